@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/object/game_object.h"

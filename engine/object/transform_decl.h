@@ -1,0 +1,93 @@
+#pragma once
+// Included by game_object.h only (Transform derives from Component); include transform.h instead.
+// Placement in the hierarchy: parent, ordered children, local position, rotation and scale.
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace engine {
+
+class Transform : public Component {
+ public:
+  Transform* parent() const { return parent_; }
+  // Keeps the world placement when asked; a parent inside this subtree is refused (logged).
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root() const;
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child by path "a/b/c" below this one, inactive objects included; null when any step is missing.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+  void DetachChildren();
+
+  const Vector3& localPosition() const { return localPosition_; }
+  void localPosition(const Vector3& v) { localPosition_ = v; Changed(); }
+  const Quaternion& localRotation() const { return localRotation_; }
+  void localRotation(const Quaternion& q) { localRotation_ = q; Changed(); }
+  const Vector3& localScale() const { return localScale_; }
+  void localScale(const Vector3& v) { localScale_ = v; Changed(); }
+  Vector3 localEulerAngles() const;
+  void localEulerAngles(const Vector3& degrees);
+
+  Vector3 position() const;
+  void position(const Vector3& world);
+  Quaternion rotation() const;
+  void rotation(const Quaternion& world);
+  Vector3 lossyScale() const;
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+
+  // Bumped on any change of this transform's placement or parent; layout and caches compare it.
+  uint32_t version() const { return version_; }
+
+ protected:
+  virtual void Changed() { ++version_; }
+
+ private:
+  friend class GameObject;
+  friend struct Lifecycle;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_ = Quaternion::identity();
+  Vector3 localScale_{1, 1, 1};
+  uint32_t version_ = 0;
+};
+
+// The data of a UI element's rectangle; the layout maths over it belong to the UI toolkit.
+class RectTransform : public Transform {
+ public:
+  const Vector2& anchorMin() const { return anchorMin_; }
+  void anchorMin(const Vector2& v) { anchorMin_ = v; Changed(); }
+  const Vector2& anchorMax() const { return anchorMax_; }
+  void anchorMax(const Vector2& v) { anchorMax_ = v; Changed(); }
+  const Vector2& pivot() const { return pivot_; }
+  void pivot(const Vector2& v) { pivot_ = v; Changed(); }
+  const Vector2& anchoredPosition() const { return anchoredPosition_; }
+  void anchoredPosition(const Vector2& v) { anchoredPosition_ = v; Changed(); }
+  const Vector2& sizeDelta() const { return sizeDelta_; }
+  void sizeDelta(const Vector2& v) { sizeDelta_ = v; Changed(); }
+  // Corner offsets from the anchors, derived from the values above.
+  Vector2 offsetMin() const;
+  void offsetMin(const Vector2& v);
+  Vector2 offsetMax() const;
+  void offsetMax(const Vector2& v);
+
+ private:
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_{0, 0};
+  Vector2 sizeDelta_{100, 100};
+};
+
+}  // namespace engine
