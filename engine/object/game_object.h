@@ -90,7 +90,8 @@ class Component : public Object {
 
 class GameObject final : public Object {
  public:
-  // A new root object in the active scene (with a rect transform when `rect`).
+  // A new root object in the active scene, or in the build scope's target (with a rect transform when
+  // `rect`).
   static GameObject* Create(std::string name = "GameObject", bool rect = false);
 
   const std::string& name() const override { return Object::name(); }
@@ -107,6 +108,7 @@ class GameObject final : public Object {
   void layer(int value) { layer_ = value; }
 
   bool activeSelf() const { return activeSelf_; }
+  // Its own flag and every ancestor's, and its root in a scene (templates held as assets never are).
   bool activeInHierarchy() const;
   void SetActive(bool on);
 
@@ -219,15 +221,22 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   return out;
 }
 
-// While a BuildScope lives, components added to objects are neither created nor enabled; the builder
-// (template loader, instantiate, scene load) calls Awaken on each finished root.
+// While a BuildScope lives, components added to objects are neither created nor enabled, and new root
+// objects go to the scope's target: a scene, or no scene at all (null: a template held as an asset,
+// which is never active in the hierarchy and never runs hooks). The builder (template loader,
+// instantiate, scene load) calls Awaken on each finished root that lives in a scene.
 class BuildScope {
  public:
-  BuildScope();
+  explicit BuildScope(Scene* target);
   ~BuildScope();
   BuildScope(const BuildScope&) = delete;
   BuildScope& operator=(const BuildScope&) = delete;
   static bool Active();
+  static Scene* Target();
+
+ private:
+  Scene* previousTarget_;
+  bool previousActive_;
 };
 // Runs creation and enable hooks over the active part of a subtree, pre-order, components in order.
 void Awaken(GameObject* root);
