@@ -1,0 +1,284 @@
+#include "engine/platform/app.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/base/log.h"
+#include "engine/platform/files.h"
+#include "engine/platform/prefs.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+std::string Absolute(const std::string& p) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(p, ec);
+  return (ec ? fs::path(p) : abs).lexically_normal().string();
+}
+
+std::string DefaultDataRoot() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "varel").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local" / "share" / "varel").string();
+  return (fs::temp_directory_path() / "varel-data").string();
+}
+
+std::optional<std::string> AssetsNextToBinary() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (IsFolder(dir / "assets")) return (dir / "assets").string();
+    if (dir == dir.root_path()) break;
+  }
+  return std::nullopt;
+}
+
+std::string FindAssets(const std::string& flag) {
+  if (!flag.empty()) {
+    if (!IsFolder(flag)) throw PlatformError(fmt::format("assets folder not found: {}", flag));
+    return Absolute(flag);
+  }
+  if (const char* env = std::getenv("VAREL_ASSETS"); env && *env) {
+    if (IsFolder(env)) return Absolute(env);
+    console::Warning(fmt::format("VAREL_ASSETS names no folder: {}", env));
+  }
+  if (auto found = AssetsNextToBinary()) return *found;
+#ifdef VAREL_SOURCE_DIR
+  if (fs::path src = fs::path(VAREL_SOURCE_DIR) / "assets"; IsFolder(src)) return src.string();
+#endif
+  console::Warning("no assets folder found: pass --assets or set VAREL_ASSETS");
+  return {};
+}
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+AppSettings Resolve(AppSettings s) {
+  if (!IsPlainName(s.productName))
+    throw PlatformError(fmt::format("product name must be a plain folder name: '{}'", s.productName));
+  s.assetsPath = FindAssets(s.assetsPath);
+  s.dataRoot = s.dataRoot.empty() ? DefaultDataRoot() : Absolute(s.dataRoot);
+  if (s.streamingAssetsPath.empty()) {
+    if (!s.assetsPath.empty()) s.streamingAssetsPath = (fs::path(s.assetsPath) / "StreamingAssets").string();
+  } else {
+    s.streamingAssetsPath = Absolute(s.streamingAssetsPath);
+  }
+  s.temporaryCachePath = s.temporaryCachePath.empty() ? (fs::path(s.dataRoot) / "cache").string()
+                                                      : Absolute(s.temporaryCachePath);
+  if (!s.hostSettingsPath.empty()) s.hostSettingsPath = Absolute(s.hostSettingsPath);
+  return s;
+}
+
+using AnyListener = std::variant<std::function<void()>, std::function<void(bool)>>;
+enum class Kind { LowMemory, Pause, Focus, Quit };
+
+struct Listener {
+  Kind kind;
+  std::shared_ptr<AnyListener> call;
+};
+
+struct AppState {
+  std::mutex mutex;
+  std::optional<AppSettings> settings;
+  // Folders are made on first use so that merely configuring never touches the disk.
+  bool persistentMade = false;
+  bool cacheMade = false;
+  bool quitRequested = false;
+  int sleepTimeout = app::kSystemSleepSetting;
+  int targetFrameRate = app::kDefaultFrameRate;
+  int nextId = 1;
+  std::map<int, Listener> listeners;
+};
+
+AppState& State() {
+  static AppState state;
+  return state;
+}
+
+// Caller holds the lock.
+const AppSettings& Current(AppState& s) {
+  if (!s.settings) s.settings = Resolve(AppSettings{});
+  return *s.settings;
+}
+
+int Add(Kind kind, AnyListener call) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  int id = s.nextId++;
+  s.listeners.emplace(id, Listener{kind, std::make_shared<AnyListener>(std::move(call))});
+  return id;
+}
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::LowMemory: return "low-memory";
+    case Kind::Pause: return "pause";
+    case Kind::Focus: return "focus";
+    case Kind::Quit: return "quit";
+  }
+  return "?";
+}
+
+void Raise(Kind kind, std::optional<bool> flag) {
+  std::vector<std::shared_ptr<AnyListener>> targets;
+  {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    for (auto& [id, l] : s.listeners)
+      if (l.kind == kind) targets.push_back(l.call);
+  }
+  // Called outside the lock: a listener may add or remove listeners.
+  for (auto& t : targets) {
+    try {
+      if (flag) std::get<std::function<void(bool)>>(*t)(*flag);
+      else std::get<std::function<void()>>(*t)();
+    } catch (const std::exception& e) {
+      console::Error(fmt::format("{} listener failed: {}", KindName(kind), e.what()));
+    }
+  }
+}
+
+}  // namespace
+
+void ReadAppFlags(AppSettings& settings, int argc, const char* const* argv) {
+  const std::pair<std::string_view, std::string AppSettings::*> flags[] = {
+      {"--assets", &AppSettings::assetsPath},
+      {"--data", &AppSettings::dataRoot},
+      {"--host-settings", &AppSettings::hostSettingsPath},
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    for (auto& [name, field] : flags) {
+      if (arg == name) {
+        if (i + 1 >= argc) throw PlatformError(fmt::format("{} needs a value", name));
+        settings.*field = argv[++i];
+      } else if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+        settings.*field = std::string(arg.substr(name.size() + 1));
+      }
+    }
+  }
+}
+
+namespace app {
+
+void Configure(const AppSettings& settings) {
+  AppSettings resolved = Resolve(settings);
+  // Whatever was set and not saved belongs to the folder it was read from.
+  Prefs::Save();
+  {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.settings = std::move(resolved);
+    s.persistentMade = false;
+    s.cacheMade = false;
+  }
+  Prefs::Reload();
+}
+
+AppSettings Settings() {
+  std::lock_guard lock(State().mutex);
+  return Current(State());
+}
+
+std::string Version() { return Settings().version; }
+std::string ProductName() { return Settings().productName; }
+std::string CompanyName() { return Settings().companyName; }
+std::string StreamingAssetsPath() { return Settings().streamingAssetsPath; }
+std::string AssetsPath() { return Settings().assetsPath; }
+std::string Platform() { return Settings().platform; }
+bool IsPlayMode() { return Settings().playMode; }
+
+std::string PersistentDataPath() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::string path = (fs::path(Current(s).dataRoot) / Current(s).productName).string();
+  if (!s.persistentMade) s.persistentMade = platform_files::EnsureFolder(path);
+  return path;
+}
+
+std::string TemporaryCachePath() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::string path = Current(s).temporaryCachePath;
+  if (!s.cacheMade) s.cacheMade = platform_files::EnsureFolder(path);
+  return path;
+}
+
+void RequestQuit() {
+  std::lock_guard lock(State().mutex);
+  State().quitRequested = true;
+}
+bool QuitRequested() {
+  std::lock_guard lock(State().mutex);
+  return State().quitRequested;
+}
+
+void SetSleepTimeout(int value) {
+  std::lock_guard lock(State().mutex);
+  State().sleepTimeout = value;
+}
+int SleepTimeout() {
+  std::lock_guard lock(State().mutex);
+  return State().sleepTimeout;
+}
+
+void SetTargetFrameRate(int fps) {
+  std::lock_guard lock(State().mutex);
+  State().targetFrameRate = fps;
+}
+int TargetFrameRate() {
+  std::lock_guard lock(State().mutex);
+  return State().targetFrameRate;
+}
+
+int AddLowMemoryHandler(std::function<void()> handler) { return Add(Kind::LowMemory, std::move(handler)); }
+int AddPauseListener(std::function<void(bool)> listener) { return Add(Kind::Pause, std::move(listener)); }
+int AddFocusListener(std::function<void(bool)> listener) { return Add(Kind::Focus, std::move(listener)); }
+int AddQuitListener(std::function<void()> listener) { return Add(Kind::Quit, std::move(listener)); }
+
+void RemoveListener(int id) {
+  std::lock_guard lock(State().mutex);
+  State().listeners.erase(id);
+}
+
+void RaiseLowMemory() { Raise(Kind::LowMemory, std::nullopt); }
+void RaisePause(bool paused) { Raise(Kind::Pause, paused); }
+void RaiseFocus(bool focused) { Raise(Kind::Focus, focused); }
+
+void RaiseQuit() {
+  Raise(Kind::Quit, std::nullopt);
+  Prefs::Save();
+}
+
+void Reset() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.quitRequested = false;
+  s.sleepTimeout = kSystemSleepSetting;
+  s.targetFrameRate = kDefaultFrameRate;
+  s.listeners.clear();
+}
+
+}  // namespace app
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// File helpers shared by the platform services that keep small files in the data folder.
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace engine::platform_files {
+
+// The whole file, or nothing when it cannot be opened.
+std::optional<std::string> ReadAll(const std::string& path);
+
+// Writes next to the target and renames over it, so a reader sees the old file or the new one, never a part.
+// The folder is created when missing. Throws PlatformError when the file cannot be written.
+void WriteAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);
+
+// Creates the folder and its parents; false (with an error logged) when it cannot.
+bool EnsureFolder(const std::string& path);
+
+}  // namespace engine::platform_files

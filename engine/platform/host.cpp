@@ -1,0 +1,580 @@
+#include "engine/platform/host.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "engine/platform/app.h"
+#include "engine/platform/files.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+void CheckImageName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    throw PlatformError(fmt::format("gallery image needs a plain file name, not '{}'", name));
+}
+
+std::string ExtrasText(const CrashExtrasProvider& provider) {
+  if (!provider) return {};
+  try {
+    CrashExtras extras = provider();
+    std::string out;
+    for (auto& [k, v] : extras) out += fmt::format(" {}={}", k, v);
+    return out;
+  } catch (const std::exception& e) {
+    return fmt::format(" (extras failed: {})", e.what());
+  }
+}
+
+struct SdkReceiver {
+  std::mutex mutex;
+  std::string objectName = "SdkBridge";
+  std::string methodName = "OnSdkMessage";
+};
+
+SdkReceiver& Receiver() {
+  static SdkReceiver receiver;
+  return receiver;
+}
+
+}  // namespace
+
+// ---- HostResult
+
+HostResult HostResult::FromInt(int value) {
+  HostResult r;
+  r.kind_ = Kind::Int;
+  r.int_ = value;
+  return r;
+}
+
+HostResult HostResult::FromText(std::string text) {
+  HostResult r;
+  r.kind_ = Kind::Text;
+  r.text_ = std::move(text);
+  return r;
+}
+
+HostResult HostResult::FromFields(std::map<std::string, int> fields) {
+  HostResult r;
+  r.kind_ = Kind::Object;
+  r.fields_ = std::move(fields);
+  return r;
+}
+
+int HostResult::AsInt(int fallback) const { return kind_ == Kind::Int ? int_ : fallback; }
+std::string HostResult::AsText(const std::string& fallback) const { return kind_ == Kind::Text ? text_ : fallback; }
+
+int HostResult::Field(const std::string& name, int fallback) const {
+  auto it = fields_.find(name);
+  return it == fields_.end() ? fallback : it->second;
+}
+
+bool HostResult::HasField(const std::string& name) const { return fields_.count(name) != 0; }
+
+// ---- Host message queue
+
+void Host::PostMessage(HostMessage message) {
+  std::lock_guard lock(messagesMutex_);
+  messages_.push_back(std::move(message));
+}
+
+size_t Host::DrainMessages(const std::function<void(const HostMessage&)>& deliver) {
+  std::deque<HostMessage> batch;
+  {
+    std::lock_guard lock(messagesMutex_);
+    batch.swap(messages_);
+  }
+  for (auto& m : batch) {
+    try {
+      deliver(m);
+    } catch (const std::exception& e) {
+      console::Error(fmt::format("host message {}.{} failed: {}", m.objectName, m.methodName, e.what()));
+    }
+  }
+  return batch.size();
+}
+
+size_t Host::PendingMessages() const {
+  std::lock_guard lock(messagesMutex_);
+  return messages_.size();
+}
+
+// ---- DesktopHost
+
+struct DesktopHost::State {
+  std::mutex mutex;
+  std::string clipboard;
+  std::string crashAppId;
+  CrashExtrasProvider extras;
+  // Both caches belong to the file they were read from and are read again when the app's paths change.
+  std::optional<std::string> answersPath;
+  std::map<int, std::string> answers;
+  std::optional<std::string> credentialsPath;
+  std::map<std::string, std::string> credentials;
+
+  // Caller holds the lock.
+  std::map<std::string, std::string>& CredentialsAt(const std::string& path);
+};
+
+DesktopHost::DesktopHost() : state_(std::make_unique<State>()) {}
+DesktopHost::~DesktopHost() = default;
+
+bool DesktopHost::HasAndroidHelper() { return false; }
+
+HostResult DesktopHost::CallAndroidHelper(const std::string&, const HostArgs&) { return {}; }
+
+HostResult DesktopHost::Call(const std::string& name, const HostArgs& args) {
+  console::Log(fmt::format("host: {}({})", name, fmt::join(args, ", ")));
+  return {};
+}
+
+namespace {
+
+std::map<int, std::string> ReadSdkAnswers(const std::string& path) {
+  std::map<int, std::string> answers;
+  if (path.empty()) return answers;
+  auto text = platform_files::ReadAll(path);
+  if (!text) {
+    console::Error(fmt::format("host settings {} cannot be read; SDK calls get no answers", path));
+    return answers;
+  }
+  json doc = json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    console::Error(fmt::format("host settings {} is not a JSON object; SDK calls get no answers", path));
+    return answers;
+  }
+  auto it = doc.find("sdkAnswers");
+  if (it == doc.end()) return answers;
+  if (!it->is_object()) {
+    console::Error(fmt::format("host settings {}: sdkAnswers is not an object", path));
+    return answers;
+  }
+  for (auto& [key, value] : it->items()) {
+    size_t used = 0;
+    int code = 0;
+    try {
+      code = std::stoi(key, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != key.size()) {
+      console::Error(fmt::format("host settings {}: '{}' is not an SDK code", path, key));
+      continue;
+    }
+    answers[code] = value.is_string() ? value.get<std::string>() : value.dump();
+  }
+  return answers;
+}
+
+}  // namespace
+
+void DesktopHost::SdkCall(int code, const std::string&) {
+  std::string path = app::Settings().hostSettingsPath;
+  std::optional<std::string> answer;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->answersPath != path) {
+      state_->answers = ReadSdkAnswers(path);
+      state_->answersPath = path;
+    }
+    if (auto it = state_->answers.find(code); it != state_->answers.end()) answer = it->second;
+  }
+  // The text may carry the player's secrets, so only the code is logged.
+  console::Log(fmt::format("host: sdk call {} ({})", code, answer ? "answered" : "no answer"));
+  if (answer) PostMessage(host::SdkAnswer(std::move(*answer)));
+}
+
+void DesktopHost::OpenUrl(const std::string& url) { console::Log(fmt::format("host: open url {}", url)); }
+
+void DesktopHost::SetClipboardText(const std::string& text) {
+  std::lock_guard lock(state_->mutex);
+  state_->clipboard = text;
+}
+
+std::string DesktopHost::ClipboardText() {
+  std::lock_guard lock(state_->mutex);
+  return state_->clipboard;
+}
+
+void DesktopHost::Vibrate() { console::Log("host: vibrate"); }
+
+bool DesktopHost::HasGalleryPermission() { return true; }
+bool DesktopHost::RequestGalleryPermission() { return true; }
+
+bool DesktopHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) {
+  CheckImageName(name);
+  std::string path = (fs::path(app::PersistentDataPath()) / "Gallery" / name).string();
+  try {
+    platform_files::WriteAtomic(path, std::string(bytes.begin(), bytes.end()));
+  } catch (const std::exception& e) {
+    console::Error(fmt::format("image not saved to the gallery: {}", e.what()));
+    return false;
+  }
+  console::Log(fmt::format("host: image saved to {}", path));
+  return true;
+}
+
+void DesktopHost::CrashAgentStart(const std::string& appId) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->crashAppId = appId;
+  }
+  console::Log(fmt::format("host: crash agent started for {}", appId));
+}
+
+void DesktopHost::CrashAgentReport(const std::string& text) {
+  std::string appId;
+  CrashExtrasProvider extras;
+  {
+    std::lock_guard lock(state_->mutex);
+    appId = state_->crashAppId;
+    extras = state_->extras;
+  }
+  // The provider runs outside the lock: it may call back into the host.
+  console::Error(fmt::format("crash report [{}]: {}{}", appId.empty() ? "agent not started" : appId, text,
+                             ExtrasText(extras)));
+}
+
+void DesktopHost::SetCrashExtrasProvider(CrashExtrasProvider provider) {
+  std::lock_guard lock(state_->mutex);
+  state_->extras = std::move(provider);
+}
+
+namespace {
+
+std::map<std::string, std::string> ReadCredentials(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return values;
+  auto text = platform_files::ReadAll(path);
+  json doc = text ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
+  if (doc.is_discarded() || !doc.is_object()) {
+    console::Error(fmt::format("credential store {} is unreadable; starting empty", path));
+    return values;
+  }
+  for (auto& [k, v] : doc.items())
+    if (v.is_string()) values[k] = v.get<std::string>();
+  return values;
+}
+
+}  // namespace
+
+namespace {
+
+std::string CredentialsFile() { return (fs::path(app::PersistentDataPath()) / "credentials.json").string(); }
+
+void WriteCredentials(const std::string& path, const std::map<std::string, std::string>& values) {
+  json doc(values);
+  std::string text;
+  try {
+    text = doc.dump(2) + "\n";
+  } catch (const json::exception&) {
+    throw PlatformError("credentials must be UTF-8 text");
+  }
+  // Owner-only: the store holds the player's login secrets.
+  platform_files::WriteAtomic(path, text, 0600);
+}
+
+}  // namespace
+
+std::map<std::string, std::string>& DesktopHost::State::CredentialsAt(const std::string& path) {
+  if (credentialsPath != path) {
+    credentials = ReadCredentials(path);
+    credentialsPath = path;
+  }
+  return credentials;
+}
+
+std::optional<std::string> DesktopHost::GetCredential(const std::string& key) {
+  std::string path = CredentialsFile();
+  std::lock_guard lock(state_->mutex);
+  auto& values = state_->CredentialsAt(path);
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+void DesktopHost::SetCredential(const std::string& key, const std::string& value) {
+  std::string path = CredentialsFile();
+  std::lock_guard lock(state_->mutex);
+  auto values = state_->CredentialsAt(path);
+  values[key] = value;
+  WriteCredentials(path, values);
+  state_->credentials = std::move(values);
+}
+
+void DesktopHost::DeleteCredential(const std::string& key) {
+  std::string path = CredentialsFile();
+  std::lock_guard lock(state_->mutex);
+  auto values = state_->CredentialsAt(path);
+  if (!values.erase(key)) return;
+  WriteCredentials(path, values);
+  state_->credentials = std::move(values);
+}
+
+// ---- TestHost
+
+struct TestHost::State {
+  mutable std::mutex mutex;
+  std::vector<HostCallRecord> calls;
+  std::map<std::string, std::deque<HostResult>> answers;
+  std::map<int, std::deque<std::string>> sdkAnswers;
+  bool androidHelper = true;
+  bool galleryPermission = true;
+  std::string clipboard;
+  std::string crashAppId;
+  CrashExtrasProvider extras;
+  std::map<std::string, std::vector<uint8_t>> images;
+  std::map<std::string, std::string> credentials;
+
+  // Caller holds the lock.
+  void Record(std::string name, HostArgs args = {}) { calls.push_back({std::move(name), std::move(args)}); }
+  std::optional<HostResult> Answer(const std::string& name) {
+    auto it = answers.find(name);
+    if (it == answers.end() || it->second.empty()) return std::nullopt;
+    HostResult r = std::move(it->second.front());
+    it->second.pop_front();
+    return r;
+  }
+};
+
+TestHost::TestHost() : state_(std::make_unique<State>()) {}
+TestHost::~TestHost() = default;
+
+std::vector<HostCallRecord> TestHost::Calls() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->calls;
+}
+
+std::vector<HostCallRecord> TestHost::CallsNamed(const std::string& name) const {
+  std::lock_guard lock(state_->mutex);
+  std::vector<HostCallRecord> out;
+  for (auto& c : state_->calls)
+    if (c.name == name) out.push_back(c);
+  return out;
+}
+
+size_t TestHost::CallCount(const std::string& name) const { return CallsNamed(name).size(); }
+
+void TestHost::ClearCalls() {
+  std::lock_guard lock(state_->mutex);
+  state_->calls.clear();
+}
+
+void TestHost::QueueAnswer(const std::string& callName, HostResult answer) {
+  std::lock_guard lock(state_->mutex);
+  state_->answers[callName].push_back(std::move(answer));
+}
+
+void TestHost::QueueSdkAnswer(int code, std::string text) {
+  std::lock_guard lock(state_->mutex);
+  state_->sdkAnswers[code].push_back(std::move(text));
+}
+
+void TestHost::SetHasAndroidHelper(bool present) {
+  std::lock_guard lock(state_->mutex);
+  state_->androidHelper = present;
+}
+
+void TestHost::SetGalleryPermission(bool granted) {
+  std::lock_guard lock(state_->mutex);
+  state_->galleryPermission = granted;
+}
+
+std::map<std::string, std::vector<uint8_t>> TestHost::SavedImages() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->images;
+}
+
+bool TestHost::HasAndroidHelper() {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("HasAndroidHelper");
+  return state_->androidHelper;
+}
+
+HostResult TestHost::CallAndroidHelper(const std::string& method, const HostArgs& args) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record(method, args);
+  return state_->Answer(method).value_or(HostResult{});
+}
+
+HostResult TestHost::Call(const std::string& name, const HostArgs& args) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record(name, args);
+  return state_->Answer(name).value_or(HostResult{});
+}
+
+void TestHost::SdkCall(int code, const std::string& text) {
+  std::optional<std::string> answer;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->Record("SdkCall", {std::to_string(code), text});
+    if (auto it = state_->sdkAnswers.find(code); it != state_->sdkAnswers.end() && !it->second.empty()) {
+      answer = std::move(it->second.front());
+      it->second.pop_front();
+    } else if (auto any = state_->Answer("SdkCall")) {
+      answer = any->AsText("");
+    }
+  }
+  if (answer) PostMessage(host::SdkAnswer(std::move(*answer)));
+}
+
+void TestHost::OpenUrl(const std::string& url) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("OpenUrl", {url});
+}
+
+void TestHost::SetClipboardText(const std::string& text) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("SetClipboardText", {text});
+  state_->clipboard = text;
+}
+
+std::string TestHost::ClipboardText() {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("ClipboardText");
+  if (auto a = state_->Answer("ClipboardText")) return a->AsText("");
+  return state_->clipboard;
+}
+
+void TestHost::Vibrate() {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("Vibrate");
+}
+
+bool TestHost::HasGalleryPermission() {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("HasGalleryPermission");
+  if (auto a = state_->Answer("HasGalleryPermission")) return a->AsInt(0) != 0;
+  return state_->galleryPermission;
+}
+
+bool TestHost::RequestGalleryPermission() {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("RequestGalleryPermission");
+  if (auto a = state_->Answer("RequestGalleryPermission")) state_->galleryPermission = a->AsInt(0) != 0;
+  return state_->galleryPermission;
+}
+
+bool TestHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) {
+  CheckImageName(name);
+  std::lock_guard lock(state_->mutex);
+  state_->Record("SaveImageToGallery", {name, std::to_string(bytes.size())});
+  bool saved = true;
+  if (auto a = state_->Answer("SaveImageToGallery")) saved = a->AsInt(0) != 0;
+  if (saved) state_->images[name] = bytes;
+  return saved;
+}
+
+void TestHost::CrashAgentStart(const std::string& appId) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("CrashAgentStart", {appId});
+  state_->crashAppId = appId;
+}
+
+void TestHost::CrashAgentReport(const std::string& text) {
+  CrashExtrasProvider extras;
+  {
+    std::lock_guard lock(state_->mutex);
+    extras = state_->extras;
+  }
+  HostArgs args{text};
+  if (extras) {
+    try {
+      for (auto& [k, v] : extras()) args.push_back(k + "=" + v);
+    } catch (const std::exception& e) {
+      args.push_back(fmt::format("(extras failed: {})", e.what()));
+    }
+  }
+  std::lock_guard lock(state_->mutex);
+  state_->Record("CrashAgentReport", std::move(args));
+}
+
+void TestHost::SetCrashExtrasProvider(CrashExtrasProvider provider) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("SetCrashExtrasProvider");
+  state_->extras = std::move(provider);
+}
+
+std::optional<std::string> TestHost::GetCredential(const std::string& key) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("GetCredential", {key});
+  auto it = state_->credentials.find(key);
+  if (it == state_->credentials.end()) return std::nullopt;
+  return it->second;
+}
+
+void TestHost::SetCredential(const std::string& key, const std::string& value) {
+  std::lock_guard lock(state_->mutex);
+  // The value is a secret: the record shows only that one was set.
+  state_->Record("SetCredential", {key});
+  state_->credentials[key] = value;
+}
+
+void TestHost::DeleteCredential(const std::string& key) {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("DeleteCredential", {key});
+  state_->credentials.erase(key);
+}
+
+// ---- the current host
+
+namespace {
+
+struct Installed {
+  std::mutex mutex;
+  std::shared_ptr<Host> host = std::make_shared<DesktopHost>();
+};
+
+Installed& Slot() {
+  static Installed slot;
+  return slot;
+}
+
+}  // namespace
+
+namespace host {
+
+std::shared_ptr<Host> Current() {
+  std::lock_guard lock(Slot().mutex);
+  return Slot().host;
+}
+
+void Install(std::shared_ptr<Host> h) {
+  if (!h) h = std::make_shared<DesktopHost>();
+  std::lock_guard lock(Slot().mutex);
+  Slot().host = std::move(h);
+}
+
+std::shared_ptr<TestHost> InstallTestHost() {
+  auto h = std::make_shared<TestHost>();
+  Install(h);
+  return h;
+}
+
+size_t DrainMessages(const std::function<void(const HostMessage&)>& deliver) {
+  return Current()->DrainMessages(deliver);
+}
+
+void SetSdkReceiver(std::string objectName, std::string methodName) {
+  std::lock_guard lock(Receiver().mutex);
+  Receiver().objectName = std::move(objectName);
+  Receiver().methodName = std::move(methodName);
+}
+
+HostMessage SdkAnswer(std::string text) {
+  std::lock_guard lock(Receiver().mutex);
+  return {Receiver().objectName, Receiver().methodName, std::move(text)};
+}
+
+}  // namespace host
+}  // namespace engine

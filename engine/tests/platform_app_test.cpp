@@ -1,0 +1,138 @@
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/platform/app.h"
+#include "engine/platform/testing.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console::Reset();
+    app::Reset();
+  }
+  void TearDown() override { app::Reset(); }
+};
+
+TEST_F(AppTest, DefaultFacts) {
+  EXPECT_EQ(app::Version(), "1.0.0");
+  EXPECT_EQ(app::ProductName(), "TheLegendOfVarel");
+  EXPECT_EQ(app::Platform(), "Android");
+  EXPECT_TRUE(app::IsPlayMode());
+}
+
+TEST_F(AppTest, AssetsFromTheFlagElseTheEnvironment) {
+  TempDataFolder data;
+  fs::create_directories(data.Path() + "/env/assets");
+  fs::create_directories(data.Path() + "/flag/assets");
+  const char* saved = std::getenv("VAREL_ASSETS");
+  std::string savedValue = saved ? saved : "";
+  ::setenv("VAREL_ASSETS", (data.Path() + "/env/assets").c_str(), 1);
+
+  AppSettings s = app::Settings();
+  s.assetsPath.clear();
+  s.streamingAssetsPath.clear();
+  app::Configure(s);
+  EXPECT_EQ(app::AssetsPath(), data.Path() + "/env/assets");
+  EXPECT_EQ(app::StreamingAssetsPath(), data.Path() + "/env/assets/StreamingAssets");
+
+  s.assetsPath = data.Path() + "/flag/assets";
+  s.streamingAssetsPath.clear();
+  app::Configure(s);
+  EXPECT_EQ(app::AssetsPath(), data.Path() + "/flag/assets");
+
+  if (saved) ::setenv("VAREL_ASSETS", savedValue.c_str(), 1);
+  else ::unsetenv("VAREL_ASSETS");
+}
+
+TEST_F(AppTest, PathsLiveUnderATempDataFolderUntilItGoes) {
+  AppSettings before = app::Settings();
+  std::string root;
+  {
+    TempDataFolder data;
+    root = data.Path();
+    EXPECT_EQ(root.rfind("/tmp/", 0), 0u);
+    EXPECT_EQ(fs::path(app::PersistentDataPath()), fs::path(root) / "TheLegendOfVarel");
+    EXPECT_TRUE(fs::is_directory(app::PersistentDataPath()));
+    EXPECT_EQ(fs::path(app::TemporaryCachePath()).parent_path(), fs::path(root));
+    EXPECT_TRUE(fs::is_directory(app::TemporaryCachePath()));
+    EXPECT_EQ(app::StreamingAssetsPath(), before.streamingAssetsPath);
+  }
+  EXPECT_FALSE(fs::exists(root));
+  EXPECT_EQ(app::Settings().dataRoot, before.dataRoot);
+
+  TempDataFolder own(true);
+  EXPECT_EQ(fs::path(app::StreamingAssetsPath()), fs::path(own.Path()) / "StreamingAssets");
+}
+
+TEST_F(AppTest, BadSettingsAreRefused) {
+  TempDataFolder data;
+  AppSettings s = app::Settings();
+  for (const char* name : {"", "a/b", "..", "."}) {
+    s.productName = name;
+    EXPECT_THROW(app::Configure(s), PlatformError) << name;
+  }
+  s = app::Settings();
+  s.assetsPath = data.Path() + "/no-such-folder";
+  EXPECT_THROW(app::Configure(s), PlatformError);
+  // A refused configuration leaves the one in force alone.
+  EXPECT_EQ(app::Settings().dataRoot, data.Path());
+}
+
+TEST_F(AppTest, FlagsFillSettings) {
+  const char* argv[] = {"varel", "--seconds", "3", "--assets", "/a", "--data=/d", "--host-settings", "h.json"};
+  AppSettings s;
+  ReadAppFlags(s, 8, argv);
+  EXPECT_EQ(s.assetsPath, "/a");
+  EXPECT_EQ(s.dataRoot, "/d");
+  EXPECT_EQ(s.hostSettingsPath, "h.json");
+
+  const char* missing[] = {"varel", "--assets"};
+  EXPECT_THROW(ReadAppFlags(s, 2, missing), PlatformError);
+}
+
+TEST_F(AppTest, ListenersRunInOrderAndSurviveAFailingOne) {
+  std::vector<std::string> seen;
+  app::AddPauseListener([&](bool p) { seen.push_back(p ? "pause1" : "resume1"); });
+  app::AddPauseListener([&](bool) { throw std::runtime_error("boom"); });
+  int second = app::AddPauseListener([&](bool p) { seen.push_back(p ? "pause3" : "resume3"); });
+  app::AddFocusListener([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
+  app::AddLowMemoryHandler([&] { seen.push_back("low"); });
+  app::AddQuitListener([&] { seen.push_back("quit"); });
+
+  LogCapture log;
+  app::RaisePause(true);
+  app::RemoveListener(second);
+  app::RaisePause(false);
+  app::RaiseFocus(false);
+  app::RaiseLowMemory();
+  app::RaiseQuit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"pause1", "pause3", "resume1", "blur", "low", "quit"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
+}
+
+TEST_F(AppTest, StoredSettingsAndQuitRequest) {
+  EXPECT_FALSE(app::QuitRequested());
+  EXPECT_EQ(app::SleepTimeout(), app::kSystemSleepSetting);
+  EXPECT_EQ(app::TargetFrameRate(), app::kDefaultFrameRate);
+  app::RequestQuit();
+  app::SetSleepTimeout(app::kNeverSleep);
+  app::SetTargetFrameRate(30);
+  EXPECT_TRUE(app::QuitRequested());
+  EXPECT_EQ(app::SleepTimeout(), app::kNeverSleep);
+  EXPECT_EQ(app::TargetFrameRate(), 30);
+  app::Reset();
+  EXPECT_FALSE(app::QuitRequested());
+  EXPECT_EQ(app::TargetFrameRate(), app::kDefaultFrameRate);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/platform/app.h"
+#include "engine/platform/host.h"
+#include "engine/platform/testing.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<HostMessage> Drain() {
+  std::vector<HostMessage> out;
+  host::DrainMessages([&](const HostMessage& m) { out.push_back(m); });
+  return out;
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console::Reset();
+    host::Install(nullptr);
+    host::SetSdkReceiver("SdkBridge", "OnSdkMessage");
+  }
+  void TearDown() override { host::Install(nullptr); }
+  TempDataFolder data_;
+};
+
+TEST_F(HostTest, DesktopHostHasNoAndroidHelper) {
+  auto h = host::Current();
+  ASSERT_NE(dynamic_cast<DesktopHost*>(h.get()), nullptr);
+  EXPECT_FALSE(h->HasAndroidHelper());
+  HostResult r = h->CallAndroidHelper("getScreenSize", {});
+  EXPECT_TRUE(r.IsNone());
+  EXPECT_EQ(r.Field("width", 1080), 1080);
+  EXPECT_EQ(r.AsInt(-1), -1);
+  h->SetClipboardText("copied");
+  EXPECT_EQ(h->ClipboardText(), "copied");
+  EXPECT_TRUE(h->HasGalleryPermission());
+}
+
+TEST_F(HostTest, DesktopHostAnswersSdkCodesFromSettings) {
+  std::string file = data_.Path() + "/host.json";
+  std::ofstream(file) << R"({"sdkAnswers": {"1001": "login-ok", "1002": {"uid": 7}, "x": "skipped"}})";
+  AppSettings s = app::Settings();
+  s.hostSettingsPath = file;
+  app::Configure(s);
+  host::SetSdkReceiver("Bridge", "OnAnswer");
+
+  LogCapture log;
+  auto h = host::Current();
+  h->SdkCall(1001, "secret-token");
+  h->SdkCall(1002, "");
+  h->SdkCall(5, "");
+  EXPECT_EQ(Drain(), (std::vector<HostMessage>{{"Bridge", "OnAnswer", "login-ok"},
+                                               {"Bridge", "OnAnswer", R"({"uid":7})"}}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "'x' is not an SDK code"));
+  EXPECT_FALSE(log.Contains("secret-token"));
+}
+
+TEST_F(HostTest, DesktopGalleryCrashAndCredentials) {
+  auto h = host::Current();
+  ASSERT_TRUE(h->SaveImageToGallery({1, 2, 3}, "shot.png"));
+  EXPECT_EQ(fs::file_size(app::PersistentDataPath() + "/Gallery/shot.png"), 3u);
+  EXPECT_THROW(h->SaveImageToGallery({1}, "../x.png"), PlatformError);
+
+  LogCapture log;
+  h->CrashAgentStart("app-1");
+  h->SetCrashExtrasProvider([] { return CrashExtras{{"uid", "9"}}; });
+  h->CrashAgentReport("stack here");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "crash report [app-1]: stack here uid=9"));
+
+  h->SetCredential("token", "s3cret");
+  h->SetCredential("other", "x");
+  h->DeleteCredential("other");
+  std::string file = app::PersistentDataPath() + "/credentials.json";
+  struct stat st{};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // A fresh host (a restart) reads the store back.
+  DesktopHost again;
+  EXPECT_EQ(again.GetCredential("token"), "s3cret");
+  EXPECT_EQ(again.GetCredential("other"), std::nullopt);
+}
+
+TEST_F(HostTest, TestHostRecordsCallsAndDeliversQueuedAnswers) {
+  auto h = host::InstallTestHost();
+  EXPECT_EQ(host::Current(), h);
+  h->QueueAnswer("getScreenSize", HostResult::FromFields({{"width", 1170}, {"height", 2532}}));
+  h->QueueSdkAnswer(2001, R"({"code":0})");
+
+  HostResult size = host::Current()->CallAndroidHelper("getScreenSize", {"a"});
+  EXPECT_EQ(size.Field("width", 0), 1170);
+  EXPECT_EQ(size.Field("height", 0), 2532);
+  EXPECT_TRUE(host::Current()->CallAndroidHelper("getScreenSize", {}).IsNone());  // queue used up
+
+  host::Current()->SdkCall(2001, "pay");
+  host::Current()->SdkCall(2001, "again");  // nothing queued: no answer
+  host::Current()->OpenUrl("https://example.invalid/");
+  EXPECT_EQ(h->PendingMessages(), 1u);
+
+  EXPECT_EQ(h->Calls(), (std::vector<HostCallRecord>{{"getScreenSize", {"a"}},
+                                                     {"getScreenSize", {}},
+                                                     {"SdkCall", {"2001", "pay"}},
+                                                     {"SdkCall", {"2001", "again"}},
+                                                     {"OpenUrl", {"https://example.invalid/"}}}));
+
+  // Delivered in the frame, not at the call; a message posted while delivering waits for the next drain.
+  std::vector<HostMessage> got;
+  host::DrainMessages([&](const HostMessage& m) {
+    got.push_back(m);
+    h->PostMessage({"Other", "OnLater", "x"});
+  });
+  EXPECT_EQ(got, (std::vector<HostMessage>{{"SdkBridge", "OnSdkMessage", R"({"code":0})"}}));
+  EXPECT_EQ(Drain(), (std::vector<HostMessage>{{"Other", "OnLater", "x"}}));
+}
+
+TEST_F(HostTest, FailingDeliveryIsLoggedAndTheRestStillGo) {
+  auto h = host::InstallTestHost();
+  h->PostMessage({"A", "M", "1"});
+  h->PostMessage({"B", "M", "2"});
+  LogCapture log;
+  std::vector<std::string> got;
+  size_t n = host::DrainMessages([&](const HostMessage& m) {
+    if (m.objectName == "A") throw std::runtime_error("no such object");
+    got.push_back(m.text);
+  });
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(got, std::vector<std::string>{"2"});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "no such object"));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/platform/app.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/testing.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { console::Reset(); }
+  void TearDown() override { app::Reset(); }
+  TempDataFolder data_;
+};
+
+TEST_F(PrefsTest, ValuesAndTypesSurviveAReload) {
+  Prefs::SetInt("level", -42);
+  Prefs::SetInt("max", std::numeric_limits<int>::max());
+  Prefs::SetFloat("volume", 0.1f);
+  Prefs::SetFloat("whole", 2.0f);
+  Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Prefs::SetFloat("inf", -std::numeric_limits<float>::infinity());
+  Prefs::SetString("name", "Ärin \"quoted\"\n");
+  Prefs::SetString("empty", "");
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+
+  EXPECT_EQ(Prefs::GetInt("level"), -42);
+  EXPECT_EQ(Prefs::GetInt("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(Prefs::GetFloat("volume"), 0.1f);
+  EXPECT_EQ(Prefs::GetFloat("whole"), 2.0f);
+  EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan")));
+  EXPECT_EQ(Prefs::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Prefs::GetString("name"), "Ärin \"quoted\"\n");
+  EXPECT_TRUE(Prefs::HasKey("empty"));
+
+  // A key keeps its type: read as another type it gives the default.
+  EXPECT_EQ(Prefs::GetFloat("level", 7.5f), 7.5f);
+  EXPECT_EQ(Prefs::GetInt("whole", 9), 9);
+  EXPECT_EQ(Prefs::GetString("level", "d"), "d");
+  EXPECT_EQ(Prefs::GetInt("missing", 3), 3);
+}
+
+TEST_F(PrefsTest, ReloadDropsUnsavedChangesAndQuitSavesThem) {
+  Prefs::SetInt("a", 1);
+  Prefs::Reload();
+  EXPECT_FALSE(Prefs::HasKey("a"));
+
+  Prefs::SetInt("a", 2);
+  Prefs::SetString("b", "x");
+  app::RaiseQuit();
+  Prefs::DeleteKey("b");
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+  EXPECT_EQ(Prefs::GetString("b"), "x");
+
+  Prefs::DeleteAll();
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+  EXPECT_FALSE(Prefs::HasKey("a"));
+}
+
+TEST_F(PrefsTest, EachDataFolderHasItsOwnPrefs) {
+  Prefs::SetInt("outer", 1);  // not saved: changing folders must not lose it
+  {
+    TempDataFolder inner;
+    EXPECT_FALSE(Prefs::HasKey("outer"));
+    Prefs::SetInt("inner", 2);
+  }
+  EXPECT_EQ(Prefs::GetInt("outer"), 1);
+  EXPECT_FALSE(Prefs::HasKey("inner"));
+}
+
+TEST_F(PrefsTest, CorruptFileReadsAsEmptyWithAnError) {
+  LogCapture log;
+  WriteText(Prefs::FilePath(), "{\"a\": {\"int\": 1}, trailing garbage");
+  Prefs::Reload();
+  EXPECT_FALSE(Prefs::HasKey("a"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "corrupt"));
+
+  // The next save replaces the broken file.
+  Prefs::SetInt("b", 5);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("b"), 5);
+}
+
+TEST_F(PrefsTest, UnreadableEntriesAreDroppedOthersKept) {
+  LogCapture log;
+  WriteText(Prefs::FilePath(),
+            R"({"ok": {"int": 4}, "big": {"int": 99999999999}, "odd": {"bool": true}, "bare": 3,
+                "f": {"float": "nope"}, "s": {"string": 12}})");
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("ok"), 4);
+  for (const char* key : {"big", "odd", "bare", "f", "s"}) EXPECT_FALSE(Prefs::HasKey(key)) << key;
+  EXPECT_EQ(log.Count(LogLevel::Error), 5u);
+}
+
+TEST_F(PrefsTest, SaveLeavesNoTempFileEvenWhenItFails) {
+  std::string folder = app::PersistentDataPath();
+  Prefs::SetInt("a", 1);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
+
+  // A folder in the file's place makes the rename fail.
+  fs::remove(Prefs::FilePath());
+  fs::create_directory(Prefs::FilePath());
+  Prefs::SetInt("a", 2);
+  {
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences not saved"));
+  }
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
+
+  // The change was kept in memory and goes out once the way is clear.
+  fs::remove(Prefs::FilePath());
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+}
+
+}  // namespace
+}  // namespace engine
