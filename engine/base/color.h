@@ -15,7 +15,16 @@ struct Color {
   constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
   explicit Color(const Color32& c);
 
-  static const Color white, black, clear, red, green, blue, yellow, cyan, magenta, gray;
+  static constexpr Color white() { return {1, 1, 1, 1}; }
+  static constexpr Color black() { return {0, 0, 0, 1}; }
+  static constexpr Color clear() { return {0, 0, 0, 0}; }
+  static constexpr Color red() { return {1, 0, 0, 1}; }
+  static constexpr Color green() { return {0, 1, 0, 1}; }
+  static constexpr Color blue() { return {0, 0, 1, 1}; }
+  static constexpr Color yellow() { return {1, 0.92f, 0.016f, 1}; }
+  static constexpr Color cyan() { return {0, 1, 1, 1}; }
+  static constexpr Color magenta() { return {1, 0, 1, 1}; }
+  static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
 
   static Color LerpUnclamped(const Color& a, const Color& b, float t);
   // t clamped to [0, 1].
@@ -40,9 +49,6 @@ struct Color {
   friend bool operator==(const Color& x, const Color& y);
 };
 
-inline constexpr Color Color::white{1, 1, 1, 1}, Color::black{0, 0, 0, 1}, Color::clear{0, 0, 0, 0},
-    Color::red{1, 0, 0, 1}, Color::green{0, 1, 0, 1}, Color::blue{0, 0, 1, 1}, Color::yellow{1, 0.92f, 0.016f, 1},
-    Color::cyan{0, 1, 1, 1}, Color::magenta{1, 0, 1, 1}, Color::gray{0.5f, 0.5f, 0.5f, 1};
 
 struct Color32 {
   uint8_t r = 0, g = 0, b = 0, a = 0;

@@ -84,8 +84,8 @@ float AnimationCurve::Evaluate(float time) const {
   if (keys_.size() == 1 || std::isnan(time)) return first.value;
   float length = last.time - first.time;
   if (length <= 0.0f) return time < first.time ? first.value : last.value;
-  if (time < first.time) time = Wrap(preWrapMode, time, first.time, length);
-  else if (time > last.time) time = Wrap(postWrapMode, time, first.time, length);
+  if (time < first.time) time = Wrap(preWrapMode_, time, first.time, length);
+  else if (time > last.time) time = Wrap(postWrapMode_, time, first.time, length);
   if (time <= first.time) return first.value;
   if (time >= last.time) return last.value;
   // The segment [k0, k1) with k0.time <= time < k1.time.

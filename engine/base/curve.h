@@ -50,12 +50,14 @@ class AnimationCurve {
   void RemoveKey(size_t index);
   void ClearKeys() { keys_.clear(); }
 
-  const std::vector<Keyframe>& Keys() const { return keys_; }
-  size_t Length() const { return keys_.size(); }
+  const std::vector<Keyframe>& keys() const { return keys_; }
+  size_t length() const { return keys_.size(); }
   const Keyframe& operator[](size_t index) const { return keys_.at(index); }
 
-  WrapMode preWrapMode = WrapMode::Clamp;
-  WrapMode postWrapMode = WrapMode::Clamp;
+  WrapMode preWrapMode() const { return preWrapMode_; }
+  void preWrapMode(WrapMode mode) { preWrapMode_ = mode; }
+  WrapMode postWrapMode() const { return postWrapMode_; }
+  void postWrapMode(WrapMode mode) { postWrapMode_ = mode; }
 
   // 0 for an empty curve, the key's value for a single key.
   float Evaluate(float time) const;
@@ -63,6 +65,8 @@ class AnimationCurve {
  private:
   void Sort();
   std::vector<Keyframe> keys_;
+  WrapMode preWrapMode_ = WrapMode::Clamp;
+  WrapMode postWrapMode_ = WrapMode::Clamp;
 };
 
 }  // namespace engine

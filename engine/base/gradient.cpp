@@ -24,11 +24,11 @@ Value Sample(const std::vector<Key>& keys, float time, GradientMode mode, Value 
 }  // namespace
 
 Gradient::Gradient()
-    : colorKeys_{{Color::white, 0.0f}, {Color::white, 1.0f}}, alphaKeys_{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
+    : colorKeys_{{Color::white(), 0.0f}, {Color::white(), 1.0f}}, alphaKeys_{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
 
 Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
-                   GradientMode mode_)
-    : mode(mode_) {
+                   GradientMode mode)
+    : mode_(mode) {
   SetKeys(std::move(colorKeys), std::move(alphaKeys));
 }
 
@@ -41,10 +41,10 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<Grad
 
 Color Gradient::Evaluate(float time) const {
   Color rgb = Sample(
-      colorKeys_, time, mode, Color::white, [](const GradientColorKey& k) { return k.color; },
+      colorKeys_, time, mode_, Color::white(), [](const GradientColorKey& k) { return k.color; },
       [](const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); });
   float alpha = Sample(
-      alphaKeys_, time, mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; },
+      alphaKeys_, time, mode_, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; },
       [](float a, float b, float t) { return mathf::LerpUnclamped(a, b, t); });
   return rgb.WithAlpha(alpha);
 }

@@ -30,10 +30,11 @@ class Gradient {
 
   // Keys are sorted by time (ties keep their order). No colour keys reads as white, no alpha keys as opaque.
   void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
-  const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys_; }
-  const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys_; }
+  const std::vector<GradientColorKey>& colorKeys() const { return colorKeys_; }
+  const std::vector<GradientAlphaKey>& alphaKeys() const { return alphaKeys_; }
 
-  GradientMode mode = GradientMode::Blend;
+  GradientMode mode() const { return mode_; }
+  void mode(GradientMode value) { mode_ = value; }
 
   // Before the first key its value holds, after the last key the last one's.
   Color Evaluate(float time) const;
@@ -41,6 +42,7 @@ class Gradient {
  private:
   std::vector<GradientColorKey> colorKeys_;
   std::vector<GradientAlphaKey> alphaKeys_;
+  GradientMode mode_ = GradientMode::Blend;
 };
 
 }  // namespace engine

@@ -15,26 +15,26 @@ float WrapDegrees(float deg) {
 
 }  // namespace
 
-Vector2 Vector2::Normalized() const {
-  float len = Magnitude();
-  return len > kNormalizeMin ? *this / len : zero;
+Vector2 Vector2::normalized() const {
+  float len = magnitude();
+  return len > kNormalizeMin ? *this / len : zero();
 }
-float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
+float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
 Vector2 Vector2::LerpUnclamped(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistance) {
   Vector2 d = target - current;
-  float len = d.Magnitude();
+  float len = d.magnitude();
   if (len <= maxDistance || len == 0.0f) return target;
   return current + d / len * maxDistance;
 }
 
-Vector3 Vector3::Normalized() const {
-  float len = Magnitude();
-  return len > kNormalizeMin ? *this / len : zero;
+Vector3 Vector3::normalized() const {
+  float len = magnitude();
+  return len > kNormalizeMin ? *this / len : zero();
 }
-float Vector3::Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
+float Vector3::Distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
-  float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
+  float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
   if (denom < 1e-15f) return 0.0f;
   float c = mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f);
   return std::acos(c) * mathf::Rad2Deg;
@@ -50,14 +50,14 @@ Vector3 Vector3::Max(const Vector3& a, const Vector3& b) {
 }
 Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
   Vector3 d = target - current;
-  float len = d.Magnitude();
+  float len = d.magnitude();
   if (len <= maxDistance || len == 0.0f) return target;
   return current + d / len * maxDistance;
 }
 
-Vector4 Vector4::Normalized() const {
-  float len = Magnitude();
-  return len > kNormalizeMin ? *this / len : zero;
+Vector4 Vector4::normalized() const {
+  float len = magnitude();
+  return len > kNormalizeMin ? *this / len : zero();
 }
 
 // ---- Quaternion
@@ -79,8 +79,8 @@ bool operator==(const Quaternion& a, const Quaternion& b) {
 }
 
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
-  Vector3 n = axis.Normalized();
-  if (n.SqrMagnitude() == 0.0f) return identity;
+  Vector3 n = axis.normalized();
+  if (n.sqrMagnitude() == 0.0f) return identity();
   float half = angleDeg * mathf::Deg2Rad * 0.5f;
   float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
@@ -98,8 +98,8 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   return axis(yDeg, 1) * axis(xDeg, 0) * axis(zDeg, 2);
 }
 
-Vector3 Quaternion::EulerAngles() const {
-  Quaternion q = Normalized();
+Vector3 Quaternion::eulerAngles() const {
+  Quaternion q = normalized();
   // The rotation matrix entries that R = Ry * Rx * Rz exposes.
   float m12 = 2.0f * (q.y * q.z - q.x * q.w);
   float m02 = 2.0f * (q.x * q.z + q.y * q.w);
@@ -122,15 +122,15 @@ Vector3 Quaternion::EulerAngles() const {
   return {WrapDegrees(x * mathf::Rad2Deg), WrapDegrees(y * mathf::Rad2Deg), WrapDegrees(z * mathf::Rad2Deg)};
 }
 
-Quaternion Quaternion::Normalized() const {
+Quaternion Quaternion::normalized() const {
   float len = std::sqrt(Dot(*this, *this));
-  if (len < 1e-12f) return identity;
+  if (len < 1e-12f) return identity();
   return {x / len, y / len, z / len, w / len};
 }
 
 Quaternion Quaternion::Inverse(const Quaternion& q) {
   float n = Dot(q, q);
-  if (n == 0.0f) return identity;
+  if (n == 0.0f) return identity();
   return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
@@ -156,17 +156,17 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b0,
     wa = std::sin((1.0f - t) * theta) / s;
     wb = std::sin(t * theta) / s;
   }
-  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
 }
 
 // ---- Matrix4x4
 
 Matrix4x4 Matrix4x4::Rotate(const Quaternion& q0) {
-  Quaternion q = q0.Normalized();
+  Quaternion q = q0.normalized();
   float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  Matrix4x4 r = identity;
+  Matrix4x4 r = identity();
   r.m[0][0] = 1 - 2 * (yy + zz);
   r.m[0][1] = 2 * (xy - wz);
   r.m[0][2] = 2 * (xz + wy);
@@ -180,7 +180,7 @@ Matrix4x4 Matrix4x4::Rotate(const Quaternion& q0) {
 }
 
 Matrix4x4 Matrix4x4::Translate(const Vector3& v) {
-  Matrix4x4 r = identity;
+  Matrix4x4 r = identity();
   r.m[0][3] = v.x;
   r.m[1][3] = v.y;
   r.m[2][3] = v.z;
@@ -188,7 +188,7 @@ Matrix4x4 Matrix4x4::Translate(const Vector3& v) {
 }
 
 Matrix4x4 Matrix4x4::Scale(const Vector3& v) {
-  Matrix4x4 r = identity;
+  Matrix4x4 r = identity();
   r.m[0][0] = v.x;
   r.m[1][1] = v.y;
   r.m[2][2] = v.z;
@@ -230,7 +230,7 @@ bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
   return true;
 }
 
-Matrix4x4 Matrix4x4::Transpose() const {
+Matrix4x4 Matrix4x4::transpose() const {
   Matrix4x4 r;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) r.m[i][j] = m[j][i];
@@ -261,12 +261,12 @@ struct Minors {
 
 }  // namespace
 
-float Matrix4x4::Determinant() const { return static_cast<float>(Minors(m).Det()); }
+float Matrix4x4::determinant() const { return static_cast<float>(Minors(m).Det()); }
 
-Matrix4x4 Matrix4x4::Inverse() const {
+Matrix4x4 Matrix4x4::inverse() const {
   Minors n(m);
   double det = n.Det();
-  if (det == 0.0 || !std::isfinite(det)) return zero;
+  if (det == 0.0 || !std::isfinite(det)) return zero();
   const double* s = n.s;
   const double* c = n.c;
   const auto& a = m;

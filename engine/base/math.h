@@ -1,6 +1,7 @@
 #pragma once
 // Vectors, rotations, matrices, rectangles and the scalar helpers that game code leans on.
-// Conventions: left-handed, y up, z forward; angles given to callers are in degrees.
+// Conventions: left-handed, y up, z forward; angles given to callers are in degrees. Read-only properties and
+// constants are lower-camel accessors (v.magnitude(), Vector3::zero(), q.eulerAngles()); operations are upper camel.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -119,12 +120,17 @@ struct Vector2 {
   constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
   constexpr explicit Vector2(const Vector3& v);
 
-  static const Vector2 zero, one, up, down, left, right;
+  static constexpr Vector2 zero() { return {0, 0}; }
+  static constexpr Vector2 one() { return {1, 1}; }
+  static constexpr Vector2 up() { return {0, 1}; }
+  static constexpr Vector2 down() { return {0, -1}; }
+  static constexpr Vector2 left() { return {-1, 0}; }
+  static constexpr Vector2 right() { return {1, 0}; }
 
-  float SqrMagnitude() const { return x * x + y * y; }
-  float Magnitude() const { return std::sqrt(SqrMagnitude()); }
+  float sqrMagnitude() const { return x * x + y * y; }
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
   // Unit length, or zero for a vector too short to have a direction.
-  Vector2 Normalized() const;
+  Vector2 normalized() const;
 
   static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
   static float Distance(Vector2 a, Vector2 b);
@@ -145,7 +151,7 @@ struct Vector2 {
   Vector2& operator-=(Vector2 b) { return *this = *this - b; }
   Vector2& operator*=(float s) { return *this = *this * s; }
   Vector2& operator/=(float s) { return *this = *this / s; }
-  friend bool operator==(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude() < kVectorEqualSqr; }
+  friend bool operator==(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < kVectorEqualSqr; }
 };
 
 struct Vector3 {
@@ -155,11 +161,18 @@ struct Vector3 {
   constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
   constexpr explicit Vector3(Vector2 v, float z_ = 0) : x(v.x), y(v.y), z(z_) {}
 
-  static const Vector3 zero, one, up, down, left, right, forward, back;
+  static constexpr Vector3 zero() { return {0, 0, 0}; }
+  static constexpr Vector3 one() { return {1, 1, 1}; }
+  static constexpr Vector3 up() { return {0, 1, 0}; }
+  static constexpr Vector3 down() { return {0, -1, 0}; }
+  static constexpr Vector3 left() { return {-1, 0, 0}; }
+  static constexpr Vector3 right() { return {1, 0, 0}; }
+  static constexpr Vector3 forward() { return {0, 0, 1}; }
+  static constexpr Vector3 back() { return {0, 0, -1}; }
 
-  float SqrMagnitude() const { return x * x + y * y + z * z; }
-  float Magnitude() const { return std::sqrt(SqrMagnitude()); }
-  Vector3 Normalized() const;
+  float sqrMagnitude() const { return x * x + y * y + z * z; }
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  Vector3 normalized() const;
 
   static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static Vector3 Cross(const Vector3& a, const Vector3& b) {
@@ -185,7 +198,7 @@ struct Vector3 {
   Vector3& operator-=(const Vector3& b) { return *this = *this - b; }
   Vector3& operator*=(float s) { return *this = *this * s; }
   Vector3& operator/=(float s) { return *this = *this / s; }
-  friend bool operator==(const Vector3& a, const Vector3& b) { return (a - b).SqrMagnitude() < kVectorEqualSqr; }
+  friend bool operator==(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() < kVectorEqualSqr; }
 };
 
 constexpr Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}
@@ -197,14 +210,15 @@ struct Vector4 {
   constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   constexpr explicit Vector4(const Vector3& v, float w_ = 0) : x(v.x), y(v.y), z(v.z), w(w_) {}
 
-  static const Vector4 zero, one;
+  static constexpr Vector4 zero() { return {0, 0, 0, 0}; }
+  static constexpr Vector4 one() { return {1, 1, 1, 1}; }
 
-  float SqrMagnitude() const { return x * x + y * y + z * z + w * w; }
-  float Magnitude() const { return std::sqrt(SqrMagnitude()); }
-  Vector4 Normalized() const;
+  float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  Vector4 normalized() const;
 
   static float Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-  static float Distance(const Vector4& a, const Vector4& b) { return (a - b).Magnitude(); }
+  static float Distance(const Vector4& a, const Vector4& b) { return (a - b).magnitude(); }
   static Vector4 LerpUnclamped(const Vector4& a, const Vector4& b, float t) { return a + (b - a) * t; }
   static Vector4 Lerp(const Vector4& a, const Vector4& b, float t) { return LerpUnclamped(a, b, mathf::Clamp01(t)); }
   static Vector4 Scale(const Vector4& a, const Vector4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
@@ -223,15 +237,9 @@ struct Vector4 {
   Vector4& operator-=(const Vector4& b) { return *this = *this - b; }
   Vector4& operator*=(float s) { return *this = *this * s; }
   Vector4& operator/=(float s) { return *this = *this / s; }
-  friend bool operator==(const Vector4& a, const Vector4& b) { return (a - b).SqrMagnitude() < kVectorEqualSqr; }
+  friend bool operator==(const Vector4& a, const Vector4& b) { return (a - b).sqrMagnitude() < kVectorEqualSqr; }
 };
 
-inline constexpr Vector2 Vector2::zero{0, 0}, Vector2::one{1, 1}, Vector2::up{0, 1}, Vector2::down{0, -1},
-    Vector2::left{-1, 0}, Vector2::right{1, 0};
-inline constexpr Vector3 Vector3::zero{0, 0, 0}, Vector3::one{1, 1, 1}, Vector3::up{0, 1, 0},
-    Vector3::down{0, -1, 0}, Vector3::left{-1, 0, 0}, Vector3::right{1, 0, 0}, Vector3::forward{0, 0, 1},
-    Vector3::back{0, 0, -1};
-inline constexpr Vector4 Vector4::zero{0, 0, 0, 0}, Vector4::one{1, 1, 1, 1};
 
 // A rotation. Euler angles are degrees applied about z, then x, then y.
 struct Quaternion {
@@ -240,15 +248,15 @@ struct Quaternion {
   constexpr Quaternion() = default;
   constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
-  static const Quaternion identity;
+  static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
 
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);
   static Quaternion Euler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
   static Quaternion AngleAxis(float angleDeg, const Vector3& axis);
   // Euler angles (degrees, each in [0, 360)) that give this rotation through Euler().
-  Vector3 EulerAngles() const;
+  Vector3 eulerAngles() const;
 
-  Quaternion Normalized() const;
+  Quaternion normalized() const;
   static Quaternion Inverse(const Quaternion& q);
   static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   // Angle in degrees between two rotations.
@@ -265,13 +273,13 @@ struct Quaternion {
   friend bool operator==(const Quaternion& a, const Quaternion& b);
 };
 
-inline constexpr Quaternion Quaternion::identity{0, 0, 0, 1};
 
 // Row-major 4x4 matrix acting on column vectors: p' = M * p.
 struct Matrix4x4 {
   float m[4][4] = {};
 
-  static const Matrix4x4 zero, identity;
+  static constexpr Matrix4x4 zero() { return {}; }
+  static constexpr Matrix4x4 identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
 
   float& operator()(int row, int col) { return m[row][col]; }
   float operator()(int row, int col) const { return m[row][col]; }
@@ -284,10 +292,10 @@ struct Matrix4x4 {
   static Matrix4x4 Rotate(const Quaternion& q);
   static Matrix4x4 Scale(const Vector3& v);
 
-  float Determinant() const;
+  float determinant() const;
   // The zero matrix for a singular matrix.
-  Matrix4x4 Inverse() const;
-  Matrix4x4 Transpose() const;
+  Matrix4x4 inverse() const;
+  Matrix4x4 transpose() const;
 
   // Full projective transform of a point (divides by w).
   Vector3 MultiplyPoint(const Vector3& p) const;
@@ -301,35 +309,32 @@ struct Matrix4x4 {
   friend bool operator==(const Matrix4x4& a, const Matrix4x4& b);
 };
 
-inline constexpr Matrix4x4 Matrix4x4::zero{};
-inline constexpr Matrix4x4 Matrix4x4::identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-
 // An axis-aligned rectangle: position is the minimum corner.
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
 
   constexpr Rect() = default;
   constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-  constexpr Rect(Vector2 position, Vector2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+  constexpr Rect(Vector2 pos, Vector2 sz) : x(pos.x), y(pos.y), width(sz.x), height(sz.y) {}
   static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
     return {xmin, ymin, xmax - xmin, ymax - ymin};
   }
 
-  constexpr float XMin() const { return x; }
-  constexpr float YMin() const { return y; }
-  constexpr float XMax() const { return x + width; }
-  constexpr float YMax() const { return y + height; }
-  constexpr Vector2 Min() const { return {x, y}; }
-  constexpr Vector2 Max() const { return {x + width, y + height}; }
-  constexpr Vector2 Position() const { return {x, y}; }
-  constexpr Vector2 Size() const { return {width, height}; }
-  constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  constexpr float xMin() const { return x; }
+  constexpr float yMin() const { return y; }
+  constexpr float xMax() const { return x + width; }
+  constexpr float yMax() const { return y + height; }
+  constexpr Vector2 min() const { return {x, y}; }
+  constexpr Vector2 max() const { return {x + width, y + height}; }
+  constexpr Vector2 position() const { return {x, y}; }
+  constexpr Vector2 size() const { return {width, height}; }
+  constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 
   // Half-open: the min edges are inside, the max edges are not. A negative size holds nothing.
-  bool Contains(Vector2 p) const { return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax(); }
+  bool Contains(Vector2 p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
   // True when the interiors intersect (touching edges do not overlap).
   bool Overlaps(const Rect& o) const {
-    return o.XMax() > XMin() && o.XMin() < XMax() && o.YMax() > YMin() && o.YMin() < YMax();
+    return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
   }
 
   friend constexpr bool operator==(const Rect&, const Rect&) = default;

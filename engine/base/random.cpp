@@ -30,12 +30,12 @@ void Random::InitState(int32_t seed) {
   if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
 }
 
-void Random::SetState(const State& state) {
-  if ((state[0] | state[1] | state[2] | state[3]) == 0) {
+void Random::state(const State& value) {
+  if ((value[0] | value[1] | value[2] | value[3]) == 0) {
     InitState(0);
     return;
   }
-  state_ = state;
+  state_ = value;
 }
 
 uint32_t Random::NextUInt() {

@@ -15,9 +15,9 @@ class Random {
 
   void InitState(int32_t seed);
   // The whole generator state, to save and later resume the same sequence.
-  const State& GetState() const { return state_; }
+  const State& state() const { return state_; }
   // An all-zero state would stick at zero, so it is replaced by the state of seed 0.
-  void SetState(const State& state);
+  void state(const State& value);
 
   // An integer in [min, maxExclusive); min when maxExclusive <= min.
   int32_t Range(int32_t min, int32_t maxExclusive);

@@ -40,10 +40,10 @@ TEST(Color, ParseHtmlColorTable) {
 
 TEST(Color, HtmlTextAndByteConversions) {
   EXPECT_EQ(ToHtmlRGBA(Color(1, 0.5f, 0, 1)), "FF8000FF");  // 127.5 rounds to even
-  EXPECT_EQ(ToHtmlRGBA(Color::clear), "00000000");
-  EXPECT_EQ(ToHtmlRGBA(Color::yellow), "FFEB04FF");
+  EXPECT_EQ(ToHtmlRGBA(Color::clear()), "00000000");
+  EXPECT_EQ(ToHtmlRGBA(Color::yellow()), "FFEB04FF");
   EXPECT_EQ(ToHtmlRGBA(Color(2, -1, 0.2f, 0.5f)), "FF003380");  // clamped
-  EXPECT_EQ(ToHtmlRGB(Color::white), "FFFFFF");
+  EXPECT_EQ(ToHtmlRGB(Color::white()), "FFFFFF");
   for (int v = 0; v < 256; ++v) {
     auto b = static_cast<uint8_t>(v);
     Color32 c(b, b, b, b);
@@ -55,29 +55,29 @@ TEST(Color, HtmlTextAndByteConversions) {
 }
 
 TEST(Color, ArithmeticAndLerp) {
-  ExpectColor(Color::Lerp(Color::black, Color::white, 0.25f), 0.25f, 0.25f, 0.25f, 1);
-  ExpectColor(Color::Lerp(Color::black, Color::white, 3), 1, 1, 1, 1);
-  ExpectColor(Color::white * Color(0.5f, 0.25f, 1, 0.5f), 0.5f, 0.25f, 1, 0.5f);
-  ExpectColor(Color::red + Color::blue, 1, 0, 1, 2);
-  ExpectColor(Color::gray * 2, 1, 1, 1, 2);
-  EXPECT_EQ(Color::red.WithAlpha(0), Color(1, 0, 0, 0));
-  EXPECT_NE(Color::red, Color::green);
+  ExpectColor(Color::Lerp(Color::black(), Color::white(), 0.25f), 0.25f, 0.25f, 0.25f, 1);
+  ExpectColor(Color::Lerp(Color::black(), Color::white(), 3), 1, 1, 1, 1);
+  ExpectColor(Color::white() * Color(0.5f, 0.25f, 1, 0.5f), 0.5f, 0.25f, 1, 0.5f);
+  ExpectColor(Color::red() + Color::blue(), 1, 0, 1, 2);
+  ExpectColor(Color::gray() * 2, 1, 1, 1, 2);
+  EXPECT_EQ(Color::red().WithAlpha(0), Color(1, 0, 0, 0));
+  EXPECT_NE(Color::red(), Color::green());
 }
 
 TEST(Gradient, BlendInterpolatesColourAndAlphaSeparately) {
-  Gradient g({{Color::red, 0}, {Color::blue, 1}}, {{1, 0}, {0, 1}});
+  Gradient g({{Color::red(), 0}, {Color::blue(), 1}}, {{1, 0}, {0, 1}});
   ExpectColor(g.Evaluate(0.25f), 0.75f, 0, 0.25f, 0.75f);
   ExpectColor(g.Evaluate(-1), 1, 0, 0, 1);
   ExpectColor(g.Evaluate(2), 0, 0, 1, 0);
 
   // Keys given out of order are sorted; alpha keys need not line up with colour keys.
-  Gradient h({{Color::white, 1}, {Color::black, 0.5f}}, {{0.5f, 0}});
+  Gradient h({{Color::white(), 1}, {Color::black(), 0.5f}}, {{0.5f, 0}});
   ExpectColor(h.Evaluate(0.75f), 0.5f, 0.5f, 0.5f, 0.5f);
   ExpectColor(h.Evaluate(0.1f), 0, 0, 0, 0.5f);
 }
 
 TEST(Gradient, FixedTakesTheNextKeyAndDefaultsAreWhite) {
-  Gradient g({{Color::red, 0.25f}, {Color::blue, 0.75f}}, {{1, 0.25f}, {0.2f, 0.75f}}, GradientMode::Fixed);
+  Gradient g({{Color::red(), 0.25f}, {Color::blue(), 0.75f}}, {{1, 0.25f}, {0.2f, 0.75f}}, GradientMode::Fixed);
   ExpectColor(g.Evaluate(0.1f), 1, 0, 0, 1);
   ExpectColor(g.Evaluate(0.25f), 1, 0, 0, 1);
   ExpectColor(g.Evaluate(0.26f), 0, 0, 1, 0.2f);

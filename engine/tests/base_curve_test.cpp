@@ -31,15 +31,15 @@ TEST(AnimationCurve, WrapModesOutsideTheKeys) {
   AnimationCurve c = AnimationCurve::Linear(1, 10, 3, 30);
   EXPECT_FLOAT_EQ(c.Evaluate(0), 10.0f);
   EXPECT_FLOAT_EQ(c.Evaluate(7), 30.0f);
-  c.postWrapMode = WrapMode::Loop;
+  c.postWrapMode(WrapMode::Loop);
   EXPECT_NEAR(c.Evaluate(3.5f), 15.0f, 1e-4f);
   EXPECT_NEAR(c.Evaluate(6.0f), 20.0f, 1e-4f);
-  c.postWrapMode = WrapMode::PingPong;
+  c.postWrapMode(WrapMode::PingPong);
   EXPECT_NEAR(c.Evaluate(3.5f), 25.0f, 1e-4f);
   EXPECT_NEAR(c.Evaluate(5.5f), 15.0f, 1e-4f);
-  c.preWrapMode = WrapMode::Loop;
+  c.preWrapMode(WrapMode::Loop);
   EXPECT_NEAR(c.Evaluate(0.5f), 25.0f, 1e-4f);
-  c.preWrapMode = WrapMode::PingPong;
+  c.preWrapMode(WrapMode::PingPong);
   EXPECT_NEAR(c.Evaluate(0.5f), 15.0f, 1e-4f);
   EXPECT_FLOAT_EQ(c.Evaluate(2), 20.0f);  // inside, wrap modes do not matter
 }
@@ -47,11 +47,11 @@ TEST(AnimationCurve, WrapModesOutsideTheKeys) {
 TEST(AnimationCurve, DegenerateCurvesAndSteps) {
   EXPECT_EQ(AnimationCurve().Evaluate(3), 0.0f);
   AnimationCurve single{Keyframe(2, 7)};
-  single.postWrapMode = WrapMode::Loop;
+  single.postWrapMode(WrapMode::Loop);
   EXPECT_EQ(single.Evaluate(-5), 7.0f);
   EXPECT_EQ(single.Evaluate(50), 7.0f);
   EXPECT_EQ(AnimationCurve::Constant(0, 1, 4).Evaluate(0.3f), 4.0f);
-  EXPECT_EQ(AnimationCurve::Linear(1, 2, 1, 9).Length(), 1u);
+  EXPECT_EQ(AnimationCurve::Linear(1, 2, 1, 9).length(), 1u);
   const float inf = std::numeric_limits<float>::infinity();
   AnimationCurve step{Keyframe(0, 1, 0, inf), Keyframe(1, 3, inf, 0)};
   EXPECT_EQ(step.Evaluate(0.99f), 1.0f);
@@ -63,14 +63,14 @@ TEST(AnimationCurve, KeysStaySortedAndUnique) {
   EXPECT_EQ(c[0].time, 0.0f);
   EXPECT_EQ(c.AddKey(1, 10), 1);
   EXPECT_EQ(c.AddKey(1, 99), -1);
-  EXPECT_EQ(c.Length(), 3u);
+  EXPECT_EQ(c.length(), 3u);
   EXPECT_EQ(c[1].value, 10.0f);
   EXPECT_EQ(c.AddKey(3, 30), 3);
   EXPECT_EQ(c.MoveKey(0, Keyframe(2.5f, 25)), 2);
   EXPECT_EQ(c.MoveKey(0, Keyframe(3, 0)), -1);
   EXPECT_EQ(c[0].time, 1.0f);
   c.RemoveKey(0);
-  EXPECT_EQ(c.Keys().front().time, 2.0f);
+  EXPECT_EQ(c.keys().front().time, 2.0f);
   EXPECT_THROW(c.RemoveKey(10), std::out_of_range);
   EXPECT_THROW(c.MoveKey(10, Keyframe()), std::out_of_range);
 }

@@ -108,39 +108,39 @@ TEST(Vector, ArithmeticLengthsAndEpsilonEquality) {
   EXPECT_EQ(b / 2, Vector3(2, 3, 1.5f));
   EXPECT_FLOAT_EQ(Vector3::Distance(a, b), 5.0f);
   EXPECT_FLOAT_EQ(Vector3::Dot(a, b), 25.0f);
-  EXPECT_EQ(Vector3::Cross(Vector3::right, Vector3::up), Vector3::forward);
-  EXPECT_FLOAT_EQ(Vector3(3, 4, 0).Normalized().Magnitude(), 1.0f);
-  EXPECT_EQ(Vector3(1e-7f, 0, 0).Normalized(), Vector3::zero);
+  EXPECT_EQ(Vector3::Cross(Vector3::right(), Vector3::up()), Vector3::forward());
+  EXPECT_FLOAT_EQ(Vector3(3, 4, 0).normalized().magnitude(), 1.0f);
+  EXPECT_EQ(Vector3(1e-7f, 0, 0).normalized(), Vector3::zero());
   EXPECT_EQ(Vector3::Lerp(a, b, 2), b);
-  EXPECT_FLOAT_EQ(Vector3::Angle(Vector3::right, Vector3::up), 90.0f);
+  EXPECT_FLOAT_EQ(Vector3::Angle(Vector3::right(), Vector3::up()), 90.0f);
   // Equal within 1e-5, unequal beyond.
   EXPECT_EQ(Vector3(1, 1, 1), Vector3(1 + 5e-6f, 1, 1));
   EXPECT_NE(Vector3(1, 1, 1), Vector3(1 + 2e-5f, 1, 1));
   EXPECT_EQ(Vector2(Vector3(1, 2, 3)), Vector2(1, 2));
-  EXPECT_FLOAT_EQ(Vector2::Distance(Vector2::zero, Vector2(3, 4)), 5.0f);
-  EXPECT_EQ(Vector4::one * 2 - Vector4::one, Vector4::one);
-  EXPECT_EQ(Vector2::MoveTowards(Vector2::zero, Vector2(10, 0), 4), Vector2(4, 0));
+  EXPECT_FLOAT_EQ(Vector2::Distance(Vector2::zero(), Vector2(3, 4)), 5.0f);
+  EXPECT_EQ(Vector4::one() * 2 - Vector4::one(), Vector4::one());
+  EXPECT_EQ(Vector2::MoveTowards(Vector2::zero(), Vector2(10, 0), 4), Vector2(4, 0));
 }
 
 TEST(Quaternion, EulerAppliesZThenXThenY) {
-  ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward, Vector3::down);
-  ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward, Vector3::right);
-  ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right, Vector3::up);
+  ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
+  ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+  ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
   // Order shows when two axes turn: z first (right -> up), then y leaves up alone.
-  ExpectNear(Quaternion::Euler(0, 90, 90) * Vector3::right, Vector3::up);
+  ExpectNear(Quaternion::Euler(0, 90, 90) * Vector3::right(), Vector3::up());
   // x first leaves right alone, then y turns it to back.
-  ExpectNear(Quaternion::Euler(90, 90, 0) * Vector3::right, Vector3::back);
+  ExpectNear(Quaternion::Euler(90, 90, 0) * Vector3::right(), Vector3::back());
   EXPECT_EQ(Quaternion::Euler(0, 90, 90), Quaternion::Euler(0, 90, 0) * Quaternion::Euler(0, 0, 90));
 }
 
 TEST(Quaternion, EulerAnglesReadBackTheSameRotation) {
-  ExpectNear(Quaternion::Euler(30, 45, 60).EulerAngles(), {30, 45, 60}, 1e-3f);
-  ExpectNear(Quaternion::Euler(-10, 370, -90).EulerAngles(), {350, 10, 270}, 1e-3f);
-  ExpectNear(Quaternion::identity.EulerAngles(), {0, 0, 0});
+  ExpectNear(Quaternion::Euler(30, 45, 60).eulerAngles(), {30, 45, 60}, 1e-3f);
+  ExpectNear(Quaternion::Euler(-10, 370, -90).eulerAngles(), {350, 10, 270}, 1e-3f);
+  ExpectNear(Quaternion::identity().eulerAngles(), {0, 0, 0});
   const Vector3 angles[] = {{0, 0, 0}, {10, 20, 30}, {89, 179, -45}, {90, 30, 0}, {-90, 12, 40}, {170, 0, 0}};
   for (const auto& e : angles) {
     Quaternion q = Quaternion::Euler(e);
-    Vector3 back = q.EulerAngles();
+    Vector3 back = q.eulerAngles();
     EXPECT_TRUE(Quaternion::Euler(back) == q) << e.x << "," << e.y << "," << e.z;
     for (float c : {back.x, back.y, back.z}) {
       EXPECT_GE(c, 0.0f);
@@ -151,16 +151,16 @@ TEST(Quaternion, EulerAnglesReadBackTheSameRotation) {
 
 TEST(Quaternion, SlerpAngleInverseAndAxis) {
   Quaternion yaw90 = Quaternion::Euler(0, 90, 0);
-  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, yaw90), 90.0f, 1e-3f);
-  EXPECT_EQ(Quaternion::Slerp(Quaternion::identity, yaw90, 0.5f), Quaternion::Euler(0, 45, 0));
-  EXPECT_EQ(Quaternion::Slerp(Quaternion::identity, yaw90, 2.0f), yaw90);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), yaw90), 90.0f, 1e-3f);
+  EXPECT_EQ(Quaternion::Slerp(Quaternion::identity(), yaw90, 0.5f), Quaternion::Euler(0, 45, 0));
+  EXPECT_EQ(Quaternion::Slerp(Quaternion::identity(), yaw90, 2.0f), yaw90);
   // The short way round even when the target's sign is flipped.
   Quaternion flipped{-yaw90.x, -yaw90.y, -yaw90.z, -yaw90.w};
   EXPECT_EQ(flipped, yaw90);
-  EXPECT_EQ(Quaternion::Slerp(Quaternion::identity, flipped, 0.5f), Quaternion::Euler(0, 45, 0));
-  EXPECT_EQ(yaw90 * Quaternion::Inverse(yaw90), Quaternion::identity);
-  EXPECT_EQ(Quaternion::AngleAxis(90, Vector3::up), yaw90);
-  EXPECT_FALSE(Quaternion::Euler(0, 1, 0) == Quaternion::identity);
+  EXPECT_EQ(Quaternion::Slerp(Quaternion::identity(), flipped, 0.5f), Quaternion::Euler(0, 45, 0));
+  EXPECT_EQ(yaw90 * Quaternion::Inverse(yaw90), Quaternion::identity());
+  EXPECT_EQ(Quaternion::AngleAxis(90, Vector3::up()), yaw90);
+  EXPECT_FALSE(Quaternion::Euler(0, 1, 0) == Quaternion::identity());
 }
 
 TEST(Matrix4x4, TrsInverseAndTransforms) {
@@ -168,28 +168,28 @@ TEST(Matrix4x4, TrsInverseAndTransforms) {
   ExpectNear(m.MultiplyPoint({1, 0, 0}), {1, 2, 1});
   ExpectNear(m.MultiplyPoint3x4({1, 0, 0}), {1, 2, 1});
   ExpectNear(m.MultiplyVector({1, 0, 0}), {0, 0, -2});
-  Matrix4x4 inv = m.Inverse();
+  Matrix4x4 inv = m.inverse();
   ExpectNear(inv.MultiplyPoint({1, 2, 1}), {1, 0, 0});
   Matrix4x4 product = m * inv;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(product(r, c), r == c ? 1.0f : 0.0f, 1e-5f);
-  EXPECT_FLOAT_EQ(m.Determinant(), 8.0f);
+  EXPECT_FLOAT_EQ(m.determinant(), 8.0f);
   // Composition order: (T * S) scales first.
   Matrix4x4 ts = Matrix4x4::Translate({1, 0, 0}) * Matrix4x4::Scale({3, 3, 3});
   ExpectNear(ts.MultiplyPoint({1, 1, 1}), {4, 3, 3});
-  EXPECT_EQ(Matrix4x4::Scale({1, 0, 1}).Inverse(), Matrix4x4::zero);
-  EXPECT_EQ(Matrix4x4::identity.Inverse(), Matrix4x4::identity);
-  EXPECT_EQ(ts.Transpose().Transpose(), ts);
+  EXPECT_EQ(Matrix4x4::Scale({1, 0, 1}).inverse(), Matrix4x4::zero());
+  EXPECT_EQ(Matrix4x4::identity().inverse(), Matrix4x4::identity());
+  EXPECT_EQ(ts.transpose().transpose(), ts);
   // A projective matrix divides by w.
-  Matrix4x4 p = Matrix4x4::identity;
+  Matrix4x4 p = Matrix4x4::identity();
   p(3, 3) = 2;
   ExpectNear(p.MultiplyPoint({2, 4, 6}), {1, 2, 3});
 }
 
 TEST(Rect, EdgesCentreContainsAndOverlaps) {
   Rect r(0, 0, 10, 5);
-  EXPECT_EQ(r.Center(), Vector2(5, 2.5f));
-  EXPECT_EQ(r.Max(), Vector2(10, 5));
+  EXPECT_EQ(r.center(), Vector2(5, 2.5f));
+  EXPECT_EQ(r.max(), Vector2(10, 5));
   EXPECT_TRUE(r.Contains({0, 0}));
   EXPECT_TRUE(r.Contains({9.99f, 4.99f}));
   EXPECT_FALSE(r.Contains({10, 0}));

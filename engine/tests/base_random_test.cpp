@@ -35,9 +35,9 @@ TEST(Random, SameSeedSameSequence) {
   a.InitState(42);
   EXPECT_EQ(a.Range(0, 1000), sa[0]);
   // State save and resume.
-  Random::State saved = a.GetState();
+  Random::State saved = a.state();
   float next = a.Value();
-  a.SetState(saved);
+  a.state(saved);
   EXPECT_EQ(a.Value(), next);
 }
 
@@ -56,9 +56,9 @@ TEST(Random, IntegerRangeExcludesTheTop) {
   const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
   for (int i = 0; i < 100; ++i) EXPECT_LT(r.Range(lo, hi), hi);
   // The largest raw output maps to the last value, never to the top itself.
-  r.SetState(StateGiving(0xFFFFFFFFu));
+  r.state(StateGiving(0xFFFFFFFFu));
   EXPECT_EQ(r.Range(0, 10), 9);
-  r.SetState(StateGiving(0));
+  r.state(StateGiving(0));
   EXPECT_EQ(r.Range(0, 10), 0);
 }
 
@@ -72,11 +72,11 @@ TEST(Random, FloatRangeIncludesBothEnds) {
     ASSERT_GE(u, 0.0f);
     ASSERT_LE(u, 1.0f);
   }
-  r.SetState(StateGiving(0xFFFFFFFFu));
+  r.state(StateGiving(0xFFFFFFFFu));
   EXPECT_EQ(r.Value(), 1.0f);
-  r.SetState(StateGiving(0xFFFFFFFFu));
+  r.state(StateGiving(0xFFFFFFFFu));
   EXPECT_EQ(r.Range(0.1f, 0.7f), 0.7f);
-  r.SetState(StateGiving(0));
+  r.state(StateGiving(0));
   EXPECT_EQ(r.Range(0.1f, 0.7f), 0.1f);
   EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
   float swapped = r.Range(5.0f, 1.0f);
@@ -91,7 +91,7 @@ TEST(Random, SharedInstanceReseeds) {
   EXPECT_EQ(SharedRandom().Range(0, 1 << 30), first);
   EXPECT_EQ(&SharedRandom(), &SharedRandom());
   Random zero;
-  zero.SetState({0, 0, 0, 0});
+  zero.state({0, 0, 0, 0});
   EXPECT_NE(zero.NextUInt() | zero.NextUInt() | zero.NextUInt(), 0u);
 }
 
