@@ -23,7 +23,8 @@ class TypeInfo;
 class Reflected {
  public:
   virtual ~Reflected() = default;
-  // The registered type of the object's dynamic class (or its nearest registered base); null if none.
+  // The registered type of the object's dynamic class; null if that exact class is not registered (a
+  // run-time type id can't be walked to a base, so each class that needs it registers itself).
   const TypeInfo* GetType() const;
 };
 
@@ -67,6 +68,7 @@ struct MethodInfo {
   Visibility visibility = Visibility::Public;
   ArgKind arg = ArgKind::None;
   std::string argTypeName;
+  const TypeInfo* owner = nullptr;  // the declaring class; `invoke` takes the object cast to it
   // Converts `arg` to the parameter type (numbers between each other, texts, objects); throws ReflectError.
   std::function<void(void* obj, const std::any& arg)> invoke;
 };
@@ -119,12 +121,17 @@ const TypeInfo& Of() {
   throw ReflectError(std::string("type not registered: ") + typeid(T).name());
 }
 std::vector<const TypeInfo*> All();
+// Every type answering to the name (several when a simple name is shared, and Find then answers null).
+std::vector<const TypeInfo*> FindAll(std::string_view name);
 
 // Enumerations read and written by name.
 void RegisterEnum(std::type_index type, std::string name, std::vector<std::pair<std::string, int64_t>> values);
 const std::vector<std::pair<std::string, int64_t>>* EnumValues(std::type_index type);
+// The registered enumeration's simple name; null when not registered.
+const std::string* EnumName(std::type_index type);
 
-// Calls the named method (searched through the bases) on the object; false when it has none.
+// Calls the named method (searched through the bases) on the object; false when it has none (or its class
+// is not registered). Visibility is not checked.
 bool Invoke(Reflected& obj, std::string_view method, const std::any& arg = {});
 }  // namespace registry
 
