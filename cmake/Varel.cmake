@@ -33,6 +33,7 @@ function(varel_tests name)
   add_executable(${name} ${sources})
   varel_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE VAREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   varel_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

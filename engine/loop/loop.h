@@ -72,6 +72,7 @@ class RealtimeDriver {
   struct Limits {
     int64_t frames = -1;   // -1: no limit
     double seconds = -1;   // -1: no limit
+    std::function<bool()> stop;  // checked before each frame
   };
   // Returns the number of frames run.
   int64_t Run(const Limits& limits);

@@ -11,6 +11,7 @@
 // An exception escaping a hook is caught, logged as an error, and the frame goes on.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,7 @@ class Component : public Object {
  private:
   friend struct Lifecycle;
   friend class GameObject;
+  friend struct Cloner;
   GameObject* gameObject_ = nullptr;
   uint32_t deactivations_ = 0;
   int32_t listIndex_[4] = {-1, -1, -1, -1};  // start, frame, fixed, late pass positions
@@ -180,11 +182,14 @@ class GameObject final : public Object {
   friend struct Lifecycle;
   friend class Transform;
   friend class Scene;
+  friend struct SceneRegistry;
+  friend struct Cloner;
 class Routine;
 class RoutineHandle;
   GameObject(std::string name, bool rect);
   void Attach(Component* c);
-  void OnObjectDestroy() override;
+  // Leaves its parent or its scene's root list.
+  void DetachForDestroy();
 
   Transform* transform_ = nullptr;
   std::vector<Component*> components_;
@@ -192,6 +197,7 @@ class RoutineHandle;
   Scene* scene_ = nullptr;  // for roots; children answer with their root's scene
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeCache_ = false;  // activity at the last sync, to count deactivations
 };
 
 // Creation of a component type by name; null when unknown or not a component.
@@ -206,20 +212,26 @@ T* Instantiate(const T* sourceComponent, Transform* parent = nullptr, bool world
   return copy ? copy->template GetComponent<T>() : nullptr;
 }
 
-// First enabled component of type T on an active object of the loaded scenes: the kept objects' scene
-// first, then scenes in load order, each pre-order, components in order.
-Component* FindObjectOfType(const std::type_info& type, bool includeInactive = false);
+// First enabled component on an active object of the loaded scenes that satisfies `match`: the kept
+// objects' scene first, then scenes in load order, each pre-order, components in order.
+Component* FindComponentInScenes(bool includeInactive, const std::function<bool(const Component*)>& match);
+std::vector<Component*> FindComponentsInScenes(bool includeInactive,
+                                               const std::function<bool(const Component*)>& match);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  return dynamic_cast<T*>(FindObjectOfType(typeid(T), includeInactive));
+  return static_cast<T*>(FindComponentInScenes(
+      includeInactive, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }));
 }
-std::vector<Component*> FindObjectsOfType(const std::type_info& type, bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  for (Component* c : FindObjectsOfType(typeid(T), includeInactive)) out.push_back(dynamic_cast<T*>(c));
+  for (Component* c : FindComponentsInScenes(
+           includeInactive, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
+    out.push_back(static_cast<T*>(c));
   return out;
 }
+// By registered type (exact or derived).
+Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false);
 
 // While a BuildScope lives, components added to objects are neither created nor enabled, and new root
 // objects go to the scope's target: a scene, or no scene at all (null: a template held as an asset,

@@ -56,6 +56,8 @@ class Object : public Reflected {
   // For delegates: a dead target is skipped.
   ObjectLink DelegateLink() const { return link_; }
   bool alive() const { return Resolve(link_) == this; }
+  // Inside its own teardown: hooks may still run, nothing new should start.
+  bool beingDestroyed() const { return destroying_; }
 
   // Destroyed in the end-of-frame phase; until then it reads alive.
   static void Destroy(Object* obj);
@@ -73,10 +75,11 @@ class Object : public Reflected {
  protected:
   // Called once when the object is destroyed (both forms), before its handles read null.
   virtual void OnObjectDestroy() {}
+  static void Adopt(Object* obj);
 
  private:
   friend struct ObjectTable;
-  static void Adopt(Object* obj);
+  friend struct Lifecycle;
   ObjectLink link_{};
   int32_t instanceId_ = 0;
   std::string name_;

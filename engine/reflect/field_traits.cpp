@@ -136,7 +136,7 @@ json WriteFloats(std::initializer_list<float> values) {
 // Euler angles when they say the same rotation to within float noise (rounded so that a dump read back
 // and dumped again gives the same text), else the four components.
 json WriteRotation(const Quaternion& q) {
-  Vector3 e = q.EulerAngles();
+  Vector3 e = q.eulerAngles();
   auto tidy = [](float deg) {
     float r = static_cast<float>(std::round(static_cast<double>(deg) * 1e4) / 1e4);
     return r >= 360.0f ? r - 360.0f : r;
@@ -271,12 +271,12 @@ void FieldTraits<AnimationCurve>::Read(AnimationCurve& out, const json& j, ReadC
   }
   AnimationCurve curve(std::move(keys));
   try {
-    if (auto it = j.find("pre"); it != j.end()) curve.preWrapMode = detail::ReadWrap(*it);
+    if (auto it = j.find("pre"); it != j.end()) curve.preWrapMode(detail::ReadWrap(*it));
   } catch (const std::exception& e) {
     detail::RethrowWithPrefix(".pre", e);
   }
   try {
-    if (auto it = j.find("post"); it != j.end()) curve.postWrapMode = detail::ReadWrap(*it);
+    if (auto it = j.find("post"); it != j.end()) curve.postWrapMode(detail::ReadWrap(*it));
   } catch (const std::exception& e) {
     detail::RethrowWithPrefix(".post", e);
   }
@@ -284,22 +284,22 @@ void FieldTraits<AnimationCurve>::Read(AnimationCurve& out, const json& j, ReadC
 }
 void FieldTraits<AnimationCurve>::Write(const AnimationCurve& v, json& out, WriteContext&) {
   json keys = json::array();
-  for (const Keyframe& k : v.Keys()) {
+  for (const Keyframe& k : v.keys()) {
     if (k.inTangent == 0 && k.outTangent == 0)
       keys.push_back(detail::WriteFloats({k.time, k.value}));
     else
       keys.push_back(detail::WriteFloats({k.time, k.value, k.inTangent, k.outTangent}));
   }
   out = {{"keys", std::move(keys)}};
-  if (v.preWrapMode != WrapMode::Clamp) out["pre"] = detail::WrapName(v.preWrapMode);
-  if (v.postWrapMode != WrapMode::Clamp) out["post"] = detail::WrapName(v.postWrapMode);
+  if (v.preWrapMode() != WrapMode::Clamp) out["pre"] = detail::WrapName(v.preWrapMode());
+  if (v.postWrapMode() != WrapMode::Clamp) out["post"] = detail::WrapName(v.postWrapMode());
 }
 
 void FieldTraits<Gradient>::Read(Gradient& out, const json& j, ReadContext& ctx) {
   if (!j.is_object()) detail::Expected("a gradient {\"colors\": [[time, colour]], \"alphas\": [[time, alpha]]}", j);
   detail::OnlyKeys(j, {"colors", "alphas", "mode"});
-  std::vector<GradientColorKey> colors = out.ColorKeys();
-  std::vector<GradientAlphaKey> alphas = out.AlphaKeys();
+  std::vector<GradientColorKey> colors = out.colorKeys();
+  std::vector<GradientAlphaKey> alphas = out.alphaKeys();
   auto pairs = [&](const char* key, auto&& each) {
     auto it = j.find(key);
     if (it == j.end()) return false;
@@ -331,7 +331,7 @@ void FieldTraits<Gradient>::Read(Gradient& out, const json& j, ReadContext& ctx)
         newAlphas.push_back(k);
       }))
     alphas = std::move(newAlphas);
-  GradientMode mode = out.mode;
+  GradientMode mode = out.mode();
   if (auto it = j.find("mode"); it != j.end()) {
     if (*it == "Blend")
       mode = GradientMode::Blend;
@@ -345,14 +345,14 @@ void FieldTraits<Gradient>::Read(Gradient& out, const json& j, ReadContext& ctx)
 }
 void FieldTraits<Gradient>::Write(const Gradient& v, json& out, WriteContext& ctx) {
   json colors = json::array(), alphas = json::array();
-  for (const auto& k : v.ColorKeys()) {
+  for (const auto& k : v.colorKeys()) {
     json c;
     FieldTraits<Color>::Write(k.color, c, ctx);
-    colors.push_back({detail::WriteFloat(k.time), std::move(c)});
+    colors.push_back(json::array({detail::WriteFloat(k.time), std::move(c)}));
   }
-  for (const auto& k : v.AlphaKeys()) alphas.push_back({detail::WriteFloat(k.time), detail::WriteFloat(k.alpha)});
+  for (const auto& k : v.alphaKeys()) alphas.push_back(json::array({detail::WriteFloat(k.time), detail::WriteFloat(k.alpha)}));
   out = {{"colors", std::move(colors)}, {"alphas", std::move(alphas)}};
-  out["mode"] = v.mode == GradientMode::Fixed ? "Fixed" : "Blend";
+  out["mode"] = v.mode() == GradientMode::Fixed ? "Fixed" : "Blend";
 }
 
 }  // namespace engine

@@ -1,0 +1,230 @@
+#include "engine/loop/loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/loop/time.h"
+#include "engine/object/lifecycle.h"
+#include "engine/scene/scene_registry.h"
+
+namespace engine {
+
+namespace {
+
+struct Handler {
+  int id;
+  int order;
+  std::function<void()> fn;
+};
+
+struct LoopState {
+  std::vector<Handler> phases[static_cast<int>(Phase::Count)];
+  std::vector<Handler> fixed;
+  std::vector<Handler> resets;
+  int nextId = 1;
+  Phase current = Phase::Count;
+  double fixedAccumulator = 0;
+  double time = 0, unscaledTime = 0, fixedTime = 0;
+};
+
+LoopState& L() {
+  static LoopState s;
+  return s;
+}
+
+void RunHandlers(std::vector<Handler>& list) {
+  // A snapshot of the ids: handlers may add or remove handlers while they run.
+  std::vector<int> ids;
+  ids.reserve(list.size());
+  for (auto& h : list) ids.push_back(h.id);
+  for (int id : ids) {
+    auto it = std::find_if(list.begin(), list.end(), [id](const Handler& h) { return h.id == id; });
+    if (it == list.end()) continue;
+    auto fn = it->fn;
+    fn();
+  }
+}
+
+void Insert(std::vector<Handler>& list, Handler h) {
+  auto it = std::upper_bound(list.begin(), list.end(), h.order,
+                             [](int order, const Handler& other) { return order < other.order; });
+  list.insert(it, std::move(h));
+}
+
+}  // namespace
+
+struct FrameLoop {
+  static void Clock(float dt) {
+    auto& s = L();
+    Time::frameCount_ += 1;
+    Time::unscaledDeltaTime_ = dt;
+    Time::deltaTime_ = dt * Time::timeScale_;
+    s.unscaledTime += dt;
+    s.time += static_cast<double>(dt) * Time::timeScale_;
+    Time::unscaledTime_ = static_cast<float>(s.unscaledTime);
+    Time::time_ = static_cast<float>(s.time);
+    Time::realtime_ += dt;
+  }
+
+  static void FixedSteps() {
+    auto& s = L();
+    float frameDelta = Time::deltaTime_;
+    s.fixedAccumulator += frameDelta;
+    const double step = Time::fixedDeltaTime_;
+    int steps = 0;
+    while (step > 0 && s.fixedAccumulator + 1e-7 >= step && steps < Time::maxFixedSteps_) {
+      s.fixedAccumulator -= step;
+      s.fixedTime += step;
+      Time::fixedTime_ = static_cast<float>(s.fixedTime);
+      Time::inFixedStep_ = true;
+      Time::deltaTime_ = static_cast<float>(step);
+      Lifecycle::RunFixedPass();
+      RunHandlers(s.fixed);
+      Time::inFixedStep_ = false;
+      ++steps;
+    }
+    // A long frame does not queue up steps for later frames.
+    if (steps == Time::maxFixedSteps_ && s.fixedAccumulator > step) s.fixedAccumulator = 0;
+    Time::deltaTime_ = frameDelta;
+  }
+
+  static void Reset() {
+    auto& s = L();
+    s.fixedAccumulator = 0;
+    s.time = s.unscaledTime = s.fixedTime = 0;
+    s.current = Phase::Count;
+    Time::time_ = Time::deltaTime_ = Time::unscaledTime_ = Time::unscaledDeltaTime_ = 0;
+    Time::realtime_ = 0;
+    Time::fixedTime_ = 0;
+    Time::fixedDeltaTime_ = 0.02f;
+    Time::maxFixedSteps_ = 10;
+    Time::frameCount_ = 0;
+    Time::timeScale_ = 1;
+    Time::inFixedStep_ = false;
+    Time::targetFrameRate_ = 30;
+  }
+};
+
+namespace loop {
+
+int AddPhaseHandler(Phase phase, std::function<void()> fn, int order) {
+  int id = L().nextId++;
+  Insert(L().phases[static_cast<int>(phase)], Handler{id, order, std::move(fn)});
+  return id;
+}
+
+void RemovePhaseHandler(int id) {
+  auto drop = [id](std::vector<Handler>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [id](const Handler& h) { return h.id == id; }), v.end());
+  };
+  for (auto& list : L().phases) drop(list);
+  drop(L().fixed);
+  drop(L().resets);
+}
+
+int AddFixedStepHandler(std::function<void()> fn) {
+  int id = L().nextId++;
+  L().fixed.push_back(Handler{id, 0, std::move(fn)});
+  return id;
+}
+
+int AddResetHandler(std::function<void()> fn) {
+  int id = L().nextId++;
+  L().resets.push_back(Handler{id, 0, std::move(fn)});
+  return id;
+}
+
+Phase CurrentPhase() { return L().current; }
+bool InFrame() { return L().current != Phase::Count; }
+
+void RunFrame(float deltaSeconds) {
+  auto& s = L();
+  if (deltaSeconds < 0) deltaSeconds = 0;
+  auto run = [&](Phase p) {
+    s.current = p;
+    RunHandlers(s.phases[static_cast<int>(p)]);
+  };
+  s.current = Phase::Clock;
+  FrameLoop::Clock(deltaSeconds);
+  RunHandlers(s.phases[static_cast<int>(Phase::Clock)]);
+  run(Phase::Input);
+  s.current = Phase::Starts;
+  Lifecycle::RunStarts();
+  RunHandlers(s.phases[static_cast<int>(Phase::Starts)]);
+  s.current = Phase::FixedSteps;
+  FrameLoop::FixedSteps();
+  RunHandlers(s.phases[static_cast<int>(Phase::FixedSteps)]);
+  s.current = Phase::Frame;
+  Lifecycle::RunPass(Lifecycle::kFrameList);
+  RunHandlers(s.phases[static_cast<int>(Phase::Frame)]);
+  run(Phase::Routines);
+  run(Phase::Tweens);
+  run(Phase::Animation);
+  s.current = Phase::Late;
+  Lifecycle::RunPass(Lifecycle::kLateList);
+  RunHandlers(s.phases[static_cast<int>(Phase::Late)]);
+  run(Phase::Layout);
+  run(Phase::Render);
+  run(Phase::EndOfFrame);
+  s.current = Phase::Destroys;
+  RunHandlers(s.phases[static_cast<int>(Phase::Destroys)]);
+  Lifecycle::RunDestroys();
+  s.current = Phase::SceneLoads;
+  SceneRegistry::RunLoads();
+  RunHandlers(s.phases[static_cast<int>(Phase::SceneLoads)]);
+  s.current = Phase::Count;
+}
+
+}  // namespace loop
+
+void ResetEngine() {
+  Lifecycle::Reset();
+  FrameLoop::Reset();
+  SceneRegistry::Reset();
+  auto resets = L().resets;
+  for (auto& h : resets) h.fn();
+}
+
+void ManualDriver::Step(int frames) { StepDelta(delta_, frames); }
+
+void ManualDriver::StepDelta(float delta, int frames) {
+  for (int i = 0; i < frames; ++i) loop::RunFrame(delta);
+}
+
+void ManualDriver::StepSeconds(float seconds) {
+  double end = Time::unscaledTime() + static_cast<double>(seconds);
+  while (Time::unscaledTime() + 1e-6 < end) loop::RunFrame(delta_);
+}
+
+bool ManualDriver::StepUntil(const std::function<bool()>& condition, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (condition()) return true;
+    loop::RunFrame(delta_);
+  }
+  return condition();
+}
+
+int64_t RealtimeDriver::Run(const Limits& limits) {
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now();
+  auto last = start;
+  int64_t frames = 0;
+  for (;;) {
+    if (limits.frames >= 0 && frames >= limits.frames) break;
+    if (limits.seconds >= 0 && std::chrono::duration<double>(clock::now() - start).count() >= limits.seconds) break;
+    if (limits.stop && limits.stop()) break;
+    auto now = clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    loop::RunFrame(frames == 0 ? 0.0f : dt);
+    ++frames;
+    int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 30;
+    auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(next);
+  }
+  return frames;
+}
+
+}  // namespace engine

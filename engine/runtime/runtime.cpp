@@ -1,0 +1,47 @@
+#include "engine/runtime/runtime.h"
+
+#include <fmt/format.h>
+
+#include "engine/base/log.h"
+#include "engine/loop/loop.h"
+#include "engine/object/game_object.h"
+#include "engine/object/lifecycle.h"
+#include "engine/platform/host.h"
+
+namespace engine {
+
+namespace {
+
+void DeliverHostMessage(const HostMessage& m) {
+  GameObject* target = GameObject::Find(m.objectName);
+  if (!target) {
+    console::Warning(fmt::format("host message {} for '{}': no such active object", m.methodName, m.objectName));
+    return;
+  }
+  target->SendMessage(m.methodName, std::string(m.text), true);
+}
+
+int g_pauseListener = 0, g_focusListener = 0, g_quitListener = 0;
+
+}  // namespace
+
+void InstallEngineHooks() {
+  static const int inputHandler =
+      loop::AddPhaseHandler(Phase::Input, [] { host::DrainMessages(DeliverHostMessage); });
+  (void)inputHandler;
+  app::RemoveListener(g_pauseListener);
+  app::RemoveListener(g_focusListener);
+  app::RemoveListener(g_quitListener);
+  g_pauseListener = app::AddPauseListener([](bool paused) { Lifecycle::BroadcastPause(paused); });
+  g_focusListener = app::AddFocusListener([](bool focused) { Lifecycle::BroadcastFocus(focused); });
+  g_quitListener = app::AddQuitListener([] { Lifecycle::BroadcastQuit(); });
+}
+
+void StartEngine(const AppSettings& settings) {
+  app::Configure(settings);
+  InstallEngineHooks();
+}
+
+void StopEngine() { app::RaiseQuit(); }
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Start and stop of the engine for the client, and the wiring between the platform and the object model.
+#include "engine/platform/app.h"
+
+namespace engine {
+
+// Configures the platform, installs the engine's hooks and the content sources. Throws PlatformError for
+// bad settings.
+void StartEngine(const AppSettings& settings);
+// Quit notifications to every live component, then the platform's quit (preferences saved).
+void StopEngine();
+
+// Application pause, focus and quit reach components' hooks; host messages reach objects by name in the
+// input phase. Idempotent; tests call it again after resetting the platform.
+void InstallEngineHooks();
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// A clean engine for every test: objects, scenes, clocks, queues and the phone platform reset before and
+// after, and a data folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/loop/loop.h"
+#include "engine/platform/app.h"
+#include "engine/platform/device.h"
+#include "engine/platform/host.h"
+#include "engine/platform/testing.h"
+#include "engine/runtime/runtime.h"
+
+namespace varel::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Settings only: the capture below is already listening.
+    engine::console::SetEnabled(true);
+    engine::console::SetMinLevel(engine::LogLevel::Info);
+    ResetAll();
+    data_ = std::make_unique<engine::TempDataFolder>();
+  }
+  void TearDown() override {
+    ResetAll();
+    data_.reset();
+  }
+
+  const std::string& DataPath() const { return data_->Path(); }
+
+  engine::ManualDriver driver{0.1f};
+  engine::LogCapture log;
+
+ private:
+  static void ResetAll() {
+    engine::ResetEngine();
+    engine::app::Reset();
+    engine::device::Reset();
+    engine::host::Install(nullptr);
+    engine::InstallEngineHooks();
+  }
+  std::unique_ptr<engine::TempDataFolder> data_;
+};
+
+}  // namespace varel::testing
