@@ -5,14 +5,18 @@ function(varel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# varel_library(name DIR dir DEPS ...): every .cpp under dir (except tests/) forms one library.
+# varel_library(name DIR dir LIBS ... DEPS ...): every .cpp under dir (except tests/) forms one library.
+# LIBS are our own libraries (taken whole, see varel_link), DEPS system ones.
 function(varel_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  foreach(lib ${ARG_LIBS})
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
   varel_warnings(${name})
 endfunction()
 
