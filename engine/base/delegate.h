@@ -211,6 +211,9 @@ class DelegateBase {
   std::string_view MethodName() const noexcept { return core_ ? std::string_view(core_->name) : std::string_view(); }
   // False only when the target is an engine object that has been destroyed.
   bool TargetAlive() const noexcept { return !core_ || core_->Alive(); }
+  // Whether the target is an engine object, and its link when it is.
+  bool TargetIsEngineObject() const noexcept { return core_ && core_->linked; }
+  ObjectLink TargetLink() const noexcept { return core_ ? core_->link : ObjectLink{}; }
 
   friend bool operator==(const DelegateBase& a, const DelegateBase& b) noexcept { return a.SameAs(b); }
   friend bool operator==(const DelegateBase& a, std::nullptr_t) noexcept { return a.IsNull(); }
