@@ -28,12 +28,12 @@ TEST(TweenEase, ValuesAtPoints) {
       {Ease::Linear, 0.3f, 0.3f},          {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
       {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::InCubic, 0.5f, 0.125f},
       {Ease::OutCubic, 0.5f, 0.875f},      {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InQuart, 0.5f, 0.0625f},
-      {Ease::InOutQuart, 0.75f, 0.9375f},  {Ease::OutQuint, 0.5f, 0.96875f},   {Ease::InSine, 0.5f, 0.29289322f},
+      {Ease::InOutQuart, 0.75f, 0.96875f},  {Ease::OutQuint, 0.5f, 0.96875f},   {Ease::InSine, 0.5f, 0.29289322f},
       {Ease::OutSine, 0.5f, 0.70710678f},  {Ease::InOutSine, 0.25f, 0.14644661f}, {Ease::InExpo, 0.5f, 0.03125f},
       {Ease::OutExpo, 0.5f, 0.96875f},     {Ease::InOutExpo, 0.25f, 0.015625f}, {Ease::InBack, 0.5f, -0.0876975f},
       {Ease::OutBack, 0.5f, 1.0876975f},   {Ease::InOutBack, 0.5f, 0.5f},      {Ease::InElastic, 0.5f, -0.015625f},
       {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::InBounce, 0.5f, 0.234375f},  {Ease::OutBounce, 0.5f, 0.765625f},
-      {Ease::OutBounce, 0.9f, 0.988281f},  {Ease::InCirc, 0.5f, 0.1339746f},   {Ease::OutCirc, 0.5f, 0.8660254f},
+      {Ease::OutBounce, 0.9f, 0.988125f},  {Ease::InCirc, 0.5f, 0.1339746f},   {Ease::OutCirc, 0.5f, 0.8660254f},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(ApplyEase(c.ease, c.t), c.expected, 1e-5f) << "ease " << int(c.ease) << " at " << c.t;
@@ -87,7 +87,27 @@ TEST_F(TweenTest, FloatTweenEndsExactlyOnTimeAndCompletesOnce) {
   EXPECT_EQ(value, 10.0f);
 }
 
-TEST_F(TweenTest, TweenMadeDuringAFrameStartsNextFrame) {
+class TweenOnFrame : public Component {
+ public:
+  float* value = nullptr;
+  TweenRef made;
+  void OnFrame() override {
+    if (made) return;
+    made = Tweens::To([this] { return *value; }, [this](float v) { *value = v; }, 1.0f, 1.0f);
+    made->SetEase(Ease::Linear);
+  }
+};
+
+TEST_F(TweenTest, TweenStartsInTheNextTweensPhase) {
+  // Made in a frame hook: advances in the same frame.
+  auto* maker = GameObject::Create("maker")->AddComponent<TweenOnFrame>();
+  float early = 0;
+  maker->value = &early;
+  driver.Step(1);
+  ASSERT_TRUE(maker->made);
+  EXPECT_NEAR(early, 0.1f, 1e-5f);
+
+  // Made in a tween's callback: waits for the next frame.
   TweenRef second;
   Tweens::DelayedCall(0.15f, [&] { second = FloatTo(1, 1.0f); second->SetEase(Ease::Linear); });
   driver.Step(2);  // the call runs in frame 2's tween phase
@@ -358,6 +378,8 @@ TEST_F(TweenTest, DestroyedTargetKillsTweenSilently) {
       go, [] { return 0.0f; }, [&](float) { ++sets; }, 1.0f, 1.0f);
   t->OnUpdate([&] { ++callbacks; }).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
   TweenRef move = DoLocalMove(go->transform(), Vector3(5, 0, 0), 1.0f);
+  TweenRef paused = DoScale(go->transform(), 2.0f, 1.0f);
+  paused->Pause();
   driver.Step(2);
   EXPECT_EQ(sets, 2);
   Object::Destroy(go);  // gone at the end of the next frame
@@ -369,6 +391,7 @@ TEST_F(TweenTest, DestroyedTargetKillsTweenSilently) {
   EXPECT_EQ(callbacks, callbacksBefore);
   EXPECT_FALSE(t->IsActive());
   EXPECT_FALSE(move->IsActive());
+  EXPECT_FALSE(paused->IsActive());
   EXPECT_EQ(t->Target(), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 
@@ -393,18 +416,20 @@ TEST_F(TweenTest, DestroyedTargetKillsTweenSilently) {
 TEST_F(TweenTest, KillAndCompleteByTargetAndThePlayingList) {
   GameObject* a = GameObject::Create("a");
   GameObject* b = GameObject::Create("b");
+  // Shortcuts target the transform.
   TweenRef a1 = DoLocalMove(a->transform(), Vector3(1, 0, 0), 1.0f);
   TweenRef a2 = DoScale(a->transform(), 2.0f, 1.0f);
   a2->SetDelay(0.5f);
   SequenceRef aSeq = Tweens::NewSequence();
-  aSeq->AppendInterval(1).SetTarget(a);
+  aSeq->AppendInterval(1).SetTarget(a->transform());
   TweenRef b1 = DoLocalMove(b->transform(), Vector3(0, 3, 0), 1.0f);
   TweenRef loose = FloatTo(1, 1.0f);
   loose->SetId("loose");
   driver.Step(1);
   EXPECT_EQ(Tweens::TotalPlaying(), 5);
 
-  EXPECT_EQ(Tweens::Kill(a), 3);
+  EXPECT_EQ(Tweens::Kill(a), 0);
+  EXPECT_EQ(Tweens::Kill(a->transform()), 3);
   EXPECT_FALSE(a1->IsActive() || a2->IsActive() || aSeq->IsActive());
   auto playing = Tweens::PlayingTweens();
   ASSERT_EQ(playing.size(), 2u);

@@ -26,6 +26,15 @@ constexpr int kDefaultSequenceCapacity = 50;
 constexpr int kMaxStepCallbacks = 64;
 constexpr int kMaxLoopsPerRender = 64;
 
+// Holds compaction off while the playing list is walked, exceptions included.
+struct Walk {
+  explicit Walk(TweenManager& m) : manager(m) { ++manager.walking; }
+  ~Walk() { --manager.walking; }
+  TweenManager& manager;
+};
+
+bool Verbose() { return TweenManager::Get().logBehaviour == LogBehaviour::Verbose; }
+
 std::string Describe(const Tween& t) {
   std::string kind = t.IsSequence() ? "sequence" : "tween";
   if (!t.Id().empty()) kind += " '" + t.Id() + "'";
@@ -57,7 +66,7 @@ void TweenWarning(std::string_view text) {
 }
 
 void TweenVerbose(std::string_view text) {
-  if (TweenManager::Get().logBehaviour == LogBehaviour::Verbose) console::Log(fmt::format("Tweens: {}", text));
+  if (Verbose()) console::Log(fmt::format("Tweens: {}", text));
 }
 
 // ---- Tween ----
@@ -71,7 +80,7 @@ Tween::~Tween() = default;
 
 bool Tween::Controllable(const char* what) const {
   if (!active_) {
-    TweenVerbose(fmt::format("{} on a killed {} ignored", what, Describe(*this)));
+    if (Verbose()) TweenVerbose(fmt::format("{} on a killed {} ignored", what, Describe(*this)));
     return false;
   }
   if (nested_) {
@@ -83,7 +92,7 @@ bool Tween::Controllable(const char* what) const {
 
 bool Tween::Adjustable(const char* what) const {
   if (!active_) {
-    TweenVerbose(fmt::format("{} on a killed {} ignored", what, Describe(*this)));
+    if (Verbose()) TweenVerbose(fmt::format("{} on a killed {} ignored", what, Describe(*this)));
     return false;
   }
   if (started_ || nested_) {
@@ -363,7 +372,7 @@ Sequence::Sequence() : Tween(0, Ease::Linear) { isSequence_ = true; }
 
 bool Sequence::CanAdd(const char* what) {
   if (!IsActive()) {
-    TweenVerbose(fmt::format("{} on a killed sequence ignored", what));
+    if (Verbose()) TweenVerbose(fmt::format("{} on a killed sequence ignored", what));
     return false;
   }
   if (Started()) throw TweenError(fmt::format("{}: the sequence has already started", what));
@@ -532,7 +541,9 @@ void TweenManager::Register(const TweenRef& tween) {
     sequenceCapacity = kDefaultSequenceCapacity;
     roots.reserve(static_cast<size_t>(tweenCapacity + sequenceCapacity));
   }
-  tween->createdFrame_ = Time::frameCount();
+  // The next Tweens phase: this frame's if it is still to come, else the next frame's.
+  const bool before = loop::InFrame() && loop::CurrentPhase() < Phase::Tweens;
+  tween->firstFrame_ = Time::frameCount() + (before ? 0 : 1);
   roots.push_back(tween);
   Counted(*tween, +1);
 }
@@ -554,25 +565,28 @@ void TweenManager::Update() {
   const float scaled = Time::deltaTime();
   const float unscaled = Time::unscaledDeltaTime();
   const int32_t frame = Time::frameCount();
-  ++walking;
-  // Tweens made during the walk wait for the next frame, so the walk stops at today's end.
-  const size_t count = roots.size();
-  for (size_t i = 0; i < count; ++i) {
-    Tween* t = roots[i].get();
-    if (!t->active_ || t->nested_ || !t->playing_ || t->complete_ || t->createdFrame_ >= frame) continue;
-    if (TweenSettings::safeMode && t->TargetGone()) {
-      TweenVerbose(fmt::format("{} killed: its target was destroyed", Describe(*t)));
-      t->KillNow(false);
-      continue;
-    }
-    try {
-      t->Step(t->unscaled_ ? unscaled : scaled);
-    } catch (const std::exception& e) {
-      console::Error(fmt::format("Tweens: {} failed and was killed: {}", Describe(*t), e.what()));
-      t->KillNow(false);
+  {
+    Walk walk(*this);
+    // Tweens made during the walk wait for the next frame, so the walk stops at today's end.
+    const size_t count = roots.size();
+    for (size_t i = 0; i < count; ++i) {
+      Tween* t = roots[i].get();
+      if (!t->active_ || t->nested_) continue;
+      // Paused and finished ones too, so nothing keeps a dead object's closures.
+      if (TweenSettings::safeMode && t->TargetGone()) {
+        if (Verbose()) TweenVerbose(fmt::format("{} killed: its target was destroyed", Describe(*t)));
+        t->KillNow(false);
+        continue;
+      }
+      if (!t->playing_ || t->complete_ || t->firstFrame_ > frame) continue;
+      try {
+        t->Step(t->unscaled_ ? unscaled : scaled);
+      } catch (const std::exception& e) {
+        console::Error(fmt::format("Tweens: {} failed and was killed: {}", Describe(*t), e.what()));
+        t->KillNow(false);
+      }
     }
   }
-  --walking;
   Compact();
 }
 
@@ -582,9 +596,10 @@ void TweenManager::Compact() {
 }
 
 void TweenManager::Reset() {
-  ++walking;
-  for (size_t i = 0; i < roots.size(); ++i) roots[i]->KillNow(false);
-  --walking;
+  {
+    Walk walk(*this);
+    for (size_t i = 0; i < roots.size(); ++i) roots[i]->KillNow(false);
+  }
   roots.clear();
   liveTweens = liveSequences = 0;
   tweenCapacity = sequenceCapacity = 0;
@@ -597,15 +612,16 @@ void TweenManager::Reset() {
 template <class Match, class Action>
 int TweenManager::ForEachRoot(Match match, Action action) {
   int n = 0;
-  ++walking;
-  const size_t count = roots.size();
-  for (size_t i = 0; i < count; ++i) {
-    Tween* t = roots[i].get();
-    if (!t->active_ || t->nested_ || !match(*t)) continue;
-    ++n;
-    action(*t);
+  {
+    Walk walk(*this);
+    const size_t count = roots.size();
+    for (size_t i = 0; i < count; ++i) {
+      Tween* t = roots[i].get();
+      if (!t->active_ || t->nested_ || !match(*t)) continue;
+      ++n;
+      action(*t);
+    }
   }
-  --walking;
   Compact();
   return n;
 }

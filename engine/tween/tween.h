@@ -7,10 +7,12 @@
 //   s->Append(DoAnchorPos(rect, {0, 0}, 0.25f)).Join(DoScale(rect, 1.0f, 0.25f)).AppendCallback(done);
 //
 // Timing. Tweens advance in the frame's Tweens phase, scaled ones by Time::deltaTime() (they hold still at
-// time scale 0), unscaled ones (SetUpdate(true)) by Time::unscaledDeltaTime(). A tween made during a frame
-// first advances in the next frame's Tweens phase; one made between frames, in the next frame. So a one
-// second tween made now and stepped at 0.1 s ends on the tenth frame. The start value is read when the
-// tween starts (its first advance after the delay), so chained tweens on one property follow each other.
+// time scale 0), unscaled ones (SetUpdate(true)) by Time::unscaledDeltaTime(). A tween first advances in
+// the next Tweens phase after it is made: the same frame's when made in an earlier phase (input, frame
+// hooks, routines), the next frame's when made in or after the Tweens phase (a tween's callback, late
+// hooks) or between frames. So a one second tween made between frames and stepped at 0.1 s ends on the
+// tenth frame. The start value is read when the tween starts (its first advance after the delay), so
+// chained tweens on one property follow each other.
 //
 // Handles. A TweenRef stays valid after the tween ends: once killed (by completion with auto-kill, Kill, or
 // an engine reset), settings and controls on it do nothing and it reads inactive. A tween put into a
@@ -29,6 +31,7 @@
 // and for a graphic's alpha, the getter/setter pair reads and writes color().a.
 //
 // Errors from setters and callbacks during a frame are logged and the tween is killed; the frame goes on.
+// Those raised inside a control call (Complete, Kill, ...) reach its caller.
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -219,7 +222,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double delayElapsed_ = 0;
   double position_ = 0;
   int loop_ = 0;
-  int32_t createdFrame_ = 0;
+  int32_t firstFrame_ = 0;  // the frame of its first Tweens phase
   bool started_ = false;
   bool rendered_ = false;
   bool complete_ = false;
@@ -297,9 +300,10 @@ class Tweens {
   static SequenceRef NewSequence();
   // Calls `callback` after `seconds` of game time (or of unscaled time when `ignoreTimeScale`).
   static TweenRef DelayedCall(float seconds, TweenCallback callback, bool ignoreTimeScale = false);
-  // Reveals `fullText` linearly over `duration`, passing each partial text to the setter. Rich-text tags
+  // Reveals `fullText` linearly over `duration` (each character once its share of the time has passed, the
+  // last at the end), passing each partial text to the setter; eases linearly unless told otherwise. Tags
   // are never cut: each comes whole, and the tags still open get their closing tags, so every partial text
-  // is well formed. Characters count as UTF-16 code units of the visible text.
+  // is well formed (see rich_text.h). Characters count as UTF-16 code units of the visible text.
   static TweenRef TypeText(std::function<void(const std::string&)> setter, std::string fullText, float duration);
 
   // Tweens with this target (sequences included, nested tweens not); returns how many.

@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "engine/base/math.h"
 #include "engine/tween/rich_text.h"
 #include "engine/tween/tween_internal.h"
 
@@ -21,7 +20,9 @@ class TextTween final : public Tween {
   void Render(int, double, Mode) override {
     if (TargetGone()) return;
     const size_t total = reveal_.VisibleLength();
-    double shown = mathf::RoundHalfEven(static_cast<double>(Eased(Progress())) * static_cast<double>(total));
+    // A character shows once its share of the time has fully passed (the last one at the end); the slack
+    // absorbs the rounding of summed frame times.
+    double shown = std::floor(static_cast<double>(Eased(Progress())) * static_cast<double>(total) + 1e-4);
     size_t units = shown <= 0 ? 0 : (shown >= static_cast<double>(total) ? total : static_cast<size_t>(shown));
     if (units == shown_) return;
     shown_ = units;
