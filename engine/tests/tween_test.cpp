@@ -342,6 +342,16 @@ TEST_F(TweenTest, SequenceLoopsReplayChildrenAndCallbacks) {
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(value, 1.0f);
 
+  // A nested sequence replays its own callbacks, those at its start included, on each outer loop.
+  int innerCalls = 0;
+  SequenceRef inner = Tweens::NewSequence();
+  inner->AppendCallback([&] { ++innerCalls; }).AppendInterval(0.25f);
+  SequenceRef outer = Tweens::NewSequence();
+  outer->Append(inner).SetLoops(3);
+  driver.Step(8);
+  EXPECT_EQ(innerCalls, 3);
+  EXPECT_FALSE(outer->IsActive());
+
   // Yoyo plays the timeline back: the value returns to its start.
   value = 0;
   SequenceRef y = Tweens::NewSequence();

@@ -478,6 +478,9 @@ void Sequence::Render(int fromLoop, double, Mode mode) {
     callbacks = false;  // a jump back
   }
   RenderAt(MapTime(toLoop, Position()), callbacks);
+  // Sent back to the very start (a rewind, or a parent sequence's restarting loop): callbacks at time 0
+  // fire again when it plays on.
+  if (mode != Mode::Update && toLoop == 0 && Position() == 0) at_ = -1;
 }
 
 void Sequence::RenderAt(double to, bool callbacks) {
