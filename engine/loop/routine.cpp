@@ -97,7 +97,8 @@ struct RoutineRunner {
     loop::AddPhaseHandler(Phase::EndOfFrame, [] { Get().RunEndOfFramePass(); });
     // Before the deferred destroys free anything: frames of ended routines go while their owners'
     // memory is still there.
-    loop::AddPhaseHandler(Phase::Destroys, [] { Get().Sweep(); }, std::numeric_limits<int>::min());
+    loop::AddPhaseHandler(
+        Phase::Destroys, [] { Get().Sweep(); }, std::numeric_limits<int>::min());
     loop::AddResetHandler([] { Get().StopAll(); });
   }
 
@@ -391,7 +392,8 @@ struct RoutineRunner {
     }
     GameObject* go = owner->gameObject();
     if (!go || !go->activeInHierarchy()) {
-      console::Error(fmt::format("can't start a routine on '{}': its object is inactive", go ? go->name() : "?"));
+      console::Error(
+          fmt::format("can't start a routine on '{}': its object is inactive", go ? go->name() : "?"));
       return {};
     }
     RoutineCoro h = Release(routine);
@@ -501,7 +503,9 @@ std::coroutine_handle<> RoutineFinish(RoutineCoro h) noexcept {
   return parent;
 }
 
-void RoutineFailed(RoutinePromise& p) noexcept { RoutineRunner::Get().At(p.slot).error = std::current_exception(); }
+void RoutineFailed(RoutinePromise& p) noexcept {
+  RoutineRunner::Get().At(p.slot).error = std::current_exception();
+}
 
 }  // namespace detail
 
@@ -517,7 +521,9 @@ void StopAllRoutines() { RoutineRunner::Get().StopAll(); }
 
 size_t RoutineCount() { return RoutineRunner::Get().live; }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return RoutineRunner::Get().Start(this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return RoutineRunner::Get().Start(this, std::move(routine));
+}
 
 void Component::StopRoutine(const RoutineHandle& handle) {
   auto& r = RoutineRunner::Get();

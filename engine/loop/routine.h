@@ -19,6 +19,10 @@
 //
 // A coroutine lambda's captures live in the lambda object: keep the lambda alive while its routine runs,
 // or pass what it needs as parameters.
+//
+// g++ 12: a full-expression holding a co_await must not build an aggregate temporary that owns something
+// (`Options{name}` of a struct without constructors, a braced argument): it is destroyed twice. Name it
+// in a statement of its own first, or give the type a constructor.
 #include <coroutine>
 #include <cstdint>
 #include <memory>
@@ -248,14 +252,17 @@ decltype(auto) RoutinePromise::await_transform(A&& a) {
                        !std::is_same_v<D, std::nullptr_t>) {
     return RoutineOperationAwaiter(std::shared_ptr<AsyncOperation>(std::forward<A>(a)));
   } else {
-    static_assert(RoutineAwaitable<A>,
-                  "a routine awaits NextFrame, WaitFrames, WaitSeconds, WaitUnscaled, WaitEndOfFrame, WaitUntil, "
-                  "WaitWhile, a Routine, a Task or a std::shared_ptr<AsyncOperation>");
+    static_assert(
+        RoutineAwaitable<A>,
+        "a routine awaits NextFrame, WaitFrames, WaitSeconds, WaitUnscaled, WaitEndOfFrame, WaitUntil, "
+        "WaitWhile, a Routine, a Task or a std::shared_ptr<AsyncOperation>");
     return std::forward<A>(a);
   }
 }
 
-inline Routine RoutinePromise::get_return_object() noexcept { return Routine(RoutineCoro::from_promise(*this)); }
+inline Routine RoutinePromise::get_return_object() noexcept {
+  return Routine(RoutineCoro::from_promise(*this));
+}
 
 }  // namespace detail
 

@@ -68,7 +68,8 @@ std::string Describe(const std::exception_ptr& error) {
 }
 
 void ReportUnobserved(TaskPromiseBase& p) {
-  if (p.error && !p.observed) console::Error(fmt::format("task failed and nobody awaited it: {}", Describe(p.error)));
+  if (p.error && !p.observed)
+    console::Error(fmt::format("task failed and nobody awaited it: {}", Describe(p.error)));
 }
 
 void Push(std::vector<TaskEntry>& heap, const TaskEntry& e) {
@@ -143,7 +144,8 @@ void EnsureTaskHooks() {
   if (t.hooked) return;
   t.hooked = true;
   // After the routines of the same phase.
-  loop::AddPhaseHandler(Phase::Routines, [] { RunTaskPass(); }, 1);
+  loop::AddPhaseHandler(
+      Phase::Routines, [] { RunTaskPass(); }, 1);
   loop::AddResetHandler([] { ResetTasks(); });
 }
 

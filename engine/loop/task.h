@@ -13,6 +13,10 @@
 //
 // An exception nobody observes (by co_await, Result() or Exception()) is logged as an error when the task
 // is let go: StartDetached is the way to say so on purpose.
+//
+// g++ 12: a full-expression holding a co_await must not build an aggregate temporary that owns something
+// (`Options{name}` of a struct without constructors, a braced argument): it is destroyed twice. Name it
+// in a statement of its own first, or give the type a constructor.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -64,7 +68,10 @@ struct TaskFinal {
   void await_resume() const noexcept {}
 };
 
+// Awaiters that own something have constructors: g++ 12 destroys an aggregate-initialised temporary
+// twice when it sits in a full-expression with a co_await.
 struct TaskOperationAwaiter {
+  explicit TaskOperationAwaiter(std::shared_ptr<AsyncOperation> o) noexcept : op(std::move(o)) {}
   std::shared_ptr<AsyncOperation> op;
   bool await_ready() const noexcept { return !op || OperationDone(op.get()); }
   void await_suspend(std::coroutine_handle<> h) { TaskWaitOperation(h, op.get()); }
@@ -86,8 +93,9 @@ struct TaskPromiseBase {
     using D = std::remove_cvref_t<A>;
     static_assert(!std::is_base_of_v<RoutineWait, D>,
                   "routine waits are for routines; in a task use Delay, DelayUnscaled or Yield");
-    if constexpr (std::is_convertible_v<A, std::shared_ptr<AsyncOperation>> && !std::is_same_v<D, std::nullptr_t>)
-      return TaskOperationAwaiter{std::shared_ptr<AsyncOperation>(std::forward<A>(a))};
+    if constexpr (std::is_convertible_v<A, std::shared_ptr<AsyncOperation>> &&
+                  !std::is_same_v<D, std::nullptr_t>)
+      return TaskOperationAwaiter(std::shared_ptr<AsyncOperation>(std::forward<A>(a)));
     else
       return std::forward<A>(a);
   }
@@ -124,7 +132,8 @@ template <class T, bool Move>
 struct TaskAwaiter {
   TaskPromise<T>* p;
   bool await_ready() const {
-    if (p && !p->completed && p->continuation) throw TaskStateError("a task can have only one awaiter at a time");
+    if (p && !p->completed && p->continuation)
+      throw TaskStateError("a task can have only one awaiter at a time");
     return !p || p->completed;
   }
   void await_suspend(std::coroutine_handle<> h) noexcept { p->continuation = h; }
@@ -303,6 +312,7 @@ struct SourceState {
 
 template <class T>
 struct SourceAwaiter {
+  explicit SourceAwaiter(std::shared_ptr<SourceState<T>> state) noexcept : s(std::move(state)) {}
   std::shared_ptr<SourceState<T>> s;
   bool await_ready() const {
     std::lock_guard lock(s->mu);
@@ -325,9 +335,9 @@ struct SourceAwaiter {
 template <class T>
 Task<T> AwaitSource(std::shared_ptr<SourceState<T>> s) {
   if constexpr (std::is_void_v<T>)
-    co_await SourceAwaiter<T>{std::move(s)};
+    co_await SourceAwaiter<T>(std::move(s));
   else
-    co_return co_await SourceAwaiter<T>{std::move(s)};
+    co_return co_await SourceAwaiter<T>(std::move(s));
 }
 
 }  // namespace detail
@@ -349,14 +359,10 @@ class TaskCompletionSource {
     return state_->done;
   }
 
-  bool TrySetResult(Stored value)
-    requires(!std::is_void_v<T>)
-  {
+  bool TrySetResult(Stored value) requires(!std::is_void_v<T>) {
     return state_->TryComplete([&] { state_->value.emplace(std::move(value)); });
   }
-  bool TrySetResult()
-    requires std::is_void_v<T>
-  {
+  bool TrySetResult() requires std::is_void_v<T> {
     return state_->TryComplete([&] { state_->value.emplace(); });
   }
   bool TrySetException(std::exception_ptr error) {
@@ -364,14 +370,10 @@ class TaskCompletionSource {
     return state_->TryComplete([&] { state_->error = std::move(error); });
   }
   // As the Try forms, but completing twice throws TaskStateError.
-  void SetResult(Stored value)
-    requires(!std::is_void_v<T>)
-  {
+  void SetResult(Stored value) requires(!std::is_void_v<T>) {
     if (!TrySetResult(std::move(value))) Twice();
   }
-  void SetResult()
-    requires std::is_void_v<T>
-  {
+  void SetResult() requires std::is_void_v<T> {
     if (!TrySetResult()) Twice();
   }
   void SetException(std::exception_ptr error) {

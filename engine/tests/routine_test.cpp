@@ -116,14 +116,15 @@ TEST_F(RoutineTest, FirstStepRunsAtOnceThenEachWaitResumesOnItsFrame) {
       {"end of frame, then the next frame", EndOfFrameThenNext, {0, 1, 2}},
   };
   for (const Case& c : cases) {
-    ResetEngine();
     Frames f;
     RoutineHandle h = StartRoutine(Make(), c.make(&f));
-    EXPECT_EQ(f.size(), c.expected[1] == 0 ? 2u : 1u) << c.name << ": the first step runs inside StartRoutine";
+    EXPECT_EQ(f.size(), c.expected[1] == 0 ? 2u : 1u)
+        << c.name << ": the first step runs inside StartRoutine";
     driver.Step(5);
     EXPECT_EQ(f, c.expected) << c.name;
     EXPECT_TRUE(h) << c.name;
     EXPECT_FALSE(h.running()) << c.name;
+    ResetEngine();  // before this round's locals go
   }
   EXPECT_EQ(RoutineCount(), 0u);
 }
@@ -224,10 +225,10 @@ TEST_F(RoutineTest, EndsWithItsObjectNotWithItsComponent) {
       {"object destroyed now", [](Host* h) { Object::DestroyImmediate(h->gameObject()); }, false, 2},
       {"component destroyed now", [](Host* h) { Object::DestroyImmediate(h); }, false, 2},
       // Alive until the end of the next frame, so it runs once more.
-      {"object destroyed at the end of the frame", [](Host* h) { Object::Destroy(h->gameObject()); }, true, 3},
+      {"object destroyed at the end of the frame", [](Host* h) { Object::Destroy(h->gameObject()); }, true,
+       3},
   };
   for (const Case& c : cases) {
-    ResetEngine();
     int ticks = 0;
     bool destroyed = false;
     Host* host = Make();
@@ -241,6 +242,7 @@ TEST_F(RoutineTest, EndsWithItsObjectNotWithItsComponent) {
     bool ends = c.ticks < 4;
     EXPECT_EQ(h.running(), !ends) << c.name;
     EXPECT_EQ(destroyed, ends) << c.name << ": the coroutine frame goes with the routine";
+    ResetEngine();  // before this round's locals go
   }
 }
 
@@ -320,7 +322,6 @@ Routine Parent(Trace* t, Frames* f, int waits, bool* childDestroyed) {
 
 TEST_F(RoutineTest, NestedRoutineRunsAtOnceAndItsParentResumesWhenItEnds) {
   for (int waits : {0, 2}) {
-    ResetEngine();
     Trace t;
     Frames f;
     bool childDestroyed = false;
@@ -330,6 +331,7 @@ TEST_F(RoutineTest, NestedRoutineRunsAtOnceAndItsParentResumesWhenItEnds) {
     EXPECT_EQ(t, (Trace{"parent start", "child start", "child end", "parent resumes", "parent end"}));
     EXPECT_EQ(f, (Frames{waits, waits})) << "the parent resumes in the frame and phase the child ended in";
     EXPECT_TRUE(childDestroyed);
+    ResetEngine();  // before this round's locals go
   }
 
   // Stopping the parent while the child waits destroys both frames.
@@ -369,7 +371,6 @@ Routine StopsItself(Trace* t, RoutineHandle* self, Component* owner, bool all) {
 
 TEST_F(RoutineTest, StoppedFromInsideRunsToItsNextAwaitThenEnds) {
   for (bool all : {false, true}) {
-    ResetEngine();
     Trace t;
     RoutineHandle self;
     auto* host = Make();
@@ -378,16 +379,27 @@ TEST_F(RoutineTest, StoppedFromInsideRunsToItsNextAwaitThenEnds) {
     EXPECT_EQ(t, (Trace{"step 1", "runs on to its next co_await"})) << all;
     EXPECT_FALSE(self.running());
     EXPECT_EQ(RoutineCount(), 0u);
+    ResetEngine();  // before this round's locals go
   }
 }
 
 Routine Named(Trace* t, std::string name, int kind) {
   switch (kind) {
-    case 0: co_await NextFrame{}; break;
-    case 1: co_await WaitFrames{1}; break;
-    case 2: co_await WaitSeconds{0.05f}; break;
-    case 3: co_await WaitUntil{[] { return Time::frameCount() >= 1; }}; break;
-    default: co_await WaitUnscaled{0.01f}; break;
+    case 0:
+      co_await NextFrame{};
+      break;
+    case 1:
+      co_await WaitFrames{1};
+      break;
+    case 2:
+      co_await WaitSeconds{0.05f};
+      break;
+    case 3:
+      co_await WaitUntil{[] { return Time::frameCount() >= 1; }};
+      break;
+    default:
+      co_await WaitUnscaled{0.01f};
+      break;
   }
   t->push_back(name);
 }
@@ -461,14 +473,15 @@ TEST_F(RoutineTest, AwaitsAnAsyncOperationOrATask) {
   };
   TaskCompletionSource<int> source;
   int value = 0;
-  hooks->StartRoutine([](std::shared_ptr<AsyncOperation> op, Frames* f, Task<int> task, int* value) -> Routine {
-    co_await op;
-    Mark(f);
-    co_await op;  // done: no suspension
-    Mark(f);
-    *value = co_await std::move(task);
-    Mark(f);
-  }(op, &f, source.task(), &value));
+  hooks->StartRoutine(
+      [](std::shared_ptr<AsyncOperation> op, Frames* f, Task<int> task, int* value) -> Routine {
+        co_await op;
+        Mark(f);
+        co_await op;  // done: no suspension
+        Mark(f);
+        *value = co_await std::move(task);
+        Mark(f);
+      }(op, &f, source.task(), &value));
   driver.Step(4);
   EXPECT_EQ(f, (Frames{3, 3})) << "resumes in the Routines phase of the frame the operation is done in";
   source.SetResult(7);

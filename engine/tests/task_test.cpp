@@ -119,7 +119,10 @@ TEST_F(TaskTest, WhenAllWaitsForEveryTask) {
     co_await Yield{};
     throw std::runtime_error("first");
   }());
-  voids.push_back([]() -> Task<void> { throw std::runtime_error("second"); }());
+  voids.push_back([]() -> Task<void> {
+    throw std::runtime_error("second");
+    co_return;  // makes it a coroutine: the exception belongs to the task
+  }());
   Task<void> both = WhenAll(std::move(voids));
   driver.Step(4);
   EXPECT_FALSE(both.IsCompleted());
@@ -128,6 +131,7 @@ TEST_F(TaskTest, WhenAllWaitsForEveryTask) {
   EXPECT_TRUE(slowDone);
   try {
     both.Result();
+    ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "first");
   }
@@ -141,11 +145,10 @@ TEST_F(TaskTest, DelaysCompleteAtTheFirstCheckOnceDue) {
     int frames;  // at 0.1 s a frame
   };
   const Case cases[] = {
-      {0, false, 1, 1}, {-1, false, 1, 1}, {0.25f, false, 1, 3}, {0.3f, false, 1, 3},
+      {0, false, 1, 1},       {-1, false, 1, 1},     {0.25f, false, 1, 3}, {0.3f, false, 1, 3},
       {0.2f, false, 0.5f, 4}, {0.2f, true, 0.5f, 2}, {0, false, 0, 1},
   };
   for (const Case& c : cases) {
-    ResetEngine();
     Time::timeScale(c.timeScale);
     Task<void> d = c.unscaled ? DelayUnscaled(c.seconds) : Delay(c.seconds);
     EXPECT_FALSE(d.IsCompleted()) << c.seconds << ": never completes synchronously";
@@ -154,7 +157,9 @@ TEST_F(TaskTest, DelaysCompleteAtTheFirstCheckOnceDue) {
       driver.Step();
       ++frames;
     }
-    EXPECT_EQ(frames, c.frames) << c.seconds << (c.unscaled ? " unscaled" : "") << " at scale " << c.timeScale;
+    EXPECT_EQ(frames, c.frames) << c.seconds << (c.unscaled ? " unscaled" : "") << " at scale "
+                                << c.timeScale;
+    ResetEngine();  // before this round's locals go
   }
 
   Time::timeScale(0);
@@ -184,7 +189,9 @@ TEST_F(TaskTest, CompletionSourceSetOnTheMainThreadResumesAtOnce) {
 TEST_F(TaskTest, CompletionFromAnotherThreadResumesInTheNextRoutinesPhase) {
   TaskCompletionSource<int> value;
   TaskCompletionSource<void> failure;
-  Task<int> plusOne = [](TaskCompletionSource<int> s) -> Task<int> { co_return co_await s.task() + 1; }(value);
+  Task<int> plusOne = [](TaskCompletionSource<int> s) -> Task<int> {
+    co_return co_await s.task() + 1;
+  }(value);
   Task<void> failed = failure.task();
   std::thread worker([value, failure]() mutable {
     value.SetResult(41);
@@ -214,7 +221,12 @@ TEST_F(TaskTest, DetachedTaskFailureIsLogged) {
 
   // One nobody awaited is logged when let go, too.
   log.Clear();
-  { auto dropped = []() -> Task<void> { throw std::runtime_error("dropped failure"); }(); }
+  {
+    auto dropped = []() -> Task<void> {
+      throw std::runtime_error("dropped failure");
+      co_return;
+    }();
+  }
   EXPECT_TRUE(log.Contains(LogLevel::Error, "dropped failure"));
 }
 
