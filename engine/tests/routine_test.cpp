@@ -13,6 +13,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
+#include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
@@ -40,22 +41,12 @@ struct Guard {
   ~Guard() { *destroyed = true; }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public varel::testing::EngineTest {
  protected:
-  void SetUp() override {
-    console::SetEnabled(true);
-    console::SetMinLevel(LogLevel::Info);
-    ResetEngine();
-  }
-  void TearDown() override { ResetEngine(); }
-
   template <class T = Host>
   static T* Make(const char* name = "host") {
     return GameObject::Create(name)->AddComponent<T>();
   }
-
-  ManualDriver driver{0.1f};
-  LogCapture log;
 };
 
 void Mark(Frames* f) { f->push_back(Time::frameCount()); }

@@ -12,24 +12,14 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
 #include "engine/scene/scene.h"
+#include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
 
 using Trace = std::vector<std::string>;
 
-class TaskTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console::SetEnabled(true);
-    console::SetMinLevel(LogLevel::Info);
-    ResetEngine();
-  }
-  void TearDown() override { ResetEngine(); }
-
-  ManualDriver driver{0.1f};
-  LogCapture log;
-};
+using TaskTest = varel::testing::EngineTest;
 
 struct Guard {
   bool* destroyed;
