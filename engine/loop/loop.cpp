@@ -1,6 +1,7 @@
 #include "engine/loop/loop.h"
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 struct Handler {
   int id;
   int order;
-  std::function<void()> fn;
+  std::shared_ptr<std::function<void()>> fn;  // shared: a handler may remove itself while it runs
 };
 
 struct LoopState {
@@ -35,15 +36,11 @@ LoopState& L() {
 }
 
 void RunHandlers(std::vector<Handler>& list) {
-  // A snapshot of the ids: handlers may add or remove handlers while they run.
-  std::vector<int> ids;
-  ids.reserve(list.size());
-  for (auto& h : list) ids.push_back(h.id);
-  for (int id : ids) {
-    auto it = std::find_if(list.begin(), list.end(), [id](const Handler& h) { return h.id == id; });
-    if (it == list.end()) continue;
-    auto fn = it->fn;
-    fn();
+  // No allocation per phase: handlers are added and removed rarely, and one removed while the list runs
+  // is kept alive for its call by the shared pointer.
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto fn = list[i].fn;
+    (*fn)();
   }
 }
 
@@ -111,7 +108,7 @@ namespace loop {
 
 int AddPhaseHandler(Phase phase, std::function<void()> fn, int order) {
   int id = L().nextId++;
-  Insert(L().phases[static_cast<int>(phase)], Handler{id, order, std::move(fn)});
+  Insert(L().phases[static_cast<int>(phase)], Handler{id, order, std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
@@ -126,13 +123,13 @@ void RemovePhaseHandler(int id) {
 
 int AddFixedStepHandler(std::function<void()> fn) {
   int id = L().nextId++;
-  L().fixed.push_back(Handler{id, 0, std::move(fn)});
+  L().fixed.push_back(Handler{id, 0, std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
 int AddResetHandler(std::function<void()> fn) {
   int id = L().nextId++;
-  L().resets.push_back(Handler{id, 0, std::move(fn)});
+  L().resets.push_back(Handler{id, 0, std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
@@ -180,11 +177,12 @@ void RunFrame(float deltaSeconds) {
 }  // namespace loop
 
 void ResetEngine() {
+  // Modules drop their state (routine frames, tweens) while the objects they may touch still exist.
+  auto resets = L().resets;
+  for (auto& h : resets) (*h.fn)();
   Lifecycle::Reset();
   FrameLoop::Reset();
   SceneRegistry::Reset();
-  auto resets = L().resets;
-  for (auto& h : resets) h.fn();
 }
 
 void ManualDriver::Step(int frames) { StepDelta(delta_, frames); }

@@ -184,8 +184,6 @@ class GameObject final : public Object {
   friend class Scene;
   friend struct SceneRegistry;
   friend struct Cloner;
-class Routine;
-class RoutineHandle;
   GameObject(std::string name, bool rect);
   void Attach(Component* c);
   // Leaves its parent or its scene's root list.

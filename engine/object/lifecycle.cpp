@@ -168,6 +168,8 @@ void Lifecycle::DestroyNow(Object* obj) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;
         if (c->created_) Call(c, "destroy hook", [c] { c->OnDestroyed(); });
+        // Routine frames go while the component's memory is still there.
+        c->StopAllRoutines();
       }
     }
     go->DetachForDestroy();
@@ -199,6 +201,7 @@ void Lifecycle::DestroyNow(Object* obj) {
       c->destroyed_ = true;
       if (c->created_) Call(c, "destroy hook", [c] { c->OnDestroyed(); });
     }
+    c->StopAllRoutines();
     if (GameObject* g = c->gameObject_) {
       auto& v = g->components_;
       v.erase(std::remove(v.begin(), v.end(), c), v.end());
