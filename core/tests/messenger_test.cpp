@@ -1,0 +1,189 @@
+#include "core/messenger.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct Plain {
+  std::string tag;
+  void OnEvent() { g_calls.push_back(tag); }
+  void OnLevel(int a, int b) { g_calls.push_back(tag + ":" + std::to_string(a + b)); }
+  void Throw() { throw std::runtime_error("listener failed"); }
+};
+
+class Owned : public engine::Component {
+ public:
+  void OnEvent() { g_calls.push_back("owned"); }
+};
+
+class MessengerTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    g_calls.clear();
+  }
+};
+
+TEST_F(MessengerTest, UnknownNameDoesNothing) {
+  Messenger::DispatchEvent("NOBODY");
+  Messenger::DispatchEvent("NOBODY", 1);
+  EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+TEST_F(MessengerTest, SameMethodSameTargetIsOneListener) {
+  Plain a{"a"};
+  Messenger::AddEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  Messenger::AddEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  Messenger::DispatchEvent("E");
+  EXPECT_EQ(g_calls, std::vector<std::string>{"a"});
+  Messenger::RemoveEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  EXPECT_FALSE(Messenger::HasEvent("E")) << "the last listener takes its name along";
+}
+
+TEST_F(MessengerTest, ArgumentsReachListenersAndOtherShapesRaise) {
+  Plain a{"a"};
+  Messenger::AddEventListener("LEVEL_UPDATE", ENGINE_BIND(&a, Plain::OnLevel));
+  Messenger::DispatchEvent<int, int>("LEVEL_UPDATE", 2, 3);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"a:5"});
+
+  Plain b{"b"};
+  Messenger::AddEventListener("SHAPES", ENGINE_BIND(&b, Plain::OnEvent));
+  Messenger::AddEventListener("SHAPES", ENGINE_BIND(&a, Plain::OnLevel));
+  g_calls.clear();
+  try {
+    Messenger::DispatchEvent("SHAPES", 1);
+    FAIL() << "expected BroadcastException";
+  } catch (const Messenger::BroadcastException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Broadcasting message \"SHAPES\" but listeners have a different signature than the broadcaster.");
+  }
+  EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(MessengerTest, ThrowingListenerIsReportedAndTheOthersRun) {
+  Plain bad{"bad"}, good{"good"};
+  Messenger::AddEventListener("E", ENGINE_BIND(&bad, Plain::Throw));
+  Messenger::AddEventListener("E", ENGINE_BIND(&good, Plain::OnEvent));
+  Messenger::DispatchEvent("E");
+  Messenger::DispatchEvent("E");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"good", "good"}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains("Messenger CallBack \""));
+  EXPECT_TRUE(log.Contains("has a exception : listener failed"));
+}
+
+TEST_F(MessengerTest, LiveListWalkAddsAndSkips) {
+  Plain a{"a"}, b{"b"}, c{"c"};
+  Messenger::AddEventListener("E", CallBack<>([&] {
+                                g_calls.push_back("adder");
+                                Messenger::AddEventListener("E", ENGINE_BIND(&c, Plain::OnEvent));
+                              }));
+  Messenger::DispatchEvent("E");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"adder", "c"})) << "a listener added during dispatch runs in it";
+
+  Messenger::Cleanup();
+  g_calls.clear();
+  CallBack<> self;
+  self = CallBack<>([&] {
+    g_calls.push_back("self");
+    Messenger::RemoveEventListener("R", self);
+  });
+  Messenger::AddEventListener("R", self);
+  Messenger::AddEventListener("R", ENGINE_BIND(&b, Plain::OnEvent));
+  Messenger::AddEventListener("R", ENGINE_BIND(&a, Plain::OnEvent));
+  Messenger::DispatchEvent("R");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"self", "a"})) << "the one behind a removed listener is skipped";
+  g_calls.clear();
+  Messenger::DispatchEvent("R");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(MessengerTest, DestroyedOwnerIsNeverCalledAndDropped) {
+  auto* go = engine::GameObject::Create("view");
+  auto* owned = go->AddComponent<Owned>();
+  Messenger::AddEventListener("E", ENGINE_BIND(owned, Owned::OnEvent));
+  engine::Object::DestroyImmediate(go);
+  Messenger::DispatchEvent("E");
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_FALSE(Messenger::HasEvent("E"));
+}
+
+// Removing from one name keeps the owner's records under the others, so the owner's clear-up and the
+// destroyed-owner test still cover them.
+TEST_F(MessengerTest, RemovalUnderOneNameKeepsOwnershipUnderOthers) {
+  auto* go = engine::GameObject::Create("view");
+  auto* owned = go->AddComponent<Owned>();
+  auto handler = ENGINE_BIND(owned, Owned::OnEvent);
+  Messenger::AddEventListener("A", handler);
+  Messenger::AddEventListener("B", handler);
+  Messenger::RemoveEventListener("A", handler);
+  EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned)), 1u);
+  engine::Object::DestroyImmediate(go);
+  Messenger::DispatchEvent("B");
+  EXPECT_TRUE(g_calls.empty()) << "a destroyed owner's listener must never run";
+
+  auto* go2 = engine::GameObject::Create("view2");
+  auto* owned2 = go2->AddComponent<Owned>();
+  auto h2 = ENGINE_BIND(owned2, Owned::OnEvent);
+  Messenger::AddEventListener("A", h2);
+  Messenger::AddEventListener("B", h2);
+  Messenger::RemoveEventListener("A", h2);
+  Messenger::ClearListener(owned2);
+  EXPECT_FALSE(Messenger::HasEvent("B"));
+}
+
+TEST_F(MessengerTest, ClearListenerAndClearSweepOwners) {
+  Plain keep{"keep"};
+  auto* go = engine::GameObject::Create("v");
+  auto* owned = go->AddComponent<Owned>();
+  Messenger::AddEventListener("A", ENGINE_BIND(owned, Owned::OnEvent));
+  Messenger::AddEventListener("B", ENGINE_BIND(owned, Owned::OnEvent));
+  Messenger::AddEventListener("A", ENGINE_BIND(&keep, Plain::OnEvent));
+  Messenger::ClearListener(owned);
+  Messenger::DispatchEvent("A");
+  Messenger::DispatchEvent("B");
+  EXPECT_EQ(g_calls, std::vector<std::string>{"keep"});
+
+  auto* go2 = engine::GameObject::Create("v2");
+  Messenger::AddEventListener("A", ENGINE_BIND(go2->AddComponent<Owned>(), Owned::OnEvent));
+  engine::Object::DestroyImmediate(go2);
+  Messenger::Clear();
+  EXPECT_EQ(Messenger::ListenerCount("A"), 1u);
+}
+
+TEST_F(MessengerTest, ClosureIsOwnedByItselfUnlessAnOwnerIsGiven) {
+  auto* go = engine::GameObject::Create("v");
+  auto* view = go->AddComponent<Owned>();
+  Messenger::AddEventListener("A", CallBack<>([] { g_calls.push_back("closure"); }));
+  Messenger::AddEventListener("A", view, CallBack<>([] { g_calls.push_back("owned closure"); }));
+  Messenger::ClearListener(view);
+  Messenger::DispatchEvent("A");
+  EXPECT_EQ(g_calls, std::vector<std::string>{"closure"});
+}
+
+TEST_F(MessengerTest, HelperObjectIsMadeOnFirstUseAndKept) {
+  Messenger::DispatchEvent("X");
+  auto* helper = Messenger::messengerHelper();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->gameObject()->name(), "MessengerHelper");
+  EXPECT_EQ(helper->gameObject()->scene(), engine::scenes::KeptScene());
+  Plain a{"a"};
+  Messenger::AddEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  helper->gameObject()->SetActive(false);
+  EXPECT_FALSE(Messenger::HasEvent("E")) << "disabling the helper drops the names";
+}
+
+TEST_F(MessengerTest, NullListenerIsRefused) {
+  EXPECT_THROW(Messenger::AddEventListener("E", CallBack<>()), std::invalid_argument);
+  EXPECT_FALSE(Messenger::HasEvent("E"));
+}
+
+}  // namespace
+}  // namespace varel::game
