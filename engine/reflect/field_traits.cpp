@@ -16,7 +16,9 @@ namespace detail {
 
 namespace {
 [[noreturn]] void Expected(const char* what, const json& j) {
-  throw ReflectError(fmt::format("expected {}, got {}", what, j.is_primitive() ? j.dump() : j.type_name()));
+  std::string text = j.dump();
+  if (text.size() > 40) text = j.is_primitive() ? text.substr(0, 37) + "..." : j.type_name();
+  throw ReflectError(fmt::format("expected {}, got {}", what, text));
 }
 }  // namespace
 

@@ -1,0 +1,57 @@
+#pragma once
+// Object trees from JSON templates (".prefab") and scene files (".scene"); the format is in
+// docs/TEMPLATES.md. This is the only code that knows it.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/reflect/serialize.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// A template that can't be loaded; the message names the file and the place inside it:
+// "Prefabs/UI/MVCUI/MainView.prefab: Canvas/Close: Button.onClick: unknown method 'Closee' on MainView".
+class TemplateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace templates {
+
+// Finds a nested template's document by resource path (without extension); a null JSON value when
+// there is none. The assets module installs its own; null restores the default, which reads
+// <AssetsRoot()>/Resources/<path>.prefab.
+using Resolver = std::function<nlohmann::json(const std::string& resourcePath)>;
+void SetResolver(Resolver resolver);
+// Default: $VAREL_ASSETS, else "assets".
+void SetAssetsRoot(std::string dir);
+std::string AssetsRoot();
+// Used when a call passes no loader of its own.
+void SetDefaultAssetLoader(AssetLoaderHook loader);
+
+// Builds the tree under a BuildScope(target); with a scene, its root is then awakened. With no target it
+// is an asset-side tree: in no scene, running no hooks, for Instantiate to copy. Nothing is left behind
+// when it throws.
+GameObject* Build(const nlohmann::json& doc, const std::string& fileLabel, Scene* target,
+                  const AssetLoaderHook& loader = {});
+// Reads a template file; errors name it by its path under <assets>/Resources when it lies there.
+GameObject* LoadFile(const std::string& path, Scene* target, const AssetLoaderHook& loader = {});
+
+// A scene file's roots, built into the scene first, then each awakened, in file order.
+std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& into,
+                                    const AssetLoaderHook& loader = {});
+std::vector<GameObject*> LoadSceneFile(const std::string& path, Scene& into, const AssetLoaderHook& loader = {});
+
+// A live subtree in the template format: fields only where they differ from a new component's, references
+// inside the subtree as paths, assets by the path they were loaded from. Nested templates come out
+// expanded. Throws TemplateError for a component whose class is not registered.
+nlohmann::json Dump(const GameObject* root);
+
+}  // namespace templates
+}  // namespace engine
