@@ -27,6 +27,7 @@
 #include "engine/base/curve.h"
 #include "engine/base/gradient.h"
 #include "engine/base/math.h"
+#include "engine/base/ordered_map.h"
 #include "engine/object/object.h"
 #include "engine/reflect/persistent_event.h"
 #include "engine/reflect/reflect.h"
@@ -280,6 +281,53 @@ struct FieldTraits<std::map<std::string, X, Cmp, Alloc>> {
     dst = src;
     if constexpr (kRemaps)
       for (auto& [key, x] : dst) FieldTraits<X>::Copy(x, src.at(key), ctx);
+  }
+};
+
+// Insertion-ordered maps: [[key, value], ...] keeps the order through any JSON (a JSON object is read too,
+// in the order its parser gives).
+template <class X, class H, class E>
+struct FieldTraits<OrderedMap<std::string, X, H, E>> {
+  using Map = OrderedMap<std::string, X, H, E>;
+  static constexpr bool kRemaps = FieldTraits<X>::kRemaps;
+  static std::string Name() { return "OrderedMap<string," + FieldTraits<X>::Name() + ">"; }
+  static void Read(Map& out, const nlohmann::json& j, ReadContext& ctx) {
+    Map items;
+    auto one = [&](const std::string& key, const nlohmann::json& value) {
+      X x{};
+      try {
+        FieldTraits<X>::Read(x, value, ctx);
+      } catch (const std::exception& e) {
+        detail::RethrowWithPrefix("[\"" + key + "\"]", e);
+      }
+      items.Set(key, std::move(x));
+    };
+    if (j.is_object()) {
+      for (auto it = j.begin(); it != j.end(); ++it) one(it.key(), it.value());
+    } else if (j.is_array()) {
+      for (size_t i = 0; i < j.size(); ++i) {
+        const nlohmann::json& p = j[i];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string())
+          throw ReflectError("[" + std::to_string(i) + "]: expected [key, value]");
+        one(p[0].template get<std::string>(), p[1]);
+      }
+    } else {
+      throw ReflectError("expected [[key, value], ...] or an object, got " + std::string(j.type_name()));
+    }
+    out = std::move(items);
+  }
+  static void Write(const Map& v, nlohmann::json& out, WriteContext& ctx) {
+    out = nlohmann::json::array();
+    for (const auto& [key, x] : v) {
+      nlohmann::json value;
+      FieldTraits<X>::Write(x, value, ctx);
+      out.push_back(nlohmann::json::array({key, std::move(value)}));
+    }
+  }
+  static void Copy(Map& dst, const Map& src, const CopyContext& ctx) {
+    dst = src;
+    if constexpr (kRemaps)
+      for (auto& [key, x] : dst) FieldTraits<X>::Copy(x, *src.Find(key), ctx);
   }
 };
 

@@ -13,8 +13,10 @@
 
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "engine/platform/app.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_registry.h"
 
 namespace engine::templates {
 
@@ -24,16 +26,11 @@ namespace {
 
 struct Settings {
   Resolver resolver;
-  std::string assetsRoot;
+  std::string assetsRoot;  // empty: the platform's content folder
   AssetLoaderHook loader;
 
   static Settings& Get() {
-    static Settings s = [] {
-      Settings d;
-      const char* env = std::getenv("VAREL_ASSETS");
-      d.assetsRoot = env && *env ? env : "assets";
-      return d;
-    }();
+    static Settings s;
     return s;
   }
 };
@@ -441,15 +438,16 @@ void FileBuild::DestroyBuilt() {
 
 AssetLoaderHook Loader(const AssetLoaderHook& given) { return given ? given : Settings::Get().loader; }
 
-std::string LabelFor(const std::string& path) {
+// A file named by its path under `base` when it lies there ("Prefabs/UI/x.prefab"), else as given.
+std::string LabelFor(const std::string& path, const std::filesystem::path& base) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path resources = fs::weakly_canonical(fs::path(AssetsRoot()) / "Resources", ec);
+  fs::path dir = fs::weakly_canonical(base, ec);
+  if (ec) return path;
   fs::path file = fs::weakly_canonical(fs::path(path), ec);
-  if (!ec) {
-    fs::path rel = file.lexically_relative(resources);
-    if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
-  }
+  if (ec) return path;
+  fs::path rel = file.lexically_relative(dir);
+  if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
   return path;
 }
 
@@ -577,7 +575,10 @@ struct Dumper final : WriteContext {
 
 void SetResolver(Resolver resolver) { Settings::Get().resolver = std::move(resolver); }
 void SetAssetsRoot(std::string dir) { Settings::Get().assetsRoot = std::move(dir); }
-std::string AssetsRoot() { return Settings::Get().assetsRoot; }
+std::string AssetsRoot() {
+  const std::string& set = Settings::Get().assetsRoot;
+  return set.empty() ? app::AssetsPath() : set;
+}
 void SetDefaultAssetLoader(AssetLoaderHook loader) { Settings::Get().loader = std::move(loader); }
 
 GameObject* Build(const json& doc, const std::string& fileLabel, Scene* target, const AssetLoaderHook& loader) {
@@ -592,7 +593,7 @@ GameObject* Build(const json& doc, const std::string& fileLabel, Scene* target, 
 }
 
 GameObject* LoadFile(const std::string& path, Scene* target, const AssetLoaderHook& loader) {
-  std::string label = LabelFor(path);
+  std::string label = LabelFor(path, std::filesystem::path(AssetsRoot()) / "Resources");
   return Build(ParseText(ReadText(path, label), label), label, target, loader);
 }
 
@@ -610,7 +611,18 @@ std::vector<GameObject*> BuildScene(const json& doc, const std::string& fileLabe
 }
 
 std::vector<GameObject*> LoadSceneFile(const std::string& path, Scene& into, const AssetLoaderHook& loader) {
-  return BuildScene(ParseText(ReadText(path, path), path), path, into, loader);
+  // Named from the content folder: "Scenes/Home.scene".
+  std::string label = LabelFor(path, AssetsRoot());
+  return BuildScene(ParseText(ReadText(path, label), label), label, into, loader);
+}
+
+std::string SceneFilePath(std::string_view name) {
+  return (std::filesystem::path(AssetsRoot()) / "Scenes" / (std::string(name) + ".scene")).string();
+}
+
+void InstallSceneFiles() {
+  InstallSceneSource({[](std::string_view name) { return std::filesystem::is_regular_file(SceneFilePath(name)); },
+                      [](std::string_view name, Scene& into) { LoadSceneFile(SceneFilePath(name), into); }});
 }
 
 json Dump(const GameObject* root) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -29,7 +30,8 @@ namespace templates {
 // <AssetsRoot()>/Resources/<path>.prefab.
 using Resolver = std::function<nlohmann::json(const std::string& resourcePath)>;
 void SetResolver(Resolver resolver);
-// Default: $VAREL_ASSETS, else "assets".
+// The content folder templates and scene files are read from; empty (the default) means the platform's
+// (app::AssetsPath()).
 void SetAssetsRoot(std::string dir);
 std::string AssetsRoot();
 // Used when a call passes no loader of its own.
@@ -47,6 +49,11 @@ GameObject* LoadFile(const std::string& path, Scene* target, const AssetLoaderHo
 std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& into,
                                     const AssetLoaderHook& loader = {});
 std::vector<GameObject*> LoadSceneFile(const std::string& path, Scene& into, const AssetLoaderHook& loader = {});
+// <AssetsRoot()>/Scenes/<name>.scene
+std::string SceneFilePath(std::string_view name);
+// Makes scene loads by name read scene files (the scene module's content source). Call again after a
+// test has installed a source of its own.
+void InstallSceneFiles();
 
 // A live subtree in the template format: fields only where they differ from a new component's, references
 // inside the subtree as paths, assets by the path they were loaded from. Nested templates come out

@@ -47,6 +47,7 @@ class Box : public engine::Reflected {
   std::vector<int> ints;
   std::vector<bool> bools;
   std::map<std::string, float> weights;
+  engine::OrderedMap<std::string, int> order;
   Inner inner;
   std::vector<Inner> inners;
   std::shared_ptr<Inner> shared;
@@ -94,7 +95,7 @@ ENGINE_REGISTER(ftest::Box, void) {
   t.Field("f", &B::f).Field("d", &B::d).Field("s", &B::s).Field("kind", &B::kind);
   t.Field("v2", &B::v2).Field("v3", &B::v3).Field("v4", &B::v4).Field("q", &B::q).Field("c", &B::c);
   t.Field("r", &B::r).Field("curve", &B::curve).Field("grad", &B::grad);
-  t.Field("ints", &B::ints).Field("bools", &B::bools).Field("weights", &B::weights);
+  t.Field("ints", &B::ints).Field("bools", &B::bools).Field("weights", &B::weights).Field("order", &B::order);
   t.Field("inner", &B::inner).Field("inners", &B::inners).Field("shared", &B::shared).Field("pet", &B::pet);
   t.Property<int>("secret", &B::secret, &B::secret, engine::Visibility::Private);
 }
@@ -169,6 +170,9 @@ TEST(ReflectFields, ReadAndWriteEachKind) {
       {"bools", "[true, false]", "[true, false]"},
       {"weights", R"({"a": 0.5, "b": 2})", R"({"a": 0.5, "b": 2})"},
       {"weights", R"({"a": "x"})", "!.weights[\"a\"]: expected a number"},
+      {"order", R"([["z", 1], ["a", 2]])", R"([["z", 1], ["a", 2]])"},
+      {"order", R"({"b": 1, "a": 2})", R"([["a", 2], ["b", 1]])"},
+      {"order", R"([["z", "x"]])", "!.order[\"z\"]: expected an integer"},
       {"inner", R"({"a": 5})", R"({"a": 5, "b": "x"})"},
       {"inner", R"({"c": 1})", "!.inner.c: unknown field"},
       {"inners", R"([{"b": "y"}])", R"([{"a": 1, "b": "y"}])"},

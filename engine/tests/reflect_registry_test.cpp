@@ -136,6 +136,9 @@ TEST_F(ReflectRegistry, FindsTypesByNameAndCppType) {
   EXPECT_TRUE(Find("Transform")->IsA(*Find("Component")));
   EXPECT_EQ(Find("Component")->base(), Find("engine::Object"));
   EXPECT_EQ(Find("Object")->base(), nullptr);
+
+  // Every class linked in names a registered base (resolved lazily, so a typo shows only on use).
+  for (const engine::TypeInfo* t : engine::registry::All()) EXPECT_NO_THROW(t->base()) << t->fullName();
 }
 
 TEST_F(ReflectRegistry, CreatesOnlyConcreteDefaultConstructibleClasses) {

@@ -11,6 +11,7 @@
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_registry.h"
 #include "engine/templates/template.h"
 #include "engine/tests/templates_support.h"
 
@@ -51,7 +52,7 @@ class Templates : public testing::Test {
   }
   void TearDown() override {
     templates::SetResolver(nullptr);
-    templates::SetAssetsRoot("assets");
+    templates::SetAssetsRoot("");
     ResetEngine();
   }
 
@@ -316,6 +317,23 @@ TEST_F(Templates, SceneFilesBuildEveryRootBeforeAwakening) {
     EXPECT_THAT(e.what(), HasSubstr("Scenes/X.scene: A: TplView.close: no object at ''"));
   }
   EXPECT_EQ(scene->rootCount(), 2);
+}
+
+TEST_F(Templates, SceneLoadsByNameReadSceneFiles) {
+  templates::InstallSceneFiles();
+  EXPECT_TRUE(scenes::SceneExists("Sample"));
+  EXPECT_FALSE(scenes::SceneExists("Nope"));
+  scenes::LoadScene("Sample");
+  ManualDriver().Step();
+  InstallSceneSource({});
+  Scene* scene = scenes::GetActiveScene();
+  ASSERT_EQ(scene->name(), "Sample");
+  ASSERT_EQ(scene->rootCount(), 2);
+  GameObject* home = scene->GetRootGameObjects()[1];
+  EXPECT_EQ(home->name(), "Home");
+  EXPECT_FALSE(Child(home, "Canvas/Close")->activeSelf());
+  EXPECT_EQ(TplView::createdCount, 1);
+  EXPECT_EQ(GameObject::FindWithTag("MainCamera"), scene->GetRootGameObjects()[0]);
 }
 
 }  // namespace

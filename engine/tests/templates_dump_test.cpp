@@ -20,7 +20,7 @@ class TemplatesDump : public testing::Test {
  protected:
   void SetUp() override { templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures"); }
   void TearDown() override {
-    templates::SetAssetsRoot("assets");
+    templates::SetAssetsRoot("");
     ResetEngine();
   }
 };

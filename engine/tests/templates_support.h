@@ -34,7 +34,7 @@ class TplView : public engine::Component {
   engine::Ref<TplButton> close;
   engine::Ref<engine::Transform> list;
   std::vector<engine::Ref<TplLabel>> labels;
-  engine::Color tint = engine::Color::white;
+  engine::Color tint = engine::Color::white();
   engine::Ref<engine::Object> icon;  // an asset
   int closes = 0;
   int selected = -1;
