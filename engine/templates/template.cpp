@@ -135,7 +135,8 @@ struct FileBuild final : ReadContext {
 
   GameObject* FindObject(const std::string& path) const {
     if (!scene) {
-      if (path.empty()) return roots.empty() ? nullptr : roots.front();
+      if (roots.empty()) return nullptr;
+      if (path.empty()) return roots.front();
       Transform* t = roots.front()->transform()->Find(path);
       return t ? t->gameObject() : nullptr;
     }
@@ -290,7 +291,14 @@ GameObject* FileBuild::BuildNested(const json& j, Transform* parent, const std::
     Fail(path, "template cycle: " + chain + resource);
   }
   Resolver resolver = Settings::Get().resolver ? Settings::Get().resolver : DefaultResolve;
-  json doc = resolver(resource);
+  json doc;
+  try {
+    doc = resolver(resource);
+  } catch (const TemplateError&) {
+    throw;
+  } catch (const std::exception& e) {
+    Fail(path, fmt::format("can't read template '{}': {}", resource, e.what()));
+  }
   if (doc.is_null()) Fail(path, fmt::format("template not found '{}'", resource));
 
   stack.push_back(resource);
