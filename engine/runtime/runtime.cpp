@@ -7,6 +7,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/lifecycle.h"
 #include "engine/platform/host.h"
+#include "engine/templates/template.h"
 
 namespace engine {
 
@@ -39,9 +40,14 @@ void InstallEngineHooks() {
 
 void StartEngine(const AppSettings& settings) {
   app::Configure(settings);
+  templates::InstallSceneFiles();
   InstallEngineHooks();
 }
 
-void StopEngine() { app::RaiseQuit(); }
+void StopEngine() {
+  app::RaiseQuit();
+  // Every object goes with the engine, so nothing outlives the run.
+  ResetEngine();
+}
 
 }  // namespace engine
