@@ -12,7 +12,7 @@ Sprite::Sprite(Texture2D* texture, const Rect& rect, Vector2 pivot, float pixels
   bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
                 std::isfinite(rect.height) && std::isfinite(pivot.x) && std::isfinite(pivot.y);
   if (!finite || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
-      rect.XMax() > static_cast<float>(texture->width()) || rect.YMax() > static_cast<float>(texture->height()))
+      rect.xMax() > static_cast<float>(texture->width()) || rect.yMax() > static_cast<float>(texture->height()))
     throw SpriteError(fmt::format("sprite rectangle ({}, {}, {}, {}) is not inside the {}x{} texture \"{}\"", rect.x,
                                   rect.y, rect.width, rect.height, texture->width(), texture->height(),
                                   texture->name()));

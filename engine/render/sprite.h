@@ -30,7 +30,7 @@ class Sprite : public Object {
   Vector2 pivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   // The rectangle's size in world units.
-  Vector2 size() const { return rect_.Size() / pixelsPerUnit_; }
+  Vector2 size() const { return rect_.size() / pixelsPerUnit_; }
 
   Sprite(Texture2D* texture, const Rect& rect, Vector2 pivot, float pixelsPerUnit);
 

@@ -165,9 +165,10 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
   Tap ty = TapAt(v * height_ - 0.5f, height_);
   Color c00 = GetPixel(tx.i0, ty.i0), c10 = GetPixel(tx.i1, ty.i0);
   Color c01 = GetPixel(tx.i0, ty.i1), c11 = GetPixel(tx.i1, ty.i1);
-  Color bottom = Color::LerpUnclamped(c00, c10, tx.t);
-  Color top = Color::LerpUnclamped(c01, c11, tx.t);
-  return Color::LerpUnclamped(bottom, top, ty.t);
+  auto lerp = [](const Color& a, const Color& b, float t) {
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+  };
+  return lerp(lerp(c00, c10, tx.t), lerp(c01, c11, tx.t), ty.t);
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
