@@ -169,12 +169,14 @@ const CacheEntry* LoadEntry(const std::string& rel, const LoaderEntry& loader, b
   CacheEntry entry;
   for (Object* dep : result.dependsOn)
     if (IsAlive(dep)) entry.dependsOn.emplace_back(dep);
+  bool several = result.assets.size() > 1;
   for (Object* asset : result.assets) {
     if (!IsAlive(asset)) continue;
     entry.assets.emplace_back(asset);
     Record& record = s.records[asset->GetInstanceID()];
     record.asset = asset;
     record.dependsOn = entry.dependsOn;
+    detail::NoteOrigin(asset, found->path, loader.typeName, several ? asset->name() : std::string());
   }
   if (entry.assets.empty()) return nullptr;
   return &(s.cache[key] = std::move(entry));
@@ -186,10 +188,9 @@ std::vector<Object*> Collect(std::string_view path, Match&& matches, bool mayCar
   std::optional<std::string> rel = Relative(path);
   std::vector<Object*> out;
   if (!rel) return out;
-  // Loaders can register more loaders; walk by index over a stable count.
-  size_t count = S().loaders.size();
-  for (size_t i = 0; i < count; ++i) {
-    const LoaderEntry loader = S().loaders[i];
+  // A snapshot: loaders may register or remove kinds while they run.
+  const std::vector<LoaderEntry> loaders = S().loaders;
+  for (const LoaderEntry& loader : loaders) {
     if (!matches(loader)) continue;
     if (const CacheEntry* entry = LoadEntry(*rel, loader, mayCarryExtension))
       for (const auto& a : entry->assets)
@@ -206,9 +207,8 @@ Object* First(std::string_view path, std::type_index type) {
   EnsureInit();
   std::optional<std::string> rel = Relative(path);
   if (!rel) return nullptr;
-  size_t count = S().loaders.size();
-  for (size_t i = 0; i < count; ++i) {
-    const LoaderEntry loader = S().loaders[i];
+  const std::vector<LoaderEntry> loaders = S().loaders;
+  for (const LoaderEntry& loader : loaders) {
     if (!ByType(type)(loader)) continue;
     if (const CacheEntry* entry = LoadEntry(*rel, loader, false)) return entry->assets.front().get();
   }

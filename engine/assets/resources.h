@@ -23,6 +23,8 @@
 // itself: owners that keep an asset (a resource manager's cache) call Retain, and Release when they let it
 // go. An asset that a used asset depends on (a sprite's texture, the assets a template's fields name)
 // counts as used. An asset destroyed by other means drops out of the cache.
+//
+// Main thread only, like the objects it makes.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+constexpr Color kRed(1, 0, 0, 1);
+
 class AssetsTexture : public ::testing::Test {
  protected:
   void TearDown() override { ResetEngine(); }
@@ -52,15 +54,32 @@ TEST_F(AssetsTexture, DecodedFileRowsStartAtTheBottom) {
   EXPECT_EQ(tex->format(), TextureFormat::RGBA32);
 }
 
+#ifdef VAREL_HAVE_JPEG
+TEST_F(AssetsTexture, DecodesJpegOpaqueAndBottomUp) {
+  // The fixture's top half is red, its bottom half blue (lossy, so compared loosely).
+  auto* tex = Object::New<Texture2D>(1, 1);
+  ASSERT_TRUE(tex->LoadImage(ReadFixture("Resources/Images/photo.jpg")));
+  EXPECT_EQ(tex->width(), 16);
+  EXPECT_EQ(tex->height(), 8);
+  EXPECT_EQ(tex->format(), TextureFormat::RGB24);
+  Color32 bottom = tex->GetPixel32(8, 0), top = tex->GetPixel32(8, 7);
+  EXPECT_LT(bottom.r, 40);
+  EXPECT_GT(bottom.b, 215);
+  EXPECT_GT(top.r, 215);
+  EXPECT_LT(top.b, 40);
+  EXPECT_EQ(top.a, 255);
+}
+#endif
+
 TEST_F(AssetsTexture, LoadImageRefusesBadDataAndKeepsTheTexture) {
   auto* tex = Object::New<Texture2D>(2, 1);
-  tex->SetPixel(0, 0, Color::red);
+  tex->SetPixel(0, 0, kRed);
   std::string png = ReadFixture("Resources/Images/quad.png");
   for (std::string bad : {std::string(), std::string("not an image"), png.substr(0, png.size() / 2),
                           std::string("\xFF\xD8\xFF\xE0 truncated jpeg", 20)}) {
     EXPECT_FALSE(tex->LoadImage(bad));
     EXPECT_EQ(tex->width(), 2);
-    EXPECT_EQ(tex->GetPixel(0, 0), Color::red);
+    EXPECT_EQ(tex->GetPixel32(0, 0), Color32(255, 0, 0, 255));
   }
 }
 
@@ -68,6 +87,9 @@ TEST_F(AssetsTexture, BilinearResizeOfTwoByTwo) {
   auto* tex = Object::New<Texture2D>(2, 2);
   // Red channel: 0 and 160 on the bottom row, 48 and 240 on the top row.
   tex->SetPixels32({{0, 0, 0, 255}, {160, 0, 0, 255}, {48, 0, 0, 255}, {240, 0, 0, 255}});
+  // Sampling halfway between the four pixel centres averages them.
+  EXPECT_NEAR(tex->GetPixelBilinear(0.5f, 0.5f).r * 255, (0 + 160 + 48 + 240) / 4.0, 1e-3);
+  EXPECT_NEAR(tex->GetPixelBilinear(0.0f, 1.0f).r * 255, 48, 1e-3);  // clamped at the corner
   EXPECT_EQ(tex->ResizeBilinear(4, 4), tex);
   ASSERT_EQ(tex->width(), 4);
   ASSERT_EQ(tex->height(), 4);
@@ -89,10 +111,10 @@ TEST_F(AssetsTexture, BilinearResizeOfTwoByTwo) {
 
 TEST_F(AssetsTexture, PixelAccessRules) {
   auto* tex = Object::New<Texture2D>(2, 2, TextureFormat::RGB24);
-  EXPECT_EQ(tex->GetPixel(0, 0), Color::black);  // opaque from the start
+  EXPECT_EQ(tex->GetPixel32(0, 0), Color32(0, 0, 0, 255));  // opaque from the start
   tex->SetPixel(1, 1, Color(2.0f, 0.5f, -1.0f, 0.0f));
   EXPECT_EQ(tex->GetPixel32(1, 1), Color32(255, 128, 0, 255));  // clamped, rounded, kept opaque
-  tex->SetPixel(5, 5, Color::red);                                // outside: ignored
+  tex->SetPixel(5, 5, kRed);                                // outside: ignored
   EXPECT_EQ(tex->GetPixel32(9, 9), Color32(255, 128, 0, 255));    // outside: the nearest edge pixel
   EXPECT_THROW(tex->SetPixels32({Color32()}), TextureError);
   EXPECT_THROW(Object::New<Texture2D>(0, 3), TextureError);
@@ -102,12 +124,13 @@ TEST_F(AssetsTexture, PixelAccessRules) {
 TEST_F(AssetsTexture, WhiteTextureSurvivesReset) {
   Texture2D* white = Texture2D::whiteTexture();
   EXPECT_EQ(white, Texture2D::whiteTexture());
-  EXPECT_EQ(white->GetPixel(3, 3), Color::white);
+  EXPECT_EQ(white->GetPixel(3, 3).r, 1.0f);
+  EXPECT_EQ(white->GetPixel32(3, 3), Color32(255, 255, 255, 255));
   Ref<Texture2D> ref = white;
   ResetEngine();
   EXPECT_FALSE(ref);
   ASSERT_NE(Texture2D::whiteTexture(), nullptr);
-  EXPECT_EQ(Texture2D::whiteTexture()->GetPixel(0, 0), Color::white);
+  EXPECT_EQ(Texture2D::whiteTexture()->GetPixel32(0, 0), Color32(255, 255, 255, 255));
 }
 
 TEST_F(AssetsTexture, SpriteCreateChecksItsRectangle) {
