@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/math.h"
+
 #ifdef VAREL_HAVE_JPEG
 #include <jpeglib.h>
 #endif
@@ -22,13 +24,6 @@ void CheckSize(int width, int height) {
     throw TextureError("texture size out of range: " + std::to_string(width) + "x" + std::to_string(height));
 }
 
-uint8_t ToByte(float channel) {
-  float c = std::clamp(channel, 0.0f, 1.0f);
-  return static_cast<uint8_t>(std::lround(c * 255.0f));
-}
-
-Color32 ToColor32(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
-Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 // Maps a destination pixel centre to the source axis: the two neighbours and the weight of the second.
 struct Tap {
@@ -151,24 +146,21 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
-Color Texture2D::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
+Color Texture2D::GetPixel(int x, int y) const { return Color(GetPixel32(x, y)); }
 
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   StorePixel(static_cast<size_t>(y) * width_ + x, color);
 }
 
-void Texture2D::SetPixel(int x, int y, const Color& color) { SetPixel32(x, y, ToColor32(color)); }
+void Texture2D::SetPixel(int x, int y, const Color& color) { SetPixel32(x, y, Color32(color)); }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
   Tap tx = TapAt(u * width_ - 0.5f, width_);
   Tap ty = TapAt(v * height_ - 0.5f, height_);
   Color c00 = GetPixel(tx.i0, ty.i0), c10 = GetPixel(tx.i1, ty.i0);
   Color c01 = GetPixel(tx.i0, ty.i1), c11 = GetPixel(tx.i1, ty.i1);
-  auto lerp = [](const Color& a, const Color& b, float t) {
-    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
-  };
-  return lerp(lerp(c00, c10, tx.t), lerp(c01, c11, tx.t), ty.t);
+  return Color::LerpUnclamped(Color::LerpUnclamped(c00, c10, tx.t), Color::LerpUnclamped(c01, c11, tx.t), ty.t);
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
@@ -191,7 +183,7 @@ Texture2D* Texture2D::ResizeBilinear(int width, int height) {
       auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
         float bottom = a + (b - a) * tx.t;
         float top = c + (d - c) * tx.t;
-        return static_cast<uint8_t>(std::lround(std::clamp(bottom + (top - bottom) * ty.t, 0.0f, 255.0f)));
+        return static_cast<uint8_t>(mathf::RoundToInt(std::clamp(bottom + (top - bottom) * ty.t, 0.0f, 255.0f)));
       };
       out[static_cast<size_t>(y) * width + x] = {mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g),
                                                  mix(c00.b, c10.b, c01.b, c11.b), mix(c00.a, c10.a, c01.a, c11.a)};
