@@ -329,6 +329,7 @@ void EnsureInit() {
   RegisterLoader<Texture2D>("Texture2D", {".png", ".jpg", ".jpeg"}, LoadTexture);
   RegisterLoader<Sprite>("Sprite", {".png", ".jpg", ".jpeg"}, LoadSprites);
   detail::RegisterTemplateKinds();
+  detail::InstallHooks();
 }
 
 }  // namespace
@@ -349,6 +350,12 @@ void SetRoot(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   }
   S().root = std::move(folder);
+  InstallTemplateHooks();
+}
+
+void InstallTemplateHooks() {
+  EnsureInit();
+  detail::InstallHooks();
 }
 
 std::string Root() {

@@ -73,6 +73,10 @@ namespace resources {
 // Kept across ResetEngine; the loaded assets are not (ResetEngine destroys them and empties the cache).
 void SetRoot(std::string folder);
 std::string Root();
+// Makes the template reader resolve nested templates ("<path>.prefab") and load field assets
+// ({"asset", "type", "sub"}, the path relative to this folder, extension optional) through the resources.
+// SetRoot, the first use of the resources and every prefab load do it; idempotent.
+void InstallTemplateHooks();
 
 // The main asset of that path and kind, or null.
 Object* Load(std::string_view path, std::type_index type);

@@ -8,6 +8,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/templates/template.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,9 @@ class AssetsResources : public ::testing::Test {
   void TearDown() override {
     ResetEngine();
     resources::SetRoot({});
+    // Leave the template reader as other tests expect it.
+    templates::SetResolver(nullptr);
+    templates::SetDefaultAssetLoader(nullptr);
   }
 };
 
