@@ -3,7 +3,7 @@
 // otherwise), loaded by their path relative to it WITHOUT the extension, and by the kind asked for:
 //
 //   TextAsset  .json .txt .bytes .xml .csv
-//   Texture2D  .png .jpg .jpeg
+//   Texture2D  .png .jpg .jpeg (JPEG where the build has libjpeg, VAREL_HAVE_JPEG)
 //   Sprite     .png .jpg .jpeg: the whole image as one sprite named after the file; or, when a sidecar
 //              "<name>.sprites.json" sits beside "<name>.png", the sprites it lists (Load answers the first):
 //              {"pixelsPerUnit": 100, "sprites": [{"name": "a", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}]}
