@@ -9,15 +9,19 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/templates/template.h"
+#include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
 
-class AssetsResources : public ::testing::Test {
+class AssetsResources : public varel::testing::EngineTest {
  protected:
-  void SetUp() override { resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/Resources"); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/Resources");
+  }
   void TearDown() override {
-    ResetEngine();
+    EngineTest::TearDown();
     resources::SetRoot({});
     // Leave the template reader as other tests expect it.
     templates::SetResolver(nullptr);
@@ -91,7 +95,6 @@ TEST_F(AssetsResources, MissingIsNullWithoutALogAndBadContentIsLogged) {
 }
 
 TEST_F(AssetsResources, AsyncLoadCompletesOverFrames) {
-  ManualDriver driver;
   auto request = resources::LoadAsync<Texture2D>("Images/quad");
   auto missing = resources::LoadAsync<Texture2D>("Images/none");
   int completions = 0;

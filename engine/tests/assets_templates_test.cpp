@@ -9,6 +9,7 @@
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
 #include "engine/templates/template.h"
+#include "tests/support/engine_fixture.h"
 
 namespace assets_test {
 
@@ -38,11 +39,14 @@ ENGINE_REGISTER(assets_test::SkillTable, void) {
 namespace engine {
 namespace {
 
-class AssetsTemplates : public ::testing::Test {
+class AssetsTemplates : public varel::testing::EngineTest {
  protected:
-  void SetUp() override { resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/Resources"); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/Resources");
+  }
   void TearDown() override {
-    ResetEngine();
+    EngineTest::TearDown();
     resources::SetRoot({});
     // Leave the template reader as other tests expect it.
     templates::SetResolver(nullptr);

@@ -6,16 +6,14 @@
 #include "engine/loop/loop.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
 
 constexpr Color kRed(1, 0, 0, 1);
 
-class AssetsTexture : public ::testing::Test {
- protected:
-  void TearDown() override { ResetEngine(); }
-};
+class AssetsTexture : public varel::testing::EngineTest {};
 
 std::string ReadFixture(const char* relative) {
   std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/" + relative, std::ios::binary);
