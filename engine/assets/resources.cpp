@@ -142,9 +142,11 @@ bool Valid(const CacheEntry& entry) {
 }
 
 const CacheEntry* LoadEntry(const std::string& rel, const LoaderEntry& loader, bool mayCarryExtension) {
+  State& s = S();
+  // A cached path answers without touching the disk.
+  if (auto it = s.cache.find(Key{rel, loader.id}); it != s.cache.end() && Valid(it->second)) return &it->second;
   std::optional<Found> found = FindFile(rel, loader, mayCarryExtension);
   if (!found) return nullptr;
-  State& s = S();
   Key key{found->path, loader.id};
   if (auto it = s.cache.find(key); it != s.cache.end()) {
     if (Valid(it->second)) return &it->second;
