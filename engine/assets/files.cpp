@@ -1,4 +1,6 @@
 #include "engine/assets/files.h"
+#include "engine/platform/error.h"
+#include "engine/platform/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,31 +91,10 @@ void WriteAtomic(std::string_view path, const char* data, size_t size) {
   fs::path parent = fs::path(target).parent_path();
   std::error_code ec;
   if (!fs::is_directory(parent, ec)) throw FileError(fmt::format("cannot write {}: no folder {}", target, parent.string()));
-  static std::atomic<unsigned> counter{0};
-  std::string temp = fmt::format("{}.tmp-{}-{}", target, ::getpid(), counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError(fmt::format("cannot write {}: {}", target, std::strerror(errno)));
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      throw FileError(fmt::format("cannot write {}: {}", target, std::strerror(err)));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    throw FileError(fmt::format("cannot write {}: {}", target, std::strerror(err)));
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    throw FileError(fmt::format("cannot replace {}: {}", target, std::strerror(err)));
+  try {
+    platform_files::WriteAtomic(target, std::string(data, size));
+  } catch (const PlatformError& e) {
+    throw FileError(e.what());
   }
 }
 
