@@ -51,13 +51,13 @@ void ParticleSystem::time(float seconds) {
 
 Vector3 ParticleSystem::scale() const {
   const Transform* t = transform();
-  if (!t) return Vector3::one;
+  if (!t) return Vector3::one();
   switch (scalingMode_) {
     case ParticleScalingMode::Hierarchy: return t->lossyScale();
     case ParticleScalingMode::Local: return t->localScale();
-    case ParticleScalingMode::Shape: return Vector3::one;
+    case ParticleScalingMode::Shape: return Vector3::one();
   }
-  return Vector3::one;
+  return Vector3::one();
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
@@ -119,7 +119,7 @@ void ParticleSystem::EmitSelf(int count) {
   int room = maxParticles_ - particleCount();
   count = std::min(count, room);
   if (count <= 0) return;
-  Vector3 origin = Vector3::zero;
+  Vector3 origin = Vector3::zero();
   Vector3 velocity{0, 0, startSpeed_};
   if (simulationSpace_ == ParticleSimulationSpace::World && transform()) {
     origin = transform()->position();

@@ -24,7 +24,7 @@ struct Particle {
   Vector3 velocity;
   float remainingLifetime = 0;  // seconds; 0 or less and the particle is gone at the next step
   float startLifetime = 0;
-  Color startColor = Color::white;
+  Color startColor = Color::white();
   float startSize = 1;
 };
 
@@ -123,7 +123,7 @@ class ParticleSystem : public Component {
   float startLifetime_ = 5;
   float startSpeed_ = 5;
   float startSize_ = 1;
-  Color startColor_ = Color::white;
+  Color startColor_ = Color::white();
   int maxParticles_ = 1000;
   float rateOverTime_ = 10;
   ParticleSimulationSpace simulationSpace_ = ParticleSimulationSpace::Local;
