@@ -385,7 +385,7 @@ void Animator::RunBehaviours(int layer, Callback which) {
   std::vector<StateMachineBehaviour*> targets;
   for (const auto& b : list) targets.push_back(b.get());
   const AnimatorStateInfo info = InfoFor(layer);
-  const uint32_t bind = bindEpoch_;
+  const uint32_t bind = bindEpoch_, epoch = run.epoch;
   ++callbackDepth_;
   for (StateMachineBehaviour* b : targets) {
     try {
@@ -397,8 +397,8 @@ void Animator::RunBehaviours(int layer, Callback which) {
     } catch (const std::exception& e) {
       console::Error(fmt::format("Animator on '{}': state '{}' behaviour failed: {}", name(), info.name, e.what()));
     }
-    // A rebind replaced the instances; the rest of this list is gone.
-    if (Stale(bind)) break;
+    // A rebind replaced the instances; a state switch made the rest of this call late.
+    if (Stale(bind) || layers_[static_cast<size_t>(layer)].epoch != epoch) break;
   }
   if (--callbackDepth_ == 0) retired_.clear();
 }
@@ -448,6 +448,7 @@ void Animator::RaiseEvents(int layer, double from, double to, bool includeFrom) 
   if (s.events.empty() || !gameObject()) return;
   struct Due {
     double at;
+    double pass;  // an event ending one pass comes before one starting the next at the same moment
     size_t index;
   };
   std::vector<Due> due;
@@ -456,7 +457,7 @@ void Animator::RaiseEvents(int layer, double from, double to, bool includeFrom) 
   for (size_t i = 0; i < s.events.size() && !capped; ++i) {
     double e = s.events[i].time;
     if (!s.loop) {
-      if (InWindow(e, from, to, includeFrom)) due.push_back({e, i});
+      if (InWindow(e, from, to, includeFrom)) due.push_back({e, 0, i});
       continue;
     }
     double lo = std::min(from, to), hi = std::max(from, to);
@@ -467,7 +468,7 @@ void Animator::RaiseEvents(int layer, double from, double to, bool includeFrom) 
         capped = true;
         break;
       }
-      due.push_back({at, i});
+      due.push_back({at, n, i});
     }
   }
   if (capped)
@@ -476,6 +477,7 @@ void Animator::RaiseEvents(int layer, double from, double to, bool includeFrom) 
   bool forward = to >= from;
   std::stable_sort(due.begin(), due.end(), [&](const Due& a, const Due& b) {
     if (a.at != b.at) return forward ? a.at < b.at : a.at > b.at;
+    if (a.pass != b.pass) return forward ? a.pass < b.pass : a.pass > b.pass;
     return a.index < b.index;
   });
   // Copied: a receiver may rebind or change the controller.

@@ -209,6 +209,7 @@ bool TimelinePlayer::RaiseSignals(double from, double to, bool includeFrom) {
   const double period = wrapMode_ == TimelineWrapMode::Loop ? a->duration() : 0.0;
   struct Due {
     double at;
+    double pass;  // a signal ending one pass comes before one starting the next at the same moment
     size_t index;
   };
   std::vector<Due> due;
@@ -217,18 +218,19 @@ bool TimelinePlayer::RaiseSignals(double from, double to, bool includeFrom) {
   for (size_t i = 0; i < signals.size(); ++i) {
     double s = signals[i].time;
     if (period <= 0) {
-      if (inWindow(s)) due.push_back({s, i});
+      if (inWindow(s)) due.push_back({s, 0, i});
       continue;
     }
     // Passes repeat every period: the signal is due at s, s + period, ...
     for (double n = std::max(0.0, std::floor((from - s) / period)); s + n * period <= to; n += 1) {
       if (!inWindow(s + n * period)) continue;
       if (due.size() >= kMaxSignalsPerStep) break;
-      due.push_back({s + n * period, i});
+      due.push_back({s + n * period, n, i});
     }
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& x, const Due& y) {
-    return x.at != y.at ? x.at < y.at : x.index < y.index;
+    if (x.at != y.at) return x.at < y.at;
+    return x.pass != y.pass ? x.pass < y.pass : x.index < y.index;
   });
   std::vector<TimelineSignal> list;
   list.reserve(due.size());
