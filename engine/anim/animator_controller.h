@@ -12,6 +12,8 @@
 //                        {"from": "Hit", "to": "Idle", "exitTime": 1} ] } ] }
 // Types: float, int, bool, trigger. Modes: If, IfNot (bools, triggers), Greater, Less, Equals, NotEqual
 // (numbers, against "threshold"). A transition without "exitTime" has none; it then needs conditions.
+// Defaults: a layer's weight 1 for the first layer and 0 for the others, a state's length 1 s and speed 1,
+// not looping; the default state is the first one listed.
 #include <any>
 #include <cstdint>
 #include <stdexcept>
