@@ -15,25 +15,44 @@ class LiveSet {
     if (std::none_of(items_.begin(), items_.end(), [&](const Ref<T>& r) { return r.link() == c->link(); }))
       items_.push_back(Ref<T>(c));
   }
+  // During a pass the entry is only blanked, and the list is compacted when the pass ends.
   void Remove(T* c) {
     ObjectLink link = c->link();
-    items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                [&](const Ref<T>& r) { return r.link() == link || !r; }),
+    if (passes_ > 0) {
+      for (Ref<T>& r : items_)
+        if (r.link() == link) {
+          r.reset();
+          blanks_ = true;
+        }
+      return;
+    }
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const Ref<T>& r) { return r.link() == link; }),
                  items_.end());
   }
-  void Clear() { items_.clear(); }
-  // Over a snapshot: components enabled or disabled by a step take effect from the next frame, and
-  // one destroyed meanwhile is skipped.
+  void Clear() {
+    items_.clear();
+    blanks_ = false;
+  }
+  // Components added by a step wait for the next pass; removed or destroyed ones are skipped at once.
+  // Allocates nothing.
   template <class F>
   void ForEach(F&& fn) {
-    std::vector<Ref<T>> snapshot = items_;
-    for (const Ref<T>& r : snapshot)
-      if (T* c = r.get())
+    ++passes_;
+    const size_t count = items_.size();
+    for (size_t i = 0; i < count && i < items_.size(); ++i)
+      if (T* c = items_[i].get())
         if (c->isActiveAndEnabled()) fn(*c);
+    if (--passes_ == 0 && blanks_) {
+      items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Ref<T>& r) { return !r; }),
+                   items_.end());
+      blanks_ = false;
+    }
   }
 
  private:
   std::vector<Ref<T>> items_;
+  int passes_ = 0;
+  bool blanks_ = false;
 };
 
 }  // namespace engine::anim_detail

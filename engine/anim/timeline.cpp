@@ -190,14 +190,14 @@ void TimelinePlayer::Apply(double t, bool holdEnd) {
   const TimelineAsset* a = asset_.get();
   if (!a) return;
   if (boundAsset_ != a->link() || bound_.size() != a->activationTracks().size()) BindTracks();
-  // Copied: switching objects runs their hooks, which may change the asset.
-  const std::vector<ActivationTrack> tracks = a->activationTracks();
-  const std::vector<Bound> bound = bound_;
-  for (size_t i = 0; i < tracks.size() && i < bound.size(); ++i) {
-    GameObject* go = bound[i].object.get();
+  // By index, looking again each time: switching an object runs its hooks, which may change anything.
+  for (size_t i = 0;; ++i) {
+    a = asset_.get();
+    if (!a || i >= a->activationTracks().size() || i >= bound_.size()) break;
+    GameObject* go = bound_[i].object.get();
     if (!go) continue;
     bool on = false;
-    for (const TimelineClip& c : tracks[i].clips)
+    for (const TimelineClip& c : a->activationTracks()[i].clips)
       if (t >= c.start && (t < c.end || (holdEnd && t <= c.end))) on = true;
     if (go->activeSelf() != on) go->SetActive(on);
   }

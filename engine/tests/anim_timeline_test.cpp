@@ -263,4 +263,29 @@ TEST_F(TimelineTest, FileFormLoadsAndErrorsNameTheSource) {
   EXPECT_THROW(TimelineAsset::Load("/nonexistent/x.timeline"), TimelineError);
 }
 
+TEST_F(TimelineTest, PlayersDestroyedOrAddedDuringAFrameAreSkippedUntilTheNext) {
+  auto* plain = Object::New<TimelineAsset>();
+  plain->duration(5);
+  auto makePlayer = [&](const char* name) {
+    auto* go = GameObject::Create(name);
+    go->SetActive(false);
+    auto* p = go->AddComponent<TimelinePlayer>();
+    p->asset(plain);
+    go->SetActive(true);  // plays on awake
+    return p;
+  };
+  TimelinePlayer* later = makePlayer("Later");
+  TimelinePlayer* added = nullptr;
+  player->stopped += [&](TimelinePlayer*) {
+    Object::DestroyImmediate(later->gameObject());
+    added = makePlayer("Added");
+  };
+  player->Play();
+  driver.StepDelta(0.125f, 8);  // the eighth frame ends the player's timeline
+  ASSERT_NE(added, nullptr);
+  EXPECT_DOUBLE_EQ(added->time(), 0);
+  driver.StepDelta(0.125f);
+  EXPECT_DOUBLE_EQ(added->time(), 0.125);
+}
+
 }  // namespace
