@@ -2,6 +2,8 @@
 // signals as messages by method name.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "engine/anim/particle_system.h"
 #include "engine/anim/timeline.h"
 #include "engine/reflect/register.h"
+#include "engine/scene/scene.h"
+#include "engine/templates/template.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -252,6 +256,52 @@ TEST_F(AnimEventsTest, CopiesCarryTheRegisteredFields) {
   auto* r2 = copy->GetComponent<ParticleSystemRenderer>();
   EXPECT_EQ(r2->sortingOrder(), 4);
   EXPECT_EQ(r2->sortingLayerName(), "Effects");
+}
+
+TEST_F(AnimEventsTest, TemplatesSetTheComponentsByFieldNameWithAssetReferences) {
+  const std::string fixtures = std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/";
+  std::vector<std::string> asked;
+  AssetLoaderHook loader = [&](const std::string& path, const std::string& type, const std::string&) -> Object* {
+    asked.push_back(type + " " + path);
+    if (type == "AnimatorController") return AnimatorController::Load(fixtures + path);
+    if (type == "TimelineAsset") return TimelineAsset::Load(fixtures + path);
+    return nullptr;
+  };
+  auto doc = nlohmann::json::parse(R"({
+    "name": "Effect",
+    "components": [
+      {"type": "Animator", "fields": {"controller": {"asset": "anim/hero.controller", "type": "AnimatorController"},
+                                      "speed": 2, "updateMode": "UnscaledTime"}},
+      {"type": "TimelinePlayer", "fields": {"asset": {"asset": "anim/intro.timeline", "type": "TimelineAsset"},
+                                            "wrapMode": "Loop", "playOnAwake": false}},
+      {"type": "ParticleSystem", "fields": {"startColor": "#FF0000", "rateOverTime": 3, "loop": false,
+                                            "stopAction": "Callback", "playOnAwake": false}},
+      {"type": "ParticleSystemRenderer", "fields": {"sortingOrder": 3, "sortingLayerName": "FX"}}
+    ]})");
+  GameObject* go = templates::Build(doc, "effect.prefab", scenes::GetActiveScene(), loader);
+  const std::vector<std::string> expectedAsks = {"AnimatorController anim/hero.controller",
+                                                 "TimelineAsset anim/intro.timeline"};
+  EXPECT_EQ(asked, expectedAsks);
+  auto* a = go->GetComponent<Animator>();
+  ASSERT_NE(a->controller(), nullptr);
+  EXPECT_EQ(a->controller()->name(), "hero");
+  EXPECT_FLOAT_EQ(a->speed(), 2);
+  EXPECT_EQ(a->updateMode(), AnimatorUpdateMode::UnscaledTime);
+  EXPECT_FLOAT_EQ(a->GetFloat("speed"), 0.5f);
+  auto* p = go->GetComponent<TimelinePlayer>();
+  ASSERT_NE(p->asset(), nullptr);
+  EXPECT_DOUBLE_EQ(p->duration(), 2);
+  EXPECT_EQ(p->wrapMode(), TimelineWrapMode::Loop);
+  EXPECT_EQ(p->state(), TimelineState::Stopped);
+  auto* ps = go->GetComponent<ParticleSystem>();
+  EXPECT_EQ(ps->startColor(), Color::red());
+  EXPECT_FLOAT_EQ(ps->rateOverTime(), 3);
+  EXPECT_FALSE(ps->loop());
+  EXPECT_EQ(ps->stopAction(), ParticleStopAction::Callback);
+  EXPECT_TRUE(ps->isStopped());
+  auto* r = go->GetComponent<ParticleSystemRenderer>();
+  EXPECT_EQ(r->sortingOrder(), 3);
+  EXPECT_EQ(r->sortingLayerName(), "FX");
 }
 
 }  // namespace
