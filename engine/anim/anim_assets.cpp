@@ -4,6 +4,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/timeline.h"
 #include "engine/assets/resources.h"
+#include "engine/templates/template.h"
 
 namespace engine {
 namespace {
@@ -26,6 +27,10 @@ std::string Stem(const std::string& path) {
     a->name(Stem(f.path));
     return resources::LoadResult{{a}, {}};
   });
+  // Registering a kind starts the resources, which points the template reader at them. At start-up
+  // that is the runtime's decision (it installs the hooks itself), so the reader is left as it was.
+  templates::SetResolver(nullptr);
+  templates::SetDefaultAssetLoader(nullptr);
   return true;
 }();
 
