@@ -27,10 +27,6 @@ std::string Stem(const std::string& path) {
     a->name(Stem(f.path));
     return resources::LoadResult{{a}, {}};
   });
-  // Registering a kind starts the resources, which points the template reader at them. At start-up
-  // that is the runtime's decision (it installs the hooks itself), so the reader is left as it was.
-  templates::SetResolver(nullptr);
-  templates::SetDefaultAssetLoader(nullptr);
   return true;
 }();
 

@@ -331,7 +331,6 @@ void EnsureInit() {
   RegisterLoader<Texture2D>("Texture2D", {".png", ".jpg", ".jpeg"}, LoadTexture);
   RegisterLoader<Sprite>("Sprite", {".png", ".jpg", ".jpeg"}, LoadSprites);
   detail::RegisterTemplateKinds();
-  detail::InstallHooks();
 }
 
 }  // namespace
@@ -380,7 +379,8 @@ Object* LoadNamed(std::string_view path, std::string_view name, std::type_index 
 Object* LoadByTypeName(std::string_view path, std::string_view typeName, std::string_view name) {
   EnsureInit();
   std::string wanted = SimpleName(typeName);
-  bool any = wanted == "Object";
+  // Without a type name the file's own kind decides (by its extension).
+  bool any = wanted.empty() || wanted == "Object";
   auto match = [&](const LoaderEntry& l) { return any || SimpleName(l.typeName) == wanted; };
   std::vector<Object*> assets = Collect(path, match, true);
   if (assets.empty()) return nullptr;
