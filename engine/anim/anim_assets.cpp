@@ -4,7 +4,6 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/timeline.h"
 #include "engine/assets/resources.h"
-#include "engine/templates/template.h"
 
 namespace engine {
 namespace {
