@@ -6,6 +6,7 @@
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
 #include "engine/object/lifecycle.h"
+#include "engine/assets/resources.h"
 #include "engine/platform/host.h"
 #include "engine/templates/template.h"
 
@@ -41,6 +42,7 @@ void InstallEngineHooks() {
 void StartEngine(const AppSettings& settings) {
   app::Configure(settings);
   templates::InstallSceneFiles();
+  resources::InstallTemplateHooks();
   InstallEngineHooks();
 }
 
