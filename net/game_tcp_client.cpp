@@ -1,0 +1,1 @@
+#include "net/game_tcp_client.h"
