@@ -5,7 +5,6 @@
 #include "engine/base/wrap.h"
 #include "engine/loop/time.h"
 // Only the client's time-scale field is touched, which needs nothing from the net library at link time.
-#include "net/game_tcp_client.h"
 
 namespace varel::game {
 
@@ -89,10 +88,19 @@ void TimerManager::RemoveAll() {
   RemoveAllIntervalTimer();
 }
 
+namespace {
+std::function<void(float)>& NetworkSink() {
+  static std::function<void(float)> sink;
+  return sink;
+}
+}  // namespace
+
+void TimerManager::SetNetworkTimeScaleSink(std::function<void(float)> sink) { NetworkSink() = std::move(sink); }
+
 void TimerManager::TimeScale(float value) {
   timeScale = value;
   engine::Time::timeScale(value);
-  if (auto client = GameTcpClient::gi()) client->timeScale = value;
+  if (NetworkSink()) NetworkSink()(value);
 }
 
 void TimerManager::CheckCompleted(BaseTimer& timer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Frame-driven timers and the game's time-scale switch.
 //
 // A Timer calls up to three actions, one in each of the per-frame, fixed-step and late passes; an
@@ -82,6 +83,9 @@ class TimerManager : public SingleMonoBehaviour<TimerManager> {
   float TimeScale() const { return timeScale; }
   // Sets the manager's value, the engine's time scale and the network client's copy together.
   void TimeScale(float value);
+  // The network client keeps a copy of the time scale; it installs how that copy is written (the client
+  // sits above this layer, so the manager cannot name it).
+  static void SetNetworkTimeScaleSink(std::function<void(float)> sink);
 
   // Counts one execution; calls the completion action when that completes the timer.
   void CheckCompleted(BaseTimer& timer);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/loop/time.h"
-#include "net/game_tcp_client.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -164,20 +163,16 @@ TEST_F(TimerTest, TimeScaleZeroStopsIntervalsAndFixedStepsOnly) {
   EXPECT_EQ(fixed.calls, 0);
 }
 
-TEST_F(TimerTest, TimeScaleChangesEngineAndClientTogether) {
-  GameTcpClient::Create();
+TEST_F(TimerTest, TimeScaleChangesTheEngineToo) {
   manager->TimeScale(1.3f);
   EXPECT_FLOAT_EQ(manager->TimeScale(), 1.3f);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
-  EXPECT_FLOAT_EQ(GameTcpClient::gi()->timeScale, 1.3f);
 
   // Set behind the manager's back: the manager keeps reporting its own last value.
   engine::Time::timeScale(2.0f);
   EXPECT_FLOAT_EQ(manager->TimeScale(), 1.3f);
-
   manager->Init();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
-  EXPECT_FLOAT_EQ(GameTcpClient::gi()->timeScale, 1.0f);
 }
 
 TEST_F(TimerTest, StoppedTimerMeasuresFromTheFirstPassAfterStart) {
