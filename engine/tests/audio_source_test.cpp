@@ -287,5 +287,43 @@ TEST_F(AudioSourceTest, ResetDropsPlaybackAndListenerState) {
   EXPECT_EQ(audio_output::ActiveVoices(), 0);
 }
 
+// Templates and Instantiate carry the source's settings by their registered names; playback state is
+// not copied.
+TEST_F(AudioSourceTest, RegisteredFieldsCopyOnInstantiate) {
+  AudioClip* clip = Clip(1.0f);
+  AudioMixer* mixer = AudioMixer::Create("m", {"UI"});
+  auto* go = GameObject::Create("sfx");
+  auto* s = go->AddComponent<AudioSource>();
+  s->clip(clip);
+  s->volume(0.4f);
+  s->pitch(1.5f);
+  s->loop(true);
+  s->mute(true);
+  s->playOnAwake(false);
+  s->outputAudioMixerGroup(mixer->FindMatchingGroups("UI")[0]);
+  s->Play();
+
+  auto* copy = Instantiate(s);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, s);
+  EXPECT_EQ(copy->clip(), clip);
+  EXPECT_FLOAT_EQ(copy->volume(), 0.4f);
+  EXPECT_FLOAT_EQ(copy->pitch(), 1.5f);
+  EXPECT_TRUE(copy->loop());
+  EXPECT_TRUE(copy->mute());
+  EXPECT_FALSE(copy->playOnAwake());
+  EXPECT_EQ(copy->outputAudioMixerGroup(), s->outputAudioMixerGroup());
+  EXPECT_FALSE(copy->isPlaying());
+  // Fields are in place before the copy's enable hook, so play-on-awake starts the copied clip.
+  s->playOnAwake(true);
+  EXPECT_TRUE(Instantiate(s)->isPlaying());
+
+  const TypeInfo* type = registry::Find("AudioSource");
+  ASSERT_NE(type, nullptr);
+  for (const char* field : {"clip", "volume", "loop", "playOnAwake", "mute", "pitch", "outputAudioMixerGroup"})
+    EXPECT_NE(type->FindField(field), nullptr) << field;
+  EXPECT_NE(dynamic_cast<AudioListener*>(AddComponentByName(go, "AudioListener")), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
