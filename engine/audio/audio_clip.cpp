@@ -18,11 +18,15 @@ struct MemoryStream {
   sf_count_t pos = 0;
 };
 
-sf_count_t StreamLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryStream*>(user)->bytes.size()); }
+sf_count_t StreamLength(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryStream*>(user)->bytes.size());
+}
 
 sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
   auto* s = static_cast<MemoryStream*>(user);
-  sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : static_cast<sf_count_t>(s->bytes.size());
+  sf_count_t base = whence == SEEK_SET   ? 0
+                    : whence == SEEK_CUR ? s->pos
+                                         : static_cast<sf_count_t>(s->bytes.size());
   sf_count_t target = base + offset;
   if (target < 0) return -1;
   s->pos = std::min<sf_count_t>(target, static_cast<sf_count_t>(s->bytes.size()));
@@ -66,7 +70,8 @@ Decoded Decode(std::span<const uint8_t> bytes, const std::string& what) {
   out.channels = info.channels;
   out.frequency = info.samplerate;
   // The header's frame count is only a hint (some streams can't tell it exactly): read to the end.
-  if (info.frames > 0 && info.frames < (int64_t{1} << 28)) out.data.reserve(static_cast<size_t>(info.frames * info.channels));
+  if (info.frames > 0 && info.frames < (int64_t{1} << 28))
+    out.data.reserve(static_cast<size_t>(info.frames * info.channels));
   constexpr sf_count_t kChunk = 4096;
   std::vector<float> chunk(static_cast<size_t>(kChunk * info.channels));
   for (;;) {
@@ -126,7 +131,8 @@ bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
   size_t at = static_cast<size_t>(offsetSamples) * static_cast<size_t>(channels_);
   for (size_t done = 0; done < out.size();) {
     size_t n = std::min(out.size() - done, total - at);
-    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin() + static_cast<std::ptrdiff_t>(done));
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(at), n,
+                out.begin() + static_cast<std::ptrdiff_t>(done));
     done += n;
     at = 0;
   }
@@ -139,7 +145,8 @@ bool AudioClip::SetData(std::span<const float> data, int64_t offsetSamples) {
   size_t at = static_cast<size_t>(offsetSamples) * static_cast<size_t>(channels_);
   for (size_t done = 0; done < data.size();) {
     size_t n = std::min(data.size() - done, total - at);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(done), n, data_.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(done), n,
+                data_.begin() + static_cast<std::ptrdiff_t>(at));
     done += n;
     at = 0;
   }

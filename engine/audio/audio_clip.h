@@ -33,7 +33,9 @@ class AudioClip final : public Object {
   // A silent clip of `samples` frames; throws AudioError unless all three counts are positive.
   static AudioClip* Create(std::string name, int64_t samples, int channels, int frequency);
 
-  float length() const { return frequency_ > 0 ? static_cast<float>(static_cast<double>(samples_) / frequency_) : 0; }
+  float length() const {
+    return frequency_ > 0 ? static_cast<float>(static_cast<double>(samples_) / frequency_) : 0;
+  }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
   // Frames: one sample per channel each.
@@ -42,7 +44,9 @@ class AudioClip final : public Object {
   // Fills `out` with interleaved samples starting at frame `offsetSamples`; a read past the end wraps
   // to the start. False (and nothing written) when the offset is outside the clip or the clip is empty.
   bool GetData(std::span<float> out, int64_t offsetSamples) const;
-  bool GetData(float* out, size_t count, int64_t offsetSamples) const { return GetData({out, count}, offsetSamples); }
+  bool GetData(float* out, size_t count, int64_t offsetSamples) const {
+    return GetData({out, count}, offsetSamples);
+  }
   // Writes interleaved samples from frame `offsetSamples`, wrapping like GetData.
   bool SetData(std::span<const float> data, int64_t offsetSamples);
 

@@ -13,9 +13,9 @@ ENGINE_REGISTER(engine::AudioSource, engine::Component) {
   using engine::AudioSource;
   using engine::Ref;
   t.Property<Ref<engine::AudioClip>>(
-      "clip",
-      std::function<Ref<engine::AudioClip>(const AudioSource&)>(
-          [](const AudioSource& s) { return Ref<engine::AudioClip>(s.clip()); }),
+      "clip", std::function<Ref<engine::AudioClip>(const AudioSource&)>([](const AudioSource& s) {
+        return Ref<engine::AudioClip>(s.clip());
+      }),
       std::function<void(AudioSource&, const Ref<engine::AudioClip>&)>(
           [](AudioSource& s, const Ref<engine::AudioClip>& c) { s.clip(c.get()); }));
   t.Property<Ref<engine::AudioMixerGroup>>(

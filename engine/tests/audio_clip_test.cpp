@@ -1,3 +1,5 @@
+#include "engine/audio/audio_clip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/audio/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/audio/Resources/" + name;
+}
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,7 +29,7 @@ float Ramp(int64_t i) { return static_cast<float>(((i * 37) % 2001 - 1000) * 16)
 using AudioClipTest = varel::testing::EngineTest;
 
 TEST_F(AudioClipTest, WavFixtureDecodesExactly) {
-  AudioClip* clip = AudioClip::LoadFromFile(Fixture("tone_stereo_8k.wav"));
+  AudioClip* clip = AudioClip::LoadFromFile(Fixture("Sounds/tone_stereo_8k.wav"));
   EXPECT_EQ(clip->name(), "tone_stereo_8k");
   EXPECT_EQ(clip->channels(), 2);
   EXPECT_EQ(clip->frequency(), 8000);
@@ -54,10 +57,10 @@ TEST_F(AudioClipTest, WavFixtureDecodesExactly) {
 
 // Lossy formats: the exact frame count, and a signal close to the 440 Hz sine that was encoded.
 TEST_F(AudioClipTest, CompressedFixturesDecode) {
-  for (const char* file : {"tone_mono_22k.ogg", "tone_mono_22k.mp3"}) {
+  for (const char* file : {"tone_mono_22k.ogg", "voice_mono_22k.mp3"}) {
     SCOPED_TRACE(file);
-    AudioClip* clip = AudioClip::LoadFromFile(Fixture(file));
-    EXPECT_EQ(clip->name(), "tone_mono_22k");
+    AudioClip* clip = AudioClip::LoadFromFile(Fixture(std::string("Sounds/") + file));
+    EXPECT_EQ(clip->name(), std::string(file).substr(0, std::string(file).find('.')));
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->frequency(), 22050);
     EXPECT_EQ(clip->samples(), 11025);
@@ -72,24 +75,25 @@ TEST_F(AudioClipTest, CompressedFixturesDecode) {
 }
 
 TEST_F(AudioClipTest, LoadsFromMemoryLikeFromFile) {
-  std::vector<uint8_t> bytes = ReadBytes(Fixture("tone_mono_22k.ogg"));
+  std::vector<uint8_t> bytes = ReadBytes(Fixture("Sounds/tone_mono_22k.ogg"));
   AudioClip* fromMemory = AudioClip::LoadFromMemory(bytes, "voice_001");
-  AudioClip* fromFile = AudioClip::LoadFromFile(Fixture("tone_mono_22k.ogg"));
+  AudioClip* fromFile = AudioClip::LoadFromFile(Fixture("Sounds/tone_mono_22k.ogg"));
   EXPECT_EQ(fromMemory->name(), "voice_001");
   EXPECT_EQ(fromMemory->samples(), fromFile->samples());
   EXPECT_EQ(fromMemory->data(), fromFile->data());
   // MPEG streams carry no container header; they are recognised from memory too.
-  EXPECT_EQ(AudioClip::LoadFromMemory(ReadBytes(Fixture("tone_mono_22k.mp3")), "m")->samples(), 11025);
+  EXPECT_EQ(AudioClip::LoadFromMemory(ReadBytes(Fixture("Sounds/voice_mono_22k.mp3")), "m")->samples(),
+            11025);
 }
 
 TEST_F(AudioClipTest, UnreadableInputThrows) {
-  EXPECT_THROW(AudioClip::LoadFromFile(Fixture("missing.wav")), AudioLoadError);
+  EXPECT_THROW(AudioClip::LoadFromFile(Fixture("Sounds/missing.wav")), AudioLoadError);
   EXPECT_THROW(AudioClip::LoadFromFile(Fixture("Mixer.mixer")), AudioLoadError);
   std::vector<uint8_t> garbage(64, 0x5a);
   EXPECT_THROW(AudioClip::LoadFromMemory(garbage, "g"), AudioLoadError);
   EXPECT_THROW(AudioClip::LoadFromMemory({}, "empty"), AudioLoadError);
   // A truncated header.
-  std::vector<uint8_t> wav = ReadBytes(Fixture("tone_stereo_8k.wav"));
+  std::vector<uint8_t> wav = ReadBytes(Fixture("Sounds/tone_stereo_8k.wav"));
   wav.resize(20);
   EXPECT_THROW(AudioClip::LoadFromMemory(wav, "cut"), AudioLoadError);
 }
@@ -131,10 +135,12 @@ TEST_F(AudioMixerTest, FindsGroupsByPathUnderMaster) {
     const char* query;
     P expected;
   } cases[] = {
-      {"Master", {"Master", "Master/Music", "Master/Voice", "Master/Voice/Battle", "Master/Main", "Master/Story",
-                  "Master/UI"}},
-      {"", {"Master", "Master/Music", "Master/Voice", "Master/Voice/Battle", "Master/Main", "Master/Story",
-            "Master/UI"}},
+      {"Master",
+       {"Master", "Master/Music", "Master/Voice", "Master/Voice/Battle", "Master/Main", "Master/Story",
+        "Master/UI"}},
+      {"",
+       {"Master", "Master/Music", "Master/Voice", "Master/Voice/Battle", "Master/Main", "Master/Story",
+        "Master/UI"}},
       {"Master/Voice", {"Master/Voice", "Master/Voice/Battle"}},
       {"Voice", {"Master/Voice", "Master/Voice/Battle"}},
       {"Voice/Battle", {"Master/Voice/Battle"}},
@@ -156,7 +162,8 @@ TEST_F(AudioMixerTest, BuiltInCodeWithLevels) {
   AudioMixer* mixer = AudioMixer::Create("Code", {"BGM", "Sound"});
   AudioMixerGroup* extra = mixer->AddGroup("Jingle", mixer->FindMatchingGroups("BGM")[0]);
   EXPECT_EQ(extra->path(), "Master/BGM/Jingle");
-  EXPECT_EQ(Paths(mixer->FindMatchingGroups("BGM")), (std::vector<std::string>{"Master/BGM", "Master/BGM/Jingle"}));
+  EXPECT_EQ(Paths(mixer->FindMatchingGroups("BGM")),
+            (std::vector<std::string>{"Master/BGM", "Master/BGM/Jingle"}));
   EXPECT_THROW(mixer->AddGroup("Sound"), AudioError);
   EXPECT_THROW(mixer->AddGroup("a/b"), AudioError);
 

@@ -1,8 +1,9 @@
+#include "engine/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/audio/audio_source.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "tests/support/engine_fixture.h"
@@ -320,7 +321,8 @@ TEST_F(AudioSourceTest, RegisteredFieldsCopyOnInstantiate) {
 
   const TypeInfo* type = registry::Find("AudioSource");
   ASSERT_NE(type, nullptr);
-  for (const char* field : {"clip", "volume", "loop", "playOnAwake", "mute", "pitch", "outputAudioMixerGroup"})
+  for (const char* field :
+       {"clip", "volume", "loop", "playOnAwake", "mute", "pitch", "outputAudioMixerGroup"})
     EXPECT_NE(type->FindField(field), nullptr) << field;
   EXPECT_NE(dynamic_cast<AudioListener*>(AddComponentByName(go, "AudioListener")), nullptr);
 }
