@@ -1,0 +1,52 @@
+#pragma once
+// Internal to the UI toolkit: the registries and the per-frame UI update behind canvases, layout and
+// graphics. The update runs in the loop's Layout phase (and on Canvas::ForceUpdateCanvases):
+//   1. cross-fades step; 2. root canvases take their size from the screen and their scaler;
+//   3. layout controllers whose rectangle or children changed mark their layout roots;
+//   4. dirty layout roots rebuild, shallowest first;
+//   5. one walk over every root canvas syncs rectangles, orders graphics, applies canvas-group alpha and
+//      RectMask2D clipping, and dirties graphics whose rectangle changed;
+//   6. dirty graphics rebuild their meshes; 7. sorting canvases take their draw order.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/object/game_object.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+struct UiSystem {
+  // Registers the phase and reset handlers (once).
+  static void Ensure();
+  static void Update();
+  static bool updating();
+
+  static void AddCanvas(Canvas* c);
+  static void RemoveCanvas(Canvas* c);
+  // Enabled canvases on active objects.
+  static std::vector<Canvas*> Canvases();
+  static void QueueGraphic(Graphic* g);
+  // Layout groups and content size fitters watched for changes of their rectangle and children.
+  static void Watch(Component* controller);
+  static void Unwatch(Component* controller);
+  static void QueueLayoutRoot(RectTransform* root);
+  static void RebuildLayout(RectTransform* root);
+  static int layoutRebuilds();
+
+  static void StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,
+                        bool useAlpha);
+  static void StopFade(Graphic* g);
+
+  // Walks of the whole UI (step 5) so far: cost checks.
+  static int walks();
+
+ private:
+  static void RunUpdate(bool stepFades);
+  static void WalkCanvas(Canvas* root);
+  static void OrderCanvases();
+};
+
+}  // namespace engine
