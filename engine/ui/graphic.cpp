@@ -44,6 +44,8 @@ Material* Graphic::material() const {
   return m ? m : defaultMaterial();
 }
 
+Material* Graphic::assignedMaterial() const { return material_.get(); }
+
 void Graphic::material(Material* m) {
   if (material_.get() == m) return;
   material_ = Ref<Material>(m);

@@ -92,7 +92,7 @@ class Graphic : public Component {
   Material* material() const;
   void material(Material* m);
   // The material set on it (null: the default one).
-  Material* assignedMaterial() const { return material_.get(); }
+  Material* assignedMaterial() const;
   virtual Material* defaultMaterial() const { return defaultGraphicMaterial(); }
   // After the material modifiers on the object and, under stencil masks, the mask's stencil settings.
   Material* materialForRendering();
