@@ -1,4 +1,5 @@
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ void Canvas::scaleFactor(float f) {
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform()->parent(); t; t = t->parent())
     for (Component* c : t->gameObject()->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); CanvasCounts(cv)) return false;
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); CanvasCounts(cv)) return false;
   return true;
 }
 
@@ -58,14 +59,14 @@ Canvas* Canvas::rootCanvas() const {
   Canvas* found = const_cast<Canvas*>(this);
   for (const Transform* t = transform()->parent(); t; t = t->parent())
     for (Component* c : t->gameObject()->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); CanvasCounts(cv)) found = cv;
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); CanvasCounts(cv)) found = cv;
   return found;
 }
 
 Canvas* Canvas::sortingCanvas() const {
   for (const Transform* t = transform(); t; t = t->parent())
     for (Component* c : t->gameObject()->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); CanvasCounts(cv) || cv == this) {
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); CanvasCounts(cv) || cv == this) {
         if (cv->overrideSorting_ || cv->isRootCanvas()) return cv;
       }
   return const_cast<Canvas*>(this);
@@ -85,10 +86,10 @@ std::vector<Graphic*> Canvas::GetGraphics() const {
     if (!go->activeInHierarchy()) continue;
     bool own = true;
     for (Component* c : go->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv != self && cv->enabled() && cv->overrideSorting()) own = false;
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); cv && cv != self && cv->enabled() && cv->overrideSorting()) own = false;
     if (!own) continue;
     for (Component* c : go->components())
-      if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled()) out.push_back(g);
+      if (auto* g = ui_detail::Cast<Graphic>(c, ui_detail::kGraphic); g && g->enabled()) out.push_back(g);
     const auto& kids = t->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
   }
@@ -144,7 +145,7 @@ void Canvas::OnDisabled() { UiSystem::RemoveCanvas(this); }
 Canvas* CanvasOf(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
     for (Component* c : t->gameObject()->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); CanvasCounts(cv)) return cv;
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); CanvasCounts(cv)) return cv;
   return nullptr;
 }
 
@@ -152,7 +153,7 @@ Canvas* RootCanvasOf(const GameObject* go) {
   Canvas* found = nullptr;
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
     for (Component* c : t->gameObject()->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); CanvasCounts(cv)) found = cv;
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); CanvasCounts(cv)) found = cv;
   return found;
 }
 
@@ -203,7 +204,7 @@ void ForGroups(const GameObject* go, F&& fn) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
     bool stop = false;
     for (Component* c : t->gameObject()->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c);
+      auto* g = ui_detail::Cast<CanvasGroup>(c, ui_detail::kCanvasGroup);
       if (!g || !g->enabled()) continue;
       if (!fn(*g)) return;
       if (g->ignoreParentGroups()) stop = true;

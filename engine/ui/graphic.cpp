@@ -1,4 +1,5 @@
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_kinds.h"
 
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -56,7 +57,7 @@ Material* Graphic::materialForRendering() {
   Material* m = material();
   bool ownMask = false;
   for (Component* c : gameObject()->components())
-    if (auto* mk = dynamic_cast<Mask*>(c); mk && mk->enabled()) ownMask = true;
+    if (auto* mk = ui_detail::Cast<Mask>(c, ui_detail::kMask); mk && mk->enabled()) ownMask = true;
   int depth = maskable_ && !ownMask ? StencilDepthOf(transform()) : 0;
   if (depth > 0 && m) {
     if (!maskMaterial_ || maskBase_.get() != m || maskBaseVersion_ != m->version() || stencilDepth_ != depth) {
@@ -76,7 +77,7 @@ Material* Graphic::materialForRendering() {
     m = maskMaterial_.get();
   }
   for (Component* c : gameObject()->components())
-    if (auto* mod = dynamic_cast<MaterialModifier*>(c); mod && c->enabled()) m = mod->GetModifiedMaterial(m);
+    if (auto* mod = ui_detail::Cast<MaterialModifier>(c, ui_detail::kMaterialModifier); mod && c->enabled()) m = mod->GetModifiedMaterial(m);
   return m;
 }
 
@@ -131,7 +132,7 @@ void Graphic::UpdateGeometry() {
   VertexHelper vh;
   OnPopulateMesh(vh);
   for (Component* c : gameObject()->components())
-    if (auto* mod = dynamic_cast<MeshModifier*>(c); mod && c->enabled()) mod->ModifyMesh(vh);
+    if (auto* mod = ui_detail::Cast<MeshModifier>(c, ui_detail::kMeshModifier); mod && c->enabled()) mod->ModifyMesh(vh);
   vh.FillMesh(renderer_.mesh_);
   verticesDirty_ = false;
   ++rebuildCount_;
@@ -166,14 +167,14 @@ bool Graphic::Raycast(Vector2 screenPoint, const CanvasCamera* camera) {
     bool ignoreParents = false;
     for (Component* c : t->gameObject()->components()) {
       if (!c->enabled()) continue;
-      if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->overrideSorting()) lastStop = true;
-      if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); cv && cv->overrideSorting()) lastStop = true;
+      if (auto* g = ui_detail::Cast<CanvasGroup>(c, ui_detail::kCanvasGroup)) {
         if (groupsDone) continue;
         if (!g->blocksRaycasts()) return false;
         if (g->ignoreParentGroups()) ignoreParents = true;
         continue;
       }
-      if (auto* f = dynamic_cast<RaycastFilter*>(c))
+      if (auto* f = ui_detail::Cast<RaycastFilter>(c, ui_detail::kRaycastFilter))
         if (!f->IsRaycastLocationValid(screenPoint, camera)) return false;
     }
     if (ignoreParents) groupsDone = true;

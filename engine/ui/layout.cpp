@@ -1,4 +1,5 @@
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_kinds.h"
 
 #include <cmath>
 #include <limits>
@@ -19,17 +20,17 @@ bool HasEnabled(const GameObject* go, bool (*test)(Component*)) {
   return false;
 }
 
-bool IsGroup(Component* c) { return dynamic_cast<LayoutGroupController*>(c) != nullptr; }
-bool IsController(Component* c) { return dynamic_cast<LayoutController*>(c) != nullptr; }
+bool IsGroup(Component* c) { return ui_detail::Cast<LayoutGroupController>(c, ui_detail::kLayoutGroupController) != nullptr; }
+bool IsController(Component* c) { return ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController) != nullptr; }
 
 bool ValidLayoutGroup(const Transform* t) {
-  auto* rt = dynamic_cast<const RectTransform*>(t);
+  auto* rt = ui_detail::AsRect(t);
   return rt && rt->gameObject()->activeInHierarchy() && HasEnabled(rt->gameObject(), IsGroup);
 }
 
 bool Ignored(const RectTransform* rt) {
   for (Component* c : rt->gameObject()->components())
-    if (auto* i = dynamic_cast<LayoutIgnorer*>(c); i && c->enabled() && i->ignoreLayout()) return true;
+    if (auto* i = ui_detail::Cast<LayoutIgnorer>(c, ui_detail::kLayoutIgnorer); i && c->enabled() && i->ignoreLayout()) return true;
   return false;
 }
 
@@ -59,7 +60,7 @@ void LayoutUtility::CollectInputs(const RectTransform* rt, std::vector<LayoutInp
   out.clear();
   if (!rt) return;
   for (Component* c : rt->gameObject()->components())
-    if (auto* e = dynamic_cast<LayoutInput*>(c); e && c->enabled()) out.push_back(e);
+    if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput); e && c->enabled()) out.push_back(e);
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {
@@ -132,7 +133,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   for (Transform* t : rt->children()) {
-    auto* child = dynamic_cast<RectTransform*>(t);
+    auto* child = ui_detail::AsRect(t);
     if (!child || !child->gameObject()->activeInHierarchy() || Ignored(child)) continue;
     rectChildren_.push_back(child);
   }

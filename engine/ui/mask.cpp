@@ -1,4 +1,5 @@
 #include "engine/ui/mask.h"
+#include "engine/ui/ui_kinds.h"
 
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
@@ -18,11 +19,11 @@ int StencilDepthOf(const Transform* t) {
   for (const Transform* p = t ? t->parent() : nullptr; p; p = p->parent()) {
     GameObject* go = p->gameObject();
     for (Component* c : go->components()) {
-      if (auto* m = dynamic_cast<Mask*>(c); m && m->MaskEnabled()) ++depth;
+      if (auto* m = ui_detail::Cast<Mask>(c, ui_detail::kMask); m && m->MaskEnabled()) ++depth;
     }
     bool stop = false;
     for (Component* c : go->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->enabled() && (cv->isRootCanvas() || cv->overrideSorting()))
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); cv && cv->enabled() && (cv->isRootCanvas() || cv->overrideSorting()))
         stop = true;
     if (stop) break;
   }

@@ -1,4 +1,5 @@
 #include "engine/ui/rect_util.h"
+#include "engine/ui/ui_kinds.h"
 
 #include <vector>
 
@@ -59,7 +60,7 @@ Vector3 CanvasCamera::ScreenToWorldPoint(const Vector3& screen) const {
 
 Rect RectTransformUtil::GetParentRect(const RectTransform* rt) {
   const Transform* p = rt ? rt->parent() : nullptr;
-  auto* prt = dynamic_cast<const RectTransform*>(p);
+  auto* prt = ui_detail::AsRect(p);
   return prt ? GetRect(prt) : Rect{};
 }
 
@@ -68,7 +69,7 @@ Rect RectTransformUtil::GetRect(const RectTransform* rt) {
   // Iterative: the chain of parents can be deep.
   std::vector<const RectTransform*> chain;
   for (const Transform* t = rt; t; t = t->parent()) {
-    auto* r = dynamic_cast<const RectTransform*>(t);
+    auto* r = ui_detail::AsRect(t);
     if (!r) break;
     chain.push_back(r);
   }
@@ -190,7 +191,7 @@ void RectTransformUtil::Sync(RectTransform* rt, const Rect& parentRect) {
 void RectTransformUtil::SyncChain(Transform* t) {
   std::vector<RectTransform*> chain;
   for (Transform* p = t; p; p = p->parent())
-    if (auto* r = dynamic_cast<RectTransform*>(p)) chain.push_back(r);
+    if (auto* r = ui_detail::AsRect(p)) chain.push_back(r);
   // Top-down, carrying the parent's rectangle.
   Rect parentRect{};
   RectTransform* prev = nullptr;

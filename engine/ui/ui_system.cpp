@@ -1,4 +1,5 @@
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_kinds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,7 +76,7 @@ struct Hasher {
 
 uint64_t Signature(Component* c) {
   Hasher h;
-  RectTransform* rt = c->gameObject()->rectTransform();
+  RectTransform* rt = ui_detail::AsRect(c->transform());
   if (!rt) return 0;
   Rect r = RectTransformUtil::GetRect(rt);
   h.Mix(r.size());
@@ -84,7 +85,7 @@ uint64_t Signature(Component* c) {
   for (Transform* child : rt->children()) {
     h.Mix(static_cast<uint64_t>(static_cast<uint32_t>(child->GetInstanceID())));
     h.Mix(static_cast<uint64_t>(child->gameObject()->activeSelf()));
-    if (auto* crt = dynamic_cast<RectTransform*>(child)) {
+    if (auto* crt = ui_detail::AsRect(child)) {
       h.Mix(crt->sizeDelta());
       Vector3 s = crt->localScale();
       h.Mix(Vector2{s.x, s.y});
@@ -144,11 +145,11 @@ void CalculationPass(RectTransform* rt, int axis) {
   bool group = false;
   for (Component* c : rt->gameObject()->components()) {
     if (!c->enabled()) continue;
-    if (auto* e = dynamic_cast<LayoutInput*>(c)) inputs.push_back(e);
-    if (dynamic_cast<LayoutGroupController*>(c)) group = true;
+    if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput)) inputs.push_back(e);
+    if (ui_detail::Cast<LayoutGroupController>(c, ui_detail::kLayoutGroupController)) group = true;
   }
   if (inputs.empty() && !group) return;
-  for (Transform* child : rt->children()) CalculationPass(dynamic_cast<RectTransform*>(child), axis);
+  for (Transform* child : rt->children()) CalculationPass(ui_detail::AsRect(child), axis);
   for (LayoutInput* e : inputs) {
     if (axis == 0)
       e->CalculateLayoutInputHorizontal();
@@ -159,10 +160,11 @@ void CalculationPass(RectTransform* rt, int axis) {
 
 void ControlPass(RectTransform* rt, int axis) {
   if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  std::vector<LayoutController*> controllers;
+  std::vector<std::pair<LayoutController*, bool>> controllers;  // with "controls itself"
   for (Component* c : rt->gameObject()->components()) {
     if (!c->enabled()) continue;
-    if (auto* lc = dynamic_cast<LayoutController*>(c)) controllers.push_back(lc);
+    if (auto* lc = ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController))
+      controllers.emplace_back(lc, ui_detail::Is(c, ui_detail::kLayoutSelfController));
   }
   if (controllers.empty()) return;
   auto run = [axis](LayoutController* c) {
@@ -171,11 +173,11 @@ void ControlPass(RectTransform* rt, int axis) {
     else
       c->SetLayoutVertical();
   };
-  for (LayoutController* c : controllers)
-    if (dynamic_cast<LayoutSelfController*>(c)) run(c);
-  for (LayoutController* c : controllers)
-    if (!dynamic_cast<LayoutSelfController*>(c)) run(c);
-  for (Transform* child : rt->children()) ControlPass(dynamic_cast<RectTransform*>(child), axis);
+  for (auto& [c, self] : controllers)
+    if (self) run(c);
+  for (auto& [c, self] : controllers)
+    if (!self) run(c);
+  for (Transform* child : rt->children()) ControlPass(ui_detail::AsRect(child), axis);
 }
 
 }  // namespace
@@ -224,7 +226,7 @@ void UiSystem::WalkCanvas(Canvas* root) {
   Rect pr{};
   bool prIsRect = false;
   if (rootRt) {
-    prIsRect = dynamic_cast<RectTransform*>(rootRt->parent()) != nullptr;
+    prIsRect = ui_detail::AsRect(rootRt->parent()) != nullptr;
     if (prIsRect) pr = RectTransformUtil::GetParentRect(rootRt);
   }
   root->walkCounter_ = 0;
@@ -239,7 +241,7 @@ void UiSystem::WalkCanvas(Canvas* root) {
     Transform* t = f.t;
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) continue;
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    auto* rt = ui_detail::AsRect(t);
     Rect rect{};
     if (rt) {
       RectTransformUtil::Sync(rt, f.parentIsRect ? f.parentRect : Rect{});
@@ -255,16 +257,16 @@ void UiSystem::WalkCanvas(Canvas* root) {
     graphics.clear();
     for (Component* c : go->components()) {
       if (!c->enabled()) continue;
-      if (auto* cv = dynamic_cast<Canvas*>(c)) {
+      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas)) {
         if (cv != root && cv->overrideSorting()) {
           sorting = cv;
           cv->walkCounter_ = 0;
         }
-      } else if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+      } else if (auto* g = ui_detail::Cast<CanvasGroup>(c, ui_detail::kCanvasGroup)) {
         hasGroup = true;
         groupAlpha *= g->alpha();
         if (g->ignoreParentGroups()) ignoreParents = true;
-      } else if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
+      } else if (auto* mask = ui_detail::Cast<RectMask2D>(c, ui_detail::kRectMask)) {
         if (rt) {
           Vector4 p = mask->padding();
           Rect inner = Rect::MinMaxRect(rect.xMin() + p.x, rect.yMin() + p.y, rect.xMax() - p.z, rect.yMax() - p.w);
@@ -274,7 +276,7 @@ void UiSystem::WalkCanvas(Canvas* root) {
           clips.push_back(Clip{r});
           clip = static_cast<int>(clips.size()) - 1;
         }
-      } else if (auto* gr = dynamic_cast<Graphic*>(c)) {
+      } else if (auto* gr = ui_detail::Cast<Graphic>(c, ui_detail::kGraphic)) {
         graphics.push_back(gr);
       }
     }
