@@ -174,6 +174,22 @@ TEST_F(UiGraphicTest, MeshModifiersRunOnEveryRebuildInComponentOrder) {
   EXPECT_EQ(img->mesh().vertices[0].color.a, 255);
 }
 
+class Throws : public Component, public MeshModifier {
+ public:
+  void ModifyMesh(VertexHelper&) override { throw std::runtime_error("broken effect"); }
+};
+
+TEST_F(UiGraphicTest, AFailingModifierCostsOnlyItsOwnGraphic) {
+  Image* bad = MakeImage("bad", canvas->transform(), {0, 0}, {10, 10});
+  bad->gameObject()->AddComponent<Throws>();
+  Image* good = MakeImage("good", canvas->transform(), {0, 0}, {10, 10});
+  driver.Step();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "broken effect"));
+  EXPECT_EQ(good->rebuildCount(), 1);
+  EXPECT_FALSE(good->verticesDirty());
+  EXPECT_TRUE(bad->verticesDirty());
+}
+
 TEST_F(UiGraphicTest, ShadowAndOutlineAddCopiesOfTheVertices) {
   Image* img = MakeImage("img", canvas->transform(), {0, 0}, {100, 100});
   img->color(Color{1, 1, 1, 0.5f});

@@ -64,11 +64,13 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 Canvas* Canvas::sortingCanvas() const {
+  // Itself (enabled or not), then the enabled canvases above, up to the first that sorts on its own.
   for (const Transform* t = transform(); t; t = t->parent())
-    for (Component* c : t->gameObject()->components())
-      if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); CanvasCounts(cv) || cv == this) {
-        if (cv->overrideSorting_ || cv->isRootCanvas()) return cv;
-      }
+    for (Component* c : t->gameObject()->components()) {
+      auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas);
+      if (!cv || (cv != this && !cv->enabled())) continue;
+      if (cv->overrideSorting_ || cv->isRootCanvas()) return cv;
+    }
   return const_cast<Canvas*>(this);
 }
 
@@ -76,6 +78,7 @@ int Canvas::renderOrder() const { return sortingCanvas()->renderOrder_; }
 
 std::vector<Graphic*> Canvas::GetGraphics() const {
   std::vector<Graphic*> out;
+  if (!isActiveAndEnabled()) return out;
   const Canvas* self = this;
   // Pre-order, skipping the subtrees of nested canvases that sort on their own.
   std::vector<const Transform*> stack{transform()};
@@ -83,7 +86,7 @@ std::vector<Graphic*> Canvas::GetGraphics() const {
     const Transform* t = stack.back();
     stack.pop_back();
     GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) continue;
+    if (!go->activeSelf()) continue;  // the walk starts from an active object
     bool own = true;
     for (Component* c : go->components())
       if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas); cv && cv != self && cv->enabled() && cv->overrideSorting()) own = false;

@@ -130,7 +130,12 @@ bool RunLayoutQueue() {
                      [](const RectTransform* a, const RectTransform* b) { return Depth(a) < Depth(b); });
     for (RectTransform* rt : roots)
       if (IsAlive(rt)) {
-        UiSystem::RebuildLayout(rt);
+        // A failing controller costs its own layout root only.
+        try {
+          UiSystem::RebuildLayout(rt);
+        } catch (const std::exception& e) {
+          console::Error("layout of '" + rt->gameObject()->name() + "' failed: " + e.what());
+        }
         any = true;
       }
   }
@@ -398,7 +403,12 @@ void UiSystem::RunUpdate(bool stepFades) {
       Graphic* g = r.get();
       if (!g) continue;
       g->queued_ = false;
-      if (g->isActiveAndEnabled()) g->Rebuild();
+      if (!g->isActiveAndEnabled()) continue;
+      try {
+        g->Rebuild();
+      } catch (const std::exception& e) {
+        console::Error("mesh of '" + g->gameObject()->name() + "' failed: " + e.what());
+      }
     }
     OrderCanvases();
   } catch (...) {
