@@ -40,7 +40,6 @@ struct State {
   std::vector<Ref<RectTransform>> layoutQueue;
   std::vector<Fade> fades;
   int layoutRebuilds = 0;
-  int walks = 0;
   bool updating = false;
   bool registered = false;
 };
@@ -396,7 +395,6 @@ void UiSystem::RunUpdate(bool stepFades) {
     if (RunLayoutQueue()) CheckWatched(false);
     for (Canvas* c : canvases)
       if (IsAlive(c) && c->isActiveAndEnabled() && c->isRootCanvas()) WalkCanvas(c);
-    ++s.walks;
     std::vector<Ref<Graphic>> queue;
     queue.swap(s.graphicQueue);
     for (auto& r : queue) {
@@ -437,7 +435,6 @@ void UiSystem::Ensure() {
     st.layoutQueue.clear();
     st.fades.clear();
     st.layoutRebuilds = 0;
-    st.walks = 0;
     st.updating = false;
   });
 }
@@ -494,7 +491,6 @@ void UiSystem::RebuildLayout(RectTransform* root) {
 }
 
 int UiSystem::layoutRebuilds() { return S().layoutRebuilds; }
-int UiSystem::walks() { return S().walks; }
 
 void UiSystem::StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,
                          bool useAlpha) {

@@ -40,9 +40,6 @@ struct UiSystem {
                         bool useAlpha);
   static void StopFade(Graphic* g);
 
-  // Walks of the whole UI (step 5) so far: cost checks.
-  static int walks();
-
  private:
   static void RunUpdate(bool stepFades);
   static void WalkCanvas(Canvas* root);
