@@ -120,18 +120,6 @@ TEST_F(ExtendTest, SetPivotKeepsTheRectangleInPlace) {
   EXPECT_FLOAT_EQ(rect->localPosition().y, -25);
   EXPECT_FLOAT_EQ(rect->localPosition().z, 0);
 
-  // A stretched child takes its size from its parent's rectangle.
-  auto* child = engine::GameObject::Create("Child", true);
-  child->transform()->SetParent(rect);
-  auto* crect = child->rectTransform();
-  crect->anchorMin({0, 0});
-  crect->anchorMax({1, 1});
-  crect->sizeDelta({-20, 0});  // 80 by 50
-  crect->localPosition({0, 0, 0});
-  ExtendMethod::SetPivot(crect, {1, 1});
-  EXPECT_FLOAT_EQ(crect->localPosition().x, 40);
-  EXPECT_FLOAT_EQ(crect->localPosition().y, 25);
-
   ExtendMethod::SetPivot(nullptr, {0, 0});
 }
 

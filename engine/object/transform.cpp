@@ -159,6 +159,15 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return worldToLocalMatrix().MultiplyPoint(world);
 }
 
+void RectTransform::Changed() {
+  Transform::Changed();
+  // The hook writes positions itself; those writes must not call it again.
+  if (!changedHook_ || inHook_) return;
+  inHook_ = true;
+  changedHook_(this);
+  inHook_ = false;
+}
+
 // offsetMin = anchoredPosition - sizeDelta * pivot; offsetMax = offsetMin + sizeDelta.
 Vector2 RectTransform::offsetMin() const {
   return Vector2{anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};

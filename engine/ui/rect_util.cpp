@@ -265,3 +265,13 @@ Rect RectTransformUtil::GetScreenRect(RectTransform* rt, const CanvasCamera* cam
 }
 
 }  // namespace engine
+
+namespace engine {
+namespace {
+// Anchored and local positions agree the moment either is set.
+const bool g_rectSyncInstalled = [] {
+  RectTransform::SetChangedHook([](RectTransform* rt) { RectTransformUtil::Sync(rt); });
+  return true;
+}();
+}  // namespace
+}  // namespace engine
