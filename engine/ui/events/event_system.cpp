@@ -221,7 +221,7 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
       return;
     }
   }
-  if (data.pointerEnter == newEnterTarget) return;
+  if (data.pointerEnter.get() == newEnterTarget) return;
 
   GameObject* commonRoot = FindCommonRoot(data.pointerEnter.get(), newEnterTarget);
   if (GameObject* old = data.pointerEnter.get()) {
@@ -411,14 +411,14 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     if (system && ExecuteEvents::GetEventHandler<ISelectHandler>(currentOver) != system->currentSelectedGameObject())
       system->SetSelectedGameObject(nullptr, &data);
 
-    if (touch && data.pointerEnter != currentOver) HandlePointerExitAndEnter(data, currentOver);
+    if (touch && data.pointerEnter.get() != currentOver) HandlePointerExitAndEnter(data, currentOver);
 
     GameObject* newPressed = ExecuteEvents::ExecuteHierarchy(currentOver, data, ExecuteEvents::pointerDownHandler);
     GameObject* newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOver);
     if (!newPressed) newPressed = newClick;
 
     float time = Time::unscaledTime();
-    if (newPressed && data.lastPress == newPressed) {
+    if (newPressed && data.lastPress.get() == newPressed) {
       if (time - data.clickTime < multiClickSeconds) ++data.clickCount;
       else data.clickCount = 1;
     } else {
@@ -426,7 +426,7 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     }
     data.clickTime = time;
 
-    if (data.pointerPress != newPressed) data.lastPress = data.pointerPress;
+    if (data.pointerPress.get() != newPressed) data.lastPress = data.pointerPress;
     data.pointerPress = newPressed;
     data.rawPointerPress = currentOver;
     data.pointerClick = newClick;
@@ -440,7 +440,7 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     ExecuteEvents::Execute(data.pointerPress.get(), data, ExecuteEvents::pointerUpHandler);
 
     GameObject* upClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOver);
-    if (data.pointerClick && data.pointerClick == upClick && data.eligibleForClick)
+    if (data.pointerClick && data.pointerClick.get() == upClick && data.eligibleForClick)
       ExecuteEvents::Execute(data.pointerClick.get(), data, ExecuteEvents::pointerClickHandler);
     if (data.pointerDrag && data.dragging) ExecuteEvents::ExecuteHierarchy(currentOver, data, ExecuteEvents::dropHandler);
 
@@ -458,7 +458,7 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     if (touch) {
       // A finger that lifts is no longer over anything.
       HandlePointerExitAndEnter(data, nullptr);
-    } else if (data.pointerEnter != currentOver) {
+    } else if (data.pointerEnter.get() != currentOver) {
       // The hover may have been held back during the drag: bring it up to date.
       HandlePointerExitAndEnter(data, nullptr);
       HandlePointerExitAndEnter(data, currentOver);
