@@ -213,9 +213,16 @@ GameObject* BaseInputModule::FindCommonRoot(GameObject* a, GameObject* b) {
 
 void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnterTarget) {
   if (!IsAlive(newEnterTarget) || !data.pointerEnter) {
-    auto hovered = data.hovered;
-    for (const auto& h : hovered) ExecuteEvents::Execute(h.get(), data, ExecuteEvents::pointerExitHandler);
+    // Deepest first: the entered object, then up its parents, then whatever else was still hovered.
+    std::vector<Ref<GameObject>> order;
+    if (GameObject* old = data.pointerEnter.get())
+      for (Transform* t = old->transform(); t; t = t->parent())
+        for (const auto& h : data.hovered)
+          if (h.get() == t->gameObject()) order.push_back(h);
+    for (const auto& h : data.hovered)
+      if (h && std::find(order.begin(), order.end(), h) == order.end()) order.push_back(h);
     data.hovered.clear();
+    for (const auto& h : order) ExecuteEvents::Execute(h.get(), data, ExecuteEvents::pointerExitHandler);
     if (!IsAlive(newEnterTarget)) {
       data.pointerEnter.reset();
       return;
