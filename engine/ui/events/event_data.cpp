@@ -15,6 +15,8 @@ std::string NameOf(const Ref<GameObject>& go) { return go ? go->name() : std::st
 std::string Vec(Vector2 v) { return "(" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + ")"; }
 }  // namespace
 
+bool RaycastResult::isValid() const { return module && gameObject; }
+
 std::string RaycastResult::ToString() const {
   if (!isValid()) return "";
   return fmt::format("Name: {}\nmodule: {}\ndistance: {}\nindex: {}\ndepth: {}\nsortingOrder: {}\nscreenPosition: {}",

@@ -27,7 +27,7 @@ struct RaycastResult {
   Vector2 screenPosition;
   int displayIndex = 0;
 
-  bool isValid() const { return module && gameObject; }
+  bool isValid() const;
   void Clear() { *this = RaycastResult{}; }
   std::string ToString() const;
 };
