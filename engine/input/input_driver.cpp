@@ -1,6 +1,8 @@
 #include "engine/input/input_driver.h"
 
 #include "engine/loop/loop.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/rect_util.h"
 
 namespace engine {
 
@@ -42,6 +44,30 @@ void InputDriver::Hold(Vector2 screen, float seconds) {
   frames_.StepSeconds(seconds);
   Release(finger);
   Step();
+}
+
+Vector2 InputDriver::ScreenCenter(GameObject* go) {
+  if (!IsAlive(go)) throw InputDriverError("no object to press");
+  if (!go->activeInHierarchy()) throw InputDriverError("'" + go->name() + "' is not active");
+  RectTransform* rt = go->rectTransform();
+  if (!rt) throw InputDriverError("'" + go->name() + "' has no rectangle");
+  Rect r = RectTransformUtil::GetScreenRect(rt);
+  if (r.width <= 0 || r.height <= 0) throw InputDriverError("'" + go->name() + "' has an empty rectangle on screen");
+  return r.center();
+}
+
+Vector2 InputDriver::ScreenCenter(std::string_view path) {
+  GameObject* go = GameObject::Find(path);
+  if (!go) throw InputDriverError("no active object at '" + std::string(path) + "'");
+  return ScreenCenter(go);
+}
+
+void InputDriver::Tap(std::string_view path) { Tap(ScreenCenter(path)); }
+void InputDriver::Tap(GameObject* go) { Tap(ScreenCenter(go)); }
+
+void InputDriver::Drag(std::string_view path, Vector2 offset, int moveFrames) {
+  Vector2 from = ScreenCenter(path);
+  Drag(from, from + offset, moveFrames);
 }
 
 void InputDriver::PressKey(KeyCode key) {

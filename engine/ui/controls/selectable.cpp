@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/loop/loop.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/graphic.h"
