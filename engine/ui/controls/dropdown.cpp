@@ -132,17 +132,22 @@ void Dropdown::Show() {
   auto* itemRect = dynamic_cast<RectTransform*>(itemTemplate);
   auto* content = dynamic_cast<RectTransform*>(itemTemplate->parent());
 
+  // Where the item sits in the content: the padding below and above it.
+  Rect contentRect = content ? RectTransformUtil::GetRect(content) : Rect{};
+  Rect itemLocal = itemRect ? RectTransformUtil::GetRect(itemRect) : Rect{};
+  Vector2 itemPos = itemRect && content ? RectTransformUtil::AnchorReference(itemRect, contentRect) + itemRect->anchoredPosition()
+                                        : Vector2::zero();
+  Vector2 offsetMin = itemLocal.min() - contentRect.min() + itemPos;
+  Vector2 offsetMax = itemLocal.max() - contentRect.max() + itemPos;
+  float itemHeight = itemLocal.height;
+
   items_.clear();
-  float itemHeight = itemRect ? RectTransformUtil::GetRect(itemRect).height : 0;
-  Vector2 startPos = itemRect ? itemRect->anchoredPosition() : Vector2::zero();
   Ref<Dropdown> self(this);
   for (size_t i = 0; i < options.size(); ++i) {
     const OptionData& option = options[i];
     GameObject* itemGo = Instantiate(itemTemplate->gameObject(), itemTemplate->parent(), false);
     itemGo->name("Item " + std::to_string(i) + ": " + option.text);
     itemGo->SetActive(true);
-    if (auto* rt = itemGo->rectTransform())
-      rt->anchoredPosition(startPos - Vector2(0, itemHeight * static_cast<float>(i)));
     if (Text* t = ComponentAt<Text>(itemGo->transform(), textPath)) t->text(option.text);
     if (Image* img = ComponentAt<Image>(itemGo->transform(), imagePath)) {
       img->sprite(option.image.get());
@@ -158,11 +163,21 @@ void Dropdown::Show() {
   }
   itemTemplate->gameObject()->SetActive(false);
 
-  // Content as tall as the items, and the list no taller than its content.
+  // Content as tall as the items (and the template's padding), items stacked from its top, and the list
+  // no taller than its content.
   if (content && itemRect) {
     Vector2 size = content->sizeDelta();
-    size.y = itemHeight * static_cast<float>(options.size()) + itemRect->offsetMin().y - itemRect->offsetMax().y;
+    size.y = itemHeight * static_cast<float>(options.size()) + offsetMin.y - offsetMax.y;
     content->sizeDelta(size);
+    size_t n = items_.size();
+    for (size_t i = 0; i < n; ++i) {
+      RectTransform* rt = items_[i]->gameObject()->rectTransform();
+      rt->anchorMin({rt->anchorMin().x, 0});
+      rt->anchorMax({rt->anchorMax().x, 0});
+      rt->anchoredPosition({rt->anchoredPosition().x,
+                            offsetMin.y + itemHeight * static_cast<float>(n - 1 - i) + itemHeight * rt->pivot().y});
+      rt->sizeDelta({rt->sizeDelta().x, itemHeight});
+    }
     auto* listRect = list->rectTransform();
     float extra = RectTransformUtil::GetRect(listRect).height - RectTransformUtil::GetRect(content).height;
     if (extra > 0) listRect->sizeDelta(listRect->sizeDelta() - Vector2(0, extra));
