@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/reflect/register.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/tests/uicontrols_support.h"
@@ -113,6 +115,27 @@ TEST_F(ButtonTest, ShowsItsStateThroughTheTargetGraphicTint) {
   EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
   EXPECT_EQ(g->canvasRenderer().GetColor(), button->colors().disabledColor);
   EXPECT_EQ(system->currentSelectedGameObject(), nullptr) << "a disabled control loses the selection";
+}
+
+TEST_F(ButtonTest, SpriteSwapShowsTheStateSprite) {
+  auto* texture = Object::New<Texture2D>(4, 4);
+  Sprite* pressed = Sprite::Create(texture, {0, 0, 4, 4});
+  Sprite* disabled = Sprite::Create(texture, {0, 0, 2, 2});
+  button->transition(SelectableTransition::SpriteSwap);
+  SpriteState states;
+  states.pressedSprite = pressed;
+  states.disabledSprite = disabled;
+  button->spriteState(states);
+  Image* image = button->image();
+  ASSERT_NE(image, nullptr);
+  int finger = input.Press(InputDriver::ScreenCenter("Canvas/Ok"));
+  input.Step();
+  EXPECT_EQ(image->overrideSprite(), pressed);
+  input.Release(finger);
+  input.Step();
+  EXPECT_EQ(image->overrideSprite(), nullptr) << "selected has no sprite of its own here";
+  button->interactable(false);
+  EXPECT_EQ(image->overrideSprite(), disabled);
 }
 
 TEST_F(ButtonTest, SubmitOnTheSelectedButtonClicks) {
