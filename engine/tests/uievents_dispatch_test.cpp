@@ -317,6 +317,25 @@ TEST_F(Dispatch, HoverWithTheMouseEntersAndExitsUpToTheCommonParent) {
   EXPECT_EQ(events, (Log{"Left:Enter", "Panel:Enter", "Left:Exit", "Right:Enter", "Right:Exit", "Panel:Exit"}));
 }
 
+// A click that turns the event system off mid-dispatch (a scene change, say) drops its pointers safely.
+class SwitchOff : public Component, public IPointerClickHandler {
+ public:
+  GameObject* target = nullptr;
+  void OnPointerClick(PointerEventData&) override { target->SetActive(false); }
+};
+
+TEST_F(Dispatch, AHandlerMayTurnTheEventSystemOff) {
+  GameObject* a = Box("A", {0, 0, 100, 100});
+  a->AddComponent<Recorder>();
+  a->AddComponent<SwitchOff>()->target = system->gameObject();
+  input.Tap({50, 50});
+  EXPECT_EQ(EventSystem::current(), nullptr);
+  EXPECT_EQ(events.back(), "A:Exit") << "the pointer's hover ends with the module";
+  system->gameObject()->SetActive(true);
+  input.Tap({50, 50});
+  EXPECT_EQ(std::count(events.begin(), events.end(), "A:Click"), 2);
+}
+
 TEST_F(Dispatch, OnlyTheCurrentEventSystemDispatches) {
   GameObject* a = Box("A", {0, 0, 100, 100});
   auto* click = a->AddComponent<ClickOnly>();

@@ -145,7 +145,13 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 
 void EventSystem::ProcessFrame() {
   EventSystem* system = current();
-  if (system) system->Tick();
+  if (!system) return;
+  // A failing module must not stop the frame.
+  try {
+    system->Tick();
+  } catch (const std::exception& e) {
+    console::Error(std::string("event system: ") + e.what());
+  }
 }
 
 void EventSystem::ChangeEventModule(BaseInputModule* module) {
@@ -274,15 +280,15 @@ PointerEventData* PointerInputModule::GetPointerData(int pointerId) const {
   return it == pointers_.end() ? nullptr : it->second.get();
 }
 
-PointerEventData& PointerInputModule::GetOrCreate(int pointerId, bool& created) {
+std::shared_ptr<PointerEventData> PointerInputModule::GetOrCreate(int pointerId, bool& created) {
   auto it = pointers_.find(pointerId);
   created = it == pointers_.end();
   if (created) {
-    auto data = std::make_unique<PointerEventData>(eventSystem());
+    auto data = std::make_shared<PointerEventData>(eventSystem());
     data->pointerId = pointerId;
     it = pointers_.emplace(pointerId, std::move(data)).first;
   }
-  return *it->second;
+  return it->second;
 }
 
 void PointerInputModule::RemovePointerData(int pointerId) { pointers_.erase(pointerId); }
@@ -318,14 +324,15 @@ void PointerInputModule::Process() {
 
 void PointerInputModule::DeactivateModule() {
   // Pointers still down lose their press and hover without a click.
-  for (auto& [id, d] : pointers_) {
+  auto pointers = std::move(pointers_);
+  pointers_.clear();
+  for (auto& [id, d] : pointers) {
     PointerEventData& data = *d;
     ExecuteEvents::Execute(data.pointerPress.get(), data, ExecuteEvents::pointerUpHandler);
     if (data.pointerDrag && data.dragging)
       ExecuteEvents::Execute(data.pointerDrag.get(), data, ExecuteEvents::endDragHandler);
     HandlePointerExitAndEnter(data, nullptr);
   }
-  pointers_.clear();
   ClearSelection();
 }
 
@@ -338,7 +345,8 @@ bool PointerInputModule::ProcessTouchEvents() {
   for (int i = 0; i < count; ++i) {
     Touch touch = Input::GetTouch(i);
     bool created = false;
-    PointerEventData& data = GetOrCreate(touch.fingerId, created);
+    std::shared_ptr<PointerEventData> keep = GetOrCreate(touch.fingerId, created);
+    PointerEventData& data = *keep;
     data.Reset();
     bool pressed = touch.phase == TouchPhase::Began;
     bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
@@ -363,7 +371,8 @@ bool PointerInputModule::ProcessTouchEvents() {
 
 void PointerInputModule::ProcessMouseEvent() {
   bool created = false;
-  PointerEventData& left = GetOrCreate(kMouseLeftId, created);
+  std::shared_ptr<PointerEventData> leftKeep = GetOrCreate(kMouseLeftId, created);
+  PointerEventData& left = *leftKeep;
   left.Reset();
   Vector2 pos(Input::mousePosition());
   if (created) left.position = pos;
@@ -373,9 +382,10 @@ void PointerInputModule::ProcessMouseEvent() {
   left.button = InputButton::Left;
   Raycast(left);
 
-  auto copyTo = [&](int id, InputButton button) -> PointerEventData& {
+  auto copyTo = [&](int id, InputButton button) {
     bool c = false;
-    PointerEventData& d = GetOrCreate(id, c);
+    std::shared_ptr<PointerEventData> keep = GetOrCreate(id, c);
+    PointerEventData& d = *keep;
     d.Reset();
     d.position = left.position;
     d.delta = left.delta;
@@ -383,10 +393,12 @@ void PointerInputModule::ProcessMouseEvent() {
     d.pointerCurrentRaycast = left.pointerCurrentRaycast;
     d.pointerEnter = left.pointerEnter;
     d.button = button;
-    return d;
+    return keep;
   };
-  PointerEventData& right = copyTo(kMouseRightId, InputButton::Right);
-  PointerEventData& middle = copyTo(kMouseMiddleId, InputButton::Middle);
+  std::shared_ptr<PointerEventData> rightKeep = copyTo(kMouseRightId, InputButton::Right);
+  std::shared_ptr<PointerEventData> middleKeep = copyTo(kMouseMiddleId, InputButton::Middle);
+  PointerEventData& right = *rightKeep;
+  PointerEventData& middle = *middleKeep;
 
   ProcessPress(left, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
   ProcessMove(left);

@@ -128,7 +128,7 @@ class PointerInputModule : public BaseInputModule {
   PointerEventData* GetPointerData(int pointerId) const;
 
  private:
-  PointerEventData& GetOrCreate(int pointerId, bool& created);
+  std::shared_ptr<PointerEventData> GetOrCreate(int pointerId, bool& created);
   void RemovePointerData(int pointerId);
   bool ProcessTouchEvents();
   void ProcessMouseEvent();
@@ -141,7 +141,8 @@ class PointerInputModule : public BaseInputModule {
   bool SendSubmitEventToSelectedObject();
   void ClearSelection();
 
-  std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+  // Shared: a handler may deactivate the module (dropping these) while its pointer is being processed.
+  std::map<int, std::shared_ptr<PointerEventData>> pointers_;
   float nextMoveTime_ = 0;
   int consecutiveMoves_ = 0;
   Vector2 lastMoveVector_;
