@@ -78,7 +78,8 @@ void FillMember(const FieldInfo& src, const void* dObj, const FieldInfo& m, void
     case Shape::Map: {
       if (ShapeOf(m) != shape) throw ReflectError(std::string("the member is not a ") +
                                                   (shape == Shape::List ? "list" : "map"));
-      if (src.typeName == m.typeName && !HoldsObjects(m)) {
+      if (!HoldsObjects(src) || !HoldsObjects(m)) {
+        if (src.typeName != m.typeName) throw ReflectError("elements of " + src.typeName + " do not fit " + m.typeName);
         m.set(tObj, src.get(dObj));  // the same elements, in order
         return;
       }
