@@ -8,7 +8,7 @@ packages=(
   protobuf-compiler libprotobuf-dev
   libssl-dev nlohmann-json3-dev libfmt-dev
   libpng-dev libpcre2-dev libcurl4-openssl-dev
-  libsndfile1-dev
+  libsndfile1-dev libjpeg62-turbo-dev
 )
 
 missing=()

@@ -6,7 +6,9 @@
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
 #include "engine/object/lifecycle.h"
+#include "engine/assets/resources.h"
 #include "engine/platform/host.h"
+#include "engine/templates/template.h"
 
 namespace engine {
 
@@ -39,9 +41,15 @@ void InstallEngineHooks() {
 
 void StartEngine(const AppSettings& settings) {
   app::Configure(settings);
+  templates::InstallSceneFiles();
+  resources::InstallTemplateHooks();
   InstallEngineHooks();
 }
 
-void StopEngine() { app::RaiseQuit(); }
+void StopEngine() {
+  app::RaiseQuit();
+  // Every object goes with the engine, so nothing outlives the run.
+  ResetEngine();
+}
 
 }  // namespace engine

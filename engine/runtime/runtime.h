@@ -7,7 +7,8 @@ namespace engine {
 // Configures the platform, installs the engine's hooks and the content sources. Throws PlatformError for
 // bad settings.
 void StartEngine(const AppSettings& settings);
-// Quit notifications to every live component, then the platform's quit (preferences saved).
+// Quit notifications to every live component, the platform's quit (preferences saved), then every object
+// is freed.
 void StopEngine();
 
 // Application pause, focus and quit reach components' hooks; host messages reach objects by name in the

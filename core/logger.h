@@ -1,0 +1,97 @@
+#pragma once
+// The switchable game log, and the feeding side of the on-screen log window.
+//
+// Logger writes to the engine's console only when the marker file "logger.enable" is in the data folder,
+// and also appends each line to "Log.txt" there when "logger.file" is present too; both are read once, by
+// Init. Writing the file never fails for the caller: an I/O error is reported once on the console and the
+// game goes on. The file starts anew past kMaxFileBytes, keeping the one before as "Log.old.txt".
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/base/text.h"
+#include "engine/object/game_object.h"
+
+namespace varel::game {
+
+class Logger {
+ public:
+  Logger() = delete;
+
+  static inline bool Enable = false;
+  static inline bool LogToFile = false;
+
+  static constexpr int64_t kMaxFileBytes = 4 * 1024 * 1024;
+  static constexpr const char* kLogFile = "Log.txt";
+  static constexpr const char* kPreviousLogFile = "Log.old.txt";
+
+  // Reads the two marker files. Lines logged before it are dropped.
+  static void Init();
+
+  static void Log(std::string_view message);
+  static void LogWarning(std::string_view message);
+  static void LogError(std::string_view message);
+
+  // Other values are written in their text form.
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  static void Log(T value) {
+    Log(std::string_view(Text(value)));
+  }
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  static void LogWarning(T value) {
+    LogWarning(std::string_view(Text(value)));
+  }
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  static void LogError(T value) {
+    LogError(std::string_view(Text(value)));
+  }
+
+  // The time text that opens each file line: the local date and time as "12/20/2026 2:03:07 PM".
+  static std::string TimeText();
+  static std::string LogFilePath();
+  static std::string PreviousLogFilePath();
+
+ private:
+  template <class T>
+  static std::string Text(T value) {
+    if constexpr (std::is_same_v<T, bool>)
+      return value ? "True" : "False";
+    else
+      return engine::FormatNumber(value);
+  }
+};
+
+// The on-screen log window's feeding side. It stays silent unless `isEnable` is set (nothing in the
+// client sets it); entries wait in `infos` for the window to turn them into rows.
+class LogHelper : public engine::Component {
+ public:
+  struct InfoModel {
+    std::string info;
+    std::string color;  // RRGGBB, without "#"
+  };
+
+  static inline bool isEnable = false;
+  static inline bool autoUpdate = true;
+  static inline std::vector<InfoModel> infos;
+
+  static void Log(const std::string& info, const std::string& color);
+  static void LogError(const std::string& info);
+
+  static bool isShow() { return _isShow; }
+  // Stores the value and sends "LOG_SHOW" with it.
+  static void isShow(bool value);
+
+  // The current call stack, innermost frame first, one block per frame. Source files and lines are not
+  // known to this build: those fields stay empty and 0.
+  static std::string GetStackTraceModelName();
+
+ private:
+  static inline bool _isShow = false;
+};
+
+}  // namespace varel::game
