@@ -1,0 +1,124 @@
+#include "config/base_db.h"
+
+#include <any>
+#include <charconv>
+#include <cstdint>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/reflect/serialize.h"
+
+namespace varel::game::detail {
+
+namespace {
+
+using nlohmann::json;
+
+int64_t IntFromText(const std::string& text, const std::string& column) {
+  std::string t = engine::Trim(text);
+  int64_t v = 0;
+  const char* begin = t.data();
+  if (!t.empty() && t[0] == '+') ++begin;
+  auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    throw ConfigError(fmt::format("{}: '{}' is not an integer", column, text));
+  return v;
+}
+
+double FloatFromText(const std::string& text, const std::string& column) {
+  std::string t = engine::Trim(text);
+  double v = 0;
+  const char* begin = t.data();
+  if (!t.empty() && t[0] == '+') ++begin;
+  auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    throw ConfigError(fmt::format("{}: '{}' is not a number", column, text));
+  return v;
+}
+
+std::any ColumnValue(const engine::FieldInfo& f, const json& v) {
+  const std::string& type = f.typeName;
+  if (type == "string") {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+    if (v.is_number()) return engine::FormatNumber(v.get<double>());
+    if (v.is_boolean()) return std::string(v.get<bool>() ? "True" : "False");
+    throw ConfigError(fmt::format("{}: expected a text, got {}", f.name, v.type_name()));
+  }
+  if (type == "int32" || type == "int64") {
+    int64_t n = 0;
+    if (v.is_number_integer()) n = v.get<int64_t>();
+    else if (v.is_string()) n = IntFromText(v.get<std::string>(), f.name);
+    else throw ConfigError(fmt::format("{}: expected an integer, got {}", f.name, v.dump()));
+    if (type == "int64") return n;
+    if (n < INT32_MIN || n > INT32_MAX) throw ConfigError(fmt::format("{}: {} is out of range", f.name, n));
+    return static_cast<int32_t>(n);
+  }
+  if (type == "float" || type == "double") {
+    double d = 0;
+    if (v.is_number()) d = v.get<double>();
+    else if (v.is_string()) d = FloatFromText(v.get<std::string>(), f.name);
+    else throw ConfigError(fmt::format("{}: expected a number, got {}", f.name, v.dump()));
+    if (type == "double") return d;
+    return static_cast<float>(d);
+  }
+  throw ConfigError(fmt::format("{}: columns of type {} are not supported", f.name, type));
+}
+
+const engine::FieldInfo* FindColumn(const engine::TypeInfo& type, const std::string& name) {
+  if (const engine::FieldInfo* f = type.FindField(name)) return f;
+  std::string lower = engine::ToLower(name);
+  const engine::FieldInfo* found = nullptr;
+  type.ForEachField([&](const engine::FieldInfo& f) {
+    if (!found && engine::ToLower(f.name) == lower) found = &f;
+  });
+  return found;
+}
+
+// The Id's text: an integer's decimal digits or the text itself.
+std::string KeyText(const json& id) {
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer()) return std::to_string(id.get<int64_t>());
+  throw ConfigError("a row's Id is neither an integer nor a text: " + id.dump());
+}
+
+}  // namespace
+
+std::string TableName(const engine::TypeInfo& rowType) { return engine::ReplaceAll(rowType.name(), "Model", ""); }
+
+void LoadTable(TableData& table, const json& file, const std::string& tableName) {
+  if (!file.is_object()) throw ConfigError("table " + tableName + ": the file is not a JSON object");
+  auto rows = file.find(tableName);
+  if (rows == file.end() || !rows->is_array()) return;
+  for (const json& row : *rows) {
+    std::string text = row.dump();
+    table.data.push_back(text);
+    auto id = row.is_object() ? row.find("Id") : row.end();
+    if (!row.is_object() || id == row.end())
+      throw ConfigError("table " + tableName + ": a row has no Id: " + text);
+    table.map[KeyText(*id)] = std::move(text);
+  }
+}
+
+void BuildRow(const engine::TypeInfo& rowType, void* row, const std::string& rowText) {
+  json parsed = json::parse(rowText, nullptr, false);
+  if (!parsed.is_object()) throw ConfigError(rowType.name() + ": the row is not a JSON object");
+  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+    const engine::FieldInfo* f = FindColumn(rowType, it.key());
+    if (!f || it.value().is_null()) continue;
+    try {
+      f->set(engine::Upcast(rowType, row, *f->owner), ColumnValue(*f, it.value()));
+    } catch (const ConfigError& e) {
+      throw ConfigError(rowType.name() + "." + e.what());
+    }
+  }
+}
+
+void LogMissingKey(const engine::TypeInfo& rowType, const std::string& key) {
+  engine::console::Error(rowType.name() + "没有找到Key: " + key);
+}
+
+}  // namespace varel::game::detail

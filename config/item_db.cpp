@@ -1,0 +1,9 @@
+#include "config/item_db.h"
+
+#include "engine/reflect/register.h"
+
+ENGINE_REGISTER(varel::game::ItemModel, void) {
+  using varel::game::ItemModel;
+  t.Field("Id", &ItemModel::Id);
+  t.Field("Name", &ItemModel::Name);
+}

@@ -1,0 +1,9 @@
+#include "config/resource_enum_db.h"
+
+#include "engine/reflect/register.h"
+
+ENGINE_REGISTER(varel::game::ResourceEnumModel, void) {
+  using varel::game::ResourceEnumModel;
+  t.Field("Id", &ResourceEnumModel::Id);
+  t.Field("Name", &ResourceEnumModel::Name);
+}

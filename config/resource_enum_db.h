@@ -1,0 +1,14 @@
+#pragma once
+// The resource-kind table: name and looks of every element type that is not an item, by element type.
+#include "config/base_db.h"
+
+namespace varel::game {
+
+struct ResourceEnumModel {
+  int Id = 0;    // element type
+  int Name = 0;  // text id
+};
+
+class ResourceEnumDB : public BaseDB<ResourceEnumDB, ResourceEnumModel> {};
+
+}  // namespace varel::game
