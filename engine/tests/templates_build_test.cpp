@@ -47,6 +47,9 @@ using namespace tpl;
 class Templates : public testing::Test {
  protected:
   void SetUp() override {
+    // The reader's own defaults, whatever another module installed earlier in this process.
+    templates::SetResolver(nullptr);
+    templates::SetDefaultAssetLoader(nullptr);
     templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures");
     TplView::createdCount = 0;
   }
