@@ -63,6 +63,8 @@ bool RenderTexture::Create() {
   if (created_) return true;
   pixels_.assign(static_cast<size_t>(width_) * height_, Store(Color32(0, 0, 0, 0)));
   created_ = true;
+  uniform_ = true;
+  uniformColor_ = pixels_.front();
   ++version_;
   return true;
 }
@@ -71,6 +73,7 @@ void RenderTexture::Release() {
   if (!created_) return;
   std::vector<Color32>().swap(pixels_);
   created_ = false;
+  uniform_ = false;
   ++version_;
 }
 
@@ -90,6 +93,7 @@ void RenderTexture::SetPixel32(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   Create();
   pixels_[static_cast<size_t>(y) * width_ + x] = Store(color);
+  uniform_ = false;
   ++version_;
 }
 
@@ -99,6 +103,7 @@ void RenderTexture::SetPixels32(const std::vector<Color32>& pixels) {
     throw RenderError("SetPixels32 needs " + std::to_string(want) + " pixels, got " + std::to_string(pixels.size()));
   Create();
   for (size_t i = 0; i < want; ++i) pixels_[i] = Store(pixels[i]);
+  uniform_ = false;
   ++version_;
 }
 
@@ -106,9 +111,16 @@ void RenderTexture::Fill(const Color& color) { FillRect(0, 0, width_, height_, C
 
 void RenderTexture::FillRect(int x, int y, int w, int h, Color32 color) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+  int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + w, width_));
+  int y1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(y) + h, height_));
+  if (x0 >= x1 || y0 >= y1) return;
   Create();
   color = Store(color);
+  bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
+  // A camera clears its whole target every frame: nothing to do when it already holds just that colour.
+  if (whole && uniform_ && uniformColor_ == color) return;
+  uniform_ = whole;
+  uniformColor_ = color;
   for (int yy = y0; yy < y1; ++yy)
     std::fill(pixels_.begin() + static_cast<ptrdiff_t>(yy) * width_ + x0,
               pixels_.begin() + static_cast<ptrdiff_t>(yy) * width_ + x1, color);

@@ -101,6 +101,8 @@ class RenderTexture : public Object {
   RenderTextureFormat format_;
   bool created_ = false;
   bool temporary_ = false;
+  bool uniform_ = false;  // every pixel is uniformColor_
+  Color32 uniformColor_;
   uint32_t version_ = 0;
   std::vector<Color32> pixels_;
   Ref<Material> lastBlitMaterial_;

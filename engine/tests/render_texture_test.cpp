@@ -35,6 +35,9 @@ TEST_F(RenderTextureTest, CreateAndRelease) {
   EXPECT_THROW(rt->width(32), RenderError);  // no resizing while created
   rt->Fill(Color(1, 0.5f, 0, 0.5f));
   EXPECT_EQ(rt->GetPixel32(15, 7), Color32(255, 128, 0, 128));
+  rt->SetPixel32(3, 3, Color32(0, 255, 0, 255));
+  rt->Fill(Color(1, 0.5f, 0, 0.5f));  // the same clear again still covers what was drawn since
+  EXPECT_EQ(rt->GetPixel32(3, 3), Color32(255, 128, 0, 128));
 
   rt->Release();
   EXPECT_FALSE(rt->IsCreated());
