@@ -13,6 +13,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/canvas.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -213,6 +214,15 @@ TEST_F(RenderCameraTest, UiSeesTheCameraThroughCanvasCamera) {
   EXPECT_EQ(view.pixelWidth, 540);
   EXPECT_EQ(view.pixelHeight, 960);
   ExpectNear(view.WorldToScreenPoint({3, 4, 0}), cam->WorldToScreenPoint({3, 4, 0}));
+
+  // A canvas takes it as its camera.
+  auto* canvas = GameObject::Create("Canvas", true)->AddComponent<Canvas>();
+  canvas->renderMode(RenderMode::ScreenSpaceCamera);
+  canvas->worldCamera(cam);
+  EXPECT_EQ(canvas->worldCamera(), cam);
+  ASSERT_TRUE(canvas->eventCamera().has_value());
+  EXPECT_EQ(canvas->eventCamera()->pixelHeight, 960);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
 TEST_F(RenderCameraTest, RenderOnDemandCallsTheImageHookOnceWithSourceAndDestination) {
