@@ -67,7 +67,7 @@ class UGUITools {
   template <class T>
   static void Execute(engine::GameObject* go, std::string_view funcName, const std::vector<std::any>& args = {}) {
     std::vector<engine::Ref<engine::Component>> found;
-    for (T* c : go->GetComponents<T>()) found.emplace_back(static_cast<engine::Component*>(c));
+    for (T* c : go->GetComponents<T>()) found.emplace_back(dynamic_cast<engine::Component*>(c));
     for (auto& ref : found)
       if (engine::Component* c = ref.get()) CallMethod(*c, funcName, args);
   }
