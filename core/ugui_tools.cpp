@@ -1,5 +1,7 @@
 #include "core/ugui_tools.h"
 
+#include "engine/object/layers.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -42,15 +44,6 @@ std::vector<engine::Ref<engine::GameObject>> ActiveObjects() {
   }
   return out;
 }
-
-// The engine's named layers. Only the built-in names exist: the project defines no others.
-constexpr std::array<std::pair<const char*, int>, 5> kLayers{{
-    {"Default", 0},
-    {"TransparentFX", 1},
-    {"Ignore Raycast", 2},
-    {"Water", 4},
-    {"UI", 5},
-}};
 
 }  // namespace
 
@@ -134,11 +127,7 @@ engine::GameObject* UGUITools::CopyUnder(engine::Transform* parent, engine::Game
   return copy;
 }
 
-int UGUITools::NameToLayer(const std::string& layerName) {
-  for (const auto& [name, layer] : kLayers)
-    if (layerName == name) return layer;
-  return -1;
-}
+int UGUITools::NameToLayer(const std::string& layerName) { return engine::layers::NameToLayer(layerName); }
 
 void UGUITools::ChangeLayer(engine::GameObject* root, const std::string& layerName) {
   int layer = NameToLayer(layerName);
