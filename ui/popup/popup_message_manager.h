@@ -6,12 +6,23 @@
 #include <vector>
 
 #include "config/text_db.h"
+#include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/loop/loop.h"
 
 namespace varel::game {
 
 enum class PanelType { INFO = 1, UnLockingTip = 29 };
+enum class LoadingType { Default = 0 };
+
+// The loading overlay as last asked for.
+struct LoadingOverlay {
+  bool shown = false;
+  float waitTime = 0;
+  bool countTime = true;
+  std::string text;
+  CallBack<> callBack;
+};
 
 class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
  public:
@@ -28,6 +39,18 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
 
   static inline std::vector<PopupEntry> infoQueue;
   static inline std::vector<PopupEntry> delayedTips;
+  static inline std::vector<LoadingType> activeLoadingTypes;
+  static inline int currentWaitPriority = -1;  // -1 while nothing waits
+  static inline LoadingOverlay loading;
+
+  // Records the loading kind; a priority above the current one takes over and shows the overlay at once.
+  static void Wait(float waitTime = 5, int waitPriority = 0, LoadingType type = LoadingType::Default,
+                   CallBack<> callBack = {}, bool iscountTime = true, const std::string& showingText = "") {
+    activeLoadingTypes.push_back(type);
+    if (waitPriority <= currentWaitPriority) return;
+    currentWaitPriority = waitPriority;
+    loading = LoadingOverlay{true, waitTime, iscountTime, showingText, std::move(callBack)};
+  }
 
   static void ShowInfo(const std::string& info) { ShowInfo(PanelType::INFO, {std::any(info)}); }
   // The text of that id; "One Tip:" and the id when the text table has no such row.
@@ -49,6 +72,9 @@ namespace detail {
 inline const int kResetPopupQueues = engine::loop::AddResetHandler([] {
   PopupMessageManager::infoQueue.clear();
   PopupMessageManager::delayedTips.clear();
+  PopupMessageManager::activeLoadingTypes.clear();
+  PopupMessageManager::currentWaitPriority = -1;
+  PopupMessageManager::loading = LoadingOverlay{};
 });
 }  // namespace detail
 
