@@ -1,5 +1,7 @@
 #pragma once
 // The game server connection's client object.
+#include <mutex>
+
 #include "core/singleton.h"
 
 namespace varel::game {
@@ -8,6 +10,17 @@ class GameTcpClient : public SingleClass<GameTcpClient> {
  public:
   // The game's time scale, kept current by TimerManager::TimeScale; the connection itself does not read it.
   float timeScale = 1;
+
+  bool isInitReady = false;
+  bool closed = false;
+  bool close_call = false;
+
+  // Closes the current socket unless the client is already marked closed, then marks the client not ready
+  // and closed. Without a socket it only sets the marks.
+  void Close();
+
+ private:
+  std::mutex socketLock;
 };
 
 }  // namespace varel::game

@@ -1,0 +1,183 @@
+#include "app/local/native_data_manager.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/loop/loop.h"
+#include "engine/platform/prefs.h"
+#include "engine/reflect/register.h"
+#include "net/auth_processor.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+struct SignRecord {
+  int day = 0;
+  std::string reward;
+};
+}  // namespace
+}  // namespace varel::game
+
+ENGINE_REGISTER(varel::game::SignRecord, void) {
+  using varel::game::SignRecord;
+  t.Field("day", &SignRecord::day);
+  t.Field("reward", &SignRecord::reward);
+}
+
+namespace varel::game {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class NativeDataTest : public varel::testing::GameTest {
+ protected:
+  std::shared_ptr<NativeDataManager> Open(const std::string& account) {
+    AuthProcessor::Account = account;
+    if (!NativeDataManager::gi()) NativeDataManager::Create();
+    NativeDataManager::gi()->InitializeData();
+    return NativeDataManager::gi();
+  }
+  // What a fresh process would find: no singletons, no engine state, preferences read from the file.
+  void Restart() {
+    ResetSingletons();
+    engine::ResetEngine();
+    engine::Prefs::Reload();
+  }
+  size_t Lines(std::string_view fragment) const {
+    size_t n = 0;
+    for (const auto& e : log.Entries()) n += e.text.find(fragment) != std::string::npos;
+    return n;
+  }
+  static Json Stored(const std::string& account) {
+    engine::Prefs::Reload();
+    return Json::parse(engine::Prefs::GetString(account, "null"));
+  }
+};
+
+TEST_F(NativeDataTest, ValuesSurviveARestartAndReadAlikeFromEitherForm) {
+  auto store = Open("alice");
+  EXPECT_EQ(Stored("alice"), Json::parse(R"({"RoleAtMain":1})"));  // a new store is written at once
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "alice"));
+
+  store->SetInt("MaxActNormalChapter_3_99", 7);
+  store->SetBool("Notice12", true);
+  store->SetString("SignData", "{\"day\":2}");
+  store->SetObject2("NATIVE_PLAYER_GUIDE_PROGRESS_DIC_NAME", Json{{"3", 5}});
+  store->SetObject("CalenderRewards", SignRecord{4, "1_2_3"});
+  store->SetInt("ClickCheck", 3);
+
+  auto check = [](NativeDataManager& s) {
+    EXPECT_EQ(s.GetInt("MaxActNormalChapter_3_99", 0), 7);
+    EXPECT_EQ(s.GetString("MaxActNormalChapter_3_99", ""), "7");
+    EXPECT_TRUE(s.GetBool("Notice12", false));
+    EXPECT_EQ(s.GetString("Notice12", ""), "True");
+    EXPECT_EQ(s.GetString("SignData", ""), "{\"day\":2}");
+    EXPECT_EQ(Json::parse(s.GetString("NATIVE_PLAYER_GUIDE_PROGRESS_DIC_NAME", "")), (Json{{"3", 5}}));
+    EXPECT_EQ(s.GetObject2("NATIVE_PLAYER_GUIDE_PROGRESS_DIC_NAME", nullptr), (Json{{"3", 5}}));
+    auto rec = s.GetObject<SignRecord>("CalenderRewards");
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->day, 4);
+    EXPECT_EQ(rec->reward, "1_2_3");
+    EXPECT_EQ(s.GetObject<SignRecord>("SignDataMissing"), nullptr);
+    EXPECT_TRUE(s.GetBool("vitality_Full", true));  // absent: the caller's default
+    EXPECT_EQ(s.GetInt("RoleAtMain", 0), 1);
+  };
+  check(*store);
+
+  Restart();
+  store = Open("alice");
+  check(*store);
+  EXPECT_FALSE(store->HasKey("ClickCheck"));              // dropped at every opening...
+  EXPECT_EQ(Stored("alice").value("ClickCheck", 0), 3);  // ...and from the stored text only at the next write
+  store->SetBool("GACHA_5", true);
+  EXPECT_FALSE(Stored("alice").contains("ClickCheck"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(NativeDataTest, AWriteCutShortByACrashLosesNothing) {
+  auto store = Open("alice");
+  store->SetInt("RoleAtMain", 5);
+  // What a crash during the next write leaves behind: the half-written temporary beside the stored file.
+  {
+    std::ofstream partial(engine::Prefs::FilePath() + ".tmp" + std::to_string(::getpid()));
+    partial << R"({"alice":"{\"RoleAtM)";
+  }
+  Restart();
+  store = Open("alice");
+  EXPECT_EQ(store->GetInt("RoleAtMain", 0), 5);
+  store->SetInt("RoleAtMain", 6);
+  Restart();
+  EXPECT_EQ(Open("alice")->GetInt("RoleAtMain", 0), 6);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(NativeDataTest, AccountsKeepSeparateEntries) {
+  auto store = Open("alice");
+  store->SetInt(NativeDataManager::RoleAtMain, 4);
+  store->OnReturnToLogin();
+  EXPECT_EQ(store->Data, nullptr);
+  EXPECT_EQ(store->preAccount, "");
+
+  Open("bob");
+  EXPECT_EQ(store->GetInt(NativeDataManager::RoleAtMain, 0), 1);
+  store->SetWechatNewReport(true);
+
+  // A login that changed the account without closing the store: the data stay with their own account.
+  AuthProcessor::Account = "carol";
+  store->SetInt("RoleAtMain", 9);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "本地数据串了!\n"));
+  EXPECT_EQ(Stored("bob").value("RoleAtMain", 0), 9);
+  EXPECT_FALSE(engine::Prefs::HasKey("carol"));
+  store->OnReturnToLogin();
+
+  Open("alice");
+  EXPECT_EQ(store->GetInt(NativeDataManager::RoleAtMain, 0), 4);
+  EXPECT_FALSE(store->GetWechatNewReport());
+}
+
+TEST_F(NativeDataTest, PauseWritesAnOpenStoreAndLeavesAClosedOneAlone) {
+  auto store = Open("alice");
+  store->RemoveAll();  // not written by itself
+  EXPECT_EQ(Stored("alice"), Json::parse(R"({"RoleAtMain":1})"));
+  store->OnApplicationPause();
+  EXPECT_EQ(Stored("alice"), Json::object());
+  store->SetInt("a", 1);
+  store->RemoveKey("a");
+  store->OnApplicationQuit();
+  EXPECT_EQ(Stored("alice"), Json::object());
+
+  store->OnReturnToLogin();
+  const std::string before = engine::Prefs::GetString("alice");
+  store->OnApplicationPause();
+  store->OnApplicationPause();
+  EXPECT_EQ(Lines("native data manager 没有数据"), 2u);
+  EXPECT_EQ(engine::Prefs::GetString("alice"), before);
+  store->OnReturnToLogin();  // closed: nothing
+  EXPECT_EQ(engine::Prefs::GetString("alice"), before);
+}
+
+TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {
+  for (const char* text : {"{\"RoleAtMain\":", "[1,2]", "7", "   "}) {
+    SCOPED_TRACE(text);
+    engine::Prefs::SetString("alice", text);
+    auto store = Open("alice");
+    EXPECT_EQ(*store->Data, Json::parse(R"({"RoleAtMain":1})"));
+    EXPECT_EQ(Stored("alice"), Json::parse(R"({"RoleAtMain":1})"));
+    store->OnReturnToLogin();
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);  // the blank text is simply no store
+
+  engine::Prefs::SetString("alice", R"({"RoleAtMain":"abc","Notice1":5,"Big":5000000000,"Rec":"{"})");
+  auto store = Open("alice");
+  EXPECT_EQ(store->GetInt("RoleAtMain", -1), -1);
+  EXPECT_EQ(store->GetInt("Big", -1), -1);
+  EXPECT_FALSE(store->GetBool("Notice1", false));
+  EXPECT_EQ(store->GetObject<SignRecord>("Rec"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 7u);
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,278 @@
+#include "core/dev_panels.h"
+
+#include <charconv>
+
+#include "app/quality/graphics_settings.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/input/input.h"
+#include "engine/loop/loop.h"
+#include "engine/loop/time.h"
+#include "engine/reflect/register.h"
+#include "engine/platform/device.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/outfits/cloth_equipping.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+
+namespace {
+
+std::function<void()>& ConnectionCloser() {
+  static std::function<void()> close;
+  return close;
+}
+
+PerformanceDebugger::HolderSource& HolderSourceSlot() {
+  static PerformanceDebugger::HolderSource source;
+  return source;
+}
+
+const char* LevelName(engine::LogLevel level) {
+  switch (level) {
+    case engine::LogLevel::Info: return "Log";
+    case engine::LogLevel::Warning: return "Warning";
+    case engine::LogLevel::Error: return "Error";
+  }
+  return "Log";
+}
+
+const int kResetPanels = engine::loop::AddResetHandler([] {
+  CameraDebugger::cameras.clear();
+  PerformanceDebugger::currentGroup = 0;
+  PerformanceDebugger::currentQuality = engine::PostProcessQuality::BestQuality;
+});
+
+std::string NameOf(const engine::Transform* t) { return t ? t->gameObject()->name() : ""; }
+
+}  // namespace
+
+// ---- DebugView
+
+void DebugView::SetConnectionCloser(std::function<void()> close) { ConnectionCloser() = std::move(close); }
+
+void DebugView::CloseConnection() {
+  if (ConnectionCloser()) ConnectionCloser()();
+}
+
+void DebugView::OnCreated() {
+  engine::Ref<DebugView> self = this;
+  logListener = engine::console::AddListener([self](const engine::LogEntry& entry) {
+    // The console has no stack traces to give.
+    if (self) self->OnLogMessage(entry.text, "", LevelName(entry.level));
+  });
+  Messenger::AddEventListener(Notif::TEST_SEND_MSG_TCP_CLOSE, this, ENGINE_BIND(this, DebugView::OnSendMsg));
+}
+
+void DebugView::OnDestroyed() {
+  engine::console::RemoveListener(logListener);
+  Messenger::ClearListener(this);
+}
+
+void DebugView::OnFrame() {
+  if (!testTcpClose) return;
+  testTcpClose = false;
+  CloseConnection();
+}
+
+void DebugView::OnSendMsg(int msgId) {
+  if (msgId == 0 || !testSendMsgTcpClose) return;
+  testSendMsgTcpClose = false;
+  CloseConnection();
+}
+
+void DebugView::OnLogMessage(const std::string& text, const std::string& stackTrace, const std::string& level) {
+  if (msgQueue.size() > kKeptMessages) msgQueue.pop_front();
+  msgQueue.push_back(text + stackTrace + level);
+}
+
+// ---- CameraDebugger
+
+void CameraDebugger::Refresh() {
+  cameras.clear();
+  for (engine::Camera* camera : engine::FindObjectsOfType<engine::Camera>(true))
+    if (camera->gameObject()->activeInHierarchy()) cameras.emplace_back(camera);
+}
+
+void CameraDebugger::OnGUI(DevGui& gui, const DevGuiStyle& style) {
+  gui.Label("相机调试", style);
+  if (gui.Button("刷新激活摄像机", style)) Refresh();
+  if (gui.Button("刷新全部摄像机", style)) Refresh();
+  for (const auto& ref : cameras) {
+    engine::Camera* camera = ref.get();
+    if (!camera) {
+      Refresh();
+      return;
+    }
+    engine::Transform* parent = camera->transform()->parent();
+    engine::Transform* grandparent = parent ? parent->parent() : nullptr;
+    gui.Label(NameOf(grandparent) + "/" + NameOf(parent) + "/" + camera->gameObject()->name(), style);
+    gui.BeginHorizontal();
+    gui.Toggle(camera->gameObject()->activeInHierarchy(), "总件", style);  // shown only
+    const bool active = gui.Toggle(camera->gameObject()->activeSelf(), "对象", style);
+    if (active != camera->gameObject()->activeSelf()) camera->gameObject()->SetActive(active);
+    const bool enabled = gui.Toggle(camera->enabled(), "组件", style);
+    if (enabled != camera->enabled()) camera->enabled(enabled);
+    gui.EndHorizontal();
+    if (engine::RenderTexture* target = camera->targetTexture())
+      gui.Label(target->name() + ":" + std::to_string(target->width()) + "x" + std::to_string(target->height()),
+                style);
+  }
+}
+
+// ---- PerformanceDebugger
+
+void PerformanceDebugger::SetModelHolderSource(HolderSource source) { HolderSourceSlot() = std::move(source); }
+
+void PerformanceDebugger::OnGUI(DevGui& gui, const DevGuiStyle& style, const PerformanceMonitor& monitor) {
+  currentGroup = gui.Toolbar(currentGroup, groups, style);
+  switch (currentGroup) {
+    case 0:
+      gui.Label("内存使用为", style);
+      gui.Label(std::to_string(monitor.UsedMemoryMB()) + "MB", style);
+      gui.Label("内存大小为" + std::to_string(engine::device::SystemMemorySize()) + "MB", style);
+      gui.Label("CPU主频为" + std::to_string(GraphicsSettings::processorFrequency) + "MHZ", style);
+      gui.Label(GraphicsSettings::supports2DArrayTextures ? "支持TexArray" : "不支持TexArray", style);
+      gui.Label("最大Tex尺寸" + std::to_string(GraphicsSettings::maxTextureSize), style);
+      gui.Label("FPS为", style);
+      gui.Label(std::to_string(monitor.Fps()), style);
+      break;
+    case 1: {
+      gui.Label(std::string(kModelRuntimeName) + "角色模型开关", style);
+      if (!HolderSourceSlot()) break;
+      for (auto& [id, holder] : HolderSourceSlot()()) {
+        if (!holder) continue;
+        const bool on = holder->activeSelf();
+        const bool want = gui.Toggle(on, std::to_string(id) + (on ? "开启" : "关闭"), style);
+        if (want != on) holder->SetActive(want);
+      }
+      break;
+    }
+    case 2:
+      CameraDebugger::OnGUI(gui, style);
+      break;
+    case 3: {
+      currentQuality = static_cast<engine::PostProcessQuality>(
+          gui.Toolbar(static_cast<int>(currentQuality), qualityNames, style));
+      if (gui.Button("设置后处理级别", style)) {
+        for (auto* effect : engine::FindObjectsOfType<engine::PostProcessVolume>())
+          if (effect->isActiveAndEnabled()) effect->quality(currentQuality);
+      }
+      GraphicsSettings::activeTier =
+          static_cast<GraphicsTier>(gui.Toolbar(static_cast<int>(GraphicsSettings::activeTier), tierNames, style));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Test components
+
+void TestClick::OnFirstFrame() {
+  if (auto* image = gameObject()->GetComponent<engine::Image>()) image->alphaHitTestMinimumThreshold(clickMaxValue);
+}
+
+void TestClick::OnPointerClick(engine::PointerEventData& /*data*/) {
+  engine::console::Log(gameObject()->name());
+  if (clickEvent) clickEvent();
+}
+
+void TestGSOBJ::OnFirstFrame() { ClothEquipping::Create(); }
+
+void TestGSOBJ::deviceLogin() { PopupMessageManager::Wait(1000, 0); }
+
+void TestGSOBJ::GetPlayerInventory() { PopupMessageManager::Wait(1000, 0); }
+
+void TestGSOBJ::ResetData() { PopupMessageManager::Wait(1000, 0); }
+
+void TestGSOBJ::synthesis() {
+  int number = 0;
+  if (_inputField) {
+    const std::string text = _inputField->text();
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size()) number = 0;
+  }
+  if (number != 0) PopupMessageManager::Wait(1000, 0);
+}
+
+void TestQuality::Click() {
+  (void)engine::GameObject::Find("QualityManager");
+  if (valTxt) (void)engine::Split(valTxt->text(), ',');
+}
+
+void TextAnimation::OnFirstFrame() { Show(); }
+
+void TextAnimation::OnFrame() {
+  timer += engine::Time::deltaTime();
+  if (timer <= speed) return;
+  timer -= speed;
+  ++currentIndex;
+  if (currentIndex >= static_cast<int>(textFrames.size())) currentIndex = 0;
+  Show();
+}
+
+void TextAnimation::Show() {
+  if (text && currentIndex >= 0 && currentIndex < static_cast<int>(textFrames.size()))
+    text->text(textFrames[static_cast<size_t>(currentIndex)]);
+}
+
+void TmpTester::OnFirstFrame() {
+  if (auto* image = gameObject()->GetComponent<engine::Image>()) material = image->material();
+}
+
+void TmpTester::OnFrame() {
+  if (!material) return;
+  if (engine::Input::GetKey(engine::KeyCode::Q)) material->SetInt("_Mode", 0);
+  if (engine::Input::GetKey(engine::KeyCode::W)) material->SetInt("_Mode", 1);
+  // The headless renderer has no global shader values: "_Time" is not reset here.
+  if (engine::Input::GetKey(engine::KeyCode::E)) material->SetInt("_Mode", 2);
+}
+
+}  // namespace varel::game
+
+// Scene and template data give these their values (switches, texts, fields).
+ENGINE_REGISTER(varel::game::DebugView, engine::Component) {
+  using varel::game::DebugView;
+  t.Field("testTcpClose", &DebugView::testTcpClose);
+  t.Field("testSendMsgTcpClose", &DebugView::testSendMsgTcpClose);
+}
+
+ENGINE_REGISTER(varel::game::TestClick, engine::Component) {
+  using varel::game::TestClick;
+  t.Field("clickMaxValue", &TestClick::clickMaxValue);
+}
+
+ENGINE_REGISTER(varel::game::TestGSOBJ, engine::Component) {
+  using varel::game::TestGSOBJ;
+  t.Field("_inputField", &TestGSOBJ::_inputField);
+  t.Method("deviceLogin", &TestGSOBJ::deviceLogin);
+  t.Method("GetPlayerInventory", &TestGSOBJ::GetPlayerInventory);
+  t.Method("ResetData", &TestGSOBJ::ResetData);
+  t.Method("synthesis", &TestGSOBJ::synthesis);
+}
+
+ENGINE_REGISTER(varel::game::TestQuality, engine::Component) {
+  using varel::game::TestQuality;
+  t.Field("valTxt", &TestQuality::valTxt);
+  t.Method("Click", &TestQuality::Click);
+}
+
+ENGINE_REGISTER(varel::game::TextAnimation, engine::Component) {
+  using varel::game::TextAnimation;
+  t.Field("text", &TextAnimation::text);
+  t.Field("textFrames", &TextAnimation::textFrames);
+  t.Field("speed", &TextAnimation::speed);
+  t.Field("currentIndex", &TextAnimation::currentIndex);
+}
+
+ENGINE_REGISTER(varel::game::TmpTester, engine::Component) {}
+ENGINE_REGISTER(varel::game::MonoEvent, engine::Component) {}
+ENGINE_REGISTER(outut, engine::Component) {}
