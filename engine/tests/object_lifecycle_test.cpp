@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/loop/time.h"
+#include "engine/platform/app.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
 #include "tests/support/engine_fixture.h"
@@ -227,6 +228,31 @@ TEST_F(LifecycleTest, WorldPlacementSurvivesReparenting) {
   EXPECT_NEAR(c->transform()->localPosition().x, -3, 1e-4);
   c->transform()->SetParent(nullptr, false);
   EXPECT_NEAR(c->transform()->position().x, -3, 1e-4);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class AppListener : public Component {
+ public:
+  void OnAppPause(bool paused) override { g_calls.push_back(paused ? "pause" : "resume"); }
+  void OnAppFocus(bool focused) override { g_calls.push_back(focused ? "focus" : "blur"); }
+  void OnAppQuit() override { g_calls.push_back("quit"); }
+};
+
+TEST_F(LifecycleTest, PlatformEventsReachLiveComponentsOnly) {
+  GameObject::Create("on")->AddComponent<AppListener>();
+  auto* off = GameObject::Create("off");
+  off->AddComponent<AppListener>();
+  off->SetActive(false);
+  app::RaisePause(true);
+  app::RaisePause(false);
+  app::RaiseFocus(true);
+  app::RaiseQuit();
+  EXPECT_EQ(Take(), (Calls{"pause", "resume", "focus", "quit"}));
 }
 
 }  // namespace
