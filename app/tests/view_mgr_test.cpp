@@ -38,6 +38,24 @@ TEST_F(ViewMgrTest, HolderSetterHandsOverTheLayersAndEveryScreenIsKeptAtOnce) {
   }
 }
 
+TEST_F(ViewMgrTest, HolderSetterTakesTheUiCameraAndLeavesUnsetFieldsAlone) {
+  auto* cameraRoot = engine::GameObject::Create("ViewCamera");
+  auto* child = engine::GameObject::Create("UICamera");
+  child->transform()->SetParent(cameraRoot->transform(), false);
+  auto* cam = child->AddComponent<engine::Camera>();
+  auto* other = engine::GameObject::Create("Other", true);
+  other->SetActive(false);
+  auto* setter = other->AddComponent<game::HolderSetter>();
+  setter->viewCamera = cameraRoot->transform();
+  setter->vTopHolder = other->transform();
+  other->SetActive(true);
+  EXPECT_EQ(ViewMgr::camera.get(), cameraRoot->transform());
+  EXPECT_EQ(ViewMgr::uiCamera.get(), cam);
+  EXPECT_EQ(ViewMgr::vTopHolder.get(), other->transform());
+  EXPECT_EQ(ViewMgr::vMidHolder.get(), mid);
+  EXPECT_EQ(ViewMgr::uiRoot.get(), root->transform());
+}
+
 TEST_F(ViewMgrTest, NoUiRootShowsNothing) {
   ViewMgr::AllClear();
   EXPECT_EQ(ViewMgr::ShowView<ProbeView>(), nullptr);

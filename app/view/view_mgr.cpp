@@ -9,7 +9,6 @@
 #include "engine/base/ordered_map.h"
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
-#include "engine/ui/rect_util.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -303,11 +302,7 @@ void HolderSetter::InitViewMgr() {
   if (engine::Transform* cam = viewCamera.get()) {
     ViewMgr::camera = cam;
     if (engine::Transform* child = cam->Find("UICamera"))
-      for (engine::Component* c : child->gameObject()->components())
-        if (dynamic_cast<engine::CanvasCameraSource*>(c)) {
-          ViewMgr::uiCamera = c;
-          break;
-        }
+      if (auto* component = child->gameObject()->GetComponent<engine::Camera>()) ViewMgr::uiCamera = component;
   }
   hand(ViewMgr::viewHolder, viewHolder);
   hand(ViewMgr::vBtmHolder, vBtmHolder);

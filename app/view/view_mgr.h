@@ -18,6 +18,7 @@
 #include "core/singleton.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
+#include "engine/render/camera.h"
 
 namespace varel::game {
 
@@ -31,7 +32,7 @@ class ViewMgr {
   static inline engine::Ref<engine::Transform> uiRoot;
   // The view camera, and the camera component of its child "UICamera".
   static inline engine::Ref<engine::Transform> camera;
-  static inline engine::Ref<engine::Component> uiCamera;
+  static inline engine::Ref<engine::Camera> uiCamera;
   static inline engine::Ref<engine::Transform> viewHolder;
   static inline engine::Ref<engine::Transform> vTopHolder;
   // The default holder.
