@@ -133,6 +133,19 @@ TEST_F(ViewLifecycleTest, DestroyOnCloseRunsTheHooksBeforeCloseReturns) {
   EXPECT_NE(again->Model(), model);
 }
 
+TEST_F(ViewLifecycleTest, DestroyDropsTheScreensListenersAndExtensionData) {
+  ProbeView* view = Show("ProbeView");
+  int heard = 0;
+  game::ExtendMethod::AddEventListener(view, "PROBE_SCREEN", game::CallBack<>([&] { ++heard; }));
+  game::ExtendManager::gi()->SetProperty(view, "tab", std::any(3));
+  game::Messenger::DispatchEvent("PROBE_SCREEN");
+  view->Close(true);
+  game::Messenger::DispatchEvent("PROBE_SCREEN");
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(game::Messenger::ListenerCount("PROBE_SCREEN"), 0u);
+  EXPECT_EQ(game::ExtendManager::gi()->map.size(), 0u);
+}
+
 TEST_F(ViewLifecycleTest, CloseWithDestroyOnAKeptScreenAndTheDestroyChainAlongAfter) {
   ProbeView* a = Show("ProbeView");
   ProbeView* b = Show("OtherView");
