@@ -20,6 +20,29 @@ void ExtendManager::ClearAll() { map.Clear(); }
 
 namespace ExtendMethod {
 
+void AddTriggerEventListener(engine::GameObject* obj, engine::EventTriggerType eventType,
+                             const EventListener::TriggerAction& action) {
+  EventListener::AddListener(obj, eventType, action);
+}
+void AddTriggerEventListener(engine::Transform* obj, engine::EventTriggerType eventType,
+                             const EventListener::TriggerAction& action) {
+  EventListener::AddListener(obj->gameObject(), eventType, action);
+}
+void RemoveTriggerEventListener(engine::GameObject* obj, engine::EventTriggerType eventType,
+                                const EventListener::TriggerAction& action) {
+  EventListener::RemoveListener(obj, eventType, action);
+}
+void RemoveTriggerEventListener(engine::Transform* obj, engine::EventTriggerType eventType,
+                                const EventListener::TriggerAction& action) {
+  EventListener::RemoveListener(obj->gameObject(), eventType, action);
+}
+void RemoveAllTriggerEventListener(engine::GameObject* obj, engine::EventTriggerType eventType) {
+  EventListener::RemoveAllListener(obj, eventType);
+}
+void RemoveAllTriggerEventListener(engine::Transform* obj, engine::EventTriggerType eventType) {
+  EventListener::RemoveAllListener(obj->gameObject(), eventType);
+}
+
 namespace detail {
 engine::Transform* ChildAt(engine::Transform* child, const std::string& path) {
   engine::Transform* node = path.empty() ? child : child->Find(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Per-object extension data (a bag of named values for any object) and helpers callable on any object:
-// bus events owned by the object, child-component collection, pivot moves and list removal.
+// bus events owned by the object, pointer-event trigger entries, child-component collection, pivot moves and
+// list removal.
 #include <algorithm>
 #include <any>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/event_listener.h"
 #include "core/messenger.h"
 #include "core/singleton.h"
 #include "engine/base/math.h"
@@ -102,6 +104,19 @@ template <class O, class T1, class T2, class T3>
 void DispatchEvent(const O* /*target*/, const std::string& eventType, T1 arg1, T2 arg2, T3 arg3) {
   Messenger::DispatchEvent<T1, T2, T3>(eventType, std::move(arg1), std::move(arg2), std::move(arg3));
 }
+
+// Pointer-event actions on a scene object (or a scene node's object), in the entries of its event-trigger
+// component: see EventListener::AddListener, RemoveListener and RemoveAllListener.
+void AddTriggerEventListener(engine::GameObject* obj, engine::EventTriggerType eventType,
+                             const EventListener::TriggerAction& action);
+void AddTriggerEventListener(engine::Transform* obj, engine::EventTriggerType eventType,
+                             const EventListener::TriggerAction& action);
+void RemoveTriggerEventListener(engine::GameObject* obj, engine::EventTriggerType eventType,
+                                const EventListener::TriggerAction& action);
+void RemoveTriggerEventListener(engine::Transform* obj, engine::EventTriggerType eventType,
+                                const EventListener::TriggerAction& action);
+void RemoveAllTriggerEventListener(engine::GameObject* obj, engine::EventTriggerType eventType);
+void RemoveAllTriggerEventListener(engine::Transform* obj, engine::EventTriggerType eventType);
 
 namespace detail {
 // The node at `path` below `child` (the child itself for an empty path); throws ChildPathError when missing.

@@ -5,6 +5,7 @@
 #include <execinfo.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,26 @@
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/platform/app.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/controls/scroll_rect.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/rect_util.h"
+#include "engine/ui/text.h"
+
+ENGINE_REGISTER(varel::game::TextRenderer, engine::Component) {
+  using T = varel::game::TextRenderer;
+  t.Field("log", &T::log);
+  t.Field("logRect", &T::logRect);
+  t.Field("holder", &T::holder);
+  t.Field("content", &T::content);
+}
+
+ENGINE_REGISTER(varel::game::LogHelper, engine::Component) {
+  using T = varel::game::LogHelper;
+  t.Field("itemRenderer", &T::itemRenderer);
+  t.Field("scrollRect", &T::scrollRect);
+  t.Field("content", &T::content);
+}
 
 namespace varel::game {
 
@@ -31,6 +52,9 @@ const int kResetLogger = engine::loop::AddResetHandler([] {
   LogHelper::isEnable = false;
   LogHelper::autoUpdate = true;
   LogHelper::infos.clear();
+  LogHelper::_rendererPrefab.reset();
+  LogHelper::_content.reset();
+  LogHelper::_isShow = false;
 });
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -112,12 +136,103 @@ std::string Logger::TimeText() {
 std::string Logger::LogFilePath() { return engine::app::PersistentDataPath() + "/" + kLogFile; }
 std::string Logger::PreviousLogFilePath() { return engine::app::PersistentDataPath() + "/" + kPreviousLogFile; }
 
+void TextRenderer::OnFirstFrame() {
+  if (engine::Text* text = log.get()) logRect = text->gameObject()->rectTransform();
+  holder = gameObject()->rectTransform();
+  content = dynamic_cast<engine::RectTransform*>(transform()->parent());
+}
+
+void TextRenderer::OnFrame() {
+  if (!holder || !content || !logRect) return;
+  float width = engine::RectTransformUtil::GetRect(content.get()).width;
+  float height = engine::RectTransformUtil::GetRect(logRect.get()).height;
+  holder->sizeDelta({width, height});
+}
+
 void LogHelper::Log(const std::string& info, const std::string& color) {
   if (!isEnable) return;
   infos.push_back(InfoModel{info, color});
 }
 
 void LogHelper::LogError(const std::string& info) { Log(info, "FF0000"); }
+
+TextRenderer* LogHelper::Log(const std::string& info) {
+  if (!isEnable) return nullptr;
+  return MakeRow(info);
+}
+
+void LogHelper::LogStack(const std::string& info) {
+  if (!isEnable) return;
+  TextRenderer* row = MakeRow(info);
+  row->log->text(row->log->text() + "<color=#FFFFFF>" + GetStackTraceModelName() + "</color>");
+}
+
+void LogHelper::LogErrorStack(const std::string& info) {
+  if (!isEnable) return;
+  TextRenderer* row = MakeRow(info);
+  row->log->text("<color=#FF0000>" + row->log->text() + "</color><color=#FFFFFF>" + GetStackTraceModelName() +
+                 "</color>");
+}
+
+TextRenderer* LogHelper::MakeRow(const std::string& text) {
+  if (!_rendererPrefab || !_content) throw LogWindowError("LogHelper: the log window has not started");
+  engine::GameObject* go = engine::Instantiate(_rendererPrefab.get(), _content.get(), false);
+  go->transform()->localScale(engine::Vector3{1, 1, 1});
+  go->name("TextRenderer");
+  auto* row = go->GetComponent<TextRenderer>();
+  if (!row || !row->log) throw LogWindowError("LogHelper: the row template has no TextRenderer with a text");
+  row->log->text(text);
+  return row;
+}
+
+void LogHelper::OnFirstFrame() {
+  engine::DontDestroyOnLoad(gameObject());
+  if (auto* scroll = GetComponent<engine::ScrollRect>()) {
+    scrollRect = scroll;
+    content = scroll->content();
+  }
+  _rendererPrefab = itemRenderer;
+  _content = content;
+  Messenger::AddEventListener("LOG_SHOW", this, ENGINE_BIND(this, LogHelper::OnShow));
+  isShow(false);
+  Messenger::AddEventListener("LOG_Drag", this, ENGINE_BIND(this, LogHelper::OnDrag));
+  OnDrag(false);
+  Messenger::AddEventListener("LOG_Clear", this, ENGINE_BIND(this, LogHelper::OnClear));
+}
+
+void LogHelper::OnFrame() {
+  if (infos.empty()) return;
+  for (const InfoModel& entry : infos) MakeRow("<color=#" + entry.color + ">" + entry.info + "</color>");
+  infos.clear();
+  StartRoutine(ScrollToNewest());
+}
+
+engine::Routine LogHelper::ScrollToNewest() {
+  co_await engine::WaitEndOfFrame{};
+  if (!autoUpdate || !content) co_return;
+  float contentHeight = engine::RectTransformUtil::GetRect(content.get()).height;
+  float windowHeight = engine::RectTransformUtil::GetRect(gameObject()->rectTransform()).height;
+  float x = content->anchoredPosition().x;
+  content->anchoredPosition({x, std::max(0.0f, contentHeight - windowHeight)});
+}
+
+void LogHelper::OnDestroyed() { Messenger::ClearListener(this); }
+
+void LogHelper::Close() { gameObject()->SetActive(false); }
+
+void LogHelper::OnShow(bool show) { gameObject()->SetActive(show); }
+
+void LogHelper::OnDrag(bool touchable) {
+  if (auto* raycaster = GetComponent<engine::GraphicRaycaster>()) raycaster->enabled(touchable);
+}
+
+void LogHelper::OnClear() {
+  if (!content) return;
+  std::vector<engine::Ref<engine::GameObject>> rows;
+  for (engine::Transform* t : content->children()) rows.emplace_back(t->gameObject());
+  for (auto& row : rows)
+    if (row) engine::Object::DestroyImmediate(row.get());
+}
 
 void LogHelper::isShow(bool value) {
   _isShow = value;

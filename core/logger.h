@@ -1,5 +1,5 @@
 #pragma once
-// The switchable game log, and the feeding side of the on-screen log window.
+// The switchable game log, and the on-screen log window.
 //
 // Logger writes to the engine's console only when the marker file "logger.enable" is in the data folder,
 // and also appends each line to "Log.txt" there when "logger.file" is present too; both are read once, by
@@ -12,7 +12,14 @@
 #include <vector>
 
 #include "engine/base/text.h"
+#include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+
+namespace engine {
+class ScrollRect;
+class Text;
+}  // namespace engine
 
 namespace varel::game {
 
@@ -66,8 +73,27 @@ class Logger {
   }
 };
 
-// The on-screen log window's feeding side. It stays silent unless `isEnable` is set (nothing in the
-// client sets it); entries wait in `infos` for the window to turn them into rows.
+// Making a row before the log window has started (it supplies the row template and the list).
+class LogWindowError : public engine::DeadObjectError {
+ public:
+  using engine::DeadObjectError::DeadObjectError;
+};
+
+// One row of the log window: spans the list's width and grows with its wrapped text.
+class TextRenderer : public engine::Component {
+ public:
+  engine::Ref<engine::Text> log;
+  engine::Ref<engine::RectTransform> logRect;  // the text's rectangle
+  engine::Ref<engine::RectTransform> holder;   // the row's own
+  engine::Ref<engine::RectTransform> content;  // the list's, the row's parent
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+};
+
+// The on-screen log window: a scroll list of coloured rows, shown, hidden, cleared and made touchable through
+// the bus ("LOG_SHOW", "LOG_Drag", "LOG_Clear"). The feeding side stays silent unless `isEnable` is set
+// (nothing in the client sets it); entries wait in `infos` for the window's next frame to become rows.
 class LogHelper : public engine::Component {
  public:
   struct InfoModel {
@@ -79,9 +105,27 @@ class LogHelper : public engine::Component {
   static inline bool autoUpdate = true;
   static inline std::vector<InfoModel> infos;
 
+  // The row template (with a TextRenderer), the window's scroll view and its content.
+  engine::Ref<engine::GameObject> itemRenderer;
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::RectTransform> content;
+
+  // Copies of the template and the content, taken when the window starts.
+  static inline engine::Ref<engine::GameObject> _rendererPrefab;
+  static inline engine::Ref<engine::RectTransform> _content;
+
+  // Queues an entry for the window's next frame.
   static void Log(const std::string& info, const std::string& color);
   static void LogError(const std::string& info);
+  // Makes a row at once with the plain text and returns it; null unless enabled. Throws LogWindowError
+  // before the window has started.
+  static TextRenderer* Log(const std::string& info);
+  // A row of `info` followed by the call stack in white.
+  static void LogStack(const std::string& info);
+  // A row of `info` in red followed by the call stack in white.
+  static void LogErrorStack(const std::string& info);
 
+  static inline bool _isShow = false;
   static bool isShow() { return _isShow; }
   // Stores the value and sends "LOG_SHOW" with it.
   static void isShow(bool value);
@@ -90,8 +134,19 @@ class LogHelper : public engine::Component {
   // known to this build: those fields stay empty and 0.
   static std::string GetStackTraceModelName();
 
+  // Deactivates the window object.
+  void Close();
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
+
  private:
-  static inline bool _isShow = false;
+  static TextRenderer* MakeRow(const std::string& text);
+  void OnShow(bool show);
+  void OnDrag(bool touchable);
+  void OnClear();
+  engine::Routine ScrollToNewest();
 };
 
 }  // namespace varel::game

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   protobuf-compiler libprotobuf-dev
   libssl-dev nlohmann-json3-dev libfmt-dev
-  libpng-dev libpcre2-dev libcurl4-openssl-dev
+  libpng-dev zlib1g-dev libpcre2-dev libcurl4-openssl-dev
   libsndfile1-dev libjpeg62-turbo-dev
 )
 

@@ -1,0 +1,28 @@
+#include "core/text_localization.h"
+
+#include "engine/reflect/register.h"
+
+ENGINE_REGISTER(varel::game::TextLocalization, engine::Component) {
+  using T = varel::game::TextLocalization;
+  t.Field("id", &T::id);
+  t.Field("target", &T::target);
+  t.Field("text", &T::text);
+}
+
+namespace varel::game {
+
+void TextLocalization::OnCreated() { RefreshText(); }
+
+void TextLocalization::RefreshText() {
+  std::shared_ptr<TextDB> table = TextDB::gi();
+  txtModel = table ? table->GetDataById(id) : nullptr;
+  text = txtModel ? txtModel->ReturnText() : std::string();
+  if (engine::Text* label = target.get()) label->text(text);
+}
+
+void TextLocalization::SetAndRefreshText(int newid) {
+  id = newid;
+  RefreshText();
+}
+
+}  // namespace varel::game

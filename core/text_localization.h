@@ -1,0 +1,35 @@
+#pragma once
+// A label bound to a fixed text id: shows the text table's text of `id` on `target` when it is created and
+// again on every refresh.
+#include <memory>
+#include <string>
+
+#include "config/text_db.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/text.h"
+
+namespace varel::game {
+
+class TextLocalization : public engine::Component {
+ public:
+  int id = 0;
+  engine::Ref<engine::Text> target;
+  // The text last shown.
+  std::string text;
+
+  // Looks `id` up and shows its text (line breaks expanded); a missing row, or a text table not loaded,
+  // shows the empty text.
+  void RefreshText();
+  void SetAndRefreshText(int newid);
+
+  void OnCreated() override;
+
+  // The row last looked up, or null.
+  const std::shared_ptr<TextModel>& model() const { return txtModel; }
+
+ private:
+  ENGINE_REFLECT(TextLocalization)
+  std::shared_ptr<TextModel> txtModel;
+};
+
+}  // namespace varel::game

@@ -1,0 +1,141 @@
+#include "core/utils/helpers.h"
+
+#include <pthread.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/loop/loop.h"
+
+namespace varel::game::Utils {
+
+namespace {
+
+const int kResetShared = engine::loop::AddResetHandler([] {
+  CloseViewCheck = false;
+  MaxSuitableSize = engine::Vector2{1125, 2436};
+  scaleValue = 100;
+  FlushAndroidUiThread();  // no action of one test runs into the next
+});
+
+std::mutex& DecipherLock() {
+  static std::mutex lock;
+  return lock;
+}
+Decipher& CurrentDecipher() {
+  static Decipher decipher;
+  return decipher;
+}
+
+// The Android UI thread: one worker that runs the posted actions in order.
+class UiThread {
+ public:
+  void Post(std::function<void()> job) {
+    std::lock_guard hold(lock_);
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    queue_.push_back(std::move(job));
+    wake_.notify_all();
+  }
+  void Flush() {
+    std::unique_lock hold(lock_);
+    idle_.wait(hold, [this] { return queue_.empty() && !running_; });
+  }
+  ~UiThread() {
+    {
+      std::lock_guard hold(lock_);
+      stop_ = true;
+      wake_.notify_all();
+    }
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  void Run() {
+    pthread_setname_np(pthread_self(), "AndroidUI");
+    std::unique_lock hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, nothing left
+      std::function<void()> job = std::move(queue_.front());
+      queue_.pop_front();
+      running_ = true;
+      hold.unlock();
+      try {
+        job();
+      } catch (const std::exception& e) {
+        engine::console::Error(std::string("Android UI thread action failed: ") + e.what());
+      }
+      hold.lock();
+      running_ = false;
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::function<void()>> queue_;
+  bool running_ = false;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+UiThread& AndroidUi() {
+  static UiThread thread;
+  return thread;
+}
+
+}  // namespace
+
+engine::Vector3 UIPos2EffPos(const engine::Vector3& pos) { return {pos.x * scaleValue, pos.y * scaleValue, 0}; }
+
+bool FloatEqual(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
+
+engine::Color GetColorByHex(const std::string& hexColr) {
+  engine::Color color(0, 0, 0, 0);
+  if (!engine::ParseHtmlColor(hexColr, color)) return engine::Color(0, 0, 0, 0);
+  return color;
+}
+
+bool IsEncrypted(const std::string& json) {
+  if (json.empty()) return false;
+  return !(json.front() == '{' && json.back() == '}');
+}
+
+void SetDecipher(Decipher decipher) {
+  std::lock_guard hold(DecipherLock());
+  CurrentDecipher() = std::move(decipher);
+}
+
+std::string DecryptString(const std::string& str) {
+  if (!IsEncrypted(str)) return str;
+  Decipher decipher;
+  {
+    std::lock_guard hold(DecipherLock());
+    decipher = CurrentDecipher();
+  }
+  if (!decipher) throw DecipherError("DecryptString: no decipher step is installed");
+  return decipher(str);
+}
+
+void DoAndroidHelper(const AndroidHelperAction& action) {
+  std::shared_ptr<engine::Host> host = engine::host::Current();
+  if (!host->HasAndroidHelper()) return;
+  action(AndroidHelper(host));
+}
+
+void DoAndroidHelperAsync(AndroidHelperAction action) {
+  std::shared_ptr<engine::Host> host = engine::host::Current();
+  if (!host->HasAndroidHelper()) return;
+  AndroidUi().Post([host, action = std::move(action)] { action(AndroidHelper(host)); });
+}
+
+void FlushAndroidUiThread() { AndroidUi().Flush(); }
+
+engine::Task<void> StartEngineWaitTask(float delayTime) { return engine::Delay(delayTime); }
+
+}  // namespace varel::game::Utils

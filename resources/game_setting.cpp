@@ -1,0 +1,42 @@
+#include "resources/game_setting.h"
+
+#include "engine/assets/assets.h"
+#include "engine/assets/resources.h"
+#include "engine/base/text.h"
+#include "engine/loop/loop.h"
+#include "engine/reflect/register.h"
+
+ENGINE_REGISTER(varel::game::GameSetting, void) {
+  t.Field("ip", &varel::game::GameSetting::ip);
+  t.Field("port", &varel::game::GameSetting::port);
+}
+
+namespace varel::game {
+
+namespace {
+std::shared_ptr<GameSetting>& Loaded() {
+  static std::shared_ptr<GameSetting> settings;
+  return settings;
+}
+const int kResetSettings = engine::loop::AddResetHandler([] { Loaded().reset(); });
+
+std::shared_ptr<GameSetting> Required() {
+  auto settings = GameSetting::gi();
+  if (!settings) throw GameSettingError(std::string("no game settings at ") + GameSetting::kPath);
+  return settings;
+}
+}  // namespace
+
+std::shared_ptr<GameSetting> GameSetting::gi() {
+  if (!Loaded()) {
+    if (auto* asset = engine::resources::Load<engine::DataAsset>(kPath)) Loaded() = asset->As<GameSetting>();
+  }
+  return Loaded();
+}
+
+namespace Utils {
+std::string ip() { return engine::Trim(Required()->ip); }
+uint32_t port() { return Required()->port; }
+}  // namespace Utils
+
+}  // namespace varel::game
