@@ -5,6 +5,8 @@
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
+#include "engine/loop/routine.h"
+#include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/register.h"
 
@@ -45,7 +47,69 @@ const bool kAudioHooked = [] {
   return true;
 }();
 
+// The folder of screen templates among the built-in resources (the view manager's template folder).
+constexpr const char* kViewFolder = "Prefabs/UI/MVCUI/";
+
+ResourceManager::ViewTemplateSink viewTemplateSink = nullptr;
+
+engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request,
+                         std::string viewName, CallBack<> callBack) {
+  co_await std::shared_ptr<engine::AsyncOperation>(request);
+  engine::console::Log("Load <" + viewName + "> View Completed.");
+  auto* prefab = request->Get<engine::GameObject>();
+  if (!prefab || !viewTemplateSink) {
+    engine::console::Error("LoadViewAsync: " + viewName + (prefab ? " has nowhere to go" : " has no template"));
+    co_return;
+  }
+  viewTemplateSink(prefab);
+  if (callBack) callBack();
+}
+
 }  // namespace
+
+void ResourceManager::SetViewTemplateSink(ViewTemplateSink sink) { viewTemplateSink = sink; }
+
+void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler, CallBack<> callBack) {
+  auto request = engine::resources::LoadAsync<engine::GameObject>(kViewFolder + viewName);
+  viewLoadRR = request;
+  viewLoadProgress = std::move(progressHandler);
+  StartRoutine(LoadView(request, viewName, std::move(callBack)));
+}
+
+void ResourceManager::OnFrame() {
+  if (viewLoadRR && viewLoadProgress) {
+    if (viewLoadRR->isDone()) {
+      CallBack<float> progress = std::move(viewLoadProgress);
+      viewLoadRR.reset();
+      viewLoadProgress = {};
+      progress(1.0f);
+    } else {
+      viewLoadProgress(viewLoadRR->progress());
+    }
+  }
+}
+
+void ResourceManager::UnloadResource(const std::string& url, NetResourceType netResourceType) {
+  // The cache holds built-in resources only; other places have no entries to release.
+  if (netResourceType != NetResourceType::RESOURCES) return;
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->first.path != url) {
+      ++it;
+      continue;
+    }
+    engine::Object* asset = it->second.get();
+    it = cache.erase(it);
+    if (!asset) continue;
+    engine::resources::Release(asset);
+    // Templates are scene-side trees the engine can't unload one by one; they go with the unused assets.
+    if (dynamic_cast<engine::GameObject*>(asset)) continue;
+    try {
+      engine::resources::Unload(asset);
+    } catch (const std::exception& e) {
+      engine::console::Error(std::string("Resources UnloadAsset Error:") + e.what());
+    }
+  }
+}
 
 std::string ResourceManager::ResolvePath(const std::string& url) {
   auto audio = AudioManager::gi();
