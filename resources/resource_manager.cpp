@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "core/audio_manager.h"
+#include "core/messenger.h"
+#include "engine/tween/tween.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/loop/routine.h"
@@ -65,7 +67,80 @@ engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request,
   if (callBack) callBack();
 }
 
+ResourceManager::SceneNameSink sceneNameSink = nullptr;
+ResourceManager::ClearViewsSink clearViewsSink = nullptr;
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
 }  // namespace
+
+void ResourceManager::SetSceneNameSink(SceneNameSink sink) { sceneNameSink = sink; }
+void ResourceManager::SetClearViewsSink(ClearViewsSink sink) { clearViewsSink = sink; }
+
+void ResourceManager::ClearResource() {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (Contains(it->first.path, "ClothesTexture") || Contains(it->first.path, "CutInTexture")) {
+      ++it;
+      continue;
+    }
+    if (engine::Object* asset = it->second.get()) engine::resources::Release(asset);
+    it = cache.erase(it);
+  }
+}
+
+void ResourceManager::ClearScene() {
+  if (engine::Scene* active = engine::scenes::GetActiveScene()) {
+    std::vector<engine::GameObject*> roots = active->GetRootGameObjects();
+    for (engine::GameObject* root : roots) engine::Object::DestroyImmediate(root);
+  }
+  if (clearViewsSink) clearViewsSink();
+  ClearResource();
+  Messenger::Clear();
+  engine::Tweens::KillAll();
+  engine::resources::UnloadUnusedAssets();
+  engine::console::Log("GC is completed");
+}
+
+std::shared_ptr<ToSceneData> ResourceManager::LoadSceneAsync(const std::string& sceneName,
+                                                             engine::LoadSceneMode loadMode, std::any data,
+                                                             CallBack<float> progressHandler,
+                                                             CallBack<engine::Scene*, std::any> callBack,
+                                                             CallBack<std::string> failHandler) {
+  engine::console::Log("Staring loading scene:" + sceneName);
+  auto record = std::make_shared<ToSceneData>(sceneName, loadMode, std::move(data), std::move(progressHandler),
+                                              std::move(callBack));
+  record->failHandler = std::move(failHandler);
+  sceneQueue.push_back(record);
+  if (!sceneLoading) StartNextSceneLoad();
+  return record;
+}
+
+void ResourceManager::StartNextSceneLoad() {
+  while (!sceneLoading && !sceneQueue.empty()) {
+    auto record = sceneQueue.front();
+    sceneQueue.pop_front();
+    auto op = engine::scenes::LoadSceneAsync(record->sceneName, record->loadModel);
+    if (!op) {
+      engine::console::Error("Load <" + record->sceneName + "> Scene Failed.");
+      if (record->failHandler) record->failHandler(record->sceneName);
+      continue;
+    }
+    sceneLoading = record;
+    sceneLoadOp = op;
+    engine::Ref<ResourceManager> self(this);
+    op->OnCompleted([self, record](engine::AsyncOperation&) {
+      if (!self) return;
+      ResourceManager* me = self.get();
+      if (record->progressHandler) record->progressHandler(1.0f);
+      me->sceneLoading.reset();
+      me->sceneLoadOp.reset();
+      engine::console::Log("Load <" + record->sceneName + "> Scene Completed.");
+      if (sceneNameSink) sceneNameSink(record->sceneName);
+      if (record->callBack) record->callBack(engine::scenes::GetSceneByName(record->sceneName), std::any(record));
+      me->StartNextSceneLoad();
+    });
+  }
+}
 
 void ResourceManager::SetViewTemplateSink(ViewTemplateSink sink) { viewTemplateSink = sink; }
 
@@ -77,6 +152,8 @@ void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float>
 }
 
 void ResourceManager::OnFrame() {
+  if (sceneLoading && sceneLoadOp && !sceneLoadOp->isDone() && sceneLoading->progressHandler)
+    sceneLoading->progressHandler(sceneLoadOp->progress());
   if (viewLoadRR && viewLoadProgress) {
     if (viewLoadRR->isDone()) {
       CallBack<float> progress = std::move(viewLoadProgress);

@@ -4,6 +4,7 @@
 //
 // Voice paths (under "AudioClip" but not its "Bgm", "StorySoundEffect", "UISounds" or "Word" folders)
 // come from the Chinese voice folder "AudioClip_ZH" while the voice language is ZH.
+#include <deque>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -11,6 +12,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "resources/to_scene_data.h"
 
 namespace engine {
 class GameObject;
@@ -36,6 +38,9 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   engine::Object* LoadResources(const std::string& url, std::type_index type, CompleteHandler completeHandler = {},
                                 bool isCache = true);
 
+  // The local data folder, "/", the content folder name and "/": where the game's own local files live.
+  static inline std::string PERSISTENT_HEADER;
+
   // The path a url loads from under the current voice language.
   static std::string ResolvePath(const std::string& url);
 
@@ -51,6 +56,28 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   // Where loaded screen templates go: the view manager installs it.
   using ViewTemplateSink = void (*)(engine::GameObject* prefab);
   static void SetViewTemplateSink(ViewTemplateSink sink);
+
+  // Empties the stage for the next scene: destroys the active scene's root objects, closes every view,
+  // drops the resource cache (cloth and cut-in textures excepted), the bus listeners of destroyed owners
+  // and every running tween, then unloads unused assets. Objects kept across loads survive.
+  void ClearScene();
+  // Drops every cached entry except those whose path holds "ClothesTexture" or "CutInTexture".
+  void ClearResource();
+
+  // Queues the load and starts it asynchronously. While it runs the progress goes to `progressHandler`
+  // every frame, then 1 once; when loaded, the scene name is published (SetSceneNameSink) and `callBack`
+  // gets the scene and the ToSceneData record. A scene that cannot be loaded logs an error and calls
+  // the record's failHandler (set it on the returned record) instead.
+  std::shared_ptr<ToSceneData> LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode loadMode,
+                                              std::any data, CallBack<float> progressHandler,
+                                              CallBack<engine::Scene*, std::any> callBack,
+                                              CallBack<std::string> failHandler = {});
+  // Who hears of each scene loaded here (the scene transition keeps the current name) and who forgets
+  // the views at a scene clear (the view manager). Installed from above this library.
+  using SceneNameSink = void (*)(const std::string& sceneName);
+  static void SetSceneNameSink(SceneNameSink sink);
+  using ClearViewsSink = void (*)();
+  static void SetClearViewsSink(ClearViewsSink sink);
 
   void OnFrame() override;
   void OnDestroyed() override;
@@ -69,6 +96,11 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   // The view-template load whose progress is being reported, and its progress callback.
   std::shared_ptr<engine::ResourceRequest> viewLoadRR;
   CallBack<float> viewLoadProgress;
+  // Scene loads waiting to start, and the one running with its engine operation.
+  std::deque<std::shared_ptr<ToSceneData>> sceneQueue;
+  std::shared_ptr<ToSceneData> sceneLoading;
+  std::shared_ptr<engine::AsyncOperation> sceneLoadOp;
+  void StartNextSceneLoad();
 };
 
 }  // namespace varel::game

@@ -52,6 +52,13 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
     loading = LoadingOverlay{true, waitTime, iscountTime, showingText, std::move(callBack)};
   }
 
+  // Forgets every active loading kind and the waiting priority, and hides the loading overlay at once.
+  static void StopAllLoading() {
+    activeLoadingTypes.clear();
+    currentWaitPriority = -1;
+    loading.shown = false;
+  }
+
   static void ShowInfo(const std::string& info) { ShowInfo(PanelType::INFO, {std::any(info)}); }
   // The text of that id; "One Tip:" and the id when the text table has no such row.
   static void ShowInfo(int id) {

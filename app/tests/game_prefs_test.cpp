@@ -1,0 +1,70 @@
+#include "app/prefs/game_prefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/files.h"
+#include "engine/platform/app.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+
+class GamePrefsTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ResourceManager::PERSISTENT_HEADER = engine::app::PersistentDataPath() + "/TestContent/";
+  }
+  std::string Read() { return engine::files::ReadAllText(GamePrefs::FilePath()); }
+};
+
+TEST_F(GamePrefsTest, FirstRunCreatesEmptyObjectAndValuesRoundTrip) {
+  GamePrefs::Init();
+  EXPECT_EQ(nlohmann::json::parse(Read()), nlohmann::json::object());
+  GamePrefs::SetInfo("ver_1.2.0", 1);
+  GamePrefs::SetInfo("name", "小明");
+  const std::string text = Read();
+  EXPECT_EQ(text.back(), '\n');
+  auto json = nlohmann::json::parse(text);
+  EXPECT_TRUE(json["ver_1.2.0"].is_number_integer());
+  EXPECT_EQ(json["name"], "小明");
+
+  GamePrefs::gamePrefs.clear();
+  GamePrefs::Init();
+  EXPECT_TRUE(GamePrefs::HasKey("ver_1.2.0"));
+  EXPECT_EQ(GamePrefs::GetInt("ver_1.2.0"), 1);
+  EXPECT_EQ(GamePrefs::GetString("ver_1.2.0"), "1");
+  EXPECT_EQ(GamePrefs::GetString("name"), "小明");
+  EXPECT_EQ(GamePrefs::GetInt("name"), 0);  // not a number
+  EXPECT_EQ(GamePrefs::GetFloat("absent"), 0);
+  EXPECT_EQ(GamePrefs::GetString("absent"), "");
+
+  // Deleting only touches memory: a restart without a write brings the key back.
+  GamePrefs::DeleteKey("name");
+  EXPECT_FALSE(GamePrefs::HasKey("name"));
+  GamePrefs::Init();
+  EXPECT_TRUE(GamePrefs::HasKey("name"));
+  GamePrefs::DeleteAll("");
+  GamePrefs::SetInfo("k", 2.5);
+  GamePrefs::Init();
+  EXPECT_FALSE(GamePrefs::HasKey("name"));
+  EXPECT_FLOAT_EQ(GamePrefs::GetFloat("k"), 2.5f);
+}
+
+TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsReplacedOnWrite) {
+  for (const char* bad : {"{\"ver_1\": 1", "[1, 2]", "\xff\xfe garbage"}) {
+    engine::files::CreateDirectory(ResourceManager::PERSISTENT_HEADER);
+    engine::files::WriteAllText(GamePrefs::FilePath(), bad);
+    log.Clear();
+    GamePrefs::Init();
+    EXPECT_TRUE(GamePrefs::gamePrefs.empty()) << bad;
+    EXPECT_TRUE(log.Contains("GamePrefs")) << bad;
+    GamePrefs::SetInfo("ver_2", 1);
+    GamePrefs::Init();
+    EXPECT_EQ(GamePrefs::GetInt("ver_2"), 1) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace varel::game
