@@ -1,0 +1,225 @@
+#include "app/scene/scene_transition.h"
+
+#include <atomic>
+#include <thread>
+
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "core/timer_manager.h"
+#include "engine/loop/time.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/templates/template.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+
+// Scenes "Login", "MainStage" and "Story", each with one root named after the scene; an overlay built
+// like its template (mask, picture with its own fade group, bar) kept across loads.
+class SceneTransitionTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    engine::InstallSceneSource({[](std::string_view name) {
+                                  return name == "Login" || name == "MainStage" || name == "Story";
+                                },
+                                [this](std::string_view name, engine::Scene&) {
+                                  ++loads[std::string(name)];
+                                  engine::GameObject::Create("root" + std::string(name));
+                                }});
+    engine::DontDestroyOnLoad(ResourceManager::Create(false)->gameObject());
+    engine::DontDestroyOnLoad(TimerManager::Create(false)->gameObject());
+
+    auto* root = engine::GameObject::Create("SceneTransition", true);
+    root->tag("Finish");
+    auto* mask = engine::GameObject::Create("Mask", true);
+    mask->transform()->SetParent(root->transform());
+    mask->SetActive(false);
+    auto* img = engine::GameObject::Create("Img", true);
+    img->transform()->SetParent(root->transform());
+    auto* bar = engine::GameObject::Create("Bar", true);
+    bar->transform()->SetParent(root->transform());
+    auto st = SceneTransition::Create(root);
+    st->canvas = root->AddComponent<engine::CanvasGroup>();
+    st->MaskGo = mask;
+    st->transitionImg = img->AddComponent<engine::Image>();
+    img->AddComponent<engine::CanvasGroup>();
+    st->loadingBar = bar->AddComponent<engine::Image>();
+    overlay = st;
+
+    Messenger::AddEventListener(Notif::SWITCH_SCENE, CallBack<std::string, std::string>(
+                                                         [this](std::string, std::string to) { switches.push_back(to); }));
+    engine::scenes::LoadScene("Login");
+    driver.Step();
+    SceneTransition::sceneName("Login");
+    loads.clear();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    engine::templates::InstallSceneFiles();
+  }
+
+  float Scale() { return engine::Time::timeScale(); }
+  float Bar() { return overlay->loadingBar->fillAmount(); }
+
+  engine::Ref<SceneTransition> overlay;
+  std::map<std::string, int> loads;
+  std::vector<std::string> switches;
+};
+
+TEST_F(SceneTransitionTest, SceneChangeFreezesTimeUntilTheFrameAfterUncovering) {
+  int calls = 0;
+  int calledAt = -1;
+  std::string calledScene;
+  float barAtCall = -1;
+  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, 7,
+                   SceneTransition::SceneCallBack([&](engine::Scene* scene, std::any record) {
+                     ++calls;
+                     calledAt = engine::Time::frameCount();
+                     calledScene = scene ? scene->name() : "";
+                     barAtCall = Bar();
+                     auto data = std::any_cast<std::shared_ptr<ToSceneData>>(record);
+                     EXPECT_EQ(std::any_cast<int>(data->data), 7);
+                   }));
+  EXPECT_TRUE(overlay->MaskGo->activeSelf());
+  EXPECT_EQ(switches, std::vector<std::string>{"MainStage"});
+  EXPECT_EQ(overlay->key, "Login_MainStage");
+  EXPECT_EQ(Scale(), 0);
+
+  float maxBar = 0;
+  int restoredAt = -1;
+  for (int i = 0; i < 30 && restoredAt < 0; ++i) {
+    driver.Step();
+    if (calledAt < 0) maxBar = std::max(maxBar, Bar());
+    if (Scale() != 0) restoredAt = engine::Time::frameCount();
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(calledScene, "MainStage");
+  EXPECT_EQ(loads["MainStage"], 1);
+  EXPECT_FLOAT_EQ(barAtCall, 1.0f);
+  EXPECT_LE(maxBar, 1.0f);
+  EXPECT_GT(maxBar, 0.0f);
+  // Uncovering starts on the third frame after completion and takes one frame; time returns the frame after.
+  EXPECT_EQ(restoredAt, calledAt + 4);
+  EXPECT_EQ(Scale(), 1);
+  EXPECT_FALSE(overlay->MaskGo->activeSelf());
+  EXPECT_FALSE(overlay->canvas->blocksRaycasts());
+  EXPECT_EQ(Bar(), 0);
+  EXPECT_TRUE(overlay->recordMap.empty());
+  EXPECT_EQ(overlay->key, "");
+  EXPECT_EQ(SceneTransition::sceneName(), "MainStage");
+  EXPECT_EQ(engine::GameObject::Find("rootLogin"), nullptr);
+}
+
+TEST_F(SceneTransitionTest, SecondIdenticalTransitionIsRefusedWithoutSideEffects) {
+  int first = 0, second = 0;
+  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++first; }));
+  overlay->MaskGo->SetActive(false);  // shows whether the refused call touches it
+  log.Clear();
+  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++second; }));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Login_MainStage 已经正在转场中..."));
+  EXPECT_FALSE(overlay->MaskGo->activeSelf());
+  EXPECT_EQ(switches.size(), 1u);
+  // A key naming the overlay's own scene is refused too.
+  overlay->ToScene("Transition", engine::LoadSceneMode::Single, {}, {});
+  EXPECT_EQ(switches.size(), 1u);
+  driver.Step(20);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(loads["MainStage"], 1);
+
+  // Completed, the key is free again: going on from MainStage to Story and back works.
+  overlay->ToScene("Story", engine::LoadSceneMode::Single, {}, {});
+  driver.Step(20);
+  EXPECT_EQ(loads["Story"], 1);
+  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {});
+  driver.Step(20);
+  EXPECT_EQ(loads["MainStage"], 2);
+}
+
+TEST_F(SceneTransitionTest, FailedLoadGivesBackTheKeyAndUncovers) {
+  int calls = 0;
+  overlay->ToScene("Nowhere", engine::LoadSceneMode::Single, {},
+                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++calls; }));
+  driver.Step(20);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(overlay->recordMap.empty());
+  EXPECT_EQ(Scale(), 1);
+  EXPECT_FALSE(overlay->MaskGo->activeSelf());
+  EXPECT_FALSE(overlay->canvas->blocksRaycasts());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Nowhere"));
+}
+
+TEST_F(SceneTransitionTest, BattleSkipsTheSceneAndSetsTimeByTheBattleView) {
+  for (bool withView : {true, false}) {
+    SCOPED_TRACE(withView);
+    std::string activeAtCall;
+    engine::scenes::LoadScene("Story");
+    driver.Step();
+    engine::Time::timeScale(1);
+    overlay->ToScene("Battle", engine::LoadSceneMode::Single, {},
+                     SceneTransition::SceneCallBack([&](engine::Scene* scene, std::any record) {
+                       activeAtCall = scene ? scene->name() : "";
+                       EXPECT_FALSE(record.has_value());
+                       if (withView) engine::GameObject::Create("BattleView");
+                     }));
+    driver.Step(3);
+    EXPECT_EQ(activeAtCall, "Story");
+    EXPECT_EQ(overlay->recordMap.count("Story_Battle"), 1u);  // held until the battle completes it
+    overlay->Completed();
+    driver.Step(6);
+    EXPECT_EQ(loads.count("Battle"), 0u);
+    EXPECT_EQ(SceneTransition::sceneName(), "Battle");
+    EXPECT_TRUE(overlay->recordMap.empty());
+    EXPECT_FLOAT_EQ(Scale(), withView ? 1.3f : 0.0f);
+  }
+}
+
+TEST_F(SceneTransitionTest, ProgressBarTable) {
+  struct Case {
+    std::string key;
+    int steps;
+    std::vector<float> reports;
+    float fill;
+  };
+  const std::vector<Case> cases = {
+      {"", 1, {0.45f}, 0.5f},
+      {"", 1, {0.9f}, 1.0f},
+      {"A_B", 2, {1.0f, 0.45f}, 0.75f},
+      {"A_B", 2, {1.0f, 1.0f}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    overlay->key = c.key;
+    overlay->pMap.clear();
+    if (!c.key.empty()) overlay->pMap[c.key] = c.steps;
+    overlay->curCount = overlay->curProgress = 0;
+    for (float p : c.reports) overlay->UpdateProgress("", p, 0.9f);
+    EXPECT_NEAR(Bar(), c.fill, 1e-5) << c.key << " " << c.reports.size();
+  }
+  overlay->key = "C_D";  // first seen: the standard count
+  overlay->pMap.clear();
+  EXPECT_EQ(overlay->GetProgressCount(), 1);
+}
+
+TEST_F(SceneTransitionTest, SceneNameIsSafeToReadFromAnotherThread) {
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop) {
+      const std::string name = SceneTransition::sceneName();
+      EXPECT_TRUE(name == "Login" || name == "Splash") << name;
+    }
+  });
+  for (int i = 0; i < 2000; ++i) SceneTransition::sceneName(i % 2 ? "Login" : "Splash");
+  stop = true;
+  reader.join();
+}
+
+}  // namespace
+}  // namespace varel::game
