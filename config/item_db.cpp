@@ -6,4 +6,6 @@ ENGINE_REGISTER(varel::game::ItemModel, void) {
   using varel::game::ItemModel;
   t.Field("Id", &ItemModel::Id);
   t.Field("Name", &ItemModel::Name);
+  t.Field("Icon", &ItemModel::Icon);
+  t.Field("Source", &ItemModel::Source);
 }

@@ -6,4 +6,5 @@ ENGINE_REGISTER(varel::game::ResourceEnumModel, void) {
   using varel::game::ResourceEnumModel;
   t.Field("Id", &ResourceEnumModel::Id);
   t.Field("Name", &ResourceEnumModel::Name);
+  t.Field("Icon", &ResourceEnumModel::Icon);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The resource-kind table: name and looks of every element type that is not an item, by element type.
+#include <string>
+
 #include "config/base_db.h"
 
 namespace varel::game {
@@ -7,6 +9,7 @@ namespace varel::game {
 struct ResourceEnumModel {
   int Id = 0;    // element type
   int Name = 0;  // text id
+  std::string Icon;
 };
 
 class ResourceEnumDB : public BaseDB<ResourceEnumDB, ResourceEnumModel> {};

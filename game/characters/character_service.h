@@ -1,5 +1,6 @@
 #pragma once
 // The player's character roster.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,9 @@ class CharacterInfo {
 
   int Id = 0;
   int Level = 1;
+  int64_t LevelExp = 0;   // total experience
+  int64_t FavorExp = 0;   // favourability
+  int Relation = 0;       // 3 (Bosom): may fight
   std::set<int> updatedFields;
 
   // True when the last update changed the property with that field number (2 = level).
@@ -36,6 +40,17 @@ class CharacterService : public BaseService<CharacterService> {
       return 1;
     }
     return it->second->Level;
+  }
+
+  int64_t GetExpById(int characterId) const {
+    auto it = roster.find(characterId);
+    return it == roster.end() || !it->second ? 0 : it->second->LevelExp;
+  }
+
+  static constexpr int kRelationBosom = 3;
+  bool RoleCanBattle(int roleID) const {
+    auto it = roster.find(roleID);
+    return it != roster.end() && it->second && it->second->Relation == kRelationBosom;
   }
 };
 

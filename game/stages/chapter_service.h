@@ -2,6 +2,10 @@
 // The stage records the server sent, by chapter.
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "proto/logic.pb.h"
 
 #include "core/singleton.h"
 
@@ -16,12 +20,23 @@ class StageData {
   int StageID = 0;
   StageState State = StageState::Close;
   bool IsPassed = false;
+  std::vector<PTGameElement> Element;                   // the cost to unlock the stage
+  std::vector<std::vector<std::string>> UnlockCondStrs;  // groups of condition strings
 };
 
 class ChapterService : public BaseService<ChapterService> {
  public:
   // Chapter id to (map stage id to record).
   std::map<int, std::map<int, std::shared_ptr<StageData>>> ChapterDataDict;
+
+  // The record of a stage in any chapter; null when the server sent none.
+  std::shared_ptr<StageData> GetStageData(int stageId) const {
+    for (auto& [chapter, stages] : ChapterDataDict) {
+      auto it = stages.find(stageId);
+      if (it != stages.end()) return it->second;
+    }
+    return nullptr;
+  }
 };
 
 }  // namespace varel::game

@@ -1,0 +1,304 @@
+#include "app/entry/enter_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/reflect/register.h"
+
+#include "account/account_data_service.h"
+#include "app/function/function_service.h"
+#include "app/tests/view_support.h"
+#include "config/activity_stage_data_db.h"
+#include "config/function_open_db.h"
+#include "config/item_db.h"
+#include "config/stage_data_db.h"
+#include "config/text_db.h"
+#include "core/main_thread_dispatcher.h"
+#include "game/characters/character_service.h"
+#include "game/items/inventory_service.h"
+#include "game/shop/shopping_mall_manager.h"
+#include "game/stages/daily_mission_manager.h"
+#include "game/stages/stage_map_manager.h"
+#include "game/towers/individual_tower_manager.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+
+// Stands for the requirement screen.
+class UnlockingProbe : public View {};
+
+}  // namespace varel::game
+
+ENGINE_REGISTER(varel::game::UnlockingProbe, varel::game::View) {}
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+PTGameElement Element(int type, int id, int count) {
+  PTGameElement e;
+  e.set_etype(static_cast<GameElementType>(type));
+  e.set_nid(id);
+  e.set_ncount(count);
+  return e;
+}
+
+class EnterManagerTest : public varel::testing::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    TextDB::Create();
+    TextDB::gi()->Init(json{{"Text",
+                             {{{"Id", 85}, {"Text", "经验"}},
+                              {{"Id", 91}, {"Text", "体力"}},
+                              {{"Id", 128}, {"Text", "金币"}},
+                              {{"Id", 203}, {"Text", "<p1>级开放"}},
+                              {{"Id", 2203}, {"Text", "关卡未解锁"}},
+                              {{"Id", 3001}, {"Text", "活动进行中解锁"}},
+                              {{"Id", 9001}, {"Text", "星尘"}}}}});
+    ItemDB::Create();
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 9001}, {"Name", 9001}, {"Source", "101_1005|500_3_2|700"}}}}});
+    ActivityStageDataDB::Create();
+    ActivityStageDataDB::gi()->Init(json{{"ActivityStageData", {{{"Id", 8001}, {"SpecialUnlockText", 3001}}}}});
+    FunctionOpenDB::Create();
+    FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 1000}, {"Level", 10}, {"StageId", 0}}}}});
+    StageDataDB::Create();
+
+    InventoryService::Create();
+    inventory = InventoryService::gi();
+    inventory->materials[9001] = 3;
+    AccountDataService::Create();
+    account = AccountDataService::gi();
+    CharacterService::Create();
+    player = std::make_shared<CharacterInfo>();
+    player->Id = 1;
+    player->Level = 9;
+    CharacterService::gi()->roster[1] = player;
+    ChapterService::Create();
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    FunctionService::Create();
+    StageMapManager::Create(true);
+    DailyMissionManager::Create(true);
+    ShoppingMallManager::Create(true);
+    IndividualTowerManager::Create(true);
+    PopupMessageManager::infoQueue.clear();
+  }
+
+  std::vector<std::string> Tips() const {
+    std::vector<std::string> out;
+    for (const auto& e : PopupMessageManager::infoQueue)
+      if (e.type == PanelType::INFO) out.push_back(e.Text());
+    return out;
+  }
+
+  std::shared_ptr<StageData> Stage(int id, StageState state = StageState::Lock,
+                                   StageMapType map = StageMapType::Main) {
+    auto stage = std::make_shared<StageData>();
+    stage->StageID = id;
+    stage->State = state;
+    stage->MapType = map;
+    ChapterService::gi()->ChapterDataDict[1][id] = stage;
+    return stage;
+  }
+
+  std::shared_ptr<EnterManager> enter() { return EnterManager::gi(); }
+
+  std::shared_ptr<InventoryService> inventory;
+  std::shared_ptr<AccountDataService> account;
+  std::shared_ptr<CharacterInfo> player;
+  engine::Ref<NetworkManager> net;
+};
+
+TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
+  inventory->Gold(500);
+  inventory->Diamond(40);
+  inventory->PaidDiamond = 7;
+  inventory->FreeDiamond = 33;
+  account->getAccountData().vitality = 12;
+  account->getAccountData().exp = 900;
+  account->getAccountData().fishExp = 30;
+  account->getAccountData().nationExp[2] = 77;
+  auto role = std::make_shared<CharacterInfo>();
+  role->Id = 5;
+  role->FavorExp = 60;
+  role->LevelExp = 450;
+  CharacterService::gi()->roster[5] = role;
+
+  struct Case {
+    int type, id;
+    int64_t count;
+  } cases[] = {{1, 9001, 3}, {1, 4242, 0}, {3, 0, 500}, {4, 0, 40}, {5, 0, 7},   {6, 0, 33},  {7, 0, 12},
+               {10, 5, 60},  {11, 0, 900}, {12, 5, 450}, {12, 6, 0}, {13, 0, 30}, {14, 2, 77}, {14, 3, 0},
+               {0, 0, -1},   {2, 5, -1},   {8, 0, -1},   {15, 0, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(enter()->GetCountByTypeAndType(c.type, c.id), c.count) << "type " << c.type << " id " << c.id;
+
+  // Names: items by their text, gold, vitality and both experiences by fixed texts, others none.
+  EXPECT_EQ(enter()->GetNameByTypeAndID(1, 9001), "星尘");
+  EXPECT_EQ(enter()->GetNameByTypeAndID(1, 4242), "");
+  EXPECT_EQ(enter()->GetNameByTypeAndID(3, 0), "金币");
+  EXPECT_EQ(enter()->GetNameByTypeAndID(4, 0), "");
+  EXPECT_EQ(enter()->GetNameByTypeAndID(7, 0), "体力");
+  EXPECT_EQ(enter()->GetNameByTypeAndID(11, 0), "经验");
+  EXPECT_EQ(enter()->GetNameByTypeAndID(12, 5), "经验");
+}
+
+TEST_F(EnterManagerTest, LockedStageWithoutCostExplainsItsConditions) {
+  auto stage = Stage(1005);
+  stage->UnlockCondStrs = {{"a", "b"}, {"c"}};
+  EXPECT_FALSE(enter()->NeedUnLock(stage));
+  EXPECT_EQ(enter()->stageData, stage);
+
+  // An activity stage with its own lock text shows that instead; one without falls back to the conditions.
+  auto special = Stage(8001, StageState::Lock, StageMapType::Activity);
+  special->UnlockCondStrs = {{"x"}};
+  EXPECT_FALSE(enter()->NeedUnLock(special));
+  auto plain = Stage(8002, StageState::Lock, StageMapType::Activity);
+  plain->UnlockCondStrs = {{"y"}};
+  EXPECT_FALSE(enter()->NeedUnLock(plain));
+
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"a且b、\nc", "活动进行中解锁", "y"}));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) {
+  inventory->Gold(100);
+  auto stage = Stage(8003, StageState::Lock, StageMapType::Activity);
+  stage->Element = {Element(1, 9001, 10), Element(3, 0, 50), Element(5, 0, 1)};
+  EXPECT_TRUE(enter()->NeedUnLock(stage));
+
+  EXPECT_EQ(opened, (std::vector<std::string>{"UnlockingView"}));
+  EXPECT_TRUE(PopupMessageManager::infoQueue.empty());
+}
+
+TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTheNode) {
+  inventory->materials[9001] = 10;
+  auto stage = Stage(8004, StageState::Lock, StageMapType::Activity);
+  stage->Element = {Element(1, 9001, 10)};
+  std::vector<std::shared_ptr<StageData>> refreshed;
+  Messenger::AddEventListener(Notif::UPDATE_STAGE_NODE, CallBack<std::shared_ptr<StageData>>(
+                                                            [&](std::shared_ptr<StageData> s) { refreshed.push_back(s); }));
+
+  EXPECT_TRUE(enter()->NeedUnLock(stage));
+  ASSERT_EQ(PopupMessageManager::infoQueue.size(), 1u);
+  auto tip = PopupMessageManager::infoQueue[0];
+  ASSERT_EQ(tip.type, PanelType::UnLockingTip);
+  EXPECT_EQ(std::any_cast<std::vector<PTGameElement>>(tip.para[0]).size(), 1u);
+  PopupMessageManager::infoQueue.clear();
+
+  auto confirm = std::any_cast<CallBack<>>(tip.para[1]);
+  auto reply = [&](bool error, int ret) {
+    confirm();
+    ASSERT_FALSE(net->sentPackets.empty());
+    const auto& sent = net->sentPackets.back();
+    EXPECT_EQ(sent.proto, 54209);
+    c2l_activity_story_use_prop_unlock req;
+    ASSERT_TRUE(req.ParseFromString(sent.bytes));
+    EXPECT_EQ(req.stage_id(), 8004);
+    if (error) {
+      net->ReceiveError(54209, 5);
+    } else {
+      l2c_activity_story_use_prop_unlock msg;
+      msg.set_ret(ret);
+      net->Receive(54210, msg.SerializeAsString());
+    }
+    driver.Step();
+  };
+
+  reply(true, 0);  // an error answer changes nothing
+  reply(false, 0);  // nor does a refusal
+  EXPECT_EQ(stage->State, StageState::Lock);
+  EXPECT_TRUE(refreshed.empty());
+  EXPECT_TRUE(Tips().empty());
+
+  reply(false, 1);
+  EXPECT_TRUE(log.Contains("l2c_activity_story_use_prop_unlock"));
+  EXPECT_EQ(stage->State, StageState::Open);
+  EXPECT_EQ(refreshed, (std::vector<std::shared_ptr<StageData>>{stage}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"解锁成功"}));
+  EXPECT_TRUE(opened.empty());  // no empty requirement screen
+}
+
+TEST_F(EnterManagerTest, SourceTextGivesLevelAndShopDefaults) {
+  auto sources = EnterManager::ParseSource("101_1005|500_3_2|700");
+  ASSERT_EQ(sources.size(), 3u);
+  EXPECT_EQ(sources[0].functionId, 101);
+  EXPECT_EQ(sources[0].levelId, 1005);
+  EXPECT_EQ(sources[0].shopId, 0);
+  EXPECT_EQ(sources[1].levelId, 3);
+  EXPECT_EQ(sources[1].shopId, 2);
+  EXPECT_EQ(sources[2].functionId, 700);
+  EXPECT_EQ(sources[2].levelId, -1);
+  EXPECT_EQ(sources[2].shopId, 0);
+}
+
+TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
+  for (int functionId : {100, 500}) {
+    SCOPED_TRACE(functionId);
+    opened.clear();
+    Show("OtherView");
+    enter()->stageData = Stage(1005);  // a main-map stage: the mall jump opens no shop
+    enter()->ChangeViewByFunID(functionId, 3, 2);
+    EXPECT_EQ(std::count(closed.begin(), closed.end(), "OtherView"), 1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"OtherView", "MainView"}));
+    closed.clear();
+  }
+  EXPECT_TRUE(ShoppingMallManager::gi()->requests.empty());
+
+  enter()->stageData = Stage(8001, StageState::Lock, StageMapType::Activity);
+  enter()->ChangeViewByFunID(500, 3, 2);
+  ASSERT_EQ(ShoppingMallManager::gi()->requests.size(), 1u);
+  EXPECT_EQ(ShoppingMallManager::gi()->requests[0].storeID, 3);
+  EXPECT_EQ(ShoppingMallManager::gi()->requests[0].view, "ActivityMapView");
+  EXPECT_EQ(ShoppingMallManager::gi()->requests[0].buyID, 2);
+}
+
+TEST_F(EnterManagerTest, StageAndDailyJumps) {
+  auto open = Stage(1005, StageState::Finish);
+  Stage(1006, StageState::Lock);
+  Show("OtherView");
+  Show<UnlockingProbe>("UnlockingView");
+  enter()->ChangeViewByFunID(101, 1005, 0);
+  EXPECT_EQ(closed, (std::vector<std::string>{"UnlockingView"}));
+  EXPECT_EQ(StageMapManager::gi()->enteredNodes, (std::vector<std::shared_ptr<StageData>>{open}));
+
+  enter()->ChangeViewByFunID(102, 1006, 0);
+  EXPECT_TRUE(log.Contains("未解锁该关卡"));
+  enter()->ChangeViewByFunID(101, 4444, 0);
+  EXPECT_TRUE(log.Contains("尚未解锁的关卡"));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
+  EXPECT_EQ(StageMapManager::gi()->enteredNodes.size(), 1u);
+
+  for (int f : {700, 703}) enter()->ChangeViewByFunID(f, -1, 0);
+  enter()->ChangeViewByFunID(704, -1, 0);  // not a source: nothing
+  EXPECT_EQ(DailyMissionManager::gi()->requestedTypes, (std::vector<int>{0, 3}));
+}
+
+TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
+  enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));
+  EXPECT_TRUE(IndividualTowerManager::gi()->openRequests.empty());
+  PopupMessageManager::infoQueue.clear();
+
+  player->Level = 10;
+  auto friendRole = std::make_shared<CharacterInfo>();
+  friendRole->Id = 5;
+  friendRole->Relation = CharacterService::kRelationBosom;
+  CharacterService::gi()->roster[5] = friendRole;
+  CharacterService::gi()->roster[6] = std::make_shared<CharacterInfo>();
+
+  enter()->ChangeViewByFunID(1000, 0, 0);
+  enter()->ChangeViewByFunID(1000, 6, 0);  // cannot fight
+  enter()->ChangeViewByFunID(1000, 5, 0);
+  EXPECT_EQ(IndividualTowerManager::gi()->openRequests, (std::vector<int>{0, 1}));
+  EXPECT_EQ(IndividualTowerManager::gi()->CurRoleID, 5);
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
+}
+
+}  // namespace
+}  // namespace varel::game

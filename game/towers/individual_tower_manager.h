@@ -1,0 +1,25 @@
+#pragma once
+// The single-character tower's entry side. The tower screen comes with the towers feature; until then an
+// open request is kept in `openRequests` and logged, and `onOpen` does not run.
+#include <vector>
+
+#include "core/callback.h"
+#include "core/singleton.h"
+#include "engine/base/log.h"
+
+namespace varel::game {
+
+class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager> {
+ public:
+  // The character whose tower levels are shown.
+  int CurRoleID = 0;
+  std::vector<int> openRequests;
+
+  void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {}) {
+    (void)onOpen;
+    engine::console::Warning("IndividualTowerManager: no tower screen");
+    openRequests.push_back(enterRoloLevel);
+  }
+};
+
+}  // namespace varel::game
