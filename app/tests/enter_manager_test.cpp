@@ -7,14 +7,17 @@
 #include "engine/reflect/register.h"
 
 #include "account/account_data_service.h"
+#include "app/entry/small_item_scripts.h"
 #include "app/function/function_service.h"
 #include "app/tests/view_support.h"
 #include "config/activity_stage_data_db.h"
 #include "config/function_open_db.h"
 #include "config/item_db.h"
 #include "config/stage_data_db.h"
+#include "config/store_db.h"
 #include "config/text_db.h"
 #include "core/main_thread_dispatcher.h"
+#include "engine/ui/text.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -298,6 +301,47 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   EXPECT_EQ(IndividualTowerManager::gi()->openRequests, (std::vector<int>{0, 1}));
   EXPECT_EQ(IndividualTowerManager::gi()->CurRoleID, 5);
   EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
+}
+
+}  // namespace
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+TEST_F(EnterManagerTest, SourceRowsNameTheirPlace) {
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text",
+                           {{{"Id", 7005}, {"Text", "第一章 第五关"}},
+                            {{"Id", 501}, {"Text", "商城"}},
+                            {{"Id", 503}, {"Text", "活动商店"}},
+                            {{"Id", 701}, {"Text", "金币副本"}}}}});
+  FunctionOpenDB::gi()->Reset();
+  FunctionOpenDB::Create();
+  FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 500}, {"Name", 501}}, {{"Id", 701}, {"Name", 701}}}}});
+  StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Title", 7005}}}}});
+  StoreDB::Create();
+  StoreDB::gi()->Init(json{{"Store", {{{"Id", 3}, {"Name", 503}}}}});
+
+  struct Case {
+    int functionId, levelId;
+    std::string dec;
+  } cases[] = {{101, 1005, "第一章 第五关"}, {102, 4444, "before"}, {500, 3, "活动商店"},
+               {500, 9, "商城"},            {701, -1, "金币副本"}};
+  int index = 0;
+  for (const auto& c : cases) {
+    auto* go = engine::GameObject::Create("Row");
+    auto* indexText = engine::GameObject::Create("Index")->AddComponent<engine::Text>();
+    auto* decText = go->AddComponent<engine::Text>();
+    decText->text("before");
+    auto* row = go->AddComponent<SmallItemScripts>();
+    row->Index_Txt = indexText;
+    row->Dec_Txt = decText;
+    row->SetItemTypeAndID(++index, c.functionId, c.levelId, 0);
+    EXPECT_EQ(decText->text(), c.dec) << c.functionId << "_" << c.levelId;
+    EXPECT_EQ(indexText->text(), std::to_string(index));
+  }
 }
 
 }  // namespace
