@@ -54,13 +54,14 @@ constexpr const char* kViewFolder = "Prefabs/UI/MVCUI/";
 
 ResourceManager::ViewTemplateSink viewTemplateSink = nullptr;
 
-engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request,
-                         std::string viewName, CallBack<> callBack) {
+engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request, std::string viewName,
+                         CallBack<> callBack, CallBack<> failed) {
   co_await std::shared_ptr<engine::AsyncOperation>(request);
   engine::console::Log("Load <" + viewName + "> View Completed.");
   auto* prefab = request->Get<engine::GameObject>();
   if (!prefab || !viewTemplateSink) {
     engine::console::Error("LoadViewAsync: " + viewName + (prefab ? " has nowhere to go" : " has no template"));
+    if (failed) failed();
     co_return;
   }
   viewTemplateSink(prefab);
@@ -144,11 +145,12 @@ void ResourceManager::StartNextSceneLoad() {
 
 void ResourceManager::SetViewTemplateSink(ViewTemplateSink sink) { viewTemplateSink = sink; }
 
-void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler, CallBack<> callBack) {
+void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler, CallBack<> callBack,
+                                    CallBack<> failed) {
   auto request = engine::resources::LoadAsync<engine::GameObject>(kViewFolder + viewName);
   viewLoadRR = request;
   viewLoadProgress = std::move(progressHandler);
-  StartRoutine(LoadView(request, viewName, std::move(callBack)));
+  StartRoutine(LoadView(request, viewName, std::move(callBack), std::move(failed)));
 }
 
 void ResourceManager::OnFrame() {

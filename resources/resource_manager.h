@@ -52,7 +52,10 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   // each frame to `progressHandler` (when given); once loaded, hands it to the view manager's template
   // cache and calls `callBack`. The template does not enter this manager's cache. A name without a
   // template logs an error and calls nothing.
-  void LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler = {}, CallBack<> callBack = {});
+  // `failed`, when given, runs instead of `callBack` when the screen has no template (so a caller that
+  // covered the screen for it can uncover again).
+  void LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler = {}, CallBack<> callBack = {},
+                     CallBack<> failed = {});
   // Where loaded screen templates go: the view manager installs it.
   using ViewTemplateSink = void (*)(engine::GameObject* prefab);
   static void SetViewTemplateSink(ViewTemplateSink sink);

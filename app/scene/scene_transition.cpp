@@ -284,10 +284,16 @@ void SceneTransition::Load() {
   };
   auto rm = ResourceManager::gi();
   if (!ViewMgr::GetView(viewName) && rm) {
+    // A screen without a template must not leave the screen covered and time stopped.
+    CallBack<> failed([self] {
+      if (!self) return;
+      self->viewCompletedCallBack = {};
+      self->Completed();
+    });
     rm->LoadViewAsync(viewName, CallBack<float>([self](float p) {
                         if (self && self->progressHandler) self->progressHandler(p);
                       }),
-                      CallBack<>(finished));
+                      CallBack<>(finished), failed);
   } else {
     finished();
   }

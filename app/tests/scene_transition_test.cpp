@@ -157,6 +157,17 @@ TEST_F(SceneTransitionTest, FailedLoadGivesBackTheKeyAndUncovers) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Nowhere"));
 }
 
+TEST_F(SceneTransitionTest, ViewWithoutTemplateUncoversAndRestoresTime) {
+  int loaded = 0, animated = 0;
+  overlay->ToView("NoSuchView", CallBack<>([&] { ++loaded; }), CallBack<>([&] { ++animated; }));
+  driver.Step(20);
+  EXPECT_EQ(loaded, 0) << "there is no screen to hand over";
+  EXPECT_EQ(animated, 1) << "the uncovering still ends";
+  EXPECT_EQ(Scale(), 1);
+  EXPECT_FALSE(overlay->MaskGo->activeSelf());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoSuchView"));
+}
+
 TEST_F(SceneTransitionTest, BattleSkipsTheSceneAndSetsTimeByTheBattleView) {
   for (bool withView : {true, false}) {
     SCOPED_TRACE(withView);
