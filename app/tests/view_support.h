@@ -163,10 +163,6 @@ class ViewTest : public GameTest {
       closed.push_back(go->name());
     }));
   }
-  void TearDown() override {
-    GameTest::TearDown();
-    engine::resources::SetRoot({});
-  }
 
   static std::shared_ptr<game::Facade> facade() { return game::Facade::gi(); }
 

@@ -26,7 +26,6 @@ class AudioTest : public GameTest {
   void TearDown() override {
     GameTest::TearDown();
     game::AudioManager::SetAssetSource({});
-    engine::resources::SetRoot({});
   }
 
   static void InstallLoader() {

@@ -19,12 +19,6 @@ class AnimAssetsTest : public varel::testing::EngineTest {
     EngineTest::SetUp();
     resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/anim");
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    resources::SetRoot({});
-    templates::SetResolver(nullptr);
-    templates::SetDefaultAssetLoader(nullptr);
-  }
 };
 
 TEST_F(AnimAssetsTest, ControllersAndTimelinesLoadAsResources) {

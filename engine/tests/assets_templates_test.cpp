@@ -45,13 +45,6 @@ class AssetsTemplates : public varel::testing::EngineTest {
     EngineTest::SetUp();
     resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/Resources");
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    resources::SetRoot({});
-    // Leave the template reader as other tests expect it.
-    templates::SetResolver(nullptr);
-    templates::SetDefaultAssetLoader(nullptr);
-  }
 };
 
 TEST_F(AssetsTemplates, DataAssetReadsARegisteredClass) {

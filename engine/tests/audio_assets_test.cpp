@@ -15,10 +15,6 @@ class AudioAssetsTest : public varel::testing::EngineTest {
     EngineTest::SetUp();
     resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/audio/Resources");
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    resources::SetRoot({});
-  }
 };
 
 TEST_F(AudioAssetsTest, ClipsAndMixersLoadByPath) {

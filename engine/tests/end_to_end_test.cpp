@@ -60,13 +60,6 @@ class EndToEnd : public varel::testing::EngineTest {
     templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures/e2e");
     resources::SetRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures/e2e/Resources");
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    resources::SetRoot({});
-    templates::SetAssetsRoot("");
-    templates::SetResolver(nullptr);
-    templates::SetDefaultAssetLoader(nullptr);
-  }
 };
 
 TEST_F(EndToEnd, SceneTapRoutineTweenAndStoredValue) {

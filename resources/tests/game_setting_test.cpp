@@ -20,10 +20,6 @@ class GameSettingTest : public testing::GameTest {
     std::filesystem::create_directories(root + "/ScriptableObjects");
     engine::resources::SetRoot(root);
   }
-  void TearDown() override {
-    GameTest::TearDown();
-    engine::resources::SetRoot({});
-  }
   void Write(const std::string& json) {
     std::ofstream(root + "/ScriptableObjects/GameSetting.asset") << json;
   }

@@ -20,10 +20,6 @@ class ResourceManagerTest : public testing::GameTest {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/core/tests/fixtures/Resources");
   }
-  void TearDown() override {
-    GameTest::TearDown();
-    engine::resources::SetRoot({});
-  }
 };
 
 TEST_F(ResourceManagerTest, LoadsTheFileTheExtensionNamesAndKeepsItCached) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/platform/app.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/testing.h"
 #include "engine/runtime/runtime.h"
+#include "engine/templates/template.h"
 
 namespace varel::testing {
 
@@ -41,6 +43,11 @@ class EngineTest : public ::testing::Test {
     engine::device::Reset();
     engine::host::Install(nullptr);
     engine::InstallEngineHooks();
+    // Content roots and the template reader's hooks back to their defaults, whatever a test pointed them at.
+    engine::resources::SetRoot({});
+    engine::templates::SetAssetsRoot("");
+    engine::templates::SetResolver(nullptr);
+    engine::templates::SetDefaultAssetLoader(nullptr);
   }
   std::unique_ptr<engine::TempDataFolder> data_;
 };
