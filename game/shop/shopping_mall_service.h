@@ -1,0 +1,9 @@
+#pragma once
+// Stores.
+#include "core/singleton.h"
+
+namespace varel::game {
+
+class ShoppingMallService : public BaseService<ShoppingMallService> {};
+
+}  // namespace varel::game
