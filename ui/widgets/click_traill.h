@@ -1,16 +1,17 @@
 #pragma once
 // The touch-trail effect that follows the finger.
 #include "core/singleton.h"
-#include "engine/platform/device.h"
 
 namespace varel::game {
 
 class ClickTraill : public SingleMonoBehaviour<ClickTraill> {
  public:
-  // The trail particles' canvas position factor, from the screen height.
+  // The trail particles' canvas position factor.
   float canvasPositionFix = 1;
 
-  void TrailInit() { canvasPositionFix = 1920.0f / static_cast<float>(engine::device::ScreenHeight()); }
+  // Portrait screens scale by height, the landscape battle by width.
+  void TrailInit();
+  void TrailInitAtBattle();
 };
 
 }  // namespace varel::game

@@ -1,0 +1,154 @@
+#pragma once
+// Creates every feature's view manager at start-up, as components of its own kept object, and reaches
+// each of them by name. The accessors read null until Init has run.
+#include "core/singleton.h"
+
+namespace varel::game {
+
+class ActivityMapViewManager;
+class AvatarSetManager;
+class BackpackManager;
+class BattleManager;
+class BulletinSignManager;
+class CGListManager;
+class ChangeUIEffectManager;
+class ChapterGiftBagManager;
+class CharacterManager;
+class ClothingManager;
+class ClothingChangeTipsManager;
+class ClothingCraftManager;
+class ClothingTipsManager;
+class CollectionManager;
+class CommonManager;
+class CommonTipsManager;
+class DailyMissionManager;
+class DailyVitalityManager;
+class DecomposeManager;
+class EncyclopediaManager;
+class EncyclopediaDetailsManager;
+class EncyclopediaInfoManager;
+class EncyclopediaItemInfoManager;
+class EngagementManager;
+class EvaluationViewManager;
+class ExploreManager;
+class FirstRechargeManager;
+class FishingManager;
+class FriendManager;
+class GachaManager;
+class GiftBagCollectionManager;
+class IndividualAwardsManager;
+class IndividualTowerManager;
+class IpadAdapterManager;
+class JiaWawaManager;
+class JibanEntranceManager;
+class LoginManager;
+class MailManager;
+class MainManager;
+class MemoryForceManager;
+class MiniGameClothChangeManager;
+class MiniGameSpeechManager;
+class NewBirdManager;
+class PhotographManager;
+class PlayerGuideManager;
+class PopupManager;
+class PreBattleManager;
+class PublicOpinionManager;
+class PurchaseManager;
+class RandomStageManager;
+class ReplacementManager;
+class ResourceDownloaderManager;
+class RulesManager;
+class SettingManager;
+class ShareManager;
+class ShoppingMallManager;
+class SpecialItemPopUpManager;
+class StageMapManager;
+class StarManager;
+class StoryManager;
+class TailorManager;
+class TotalCreditsManager;
+class UnlockingViewManager;
+class UpgradeManager;
+class ValuePackageManager;
+class VoiceAudioDownloadManager;
+class VoiceReviewManager;
+class WeChatManager;
+class ZhixianManager;
+
+class ModuleManager : public SingleMonoBehaviour<ModuleManager> {
+ public:
+  // Adopts a manager already loaded, else adds it to this object; a second call adds nothing.
+  void Init();
+
+  static engine::Ref<ActivityMapViewManager> activityMapViewMgr();
+  static engine::Ref<AvatarSetManager> avatarSetMgr();
+  static engine::Ref<BackpackManager> backpackMgr();
+  static engine::Ref<BattleManager> battleMgr();
+  static engine::Ref<BulletinSignManager> bulletinSignMgr();
+  static engine::Ref<CGListManager> cGListMgr();
+  static engine::Ref<ChangeUIEffectManager> changeUIEffectMgr();
+  static engine::Ref<ChapterGiftBagManager> chapterGiftBagMgr();
+  static engine::Ref<CharacterManager> characterMgr();
+  static engine::Ref<ClothingManager> clothingMgr();
+  static engine::Ref<ClothingChangeTipsManager> clothingChangeTipsMgr();
+  static engine::Ref<ClothingCraftManager> clothingCraftMgr();
+  static engine::Ref<ClothingTipsManager> clothingTipsMgr();
+  static engine::Ref<CollectionManager> collectionMgr();
+  static engine::Ref<CommonManager> commonMgr();
+  static engine::Ref<CommonTipsManager> commonTipsMgr();
+  static engine::Ref<DailyMissionManager> dailyMissionMgr();
+  static engine::Ref<DailyVitalityManager> dailyVitalityMgr();
+  static engine::Ref<DecomposeManager> decomposeMgr();
+  static engine::Ref<EncyclopediaManager> encyclopediaMgr();
+  static engine::Ref<EncyclopediaDetailsManager> encyclopediaDetailsMgr();
+  static engine::Ref<EncyclopediaInfoManager> encyclopediaInfoMgr();
+  static engine::Ref<EncyclopediaItemInfoManager> encyclopediaItemInfoMgr();
+  static engine::Ref<EngagementManager> engagementMgr();
+  static engine::Ref<EvaluationViewManager> evaluationViewMgr();
+  static engine::Ref<ExploreManager> exploreMgr();
+  static engine::Ref<FirstRechargeManager> firstRechargeMgr();
+  static engine::Ref<FishingManager> fishingMgr();
+  static engine::Ref<FriendManager> friendMgr();
+  static engine::Ref<GachaManager> gachaMgr();
+  static engine::Ref<GiftBagCollectionManager> giftBagCollectionMgr();
+  static engine::Ref<IndividualAwardsManager> individualAwardsMgr();
+  static engine::Ref<IndividualTowerManager> individualTowerMgr();
+  static engine::Ref<IpadAdapterManager> ipadAdapterMgr();
+  static engine::Ref<JiaWawaManager> jiaWawaMgr();
+  static engine::Ref<JibanEntranceManager> jibanEntranceMgr();
+  static engine::Ref<LoginManager> loginMgr();
+  static engine::Ref<MailManager> mailMgr();
+  static engine::Ref<MainManager> mainMgr();
+  static engine::Ref<MemoryForceManager> memoryForceMgr();
+  static engine::Ref<MiniGameClothChangeManager> miniGameClothChangeMgr();
+  static engine::Ref<MiniGameSpeechManager> miniGameSpeechMgr();
+  static engine::Ref<NewBirdManager> newBirdMgr();
+  static engine::Ref<PhotographManager> photographMgr();
+  static engine::Ref<PlayerGuideManager> playerGuideMgr();
+  static engine::Ref<PopupManager> popupMgr();
+  static engine::Ref<PreBattleManager> preBattleMgr();
+  static engine::Ref<PublicOpinionManager> publicOpinionMgr();
+  static engine::Ref<PurchaseManager> purchaseMgr();
+  static engine::Ref<RandomStageManager> randomStageMgr();
+  static engine::Ref<ReplacementManager> replacementMgr();
+  static engine::Ref<ResourceDownloaderManager> resourceDownloaderMgr();
+  static engine::Ref<RulesManager> rulesMgr();
+  static engine::Ref<SettingManager> settingMgr();
+  static engine::Ref<ShareManager> shareMgr();
+  static engine::Ref<ShoppingMallManager> shoppingMallMgr();
+  static engine::Ref<SpecialItemPopUpManager> specialItemPopUpMgr();
+  static engine::Ref<StageMapManager> stageMapMgr();
+  static engine::Ref<StarManager> starMgr();
+  static engine::Ref<StoryManager> storyMgr();
+  static engine::Ref<TailorManager> tailorMgr();
+  static engine::Ref<TotalCreditsManager> totalCreditsMgr();
+  static engine::Ref<UnlockingViewManager> unlockingViewMgr();
+  static engine::Ref<UpgradeManager> upgradeMgr();
+  static engine::Ref<ValuePackageManager> valuePackageMgr();
+  static engine::Ref<VoiceAudioDownloadManager> voiceAudioDownloadMgr();
+  static engine::Ref<VoiceReviewManager> voiceReviewMgr();
+  static engine::Ref<WeChatManager> weChatMgr();
+  static engine::Ref<ZhixianManager> zhixianMgr();
+};
+
+}  // namespace varel::game
