@@ -1,0 +1,51 @@
+#pragma once
+// Pictures named by config rows, loaded through the resource manager.
+#include <string>
+
+#include "account/setting_service.h"
+#include "config/head_frame_pic_db.h"
+#include "config/head_image_pic_db.h"
+#include "engine/base/log.h"
+#include "engine/render/sprite.h"
+#include "resources/resource_manager.h"
+
+namespace varel::game {
+
+class SpriteLoader {
+ public:
+  // Ids 0 and 9999 are the player's own picture; others come from the avatar table. Null (logged) for an
+  // id without a row.
+  static engine::Sprite* loadHeadImagePic(int HeadImageID) {
+    if (HeadImageID == 0 || HeadImageID == 9999) {
+      auto settings = SettingService::gi();
+      return settings ? settings->CustomAvatar.get() : nullptr;
+    }
+    auto table = HeadImagePicDB::gi();
+    if (!table) {
+      engine::console::Error("HeadImagePicDB is not loaded");
+      return nullptr;
+    }
+    auto row = table->GetDataById(HeadImageID);  // a missing row is logged by the table
+    return row ? Load("Icons/Avatar/" + row->Pic + ".png") : nullptr;
+  }
+
+  // Frame 0 is frame 1. Null (logged) for an id without a row.
+  static engine::Sprite* loadHeadFramePic(int frameid) {
+    if (frameid == 0) frameid = 1;
+    auto table = HeadFramePicDB::gi();
+    if (!table) {
+      engine::console::Error("HeadFramePicDB is not loaded");
+      return nullptr;
+    }
+    auto row = table->GetDataById(frameid);  // a missing row is logged by the table
+    return row ? Load("Icons/HeadFrames/" + row->Pic + ".png") : nullptr;
+  }
+
+ private:
+  static engine::Sprite* Load(const std::string& path) {
+    auto resources = ResourceManager::gi();
+    return resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
+  }
+};
+
+}  // namespace varel::game

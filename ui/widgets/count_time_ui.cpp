@@ -1,0 +1,133 @@
+#include "ui/widgets/count_time_ui.h"
+
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "config/text_db.h"
+#include "engine/loop/time.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/text.h"
+
+namespace varel::game::ui {
+namespace {
+
+constexpr int kDayWord = 2245, kHourWord = 2483, kMinuteWord = 2484, kSecondWord = 2462;
+// A tick needs a little under a second of real time, so frame jitter doesn't skip one.
+constexpr float kTickGap = 0.98f;
+
+std::string Word(int id) {
+  auto table = TextDB::gi();
+  auto row = table ? table->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+
+struct Parts {
+  int64_t t, D, r, H, q, M, S;
+};
+Parts Split(float time) {
+  Parts p{};
+  p.t = static_cast<int64_t>(time);  // toward zero
+  p.D = p.t / 86400;
+  p.r = p.t % 86400;
+  p.H = p.r / 3600;
+  p.q = p.t % 3600;
+  p.M = p.q / 60;
+  p.S = p.t % 60;
+  return p;
+}
+
+}  // namespace
+
+void CountTimeUI::StartCountTime(float time, CallBack<> callBack) {
+  SetTime(time);
+  countTime = time;
+  curTime = engine::Time::unscaledTime();
+  endCallBack = std::move(callBack);
+}
+
+void CountTimeUI::SetTime(float time) {
+  dayStr = Word(kDayWord);
+  hStr = Word(kHourWord);
+  mStr = Word(kMinuteWord);
+  sStr = Word(kSecondWord);
+  if (isCustomShow)
+    CustomShow(time);
+  else if (isShowSingleTime)
+    SingleTimeShow(time);
+  else if (isShowExactTime)
+    ShowExactTime(time);
+  else
+    SimgleShow(time);
+  if (time <= 0 && endCallBack) endCallBack();
+}
+
+void CountTimeUI::CustomShow(float time) {
+  Parts p = Split(time);
+  day = static_cast<int>(p.D);
+  // Never "00" minutes: under a minute left in the hour reads 01.
+  int64_t minutes = p.q > 59 ? p.M : 1;
+  Show(fmt::format("{:02}{}{:02}{}{:02}{}", p.D, dayStr, p.H, hStr, minutes, mStr));
+}
+
+void CountTimeUI::SingleTimeShow(float time) {
+  Parts p = Split(time);
+  day = static_cast<int>(p.D);
+  if (p.t > 86399)
+    Show(fmt::format("{}{}", p.D, dayStr));
+  else if (p.r > 3599)
+    Show(fmt::format("{}{}", p.H, hStr));
+  else if (p.q > 59)
+    Show(fmt::format("{}{}", p.M, mStr));
+  else
+    Show(fmt::format("{}{}", p.S, sStr));
+}
+
+void CountTimeUI::ShowExactTime(float time) {
+  Parts p = Split(time);
+  day = static_cast<int>(p.D);
+  if (p.t > 86399)
+    Show(fmt::format("{}{}{}{}", p.D, dayStr, p.H, hStr));
+  else if (p.r > 3599)
+    Show(fmt::format("{}{}{}{}", p.H, hStr, p.M, mStr));
+  else if (p.q >= 60)
+    Show(fmt::format("{}{}{}{}", p.M, mStr, p.S, sStr));
+  else
+    Show(fmt::format("{}{}", p.S, sStr));
+}
+
+void CountTimeUI::SimgleShow(float time) {
+  Parts p = Split(time);
+  day = static_cast<int>(p.D);
+  if (p.t > 86399)
+    Show(fmt::format("{}{}", p.D, Word(kDayWord)));
+  else if (p.t > 3599)
+    Show(fmt::format("{:02}:{:02}:{:02}", p.t / 3600, p.M, p.S));
+  else
+    Show(fmt::format("{:02}:{:02}", p.M, p.S));
+}
+
+void CountTimeUI::OnFixedStep() {
+  if (countTime <= 0) return;
+  float now = engine::Time::unscaledTime();
+  if (now - curTime <= kTickGap) return;
+  // One second per tick, however long the gap: a stalled app loses one second, not the stall.
+  curTime = now;
+  countTime -= 1;
+  SetTime(countTime);
+}
+
+void CountTimeUI::Show(const std::string& text) {
+  if (engine::Text* label = countTimeText.get()) label->text(frontTip + text);
+}
+
+}  // namespace varel::game::ui
+
+ENGINE_REGISTER(varel::game::ui::CountTimeUI, engine::Component) {
+  using varel::game::ui::CountTimeUI;
+  t.Field("countTimeText", &CountTimeUI::countTimeText);
+  t.Field("isCustomShow", &CountTimeUI::isCustomShow);
+  t.Field("isShowSingleTime", &CountTimeUI::isShowSingleTime);
+  t.Field("isShowExactTime", &CountTimeUI::isShowExactTime);
+  t.Field("frontTip", &CountTimeUI::frontTip);
+}

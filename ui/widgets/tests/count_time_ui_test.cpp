@@ -1,0 +1,113 @@
+// The countdown label: its four styles, whole-second ticks on the unscaled clock, and the end action.
+#include "ui/widgets/count_time_ui.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "config/text_db.h"
+#include "engine/loop/time.h"
+#include "engine/ui/text.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::testing {
+namespace {
+
+using game::ui::CountTimeUI;
+
+class CountTimeUITest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    game::TextDB::Create();
+    game::TextDB::gi()->Init(nlohmann::json{{"Text",
+                                             {{{"Id", 2245}, {"Text", "d"}},
+                                              {{"Id", 2483}, {"Text", "h"}},
+                                              {{"Id", 2484}, {"Text", "m"}},
+                                              {{"Id", 2462}, {"Text", "s"}}}}});
+    auto* go = engine::GameObject::Create("Count", true);
+    label = go->AddComponent<engine::Text>();
+    count = go->AddComponent<CountTimeUI>();
+    count->countTimeText = label;
+  }
+
+  std::string shown() const { return label->text(); }
+
+  engine::Text* label = nullptr;
+  CountTimeUI* count = nullptr;
+};
+
+TEST_F(CountTimeUITest, StylesShowTheTimeInTheirUnits) {
+  enum Style { Simple, Single, Exact, Custom };
+  struct Case {
+    Style style;
+    float seconds;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {Simple, 59, "00:59"},        {Simple, 3600, "01:00:00"},   {Simple, 86399, "23:59:59"},
+      {Simple, 86400, "1d"},        {Simple, 59.9f, "00:59"},     {Single, 3599, "59m"},
+      {Single, 59, "59s"},          {Single, 7200, "2h"},         {Single, 172800, "2d"},
+      {Exact, 3661, "1h1m"},        {Exact, 90000, "1d1h"},       {Exact, 125, "2m5s"},
+      {Exact, 42, "42s"},           {Custom, 90061, "01d01h01m"}, {Custom, 30, "00d00h01m"},
+      {Custom, 7320, "00d02h02m"},
+  };
+  for (const Case& c : cases) {
+    count->isCustomShow = c.style == Custom;
+    count->isShowSingleTime = c.style == Single;
+    count->isShowExactTime = c.style == Exact;
+    count->SetTime(c.seconds);
+    EXPECT_EQ(shown(), c.text) << "style " << c.style << ", " << c.seconds << " s";
+  }
+  count->frontTip = "left ";
+  count->isCustomShow = count->isShowSingleTime = count->isShowExactTime = false;
+  count->SetTime(90000);
+  EXPECT_EQ(shown(), "left 1d");
+  EXPECT_EQ(count->day, 1);
+}
+
+TEST_F(CountTimeUITest, CountsDownOneSecondPerRealSecondAndEndsOnce) {
+  int ended = 0;
+  std::vector<std::string> seen;
+  count->StartCountTime(3, game::CallBack<>([&] {
+                          ++ended;
+                          seen.push_back("end at " + shown());
+                        }));
+  EXPECT_EQ(shown(), "00:03");
+  // The game's clock runs at half speed: the count follows real time.
+  engine::Time::timeScale(0.5f);
+  for (int second = 0; second < 5; ++second) {
+    driver.StepSeconds(1.0f);
+    seen.push_back(shown());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"00:02", "00:01", "end at 00:00", "00:00", "00:00", "00:00"}));
+  EXPECT_EQ(ended, 1);
+  EXPECT_LE(count->countTime, 0);
+}
+
+TEST_F(CountTimeUITest, StallLosesOneSecondAndNoEndActionIsFine) {
+  count->StartCountTime(10);
+  driver.StepDelta(60.0f);
+  EXPECT_EQ(shown(), "00:09");
+  count->StartCountTime(1);
+  driver.StepSeconds(1.1f);
+  EXPECT_EQ(shown(), "00:00");
+}
+
+TEST_F(CountTimeUITest, ARestartAtZeroRunsTheEarlierActionTheNewOneLater) {
+  int first = 0, second = 0;
+  count->StartCountTime(30, game::CallBack<>([&] { ++first; }));
+  count->StartCountTime(0, game::CallBack<>([&] { ++second; }));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  count->SetTime(0);
+  EXPECT_EQ(second, 1);
+  // Not counting: nothing more happens.
+  driver.StepSeconds(3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
+}  // namespace
+}  // namespace varel::testing
