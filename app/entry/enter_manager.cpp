@@ -5,7 +5,9 @@
 #include <any>
 
 #include "account/account_data_service.h"
+#include "app/entry/unlocking_view.h"
 #include "app/function/function_service.h"
+#include "app/view/view_map.h"
 #include "app/view/view_mgr.h"
 #include "config/activity_stage_data_db.h"
 #include "config/country_db.h"
@@ -56,6 +58,10 @@ std::shared_ptr<S> Service() {
 
 }  // namespace
 
+void EnterManager::OpenUnlockingView(const std::vector<PTGameElement>& missing) {
+  if (auto* view = ViewMgr::ShowView<ui::UnlockingView>()) view->OpenView(missing);
+}
+
 std::shared_ptr<EnterManager> EnterManager::gi() {
   static std::shared_ptr<EnterManager> instance = std::make_shared<EnterManager>();
   return instance;
@@ -70,29 +76,28 @@ bool EnterManager::NeedUnLock(std::shared_ptr<StageData> stage) {
       if (GetCountByTypeAndType(e.etype(), e.nid()) < e.ncount()) missing.push_back(e);
     if (missing.empty()) {
       std::vector<PTGameElement> costs = stage->Element;
-      CallBack<> confirm([stage] {
+      CallBack<> confirm([stage, missing] {
         auto net = NetworkManager::gi();
         if (!net) return;
         c2l_activity_story_use_prop_unlock req;
         req.set_stage_id(stage->StageID);
-        net->SendPktWithCallback(kUnlockRequest, req, kUnlockReply, NetworkManager::Handler([stage](TcpClientEventArgs args) {
+        net->SendPktWithCallback(kUnlockRequest, req, kUnlockReply, NetworkManager::Handler([missing](TcpClientEventArgs args) {
           if (args.hasErrors) return;
           l2c_activity_story_use_prop_unlock reply;
-          if (!reply.ParseFromString(args.msg)) return;
+          if (!reply.ParseFromString(args.msg)) {
+            engine::console::Error("l2c_activity_story_use_prop_unlock: the reply does not parse");
+            return;
+          }
           std::string json;
           (void)google::protobuf::util::MessageToJsonString(reply, &json);
           engine::console::Log("l2c_activity_story_use_prop_unlock" + json);
-          if (reply.ret() != 1) return;
-          // The stage is open now: its node redraws, and the player learns that the unlock went through.
-          if (stage->State == StageState::Close || stage->State == StageState::Lock) stage->State = StageState::Open;
-          Messenger::DispatchEvent<std::shared_ptr<StageData>>(Notif::UPDATE_STAGE_NODE, stage);
-          PopupMessageManager::ShowInfo(std::string("解锁成功"));
+          if (reply.ret() == 1) OpenUnlockingView(missing);
         }));
       });
       PopupMessageManager::ShowInfo(PanelType::UnLockingTip,
                                     {std::any(costs), std::any(confirm), std::any(CallBack<>())});
     } else {
-      ViewMgr::ShowView("UnlockingView", std::any(missing));
+      OpenUnlockingView(missing);
     }
     return true;
   }
@@ -121,28 +126,13 @@ std::string EnterManager::ConditionText(const std::vector<std::vector<std::strin
 
 int64_t EnterManager::GetCountByTypeAndType(int type, int resID) {
   auto inventory = Service<InventoryService>();
-  auto account = Service<AccountDataService>();
-  auto characters = Service<CharacterService>();
   switch (static_cast<ResourceType>(type)) {
     case ResourceType::TOOL: return inventory ? inventory->GetItemNum(resID) : 0;
     case ResourceType::GOLD: return inventory ? inventory->Gold() : 0;
     case ResourceType::Diamond: return inventory ? inventory->Diamond() : 0;
-    case ResourceType::PaidDiamond: return inventory ? inventory->PaidDiamond : 0;
-    case ResourceType::FreeDiamond: return inventory ? inventory->FreeDiamond : 0;
-    case ResourceType::SP: return account ? account->getAccountData().vitality : 0;
-    case ResourceType::GOODFEELING: {
-      if (!characters) return 0;
-      auto it = characters->roster.find(resID);
-      return it == characters->roster.end() || !it->second ? 0 : it->second->FavorExp;
-    }
-    case ResourceType::AdminExp: return account ? account->getAccountData().exp : 0;
-    case ResourceType::RoleExp: return characters ? characters->GetExpById(resID) : 0;
-    case ResourceType::FinshExp: return account ? account->getAccountData().fishExp : 0;
-    case ResourceType::NationExp: {
-      if (!account) return 0;
-      auto& nations = account->getAccountData().nationExp;
-      auto it = nations.find(resID);
-      return it == nations.end() ? 0 : it->second;
+    case ResourceType::SP: {
+      auto account = Service<AccountDataService>();
+      return account ? account->getAccountData().vitality : 0;
     }
     default: return -1;
   }
@@ -196,7 +186,8 @@ void EnterManager::CloseFeatureViews() {
 void EnterManager::ChangeViewByFunID(int functionId, int levelId, int shopId) {
   if (functionId == kFunctionHome) {
     ViewMgr::CloseAll(true);
-    ViewMgr::ShowView("MainView");
+    // The home view's own entrance, with its gate.
+    if (engine::GameObject* home = ViewMgr::ShowView(ViewMap::MainView)) home->SendMessage("EnterLevelMap", {}, true);
   } else if (functionId == FunctionService::FunctionType::CommonRaids ||
              functionId == FunctionService::FunctionType::HardRaids) {
     auto chapters = ChapterService::gi();
@@ -213,7 +204,7 @@ void EnterManager::ChangeViewByFunID(int functionId, int levelId, int shopId) {
   } else if (functionId == kFunctionMall) {
     ViewMgr::CloseAll(true);
     // Nothing but the home view would be left on screen.
-    ViewMgr::ShowView("MainView");
+    ViewMgr::ShowView(ViewMap::MainView);
     if (stageData && stageData->MapType == StageMapType::Activity)
       if (auto mall = ShoppingMallManager::gi()) mall->EnterShopping(levelId, "ActivityMapView", shopId);
   } else if (functionId >= kFunctionDailyFirst && functionId <= kFunctionDailyLast) {

@@ -67,6 +67,7 @@ class EnterManager {
 
  private:
   void CloseFeatureViews();
+  static void OpenUnlockingView(const std::vector<PTGameElement>& missing);
 };
 
 }  // namespace varel::game

@@ -2,10 +2,16 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "account/account_data_service.h"
+#include "config/constant_db.h"
+#include "config/item_db.h"
 #include "core/messenger.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/items/inventory_service.h"
+#include "game/items/materials.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -123,6 +129,95 @@ TEST_F(CurrencyTextsTest, PropertyPanelFindsItsItemsAndWritesTheirAmounts) {
   inventory->Diamond(41);
   EXPECT_EQ(values["Power"]->text(), "20/ 120");
   EXPECT_EQ(values["rmb"]->text(), "41");
+}
+
+}  // namespace
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+class ItemTextsTest : public CurrencyTextsTest {
+ protected:
+  void SetUp() override {
+    CurrencyTextsTest::SetUp();
+    ItemDB::Create();
+    ItemDB::gi()->Init(nlohmann::json{{"Item", {{{"Id", 30001}}, {{"Id", 40001}}}}});
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(nlohmann::json{{"Constant", {{{"Id", "DeepDreamItemId"}, {"Value", "30001"}}}}});
+    inventory->materials[30001] = 5;
+    inventory->materials[40001] = 70;
+  }
+  void TearDown() override {
+    InventoryService::publicOpinionItemId = 0;
+    CurrencyTextsTest::TearDown();
+  }
+  static void ItemChanged(int id, int before, int now) {
+    Messenger::DispatchEvent<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+        "ITEM_INFO_UPDATED", before < 0 ? nullptr : std::make_shared<Materials>(id, before),
+        std::make_shared<Materials>(id, now));
+  }
+  static engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+    auto* go = engine::GameObject::Create(name, true);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  }
+};
+
+TEST_F(ItemTextsTest, TowerCoinBarCountsTheConstantsItemAndHasNoAddButton) {
+  auto* go = engine::GameObject::Create("Bar", true);
+  go->SetActive(false);
+  auto* text = go->AddComponent<engine::Text>();
+  auto* add = Child(go, "Add")->AddComponent<engine::Button>();
+  auto* bar = go->AddComponent<UIInfoBar>();
+  bar->infoBarType = InfoBarType::MultiTowerCoin;
+  bar->infoText = text;
+  bar->addBtn = add;
+  go->SetActive(true);
+  EXPECT_EQ(text->text(), "5");
+  EXPECT_FALSE(add->gameObject()->activeSelf());
+
+  inventory->materials[30001] = 6;
+  ItemChanged(30001, 5, 6);
+  EXPECT_EQ(text->text(), "6");
+  inventory->materials[30001] = 9;
+  ItemChanged(30001, -1, 9);  // an item new to the inventory has no old record
+  EXPECT_EQ(text->text(), "9");
+
+  // Without its constant the bar shows none; once destroyed it no longer listens.
+  ConstantDB::gi()->Reset();
+  ItemChanged(30001, 9, 10);
+  EXPECT_EQ(text->text(), "0");
+  engine::Object::DestroyImmediate(go);
+  ItemChanged(30001, 10, 11);
+}
+
+TEST_F(ItemTextsTest, PropertyPanelKeepsThePublicOpinionItemCurrentWhileEnabled) {
+  InventoryService::publicOpinionItemId = 40001;
+  auto* panel = engine::GameObject::Create("Panel", true);
+  panel->SetActive(false);
+  engine::GameObject* content = panel;
+  for (const char* step : {"Canvas", "Scroll View", "Viewport", "Content"}) content = Child(content, step);
+  auto* item = Child(content, "publicOpinion");
+  auto* value = Child(item, "Value")->AddComponent<engine::Text>();
+  auto* add = Child(item, "Add");
+  auto* property = panel->AddComponent<PlayerProperty>();
+  property->isPublicOpinionItem = true;
+  panel->SetActive(true);
+
+  EXPECT_FALSE(add->activeSelf());
+  EXPECT_TRUE(item->activeSelf());
+  EXPECT_EQ(value->text(), "70");
+  inventory->materials[40001] = 71;
+  ItemChanged(40001, 70, 71);
+  EXPECT_EQ(value->text(), "71");
+
+  panel->SetActive(false);
+  inventory->materials[40001] = 72;
+  ItemChanged(40001, 71, 72);
+  EXPECT_EQ(value->text(), "71");
+  panel->SetActive(true);
+  EXPECT_EQ(value->text(), "72");
 }
 
 }  // namespace

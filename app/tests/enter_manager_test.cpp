@@ -7,7 +7,9 @@
 #include "engine/reflect/register.h"
 
 #include "account/account_data_service.h"
+#include "app/entry/big_item_scripts.h"
 #include "app/entry/small_item_scripts.h"
+#include "app/entry/unlocking_view.h"
 #include "app/function/function_service.h"
 #include "app/tests/view_support.h"
 #include "config/activity_stage_data_db.h"
@@ -17,6 +19,8 @@
 #include "config/store_db.h"
 #include "config/text_db.h"
 #include "core/main_thread_dispatcher.h"
+#include "engine/templates/template.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
@@ -30,12 +34,18 @@
 
 namespace varel::game {
 
-// Stands for the requirement screen.
-class UnlockingProbe : public View {};
+// Stands for the home view's level-map entrance.
+class HomeProbe : public engine::Component {
+ public:
+  int entered = 0;
+  void EnterLevelMap() { ++entered; }
+};
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::UnlockingProbe, varel::game::View) {}
+ENGINE_REGISTER(varel::game::HomeProbe, engine::Component) {
+  t.Method("EnterLevelMap", &varel::game::HomeProbe::EnterLevelMap);
+}
 
 namespace varel::game {
 namespace {
@@ -111,33 +121,44 @@ class EnterManagerTest : public varel::testing::ViewTest {
 
   std::shared_ptr<EnterManager> enter() { return EnterManager::gi(); }
 
+  // The client's own requirement screen template, ready for the next opening.
+  static void PreloadUnlockingView() {
+    ViewMgr::Add2Prefabs(engine::templates::LoadFile(
+        std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Prefabs/UI/MVCUI/UnlockingView.prefab", nullptr));
+  }
+  static ui::UnlockingView* Unlocking() { return ViewMgr::GetView<ui::UnlockingView>("UnlockingView"); }
+  // Each row's title and description, then its source rows' index and description texts.
+  static std::vector<std::vector<std::string>> Rows(ui::UnlockingView* view) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& row : view->Items) {
+      auto* big = row->GetComponent<BigItemScripts>();
+      std::vector<std::string> texts{big->Title_Text->text(), big->Dec_Text->text()};
+      for (auto& source : big->Items) {
+        auto* small = source->GetComponent<SmallItemScripts>();
+        texts.push_back(small->Index_Txt->text() + " " + small->Dec_Txt->text());
+      }
+      out.push_back(texts);
+    }
+    return out;
+  }
+
   std::shared_ptr<InventoryService> inventory;
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<CharacterInfo> player;
   engine::Ref<NetworkManager> net;
 };
 
-TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
+TEST_F(EnterManagerTest, CountsItemsGoldDiamondsAndVitalityOnly) {
   inventory->Gold(500);
   inventory->Diamond(40);
-  inventory->PaidDiamond = 7;
-  inventory->FreeDiamond = 33;
   account->getAccountData().vitality = 12;
-  account->getAccountData().exp = 900;
-  account->getAccountData().fishExp = 30;
-  account->getAccountData().nationExp[2] = 77;
-  auto role = std::make_shared<CharacterInfo>();
-  role->Id = 5;
-  role->FavorExp = 60;
-  role->LevelExp = 450;
-  CharacterService::gi()->roster[5] = role;
 
   struct Case {
     int type, id;
     int64_t count;
-  } cases[] = {{1, 9001, 3}, {1, 4242, 0}, {3, 0, 500}, {4, 0, 40}, {5, 0, 7},   {6, 0, 33},  {7, 0, 12},
-               {10, 5, 60},  {11, 0, 900}, {12, 5, 450}, {12, 6, 0}, {13, 0, 30}, {14, 2, 77}, {14, 3, 0},
-               {0, 0, -1},   {2, 5, -1},   {8, 0, -1},   {15, 0, -1}};
+  } cases[] = {{1, 9001, 3}, {1, 4242, 0}, {3, 0, 500}, {4, 0, 40}, {7, 0, 12}, {0, 0, -1}, {2, 5, -1},
+               {5, 0, -1},   {6, 0, -1},   {10, 5, -1}, {11, 0, -1}, {12, 5, -1}, {13, 0, -1}, {14, 2, -1},
+               {15, 0, -1}};
   for (const auto& c : cases)
     EXPECT_EQ(enter()->GetCountByTypeAndType(c.type, c.id), c.count) << "type " << c.type << " id " << c.id;
 
@@ -170,24 +191,73 @@ TEST_F(EnterManagerTest, LockedStageWithoutCostExplainsItsConditions) {
 }
 
 TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) {
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text",
+                           {{{"Id", 91}, {"Text", "体力"}},
+                            {{"Id", 9001}, {"Text", "星尘"}},
+                            {{"Id", 7005}, {"Text", "第一章 第五关"}},
+                            {{"Id", 501}, {"Text", "商城"}},
+                            {{"Id", 701}, {"Text", "金币副本"}}}}});
+  FunctionOpenDB::gi()->Reset();
+  FunctionOpenDB::Create();
+  FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 500}, {"Name", 501}}, {{"Id", 700}, {"Name", 701}}}}});
+  StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Title", 7005}}}}});
   inventory->Gold(100);
-  auto stage = Stage(8003, StageState::Lock, StageMapType::Activity);
-  stage->Element = {Element(1, 9001, 10), Element(3, 0, 50), Element(5, 0, 1)};
-  EXPECT_TRUE(enter()->NeedUnLock(stage));
+  inventory->Diamond(40);
+  account->getAccountData().vitality = 12;
+  PreloadUnlockingView();
 
+  auto stage = Stage(8003, StageState::Lock, StageMapType::Activity);
+  stage->Element = {Element(1, 9001, 10), Element(3, 0, 50), Element(4, 0, 50), Element(7, 0, 20),
+                    Element(5, 0, 1)};
+  EXPECT_TRUE(enter()->NeedUnLock(stage));
   EXPECT_EQ(opened, (std::vector<std::string>{"UnlockingView"}));
   EXPECT_TRUE(PopupMessageManager::infoQueue.empty());
+  EXPECT_TRUE(log.Contains("---Element-->["));
+
+  // Gold is covered; the others each get a row, and only the item has sources (numbered from 1).
+  auto* view = Unlocking();
+  ASSERT_NE(view, nullptr);
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(Rows(view), (std::vector<Texts>{{"星尘", "3/10", "1 第一章 第五关", "2 商城", "3 金币副本"},
+                                            {"", "40/50"},
+                                            {"体力", "12/20"},
+                                            {"", "-1/1"}}));
+  EXPECT_FALSE(view->BigItem->activeSelf());
+  EXPECT_FALSE(view->SmallItem->activeSelf());
+  for (auto& row : view->Items) EXPECT_TRUE(row->activeSelf());
+
+  // A source row's buttons jump by its own ids: the daily raid entry has no level.
+  auto* big = view->Items[0]->GetComponent<BigItemScripts>();
+  auto* daily = big->Items[2]->GetComponent<SmallItemScripts>();
+  EXPECT_EQ(daily->levelId, -1);
+  EXPECT_EQ(daily->shopId, 0);
+  daily->Go_Btn->onClick.Invoke();
+  daily->Go_Txt_Btn->onClick.Invoke();
+  EXPECT_EQ(DailyMissionManager::gi()->requestedTypes, (std::vector<int>{0, 0}));
+
+  // Closing the screen drops its rows; the next opening shows only the new ones.
+  std::vector<engine::Ref<engine::GameObject>> old = view->Items;
+  old.push_back(big->Items[0]);
+  ViewMgr::CloseView("UnlockingView");
+  driver.Step();
+  EXPECT_TRUE(view->Items.empty());
+  for (auto& row : old) EXPECT_FALSE(row);
+  stage->Element = {Element(7, 0, 30)};
+  EXPECT_TRUE(enter()->NeedUnLock(stage));
+  ASSERT_EQ(Unlocking(), view);
+  EXPECT_EQ(Rows(view), (std::vector<Texts>{{"体力", "12/30"}}));
 }
 
-TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTheNode) {
+TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndOnlyASuccessfulUnlockOpensTheScreen) {
   inventory->materials[9001] = 10;
+  PreloadUnlockingView();
   auto stage = Stage(8004, StageState::Lock, StageMapType::Activity);
   stage->Element = {Element(1, 9001, 10)};
-  std::vector<std::shared_ptr<StageData>> refreshed;
-  Messenger::AddEventListener(Notif::UPDATE_STAGE_NODE, CallBack<std::shared_ptr<StageData>>(
-                                                            [&](std::shared_ptr<StageData> s) { refreshed.push_back(s); }));
 
   EXPECT_TRUE(enter()->NeedUnLock(stage));
+  EXPECT_TRUE(opened.empty());
   ASSERT_EQ(PopupMessageManager::infoQueue.size(), 1u);
   auto tip = PopupMessageManager::infoQueue[0];
   ASSERT_EQ(tip.type, PanelType::UnLockingTip);
@@ -213,18 +283,18 @@ TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTh
     driver.Step();
   };
 
-  reply(true, 0);  // an error answer changes nothing
-  reply(false, 0);  // nor does a refusal
-  EXPECT_EQ(stage->State, StageState::Lock);
-  EXPECT_TRUE(refreshed.empty());
-  EXPECT_TRUE(Tips().empty());
+  reply(true, 0);  // an error answer is ignored
+  EXPECT_FALSE(log.Contains("l2c_activity_story_use_prop_unlock"));
+  reply(false, 0);  // a refusal is only logged
+  EXPECT_TRUE(log.Contains("l2c_activity_story_use_prop_unlock{}"));
+  EXPECT_TRUE(opened.empty());
 
   reply(false, 1);
-  EXPECT_TRUE(log.Contains("l2c_activity_story_use_prop_unlock"));
-  EXPECT_EQ(stage->State, StageState::Open);
-  EXPECT_EQ(refreshed, (std::vector<std::shared_ptr<StageData>>{stage}));
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"解锁成功"}));
-  EXPECT_TRUE(opened.empty());  // no empty requirement screen
+  EXPECT_TRUE(log.Contains("l2c_activity_story_use_prop_unlock{\"ret\":1}"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"UnlockingView"}));
+  ASSERT_NE(Unlocking(), nullptr);
+  EXPECT_TRUE(Unlocking()->Items.empty());  // nothing was missing
+  EXPECT_TRUE(Tips().empty());
 }
 
 TEST_F(EnterManagerTest, SourceTextGivesLevelAndShopDefaults) {
@@ -241,6 +311,7 @@ TEST_F(EnterManagerTest, SourceTextGivesLevelAndShopDefaults) {
 }
 
 TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
+  auto* home = Show("MainView")->gameObject()->AddComponent<HomeProbe>();
   for (int functionId : {100, 500}) {
     SCOPED_TRACE(functionId);
     opened.clear();
@@ -252,6 +323,7 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
     closed.clear();
   }
   EXPECT_TRUE(ShoppingMallManager::gi()->requests.empty());
+  EXPECT_EQ(home->entered, 1);  // only the story jump goes on to the level map
 
   enter()->stageData = Stage(8001, StageState::Lock, StageMapType::Activity);
   enter()->ChangeViewByFunID(500, 3, 2);
@@ -265,7 +337,8 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
   auto open = Stage(1005, StageState::Finish);
   Stage(1006, StageState::Lock);
   Show("OtherView");
-  Show<UnlockingProbe>("UnlockingView");
+  PreloadUnlockingView();
+  Show<ui::UnlockingView>("UnlockingView");
   enter()->ChangeViewByFunID(101, 1005, 0);
   EXPECT_EQ(closed, (std::vector<std::string>{"UnlockingView"}));
   EXPECT_EQ(StageMapManager::gi()->enteredNodes, (std::vector<std::shared_ptr<StageData>>{open}));

@@ -4,6 +4,7 @@
 #include "app/view/view_mgr.h"
 #include "core/audio_manager.h"
 #include "core/callback.h"
+#include "config/constant_db.h"
 #include "core/messenger.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/items/inventory_service.h"
+#include "game/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
 
 namespace varel::game {
@@ -20,6 +22,8 @@ namespace {
 constexpr const char* kGoldUpdate = "GOLD_UPDATE";
 constexpr const char* kDiamondUpdate = "DIAMOND_UPDATE";
 constexpr const char* kVitalityChanged = "VITALITY_CHANGED";
+constexpr const char* kItemInfoUpdated = "ITEM_INFO_UPDATED";
+constexpr const char* kTowerCoinConstant = "DeepDreamItemId";
 constexpr const char* kClickSound = "sound_effect_ClickLong.ogg";
 
 int64_t Gold() {
@@ -29,6 +33,12 @@ int64_t Gold() {
 int64_t Diamond() {
   auto inventory = InventoryService::gi();
   return inventory ? inventory->Diamond() : 0;
+}
+using ItemHandler = CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>;
+
+int64_t ItemNum(int id) {
+  auto inventory = InventoryService::gi();
+  return inventory ? inventory->GetItemNum(id) : 0;
 }
 std::string Vitality(bool spaced) {
   auto account = AccountDataService::gi();
@@ -105,26 +115,26 @@ void PlayerProperty::OnEnabled() {
   Messenger::AddEventListener(kGoldUpdate, this, CallBack<>(ENGINE_BIND(this, PlayerProperty::RefreshMoney)));
   Messenger::AddEventListener(kDiamondUpdate, this, CallBack<>(ENGINE_BIND(this, PlayerProperty::RefreshRmb)));
   Messenger::AddEventListener(kVitalityChanged, this, CallBack<>(ENGINE_BIND(this, PlayerProperty::RefreshPower)));
+  Messenger::AddEventListener(kItemInfoUpdated, this, ItemHandler(ENGINE_BIND(this, PlayerProperty::RefreshPublilcOpinionItem)));
   RefreshMoney();
   RefreshRmb();
   RefreshPower();
-  RefreshPublilcOpinionItem();
+  RefreshPublilcOpinionItem(nullptr, nullptr);
 }
 
 void PlayerProperty::OnDisabled() {
   Messenger::RemoveEventListener(kGoldUpdate, CallBack<>(ENGINE_BIND(this, PlayerProperty::RefreshMoney)));
   Messenger::RemoveEventListener(kDiamondUpdate, CallBack<>(ENGINE_BIND(this, PlayerProperty::RefreshRmb)));
   Messenger::RemoveEventListener(kVitalityChanged, CallBack<>(ENGINE_BIND(this, PlayerProperty::RefreshPower)));
+  Messenger::RemoveEventListener(kItemInfoUpdated, ItemHandler(ENGINE_BIND(this, PlayerProperty::RefreshPublilcOpinionItem)));
 }
 
 void PlayerProperty::RefreshMoney() { SetText(moneyValue.get(), std::to_string(Gold())); }
 void PlayerProperty::RefreshRmb() { SetText(rmbValue.get(), std::to_string(Diamond())); }
 void PlayerProperty::RefreshPower() { SetText(powerValue.get(), Vitality(true)); }
-void PlayerProperty::RefreshPublilcOpinionItem() {
+void PlayerProperty::RefreshPublilcOpinionItem(std::shared_ptr<Materials>, std::shared_ptr<Materials>) {
   if (!publicOpinion) return;
-  auto inventory = InventoryService::gi();
-  int64_t count = inventory ? inventory->GetItemNum(InventoryService::publicOpinionItemId) : 0;
-  SetText(publicOpinionValue.get(), std::to_string(count));
+  SetText(publicOpinionValue.get(), std::to_string(ItemNum(InventoryService::publicOpinionItemId)));
 }
 
 void PlayerProperty::AddPower() {
@@ -163,6 +173,7 @@ void UIInfoBar::OnCreated() {
     case InfoBarType::MultiTowerCoin:
       SetIcon(sprMultiTowerCoin.get());
       if (addBtn) addBtn->gameObject()->SetActive(false);
+      Messenger::AddEventListener(kItemInfoUpdated, this, ItemHandler(ENGINE_BIND(this, UIInfoBar::UpdateMultiTowerCoinText)));
       break;
   }
 }
@@ -170,12 +181,18 @@ void UIInfoBar::OnCreated() {
 void UIInfoBar::OnEnabled() {
   if (infoBarType == InfoBarType::Strength) UpdateVitality();
   if (infoBarType == InfoBarType::Diamond) UpdateDiamondText();
+  if (infoBarType == InfoBarType::MultiTowerCoin) UpdateMultiTowerCoinText(nullptr, nullptr);
 }
 
 void UIInfoBar::OnDestroyed() { Messenger::ClearListener(this); }
 
 void UIInfoBar::UpdateVitality() { SetText(infoText.get(), Vitality(false)); }
 void UIInfoBar::UpdateDiamondText() { SetText(infoText.get(), std::to_string(Diamond())); }
+void UIInfoBar::UpdateMultiTowerCoinText(std::shared_ptr<Materials>, std::shared_ptr<Materials>) {
+  auto constants = ConstantDB::gi();
+  auto coin = constants ? constants->GetDataById(kTowerCoinConstant) : nullptr;
+  SetText(infoText.get(), std::to_string(coin ? ItemNum(coin->Value) : 0));
+}
 
 void UIInfoBar::AddVitality() {
   switch (infoBarType) {
@@ -217,3 +234,4 @@ ENGINE_REGISTER(varel::game::UIInfoBar, engine::Component) {
   t.Field("infoIcon", &UIInfoBar::infoIcon);
   t.Method("AddVitality", &UIInfoBar::AddVitality);
 }
+ENGINE_REGISTER_ENUM(varel::game::InfoBarType, {{"Strength", 0}, {"Gold", 1}, {"Diamond", 2}, {"MultiTowerCoin", 3}});

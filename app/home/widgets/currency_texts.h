@@ -1,6 +1,7 @@
 #pragma once
 // Currency and vitality texts that keep themselves current through the event bus.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/object/game_object.h"
@@ -14,6 +15,8 @@ class Sprite;
 }  // namespace engine
 
 namespace varel::game {
+
+class Materials;
 
 // "12/ 120" on the property panel, "12/120" on the information bar.
 std::string VitalityText(int64_t current, int64_t max, bool spaced);
@@ -48,7 +51,8 @@ class PlayerProperty : public engine::Component {
   void RefreshMoney();
   void RefreshRmb();
   void RefreshPower();
-  void RefreshPublilcOpinionItem();
+  // On "ITEM_INFO_UPDATED"; the records are not read, the count comes from the inventory.
+  void RefreshPublilcOpinionItem(std::shared_ptr<Materials> old, std::shared_ptr<Materials> now);
   void AddMoney();
   void AddRmb();
   void AddPower();
@@ -73,6 +77,8 @@ class UIInfoBar : public engine::Component {
 
   void UpdateVitality();
   void UpdateDiamondText();
+  // On "ITEM_INFO_UPDATED": the owned count of the tower-coin item named by the constants table.
+  void UpdateMultiTowerCoinText(std::shared_ptr<Materials> old, std::shared_ptr<Materials> now);
   void AddVitality();
 
  protected:
