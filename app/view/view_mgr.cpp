@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/scene/scene_transition.h"
 #include "app/view/facade.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -249,6 +250,19 @@ void ViewMgr::CloseAll(bool isExceptPopup) {
     if (isExceptPopup && name == "PopupView") continue;
     CloseView(name);
   }
+}
+
+void ViewMgr::ShowCovered(const std::string& viewName, bool showLoad, CallBack<> show, CallBack<> finish) {
+  if (showLoad) {
+    if (auto overlay = SceneTransition::gi()) {
+      // The overlay shows the screen once its template is at hand; the wipe reveals after the overlay.
+      overlay->ToView(viewName, std::move(show), std::move(finish));
+      return;
+    }
+    engine::console::Warning("ShowViewWithEffect: no scene transition to show the loading mask for " + viewName);
+  }
+  if (show) show();
+  if (finish) finish();
 }
 
 // ---- registry and flags

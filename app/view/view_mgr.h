@@ -70,8 +70,10 @@ class ViewMgr {
   // template (from the cache, else loaded). Failures are logged; null then.
   static engine::GameObject* GetUIPrefab(const std::string& prefabName, engine::Transform* holder = nullptr);
 
-  // Shows T behind the screen wipe: covers, shows, then reveals. The screen reaches `goCallBack` (null when
-  // none could be shown); it is returned only when the wipe covered at once.
+  // Shows T behind the screen wipe: covers, shows, then reveals. With `showLoad` the screen is shown under
+  // the transition overlay's loading mask (SceneTransition::ToView), and the wipe reveals once the overlay
+  // has uncovered. The shown screen's next Close plays the wipe when `closeEffect`. The screen reaches
+  // `goCallBack` (null when none could be shown); it is returned only when the wipe covered at once.
   template <class T>
   static T* ShowViewWithEffect(bool closeEffect, std::any data = {}, engine::Transform* holder = nullptr,
                                bool showLoad = false, ShowCallBack callBack = {},
@@ -147,6 +149,9 @@ class ViewMgr {
   static void _CloseView(engine::Transform* view);
   static void _CloseView(const std::string& view, engine::GameObject* view_obj);
   static void CloseHandler(const std::string& v_name, engine::GameObject* view);
+  // ShowViewWithEffect once the wipe has covered: `show`, under the loading mask when `showLoad`, then
+  // `finish`.
+  static void ShowCovered(const std::string& viewName, bool showLoad, CallBack<> show, CallBack<> finish);
 };
 
 // On a scene's UI root: hands the scene's root, cameras and layers to the view manager when created.
@@ -186,16 +191,14 @@ T* ViewMgr::ShowViewWithEffect(bool closeEffect, std::any data, engine::Transfor
                                ShowCallBack callBack, CallBack<BaseView*> goCallBack) {
   auto shown = std::make_shared<engine::Ref<T>>();
   engine::Ref<engine::Transform> holderRef(holder);
-  CallBack<> covered([=]() mutable {
-    if (showLoad)
-      engine::console::Warning("ShowViewWithEffect: no scene transition to show the loading mask for " + NameOf<T>());
-    *shown = ShowView<T>(std::move(data), holderRef.get(), std::move(callBack));
+  CallBack<> show([=] { *shown = ShowView<T>(data, holderRef.get(), callBack); });
+  CallBack<> finish([=] {
     T* view = shown->get();
     if (view) view->isCloseEffect = closeEffect;
     if (goCallBack) goCallBack(view);
     ChangeUIEffectManager::Run(false, {});
   });
-  ChangeUIEffectManager::Run(true, covered);
+  ChangeUIEffectManager::Run(true, CallBack<>([=] { ShowCovered(NameOf<T>(), showLoad, show, finish); }));
   return shown->get();
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// Sweeps an alpha edge across the picture on its object. The picture's material holds the visible
+// rectangle as four values, "_AlphaLX", "_AlphaRX" (left and right edge) and "_AlphaBY", "_AlphaTY"
+// (bottom and top edge), in picture coordinates 0..1; a sweep moves one edge, frame by frame, along `curve`.
+//
+// The opening sweep moves the edge named by the mode across the picture until none of it shows; the closing
+// sweep moves it back until all of it shows. Values run a little past 0 and 1 so that the shader's soft
+// edge leaves the picture entirely:
+//
+//   mode         edge      opening        closing
+//   LeftToRight  _AlphaLX  0   -> 1.6     0.7 -> -0.1
+//   RightToLeft  _AlphaRX  1   -> -0.6    0.3 -> 1.1
+//   BottomToUp   _AlphaBY  0   -> 1.6     0.7 -> -0.1
+//   UpToBottom   _AlphaTY  1   -> -0.6    0.3 -> 1.1
+//
+// The other three values stay at the full picture (left 0, right 1, bottom 0, top 1).
+#include <cstdint>
+#include <stdexcept>
+
+#include "core/callback.h"
+#include "engine/base/curve.h"
+#include "engine/object/game_object.h"
+
+namespace engine {
+class Material;
+}  // namespace engine
+
+namespace varel::game {
+
+class UIImageAlphaEffect : public engine::Component {
+ public:
+  enum class Mode : int32_t { LeftToRight = 0, RightToLeft = 1, BottomToUp = 2, UpToBottom = 3 };
+
+  // Speed factor: each frame the curve time advances by 0.06 x rate.
+  float rate = 1;
+  // Curve time to the share of the way from the start value to the end value; a sweep ends once the time
+  // reaches the last key. With no keys a sweep jumps to its end value on its first frame.
+  engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+
+  // Start a sweep from its start value; a sweep already running is dropped with its onEnd, which then never
+  // runs. onEnd runs once, in the frame the sweep ends. Throws std::invalid_argument for a mode outside the
+  // four or a rate that is not a positive number (the sweep would never end).
+  void StartEffect(Mode mode, CallBack<> onEnd = {});
+  void StartEffectReverse(Mode mode, CallBack<> onEnd = {});
+
+  bool running() const { return running_; }
+  // The material the values are written to: the picture's own copy, made on first use and given to the
+  // picture (graphic) on this object when there is one.
+  engine::Material* material();
+
+  void OnFrame() override;
+  void OnDestroyed() override;
+
+  static constexpr float kStep = 0.06f;
+
+ private:
+  void Start(Mode mode, bool reverse, CallBack<> onEnd);
+  void Apply(float value);
+
+  engine::Ref<engine::Material> material_;
+  bool running_ = false;
+  Mode mode_ = Mode::BottomToUp;
+  float from_ = 0;
+  float to_ = 0;
+  float time_ = 0;
+  CallBack<> onEnd_;
+};
+
+}  // namespace varel::game
