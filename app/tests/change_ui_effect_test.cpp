@@ -218,6 +218,27 @@ TEST_F(WipeTest, AScreenOpenedWithEffectClosesBehindTheWipeToo) {
   EXPECT_FALSE(Covering(wipe));
 }
 
+TEST_F(WipeTest, AScreenDestroyedWhileTheWipeCoversIsSkippedAndTheWipeStillReveals) {
+  ChangeUIEffectView* wipe = LoadStory();
+  ASSERT_NE(wipe, nullptr);
+  ProbeView* view = Show("ProbeView");
+  ASSERT_NE(view, nullptr);
+  int handled = 0;
+  game::CallBack<engine::GameObject*> handler([&](engine::GameObject*) { ++handled; });
+  view->allCloseHandler += handler;
+  view->isCloseEffect = true;
+  view->Close();
+  driver.Step(3);
+  view->Close(true);  // at once, without the wipe
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(ViewMgr::GetView("ProbeView"), nullptr);
+  FramesUntil([&] { return !Covering(wipe); });
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(closed, Strings{"ProbeView"});
+  EXPECT_EQ(Place(wipe), 0);
+  EXPECT_NEAR(Edge(wipe), 1.6f, 1e-5f);
+}
+
 // With a loading pause the screen comes up under the transition overlay; the wipe reveals after it.
 class WipeWithOverlayTest : public WipeTest {
  protected:
