@@ -76,12 +76,12 @@ bool EnterManager::NeedUnLock(std::shared_ptr<StageData> stage) {
       if (GetCountByTypeAndType(e.etype(), e.nid()) < e.ncount()) missing.push_back(e);
     if (missing.empty()) {
       std::vector<PTGameElement> costs = stage->Element;
-      CallBack<> confirm([stage, missing] {
+      CallBack<> confirm([stage] {
         auto net = NetworkManager::gi();
         if (!net) return;
         c2l_activity_story_use_prop_unlock req;
         req.set_stage_id(stage->StageID);
-        net->SendPktWithCallback(kUnlockRequest, req, kUnlockReply, NetworkManager::Handler([missing](TcpClientEventArgs args) {
+        net->SendPktWithCallback(kUnlockRequest, req, kUnlockReply, NetworkManager::Handler([stage](TcpClientEventArgs args) {
           if (args.hasErrors) return;
           l2c_activity_story_use_prop_unlock reply;
           if (!reply.ParseFromString(args.msg)) {
@@ -91,7 +91,12 @@ bool EnterManager::NeedUnLock(std::shared_ptr<StageData> stage) {
           std::string json;
           (void)google::protobuf::util::MessageToJsonString(reply, &json);
           engine::console::Log("l2c_activity_story_use_prop_unlock" + json);
-          if (reply.ret() == 1) OpenUnlockingView(missing);
+          if (reply.ret() != 1) return;
+          // The stage is open now: its node redraws, and the player learns that the unlock went through
+          // (an empty requirement screen would tell nothing).
+          if (stage->State == StageState::Close || stage->State == StageState::Lock) stage->State = StageState::Open;
+          Messenger::DispatchEvent<std::shared_ptr<StageData>>(Notif::UPDATE_STAGE_NODE, stage);
+          PopupMessageManager::ShowInfo(std::string("解锁成功"));
         }));
       });
       PopupMessageManager::ShowInfo(PanelType::UnLockingTip,
@@ -126,13 +131,28 @@ std::string EnterManager::ConditionText(const std::vector<std::vector<std::strin
 
 int64_t EnterManager::GetCountByTypeAndType(int type, int resID) {
   auto inventory = Service<InventoryService>();
+  auto account = Service<AccountDataService>();
+  auto characters = Service<CharacterService>();
   switch (static_cast<ResourceType>(type)) {
     case ResourceType::TOOL: return inventory ? inventory->GetItemNum(resID) : 0;
     case ResourceType::GOLD: return inventory ? inventory->Gold() : 0;
     case ResourceType::Diamond: return inventory ? inventory->Diamond() : 0;
-    case ResourceType::SP: {
-      auto account = Service<AccountDataService>();
-      return account ? account->getAccountData().vitality : 0;
+    case ResourceType::PaidDiamond: return inventory ? inventory->PaidDiamond : 0;
+    case ResourceType::FreeDiamond: return inventory ? inventory->FreeDiamond : 0;
+    case ResourceType::SP: return account ? account->getAccountData().vitality : 0;
+    case ResourceType::GOODFEELING: {
+      if (!characters) return 0;
+      auto it = characters->roster.find(resID);
+      return it == characters->roster.end() || !it->second ? 0 : it->second->FavorExp;
+    }
+    case ResourceType::AdminExp: return account ? account->getAccountData().exp : 0;
+    case ResourceType::RoleExp: return characters ? characters->GetExpById(resID) : 0;
+    case ResourceType::FinshExp: return account ? account->getAccountData().fishExp : 0;
+    case ResourceType::NationExp: {
+      if (!account) return 0;
+      auto& nations = account->getAccountData().nationExp;
+      auto it = nations.find(resID);
+      return it == nations.end() ? 0 : it->second;
     }
     default: return -1;
   }

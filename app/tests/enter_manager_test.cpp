@@ -148,17 +148,27 @@ class EnterManagerTest : public varel::testing::ViewTest {
   engine::Ref<NetworkManager> net;
 };
 
-TEST_F(EnterManagerTest, CountsItemsGoldDiamondsAndVitalityOnly) {
+TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
   inventory->Gold(500);
   inventory->Diamond(40);
+  inventory->PaidDiamond = 7;
+  inventory->FreeDiamond = 33;
   account->getAccountData().vitality = 12;
+  account->getAccountData().exp = 900;
+  account->getAccountData().fishExp = 30;
+  account->getAccountData().nationExp[2] = 77;
+  auto role = std::make_shared<CharacterInfo>();
+  role->Id = 5;
+  role->FavorExp = 60;
+  role->LevelExp = 450;
+  CharacterService::gi()->roster[5] = role;
 
   struct Case {
     int type, id;
     int64_t count;
-  } cases[] = {{1, 9001, 3}, {1, 4242, 0}, {3, 0, 500}, {4, 0, 40}, {7, 0, 12}, {0, 0, -1}, {2, 5, -1},
-               {5, 0, -1},   {6, 0, -1},   {10, 5, -1}, {11, 0, -1}, {12, 5, -1}, {13, 0, -1}, {14, 2, -1},
-               {15, 0, -1}};
+  } cases[] = {{1, 9001, 3}, {1, 4242, 0}, {3, 0, 500}, {4, 0, 40}, {5, 0, 7},   {6, 0, 33},  {7, 0, 12},
+               {10, 5, 60},  {11, 0, 900}, {12, 5, 450}, {12, 6, 0}, {13, 0, 30}, {14, 2, 77}, {14, 3, 0},
+               {0, 0, -1},   {2, 5, -1},   {8, 0, -1},   {15, 0, -1}};
   for (const auto& c : cases)
     EXPECT_EQ(enter()->GetCountByTypeAndType(c.type, c.id), c.count) << "type " << c.type << " id " << c.id;
 
@@ -223,7 +233,7 @@ TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) 
   EXPECT_EQ(Rows(view), (std::vector<Texts>{{"星尘", "3/10", "1 第一章 第五关", "2 商城", "3 金币副本"},
                                             {"", "40/50"},
                                             {"体力", "12/20"},
-                                            {"", "-1/1"}}));
+                                            {"", "0/1"}}));  // paid diamonds counted too
   EXPECT_FALSE(view->BigItem->activeSelf());
   EXPECT_FALSE(view->SmallItem->activeSelf());
   for (auto& row : view->Items) EXPECT_TRUE(row->activeSelf());
@@ -250,11 +260,14 @@ TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) 
   EXPECT_EQ(Rows(view), (std::vector<Texts>{{"体力", "12/30"}}));
 }
 
-TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndOnlyASuccessfulUnlockOpensTheScreen) {
+TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTheNode) {
   inventory->materials[9001] = 10;
   PreloadUnlockingView();
   auto stage = Stage(8004, StageState::Lock, StageMapType::Activity);
   stage->Element = {Element(1, 9001, 10)};
+  std::vector<std::shared_ptr<StageData>> refreshed;
+  Messenger::AddEventListener(Notif::UPDATE_STAGE_NODE, CallBack<std::shared_ptr<StageData>>(
+                                                            [&](std::shared_ptr<StageData> s) { refreshed.push_back(s); }));
 
   EXPECT_TRUE(enter()->NeedUnLock(stage));
   EXPECT_TRUE(opened.empty());
@@ -288,13 +301,16 @@ TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndOnlyASuccessfulUnlockOpensTh
   reply(false, 0);  // a refusal is only logged
   EXPECT_TRUE(log.Contains("l2c_activity_story_use_prop_unlock{}"));
   EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(stage->State, StageState::Lock);
+  EXPECT_TRUE(refreshed.empty());
+  EXPECT_TRUE(Tips().empty());
 
   reply(false, 1);
   EXPECT_TRUE(log.Contains("l2c_activity_story_use_prop_unlock{\"ret\":1}"));
-  EXPECT_EQ(opened, (std::vector<std::string>{"UnlockingView"}));
-  ASSERT_NE(Unlocking(), nullptr);
-  EXPECT_TRUE(Unlocking()->Items.empty());  // nothing was missing
-  EXPECT_TRUE(Tips().empty());
+  EXPECT_EQ(stage->State, StageState::Open);
+  EXPECT_EQ(refreshed, (std::vector<std::shared_ptr<StageData>>{stage}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"解锁成功"}));
+  EXPECT_TRUE(opened.empty());  // no empty requirement screen
 }
 
 TEST_F(EnterManagerTest, SourceTextGivesLevelAndShopDefaults) {
