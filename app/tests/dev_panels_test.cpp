@@ -1,10 +1,26 @@
-#include "core/dev_panels.h"
+#include "app/dev/dev_panels.h"
+
+#include <nlohmann/json.hpp>
 
 #include "app/quality/graphics_settings.h"
+#include "config/item_equip_db.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/assets/resources.h"
+#include "engine/input/input_driver.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_changing.h"
+#include "net/game_tcp_client.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -52,13 +68,14 @@ TEST_F(DevPanelsTest, DebugViewKeepsTheLatestLogMessages) {
   engine::console::Error("bad");
   EXPECT_EQ(view->msgQueue.back(), "badError");
 
-  int closes = 0;
-  DebugView::SetConnectionCloser([&closes] { ++closes; });
   view->testTcpClose = true;
-  driver.Step(2);
-  EXPECT_EQ(closes, 1);
+  driver.Step(2);  // no network client: nothing to close
   EXPECT_FALSE(view->testTcpClose);
-  DebugView::SetConnectionCloser(nullptr);
+  GameTcpClient::Create();
+  view->testTcpClose = true;
+  driver.Step();
+  EXPECT_TRUE(GameTcpClient::gi()->closed);
+  EXPECT_FALSE(view->testTcpClose);
   engine::Object::DestroyImmediate(go);
   engine::console::Log("after");  // the listener went with the component
 }
@@ -149,6 +166,136 @@ TEST_F(DevPanelsTest, PanelsShowFiguresAndSwitchCamerasAndGraphics) {
   PerformanceDebugger::OnGUI(gui, style, monitor);
   EXPECT_EQ(effect->quality(), engine::PostProcessQuality::Basic);
   EXPECT_EQ(GraphicsSettings::activeTier, GraphicsTier::Tier1);
+}
+
+TEST_F(DevPanelsTest, TheDebugViewCutsTheConnectionInTheFrameAfterAMessageWasWritten) {
+  MainThreadDispatcher::Create(true);
+  GameTcpClient::Create();
+  auto client = GameTcpClient::gi();
+  client->isInitReady = true;
+  auto* view = engine::GameObject::Create("Debug")->AddComponent<DebugView>();
+  view->testSendMsgTcpClose = true;
+
+  // What the write thread does after each message it wrote.
+  auto written = [](int id) {
+    MainThreadDispatcher::Enqueue(CallBack<>([id] { Messenger::DispatchEvent<int>(Notif::TEST_SEND_MSG_TCP_CLOSE, id); }));
+  };
+  written(0);  // not a message id: ignored
+  driver.Step();
+  EXPECT_FALSE(client->closed);
+  written(53900);
+  EXPECT_FALSE(client->closed);
+  driver.Step();
+  EXPECT_TRUE(client->closed);
+  EXPECT_TRUE(client->close_call);
+  EXPECT_FALSE(client->isInitReady);
+  EXPECT_FALSE(view->testSendMsgTcpClose);
+
+  client->closed = false;
+  written(53903);
+  driver.Step();
+  EXPECT_FALSE(client->closed);  // once only
+}
+
+TEST_F(DevPanelsTest, OutfitOperationsChangeOnlyTheClientsCopy) {
+  auto* view = engine::GameObject::Create("Debug")->AddComponent<DebugView>();
+  auto& owned = InventoryService::EquipItemInventory;
+  owned.Set(30101, std::make_shared<EquipItem>(30101, 7, 3, 1, 250, 2));
+
+  view->GetClothes();  // no outfit table: reported, nothing added
+  EXPECT_EQ(owned.size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "outfit table"));
+
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(nlohmann::json{{"ItemEquip", {{{"Id", 30101}}, {{"Id", 30102}}, {{"Id", 30201}}}}});
+  view->GetClothes();
+  ASSERT_EQ(owned.Keys(), (std::vector<int>{30101, 30102, 30201}));
+  const EquipItem& kept = **owned.Find(30101);  // already owned: unchanged
+  EXPECT_EQ(std::vector<int>({kept.level, kept.star, kept.amount, kept.exp, kept.skilllevel}),
+            (std::vector<int>{7, 3, 1, 250, 2}));
+  const EquipItem& added = **owned.Find(30201);
+  EXPECT_EQ(std::vector<int>({added.id, added.level, added.star, added.amount, added.exp, added.skilllevel}),
+            (std::vector<int>{30201, 1, 1, 10, 1, 5}));
+
+  view->MinAllSkillLevel();
+  for (auto& [id, item] : owned) EXPECT_EQ(item->skilllevel, 1) << id;
+  view->MaxAllSkillLevel();
+  for (auto& [id, item] : owned) EXPECT_EQ(item->skilllevel, 5) << id;
+}
+
+TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachTime) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/app/tests/fixtures/Resources");
+  ResourceManager::Create(true);
+  auto* view = engine::GameObject::Create("Debug")->AddComponent<DebugView>();
+  TmpStaticDataSave::ClothingChangeRoleID(3);
+
+  view->CheckCutIn();  // no model capture: reported
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "role 3"));
+  EXPECT_TRUE(ClothChanging::cutInDressRequests.empty());
+
+  auto* capture = engine::GameObject::Create("Capture")->AddComponent<Live2DCapture>();
+  auto* holder = engine::GameObject::Create("Holder3");
+  engine::GameObject::Create("Model")->transform()->SetParent(holder->transform());
+  capture->avatarHolderMap[3].holder = holder;
+
+  view->CheckCutIn();
+  ASSERT_EQ(holder->transform()->childCount(), 2);
+  engine::Transform* cutIn = holder->transform()->GetChild(1);
+  EXPECT_EQ(cutIn->gameObject()->name(), "Role3CutIn");
+  EXPECT_EQ(cutIn->localPosition(), (engine::Vector3{-0.308f, 0.183f, 8.72f}));
+  EXPECT_EQ(cutIn->gameObject()->layer(), 12);
+  EXPECT_EQ(cutIn->Find("Drawables/Hair")->gameObject()->layer(), 12);
+
+  cutIn->SetAsFirstSibling();
+  view->CheckCutIn();  // reused as it is
+  EXPECT_EQ(holder->transform()->childCount(), 2);
+  EXPECT_EQ(holder->transform()->GetChild(0), cutIn);
+  ASSERT_EQ(ClothChanging::cutInDressRequests.size(), 2u);
+  for (const auto& request : ClothChanging::cutInDressRequests) {
+    EXPECT_EQ(request.model.get(), cutIn->gameObject());
+    EXPECT_EQ(request.roleId, 3);
+    EXPECT_EQ(request.mode, ClothChanging::ClothingMode::Battle);
+  }
+
+  TmpStaticDataSave::ClothingChangeRoleID(4);
+  capture->avatarHolderMap[4].holder = engine::GameObject::Create("Holder4");
+  view->CheckCutIn();  // no template for this character: reported, nothing made
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CutIns/role4_skill/Role4_skills.prefab"));
+  EXPECT_EQ(capture->avatarHolderMap[4].holder->transform()->childCount(), 0);
+}
+
+TEST_F(DevPanelsTest, TheModelTabSwitchesTheCapturedHolders) {
+  RecordingGui gui;
+  DevGuiStyle style;
+  FixedMonitor monitor;
+  auto* capture = engine::GameObject::Create("Capture")->AddComponent<Live2DCapture>();
+  auto* one = engine::GameObject::Create("Holder1");
+  auto* two = engine::GameObject::Create("Holder2");
+  two->SetActive(false);
+  capture->avatarHolderMap[2].holder = two;
+  capture->avatarHolderMap[1].holder = one;
+  gui.toolbarAnswers["概览"] = 1;
+  gui.toggleAnswers["1开启"] = false;
+  PerformanceDebugger::OnGUI(gui, style, monitor);
+  EXPECT_EQ(gui.drawn, (std::vector<std::string>{"Live2D角色模型开关", "+1开启", "-2关闭"}));
+  EXPECT_FALSE(one->activeSelf());
+  EXPECT_FALSE(two->activeSelf());
+}
+
+TEST_F(DevPanelsTest, TmpTesterSwitchesTheModeAndResetsTheGlobalTime) {
+  engine::Shader::SetGlobalVector("_Time", engine::Vector4{1, 2, 3, 4});
+  auto* go = engine::GameObject::Create("Tester");
+  auto* image = go->AddComponent<engine::Image>();
+  image->material(engine::Material::Create("UI/Default"));
+  go->AddComponent<TmpTester>();
+  driver.Step();
+  engine::InputDriver input(driver);
+  input.PressKey(engine::KeyCode::W);
+  EXPECT_EQ(image->material()->GetInt("_Mode"), 1);
+  EXPECT_EQ(engine::Shader::GetGlobalVector("_Time"), (engine::Vector4{1, 2, 3, 4}));
+  input.PressKey(engine::KeyCode::E);
+  EXPECT_EQ(image->material()->GetInt("_Mode"), 2);
+  EXPECT_EQ(engine::Shader::GetGlobalVector("_Time"), engine::Vector4::zero());
 }
 
 }  // namespace
