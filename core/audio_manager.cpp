@@ -29,11 +29,6 @@ std::optional<MixerGroup> ParseGroup(const std::string& name) {
   return std::nullopt;
 }
 
-AudioManager::AssetSource& Assets() {
-  static AudioManager::AssetSource source;
-  return source;
-}
-
 // Playback ids only need to differ from each other; the game's shared generator stays untouched.
 engine::Random& UidRandom() {
   static engine::Random random;
@@ -47,12 +42,10 @@ std::string MixerGroupName(MixerGroup group) {
   return i < kGroupNames.size() ? kGroupNames[i] : std::string();
 }
 
-void AudioManager::SetAssetSource(AssetSource source) { Assets() = std::move(source); }
+void AudioManager::SetAssetSource(AssetSource source) { varel::game::SetAssetSource(std::move(source)); }
 
 engine::Object* AudioManager::LoadAsset(const std::string& url, std::type_index type) {
-  const AssetSource& source = Assets();
-  if (!source.load || (source.available && !source.available())) return nullptr;
-  return source.load(url, type);
+  return LoadThroughAssetSource(url, type);
 }
 
 // ---- set-up
@@ -307,8 +300,7 @@ int AudioManager::PlayUISound(const std::string& clipNameWithSuffix, bool isLoop
 
 int AudioManager::PlayWordSound(int index, CallBack<> endCallBack) {
   int n = index == -1 ? engine::SharedRandom().Range(1, 9) : std::clamp(index, 1, 8);
-  const AssetSource& source = Assets();
-  bool managed = source.load && (!source.available || source.available());
+  const bool managed = AssetSourceAvailable();
   engine::AudioClip* clip = nullptr;
   if (managed)
     clip = Load<engine::AudioClip>(fmt::format("{0}word{1}.ogg", WordSoundFolder, n));

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/asset_source.h"
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/audio/audio_source.h"
@@ -154,15 +155,9 @@ class AudioManager : public SingleMonoBehaviour<AudioManager> {
   static constexpr const char* BgmFolder = "AudioClip/Bgm/";
   static constexpr const char* WordSoundFolder = "AudioClip/Word/";
 
-  // How assets reach the resource manager, which lives above this library and plugs itself in here.
-  struct AssetSource {
-    // Whether the resource manager exists now.
-    std::function<bool()> available;
-    // The asset at `url` (a path with its extension) through the manager's cache; null when missing.
-    std::function<engine::Object*(const std::string& url, std::type_index type)> load;
-  };
-  // An empty source (the default) means no resource manager: nothing loads but the word sounds, which
-  // fall back to the built-in resources.
+  // How assets reach the resource manager (core/asset_source.h). An empty source (the default) means no
+  // resource manager: nothing loads but the word sounds, which fall back to the built-in resources.
+  using AssetSource = varel::game::AssetSource;
   static void SetAssetSource(AssetSource source);
 
   // The voice language; other parts read it directly.

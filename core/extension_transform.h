@@ -1,7 +1,9 @@
 #pragma once
 // Operations on a subtree of the object tree (the root and all its descendants, visited root first, then
 // each child's subtree in child order): layers, search by name, collecting descendants with their paths or
-// texts, hiding or destroying children, and the transparency or colour of every UI graphic below a root.
+// texts, hiding or destroying children, and the transparency or colour of every UI graphic or character
+// model drawable below a root.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,4 +43,12 @@ class ExtensionTransform {
   static void SetAllChildAlpha(engine::Transform* root, const engine::Color& color);
   // Logs "alpha:name" of the root's UI graphic, when it has one.
   static void DebugAllChildAlpha(engine::Transform* root);
+
+  // The layered character runtime lives above this library and plugs in how one object's drawable renderer
+  // takes a colour: set it, then swap the meshes so that it shows at once. Objects without a drawable
+  // renderer are left alone. An empty function (the default: no runtime) leaves every object alone.
+  using PersonModelTint = std::function<void(engine::GameObject& object, const engine::Color& color)>;
+  static void SetPersonModelTint(PersonModelTint tint);
+  // The colour of every character model drawable of the subtree.
+  static void SetAllPersonModelOpacity(engine::Transform* root, const engine::Color& color);
 };

@@ -1,19 +1,14 @@
 #include "net/game_tcp_client.h"
 
-#include "core/dev_panels.h"
 #include "core/timer_manager.h"
 
 namespace varel::game {
 
 namespace {
-// TimerManager::TimeScale writes the client's copy whenever the client exists; the developer panel cuts the
-// connection through the client.
+// TimerManager::TimeScale writes the client's copy whenever the client exists.
 const bool g_sinkInstalled = [] {
   TimerManager::SetNetworkTimeScaleSink([](float value) {
     if (auto client = GameTcpClient::gi()) client->timeScale = value;
-  });
-  DebugView::SetConnectionCloser([] {
-    if (auto client = GameTcpClient::gi()) client->Close();
   });
   return true;
 }();

@@ -10,6 +10,7 @@
 #include "engine/base/text.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/serialize.h"
+#include "game/notices/notification_service.h"
 #include "net/auth_processor.h"
 
 namespace varel::game {
@@ -85,7 +86,10 @@ void NativeDataManager::OnReturnToLogin() {
   Data.reset();
 }
 
-void NativeDataManager::OnApplicationPause() { SaveToDisk(); }
+void NativeDataManager::OnApplicationPause() {
+  if (auto notices = NotificationService::gi(); notices && Data) notices->RegisterNotification();
+  SaveToDisk();
+}
 
 void NativeDataManager::OnApplicationQuit() { SaveToDisk(); }
 

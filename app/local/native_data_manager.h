@@ -27,7 +27,8 @@ class NativeDataManager : public SingleClass<NativeDataManager> {
   void InitializeData();
   // Writes the store and closes it; nothing when it is closed.
   void OnReturnToLogin();
-  // Pause and resume alike.
+  // Pause and resume alike: with the store open, the local notifications are registered anew (when their
+  // service exists), then the store is written.
   void OnApplicationPause();
   void OnApplicationQuit();
   void SaveToDisk();

@@ -9,6 +9,7 @@
 #include "engine/loop/loop.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
+#include "game/notices/notification_service.h"
 #include "net/auth_processor.h"
 #include "tests/support/game_fixture.h"
 
@@ -157,6 +158,48 @@ TEST_F(NativeDataTest, PauseWritesAnOpenStoreAndLeavesAClosedOneAlone) {
   EXPECT_EQ(engine::Prefs::GetString("alice"), before);
   store->OnReturnToLogin();  // closed: nothing
   EXPECT_EQ(engine::Prefs::GetString("alice"), before);
+}
+
+TEST_F(NativeDataTest, PauseRegistersTheLocalNotificationsAnewWhileTheStoreIsOpen) {
+  auto store = Open("alice");
+  store->OnApplicationPause();  // no notification service: only the write
+
+  NotificationService::Create();
+  auto notices = NotificationService::gi();
+  AccountDataService::Create();
+  auto account = AccountDataService::gi();
+  account->MaxVitality = 120;
+  account->getAccountData().vitality = 80;
+  notices->vitalityCollectTimes = {1000, 2000};
+  notices->vitalityFullTime = 3000;
+  notices->explorationEndTime = 4000;
+  notices->registered = {{"stale", 1}};
+
+  auto kinds = [&] {
+    std::vector<std::string> out;
+    for (const auto& n : notices->registered) out.push_back(n.kind + "@" + std::to_string(n.fireTime));
+    return out;
+  };
+  store->OnApplicationPause();
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"vitality_Collect@1000", "vitality_Collect@2000", "vitality_Full@3000",
+                                               "exploration@4000"}));
+
+  store->SetBool("vitality_Collect", false);
+  account->getAccountData().vitality = 120;  // full already
+  notices->explorationEndTime = 0;           // no task runs
+  store->OnApplicationPause();
+  EXPECT_TRUE(notices->registered.empty());
+
+  account->getAccountData().vitality = 10;
+  store->SetBool("vitality_Full", false);
+  store->SetBool("vitality_Collect", true);
+  store->OnApplicationPause();
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"vitality_Collect@1000", "vitality_Collect@2000"}));
+
+  store->OnReturnToLogin();
+  notices->registered.clear();
+  store->OnApplicationPause();  // closed: nothing registered
+  EXPECT_TRUE(notices->registered.empty());
 }
 
 TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {

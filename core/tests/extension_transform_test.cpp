@@ -146,5 +146,22 @@ TEST_F(ExtensionTransformTest, SetLayContainChlidsSetsTheWholeSubtree) {
   for (Transform* t : {root, b, c}) EXPECT_EQ(t->gameObject()->layer(), 0);
 }
 
+TEST_F(ExtensionTransformTest, PersonModelOpacityReachesEveryObjectOfTheSubtreeThroughTheRuntime) {
+  const engine::Color tint{1, 1, 1, 0.4f};
+  ExtensionTransform::SetAllPersonModelOpacity(root, tint);  // no model runtime: nothing to do, no failure
+
+  std::vector<std::string> visited;
+  ExtensionTransform::SetPersonModelTint([&](GameObject& object, const engine::Color& color) {
+    EXPECT_EQ(color, tint);
+    visited.push_back(object.name());
+  });
+  ExtensionTransform::SetAllPersonModelOpacity(a, tint);
+  EXPECT_EQ(visited, (std::vector<std::string>{"A", "A1", "Deep", "Name"}));
+  visited.clear();
+  ExtensionTransform::SetAllPersonModelOpacity(nullptr, tint);
+  EXPECT_TRUE(visited.empty());
+  ExtensionTransform::SetPersonModelTint(nullptr);
+}
+
 }  // namespace
 }  // namespace varel::game

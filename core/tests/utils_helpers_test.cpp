@@ -1,13 +1,16 @@
 #include "core/utils/helpers.h"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/asset_source.h"
 #include "core/utils/string_extensions.h"
+#include "engine/assets/assets.h"
 #include "engine/loop/time.h"
 #include "tests/support/game_fixture.h"
 
@@ -152,6 +155,32 @@ TEST_F(HelpersTest, EngineWaitTaskCompletesAfterScaledGameTime) {
   driver.Step(2);  // 0.35 s
   EXPECT_TRUE(wait.IsCompleted());
   EXPECT_FALSE(wait.IsFaulted());
+}
+
+TEST_F(HelpersTest, LoadWithWaitingAnimationLoadsThenShowsAndHidesTheOverlay) {
+  std::vector<std::string> calls;
+  auto* asset = engine::Object::New<engine::TextAsset>("text");
+  SetAssetSource({[] { return true; }, [&](const std::string& url, std::type_index type) -> engine::Object* {
+                    calls.push_back("load " + url);
+                    return type == typeid(engine::TextAsset) && url == "Texts/a.txt" ? asset : nullptr;
+                  }});
+  Utils::SetWaitingOverlay({[&](float waitTime, int priority) {
+                              EXPECT_TRUE(std::isinf(waitTime));
+                              calls.push_back("wait " + std::to_string(priority));
+                            },
+                            [&](int priority) { calls.push_back("stop " + std::to_string(priority)); }});
+
+  EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/a.txt"), asset);
+  EXPECT_EQ(calls, (std::vector<std::string>{"load Texts/a.txt", "wait 0", "stop 0"}));
+  EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/none.txt"), nullptr);
+
+  // Without a resource manager: reported, the overlay still flashes, nothing returned.
+  SetAssetSource({});
+  calls.clear();
+  EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/a.txt"), nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"wait 0", "stop 0"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Texts/a.txt"));
+  Utils::SetWaitingOverlay({});
 }
 
 }  // namespace

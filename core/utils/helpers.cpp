@@ -6,9 +6,11 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 
+#include "core/asset_source.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 
@@ -137,5 +139,26 @@ void DoAndroidHelperAsync(AndroidHelperAction action) {
 void FlushAndroidUiThread() { AndroidUi().Flush(); }
 
 engine::Task<void> StartEngineWaitTask(float delayTime) { return engine::Delay(delayTime); }
+
+namespace {
+WaitingOverlay& Overlay() {
+  static WaitingOverlay overlay;
+  return overlay;
+}
+}  // namespace
+
+void SetWaitingOverlay(WaitingOverlay overlay) { Overlay() = std::move(overlay); }
+
+engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::type_index type) {
+  engine::Object* asset = nullptr;
+  if (AssetSourceAvailable())
+    asset = LoadThroughAssetSource(path, type);
+  else
+    engine::console::Error("LoadResourceWithWaitingAnimation: no resource manager to load " + path);
+  const WaitingOverlay& overlay = Overlay();
+  if (overlay.wait) overlay.wait(std::numeric_limits<float>::infinity(), 0);
+  if (overlay.stopWait) overlay.stopWait(0);
+  return asset;
+}
 
 }  // namespace varel::game::Utils

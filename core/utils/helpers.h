@@ -1,14 +1,16 @@
 #pragma once
 // Small helpers many parts share: shared layout values, a UI-to-effect position scale, a tolerant float
 // comparison, colours from HTML texts, the test and decipher step for config texts, the host app's Android
-// helper, and an awaitable timed wait.
+// helper, an awaitable timed wait, and a load behind the loading overlay.
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 
 #include "engine/base/color.h"
 #include "engine/base/math.h"
 #include "engine/loop/task.h"
+#include "engine/object/object.h"
 #include "engine/platform/host.h"
 
 namespace varel::game::Utils {
@@ -68,5 +70,24 @@ void FlushAndroidUiThread();
 
 // Completes once `delayTime` seconds of game time (scaled) have passed.
 engine::Task<void> StartEngineWaitTask(float delayTime);
+
+// The popup queue's loading overlay, which lives above this library and plugs itself in. `wait` shows it
+// with the default loading kind, no callback, time counting on and no text; `stopWait` hides it with the
+// default kind and no callback.
+struct WaitingOverlay {
+  std::function<void(float waitTime, int waitPriority)> wait;
+  std::function<void(int waitPriority)> stopWait;
+};
+// An empty overlay (the default) means no popup queue: nothing is shown.
+void SetWaitingOverlay(WaitingOverlay overlay);
+
+// The asset at `path` through the resource manager (cached, no completion handler), then the loading
+// overlay shown without end and hidden at once. Null when the asset is missing or there is no resource
+// manager (logged).
+engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::type_index type);
+template <class T>
+T* LoadResourceWithWaitingAnimation(const std::string& path) {
+  return dynamic_cast<T*>(LoadResourceWithWaitingAnimation(path, typeid(T)));
+}
 
 }  // namespace varel::game::Utils

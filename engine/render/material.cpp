@@ -22,6 +22,39 @@ ShaderCache& Shaders() {
 
 Shader::Shader(std::string name) { this->name(std::move(name)); }
 
+std::map<std::string, Material::Value, std::less<>>& Material::Globals() {
+  static auto* globals = [] {
+    auto* made = new std::map<std::string, Value, std::less<>>();
+    loop::AddResetHandler([made] { made->clear(); });
+    return made;
+  }();
+  return *globals;
+}
+
+void Shader::SetGlobalFloat(std::string_view name, float value) {
+  Material::Globals().insert_or_assign(std::string(name), value);
+}
+
+void Shader::SetGlobalVector(std::string_view name, const Vector4& value) {
+  Material::Globals().insert_or_assign(std::string(name), value);
+}
+
+float Shader::GetGlobalFloat(std::string_view name) {
+  auto& globals = Material::Globals();
+  auto it = globals.find(name);
+  if (it == globals.end()) return 0.0f;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return 0.0f;
+}
+
+Vector4 Shader::GetGlobalVector(std::string_view name) {
+  auto& globals = Material::Globals();
+  auto it = globals.find(name);
+  if (it == globals.end()) return Vector4::zero();
+  if (auto* v = std::get_if<Vector4>(&it->second)) return *v;
+  return Vector4::zero();
+}
+
 Shader* Shader::Find(std::string_view name) {
   if (name.empty()) return nullptr;
   auto& cache = Shaders().byName;
@@ -93,6 +126,13 @@ void Material::Put(std::string_view name, Value value) {
   properties_.push_back(Property{std::string(name), std::move(value)});
 }
 
+const Material::Value* Material::ValueOf(std::string_view name) const {
+  if (const Property* p = FindProperty(name)) return &p->value;
+  auto& globals = Globals();
+  auto it = globals.find(name);
+  return it == globals.end() ? nullptr : &it->second;
+}
+
 bool Material::HasProperty(std::string_view name) const { return FindProperty(name) != nullptr; }
 
 std::vector<std::string> Material::GetPropertyNames() const {
@@ -110,49 +150,49 @@ bool Material::GetPropertyType(std::string_view name, MaterialPropertyType& out)
 }
 
 float Material::GetFloat(std::string_view name) const {
-  const Property* p = FindProperty(name);
-  if (!p) return 0.0f;
-  if (auto* f = std::get_if<float>(&p->value)) return *f;
-  if (auto* i = std::get_if<int>(&p->value)) return static_cast<float>(*i);
+  const Value* v = ValueOf(name);
+  if (!v) return 0.0f;
+  if (auto* f = std::get_if<float>(v)) return *f;
+  if (auto* i = std::get_if<int>(v)) return static_cast<float>(*i);
   return 0.0f;
 }
 
 void Material::SetFloat(std::string_view name, float value) { Put(name, value); }
 
 int Material::GetInt(std::string_view name) const {
-  const Property* p = FindProperty(name);
-  if (!p) return 0;
-  if (auto* i = std::get_if<int>(&p->value)) return *i;
-  if (auto* f = std::get_if<float>(&p->value)) return mathf::TruncToInt(*f);
+  const Value* v = ValueOf(name);
+  if (!v) return 0;
+  if (auto* i = std::get_if<int>(v)) return *i;
+  if (auto* f = std::get_if<float>(v)) return mathf::TruncToInt(*f);
   return 0;
 }
 
 void Material::SetInt(std::string_view name, int value) { Put(name, value); }
 
 Color Material::GetColor(std::string_view name) const {
-  const Property* p = FindProperty(name);
-  if (!p) return Color::clear();
-  if (auto* c = std::get_if<Color>(&p->value)) return *c;
-  if (auto* v = std::get_if<Vector4>(&p->value)) return Color{v->x, v->y, v->z, v->w};
+  const Value* v = ValueOf(name);
+  if (!v) return Color::clear();
+  if (auto* c = std::get_if<Color>(v)) return *c;
+  if (auto* vec = std::get_if<Vector4>(v)) return Color{vec->x, vec->y, vec->z, vec->w};
   return Color::clear();
 }
 
 void Material::SetColor(std::string_view name, const Color& value) { Put(name, value); }
 
 Vector4 Material::GetVector(std::string_view name) const {
-  const Property* p = FindProperty(name);
-  if (!p) return Vector4::zero();
-  if (auto* v = std::get_if<Vector4>(&p->value)) return *v;
-  if (auto* c = std::get_if<Color>(&p->value)) return Vector4{c->r, c->g, c->b, c->a};
+  const Value* v = ValueOf(name);
+  if (!v) return Vector4::zero();
+  if (auto* vec = std::get_if<Vector4>(v)) return *vec;
+  if (auto* c = std::get_if<Color>(v)) return Vector4{c->r, c->g, c->b, c->a};
   return Vector4::zero();
 }
 
 void Material::SetVector(std::string_view name, const Vector4& value) { Put(name, value); }
 
 Texture2D* Material::GetTexture(std::string_view name) const {
-  const Property* p = FindProperty(name);
-  if (!p) return nullptr;
-  if (auto* t = std::get_if<Ref<Texture2D>>(&p->value)) return t->get();
+  const Value* v = ValueOf(name);
+  if (!v) return nullptr;
+  if (auto* t = std::get_if<Ref<Texture2D>>(v)) return t->get();
   return nullptr;
 }
 

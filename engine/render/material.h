@@ -2,6 +2,7 @@
 // Materials as data: a shader chosen by name and named properties (floats, ints, colours, vectors,
 // textures). Nothing is compiled or drawn; the UI and renderers read and compare the values.
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ class Shader : public Object {
 
   explicit Shader(std::string name);
 
+  // Global values: what every material reads for a name it holds no property of. They last until the
+  // engine is reset.
+  static void SetGlobalFloat(std::string_view name, float value);
+  static void SetGlobalVector(std::string_view name, const Vector4& value);
+  static float GetGlobalFloat(std::string_view name);
+  static Vector4 GetGlobalVector(std::string_view name);
+
  private:
   int renderQueue_ = kQueueTransparent;
 };
@@ -61,8 +69,9 @@ class Material : public Object {
   int renderQueue() const;
   void renderQueue(int queue);
 
-  // Properties exist once set. Reads of a missing property give the type's zero (transparent black, null
-  // texture); ints and floats read each other's values, as colours and vectors do.
+  // Properties exist once set. A missing property reads the global value of that name (Shader::SetGlobal*),
+  // else the type's zero (transparent black, null texture); ints and floats read each other's values, as
+  // colours and vectors do.
   bool HasProperty(std::string_view name) const;
   std::vector<std::string> GetPropertyNames() const;
   bool GetPropertyType(std::string_view name, MaterialPropertyType& out) const;
@@ -98,7 +107,11 @@ class Material : public Object {
     std::string name;
     Value value;
   };
+  friend class Shader;
   const Property* FindProperty(std::string_view name) const;
+  // The material's own value of that name, else the global one, else null.
+  const Value* ValueOf(std::string_view name) const;
+  static std::map<std::string, Value, std::less<>>& Globals();
   void Put(std::string_view name, Value value);
 
   Ref<Shader> shader_;

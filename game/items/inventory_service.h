@@ -2,10 +2,14 @@
 // What the player owns: currencies and materials (client copy of the server's state).
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "config/item_db.h"
 #include "core/messenger.h"
 #include "core/singleton.h"
+#include "engine/base/ordered_map.h"
+#include "engine/loop/loop.h"
+#include "game/items/equip_item.h"
 
 namespace varel::game {
 
@@ -13,6 +17,8 @@ class InventoryService : public BaseService<InventoryService> {
  public:
   // Id of the public-opinion item.
   static inline int publicOpinionItemId = 0;
+  // The outfits the player owns, by outfit id (client copy); emptied on an engine reset.
+  static inline engine::OrderedMap<int, std::shared_ptr<EquipItem>> EquipItemInventory;
 
   // Material counts by item id.
   std::map<int, int64_t> materials;
@@ -43,5 +49,10 @@ class InventoryService : public BaseService<InventoryService> {
   int64_t gold = 0;
   int32_t diamond = 0;
 };
+
+namespace detail {
+inline const int kResetEquipItemInventory =
+    engine::loop::AddResetHandler([] { InventoryService::EquipItemInventory.Clear(); });
+}  // namespace detail
 
 }  // namespace varel::game

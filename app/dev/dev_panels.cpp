@@ -1,8 +1,12 @@
-#include "core/dev_panels.h"
+#include "app/dev/dev_panels.h"
+
+#include <fmt/format.h>
 
 #include <charconv>
 
 #include "app/quality/graphics_settings.h"
+#include "config/item_equip_db.h"
+#include "core/extension_transform.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -18,22 +22,18 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
+#include "net/game_tcp_client.h"
+#include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
 namespace {
-
-std::function<void()>& ConnectionCloser() {
-  static std::function<void()> close;
-  return close;
-}
-
-PerformanceDebugger::HolderSource& HolderSourceSlot() {
-  static PerformanceDebugger::HolderSource source;
-  return source;
-}
 
 const char* LevelName(engine::LogLevel level) {
   switch (level) {
@@ -56,10 +56,8 @@ std::string NameOf(const engine::Transform* t) { return t ? t->gameObject()->nam
 
 // ---- DebugView
 
-void DebugView::SetConnectionCloser(std::function<void()> close) { ConnectionCloser() = std::move(close); }
-
 void DebugView::CloseConnection() {
-  if (ConnectionCloser()) ConnectionCloser()();
+  if (auto client = GameTcpClient::gi()) client->Close();
 }
 
 void DebugView::OnCreated() {
@@ -91,6 +89,54 @@ void DebugView::OnSendMsg(int msgId) {
 void DebugView::OnLogMessage(const std::string& text, const std::string& stackTrace, const std::string& level) {
   if (msgQueue.size() > kKeptMessages) msgQueue.pop_front();
   msgQueue.push_back(text + stackTrace + level);
+}
+
+void DebugView::SetAllSkillLevels(int level) {
+  for (auto& [id, item] : InventoryService::EquipItemInventory)
+    if (item) item->skilllevel = level;
+}
+
+void DebugView::MaxAllSkillLevel() { SetAllSkillLevels(5); }
+
+void DebugView::MinAllSkillLevel() { SetAllSkillLevels(1); }
+
+void DebugView::GetClothes() {
+  auto table = ItemEquipDB::gi();
+  if (!table) {
+    engine::console::Error("GetClothes: the outfit table is not loaded");
+    return;
+  }
+  auto& owned = InventoryService::EquipItemInventory;
+  for (const auto& row : table->GetAllData())
+    if (!owned.Contains(row->Id)) owned.Set(row->Id, std::make_shared<EquipItem>(row->Id, 1, 1, 10, 1, 5));
+}
+
+void DebugView::CheckCutIn() {
+  const int roleId = TmpStaticDataSave::ClothingChangeRoleID();
+  auto capture = Live2DCapture::gi();
+  engine::GameObject* holder = capture ? capture->GetRoleHolder(roleId) : nullptr;
+  if (!holder) {
+    engine::console::Error(fmt::format("CheckCutIn: role {0} has no captured model holder", roleId));
+    return;
+  }
+  const std::string name = fmt::format("Role{0}CutIn", roleId);
+  engine::Transform* cutIn = holder->transform()->Find(name);
+  if (!cutIn) {
+    const std::string path = fmt::format("CutIns/role{0}_skill/Role{0}_skills.prefab", roleId);
+    auto resources = ResourceManager::gi();
+    engine::GameObject* prefab = resources ? resources->LoadResources<engine::GameObject>(path) : nullptr;
+    if (!prefab) {
+      engine::console::Error("CheckCutIn: no cut-in template " + path);
+      return;
+    }
+    engine::GameObject* made = engine::Instantiate(prefab, holder->transform());
+    made->name(name);
+    cutIn = made->transform();
+    cutIn->localPosition(engine::Vector3{-0.308f, 0.183f, 8.72f});
+    cutIn->SetAsLastSibling();
+    ExtensionTransform::SetLayContainChlids(cutIn, 12);
+  }
+  ClothChanging::UpdateCutInRoleDress(cutIn->gameObject(), roleId, ClothChanging::ClothingMode::Battle);
 }
 
 // ---- CameraDebugger
@@ -129,8 +175,6 @@ void CameraDebugger::OnGUI(DevGui& gui, const DevGuiStyle& style) {
 
 // ---- PerformanceDebugger
 
-void PerformanceDebugger::SetModelHolderSource(HolderSource source) { HolderSourceSlot() = std::move(source); }
-
 void PerformanceDebugger::OnGUI(DevGui& gui, const DevGuiStyle& style, const PerformanceMonitor& monitor) {
   currentGroup = gui.Toolbar(currentGroup, groups, style);
   switch (currentGroup) {
@@ -146,8 +190,10 @@ void PerformanceDebugger::OnGUI(DevGui& gui, const DevGuiStyle& style, const Per
       break;
     case 1: {
       gui.Label(std::string(kModelRuntimeName) + "角色模型开关", style);
-      if (!HolderSourceSlot()) break;
-      for (auto& [id, holder] : HolderSourceSlot()()) {
+      auto capture = Live2DCapture::gi();
+      if (!capture) break;
+      for (auto& [id, entry] : capture->avatarHolderMap) {
+        engine::GameObject* holder = entry.holder.get();
         if (!holder) continue;
         const bool on = holder->activeSelf();
         const bool want = gui.Toggle(on, std::to_string(id) + (on ? "开启" : "关闭"), style);
@@ -232,8 +278,10 @@ void TmpTester::OnFrame() {
   if (!material) return;
   if (engine::Input::GetKey(engine::KeyCode::Q)) material->SetInt("_Mode", 0);
   if (engine::Input::GetKey(engine::KeyCode::W)) material->SetInt("_Mode", 1);
-  // The headless renderer has no global shader values: "_Time" is not reset here.
-  if (engine::Input::GetKey(engine::KeyCode::E)) material->SetInt("_Mode", 2);
+  if (engine::Input::GetKey(engine::KeyCode::E)) {
+    material->SetInt("_Mode", 2);
+    engine::Shader::SetGlobalVector("_Time", engine::Vector4::zero());
+  }
 }
 
 }  // namespace varel::game
@@ -243,6 +291,10 @@ ENGINE_REGISTER(varel::game::DebugView, engine::Component) {
   using varel::game::DebugView;
   t.Field("testTcpClose", &DebugView::testTcpClose);
   t.Field("testSendMsgTcpClose", &DebugView::testSendMsgTcpClose);
+  t.Method("MaxAllSkillLevel", &DebugView::MaxAllSkillLevel);
+  t.Method("MinAllSkillLevel", &DebugView::MinAllSkillLevel);
+  t.Method("GetClothes", &DebugView::GetClothes);
+  t.Method("CheckCutIn", &DebugView::CheckCutIn);
 }
 
 ENGINE_REGISTER(varel::game::TestClick, engine::Component) {

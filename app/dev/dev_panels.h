@@ -3,10 +3,8 @@
 // (performance figures, character models, cameras, graphics) and small test components. Nothing in the
 // game's own flow depends on them, and none of them talks to the game server.
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/callback.h"
@@ -59,8 +57,16 @@ class DebugView : public engine::Component {
   bool testTcpClose = false;
   bool testSendMsgTcpClose = false;
 
-  // How the panel cuts the server connection; installed by the network client.
-  static void SetConnectionCloser(std::function<void()> close);
+  // Developer operations on the client's copy of the owned outfits; nothing is sent to the server.
+  // Every owned outfit's skill level to 5 / to 1.
+  void MaxAllSkillLevel();
+  void MinAllSkillLevel();
+  // Every outfit of the outfit table the player lacks, owned at level 1, star 1, amount 10, experience 1
+  // and skill level 5; owned ones stay as they are.
+  void GetClothes();
+  // The cut-in model of the character chosen on the clothing screen, under that character's captured model
+  // holder (made from its template the first time, reused after), dressed in its battle outfit.
+  void CheckCutIn();
 
   void OnCreated() override;
   void OnFrame() override;
@@ -70,6 +76,7 @@ class DebugView : public engine::Component {
   void OnSendMsg(int msgId);
   void OnLogMessage(const std::string& text, const std::string& stackTrace, const std::string& level);
   static void CloseConnection();
+  static void SetAllSkillLevels(int level);
 
   int logListener = 0;
 };
@@ -94,10 +101,6 @@ class PerformanceDebugger {
   static inline engine::PostProcessQuality currentQuality = engine::PostProcessQuality::BestQuality;
   static inline std::vector<std::string> qualityNames{"最好质量", "最好性能", "基本"};
   static inline std::vector<std::string> tierNames{"Tier1", "Tier2", "Tier3"};
-
-  // The character-model capture's holders by character id; installed by the model service.
-  using HolderSource = std::function<std::vector<std::pair<int, engine::GameObject*>>()>;
-  static void SetModelHolderSource(HolderSource source);
 
   static void OnGUI(DevGui& gui, const DevGuiStyle& style, const PerformanceMonitor& monitor);
 };

@@ -1,0 +1,27 @@
+#include "config/item_equip_db.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+using ItemEquipTableTest = varel::testing::GameTest;
+
+TEST_F(ItemEquipTableTest, AllRowsComeInTableOrderEachIdOnce) {
+  ItemEquipDB::Create();
+  EXPECT_TRUE(ItemEquipDB::gi()->GetAllData().empty());  // not loaded yet
+
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 30102}}, {{"Id", "30101"}}, {{"Id", 30102}}, {{"Id", 30201}}}}});
+  std::vector<int> ids;
+  for (const auto& row : ItemEquipDB::gi()->GetAllData()) ids.push_back(row->Id);
+  EXPECT_EQ(ids, (std::vector<int>{30102, 30101, 30201}));
+  EXPECT_EQ(ItemEquipDB::gi()->GetAllData()[0], ItemEquipDB::gi()->GetDataById(30102));  // the same rows
+}
+
+}  // namespace
+}  // namespace varel::game

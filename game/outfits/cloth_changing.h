@@ -1,0 +1,38 @@
+#pragma once
+// Dressing character models in the outfits they wear.
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/loop/loop.h"
+#include "engine/object/game_object.h"
+
+namespace varel::game {
+
+class ClothChanging {
+ public:
+  ClothChanging() = delete;
+
+  // Which outfit set: the battle set or the story set.
+  enum class ClothingMode { Battle = 0, AVG = 1 };
+
+  struct DressRequest {
+    engine::Ref<engine::GameObject> model;
+    int roleId = 0;
+    ClothingMode mode = ClothingMode::Battle;
+  };
+  // The cut-in dressings asked for: the outfit textures they need are not part of this client yet, so the
+  // model is left as it is and the request is logged and kept here.
+  static inline std::vector<DressRequest> cutInDressRequests;
+
+  static void UpdateCutInRoleDress(engine::GameObject* roleModel, int roleid, ClothingMode clothingMode) {
+    if (clothingMode != ClothingMode::Battle && clothingMode != ClothingMode::AVG) return;
+    engine::console::Warning("ClothChanging: no outfit textures to dress the cut-in of role " + std::to_string(roleid));
+    cutInDressRequests.push_back(DressRequest{engine::Ref<engine::GameObject>(roleModel), roleid, clothingMode});
+  }
+
+ private:
+  static inline const int kReset = engine::loop::AddResetHandler([] { cutInDressRequests.clear(); });
+};
+
+}  // namespace varel::game
