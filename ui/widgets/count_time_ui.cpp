@@ -27,7 +27,8 @@ struct Parts {
 };
 Parts Split(float time) {
   Parts p{};
-  p.t = static_cast<int64_t>(time);  // toward zero
+  // Toward zero; a time already past shows as none left rather than as negative parts.
+  p.t = time > 0 ? static_cast<int64_t>(time) : 0;
   p.D = p.t / 86400;
   p.r = p.t % 86400;
   p.H = p.r / 3600;

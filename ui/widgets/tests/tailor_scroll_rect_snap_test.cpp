@@ -2,9 +2,13 @@
 // entry after a drag, and the drag state reported by the scroll area's extension.
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/scene.h"
+#include "engine/templates/template.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "tests/support/game_fixture.h"
@@ -165,6 +169,46 @@ TEST_F(TailorScrollRectSnapTest, DisablingTheScrollAreaMidDragEndsTheDrag) {
   EXPECT_FALSE(snap->dragging);
   input.Release();
   driver.Step();
+}
+
+TEST_F(TailorScrollRectSnapTest, ATemplateCarriesTheCarouselAndBindsTheDragEvents) {
+  const auto doc = nlohmann::json::parse(R"({
+    "name": "Scroll View", "rect": {"size": [900, 400]},
+    "components": [
+      {"type": "Image"},
+      {"type": "ScrollRect", "fields": {"vertical": false}},
+      {"type": "MyScrollRect", "fields": {
+        "onBeginDrag": [{"ref": "", "comp": "TailorScrollRectSnap", "method": "StartDrag"}],
+        "onEndDrag": [{"ref": "", "comp": "TailorScrollRectSnap", "method": "EndDrag"}]}},
+      {"type": "TailorScrollRectSnap", "fields": {
+        "panel": {"ref": "Content"}, "center": {"ref": "Centre"},
+        "bttn": [{"ref": "Content/A"}, {"ref": "Content/B"}],
+        "ControlScale": false, "ControlAlpha": false, "RoundDis": 0, "refreshLength": 530, "snapSpeed": 8}}
+    ],
+    "children": [
+      {"name": "Centre", "rect": {}},
+      {"name": "Content", "rect": {}, "children": [
+        {"name": "A", "rect": {"pos": [0, 0]}}, {"name": "B", "rect": {"pos": [700, 0]}}]}
+    ]})");
+  engine::GameObject* go = engine::templates::Build(doc, "carousel", engine::scenes::GetActiveScene());
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* built = go->GetComponent<TailorScrollRectSnap>();
+  ASSERT_EQ(built->bttn.size(), 2u);
+  EXPECT_FLOAT_EQ(built->snapSpeed, 8);
+  built->Refresh();
+  EXPECT_EQ(built->bttnDistance, 700);
+  EXPECT_EQ(built->refreshLength, 530);
+
+  input.Press({540, 960});
+  driver.Step();
+  for (int x = 520; x >= 400; x -= 20) {
+    input.MoveTo({static_cast<float>(x), 960});
+    driver.Step();
+  }
+  EXPECT_TRUE(built->dragging);
+  input.Release();
+  driver.Step();
+  EXPECT_FALSE(built->dragging);
 }
 
 }  // namespace
