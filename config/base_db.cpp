@@ -3,6 +3,7 @@
 #include <any>
 #include <charconv>
 #include <cstdint>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -119,6 +120,18 @@ void BuildRow(const engine::TypeInfo& rowType, void* row, const std::string& row
 
 void LogMissingKey(const engine::TypeInfo& rowType, const std::string& key) {
   engine::console::Error(rowType.name() + "没有找到Key: " + key);
+}
+
+std::vector<std::string> RowIds(const TableData& table) {
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> seen;
+  for (const std::string& text : table.data) {
+    const nlohmann::json row = nlohmann::json::parse(text);  // stored by the loader: an object with an Id
+    const nlohmann::json& key = row.at("Id");
+    std::string id = key.is_string() ? key.get<std::string>() : std::to_string(key.get<int64_t>());
+    if (seen.insert(id).second) ids.push_back(std::move(id));
+  }
+  return ids;
 }
 
 }  // namespace varel::game::detail

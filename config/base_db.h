@@ -35,6 +35,8 @@ void LoadTable(TableData& table, const nlohmann::json& file, const std::string& 
 // text are read as numbers and numbers as text; members without a column are ignored.
 void BuildRow(const engine::TypeInfo& rowType, void* row, const std::string& rowText);
 void LogMissingKey(const engine::TypeInfo& rowType, const std::string& key);
+// Every row's Id in file order, a repeated Id once where it first stands.
+std::vector<std::string> RowIds(const TableData& table);
 }  // namespace detail
 
 // T is the accessor class, M its row class (registered with the engine's type registry).
@@ -75,6 +77,15 @@ class BaseDB : public SingleClass<T> {
     return nullptr;
   }
   std::shared_ptr<M> GetDataById(int key) { return GetDataById(std::to_string(key)); }
+
+  // Every row in table order (a repeated Id once, where it first stands, as its last row).
+  std::vector<std::shared_ptr<M>> GetAllData() {
+    std::vector<std::shared_ptr<M>> rows;
+    if (!jData) return rows;
+    for (const std::string& id : detail::RowIds(*jData))
+      if (auto row = GetDataById(id)) rows.push_back(std::move(row));
+    return rows;
+  }
 
  protected:
   std::unordered_map<std::string, std::shared_ptr<M>> idMap;

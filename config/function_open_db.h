@@ -16,10 +16,6 @@ struct FunctionOpenModel {
   std::string Pic;
 };
 
-class FunctionOpenDB : public BaseDB<FunctionOpenDB, FunctionOpenModel> {
- public:
-  // Every row in table order (a repeated Id once, where it first stands, as its last row).
-  std::vector<std::shared_ptr<FunctionOpenModel>> GetAllData();
-};
+class FunctionOpenDB : public BaseDB<FunctionOpenDB, FunctionOpenModel> {};
 
 }  // namespace varel::game

@@ -11,10 +11,6 @@ struct ItemEquipModel {
   int Id = 0;  // outfit id
 };
 
-class ItemEquipDB : public BaseDB<ItemEquipDB, ItemEquipModel> {
- public:
-  // Every row in table order (a repeated Id once, where it first stands, as its last row).
-  std::vector<std::shared_ptr<ItemEquipModel>> GetAllData();
-};
+class ItemEquipDB : public BaseDB<ItemEquipDB, ItemEquipModel> {};
 
 }  // namespace varel::game

@@ -17,10 +17,6 @@ struct LoadingPresentationModel {
   std::string Limit;  // "1_<n>": furthest normal stage n; "4_<n>": player character level n; else none
 };
 
-class LoadingPresentationDB : public BaseDB<LoadingPresentationDB, LoadingPresentationModel> {
- public:
-  // Every row in table order (rows with a repeated Id answer with the last one of that Id).
-  std::vector<std::shared_ptr<LoadingPresentationModel>> GetAllData();
-};
+class LoadingPresentationDB : public BaseDB<LoadingPresentationDB, LoadingPresentationModel> {};
 
 }  // namespace varel::game
