@@ -19,6 +19,14 @@ class GameTcpClient : public SingleClass<GameTcpClient> {
   // and closed. Without a socket it only sets the marks.
   void Close();
 
+  // At app quit: the connection is closed for good. This client holds no timers or threads of its own
+  // yet, so closing and the mark are all there is to stop.
+  bool destroyed = false;
+  void OnDestroy() {
+    Close();
+    destroyed = true;
+  }
+
  private:
   std::mutex socketLock;
 };

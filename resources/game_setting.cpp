@@ -9,6 +9,12 @@
 ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("ip", &varel::game::GameSetting::ip);
   t.Field("port", &varel::game::GameSetting::port);
+  t.Field("cdn", &varel::game::GameSetting::cdn);
+  t.Field("netAssets", &varel::game::GameSetting::netAssets);
+  t.Field("assetHeader", &varel::game::GameSetting::assetHeader);
+  t.Field("copyrightWaitSeconds", &varel::game::GameSetting::copyrightWaitSeconds);
+  t.Field("downloadTimeoutSeconds", &varel::game::GameSetting::downloadTimeoutSeconds);
+  t.Field("patchPublicKey", &varel::game::GameSetting::patchPublicKey);
 }
 
 namespace varel::game {

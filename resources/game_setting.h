@@ -1,6 +1,7 @@
 #pragma once
 // The game settings asset of the app's built-in resources ("ScriptableObjects/GameSetting.asset"): the auth
-// server's address and port.
+// server's address and port, the content host and the local content folder, and the start-up's waits.
+// The patch key is read from the built-in asset only: nothing downloaded may replace it.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -22,6 +23,18 @@ class GameSetting : public engine::Reflected {
 
   std::string ip;
   uint32_t port = 0;
+  // Content host address without a trailing "/" ("http://host:port" or "file:///folder").
+  std::string cdn;
+  // The content folder's name, on the content host and in the local data folder.
+  std::string netAssets = "NetAssets";
+  // The asset header folder inside the content folder (the platform's bundles and patches).
+  std::string assetHeader = "Android";
+  // How long the start-up waits for the legal notice before going on without it.
+  float copyrightWaitSeconds = 3;
+  // Time-out of one file download from the content host.
+  float downloadTimeoutSeconds = 60;
+  // Ed25519 public key (64 hex digits) that code patches must be signed with; empty refuses every patch.
+  std::string patchPublicKey;
 
   // Loaded on first use and kept; null when the asset is missing (the next call looks again).
   static std::shared_ptr<GameSetting> gi();

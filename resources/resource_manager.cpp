@@ -2,10 +2,20 @@
 
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "core/audio_manager.h"
+#include "engine/assets/assets.h"
+#include "engine/assets/files.h"
+#include "engine/loop/loop.h"
+#include "engine/net/http.h"
+#include "engine/platform/app.h"
+#include "resources/game_setting.h"
+#include "resources/http_down_load.h"
 #include "core/messenger.h"
 #include "engine/tween/tween.h"
 #include "engine/assets/resources.h"
+#include "engine/base/text.h"
 #include "engine/base/log.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
@@ -73,7 +83,92 @@ ResourceManager::ClearViewsSink clearViewsSink = nullptr;
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+const int kResetPaths = engine::loop::AddResetHandler([] {
+  ResourceManager::PERSISTENT_HEADER.clear();
+  ResourceManager::PERSISTENT_PATH.clear();
+  ResourceManager::NET_ASSETS.clear();
+  ResourceManager::CDN_PATH.clear();
+  ResourceManager::ASSET_PATH.clear();
+  ResourceManager::RESOURCES_URL_HEADER.clear();
+  ResourceManager::LOCAL_URL_HEADER.clear();
+  ResourceManager::CORE_VERSION.clear();
+  ResourceManager::copyRightInfo.clear();
+});
+
+std::string WithoutTrailingSlash(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
 }  // namespace
+
+std::string ResourceManager::LocalDataFolder() {
+  std::string path = WithoutTrailingSlash(engine::app::PersistentDataPath());
+  const std::string product = engine::app::ProductName();
+  if (path.size() >= product.size() + 1 && path.compare(path.size() - product.size(), product.size(), product) == 0 &&
+      path[path.size() - product.size() - 1] == '/')
+    path.replace(path.size() - product.size(), product.size(), "TheLegendOfVarel");
+  return path;
+}
+
+void ResourceManager::Init() {
+  (void)kResetPaths;
+  httpLoad = gameObject()->GetComponent<HttpDownLoad>();
+  if (!httpLoad) httpLoad = gameObject()->AddComponent<HttpDownLoad>();
+  auto settings = GameSetting::gi();
+  if (!settings) throw GameSettingError(std::string("no game settings at ") + GameSetting::kPath);
+  NET_ASSETS = settings->netAssets;
+  const std::string cdn = WithoutTrailingSlash(engine::Trim(settings->cdn));
+  CDN_PATH = cdn + "/" + NET_ASSETS + "/";
+  ASSET_PATH = cdn + "/" + NET_ASSETS + "/" + settings->assetHeader;
+  PERSISTENT_PATH = LocalDataFolder();
+  engine::files::CreateDirectory(PERSISTENT_PATH);
+  PERSISTENT_HEADER = PERSISTENT_PATH + "/" + NET_ASSETS + "/";
+  RESOURCES_URL_HEADER = "file://" + engine::app::AssetsPath() + "/Resources/";
+  LOCAL_URL_HEADER = "file://" + PERSISTENT_HEADER;
+  CORE_VERSION = engine::app::Version();
+}
+
+void ResourceManager::LoadCopyright() {
+  auto settings = GameSetting::gi();
+  const float wait = settings ? settings->copyrightWaitSeconds : 0;
+  const std::string url = CDN_PATH + "Copyright.txt";
+  // The request ends by itself at its deadline; waiting a little longer than it keeps the two apart.
+  auto request = engine::http::Get(url, wait);
+  if (!request->Wait(wait + 0.5)) {
+    engine::console::Warning("Copyright info not loaded in " + engine::FormatNumber(wait) + " s: " + url);
+    return;
+  }
+  engine::http::Response response = request->result();
+  if (!response.ok()) {
+    engine::console::Warning("Copyright info not loaded: " + url + ": " + response.error);
+    return;
+  }
+  copyRightInfo = response.body;
+  engine::console::Log("版号信息:" + copyRightInfo);
+}
+
+void ResourceManager::SetStreamingAssetsInfo() {
+  streamingAssetsInfo.clear();
+  auto* asset = LoadResources<engine::TextAsset>("StreamingAssetInfo.json", {}, false);
+  if (!asset) {
+    engine::console::Warning("streaming assets info is null: True");
+    return;
+  }
+  try {
+    auto parsed = nlohmann::json::parse(asset->text());
+    if (!parsed.is_object()) throw std::runtime_error("not a JSON object");
+    for (auto& [name, hash] : parsed.items())
+      streamingAssetsInfo[name] = hash.is_string() ? hash.get<std::string>() : hash.dump();
+  } catch (const std::exception& e) {
+    streamingAssetsInfo.clear();
+    engine::console::Error(std::string("StreamingAssetInfo.json is unreadable: ") + e.what());
+    return;
+  }
+  engine::console::Log("Streaming Assets Info Load Completed. Len: " + std::to_string(streamingAssetsInfo.size()));
+}
+
+std::string ResourceManager::GetResUpdateByVer(const std::string& version) { return "ResUpdate.v" + version + ".json"; }
 
 void ResourceManager::SetSceneNameSink(SceneNameSink sink) { sceneNameSink = sink; }
 void ResourceManager::SetClearViewsSink(ClearViewsSink sink) { clearViewsSink = sink; }

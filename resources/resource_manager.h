@@ -5,6 +5,7 @@
 // Voice paths (under "AudioClip" but not its "Bgm", "StorySoundEffect", "UISounds" or "Word" folders)
 // come from the Chinese voice folder "AudioClip_ZH" while the voice language is ZH.
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -20,6 +21,8 @@ class ResourceRequest;
 }  // namespace engine
 
 namespace varel::game {
+
+class HttpDownLoad;
 
 // Where a requested resource lives. Only the built-in resources are loaded and cached so far.
 enum class NetResourceType { CDN = 0, RESOURCES = 1, STREAMING_ASSETS = 2, CLOTHES = 3 };
@@ -40,6 +43,36 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
 
   // The local data folder, "/", the content folder name and "/": where the game's own local files live.
   static inline std::string PERSISTENT_HEADER;
+  // The rest of the path texts that Init sets. PERSISTENT_PATH: the app's data folder under the name
+  // "TheLegendOfVarel" (created); NET_ASSETS: the content folder's name; CDN_PATH: the content folder
+  // on the content host, with a trailing "/"; ASSET_PATH: the asset header folder there, without one;
+  // the URL headers: "file://" and the built-in resources or the local content folder.
+  static inline std::string PERSISTENT_PATH;
+  static inline std::string NET_ASSETS;
+  static inline std::string CDN_PATH;
+  static inline std::string ASSET_PATH;
+  static inline std::string RESOURCES_URL_HEADER;
+  static inline std::string LOCAL_URL_HEADER;
+  static inline std::string CORE_VERSION;
+  static inline const std::string LOCAL_RES_LOADED_INFO = "ResLoadedInfo.json";
+  // The legal notice text of the content host, "" until LoadCopyright got it.
+  static inline std::string copyRightInfo;
+  // Streaming-asset file names and their hash texts, as the shipped list gives them.
+  std::map<std::string, std::string> streamingAssetsInfo;
+  // The downloader on this manager's object.
+  engine::Ref<HttpDownLoad> httpLoad;
+
+  // Sets the path texts from the game settings asset and the app's data folder; no network access.
+  // Throws GameSettingError without the settings asset.
+  void Init();
+  // Fetches "Copyright.txt" of the content folder from the content host and waits for it, at most the
+  // settings' copyrightWaitSeconds: a host that does not answer leaves the text empty.
+  void LoadCopyright();
+  // Reloads streamingAssetsInfo from the built-in "StreamingAssetInfo.json" (an object of name to hash).
+  void SetStreamingAssetsInfo();
+  static std::string GetResUpdateByVer(const std::string& version);
+  // The app's persistent data path with its last component (the product name) as "TheLegendOfVarel".
+  static std::string LocalDataFolder();
 
   // The path a url loads from under the current voice language.
   static std::string ResolvePath(const std::string& url);

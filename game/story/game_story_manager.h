@@ -4,6 +4,10 @@
 
 namespace varel::game {
 
-class GameStoryManager : public SingleClass<GameStoryManager> {};
+class GameStoryManager : public SingleClass<GameStoryManager> {
+ public:
+  // Nothing to set up before a story runs.
+  void Init() {}
+};
 
 }  // namespace varel::game

@@ -7,8 +7,10 @@
 
 #include "config/text_db.h"
 #include "core/callback.h"
+#include "core/messenger.h"
 #include "core/singleton.h"
 #include "engine/loop/loop.h"
+#include "engine/scene/scene.h"
 
 namespace varel::game {
 
@@ -52,6 +54,56 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
     loading = LoadingOverlay{true, waitTime, iscountTime, showingText, std::move(callBack)};
   }
 
+  // Removes the kind; a priority at least the current one ends the wait, hiding the overlay once no kind
+  // is active any more (the callback goes with the hide).
+  static void StopWait(int waitPriority = 0, LoadingType type = LoadingType::Default, CallBack<> callBack = {}) {
+    for (auto it = activeLoadingTypes.begin(); it != activeLoadingTypes.end(); ++it) {
+      if (*it == type) {
+        activeLoadingTypes.erase(it);
+        break;
+      }
+    }
+    if (waitPriority < currentWaitPriority) return;
+    currentWaitPriority = -1;
+    if (!activeLoadingTypes.empty()) return;
+    loading.shown = false;
+    if (callBack) callBack();
+  }
+
+  // First set-up, when the component is created: an empty queue and no loading overlay.
+  void FirstMeet() {
+    infoQueue.clear();
+    delayedTips.clear();
+    StopAllLoading();
+    firstMet = true;
+  }
+  bool firstMet = false;
+
+  // Scene loads and the two "before" events seen while enabled. What the queue does on them belongs to
+  // the popup view, which is not part of this build; the manager keeps the last of each.
+  std::string lastSceneLoaded;
+  int vitalityChangesBefore = 0;
+  int favorLevelUpdatesBefore = 0;
+
+  void OnCreated() override { FirstMeet(); }
+  void OnEnabled() override {
+    engine::Ref<PopupMessageManager> self(this);
+    sceneListener = engine::scenes::AddSceneLoadedListener([self](engine::Scene& scene, engine::LoadSceneMode) {
+      if (self) self->lastSceneLoaded = scene.name();
+    });
+    Messenger::AddEventListener("VITALITY_CHANGED_BEFORE", this, CallBack<>([self] {
+                                  if (self) ++self->vitalityChangesBefore;
+                                }));
+    Messenger::AddEventListener("FAVOR_LEVEL_UPDATE_BEFORE", this, CallBack<>([self] {
+                                  if (self) ++self->favorLevelUpdatesBefore;
+                                }));
+  }
+  void OnDisabled() override {
+    engine::scenes::RemoveSceneLoadedListener(sceneListener);
+    sceneListener = 0;
+    Messenger::ClearListener(this);
+  }
+
   // Forgets every active loading kind and the waiting priority, and hides the loading overlay at once.
   static void StopAllLoading() {
     activeLoadingTypes.clear();
@@ -72,6 +124,9 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   static void ShowInfoDelay(PanelType type, std::vector<std::any> para) {
     delayedTips.push_back(PopupEntry{type, std::move(para)});
   }
+
+ private:
+  int sceneListener = 0;
 };
 
 namespace detail {

@@ -1,0 +1,37 @@
+#include "config/config_manager.h"
+
+#include "config/activity_stage_data_db.h"
+#include "config/country_db.h"
+#include "config/function_open_db.h"
+#include "config/item_db.h"
+#include "config/loading_presentation_db.h"
+#include "config/resource_enum_db.h"
+#include "config/reward_db.h"
+#include "config/reward_group_db.h"
+#include "config/stage_data_db.h"
+#include "config/store_db.h"
+#include "config/text_db.h"
+
+namespace varel::game {
+
+void ConfigManager::Init() {
+  Register<TextDB>();
+  Register<ItemDB>();
+  Register<ResourceEnumDB>();
+  Register<RewardGroupDB>();
+  Register<RewardDB>();
+  Register<LoadingPresentationDB>();
+  Register<FunctionOpenDB>();
+  Register<StageDataDB>();
+  Register<StoreDB>();
+  Register<CountryDB>();
+  Register<ActivityStageDataDB>();
+}
+
+const ConfigManager::Table* ConfigManager::Find(const std::string& name) const {
+  for (const Table& t : tables)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+}  // namespace varel::game
