@@ -29,7 +29,7 @@ void HttpDownLoad::OnFrame() {
   engine::http::Response response = finished->result();
   bool ok = response.ok();
   if (!ok) {
-    engine::console::Error("Download failed: " + finished->url() + ": " + response.error);
+    engine::console::Warning("Download failed: " + finished->url() + ": " + response.error);
   } else {
     try {
       engine::files::CreateDirectory(savePath);

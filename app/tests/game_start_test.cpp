@@ -24,6 +24,7 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/files.h"
 #include "engine/crypto/crypto.h"
+#include "engine/platform/device.h"
 #include "engine/platform/hot_patch.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
@@ -165,6 +166,9 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
   EXPECT_EQ(engine::app::SleepTimeout(), engine::app::kNeverSleep);
   EXPECT_EQ(host->CallCount("CrashAgentStart"), 1u);
   EXPECT_EQ(SceneTransition::sceneName(), "Splash");
+  ASSERT_TRUE(SDKManager::gi());
+  EXPECT_FALSE(log.Contains("no settings asset")) << "the shipped SDK settings were found";
+  EXPECT_EQ(SDKManager::gi()->SDKParams.DeviceId, engine::device::UniqueIdentifier()) << "development defaults";
 
   ASSERT_TRUE(driver.StepUntil([] { return engine::scenes::GetActiveScene()->name() == "Splash"; }, 5));
   EXPECT_NE(engine::GameObject::Find("GameManager"), nullptr) << "kept across the scene load";

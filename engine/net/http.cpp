@@ -246,6 +246,11 @@ std::shared_ptr<Request> Get(const std::string& url, double timeoutSeconds) {
     std::string path = url.substr(7);
     std::thread([state, path] { state->Finish(ReadFile(path)); }).detach();
   } else if (url.rfind("http://", 0) == 0) {
+    Url parsed;
+    if (!ParseHttpUrl(url, parsed)) {
+      state->Finish(Fail("malformed url: " + url));
+      return request;
+    }
     std::thread([state] { state->Finish(HttpGet(state->url, state->timeout)); }).detach();
   } else {
     state->Finish(Fail("unsupported url: " + url));
