@@ -13,6 +13,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "resources/http_down_load.h"
 #include "resources/to_scene_data.h"
 
 namespace engine {
@@ -21,8 +22,6 @@ class ResourceRequest;
 }  // namespace engine
 
 namespace varel::game {
-
-class HttpDownLoad;
 
 // Where a requested resource lives. Only the built-in resources are loaded and cached so far.
 enum class NetResourceType { CDN = 0, RESOURCES = 1, STREAMING_ASSETS = 2, CLOTHES = 3 };
