@@ -174,7 +174,8 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
   EXPECT_NE(engine::GameObject::Find("GameManager"), nullptr) << "kept across the scene load";
   ASSERT_TRUE(driver.StepUntil([] { return engine::scenes::GetActiveScene()->name() == "Login"; }, 60));
   EXPECT_EQ(SceneTransition::sceneName(), "Splash") << "the splash loads Login directly";
-  EXPECT_EQ(host->CallCount("SetState"), 1u);
+  Utils::FlushAndroidUiThread();
+  EXPECT_EQ(host->CallsNamed("SetState"), (std::vector<engine::HostCallRecord>{{"SetState", {"true"}}}));
 }
 
 TEST_F(GameStartTest, FirstRunOfAVersionCreatesItsListsOnceAndRecordsTheVersion) {
