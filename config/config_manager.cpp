@@ -1,9 +1,14 @@
 #include "config/config_manager.h"
 
 #include "config/activity_stage_data_db.h"
+#include "config/constant_db.h"
 #include "config/country_db.h"
 #include "config/function_open_db.h"
+#include "config/head_frame_pic_db.h"
+#include "config/head_image_pic_db.h"
 #include "config/item_db.h"
+#include "config/item_equip_db.h"
+#include "config/level_info_db.h"
 #include "config/loading_presentation_db.h"
 #include "config/resource_enum_db.h"
 #include "config/reward_db.h"
@@ -16,16 +21,21 @@ namespace varel::game {
 
 void ConfigManager::Init() {
   Register<TextDB>();
-  Register<ItemDB>();
-  Register<ResourceEnumDB>();
-  Register<RewardGroupDB>();
-  Register<RewardDB>();
-  Register<LoadingPresentationDB>();
+  Register<ActivityStageDataDB>();
+  Register<ConstantDB>();
+  Register<CountryDB>();
   Register<FunctionOpenDB>();
+  Register<HeadFramePicDB>();
+  Register<HeadImagePicDB>();
+  Register<ItemDB>();
+  Register<ItemEquipDB>();
+  Register<LevelInfoDB>();
+  Register<LoadingPresentationDB>();
+  Register<ResourceEnumDB>();
+  Register<RewardDB>();
+  Register<RewardGroupDB>();
   Register<StageDataDB>();
   Register<StoreDB>();
-  Register<CountryDB>();
-  Register<ActivityStageDataDB>();
 }
 
 const ConfigManager::Table* ConfigManager::Find(const std::string& name) const {
