@@ -1,0 +1,52 @@
+#pragma once
+// The home screen from its real template, with the services its entrances and badges read.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/function/function_service.h"
+#include "app/home/main_view.h"
+#include "app/tests/view_support.h"
+#include "config/function_open_db.h"
+#include "engine/assets/resources.h"
+#include "engine/base/log.h"
+
+namespace varel::testing {
+
+class MainViewTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    game::FunctionService::Create();
+    game::Messenger::AddEventListener(game::Notif::SHOW_MAIN_VIEW, game::CallBack<>([this] { ++shownSignals; }));
+  }
+
+  // Closes the functions by a level nobody has; every other function is open.
+  static void CloseFunctions(std::initializer_list<int> ids) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int id : ids) rows.push_back({{"Id", id}, {"Level", 99}});
+    if (auto old = game::FunctionOpenDB::gi()) old->Reset();
+    game::FunctionOpenDB::Create();
+    game::FunctionOpenDB::gi()->Init(nlohmann::json{{"FunctionOpen", rows}});
+  }
+  // Allowed by the server's switches too.
+  static void AllowOnServer(std::initializer_list<int> ids) {
+    for (int id : ids) game::FunctionService::gi()->ServerFunctionStatus[id] = true;
+  }
+
+  // Shows the home screen; the engine log, switched off by the screen's creation, is switched back on.
+  game::ui::MainView* ShowHome() {
+    game::ui::MainView* home = game::ViewMgr::ShowView<game::ui::MainView>();
+    engine::console::SetEnabled(true);
+    return home;
+  }
+
+  static bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+  int shownSignals = 0;
+};
+
+}  // namespace varel::testing
