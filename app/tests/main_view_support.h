@@ -1,5 +1,7 @@
 #pragma once
 // The home screen from its real template, with the services its entrances and badges read.
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,6 +23,11 @@ class MainViewTest : public ViewTest {
     ViewTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     game::FunctionService::Create();
+    // The engine log stays on for the tests, as on a device that carries the marker file.
+    logFolder = std::filesystem::temp_directory_path() / "varel_main_view_test";
+    std::filesystem::create_directories(logFolder);
+    std::ofstream(logFolder / "LogOpen.info") << "";
+    game::ResourceManager::PERSISTENT_HEADER = logFolder.string() + "/";
     game::Messenger::AddEventListener(game::Notif::SHOW_MAIN_VIEW, game::CallBack<>([this] { ++shownSignals; }));
   }
 
@@ -37,16 +44,12 @@ class MainViewTest : public ViewTest {
     for (int id : ids) game::FunctionService::gi()->ServerFunctionStatus[id] = true;
   }
 
-  // Shows the home screen; the engine log, switched off by the screen's creation, is switched back on.
-  game::ui::MainView* ShowHome() {
-    game::ui::MainView* home = game::ViewMgr::ShowView<game::ui::MainView>();
-    engine::console::SetEnabled(true);
-    return home;
-  }
+  game::ui::MainView* ShowHome() { return game::ViewMgr::ShowView<game::ui::MainView>(); }
 
   static bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 
   int shownSignals = 0;
+  std::filesystem::path logFolder;
 };
 
 }  // namespace varel::testing

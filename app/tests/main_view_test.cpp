@@ -335,10 +335,16 @@ TEST_F(MainViewTest, MissionEntranceOpensOnMainTasksAlone) {
 }
 
 TEST_F(MainViewTest, EngineLogIsSwitchedOffWhenTheScreenIsMadeWithoutTheMarkerFile) {
-  game::ResourceManager::PERSISTENT_HEADER = "/nonexistent/";
-  ASSERT_NE(ViewMgr::ShowView<MainView>(), nullptr);
+  game::ResourceManager::PERSISTENT_HEADER = (logFolder / "none").string() + "/";
+  ASSERT_NE(ShowHome(), nullptr);
   EXPECT_FALSE(engine::console::Enabled());
   engine::console::SetEnabled(true);
+}
+
+TEST_F(MainViewTest, EngineLogStaysOnWithTheMarkerFile) {
+  ShowHome();
+  EXPECT_TRUE(engine::console::Enabled());
+  EXPECT_TRUE(log.Contains("Log is Opening..."));
 }
 
 }  // namespace
