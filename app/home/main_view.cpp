@@ -5,16 +5,10 @@
 #include "account/sdk_manager.h"
 #include "app/function/function_service.h"
 #include "app/home/widgets/chain_list_control.h"
-#if __has_include("app/home/panels/main_panel_init.h")
 #include "app/home/panels/main_level_exp_init.h"
 #include "app/home/panels/main_panel_init.h"
 #include "app/home/panels/main_player_stats_init.h"
-#define VAREL_HOME_PANELS 1
-#endif
-#if __has_include("app/home/widgets/target_move.h")
 #include "app/home/widgets/target_move.h"
-#define VAREL_HOME_TARGET_MOVE 1
-#endif
 #include "app/local/native_data_manager.h"
 #include "app/scene/scene_transition.h"
 #include "app/view/view_map.h"
@@ -64,10 +58,7 @@
 #include "game/towers/individual_tower_manager.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
-#if __has_include("ui/widgets/count_time_ui.h")
 #include "ui/widgets/count_time_ui.h"
-#define VAREL_HOME_COUNT_TIME 1
-#endif
 
 namespace varel::game::ui {
 
@@ -234,16 +225,10 @@ void MainView::OnDisabled() {
 void MainView::MainViewInit() {
   engine::Input::multiTouchEnabled(false);
   if (roleShowAtMain) roleShowAtMain->InitRoleAtMain(true);
-#ifdef VAREL_HOME_PANELS
   if (mainPanelInit) mainPanelInit->InilMainPanel();
   if (mainLevelEXPInit) mainLevelEXPInit->InitLevelEXP();
-#endif
-#ifdef VAREL_HOME_TARGET_MOVE
   if (targetMove) targetMove->TargetMoveInit();
-#endif
-#ifdef VAREL_HOME_PANELS
   if (mainPlayerStatsInit) mainPlayerStatsInit->InitPlayerInfo();
-#endif
 
   RefreshDailyVitalityEntrance();
   RefreshValuePackageEntrance();
@@ -476,11 +461,9 @@ void MainView::RefreshValuePackageEntrance() {
   if (!bags) return;
   SetActive(Child(ValuePackageEntrance.get(), "RedDot"), bags->HaveNewGiftBag());
   bags->OpenView();
-#ifdef VAREL_HOME_COUNT_TIME
   if (visible && ValuePackageEntrance)
     if (auto* countdown = ValuePackageEntrance->GetComponentInChildren<CountTimeUI>(true))
       countdown->StartCountTime(bags->shortTime, {});
-#endif
 }
 
 void MainView::RefreshFirstRecharge() {
@@ -539,12 +522,10 @@ void MainView::EnterWeChat() {
   if (!Gate(FT::Wechat)) return;
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kWechatSound);
   engine::Ref<engine::GameObject> touchLayer;
-#ifdef VAREL_HOME_TARGET_MOVE
   if (targetMove && targetMove->transform()->parent()) {
     touchLayer = targetMove->transform()->parent()->gameObject();
     touchLayer->SetActive(false);
   }
-#endif
   engine::GameObject* wechat = ViewMgr::ShowView(ViewMap::WeChatView);
   if (wechat) {
     wechat->SendMessage("OpenMsgList");
@@ -704,14 +685,10 @@ ENGINE_REGISTER(varel::game::ui::MainView, varel::game::View) {
   using varel::game::ui::MainView;
   t.Field("model", &MainView::model, engine::Visibility::Private);
   t.Field("roleShowAtMain", &MainView::roleShowAtMain);
-#ifdef VAREL_HOME_PANELS
   t.Field("mainPanelInit", &MainView::mainPanelInit);
   t.Field("mainLevelEXPInit", &MainView::mainLevelEXPInit);
   t.Field("mainPlayerStatsInit", &MainView::mainPlayerStatsInit);
-#endif
-#ifdef VAREL_HOME_TARGET_MOVE
   t.Field("targetMove", &MainView::targetMove);
-#endif
   t.Field("m_chainListControl", &MainView::m_chainListControl);
   t.Field("ChainRedDot", &MainView::ChainRedDot);
   t.Field("DailyVitalityEntrance", &MainView::DailyVitalityEntrance);

@@ -21,11 +21,8 @@
 #include "game/stages/zhixian_manager.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
-#if __has_include("ui/widgets/tailor_scroll_rect_snap.h")
 #include "ui/widgets/my_scroll_rect.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
-#define VAREL_HOME_SNAP 1
-#endif
 
 namespace varel::game::ui {
 
@@ -139,11 +136,9 @@ void MainView::RefreshGachaPool() {
     engine::console::Error("MainView: the banner carousel has no banner template");
     return;
   }
-#ifdef VAREL_HOME_SNAP
   auto* snap = GachaPoolScroll->GetComponent<TailorScrollRectSnap>();
   auto* myScroll = GachaPoolScroll->GetComponent<MyScrollRect>();
   if (snap) snap->enabled(false);
-#endif
   engine::GameObject* banner0 = content->GetChild(0)->gameObject();
   while (content->childCount() > 1) engine::Object::DestroyImmediate(content->GetChild(content->childCount() - 1)->gameObject());
 
@@ -211,7 +206,6 @@ void MainView::RefreshGachaPool() {
   // With nothing to show, the template must not keep offering the previous build's banner.
   banner0->SetActive(!banners.empty());
 
-#ifdef VAREL_HOME_SNAP
   if (snap) {
     snap->bttn = banners;
     snap->Refresh();
@@ -222,9 +216,6 @@ void MainView::RefreshGachaPool() {
   scroll->enabled(rolls);
   if (myScroll) myScroll->enabled(rolls);
   if (rolls && snap) snap->refreshLength = kCarouselRefreshLength;
-#else
-  scroll->enabled(banners.size() >= 2);
-#endif
 }
 
 }  // namespace varel::game::ui

@@ -6,12 +6,15 @@
 #include "config/activity_summary_db.h"
 #include "config/gacha_pool_info_db.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_rect.h"
 #include "game/activities/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
 #include "game/stages/stage_map_manager.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/my_scroll_rect.h"
+#include "ui/widgets/tailor_scroll_rect_snap.h"
 
 namespace varel::testing {
 namespace {
@@ -60,6 +63,14 @@ class MainViewBannerTest : public MainViewTest {
     for (int i = 0; i < Content(home)->childCount(); ++i) shown += Content(home)->GetChild(i)->gameObject()->activeSelf();
     return shown;
   }
+  // The snapping, the scroll area and its drag extension are on together, or off together.
+  bool Scrolls(MainView* home) {
+    auto* snap = home->GachaPoolScroll->GetComponent<game::TailorScrollRectSnap>();
+    bool on = snap->enabled();
+    EXPECT_EQ(home->GachaPoolScroll->GetComponent<engine::ScrollRect>()->enabled(), on);
+    EXPECT_EQ(home->GachaPoolScroll->GetComponent<game::MyScrollRect>()->enabled(), on);
+    return on;
+  }
   engine::Button* Tap(MainView* home, int index) {
     auto* button = Content(home)->GetChild(index)->GetChild(0)->gameObject()->GetComponent<engine::Button>();
     return button;
@@ -72,12 +83,18 @@ TEST_F(MainViewBannerTest, PoolsThenOpenActivitiesAndFewerOnRebuild) {
   MainView* home = ShowHome();
   EXPECT_EQ(Content(home)->childCount(), 4);
   EXPECT_EQ(Banners(home), 4);
+  auto* snap = home->GachaPoolScroll->GetComponent<game::TailorScrollRectSnap>();
+  ASSERT_EQ(snap->bttn.size(), 4u);
+  EXPECT_EQ(snap->bttn[0].get(), Content(home)->GetChild(0)->gameObject());
+  EXPECT_TRUE(Scrolls(home));
+  EXPECT_EQ(snap->refreshLength, 530);
 
   game::GachaService::gi()->activePools = {5};
   game::ActivityStateService::gi()->ActivityStates.Clear();
   Messenger::DispatchEvent(Notif::POOLUPD, 5);
   EXPECT_EQ(Content(home)->childCount(), 1);
   EXPECT_EQ(Banners(home), 1);
+  EXPECT_FALSE(Scrolls(home));
 
   // The one banner left leads to its pool's gacha page: the home view closes for it.
   ASSERT_TRUE(Tap(home, 0)->Press());
@@ -103,6 +120,7 @@ TEST_F(MainViewBannerTest, UnknownPlaceSkipsOnlyItsOwnBanner) {
   MainView* home = ShowHome();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "主界面轮播图点击未处理参数:5"));
   EXPECT_EQ(Banners(home), 2);
+  EXPECT_TRUE(Scrolls(home));
   ASSERT_TRUE(Tap(home, 1)->Press());
   auto& requests = game::ActivityStageMapService::gi()->requests;
   ASSERT_EQ(requests.size(), 1u);
@@ -123,6 +141,7 @@ TEST_F(MainViewBannerTest, NoBannersHidesTheTemplate) {
   Messenger::DispatchEvent(Notif::POOLUPD, 2);
   EXPECT_EQ(Content(home)->childCount(), 1);
   EXPECT_EQ(Banners(home), 0);
+  EXPECT_FALSE(Scrolls(home));
   game::GachaService::gi()->activePools = {3};
   Messenger::DispatchEvent(Notif::POOLUPD, 3);
   EXPECT_EQ(Banners(home), 1);

@@ -6,6 +6,7 @@
 #include "app/home/widgets/chain_list_control.h"
 #include "app/tests/main_view_support.h"
 #include "core/notif.h"
+#include "engine/anim/timeline.h"
 #include "engine/ui/controls/button.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/collection/collection_service.h"
@@ -16,6 +17,7 @@
 #include "game/messenger/wechat_service.h"
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
+#include "game/notices/bulletin_sign_manager.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/daily_vitality_service.h"
 #include "game/notices/mail_service.h"
@@ -332,6 +334,33 @@ TEST_F(MainViewTest, MissionEntranceOpensOnMainTasksAlone) {
   AllowOnServer({FT::MainTask});
   home->EnterMission();
   EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, OpeningTimelineSignalsTheTutorialWhenItStops) {
+  std::vector<int> signals;
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, game::CallBack<int>([&](int i) { signals.push_back(i); }));
+  MainView* home = ShowHome();
+  ASSERT_TRUE(home->InitTimeline);
+  driver.Step(8);
+  EXPECT_EQ(signals, std::vector<int>{1});
+  ViewMgr::CloseView<MainView>();
+  ShowHome();
+  driver.Step(8);
+  EXPECT_EQ(signals, (std::vector<int>{1, 1}));
+}
+
+TEST_F(MainViewTest, DueBulletinIsMadeAheadThenShownOnceTheDataIsIn) {
+  game::BulletinSignService::Create();
+  auto bulletins = game::BulletinSignManager::Create(true);
+  bulletins->bulletinDue = true;
+  ShowHome();
+  driver.Step(3);
+  EXPECT_TRUE(bulletins->bulletinDue);
+  game::BulletinSignService::gi()->HasDataCollected = true;
+  driver.Step(3);
+  // No bulletin screen in this client yet: the attempt is logged, and what was due counts as shown.
+  EXPECT_FALSE(bulletins->bulletinDue);
+  EXPECT_TRUE(log.Contains("BulletinSignView"));
 }
 
 TEST_F(MainViewTest, EngineLogIsSwitchedOffWhenTheScreenIsMadeWithoutTheMarkerFile) {
