@@ -527,13 +527,16 @@ void MainView::EnterWeChat() {
     touchLayer->SetActive(false);
   }
   engine::GameObject* wechat = ViewMgr::ShowView(ViewMap::WeChatView);
-  if (wechat) {
+  auto* view = wechat ? wechat->GetComponent<BaseView>() : nullptr;
+  if (view) {
     wechat->SendMessage("OpenMsgList");
-    if (auto* view = wechat->GetComponent<BaseView>())
-      view->allCloseHandler.Add(engine::Delegate<engine::GameObject*>([touchLayer](engine::GameObject*) {
-        ViewMgr::ShowView<MainView>();
-        if (touchLayer) touchLayer->SetActive(true);
-      }));
+    view->allCloseHandler.Add(engine::Delegate<engine::GameObject*>([touchLayer](engine::GameObject*) {
+      ViewMgr::ShowView<MainView>();
+      if (touchLayer) touchLayer->SetActive(true);
+    }));
+  } else if (touchLayer) {
+    // No messenger to close again: the character must stay touchable.
+    touchLayer->SetActive(true);
   }
   if (auto guide = PlayerGuideManager::gi()) guide->AnimationFinishSignalAfterOneFrame(1);
 }
@@ -558,11 +561,14 @@ void MainView::OnGatchaBtnClick() {
     page = gacha->activePools.front();
   }
   // Without an active pool the gacha screen opens on its own first page.
-  OnGachaPoolClick(page);
+  OpenGacha(page);
 }
 
 void MainView::OnGachaPoolClick(int poolId) {
-  if (!Gate(FT::GASHAPON)) return;
+  if (Gate(FT::GASHAPON)) OpenGacha(poolId);
+}
+
+void MainView::OpenGacha(int poolId) {
   Close();
   GachaView::ResCheck(CallBack<>([poolId] {
     engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);

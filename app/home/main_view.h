@@ -179,6 +179,8 @@ class MainView : public View {
   void OnTimelineStopped(engine::TimelinePlayer* timeline);
   void CheckClick();
   void CloseSelf();
+  // Closes at once, then opens the gacha screen on that pool (0: its own first page).
+  void OpenGacha(int poolId);
   engine::Routine WaitSignIn();
 
   std::shared_ptr<MainViewModel> model;

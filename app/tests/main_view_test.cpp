@@ -4,11 +4,15 @@
 
 #include "account/sdk_manager.h"
 #include "app/home/widgets/chain_list_control.h"
+#include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
 #include "core/notif.h"
 #include "engine/anim/timeline.h"
+#include "engine/input/input_driver.h"
 #include "engine/ui/controls/button.h"
 #include "game/characters/role_show_at_main.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/stages/stage_map_manager.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
 #include "game/engagement/engagement_manager.h"
@@ -374,6 +378,128 @@ TEST_F(MainViewTest, EngineLogStaysOnWithTheMarkerFile) {
   ShowHome();
   EXPECT_TRUE(engine::console::Enabled());
   EXPECT_TRUE(log.Contains("Log is Opening..."));
+}
+
+}  // namespace
+}  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+using game::Messenger;
+using game::Notif;
+using game::ViewMgr;
+using game::ui::MainView;
+
+// Full-screen features close the home view; overlays open over it. The feature screens themselves come
+// with their features: opening one here only logs that its template is missing.
+TEST_F(MainViewTest, EntrancesCloseTheHomeViewOrKeepItUnderneath) {
+  game::AchievementService::Create();
+  game::ShoppingMallManager::Create(true);
+  struct Case {
+    const char* name;
+    void (MainView::*handler)();
+    bool staysOpen;
+  };
+  const Case cases[] = {
+      {"character", &MainView::EnterCharacter, false},
+      {"wardrobe", &MainView::EnterClothing, false},
+      {"workshop", &MainView::EnterZhiyigongfang, false},
+      {"friends", &MainView::OnFriendBtnClick, false},
+      {"backpack", &MainView::OnBackpackBtnClick, false},
+      {"accumulated recharge", &MainView::EnterTotalCredit, false},
+      {"timed vitality", &MainView::EnterDailyVitalityView, false},
+      {"achievements", &MainView::EnterAchievement, false},
+      {"shop", &MainView::EnterShoppingMall, false},
+      {"gacha", &MainView::OnGatchaBtnClick, false},
+      {"date", &MainView::EnterDate, false},
+      {"mail", &MainView::EnterMail, true},
+      {"settings", &MainView::EnterSetting, true},
+      {"first recharge", &MainView::EnterFirstRecharge, true},
+      {"gift bags", &MainView::EnterValuePackage, true},
+      {"achievement notice", &MainView::OnAchievementBtnClick, true},
+  };
+  for (const Case& c : cases) {
+    MainView* home = ShowHome();
+    (home->*c.handler)();
+    EXPECT_EQ(home->gameObject()->activeSelf(), c.staysOpen) << c.name;
+  }
+  EXPECT_EQ(game::AchievementService::gi()->fetchRequests, 1);
+  ASSERT_EQ(game::ShoppingMallManager::gi()->requests.size(), 1u);
+  EXPECT_EQ(game::ShoppingMallManager::gi()->returnView, "MainView");
+}
+
+TEST_F(MainViewTest, DateEntranceAnnouncesItsScreen) {
+  std::vector<std::string> shown;
+  Messenger::AddEventListener(Notif::SHOW_VIEW, game::CallBack<std::string>([&](std::string v) { shown.push_back(v); }));
+  ShowHome()->EnterDate();
+  EXPECT_EQ(shown, std::vector<std::string>{"MainView_JiBan"});
+}
+
+TEST_F(MainViewTest, MessengerOverTheHomeViewHidesTheCharactersTouchLayerUntilItCloses) {
+  std::vector<int> signals;
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, game::CallBack<int>([&](int i) { signals.push_back(i); }));
+  game::PlayerGuideManager::Create(true);
+  MainView* home = ShowHome();
+  driver.Step(8);  // past the opening timeline's own signal
+  signals.clear();
+  engine::GameObject* touchLayer = home->targetMove->transform()->parent()->gameObject();
+
+  // Without a messenger screen the character stays touchable.
+  home->EnterWeChat();
+  EXPECT_TRUE(touchLayer->activeSelf());
+  driver.Step();
+
+  auto* messenger = engine::GameObject::Create("WeChatView", true);
+  messenger->SetActive(false);
+  messenger->AddComponent<ProbeView>();
+  messenger->transform()->SetParent(mid, false);
+  signals.clear();
+  home->EnterWeChat();
+  EXPECT_TRUE(messenger->activeSelf());
+  EXPECT_FALSE(touchLayer->activeSelf());
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_TRUE(signals.empty());
+  driver.Step();
+  EXPECT_EQ(signals, std::vector<int>{1});
+
+  messenger->GetComponent<ProbeView>()->Close();
+  EXPECT_TRUE(touchLayer->activeSelf());
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreIn) {
+  game::ExploreService::Create();
+  auto explore = game::ExploreService::gi();
+  MainView* home = ShowHome();
+  home->OnDiscoverBtnClick();
+  ASSERT_EQ(explore->pendingInitTasks.size(), 1u);
+  explore->pendingInitTasks[0](std::vector<ExplorationInfo>(2));
+  ASSERT_EQ(explore->pendingCheckRes.size(), 1u);
+  explore->pendingCheckRes[0](false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ExploreService.gi.CheckRes Error!"));
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+
+  home->OnDiscoverBtnClick();
+  explore->pendingInitTasks[1]({});
+  explore->pendingCheckRes[1](true);
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, StageMapEntranceRecordsTheFirstTapPosition) {
+  game::NativeDataManager::Create();
+  game::NativeDataManager::gi()->InitializeData();
+  game::StageMapManager::Create(true);
+  MainView* home = ShowHome();
+  engine::InputDriver input(driver);
+  input.Press({300, 700}, 0);
+  driver.Step();
+  home->EnterLevelMap();
+  ASSERT_EQ(game::StageMapManager::gi()->mapRequests.size(), 1u);
+  EXPECT_TRUE(game::StageMapManager::gi()->mapRequests[0].withLoading);
+  EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheckX0", -1), 300);
+  EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheckY0", -1), 700);
+  EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheck", -1), -1);
 }
 
 }  // namespace
