@@ -49,6 +49,8 @@ TEST_F(MainViewTest, EveryShowingSendsTheSignalBetweenItsListenersAndDropsThemWh
   MainView* home = ShowHome();
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(home->gameObject()->name(), "MainView");
+  // The template carries every object the screen looks up by path.
+  EXPECT_FALSE(log.Contains("no object at"));
   EXPECT_NE(home->Model(), nullptr);
   EXPECT_EQ(shownSignals, 1);
   // The 21st listener is there when the signal goes out, the 22nd only after it.
