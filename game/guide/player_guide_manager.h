@@ -20,8 +20,6 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
     Messenger::DispatchEvent(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, signalIndex);
   }
   void AnimationFinishSignalAfterOneFrame(int signalIndex) { engine::StartRoutine(this, SignalNextFrame(signalIndex)); }
-
- private:
   static engine::Routine SignalNextFrame(int signalIndex) {
     co_await engine::NextFrame{};
     AnimationFinishSignal(signalIndex);
