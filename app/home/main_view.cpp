@@ -34,6 +34,7 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/explore/explore_service.h"
+#include "game/explore/explore_view_model.h"
 #include "game/friends/friend_service.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view.h"
@@ -628,7 +629,9 @@ void MainView::OnDiscoverBtnClick() {
             engine::console::Error("ExploreService.gi.CheckRes Error!");
             return;
           }
-          ViewMgr::ShowView(ViewMap::ExploreView, std::any(tasks));
+          auto model = VModel::New<ExploreViewModel>();
+          model->Tasks = tasks;
+          ViewMgr::ShowView(ViewMap::ExploreView, std::any(model));
           if (self) self->Close();
         }));
       }),
