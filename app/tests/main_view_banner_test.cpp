@@ -101,6 +101,36 @@ TEST_F(MainViewBannerTest, PoolsThenOpenActivitiesAndFewerOnRebuild) {
   EXPECT_FALSE(home->gameObject()->activeSelf());
 }
 
+TEST_F(MainViewBannerTest, SeveralBannersAdvanceByThemselvesOneDoesNot) {
+  game::GachaService::gi()->activePools = {1, 2, 3};
+  MainView* home = ShowHome();
+  auto* content = static_cast<engine::RectTransform*>(Content(home));
+  driver.Step(10);
+  float settled = content->anchoredPosition().x;
+  driver.Step(38);  // not yet 5 s since the showing
+  EXPECT_EQ(content->anchoredPosition().x, settled);
+  driver.Step(12);
+  EXPECT_NEAR(content->anchoredPosition().x, settled - 560, 1);
+
+  // A held drag stops the advance; the next comes 5 s after the drag ended.
+  auto* drag = home->GachaPoolScroll->GetComponent<game::MyScrollRect>();
+  drag->onBeginDrag.Invoke();
+  driver.Step(80);
+  EXPECT_NEAR(content->anchoredPosition().x, settled - 560, 1);
+  drag->onEndDrag.Invoke();
+  driver.Step(45);
+  EXPECT_NEAR(content->anchoredPosition().x, settled - 560, 1);
+  driver.Step(15);
+  EXPECT_NEAR(content->anchoredPosition().x, settled - 1120, 1);
+
+  game::GachaService::gi()->activePools = {1};
+  Messenger::DispatchEvent(Notif::POOLUPD, 1);
+  driver.Step(10);
+  settled = content->anchoredPosition().x;
+  driver.Step(60);
+  EXPECT_EQ(content->anchoredPosition().x, settled);
+}
+
 TEST_F(MainViewBannerTest, ActivitiesWithoutABannerOrOfOtherTypesAreLeftOut) {
   auto ended = Activity(40, ActivityType::ThemeFishing);
   ended->IsAcess = false;
