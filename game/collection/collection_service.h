@@ -4,6 +4,12 @@
 
 namespace varel::game {
 
-class CollectionService : public BaseService<CollectionService> {};
+class CollectionService : public BaseService<CollectionService> {
+ public:
+  // Any of the collection's red-dot flags.
+  bool overAllRedDot = false;
+
+  bool NeedShowOverAllRedDot() const { return overAllRedDot; }
+};
 
 }  // namespace varel::game

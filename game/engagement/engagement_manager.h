@@ -4,6 +4,10 @@
 
 namespace varel::game {
 
-class EngagementManager : public SingleMonoBehaviour<EngagementManager> {};
+class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
+ public:
+  // Some date of a character who can be dated is new.
+  bool haveNewEngagement = false;
+};
 
 }  // namespace varel::game

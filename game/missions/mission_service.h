@@ -4,6 +4,11 @@
 
 namespace varel::game {
 
-class MissionService : public BaseService<MissionService> {};
+class MissionService : public BaseService<MissionService> {
+ public:
+  // A daily or weekly mission reward can be collected.
+  bool dayRedDot = false;
+  bool weekRedDot = false;
+};
 
 }  // namespace varel::game

@@ -1,9 +1,35 @@
 #pragma once
 // Bulletins and sign-in.
+#include <string>
+
+#include "app/view/view_map.h"
+#include "app/view/view_mgr.h"
 #include "core/singleton.h"
+#include "game/guide/player_guide_manager.h"
 
 namespace varel::game {
 
-class BulletinSignManager : public SingleMonoBehaviour<BulletinSignManager> {};
+class BulletinSignManager : public SingleMonoBehaviour<BulletinSignManager> {
+ public:
+  // Something of the bulletins or sign-ins is due to be shown (set by the bulletin data as it arrives).
+  bool bulletinDue = false;
+
+  // Never during the tutorial.
+  bool IsNeedToShowBulletin() const {
+    auto guide = PlayerGuideManager::gi();
+    if (guide && guide->isInGuideProgressing()) return false;
+    return bulletinDue;
+  }
+  // Opens the bulletin-sign screen; what was due has then been shown.
+  void ShowView() {
+    ViewMgr::ShowView(ViewMap::BulletinSignView);
+    bulletinDue = false;
+  }
+  // Makes the bulletin-sign screen ahead, hidden, when none exists.
+  void PreloadSignView() {
+    if (ViewMgr::GetView(ViewMap::BulletinSignView)) return;
+    if (engine::GameObject* go = ViewMgr::GetUIPrefab(ViewMap::BulletinSignView)) go->SetActive(false);
+  }
+};
 
 }  // namespace varel::game

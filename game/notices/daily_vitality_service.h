@@ -4,6 +4,16 @@
 
 namespace varel::game {
 
-class DailyVitalityService : public BaseService<DailyVitalityService> {};
+enum class OntimeVitUpdateType { OntimeVitTypeMorningOpen = 0, OntimeVitTypeAfternoonOpen = 1, OntimeVitTypeEnd = 2 };
+
+class DailyVitalityService : public BaseService<DailyVitalityService> {
+ public:
+  OntimeVitUpdateType curTimePeriod = OntimeVitUpdateType::OntimeVitTypeMorningOpen;
+  int canReceiveVitality = 0;
+
+  OntimeVitUpdateType GetCurTimePeriod() const { return curTimePeriod; }
+  // Vitality that can be collected now.
+  int GetCurCanReceiveVitality() const { return canReceiveVitality; }
+};
 
 }  // namespace varel::game

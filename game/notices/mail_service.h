@@ -4,6 +4,10 @@
 
 namespace varel::game {
 
-class MailService : public BaseService<MailService> {};
+class MailService : public BaseService<MailService> {
+ public:
+  // Some mail that has not expired is unread or still holds items.
+  bool hasValidMail = false;
+};
 
 }  // namespace varel::game

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/view/view_map.h"
+#include "app/view/view_mgr.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
 
@@ -21,6 +23,21 @@ class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
   void EnterShopping(int storeID, const std::string& view, int buyID) {
     engine::console::Warning("ShoppingMallManager: no shop screen for store " + std::to_string(storeID));
     requests.push_back({storeID, view, buyID});
+  }
+
+  // Some store gift bag needs a new-tip.
+  bool libaoNeedTip = false;
+  bool HaveLibaoNeedTip() const { return libaoNeedTip; }
+
+  // The screen the shop returns to.
+  std::string returnView;
+  void EnterActivityShop(int storeID, const std::string& view) {
+    returnView = view;
+    requests.push_back({storeID, view, 0});
+    if (view == ViewMap::MainView) {
+      ViewMgr::CloseView(view);
+      ViewMgr::ShowView(ViewMap::ShoppingMall);
+    }
   }
 };
 

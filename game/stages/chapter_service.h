@@ -2,6 +2,7 @@
 // The stage records the server sent, by chapter.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ class ChapterService : public BaseService<ChapterService> {
     }
     return nullptr;
   }
+
+  // Chapters that have a hard stage open or finished.
+  std::set<int> openHardChapters;
+  // The highest hard chapter reached.
+  int MaxHardChapter = 0;
+
+  bool IsHardChapterOpen(int chapterID) const { return openHardChapters.count(chapterID) != 0; }
 };
 
 }  // namespace varel::game

@@ -19,6 +19,29 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
                              std::to_string(stage ? stage->StageID : 0));
     enteredNodes.push_back(std::move(stage));
   }
+
+  // Map openings asked for, kept and logged like the node entries.
+  struct MapRequest {
+    StageMapType mapType = StageMapType::Main;
+    int chapterID = 0;  // 0: the map's furthest chapter
+    bool isHard = false;
+    int roleId = 0;
+    bool withLoading = false;
+  };
+  std::vector<MapRequest> mapRequests;
+
+  void EnterMainStage(bool withLoading) {
+    engine::console::Warning("StageMapManager: no stage map to open the main stages");
+    mapRequests.push_back({StageMapType::Main, 0, false, 0, withLoading});
+  }
+  void OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId, bool withLoading) {
+    engine::console::Warning("StageMapManager: no stage map to open chapter " + std::to_string(chapterID));
+    mapRequests.push_back({mapType, chapterID, isHard, roleId, withLoading});
+  }
+  void EnterActivityStage(bool withLoading) {
+    engine::console::Warning("StageMapManager: no stage map to open the activity stages");
+    mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
+  }
 };
 
 }  // namespace varel::game

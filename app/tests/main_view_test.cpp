@@ -1,0 +1,508 @@
+// The home screen: showing and its signal, entrances and badges from service state and events, the chain
+// list's drop and summary badge, and the hand-over lock.
+#include <functional>
+
+#include "account/sdk_manager.h"
+#include "app/home/widgets/chain_list_control.h"
+#include "app/home/widgets/target_move.h"
+#include "app/tests/main_view_support.h"
+#include "core/notif.h"
+#include "engine/anim/timeline.h"
+#include "engine/input/input_driver.h"
+#include "engine/ui/controls/button.h"
+#include "game/characters/role_show_at_main.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/stages/stage_map_manager.h"
+#include "game/collection/collection_service.h"
+#include "game/collection/encyclopedia_service.h"
+#include "game/engagement/engagement_manager.h"
+#include "game/explore/explore_service.h"
+#include "game/messenger/we_chat_manager.h"
+#include "game/messenger/wechat_service.h"
+#include "game/missions/achievement_service.h"
+#include "game/missions/mission_service.h"
+#include "game/notices/bulletin_sign_manager.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "game/notices/daily_vitality_service.h"
+#include "game/notices/mail_service.h"
+#include "game/recharge/gift_bag_collection_manager.h"
+#include "game/recharge/qiafan_service.h"
+#include "game/shop/shopping_mall_manager.h"
+#include "game/stages/random_stage_manager.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::testing {
+namespace {
+
+using game::Messenger;
+using game::Notif;
+using game::ViewMgr;
+using game::ui::MainView;
+using FT = game::FunctionService::FunctionType;
+
+TEST_F(MainViewTest, EveryShowingSendsTheSignalBetweenItsListenersAndDropsThemWhenHidden) {
+  size_t giftBagListeners = 0, activityListeners = 0;
+  Messenger::AddEventListener(Notif::SHOW_MAIN_VIEW, game::CallBack<>([&] {
+    giftBagListeners = Messenger::ListenerCount(Notif::SHOPPINGMALL_GIFTBAG_INIT);
+    activityListeners = Messenger::ListenerCount(Notif::ACTIVITY_INFO_REFRESH);
+  }));
+  MainView* home = ShowHome();
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->gameObject()->name(), "MainView");
+  // The template carries every object the screen looks up by path.
+  EXPECT_FALSE(log.Contains("no object at"));
+  EXPECT_NE(home->Model(), nullptr);
+  EXPECT_EQ(shownSignals, 1);
+  // The 21st listener is there when the signal goes out, the 22nd only after it.
+  EXPECT_EQ(giftBagListeners, 1u);
+  EXPECT_EQ(activityListeners, 0u);
+  EXPECT_EQ(Messenger::ListenerCount(Notif::ACTIVITY_INFO_REFRESH), 1u);
+
+  ViewMgr::CloseView<MainView>();
+  for (const char* event : {Notif::EO_REFRESH_NEW, Notif::MAIL_LIST_UPDATED, Notif::POOLUPD, Notif::ACTIVITY_INFO_REFRESH})
+    EXPECT_EQ(Messenger::ListenerCount(event), 0u) << event;
+
+  EXPECT_EQ(ShowHome(), home);
+  EXPECT_EQ(shownSignals, 2);
+  EXPECT_EQ(Messenger::ListenerCount(Notif::MAIL_LIST_UPDATED), 1u);
+}
+
+TEST_F(MainViewTest, NewStoreShowsCharacterOne) {
+  game::NativeDataManager::Create();
+  game::NativeDataManager::gi()->InitializeData();
+  MainView* home = ShowHome();
+  ASSERT_TRUE(home->roleShowAtMain);
+  EXPECT_EQ(home->roleShowAtMain->shownRoleId, 1);
+}
+
+// A badge is off at showing, and the owning service's event turns it on from the service state.
+TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
+  game::MailService::Create();
+  game::WechatService::Create();
+  game::EncyclopediaService::Create();
+  game::CollectionService::Create();
+  game::MissionService::Create();
+  game::QiafanService::Create();
+  game::RandomStageManager::Create(true);
+  game::EngagementManager::Create(true);
+  game::ShoppingMallManager::Create(true);
+  AllowOnServer({FT::TotalRecharge});
+  MainView* home = ShowHome();
+
+  struct Case {
+    const char* name;
+    engine::Ref<engine::GameObject> MainView::*badge;
+    std::function<void()> change;
+    std::function<void()> send;
+  };
+  const Case cases[] = {
+      {"mail", &MainView::mailRedDot, [] { game::MailService::gi()->hasValidMail = true; },
+       [] { Messenger::DispatchEvent(Notif::MAIL_REDDOT_STATE_CHANGE); }},
+      {"messenger", &MainView::wechatRedDot, [] { game::WechatService::gi()->redDotState = 1; },
+       [] { Messenger::DispatchEvent(Notif::WECHAT_REDDOT); }},
+      {"encyclopedia", &MainView::wikiRedDot, [] { game::EncyclopediaService::gi()->unlockedCount = 1; },
+       [] { Messenger::DispatchEvent(Notif::EO_REFRESH_NEW, 7); }},
+      {"collection", &MainView::collectionRedDot, [] { game::CollectionService::gi()->overAllRedDot = true; },
+       [] { Messenger::DispatchEvent(Notif::COLLECTION_RED_DOT); }},
+      {"mission", &MainView::missionRedDot, [] { game::MissionService::gi()->weekRedDot = true; },
+       [] { Messenger::DispatchEvent(Notif::MISSION_RED_DOT, false); }},
+      {"achievement", &MainView::achievementRedDot, [] {},
+       [] { Messenger::DispatchEvent(Notif::ACHIEVEMENT_RED_DOT, true); }},
+      {"exploration", &MainView::expoloreRedDot, [] {},
+       [] { Messenger::DispatchEvent(Notif::SWITCH_EXPLORE_RED_DOT, true); }},
+      {"friends", &MainView::friendRedDot, [] {},
+       [] { Messenger::DispatchEvent(Notif::FRIENDREDDOTUPDATE, 100); }},
+      {"random stage", &MainView::randomStageRedDot,
+       [] { game::RandomStageManager::gi()->chaptersWithRandomStage.insert(4); },
+       [] { Messenger::DispatchEvent(Notif::RANDOMSTAGE_UPDATE); }},
+      {"date", &MainView::dataRedDot, [] { game::EngagementManager::gi()->haveNewEngagement = true; },
+       [] { Messenger::DispatchEvent(Notif::ENGAGEMENT_UPDATE); }},
+      {"shop gift bag", &MainView::liBaoRedDot, [] { game::ShoppingMallManager::gi()->libaoNeedTip = true; },
+       [] { Messenger::DispatchEvent(Notif::SHOPPINGMALL_GIFTBAG_INIT); }},
+      {"first recharge", &MainView::firstRecharge, [] { game::QiafanService::gi()->IsFirstRechargeOpen = true; },
+       [] { Messenger::DispatchEvent(Notif::FIRSTRECHARGEUPDATE); }},
+      {"accumulated recharge", &MainView::totalCredit, [] { game::QiafanService::gi()->curActivityId = 3; },
+       [] { Messenger::DispatchEvent(Notif::TOTALCREDITSUPDATE); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Active(home->*c.badge)) << c.name;
+    c.change();
+    c.send();
+    EXPECT_TRUE(Active(home->*c.badge)) << c.name;
+  }
+  EXPECT_TRUE(Active(home->ChainRedDot));
+  EXPECT_FALSE(home->loginLock);
+}
+
+TEST_F(MainViewTest, ClosedFunctionsKeepTheirBadgesOffWhateverTheEventSays) {
+  CloseFunctions({FT::Milestones, FT::Explore, FT::Mission, FT::MainTask});
+  game::MissionService::Create();
+  game::MissionService::gi()->dayRedDot = true;
+  MainView* home = ShowHome();
+  Messenger::DispatchEvent(Notif::ACHIEVEMENT_RED_DOT, true);
+  Messenger::DispatchEvent(Notif::SWITCH_EXPLORE_RED_DOT, true);
+  Messenger::DispatchEvent(Notif::ACHIEVEMENT_STAGE_RED_DOT, true);
+  EXPECT_FALSE(Active(home->achievementRedDot));
+  EXPECT_FALSE(Active(home->expoloreRedDot));
+  EXPECT_FALSE(Active(home->missionRedDot));
+  EXPECT_FALSE(Active(home->ChainRedDot));
+}
+
+TEST_F(MainViewTest, EntrancesShowByFunctionAndServiceState) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    engine::Ref<engine::GameObject> MainView::*entrance;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"shop closed", [] { CloseFunctions({FT::Mall}); }, &MainView::ShopEntrance, false},
+      {"shop open", [] {}, &MainView::ShopEntrance, true},
+      {"gacha closed", [] { CloseFunctions({FT::GASHAPON}); }, &MainView::GachaEntrance, false},
+      {"missions by main tasks alone", [] { CloseFunctions({FT::Mission}); }, &MainView::missionEntrance, true},
+      {"missions closed", [] { CloseFunctions({FT::Mission, FT::MainTask}); }, &MainView::missionEntrance, false},
+      {"backpack closed", [] { CloseFunctions({FT::Backpack}); }, &MainView::backpackEntrance, false},
+      {"extra on a domestic channel", [] { AllowOnServer({FT::Operation}); }, &MainView::ExtraEntrance, false},
+      {"extra overseas",
+       [] {
+         game::SDKManager::Create(true)->SDKParams.SDKType = game::SDKType::VarelOversea;
+         AllowOnServer({FT::Operation});
+       },
+       &MainView::ExtraEntrance, true},
+      {"gift bags without a countdown",
+       [] {
+         auto bags = game::GiftBagCollectionManager::Create(true);
+         bags->infos = std::make_shared<std::vector<game::GiftBagCollectionInfo>>(1);
+         bags->shortTime = 0;
+       },
+       &MainView::ValuePackageEntrance, false},
+      {"gift bags counting down",
+       [] {
+         auto bags = game::GiftBagCollectionManager::Create(true);
+         bags->infos = std::make_shared<std::vector<game::GiftBagCollectionInfo>>(1);
+         bags->shortTime = 30;
+       },
+       &MainView::ValuePackageEntrance, true},
+      {"timed vitality over",
+       [] {
+         game::DailyVitalityService::Create();
+         game::DailyVitalityService::gi()->curTimePeriod = game::OntimeVitUpdateType::OntimeVitTypeEnd;
+       },
+       &MainView::DailyVitalityEntrance, false},
+      {"timed vitality running",
+       [] {
+         game::DailyVitalityService::Create();
+         game::DailyVitalityService::gi()->canReceiveVitality = 5;
+       },
+       &MainView::DailyVitalityHave, true},
+  };
+  for (const Case& c : cases) {
+    CloseFunctions({});
+    c.arrange();
+    MainView* home = ShowHome();
+    EXPECT_EQ(Active(home->*c.entrance), c.visible) << c.name;
+    ViewMgr::CloseView<MainView>();
+    game::SDKManager::Clear();
+    game::GiftBagCollectionManager::Clear();
+    game::DailyVitalityService::Clear();
+  }
+}
+
+TEST_F(MainViewTest, ChainDropsByTheOpenEntries) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int length;
+  };
+  const Case cases[] = {
+      {"all eight",
+       [] {
+         game::SDKManager::Create(true)->SDKParams.SDKType = game::SDKType::VarelOversea;
+         AllowOnServer({FT::Operation});
+       },
+       1364},
+      {"none",
+       [] {
+         CloseFunctions({FT::Mails, FT::Milestones, FT::Mission, FT::MainTask, FT::Collection, FT::Encyclopedia,
+                         FT::Friends, FT::Backpack});
+       },
+       124},
+      {"mail only",
+       [] { CloseFunctions({FT::Milestones, FT::Mission, FT::MainTask, FT::Collection, FT::Encyclopedia, FT::Friends, FT::Backpack}); },
+       279},
+  };
+  for (const Case& c : cases) {
+    CloseFunctions({});
+    c.arrange();
+    MainView* home = ShowHome();
+    ASSERT_TRUE(home->m_chainListControl);
+    EXPECT_EQ(home->m_chainListControl->moveLength, c.length) << c.name;
+    ViewMgr::CloseView<MainView>();
+    game::SDKManager::Clear();
+  }
+}
+
+TEST_F(MainViewTest, BadgeOfAHiddenChainEntryDoesNotLightTheSummary) {
+  game::MailService::Create();
+  game::MailService::gi()->hasValidMail = true;
+  CloseFunctions({FT::Mails});
+  MainView* home = ShowHome();
+  EXPECT_TRUE(Active(home->mailRedDot));
+  EXPECT_FALSE(Active(home->ChainRedDot));
+  ViewMgr::CloseView<MainView>();
+
+  CloseFunctions({});
+  ShowHome();
+  EXPECT_TRUE(Active(home->ChainRedDot));
+}
+
+TEST_F(MainViewTest, HideViewHidesTheButtonGroupsAndBringsThemBack) {
+  MainView* home = ShowHome();
+  engine::Transform* ui = home->transform()->Find("Canvas/Panel/UI");
+  Messenger::DispatchEvent(Notif::MAINVIEW_HIDE, true);
+  for (const char* group : {"BottomRightBtns", "TopLeftBtnList", "TopStatsBar", "bottomLeftBtns", "TopRightBtns"})
+    EXPECT_FALSE(ui->Find(group)->gameObject()->activeSelf()) << group;
+  Messenger::DispatchEvent(Notif::MAINVIEW_HIDE, false);
+  for (const char* group : {"BottomRightBtns", "TopLeftBtnList", "TopStatsBar", "bottomLeftBtns", "TopRightBtns"})
+    EXPECT_TRUE(ui->Find(group)->gameObject()->activeSelf()) << group;
+}
+
+TEST_F(MainViewTest, LoginLockStopsButtonsAndTheFrameWork) {
+  game::BulletinSignService::Create();
+  game::BulletinSignService::gi()->HasDataCollected = true;
+  game::WechatService::Create();
+  auto call = std::make_shared<game::WechatVoiceCall>();
+  call->id = 12;
+  call->unlocked = true;
+  game::WechatService::gi()->voiceCalls.push_back(call);
+  auto manager = game::WeChatManager::Create(true);
+
+  MainView* home = ShowHome();
+  home->loginLock = true;
+  home->SetInteractable(false);
+  for (const auto& button : home->btns) ASSERT_FALSE(button->interactable());
+  driver.Step(20);
+  EXPECT_TRUE(manager->openRequests.empty());
+
+  home->loginLock = false;
+  home->SetInteractable(true);
+  for (const auto& button : home->btns) EXPECT_TRUE(button->interactable());
+  driver.Step(20);
+  ASSERT_EQ(manager->openRequests.size(), 1u);
+  EXPECT_EQ(manager->openRequests[0].id, 12);
+  EXPECT_EQ(manager->openRequests[0].mode, game::WeChatManager::EnterMode::Mainview);
+}
+
+// A waiting call comes up at the first check after the tips have gone, and only once per showing.
+TEST_F(MainViewTest, VoiceCallWaitsForTipsAndComesOncePerShowing) {
+  game::BulletinSignService::Create();
+  game::BulletinSignService::gi()->HasDataCollected = true;
+  game::WechatService::Create();
+  for (int id : {1, 2}) {
+    auto call = std::make_shared<game::WechatVoiceCall>();
+    call->id = id;
+    call->unlocked = true;
+    game::WechatService::gi()->voiceCalls.push_back(call);
+  }
+  auto manager = game::WeChatManager::Create(true);
+  game::PopupMessageManager::ShowInfo("a tip");
+  ShowHome();
+  driver.Step(5);  // 0.5 s: before the first check
+  EXPECT_TRUE(manager->openRequests.empty());
+  driver.Step(10);
+  EXPECT_TRUE(manager->openRequests.empty());
+  game::PopupMessageManager::infoQueue.clear();
+  driver.Step(12);
+  ASSERT_EQ(manager->openRequests.size(), 1u);
+  EXPECT_EQ(manager->openRequests[0].id, 1);
+  driver.Step(30);
+  EXPECT_EQ(manager->openRequests.size(), 1u);
+}
+
+TEST_F(MainViewTest, ClosedGateShowsItsTipAndTheEntranceStays) {
+  CloseFunctions({FT::Backpack});
+  MainView* home = ShowHome();
+  home->OnBackpackBtnClick();
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+
+  CloseFunctions({});
+  home->OnBackpackBtnClick();
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, MissionEntranceOpensOnMainTasksAlone) {
+  CloseFunctions({FT::Mission});
+  MainView* home = ShowHome();
+  home->EnterMission();  // neither is allowed by the server yet: only the tip
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+  AllowOnServer({FT::MainTask});
+  home->EnterMission();
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, OpeningTimelineSignalsTheTutorialWhenItStops) {
+  std::vector<int> signals;
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, game::CallBack<int>([&](int i) { signals.push_back(i); }));
+  MainView* home = ShowHome();
+  ASSERT_TRUE(home->InitTimeline);
+  driver.Step(8);
+  EXPECT_EQ(signals, std::vector<int>{1});
+  ViewMgr::CloseView<MainView>();
+  ShowHome();
+  driver.Step(8);
+  EXPECT_EQ(signals, (std::vector<int>{1, 1}));
+}
+
+TEST_F(MainViewTest, DueBulletinIsMadeAheadThenShownOnceTheDataIsIn) {
+  game::BulletinSignService::Create();
+  auto bulletins = game::BulletinSignManager::Create(true);
+  bulletins->bulletinDue = true;
+  ShowHome();
+  driver.Step(3);
+  EXPECT_TRUE(bulletins->bulletinDue);
+  game::BulletinSignService::gi()->HasDataCollected = true;
+  driver.Step(3);
+  // No bulletin screen in this client yet: the attempt is logged, and what was due counts as shown.
+  EXPECT_FALSE(bulletins->bulletinDue);
+  EXPECT_TRUE(log.Contains("BulletinSignView"));
+}
+
+TEST_F(MainViewTest, EngineLogIsSwitchedOffWhenTheScreenIsMadeWithoutTheMarkerFile) {
+  game::ResourceManager::PERSISTENT_HEADER = (logFolder / "none").string() + "/";
+  ASSERT_NE(ShowHome(), nullptr);
+  EXPECT_FALSE(engine::console::Enabled());
+  engine::console::SetEnabled(true);
+}
+
+TEST_F(MainViewTest, EngineLogStaysOnWithTheMarkerFile) {
+  ShowHome();
+  EXPECT_TRUE(engine::console::Enabled());
+  EXPECT_TRUE(log.Contains("Log is Opening..."));
+}
+
+}  // namespace
+}  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+using game::Messenger;
+using game::Notif;
+using game::ViewMgr;
+using game::ui::MainView;
+
+// Full-screen features close the home view; overlays open over it. The feature screens themselves come
+// with their features: opening one here only logs that its template is missing.
+TEST_F(MainViewTest, EntrancesCloseTheHomeViewOrKeepItUnderneath) {
+  game::AchievementService::Create();
+  game::ShoppingMallManager::Create(true);
+  struct Case {
+    const char* name;
+    void (MainView::*handler)();
+    bool staysOpen;
+  };
+  const Case cases[] = {
+      {"character", &MainView::EnterCharacter, false},
+      {"wardrobe", &MainView::EnterClothing, false},
+      {"workshop", &MainView::EnterZhiyigongfang, false},
+      {"friends", &MainView::OnFriendBtnClick, false},
+      {"backpack", &MainView::OnBackpackBtnClick, false},
+      {"accumulated recharge", &MainView::EnterTotalCredit, false},
+      {"timed vitality", &MainView::EnterDailyVitalityView, false},
+      {"achievements", &MainView::EnterAchievement, false},
+      {"shop", &MainView::EnterShoppingMall, false},
+      {"gacha", &MainView::OnGatchaBtnClick, false},
+      {"date", &MainView::EnterDate, false},
+      {"mail", &MainView::EnterMail, true},
+      {"settings", &MainView::EnterSetting, true},
+      {"first recharge", &MainView::EnterFirstRecharge, true},
+      {"gift bags", &MainView::EnterValuePackage, true},
+      {"achievement notice", &MainView::OnAchievementBtnClick, true},
+  };
+  for (const Case& c : cases) {
+    MainView* home = ShowHome();
+    (home->*c.handler)();
+    EXPECT_EQ(home->gameObject()->activeSelf(), c.staysOpen) << c.name;
+  }
+  EXPECT_EQ(game::AchievementService::gi()->fetchRequests, 1);
+  ASSERT_EQ(game::ShoppingMallManager::gi()->requests.size(), 1u);
+  EXPECT_EQ(game::ShoppingMallManager::gi()->returnView, "MainView");
+}
+
+TEST_F(MainViewTest, DateEntranceAnnouncesItsScreen) {
+  std::vector<std::string> shown;
+  Messenger::AddEventListener(Notif::SHOW_VIEW, game::CallBack<std::string>([&](std::string v) { shown.push_back(v); }));
+  ShowHome()->EnterDate();
+  EXPECT_EQ(shown, std::vector<std::string>{"MainView_JiBan"});
+}
+
+TEST_F(MainViewTest, MessengerOverTheHomeViewHidesTheCharactersTouchLayerUntilItCloses) {
+  std::vector<int> signals;
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, game::CallBack<int>([&](int i) { signals.push_back(i); }));
+  game::PlayerGuideManager::Create(true);
+  MainView* home = ShowHome();
+  driver.Step(8);  // past the opening timeline's own signal
+  signals.clear();
+  engine::GameObject* touchLayer = home->targetMove->transform()->parent()->gameObject();
+
+  // Without a messenger screen the character stays touchable.
+  home->EnterWeChat();
+  EXPECT_TRUE(touchLayer->activeSelf());
+  driver.Step();
+
+  auto* messenger = engine::GameObject::Create("WeChatView", true);
+  messenger->SetActive(false);
+  messenger->AddComponent<ProbeView>();
+  messenger->transform()->SetParent(mid, false);
+  signals.clear();
+  home->EnterWeChat();
+  EXPECT_TRUE(messenger->activeSelf());
+  EXPECT_FALSE(touchLayer->activeSelf());
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_TRUE(signals.empty());
+  driver.Step();
+  EXPECT_EQ(signals, std::vector<int>{1});
+
+  messenger->GetComponent<ProbeView>()->Close();
+  EXPECT_TRUE(touchLayer->activeSelf());
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreIn) {
+  game::ExploreService::Create();
+  auto explore = game::ExploreService::gi();
+  MainView* home = ShowHome();
+  home->OnDiscoverBtnClick();
+  ASSERT_EQ(explore->pendingInitTasks.size(), 1u);
+  explore->pendingInitTasks[0](std::vector<ExplorationInfo>(2));
+  ASSERT_EQ(explore->pendingCheckRes.size(), 1u);
+  explore->pendingCheckRes[0](false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ExploreService.gi.CheckRes Error!"));
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+
+  home->OnDiscoverBtnClick();
+  explore->pendingInitTasks[1]({});
+  explore->pendingCheckRes[1](true);
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MainViewTest, StageMapEntranceRecordsTheFirstTapPosition) {
+  game::NativeDataManager::Create();
+  game::NativeDataManager::gi()->InitializeData();
+  game::StageMapManager::Create(true);
+  MainView* home = ShowHome();
+  engine::InputDriver input(driver);
+  input.Press({300, 700}, 0);
+  driver.Step();
+  home->EnterLevelMap();
+  ASSERT_EQ(game::StageMapManager::gi()->mapRequests.size(), 1u);
+  EXPECT_TRUE(game::StageMapManager::gi()->mapRequests[0].withLoading);
+  EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheckX0", -1), 300);
+  EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheckY0", -1), 700);
+  EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheck", -1), -1);
+}
+
+}  // namespace
+}  // namespace varel::testing

@@ -1,0 +1,15 @@
+#pragma once
+// The exploration screen's model: the tasks it opens with.
+#include <vector>
+
+#include "app/view/vmodel.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+
+class ExploreViewModel : public VModel {
+ public:
+  std::vector<ExplorationInfo> Tasks;
+};
+
+}  // namespace varel::game
