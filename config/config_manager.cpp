@@ -1,9 +1,11 @@
 #include "config/config_manager.h"
 
 #include "config/activity_stage_data_db.h"
+#include "config/activity_summary_db.h"
 #include "config/constant_db.h"
 #include "config/country_db.h"
 #include "config/function_open_db.h"
+#include "config/gacha_pool_info_db.h"
 #include "config/head_frame_pic_db.h"
 #include "config/head_image_pic_db.h"
 #include "config/item_db.h"
@@ -22,9 +24,11 @@ namespace varel::game {
 void ConfigManager::Init() {
   Register<TextDB>();
   Register<ActivityStageDataDB>();
+  Register<ActivitySummaryDB>();
   Register<ConstantDB>();
   Register<CountryDB>();
   Register<FunctionOpenDB>();
+  Register<GachaPoolInfoDB>();
   Register<HeadFramePicDB>();
   Register<HeadImagePicDB>();
   Register<ItemDB>();
