@@ -1,18 +1,10 @@
 #include "engine/net/http.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
+#include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -59,8 +51,6 @@ Response Request::result() const {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 Response Fail(std::string error, int status = 0) { return Response{status, {}, std::move(error)}; }
 
 Response ReadFile(const std::string& path) {
@@ -73,164 +63,45 @@ Response ReadFile(const std::string& path) {
   return Response{200, std::move(body), {}};
 }
 
-struct Url {
-  std::string host;
-  std::string port = "80";
-  std::string path = "/";
-};
-
-bool ParseHttpUrl(const std::string& url, Url& out) {
-  const std::string rest = url.substr(7);  // after "http://"
-  size_t slash = rest.find('/');
-  std::string authority = rest.substr(0, slash);
-  if (slash != std::string::npos) out.path = rest.substr(slash);
-  if (authority.empty() || authority.find('@') != std::string::npos) return false;
-  size_t colon = authority.rfind(':');
-  if (colon != std::string::npos) {
-    out.port = authority.substr(colon + 1);
-    authority = authority.substr(0, colon);
-    if (out.port.empty() || !std::all_of(out.port.begin(), out.port.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
-  }
-  out.host = authority;
-  // A request line cannot carry blanks or line breaks: refuse rather than send a forged request.
-  for (char c : out.path)
-    if (c == ' ' || c == '\r' || c == '\n') return false;
-  return !out.host.empty();
+// "http://" with a host and no blanks or control characters, so the request line says what the caller meant.
+bool WellFormed(const std::string& url) {
+  const std::string rest = url.substr(7);
+  if (rest.empty() || rest[0] == '/' || rest[0] == ':') return false;
+  return std::none_of(rest.begin(), rest.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
-int MillisLeft(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct Socket {
-  int fd = -1;
-  ~Socket() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Connects without blocking past the deadline. Empty on success, else the reason.
-std::string Connect(const Url& url, Clock::time_point deadline, Socket& sock) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (int rc = ::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &found); rc != 0)
-    return std::string("cannot resolve ") + url.host + ": " + ::gai_strerror(rc);
-  std::string error = "no address for " + url.host;
-  for (addrinfo* a = found; a; a = a->ai_next) {
-    Socket s;
-    s.fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-    if (s.fd < 0) continue;
-    int rc = ::connect(s.fd, a->ai_addr, a->ai_addrlen);
-    if (rc != 0 && errno != EINPROGRESS) {
-      error = std::string("connect: ") + std::strerror(errno);
-      continue;
-    }
-    if (rc != 0) {
-      pollfd p{s.fd, POLLOUT, 0};
-      int ready = ::poll(&p, 1, MillisLeft(deadline));
-      if (ready <= 0) {
-        error = "connect timed out";
-        continue;
-      }
-      int soError = 0;
-      socklen_t len = sizeof soError;
-      ::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-      if (soError != 0) {
-        error = std::string("connect: ") + std::strerror(soError);
-        continue;
-      }
-    }
-    sock.fd = s.fd;
-    s.fd = -1;
-    ::freeaddrinfo(found);
-    return {};
-  }
-  ::freeaddrinfo(found);
-  return error;
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<std::string*>(user);
+  const size_t n = size * count;
+  if (body->size() + n > kMaxBodyBytes) return 0;  // ends the transfer with a write error
+  body->append(data, n);
+  return n;
 }
 
-bool DecodeChunked(const std::string& in, std::string& out) {
-  size_t at = 0;
-  for (;;) {
-    size_t eol = in.find("\r\n", at);
-    if (eol == std::string::npos) return false;
-    size_t size = 0;
-    try {
-      size = std::stoul(in.substr(at, eol - at), nullptr, 16);
-    } catch (const std::exception&) {
-      return false;
-    }
-    at = eol + 2;
-    if (size == 0) return true;
-    if (in.size() < at + size + 2 || out.size() + size > kMaxBodyBytes) return false;
-    out.append(in, at, size);
-    at += size + 2;
-  }
-}
-
-Response HttpGet(const std::string& rawUrl, double timeout) {
-  Url url;
-  if (!ParseHttpUrl(rawUrl, url)) return Fail("malformed url: " + rawUrl);
-  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
-  Socket sock;
-  if (std::string error = Connect(url, deadline, sock); !error.empty()) return Fail(error);
-
-  std::string hostHeader = url.host + (url.port == "80" ? "" : ":" + url.port);
-  std::string request = "GET " + url.path + " HTTP/1.1\r\nHost: " + hostHeader +
-                        "\r\nConnection: close\r\nAccept-Encoding: identity\r\n\r\n";
-  for (size_t sent = 0; sent < request.size();) {
-    pollfd p{sock.fd, POLLOUT, 0};
-    if (::poll(&p, 1, MillisLeft(deadline)) <= 0) return Fail("send timed out");
-    ssize_t n = ::send(sock.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return Fail(std::string("send: ") + std::strerror(errno));
-    if (n > 0) sent += static_cast<size_t>(n);
-  }
-
-  std::string raw;
-  char buffer[16384];
-  for (;;) {
-    pollfd p{sock.fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, MillisLeft(deadline));
-    if (ready == 0) return Fail("timed out after " + std::to_string(timeout) + " s");
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return Fail(std::string("poll: ") + std::strerror(errno));
-    }
-    ssize_t n = ::recv(sock.fd, buffer, sizeof buffer, 0);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      return Fail(std::string("recv: ") + std::strerror(errno));
-    }
-    raw.append(buffer, static_cast<size_t>(n));
-    if (raw.size() > kMaxBodyBytes + 65536) return Fail("answer too large");
-  }
-
-  size_t headerEnd = raw.find("\r\n\r\n");
-  if (headerEnd == std::string::npos || raw.compare(0, 5, "HTTP/") != 0) return Fail("malformed answer");
-  std::string head = raw.substr(0, headerEnd);
-  int status = 0;
-  {
-    size_t sp = head.find(' ');
-    if (sp == std::string::npos) return Fail("malformed status line");
-    status = std::atoi(head.c_str() + sp + 1);
-  }
-  std::string lower = head;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  std::string body = raw.substr(headerEnd + 4);
-  if (lower.find("\r\ntransfer-encoding: chunked") != std::string::npos) {
-    std::string decoded;
-    if (!DecodeChunked(body, decoded)) return Fail("malformed chunked body", status);
-    body = std::move(decoded);
-  } else if (size_t at = lower.find("\r\ncontent-length:"); at != std::string::npos) {
-    size_t length = std::strtoull(lower.c_str() + at + 17, nullptr, 10);
-    if (body.size() < length) return Fail("answer cut short", status);
-    body.resize(length);
-  }
-  Response r{status, std::move(body), {}};
+Response HttpGet(const std::string& url, double timeout) {
+  CURL* curl = curl_easy_init();
+  if (!curl) return Fail("cannot start a request");
+  std::string body;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  if (code == CURLE_OPERATION_TIMEDOUT) return Fail("timed out: " + url, static_cast<int>(status));
+  if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) return Fail("answer too large: " + url);
+  if (code != CURLE_OK) return Fail(std::string(curl_easy_strerror(code)) + ": " + url, static_cast<int>(status));
+  Response r{static_cast<int>(status), std::move(body), {}};
   if (status < 200 || status >= 300) r.error = "HTTP status " + std::to_string(status);
   return r;
 }
@@ -246,11 +117,11 @@ std::shared_ptr<Request> Get(const std::string& url, double timeoutSeconds) {
     std::string path = url.substr(7);
     std::thread([state, path] { state->Finish(ReadFile(path)); }).detach();
   } else if (url.rfind("http://", 0) == 0) {
-    Url parsed;
-    if (!ParseHttpUrl(url, parsed)) {
+    if (!WellFormed(url)) {
       state->Finish(Fail("malformed url: " + url));
       return request;
     }
+    InitCurlOnce();
     std::thread([state] { state->Finish(HttpGet(state->url, state->timeout)); }).detach();
   } else {
     state->Finish(Fail("unsupported url: " + url));

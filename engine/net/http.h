@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET for content downloads: "http://host[:port]/path" over plain TCP and "file:///absolute/path".
+// HTTP GET for content downloads: "http://host[:port]/path" (libcurl) and "file:///absolute/path".
 // Each request runs on a worker thread of its own and ends by its deadline at the latest, so a silent
 // host never holds a caller longer than the time-out it chose. Results are read on the caller's thread.
 #include <cstdint>
