@@ -9,6 +9,7 @@
 #include "core/callback.h"
 #include "core/messenger.h"
 #include "core/singleton.h"
+#include "core/utils/helpers.h"
 #include "engine/loop/loop.h"
 #include "engine/scene/scene.h"
 
@@ -125,6 +126,10 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
     delayedTips.push_back(PopupEntry{type, std::move(para)});
   }
 
+  // An entry leaves the queue only once the popup view has finished with it, so a queued entry, delayed
+  // or not, is one on screen or about to cover the screen.
+  static bool IsHavePopupObj() { return !infoQueue.empty() || !delayedTips.empty(); }
+
  private:
   int sceneListener = 0;
 };
@@ -138,6 +143,13 @@ inline const int kResetPopupQueues = engine::loop::AddResetHandler([] {
   PopupMessageManager::currentWaitPriority = -1;
   PopupMessageManager::loading = LoadingOverlay{};
 });
+
+// The utilities' loads behind the loading overlay show this queue's overlay.
+inline const bool kWaitingOverlayInstalled = [] {
+  Utils::SetWaitingOverlay({[](float waitTime, int priority) { PopupMessageManager::Wait(waitTime, priority); },
+                            [](int priority) { PopupMessageManager::StopWait(priority); }});
+  return true;
+}();
 }  // namespace detail
 
 }  // namespace varel::game

@@ -1,0 +1,166 @@
+// The neighbours' members the home screen leans on: the SDK's customer-service page, the all-resources
+// download, loads behind the popup queue's loading overlay, and the model stage showing one model.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "account/sdk_manager.h"
+#include "core/utils/helpers.h"
+#include "engine/assets/assets.h"
+#include "engine/assets/resources.h"
+#include "engine/platform/host.h"
+#include "engine/platform/prefs.h"
+#include "game/models/live2_d_capture.h"
+#include "resources/resource_downloader_manager.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::testing {
+namespace {
+
+using game::PopupMessageManager;
+using game::SDKType;
+
+class HomeNeighboursTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    // The game settings and the SDK settings of the app's own resources.
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  }
+};
+
+TEST_F(HomeNeighboursTest, CustomerServiceTellsTheSdkWhoAsksOnceTheSdkMayKnowThePlayer) {
+  auto host = engine::host::InstallTestHost();
+  // A name is free text: quotes and line breaks must reach the SDK intact.
+  const std::string name = "Li \"Ann\"\n\\";
+  engine::Prefs::SetString("PlayerName", name);
+  struct Case {
+    const char* name;
+    SDKType type;
+    bool sdkLoggedIn;
+    int uid;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"domestic before its login", SDKType::Native, false, 52, false},
+      {"domestic after its login", SDKType::Native, true, 52, true},
+      {"overseas, no account id yet", SDKType::VarelOversea, false, 0, true},
+      {"no SDK", SDKType::None, true, 52, false},
+  };
+  for (const Case& c : cases) {
+    host->ClearCalls();
+    PopupMessageManager::infoQueue.clear();
+    auto sdk = game::SDKManager::Create(true);
+    sdk->SDKParams.SDKType = c.type;
+    sdk->DovmarLoginSuccess = c.sdkLoggedIn;
+    engine::Prefs::SetInt("PlayerUID", c.uid);
+
+    sdk->CustomerService("3", "1", "");
+
+    auto calls = host->CallsNamed("SdkCall");
+    ASSERT_EQ(calls.size(), c.sent ? 1u : 0u) << c.name;
+    if (c.sent) {
+      EXPECT_EQ(calls[0].args[0], "501") << c.name;
+      nlohmann::json expected = {{"playerName", name},
+                                 {"playerUid", c.uid ? std::to_string(c.uid) : ""},
+                                 {"ServerID", "127.0.0.1"},
+                                 {"PlayershowConversationFlag", "1"},
+                                 {"Type", "3"},
+                                 {"formID", ""}};
+      EXPECT_EQ(nlohmann::json::parse(calls[0].args[1]), expected) << c.name;
+    }
+    const bool toldToLogIn = c.type == SDKType::Native && !c.sdkLoggedIn;
+    ASSERT_EQ(PopupMessageManager::infoQueue.size(), toldToLogIn ? 1u : 0u) << c.name;
+    if (toldToLogIn) {
+      EXPECT_EQ(PopupMessageManager::infoQueue[0].Text(), "请登录后再使用客服功能哦!");
+    }
+    game::SDKManager::Clear();
+  }
+}
+
+// Nothing is missing in this client, so each request succeeds, but only when its turn comes.
+TEST_F(HomeNeighboursTest, AllResourcesRequestsFinishOneAtATimeOnTheFramesAfter) {
+  auto downloader = game::ResourceDownloaderManager::Create(true);
+  std::vector<std::string> results;
+  for (const char* who : {"first", "second"})
+    downloader->DownloadAllResource(game::CallBack<bool>([&results, who](bool ok) {
+      results.push_back(std::string(who) + (ok ? " ok" : " failed"));
+    }));
+  EXPECT_TRUE(results.empty());
+  EXPECT_FALSE(engine::Prefs::HasKey(game::ResourceDownloaderManager::ALL_RES_LOADED));
+
+  driver.Step();
+  EXPECT_EQ(results, std::vector<std::string>{"first ok"});
+  EXPECT_EQ(engine::Prefs::GetInt(game::ResourceDownloaderManager::ALL_RES_LOADED), 1);
+  driver.Step();  // the finished head leaves the queue
+  EXPECT_EQ(results.size(), 1u);
+  driver.Step();
+  EXPECT_EQ(results, (std::vector<std::string>{"first ok", "second ok"}));
+  driver.Step();
+  EXPECT_TRUE(downloader->downloadQueue.empty());
+}
+
+TEST_F(HomeNeighboursTest, LoadBehindTheWaitingAnimationFlashesThePopupQueuesOverlay) {
+  game::ResourceManager::Create(true);
+  // Alone: asked for without end, then hidden, with nothing left waiting.
+  EXPECT_NE(game::Utils::LoadResourceWithWaitingAnimation<engine::DataAsset>("SDKParams.asset"), nullptr);
+  EXPECT_FALSE(PopupMessageManager::loading.shown);
+  EXPECT_TRUE(std::isinf(PopupMessageManager::loading.waitTime));
+  EXPECT_EQ(PopupMessageManager::currentWaitPriority, -1);
+  EXPECT_TRUE(PopupMessageManager::activeLoadingTypes.empty());
+
+  // Under a stronger wait the load neither takes the overlay over nor hides it.
+  PopupMessageManager::Wait(10, 1);
+  EXPECT_NE(game::Utils::LoadResourceWithWaitingAnimation<engine::DataAsset>("SDKParams.asset"), nullptr);
+  EXPECT_TRUE(PopupMessageManager::loading.shown);
+  EXPECT_EQ(PopupMessageManager::loading.waitTime, 10);
+  EXPECT_EQ(PopupMessageManager::currentWaitPriority, 1);
+  EXPECT_EQ(PopupMessageManager::activeLoadingTypes.size(), 1u);
+}
+
+TEST_F(HomeNeighboursTest, StageShowsOneModelAtATime) {
+  using BG = game::Live2DCapture::BGType;
+  auto capture = game::Live2DCapture::Create(true);
+  // Roles 1 to 3 have models; 9 is no playable character and is never touched.
+  for (int role : {1, 2, 3, 9}) {
+    auto* holder = engine::GameObject::Create("Holder" + std::to_string(role));
+    auto* model = engine::GameObject::Create("Role" + std::to_string(role));
+    model->transform()->SetParent(holder->transform(), false);
+    capture->avatarHolderMap[role] = {holder, model};
+  }
+  // In order: each case starts from what the one before left.
+  struct Case {
+    const char* name;
+    int role;
+    BG bg;
+    int mask;
+    int shownRole;  // 0: none of 1 to 3
+    BG bgAfter;
+    int cameraRole;
+  };
+  const Case cases[] = {
+      {"the home character", 2, BG::Main, 1, 2, BG::Main, 2},
+      {"a character without a model", 7, BG::Character, 1, 0, BG::Character, 2},
+      {"an unknown background", 1, static_cast<BG>(42), 3, 1, BG::Character, 1},
+      {"nobody", 0, BG::empty, 1, 0, BG::empty, 0},
+  };
+  for (const Case& c : cases) {
+    capture->OpenTheOnlyLive2D(c.role, c.bg, c.mask);
+    for (int role : {1, 2, 3}) {
+      const auto& record = capture->avatarHolderMap[role];
+      EXPECT_EQ(record.holder->activeSelf(), role == c.shownRole) << c.name << " " << role;
+      EXPECT_EQ(record.roleObject->activeSelf(), role == c.shownRole) << c.name << " " << role;
+    }
+    EXPECT_TRUE(capture->avatarHolderMap[9].holder->activeSelf()) << c.name;
+    EXPECT_EQ(capture->shownBG, c.bgAfter) << c.name;
+    EXPECT_EQ(capture->maskSpriteId, c.mask) << c.name;
+    EXPECT_EQ(capture->cameraRoleId, c.cameraRole) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace varel::testing
