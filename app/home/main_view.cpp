@@ -40,6 +40,7 @@
 #include "game/gacha/gacha_view.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/items/tmp_static_data_save.h"
+#include "game/models/live2_d_capture.h"
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/wechat_service.h"
 #include "game/missions/achievement_service.h"
@@ -57,6 +58,7 @@
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/zhixian_manager.h"
 #include "game/towers/individual_tower_manager.h"
+#include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/count_time_ui.h"
@@ -305,8 +307,7 @@ void MainView::OnFrame() {
   if (hasPopedUpVoiceCall || internalTimer < voiceCallPopupDelay || InGuide()) return;
   auto wechat = WechatService::gi();
   auto call = wechat ? wechat->GetNewestVoiceCall() : nullptr;
-  // A tip waiting in the popup queue counts as on screen: the call would cover it.
-  if (PopupMessageManager::infoQueue.empty() && call) {
+  if (!PopupMessageManager::IsHavePopupObj() && call) {
     hasPopedUpVoiceCall = true;
     if (auto manager = WeChatManager::gi())
       manager->OpenWithResCheck(WechatItem::Voice, call->id, WeChatManager::EnterMode::Mainview);
@@ -632,6 +633,7 @@ void MainView::OnDiscoverBtnClick() {
           auto model = VModel::New<ExploreViewModel>();
           model->Tasks = tasks;
           ViewMgr::ShowView(ViewMap::ExploreView, std::any(model));
+          if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
           if (self) self->Close();
         }));
       }),
@@ -682,6 +684,34 @@ void MainView::OnSettingBtnClick() { PopupMessageManager::ShowInfo(kNoticeTextId
 
 void MainView::OnAnnoucementBtnClick() {
   if (auto bulletins = BulletinSignManager::gi()) bulletins->ShowView();
+}
+
+void MainView::OnCollectionBtnClick() {
+  if (!Gate(FT::Collection)) return;
+  auto downloader = ResourceDownloaderManager::gi();
+  if (!downloader) {
+    engine::console::Warning("MainView: no resource downloader to make the collection's resources available");
+    return;
+  }
+  engine::Ref<MainView> self(this);
+  downloader->DownloadAllResource(CallBack<bool>([self](bool ok) {
+    if (!ok) return;
+    // The home view goes only once the collection is there: a screen that fails to open leaves it.
+    CallBack<> open([self] {
+      if (ViewMgr::ShowView(ViewMap::CollectionView) && self) self->Close();
+    });
+    if (auto overlay = SceneTransition::gi()) {
+      overlay->ToView(ViewMap::CollectionView, open, {});
+    } else {
+      engine::console::Warning("MainView: no scene transition to cover the opening of CollectionView");
+      open();
+    }
+  }));
+}
+
+void MainView::OnExtraBtnClick() {
+  if (auto sdk = SDKManager::gi()) sdk->CustomerService("3", "1", "");
+  else engine::console::Warning("MainView: no SDK bridge for the customer-service page");
 }
 
 }  // namespace varel::game::ui
@@ -757,6 +787,8 @@ ENGINE_REGISTER(varel::game::ui::MainView, varel::game::View) {
   t.Method("EnterSetting", &MainView::EnterSetting);
   t.Method("OnSettingBtnClick", &MainView::OnSettingBtnClick);
   t.Method("OnAnnoucementBtnClick", &MainView::OnAnnoucementBtnClick);
+  t.Method("OnCollectionBtnClick", &MainView::OnCollectionBtnClick);
+  t.Method("OnExtraBtnClick", &MainView::OnExtraBtnClick);
   t.Method("SetToMainPage", &MainView::SetToMainPage);
   t.Method("EnterStory", &MainView::EnterStory);
 }

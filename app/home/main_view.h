@@ -117,6 +117,8 @@ class MainView : public View {
   void EnterSetting();
   void OnSettingBtnClick();
   void OnAnnoucementBtnClick();
+  void OnCollectionBtnClick();
+  void OnExtraBtnClick();
   void SetToMainPage() {}
   void EnterStory() {}
 

@@ -3,15 +3,19 @@
 #include <functional>
 
 #include "account/sdk_manager.h"
+#include "app/scene/scene_transition.h"
 #include "app/home/widgets/chain_list_control.h"
 #include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
 #include "core/notif.h"
 #include "engine/anim/timeline.h"
 #include "engine/input/input_driver.h"
+#include "engine/platform/host.h"
+#include "engine/platform/prefs.h"
 #include "engine/ui/controls/button.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/guide/player_guide_manager.h"
+#include "game/models/live2_d_capture.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
@@ -29,6 +33,7 @@
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_manager.h"
+#include "resources/resource_downloader_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::testing {
@@ -306,12 +311,16 @@ TEST_F(MainViewTest, VoiceCallWaitsForTipsAndComesOncePerShowing) {
   }
   auto manager = game::WeChatManager::Create(true);
   game::PopupMessageManager::ShowInfo("a tip");
+  game::PopupMessageManager::ShowInfoDelay(game::PanelType::INFO, {std::any(std::string("a later tip"))});
   ShowHome();
   driver.Step(5);  // 0.5 s: before the first check
   EXPECT_TRUE(manager->openRequests.empty());
   driver.Step(10);
   EXPECT_TRUE(manager->openRequests.empty());
   game::PopupMessageManager::infoQueue.clear();
+  driver.Step(12);  // a delayed tip is queued too
+  EXPECT_TRUE(manager->openRequests.empty());
+  game::PopupMessageManager::delayedTips.clear();
   driver.Step(12);
   ASSERT_EQ(manager->openRequests.size(), 1u);
   EXPECT_EQ(manager->openRequests[0].id, 1);
@@ -392,6 +401,7 @@ using game::Messenger;
 using game::Notif;
 using game::ViewMgr;
 using game::ui::MainView;
+using FT = game::FunctionService::FunctionType;
 
 // Full-screen features close the home view; overlays open over it. The feature screens themselves come
 // with their features: opening one here only logs that its template is missing.
@@ -470,9 +480,13 @@ TEST_F(MainViewTest, MessengerOverTheHomeViewHidesTheCharactersTouchLayerUntilIt
   EXPECT_TRUE(home->gameObject()->activeSelf());
 }
 
-TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreIn) {
+TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharacterStage) {
   game::ExploreService::Create();
   auto explore = game::ExploreService::gi();
+  auto capture = game::Live2DCapture::Create(true);
+  auto* holder = engine::GameObject::Create("Holder1");
+  capture->avatarHolderMap[1] = {holder, nullptr};
+  capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
   MainView* home = ShowHome();
   home->OnDiscoverBtnClick();
   ASSERT_EQ(explore->pendingInitTasks.size(), 1u);
@@ -481,11 +495,71 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreIn) {
   explore->pendingCheckRes[0](false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ExploreService.gi.CheckRes Error!"));
   EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_TRUE(holder->activeSelf());
 
   home->OnDiscoverBtnClick();
   explore->pendingInitTasks[1]({});
   explore->pendingCheckRes[1](true);
   EXPECT_FALSE(home->gameObject()->activeSelf());
+  EXPECT_FALSE(holder->activeSelf());
+  EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::empty);
+  EXPECT_EQ(capture->cameraRoleId, 0);
+}
+
+// The collection needs every resource: its screen opens behind the loading overlay once they are there,
+// and only then does the home view go.
+TEST_F(MainViewTest, CollectionOpensBehindTheOverlayOnceAllResourcesAreThere) {
+  auto downloader = game::ResourceDownloaderManager::Create(true);
+  game::SceneTransition::Create(true);
+  auto* collection = engine::GameObject::Create("CollectionView", true);
+  collection->SetActive(false);
+  collection->AddComponent<ProbeView>();
+  collection->transform()->SetParent(mid, false);
+  // Kept hidden from an earlier showing, so the overlay has no template to load.
+  ViewMgr::ShowView(game::ViewMap::CollectionView);
+  collection->SetActive(false);
+
+  CloseFunctions({FT::Collection});
+  MainView* home = ShowHome();
+  home->OnCollectionBtnClick();
+  EXPECT_TRUE(downloader->downloadQueue.empty());
+  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+
+  // Declined: nothing happens.
+  CloseFunctions({});
+  home->OnCollectionBtnClick();
+  ASSERT_EQ(downloader->downloadQueue.size(), 1u);
+  auto declined = downloader->downloadQueue.front();
+  declined->state = 2;
+  declined->finishCallback(false);
+  driver.Step(5);
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_FALSE(collection->activeSelf());
+  EXPECT_FALSE(engine::Prefs::HasKey(game::ResourceDownloaderManager::ALL_RES_LOADED));
+
+  home->OnCollectionBtnClick();
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  driver.Step(5);
+  EXPECT_TRUE(collection->activeSelf());
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+  EXPECT_EQ(engine::Prefs::GetInt(game::ResourceDownloaderManager::ALL_RES_LOADED), 1);
+}
+
+TEST_F(MainViewTest, ExtraButtonOpensTheSdksCustomerServicePage) {
+  auto host = engine::host::InstallTestHost();
+  MainView* home = ShowHome();
+  home->OnExtraBtnClick();  // no SDK bridge yet
+  EXPECT_EQ(host->CallCount("SdkCall"), 0u);
+
+  game::SDKManager::Create(true)->SDKParams.SDKType = game::SDKType::VarelOversea;
+  home->OnExtraBtnClick();
+  auto calls = host->CallsNamed("SdkCall");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[0], "501");
+  auto param = nlohmann::json::parse(calls[0].args[1]);
+  EXPECT_EQ(param["Type"], "3");
+  EXPECT_EQ(param["PlayershowConversationFlag"], "1");
+  EXPECT_EQ(param["formID"], "");
 }
 
 TEST_F(MainViewTest, StageMapEntranceRecordsTheFirstTapPosition) {
