@@ -72,12 +72,20 @@ TEST_F(MainViewTest, EveryShowingSendsTheSignalBetweenItsListenersAndDropsThemWh
   EXPECT_EQ(Messenger::ListenerCount(Notif::MAIL_LIST_UPDATED), 1u);
 }
 
-TEST_F(MainViewTest, NewStoreShowsCharacterOne) {
+TEST_F(MainViewTest, NewStoreShowsCharacterOneAloneOnTheModelStage) {
   game::NativeDataManager::Create();
   game::NativeDataManager::gi()->InitializeData();
+  auto capture = game::Live2DCapture::Create(true);
+  auto* one = engine::GameObject::Create("Holder1");
+  auto* two = engine::GameObject::Create("Holder2");
+  capture->avatarHolderMap[1] = {one, nullptr};
+  capture->avatarHolderMap[2] = {two, nullptr};
   MainView* home = ShowHome();
   ASSERT_TRUE(home->roleShowAtMain);
   EXPECT_EQ(home->roleShowAtMain->shownRoleId, 1);
+  EXPECT_TRUE(one->activeSelf());
+  EXPECT_FALSE(two->activeSelf());
+  EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::Main);
 }
 
 // A badge is off at showing, and the owning service's event turns it on from the service state.
@@ -486,8 +494,8 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharac
   auto capture = game::Live2DCapture::Create(true);
   auto* holder = engine::GameObject::Create("Holder1");
   capture->avatarHolderMap[1] = {holder, nullptr};
-  capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
   MainView* home = ShowHome();
+  capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
   home->OnDiscoverBtnClick();
   ASSERT_EQ(explore->pendingInitTasks.size(), 1u);
   explore->pendingInitTasks[0](std::vector<ExplorationInfo>(2));

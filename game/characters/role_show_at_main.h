@@ -1,9 +1,10 @@
 #pragma once
 // Puts the character the player chose ("RoleAtMain" of the per-account store) on the home screen. The
 // character models and the stage they stand on come with the character-model feature; until then this
-// shows the character's outfit effect and keeps which character it showed.
+// shows the character's outfit effect, puts it alone on the model stage and keeps which character it showed.
 #include "app/local/native_data_manager.h"
 #include "engine/object/game_object.h"
+#include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_special_effect_manager.h"
 
 namespace varel::game {
@@ -18,6 +19,7 @@ class RoleShowAtMain : public engine::Component {
     auto store = NativeDataManager::gi();
     int role = store ? store->GetInt(NativeDataManager::RoleAtMain, 0) : 0;
     if (auto effects = ClothSpecialEffectManager::gi()) effects->ShowSPEffect(role);
+    if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(role, Live2DCapture::BGType::Main, 1);
     shownRoleId = role;
   }
 };
