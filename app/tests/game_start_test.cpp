@@ -1,16 +1,12 @@
 #include "app/start/game_start.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include <chrono>
-#include <optional>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "account/sdk_manager.h"
 #include "app/local/native_data_manager.h"
@@ -32,6 +28,7 @@
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/loopback.h"
 #include "ui/widgets/notch_fitler.h"
 
 namespace varel::game {
@@ -60,28 +57,6 @@ void WriteFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
-
-// A content host that takes connections and never answers.
-class SilentHost {
- public:
-  SilentHost() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~SilentHost() { ::close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class GameStartTest : public varel::testing::GameTest {
  protected:
@@ -411,7 +386,7 @@ TEST_F(GameStartTest, LegalNoticeIsKeptWhenTheHostAnswersAndGivenUpOnWhenItIsSil
   EXPECT_EQ(ResourceManager::copyRightInfo, "版号 123");
   EXPECT_TRUE(log.Contains("版号信息:版号 123"));
 
-  SilentHost silent;
+  varel::testing::LoopbackListener silent;  // takes connections, never answers
   ResourceManager::copyRightInfo.clear();
   Settings()->cdn = silent.Url();
   Settings()->copyrightWaitSeconds = 0.3f;

@@ -399,18 +399,6 @@ TEST_F(MainViewTest, EngineLogStaysOnWithTheMarkerFile) {
   EXPECT_TRUE(log.Contains("Log is Opening..."));
 }
 
-}  // namespace
-}  // namespace varel::testing
-
-namespace varel::testing {
-namespace {
-
-using game::Messenger;
-using game::Notif;
-using game::ViewMgr;
-using game::ui::MainView;
-using FT = game::FunctionService::FunctionType;
-
 // Full-screen features close the home view; overlays open over it. The feature screens themselves come
 // with their features: opening one here only logs that its template is missing.
 TEST_F(MainViewTest, EntrancesCloseTheHomeViewOrKeepItUnderneath) {

@@ -1,9 +1,6 @@
 #include "engine/net/http.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,35 +8,27 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/loopback.h"
+
 namespace engine::http {
 namespace {
 
-// A loopback server that answers each of the next connections with one fixed text, or never answers.
+// A loopback server that answers the next connection with one fixed text, or never answers.
 class OneShotServer {
  public:
-  explicit OneShotServer(std::string answer, bool silent = false) : answer_(std::move(answer)), silent_(silent) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    if (!silent_) thread_ = std::thread([this] { Serve(); });
+  explicit OneShotServer(std::string answer, bool silent = false) : answer_(std::move(answer)) {
+    if (!silent) thread_ = std::thread([this] { Serve(); });
   }
   ~OneShotServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
+    listener_.Close();
     if (thread_.joinable()) thread_.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return listener_.Url(path); }
   std::string request;
 
  private:
   void Serve() {
-    int client = ::accept(fd_, nullptr, nullptr);
+    int client = listener_.Accept();
     if (client < 0) return;
     char buf[4096];
     ssize_t n = ::recv(client, buf, sizeof buf, 0);
@@ -47,10 +36,8 @@ class OneShotServer {
     ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
     ::close(client);
   }
+  varel::testing::LoopbackListener listener_;
   std::string answer_;
-  bool silent_;
-  int fd_ = -1;
-  int port_ = 0;
   std::thread thread_;
 };
 
