@@ -149,9 +149,10 @@ bool Messenger::OwnerDestroyed(const engine::DelegateBase& handler) {
   return it != s.delegateTable.end() && it->second.Destroyed();
 }
 
-void Messenger::ExceptionInfo(const engine::DelegateBase& handler, const std::exception& e) {
+void Messenger::ExceptionInfo(const engine::DelegateBase& handler, const char* what) {
+  // C++ exceptions carry no stack trace, so that part of the line stays empty.
   engine::console::Error(fmt::format("Messenger CallBack \"{}:{}\" has a exception : {} \nStackTrace:{}",
-                                     handler.DeclaringType(), handler.Signature(), e.what(), ""));
+                                     handler.DeclaringType(), handler.Signature(), what, ""));
 }
 
 void Messenger::CreateBroadcastSignatureException(const std::string& eventType) {

@@ -109,7 +109,7 @@ class Messenger {
   static std::shared_ptr<ListenerList> LiveList(const std::string& eventType);
   // True when the listener's owner counts as destroyed.
   static bool OwnerDestroyed(const engine::DelegateBase& handler);
-  static void ExceptionInfo(const engine::DelegateBase& handler, const std::exception& e);
+  static void ExceptionInfo(const engine::DelegateBase& handler, const char* what);
   [[noreturn]] static void CreateBroadcastSignatureException(const std::string& eventType);
 
   template <class... T>
@@ -128,7 +128,9 @@ class Messenger {
       try {
         CallBack<T...>::From(listener)(args...);
       } catch (const std::exception& e) {
-        ExceptionInfo(listener, e);
+        ExceptionInfo(listener, e.what());
+      } catch (...) {
+        ExceptionInfo(listener, "unknown exception");
       }
     }
     for (auto& d : drop) RemoveEvent(eventType, d);

@@ -5,6 +5,7 @@
 #include "account/setting_service.h"
 #include "config/head_frame_pic_db.h"
 #include "config/head_image_pic_db.h"
+#include "config/item_db.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "resources/resource_manager.h"
@@ -41,10 +42,36 @@ class SpriteLoader {
     return row ? Load("Icons/HeadFrames/" + row->Pic + ".png") : nullptr;
   }
 
+  // The "not enough" marker of that kind; null (logged with its path) when the picture is missing.
+  static engine::Sprite* LoadNotEnoughIcon(int id) {
+    return LoadOrLog("Icons/NotEnoughIcon/" + std::to_string(id) + ".png");
+  }
+
+  // The icon named by the item row; null (logged) for an item without a row.
+  static engine::Sprite* loadItemIconSprite(int itemID) {
+    auto table = ItemDB::gi();
+    auto row = table ? table->GetDataById(itemID) : nullptr;
+    if (!row) {
+      engine::console::Error("物品表没有找到ID" + std::to_string(itemID));
+      return nullptr;
+    }
+    return loadItemIconSpriteByIconId(row->Icon);
+  }
+
+  // An icon by its id text; null (logged with its path) when the picture is missing.
+  static engine::Sprite* loadItemIconSpriteByIconId(const std::string& iconId) {
+    return LoadOrLog("Icons/Icon/" + iconId + ".png");
+  }
+
  private:
   static engine::Sprite* Load(const std::string& path) {
     auto resources = ResourceManager::gi();
     return resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
+  }
+  static engine::Sprite* LoadOrLog(const std::string& path) {
+    engine::Sprite* sprite = Load(path);
+    if (!sprite) engine::console::Error("没有找到图片，路径： " + path);
+    return sprite;
   }
 };
 

@@ -7,7 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "resources/resource_manager.h"
+#include "resources/sprite_loader.h"
 
 namespace varel::game {
 
@@ -27,10 +27,7 @@ void BigItemScripts::SetTextStr(const std::string& title, const std::string& dec
 }
 
 void BigItemScripts::SetInfo(const std::string& source) {
-  if (Icon_Img) {
-    auto resources = ResourceManager::gi();
-    Icon_Img->sprite(resources ? resources->LoadResources<engine::Sprite>(kNotEnoughIcon) : nullptr);
-  }
+  if (Icon_Img) Icon_Img->sprite(SpriteLoader::LoadNotEnoughIcon(1));
   engine::console::Log("---BigItemScripts---SetInfo---source:" + source);
   if (!SmallItem) return;
   int index = 0;

@@ -16,7 +16,6 @@ namespace varel::game {
 
 class BigItemScripts : public engine::Component {
  public:
-  static constexpr const char* kNotEnoughIcon = "Icons/NotEnoughIcon/1.png";
 
   engine::Ref<engine::Text> Title_Text, Dec_Text;
   engine::Ref<engine::Image> Icon_Img;

@@ -30,6 +30,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -191,10 +192,9 @@ std::string EnterManager::GetIconNameByTypeAndID(int resType, int resID) {
 }
 
 engine::Sprite* EnterManager::GetIconSpriteByTypeAndID(int resType, int resID) {
+  if (resType == 1) return SpriteLoader::loadItemIconSprite(resID);
   std::string icon = GetIconNameByTypeAndID(resType, resID);
-  auto resources = ResourceManager::gi();
-  if (icon.empty() || !resources) return nullptr;
-  return resources->LoadResources<engine::Sprite>(icon);
+  return icon.empty() ? nullptr : SpriteLoader::loadItemIconSpriteByIconId(icon);
 }
 
 void EnterManager::CloseFeatureViews() {

@@ -21,9 +21,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/battle/battle_mgr.h"
 #include "game/characters/character_service.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/click_traill.h"
 
 namespace varel::game {
 namespace {
@@ -209,6 +211,13 @@ void SceneTransition::Completed() {
     key.clear();
     curProgress = curCount = 0;
   }
+  // The trail's canvas factor follows the screen's orientation: landscape in battle, portrait elsewhere.
+  if (auto trail = ClickTraill::gi()) {
+    if (sceneName() == SceneMgr::BATTLE)
+      trail->TrailInitAtBattle();
+    else
+      trail->TrailInit();
+  }
 }
 
 void SceneTransition::SetWaitCloseTime() { waitCloseTime = 1; }
@@ -337,8 +346,10 @@ void SceneTransition::LoadNextScene() {
     sceneCompletedCallBack = {};
     if (cb) cb(engine::scenes::GetActiveScene(), std::any());
   }
-  if (target == SceneMgr::MAIN_STAGE && rm)
-    rm->LoadViewAsync("MainView", {}, CallBack<>([] { engine::console::Log("MainView preloaded"); }));
+  if (target == SceneMgr::MAIN_STAGE) {
+    if (rm) rm->LoadViewAsync("MainView", {}, CallBack<>([] { engine::console::Log("MainView preloaded"); }));
+    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
+  }
 }
 
 void SceneTransition::CheckBG() {
@@ -355,7 +366,7 @@ void SceneTransition::CheckBG() {
 bool SceneTransition::CheckUnload(const std::string& limit) {
   const auto sep = limit.find('_');
   const std::string first = limit.substr(0, sep);
-  if (limit.empty()) return true;  // no limit at all cannot be checked
+  if (limit.empty()) return false;  // no limit: always shown
   if (first != "1" && first != "4") return false;
   if (sep == std::string::npos) return true;
   const std::string second = limit.substr(sep + 1, limit.find('_', sep + 1) - sep - 1);

@@ -13,8 +13,10 @@
 #include "app/function/function_service.h"
 #include "app/tests/view_support.h"
 #include "config/activity_stage_data_db.h"
+#include "config/country_db.h"
 #include "config/function_open_db.h"
 #include "config/item_db.h"
+#include "config/resource_enum_db.h"
 #include "config/stage_data_db.h"
 #include "config/store_db.h"
 #include "config/text_db.h"
@@ -180,6 +182,28 @@ TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
   EXPECT_EQ(enter()->GetNameByTypeAndID(7, 0), "体力");
   EXPECT_EQ(enter()->GetNameByTypeAndID(11, 0), "经验");
   EXPECT_EQ(enter()->GetNameByTypeAndID(12, 5), "经验");
+}
+
+TEST_F(EnterManagerTest, IconsGoThroughTheSpriteLoaderByIconId) {
+  ItemDB::gi()->Reset();
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 9001}, {"Icon", "star"}}}}});
+  ResourceEnumDB::Create();
+  ResourceEnumDB::gi()->Init(json{{"ResourceEnum", {{{"Id", 3}, {"Icon", "coin"}}}}});
+  CountryDB::Create();
+  CountryDB::gi()->Init(json{{"Country", {{{"Id", 2}, {"ResourceIcon", "flag"}}}}});
+  // No pictures ship with the tests: each lookup names the path it tried.
+  struct Case {
+    int type, id;
+    const char* path;
+  } cases[] = {{1, 9001, "Icons/Icon/star.png"}, {3, 0, "Icons/Icon/coin.png"}, {14, 2, "Icons/Icon/flag.png"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(enter()->GetIconSpriteByTypeAndID(c.type, c.id), nullptr);
+    EXPECT_TRUE(log.Contains(std::string("没有找到图片，路径： ") + c.path)) << c.path;
+  }
+  EXPECT_EQ(enter()->GetIconSpriteByTypeAndID(1, 4242), nullptr);
+  EXPECT_TRUE(log.Contains("物品表没有找到ID4242"));
+  EXPECT_EQ(enter()->GetIconSpriteByTypeAndID(15, 0), nullptr);
 }
 
 TEST_F(EnterManagerTest, LockedStageWithoutCostExplainsItsConditions) {

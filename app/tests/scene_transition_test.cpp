@@ -3,18 +3,22 @@
 #include <atomic>
 #include <thread>
 
+#include "account/account_data_service.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/timer_manager.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/platform/device.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/templates/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/battle/battle_mgr.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/widgets/click_traill.h"
 
 namespace varel::game {
 namespace {
@@ -114,6 +118,32 @@ TEST_F(SceneTransitionTest, SceneChangeFreezesTimeUntilTheFrameAfterUncovering) 
   EXPECT_EQ(overlay->key, "");
   EXPECT_EQ(SceneTransition::sceneName(), "MainStage");
   EXPECT_EQ(engine::GameObject::Find("rootLogin"), nullptr);
+}
+
+TEST_F(SceneTransitionTest, EnteringTheHomeSceneResetsTheTrailAndPreloadsTheBattle) {
+  engine::device::SetFacts(engine::DeviceFacts{});  // 1080 x 1920
+  auto trail = ClickTraill::Create(true);
+  trail->canvasPositionFix = 5;
+  auto battle = BattleMgr::Create(true);
+  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {});
+  for (int i = 0; i < 10 && !battle->battleSceneRequest; ++i) driver.Step();
+  ASSERT_NE(battle->battleSceneRequest, nullptr);
+  auto request = battle->battleSceneRequest;
+  battle->LoadBattleScenePrefab();
+  EXPECT_EQ(battle->battleSceneRequest, request) << "one load at a time";
+  driver.Step(10);
+  EXPECT_FLOAT_EQ(trail->canvasPositionFix, 1.0f);  // 1920 / 1920
+}
+
+TEST_F(SceneTransitionTest, LoadingPicturesFollowTheirLimits) {
+  AccountDataService::Create();
+  AccountDataService::gi()->getAccountData().maxNormal = 5;
+  struct Case {
+    const char* limit;
+    bool excluded;
+  } cases[] = {{"", false},     {"2_9", false},  {"1_5", false}, {"1_6", true},
+               {"1", true},     {"1_x", true},   {"4_1", true},  {"1_5_7", false}};
+  for (const auto& c : cases) EXPECT_EQ(overlay->CheckUnload(c.limit), c.excluded) << '"' << c.limit << '"';
 }
 
 TEST_F(SceneTransitionTest, SecondIdenticalTransitionIsRefusedWithoutSideEffects) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/scene/scene_transition.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
                                              std::printf("view: %s\n", view ? view->name().c_str() : "(none)");
                                              std::fflush(stdout);
                                            }));
-  engine::scenes::LoadScene("GameStart");
+  engine::scenes::LoadScene(varel::game::SceneMgr::GAME_START);
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

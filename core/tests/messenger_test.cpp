@@ -77,6 +77,13 @@ TEST_F(MessengerTest, ThrowingListenerIsReportedAndTheOthersRun) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
   EXPECT_TRUE(log.Contains("Messenger CallBack \""));
   EXPECT_TRUE(log.Contains("has a exception : listener failed"));
+
+  // Whatever is thrown, the dispatch goes on.
+  Messenger::AddEventListener("F", CallBack<>([] { throw 7; }));
+  Messenger::AddEventListener("F", ENGINE_BIND(&good, Plain::OnEvent));
+  Messenger::DispatchEvent("F");
+  EXPECT_EQ(g_calls.size(), 3u);
+  EXPECT_TRUE(log.Contains("has a exception : unknown exception"));
 }
 
 TEST_F(MessengerTest, LiveListWalkAddsAndSkips) {
