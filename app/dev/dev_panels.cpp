@@ -228,7 +228,7 @@ void TestClick::OnFirstFrame() {
 
 void TestClick::OnPointerClick(engine::PointerEventData& /*data*/) {
   engine::console::Log(gameObject()->name());
-  if (clickEvent) clickEvent();
+  clickEvent.Invoke();
 }
 
 void TestGSOBJ::OnFirstFrame() { ClothEquipping::Create(); }
@@ -300,6 +300,7 @@ ENGINE_REGISTER(varel::game::DebugView, engine::Component) {
 ENGINE_REGISTER(varel::game::TestClick, engine::Component) {
   using varel::game::TestClick;
   t.Field("clickMaxValue", &TestClick::clickMaxValue);
+  t.Field("clickEvent", &TestClick::clickEvent);
 }
 
 ENGINE_REGISTER(varel::game::TestGSOBJ, engine::Component) {

@@ -9,6 +9,7 @@
 
 #include "core/callback.h"
 #include "engine/object/game_object.h"
+#include "engine/reflect/persistent_event.h"
 #include "engine/render/post_processing.h"
 #include "engine/ui/events/handlers.h"
 
@@ -108,7 +109,8 @@ class PerformanceDebugger {
 // Touches on parts of its image less opaque than clickMaxValue pass through; a click logs the object's name.
 class TestClick : public engine::Component, public engine::IPointerClickHandler {
  public:
-  using ClickEvent = CallBack<>;
+  // Bound in scene data, like a button's click.
+  using ClickEvent = engine::PersistentEvent;
   float clickMaxValue = 0.5f;
   ClickEvent clickEvent;
 
