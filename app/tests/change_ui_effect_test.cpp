@@ -2,6 +2,7 @@
 #include "app/view/change_ui_effect_manager.h"
 
 #include "app/scene/scene_transition.h"
+#include "app/tests/transition_support.h"
 #include "app/tests/view_support.h"
 #include "app/view/change_ui_effect_view.h"
 #include "core/timer_manager.h"
@@ -245,20 +246,8 @@ class WipeWithOverlayTest : public WipeTest {
   void SetUp() override {
     WipeTest::SetUp();
     engine::DontDestroyOnLoad(game::TimerManager::Create(false)->gameObject());
-    auto* root = engine::GameObject::Create("SceneTransition", true);
-    root->tag("Finish");
-    auto* mask = engine::GameObject::Create("Mask", true);
-    mask->transform()->SetParent(root->transform());
-    mask->SetActive(false);
-    auto* img = engine::GameObject::Create("Img", true);
-    img->transform()->SetParent(root->transform());
-    engine::DontDestroyOnLoad(root);
-    auto st = game::SceneTransition::Create(root);
-    st->canvas = root->AddComponent<engine::CanvasGroup>();
-    st->MaskGo = mask;
-    st->transitionImg = img->AddComponent<engine::Image>();
-    img->AddComponent<engine::CanvasGroup>();
-    overlay = st;
+    overlay = MakeTransitionOverlay(false);
+    engine::DontDestroyOnLoad(overlay->gameObject());
   }
   engine::Ref<game::SceneTransition> overlay;
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "game/battle/battle_mgr.h"
 #include "resources/resource_manager.h"
+#include "app/tests/transition_support.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/click_traill.h"
 
@@ -39,22 +40,7 @@ class SceneTransitionTest : public varel::testing::GameTest {
     engine::DontDestroyOnLoad(ResourceManager::Create(false)->gameObject());
     engine::DontDestroyOnLoad(TimerManager::Create(false)->gameObject());
 
-    auto* root = engine::GameObject::Create("SceneTransition", true);
-    root->tag("Finish");
-    auto* mask = engine::GameObject::Create("Mask", true);
-    mask->transform()->SetParent(root->transform());
-    mask->SetActive(false);
-    auto* img = engine::GameObject::Create("Img", true);
-    img->transform()->SetParent(root->transform());
-    auto* bar = engine::GameObject::Create("Bar", true);
-    bar->transform()->SetParent(root->transform());
-    auto st = SceneTransition::Create(root);
-    st->canvas = root->AddComponent<engine::CanvasGroup>();
-    st->MaskGo = mask;
-    st->transitionImg = img->AddComponent<engine::Image>();
-    img->AddComponent<engine::CanvasGroup>();
-    st->loadingBar = bar->AddComponent<engine::Image>();
-    overlay = st;
+    overlay = varel::testing::MakeTransitionOverlay(true);
 
     Messenger::AddEventListener(Notif::SWITCH_SCENE, CallBack<std::string, std::string>(
                                                          [this](std::string, std::string to) { switches.push_back(to); }));
