@@ -21,25 +21,13 @@ class SpriteLoader {
       auto settings = SettingService::gi();
       return settings ? settings->CustomAvatar.get() : nullptr;
     }
-    auto table = HeadImagePicDB::gi();
-    if (!table) {
-      engine::console::Error("HeadImagePicDB is not loaded");
-      return nullptr;
-    }
-    auto row = table->GetDataById(HeadImageID);  // a missing row is logged by the table
-    return row ? Load("Icons/Avatar/" + row->Pic + ".png") : nullptr;
+    return LoadByRow<HeadImagePicDB>(HeadImageID, "Icons/Avatar/");
   }
 
   // Frame 0 is frame 1. Null (logged) for an id without a row.
   static engine::Sprite* loadHeadFramePic(int frameid) {
     if (frameid == 0) frameid = 1;
-    auto table = HeadFramePicDB::gi();
-    if (!table) {
-      engine::console::Error("HeadFramePicDB is not loaded");
-      return nullptr;
-    }
-    auto row = table->GetDataById(frameid);  // a missing row is logged by the table
-    return row ? Load("Icons/HeadFrames/" + row->Pic + ".png") : nullptr;
+    return LoadByRow<HeadFramePicDB>(frameid, "Icons/HeadFrames/");
   }
 
   // The "not enough" marker of that kind; null (logged with its path) when the picture is missing.
@@ -64,6 +52,17 @@ class SpriteLoader {
   }
 
  private:
+  // The picture named by the row's Pic under `folder`; null (logged) without the table or the row.
+  template <class DB>
+  static engine::Sprite* LoadByRow(int id, const std::string& folder) {
+    auto table = DB::gi();
+    if (!table) {
+      engine::console::Error(detail::SimpleTypeName(typeid(DB)) + " is not loaded");
+      return nullptr;
+    }
+    auto row = table->GetDataById(id);  // a missing row is logged by the table
+    return row ? Load(folder + row->Pic + ".png") : nullptr;
+  }
   static engine::Sprite* Load(const std::string& path) {
     auto resources = ResourceManager::gi();
     return resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
