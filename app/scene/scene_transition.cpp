@@ -100,6 +100,16 @@ void SceneTransition::ChoosePicture() {
   }
 }
 
+void SceneTransition::Cover() {
+  ChoosePicture();
+  SetTimeScale(0);
+  maskOpen = true;
+  if (maskCanvas) maskCanvas->blocksRaycasts(true);
+  if (transitionImg) transitionImg->color(engine::Color::white());
+  if (canvas) canvas->blocksRaycasts(true);
+  maskClose = false;
+}
+
 void SceneTransition::ToScene(const std::string& target, engine::LoadSceneMode mode, std::any passed,
                               SceneCallBack completedCallBack) {
   const std::string k = KeyFor(target);
@@ -114,13 +124,7 @@ void SceneTransition::ToScene(const std::string& target, engine::LoadSceneMode m
   key = k;
   recordMap[k] = true;
   loadType = LoadType::SCENE;
-  ChoosePicture();
-  SetTimeScale(0);
-  maskOpen = true;
-  if (maskCanvas) maskCanvas->blocksRaycasts(true);
-  if (transitionImg) transitionImg->color(engine::Color::white());
-  if (canvas) canvas->blocksRaycasts(true);
-  maskClose = false;
+  Cover();
   sceneName(target);
   loadModel = mode;
   data = std::move(passed);
@@ -131,13 +135,7 @@ void SceneTransition::ToScene(const std::string& target, engine::LoadSceneMode m
 
 void SceneTransition::ToView(const std::string& view, CallBack<> completedCallBack, CallBack<> animeCallBack) {
   if (MaskGo) MaskGo->SetActive(true);
-  ChoosePicture();
-  SetTimeScale(0);
-  maskOpen = true;
-  if (maskCanvas) maskCanvas->blocksRaycasts(true);
-  if (transitionImg) transitionImg->color(engine::Color::white());
-  if (canvas) canvas->blocksRaycasts(true);
-  maskClose = false;
+  Cover();
   loadType = LoadType::VIEW;
   viewName = view;
   if (key.empty()) SetBar(0);

@@ -114,6 +114,8 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
  private:
   std::string KeyFor(const std::string& target) const;
   void ChoosePicture();
+  // Stops time and starts the covering fade with a picture chosen; shared by scene and view transitions.
+  void Cover();
   void SetBar(float fill);
   void SceneLoadFailed(const std::string& scene);
 };
