@@ -94,8 +94,8 @@ struct IsStdFunction<std::function<S>> : std::true_type {};
 
 // Engine objects expose the link that says whether they still exist.
 template <class T>
-concept HasDelegateLink = requires(const T& t) {
-  { t.DelegateLink() } -> std::convertible_to<ObjectLink>;
+concept HasObjectLink = requires(const T& t) {
+  { t.link() } -> std::convertible_to<ObjectLink>;
 };
 
 // The address that identifies an object whichever base it is seen through.
@@ -307,9 +307,9 @@ class Delegate : public DelegateBase {
     if constexpr (std::is_polymorphic_v<T>) core->target = detail::IdentityAddress(target);
     else core->target = detail::IdentityAddress(object);
     core->name = std::string(name);
-    if constexpr (detail::HasDelegateLink<T>) {
+    if constexpr (detail::HasObjectLink<T>) {
       core->linked = true;
-      core->link = target->DelegateLink();
+      core->link = target->link();
     }
     Delegate out;
     out.core_ = std::move(core);
@@ -347,19 +347,16 @@ class MulticastDelegate {
   // A null delegate is ignored.
   void Add(DelegateType d) {
     if (!d) return;
-    auto next = list_ ? std::make_shared<std::vector<DelegateType>>(*list_)
-                      : std::make_shared<std::vector<DelegateType>>();
-    next->push_back(std::move(d));
-    list_ = std::move(next);
+    Own().push_back(std::move(d));
   }
   // True when an entry was removed.
   bool Remove(const DelegateBase& d) {
     if (!list_) return false;
     for (size_t i = list_->size(); i-- > 0;) {
       if ((*list_)[i].SameAs(d)) {
-        auto next = std::make_shared<std::vector<DelegateType>>(*list_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list_ = next->empty() ? nullptr : std::move(next);
+        auto& list = Own();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (list.empty()) list_.reset();
         return true;
       }
     }
@@ -395,8 +392,16 @@ class MulticastDelegate {
   explicit operator bool() const noexcept { return !Empty(); }
 
  private:
-  // Immutable once shared: changes build a new list, so a running call keeps its snapshot without copying.
-  std::shared_ptr<const std::vector<DelegateType>> list_;
+  // The list to change: this one when nothing else holds it, else a copy, so that a running call's snapshot
+  // and copies of this delegate keep what they had, and adding n listeners costs O(n) in all.
+  std::vector<DelegateType>& Own() {
+    if (!list_) list_ = std::make_shared<std::vector<DelegateType>>();
+    else if (list_.use_count() > 1) list_ = std::make_shared<std::vector<DelegateType>>(*list_);
+    return *list_;
+  }
+
+  // Shared by copies and by running calls; changed in place only while held here alone.
+  std::shared_ptr<std::vector<DelegateType>> list_;
 };
 
 }  // namespace engine

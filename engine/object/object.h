@@ -52,9 +52,8 @@ class Object : public Reflected {
 
   // Unique for the run, never reused.
   int32_t GetInstanceID() const { return instanceId_; }
+  // Also what delegates bound to it check, so that a dead target is skipped.
   ObjectLink link() const { return link_; }
-  // For delegates: a dead target is skipped.
-  ObjectLink DelegateLink() const { return link_; }
   bool alive() const { return Resolve(link_) == this; }
   // Inside its own teardown: hooks may still run, nothing new should start.
   bool beingDestroyed() const { return destroying_; }

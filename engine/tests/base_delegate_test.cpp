@@ -254,4 +254,41 @@ TEST(MulticastDelegate, CallRunsOverASnapshot) {
   EXPECT_EQ(order.back(), "late");
 }
 
+// Listeners are changed in place while the list is held by one delegate alone: a copy, or a call running
+// over the list, must keep what it had.
+TEST(MulticastDelegate, CopiesAndRunningCallsKeepTheirListWhenTheOriginalChanges) {
+  std::vector<std::string> order;
+  Delegate<> a = [&] { order.push_back("a"); };
+  Delegate<> b = [&] { order.push_back("b"); };
+  MulticastDelegate<> event;
+  event += a;
+  MulticastDelegate<> copy = event;
+  event += b;
+  event -= a;
+  copy();
+  EXPECT_EQ(order, (std::vector<std::string>{"a"}));
+  order.clear();
+  event();
+  EXPECT_EQ(order, (std::vector<std::string>{"b"}));
+
+  // Adds and removes from inside a call, many times over: the call sees the list it began with.
+  order.clear();
+  MulticastDelegate<> growing;
+  int calls = 0;
+  Delegate<> counter = [&] { ++calls; };
+  Delegate<> adder = [&] {
+    for (int i = 0; i < 3; ++i) growing += counter;
+    growing -= counter;
+  };
+  growing += adder;
+  growing += counter;
+  growing();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(growing.Count(), 4u);  // adder, counter, counter, counter
+  calls = 0;
+  growing -= adder;
+  growing();
+  EXPECT_EQ(calls, 3);
+}
+
 }  // namespace engine::delegate_test
