@@ -128,8 +128,7 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 
 void GameObject::DetachForDestroy() {
   if (Transform* p = transform_->parent_) {
-    auto& kids = p->children_;
-    kids.erase(std::remove(kids.begin(), kids.end(), transform_), kids.end());
+    p->children_.Remove(transform_);
     transform_->parent_ = nullptr;
     p->Changed();
   } else {
@@ -170,16 +169,18 @@ void GameObject::BroadcastMessage(std::string_view method, const std::any& arg) 
 namespace {
 
 // Roots of every scene to search: the kept objects' scene first, then scenes in load order.
+// Finds run no hooks, so the root lists are read in place.
 template <class F>
 void ForEachSceneRoot(F&& fn) {
-  std::vector<Scene*> order{scenes::KeptScene()};
-  for (int i = 0; i < scenes::sceneCount(); ++i) order.push_back(scenes::GetSceneAt(i));
-  for (Scene* s : order) {
-    if (!s) continue;
-    auto roots = s->GetRootGameObjects();
-    for (GameObject* r : roots)
-      if (!fn(r)) return;
-  }
+  auto scene = [&](Scene* s) {
+    if (!s) return true;
+    for (GameObject* r : s->GetRootGameObjects())
+      if (!fn(r)) return false;
+    return true;
+  };
+  if (!scene(scenes::KeptScene())) return;
+  for (int i = 0; i < scenes::sceneCount(); ++i)
+    if (!scene(scenes::GetSceneAt(i))) return;
 }
 
 GameObject* FindByPath(std::string_view path) {

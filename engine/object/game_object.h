@@ -27,6 +27,11 @@ class Scene;
 class Routine;
 class RoutineHandle;
 
+// Where a root object keeps its place among its scene's roots.
+struct RootSlot {
+  static int32_t& Of(GameObject* go);
+};
+
 class Component : public Object {
  public:
   Component();
@@ -82,6 +87,7 @@ class Component : public Object {
   GameObject* gameObject_ = nullptr;
   uint32_t deactivations_ = 0;
   int32_t listIndex_[4] = {-1, -1, -1, -1};  // start, frame, fixed, late pass positions
+  uint32_t lastPass_ = 0;                      // number of the last frame pass it ran in
   uint8_t hooks_ = 0;                          // which frame hooks the class overrides
   bool enabled_ = true;
   bool created_ = false;
@@ -184,6 +190,7 @@ class GameObject final : public Object {
   friend class Scene;
   friend struct SceneRegistry;
   friend struct Cloner;
+  friend struct RootSlot;
   GameObject(std::string name, bool rect);
   void Attach(Component* c);
   // Leaves its parent or its scene's root list.
@@ -193,10 +200,17 @@ class GameObject final : public Object {
   std::vector<Component*> components_;
   std::string tag_ = "Untagged";
   Scene* scene_ = nullptr;  // for roots; children answer with their root's scene
+  int32_t rootSlot_ = -1;  // place among its scene's roots
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeCache_ = false;  // activity at the last sync, to count deactivations
+  // While destroyed: which hooks have run over its components (0 none, 1 disable, 2 destroy too), and whether
+  // it can still be moved out of the dying subtree (not once it is the one destroyed or its destroy began).
+  uint8_t teardownStep_ = 0;
+  bool sealed_ = false;
 };
+
+inline int32_t& RootSlot::Of(GameObject* go) { return go->rootSlot_; }
 
 // Creation of a component type by name; null when unknown or not a component.
 Component* AddComponentByName(GameObject* go, std::string_view typeName);
@@ -275,13 +289,15 @@ namespace engine {
 
 template <class F>
 void GameObject::VisitSubtree(bool includeInactive, F&& fn) const {
+  if (!includeInactive && !activeInHierarchy()) return;
   // Explicit stack: deep hierarchies must not recurse without bound.
   std::vector<const Transform*> stack{transform_};
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();
     GameObject* go = t->gameObject();
-    if (!includeInactive && !go->activeInHierarchy()) continue;
+    // Below an object active in the hierarchy, its own flag decides: no walk back up to the root.
+    if (!includeInactive && !go->activeSelf_) continue;
     if (!fn(go)) return;
     const auto& kids = t->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);

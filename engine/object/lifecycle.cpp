@@ -17,6 +17,8 @@ bool Lifecycle::listDirty[Lifecycle::kListCount] = {};
 std::vector<Ref<Object>> Lifecycle::deferred;
 int Lifecycle::buildDepth = 0;
 Scene* Lifecycle::buildTarget = nullptr;
+uint64_t Lifecycle::moves = 0;
+uint32_t Lifecycle::passNumber = 0;
 
 namespace {
 
@@ -101,13 +103,14 @@ void Lifecycle::Leave(Component* c) {
 void Lifecycle::SyncComponent(Component* c) {
   if (!IsAlive(c) || c->destroyed_) return;
   GameObject* go = c->gameObject_;
-  if (!c->created_ && go->activeInHierarchy()) {
+  // Nothing on an object that is being destroyed comes to life.
+  if (!c->created_ && !go->destroying_ && go->activeInHierarchy()) {
     c->created_ = true;
     Call(c, "creation hook", [c] { c->OnCreated(); });
     if (!IsAlive(c) || c->destroyed_) return;
   }
   // Read again: the creation hook may have switched things off.
-  bool shouldLive = c->created_ && c->enabled_ && go->activeInHierarchy();
+  bool shouldLive = c->created_ && c->enabled_ && !go->destroying_ && go->activeInHierarchy();
   if (shouldLive && !c->live_) {
     c->live_ = true;
     Enter(c);
@@ -121,39 +124,100 @@ void Lifecycle::SyncComponent(Component* c) {
 
 void Lifecycle::Sync(GameObject* root) {
   if (buildDepth > 0 || !IsAlive(root)) return;
-  std::vector<Ref<GameObject>> order;
-  root->VisitSubtree(true, [&](GameObject* go) {
-    order.emplace_back(go);
-    return true;
-  });
-  std::vector<Ref<Component>> comps;
-  for (auto& ref : order) {
-    GameObject* go = ref.get();
+  // Kept between calls so that a sync allocates nothing once warm. Hooks run below may sync again: each call
+  // uses the part past where it began and reads it by index, since the nested call may grow it.
+  static std::vector<const Transform*> walk;
+  static std::vector<Ref<GameObject>> order;
+  static std::vector<Ref<Component>> comps;
+  const size_t orderBase = order.size();
+  walk.push_back(root->transform_);
+  while (!walk.empty()) {
+    const Transform* t = walk.back();
+    walk.pop_back();
+    order.emplace_back(t->gameObject());
+    auto kids = t->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) walk.push_back(*it);
+  }
+  for (size_t i = orderBase; i < order.size(); ++i) {
+    GameObject* go = order[i].get();
     if (!go || go->destroying_) continue;
     bool active = go->activeInHierarchy();
     if (go->activeCache_ && !active)
       for (Component* c : go->components_) ++c->deactivations_;
     go->activeCache_ = active;
-    comps.assign(go->components_.begin(), go->components_.end());
-    for (auto& c : comps) SyncComponent(c.get());
+    const size_t compBase = comps.size();
+    comps.insert(comps.end(), go->components_.begin(), go->components_.end());
+    for (size_t k = compBase; k < comps.size(); ++k) SyncComponent(comps[k].get());
+    comps.resize(compBase);
   }
+  order.resize(orderBase);
+}
+
+bool Lifecycle::PrepareMove(GameObject* go, Transform* parent) {
+  ++moves;
+  bool intoDying = parent && parent->gameObject()->destroying_;
+  auto refuse = [go] {
+    console::Error(fmt::format("'{}' can't be moved: it is being destroyed", go->name()));
+    return false;
+  };
+  if (go->destroying_) {
+    if (go->sealed_) return refuse();
+    if (intoDying) return true;
+    // Leaving the dying subtree: it lives on where it goes, unless part of it is already past saving.
+    bool sealedInside = false;
+    go->VisitSubtree(true, [&](GameObject* g) { return !(sealedInside = g->sealed_); });
+    if (sealedInside) return refuse();
+    go->VisitSubtree(true, [](GameObject* g) {
+      g->destroying_ = false;
+      g->teardownStep_ = 0;
+      return true;
+    });
+    return true;
+  }
+  if (intoDying)
+    go->VisitSubtree(true, [](GameObject* g) {
+      g->destroying_ = true;
+      g->teardownStep_ = 0;
+      return true;
+    });
+  return true;
 }
 
 void Lifecycle::QueueDestroy(Object* obj) { deferred.emplace_back(obj); }
 
-void Lifecycle::DestroyNow(Object* obj) {
+// The subtree pre-order; each object in it is marked as going with it.
+void Lifecycle::CollectDying(GameObject* root, std::vector<Ref<GameObject>>& order) {
+  order.clear();
+  root->VisitSubtree(true, [&](GameObject* g) {
+    if (!g->destroying_) {
+      g->destroying_ = true;
+      g->teardownStep_ = 0;
+    }
+    order.emplace_back(g);
+    return true;
+  });
+}
+
+void Lifecycle::DestroyObject(GameObject* go) {
   auto& table = ObjectTable::Get();
-  if (auto* go = dynamic_cast<GameObject*>(obj)) {
-    std::vector<GameObject*> order;
-    go->VisitSubtree(true, [&](GameObject* g) {
-      if (!g->destroying_) order.push_back(g);
-      return true;
-    });
-    for (GameObject* g : order) g->destroying_ = true;
-    // Disable pass over the whole subtree first, then the destroy pass, both pre-order.
-    for (GameObject* g : order) {
+  go->sealed_ = true;
+  std::vector<Ref<GameObject>> order;
+  CollectDying(go, order);
+  // Disable hooks over the whole subtree, then destroy hooks, both pre-order. Hooks may move objects out of
+  // the subtree (they live on) or into it (they go too): after any move the subtree is walked again, and
+  // only what is still in it when a round runs no hook is destroyed.
+  for (;;) {
+    uint64_t movesBefore = moves;
+    bool ran = false;
+    for (auto& ref : order) {
+      GameObject* g = ref.get();
+      if (!g || !g->destroying_ || g->teardownStep_ >= 1) continue;
+      g->teardownStep_ = 1;
+      g->activeCache_ = false;
+      ran = true;
       std::vector<Component*> comps = g->components_;
       for (Component* c : comps) {
+        if (!IsAlive(c)) continue;
         ++c->deactivations_;
         if (!c->live_) continue;
         c->live_ = false;
@@ -161,29 +225,54 @@ void Lifecycle::DestroyNow(Object* obj) {
         Call(c, "disable hook", [c] { c->OnDisabled(); });
       }
     }
-    for (GameObject* g : order) {
-      std::vector<Component*> comps = g->components_;
-      for (Component* c : comps) {
-        Leave(c);
-        if (c->destroyed_) continue;
-        c->destroyed_ = true;
-        if (c->created_) Call(c, "destroy hook", [c] { c->OnDestroyed(); });
-        // Routine frames go while the component's memory is still there.
-        c->StopAllRoutines();
+    if (moves == movesBefore) {
+      for (auto& ref : order) {
+        GameObject* g = ref.get();
+        if (!g || !g->destroying_ || g->teardownStep_ >= 2) continue;
+        g->teardownStep_ = 2;
+        g->sealed_ = true;
+        ran = true;
+        std::vector<Component*> comps = g->components_;
+        for (Component* c : comps) {
+          if (!IsAlive(c)) continue;
+          Leave(c);
+          if (c->destroyed_) continue;
+          c->destroyed_ = true;
+          if (c->created_) Call(c, "destroy hook", [c] { c->OnDestroyed(); });
+          // Routine frames go while the component's memory is still there.
+          c->StopAllRoutines();
+        }
       }
     }
-    go->DetachForDestroy();
-    for (GameObject* g : order) {
-      for (Component* c : g->components_) {
-        c->destroying_ = true;
-        c->OnObjectDestroy();
-        table.MarkDead(c);
-      }
-      g->OnObjectDestroy();
-      table.MarkDead(g);
+    if (!IsAlive(go)) return;  // a hook destroyed an ancestor, and this subtree with it
+    if (moves != movesBefore) {
+      CollectDying(go, order);
+      continue;
     }
+    if (!ran) break;
+  }
+  go->DetachForDestroy();
+  for (auto& ref : order) {
+    GameObject* g = ref.get();
+    if (!g) continue;
+    for (Component* c : g->components_) {
+      c->destroying_ = true;
+      c->OnObjectDestroy();
+      table.MarkDead(c);
+    }
+    g->OnObjectDestroy();
+    table.MarkDead(g);
+  }
+}
+
+void Lifecycle::DestroyNow(Object* obj) {
+  auto& table = ObjectTable::Get();
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    // One going with a dying parent may still be destroyed on its own; one already destroyed may not.
+    if (!go->sealed_) DestroyObject(go);
     return;
   }
+  if (obj->destroying_) return;
   if (auto* c = dynamic_cast<Component*>(obj)) {
     if (dynamic_cast<Transform*>(c) && IsAlive(c->gameObject_) && !c->gameObject_->destroying_) {
       console::Error("a transform can't be destroyed apart from its object; destroy the object instead");
@@ -243,10 +332,13 @@ void Lifecycle::RunStarts() {
 
 void Lifecycle::RunPass(List list) {
   auto& v = lists[list];
-  // Index walk: the list may grow while it is walked; removed entries read null.
+  const uint32_t pass = ++passNumber;
+  // Index walk: the list may grow while it is walked; removed entries read null. One switched off and on
+  // again by a later hook is appended once more, and must not run twice.
   for (size_t i = 0; i < v.size(); ++i) {
     Component* c = v[i];
-    if (!c) continue;
+    if (!c || c->lastPass_ == pass) continue;
+    c->lastPass_ = pass;
     switch (list) {
       case kFrameList: Call(c, "frame hook", [c] { c->OnFrame(); }); break;
       case kFixedList: Call(c, "fixed-step hook", [c] { c->OnFixedStep(); }); break;

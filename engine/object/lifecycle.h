@@ -41,6 +41,10 @@ struct Lifecycle {
 
   static void QueueDestroy(Object* obj);
   static void DestroyNow(Object* obj);
+  // Whether `go` may move under `parent` (null: to its scene's root) while objects are destroyed, and what the
+  // move does to it: leaving a dying subtree saves it, joining one dooms it. Logs and says no for the object
+  // being destroyed itself and for one whose destroy hooks have begun.
+  static bool PrepareMove(GameObject* go, Transform* parent);
   // Deferred destroys, then freeing.
   static void RunDestroys();
 
@@ -64,8 +68,14 @@ struct Lifecycle {
   static std::vector<Ref<Object>> deferred;
   static int buildDepth;
   static Scene* buildTarget;
+  // Counts moves in the hierarchy, so a destroy walks its subtree again only when hooks moved something.
+  static uint64_t moves;
+  // Numbers every frame pass, so a component that leaves and rejoins a pass runs in it once.
+  static uint32_t passNumber;
 
  private:
+  static void DestroyObject(GameObject* go);
+  static void CollectDying(GameObject* root, std::vector<Ref<GameObject>>& order);
   static void AddTo(List list, Component* c);
   static void RemoveFrom(List list, Component* c);
   static void Compact(List list);

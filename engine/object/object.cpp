@@ -104,7 +104,7 @@ void Object::Destroy(Object* obj) {
 }
 
 void Object::DestroyImmediate(Object* obj) {
-  if (!IsAlive(obj) || obj->destroying_) return;
+  if (!IsAlive(obj)) return;
   Lifecycle::DestroyNow(obj);
 }
 

@@ -9,11 +9,16 @@ namespace engine {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  if (parent && !IsAlive(parent)) {
+    console::Error(fmt::format("'{}' can't become a child of a destroyed object", name()));
+    return;
+  }
   if (parent && parent->IsChildOf(this)) {
     console::Error(fmt::format("'{}' can't become a child of its own descendant", name()));
     return;
   }
   GameObject* go = gameObject();
+  if (!Lifecycle::PrepareMove(go, parent)) return;
   Vector3 worldPos{}, worldScale{};
   Quaternion worldRot{};
   if (worldPositionStays) {
@@ -21,17 +26,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldRot = rotation();
     worldScale = lossyScale();
   }
+  Scene* formerScene = parent_ ? parent_->gameObject()->scene() : go->scene_;
   if (parent_) {
-    auto& kids = parent_->children_;
-    kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
+    parent_->children_.Remove(this);
     parent_->Changed();
   } else {
     SceneRegistry::RemoveRoot(go->scene_, go);
   }
-  Scene* formerScene = parent_ ? parent_->gameObject()->scene() : go->scene_;
   parent_ = parent;
   if (parent) {
-    parent->children_.push_back(this);
+    parent->children_.PushBack(this);
     parent->Changed();
     go->scene_ = nullptr;
   } else {
@@ -54,21 +58,14 @@ Transform* Transform::root() const {
   return const_cast<Transform*>(t);
 }
 
-Transform* Transform::GetChild(int index) const {
-  if (index < 0 || index >= childCount()) return nullptr;
-  return children_[index];
-}
-
 int Transform::GetSiblingIndex() const {
   if (!parent_) {
     const Scene* s = gameObject()->scene_;
     if (!s) return 0;
-    const auto& roots = s->GetRootGameObjects();
-    auto it = std::find(roots.begin(), roots.end(), gameObject());
-    return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+    int i = s->roots_.IndexOf(gameObject());
+    return i < 0 ? 0 : i;
   }
-  const auto& kids = parent_->children_;
-  return static_cast<int>(std::find(kids.begin(), kids.end(), this) - kids.begin());
+  return parent_->children_.IndexOf(this);
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -76,10 +73,7 @@ void Transform::SetSiblingIndex(int index) {
     SceneRegistry::MoveRoot(gameObject()->scene_, gameObject(), index);
     return;
   }
-  auto& kids = parent_->children_;
-  kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
-  index = std::clamp(index, 0, static_cast<int>(kids.size()));
-  kids.insert(kids.begin() + index, this);
+  parent_->children_.Move(this, index);
   parent_->Changed();
 }
 
@@ -113,7 +107,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::DetachChildren() {
-  auto kids = children_;
+  std::vector<Transform*> kids = children();
   for (Transform* c : kids) c->SetParent(nullptr, true);
 }
 

@@ -5,19 +5,29 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/object/object_list.h"
 
 namespace engine {
+
+// Where a transform keeps its place among its parent's children.
+struct ChildSlot {
+  static int32_t& Of(Transform* t);
+};
+using ChildList = ObjectList<Transform, ChildSlot>;
 
 class Transform : public Component {
  public:
   Transform* parent() const { return parent_; }
-  // Keeps the world placement when asked; a parent inside this subtree is refused (logged).
+  // Keeps the world placement when asked; a parent inside this subtree is refused (logged). While objects
+  // are destroyed: one moved out of a dying subtree lives on where it went; one put under a dying parent is
+  // destroyed with it; the object being destroyed itself, or one whose destroy hooks have begun, can't move
+  // (logged).
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root() const;
 
-  int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return children_.size(); }
+  Transform* GetChild(int index) const { return children_.At(index); }
+  ChildList::View children() const { return children_.view(); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -55,13 +65,17 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend struct Lifecycle;
+  friend struct ChildSlot;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
+  int32_t siblingSlot_ = -1;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_{1, 1, 1};
   uint32_t version_ = 0;
 };
+
+inline int32_t& ChildSlot::Of(Transform* t) { return t->siblingSlot_; }
 
 // The data of a UI element's rectangle; the layout maths over it belong to the UI toolkit.
 class RectTransform : public Transform {

@@ -124,29 +124,31 @@ std::unique_ptr<Scene> SceneRegistry::MakeScene(std::string name) {
 }
 
 void SceneRegistry::DestroyContent(Scene& scene) {
-  auto roots = scene.roots_;
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) Object::DestroyImmediate(*it);
-  scene.roots_.clear();
+  // Last root first, until none is left: hooks may make new roots here, or hand objects to other scenes.
+  for (;;) {
+    GameObject* last = nullptr;
+    for (auto it = scene.roots_.view().rbegin(); it != scene.roots_.view().rend(); ++it)
+      if (!(*it)->beingDestroyed()) {
+        last = *it;
+        break;
+      }
+    if (!last) break;
+    Object::DestroyImmediate(last);
+  }
 }
 
 void SceneRegistry::AddRoot(Scene* scene, GameObject* go) {
   go->scene_ = scene;
-  if (scene) scene->roots_.push_back(go);
+  if (scene) scene->roots_.PushBack(go);
 }
 
 void SceneRegistry::RemoveRoot(Scene* scene, GameObject* go) {
   if (go->scene_ == scene) go->scene_ = nullptr;
-  if (!scene) return;
-  auto& r = scene->roots_;
-  r.erase(std::remove(r.begin(), r.end(), go), r.end());
+  if (scene) scene->roots_.Remove(go);
 }
 
 void SceneRegistry::MoveRoot(Scene* scene, GameObject* go, int index) {
-  if (!scene) return;
-  auto& r = scene->roots_;
-  r.erase(std::remove(r.begin(), r.end(), go), r.end());
-  index = std::clamp(index, 0, static_cast<int>(r.size()));
-  r.insert(r.begin() + index, go);
+  if (scene) scene->roots_.Move(go, index);
 }
 
 void SceneRegistry::MoveToKept(GameObject* root) {

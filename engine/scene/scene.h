@@ -8,9 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/object/object_list.h"
+
 namespace engine {
 
 class GameObject;
+
+struct RootSlot;  // engine/object/game_object.h
+using RootList = ObjectList<GameObject, RootSlot>;
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
@@ -20,17 +25,18 @@ class Scene {
   int handle() const { return handle_; }
   bool isLoaded() const { return loaded_; }
   // Live roots in order.
-  const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
-  int rootCount() const { return static_cast<int>(roots_.size()); }
+  RootList::View GetRootGameObjects() const { return roots_.view(); }
+  int rootCount() const { return roots_.size(); }
 
  private:
   friend struct SceneRegistry;
   friend class GameObject;
+  friend class Transform;
   friend struct Lifecycle;
   std::string name_;
   int handle_ = 0;
   bool loaded_ = false;
-  std::vector<GameObject*> roots_;
+  RootList roots_;
 };
 
 // Something that completes over frames: scene loads, resource loads, web requests.

@@ -217,6 +217,58 @@ TEST_F(LifecycleTest, SiblingOrder) {
   EXPECT_EQ(p->transform()->GetChild(0)->name(), "a");
 }
 
+// Children and roots leave from the front, the back and the middle; the rest keep their order and places.
+TEST_F(LifecycleTest, SiblingAndRootOrderSurviveRemovalsAnywhere) {
+  auto* p = GameObject::Create("p");
+  std::vector<GameObject*> kids;
+  for (const char* n : {"a", "b", "c", "d", "e", "f", "g"}) {
+    kids.push_back(GameObject::Create(n));
+    kids.back()->transform()->SetParent(p->transform());
+  }
+  auto names = [&] {
+    std::string out;
+    for (Transform* t : p->transform()->children()) out += t->name();
+    return out;
+  };
+  auto expectPlaces = [&] {
+    for (int i = 0; i < p->transform()->childCount(); ++i)
+      EXPECT_EQ(p->transform()->GetChild(i)->GetSiblingIndex(), i);
+  };
+  Object::DestroyImmediate(kids[2]);
+  Object::DestroyImmediate(kids[4]);
+  EXPECT_EQ(names(), "abdfg");
+  EXPECT_EQ(p->transform()->GetChild(2)->name(), "d");
+  expectPlaces();
+  Object::DestroyImmediate(kids[0]);
+  Object::DestroyImmediate(kids[6]);
+  EXPECT_EQ(names(), "bdf");
+  expectPlaces();
+  kids[5]->transform()->SetAsFirstSibling();
+  EXPECT_EQ(names(), "fbd");
+  expectPlaces();
+  EXPECT_EQ(p->transform()->GetChild(3), nullptr);
+
+  // A walk that destroys the sibling after the current one skips it and never meets it.
+  std::string seen;
+  for (Transform* t : p->transform()->children()) {
+    seen += t->name();
+    if (t->name() == "f") Object::DestroyImmediate(kids[1]);
+  }
+  EXPECT_EQ(seen, "fd");
+
+  Scene* scene = scenes::GetActiveScene();
+  auto* r1 = GameObject::Create("r1");
+  auto* r2 = GameObject::Create("r2");
+  auto* r3 = GameObject::Create("r3");
+  Object::DestroyImmediate(r2);
+  std::vector<GameObject*> roots = scene->GetRootGameObjects();
+  EXPECT_EQ(roots, (std::vector<GameObject*>{p, r1, r3}));
+  EXPECT_EQ(r3->transform()->GetSiblingIndex(), 2);
+  r3->transform()->SetSiblingIndex(0);
+  EXPECT_EQ(scene->GetRootGameObjects()[0], r3);
+  EXPECT_EQ(scene->rootCount(), 3);
+}
+
 TEST_F(LifecycleTest, WorldPlacementSurvivesReparenting) {
   auto* p = GameObject::Create("p");
   p->transform()->localPosition({10, 0, 0});
