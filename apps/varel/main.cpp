@@ -149,8 +149,14 @@ int main(int argc, char** argv) {
     if (ran == 1) {
       // The first scene's load has run: its loader has made the game manager, whose start-up is under way.
       std::optional<std::string> why = firstSceneError;
-      if (!why && !engine::FindObjectOfType<varel::game::GameStart>())
+      auto* gameStart = engine::FindObjectOfType<varel::game::GameStart>();
+      if (!why && !gameStart) {
         why = lastError.empty() ? fmt::format("scene '{}' made no game manager", first) : lastError;
+      } else if (!why && !gameStart->startedUp) {
+        const auto& done = varel::game::GameStart::startupTrace;
+        why = fmt::format("the start-up stopped{}: {}", done.empty() ? "" : " after " + done.back(),
+                          lastError.empty() ? "no error was given" : lastError);
+      }
       if (why) {
         engine::StopEngine();
         return Fail("the game cannot start: " + *why);

@@ -63,6 +63,13 @@ rm "$nomanager/Resources/Prefabs/GameManager.prefab"
 run no-game-manager 1 "varel: the game cannot start: .*GameManager" --assets "$nomanager" \
   --data-dir "$work/data-nomanager" --seconds 30
 
+# A start-up step that throws (here the resource manager's, without its settings) ends the start-up.
+nosettings=$(copy no-settings)
+rm "$nosettings/Resources/ScriptableObjects/GameSetting.asset"
+run start-up-step-throws 1 \
+  "varel: the game cannot start: the start-up stopped after Init:Facade: .*no game settings at ScriptableObjects/GameSetting" \
+  --assets "$nosettings" --data-dir "$work/data-nosettings" --seconds 30
+
 touch "$work/a-file"
 run unwritable-data 1 "varel: data folder .* cannot be used" --assets "$assets" --data-dir "$work/a-file/data" \
   --seconds 30
