@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
     ++ran;
     if (ran == 1) {
-      // The first scene's load has run: its loader has made the game manager, whose start-up is under way.
+      // The first scene's load has run: its loader has made the game manager, whose creation hook has run the
+      // start-up.
       std::optional<std::string> why = firstSceneError;
       auto* gameStart = engine::FindObjectOfType<varel::game::GameStart>();
       if (!why && !gameStart) {
