@@ -1,30 +1,36 @@
-# The two entry points: `make run` (the client) and `make test` (build and all tests).
+# The entry points: `make` (or `make build`) builds the client, `make run` builds and runs it, `make test`
+# builds everything under the sanitizers and runs all tests.
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 RUN_ARGS ?= --seconds 3
+# Quoted wherever used: a checkout path may hold spaces.
+ROOT := $(CURDIR)
 
-.PHONY: deps run test bench configure-test configure-run clean
+.DEFAULT_GOAL := build
+.PHONY: build deps run test bench clean
 
 deps:
-	@scripts/install-deps.sh
+	@"$(ROOT)/scripts/install-deps.sh"
 
 build/test/build.ninja:
-	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVAREL_SANITIZE=ON
+	cmake -S "$(ROOT)" -B "$(ROOT)/build/test" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVAREL_SANITIZE=ON
 
 build/run/build.ninja:
-	cmake -S . -B build/run $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S "$(ROOT)" -B "$(ROOT)/build/run" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps build/run/build.ninja
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel
 
 test: deps build/test/build.ninja
-	cmake --build build/test -j $(JOBS)
-	ctest --test-dir build/test --output-on-failure -j $(JOBS) --timeout 300
+	cmake --build "$(ROOT)/build/test" -j $(JOBS)
+	ctest --test-dir "$(ROOT)/build/test" --output-on-failure -j $(JOBS) --timeout 300
 
-run: deps build/run/build.ninja
-	cmake --build build/run -j $(JOBS) --target varel
-	build/run/apps/varel/varel --assets $(CURDIR)/assets $(RUN_ARGS)
+run: build
+	"$(ROOT)/build/run/apps/varel/varel" --assets "$(ROOT)/assets" $(RUN_ARGS)
 
 bench: deps build/run/build.ninja
-	cmake --build build/run -j $(JOBS) --target varel_bench
-	build/run/bench/varel_bench
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench
+	"$(ROOT)/build/run/bench/varel_bench"
 
 clean:
-	rm -rf build
+	rm -rf "$(ROOT)/build"

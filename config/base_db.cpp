@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/reflect/serialize.h"
@@ -86,6 +88,20 @@ std::string KeyText(const json& id) {
   throw ConfigError("a row's Id is neither an integer nor a text: " + id.dump());
 }
 
+// Whether no array or object under `value` (itself at `depth`) nests deeper than the bound. Walked without
+// recursion: the file reached us parsed, and the row texts taken from it are written recursively.
+bool WithinDepth(const json& value, int depth) {
+  std::vector<std::pair<const json*, int>> open{{&value, depth}};
+  while (!open.empty()) {
+    auto [v, d] = open.back();
+    open.pop_back();
+    if (!v->is_structured()) continue;
+    if (d > engine::kJsonDepthLimit) return false;
+    for (const json& child : *v) open.emplace_back(&child, d + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string TableName(const engine::TypeInfo& rowType) { return engine::ReplaceAll(rowType.name(), "Model", ""); }
@@ -94,6 +110,8 @@ void LoadTable(TableData& table, const json& file, const std::string& tableName)
   if (!file.is_object()) throw ConfigError("table " + tableName + ": the file is not a JSON object");
   auto rows = file.find(tableName);
   if (rows == file.end() || !rows->is_array()) return;
+  if (!WithinDepth(*rows, 2))
+    throw ConfigError(fmt::format("table {}: the file nests deeper than {} levels", tableName, engine::kJsonDepthLimit));
   for (const json& row : *rows) {
     std::string text = row.dump();
     table.data.push_back(text);

@@ -105,22 +105,13 @@ void AudioManager::VolumeInitiallize() {
   const Stored volumes[] = {{BG_Sound_Volume, 60, &AudioManager::SetbGSoundVolume},
                             {Effect_Sound_Volume, 100, &AudioManager::SeteffectSoundVolume},
                             {Voice_Sound_Volume, 50, &AudioManager::SetvoiceSoundVolume}};
-  for (const Stored& v : volumes) {
-    if (engine::Prefs::HasKey(v.key)) {
-      (this->*v.setter)(engine::Prefs::GetInt(v.key));
-    } else {
-      engine::Prefs::SetInt(v.key, v.byDefault);
-      (this->*v.setter)(v.byDefault);
-    }
-  }
-  if (engine::Prefs::HasKey(MUTE_STATE)) {
-    Mute(engine::Prefs::GetInt(MUTE_STATE) == 1);
-  } else {
-    engine::Prefs::SetInt(MUTE_STATE, 0);
-    Mute(false);
-  }
-  if (!engine::Prefs::HasKey(LANGUAGE_STATE)) engine::Prefs::SetInt(LANGUAGE_STATE, 0);
-  SetLanguageType(static_cast<AudioLanguage>(engine::Prefs::GetInt(LANGUAGE_STATE)));
+  // A missing value, or one stored as another type, takes the default (and is stored so). Every value is
+  // set before the first save, so a first start writes the file once and a later one not at all.
+  for (const Stored& v : volumes) (this->*v.setter)(engine::Prefs::GetInt(v.key, v.byDefault));
+  const int language = engine::Prefs::GetInt(LANGUAGE_STATE, 0);
+  engine::Prefs::SetInt(LANGUAGE_STATE, language);
+  Mute(engine::Prefs::GetInt(MUTE_STATE, 0) == 1);
+  SetLanguageType(static_cast<AudioLanguage>(language));
 }
 
 const AudioManager::Info& AudioManager::Channel(const Info& info, const char* what) const {

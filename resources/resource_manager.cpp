@@ -15,6 +15,7 @@
 #include "core/messenger.h"
 #include "engine/tween/tween.h"
 #include "engine/assets/resources.h"
+#include "engine/base/json_depth.h"
 #include "engine/base/text.h"
 #include "engine/base/log.h"
 #include "engine/loop/routine.h"
@@ -156,6 +157,8 @@ void ResourceManager::SetStreamingAssetsInfo() {
     return;
   }
   try {
+    if (!engine::JsonWithinDepth(asset->text()))
+      throw std::runtime_error("nested deeper than " + std::to_string(engine::kJsonDepthLimit) + " levels");
     auto parsed = nlohmann::json::parse(asset->text());
     if (!parsed.is_object()) throw std::runtime_error("not a JSON object");
     for (auto& [name, hash] : parsed.items())

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build and the tests need (tzdata: tests pin time zones), only those that
+# are missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libssl-dev nlohmann-json3-dev libfmt-dev
   libpng-dev zlib1g-dev libpcre2-dev libcurl4-openssl-dev
   libsndfile1-dev libjpeg62-turbo-dev
+  tzdata
 )
 
 missing=()

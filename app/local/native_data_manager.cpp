@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cstdint>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "core/logger.h"
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/platform/prefs.h"
@@ -29,6 +31,14 @@ std::string TextForm(const Json& v) {
   if (v.is_number_float()) return engine::FormatNumber(v.get<double>());
   if (v.is_null()) return "";
   return v.dump();
+}
+
+// The stored texts are written back and read into objects recursively: nesting is bounded first.
+template <class J>
+J ParseBounded(const std::string& text) {
+  if (!engine::JsonWithinDepth(text))
+    throw std::runtime_error("nested deeper than " + std::to_string(engine::kJsonDepthLimit) + " levels");
+  return J::parse(text);
 }
 
 bool ParseInt32(const std::string& text, int& out) {
@@ -60,13 +70,13 @@ void NativeDataManager::InitializeData() {
   std::shared_ptr<Json> read;
   if (!engine::Trim(text).empty()) {
     try {
-      auto parsed = Json::parse(text);
+      auto parsed = ParseBounded<Json>(text);
       if (parsed.is_object())
         read = std::make_shared<Json>(std::move(parsed));
       else
         engine::console::Error("本地数据不是JSON对象，按新数据处理: " + text);
     } catch (const std::exception& e) {
-      engine::console::Error(std::string("本地数据无法解析，按新数据处理: ") + e.what());
+      engine::console::Error("本地数据无法解析，按新数据处理: " + account + ": " + e.what());
     }
   }
   if (read) {
@@ -189,7 +199,7 @@ bool NativeDataManager::ReadObject(const std::string& key, const engine::TypeInf
   std::string text;
   if (!TextOf(key, text) || text.empty()) return false;
   try {
-    auto value = nlohmann::json::parse(text);
+    const auto value = ParseBounded<nlohmann::json>(text);
     LenientRead ctx;
     engine::ReadFields(type, obj, value, ctx);
     return true;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/files.h"
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "resources/resource_manager.h"
@@ -12,7 +13,13 @@
 namespace varel::game {
 namespace {
 
-const int kResetPrefs = engine::loop::AddResetHandler([] { GamePrefs::gamePrefs.clear(); });
+// Set when the file's place is taken by a folder: the values then live in memory for the run.
+bool memoryOnly = false;
+
+const int kResetPrefs = engine::loop::AddResetHandler([] {
+  GamePrefs::gamePrefs.clear();
+  memoryOnly = false;
+});
 
 std::string Text(const GamePrefs::Value& v) {
   if (auto* i = std::get_if<long long>(&v)) return std::to_string(*i);
@@ -22,6 +29,7 @@ std::string Text(const GamePrefs::Value& v) {
 }
 
 void Write() {
+  if (memoryOnly) return;
   nlohmann::json obj = nlohmann::json::object();
   for (auto& [key, value] : GamePrefs::gamePrefs) std::visit([&](auto& x) { obj[key] = x; }, value);
   const std::string folder = ResourceManager::PERSISTENT_HEADER;
@@ -37,13 +45,22 @@ std::string GamePrefs::FilePath() { return ResourceManager::PERSISTENT_HEADER + 
 void GamePrefs::Init() {
   (void)kResetPrefs;
   gamePrefs.clear();
+  memoryOnly = false;
   const std::string path = FilePath();
+  if (engine::files::DirectoryExists(path)) {
+    memoryOnly = true;
+    engine::console::Error("GamePrefs: " + path + " is a folder, not a file; starting empty, and this run's values are not kept");
+    return;
+  }
   if (!engine::files::Exists(path)) {
     Write();
     return;
   }
   try {
-    auto parsed = nlohmann::json::parse(engine::files::ReadAllText(path));
+    const std::string text = engine::files::ReadAllText(path);
+    if (!engine::JsonWithinDepth(text))
+      throw std::runtime_error("nested deeper than " + std::to_string(engine::kJsonDepthLimit) + " levels");
+    auto parsed = nlohmann::json::parse(text);
     if (!parsed.is_object()) throw std::runtime_error("not a JSON object");
     for (auto& [key, value] : parsed.items()) {
       if (value.is_number_integer()) gamePrefs[key] = value.get<long long>();

@@ -1,5 +1,7 @@
 #include "app/quality/quality_manager.h"
 
+#include <limits>
+
 #include "app/quality/graphics_settings.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
@@ -60,12 +62,7 @@ void QualityManager::Init() {
   Check();
 }
 
-void QualityManager::Check() {
-  if (engine::Prefs::HasKey(SCREEN_QUALITY))
-    SetQuality(static_cast<ModelLevel>(engine::Prefs::GetInt(SCREEN_QUALITY)));
-  else
-    SetQuality(GetDefaultQuality());
-}
+void QualityManager::Check() { SetQuality(GetCurQuality()); }
 
 QualityManager::ModelLevel QualityManager::GetDefaultQuality() {
   const std::string platform = engine::app::Platform();
@@ -94,8 +91,10 @@ QualityManager::ModelLevel QualityManager::GetDefaultQuality() {
 }
 
 QualityManager::ModelLevel QualityManager::GetCurQuality() {
-  if (engine::Prefs::HasKey(SCREEN_QUALITY)) return static_cast<ModelLevel>(engine::Prefs::GetInt(SCREEN_QUALITY));
-  return GetDefaultQuality();
+  // Read with a default no level has, so that a value stored as another type reads as no choice.
+  constexpr int kNone = std::numeric_limits<int>::min();
+  const int stored = engine::Prefs::GetInt(SCREEN_QUALITY, kNone);
+  return stored == kNone ? GetDefaultQuality() : static_cast<ModelLevel>(stored);
 }
 
 bool QualityManager::IsLow() { return GetCurQuality() == ModelLevel::LOW; }

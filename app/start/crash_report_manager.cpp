@@ -75,6 +75,9 @@ void CrashReportManager::Init(bool isDebug) {
     engine::console::Warning("CrashReportManager: no app id, the crash agent is not started");
     return;
   }
+  // Read once, here: the extras are made inside the log listener, which must not go back into the data
+  // folder code whose failure it may be reporting.
+  deviceUId = engine::device::UniqueIdentifier();
   auto host = engine::host::Current();
   host->CrashAgentStart(appId);
   started = true;
@@ -91,7 +94,7 @@ std::map<std::string, std::string> CrashReportManager::MyLogCallbackExtrasHandle
   extras["deviceModel"] = engine::device::Model();
   extras["deviceName"] = engine::device::Name();
   extras["deviceType"] = engine::ToString(engine::device::Type());
-  extras["deviceUId"] = engine::device::UniqueIdentifier();
+  extras["deviceUId"] = deviceUId.empty() ? engine::device::UniqueIdentifier() : deviceUId;
   extras["gDId"] = fmt::format("{0}", engine::device::GraphicsDeviceId());
   extras["gDName"] = engine::device::GraphicsDeviceName();
   extras["gDVdr"] = engine::device::GraphicsDeviceVendor();

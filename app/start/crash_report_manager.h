@@ -30,6 +30,8 @@ class CrashReportManager : public SingleClass<CrashReportManager> {
   bool autoReportErrors = false;
   bool quitOnReport = true;
   bool started = false;
+  // The device's identifier as read when the agent started.
+  std::string deviceUId;
 
   void Init(bool isDebug);
   // The id for the SDK type of "SDKParams" (read anew at each call), else DefaltAppID.

@@ -125,6 +125,7 @@ void GameStart::OnCreated() {
   LoadCopyRightInfo();
   DownloadPatch();
   LoginGame();
+  startedUp = true;
 }
 
 void GameStart::Init() {

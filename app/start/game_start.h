@@ -32,6 +32,9 @@ class GameStart : public engine::Component {
   std::string url;
   std::string patchPath;
 
+  // Set once the creation hook has run every step: a step that throws ends the start-up there (the engine
+  // logs the error) and leaves it false, and the game cannot go on.
+  bool startedUp = false;
   // The singletons and initialisation steps in the order they were done (read by tests and the log).
   static inline std::vector<std::string> startupTrace;
 

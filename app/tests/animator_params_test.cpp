@@ -1,6 +1,9 @@
 #include "app/home/widgets/animator_params.h"
 
+#include <set>
+
 #include "engine/anim/animator_controller.h"
+#include "engine/base/random.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -43,11 +46,21 @@ TEST_F(AnimatorParamsTest, MotionCyclesFromEightToTwelve) {
 TEST_F(AnimatorParamsTest, StateBehavioursSetTheirParametersOnEnter) {
   auto* animator = MakeAnimator({"varel::game::RandomIdle", "varel::game::BFMToDefault"});
   animator->SetInteger("BFM", 9);
+  engine::SharedRandom().InitState(7);
   animator->Update(0.1f);
   EXPECT_EQ(animator->GetInteger("BFM"), -1);
-  int idle = animator->GetInteger("idleNum");
-  EXPECT_GE(idle, 1);
-  EXPECT_LE(idle, 3);
+  EXPECT_EQ(animator->GetInteger("idleNum"), engine::Random(7).Range(1, 4)) << "drawn from the shared source";
+
+  // Each entry draws anew: over a few seeds every idle of 1..3 comes up, and nothing else.
+  RandomIdle idle;
+  std::set<int> seen;
+  for (int seed = 0; seed < 30; ++seed) {
+    engine::SharedRandom().InitState(seed);
+    idle.OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    EXPECT_EQ(animator->GetInteger("idleNum"), engine::Random(seed).Range(1, 4)) << seed;
+    seen.insert(animator->GetInteger("idleNum"));
+  }
+  EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
 }
 
 }  // namespace

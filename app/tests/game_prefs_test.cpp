@@ -53,7 +53,8 @@ TEST_F(GamePrefsTest, FirstRunCreatesEmptyObjectAndValuesRoundTrip) {
 }
 
 TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsReplacedOnWrite) {
-  for (const char* bad : {"{\"ver_1\": 1", "[1, 2]", "\xff\xfe garbage"}) {
+  const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  for (const char* bad : {"{\"ver_1\": 1", "[1, 2]", "\xff\xfe garbage", deep.c_str()}) {
     engine::files::CreateDirectory(ResourceManager::PERSISTENT_HEADER);
     engine::files::WriteAllText(GamePrefs::FilePath(), bad);
     log.Clear();
@@ -64,6 +65,17 @@ TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsReplacedOnWrite) {
     GamePrefs::Init();
     EXPECT_EQ(GamePrefs::GetInt("ver_2"), 1) << bad;
   }
+}
+
+// A folder in the file's place is reported; the start goes on as with an unreadable file, its values kept
+// in memory for the run.
+TEST_F(GamePrefsTest, AFolderInTheFilesPlaceIsReportedAndTheValuesLiveInMemory) {
+  engine::files::CreateDirectory(GamePrefs::FilePath());
+  GamePrefs::Init();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is a folder, not a file"));
+  EXPECT_NO_THROW(GamePrefs::SetInfo("ver_1.0.0", 1));
+  EXPECT_EQ(GamePrefs::GetInt("ver_1.0.0"), 1);
+  EXPECT_TRUE(engine::files::DirectoryExists(GamePrefs::FilePath())) << "the folder is left alone";
 }
 
 }  // namespace

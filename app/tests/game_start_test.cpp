@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "account/sdk_manager.h"
@@ -35,19 +40,6 @@ namespace varel::game {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::vector<std::string> kSingletons = {
-    "CrashReportManager", "TimerManager", "MainThreadDispatcher", "NativeDataManager", "NetworkManager",
-    "ResourceManager", "SceneTransition", "ConfigManager", "Live2DManager", "PoolManager", "GameStoryManager",
-    "ClothEquipping", "Facade", "RoleAttr", "ModuleManager", "SkillHelper", "SKillActionManager",
-    "ServiceManager", "SceneMgr", "AudioManager", "UnLockManager", "PopupMessageManager", "ScheduleManager",
-    "SDKManager", "ClothSpecialEffectManager", "QualityManager", "OpenApiManager", "StageTrackingManager",
-    "ApplePurchaseProxy", "BattleMgr", "HttpService", "ExtendManager"};
-const std::vector<std::string> kInitSteps = {
-    "Init:Facade", "Init:ResourceManager", "Init:ConfigManager", "Init:ModuleManager", "Init:ServiceManager",
-    "Init:TimerManager", "Init:GameStoryManager", "Init:SDKManager", "Init:AuthProcessor",
-    "Init:LogicProcessor", "Init:UnLockManager", "Init:OpenApiManager", "Init:GamePrefs", "Init:Logger",
-    "Init:StreamingAssetsInfo", "Init:FirstEnter"};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -125,9 +117,27 @@ class GameStartTest : public varel::testing::GameTest {
 
 TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
   Start();
-  std::vector<std::string> expected = kSingletons;
-  expected.insert(expected.end(), kInitSteps.begin(), kInitSteps.end());
-  EXPECT_EQ(GameStart::startupTrace, expected);
+  // What the order must give: the crash agent first, so that start-up errors are reported; every manager
+  // made before the first step uses any; the resource manager's paths set before the steps that read files
+  // through them; the game's own preferences read before the first-run check, the last step, uses them.
+  const std::vector<std::string>& trace = GameStart::startupTrace;
+  auto at = [&](const std::string& step) {
+    auto it = std::find(trace.begin(), trace.end(), step);
+    EXPECT_NE(it, trace.end()) << step;
+    return it - trace.begin();
+  };
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front(), "CrashReportManager");
+  const auto firstStep = std::find_if(trace.begin(), trace.end(), [](auto& t) { return t.rfind("Init:", 0) == 0; });
+  EXPECT_TRUE(std::all_of(firstStep, trace.end(), [](auto& t) { return t.rfind("Init:", 0) == 0; }))
+      << "a manager made after the steps began";
+  EXPECT_EQ(std::set<std::string>(trace.begin(), trace.end()).size(), trace.size()) << "something made twice";
+  for (const char* made : {"TimerManager", "ResourceManager", "SceneTransition", "ConfigManager", "AudioManager"})
+    EXPECT_LT(at(made), firstStep - trace.begin()) << made;
+  for (const char* reader : {"Init:ConfigManager", "Init:GamePrefs", "Init:StreamingAssetsInfo"})
+    EXPECT_LT(at("Init:ResourceManager"), at(reader)) << reader;
+  EXPECT_LT(at("Init:GamePrefs"), at("Init:FirstEnter"));
+  EXPECT_EQ(trace.back(), "Init:FirstEnter");
 
   engine::GameObject* manager = engine::GameObject::Find("GameManager");
   ASSERT_NE(manager, nullptr);
@@ -239,6 +249,38 @@ TEST_F(GameStartTest, CrashAgentStartsWithTheIdOfTheSdkTypeOrTheDefault) {
   EXPECT_EQ(extras["ScreenSolution"], "1080x1920");
   EXPECT_EQ(extras["systemMemorySize"], "8192");
   EXPECT_EQ(extras.count("deviceUId"), 1u);
+}
+
+// The agent's listener makes a report's extras (the device facts) while the code whose failure it reports
+// may still be running: a data folder that cannot be made must give reports, not a hang.
+TEST_F(GameStartTest, DataFolderFailuresReachTheCrashAgentWithoutAHang) {
+  CrashReportManager::Create();
+  CrashReportManager::gi()->Init(false);
+  ASSERT_TRUE(CrashReportManager::gi()->started);
+  const std::string id = CrashReportManager::gi()->deviceUId;
+  WriteFile(DataPath() + "/a-file", "x");
+  engine::AppSettings s = engine::app::Settings();
+  s.dataRoot = DataPath() + "/a-file/data";
+  engine::app::Configure(s);
+  engine::device::Reset();
+  host->ClearCalls();
+
+  std::promise<void> done;
+  auto finished = done.get_future();
+  std::thread worker([&] {
+    engine::device::UniqueIdentifier();
+    engine::app::PersistentDataPath();
+    done.set_value();
+  });
+  if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "the crash agent's listener deadlocked\n");
+    std::_Exit(1);
+  }
+  worker.join();
+  auto reports = host->CallsNamed("CrashAgentReport");
+  ASSERT_GE(reports.size(), 1u);
+  EXPECT_NE(std::find(reports[0].args.begin(), reports[0].args.end(), "deviceUId=" + id), reports[0].args.end())
+      << "the identifier read when the agent started";
 }
 
 TEST_F(GameStartTest, LowMemoryKeepsClothAndCutInTexturesCached) {

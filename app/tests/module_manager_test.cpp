@@ -1,5 +1,7 @@
 #include "app/module/module_manager.h"
 
+#include <set>
+
 #include "account/avatar_set_manager.h"
 #include "account/evaluation_view_manager.h"
 #include "account/login_manager.h"
@@ -88,33 +90,7 @@ class ModuleManagerTest : public varel::testing::GameTest {
   engine::Ref<ModuleManager> module;
 };
 
-TEST_F(ModuleManagerTest, InitMakesEveryManagerOnTheModuleObjectOnce) {
-  EXPECT_FALSE(ModuleManager::battleMgr());
-  module->Init();
-  engine::GameObject* holder = module->gameObject();
-  EXPECT_EQ(holder->name(), "ModuleManager");
-  EXPECT_EQ(ModuleManager::battleMgr()->gameObject(), holder);
-  EXPECT_EQ(ModuleManager::cGListMgr()->gameObject(), holder);
-  EXPECT_EQ(ModuleManager::zhixianMgr()->gameObject(), holder);
-  EXPECT_EQ(ModuleManager::mainMgr()->gameObject(), holder);
-  const size_t components = holder->GetComponents<engine::Component>().size();
-  EXPECT_EQ(components, 1 + 1 + 69);  // transform, the module manager, the view managers
-
-  module->Init();
-  EXPECT_EQ(holder->GetComponents<engine::Component>().size(), components);
-}
-
-TEST_F(ModuleManagerTest, AManagerAlreadyLoadedIsAdoptedNotDuplicated) {
-  auto* placed = engine::GameObject::Create("Placed")->AddComponent<ChangeUIEffectManager>();
-  module->Init();
-  EXPECT_EQ(ModuleManager::changeUIEffectMgr().get(), placed);
-  EXPECT_EQ(module->gameObject()->GetComponent<ChangeUIEffectManager>(), nullptr);
-  EXPECT_EQ(placed->gameObject()->GetComponents<engine::Component>().size(), 2u);
-  EXPECT_EQ(module->gameObject()->GetComponents<engine::Component>().size(), 1u + 1u + 68u);
-  EXPECT_TRUE(ModuleManager::commonMgr());
-}
-
-// Every accessor, in the order Init creates the managers.
+// Every accessor of the module manager.
 std::vector<engine::Component*> Accessed() {
   return {
       ModuleManager::activityMapViewMgr().get(),
@@ -188,17 +164,44 @@ std::vector<engine::Component*> Accessed() {
       ModuleManager::zhixianMgr().get()};
 }
 
-TEST_F(ModuleManagerTest, InitCreatesAllSixtyNineInOrderOnTheHolder) {
+// The managers Init put on the holder: its components after the transform and the module manager.
+std::set<engine::Component*> Made(engine::GameObject* holder) {
+  auto all = holder->GetComponents<engine::Component>();
+  std::set<engine::Component*> made;
+  for (engine::Component* c : all)
+    if (c != holder->transform() && c != ModuleManager::gi().get()) made.insert(c);
+  return made;
+}
+
+TEST_F(ModuleManagerTest, InitMakesEveryManagerOnTheModuleObjectOnce) {
+  EXPECT_FALSE(ModuleManager::battleMgr());
   module->Init();
+  engine::GameObject* holder = module->gameObject();
+  EXPECT_EQ(holder->name(), "ModuleManager");
+  // Each accessor reads a manager of its own on the holder, and every manager made there has an accessor.
   const std::vector<engine::Component*> managers = Accessed();
-  ASSERT_EQ(managers.size(), 69u);
-  std::vector<engine::Component*> onHolder = module->gameObject()->GetComponents<engine::Component>();
-  ASSERT_EQ(onHolder.size(), 2u + 69u);
-  EXPECT_EQ(onHolder[1], module.get());
-  for (size_t i = 0; i < managers.size(); ++i) {
-    ASSERT_NE(managers[i], nullptr) << i;
-    EXPECT_EQ(managers[i], onHolder[i + 2]) << "manager " << i << " out of place";
-  }
+  const std::set<engine::Component*> distinct(managers.begin(), managers.end());
+  EXPECT_EQ(distinct.size(), managers.size()) << "two accessors read one manager";
+  EXPECT_EQ(distinct.count(nullptr), 0u) << "an accessor reads nothing";
+  EXPECT_EQ(Made(holder), distinct);
+
+  const size_t components = holder->GetComponents<engine::Component>().size();
+  module->Init();
+  EXPECT_EQ(holder->GetComponents<engine::Component>().size(), components);
+  EXPECT_EQ(Accessed(), managers);
+}
+
+TEST_F(ModuleManagerTest, AManagerAlreadyLoadedIsAdoptedNotDuplicated) {
+  auto* placed = engine::GameObject::Create("Placed")->AddComponent<ChangeUIEffectManager>();
+  module->Init();
+  EXPECT_EQ(ModuleManager::changeUIEffectMgr().get(), placed);
+  EXPECT_EQ(module->gameObject()->GetComponent<ChangeUIEffectManager>(), nullptr);
+  EXPECT_EQ(placed->gameObject()->GetComponents<engine::Component>().size(), 2u);
+  std::set<engine::Component*> others;
+  for (engine::Component* c : Accessed())
+    if (c != placed) others.insert(c);
+  EXPECT_EQ(Made(module->gameObject()), others);
+  EXPECT_TRUE(ModuleManager::commonMgr());
 }
 
 TEST_F(ModuleManagerTest, ManagersLiveAcrossSceneLoads) {

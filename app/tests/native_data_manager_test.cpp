@@ -203,7 +203,10 @@ TEST_F(NativeDataTest, PauseRegistersTheLocalNotificationsAnewWhileTheStoreIsOpe
 }
 
 TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {
-  for (const char* text : {"{\"RoleAtMain\":", "[1,2]", "7", "   "}) {
+  // Nested past the bound: the store is written back and read into objects recursively.
+  const std::string deep = "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}";
+  for (const std::string& text : {std::string("{\"RoleAtMain\":"), std::string("[1,2]"), std::string("7"), deep,
+                                  std::string("   ")}) {
     SCOPED_TRACE(text);
     engine::Prefs::SetString("alice", text);
     auto store = Open("alice");
@@ -211,15 +214,20 @@ TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {
     EXPECT_EQ(Stored("alice"), Json::parse(R"({"RoleAtMain":1})"));
     store->OnReturnToLogin();
   }
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);  // the blank text is simply no store
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 4u);  // the blank text is simply no store
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "alice: nested deeper than 128 levels"));
 
-  engine::Prefs::SetString("alice", R"({"RoleAtMain":"abc","Notice1":5,"Big":5000000000,"Rec":"{"})");
+  const std::string deepRecord = std::string(200, '[') + std::string(200, ']');
+  engine::Prefs::SetString("alice", R"({"RoleAtMain":"abc","Notice1":5,"Big":5000000000,"Rec":"{","Deep":")" +
+                                        deepRecord + R"("})");
   auto store = Open("alice");
   EXPECT_EQ(store->GetInt("RoleAtMain", -1), -1);
   EXPECT_EQ(store->GetInt("Big", -1), -1);
   EXPECT_FALSE(store->GetBool("Notice1", false));
   EXPECT_EQ(store->GetObject<SignRecord>("Rec"), nullptr);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 7u);
+  EXPECT_EQ(store->GetObject<SignRecord>("Deep"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 9u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Deep 无法读取: nested deeper than 128 levels"));
 }
 
 }  // namespace

@@ -124,6 +124,23 @@ TEST_F(QualityTest, AStoredChoiceWinsAndAPreviewRestoresIt) {
   EXPECT_TRUE(log.Contains("Update Quality: 7</color>"));
 }
 
+TEST_F(QualityTest, AChoiceStoredAsAnotherTypeReadsAsNone) {
+  Device("Android", 8192);
+  for (const auto& store : {+[] { engine::Prefs::SetString(QualityManager::SCREEN_QUALITY, "2"); },
+                            +[] { engine::Prefs::SetFloat(QualityManager::SCREEN_QUALITY, 2.0f); }}) {
+    store();
+    auto quality = QualityManager::Create(true);
+    quality->Init();
+    EXPECT_EQ(quality->curQuality, Level::HIGHT);
+    EXPECT_EQ(engine::Prefs::GetInt(QualityManager::SCREEN_QUALITY), static_cast<int>(Level::HIGHT));
+    store();
+    EXPECT_EQ(quality->GetCurQuality(), Level::HIGHT);
+    EXPECT_FALSE(quality->IsLow());
+    engine::Object::DestroyImmediate(quality->gameObject());
+    QualityManager::Clear();
+  }
+}
+
 TEST_F(QualityTest, TheTrailRescalesOneFrameAfterTheResolutionChanges) {
   Device("Android", 3500);
   auto trail = ClickTraill::Create(true);

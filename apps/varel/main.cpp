@@ -1,18 +1,23 @@
 // The Varel client, headless: starts the engine, loads the first scene and runs frames against the wall
 // clock, the game clock running --speed times as fast (nobody watches a headless run), printing each
 // scene entered and each view opened.
+//
+// Exit status: 0 after a run that ended by its limit or by a quit request; 1 when the client cannot start
+// (bad settings, no content, the data folder unusable or in use, the game cannot start); 2 for bad flags;
+// 128 + the signal's number after SIGINT or SIGTERM.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "app/scene/scene_transition.h"
+#include "app/start/game_start.h"
+#include "apps/varel/flags.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -22,132 +27,154 @@
 #include "engine/platform/app.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/templates/template.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: varel [options]\n"
-    "  --data-dir DIR       writable data folder (default: ~/.local/share/varel)\n"
-    "  --assets DIR         the client's content folder (default: found next to the binary)\n"
-    "  --host-settings FILE answers of the desktop host to SDK calls (JSON)\n"
-    "  --frames N           stop after N frames\n"
-    "  --seconds S          stop after S seconds of wall-clock time\n"
-    "  --speed F            the game clock runs F times as fast as the wall clock (default 4)\n"
-    "  --log-level LEVEL    info, warning or error (default: info)\n"
-    "  --help               this text\n";
+volatile std::sig_atomic_t g_signal = 0;
 
-struct Options {
-  engine::AppSettings settings;
-  int64_t frames = -1;
-  double seconds = -1;
-  double speed = 4;
-  engine::LogLevel level = engine::LogLevel::Info;
-  bool help = false;
-};
+void OnSignal(int signal) { g_signal = signal; }
 
-// Returns an error text, or nothing when the flags are good.
-std::optional<std::string> Parse(int argc, char** argv, Options& out) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::string value;
-    auto take = [&](std::string_view name) -> bool {
-      if (arg == name) {
-        if (i + 1 >= argc) return false;
-        value = argv[++i];
-        return true;
-      }
-      if (arg.size() > name.size() + 1 && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-        value = std::string(arg.substr(name.size() + 1));
-        return true;
-      }
-      return false;
-    };
-    try {
-      if (arg == "--help" || arg == "-h") {
-        out.help = true;
-      } else if (take("--data-dir")) {
-        out.settings.dataRoot = value;
-      } else if (take("--assets")) {
-        out.settings.assetsPath = value;
-      } else if (take("--host-settings")) {
-        out.settings.hostSettingsPath = value;
-      } else if (take("--frames")) {
-        out.frames = std::stoll(value);
-      } else if (take("--seconds")) {
-        out.seconds = std::stod(value);
-      } else if (take("--speed")) {
-        out.speed = std::stod(value);
-        if (!(out.speed > 0 && out.speed <= 1000)) return fmt::format("--speed must be above 0 and at most 1000, not '{}'", value);
-      } else if (take("--log-level")) {
-        if (value == "info") out.level = engine::LogLevel::Info;
-        else if (value == "warning") out.level = engine::LogLevel::Warning;
-        else if (value == "error") out.level = engine::LogLevel::Error;
-        else return fmt::format("unknown log level '{}'", value);
-      } else {
-        return fmt::format("unknown or incomplete option '{}'", arg);
-      }
-    } catch (const std::exception&) {
-      return fmt::format("bad value '{}' for {}", value, arg);
-    }
-  }
-  return std::nullopt;
+// The first SIGINT or SIGTERM asks the loop to stop through the quit path; the handler is reset as it runs
+// (SA_RESETHAND), so a second one ends the process at once.
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "varel: %s\n", message.c_str());
+  return 1;
+}
+
+void Walk(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (auto error = Parse(argc, argv, options)) {
-    std::fprintf(stderr, "varel: %s\n%s", error->c_str(), kUsage);
+  varel::client::Options options;
+  if (auto error = varel::client::ParseFlags(argc, argv, options)) {
+    std::fprintf(stderr, "varel: %s\n%s", error->c_str(), varel::client::kUsage);
     return 2;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(varel::client::kUsage, stdout);
     return 0;
   }
   engine::console::SetEcho(true);
   engine::console::SetMinLevel(options.level);
+  InstallSignalHandlers();
 
   try {
     engine::StartEngine(options.settings);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "varel: %s\n", e.what());
-    return 1;
+    return Fail(e.what());
   }
-  // The walk through the client, one line per scene entered and per view opened. Always printed, whatever
-  // the log level.
-  engine::scenes::AddSceneLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) {
-    std::printf("scene: %s\n", scene.name().c_str());
-    std::fflush(stdout);
+  const std::string assets = engine::app::AssetsPath();
+  if (assets.empty()) return Fail("no assets folder found: pass --assets or set VAREL_ASSETS");
+  std::optional<engine::app::DataFolderLock> lock;
+  try {
+    lock.emplace();
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  const std::string first = varel::game::SceneMgr::GAME_START;
+  if (!engine::scenes::SceneExists(first))
+    return Fail(fmt::format("the game cannot start: there is no scene '{}' in {}/Scenes", first, assets));
+
+  // The walk through the client, one line per scene entered and per view opened, always printed whatever
+  // the log level. A scene whose file fails keeps the engine's behaviour (logged, loaded empty) but says so.
+  std::string failedScene, sceneError, lastError;
+  std::optional<std::string> firstSceneError;
+  engine::templates::SetSceneFailureHandler([&](std::string_view scene, const std::string& error) {
+    failedScene = std::string(scene);
+    sceneError = error;
   });
-  varel::game::Messenger::AddEventListener(varel::game::Notif::VIEW_OPEN,
-                                           varel::game::CallBack<engine::GameObject*>([](engine::GameObject* view) {
-                                             std::printf("view: %s\n", view ? view->name().c_str() : "(none)");
-                                             std::fflush(stdout);
-                                           }));
-  engine::scenes::LoadScene(varel::game::SceneMgr::GAME_START);
+  bool firstLoad = true;
+  const int sceneListener = engine::scenes::AddSceneLoadedListener([&](engine::Scene& scene, engine::LoadSceneMode) {
+    const bool failed = !failedScene.empty() && scene.name() == failedScene;
+    if (failed) {
+      Walk(fmt::format("scene: {} failed to load: {}", scene.name(), sceneError));
+      if (firstLoad) firstSceneError = fmt::format("scene '{}' failed to load: {}", scene.name(), sceneError);
+      failedScene.clear();
+    } else {
+      Walk("scene: " + scene.name());
+    }
+    firstLoad = false;
+  });
+  varel::game::Messenger::AddEventListener(
+      varel::game::Notif::VIEW_OPEN, varel::game::CallBack<engine::GameObject*>([](engine::GameObject* view) {
+        Walk(std::string("view: ") + (view ? view->name() : "(none)"));
+      }));
+  // Named in the message when the start-up does not begin.
+  const int errorListener = engine::console::AddListener([&](const engine::LogEntry& entry) {
+    if (entry.level == engine::LogLevel::Error) lastError = entry.text;
+  });
+  // The hooks above hold this function's locals: they go before the locals do.
+  struct Unhook {
+    int scene, error;
+    ~Unhook() {
+      engine::console::RemoveListener(error);
+      engine::scenes::RemoveSceneLoadedListener(scene);
+      engine::templates::SetSceneFailureHandler(nullptr);
+    }
+  } unhook{sceneListener, errorListener};
+  engine::scenes::LoadScene(first);
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
+  const auto deadline =
+      options.seconds > 0
+          ? std::optional(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds)))
+          : std::nullopt;
   auto last = start;
   int64_t ran = 0;
   for (;;) {
-    if (options.frames >= 0 && ran >= options.frames) break;
-    if (options.seconds >= 0 && std::chrono::duration<double>(Clock::now() - start).count() >= options.seconds) break;
+    if (g_signal) break;
+    if (options.frames > 0 && ran >= options.frames) break;
+    if (deadline && Clock::now() >= *deadline) break;
     if (engine::app::QuitRequested()) break;
     const auto now = Clock::now();
     const double wall = std::chrono::duration<double>(now - last).count();
     last = now;
     engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
     ++ran;
+    if (ran == 1) {
+      // The first scene's load has run: its loader has made the game manager, whose creation hook has run the
+      // start-up.
+      std::optional<std::string> why = firstSceneError;
+      auto* gameStart = engine::FindObjectOfType<varel::game::GameStart>();
+      if (!why && !gameStart) {
+        why = lastError.empty() ? fmt::format("scene '{}' made no game manager", first) : lastError;
+      } else if (!why && !gameStart->startedUp) {
+        const auto& done = varel::game::GameStart::startupTrace;
+        why = fmt::format("the start-up stopped{}: {}", done.empty() ? "" : " after " + done.back(),
+                          lastError.empty() ? "no error was given" : lastError);
+      }
+      if (why) {
+        engine::StopEngine();
+        return Fail("the game cannot start: " + *why);
+      }
+    }
     const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 30;
     auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     // The next frame is due on time; a limit that falls earlier ends the wait (and the run) then.
-    if (options.seconds >= 0) next = std::min(next, start + std::chrono::duration_cast<Clock::duration>(
-                                                                std::chrono::duration<double>(options.seconds)));
+    if (deadline) next = std::min(next, *deadline);
     std::this_thread::sleep_until(next);
   }
+  const int signal = g_signal;
   engine::StopEngine();
+  if (signal) {
+    engine::console::Log(fmt::format("stopped after {} frames, on {}", ran, signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    return 128 + signal;
+  }
   engine::console::Log(fmt::format("stopped after {} frames", ran));
   return 0;
 }

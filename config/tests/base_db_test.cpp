@@ -76,5 +76,32 @@ TEST_F(TableTest, LoadsOnceAndResetForgetsTheTableAndTheInstance) {
   EXPECT_EQ(ItemDB::gi()->GetDataById(1), nullptr);
 }
 
+TEST_F(TableTest, ATableNestedTooDeepIsRefusedNamingIt) {
+  // The file object, the table's array and the row take three levels before the column's own.
+  struct Case {
+    int columnDepth;
+    bool loads;
+  };
+  for (const Case& c : {Case{125, true}, Case{126, false}, Case{20000, false}}) {
+    SCOPED_TRACE(c.columnDepth);
+    const std::string nested = std::string(c.columnDepth, '[') + std::string(c.columnDepth, ']');
+    const json file = json::parse(R"({"Text": [{"Id": 1, "Text": "x", "Deep": )" + nested + "}]}");
+    TextDB::Create();
+    if (c.loads) {
+      TextDB::gi()->Init(file);
+      ASSERT_NE(TextDB::gi()->GetDataById(1), nullptr);
+      EXPECT_EQ(TextDB::gi()->GetDataById(1)->Text, "x");
+    } else {
+      try {
+        TextDB::gi()->Init(file);
+        ADD_FAILURE() << "loaded";
+      } catch (const ConfigError& e) {
+        EXPECT_STREQ(e.what(), "table Text: the file nests deeper than 128 levels");
+      }
+    }
+    TextDB::gi()->Reset();
+  }
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -1,5 +1,7 @@
 // The audio manager: stored volumes, music switches and their fades, voices and their end actions, the
 // voice language, pooled effects with ids, and its set-up from the mixer and a template.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -45,6 +47,32 @@ TEST_F(AudioManagerTest, FirstStartWritesTheDefaultsAndPlaysNoVoice) {
   EXPECT_EQ(ended, 1);  // before PlayVoice returned
   EXPECT_FALSE(Voice(am)->isPlaying());
   EXPECT_EQ(Voice(am)->clip(), nullptr);
+}
+
+TEST_F(AudioManagerTest, AStoredValueOfAnotherTypeTakesTheDefault) {
+  Prefs::SetString("BG_Sound_Volume", "loud");
+  Prefs::SetFloat("MUTE_STATE", 1.0f);
+  AudioManager* am = Manager();
+  EXPECT_FLOAT_EQ(am->BGSoundVolume(), 0.6f);
+  EXPECT_EQ(Prefs::GetInt("BG_Sound_Volume", -1), 60);
+  EXPECT_FALSE(am->Mute());
+  EXPECT_EQ(Prefs::GetInt("MUTE_STATE", -1), 0);
+}
+
+// A start that finds every value stored sets them back as they are: nothing is written.
+TEST_F(AudioManagerTest, AStartWithNothingChangedWritesNoFile) {
+  Manager();
+  ASSERT_TRUE(Prefs::Save());
+  struct stat before {};
+  ASSERT_EQ(::stat(Prefs::FilePath().c_str(), &before), 0);
+  engine::Object::DestroyImmediate(AudioManager::gi()->gameObject());
+  ResetSingletons();
+  Prefs::Reload();
+  Manager();
+  ASSERT_TRUE(Prefs::Save());
+  struct stat after {};
+  ASSERT_EQ(::stat(Prefs::FilePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was rewritten";
 }
 
 TEST_F(AudioManagerTest, VolumesMuteAndLanguageSurviveARestart) {

@@ -10,6 +10,7 @@
 
 #include "engine/anim/anim_json.h"
 #include "engine/anim/state_machine_behaviour.h"
+#include "engine/base/json_depth.h"
 
 namespace engine {
 
@@ -265,6 +266,8 @@ void ParseInto(AnimatorController& c, const json& root) {
 }  // namespace
 
 AnimatorController* AnimatorController::FromJson(std::string_view text, std::string_view source) {
+  if (!JsonWithinDepth(text))
+    throw AnimatorControllerError(fmt::format("{}: nested deeper than {} levels", source, kJsonDepthLimit));
   json root;
   try {
     root = json::parse(text.begin(), text.end());

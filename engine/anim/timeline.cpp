@@ -9,6 +9,7 @@
 
 #include "engine/anim/anim_json.h"
 #include "engine/anim/live_set.h"
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
@@ -118,6 +119,8 @@ void ParseInto(TimelineAsset& a, const nlohmann::json& root) {
 }  // namespace
 
 TimelineAsset* TimelineAsset::FromJson(std::string_view text, std::string_view source) {
+  if (!JsonWithinDepth(text))
+    throw TimelineError(fmt::format("{}: nested deeper than {} levels", source, kJsonDepthLimit));
   nlohmann::json root;
   try {
     root = nlohmann::json::parse(text.begin(), text.end());

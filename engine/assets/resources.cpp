@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/assets.h"
+#include "engine/base/json_depth.h"
 #include "engine/assets/files.h"
 #include "engine/assets/resources_detail.h"
 #include "engine/base/log.h"
@@ -287,7 +288,9 @@ LoadResult LoadSprites(const LoadedFile& file) {
   }
   std::vector<Object*> made;
   try {
-    nlohmann::json doc = nlohmann::json::parse(files::ReadAllText(sidecar));
+    const std::string text = files::ReadAllText(sidecar);
+    if (!JsonWithinDepth(text)) throw ResourceError(fmt::format("the sidecar nests deeper than {} levels", kJsonDepthLimit));
+    nlohmann::json doc = nlohmann::json::parse(text);
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array() || doc["sprites"].empty())
       throw ResourceError("the sidecar needs a non-empty \"sprites\" list");
     float ppu = doc.contains("pixelsPerUnit") ? Number(doc["pixelsPerUnit"], "pixelsPerUnit") : 100.0f;

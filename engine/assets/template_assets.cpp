@@ -10,6 +10,7 @@
 #include "engine/assets/files.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/resources_detail.h"
+#include "engine/base/json_depth.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/reflect/serialize.h"
@@ -52,8 +53,10 @@ std::string StemOf(const std::string& path) {
 }
 
 json ParseJson(const LoadedFile& file) {
+  std::string text = file.Read();
+  if (!JsonWithinDepth(text)) throw ResourceError(fmt::format("nested deeper than {} levels", kJsonDepthLimit));
   try {
-    return json::parse(file.Read());
+    return json::parse(text);
   } catch (const json::exception& e) {
     throw ResourceError(fmt::format("not valid JSON: {}", e.what()));
   }
@@ -70,6 +73,8 @@ json ResolveTemplate(const std::string& resourcePath) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return json();
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!JsonWithinDepth(text))
+    throw ResourceError(fmt::format("{}.prefab: nested deeper than {} levels", path, kJsonDepthLimit));
   try {
     return json::parse(text);
   } catch (const json::exception& e) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/base/json_depth.h"
 
 namespace engine {
 
@@ -74,6 +75,8 @@ AudioMixer* AudioMixer::LoadFromFile(const std::string& path) {
 }
 
 AudioMixer* AudioMixer::LoadFromJson(std::string_view text, std::string name) {
+  if (!JsonWithinDepth(text))
+    throw AudioLoadError("mixer \"" + name + "\": nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) throw AudioLoadError("mixer \"" + name + "\": not a JSON document");
   if (!doc.is_object()) throw AudioLoadError("mixer \"" + name + "\": expected an object with \"groups\"");

@@ -1,8 +1,13 @@
 #include "engine/platform/app.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/log.h"
+#include "engine/platform/deferred_log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/prefs.h"
 
@@ -52,21 +58,30 @@ std::optional<std::string> AssetsNextToBinary() {
   return std::nullopt;
 }
 
-std::string FindAssets(const std::string& flag) {
+std::string FindAssets(const std::string& flag, platform_files::DeferredLog& log) {
   if (!flag.empty()) {
     if (!IsFolder(flag)) throw PlatformError(fmt::format("assets folder not found: {}", flag));
     return Absolute(flag);
   }
   if (const char* env = std::getenv("VAREL_ASSETS"); env && *env) {
     if (IsFolder(env)) return Absolute(env);
-    console::Warning(fmt::format("VAREL_ASSETS names no folder: {}", env));
+    log.Warning(fmt::format("VAREL_ASSETS names no folder: {}", env));
   }
   if (auto found = AssetsNextToBinary()) return *found;
 #ifdef VAREL_SOURCE_DIR
   if (fs::path src = fs::path(VAREL_SOURCE_DIR) / "assets"; IsFolder(src)) return src.string();
 #endif
-  console::Warning("no assets folder found: pass --assets or set VAREL_ASSETS");
+  log.Warning("no assets folder found: pass --assets or set VAREL_ASSETS");
   return {};
+}
+
+// Refused at start rather than at the first SDK call, which may come much later.
+void CheckReadableFile(const std::string& path, const char* what) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw PlatformError(fmt::format("{} {} is a folder, not a file", what, path));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw PlatformError(fmt::format("{} {} cannot be read: {}", what, path, std::strerror(errno)));
+  std::fclose(f);
 }
 
 bool IsPlainName(const std::string& name) {
@@ -74,10 +89,10 @@ bool IsPlainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-AppSettings Resolve(AppSettings s) {
+AppSettings Resolve(AppSettings s, platform_files::DeferredLog& log) {
   if (!IsPlainName(s.productName))
     throw PlatformError(fmt::format("product name must be a plain folder name: '{}'", s.productName));
-  s.assetsPath = FindAssets(s.assetsPath);
+  s.assetsPath = FindAssets(s.assetsPath, log);
   s.dataRoot = s.dataRoot.empty() ? DefaultDataRoot() : Absolute(s.dataRoot);
   if (s.streamingAssetsPath.empty()) {
     if (!s.assetsPath.empty()) s.streamingAssetsPath = (fs::path(s.assetsPath) / "StreamingAssets").string();
@@ -86,7 +101,10 @@ AppSettings Resolve(AppSettings s) {
   }
   s.temporaryCachePath = s.temporaryCachePath.empty() ? (fs::path(s.dataRoot) / "cache").string()
                                                       : Absolute(s.temporaryCachePath);
-  if (!s.hostSettingsPath.empty()) s.hostSettingsPath = Absolute(s.hostSettingsPath);
+  if (!s.hostSettingsPath.empty()) {
+    s.hostSettingsPath = Absolute(s.hostSettingsPath);
+    CheckReadableFile(s.hostSettingsPath, "host settings file");
+  }
   return s;
 }
 
@@ -101,9 +119,12 @@ struct Listener {
 struct AppState {
   std::mutex mutex;
   std::optional<AppSettings> settings;
-  // Folders are made on first use so that merely configuring never touches the disk.
+  // Folders are made on first use so that merely configuring never touches the disk. A failure is logged
+  // once per configuration; later uses try again quietly.
   bool persistentMade = false;
   bool cacheMade = false;
+  bool persistentFailed = false;
+  bool cacheFailed = false;
   bool quitRequested = false;
   int sleepTimeout = app::kSystemSleepSetting;
   int targetFrameRate = app::kDefaultFrameRate;
@@ -116,10 +137,35 @@ AppState& State() {
   return state;
 }
 
-// Caller holds the lock.
-const AppSettings& Current(AppState& s) {
-  if (!s.settings) s.settings = Resolve(AppSettings{});
+// Caller holds the lock; `log` is written after it is released.
+const AppSettings& Current(AppState& s, platform_files::DeferredLog& log) {
+  if (!s.settings) s.settings = Resolve(AppSettings{}, log);
   return *s.settings;
+}
+
+// The folder at `pick` of the current settings, made on first use (outside the lock: making it may log).
+std::string MadeFolder(std::string (*pick)(const AppSettings&), bool AppState::*made, bool AppState::*failed) {
+  auto& s = State();
+  std::string path;
+  {
+    platform_files::DeferredLog log;
+    std::lock_guard lock(s.mutex);
+    path = pick(Current(s, log));
+    if (s.*made) return path;
+  }
+  std::string error = platform_files::MakeFolder(path);
+  bool report = false;
+  {
+    std::lock_guard lock(s.mutex);
+    // Settings changed meanwhile: the flags belong to the new folder.
+    if (s.settings && pick(*s.settings) == path) {
+      if (error.empty()) s.*made = true;
+      report = !error.empty() && !(s.*failed);
+      if (report) s.*failed = true;
+    }
+  }
+  if (report) console::Error(error);
+  return path;
 }
 
 int Add(Kind kind, AnyListener call) {
@@ -183,7 +229,8 @@ void ReadAppFlags(AppSettings& settings, int argc, const char* const* argv) {
 namespace app {
 
 void Configure(const AppSettings& settings) {
-  AppSettings resolved = Resolve(settings);
+  platform_files::DeferredLog log;
+  AppSettings resolved = Resolve(settings, log);
   // Whatever was set and not saved belongs to the folder it was read from.
   Prefs::Save();
   {
@@ -192,13 +239,16 @@ void Configure(const AppSettings& settings) {
     s.settings = std::move(resolved);
     s.persistentMade = false;
     s.cacheMade = false;
+    s.persistentFailed = false;
+    s.cacheFailed = false;
   }
   Prefs::Reload();
 }
 
 AppSettings Settings() {
+  platform_files::DeferredLog log;
   std::lock_guard lock(State().mutex);
-  return Current(State());
+  return Current(State(), log);
 }
 
 std::string Version() { return Settings().version; }
@@ -210,19 +260,13 @@ std::string Platform() { return Settings().platform; }
 bool IsPlayMode() { return Settings().playMode; }
 
 std::string PersistentDataPath() {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  std::string path = (fs::path(Current(s).dataRoot) / Current(s).productName).string();
-  if (!s.persistentMade) s.persistentMade = platform_files::EnsureFolder(path);
-  return path;
+  return MadeFolder([](const AppSettings& a) { return (fs::path(a.dataRoot) / a.productName).string(); },
+                    &AppState::persistentMade, &AppState::persistentFailed);
 }
 
 std::string TemporaryCachePath() {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  std::string path = Current(s).temporaryCachePath;
-  if (!s.cacheMade) s.cacheMade = platform_files::EnsureFolder(path);
-  return path;
+  return MadeFolder([](const AppSettings& a) { return a.temporaryCachePath; }, &AppState::cacheMade,
+                    &AppState::cacheFailed);
 }
 
 void RequestQuit() {
@@ -278,6 +322,44 @@ void Reset() {
   s.sleepTimeout = kSystemSleepSetting;
   s.targetFrameRate = kDefaultFrameRate;
   s.listeners.clear();
+}
+
+DataFolderLock::DataFolderLock() {
+  AppSettings a = Settings();
+  std::string folder = (fs::path(a.dataRoot) / a.productName).string();
+  if (std::string error = platform_files::MakeFolder(folder); !error.empty())
+    throw PlatformError(fmt::format("data folder {} cannot be used: {}", folder, error));
+  path_ = (fs::path(folder) / kLockFileName).string();
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0)
+    throw PlatformError(fmt::format("data folder {} cannot be used: cannot open {}: {}", folder, path_,
+                                    std::strerror(errno)));
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    char holder[32] = {};
+    ssize_t n = ::pread(fd_, holder, sizeof holder - 1, 0);
+    ::close(fd_);
+    fd_ = -1;
+    std::string pid = n > 0 ? std::string(holder, size_t(n)) : std::string();
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    if (err == EWOULDBLOCK)
+      throw PlatformError(fmt::format("data folder {} is in use by another client{}", folder,
+                                      pid.empty() ? "" : " (process " + pid + ")"));
+    throw PlatformError(fmt::format("data folder {} cannot be locked: {}", folder, std::strerror(err)));
+  }
+  // The holder's id, for the message the next client gives; the lock itself is what counts.
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) != ssize_t(pid.size())) {
+    int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    throw PlatformError(fmt::format("data folder {} cannot be used: cannot write {}: {}", folder, path_,
+                                    std::strerror(err)));
+  }
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace app

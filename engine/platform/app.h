@@ -37,7 +37,8 @@ void ReadAppFlags(AppSettings& settings, int argc, const char* const* argv);
 namespace app {
 
 // Resolves the defaults and makes these the settings. Throws PlatformError for a product name that is empty
-// or holds a path separator, and for an assets folder given explicitly that does not exist.
+// or holds a path separator, for an assets folder given explicitly that does not exist, and for a host
+// settings file that cannot be read.
 // Unsaved preferences are saved to the old data folder first; the new folder's are read on next use.
 void Configure(const AppSettings& settings);
 // The settings in force, defaults resolved (configured with defaults on first use).
@@ -87,6 +88,25 @@ void RaiseQuit();
 
 // Back to a fresh start: no quit request, default sleep and frame rate, no listeners. Settings stay.
 void Reset();
+
+// While it lives, this process holds the lock file of the persistent data folder (kLockFileName, which
+// holds the holder's process id). Two clients on one folder would both run the first start of a version
+// and overwrite each other's files. The lock goes with the process, also when it crashes; the file stays.
+class DataFolderLock {
+ public:
+  static constexpr const char* kLockFileName = "client.lock";
+  // Makes the folder of the current settings and takes its lock. Throws PlatformError when the folder
+  // cannot be made or written, or another process holds the lock.
+  DataFolderLock();
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
 
 }  // namespace app
 }  // namespace engine

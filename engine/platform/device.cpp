@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/deferred_log.h"
 #include "engine/platform/files.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ namespace {
 
 struct DeviceState {
   std::mutex mutex;
+  // Held while the identifier file is read or made, so that one is made at a time; the facts stay readable.
+  std::mutex idMutex;
   DeviceFacts facts;
   // The generated identifier and the folder it belongs to.
   std::string idFolder;
@@ -123,27 +126,32 @@ std::string OperatingSystem() { return Read(&DeviceFacts::operatingSystem); }
 std::string UniqueIdentifier() {
   if (auto given = Read(&DeviceFacts::uniqueIdentifier); !given.empty()) return given;
   std::string folder = app::PersistentDataPath();
-  std::lock_guard lock(State().mutex);
   auto& s = State();
-  if (s.idFolder == folder && !s.id.empty()) return s.id;
+  platform_files::DeferredLog log;
+  std::lock_guard making(s.idMutex);
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.idFolder == folder && !s.id.empty()) return s.id;
+  }
   std::string file = (std::filesystem::path(folder) / "device_id").string();
   std::string id;
+  std::error_code ec;
+  const bool present = std::filesystem::exists(file, ec);
   if (auto text = platform_files::ReadAll(file)) {
     id = Trimmed(*text);
-    if (!LooksLikeIdentifier(id)) {
-      console::Error(fmt::format("device id file {} is unreadable; making a new identifier", file));
-      id.clear();
-    }
+    if (!LooksLikeIdentifier(id)) id.clear();
   }
+  if (present && id.empty()) log.Error(fmt::format("device id file {} is unreadable; making a new identifier", file));
   if (id.empty()) {
     id = NewIdentifier();
     try {
       platform_files::WriteAtomic(file, id + "\n");
     } catch (const std::exception& e) {
       // Still stable for this run; the next run makes another.
-      console::Error(fmt::format("device id not kept: {}", e.what()));
+      log.Error(fmt::format("device id not kept: {}", e.what()));
     }
   }
+  std::lock_guard lock(s.mutex);
   s.idFolder = folder;
   s.id = id;
   return id;

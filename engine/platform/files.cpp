@@ -26,14 +26,16 @@ std::optional<std::string> ReadAll(const std::string& path) {
   return std::move(out).str();
 }
 
-bool EnsureFolder(const std::string& path) {
+std::string MakeFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec) {
-    console::Error(fmt::format("cannot create folder {}: {}", path, ec.message()));
-    return false;
-  }
-  return true;
+  return ec ? fmt::format("cannot create folder {}: {}", path, ec.message()) : std::string();
+}
+
+bool EnsureFolder(const std::string& path) {
+  std::string error = MakeFolder(path);
+  if (!error.empty()) console::Error(error);
+  return error.empty();
 }
 
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) {

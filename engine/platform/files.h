@@ -15,5 +15,7 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode =
 
 // Creates the folder and its parents; false (with an error logged) when it cannot.
 bool EnsureFolder(const std::string& path);
+// Creates the folder and its parents; the reason when it cannot, else empty. Logs nothing.
+std::string MakeFolder(const std::string& path);
 
 }  // namespace engine::platform_files

@@ -1,13 +1,20 @@
 #include "engine/platform/host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/deferred_log.h"
 #include "engine/platform/files.h"
 
 namespace engine {
@@ -115,14 +122,17 @@ struct DesktopHost::State {
   std::string clipboard;
   std::string crashAppId;
   CrashExtrasProvider extras;
+  // Fixed when the agent starts, so that a report (made from inside a log listener) needs no path lookup.
+  std::string crashLogPath;
+  bool crashLogFailed = false;
   // Both caches belong to the file they were read from and are read again when the app's paths change.
   std::optional<std::string> answersPath;
   std::map<int, std::string> answers;
   std::optional<std::string> credentialsPath;
   std::map<std::string, std::string> credentials;
 
-  // Caller holds the lock.
-  std::map<std::string, std::string>& CredentialsAt(const std::string& path);
+  // Caller holds the lock; `log` is written after it is released.
+  std::map<std::string, std::string>& CredentialsAt(const std::string& path, platform_files::DeferredLog& log);
 };
 
 DesktopHost::DesktopHost() : state_(std::make_unique<State>()) {}
@@ -139,23 +149,29 @@ HostResult DesktopHost::Call(const std::string& name, const HostArgs& args) {
 
 namespace {
 
-std::map<int, std::string> ReadSdkAnswers(const std::string& path) {
+// The caller holds the host's lock: lines go to `log`, written once it is released.
+std::map<int, std::string> ReadSdkAnswers(const std::string& path, platform_files::DeferredLog& log) {
   std::map<int, std::string> answers;
   if (path.empty()) return answers;
   auto text = platform_files::ReadAll(path);
   if (!text) {
-    console::Error(fmt::format("host settings {} cannot be read; SDK calls get no answers", path));
+    log.Error(fmt::format("host settings {} cannot be read; SDK calls get no answers", path));
+    return answers;
+  }
+  if (!JsonWithinDepth(*text)) {
+    log.Error(fmt::format("host settings {} nests deeper than {} levels; SDK calls get no answers", path,
+                          kJsonDepthLimit));
     return answers;
   }
   json doc = json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    console::Error(fmt::format("host settings {} is not a JSON object; SDK calls get no answers", path));
+    log.Error(fmt::format("host settings {} is not a JSON object; SDK calls get no answers", path));
     return answers;
   }
   auto it = doc.find("sdkAnswers");
   if (it == doc.end()) return answers;
   if (!it->is_object()) {
-    console::Error(fmt::format("host settings {}: sdkAnswers is not an object", path));
+    log.Error(fmt::format("host settings {}: sdkAnswers is not an object", path));
     return answers;
   }
   for (auto& [key, value] : it->items()) {
@@ -167,7 +183,7 @@ std::map<int, std::string> ReadSdkAnswers(const std::string& path) {
       used = 0;
     }
     if (used == 0 || used != key.size()) {
-      console::Error(fmt::format("host settings {}: '{}' is not an SDK code", path, key));
+      log.Error(fmt::format("host settings {}: '{}' is not an SDK code", path, key));
       continue;
     }
     answers[code] = value.is_string() ? value.get<std::string>() : value.dump();
@@ -181,9 +197,10 @@ void DesktopHost::SdkCall(int code, const std::string&) {
   std::string path = app::Settings().hostSettingsPath;
   std::optional<std::string> answer;
   {
+    platform_files::DeferredLog log;
     std::lock_guard lock(state_->mutex);
     if (state_->answersPath != path) {
-      state_->answers = ReadSdkAnswers(path);
+      state_->answers = ReadSdkAnswers(path, log);
       state_->answersPath = path;
     }
     if (auto it = state_->answers.find(code); it != state_->answers.end()) answer = it->second;
@@ -223,25 +240,61 @@ bool DesktopHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const st
   return true;
 }
 
+std::string DesktopHost::CrashLogPath() {
+  return (fs::path(app::PersistentDataPath()) / kCrashLogName).string();
+}
+
 void DesktopHost::CrashAgentStart(const std::string& appId) {
+  std::string path = CrashLogPath();
   {
     std::lock_guard lock(state_->mutex);
     state_->crashAppId = appId;
+    state_->crashLogPath = path;
+    state_->crashLogFailed = false;
   }
-  console::Log(fmt::format("host: crash agent started for {}", appId));
+  console::Log(fmt::format("host: crash agent started for {}, reports go to {}", appId, path));
 }
 
 void DesktopHost::CrashAgentReport(const std::string& text) {
-  std::string appId;
+  std::string appId, path;
   CrashExtrasProvider extras;
   {
     std::lock_guard lock(state_->mutex);
     appId = state_->crashAppId;
     extras = state_->extras;
+    path = state_->crashLogPath;
   }
+  if (path.empty()) path = CrashLogPath();
   // The provider runs outside the lock: it may call back into the host.
-  console::Error(fmt::format("crash report [{}]: {}{}", appId.empty() ? "agent not started" : appId, text,
-                             ExtrasText(extras)));
+  std::string line = fmt::format("crash report [{}]: {}{}\n", appId.empty() ? "agent not started" : appId, text,
+                                 ExtrasText(extras));
+  // Owner-only, and never echoed: a report carries the device's identifier.
+  std::string error;
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = std::strerror(errno);
+  } else {
+    size_t done = 0;
+    while (done < line.size()) {
+      ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = std::strerror(errno);
+        break;
+      }
+      done += size_t(n);
+    }
+    ::close(fd);
+  }
+  if (error.empty()) return;
+  bool first = false;
+  {
+    std::lock_guard lock(state_->mutex);
+    first = !state_->crashLogFailed;
+    state_->crashLogFailed = true;
+  }
+  // A warning, once: the agent reports error lines only, so this one does not come back here.
+  if (first) console::Warning(fmt::format("crash reports cannot be kept in {}: {}", path, error));
 }
 
 void DesktopHost::SetCrashExtrasProvider(CrashExtrasProvider provider) {
@@ -251,14 +304,14 @@ void DesktopHost::SetCrashExtrasProvider(CrashExtrasProvider provider) {
 
 namespace {
 
-std::map<std::string, std::string> ReadCredentials(const std::string& path) {
+std::map<std::string, std::string> ReadCredentials(const std::string& path, platform_files::DeferredLog& log) {
   std::map<std::string, std::string> values;
   std::error_code ec;
   if (!fs::exists(path, ec)) return values;
   auto text = platform_files::ReadAll(path);
-  json doc = text ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
+  json doc = text && JsonWithinDepth(*text) ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
-    console::Error(fmt::format("credential store {} is unreadable; starting empty", path));
+    log.Error(fmt::format("credential store {} is unreadable; starting empty", path));
     return values;
   }
   for (auto& [k, v] : doc.items())
@@ -286,9 +339,10 @@ void WriteCredentials(const std::string& path, const std::map<std::string, std::
 
 }  // namespace
 
-std::map<std::string, std::string>& DesktopHost::State::CredentialsAt(const std::string& path) {
+std::map<std::string, std::string>& DesktopHost::State::CredentialsAt(const std::string& path,
+                                                                     platform_files::DeferredLog& log) {
   if (credentialsPath != path) {
-    credentials = ReadCredentials(path);
+    credentials = ReadCredentials(path, log);
     credentialsPath = path;
   }
   return credentials;
@@ -296,8 +350,9 @@ std::map<std::string, std::string>& DesktopHost::State::CredentialsAt(const std:
 
 std::optional<std::string> DesktopHost::GetCredential(const std::string& key) {
   std::string path = CredentialsFile();
+  platform_files::DeferredLog log;
   std::lock_guard lock(state_->mutex);
-  auto& values = state_->CredentialsAt(path);
+  auto& values = state_->CredentialsAt(path, log);
   auto it = values.find(key);
   if (it == values.end()) return std::nullopt;
   return it->second;
@@ -305,8 +360,9 @@ std::optional<std::string> DesktopHost::GetCredential(const std::string& key) {
 
 void DesktopHost::SetCredential(const std::string& key, const std::string& value) {
   std::string path = CredentialsFile();
+  platform_files::DeferredLog log;
   std::lock_guard lock(state_->mutex);
-  auto values = state_->CredentialsAt(path);
+  auto values = state_->CredentialsAt(path, log);
   values[key] = value;
   WriteCredentials(path, values);
   state_->credentials = std::move(values);
@@ -314,8 +370,9 @@ void DesktopHost::SetCredential(const std::string& key, const std::string& value
 
 void DesktopHost::DeleteCredential(const std::string& key) {
   std::string path = CredentialsFile();
+  platform_files::DeferredLog log;
   std::lock_guard lock(state_->mutex);
-  auto values = state_->CredentialsAt(path);
+  auto values = state_->CredentialsAt(path, log);
   if (!values.erase(key)) return;
   WriteCredentials(path, values);
   state_->credentials = std::move(values);

@@ -107,13 +107,17 @@ class Host {
 
 // The host on a desktop: no Android helper; SDK codes answered with fixed texts from the JSON file named by
 // AppSettings::hostSettingsPath ({"sdkAnswers": {"<code>": "<text>" or any JSON, sent as its text}}; codes
-// not listed get no answer); URLs, vibration and crash reports go to the console log; the clipboard lives
+// not listed get no answer); URLs and vibration go to the console log; crash reports are appended to the
+// owner-only file crash_reports.log, never to the console (they carry the device id); the clipboard lives
 // in the process; the gallery is the folder Gallery/ and the credential store the owner-only file
-// credentials.json, both in the persistent data folder.
+// credentials.json; these files are in the persistent data folder.
 class DesktopHost : public Host {
  public:
+  static constexpr const char* kCrashLogName = "crash_reports.log";
   DesktopHost();
   ~DesktopHost() override;
+  // <persistent data path>/crash_reports.log
+  static std::string CrashLogPath();
 
   bool HasAndroidHelper() override;
   HostResult CallAndroidHelper(const std::string& method, const HostArgs& args) override;

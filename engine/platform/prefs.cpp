@@ -1,6 +1,7 @@
 #include "engine/platform/prefs.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -11,8 +12,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/deferred_log.h"
 #include "engine/platform/files.h"
 
 // File format: {"key": {"int": 3}, "other": {"float": 1.5}, "name": {"string": "x"}}. The tag keeps the type
@@ -31,6 +34,11 @@ struct PrefsState {
   bool dirty = false;
   std::string path;
   std::map<std::string, Value> values;
+  // The file as last read or written, in the written form; none when there was no file or it was not
+  // fully read. A save that would write the same text writes nothing.
+  std::optional<std::string> onDisk;
+  // The file was there but not fully read: the first save moves it aside before replacing it.
+  bool keepAside = false;
 };
 
 PrefsState& State() {
@@ -69,18 +77,11 @@ std::optional<Value> ValueFromJson(const json& j) {
   return std::nullopt;
 }
 
-std::map<std::string, Value> Parse(const std::string& path, const std::string& text) {
-  std::map<std::string, Value> values;
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    console::Error(fmt::format("preferences file {} is corrupt; starting with no preferences", path));
-    return values;
-  }
-  for (auto& [key, entry] : doc.items()) {
-    if (auto v = ValueFromJson(entry)) values.emplace(key, std::move(*v));
-    else console::Error(fmt::format("preferences file {}: dropped unreadable entry '{}'", path, key));
-  }
-  return values;
+// Equal as stored: a float compares by its bits, so NaN equals NaN and 0 differs from -0.
+bool SameValue(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* fa = std::get_if<float>(&a)) return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
+  return a == b;
 }
 
 std::string Serialize(const std::map<std::string, Value>& values) {
@@ -94,28 +95,79 @@ std::string Serialize(const std::map<std::string, Value>& values) {
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+struct ReadResult {
+  std::map<std::string, Value> values;
+  bool present = false;
+  bool complete = true;
+};
+
+ReadResult ReadFile(const std::string& path, platform_files::DeferredLog& log) {
+  ReadResult r;
+  std::error_code ec;
+  r.present = std::filesystem::exists(path, ec);
+  if (!r.present) return r;
+  std::optional<std::string> text;
+  if (!std::filesystem::is_directory(path, ec)) text = platform_files::ReadAll(path);
+  if (!text) {
+    log.Error(fmt::format("cannot read preferences file {}; starting with no preferences", path));
+    r.complete = false;
+    return r;
+  }
+  json doc = JsonWithinDepth(*text) ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
+  if (doc.is_discarded() || !doc.is_object()) {
+    log.Error(fmt::format("preferences file {} is corrupt; starting with no preferences", path));
+    r.complete = false;
+    return r;
+  }
+  for (auto& [key, entry] : doc.items()) {
+    if (auto v = ValueFromJson(entry)) {
+      r.values.emplace(key, std::move(*v));
+    } else {
+      log.Error(fmt::format("preferences file {}: dropped unreadable entry '{}'", path, key));
+      r.complete = false;
+    }
+  }
+  return r;
+}
+
+// The first free name beside `path` for a file that is kept aside: prefs.json.corrupt, then .corrupt.2, ...
+std::string AsideName(const std::string& path) {
+  std::error_code ec;
+  std::string name = path + ".corrupt";
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
+    name = fmt::format("{}.corrupt.{}", path, n);
+  return name;
+}
+
 std::string CurrentFilePath() { return (std::filesystem::path(app::PersistentDataPath()) / "prefs.json").string(); }
 
-// Caller holds the lock.
-PrefsState& Loaded() {
+// The lock, with the file read. The path lookup and the read run outside the lock, since both may log and
+// a log listener may read preferences; `log` must outlive the returned lock.
+std::unique_lock<std::mutex> LockLoaded(platform_files::DeferredLog& log) {
   auto& s = State();
-  if (s.loaded) return s;
-  s.path = CurrentFilePath();
-  s.values.clear();
-  s.dirty = false;
-  std::error_code ec;
-  if (std::filesystem::exists(s.path, ec)) {
-    if (auto text = platform_files::ReadAll(s.path)) s.values = Parse(s.path, *text);
-    else console::Error(fmt::format("cannot read preferences file {}", s.path));
+  std::unique_lock lock(s.mutex);
+  while (!s.loaded) {
+    lock.unlock();
+    std::string path = CurrentFilePath();
+    ReadResult read = ReadFile(path, log);
+    lock.lock();
+    if (s.loaded) break;
+    s.path = std::move(path);
+    s.values = std::move(read.values);
+    s.dirty = false;
+    s.keepAside = read.present && !read.complete;
+    s.onDisk.reset();
+    if (read.present && read.complete) s.onDisk = Serialize(s.values);
+    s.loaded = true;
   }
-  s.loaded = true;
-  return s;
+  return lock;
 }
 
 template <typename T>
 T Get(const std::string& key, T fallback) {
-  std::lock_guard lock(State().mutex);
-  auto& s = Loaded();
+  platform_files::DeferredLog log;
+  auto lock = LockLoaded(log);
+  auto& s = State();
   auto it = s.values.find(key);
   if (it == s.values.end()) return fallback;
   if (auto* v = std::get_if<T>(&it->second)) return *v;
@@ -123,8 +175,11 @@ T Get(const std::string& key, T fallback) {
 }
 
 void Set(const std::string& key, Value value) {
-  std::lock_guard lock(State().mutex);
-  auto& s = Loaded();
+  platform_files::DeferredLog log;
+  auto lock = LockLoaded(log);
+  auto& s = State();
+  auto it = s.values.find(key);
+  if (it != s.values.end() && SameValue(it->second, value)) return;
   s.values[key] = std::move(value);
   s.dirty = true;
 }
@@ -141,33 +196,56 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 }
 
 bool Prefs::HasKey(const std::string& key) {
-  std::lock_guard lock(State().mutex);
-  return Loaded().values.count(key) != 0;
+  platform_files::DeferredLog log;
+  auto lock = LockLoaded(log);
+  return State().values.count(key) != 0;
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  std::lock_guard lock(State().mutex);
-  auto& s = Loaded();
+  platform_files::DeferredLog log;
+  auto lock = LockLoaded(log);
+  auto& s = State();
   if (s.values.erase(key)) s.dirty = true;
 }
 
 void Prefs::DeleteAll() {
-  std::lock_guard lock(State().mutex);
-  auto& s = Loaded();
+  platform_files::DeferredLog log;
+  auto lock = LockLoaded(log);
+  auto& s = State();
   if (!s.values.empty()) s.dirty = true;
   s.values.clear();
 }
 
 bool Prefs::Save() {
+  platform_files::DeferredLog log;
   std::lock_guard lock(State().mutex);
   auto& s = State();
   if (!s.loaded || !s.dirty) return true;
+  std::string text = Serialize(s.values);
+  if (s.onDisk == text) {
+    s.dirty = false;
+    return true;
+  }
+  if (s.keepAside) {
+    // The player's old values may still be recovered from it.
+    std::string aside = AsideName(s.path);
+    std::error_code moved, there;
+    std::filesystem::rename(s.path, aside, moved);
+    if (moved && std::filesystem::exists(std::filesystem::symlink_status(s.path, there))) {
+      log.Error(fmt::format("preferences not saved: the unreadable {} cannot be kept aside as {}: {}", s.path,
+                            aside, moved.message()));
+      return false;
+    }
+    if (!moved) log.Warning(fmt::format("the unreadable preferences file is kept as {}", aside));
+    s.keepAside = false;
+  }
   try {
-    platform_files::WriteAtomic(s.path, Serialize(s.values));
+    platform_files::WriteAtomic(s.path, text);
   } catch (const std::exception& e) {
-    console::Error(fmt::format("preferences not saved: {}", e.what()));
+    log.Error(fmt::format("preferences not saved: {}", e.what()));
     return false;
   }
+  s.onDisk = std::move(text);
   s.dirty = false;
   return true;
 }
@@ -178,11 +256,14 @@ void Prefs::Reload() {
   s.loaded = false;
   s.dirty = false;
   s.values.clear();
+  s.onDisk.reset();
+  s.keepAside = false;
 }
 
 std::string Prefs::FilePath() {
-  std::lock_guard lock(State().mutex);
-  return Loaded().path;
+  platform_files::DeferredLog log;
+  auto lock = LockLoaded(log);
+  return State().path;
 }
 
 }  // namespace engine

@@ -3,9 +3,13 @@
 //
 // The file is read on first use and read again after the data folder changes (app::Configure) or after
 // Reload(). Changes live in memory until Save(), which also runs when the app quits (app::RaiseQuit).
+// Setting a key to the value it holds changes nothing, and a save that would write what the file already
+// holds writes nothing.
 // A key holds one value of one type; reading it as another type gives the default (an int key read with
-// GetFloat returns the default, not the converted number). A file that cannot be parsed reads as empty,
-// with an error logged; the next Save replaces it.
+// GetFloat returns the default, not the converted number). A file that cannot be read or parsed reads as
+// empty, and an entry that cannot be read is dropped, each with an error logged; before the next Save
+// replaces such a file, it is moved aside to prefs.json.corrupt (.corrupt.2, ... when that name is taken),
+// so the player's values can still be recovered.
 #include <string>
 
 namespace engine {
@@ -24,7 +28,8 @@ class Prefs {
   static void DeleteAll();
 
   // Writes the file (atomically) when something changed since it was read or last saved.
-  // False, with an error logged, when it could not be written; the changes stay in memory.
+  // False, with an error logged, when it could not be written (or the unreadable file could not be moved
+  // aside); the changes stay in memory.
   static bool Save();
   // Drops what is in memory, unsaved changes included; the file is read again on next use.
   static void Reload();

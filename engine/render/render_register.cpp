@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
+#include "engine/base/json_depth.h"
 #include "engine/reflect/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_processing.h"
@@ -111,9 +112,11 @@ RenderTextureFormat FormatField(const nlohmann::json& doc) {
 }
 
 resources::LoadResult LoadRenderTexture(const resources::LoadedFile& file) {
+  const std::string text = file.Read();
+  if (!JsonWithinDepth(text)) throw RenderError(fmt::format("nested deeper than {} levels", kJsonDepthLimit));
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(file.Read());
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw RenderError(fmt::format("not valid JSON: {}", e.what()));
   }

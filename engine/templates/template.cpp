@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/app.h"
@@ -56,6 +57,7 @@ std::string ReadText(const std::string& path, const std::string& label) {
 }
 
 json ParseText(const std::string& text, const std::string& label) {
+  if (!JsonWithinDepth(text)) throw TemplateError(fmt::format("{}: nested deeper than {} levels", label, kJsonDepthLimit));
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
@@ -628,9 +630,25 @@ std::string SceneFilePath(std::string_view name) {
   return (std::filesystem::path(AssetsRoot()) / "Scenes" / (std::string(name) + ".scene")).string();
 }
 
+namespace {
+SceneFailureHandler& FailureHandler() {
+  static SceneFailureHandler handler;
+  return handler;
+}
+}  // namespace
+
+void SetSceneFailureHandler(SceneFailureHandler handler) { FailureHandler() = std::move(handler); }
+
 void InstallSceneFiles() {
   InstallSceneSource({[](std::string_view name) { return std::filesystem::is_regular_file(SceneFilePath(name)); },
-                      [](std::string_view name, Scene& into) { LoadSceneFile(SceneFilePath(name), into); }});
+                      [](std::string_view name, Scene& into) {
+                        try {
+                          LoadSceneFile(SceneFilePath(name), into);
+                        } catch (const std::exception& e) {
+                          if (auto handler = FailureHandler()) handler(name, e.what());
+                          throw;
+                        }
+                      }});
 }
 
 json Dump(const GameObject* root) {

@@ -54,6 +54,10 @@ std::string SceneFilePath(std::string_view name);
 // Makes scene loads by name read scene files (the scene module's content source). Call again after a
 // test has installed a source of its own.
 void InstallSceneFiles();
+// Told when a scene file read through InstallSceneFiles fails to build, before the scene module logs it and
+// goes on with the scene empty: the client's walk shows it, and a first scene that fails ends the run.
+using SceneFailureHandler = std::function<void(std::string_view scene, const std::string& error)>;
+void SetSceneFailureHandler(SceneFailureHandler handler);
 
 // A live subtree in the template format: fields only where they differ from a new component's, references
 // inside the subtree as paths, assets by the path they were loaded from. Nested templates come out

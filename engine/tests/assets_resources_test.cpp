@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/assets/assets.h"
 #include "engine/assets/files.h"
 #include "engine/assets/resources.h"
@@ -179,9 +181,10 @@ TEST_F(AssetsResources, UnloadUnusedAssetsKeepsWhatIsRetainedAndWhatThatNeeds) {
 
 TEST_F(AssetsResources, LaterKindsRegisterLoaders) {
   struct Clip : Object {};
-  static int loads = 0;
-  int id = resources::RegisterLoader<Clip>("FakeClip", {".txt"}, [](const resources::LoadedFile& file) {
-    ++loads;
+  // Counted afresh by each run of the test (it may run several times in one process).
+  auto loads = std::make_shared<int>(0);
+  int id = resources::RegisterLoader<Clip>("FakeClip", {".txt"}, [loads](const resources::LoadedFile& file) {
+    ++*loads;
     auto* clip = Object::New<Clip>();
     clip->name(file.path + " as " + file.extension);
     return resources::LoadResult{{clip}, {}};
@@ -190,7 +193,7 @@ TEST_F(AssetsResources, LaterKindsRegisterLoaders) {
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->name(), "Texts/hello as .txt");
   EXPECT_EQ(resources::LoadByTypeName("Texts/hello.txt", "FakeClip"), clip);
-  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(*loads, 1);
   // The text kind is registered first, so it still answers for any object.
   EXPECT_NE(dynamic_cast<TextAsset*>(resources::Load<Object>("Texts/hello")), nullptr);
   resources::UnregisterLoader(id);

@@ -1,6 +1,9 @@
 // Resources read through the template reader: data assets and prefabs, and the assets their fields name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/assets/assets.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
@@ -76,6 +79,29 @@ TEST_F(AssetsTemplates, DataAssetErrorsAreLoggedAndLoadNull) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Data/badfield.asset"));
   EXPECT_EQ(resources::Load<DataAsset>("Data/none"), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
+TEST_F(AssetsTemplates, FilesNestedTooDeepAreRefusedNamingTheFile) {
+  std::string root = ::testing::TempDir() + "/varel-deep-assets";
+  std::filesystem::create_directories(root + "/Data");
+  std::filesystem::create_directories(root + "/Prefabs");
+  std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  std::ofstream(root + "/Data/deep.asset") << R"({"$type": "SkillTable", "levels": )" + deep + "}";
+  std::ofstream(root + "/Prefabs/Deep.prefab") << R"({"name": "D", "components": [{"type": "BadgeView", "fields": {"icon": )" + deep + "}}]}";
+  std::ofstream(root + "/Prefabs/Outer.prefab") << R"({"name": "O", "children": [{"template": "Prefabs/Deep"}]})";
+  resources::SetRoot(root);
+  LogCapture log;
+  EXPECT_EQ(resources::Load<DataAsset>("Data/deep"), nullptr);
+  EXPECT_EQ(resources::Load<GameObject>("Prefabs/Deep"), nullptr);
+  EXPECT_EQ(resources::Load<GameObject>("Prefabs/Outer"), nullptr);
+  auto errors = log.Entries();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].text.find("Data/deep.asset"), std::string::npos) << errors[0].text;
+  EXPECT_NE(errors[1].text.find("Prefabs/Deep.prefab"), std::string::npos) << errors[1].text;
+  EXPECT_NE(errors[2].text.find("Prefabs/Deep.prefab: nested deeper than 128 levels"), std::string::npos)
+      << errors[2].text;
+  for (auto& e : errors) EXPECT_NE(e.text.find("nested deeper than 128 levels"), std::string::npos) << e.text;
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(AssetsTemplates, PrefabIsBuiltOnTheAssetSideWithItsNestedTemplatesAndSprites) {

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -132,6 +135,55 @@ TEST_F(AppTest, StoredSettingsAndQuitRequest) {
   app::Reset();
   EXPECT_FALSE(app::QuitRequested());
   EXPECT_EQ(app::TargetFrameRate(), app::kDefaultFrameRate);
+}
+
+TEST_F(AppTest, AHostSettingsFileThatCannotBeReadIsRefusedAtStart) {
+  TempDataFolder data;
+  fs::create_directories(data.Path() + "/a-folder");
+  AppSettings s = app::Settings();
+  for (std::string bad : {data.Path() + "/missing.json", data.Path() + "/a-folder"}) {
+    s.hostSettingsPath = bad;
+    try {
+      app::Configure(s);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const PlatformError& e) {
+      EXPECT_NE(std::string(e.what()).find("host settings file " + bad), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(app::Settings().hostSettingsPath, "");
+}
+
+TEST_F(AppTest, OneProcessAtATimeHoldsTheDataFolder) {
+  TempDataFolder data;
+  std::string file;
+  {
+    app::DataFolderLock first;
+    file = first.Path();
+    EXPECT_EQ(fs::path(file), fs::path(app::PersistentDataPath()) / "client.lock");
+    // A second hold (a separate open file, as another process would have) is refused.
+    try {
+      app::DataFolderLock second;
+      ADD_FAILURE() << "the folder was locked twice";
+    } catch (const PlatformError& e) {
+      EXPECT_NE(std::string(e.what()).find("is in use by another client (process " + std::to_string(::getpid()) + ")"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_TRUE(fs::exists(file)) << "the file stays; its lock went with the holder";
+  app::DataFolderLock again;
+
+  // A data folder that cannot be made is refused with the reason.
+  std::ofstream(data.Path() + "/a-file") << "x";
+  AppSettings s = app::Settings();
+  s.dataRoot = data.Path() + "/a-file/data";
+  app::Configure(s);
+  try {
+    app::DataFolderLock under;
+    ADD_FAILURE() << "locked a folder under a file";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be used: cannot create folder"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

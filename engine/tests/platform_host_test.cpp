@@ -70,11 +70,32 @@ TEST_F(HostTest, DesktopGalleryCrashAndCredentials) {
   EXPECT_EQ(fs::file_size(app::PersistentDataPath() + "/Gallery/shot.png"), 3u);
   EXPECT_THROW(h->SaveImageToGallery({1}, "../x.png"), PlatformError);
 
-  LogCapture log;
-  h->CrashAgentStart("app-1");
-  h->SetCrashExtrasProvider([] { return CrashExtras{{"uid", "9"}}; });
-  h->CrashAgentReport("stack here");
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "crash report [app-1]: stack here uid=9"));
+  {
+    // Reports go to the agent's own owner-only file, never to the console: they carry the device id.
+    LogCapture log;
+    h->CrashAgentStart("app-1");
+    h->SetCrashExtrasProvider([] { return CrashExtras{{"uid", "9"}}; });
+    h->CrashAgentReport("stack here");
+    h->CrashAgentReport("again");
+    EXPECT_FALSE(log.Contains("stack here"));
+    EXPECT_FALSE(log.Contains("uid=9"));
+    std::string reports = DesktopHost::CrashLogPath();
+    std::ifstream in(reports);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "crash report [app-1]: stack here uid=9\ncrash report [app-1]: again uid=9\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(reports.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A file that cannot be written is told once, as a warning (the agent reports error lines only).
+    fs::remove(reports);
+    fs::create_directory(reports);
+    h->CrashAgentReport("lost");
+    h->CrashAgentReport("lost");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "crash reports cannot be kept in"));
+    fs::remove(reports);
+  }
 
   h->SetCredential("token", "s3cret");
   h->SetCredential("other", "x");

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,6 +26,17 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The preferences file's inode: a save writes a new file and renames it over the old one.
+ino_t Inode() {
+  struct stat st {};
+  return ::stat(Prefs::FilePath().c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 class PrefsTest : public ::testing::Test {
  protected:
@@ -97,11 +110,64 @@ TEST_F(PrefsTest, CorruptFileReadsAsEmptyWithAnError) {
   EXPECT_FALSE(Prefs::HasKey("a"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "corrupt"));
 
-  // The next save replaces the broken file.
+  // Nothing set: the broken file stays as it is.
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(FilesIn(app::PersistentDataPath()), std::vector<std::string>{"prefs.json"});
+
+  // The next save replaces the broken file, kept aside first so the player's values can be recovered.
   Prefs::SetInt("b", 5);
   ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(ReadText(Prefs::FilePath() + ".corrupt"), "{\"a\": {\"int\": 1}, trailing garbage");
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("b"), 5);
+
+  // Another broken file never replaces an earlier copy; nested too deep to walk counts as broken.
+  std::string deep(1000, '[');
+  WriteText(Prefs::FilePath(), deep);
+  Prefs::Reload();
+  EXPECT_FALSE(Prefs::HasKey("b"));
+  Prefs::SetInt("c", 1);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(ReadText(Prefs::FilePath() + ".corrupt.2"), deep);
+  EXPECT_EQ(FilesIn(app::PersistentDataPath()),
+            (std::vector<std::string>{"prefs.json", "prefs.json.corrupt", "prefs.json.corrupt.2"}));
+}
+
+TEST_F(PrefsTest, ValuesSetBackToWhatTheFileHoldsWriteNothing) {
+  Prefs::SetInt("volume", 60);
+  Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Prefs::SetString("name", "x");
+  ASSERT_TRUE(Prefs::Save());
+  const ino_t written = Inode();
+  ASSERT_NE(written, 0u);
+
+  // A start-up that sets every value back as it was, then saves: the file is not rewritten.
+  Prefs::Reload();
+  Prefs::SetInt("volume", 60);
+  Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Prefs::SetString("name", "x");
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(Inode(), written);
+  // Changed and changed back before the save: the file holds it already.
+  Prefs::SetInt("volume", 20);
+  Prefs::SetInt("volume", 60);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(Inode(), written);
+  // A value of another type is a change.
+  Prefs::SetFloat("volume", 60.0f);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_NE(Inode(), written);
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetFloat("volume"), 60.0f);
+}
+
+// A value stored as another type reads as absent, so the caller's default applies.
+TEST_F(PrefsTest, AValueOfAnotherTypeGivesTheCallersDefault) {
+  WriteText(Prefs::FilePath(), R"({"BG_Sound_Volume": {"string": "loud"}})");
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("BG_Sound_Volume", 60), 60);
+  EXPECT_EQ(Prefs::GetFloat("BG_Sound_Volume", 0.5f), 0.5f);
+  EXPECT_EQ(Prefs::GetString("BG_Sound_Volume"), "loud");
 }
 
 TEST_F(PrefsTest, UnreadableEntriesAreDroppedOthersKept) {

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_depth.h"
+#include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -337,6 +341,69 @@ TEST_F(Templates, SceneLoadsByNameReadSceneFiles) {
   EXPECT_FALSE(Child(home, "Canvas/Close")->activeSelf());
   EXPECT_EQ(TplView::createdCount, 1);
   EXPECT_EQ(GameObject::FindWithTag("MainCamera"), scene->GetRootGameObjects()[0]);
+}
+
+// A file nested far deeper than any real one is refused before it is walked (the walk is recursive).
+TEST_F(Templates, DeeplyNestedFilesAreRefusedNamingTheFile) {
+  std::string folder = ::testing::TempDir() + "/varel-deep-templates";
+  std::filesystem::create_directories(folder + "/Scenes");
+  std::filesystem::create_directories(folder + "/Resources");
+  std::string deep = R"({"name": "R", "children": [)";
+  for (int i = 0; i < 1000; ++i) deep += R"({"name": "C", "children": [)";
+  for (int i = 0; i < 1000; ++i) deep += "]}";
+  deep += "]}";
+  std::ofstream(folder + "/Resources/Deep.prefab") << deep;
+  std::ofstream(folder + "/Scenes/Deep.scene") << R"({"name": "Deep", "roots": [)" + deep + "]}";
+  templates::SetAssetsRoot(folder);
+  Scene* scene = scenes::GetActiveScene();
+  try {
+    templates::LoadFile(folder + "/Resources/Deep.prefab", scene);
+    ADD_FAILURE() << "no error";
+  } catch (const TemplateError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("Deep.prefab: nested deeper than 128 levels"));
+  }
+  try {
+    templates::LoadSceneFile(folder + "/Scenes/Deep.scene", *scene);
+    ADD_FAILURE() << "no error";
+  } catch (const TemplateError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("Scenes/Deep.scene: nested deeper than 128 levels"));
+  }
+  EXPECT_EQ(scene->rootCount(), 0);
+
+  // A scene load by name that fails is told to the failure handler, then logged by the scene module.
+  std::vector<std::string> failed;
+  templates::SetSceneFailureHandler([&](std::string_view name, const std::string& error) {
+    failed.push_back(std::string(name) + ": " + error);
+  });
+  templates::InstallSceneFiles();
+  LogCapture log;
+  scenes::LoadScene("Deep");
+  ManualDriver().Step();
+  templates::SetSceneFailureHandler(nullptr);
+  InstallSceneSource({});
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_THAT(failed[0], HasSubstr("Deep: Scenes/Deep.scene: nested deeper than 128 levels"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "scene 'Deep' failed to load"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(JsonDepth, CountsBracketsOutsideStringsOnly) {
+  const struct {
+    std::string text;
+    int limit;
+    bool within;
+  } cases[] = {
+      {"[[[]]]", 3, true},
+      {"[[[[]]]]", 3, false},
+      {R"({"a": {"b": [1, {"c": 2}]}})", 4, true},
+      {R"({"a": {"b": [1, {"c": {}}]}})", 4, false},
+      {R"(["[[[[", "{{{{"])", 1, true},
+      {R"(["a\"[[[[", "\\", "]"])", 1, true},   // escaped quotes and backslashes stay inside the string
+      {R"(["\\"[[])", 1, false},                  // the string ends after the escaped backslash
+      {"", 1, true},
+      {"]]]][", 1, true},  // not JSON: the parser reports it
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonWithinDepth(c.text, c.limit), c.within) << c.text;
 }
 
 }  // namespace

@@ -31,7 +31,13 @@ TEST_F(GameSettingTest, AddressWithoutBlanksAndPortComeFromTheSettingsAsset) {
   EXPECT_EQ(Utils::ip(), "127.0.0.1");
   EXPECT_EQ(Utils::port(), 4001u);
   EXPECT_EQ(GameSetting::gi()->ip, "  127.0.0.1 \t") << "the asset keeps its own text";
-  EXPECT_EQ(GameSetting::gi(), GameSetting::gi()) << "loaded once";
+  // Loaded once: a changed asset is not read again.
+  auto first = GameSetting::gi();
+  Write(R"({"$type": "GameSetting", "ip": "10.0.0.9", "port": 9})");
+  engine::resources::UnloadUnusedAssets();
+  EXPECT_EQ(GameSetting::gi(), first);
+  EXPECT_EQ(Utils::ip(), "127.0.0.1");
+  EXPECT_EQ(Utils::port(), 4001u);
 }
 
 TEST_F(GameSettingTest, AMissingAssetIsAnErrorWhereAValueIsNeeded) {

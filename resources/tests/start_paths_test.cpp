@@ -64,6 +64,16 @@ TEST_F(StartPathsTest, StreamingAssetsInfoIsReloadedFromTheShippedList) {
   EXPECT_TRUE(log.Contains("Streaming Assets Info Load Completed. Len: 2"));
 }
 
+TEST_F(StartPathsTest, StreamingAssetsInfoNestedTooDeepIsRefused) {
+  // A hash that is not a text is kept as its JSON text, which is written recursively.
+  std::ofstream(root + "/StreamingAssetInfo.json") << R"({"a.bundle": "0cc1", "b.bundle": )" << std::string(200, '[')
+                                                    << std::string(200, ']') << "}";
+  auto manager = ResourceManager::Create(true);
+  manager->SetStreamingAssetsInfo();
+  EXPECT_TRUE(manager->streamingAssetsInfo.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "StreamingAssetInfo.json is unreadable: nested deeper than 128 levels"));
+}
+
 TEST_F(StartPathsTest, CreateTxtFileWritesTheTextAndALineEndIntoAFolderItMakes) {
   const std::string folder = DataPath() + "/a/b";
   FileHelper::CreateTxtFile(folder, "List.json", "{}");

@@ -1,0 +1,96 @@
+#include "apps/varel/flags.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace varel::client {
+
+const char* const kUsage =
+    "usage: varel [options]\n"
+    "  --data-dir DIR       writable data folder (default: $XDG_DATA_HOME/varel, else ~/.local/share/varel)\n"
+    "  --assets DIR         the client's content folder (default: $VAREL_ASSETS, else found next to the binary)\n"
+    "  --host-settings FILE answers of the desktop host to SDK calls (JSON)\n"
+    "  --frames N           stop after N frames (a whole number above 0)\n"
+    "  --seconds S          stop after S seconds of wall-clock time (above 0, at most 1000000)\n"
+    "  --speed F            the game clock runs F times as fast as the wall clock (above 0, at most 1000;\n"
+    "                       default 4)\n"
+    "  --log-level LEVEL    info, warning or error (default: info)\n"
+    "  --help               this text\n";
+
+namespace {
+
+// The whole text as a number, or nothing (from_chars takes no sign '+', no blanks, no hex prefix).
+template <typename T>
+std::optional<T> WholeNumber(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> PositiveNumber(std::string_view flag, std::string_view text, double max, double& out) {
+  auto value = WholeNumber<double>(text);
+  if (!value || !std::isfinite(*value) || *value <= 0 || *value > max)
+    return fmt::format("{} must be a number above 0 and at most {}, not '{}'", flag, static_cast<long long>(max),
+                       text);
+  out = *value;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options& out) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::string_view value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    static constexpr std::string_view kWithValue[] = {"--data-dir", "--assets",  "--host-settings", "--frames",
+                                                      "--seconds",  "--speed",   "--log-level"};
+    bool known = false;
+    for (std::string_view k : kWithValue) known = known || name == k;
+    if (!known) return fmt::format("unknown option '{}'", arg);
+    if (!hasValue) {
+      if (i + 1 >= argc) return fmt::format("{} needs a value", name);
+      value = argv[++i];
+    }
+
+    if (name == "--data-dir" || name == "--assets" || name == "--host-settings") {
+      if (value.empty()) return fmt::format("{} needs a value", name);
+      std::string& field = name == "--data-dir" ? out.settings.dataRoot
+                           : name == "--assets" ? out.settings.assetsPath
+                                                : out.settings.hostSettingsPath;
+      field = std::string(value);
+    } else if (name == "--frames") {
+      auto n = WholeNumber<int64_t>(value);
+      if (!n || *n <= 0) return fmt::format("--frames must be a whole number above 0, not '{}'", value);
+      out.frames = *n;
+    } else if (name == "--seconds") {
+      if (auto error = PositiveNumber(name, value, kMaxSeconds, out.seconds)) return error;
+    } else if (name == "--speed") {
+      if (auto error = PositiveNumber(name, value, kMaxSpeed, out.speed)) return error;
+    } else {
+      if (value == "info") out.level = engine::LogLevel::Info;
+      else if (value == "warning") out.level = engine::LogLevel::Warning;
+      else if (value == "error") out.level = engine::LogLevel::Error;
+      else return fmt::format("unknown log level '{}' (info, warning or error)", value);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace varel::client

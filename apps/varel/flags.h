@@ -1,0 +1,34 @@
+#pragma once
+// The client's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/platform/app.h"
+
+namespace varel::client {
+
+extern const char* const kUsage;
+
+// The longest run --seconds may ask for (about 11.5 days): far beyond any use, and well inside what the
+// loop's clock can count.
+inline constexpr double kMaxSeconds = 1e6;
+inline constexpr double kMaxSpeed = 1000;
+
+struct Options {
+  engine::AppSettings settings;
+  // Below 0: no limit.
+  int64_t frames = -1;
+  double seconds = -1;
+  double speed = 4;
+  engine::LogLevel level = engine::LogLevel::Info;
+  bool help = false;
+};
+
+// Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:
+// --frames a whole number above 0, --seconds and --speed finite numbers above 0 and at most kMaxSeconds /
+// kMaxSpeed. Returns the error text for an unknown flag, a missing value or a bad one.
+std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options& out);
+
+}  // namespace varel::client

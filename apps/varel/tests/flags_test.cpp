@@ -1,0 +1,88 @@
+#include "apps/varel/flags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varel::client {
+namespace {
+
+// The error text, or "" when the flags are good.
+std::string Parse(std::vector<const char*> args, Options& out) {
+  args.insert(args.begin(), "varel");
+  auto error = ParseFlags(static_cast<int>(args.size()), args.data(), out);
+  return error.value_or("");
+}
+
+TEST(Flags, GoodValuesAreTakenWhole) {
+  Options o;
+  EXPECT_EQ(Parse({"--frames", "10", "--seconds=2.5", "--speed", "1000", "--log-level=warning", "--data-dir",
+                   "/d", "--assets=/a", "--host-settings", "h.json"},
+                  o),
+            "");
+  EXPECT_EQ(o.frames, 10);
+  EXPECT_EQ(o.seconds, 2.5);
+  EXPECT_EQ(o.speed, 1000);
+  EXPECT_EQ(o.level, engine::LogLevel::Warning);
+  EXPECT_EQ(o.settings.dataRoot, "/d");
+  EXPECT_EQ(o.settings.assetsPath, "/a");
+  EXPECT_EQ(o.settings.hostSettingsPath, "h.json");
+
+  Options big;
+  EXPECT_EQ(Parse({"--frames", "1000000000", "--seconds", "1e6", "--speed", "0.25"}, big), "");
+  EXPECT_EQ(big.frames, 1000000000);
+  EXPECT_EQ(big.seconds, 1e6);
+  EXPECT_EQ(big.speed, 0.25);
+
+  Options none;
+  EXPECT_EQ(Parse({}, none), "");
+  EXPECT_LT(none.frames, 0) << "no limit";
+  EXPECT_LT(none.seconds, 0) << "no limit";
+  Options help;
+  EXPECT_EQ(Parse({"-h"}, help), "");
+  EXPECT_TRUE(help.help);
+}
+
+TEST(Flags, BadValuesAreRefusedWithTheirFlagNamed) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;  // a part of the message
+  } cases[] = {
+      {{"--frames", "10abc"}, "--frames must be a whole number above 0, not '10abc'"},
+      {{"--frames", "1e9"}, "--frames must be a whole number above 0"},
+      {{"--frames", "0"}, "--frames must"},
+      {{"--frames", "-5"}, "--frames must"},
+      {{"--frames", "+5"}, "--frames must"},
+      {{"--frames", " 5"}, "--frames must"},
+      {{"--frames", "2.0"}, "--frames must"},
+      {{"--frames", "99999999999999999999"}, "--frames must"},
+      {{"--frames="}, "--frames must"},
+      {{"--seconds", "2x"}, "--seconds must be a number above 0 and at most 1000000, not '2x'"},
+      {{"--seconds", "-1"}, "--seconds must"},
+      {{"--seconds", "0"}, "--seconds must"},
+      {{"--seconds", "nan"}, "--seconds must"},
+      {{"--seconds", "inf"}, "--seconds must"},
+      {{"--seconds", "1e30"}, "--seconds must"},
+      {{"--seconds", "1e400"}, "--seconds must"},
+      {{"--seconds", "0x10"}, "--seconds must"},
+      {{"--speed", "0"}, "--speed must be a number above 0 and at most 1000"},
+      {{"--speed", "1001"}, "--speed must"},
+      {{"--speed", "fast"}, "--speed must"},
+      {{"--log-level", "debug"}, "unknown log level 'debug'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--frames10"}, "unknown option '--frames10'"},
+      {{"stray"}, "unknown option 'stray'"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string error = Parse(c.args, o);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << (c.args.size() > 1 ? c.args[1] : "")
+                                                       << " gave: '" << error << "'";
+  }
+}
+
+}  // namespace
+}  // namespace varel::client
