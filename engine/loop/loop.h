@@ -1,8 +1,8 @@
 #pragma once
 // The frame loop. One frame runs these phases in this order:
 //   Clock, Input (input, pointer dispatch, host messages, HTTP pump), Starts (pending first-frame hooks),
-//   FixedSteps, Frame (per-frame hooks), Routines (routine and task waits), Tweens (tweens and delayed calls), Animation
-//   (animators, timelines, particles, model runtimes, audio positions), Late, Layout, Render,
+//   FixedSteps, Frame (per-frame hooks), Routines (routine and task waits), Tweens (tweens and delayed
+//   calls), Animation (animators, timelines, particles, model runtimes, audio positions), Late, Layout, Render,
 //   EndOfFrame (end-of-frame routines), Destroys (ended routines, deferred destroys, then freeing),
 //   SceneLoads.
 // Modules plug their work into a phase, after the engine's own work of that phase; the client drives
