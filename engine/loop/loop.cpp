@@ -1,12 +1,14 @@
 #include "engine/loop/loop.h"
 
 #include <algorithm>
-#include <memory>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/loop/time.h"
+#include "engine/loop/waits.h"
 #include "engine/object/lifecycle.h"
 #include "engine/scene/scene_registry.h"
 
@@ -29,6 +31,9 @@ struct LoopState {
   double fixedAccumulator = 0;
   double time = 0, unscaledTime = 0, fixedTime = 0;
 };
+
+// Set at static set-up, then by the engine's start.
+std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
 
 LoopState& L() {
   static LoopState s;
@@ -136,48 +141,49 @@ int AddResetHandler(std::function<void()> fn) {
 Phase CurrentPhase() { return L().current; }
 bool InFrame() { return L().current != Phase::Count; }
 
+void BindMainThread() { g_mainThread.store(std::this_thread::get_id()); }
+
+bool OnMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }
+
 void RunFrame(float deltaSeconds) {
+  if (!OnMainThread()) throw MainThreadError("frames run on the main thread only");
   auto& s = L();
   if (deltaSeconds < 0) deltaSeconds = 0;
-  auto run = [&](Phase p) {
+  // Each phase: the engine's own work, then the modules' handlers.
+  auto run = [&](Phase p, auto&& own) {
     s.current = p;
+    own();
     RunHandlers(s.phases[static_cast<int>(p)]);
   };
-  s.current = Phase::Clock;
-  FrameLoop::Clock(deltaSeconds);
-  RunHandlers(s.phases[static_cast<int>(Phase::Clock)]);
-  run(Phase::Input);
-  s.current = Phase::Starts;
-  Lifecycle::RunStarts();
-  RunHandlers(s.phases[static_cast<int>(Phase::Starts)]);
-  s.current = Phase::FixedSteps;
-  FrameLoop::FixedSteps();
-  RunHandlers(s.phases[static_cast<int>(Phase::FixedSteps)]);
-  s.current = Phase::Frame;
-  Lifecycle::RunPass(Lifecycle::kFrameList);
-  RunHandlers(s.phases[static_cast<int>(Phase::Frame)]);
-  run(Phase::Routines);
-  run(Phase::Tweens);
-  run(Phase::Animation);
-  s.current = Phase::Late;
-  Lifecycle::RunPass(Lifecycle::kLateList);
-  RunHandlers(s.phases[static_cast<int>(Phase::Late)]);
-  run(Phase::Layout);
-  run(Phase::Render);
-  run(Phase::EndOfFrame);
-  s.current = Phase::Destroys;
-  RunHandlers(s.phases[static_cast<int>(Phase::Destroys)]);
-  Lifecycle::RunDestroys();
-  s.current = Phase::SceneLoads;
-  SceneRegistry::RunLoads();
-  RunHandlers(s.phases[static_cast<int>(Phase::SceneLoads)]);
+  auto none = [] {};
+  run(Phase::Clock, [&] { FrameLoop::Clock(deltaSeconds); });
+  run(Phase::Input, none);
+  run(Phase::Starts, [] { Lifecycle::RunStarts(); });
+  run(Phase::FixedSteps, [] { FrameLoop::FixedSteps(); });
+  run(Phase::Frame, [] { Lifecycle::RunPass(Lifecycle::kFrameList); });
+  run(Phase::Routines, [] { detail::RunRoutinesPhase(); });
+  run(Phase::Tweens, none);
+  run(Phase::Animation, none);
+  run(Phase::Late, [] { Lifecycle::RunPass(Lifecycle::kLateList); });
+  run(Phase::Layout, none);
+  run(Phase::Render, none);
+  run(Phase::EndOfFrame, [] { detail::RunEndOfFramePhase(); });
+  run(Phase::Destroys, [] {
+    // Frames of ended routines go while their owners' memory is still there.
+    detail::SweepRoutines();
+    Lifecycle::RunDestroys();
+  });
+  run(Phase::SceneLoads, [] { SceneRegistry::RunLoads(); });
   s.current = Phase::Count;
 }
 
 }  // namespace loop
 
 void ResetEngine() {
-  // Modules drop their state (routine frames, tweens) while the objects they may touch still exist.
+  if (!loop::OnMainThread()) throw MainThreadError("the engine resets on the main thread only");
+  // Routine and task frames, then the modules' state (tweens), go while the objects they may touch
+  // still exist.
+  detail::ResetWaits();
   auto resets = L().resets;
   for (auto& h : resets) (*h.fn)();
   Lifecycle::Reset();

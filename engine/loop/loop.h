@@ -1,12 +1,15 @@
 #pragma once
 // The frame loop. One frame runs these phases in this order:
 //   Clock, Input (input, pointer dispatch, host messages, HTTP pump), Starts (pending first-frame hooks),
-//   FixedSteps, Frame (per-frame hooks), Routines, Tweens (tweens and delayed calls), Animation
-//   (animators, timelines, particles, model runtimes, audio positions), Late, Layout, Render,
-//   EndOfFrame (end-of-frame routines), Destroys (deferred destroys, then freeing), SceneLoads.
-// Modules plug their work into a phase; the client drives frames in real time, tests step them.
+//   FixedSteps, Frame (per-frame hooks), Routines (routine and task waits), Tweens (tweens and delayed
+//   calls), Animation (animators, timelines, particles, model runtimes, audio positions), Late, Layout, Render,
+//   EndOfFrame (end-of-frame routines), Destroys (ended routines, deferred destroys, then freeing),
+//   SceneLoads.
+// Modules plug their work into a phase, after the engine's own work of that phase; the client drives
+// frames in real time, tests step them.
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 namespace engine {
 
@@ -28,9 +31,16 @@ enum class Phase : uint8_t {
   Count
 };
 
+// Frames, routines and tasks used from a thread other than the main thread.
+class MainThreadError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 namespace loop {
-// Runs `fn` in the phase each frame; handlers of a phase run by ascending order, then registration.
-// Handlers persist across ResetEngine (modules register once, from static set-up or first use).
+// Runs `fn` in the phase each frame, after the engine's own work of the phase; handlers of a phase run
+// by ascending order, then registration. Handlers persist across ResetEngine (modules register once,
+// from static set-up or first use on the main thread).
 int AddPhaseHandler(Phase phase, std::function<void()> fn, int order = 0);
 void RemovePhaseHandler(int id);
 // Called at each fixed step, after the components' fixed-step hooks.
@@ -44,10 +54,15 @@ bool InFrame();
 
 // Called by ResetEngine so that modules drop their per-run state; persists like phase handlers.
 int AddResetHandler(std::function<void()> fn);
+
+// The main thread is the one that started the engine (StartEngine, InstallEngineHooks), until then the
+// thread that ran static set-up. Frames, engine resets, routines and tasks run there only.
+void BindMainThread();
+bool OnMainThread();
 }  // namespace loop
 
-// Destroys every object without hooks, clears scenes, clocks and queues, then calls the reset
-// handlers: a clean engine for the next test.
+// Ends every routine and task, calls the reset handlers, then destroys every object without hooks and
+// clears scenes, clocks and queues: a clean engine for the next test.
 void ResetEngine();
 
 // Steps frames with a chosen delta for tests (time advances by delta times the time scale).

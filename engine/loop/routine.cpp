@@ -4,23 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
+#include "engine/loop/waits.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
 
+using detail::AddWait;
+using detail::NoteStaleWait;
 using detail::RoutineCoro;
+using detail::Wait;
+using detail::WaitKind;
 
 namespace {
 
 enum class SlotState : uint8_t { Free, Active, Waiting, Done };
-enum class WaitKind : uint8_t { None, NextFrame, Frames, Scaled, Unscaled, EndOfFrame, Check };
 
 // One started routine (a chain of nested coroutines). Slots live in one vector and are reused; a
 // handle names a slot and the serial the routine had, which is never reused.
@@ -29,7 +32,7 @@ struct RoutineSlot {
   RoutineCoro leaf;     // innermost coroutine of the chain, the one to resume
   ObjectLink owner;
   uint32_t deactivations = 0;
-  uint32_t token = 0;  // bumped at each suspension; wait entries carry it
+  uint32_t token = 0;  // bumped at each suspension; waits carry it
   SlotState state = SlotState::Free;
   WaitKind wait = WaitKind::None;
   bool executing = false;  // on the stack now: ending waits until it suspends
@@ -40,24 +43,6 @@ struct RoutineSlot {
   int32_t prevOfOwner = -1, nextOfOwner = -1;
 };
 
-struct Entry {
-  double key;        // due frame or time (heaps)
-  int64_t minFrame;  // never resumed before this frame
-  uint64_t serial;
-  uint32_t slot;
-  uint32_t token;
-};
-
-// Min-heap by key, earlier starts first.
-struct Later {
-  bool operator()(const Entry& a, const Entry& b) const {
-    return a.key > b.key || (a.key == b.key && a.serial > b.serial);
-  }
-};
-
-// Float clocks: a wait of exactly the elapsed time is due despite rounding.
-constexpr double kTimeSlack = 1e-6;
-
 }  // namespace
 
 struct RoutineRunner {
@@ -66,18 +51,6 @@ struct RoutineRunner {
   std::vector<int32_t> ownerHeads;  // by the owner's object slot: first routine of that object slot
   uint64_t nextSerial = 1;
   size_t live = 0;
-
-  std::vector<Entry> nextFrame;  // NextFrame, in registration order
-  std::vector<Entry> frames;     // heap: WaitFrames
-  std::vector<Entry> scaled;     // heap: WaitSeconds
-  std::vector<Entry> unscaled;   // heap: WaitUnscaled
-  std::vector<Entry> endOfFrame;
-  std::vector<Entry> checks;  // conditions, operations, tasks
-  size_t staleInHeaps = 0;    // heap entries of routines that ended while waiting
-
-  std::vector<Entry> due, retry, scratch, batch;  // reused buffers
-  bool inPass = false;
-  bool hooked = false;
 
   static RoutineRunner& Get() {
     // Never destroyed: frames still waiting at exit stay reachable.
@@ -90,18 +63,6 @@ struct RoutineRunner {
   static uint64_t SerialOf(const RoutineHandle& h) { return h.serial_; }
   static RoutineCoro Release(Routine& r) { return std::exchange(r.h_, {}); }
 
-  void EnsureHooks() {
-    if (hooked) return;
-    hooked = true;
-    loop::AddPhaseHandler(Phase::Routines, [] { Get().RunRoutinesPass(); });
-    loop::AddPhaseHandler(Phase::EndOfFrame, [] { Get().RunEndOfFramePass(); });
-    // Before the deferred destroys free anything: frames of ended routines go while their owners'
-    // memory is still there.
-    loop::AddPhaseHandler(
-        Phase::Destroys, [] { Get().Sweep(); }, std::numeric_limits<int>::min());
-    loop::AddResetHandler([] { Get().StopAll(); });
-  }
-
   static bool OwnerValid(const RoutineSlot& s) {
     Object* o = Resolve(s.owner);
     return o && static_cast<Component*>(o)->deactivationCount() == s.deactivations;
@@ -110,10 +71,10 @@ struct RoutineRunner {
 
   RoutineSlot& At(uint32_t i) { return slots[i]; }
 
-  bool Valid(const Entry& e) const {
-    if (e.slot >= slots.size()) return false;
-    const RoutineSlot& s = slots[e.slot];
-    return s.serial == e.serial && s.token == e.token && s.state == SlotState::Waiting;
+  bool Valid(const Wait& w) const {
+    if (w.task || w.slot >= slots.size()) return false;
+    const RoutineSlot& s = slots[w.slot];
+    return s.serial == w.order && s.token == w.token && s.state == SlotState::Waiting;
   }
 
   uint32_t Alloc() {
@@ -174,7 +135,7 @@ struct RoutineRunner {
     }
     if (s.state == SlotState::Waiting &&
         (s.wait == WaitKind::Frames || s.wait == WaitKind::Scaled || s.wait == WaitKind::Unscaled))
-      ++staleInHeaps;
+      NoteStaleWait();
     RoutineCoro leaf = s.leaf;
     UnlinkOwner(i);
     s = RoutineSlot{};
@@ -222,125 +183,45 @@ struct RoutineRunner {
     return true;
   }
 
-  Entry MakeEntry(uint32_t i, double key, int64_t minFrame) const {
-    const RoutineSlot& s = slots[i];
-    return Entry{key, minFrame, s.serial, i, s.token};
+  Wait MakeWait(uint32_t i, double key, int64_t minFrame) const {
+    Wait w;
+    w.key = key;
+    w.minFrame = minFrame;
+    w.order = slots[i].serial;
+    w.slot = i;
+    w.token = slots[i].token;
+    return w;
   }
 
-  static void PushHeap(std::vector<Entry>& heap, const Entry& e) {
-    heap.push_back(e);
-    std::push_heap(heap.begin(), heap.end(), Later{});
-  }
-
-  // Moves heap entries due by `limit` into `due`; those not yet allowed in this frame go back.
-  void PopDue(std::vector<Entry>& heap, double limit, int64_t frame) {
-    retry.clear();
-    while (!heap.empty() && heap.front().key <= limit) {
-      std::pop_heap(heap.begin(), heap.end(), Later{});
-      Entry e = heap.back();
-      heap.pop_back();
-      if (!Valid(e)) {
-        if (staleInHeaps > 0) --staleInHeaps;
-        continue;
-      }
-      if (e.minFrame > frame)
-        retry.push_back(e);
-      else
-        due.push_back(e);
-    }
-    for (const Entry& e : retry) PushHeap(heap, e);
-  }
-
-  void CompactHeaps() {
-    size_t total = frames.size() + scaled.size() + unscaled.size();
-    if (staleInHeaps < 1024 || staleInHeaps * 2 < total) return;
-    for (auto* heap : {&frames, &scaled, &unscaled}) {
-      heap->erase(std::remove_if(heap->begin(), heap->end(), [&](const Entry& e) { return !Valid(e); }),
-                  heap->end());
-      std::make_heap(heap->begin(), heap->end(), Later{});
-    }
-    staleInHeaps = 0;
-  }
-
-  static void SortByStart(std::vector<Entry>& v) {
-    std::sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
-  }
-
-  void RunRoutinesPass() {
-    if (inPass || live == 0) {
-      if (live == 0) ClearWaits();
+  // The routine's wait is due in the pass now running.
+  void Resume(const Wait& w) {
+    if (!Valid(w)) return;
+    if (!OwnerValid(slots[w.slot])) {
+      End(w.slot);
       return;
     }
-    inPass = true;
-    const int64_t frame = Time::frameCount();
-    due.clear();
-
-    size_t kept = 0;
-    for (const Entry& e : nextFrame) {
-      if (e.minFrame <= frame)
-        due.push_back(e);
-      else
-        nextFrame[kept++] = e;
-    }
-    nextFrame.resize(kept);
-    PopDue(frames, static_cast<double>(frame), frame);
-    PopDue(scaled, static_cast<double>(Time::time()) + kTimeSlack, frame);
-    PopDue(unscaled, static_cast<double>(Time::unscaledTime()) + kTimeSlack, frame);
-    // Conditions are all candidates; those registered while this pass runs wait for the next one.
-    scratch.clear();
-    scratch.swap(checks);
-    due.insert(due.end(), scratch.begin(), scratch.end());
-    SortByStart(due);
-
-    for (const Entry& e : due) {
-      if (!Valid(e)) continue;
-      if (!OwnerValid(slots[e.slot])) {
-        End(e.slot);
-        continue;
+    if (slots[w.slot].wait == WaitKind::Check) {
+      RoutineSlot& s = slots[w.slot];
+      bool ready = false;
+      s.executing = true;
+      try {
+        ready = s.check(s.ctx);
+      } catch (...) {
+        slots[w.slot].error = std::current_exception();
       }
-      if (slots[e.slot].wait == WaitKind::Check) {
-        RoutineSlot& s = slots[e.slot];
-        bool ready = false;
-        s.executing = true;
-        try {
-          ready = s.check(s.ctx);
-        } catch (...) {
-          slots[e.slot].error = std::current_exception();
-        }
-        RoutineSlot& after = slots[e.slot];
-        after.executing = false;
-        if (after.error || after.stopRequested || !OwnerValid(after)) {
-          after.state = SlotState::Active;
-          Settle(e.slot);
-          continue;
-        }
-        if (!ready) {
-          checks.push_back(e);
-          continue;
-        }
+      RoutineSlot& after = slots[w.slot];
+      after.executing = false;
+      if (after.error || after.stopRequested || !OwnerValid(after)) {
+        after.state = SlotState::Active;
+        Settle(w.slot);
+        return;
       }
-      Step(e.slot);
-    }
-    due.clear();
-    CompactHeaps();
-    inPass = false;
-  }
-
-  void RunEndOfFramePass() {
-    if (endOfFrame.empty() || inPass) return;
-    inPass = true;
-    batch.clear();
-    batch.swap(endOfFrame);
-    SortByStart(batch);
-    for (const Entry& e : batch) {
-      if (!Valid(e)) continue;
-      if (!OwnerValid(slots[e.slot])) {
-        End(e.slot);
-        continue;
+      if (!ready) {
+        AddWait(WaitKind::Check, w);
+        return;
       }
-      Step(e.slot);
     }
-    inPass = false;
+    Step(w.slot);
   }
 
   // Ends the routines whose owner was destroyed or deactivated since they last ran.
@@ -352,22 +233,11 @@ struct RoutineRunner {
     }
   }
 
-  void ClearWaits() {
-    nextFrame.clear();
-    frames.clear();
-    scaled.clear();
-    unscaled.clear();
-    endOfFrame.clear();
-    checks.clear();
-    staleInHeaps = 0;
-  }
-
   void StopAll() {
     // Destructors of ended frames may start routines: go until none is left or nothing changes.
     for (int round = 0; round < 8 && live > 0; ++round)
       for (uint32_t i = 0; i < slots.size(); ++i)
         if (slots[i].serial != 0) End(i);
-    if (live == 0) ClearWaits();
   }
 
   void StopOwned(const Component* owner) {
@@ -381,7 +251,7 @@ struct RoutineRunner {
   }
 
   RoutineHandle Start(Component* owner, Routine routine) {
-    EnsureHooks();
+    if (!loop::OnMainThread()) throw MainThreadError("routines start on the main thread");
     if (!owner) {
       console::Error("can't start a routine without a component");
       return {};
@@ -432,28 +302,25 @@ namespace detail {
 
 void RoutineWaitFrames(RoutinePromise& p, int32_t frames) {
   auto& r = RoutineRunner::Get();
-  if (!r.BeginWait(p.slot, frames == 1 ? WaitKind::NextFrame : WaitKind::Frames)) return;
+  const WaitKind kind = frames == 1 ? WaitKind::NextFrame : WaitKind::Frames;
+  if (!r.BeginWait(p.slot, kind)) return;
   int64_t due = static_cast<int64_t>(Time::frameCount()) + std::max<int32_t>(frames, 1);
-  Entry e = r.MakeEntry(p.slot, static_cast<double>(due), due);
-  if (frames == 1)
-    r.nextFrame.push_back(e);
-  else
-    RoutineRunner::PushHeap(r.frames, e);
+  AddWait(kind, r.MakeWait(p.slot, static_cast<double>(due), due));
 }
 
 void RoutineWaitTime(RoutinePromise& p, float seconds, bool scaled) {
   auto& r = RoutineRunner::Get();
-  if (!r.BeginWait(p.slot, scaled ? WaitKind::Scaled : WaitKind::Unscaled)) return;
+  const WaitKind kind = scaled ? WaitKind::Scaled : WaitKind::Unscaled;
+  if (!r.BeginWait(p.slot, kind)) return;
   double now = scaled ? Time::time() : Time::unscaledTime();
   double wait = std::isnan(seconds) ? 0.0 : static_cast<double>(seconds);
-  Entry e = r.MakeEntry(p.slot, now + wait, static_cast<int64_t>(Time::frameCount()) + 1);
-  RoutineRunner::PushHeap(scaled ? r.scaled : r.unscaled, e);
+  AddWait(kind, r.MakeWait(p.slot, now + wait, static_cast<int64_t>(Time::frameCount()) + 1));
 }
 
 void RoutineWaitEndOfFrame(RoutinePromise& p) {
   auto& r = RoutineRunner::Get();
   if (!r.BeginWait(p.slot, WaitKind::EndOfFrame)) return;
-  r.endOfFrame.push_back(r.MakeEntry(p.slot, 0, 0));
+  AddWait(WaitKind::EndOfFrame, r.MakeWait(p.slot, 0, 0));
 }
 
 void RoutineWaitCheck(RoutinePromise& p, bool (*check)(void*), void* ctx) {
@@ -462,7 +329,7 @@ void RoutineWaitCheck(RoutinePromise& p, bool (*check)(void*), void* ctx) {
   RoutineSlot& s = r.At(p.slot);
   s.check = check;
   s.ctx = ctx;
-  r.checks.push_back(r.MakeEntry(p.slot, 0, 0));
+  AddWait(WaitKind::Check, r.MakeWait(p.slot, 0, 0));
 }
 
 bool RoutineAwaitChild(RoutineCoro parent, RoutineCoro& child) {
@@ -506,6 +373,11 @@ std::coroutine_handle<> RoutineFinish(RoutineCoro h) noexcept {
 void RoutineFailed(RoutinePromise& p) noexcept {
   RoutineRunner::Get().At(p.slot).error = std::current_exception();
 }
+
+bool RoutineWaitValid(const Wait& w) { return RoutineRunner::Get().Valid(w); }
+void ResumeRoutineWait(const Wait& w) { RoutineRunner::Get().Resume(w); }
+void SweepRoutines() { RoutineRunner::Get().Sweep(); }
+void StopEveryRoutine() { RoutineRunner::Get().StopAll(); }
 
 }  // namespace detail
 

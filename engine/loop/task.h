@@ -3,13 +3,13 @@
 //
 // A Task starts at once and runs synchronously until its first suspension (eager), like the async
 // methods the client's code is written in. Awaiting a Task inside a Task delivers its result, or rethrows
-// its exception at the co_await. Waits resume in the Routines phase of the frame loop, after the
-// routines.
+// its exception at the co_await. Waits resume in the Routines phase of the frame loop: completions of
+// completion sources first, then the routines' waits, then the tasks'.
 //
 // Tasks are not bound to components: nothing stops a task but its own completion, and dropping the Task
 // object lets it run on by itself. A task that captures a component must check it with IsAlive after each
-// co_await. Tasks are created, awaited and dropped on the main thread; only a TaskCompletionSource may be
-// completed from any thread.
+// co_await. Tasks are created, awaited and dropped on the main thread (making one elsewhere throws
+// MainThreadError); only a TaskCompletionSource may be completed from any thread.
 //
 // An exception nobody observes (by co_await, Result() or Exception()) is logged as an error when the task
 // is let go: StartDetached is the way to say so on purpose.
@@ -79,7 +79,8 @@ struct TaskOperationAwaiter {
 };
 
 struct TaskPromiseBase {
-  TaskPromiseBase() noexcept;
+  // Throws MainThreadError off the main thread.
+  TaskPromiseBase();
   ~TaskPromiseBase();
   TaskPromiseBase(const TaskPromiseBase&) = delete;
   TaskPromiseBase& operator=(const TaskPromiseBase&) = delete;
@@ -282,9 +283,8 @@ struct SourceWaiter {
   uint32_t epoch;
 };
 SourceWaiter MakeSourceWaiter(std::coroutine_handle<> h);
-// On the main thread the waiters resume now; from any other thread in the next Routines phase.
+// Hands the waiters to the Routines phase, from whichever thread completes.
 void ResumeSourceWaiters(std::vector<SourceWaiter> waiters);
-void EnsureTaskHooks();
 
 template <class T>
 struct SourceState {
@@ -343,14 +343,16 @@ Task<T> AwaitSource(std::shared_ptr<SourceState<T>> s) {
 }  // namespace detail
 
 // A task completed by hand. Copies share one completion; it may be completed from any thread (create it
-// on the main thread). Every task() of it sees the same result, copied.
+// on the main thread). Every task() of it sees the same result, copied. Completing never resumes a waiter
+// inside the caller: waiters resume in the next pass of the Routines phase (this frame's, when completed
+// before or during it), so the code that completes may go on using what a waiter would destroy.
 template <class T = void>
 class TaskCompletionSource {
   using State = detail::SourceState<T>;
   using Stored = typename State::Stored;
 
  public:
-  TaskCompletionSource() : state_(std::make_shared<State>()) { detail::EnsureTaskHooks(); }
+  TaskCompletionSource() : state_(std::make_shared<State>()) {}
 
   // A new task that completes with this source.
   Task<T> task() const { return detail::AwaitSource<T>(state_); }

@@ -27,7 +27,7 @@ class Time {
   friend struct FrameLoop;
   static inline float time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
   static inline double realtime_ = 0;
-  static inline float fixedTime_ = 0, fixedDeltaTime_ = 0.02f, fixedAccumulator_ = 0;
+  static inline float fixedTime_ = 0, fixedDeltaTime_ = 0.02f;
   static inline int maxFixedSteps_ = 10;
   static inline int32_t frameCount_ = 0;
   static inline float timeScale_ = 1;

@@ -1,7 +1,10 @@
 #pragma once
 // HTTP GET for content downloads: "http://host[:port]/path" (libcurl) and "file:///absolute/path".
-// Each request runs on a worker thread of its own and ends by its deadline at the latest, so a silent
-// host never holds a caller longer than the time-out it chose. Results are read on the caller's thread.
+// No thread of its own: transfers move on in each frame's Input phase and while someone Waits, at most
+// MaxTransfers() at a time (the others queue in order). Each request ends by its deadline at the latest,
+// queued or not, so a silent host never holds a caller longer than the time-out it chose. Aborting a
+// request, and stopping or resetting the engine, ends its transfer.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,10 +27,12 @@ class Request {
 
   const std::string& url() const;
   bool isDone() const;
-  // Blocks until the request has ended or `seconds` have passed; true when it has ended.
+  // Moves the transfers on until the request has ended or `seconds` have passed; true when it has ended.
   bool Wait(double seconds) const;
   // The outcome once isDone(); before that an empty, failed response.
   Response result() const;
+  // Ends the request now with the error "aborted" and closes its connection; nothing for an ended one.
+  void Abort() const;
 
  private:
   std::shared_ptr<State> state_;
@@ -36,8 +41,14 @@ class Request {
 // Bodies larger than this fail the request rather than filling memory.
 inline constexpr size_t kMaxBodyBytes = 256u * 1024u * 1024u;
 
-// Starts the request at once. Unsupported schemes (https included) and malformed urls end at once with
-// an error. `timeoutSeconds` bounds the whole exchange: connect, send and receive.
+// Transfers in flight at once (file reads do not count); back to the default at engine reset.
+inline constexpr size_t kDefaultMaxTransfers = 4;
+size_t MaxTransfers();
+// At least 1; a lower cap lets the transfers in flight finish.
+void MaxTransfers(size_t count);
+
+// Queues the request. Unsupported schemes (https included) and malformed urls end at once with an
+// error. `timeoutSeconds` bounds the whole request from this call: queueing, connect, send and receive.
 std::shared_ptr<Request> Get(const std::string& url, double timeoutSeconds);
 
 }  // namespace engine::http

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/reflect/register.h"
 
 namespace engine {
@@ -170,6 +172,82 @@ void OnlyKeys(const json& j, std::initializer_list<const char*> keys) {
       throw ReflectError(fmt::format(".{}: unknown key", it.key()));
 }
 }  // namespace
+
+void WriteBoolTo(bool v, json& out) { out = v; }
+void WriteSignedTo(int64_t v, json& out) { out = v; }
+void WriteUnsignedTo(uint64_t v, json& out) { out = v; }
+void WriteFloatTo(float v, json& out) { out = WriteFloat(v); }
+void WriteDoubleTo(double v, json& out) { out = WriteDouble(v); }
+void WriteEnumTo(int64_t v, std::type_index type, json& out) { out = WriteEnum(v, type); }
+void WriteStringTo(const std::string& v, json& out) { out = v; }
+void WriteObjectRefTo(const Object* obj, json& out, WriteContext& ctx) {
+  out = obj ? ctx.WriteRef(obj) : json(nullptr);
+}
+bool IsNull(const json& j) { return j.is_null(); }
+void MakeNull(json& out) { out = nullptr; }
+void MakeObject(json& out) { out = json::object(); }
+void MakeArray(json& out) { out = json::array(); }
+
+size_t ArraySize(const json& j) {
+  if (!j.is_array()) throw ReflectError("expected an array, got " + std::string(j.type_name()));
+  return j.size();
+}
+
+const json& ArrayItem(const json& j, size_t i) { return j[i]; }
+
+json& AppendItem(json& array) {
+  array.push_back(nullptr);
+  return array.back();
+}
+
+json& MemberOf(json& object, const std::string& key) { return object[key]; }
+
+void ForEachMember(const json& j, const std::function<void(const std::string&, const json&)>& fn) {
+  if (!j.is_object()) throw ReflectError("expected an object, got " + std::string(j.type_name()));
+  for (auto it = j.begin(); it != j.end(); ++it) fn(it.key(), it.value());
+}
+
+void ForEachPair(const json& j, const std::function<void(const std::string&, const json&)>& fn) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) fn(it.key(), it.value());
+  } else if (j.is_array()) {
+    for (size_t i = 0; i < j.size(); ++i) {
+      const json& p = j[i];
+      if (!p.is_array() || p.size() != 2 || !p[0].is_string())
+        throw ReflectError("[" + std::to_string(i) + "]: expected [key, value]");
+      fn(p[0].get<std::string>(), p[1]);
+    }
+  } else {
+    throw ReflectError("expected [[key, value], ...] or an object, got " + std::string(j.type_name()));
+  }
+}
+
+json& AppendPair(json& array, const std::string& key) {
+  array.push_back(json::array({key, nullptr}));
+  return array.back()[1];
+}
+
+bool TypeTag(const json& j, std::string& out, bool& isText) {
+  auto it = j.find("$type");
+  if (it == j.end()) return false;
+  isText = it->is_string();
+  if (isText) out = it->get<std::string>();
+  return true;
+}
+
+void RequireObjectOrNull(const json& j) {
+  if (!j.is_object()) throw ReflectError("expected an object or null, got " + std::string(j.type_name()));
+}
+
+void ReadFieldsUntagged(const TypeInfo& type, void* obj, const json& j, ReadContext& ctx) {
+  if (!j.contains("$type")) {
+    ReadFields(type, obj, j, ctx);
+    return;
+  }
+  json fields = j;
+  fields.erase("$type");
+  ReadFields(type, obj, fields, ctx);
+}
 
 }  // namespace detail
 

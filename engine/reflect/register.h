@@ -1,5 +1,8 @@
 #pragma once
-// Registration of classes, their fields and methods. Heavy: include it only from .cpp files.
+// Registration of classes, their fields and methods; include it only from .cpp files. It does without
+// the full JSON header (the traits reach JSON values through the helpers below, compiled once in
+// field_traits.cpp), so the many registering files stay quick to build; a file that handles JSON values
+// itself includes <nlohmann/json.hpp>.
 //
 //   ENGINE_REGISTER(varel::game::ui::MainView, engine::Component) {
 //     t.Field("title", &MainView::title_, engine::Visibility::Private);
@@ -12,6 +15,8 @@
 // A class gets a factory (TypeInfo::Create) when it derives from Reflected, is not abstract and has a
 // public default constructor; a component's factory makes an unattached component.
 #include <any>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -21,7 +26,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/base/color.h"
 #include "engine/base/curve.h"
@@ -68,6 +73,41 @@ int64_t ReadEnum(const nlohmann::json& j, std::type_index type, const std::strin
 nlohmann::json WriteEnum(int64_t v, std::type_index type);
 std::string ObjectTypeName(const Object* obj);
 
+// What the traits templates do to JSON values, out of line.
+void WriteBoolTo(bool v, nlohmann::json& out);
+void WriteSignedTo(int64_t v, nlohmann::json& out);
+void WriteUnsignedTo(uint64_t v, nlohmann::json& out);
+void WriteFloatTo(float v, nlohmann::json& out);
+void WriteDoubleTo(double v, nlohmann::json& out);
+void WriteEnumTo(int64_t v, std::type_index type, nlohmann::json& out);
+void WriteStringTo(const std::string& v, nlohmann::json& out);
+void WriteObjectRefTo(const Object* obj, nlohmann::json& out, WriteContext& ctx);
+bool IsNull(const nlohmann::json& j);
+void MakeNull(nlohmann::json& out);
+void MakeObject(nlohmann::json& out);
+void MakeArray(nlohmann::json& out);
+// The size of an array; throws ReflectError for anything else.
+size_t ArraySize(const nlohmann::json& j);
+const nlohmann::json& ArrayItem(const nlohmann::json& j, size_t i);
+// A new null item at the end of an array, to be written into.
+nlohmann::json& AppendItem(nlohmann::json& array);
+// The member `key` of an object, made null when missing.
+nlohmann::json& MemberOf(nlohmann::json& object, const std::string& key);
+// Each member of an object, in the parser's order; throws ReflectError for anything else.
+void ForEachMember(const nlohmann::json& j,
+                   const std::function<void(const std::string& key, const nlohmann::json& value)>& fn);
+// An insertion-ordered map's [[key, value], ...] or an object; throws ReflectError for anything else.
+void ForEachPair(const nlohmann::json& j,
+                 const std::function<void(const std::string& key, const nlohmann::json& value)>& fn);
+// A new [key, value] pair at the end of an array; returns the value to be written into.
+nlohmann::json& AppendPair(nlohmann::json& array, const std::string& key);
+// The "$type" tag of a shared object: false when absent; `isText` tells whether it is a text.
+bool TypeTag(const nlohmann::json& j, std::string& out, bool& isText);
+// Throws ReflectError unless `j` is an object: "expected an object or null, got ...".
+void RequireObjectOrNull(const nlohmann::json& j);
+// ReadFields over every member of `j` but "$type".
+void ReadFieldsUntagged(const TypeInfo& type, void* obj, const nlohmann::json& j, ReadContext& ctx);
+
 template <class M>
 struct MemberFn;
 template <class R, class C, class... A>
@@ -113,7 +153,7 @@ struct FieldTraits {
     ReadFields(registry::Of<V>(), &out, j, ctx);
   }
   static void Write(const V& v, nlohmann::json& out, WriteContext& ctx) {
-    out = nlohmann::json::object();
+    detail::MakeObject(out);
     WriteFields(registry::Of<V>(), &v, out, ctx);
   }
   static void Copy(V& dst, const V& src, const CopyContext& ctx) {
@@ -137,7 +177,7 @@ template <>
 struct FieldTraits<bool> : PlainCopy {
   static std::string Name() { return "bool"; }
   static void Read(bool& out, const nlohmann::json& j, ReadContext&);
-  static void Write(bool v, nlohmann::json& out, WriteContext&) { out = v; }
+  static void Write(bool v, nlohmann::json& out, WriteContext&) { detail::WriteBoolTo(v, out); }
 };
 
 template <class V>
@@ -149,7 +189,12 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
     else
       out = static_cast<V>(detail::ReadUnsigned(j, std::numeric_limits<V>::max()));
   }
-  static void Write(V v, nlohmann::json& out, WriteContext&) { out = v; }
+  static void Write(V v, nlohmann::json& out, WriteContext&) {
+    if constexpr (std::is_signed_v<V>)
+      detail::WriteSignedTo(static_cast<int64_t>(v), out);
+    else
+      detail::WriteUnsignedTo(static_cast<uint64_t>(v), out);
+  }
 };
 
 template <class V>
@@ -158,9 +203,9 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> : PlainCopy
   static void Read(V& out, const nlohmann::json& j, ReadContext&) { out = static_cast<V>(detail::ReadFloating(j)); }
   static void Write(V v, nlohmann::json& out, WriteContext&) {
     if constexpr (std::is_same_v<V, float>)
-      out = detail::WriteFloat(v);
+      detail::WriteFloatTo(v, out);
     else
-      out = detail::WriteDouble(static_cast<double>(v));
+      detail::WriteDoubleTo(static_cast<double>(v), out);
   }
 };
 
@@ -172,7 +217,7 @@ struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> : PlainCopy {
     out = static_cast<V>(detail::ReadEnum(j, typeid(V), Name()));
   }
   static void Write(V v, nlohmann::json& out, WriteContext&) {
-    out = detail::WriteEnum(static_cast<int64_t>(v), typeid(V));
+    detail::WriteEnumTo(static_cast<int64_t>(v), typeid(V), out);
   }
 };
 
@@ -212,8 +257,7 @@ struct FieldTraits<Ref<T>> {
     out = Ref<T>(typed);
   }
   static void Write(const Ref<T>& v, nlohmann::json& out, WriteContext& ctx) {
-    T* obj = v.get();
-    out = obj ? ctx.WriteRef(obj) : nlohmann::json(nullptr);
+    detail::WriteObjectRefTo(v.get(), out, ctx);
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CopyContext& ctx) {
     dst = Ref<T>(dynamic_cast<T*>(Resolve(ctx.Remap(src.link()))));
@@ -225,13 +269,13 @@ struct FieldTraits<std::vector<X>> {
   static constexpr bool kRemaps = FieldTraits<X>::kRemaps;
   static std::string Name() { return "vector<" + FieldTraits<X>::Name() + ">"; }
   static void Read(std::vector<X>& out, const nlohmann::json& j, ReadContext& ctx) {
-    if (!j.is_array()) throw ReflectError("expected an array, got " + std::string(j.type_name()));
+    const size_t n = detail::ArraySize(j);
     std::vector<X> items;
-    items.reserve(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    items.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
       X x{};
       try {
-        FieldTraits<X>::Read(x, j[i], ctx);
+        FieldTraits<X>::Read(x, detail::ArrayItem(j, i), ctx);
       } catch (const std::exception& e) {
         detail::RethrowWithPrefix("[" + std::to_string(i) + "]", e);
       }
@@ -240,12 +284,8 @@ struct FieldTraits<std::vector<X>> {
     out = std::move(items);
   }
   static void Write(const std::vector<X>& v, nlohmann::json& out, WriteContext& ctx) {
-    out = nlohmann::json::array();
-    for (const X& x : v) {
-      nlohmann::json item;
-      FieldTraits<X>::Write(x, item, ctx);
-      out.push_back(std::move(item));
-    }
+    detail::MakeArray(out);
+    for (const X& x : v) FieldTraits<X>::Write(x, detail::AppendItem(out), ctx);
   }
   static void Copy(std::vector<X>& dst, const std::vector<X>& src, const CopyContext& ctx) {
     dst = src;
@@ -260,22 +300,21 @@ struct FieldTraits<std::map<std::string, X, Cmp, Alloc>> {
   static constexpr bool kRemaps = FieldTraits<X>::kRemaps;
   static std::string Name() { return "map<string," + FieldTraits<X>::Name() + ">"; }
   static void Read(Map& out, const nlohmann::json& j, ReadContext& ctx) {
-    if (!j.is_object()) throw ReflectError("expected an object, got " + std::string(j.type_name()));
     Map items;
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    detail::ForEachMember(j, [&](const std::string& key, const nlohmann::json& value) {
       X x{};
       try {
-        FieldTraits<X>::Read(x, it.value(), ctx);
+        FieldTraits<X>::Read(x, value, ctx);
       } catch (const std::exception& e) {
-        detail::RethrowWithPrefix("[\"" + it.key() + "\"]", e);
+        detail::RethrowWithPrefix("[\"" + key + "\"]", e);
       }
-      items.emplace(it.key(), std::move(x));
-    }
+      items.emplace(key, std::move(x));
+    });
     out = std::move(items);
   }
   static void Write(const Map& v, nlohmann::json& out, WriteContext& ctx) {
-    out = nlohmann::json::object();
-    for (const auto& [key, x] : v) FieldTraits<X>::Write(x, out[key], ctx);
+    detail::MakeObject(out);
+    for (const auto& [key, x] : v) FieldTraits<X>::Write(x, detail::MemberOf(out, key), ctx);
   }
   static void Copy(Map& dst, const Map& src, const CopyContext& ctx) {
     dst = src;
@@ -293,7 +332,7 @@ struct FieldTraits<OrderedMap<std::string, X, H, E>> {
   static std::string Name() { return "OrderedMap<string," + FieldTraits<X>::Name() + ">"; }
   static void Read(Map& out, const nlohmann::json& j, ReadContext& ctx) {
     Map items;
-    auto one = [&](const std::string& key, const nlohmann::json& value) {
+    detail::ForEachPair(j, [&](const std::string& key, const nlohmann::json& value) {
       X x{};
       try {
         FieldTraits<X>::Read(x, value, ctx);
@@ -301,28 +340,12 @@ struct FieldTraits<OrderedMap<std::string, X, H, E>> {
         detail::RethrowWithPrefix("[\"" + key + "\"]", e);
       }
       items.Set(key, std::move(x));
-    };
-    if (j.is_object()) {
-      for (auto it = j.begin(); it != j.end(); ++it) one(it.key(), it.value());
-    } else if (j.is_array()) {
-      for (size_t i = 0; i < j.size(); ++i) {
-        const nlohmann::json& p = j[i];
-        if (!p.is_array() || p.size() != 2 || !p[0].is_string())
-          throw ReflectError("[" + std::to_string(i) + "]: expected [key, value]");
-        one(p[0].template get<std::string>(), p[1]);
-      }
-    } else {
-      throw ReflectError("expected [[key, value], ...] or an object, got " + std::string(j.type_name()));
-    }
+    });
     out = std::move(items);
   }
   static void Write(const Map& v, nlohmann::json& out, WriteContext& ctx) {
-    out = nlohmann::json::array();
-    for (const auto& [key, x] : v) {
-      nlohmann::json value;
-      FieldTraits<X>::Write(x, value, ctx);
-      out.push_back(nlohmann::json::array({key, std::move(value)}));
-    }
+    detail::MakeArray(out);
+    for (const auto& [key, x] : v) FieldTraits<X>::Write(x, detail::AppendPair(out, key), ctx);
   }
   static void Copy(Map& dst, const Map& src, const CopyContext& ctx) {
     dst = src;
@@ -338,22 +361,22 @@ struct FieldTraits<std::shared_ptr<T>> {
   static constexpr bool kRemaps = false;  // copies share the instance
   static std::string Name() { return "shared_ptr<" + FieldTraits<T>::Name() + ">"; }
   static void Read(std::shared_ptr<T>& out, const nlohmann::json& j, ReadContext& ctx) {
-    if (j.is_null()) {
+    if (detail::IsNull(j)) {
       out.reset();
       return;
     }
-    if (!j.is_object()) throw ReflectError("expected an object or null, got " + std::string(j.type_name()));
+    detail::RequireObjectOrNull(j);
     const TypeInfo& declared = registry::Of<T>();
     const TypeInfo* type = &declared;
     std::shared_ptr<T> made;
-    nlohmann::json fields = j;
-    if (auto it = j.find("$type"); it != j.end()) {
+    std::string tag;
+    bool isText = false;
+    if (detail::TypeTag(j, tag, isText)) {
       if constexpr (std::is_base_of_v<Reflected, T>) {
-        if (!it->is_string()) throw ReflectError(".$type: expected a type name");
-        type = registry::Find(it->template get<std::string>());
+        if (!isText) throw ReflectError(".$type: expected a type name");
+        type = registry::Find(tag);
         if (!type || !type->IsA(declared))
-          throw ReflectError(".$type: '" + it->template get<std::string>() + "' is not a registered " + declared.name());
-        fields.erase("$type");
+          throw ReflectError(".$type: '" + tag + "' is not a registered " + declared.name());
       } else {
         throw ReflectError(".$type: " + declared.name() + " has no derived classes");
       }
@@ -362,10 +385,10 @@ struct FieldTraits<std::shared_ptr<T>> {
       std::shared_ptr<Reflected> obj(type->Create());
       made = std::dynamic_pointer_cast<T>(obj);
       if (!made) throw ReflectError(type->name() + " is not a " + declared.name());
-      ReadFields(*type, type->Cast(made.get()), fields, ctx);
+      detail::ReadFieldsUntagged(*type, type->Cast(made.get()), j, ctx);
     } else if constexpr (std::is_default_constructible_v<T>) {
       made = std::make_shared<T>();
-      ReadFields(*type, made.get(), fields, ctx);
+      detail::ReadFieldsUntagged(*type, made.get(), j, ctx);
     } else {
       throw ReflectError(declared.name() + " has no default constructor");
     }
@@ -373,10 +396,10 @@ struct FieldTraits<std::shared_ptr<T>> {
   }
   static void Write(const std::shared_ptr<T>& v, nlohmann::json& out, WriteContext& ctx) {
     if (!v) {
-      out = nullptr;
+      detail::MakeNull(out);
       return;
     }
-    out = nlohmann::json::object();
+    detail::MakeObject(out);
     const TypeInfo* type = &registry::Of<T>();
     const void* obj = v.get();
     if constexpr (std::is_base_of_v<Reflected, T>) {
@@ -384,7 +407,7 @@ struct FieldTraits<std::shared_ptr<T>> {
       if (!dynamicType)
         throw ReflectError("the object's class " + detail::PrettyTypeName(typeid(*v)) + " is not registered");
       if (dynamicType != type) {
-        out["$type"] = dynamicType->fullName();
+        detail::WriteStringTo(dynamicType->fullName(), detail::MemberOf(out, "$type"));
         type = dynamicType;
         obj = type->Cast(static_cast<const Reflected*>(v.get()));
       }

@@ -28,6 +28,7 @@ int g_pauseListener = 0, g_focusListener = 0, g_quitListener = 0;
 }  // namespace
 
 void InstallEngineHooks() {
+  loop::BindMainThread();
   static const int inputHandler =
       loop::AddPhaseHandler(Phase::Input, [] { host::DrainMessages(DeliverHostMessage); });
   (void)inputHandler;

@@ -11,8 +11,9 @@ void StartEngine(const AppSettings& settings);
 // is freed.
 void StopEngine();
 
-// Application pause, focus and quit reach components' hooks; host messages reach objects by name in the
-// input phase. Idempotent; tests call it again after resetting the platform.
+// Binds the main thread to the caller; application pause, focus and quit reach components' hooks; host
+// messages reach objects by name in the input phase. Idempotent; tests call it again after resetting the
+// platform.
 void InstallEngineHooks();
 
 }  // namespace engine

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
+#include "engine/loop/loop.h"
+#include "engine/runtime/runtime.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/loopback.h"
 
 namespace engine::http {
@@ -40,6 +48,144 @@ class OneShotServer {
   std::string answer_;
   std::thread thread_;
 };
+
+// A loopback server that takes every connection, reads its request line and holds it until told to answer.
+class HoldingServer {
+ public:
+  HoldingServer() : thread_([this] { Serve(); }) {}
+  ~HoldingServer() {
+    listener_.Close();
+    thread_.join();
+    for (auto& [path, fd] : clients_) ::close(fd);
+  }
+  std::string Url(const std::string& path) const { return listener_.Url(path); }
+  size_t Connections() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return clients_.size();
+  }
+  bool Connected(const std::string& path) const { return Client(path) >= 0; }
+  void Answer(const std::string& path, const std::string& body) {
+    // Closed after the answer, so that the next request connects anew instead of reusing it.
+    std::string text = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                       "\r\n\r\n" + body;
+    ::send(Client(path), text.data(), text.size(), MSG_NOSIGNAL);
+    ::shutdown(Client(path), SHUT_WR);
+  }
+  // True once the peer has closed the connection of `path` (waits up to `seconds`).
+  bool ClosedByPeer(const std::string& path, double seconds) const {
+    const int fd = Client(path);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (fd >= 0 && std::chrono::steady_clock::now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN)) return true;
+    }
+    return false;
+  }
+
+ private:
+  int Client(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [p, fd] : clients_)
+      if (p == path) return fd;
+    return -1;
+  }
+  void Serve() {
+    for (;;) {
+      int fd = listener_.Accept();
+      if (fd < 0) return;
+      char buf[4096];
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      std::string line = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+      // "GET /path HTTP/1.1"
+      std::string path = line.size() > 4 ? line.substr(4, line.find(' ', 4) - 4) : std::string();
+      std::lock_guard<std::mutex> lock(mu_);
+      clients_.emplace_back(path, fd);
+    }
+  }
+  varel::testing::LoopbackListener listener_;
+  mutable std::mutex mu_;
+  std::vector<std::pair<std::string, int>> clients_;
+  std::thread thread_;
+};
+
+// Runs frames for a while (the Input phase moves the transfers on) without waiting for any one request.
+void Pump(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    loop::RunFrame(0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Runs frames until `condition` holds or `seconds` pass.
+template <class F>
+bool PumpUntil(F condition, double seconds = 3) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    loop::RunFrame(0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class HttpTransfers : public varel::testing::EngineTest {};
+
+TEST_F(HttpTransfers, AtMostTheCapRunAtOnceAndTheRestQueueInOrder) {
+  EXPECT_EQ(MaxTransfers(), kDefaultMaxTransfers);
+  MaxTransfers(2);
+  HoldingServer server;
+  std::vector<std::shared_ptr<Request>> r;
+  for (int i = 0; i < 5; ++i) r.push_back(Get(server.Url("/" + std::to_string(i)), 10));
+  // Queued behind the others, it ends by its own deadline without ever connecting.
+  auto impatient = Get(server.Url("/late"), 0.3);
+  ASSERT_TRUE(PumpUntil([&] { return server.Connected("/0") && server.Connected("/1"); }));
+  Pump(0.1);
+  EXPECT_EQ(server.Connections(), 2u) << "the cap holds";
+
+  server.Answer("/0", "zero");
+  ASSERT_TRUE(PumpUntil([&] { return r[0]->isDone(); }));
+  EXPECT_EQ(r[0]->result().body, "zero");
+  ASSERT_TRUE(PumpUntil([&] { return server.Connected("/2"); })) << "the freed slot goes to the next in line";
+  ASSERT_TRUE(PumpUntil([&] { return impatient->isDone(); }));
+  EXPECT_NE(impatient->result().error.find("timed out"), std::string::npos);
+  EXPECT_EQ(server.Connections(), 3u);
+
+  // Aborting a running request closes its connection and frees its slot; a queued one never connects.
+  r[1]->Abort();
+  EXPECT_TRUE(r[1]->isDone());
+  EXPECT_EQ(r[1]->result().error, "aborted");
+  EXPECT_TRUE(server.ClosedByPeer("/1", 2));
+  r[4]->Abort();
+  EXPECT_EQ(r[4]->result().error, "aborted");
+  ASSERT_TRUE(PumpUntil([&] { return server.Connected("/3"); }));
+  Pump(0.1);
+  EXPECT_EQ(server.Connections(), 4u);
+  EXPECT_FALSE(server.Connected("/4"));
+  // An ended request keeps its outcome.
+  r[0]->Abort();
+  EXPECT_EQ(r[0]->result().body, "zero");
+}
+
+TEST_F(HttpTransfers, StoppingTheEngineEndsEveryTransfer) {
+  MaxTransfers(1);
+  HoldingServer server;
+  auto running = Get(server.Url("/a"), 10);
+  auto queued = Get(server.Url("/b"), 10);
+  ASSERT_TRUE(PumpUntil([&] { return server.Connected("/a"); }));
+  StopEngine();
+  EXPECT_TRUE(running->isDone());
+  EXPECT_TRUE(queued->isDone());
+  EXPECT_FALSE(running->result().ok());
+  EXPECT_NE(queued->result().error.find("stopped"), std::string::npos);
+  EXPECT_TRUE(server.ClosedByPeer("/a", 2));
+  EXPECT_EQ(MaxTransfers(), kDefaultMaxTransfers) << "the cap goes back to its default";
+  Pump(0.1);
+  EXPECT_FALSE(server.Connected("/b")) << "the queued request never connects";
+}
 
 TEST(Http, GetReadsBodiesByLengthOrInChunks) {
   {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
+#include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
 #include "tests/support/engine_fixture.h"
 
@@ -158,7 +160,7 @@ TEST_F(TaskTest, DelaysCompleteAtTheFirstCheckOnceDue) {
   EXPECT_FALSE(frozen.IsCompleted()) << "scaled delays stop at time scale 0";
 }
 
-TEST_F(TaskTest, CompletionSourceSetOnTheMainThreadResumesAtOnce) {
+TEST_F(TaskTest, CompletionSourceSetOnTheMainThreadResumesInTheRoutinesPhase) {
   TaskCompletionSource<int> source;
   Trace t;
   Task<void> waiter = [](TaskCompletionSource<int> s, Trace* t) -> Task<void> {
@@ -167,6 +169,8 @@ TEST_F(TaskTest, CompletionSourceSetOnTheMainThreadResumesAtOnce) {
   }(source, &t);
   EXPECT_TRUE(t.empty());
   source.SetResult(3);
+  EXPECT_TRUE(t.empty()) << "not resumed inside SetResult";
+  driver.Step();
   EXPECT_EQ(t, (Trace{"got 3"}));
   EXPECT_TRUE(waiter.IsCompleted());
   EXPECT_EQ(source.task().Result(), 3) << "a later task of a completed source is completed";
@@ -174,6 +178,90 @@ TEST_F(TaskTest, CompletionSourceSetOnTheMainThreadResumesAtOnce) {
   EXPECT_FALSE(source.TrySetResult(4));
   EXPECT_THROW(source.SetResult(4), TaskStateError);
   EXPECT_THROW(source.SetException(std::make_exception_ptr(std::runtime_error("late"))), TaskStateError);
+}
+
+// Runs what a test hands it from its frame and late hooks.
+class Hooks : public Component {
+ public:
+  std::function<void()> onFrame, onLate;
+  void OnFrame() override {
+    if (onFrame) onFrame();
+  }
+  void OnLateFrame() override {
+    if (onLate) onLate();
+  }
+};
+
+TEST_F(TaskTest, CompletionsFromHooksResumeAfterTheCallerReturned) {
+  // From a per-frame hook: in that frame's Routines phase; from a late hook, that phase is over: the next.
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late hook" : "frame hook");
+    Trace t;
+    TaskCompletionSource<void> source;
+    auto* hooks = GameObject::Create("completer")->AddComponent<Hooks>();
+    std::function<void()> complete = [&t, &source, hooks] {
+      if (Time::frameCount() != 2) return;
+      source.SetResult();
+      t.push_back(std::string("returned, caller ") + (hooks->alive() ? "alive" : "gone"));
+    };
+    (late ? hooks->onLate : hooks->onFrame) = complete;
+    // The waiter destroys the object whose hook completed the source.
+    Task<void> destroyer = [](TaskCompletionSource<void> s, Ref<Hooks> h, Trace* t) -> Task<void> {
+      co_await s.task();
+      t->push_back("resumed in frame " + std::to_string(Time::frameCount()) +
+                   (loop::CurrentPhase() == Phase::Routines ? " (routines)" : " (elsewhere)"));
+      Object::DestroyImmediate(h->gameObject());
+    }(source, Ref<Hooks>(hooks), &t);
+    driver.Step(3);
+    EXPECT_EQ(t, (Trace{"returned, caller alive", std::string("resumed in frame ") + (late ? "3" : "2") + " (routines)"}));
+    EXPECT_TRUE(destroyer.IsCompleted());
+    ResetEngine();
+  }
+}
+
+TEST_F(TaskTest, ACompletionMadeByAResumedWaiterResumesInTheSamePass) {
+  TaskCompletionSource<int> first, second, third;
+  Trace t;
+  Task<void> a = [](TaskCompletionSource<int> in, TaskCompletionSource<int> out, Trace* t) -> Task<void> {
+    int v = co_await in.task();
+    t->push_back("a " + std::to_string(Time::frameCount()));
+    out.SetResult(v + 1);
+    t->push_back("a returned");
+  }(first, second, &t);
+  Task<int> b = [](TaskCompletionSource<int> in, TaskCompletionSource<int> out, Trace* t) -> Task<int> {
+    int v = co_await in.task();
+    t->push_back("b " + std::to_string(Time::frameCount()));
+    out.SetResult(v + 1);
+    co_return v;
+  }(second, third, &t);
+  Task<int> c = third.task();
+  first.SetResult(1);
+  driver.Step();
+  EXPECT_EQ(t, (Trace{"a 1", "a returned", "b 1"}));
+  ASSERT_TRUE(c.IsCompleted());
+  EXPECT_EQ(c.Result(), 3);
+}
+
+TEST_F(TaskTest, TheMainThreadIsTheOneThatStartedTheEngine) {
+  std::thread worker([] {
+    EXPECT_FALSE(loop::OnMainThread());
+    EXPECT_THROW(loop::RunFrame(0.1f), MainThreadError);
+    EXPECT_THROW(ResetEngine(), MainThreadError);
+    EXPECT_THROW((void)[]()->Task<void> { co_return; }(), MainThreadError);
+    // Sources may be made and completed anywhere.
+    TaskCompletionSource<int> made;
+    EXPECT_TRUE(made.TrySetResult(1));
+  });
+  worker.join();
+  EXPECT_TRUE(loop::OnMainThread()) << "a frame tried on another thread does not move the main thread";
+
+  // A completion on the main thread after the worker's tries is still handed to the Routines phase.
+  TaskCompletionSource<int> source;
+  Task<int> waiter = source.task();
+  source.SetResult(5);
+  EXPECT_FALSE(waiter.IsCompleted());
+  driver.Step();
+  EXPECT_EQ(waiter.Result(), 5);
 }
 
 TEST_F(TaskTest, CompletionFromAnotherThreadResumesInTheNextRoutinesPhase) {
@@ -243,6 +331,7 @@ TEST_F(TaskTest, SecondAwaiterAndEmptyTasksAreErrors) {
   Task<void> second = [](Task<void>* s) -> Task<void> { co_await *s; }(&shared);
   EXPECT_THROW(second.Result(), TaskStateError);
   source.SetResult();
+  driver.Step();
   EXPECT_TRUE(first.IsCompleted());
   EXPECT_FALSE(first.IsFaulted());
 
