@@ -15,7 +15,9 @@
 #include "config/resource_enum_db.h"
 #include "config/reward_db.h"
 #include "config/reward_group_db.h"
+#include "config/role_db.h"
 #include "config/stage_data_db.h"
+#include "config/story_db.h"
 #include "config/store_db.h"
 #include "config/text_db.h"
 
@@ -38,7 +40,10 @@ void ConfigManager::Init() {
   Register<ResourceEnumDB>();
   Register<RewardDB>();
   Register<RewardGroupDB>();
+  Register<RoleDB>();
+  Register<RoleSkillLevelUpDB>();
   Register<StageDataDB>();
+  Register<StoryDB>();
   Register<StoreDB>();
 }
 
