@@ -242,3 +242,57 @@ TEST_F(PopupTest, ThemedFrameClosesOnABackgroundTapOnlyOnceOpen) {
 
 }  // namespace
 }  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+using game::CallBack;
+
+TEST_F(PopupTest, ResourceExchangeConfirmsOnceWithWhatWasOfferedAndNeverEndsAQueuedTip) {
+  OpenView();
+  std::vector<int> bought;
+  game::Messenger::AddEventListener("RESOURCE_PURCHASE_CONFIRM", CallBack<int>([&](int type) { bought.push_back(type); }));
+  PopupMessageManager::ShowInfo("queued");
+  driver.Step(2);
+  PopupMessageManager::ShowResourcePurchase(3, 1000, 4, 20, true);
+  driver.Step();
+  ASSERT_TRUE(Active(view->ResourcePurchaseTrans.get()));
+  EXPECT_EQ(view->CostAmount->text(), "20");
+  Click(view->ConfirmBtn.get());
+  Click(view->ConfirmBtn.get());
+  EXPECT_EQ(bought, std::vector<int>{3});
+  EXPECT_FALSE(Active(view->ResourcePurchaseTrans.get()));
+  driver.Step(4);
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u);
+
+  // Unaffordable: the button does not take taps.
+  PopupMessageManager::ShowResourcePurchase(7, 60, 4, 50, false);
+  driver.Step();
+  EXPECT_FALSE(view->ConfirmBtn->interactable());
+}
+
+TEST_F(PopupTest, PurchaseConfirmationAnswersOncePerShow) {
+  OpenView();
+  int confirmed = 0, succeeded = 0;
+  CallBack<CallBack<>> onConfirm([&](CallBack<> success) {
+    ++confirmed;
+    if (success) success();
+  });
+  PopupMessageManager::ShowBuyComfirm(30, 4, "刷新次数", true, onConfirm, CallBack<>([&] { ++succeeded; }));
+  driver.Step();
+  EXPECT_EQ(view->BuyComfirmBuyItemNameAndCountText->text(), "刷新次数");
+  Click(view->BuyConfirmComfirmBtn.get());
+  Click(view->BuyConfirmComfirmBtn.get());
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(succeeded, 1);
+
+  // Not affordable: the caller is never asked; the player is told instead.
+  PopupMessageManager::ShowBuyComfirm(30, 4, "x", false, onConfirm, {});
+  driver.Step();
+  Click(view->BuyConfirmComfirmBtn.get());
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(Queued(), std::vector<std::string>{"One Tip:84"});
+}
+
+}  // namespace
+}  // namespace varel::testing
