@@ -139,7 +139,7 @@ TEST_F(CountTimeUIPauseTest, PausedTimeIsNotCountedAndAKeptTimeStartsLater) {
   driver.StepSeconds(10);
   EXPECT_EQ(label->text(), "00:28");
   count->SetCounting(true);
-  driver.StepSeconds(1.05f);
+  driver.Step(1);  // the count goes on from where it stopped
   EXPECT_EQ(label->text(), "00:27");
 
   count->SetTimeAndPause(90);
