@@ -10,6 +10,7 @@
 #include "config/head_image_pic_db.h"
 #include "config/item_db.h"
 #include "config/item_equip_db.h"
+#include "config/item_tag_db.h"
 #include "config/level_info_db.h"
 #include "config/loading_presentation_db.h"
 #include "config/resource_enum_db.h"
@@ -35,6 +36,7 @@ void ConfigManager::Init() {
   Register<HeadImagePicDB>();
   Register<ItemDB>();
   Register<ItemEquipDB>();
+  Register<ItemTagDB>();
   Register<LevelInfoDB>();
   Register<LoadingPresentationDB>();
   Register<ResourceEnumDB>();

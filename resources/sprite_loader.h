@@ -52,6 +52,21 @@ class SpriteLoader {
     return LoadOrLog("Icons/Icon/" + iconId + ".png");
   }
 
+  // The texture of an item's icon ("Icons/Icon/0.png" for id 0); null (logged) without a row or picture.
+  static engine::Texture2D* loadItemIcon(int itemID) {
+    std::string icon = "0";
+    if (itemID != 0) {
+      auto table = ItemDB::gi();
+      auto row = table ? table->GetDataById(itemID) : nullptr;
+      if (!row) {
+        engine::console::Error("物品表没有找到ID" + std::to_string(itemID));
+        return nullptr;
+      }
+      icon = row->Icon;
+    }
+    engine::Sprite* sprite = LoadOrLog("Icons/Icon/" + icon + ".png");
+    return sprite ? sprite->texture() : nullptr;
+  }
   // The gold icon; null (logged) when the picture is missing.
   static engine::Sprite* loadGoldIcon() {
     const std::string path = "Icons/Icon/0.png";

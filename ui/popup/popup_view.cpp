@@ -28,7 +28,11 @@
 #include "game/items/resource.h"
 #include "net/game_tcp_client.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/ui_popup_panel.h"
+#include "ui/widgets/ui_alpha_effect.h"
+#include "ui/widgets/ui_canve_group_effect.h"
+#include "ui/widgets/ui_position_effect.h"
 
 namespace varel::game::ui {
 
@@ -110,6 +114,7 @@ void PopupView::Init() {
   InitShortInfoTips();
   InitResourcePurchase();
   InitBuyComfirm();
+  InitMutiItemsSelect();
 }
 
 void PopupView::InitListener() {
@@ -161,6 +166,7 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::ShortInfoTips: ShowShortInfoTips(info); break;
     case PanelType::ResourcePurchase: ShowResourcePurchase(info); break;
     case PanelType::BuyComfirm: ShowBuyComfirm(info); break;
+    case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
     default:
       // No panel of this client renders the type: its turn ends at once rather than holding the queue.
       engine::console::Warning("PopupView: no panel for type " + std::to_string(static_cast<int>(info->type)));
@@ -286,6 +292,44 @@ void PopupView::EndEffect(Transform* tran) {
   if (effect.scale) effect.scale->Complete();
   // The fade's completion showed nothing more: the panel stays closed at full alpha.
   if (auto* group = GroupOf(tran)) group->alpha(1);
+}
+
+void PopupView::SetEffectCanvasGroup(Transform* holderTransform) {
+  if (!holderTransform) return;
+  if (auto* group = GroupOf(holderTransform)) group->alpha(1);
+  PanelTipInfoPtr record = dispatching_;
+  auto* position = holderTransform->gameObject()->GetComponent<UIPositionEffect>();
+  auto* fade = holderTransform->gameObject()->GetComponent<UICanveGroupEffect>();
+  if (!position || !fade) {
+    engine::console::Error("PopupView: " + holderTransform->gameObject()->name() + " lacks its show effects");
+    PopupMessageManager::OneTipIsFinish(record);
+    return;
+  }
+  engine::Ref<UICanveGroupEffect> fadeRef(fade);
+  position->StartEffect(CallBack<>([fadeRef, record] {
+                          if (!fadeRef) return;
+                          fadeRef->StartEffect(CallBack<>([record] { PopupMessageManager::OneTipIsFinish(record); }));
+                        }),
+                        0);
+}
+
+void PopupView::SetEffect(Transform* holderTransform) {
+  if (!holderTransform) return;
+  ExtensionTransform::SetAllChildAlpha(holderTransform, 255);
+  PanelTipInfoPtr record = dispatching_;
+  auto* position = holderTransform->gameObject()->GetComponent<UIPositionEffect>();
+  auto* alpha = holderTransform->gameObject()->GetComponent<UIAlphaEffect>();
+  if (!position || !alpha) {
+    engine::console::Error("PopupView: " + holderTransform->gameObject()->name() + " lacks its show effects");
+    PopupMessageManager::OneTipIsFinish(record);
+    return;
+  }
+  engine::Ref<UIAlphaEffect> alphaRef(alpha);
+  position->StartEffect(CallBack<>([alphaRef, record] {
+                          if (!alphaRef) return;
+                          alphaRef->StartEffect(CallBack<>([record] { PopupMessageManager::OneTipIsFinish(record); }));
+                        }),
+                        0);
 }
 
 // ---- loading overlay
@@ -697,6 +741,25 @@ void PopupView::ShowBuyComfirm(const PanelTipInfoPtr& tipInfo) {
 
 void PopupView::CloseBuyComfirm() { SetHideEffect(BuyComfirmTrans.get(), BuyComfirmHolder.get(), {}, false); }
 
+// ---- count selector
+
+void PopupView::InitMutiItemsSelect() {
+  MultiItemsSelectTrans = Find("MultiItemsSelect");
+  m_multiItemsSelectControl = FindComp<MultiItemsSelectControl>("MultiItemsSelect");
+}
+
+void PopupView::ShowMultiItemsSelect(const PanelTipInfoPtr& tipInfo) {
+  if (!m_multiItemsSelectControl) return;
+  CallBack<int> success;
+  if (auto* s = tipInfo->Get<CallBack<int>>(5)) success = *s;
+  m_multiItemsSelectControl->ShowAndInitPanel(tipInfo->Text(0), tipInfo->Int(1), tipInfo->Int(2), tipInfo->Int(4),
+                                              tipInfo->Int(3), success, tipInfo->Action(6));
+}
+
+void PopupView::ClickCloseMultiItemSelect() {
+  if (MultiItemsSelectTrans) MultiItemsSelectTrans->gameObject()->SetActive(false);
+}
+
 // ---- reconnect dialog
 
 void PopupView::InitReConnectTip() {
@@ -771,5 +834,6 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("ClickCloseBlueTip", &PopupView::ClickCloseBlueTip);
   t.Method("CloseResourcePurchase", &PopupView::CloseResourcePurchase);
   t.Method("CloseBuyComfirm", &PopupView::CloseBuyComfirm);
+  t.Method("ClickCloseMultiItemSelect", &PopupView::ClickCloseMultiItemSelect);
 }
 ENGINE_REGISTER(varel::game::ui::PopupViewController, varel::game::IUIController) {}

@@ -24,6 +24,10 @@ class Text;
 class RectTransform;
 }  // namespace engine
 
+namespace varel::game {
+class MultiItemsSelectControl;
+}
+
 namespace varel::game::ui {
 
 class CommonPopupWindow;
@@ -106,6 +110,10 @@ class PopupView : public View {
   engine::Ref<engine::Text> BuyComfirmBuyItemCostText, BuyComfirmBuyItemNameAndCountText;
   engine::Ref<engine::Image> BuyComfirmBuyItemCostTypeImage;
 
+  // ---- count selector
+  engine::Ref<Transform> MultiItemsSelectTrans;
+  engine::Ref<MultiItemsSelectControl> m_multiItemsSelectControl;
+
   // ---- reconnect dialog
   engine::Ref<Transform> reConnectTip, reConnectTipHolder;
   engine::Ref<engine::Button> leftBtn, rightBtn, middleBtn;
@@ -123,6 +131,10 @@ class PopupView : public View {
   void SetHideEffect(Transform* trans, Transform* holderTransform, CallBack<> callBack, bool isUnScaleTime);
   void SetAlphaEffect(Transform* trans, Transform* holderTransform, bool isUnScaleTime);
   void EndEffect(Transform* tran);
+  // Shows by the holder's own position effect, then its canvas-group effect, then reports the end.
+  void SetEffectCanvasGroup(Transform* holderTransform);
+  // Shows by the holder's own position effect, then its alpha effect, then reports the end.
+  void SetEffect(Transform* holderTransform);
 
   // ---- panels
   void InitLoadingTip();
@@ -154,6 +166,9 @@ class PopupView : public View {
   void InitBuyComfirm();
   void ShowBuyComfirm(const PanelTipInfoPtr& tipInfo);
   void CloseBuyComfirm();
+  void InitMutiItemsSelect();
+  void ShowMultiItemsSelect(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseMultiItemSelect();
   void InitReConnectTip();
   void ShowReConnectTip(const PanelTipInfoPtr& tipInfo);
   void SetCurReConnectTip(const PanelTipInfoPtr& tipInfo);
