@@ -1,3 +1,4 @@
+#include "config/item_db.h"
 #include "config/role_db.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
@@ -218,6 +219,31 @@ TEST_F(PopupTest, VitalityBeforeReadsTheLocalFigureOnce) {
   PopupMessageManager::RefreshVitalityBefore(6.0f);
   EXPECT_EQ(PopupMessageManager::powerBefore(), -6);  // no account data: vitality 0
   EXPECT_EQ(PopupMessageManager::powerBefore(), 30);
+}
+
+}  // namespace
+}  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+TEST_F(PopupTest, CombinedRewardsAreNewEntriesAndClothesStayApart) {
+  game::ItemDB::Create();
+  game::ItemDB::gi()->Init(nlohmann::json{{"Item", {{{"Id", 1}, {"Type", 1}}, {{"Id", 2}, {"Type", 3}}}}});
+  using game::Resource;
+  using game::ResourceType;
+  std::vector<std::shared_ptr<Resource>> list = {
+      std::make_shared<Resource>(ResourceType::TOOL, 1, 2), std::make_shared<Resource>(ResourceType::GOLD, 100, 0),
+      std::make_shared<Resource>(ResourceType::TOOL, 1, 1), std::make_shared<Resource>(ResourceType::TOOL, 4, 2),
+      std::make_shared<Resource>(ResourceType::TOOL, 1, 1), std::make_shared<Resource>(ResourceType::GOODFEELING, 5, 3),
+      std::make_shared<Resource>(ResourceType::GOODFEELING, 5, 4), std::make_shared<Resource>(ResourceType::GOLD, 50, 0)};
+  auto merged = Resource::CombineReward(list);
+  std::vector<std::pair<int, int>> got;
+  for (const auto& r : merged) got.emplace_back(r->id, r->Amount);
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, 5}, {0, 150}, {1, 1}, {1, 1}, {3, 5}, {4, 5}}));
+  EXPECT_EQ(list[0]->Amount, 1);  // the caller's entries are untouched
+  EXPECT_EQ(list[1]->Amount, 100);
+  EXPECT_EQ(list.size(), 8u);
 }
 
 }  // namespace
