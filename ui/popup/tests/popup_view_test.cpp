@@ -296,3 +296,25 @@ TEST_F(PopupTest, PurchaseConfirmationAnswersOncePerShow) {
 
 }  // namespace
 }  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+TEST_F(PopupTest, ADestroyedViewLeavesTheBusAndEndsTheTipItShowed) {
+  OpenView();
+  const size_t listeners = game::Messenger::ListenerCount("POPUPVEIW_SHOW");
+  PopupMessageManager::ShowInfo("on screen");
+  PopupMessageManager::ShowInfo("next");
+  driver.Step(2);
+  ASSERT_TRUE(PopupMessageManager::isShowing);
+  engine::Object::DestroyImmediate(view->gameObject());
+  EXPECT_EQ(game::Messenger::ListenerCount("POPUPVEIW_SHOW"), listeners - 1);
+  EXPECT_FALSE(PopupMessageManager::isShowing);
+  EXPECT_EQ(Queued(), std::vector<std::string>{"next"});
+  // No view: the queue waits rather than raising into nothing.
+  driver.Step(3);
+  EXPECT_EQ(raised.size(), 1u);
+}
+
+}  // namespace
+}  // namespace varel::testing
