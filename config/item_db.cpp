@@ -8,4 +8,7 @@ ENGINE_REGISTER(varel::game::ItemModel, void) {
   t.Field("Name", &ItemModel::Name);
   t.Field("Icon", &ItemModel::Icon);
   t.Field("Source", &ItemModel::Source);
+  t.Field("Type", &ItemModel::Type);
+  t.Field("Quality", &ItemModel::Quality);
+  t.Field("Parm1", &ItemModel::Parm1);
 }

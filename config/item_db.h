@@ -10,6 +10,9 @@ struct ItemModel {
   int Id = 0;
   int Name = 0;  // text id
   std::string Icon;
+  int Type = 0;     // kind of item: 1 a cloth (its id is also its outfit id), 6 a pattern
+  int Quality = 0;  // rarity 1..4
+  int Parm1 = 0;    // for a pattern, the cloth it makes
   std::string Source;  // where to get it: "functionId[_levelId[_shopId]]" entries separated by "|"
 };
 
