@@ -376,5 +376,25 @@ TEST_F(UIGameItemTest, TapsOpenTheItemViewOrTheClothTipAndAlwaysClick) {
   EXPECT_EQ(callbacks, 6);
 }
 
+TEST_F(UIGameItemTest, TheSharedTemplateWiresEveryPart) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/Common/UIGameItem");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* go = engine::Instantiate(prefab, canvas->transform(), false);
+  auto* cell = go->GetComponent<UIGameItem>();
+  ASSERT_NE(cell, nullptr);
+  for (bool wired : {bool(cell->goCommonItem), bool(cell->goBlueprintItem), bool(cell->imgBlueprintBg),
+                     bool(cell->imgBlueprintIcon), bool(cell->BelongingTagImage), bool(cell->softmask),
+                     bool(cell->icon), bool(cell->goFirstPassTag), bool(cell->goUpFlag), bool(cell->amount),
+                     bool(cell->itemName)})
+    EXPECT_TRUE(wired);
+  ASSERT_EQ(cell->uIBackground->childCount(), 4);
+  EXPECT_FALSE(Shown(cell->itemName.get()));
+  cell->WithItemID(101, ResourceType::TOOL)->WithAmount(2);
+  EXPECT_EQ(cell->currentBg.get(), cell->uIBackground->GetChild(2)->gameObject()->GetComponent<engine::Image>());
+  Tap(cell);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
 }  // namespace
 }  // namespace varel::game::ui
