@@ -5,6 +5,7 @@
 #include "core/event_listener.h"
 #include "core/messenger.h"
 #include "core/tests/audio_support.h"
+#include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/widgets/button_extend.h"
+#include "ui/widgets/item_renderer.h"
+#include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/mesh_gradients.h"
 #include "ui/widgets/position_btn_highlight.h"
 #include "ui/widgets/toggel_extend.h"
@@ -209,6 +212,24 @@ TEST_F(TabsAndTogglesTest, ButtonExtendSwapsTheSpriteWhilePressed) {
   EXPECT_EQ(ext->controlImage->sprite(), ext->transformSprite.get());
   ext->OnPointerUp(data);
   EXPECT_EQ(ext->controlImage->sprite(), ext->normalSprite.get());
+}
+
+TEST_F(TabsAndTogglesTest, TheSharedTabAndListEntryTemplatesLoad) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  auto* tabPrefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/Common/UITab");
+  ASSERT_NE(tabPrefab, nullptr);
+  auto* tab = engine::Instantiate(tabPrefab)->GetComponent<UITab>();
+  ASSERT_EQ(tab->tabContentPairs.size(), 3u);
+  tab->Init();
+  EXPECT_EQ(States(tab), "Osl chi chi ");
+  tab->tabContentPairs[2]->tabBtn->onClick.Invoke();
+  EXPECT_EQ(States(tab), "chi chi Osl ");
+
+  auto* entryPrefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/Common/ItemRenderer");
+  ASSERT_NE(entryPrefab, nullptr);
+  engine::GameObject* entry = engine::Instantiate(entryPrefab);
+  EXPECT_NE(entry->GetComponent<ItemRenderer>(), nullptr);
+  EXPECT_NE(entry->GetComponentInChildren<UIGameItem>(), nullptr);
 }
 
 }  // namespace
