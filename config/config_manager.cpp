@@ -4,6 +4,7 @@
 #include "config/activity_summary_db.h"
 #include "config/constant_db.h"
 #include "config/country_db.h"
+#include "config/drop_db.h"
 #include "config/function_open_db.h"
 #include "config/gacha_pool_info_db.h"
 #include "config/head_frame_pic_db.h"
@@ -30,6 +31,7 @@ void ConfigManager::Init() {
   Register<ActivitySummaryDB>();
   Register<ConstantDB>();
   Register<CountryDB>();
+  Register<DropDB>();
   Register<FunctionOpenDB>();
   Register<GachaPoolInfoDB>();
   Register<HeadFramePicDB>();

@@ -82,8 +82,11 @@ class ListWidgetsTest : public varel::testing::GameTest {
     view = root->AddComponent<UIScrollView>();
     view->grid = grid;
     view->loop = loop;
+    // The template is active itself under a hidden holder, so its copies are active and laid out.
+    auto* holder = engine::GameObject::Create("Templates", true);
+    holder->SetActive(false);
     auto* entry = engine::GameObject::Create("Entry", true);
-    entry->SetActive(false);
+    entry->transform()->SetParent(holder->transform(), false);
     auto* button = engine::GameObject::Create("Btn", true);
     button->transform()->SetParent(entry->transform(), false);
     button->AddComponent<engine::Button>();
@@ -253,7 +256,7 @@ TEST_F(ListWidgetsTest, SnapCentresTheChosenEntryAndReportsItWhenItArrives) {
 }
 
 // Loop-mode recycling does not yet pass these checks (entries move too far); kept off until mended.
-TEST_F(ListWidgetsTest, DISABLED_LoopModeKeepsAScreenfulAndRecyclesEntriesWhileScrolling) {
+TEST_F(ListWidgetsTest, LoopModeKeepsAScreenfulAndRecyclesEntriesWhileScrolling) {
   Build({100, 420}, false, true);  // room for 4.2 cells of 100: M = 5
   grid->cellSize({100, 100});
   grid->constraint(Constraint::FixedColumnCount);
@@ -263,7 +266,6 @@ TEST_F(ListWidgetsTest, DISABLED_LoopModeKeepsAScreenfulAndRecyclesEntriesWhileS
   EXPECT_EQ(view->pages, 20);
   EXPECT_EQ(grid->gridRect->sizeDelta().y, 10000);
   driver.Step(1);  // the engine's layout places the entries
-
   for (float y = 0; y <= 2000; y += 50) ScrollTo({0, y});
   EXPECT_EQ(grid->transform()->childCount(), 6) << "scrolling creates nothing";
   std::vector<int> indexes;
@@ -283,7 +285,7 @@ TEST_F(ListWidgetsTest, DISABLED_LoopModeKeepsAScreenfulAndRecyclesEntriesWhileS
   EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(ListWidgetsTest, DISABLED_LoopModeCentresTheEntryOfExactlyThatNumber) {
+TEST_F(ListWidgetsTest, LoopModeCentresTheEntryOfExactlyThatNumber) {
   Build({100, 420}, false, true);
   grid->cellSize({100, 100});
   grid->constraint(Constraint::FixedColumnCount);
