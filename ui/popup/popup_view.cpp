@@ -28,6 +28,12 @@
 #include "game/items/resource.h"
 #include "net/game_tcp_client.h"
 #include "resources/sprite_loader.h"
+#include "account/account_data_service.h"
+#include "config/constant_db.h"
+#include "config/item_db.h"
+#include "game/items/materials.h"
+#include "game/shop/resource_purchase_service.h"
+#include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/ui_popup_panel.h"
 #include "ui/widgets/ui_alpha_effect.h"
@@ -115,6 +121,8 @@ void PopupView::Init() {
   InitResourcePurchase();
   InitBuyComfirm();
   InitMutiItemsSelect();
+  InitBuyVitalityAndGold();
+  InitAddVitality();
 }
 
 void PopupView::InitListener() {
@@ -167,6 +175,8 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::ResourcePurchase: ShowResourcePurchase(info); break;
     case PanelType::BuyComfirm: ShowBuyComfirm(info); break;
     case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
+    case PanelType::BuyVitalityAndGold: ShowBuyVitalityAndGold(info); break;
+    case PanelType::AddVitality: ShowAddVitality(info); break;
     default:
       // No panel of this client renders the type: its turn ends at once rather than holding the queue.
       engine::console::Warning("PopupView: no panel for type " + std::to_string(static_cast<int>(info->type)));
@@ -675,6 +685,7 @@ void PopupView::ShowResourcePurchase(const PanelTipInfoPtr& tipInfo) {
            }));
     }
   }
+  if (m_buyVitalityAndGoldPanel) m_buyVitalityAndGoldPanel->OfferShown();
   engine::StartRoutine(this, tryyixia());
   SetEffect(ResourcePurchaseTrans.get(), ResourcePurchaseHolder.get(), false, true);
 }
@@ -760,6 +771,221 @@ void PopupView::ClickCloseMultiItemSelect() {
   if (MultiItemsSelectTrans) MultiItemsSelectTrans->gameObject()->SetActive(false);
 }
 
+// ---- vitality and gold purchase
+
+void PopupView::InitBuyVitalityAndGold() {
+  BuyVitalityAndGoldTrans = Find("BuyVitalityAndGold");
+  BuyVitalityAndGoldHolder = Find("BuyVitalityAndGold/Holder");
+  BuyVitalityAndGoldBlackBgBtn = FindComp<engine::Button>("BuyVitalityAndGold/Black");
+  m_buyVitalityAndGoldPanel = FindComp<BuyVitalityAndGoldPanel>("BuyVitalityAndGold");
+  Wire(BuyVitalityAndGoldBlackBgBtn.get(), ENGINE_BIND(this, PopupView::CloseBuyVitalityAndGold));
+}
+
+void PopupView::ShowBuyVitalityAndGold(const PanelTipInfoPtr& tipInfo) {
+  if (!BuyVitalityAndGoldTrans || !m_buyVitalityAndGoldPanel) return;
+  // Shown first: the page's count-down runs on its object, which must be active to run it.
+  SetEffect(BuyVitalityAndGoldTrans.get(), BuyVitalityAndGoldHolder.get(), false, true);
+  const CallBack<> close = ENGINE_BIND(this, PopupView::CloseBuyVitalityAndGold);
+  const int page = tipInfo->Int(0);
+  if (page == 0) m_buyVitalityAndGoldPanel->InitVitalityPanel(close);
+  else if (page == 1) m_buyVitalityAndGoldPanel->InitGoldPanel(close);
+}
+
+void PopupView::CloseBuyVitalityAndGold() {
+  SetHideEffect(BuyVitalityAndGoldTrans.get(), BuyVitalityAndGoldHolder.get(), {}, false);
+  if (m_buyVitalityAndGoldPanel) m_buyVitalityAndGoldPanel->StopCoolDown();
+}
+
+// ---- add-vitality panel
+
+namespace {
+int OwnedCount(int id) {
+  auto inventory = InventoryService::gi();
+  if (!inventory) return 0;
+  auto it = inventory->materials.find(id);
+  return it == inventory->materials.end() ? 0 : static_cast<int>(it->second);
+}
+int ConstantValue(const char* key, int fallback) {
+  auto constants = ConstantDB::gi();
+  auto row = constants ? constants->GetDataById(key) : nullptr;
+  return row ? row->Value : fallback;
+}
+int SmallItemId() { return ConstantValue("VitalityItemId", 108101); }
+int BigItemId() { return ConstantValue("VitalityItemIdBig", 108102); }
+int Gain(int id) {
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(id) : nullptr;
+  return row ? row->Parm1 : 0;
+}
+std::string VitalityLine() {
+  auto account = AccountDataService::gi();
+  if (!account) return "0/ 0";
+  return std::to_string(account->getAccountData().vitality) + "/ " + std::to_string(account->GetMaxVitality());
+}
+std::string TextRowText(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+void PlayCancel() {
+  if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Cancel.ogg", false, {}, -1.0f);
+}
+}  // namespace
+
+void PopupView::InitAddVitality() {
+  AddVitalityTrans = Find("AddVitality");
+  AddVitalityHolder = Find("AddVitality/Holder");
+  AddvitalityBlackBgBtn = FindComp<engine::Button>("AddVitality/Black");
+  UseItemBtn = FindComp<engine::Button>("AddVitality/Holder/UseItemBtn");
+  UseItemBtnBig = FindComp<engine::Button>("AddVitality/Holder/UseItemBtnBig");
+  UseDiamondBtn = FindComp<engine::Button>("AddVitality/Holder/UseDiamondBtn");
+  auto object = [this](const char* path) -> engine::GameObject* {
+    auto* t = Find(path);
+    return t ? t->gameObject() : nullptr;
+  };
+  UseItemBlock = object("AddVitality/Holder/UseItemBlock");
+  UseItemBlockBig = object("AddVitality/Holder/UseItemBlockBig");
+  UseDiamondBlock = object("AddVitality/Holder/UseDiamondBlock");
+  VitalityItemCurHaveText = FindComp<engine::Text>("AddVitality/Holder/UseItemBtn/CurHaveText");
+  VitalityItemCurHaveTextBig = FindComp<engine::Text>("AddVitality/Holder/UseItemBtnBig/CurHaveTextBig");
+  GainText = FindComp<engine::Text>("AddVitality/Holder/UseItemBtn/GainText");
+  GainTextBig = FindComp<engine::Text>("AddVitality/Holder/UseItemBtnBig/GainText");
+  DiamondCostText = FindComp<engine::Text>("AddVitality/Holder/UseDiamondBtn/CostText");
+  DiamondCanBuyText = FindComp<engine::Text>("AddVitality/Holder/UseDiamondBtn/CanBuyTimesText");
+  CurrentHaveDiamondText = FindComp<engine::Text>("AddVitality/Holder/UseDiamondBtn/currentHaveText");
+  cooldownText = FindComp<engine::Text>("AddVitality/Holder/CoolDown");
+  CurrVitalityText = FindComp<engine::Text>("AddVitality/Holder/CurrVitalityText");
+  Wire(AddvitalityBlackBgBtn.get(), ENGINE_BIND(this, PopupView::CloseAddVitality));
+  // For the life of the view; the messenger drops them with the view.
+  Messenger::AddEventListener("ITEM_INFO_UPDATED", this,
+                              CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+                                  ENGINE_BIND(this, PopupView::AddVitalityItemChanged)));
+  Messenger::AddEventListener("VITALITY_CANBUYTIMES_UPDATE", this,
+                              CallBack<>(ENGINE_BIND(this, PopupView::AddVitalityCanBuyTimes)));
+  Messenger::AddEventListener("DIAMOND_UPDATE", this, CallBack<>(ENGINE_BIND(this, PopupView::AddVitalityDiamond)));
+  Messenger::AddEventListener("VITALITY_CHANGED", this, CallBack<>(ENGINE_BIND(this, PopupView::AddVitalityCurrent)));
+}
+
+void PopupView::SetUsable(engine::Button* button, engine::GameObject* cover, bool usable) {
+  if (!button) return;
+  button->interactable(usable);
+  if (cover) cover->SetActive(!usable);
+  engine::Material* look = usable ? nullptr : m_GrayScale.get();
+  for (auto* graphic : button->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) graphic->material(look);
+  if (auto* group = button->gameObject()->GetComponent<engine::CanvasGroup>()) group->alpha(1);
+}
+
+void PopupView::AddVitalityCanBuyTimes() {
+  auto purchase = ResourcePurchaseService::gi();
+  const int left = purchase ? purchase->GetCurVitalityCanBuyTimes() : 0;
+  if (DiamondCanBuyText) DiamondCanBuyText->text("(" + std::to_string(left) + "/10)");
+  if (DiamondCostText) DiamondCostText->text(std::to_string(purchase ? purchase->GetCurVitalityPrice() : 0));
+  SetUsable(UseDiamondBtn.get(), UseDiamondBlock.get(), left != 0);
+}
+
+void PopupView::AddVitalityDiamond() {
+  auto inventory = InventoryService::gi();
+  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(inventory ? inventory->Diamond() : 0));
+}
+
+void PopupView::AddVitalityCurrent() {
+  if (CurrVitalityText) CurrVitalityText->text(VitalityLine());
+}
+
+void PopupView::AddVitalityItemChanged(std::shared_ptr<Materials>, std::shared_ptr<Materials> now) {
+  if (!now) return;
+  if (now->id == SmallItemId()) {
+    const int owned = OwnedCount(now->id);
+    if (VitalityItemCurHaveText) VitalityItemCurHaveText->text(std::to_string(owned));
+    SetUsable(UseItemBtn.get(), UseItemBlock.get(), owned >= 1);
+  } else if (now->id == BigItemId()) {
+    const int owned = OwnedCount(now->id);
+    if (VitalityItemCurHaveTextBig) VitalityItemCurHaveTextBig->text(std::to_string(owned));
+    SetUsable(UseItemBtnBig.get(), UseItemBlockBig.get(), owned >= 1);
+  }
+}
+
+void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
+  if (!AddVitalityTrans) return;
+  auto account = AccountDataService::gi();
+  maxvitality = account ? account->GetMaxVitality() : 0;
+  AddVitalityCurrent();
+  const int small = SmallItemId(), big = BigItemId();
+  const int ownedSmall = OwnedCount(small), ownedBig = OwnedCount(big);
+  if (GainText) GainText->text(std::to_string(Gain(small)));
+  if (VitalityItemCurHaveText) VitalityItemCurHaveText->text(std::to_string(ownedSmall));
+  if (GainTextBig) GainTextBig->text(std::to_string(Gain(big)));
+  if (VitalityItemCurHaveTextBig) VitalityItemCurHaveTextBig->text(std::to_string(ownedBig));
+  AddVitalityCanBuyTimes();
+  AddVitalityDiamond();
+  auto useItems = [](int id, int owned, bool bigItem) {
+    return CallBack<>([id, owned, bigItem] {
+      PlayCancel();
+      PopupMessageManager::ShowMultiItemsSelect(
+          TextRowText(2045), static_cast<int>(ResourceType::TOOL), id, 1, owned, CallBack<int>([bigItem](int n) {
+            auto purchase = ResourcePurchaseService::gi();
+            if (!purchase) return;
+            if (bigItem) purchase->UseVitalityItemsBig(n);
+            else purchase->UseVitalityItems(n);
+          }),
+          {});
+    });
+  };
+  Wire(UseItemBtn.get(), ownedSmall >= 1 ? useItems(small, ownedSmall, false) : CallBack<>());
+  Wire(UseItemBtnBig.get(), ownedBig >= 1 ? useItems(big, ownedBig, true) : CallBack<>());
+  SetUsable(UseItemBtn.get(), UseItemBlock.get(), ownedSmall >= 1);
+  SetUsable(UseItemBtnBig.get(), UseItemBlockBig.get(), ownedBig >= 1);
+  auto purchase = ResourcePurchaseService::gi();
+  const bool canBuy = purchase && purchase->GetCurVitalityCanBuyTimes() != 0;
+  Wire(UseDiamondBtn.get(), canBuy ? CallBack<>([] {
+    PlayCancel();
+    if (auto p = ResourcePurchaseService::gi()) p->WTBVitality();
+  })
+                                   : CallBack<>());
+  SetEffect(AddVitalityTrans.get(), AddVitalityHolder.get(), false, true);
+  maxvitality = account ? account->GetMaxVitality() : 0;
+  ShowCoolDown();
+}
+
+void PopupView::CloseAddVitality() {
+  SetHideEffect(AddVitalityTrans.get(), AddVitalityHolder.get(), {}, false);
+  isTimerOn = false;
+}
+
+std::string PopupView::buildText(int time) { return BuyVitalityAndGoldPanel::buildText(time); }
+
+void PopupView::ShowCoolDown() {
+  // A close and a reopen within one frame would leave the old loop running beside the new one.
+  engine::StopRoutine(countDown_);
+  isTimerOn = true;
+  countDown_ = engine::StartRoutine(this, CoolDownLoop());
+}
+
+engine::Routine PopupView::CoolDownLoop() {
+  ++countDowns_;
+  struct Count {
+    int& n;
+    ~Count() { --n; }
+  } count{countDowns_};
+  try {
+    while (isTimerOn) {
+      auto account = AccountDataService::gi();
+      if (!account) break;
+      const AccountData& data = account->getAccountData();
+      if (data.vitality < maxvitality) {
+        const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
+        if (cooldownText) cooldownText->text(buildText(data.vitalityCooldown + data.vitalityRefreshTime - now));
+      } else {
+        isTimerOn = false;
+        if (cooldownText) cooldownText->text(buildText(data.vitalityCooldown));
+      }
+      co_await engine::NextFrame{};
+    }
+  } catch (const std::exception& e) {
+    engine::console::Error(std::string("PopupView: count-down ended: ") + e.what());
+  }
+}
+
 // ---- reconnect dialog
 
 void PopupView::InitReConnectTip() {
@@ -835,5 +1061,7 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("CloseResourcePurchase", &PopupView::CloseResourcePurchase);
   t.Method("CloseBuyComfirm", &PopupView::CloseBuyComfirm);
   t.Method("ClickCloseMultiItemSelect", &PopupView::ClickCloseMultiItemSelect);
+  t.Method("CloseBuyVitalityAndGold", &PopupView::CloseBuyVitalityAndGold);
+  t.Method("CloseAddVitality", &PopupView::CloseAddVitality);
 }
 ENGINE_REGISTER(varel::game::ui::PopupViewController, varel::game::IUIController) {}

@@ -25,11 +25,13 @@ class RectTransform;
 }  // namespace engine
 
 namespace varel::game {
+class Materials;
 class MultiItemsSelectControl;
 }
 
 namespace varel::game::ui {
 
+class BuyVitalityAndGoldPanel;
 class CommonPopupWindow;
 
 class PopupViewModel : public VModel {};
@@ -114,6 +116,20 @@ class PopupView : public View {
   engine::Ref<Transform> MultiItemsSelectTrans;
   engine::Ref<MultiItemsSelectControl> m_multiItemsSelectControl;
 
+  // ---- vitality and gold purchase
+  engine::Ref<Transform> BuyVitalityAndGoldTrans, BuyVitalityAndGoldHolder;
+  engine::Ref<engine::Button> BuyVitalityAndGoldBlackBgBtn;
+  engine::Ref<BuyVitalityAndGoldPanel> m_buyVitalityAndGoldPanel;
+
+  // ---- add-vitality panel
+  engine::Ref<Transform> AddVitalityTrans, AddVitalityHolder;
+  engine::Ref<engine::Button> AddvitalityBlackBgBtn, UseItemBtn, UseItemBtnBig, UseDiamondBtn;
+  engine::Ref<engine::GameObject> UseItemBlock, UseItemBlockBig, UseDiamondBlock;
+  engine::Ref<engine::Text> VitalityItemCurHaveText, VitalityItemCurHaveTextBig, GainText, GainTextBig,
+      DiamondCostText, DiamondCanBuyText, CurrentHaveDiamondText, cooldownText, CurrVitalityText;
+  int maxvitality = 0;
+  bool isTimerOn = false;
+
   // ---- reconnect dialog
   engine::Ref<Transform> reConnectTip, reConnectTipHolder;
   engine::Ref<engine::Button> leftBtn, rightBtn, middleBtn;
@@ -169,6 +185,16 @@ class PopupView : public View {
   void InitMutiItemsSelect();
   void ShowMultiItemsSelect(const PanelTipInfoPtr& tipInfo);
   void ClickCloseMultiItemSelect();
+  void InitBuyVitalityAndGold();
+  void ShowBuyVitalityAndGold(const PanelTipInfoPtr& tipInfo);
+  void CloseBuyVitalityAndGold();
+  void InitAddVitality();
+  void ShowAddVitality(const PanelTipInfoPtr& tipInfo);
+  void CloseAddVitality();
+  void ShowCoolDown();
+  static std::string buildText(int time);
+  // The add-vitality count-down loops running now (at most one).
+  int RunningCountDowns() const { return countDowns_; }
   void InitReConnectTip();
   void ShowReConnectTip(const PanelTipInfoPtr& tipInfo);
   void SetCurReConnectTip(const PanelTipInfoPtr& tipInfo);
@@ -187,6 +213,15 @@ class PopupView : public View {
 
  private:
   engine::Routine tryyixia();
+  engine::Routine CoolDownLoop();
+  engine::RoutineHandle countDown_;
+  int countDowns_ = 0;
+  // Usable: interactable, cover hidden, normal look; else the reverse with the grey look.
+  void SetUsable(engine::Button* button, engine::GameObject* cover, bool usable);
+  void AddVitalityItemChanged(std::shared_ptr<Materials> old, std::shared_ptr<Materials> now);
+  void AddVitalityCanBuyTimes();
+  void AddVitalityDiamond();
+  void AddVitalityCurrent();
   engine::Routine ShowDelay(Transform* trans, PanelTipInfoPtr record, bool needAutoHide);
   // The record that DoStartShow is handing to a panel now.
   PanelTipInfoPtr dispatching_;
