@@ -10,6 +10,8 @@ namespace varel::game {
 
 struct AccountData {
   int vitality = 0;   // current vitality
+  int vitalityCooldown = 0;     // seconds until the next point, as the server last said
+  int vitalityRefreshTime = 0;  // whole seconds since app start when that was received
   std::string name;
   int maxNormal = 0;  // the furthest normal stage reached
   int64_t exp = 0;      // account experience

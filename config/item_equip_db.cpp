@@ -5,4 +5,5 @@
 ENGINE_REGISTER(varel::game::ItemEquipModel, void) {
   using varel::game::ItemEquipModel;
   t.Field("Id", &ItemEquipModel::Id);
+  t.Field("RoleId", &ItemEquipModel::RoleId);
 }

@@ -9,6 +9,7 @@ namespace varel::game {
 
 struct ItemEquipModel {
   int Id = 0;  // outfit id
+  int RoleId = 0;  // the character it belongs to
 };
 
 class ItemEquipDB : public BaseDB<ItemEquipDB, ItemEquipModel> {};

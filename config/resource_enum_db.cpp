@@ -7,4 +7,6 @@ ENGINE_REGISTER(varel::game::ResourceEnumModel, void) {
   t.Field("Id", &ResourceEnumModel::Id);
   t.Field("Name", &ResourceEnumModel::Name);
   t.Field("Icon", &ResourceEnumModel::Icon);
+  t.Field("Quality", &ResourceEnumModel::Quality);
+  t.Field("ResourceType", &ResourceEnumModel::ResourceType);
 }

@@ -10,6 +10,8 @@ struct ResourceEnumModel {
   int Id = 0;    // element type
   int Name = 0;  // text id
   std::string Icon;
+  int Quality = 0;       // rarity 1..4
+  int ResourceType = 0;  // element type
 };
 
 class ResourceEnumDB : public BaseDB<ResourceEnumDB, ResourceEnumModel> {};

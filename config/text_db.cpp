@@ -13,4 +13,10 @@ namespace varel::game {
 
 std::string TextModel::ReturnText() const { return engine::ReplaceAll(Text, "\\n", "\n"); }
 
+std::string TextModel::ReplaceParms(const std::vector<std::string>& para) const {
+  std::string out = Text;
+  for (size_t i = 0; i < para.size(); ++i) out = engine::ReplaceAll(out, "<p" + std::to_string(i + 1) + ">", para[i]);
+  return out;
+}
+
 }  // namespace varel::game

@@ -12,6 +12,8 @@ class AuthProcessor {
  public:
   // The account name of the current auth login; it changes only at the next login.
   static inline std::string Account;
+  // The account id the auth server gave at login.
+  static inline unsigned int ID = 0;
 
   // The auth server's replies this processor handles: register, logon ask, logon reply, logon region, bind.
   static constexpr int kReplyIds[] = {61002, 62002, 62004, 62005, 62015};

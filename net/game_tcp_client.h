@@ -14,6 +14,8 @@ class GameTcpClient : public SingleClass<GameTcpClient> {
   bool isInitReady = false;
   bool closed = false;
   bool close_call = false;
+  // The client waits for the player's choice in the reconnect dialog.
+  bool reconnectWaitForSel = false;
 
   // Closes the current socket unless the client is already marked closed, then marks the client not ready
   // and closed. Without a socket it only sets the marks.

@@ -6,6 +6,7 @@
 #include "config/head_frame_pic_db.h"
 #include "config/head_image_pic_db.h"
 #include "config/item_db.h"
+#include "config/resource_enum_db.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "resources/resource_manager.h"
@@ -49,6 +50,45 @@ class SpriteLoader {
   // An icon by its id text; null (logged with its path) when the picture is missing.
   static engine::Sprite* loadItemIconSpriteByIconId(const std::string& iconId) {
     return LoadOrLog("Icons/Icon/" + iconId + ".png");
+  }
+
+  // The texture of an item's icon ("Icons/Icon/0.png" for id 0); null (logged) without a row or picture.
+  static engine::Texture2D* loadItemIcon(int itemID) {
+    std::string icon = "0";
+    if (itemID != 0) {
+      auto table = ItemDB::gi();
+      auto row = table ? table->GetDataById(itemID) : nullptr;
+      if (!row) {
+        engine::console::Error("物品表没有找到ID" + std::to_string(itemID));
+        return nullptr;
+      }
+      icon = row->Icon;
+    }
+    engine::Sprite* sprite = LoadOrLog("Icons/Icon/" + icon + ".png");
+    return sprite ? sprite->texture() : nullptr;
+  }
+  // The gold icon; null (logged) when the picture is missing.
+  static engine::Sprite* loadGoldIcon() {
+    const std::string path = "Icons/Icon/0.png";
+    engine::Sprite* sprite = Load(path);
+    if (!sprite) engine::console::Error("没有找到的金币的ICON，路径： " + path);
+    return sprite;
+  }
+  // The icon of a resource element: 3 gold, 4 to 6 diamonds (the element row's icon), 10 the affection
+  // icon of `id`; null for other types.
+  static engine::Sprite* LoadResourceIcon(int type, int id) {
+    if (type == 3) return loadGoldIcon();
+    if (type >= 4 && type <= 6) {
+      auto kinds = ResourceEnumDB::gi();
+      auto row = kinds ? kinds->GetDataById(4) : nullptr;
+      return row ? loadItemIconSpriteByIconId(row->Icon) : nullptr;
+    }
+    if (type == 10) return loadGoodFeelIconSprite(id);
+    return nullptr;
+  }
+  // An affection icon; null (logged) when the picture is missing.
+  static engine::Sprite* loadGoodFeelIconSprite(int iconId) {
+    return LoadOrLog("Icons/GoodFeelIocn/" + std::to_string(iconId) + ".png");
   }
 
  private:

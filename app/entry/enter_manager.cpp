@@ -15,6 +15,7 @@
 #include "config/item_db.h"
 #include "config/resource_enum_db.h"
 #include "config/stage_data_db.h"
+#include "config/text_db.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/cells.h"
@@ -101,7 +102,7 @@ bool EnterManager::NeedUnLock(std::shared_ptr<StageData> stage) {
         }));
       });
       PopupMessageManager::ShowInfo(PanelType::UnLockingTip,
-                                    {std::any(costs), std::any(confirm), std::any(CallBack<>())});
+                                    {std::any(costs), confirm, CallBack<>()});
     } else {
       OpenUnlockingView(missing);
     }

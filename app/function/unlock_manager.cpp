@@ -28,7 +28,7 @@ void UnLockManager::OnCheckNewMessage() {
   encyclopedia->HasNew = false;
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(238) : nullptr;
-  PopupMessageManager::ShowInfoDelay(PanelType::INFO, {std::any(row ? row->Text : std::string("One Tip:238"))});
+  PopupMessageManager::ShowInfoDelay(PanelType::INFO, {row ? row->Text : std::string("One Tip:238")});
 }
 
 }  // namespace varel::game

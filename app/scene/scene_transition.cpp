@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
+#include "engine/loop/loop.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/device.h"

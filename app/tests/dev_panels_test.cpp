@@ -111,16 +111,21 @@ TEST_F(DevPanelsTest, SynthesisShowsTheOverlayOnlyForANonZeroNumber) {
   auto* field = go->AddComponent<engine::InputField>();
   auto* test = go->AddComponent<TestGSOBJ>();
   test->_inputField = field;
+  std::vector<game::PanelTipInfoPtr> overlay;
+  game::Messenger::AddEventListener("POPUPVEIW_SHOW", game::CallBack<game::PanelTipInfoPtr>([&](game::PanelTipInfoPtr r) {
+                                      if (r->type == game::PanelType::LOADING) overlay.push_back(r);
+                                    }));
   for (const char* text : {"abc", "0", ""}) {
     field->text(text);
     test->synthesis();
-    EXPECT_FALSE(PopupMessageManager::loading.shown) << text;
+    EXPECT_TRUE(overlay.empty()) << text;
   }
   field->text("3");
   test->synthesis();
-  EXPECT_TRUE(PopupMessageManager::loading.shown);
-  EXPECT_FLOAT_EQ(PopupMessageManager::loading.waitTime, 1000);
-  EXPECT_EQ(PopupMessageManager::currentWaitPriority, 0);
+  ASSERT_EQ(overlay.size(), 1u);
+  EXPECT_TRUE(overlay[0]->Bool(0));
+  EXPECT_FLOAT_EQ(overlay[0]->Float(1), 1000);
+  EXPECT_EQ(PopupMessageManager::waitPriority, 0);
 }
 
 TEST_F(DevPanelsTest, PanelsShowFiguresAndSwitchCamerasAndGraphics) {

@@ -101,13 +101,13 @@ class EnterManagerTest : public varel::testing::ViewTest {
     DailyMissionManager::Create(true);
     ShoppingMallManager::Create(true);
     IndividualTowerManager::Create(true);
-    PopupMessageManager::infoQueue.clear();
+    PopupMessageManager::needShows.clear();
   }
 
   std::vector<std::string> Tips() const {
     std::vector<std::string> out;
-    for (const auto& e : PopupMessageManager::infoQueue)
-      if (e.type == PanelType::INFO) out.push_back(e.Text());
+    for (const auto& e : PopupMessageManager::needShows)
+      if (e->type == PanelType::INFO) out.push_back(e->Text());
     return out;
   }
 
@@ -247,7 +247,7 @@ TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) 
                     Element(5, 0, 1)};
   EXPECT_TRUE(enter()->NeedUnLock(stage));
   EXPECT_EQ(opened, (std::vector<std::string>{"UnlockingView"}));
-  EXPECT_TRUE(PopupMessageManager::infoQueue.empty());
+  EXPECT_TRUE(PopupMessageManager::needShows.empty());
   EXPECT_TRUE(log.Contains("---Element-->["));
 
   // Gold is covered; the others each get a row, and only the item has sources (numbered from 1).
@@ -295,13 +295,13 @@ TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTh
 
   EXPECT_TRUE(enter()->NeedUnLock(stage));
   EXPECT_TRUE(opened.empty());
-  ASSERT_EQ(PopupMessageManager::infoQueue.size(), 1u);
-  auto tip = PopupMessageManager::infoQueue[0];
-  ASSERT_EQ(tip.type, PanelType::UnLockingTip);
-  EXPECT_EQ(std::any_cast<std::vector<PTGameElement>>(tip.para[0]).size(), 1u);
-  PopupMessageManager::infoQueue.clear();
+  ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
+  auto tip = PopupMessageManager::needShows[0];
+  ASSERT_EQ(tip->type, PanelType::UnLockingTip);
+  EXPECT_EQ(std::any_cast<std::vector<PTGameElement>>(*tip->Get<std::any>(0)).size(), 1u);
+  PopupMessageManager::needShows.clear();
 
-  auto confirm = std::any_cast<CallBack<>>(tip.para[1]);
+  auto confirm = tip->Action(1);
   auto reply = [&](bool error, int ret) {
     confirm();
     ASSERT_FALSE(net->sentPackets.empty());
@@ -399,7 +399,7 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
   EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));
   EXPECT_TRUE(IndividualTowerManager::gi()->openRequests.empty());
-  PopupMessageManager::infoQueue.clear();
+  PopupMessageManager::needShows.clear();
 
   player->Level = 10;
   auto friendRole = std::make_shared<CharacterInfo>();

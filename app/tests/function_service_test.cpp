@@ -68,7 +68,7 @@ class FunctionGateTest : public varel::testing::GameTest {
 
   std::vector<std::string> Tips() const {
     std::vector<std::string> out;
-    for (const auto& e : PopupMessageManager::infoQueue) out.push_back(e.Text());
+    for (const auto& e : PopupMessageManager::needShows) out.push_back(e->Text());
     return out;
   }
   void Reply(int id, const google::protobuf::Message& msg) {
@@ -103,7 +103,7 @@ TEST_F(FunctionGateTest, LevelAndStageDecideOpenAndTheTipSaysWhy) {
                         Case{1600, true, true, ""}, Case{3801, true, false, "通关9999后开放"},
                         Case{4242, true, true, ""}}) {
     SCOPED_TRACE(c.id);
-    PopupMessageManager::infoQueue.clear();
+    PopupMessageManager::needShows.clear();
     EXPECT_EQ(service->GetFunctionStatus(c.id), std::make_pair(c.level, c.all));
     EXPECT_EQ(service->IsFunctionOpen(c.id), c.level && c.all);
     EXPECT_EQ(service->CheckFunctionWithPopupMessage(c.id), c.level && c.all);
@@ -196,7 +196,7 @@ TEST_F(FunctionGateTest, DomesticLockTextComparesWholeChannelNumbers) {
     EXPECT_FALSE(service->ServerFunctionStatus.at(2901));
     EXPECT_EQ(service->ChanelFunctionStatus.at(2901), c.allOpen);
     EXPECT_EQ(service->IsFunctionAllOpen(2901), c.allOpen);
-    PopupMessageManager::infoQueue.clear();
+    PopupMessageManager::needShows.clear();
     EXPECT_FALSE(service->CheckFunctionWithPopupMessage(2901));  // the server switch alone decides the tip
     EXPECT_EQ(Tips(), std::vector<std::string>{"功能暂未开放"});
   }
@@ -245,16 +245,17 @@ TEST_F(FunctionGateTest, NewEncyclopediaEntriesGiveOneTipAtTheNextSuitableScreen
   EncyclopediaService::gi()->HasNew = true;
   EncyclopediaService::gi()->HasNew = true;  // a second push before any screen
   Messenger::DispatchEvent<engine::GameObject*>(Notif::VIEW_OPEN, other);
-  EXPECT_TRUE(PopupMessageManager::delayedTips.empty());
+  EXPECT_TRUE(PopupMessageManager::needShows.empty());
   Messenger::DispatchEvent(Notif::STAGE_MAP_VIEW_SHOWED);
   Messenger::DispatchEvent(Notif::ENCYCLEOPEDIA_CHECK_NEW);
-  ASSERT_EQ(PopupMessageManager::delayedTips.size(), 1u);
-  EXPECT_EQ(PopupMessageManager::delayedTips[0].Text(), "图鉴有新内容");
+  ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
+  EXPECT_EQ(PopupMessageManager::needShows[0]->Text(), "图鉴有新内容");
   EXPECT_FALSE(EncyclopediaService::gi()->HasNew);
 
+  PopupMessageManager::needShows.clear();  // shown meanwhile; a queued equal text would be dropped
   EncyclopediaService::gi()->HasNew = true;
   Messenger::DispatchEvent<engine::GameObject*>(Notif::VIEW_OPEN, dates);
-  EXPECT_EQ(PopupMessageManager::delayedTips.size(), 2u);
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u);
 }
 
 }  // namespace

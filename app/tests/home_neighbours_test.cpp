@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/sdk_manager.h"
+#include "core/messenger.h"
 #include "core/utils/helpers.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/resources.h"
@@ -53,7 +54,7 @@ TEST_F(HomeNeighboursTest, CustomerServiceTellsTheSdkWhoAsksOnceTheSdkMayKnowThe
   };
   for (const Case& c : cases) {
     host->ClearCalls();
-    PopupMessageManager::infoQueue.clear();
+    PopupMessageManager::needShows.clear();
     auto sdk = game::SDKManager::Create(true);
     sdk->SDKParams.SDKType = c.type;
     sdk->DovmarLoginSuccess = c.sdkLoggedIn;
@@ -74,9 +75,9 @@ TEST_F(HomeNeighboursTest, CustomerServiceTellsTheSdkWhoAsksOnceTheSdkMayKnowThe
       EXPECT_EQ(nlohmann::json::parse(calls[0].args[1]), expected) << c.name;
     }
     const bool toldToLogIn = c.type == SDKType::Native && !c.sdkLoggedIn;
-    ASSERT_EQ(PopupMessageManager::infoQueue.size(), toldToLogIn ? 1u : 0u) << c.name;
+    ASSERT_EQ(PopupMessageManager::needShows.size(), toldToLogIn ? 1u : 0u) << c.name;
     if (toldToLogIn) {
-      EXPECT_EQ(PopupMessageManager::infoQueue[0].Text(), "请登录后再使用客服功能哦!");
+      EXPECT_EQ(PopupMessageManager::needShows[0]->Text(), "请登录后再使用客服功能哦!");
     }
     game::SDKManager::Clear();
   }
@@ -106,20 +107,28 @@ TEST_F(HomeNeighboursTest, AllResourcesRequestsFinishOneAtATimeOnTheFramesAfter)
 
 TEST_F(HomeNeighboursTest, LoadBehindTheWaitingAnimationFlashesThePopupQueuesOverlay) {
   game::ResourceManager::Create(true);
+  std::vector<game::PanelTipInfoPtr> overlay;
+  game::Messenger::AddEventListener("POPUPVEIW_SHOW", game::CallBack<game::PanelTipInfoPtr>([&](game::PanelTipInfoPtr r) {
+                                      if (r->type == game::PanelType::LOADING) overlay.push_back(r);
+                                    }));
   // Alone: asked for without end, then hidden, with nothing left waiting.
   EXPECT_NE(game::Utils::LoadResourceWithWaitingAnimation<engine::DataAsset>("SDKParams.asset"), nullptr);
-  EXPECT_FALSE(PopupMessageManager::loading.shown);
-  EXPECT_TRUE(std::isinf(PopupMessageManager::loading.waitTime));
-  EXPECT_EQ(PopupMessageManager::currentWaitPriority, -1);
-  EXPECT_TRUE(PopupMessageManager::activeLoadingTypes.empty());
+  ASSERT_EQ(overlay.size(), 2u);
+  EXPECT_TRUE(overlay[0]->Bool(0));
+  EXPECT_TRUE(std::isinf(overlay[0]->Float(1)));
+  EXPECT_FALSE(overlay[1]->Bool(0));
+  EXPECT_EQ(PopupMessageManager::waitPriority, -1);
+  EXPECT_TRUE(PopupMessageManager::loadingTypes.empty());
 
   // Under a stronger wait the load neither takes the overlay over nor hides it.
   PopupMessageManager::Wait(10, 1);
   EXPECT_NE(game::Utils::LoadResourceWithWaitingAnimation<engine::DataAsset>("SDKParams.asset"), nullptr);
-  EXPECT_TRUE(PopupMessageManager::loading.shown);
-  EXPECT_EQ(PopupMessageManager::loading.waitTime, 10);
-  EXPECT_EQ(PopupMessageManager::currentWaitPriority, 1);
-  EXPECT_EQ(PopupMessageManager::activeLoadingTypes.size(), 1u);
+  ASSERT_EQ(overlay.size(), 3u);
+  EXPECT_TRUE(overlay[2]->Bool(0));
+  EXPECT_EQ(overlay[2]->Float(1), 10);
+  EXPECT_EQ(PopupMessageManager::waitPriority, 1);
+  // Each kind is kept once: the load's stop took Default out, the stronger priority keeps the overlay.
+  EXPECT_TRUE(PopupMessageManager::loadingTypes.empty());
 }
 
 TEST_F(HomeNeighboursTest, StageShowsOneModelAtATime) {

@@ -186,14 +186,14 @@ TEST_F(MainViewBannerTest, TapsLeadToTheirPlacesOrExplainWhatIsMissing) {
   ASSERT_EQ(Banners(home), 3);
 
   Tap(home, 0)->Press();
-  ASSERT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
-  EXPECT_EQ(game::PopupMessageManager::infoQueue[0].Text(), "还需通关1-5");
+  ASSERT_EQ(game::PopupMessageManager::needShows.size(), 1u);
+  EXPECT_EQ(game::PopupMessageManager::needShows[0]->Text(), "还需通关1-5");
   EXPECT_TRUE(game::FishingManager::gi()->activityRequests.empty());
   EXPECT_TRUE(home->gameObject()->activeSelf());
 
   // Hard chapter 1 is not open: nothing happens after the gates.
   Tap(home, 1)->Press();
-  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+  EXPECT_EQ(game::PopupMessageManager::needShows.size(), 1u);
   EXPECT_TRUE(game::StageMapManager::gi()->mapRequests.empty());
 
   Tap(home, 2)->Press();

@@ -319,16 +319,16 @@ TEST_F(MainViewTest, VoiceCallWaitsForTipsAndComesOncePerShowing) {
   }
   auto manager = game::WeChatManager::Create(true);
   game::PopupMessageManager::ShowInfo("a tip");
-  game::PopupMessageManager::ShowInfoDelay(game::PanelType::INFO, {std::any(std::string("a later tip"))});
+  game::PopupMessageManager::ShowInfoDelay(game::PanelType::INFO, {std::string("a later tip")});
   ShowHome();
   driver.Step(5);  // 0.5 s: before the first check
   EXPECT_TRUE(manager->openRequests.empty());
   driver.Step(10);
   EXPECT_TRUE(manager->openRequests.empty());
-  game::PopupMessageManager::infoQueue.clear();
+  std::erase_if(game::PopupMessageManager::needShows, [](const auto& r) { return r->isShowImmediately; });
   driver.Step(12);  // a delayed tip is queued too
   EXPECT_TRUE(manager->openRequests.empty());
-  game::PopupMessageManager::delayedTips.clear();
+  game::PopupMessageManager::needShows.clear();
   driver.Step(12);
   ASSERT_EQ(manager->openRequests.size(), 1u);
   EXPECT_EQ(manager->openRequests[0].id, 1);
@@ -341,7 +341,7 @@ TEST_F(MainViewTest, ClosedGateShowsItsTipAndTheEntranceStays) {
   MainView* home = ShowHome();
   home->OnBackpackBtnClick();
   EXPECT_TRUE(home->gameObject()->activeSelf());
-  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+  EXPECT_EQ(game::PopupMessageManager::needShows.size(), 1u);
 
   CloseFunctions({});
   home->OnBackpackBtnClick();
@@ -353,7 +353,7 @@ TEST_F(MainViewTest, MissionEntranceOpensOnMainTasksAlone) {
   MainView* home = ShowHome();
   home->EnterMission();  // neither is allowed by the server yet: only the tip
   EXPECT_TRUE(home->gameObject()->activeSelf());
-  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+  EXPECT_EQ(game::PopupMessageManager::needShows.size(), 1u);
   AllowOnServer({FT::MainTask});
   home->EnterMission();
   EXPECT_FALSE(home->gameObject()->activeSelf());
@@ -519,7 +519,7 @@ TEST_F(MainViewTest, CollectionOpensBehindTheOverlayOnceAllResourcesAreThere) {
   MainView* home = ShowHome();
   home->OnCollectionBtnClick();
   EXPECT_TRUE(downloader->downloadQueue.empty());
-  EXPECT_EQ(game::PopupMessageManager::infoQueue.size(), 1u);
+  EXPECT_EQ(game::PopupMessageManager::needShows.size(), 1u);
 
   // Declined: nothing happens.
   CloseFunctions({});

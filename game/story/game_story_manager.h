@@ -1,5 +1,8 @@
 #pragma once
 // Runs story assets.
+#include <memory>
+
+#include "config/story_db.h"
 #include "core/singleton.h"
 
 namespace varel::game {
@@ -8,6 +11,9 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
  public:
   // Nothing to set up before a story runs.
   void Init() {}
+
+  // The Story row of the story being played; null when none plays.
+  std::shared_ptr<StoryModel> CurStoryModel;
 };
 
 }  // namespace varel::game

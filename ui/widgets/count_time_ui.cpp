@@ -47,6 +47,17 @@ void CountTimeUI::StartCountTime(float time, CallBack<> callBack) {
   endCallBack = std::move(callBack);
 }
 
+void CountTimeUI::SetTime(float time, const std::string& tip, CallBack<> callBack) {
+  frontTip = tip;
+  StartCountTime(time, std::move(callBack));
+}
+
+void CountTimeUI::SetTimeAndPause(float time) {
+  SetTime(time);
+  showingTime = time;
+  countTime = 0;
+}
+
 void CountTimeUI::SetTime(float time) {
   dayStr = Word(kDayWord);
   hStr = Word(kHourWord);
@@ -111,7 +122,7 @@ void CountTimeUI::SimgleShow(float time) {
 void CountTimeUI::OnFixedStep() {
   if (countTime <= 0) return;
   float now = engine::Time::unscaledTime();
-  if (now - curTime <= kTickGap) return;
+  if (now - curTime <= kTickGap || isPause) return;
   // One second per tick, however long the gap: a stalled app loses one second, not the stall.
   curTime = now;
   countTime -= 1;

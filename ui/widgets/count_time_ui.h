@@ -30,12 +30,25 @@ class CountTimeUI : public engine::Component {
   std::string frontTip;
   std::string dayStr, hStr, mStr, sStr;
   CallBack<> endCallBack;
+  // Kept by SetTimeAndPause for a later StartCountShowingTime.
+  float showingTime = 0;
+  // Ticks are suspended; the label keeps its last text.
+  bool isPause = false;
 
   // Shows `time` and counts it down; `endCallBack` (may be empty) runs when the shown time is 0 or less.
   // The earlier action runs if this start shows 0 or less: the new one is stored after the show.
   void StartCountTime(float time, CallBack<> endCallBack = {});
+  // Sets `frontTip`, then as StartCountTime.
+  void SetTime(float time, const std::string& tip, CallBack<> endCallBack = {});
   // Shows `time` once, leaving the count alone; at 0 or less the stored end action runs.
   void SetTime(float time);
+  // Shows `time` and keeps it without counting.
+  void SetTimeAndPause(float time);
+  // Counts the kept time down, with no end action.
+  void StartCountShowingTime() { StartCountTime(showingTime, {}); }
+  void PauseTime() { isPause = true; }
+  void ResumeTime() { isPause = false; }
+  void SetCounting(bool counting) { isPause = !counting; }
 
   // The styles: `time` in seconds, cut to whole seconds.
   void CustomShow(float time);

@@ -1,5 +1,6 @@
 // The countdown label: its four styles, whole-second ticks on the unscaled clock, and the end action.
 #include "ui/widgets/count_time_ui.h"
+#include "ui/widgets/count_down_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -107,6 +108,71 @@ TEST_F(CountTimeUITest, ARestartAtZeroRunsTheEarlierActionTheNewOneLater) {
   driver.StepSeconds(3);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
+}
+
+}  // namespace
+}  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+using game::ui::CountTimeUI;
+
+class CountTimeUIPauseTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    auto* go = engine::GameObject::Create("Count", true);
+    label = go->AddComponent<engine::Text>();
+    count = go->AddComponent<CountTimeUI>();
+    count->countTimeText = label;
+  }
+  engine::Text* label = nullptr;
+  CountTimeUI* count = nullptr;
+};
+
+TEST_F(CountTimeUIPauseTest, PausedTimeIsNotCountedAndAKeptTimeStartsLater) {
+  count->StartCountTime(30);
+  driver.StepSeconds(2.05f);
+  EXPECT_EQ(label->text(), "00:28");
+  count->SetCounting(false);
+  driver.StepSeconds(10);
+  EXPECT_EQ(label->text(), "00:28");
+  count->SetCounting(true);
+  driver.Step(1);  // the count goes on from where it stopped
+  EXPECT_EQ(label->text(), "00:27");
+
+  count->SetTimeAndPause(90);
+  driver.StepSeconds(3);
+  EXPECT_EQ(label->text(), "01:30");
+  count->StartCountShowingTime();
+  driver.StepSeconds(1.05f);
+  EXPECT_EQ(label->text(), "01:29");
+
+  int ended = 0;
+  count->SetTime(1, "in ", game::CallBack<>([&] { ++ended; }));
+  EXPECT_EQ(label->text(), "in 00:01");
+  driver.StepSeconds(1.05f);
+  EXPECT_EQ(label->text(), "in 00:00");
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CountTimeUIPauseTest, CountDownTextShowsTheTimeLeftToItsExpiry) {
+  game::TextDB::Create();
+  game::TextDB::gi()->Init(nlohmann::json{{"Text", {{{"Id", 278}, {"Text", " days"}}}}});
+  auto* text = engine::GameObject::Create("Left", true)->AddComponent<engine::Text>();
+  auto* down = text->gameObject()->AddComponent<game::CountDownText>();
+  down->CountDownTimeText = text;
+  down->SetCountDown(0);
+  struct Case {
+    int64_t left;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{86400, "24:00:00"}, {86401, "1 days"}, {3661, "01:01:01"}, {0, "00:00:00"},
+                                         {-5, "00:00:00"}})
+    EXPECT_EQ(down->Format(c.left), c.text) << c.left;
+  driver.Step(1);  // expired long ago
+  EXPECT_EQ(text->text(), "00:00:00");
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+#include "ui/popup/buy_vitality_and_gold_panel.h"
+
+#include <fmt/format.h>
+
+#include "account/account_data_service.h"
+#include "config/constant_db.h"
+#include "config/item_db.h"
+#include "config/text_db.h"
+#include "core/messenger.h"
+#include "engine/base/color.h"
+#include "engine/base/log.h"
+#include "engine/loop/time.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/text.h"
+#include "game/items/inventory_service.h"
+#include "game/items/materials.h"
+#include "game/shop/resource_purchase_service.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game::ui {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (label) label->text(text);
+}
+std::string Txt(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+int Owned(int id) {
+  auto inventory = InventoryService::gi();
+  if (!inventory) return 0;
+  auto it = inventory->materials.find(id);
+  return it == inventory->materials.end() ? 0 : static_cast<int>(it->second);
+}
+int Vitality() {
+  auto account = AccountDataService::gi();
+  return account ? account->getAccountData().vitality : 0;
+}
+int Diamonds() {
+  auto inventory = InventoryService::gi();
+  return inventory ? inventory->Diamond() : 0;
+}
+int CanBuyTimes() {
+  auto purchase = ResourcePurchaseService::gi();
+  return purchase ? purchase->GetCurVitalityCanBuyTimes() : 0;
+}
+int Price() {
+  auto purchase = ResourcePurchaseService::gi();
+  return purchase ? purchase->GetCurVitalityPrice() : 0;
+}
+
+constexpr engine::Color kDiamondColour{140 / 255.0f, 159 / 255.0f, 236 / 255.0f, 1};
+constexpr engine::Color kShortColour{1, 0, 0, 1};
+
+constexpr const char* kDiamondUpdate = "DIAMOND_UPDATE";
+constexpr const char* kVitalityChanged = "VITALITY_CHANGED";
+constexpr const char* kItemInfoUpdated = "ITEM_INFO_UPDATED";
+
+}  // namespace
+
+std::string BuyVitalityAndGoldPanel::buildText(int time) {
+  if (time < 0) time = 0;
+  return fmt::format("{:02}:{:02}", time / 60, time % 60);
+}
+
+void BuyVitalityAndGoldPanel::OnEnabled() {
+  Messenger::AddEventListener(kDiamondUpdate, this, CallBack<>(ENGINE_BIND(this, BuyVitalityAndGoldPanel::UpdateDiamondText)));
+  Messenger::AddEventListener(kVitalityChanged, this,
+                              CallBack<>(ENGINE_BIND(this, BuyVitalityAndGoldPanel::UpdateCurrVitality)));
+  Messenger::AddEventListener(kItemInfoUpdated, this,
+                              CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+                                  ENGINE_BIND(this, BuyVitalityAndGoldPanel::refreshCount)));
+}
+
+void BuyVitalityAndGoldPanel::OnDisabled() {
+  Messenger::RemoveEventListener(kDiamondUpdate, CallBack<>(ENGINE_BIND(this, BuyVitalityAndGoldPanel::UpdateDiamondText)));
+  Messenger::RemoveEventListener(kVitalityChanged,
+                                 CallBack<>(ENGINE_BIND(this, BuyVitalityAndGoldPanel::UpdateCurrVitality)));
+  Messenger::RemoveEventListener(kItemInfoUpdated, CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+                                                       ENGINE_BIND(this, BuyVitalityAndGoldPanel::refreshCount)));
+}
+
+void BuyVitalityAndGoldPanel::InitVitalityPanel(CallBack<>) {
+  const std::string caption = "Holder/VitalityBelonging/useCookie/layout/cookie{}/CookieNotSelectGroup/Text";
+  for (auto [entry, amount] : {std::pair{1, "60"}, std::pair{2, "120"}})
+    if (auto* t = transform()->Find(fmt::format(fmt::runtime(caption), entry)))
+      if (auto* label = t->gameObject()->GetComponent<engine::Text>()) label->text(Txt(2076) + amount);
+  awaitingOffer_ = false;
+  Show(VitalityBelonging, true);
+  Show(GoldBelonging, false);
+  auto constants = ConstantDB::gi();
+  auto items = ItemDB::gi();
+  auto small = constants ? constants->GetDataById("VitalityItemId") : nullptr;
+  auto big = constants ? constants->GetDataById("VitalityItemIdBig") : nullptr;
+  if (small) VitalityItemId = small->Value;
+  if (big) VitalityItemIdBig = big->Value;
+  if (auto row = items ? items->GetDataById(VitalityItemId) : nullptr) smallCookieVit = row->Parm1;
+  if (auto row = items ? items->GetDataById(VitalityItemIdBig) : nullptr) bigCookieVit = row->Parm1;
+  showingUseItemPanel = Owned(VitalityItemId) >= 1 || Owned(VitalityItemIdBig) >= 1;
+  auto account = AccountDataService::gi();
+  maxvitality = account ? account->GetMaxVitality() : 0;
+  resetVitalityPanel();
+  ShowCoolDown();
+}
+
+void BuyVitalityAndGoldPanel::InitGoldPanel(CallBack<>) {}
+void BuyVitalityAndGoldPanel::GoldComfirmbtn() {}
+
+void BuyVitalityAndGoldPanel::DiamondLabels() {
+  const int d = Diamonds();
+  Write(VitalityDiamondOrgText, std::to_string(d));
+  if (VitalityDiamondOrgText) VitalityDiamondOrgText->color(kDiamondColour);
+  Write(VitalityCanBuyCountText, Txt(230) + ": " + std::to_string(CanBuyTimes()));
+  if (CanBuyTimes() <= 0) {
+    Write(VitalityDiamondTragetText, "");
+    SetVitComfirmGray();
+  } else if (d < Price()) {
+    Write(VitalityDiamondTragetText, Txt(2354));
+    if (VitalityDiamondOrgText) VitalityDiamondOrgText->color(kShortColour);
+    SetVitComfirmGray();
+  } else {
+    Write(VitalityDiamondTragetText, std::to_string(d - Price()));
+  }
+}
+
+void BuyVitalityAndGoldPanel::resetVitalityPanel() {
+  const int small = Owned(VitalityItemId), big = Owned(VitalityItemIdBig);
+  const bool owns = small >= 1 || big >= 1;
+  Show(UseSwitch, owns);
+  if (!owns) showingUseItemPanel = false;
+  const bool items = showingUseItemPanel;
+  Show(UsingCookieBtn, items);
+  Show(toUseDiamondBtn, items);
+  Show(useCookie, items);
+  Show(toUseCookieBtn, !items);
+  Show(UsingDiamondBtn, !items);
+  Show(useDiamond, !items);
+  const int vitality = Vitality();
+  Write(OrgVitalityText, std::to_string(vitality));
+  Write(TargetVitalityText, items || CanBuyTimes() <= 0 ? std::string() : std::to_string(vitality + 100));
+  SetVitComfirmNormal();
+  if (items) {
+    Show(cookie1NotSelectingGroup, true);
+    Show(cookie2NotSelectingGroup, true);
+    cookie1leftcache = cookie1usecache = cookie2leftcache = cookie2usecache = 0;
+    cookie1leftcache = small >= 1 ? small : 0;
+    cookie2leftcache = big >= 1 ? big : 0;
+    Show(cookie1, small >= 1);
+    Show(cookie2, big >= 1);
+    Write(cookie1CurLeftText, std::to_string(cookie1leftcache));
+    Write(cookie2CurLeftText, std::to_string(cookie2leftcache));
+    Write(cookie1ToUseNumText, "0");
+    Write(cookie2ToUseNumText, "0");
+  } else {
+    DiamondLabels();
+  }
+}
+
+void BuyVitalityAndGoldPanel::cookie1Click() {
+  if (cookie1leftcache <= 0) return;
+  --cookie1leftcache;
+  ++cookie1usecache;
+  Show(cookie1SelectingGroup, true);
+  Show(cookie1NotSelectingGroup, false);
+  Write(cookie1CurLeftText, std::to_string(cookie1leftcache));
+  Write(cookie1ToUseNumText, std::to_string(cookie1usecache));
+  recalculateCookieTargetVit();
+}
+
+void BuyVitalityAndGoldPanel::cookie2Click() {
+  if (cookie2leftcache <= 0) return;
+  --cookie2leftcache;
+  ++cookie2usecache;
+  Show(cookie2SelectingGroup, true);
+  Show(cookie2NotSelectingGroup, false);
+  Write(cookie2CurLeftText, std::to_string(cookie2leftcache));
+  Write(cookie2ToUseNumText, std::to_string(cookie2usecache));
+  recalculateCookieTargetVit();
+}
+
+void BuyVitalityAndGoldPanel::cookie1Minus() {
+  if (cookie1usecache <= 0) return;
+  --cookie1usecache;
+  ++cookie1leftcache;
+  if (cookie1usecache == 0) Show(cookie1NotSelectingGroup, true);
+  Write(cookie1CurLeftText, std::to_string(cookie1leftcache));
+  Write(cookie1ToUseNumText, std::to_string(cookie1usecache));
+  recalculateCookieTargetVit();
+}
+
+void BuyVitalityAndGoldPanel::cookie2Minus() {
+  if (cookie2usecache <= 0) return;
+  --cookie2usecache;
+  ++cookie2leftcache;
+  if (cookie2usecache == 0) Show(cookie2NotSelectingGroup, true);
+  Write(cookie2CurLeftText, std::to_string(cookie2leftcache));
+  Write(cookie2ToUseNumText, std::to_string(cookie2usecache));
+  recalculateCookieTargetVit();
+}
+
+void BuyVitalityAndGoldPanel::recalculateCookieTargetVit() {
+  const int vitality = Vitality();
+  const int target = vitality + cookie1usecache * smallCookieVit + cookie2usecache * bigCookieVit;
+  Write(TargetVitalityText, target == vitality ? std::string() : std::to_string(target));
+}
+
+void BuyVitalityAndGoldPanel::SetVitComfirmNormal() {
+  Show(GrayVitBtn, false);
+  Show(NormalVitBtn, true);
+}
+
+void BuyVitalityAndGoldPanel::SetVitComfirmGray() {
+  Show(GrayVitBtn, true);
+  Show(NormalVitBtn, false);
+}
+
+void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
+  auto purchase = ResourcePurchaseService::gi();
+  if (showingUseItemPanel) {
+    if (cookie1usecache > 0 || cookie2usecache > 0) {
+      if (purchase) {
+        purchase->UseVitalityItems(cookie1usecache);
+        purchase->UseVitalityItemsBig(cookie2usecache);
+      }
+    } else {
+      PopupMessageManager::ShowInfo(Txt(2639));
+    }
+  } else if (CanBuyTimes() <= 0) {
+    PopupMessageManager::ShowInfo(Txt(2064));
+  } else if (Diamonds() < Price()) {
+    PopupMessageManager::ShowInfo(Txt(2354));
+  } else if (purchase && !awaitingOffer_) {
+    awaitingOffer_ = true;
+    purchase->WTBVitality();
+  }
+  resetVitalityPanel();
+}
+
+void BuyVitalityAndGoldPanel::VitalityUseDiamond() {
+  showingUseItemPanel = false;
+  resetVitalityPanel();
+}
+
+void BuyVitalityAndGoldPanel::VitalityUseCookie() {
+  showingUseItemPanel = true;
+  resetVitalityPanel();
+}
+
+void BuyVitalityAndGoldPanel::UpdateDiamondText() { DiamondLabels(); }
+
+void BuyVitalityAndGoldPanel::UpdateCurrVitality() {
+  const int vitality = Vitality();
+  Write(OrgVitalityText, std::to_string(vitality));
+  Write(TargetVitalityText, std::to_string(showingUseItemPanel ? vitality : vitality + 100));
+}
+
+void BuyVitalityAndGoldPanel::refreshCount(std::shared_ptr<Materials>, std::shared_ptr<Materials> newinfo) {
+  if (newinfo && (newinfo->id == VitalityItemId || newinfo->id == VitalityItemIdBig)) resetVitalityPanel();
+}
+
+void BuyVitalityAndGoldPanel::ShowCoolDown() {
+  // A close and a reopen within one frame would leave the old loop running beside the new one.
+  engine::StopRoutine(countDown_);
+  isTimerOn = true;
+  countDown_ = engine::StartRoutine(this, CoolDownLoop());
+}
+
+engine::Routine BuyVitalityAndGoldPanel::CoolDownLoop() {
+  ++countDowns_;
+  struct Count {
+    int& n;
+    ~Count() { --n; }
+  } count{countDowns_};
+  try {
+    while (isTimerOn) {
+      auto account = AccountDataService::gi();
+      if (!account) break;
+      const AccountData& data = account->getAccountData();
+      if (data.vitality < maxvitality) {
+        const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
+        Write(VitalityCoundDownText, buildText(data.vitalityCooldown + data.vitalityRefreshTime - now));
+      } else {
+        isTimerOn = false;
+        Write(VitalityCoundDownText, buildText(data.vitalityCooldown));
+      }
+      co_await engine::NextFrame{};
+    }
+  } catch (const std::exception& e) {
+    engine::console::Error(std::string("BuyVitalityAndGoldPanel: count-down ended: ") + e.what());
+  }
+}
+
+}  // namespace varel::game::ui
+
+ENGINE_REGISTER(varel::game::ui::BuyVitalityAndGoldPanel, engine::Component) {
+  using varel::game::ui::BuyVitalityAndGoldPanel;
+#define F(name) t.Field(#name, &BuyVitalityAndGoldPanel::name)
+  F(VitalityBelonging); F(GoldBelonging); F(VitalityCoundDownText); F(OrgVitalityText); F(TargetVitalityText);
+  F(useCookie); F(useDiamond); F(UseSwitch); F(toUseCookieBtn); F(UsingCookieBtn); F(toUseDiamondBtn);
+  F(UsingDiamondBtn); F(cookie1); F(cookie2); F(cookie1SelectingGroup); F(cookie1NotSelectingGroup);
+  F(cookie2SelectingGroup); F(cookie2NotSelectingGroup); F(cookie1CurLeftText); F(cookie1ToUseNumText);
+  F(cookie2CurLeftText); F(cookie2ToUseNumText); F(VitalityDiamondOrgText); F(VitalityDiamondTragetText);
+  F(VitalityCanBuyCountText); F(GrayVitBtn); F(NormalVitBtn); F(OrgGoldText); F(TargetGoldText);
+  F(GoldDiamondOrgText); F(GoldDiamondTragetText);
+#undef F
+  t.Method("VitalityComfirmbtn", &BuyVitalityAndGoldPanel::VitalityComfirmbtn);
+  t.Method("VitalityUseDiamond", &BuyVitalityAndGoldPanel::VitalityUseDiamond);
+  t.Method("VitalityUseCookie", &BuyVitalityAndGoldPanel::VitalityUseCookie);
+  t.Method("cookie1Click", &BuyVitalityAndGoldPanel::cookie1Click);
+  t.Method("cookie2Click", &BuyVitalityAndGoldPanel::cookie2Click);
+  t.Method("cookie1Minus", &BuyVitalityAndGoldPanel::cookie1Minus);
+  t.Method("cookie2Minus", &BuyVitalityAndGoldPanel::cookie2Minus);
+  t.Method("GoldComfirmbtn", &BuyVitalityAndGoldPanel::GoldComfirmbtn);
+}

@@ -1,0 +1,246 @@
+#pragma once
+// The one persistent popup view: one child panel per panel type under "Canvas", built once and reused.
+// Records asked for during a frame are buffered and shown on the view's next update, in order. All panels
+// share the show and hide effects below; a panel's end is reported to the queue once per record shown, and
+// only the queue's own record ends the queued tip's turn.
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/view/ui_controller.h"
+#include "app/view/view.h"
+#include "app/view/vmodel.h"
+#include "engine/loop/routine.h"
+#include "engine/tween/tween.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace engine {
+class Button;
+class Image;
+class Material;
+class Text;
+class RectTransform;
+}  // namespace engine
+
+namespace varel::game {
+class Materials;
+class MultiItemsSelectControl;
+}
+
+namespace varel::game::ui {
+
+class BuyVitalityAndGoldPanel;
+class CommonPopupWindow;
+
+class PopupViewModel : public VModel {};
+
+class PopupView : public View {
+  ENGINE_REFLECT(PopupView)
+
+ public:
+  using Transform = engine::Transform;
+
+  // Per panel root: its scale tween, its fade tween and its auto-hide routine, and the record it shows.
+  struct PanelEffect {
+    engine::TweenRef scale;
+    engine::TweenRef fade;
+    engine::RoutineHandle routine;
+    PanelTipInfoPtr record;
+    bool reported = true;
+  };
+
+  engine::Ref<Transform> canvasRoot;
+  std::vector<PanelTipInfoPtr> infos;
+  std::map<Transform*, PanelEffect> effectDic;
+  // The reconnect dialog's record on screen.
+  PanelTipInfoPtr curShowInfo;
+  engine::Ref<Transform> ResourcePurchaseTrans;
+
+  // ---- loading overlay
+  engine::Ref<engine::GameObject> loadingRoot;
+  engine::Ref<engine::Text> countTime;
+  engine::Ref<engine::GameObject> spine;
+  engine::Ref<engine::Image> bg;
+  engine::Ref<engine::GameObject> loginCircle;
+  engine::Ref<engine::GameObject> bigCircle;
+  bool loadingCountTime = false;
+  float waitTime = 0;
+  double curTime = 0;
+  CallBack<> loadingTipCallBack;
+  std::string showingText;
+
+  // ---- text tips
+  engine::Ref<engine::GameObject> infoPanel;
+  engine::Ref<engine::Text> infoText;
+  engine::Ref<Transform> infoPanelHolder;
+  engine::Ref<engine::RectTransform> rightArrow, leftArrow;
+  engine::Ref<engine::GameObject> GoldeninfoPanel;
+  engine::Ref<engine::Text> GoldeninfoText;
+  engine::Ref<Transform> GoldeninfoPanelHolder;
+  engine::Ref<engine::RectTransform> GoldenrightArrow, GoldenleftArrow;
+  engine::Ref<engine::GameObject> commonTip;
+  engine::Ref<Transform> commonTipHolder;
+  engine::Ref<engine::Image> tipOneIcon;
+  engine::Ref<engine::Text> tipOneName, tipOnedes;
+  engine::Ref<Transform> gachaCouponTipsTrans, gachaCouponTipsHolder;
+  engine::Ref<engine::Image> gachaCouponTipsItemImg;
+  engine::Ref<engine::Text> gachaCouponTipsNum;
+  engine::Ref<Transform> ShortInfoTipsTrans, ShortInfoTipsHolder;
+  engine::Ref<engine::Text> ShortInfoTipsText;
+
+  // ---- small confirmation box
+  engine::Ref<Transform> smallTipsTrans, smallTipsBgTrans;
+  engine::Ref<engine::Text> sTipsContent;
+  engine::Ref<engine::Button> btnCancle, btnComfirm, btnMiddle;
+  float holdHeight = 0;
+  PanelTipInfoPtr smallTipsTipInfo;
+
+  // ---- blue dialog
+  engine::Ref<CommonPopupWindow> popupWindow;
+  CallBack<> blueLeftCallback;
+
+  // ---- resource exchange and purchase confirmation
+  engine::Ref<Transform> ResourcePurchaseHolder;
+  engine::Ref<engine::Button> BlackBgBtn, ConfirmBtn;
+  engine::Ref<engine::Image> WTBResourceImage, CostImage;
+  engine::Ref<engine::Text> WTBResourceText, CostAmount, RPCurrentHaveText;
+  engine::Ref<engine::Material> m_GrayScale;
+  engine::Ref<Transform> BuyComfirmTrans, BuyComfirmHolder;
+  engine::Ref<engine::Button> BuyComfirmComfirmBlackBgBtn, BuyConfirmComfirmBtn, BuyComfirmCancelBtn;
+  engine::Ref<engine::Text> BuyComfirmBuyItemCostText, BuyComfirmBuyItemNameAndCountText;
+  engine::Ref<engine::Image> BuyComfirmBuyItemCostTypeImage;
+
+  // ---- count selector
+  engine::Ref<Transform> MultiItemsSelectTrans;
+  engine::Ref<MultiItemsSelectControl> m_multiItemsSelectControl;
+
+  // ---- vitality and gold purchase
+  engine::Ref<Transform> BuyVitalityAndGoldTrans, BuyVitalityAndGoldHolder;
+  engine::Ref<engine::Button> BuyVitalityAndGoldBlackBgBtn;
+  engine::Ref<BuyVitalityAndGoldPanel> m_buyVitalityAndGoldPanel;
+
+  // ---- add-vitality panel
+  engine::Ref<Transform> AddVitalityTrans, AddVitalityHolder;
+  engine::Ref<engine::Button> AddvitalityBlackBgBtn, UseItemBtn, UseItemBtnBig, UseDiamondBtn;
+  engine::Ref<engine::GameObject> UseItemBlock, UseItemBlockBig, UseDiamondBlock;
+  engine::Ref<engine::Text> VitalityItemCurHaveText, VitalityItemCurHaveTextBig, GainText, GainTextBig,
+      DiamondCostText, DiamondCanBuyText, CurrentHaveDiamondText, cooldownText, CurrVitalityText;
+  int maxvitality = 0;
+  bool isTimerOn = false;
+
+  // ---- reconnect dialog
+  engine::Ref<Transform> reConnectTip, reConnectTipHolder;
+  engine::Ref<engine::Button> leftBtn, rightBtn, middleBtn;
+  engine::Ref<engine::Text> content;
+  CallBack<> leftCallBack, middleCallBack, rightCallBack;
+
+  // ---- frame
+  void StartShow(PanelTipInfoPtr info) { infos.push_back(std::move(info)); }
+  void SetCurShow(PanelTipInfoPtr info);
+  void CloseCurShow(PanelTipInfoPtr info);
+  void DoStartShow(const PanelTipInfoPtr& info);
+
+  void SetEffect(Transform* trans, Transform* holderTransform, bool needAutoHide, bool isUnScaleTime,
+                 CallBack<> callBack = {});
+  void SetHideEffect(Transform* trans, Transform* holderTransform, CallBack<> callBack, bool isUnScaleTime);
+  void SetAlphaEffect(Transform* trans, Transform* holderTransform, bool isUnScaleTime);
+  void EndEffect(Transform* tran);
+  // Shows by the holder's own position effect, then its canvas-group effect, then reports the end.
+  void SetEffectCanvasGroup(Transform* holderTransform);
+  // Shows by the holder's own position effect, then its alpha effect, then reports the end.
+  void SetEffect(Transform* holderTransform);
+
+  // ---- panels
+  void InitLoadingTip();
+  void ShowLoadingTip(const PanelTipInfoPtr& tipInfo);
+  void LoadingCountTime();
+  void InitInfoTip();
+  void ShowInfoTip(const PanelTipInfoPtr& tipInfo);
+  void InitGoldenInfoTip();
+  void ShowGoldenInfoTip(const PanelTipInfoPtr& tipInfo);
+  void InitCommonTipTip();
+  void ShowCommonTipTip(const PanelTipInfoPtr& tipInfo);
+  void InitSmallTips();
+  void ShowSmallTips(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseSmallTips();
+  void InitGaChaCouponTips();
+  void ShowGaChaCouponTips(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseGaChaCouponTips();
+  void InitShortInfoTips();
+  void ShowShortInfoTips(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseShortInfoTips();
+  void InitBlueTip();
+  void ShowBlueTip(const PanelTipInfoPtr& tipInfo);
+  void ShowPopupWindow(const PanelTipInfoPtr& tipInfo);
+  void ShowPopupWindowMidleType(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseBlueTip();
+  void InitResourcePurchase();
+  void ShowResourcePurchase(const PanelTipInfoPtr& tipInfo);
+  void CloseResourcePurchase();
+  void InitBuyComfirm();
+  void ShowBuyComfirm(const PanelTipInfoPtr& tipInfo);
+  void CloseBuyComfirm();
+  void InitMutiItemsSelect();
+  void ShowMultiItemsSelect(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseMultiItemSelect();
+  void InitBuyVitalityAndGold();
+  void ShowBuyVitalityAndGold(const PanelTipInfoPtr& tipInfo);
+  void CloseBuyVitalityAndGold();
+  void InitAddVitality();
+  void ShowAddVitality(const PanelTipInfoPtr& tipInfo);
+  void CloseAddVitality();
+  void ShowCoolDown();
+  static std::string buildText(int time);
+  // The add-vitality count-down loops running now (at most one).
+  int RunningCountDowns() const { return countDowns_; }
+  void InitReConnectTip();
+  void ShowReConnectTip(const PanelTipInfoPtr& tipInfo);
+  void SetCurReConnectTip(const PanelTipInfoPtr& tipInfo);
+  void CloseReConnectTip(const PanelTipInfoPtr& tipInfo);
+  void ClickLeftBtn();
+  void ClickMiddleBtn();
+  void ClickRightBtn();
+
+  std::shared_ptr<PopupViewModel> Model() const { return model; }
+
+  void Init() override;
+  void InitListener() override;
+  void OnSetData(std::any value) override;
+  void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  engine::Routine tryyixia();
+  engine::Routine CoolDownLoop();
+  engine::RoutineHandle countDown_;
+  int countDowns_ = 0;
+  // Usable: interactable, cover hidden, normal look; else the reverse with the grey look.
+  void SetUsable(engine::Button* button, engine::GameObject* cover, bool usable);
+  void AddVitalityItemChanged(std::shared_ptr<Materials> old, std::shared_ptr<Materials> now);
+  void AddVitalityCanBuyTimes();
+  void AddVitalityDiamond();
+  void AddVitalityCurrent();
+  engine::Routine ShowDelay(Transform* trans, PanelTipInfoPtr record, bool needAutoHide);
+  // The record that DoStartShow is handing to a panel now.
+  PanelTipInfoPtr dispatching_;
+  // Reports the end of the record on `trans` once; a record no longer on it is not reported.
+  void Report(Transform* trans, const PanelTipInfoPtr& record);
+  void ReportCurrent(Transform* trans);
+  void FillReConnect(const PanelTipInfoPtr& tipInfo);
+  void HideReConnect();
+  Transform* Find(const std::string& path) const;
+  template <class T>
+  T* FindComp(const std::string& path) const;
+
+  std::shared_ptr<PopupViewModel> model;
+};
+
+class PopupViewController : public UIController<PopupView, PopupViewModel> {
+ public:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
+};
+
+}  // namespace varel::game::ui

@@ -1,0 +1,239 @@
+#include "account/account_data_service.h"
+#include "config/constant_db.h"
+#include "config/item_db.h"
+#include "engine/ui/image.h"
+#include "game/items/inventory_service.h"
+#include "game/items/materials.h"
+#include "game/shop/resource_purchase_service.h"
+#include "ui/popup/buy_vitality_and_gold_panel.h"
+#include "ui/popup/multi_items_select_control.h"
+#include "ui/popup/tests/popup_support.h"
+
+namespace varel::testing {
+namespace {
+
+using game::AccountDataService;
+using game::InventoryService;
+using game::ResourcePurchaseService;
+using game::ui::BuyVitalityAndGoldPanel;
+
+constexpr int kSmall = 901, kBig = 902;
+
+class VitalityTest : public PopupTest {
+ protected:
+  void SetUp() override {
+    PopupTest::SetUp();
+    game::TextDB::gi()->Reset();
+    game::TextDB::Create();
+    game::TextDB::gi()->Init(nlohmann::json{{"Text",
+                                             {{{"Id", 2639}, {"Text", "pick"}},
+                                              {{"Id", 2354}, {"Text", "short"}},
+                                              {{"Id", 2064}, {"Text", "none left"}},
+                                              {{"Id", 230}, {"Text", "left"}},
+                                              {{"Id", 2076}, {"Text", "+"}}}}});
+    game::ConstantDB::Create();
+    game::ConstantDB::gi()->Init(nlohmann::json{
+        {"Constant", {{{"Id", "VitalityItemId"}, {"Value", kSmall}}, {{"Id", "VitalityItemIdBig"}, {"Value", kBig}}}}});
+    game::ItemDB::Create();
+    game::ItemDB::gi()->Init(nlohmann::json{{"Item", {{{"Id", kSmall}, {"Parm1", 60}}, {{"Id", kBig}, {"Parm1", 120}}}}});
+    AccountDataService::Create();
+    account = AccountDataService::gi();
+    InventoryService::Create();
+    inventory = InventoryService::gi();
+    ResourcePurchaseService::Create();
+    purchase = ResourcePurchaseService::gi();
+    account->MaxVitality = 120;
+    account->getAccountData().vitality = 30;
+    purchase->curVitalityPrice = 50;
+    purchase->curVitalityCanBuyTimes = 3;
+    inventory->Diamond(500);
+    OpenView();
+    panel = view->m_buyVitalityAndGoldPanel.get();
+    ASSERT_NE(panel, nullptr);
+  }
+  void Open() {
+    PopupMessageManager::ShowAddVitality();
+    driver.Step();
+    ASSERT_TRUE(Active(view->BuyVitalityAndGoldTrans.get()));
+  }
+  static std::string T(const engine::Ref<engine::Text>& label) { return label ? label->text() : "<none>"; }
+
+  std::shared_ptr<AccountDataService> account;
+  std::shared_ptr<InventoryService> inventory;
+  std::shared_ptr<ResourcePurchaseService> purchase;
+  BuyVitalityAndGoldPanel* panel = nullptr;
+};
+
+TEST_F(VitalityTest, TimeTextIsMinutesAndSecondsNeverNegative) {
+  for (auto [seconds, text] : {std::pair{125, "02:05"}, {3725, "62:05"}, {0, "00:00"}, {-7, "00:00"}, {300, "05:00"}})
+    EXPECT_EQ(BuyVitalityAndGoldPanel::buildText(seconds), text) << seconds;
+}
+
+TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
+  Open();  // nothing owned: diamond mode only
+  EXPECT_FALSE(Active(panel->UseSwitch.get()));
+  EXPECT_FALSE(panel->showingUseItemPanel);
+  EXPECT_TRUE(Active(panel->useDiamond.get()));
+  EXPECT_FALSE(Active(panel->useCookie.get()));
+  EXPECT_EQ(T(panel->VitalityDiamondTragetText), "450");
+  EXPECT_EQ(T(panel->VitalityCanBuyCountText), "left: 3");
+  EXPECT_EQ(T(panel->TargetVitalityText), "130");
+
+  view->CloseBuyVitalityAndGold();
+  inventory->materials[kBig] = 2;  // only big items
+  Open();
+  EXPECT_TRUE(Active(panel->UseSwitch.get()));
+  EXPECT_TRUE(Active(panel->useCookie.get()));
+  EXPECT_FALSE(Active(panel->cookie1.get()));
+  EXPECT_EQ(T(panel->cookie1CurLeftText), "0");
+  EXPECT_TRUE(Active(panel->cookie2.get()));
+  EXPECT_EQ(T(panel->cookie2CurLeftText), "2");
+  EXPECT_EQ(T(panel->TargetVitalityText), "");
+
+  // Losing the last item forces diamond mode.
+  inventory->materials.erase(kBig);
+  game::Messenger::DispatchEvent<std::shared_ptr<game::Materials>, std::shared_ptr<game::Materials>>(
+      "ITEM_INFO_UPDATED", std::make_shared<game::Materials>(kBig, 2), std::make_shared<game::Materials>(kBig, 0));
+  EXPECT_FALSE(panel->showingUseItemPanel);
+  EXPECT_FALSE(Active(panel->UseSwitch.get()));
+}
+
+TEST_F(VitalityTest, ChoosingItemsMovesTheTargetAndConfirmUsesThem) {
+  inventory->materials[kSmall] = 3;
+  Open();
+  panel->cookie1Click();
+  panel->cookie1Click();
+  EXPECT_EQ(T(panel->TargetVitalityText), "150");
+  EXPECT_EQ(T(panel->cookie1CurLeftText), "1");
+  EXPECT_EQ(T(panel->cookie1ToUseNumText), "2");
+  EXPECT_FALSE(Active(panel->cookie1NotSelectingGroup.get()));
+  panel->cookie1Minus();
+  panel->cookie1Minus();
+  panel->cookie1Minus();  // nothing more to give back
+  EXPECT_EQ(T(panel->TargetVitalityText), "");
+  EXPECT_EQ(panel->cookie1leftcache, 3);
+  EXPECT_TRUE(Active(panel->cookie1NotSelectingGroup.get()));
+
+  panel->VitalityComfirmbtn();  // nothing chosen
+  EXPECT_EQ(Queued(), std::vector<std::string>{"pick"});
+  EXPECT_TRUE(purchase->usedSmall.empty());
+
+  panel->cookie1Click();
+  panel->cookie1Click();
+  panel->VitalityComfirmbtn();
+  panel->VitalityComfirmbtn();  // the counts were cleared by the first: nothing used twice
+  EXPECT_EQ(purchase->usedSmall, std::vector<int>{2});
+  EXPECT_TRUE(purchase->usedBig.empty());
+  EXPECT_EQ(panel->cookie1usecache, 0);
+}
+
+TEST_F(VitalityTest, DiamondPurchaseChecksPriceAndPurchasesLeft) {
+  inventory->Diamond(20);
+  Open();
+  EXPECT_EQ(T(panel->VitalityDiamondTragetText), "short");
+  EXPECT_EQ(panel->VitalityDiamondOrgText->color().r, 1);
+  EXPECT_EQ(panel->VitalityDiamondOrgText->color().g, 0);
+  EXPECT_TRUE(Active(panel->GrayVitBtn.get()));
+  panel->VitalityComfirmbtn();
+  EXPECT_EQ(Queued().back(), "short");
+
+  purchase->curVitalityCanBuyTimes = 0;
+  inventory->Diamond(500);  // the refresh redraws the diamond labels
+  EXPECT_EQ(T(panel->VitalityDiamondTragetText), "");
+  EXPECT_TRUE(Active(panel->GrayVitBtn.get()));
+  panel->VitalityComfirmbtn();
+  EXPECT_EQ(Queued().back(), "none left");
+  EXPECT_EQ(purchase->vitalityBuyRequests, 0);
+
+  // A double tap asks for one offer; the offer's arrival lets the player ask again.
+  purchase->curVitalityCanBuyTimes = 2;
+  panel->VitalityUseDiamond();
+  EXPECT_TRUE(Active(panel->NormalVitBtn.get()));
+  panel->VitalityComfirmbtn();
+  panel->VitalityComfirmbtn();
+  EXPECT_EQ(purchase->vitalityBuyRequests, 1);
+  PopupMessageManager::ShowResourcePurchase(7, 100, 4, 50, true);
+  driver.Step();
+  panel->VitalityComfirmbtn();
+  EXPECT_EQ(purchase->vitalityBuyRequests, 2);
+}
+
+TEST_F(VitalityTest, CountDownShowsTheRemainderAndStopsAtTheCap) {
+  const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
+  account->getAccountData().vitalityCooldown = 600;
+  account->getAccountData().vitalityRefreshTime = now + 10;  // far from a second's edge
+  Open();
+  EXPECT_EQ(T(panel->VitalityCoundDownText), BuyVitalityAndGoldPanel::buildText(610));
+  account->getAccountData().vitalityRefreshTime = now - 1000;  // overdue
+  driver.Step();
+  EXPECT_EQ(T(panel->VitalityCoundDownText), "00:00");
+  EXPECT_EQ(panel->RunningCountDowns(), 1);
+
+  account->getAccountData().vitality = 120;
+  account->getAccountData().vitalityCooldown = 300;
+  driver.Step(2);
+  EXPECT_EQ(T(panel->VitalityCoundDownText), "05:00");
+  EXPECT_FALSE(panel->isTimerOn);
+  EXPECT_EQ(panel->RunningCountDowns(), 0);
+}
+
+TEST_F(VitalityTest, CloseAndReopenInOneFrameLeavesOneCountDown) {
+  Open();
+  for (int i = 0; i < 3; ++i) {
+    view->CloseBuyVitalityAndGold();
+    Open();
+  }
+  driver.Step(3);
+  EXPECT_EQ(panel->RunningCountDowns(), 1);
+  EXPECT_TRUE(panel->isTimerOn);
+  view->CloseBuyVitalityAndGold();
+  driver.Step(2);
+  EXPECT_EQ(panel->RunningCountDowns(), 0);
+}
+
+TEST_F(VitalityTest, AddVitalityPanelButtonsFollowCountsAndPurchasesLeft) {
+  inventory->materials[kSmall] = 4;
+  purchase->curVitalityCanBuyTimes = 0;
+  PopupMessageManager::ShowInfoImmediately(PanelType::AddVitality, {});
+  driver.Step();
+  ASSERT_TRUE(Active(view->AddVitalityTrans.get()));
+  EXPECT_EQ(T(view->CurrVitalityText), "30/ 120");
+  EXPECT_EQ(T(view->GainText), "60");
+  EXPECT_EQ(T(view->VitalityItemCurHaveText), "4");
+  EXPECT_EQ(T(view->DiamondCanBuyText), "(0/10)");
+  EXPECT_TRUE(view->UseItemBtn->interactable());
+  EXPECT_FALSE(Active(view->UseItemBlock.get()));
+  EXPECT_FALSE(view->UseItemBtnBig->interactable());
+  EXPECT_TRUE(Active(view->UseItemBlockBig.get()));
+  EXPECT_FALSE(view->UseDiamondBtn->interactable());
+  EXPECT_TRUE(Active(view->UseDiamondBlock.get()));
+  EXPECT_NE(view->GainTextBig->material(), nullptr);
+
+  // The item button offers up to the owned count; the choice is used.
+  Click(view->UseItemBtn.get());
+  driver.Step();
+  auto* selector = view->m_multiItemsSelectControl.get();
+  ASSERT_TRUE(selector && Active(selector->gameObject()));
+  EXPECT_EQ(selector->_max, 4);
+  selector->OnPlusBtnClicked();
+  selector->OnConfirmBtnClicked();
+  EXPECT_EQ(purchase->usedSmall, std::vector<int>{2});
+
+  purchase->curVitalityCanBuyTimes = 5;
+  game::Messenger::DispatchEvent("VITALITY_CANBUYTIMES_UPDATE");
+  EXPECT_TRUE(view->UseDiamondBtn->interactable());
+  EXPECT_EQ(T(view->DiamondCanBuyText), "(5/10)");
+  account->getAccountData().vitality = 90;
+  game::Messenger::DispatchEvent("VITALITY_CHANGED");
+  EXPECT_EQ(T(view->CurrVitalityText), "90/ 120");
+
+  for (int i = 0; i < 2; ++i) {
+    view->CloseAddVitality();
+    PopupMessageManager::ShowInfoImmediately(PanelType::AddVitality, {});
+    driver.Step();
+  }
+  EXPECT_EQ(view->RunningCountDowns(), 1);
+}
+
+}  // namespace
+}  // namespace varel::testing
