@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
+#include "tests/support/game_fixture.h"
+#include "ui/widgets/panel_controller.h"
+
+namespace varel::game {
+namespace {
+
+class PanelControllerTest : public varel::testing::GameTest {
+ protected:
+  engine::GameObject* Panel(const char* name) {
+    auto* go = engine::GameObject::Create(name, true);
+    go->AddComponent<engine::CanvasGroup>();
+    return go;
+  }
+  static bool Visible(engine::GameObject* go) {
+    auto* g = go->GetComponent<engine::CanvasGroup>();
+    return g->alpha() == 1 && g->interactable() && g->blocksRaycasts();
+  }
+  static bool Hidden(engine::GameObject* go) {
+    auto* g = go->GetComponent<engine::CanvasGroup>();
+    return g->alpha() == 0 && !g->interactable() && !g->blocksRaycasts();
+  }
+  static float ArrowZ(engine::Transform* t) { return t->localRotation().eulerAngles().z; }
+};
+
+TEST_F(PanelControllerTest, HidingLeavesThePanelActiveUnlessItSwitchesTheObject) {
+  engine::GameObject* plain = Panel("Plain");
+  auto* controller = plain->AddComponent<PanelController>();
+  controller->HidePanel();
+  EXPECT_TRUE(Hidden(plain));
+  EXPECT_TRUE(plain->activeSelf());
+  controller->ShowPanelWithPopUpEffect();  // no background, no window: shown without the effect
+  EXPECT_TRUE(Visible(plain));
+
+  engine::GameObject* switching = Panel("Switching");
+  auto* withActive = switching->AddComponent<PanelControlWithActive>();
+  withActive->HidePanel();
+  EXPECT_TRUE(Hidden(switching));
+  EXPECT_FALSE(switching->activeSelf());
+  withActive->ShowPanel();
+  EXPECT_TRUE(switching->activeSelf());
+  EXPECT_TRUE(Visible(switching));
+
+  // With both parts the background fades in and the window grows from nothing.
+  auto* bg = Panel("Bg");
+  auto* window = engine::GameObject::Create("Window", true);
+  withActive->PanelBlackBg = bg->GetComponent<engine::CanvasGroup>();
+  withActive->PanelWindow = window->rectTransform();
+  withActive->ShowPanelWithPopUpEffect();
+  EXPECT_EQ(bg->GetComponent<engine::CanvasGroup>()->alpha(), 0);
+  EXPECT_EQ(window->transform()->localScale(), (engine::Vector3{0, 0, 0}));
+  driver.Step(10);
+  EXPECT_EQ(bg->GetComponent<engine::CanvasGroup>()->alpha(), 1);
+  EXPECT_EQ(window->transform()->localScale(), (engine::Vector3{1, 1, 1}));
+}
+
+TEST_F(PanelControllerTest, CollapseButtonsAlternateAndTurnTheArrow) {
+  auto* go = engine::GameObject::Create("Hide", true);
+  auto* hide = go->AddComponent<HideUI>();
+  engine::GameObject* a = Panel("A");
+  engine::GameObject* b = Panel("B");
+  hide->TargetList = {a, b};
+  hide->NeedToRotateImage = true;
+  hide->Arrow = engine::GameObject::Create("Arrow", true)->rectTransform();
+  hide->OnHideBtnClicked();
+  EXPECT_TRUE(Hidden(a) && Hidden(b));
+  EXPECT_NEAR(ArrowZ(hide->Arrow.get()), 180, 1e-3);
+  hide->OnHideBtnClicked();
+  EXPECT_TRUE(Visible(a) && Visible(b));
+  EXPECT_NEAR(ArrowZ(hide->Arrow.get()), 0, 1e-3);
+
+  auto* bottomGo = engine::GameObject::Create("Bottom", true);
+  bottomGo->SetActive(false);
+  auto* bottom = bottomGo->AddComponent<BottomHideBtn>();
+  bottom->_util = engine::GameObject::Create("Util", true);
+  bottom->_skillDesc = engine::GameObject::Create("Desc", true);
+  bottom->Arrow = engine::GameObject::Create("Arrow", true)->rectTransform();
+  bottom->_util->SetActive(false);
+  bottomGo->SetActive(true);
+  EXPECT_TRUE(bottom->_util->activeSelf()) << "shown on every enable";
+  EXPECT_NEAR(ArrowZ(bottom->Arrow.get()), 180, 1e-3);
+  bottom->OnHideBtnClicked();
+  EXPECT_FALSE(bottom->_util->activeSelf()) << "the first press hides";
+  EXPECT_FALSE(bottom->_skillDesc->activeSelf());
+  bottom->OnHideBtnClicked();
+  EXPECT_TRUE(bottom->_util->activeSelf());
+  bottom->OnHideBtnClicked();
+  bottomGo->SetActive(false);
+  bottomGo->SetActive(true);
+  EXPECT_TRUE(bottom->curBtnState);
+  EXPECT_TRUE(bottom->_util->activeSelf());
+}
+
+}  // namespace
+}  // namespace varel::game
