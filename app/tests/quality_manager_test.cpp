@@ -146,9 +146,9 @@ TEST_F(QualityTest, TheTrailRescalesOneFrameAfterTheResolutionChanges) {
   auto trail = ClickTraill::Create(true);
   auto quality = QualityManager::Create(true);
   quality->Init();
-  EXPECT_FLOAT_EQ(trail->canvasPositionFix, 1);
+  EXPECT_FLOAT_EQ(trail->CanvasPositionFix, 1);
   driver.Step();
-  EXPECT_FLOAT_EQ(trail->canvasPositionFix, 1920.0f / 1244.0f);
+  EXPECT_FLOAT_EQ(trail->CanvasPositionFix, 1920.0f / 1244.0f);
 }
 
 }  // namespace

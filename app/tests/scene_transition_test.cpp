@@ -109,7 +109,7 @@ TEST_F(SceneTransitionTest, SceneChangeFreezesTimeUntilTheFrameAfterUncovering) 
 TEST_F(SceneTransitionTest, EnteringTheHomeSceneResetsTheTrailAndPreloadsTheBattle) {
   engine::device::SetFacts(engine::DeviceFacts{});  // 1080 x 1920
   auto trail = ClickTraill::Create(true);
-  trail->canvasPositionFix = 5;
+  trail->CanvasPositionFix = 5;
   auto battle = BattleMgr::Create(true);
   overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {});
   for (int i = 0; i < 10 && !battle->battleSceneRequest; ++i) driver.Step();
@@ -118,7 +118,7 @@ TEST_F(SceneTransitionTest, EnteringTheHomeSceneResetsTheTrailAndPreloadsTheBatt
   battle->LoadBattleScenePrefab();
   EXPECT_EQ(battle->battleSceneRequest, request) << "one load at a time";
   driver.Step(10);
-  EXPECT_FLOAT_EQ(trail->canvasPositionFix, 1.0f);  // 1920 / 1920
+  EXPECT_FLOAT_EQ(trail->CanvasPositionFix, 1.0f);  // 1920 / 1920
 }
 
 TEST_F(SceneTransitionTest, LoadingPicturesFollowTheirLimits) {
