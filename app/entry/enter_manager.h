@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/items/resource_type.h"
 #include "game/stages/chapter_service.h"
 
 namespace engine {
@@ -14,23 +15,6 @@ class Sprite;
 }
 
 namespace varel::game {
-
-// The same numbers as the reward entry's element type.
-enum class ResourceType {
-  None = 0,
-  TOOL = 1,
-  ROLE = 2,
-  GOLD = 3,
-  Diamond = 4,
-  PaidDiamond = 5,
-  FreeDiamond = 6,
-  SP = 7,
-  GOODFEELING = 10,
-  AdminExp = 11,
-  RoleExp = 12,
-  FinshExp = 13,
-  NationExp = 14,
-};
 
 class EnterManager {
  public:

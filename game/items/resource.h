@@ -6,25 +6,11 @@
 
 #include "config/item_db.h"
 #include "config/resource_enum_db.h"
+#include "game/items/resource_type.h"
 #include "resources/sprite_loader.h"
 
 namespace varel::game {
 
-enum class ResourceType {
-  None = 0,
-  TOOL = 1,
-  ROLE = 2,
-  GOLD = 3,
-  Diamond = 4,
-  PaidDiamond = 5,
-  FreeDiamond = 6,
-  SP = 7,
-  GOODFEELING = 10,
-  AdminExp = 11,
-  RoleExp = 12,
-  FinshExp = 13,
-  NationExp = 14,
-};
 
 class Resource {
  public:

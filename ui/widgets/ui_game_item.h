@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/entry/enter_manager.h"
 #include "core/callback.h"
 #include "engine/object/game_object.h"
 #include "game/items/rarity.h"
+#include "game/items/resource_type.h"
 
 enum GameElementType : int;
 class PTGameElement;
