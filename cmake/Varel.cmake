@@ -1,4 +1,51 @@
 # Shared build helpers: one library per top-level directory, one test executable per directory.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# The library directories in layer order (game/* expanded to the feature directories that exist).
+set(VAREL_LIBRARY_DIRS "")
+foreach(layer ${VAREL_LAYERS})
+  if(layer MATCHES "^(.*)/\\*$")
+    file(GLOB found LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}/*)
+    list(SORT found)
+    list(APPEND VAREL_LIBRARY_DIRS ${found})
+  elseif(NOT layer MATCHES "^(apps/|bench$)")
+    list(APPEND VAREL_LIBRARY_DIRS ${layer})
+  endif()
+endforeach()
+
+# Records the layer of library `name` built from `dir`, and refuses a link to a library that is not below it
+# (features may link each other; the include check keeps them free of cycles).
+function(varel_layer name dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  varel_layer_of("${rel}/" index unit)
+  if(index EQUAL -1)
+    message(FATAL_ERROR "${rel} is in no layer of VAREL_LAYERS (cmake/Layers.cmake)")
+  endif()
+  set_property(GLOBAL PROPERTY VAREL_LAYER_${name} ${index})
+  foreach(lib ${ARGN})
+    get_property(lib_index GLOBAL PROPERTY VAREL_LAYER_${lib})
+    if(lib_index STREQUAL "")
+      message(FATAL_ERROR "${name} links ${lib}, which is no library of a layer below ${rel}")
+    endif()
+    if(lib_index GREATER index OR (lib_index EQUAL index AND NOT rel MATCHES "^game/"))
+      message(FATAL_ERROR "${name} (${rel}) links ${lib}, which is not below it in cmake/Layers.cmake")
+    endif()
+  endforeach()
+endfunction()
+
+# The include check runs with the tests; the cases under cmake/tests show that it catches what it should.
+function(varel_layer_check)
+  add_test(NAME LayerCheck COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P
+           ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  foreach(case upward cycle)
+    add_test(NAME LayerCheckCatches.${case} COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/cmake/tests/layers/${case}
+             -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  endforeach()
+  set_tests_properties(LayerCheckCatches.upward PROPERTIES
+    PASS_REGULAR_EXPRESSION "core/a.h includes frame/view/b.h: frame is above core")
+  set_tests_properties(LayerCheckCatches.cycle PROPERTIES
+    PASS_REGULAR_EXPRESSION "game/shop includes game/stages, and they use each other in a cycle")
+endfunction()
 
 # Our own code is warning-clean under -Wall -Wextra.
 function(varel_warnings target)
@@ -11,6 +58,7 @@ function(varel_library name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
+  varel_layer(${name} ${ARG_DIR} ${ARG_LIBS})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "config/text_db.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/text.h"
 
@@ -24,12 +23,8 @@ class TextLocalization : public engine::Component {
 
   void OnCreated() override;
 
-  // The row last looked up, or null.
-  const std::shared_ptr<TextModel>& model() const { return txtModel; }
-
  private:
   ENGINE_REFLECT(TextLocalization)
-  std::shared_ptr<TextModel> txtModel;
 };
 
 }  // namespace varel::game

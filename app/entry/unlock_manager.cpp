@@ -1,4 +1,4 @@
-#include "app/function/unlock_manager.h"
+#include "app/entry/unlock_manager.h"
 
 #include <any>
 #include <string>

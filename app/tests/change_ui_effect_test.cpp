@@ -1,10 +1,8 @@
 // The screen wipe of scene "Story": its screen, its sweep, and the screens opened and closed behind it.
-#include "app/view/change_ui_effect_manager.h"
+#include "frame/view/change_ui_effect_manager.h"
 
-#include "app/scene/scene_transition.h"
 #include "app/tests/transition_support.h"
 #include "app/tests/view_support.h"
-#include "app/view/change_ui_effect_view.h"
 #include "core/timer_manager.h"
 #include "engine/loop/time.h"
 #include "engine/render/material.h"
@@ -12,6 +10,8 @@
 #include "engine/templates/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/change_ui_effect_view.h"
 #include "ui/widgets/ui_image_alpha_effect.h"
 
 namespace varel::testing {

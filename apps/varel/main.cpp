@@ -12,7 +12,6 @@
 #include <string_view>
 #include <thread>
 
-#include "app/scene/scene_transition.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -22,6 +21,7 @@
 #include "engine/platform/app.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
+#include "frame/scene/scene_transition.h"
 
 namespace {
 

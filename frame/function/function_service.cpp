@@ -1,11 +1,11 @@
-#include "app/function/function_service.h"
+#include "frame/function/function_service.h"
 
 #include <charconv>
+#include <optional>
 
 #include <fmt/format.h>
 #include <google/protobuf/util/json_util.h>
 
-#include "account/sdk_manager.h"
 #include "config/function_open_db.h"
 #include "config/stage_data_db.h"
 #include "config/text_db.h"
@@ -13,24 +13,30 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
-#include "game/characters/character_service.h"
-#include "game/stages/chapter_service.h"
+#include "frame/frame_hooks.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
 namespace {
 
-SDKType CurrentSdkType() {
-  auto sdk = SDKManager::gi();
-  return sdk ? sdk->SDKParams.SDKType : SDKType::None;
+bool OverseasSdk() {
+  auto& hook = FrameHooks::Get().overseasSdk;
+  return hook && hook();
 }
 
 int CurrentChannel() {
-  auto sdk = SDKManager::gi();
-  return sdk ? sdk->SDKParams.CchId : 0;
+  auto& hook = FrameHooks::Get().sdkChannel;
+  return hook ? hook() : 0;
+}
+
+void ShowInfo(const std::string& text) {
+  if (auto& hook = FrameHooks::Get().showTip) hook(text);
+}
+
+void ShowInfo(int textId) {
+  if (auto& hook = FrameHooks::Get().showTipById) hook(textId);
 }
 
 std::shared_ptr<FunctionOpenModel> OpenRow(int id) {
@@ -68,9 +74,9 @@ bool TipText(int textId, const std::string& p1, std::string& out) {
 void ShowTip(int textId, const std::string& p1) {
   std::string text;
   if (TipText(textId, p1, text))
-    PopupMessageManager::ShowInfo(text);
+    ShowInfo(text);
   else
-    PopupMessageManager::ShowInfo(textId);
+    ShowInfo(textId);
 }
 
 }  // namespace
@@ -81,7 +87,7 @@ void FunctionService::InitData() {
   auto net = NetworkManager::gi();
   if (!net) {
     engine::console::Error("FunctionService: no network manager for the function-lock request");
-  } else if (CurrentSdkType() == SDKType::VarelOversea) {
+  } else if (OverseasSdk()) {
     net->SendPktWithCallback(kLockInit, c2l_func_lock_init(), kLockInitReply,
                              ENGINE_BIND(this, FunctionService::OnLockInit));
     net->RegisterMsgHandler(kLockUpdate, ENGINE_BIND(this, FunctionService::OnLockUpdate), true);
@@ -170,26 +176,20 @@ void FunctionService::InitRemoteFunction(const std::string& text) {
 std::pair<bool, bool> FunctionService::GetFunctionStatus(int functionType) {
   auto row = OpenRow(functionType);
   if (!row) return {true, true};
-  auto characters = CharacterService::gi();
-  const int level = characters ? characters->GetLevelById(CharacterService::kPlayerCharacterId) : 1;
+  auto& playerLevel = FrameHooks::Get().playerLevel;
+  const int level = playerLevel ? playerLevel().value_or(1) : 1;
   if (level < row->Level) return {false, false};
   if (row->StageId == 0) return {true, true};
   auto stages = StageDataDB::gi();
   auto stage = stages ? stages->GetDataById(row->StageId) : nullptr;
   if (!stage) return {true, false};
-  auto chapters = ChapterService::gi();
-  const std::map<int, std::shared_ptr<StageData>>* chapter = nullptr;
-  if (chapters) {
-    auto it = chapters->ChapterDataDict.find(stage->Chapter);
-    if (it != chapters->ChapterDataDict.end()) chapter = &it->second;
-  }
-  if (!chapter || chapter->empty()) {
+  auto& stagePassed = FrameHooks::Get().stagePassed;
+  std::optional<bool> passed = stagePassed ? stagePassed(stage->Chapter, row->StageId) : std::nullopt;
+  if (!passed) {
     engine::console::Warning(fmt::format("找不到{}章节{}，容错处理，返回通过", stage->Chapter, row->StageId));
     return {true, true};
   }
-  auto found = chapter->find(row->StageId);
-  if (found == chapter->end() || !found->second) return {true, false};
-  return {true, found->second->IsPassed};
+  return {true, *passed};
 }
 
 bool FunctionService::IsFunctionOpen(int functionType) {
@@ -201,7 +201,7 @@ bool FunctionService::IsFunctionAllOpen(int functionType) {
   const bool open = IsFunctionOpen(functionType);
   auto server = ServerFunctionStatus.find(functionType);
   const bool serverAllows = server != ServerFunctionStatus.end() && server->second;
-  if (CurrentSdkType() == SDKType::VarelOversea) return open && serverAllows;
+  if (OverseasSdk()) return open && serverAllows;
   if (!open) return false;
   if (serverAllows) return true;
   auto channel = ChanelFunctionStatus.find(functionType);
@@ -231,7 +231,7 @@ bool FunctionService::CheckFunctionWithPopupMessage(int functionType) {
   }
   auto server = ServerFunctionStatus.find(functionType);
   if (server == ServerFunctionStatus.end() || server->second) return true;
-  PopupMessageManager::ShowInfo(234);
+  ShowInfo(234);
   return false;
 }
 
@@ -253,9 +253,8 @@ void FunctionService::UpdateStatusAndDispatch() {
 void FunctionService::StageChangedHandler(std::shared_ptr<StageData> /*stage*/) { UpdateStatusAndDispatch(); }
 
 void FunctionService::LevelChangedHandler(std::shared_ptr<CharacterInfo> character) {
-  if (character && character->CheckIsUpdated(CharacterInfo::kLevelField) &&
-      character->Id == CharacterService::kPlayerCharacterId)
-    UpdateStatusAndDispatch();
+  auto& isPlayerLevelChange = FrameHooks::Get().isPlayerLevelChange;
+  if (character && isPlayerLevelChange && isPlayerLevelChange(*character)) UpdateStatusAndDispatch();
 }
 
 }  // namespace varel::game

@@ -1,4 +1,4 @@
-#include "app/local/native_data_manager.h"
+#include "frame/local/native_data_manager.h"
 
 #include <charconv>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "engine/base/text.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/serialize.h"
-#include "game/notices/notification_service.h"
+#include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
 
 namespace varel::game {
@@ -87,7 +87,8 @@ void NativeDataManager::OnReturnToLogin() {
 }
 
 void NativeDataManager::OnApplicationPause() {
-  if (auto notices = NotificationService::gi(); notices && Data) notices->RegisterNotification();
+  if (auto& registerNotifications = FrameHooks::Get().registerNotifications; registerNotifications && Data)
+    registerNotifications();
   SaveToDisk();
 }
 

@@ -1,6 +1,5 @@
-#include "app/quality/quality_manager.h"
+#include "frame/quality/quality_manager.h"
 
-#include "app/quality/graphics_settings.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/routine.h"
@@ -9,6 +8,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_processing.h"
+#include "frame/quality/graphics_settings.h"
 #include "ui/widgets/click_traill.h"
 
 namespace varel::game {

@@ -1,9 +1,8 @@
-#include "app/scene/scene_transition.h"
+#include "frame/scene/scene_transition.h"
 
 #include <mutex>
+#include <optional>
 
-#include "account/account_data_service.h"
-#include "app/view/view_mgr.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
@@ -21,10 +20,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/battle/battle_mgr.h"
-#include "game/characters/character_service.h"
+#include "frame/frame_hooks.h"
+#include "frame/view/view_mgr.h"
 #include "resources/resource_manager.h"
-#include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/click_traill.h"
 
 namespace varel::game {
@@ -191,7 +189,7 @@ bool SceneTransition::CheckCondition(const std::string& k) {
 }
 
 void SceneTransition::Completed() {
-  PopupMessageManager::StopAllLoading();
+  if (auto& stopAllLoading = FrameHooks::Get().stopAllLoading) stopAllLoading();
   SetTimeScale(0);
   if (auto audio = AudioManager::gi()) audio->SetSoundsPitch(1);
   maskCloseBegin = true;
@@ -346,7 +344,7 @@ void SceneTransition::LoadNextScene() {
   }
   if (target == SceneMgr::MAIN_STAGE) {
     if (rm) rm->LoadViewAsync("MainView", {}, CallBack<>([] { engine::console::Log("MainView preloaded"); }));
-    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
+    if (auto& preload = FrameHooks::Get().preloadBattleScene) preload();
   }
 }
 
@@ -377,13 +375,13 @@ bool SceneTransition::CheckUnload(const std::string& limit) {
     return true;
   }
   if (first == "1") {
-    auto account = AccountDataService::gi();
-    if (!account) return true;
-    return account->getAccountData().maxNormal < n;
+    auto& maxNormalStage = FrameHooks::Get().maxNormalStage;
+    std::optional<int> stage = maxNormalStage ? maxNormalStage() : std::nullopt;
+    return !stage || *stage < n;
   }
-  auto characters = CharacterService::gi();
-  if (!characters) return true;
-  return characters->GetLevelById(CharacterService::kPlayerCharacterId) < n;
+  auto& playerLevel = FrameHooks::Get().playerLevel;
+  std::optional<int> level = playerLevel ? playerLevel() : std::nullopt;
+  return !level || *level < n;
 }
 
 void SceneTransition::LoadData() {

@@ -1,9 +1,9 @@
-#include "app/view/base_view.h"
+#include "frame/view/base_view.h"
 
-#include "app/view/change_ui_effect_manager.h"
-#include "app/view/view_mgr.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "frame/view/change_ui_effect_manager.h"
+#include "frame/view/view_mgr.h"
 
 namespace varel::game {
 namespace {

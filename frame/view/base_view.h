@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/view/view_component.h"
 #include "core/callback.h"
 #include "engine/render/texture.h"
+#include "frame/view/view_component.h"
 
 namespace varel::game {
 

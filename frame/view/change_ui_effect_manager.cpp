@@ -1,14 +1,14 @@
-#include "app/view/change_ui_effect_manager.h"
+#include "frame/view/change_ui_effect_manager.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "app/scene/scene_transition.h"
-#include "app/view/change_ui_effect_view.h"
-#include "app/view/view_mgr.h"
 #include "engine/reflect/register.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/change_ui_effect_view.h"
+#include "frame/view/view_mgr.h"
 
 namespace varel::game {
 

@@ -1,4 +1,4 @@
-#include "app/view/change_ui_effect_view.h"
+#include "frame/view/change_ui_effect_view.h"
 
 #include <cmath>
 #include <string>

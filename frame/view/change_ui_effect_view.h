@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/view/ui_controller.h"
-#include "app/view/view.h"
-#include "app/view/vmodel.h"
 #include "core/callback.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view.h"
+#include "frame/view/vmodel.h"
 
 namespace varel::game {
 

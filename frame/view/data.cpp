@@ -1,4 +1,4 @@
-#include "app/view/data.h"
+#include "frame/view/data.h"
 
 #include "engine/reflect/register.h"
 

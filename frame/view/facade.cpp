@@ -1,8 +1,8 @@
-#include "app/view/facade.h"
+#include "frame/view/facade.h"
 
-#include "app/view/view_map.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "frame/view/view_map.h"
 
 namespace varel::game {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/view/ui_controller.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/ui_controller.h"
 
 namespace varel::game {
 

@@ -1,9 +1,9 @@
-#include "app/view/ui_controller.h"
+#include "frame/view/ui_controller.h"
 
-#include "app/view/facade.h"
-#include "app/view/view_mgr.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
 
 namespace varel::game::detail {
 

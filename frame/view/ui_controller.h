@@ -11,11 +11,11 @@
 #include <typeindex>
 #include <vector>
 
-#include "app/view/data.h"
-#include "app/view/view.h"
-#include "app/view/vmodel.h"
 #include "core/messenger.h"
 #include "core/singleton.h"
+#include "frame/view/data.h"
+#include "frame/view/view.h"
+#include "frame/view/vmodel.h"
 
 namespace varel::game {
 

@@ -1,12 +1,12 @@
-#include "app/view/view.h"
+#include "frame/view/view.h"
 
-#include "app/view/data.h"
-#include "app/view/facade.h"
-#include "app/view/view_mgr.h"
-#include "app/view/vmodel.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/reflect/register.h"
+#include "frame/view/data.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
+#include "frame/view/vmodel.h"
 
 namespace varel::game {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/view/base_view.h"
+#include "frame/view/base_view.h"
 
 namespace varel::game {
 

@@ -1,4 +1,4 @@
-#include "app/view/view_component.h"
+#include "frame/view/view_component.h"
 
 #include "core/extend.h"
 #include "core/messenger.h"

@@ -1,4 +1,4 @@
-#include "app/view/view_map.h"
+#include "frame/view/view_map.h"
 
 namespace varel::game {
 

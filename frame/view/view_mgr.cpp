@@ -1,15 +1,15 @@
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 
 #include <stdexcept>
 
-#include "app/scene/scene_transition.h"
-#include "app/view/facade.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/facade.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {

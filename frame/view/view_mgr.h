@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/view/base_view.h"
-#include "app/view/change_ui_effect_manager.h"
-#include "app/view/view.h"
-#include "app/view/window.h"
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
+#include "frame/view/base_view.h"
+#include "frame/view/change_ui_effect_manager.h"
+#include "frame/view/view.h"
+#include "frame/view/window.h"
 
 namespace varel::game {
 

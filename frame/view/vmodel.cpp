@@ -1,14 +1,14 @@
-#include "app/view/vmodel.h"
+#include "frame/view/vmodel.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/view/data.h"
-#include "app/view/view.h"
 #include "core/messenger.h"
 #include "core/utils/fill_data.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json_copy.h"
 #include "engine/reflect/register.h"
+#include "frame/view/data.h"
+#include "frame/view/view.h"
 
 namespace varel::game {
 

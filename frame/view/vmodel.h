@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/view/data.h"
 #include "core/callback.h"
 #include "engine/reflect/reflect.h"
+#include "frame/view/data.h"
 
 namespace varel::game {
 

@@ -1,7 +1,7 @@
-#include "app/view/window.h"
+#include "frame/view/window.h"
 
-#include "app/view/view_mgr.h"
 #include "engine/reflect/register.h"
+#include "frame/view/view_mgr.h"
 
 namespace varel::game {
 

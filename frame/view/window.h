@@ -2,9 +2,9 @@
 // Dialog screens: a window with OK and cancel callbacks, a one-text alert, and the close button.
 #include <string>
 
-#include "app/view/view.h"
 #include "core/callback.h"
 #include "engine/ui/text.h"
+#include "frame/view/view.h"
 
 namespace varel::game {
 

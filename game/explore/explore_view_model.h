@@ -2,7 +2,7 @@
 // The exploration screen's model: the tasks it opens with.
 #include <vector>
 
-#include "app/view/vmodel.h"
+#include "frame/view/vmodel.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
