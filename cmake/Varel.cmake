@@ -52,14 +52,24 @@ function(varel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# varel_library(name DIR dir LIBS ... DEPS ...): every .cpp under dir (except tests/) forms one library.
-# LIBS are our own libraries (taken whole, see varel_link), DEPS system ones.
+# Libraries compile in unity batches (a new .cpp joins one by itself). A file whose file-local names clash
+# with another file of its batch ("redefinition of ... {anonymous}::...") is listed in UNITY_SKIP of its
+# directory's varel_library call and compiles alone.
+option(VAREL_UNITY "Compile the libraries in unity batches" ON)
+
+# varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
+# library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
+# (relative to dir) kept out of the unity batches.
 function(varel_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   varel_layer(${name} ${ARG_DIR} ${ARG_LIBS})
   add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VAREL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  foreach(file ${ARG_UNITY_SKIP})
+    set_source_files_properties(${ARG_DIR}/${file} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   foreach(lib ${ARG_LIBS})
