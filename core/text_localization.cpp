@@ -17,8 +17,8 @@ void TextLocalization::OnCreated() { RefreshText(); }
 
 void TextLocalization::RefreshText() {
   auto& lookup = TableSource::Get().text;
-  std::optional<std::string> row = lookup ? lookup(id) : std::nullopt;
-  text = row ? StringExtensions::ReturnText(*row) : std::string();
+  txtRow = lookup ? lookup(id) : std::nullopt;
+  text = txtRow ? StringExtensions::ReturnText(*txtRow) : std::string();
   if (engine::Text* label = target.get()) label->text(text);
 }
 
