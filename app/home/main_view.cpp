@@ -58,6 +58,7 @@
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/zhixian_manager.h"
 #include "game/towers/individual_tower_manager.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"

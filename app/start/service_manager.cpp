@@ -47,6 +47,7 @@
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/workshop/upgrade_service.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game {
 

@@ -33,6 +33,7 @@
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 #include "ui/popup/popup_message_manager.h"
 

@@ -10,6 +10,7 @@
 #include "core/utils/table_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game::Utils {
 

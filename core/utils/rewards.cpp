@@ -4,6 +4,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/text.h"
 #include "engine/base/wrap.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game::Utils {
 

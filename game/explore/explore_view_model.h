@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frame/view/vmodel.h"
-#include "proto/logic.pb.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 
