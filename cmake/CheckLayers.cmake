@@ -1,5 +1,7 @@
-# Fails when a non-test source includes a header of a higher layer, or when the feature directories include
-# each other in a cycle. Run by ctest (test LayerCheck): cmake -DROOT=<source tree> -P CheckLayers.cmake
+# Fails when a non-test source includes a header of a higher layer, when the feature directories include
+# each other in a cycle, or when a header includes a generated protocol header (they are heavy and would reach
+# every file that includes the header; proto/logic_fwd.h declares the messages).
+# Run by ctest (test LayerCheck): cmake -DROOT=<source tree> -P CheckLayers.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
@@ -24,6 +26,9 @@ foreach(file ${sources})
   file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    if(file MATCHES "\\.h$" AND header MATCHES "\\.pb\\.h$")
+      list(APPEND faults "${file} includes the generated ${header}: only source files may")
+    endif()
     varel_layer_of("${header}" to to_unit)
     if(to EQUAL -1 OR to_unit STREQUAL from_unit)
       continue()
