@@ -60,6 +60,11 @@ endfunction()
 # directory's varel_library call and compiles alone.
 option(VAREL_UNITY "Compile the libraries in unity batches" ON)
 
+# The standard and third-party headers most files include are parsed once per library (measured: about 6%
+# less compile time on top of the unity batches; docs/PERFORMANCE.md). Project headers stay out, so that an
+# edit to one does not rebuild every batch.
+option(VAREL_PCH "Precompile the common system headers of each library" ON)
+
 # varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
 # library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
 # (relative to dir) kept out of the unity batches.
@@ -75,6 +80,10 @@ function(varel_library name)
   endforeach()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(VAREL_PCH)
+    target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <functional> <map> <algorithm>
+                              <fmt/format.h> <nlohmann/json.hpp>)
+  endif()
   foreach(lib ${ARG_LIBS})
     target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
