@@ -11,9 +11,9 @@
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/reflect.h"
+#include "frame/frame_hooks.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
@@ -64,7 +64,7 @@ class SDKManager : public SingleMonoBehaviour<SDKManager> {
   void CustomerService(const std::string& showType, const std::string& showConversationFlag,
                        const std::string& formID) {
     if (SDKParams.SDKType == ::varel::game::SDKType::Native && !DovmarLoginSuccess) {
-      PopupMessageManager::ShowInfo(std::string(kLoginFirstTip));
+      if (auto& tip = FrameHooks::Get().showTip) tip(kLoginFirstTip);
       return;
     }
     int uid = engine::Prefs::GetInt("PlayerUID", 0);

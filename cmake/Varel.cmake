@@ -1,19 +1,89 @@
 # Shared build helpers: one library per top-level directory, one test executable per directory.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# The library directories in layer order (game/* expanded to the feature directories that exist).
+set(VAREL_LIBRARY_DIRS "")
+foreach(layer ${VAREL_LAYERS})
+  if(layer MATCHES "^(.*)/\\*$")
+    file(GLOB found LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}/*)
+    list(SORT found)
+    list(APPEND VAREL_LIBRARY_DIRS ${found})
+  elseif(NOT layer MATCHES "^(apps/|bench$)")
+    list(APPEND VAREL_LIBRARY_DIRS ${layer})
+  endif()
+endforeach()
+
+# Records the layer of library `name` built from `dir`, and refuses a link to a library that is not below it
+# (features may link each other; the include check keeps them free of cycles).
+function(varel_layer name dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  varel_layer_of("${rel}/" index unit)
+  if(index EQUAL -1)
+    message(FATAL_ERROR "${rel} is in no layer of VAREL_LAYERS (cmake/Layers.cmake)")
+  endif()
+  set_property(GLOBAL PROPERTY VAREL_LAYER_${name} ${index})
+  foreach(lib ${ARGN})
+    get_property(lib_index GLOBAL PROPERTY VAREL_LAYER_${lib})
+    if(lib_index STREQUAL "")
+      message(FATAL_ERROR "${name} links ${lib}, which is no library of a layer below ${rel}")
+    endif()
+    if(lib_index GREATER index OR (lib_index EQUAL index AND NOT rel MATCHES "^game/"))
+      message(FATAL_ERROR "${name} (${rel}) links ${lib}, which is not below it in cmake/Layers.cmake")
+    endif()
+  endforeach()
+endfunction()
+
+# The include check runs with the tests; the cases under cmake/tests show that it catches what it should.
+function(varel_layer_check)
+  add_test(NAME LayerCheck COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P
+           ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  foreach(case upward cycle generated)
+    add_test(NAME LayerCheckCatches.${case} COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/cmake/tests/layers/${case}
+             -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  endforeach()
+  set_tests_properties(LayerCheckCatches.upward PROPERTIES
+    PASS_REGULAR_EXPRESSION "core/a.h includes frame/view/b.h: frame is above core")
+  set_tests_properties(LayerCheckCatches.cycle PROPERTIES
+    PASS_REGULAR_EXPRESSION "game/shop includes game/stages, and they use each other in a cycle")
+  set_tests_properties(LayerCheckCatches.generated PROPERTIES
+    PASS_REGULAR_EXPRESSION "core/a.h includes the generated proto/logic.pb.h: only source files may"
+    FAIL_REGULAR_EXPRESSION "core/a.cpp includes")
+endfunction()
 
 # Our own code is warning-clean under -Wall -Wextra.
 function(varel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# varel_library(name DIR dir LIBS ... DEPS ...): every .cpp under dir (except tests/) forms one library.
-# LIBS are our own libraries (taken whole, see varel_link), DEPS system ones.
+# Libraries compile in unity batches (a new .cpp joins one by itself). A file whose file-local names clash
+# with another file of its batch ("redefinition of ... {anonymous}::...") is listed in UNITY_SKIP of its
+# directory's varel_library call and compiles alone.
+option(VAREL_UNITY "Compile the libraries in unity batches" ON)
+
+# The standard and third-party headers most files include are parsed once per library (measured: about 6%
+# less compile time on top of the unity batches; docs/PERFORMANCE.md). Project headers stay out, so that an
+# edit to one does not rebuild every batch.
+option(VAREL_PCH "Precompile the common system headers of each library" ON)
+
+# varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
+# library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
+# (relative to dir) kept out of the unity batches.
 function(varel_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
+  varel_layer(${name} ${ARG_DIR} ${ARG_LIBS})
   add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VAREL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  foreach(file ${ARG_UNITY_SKIP})
+    set_source_files_properties(${ARG_DIR}/${file} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(VAREL_PCH)
+    target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <functional> <map> <algorithm>
+                              <fmt/format.h> <nlohmann/json.hpp>)
+  endif()
   foreach(lib ${ARG_LIBS})
     target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()

@@ -1,5 +1,7 @@
 #include "core/text_localization.h"
 
+#include "core/table_source.h"
+#include "core/utils/string_extensions.h"
 #include "engine/reflect/register.h"
 
 ENGINE_REGISTER(varel::game::TextLocalization, engine::Component) {
@@ -14,9 +16,9 @@ namespace varel::game {
 void TextLocalization::OnCreated() { RefreshText(); }
 
 void TextLocalization::RefreshText() {
-  std::shared_ptr<TextDB> table = TextDB::gi();
-  txtModel = table ? table->GetDataById(id) : nullptr;
-  text = txtModel ? txtModel->ReturnText() : std::string();
+  auto& lookup = TableSource::Get().text;
+  txtRow = lookup ? lookup(id) : std::nullopt;
+  text = txtRow ? StringExtensions::ReturnText(*txtRow) : std::string();
   if (engine::Text* label = target.get()) label->text(text);
 }
 

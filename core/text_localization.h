@@ -2,9 +2,9 @@
 // A label bound to a fixed text id: shows the text table's text of `id` on `target` when it is created and
 // again on every refresh.
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "config/text_db.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/text.h"
 
@@ -24,12 +24,12 @@ class TextLocalization : public engine::Component {
 
   void OnCreated() override;
 
-  // The row last looked up, or null.
-  const std::shared_ptr<TextModel>& model() const { return txtModel; }
+  // The row last looked up, as stored in the table; nullopt when it was missing.
+  const std::optional<std::string>& row() const { return txtRow; }
 
  private:
   ENGINE_REFLECT(TextLocalization)
-  std::shared_ptr<TextModel> txtModel;
+  std::optional<std::string> txtRow;
 };
 
 }  // namespace varel::game

@@ -1,8 +1,8 @@
 #pragma once
 // Pictures named by config rows, loaded through the resource manager.
+#include <functional>
 #include <string>
 
-#include "account/setting_service.h"
 #include "config/head_frame_pic_db.h"
 #include "config/head_image_pic_db.h"
 #include "config/item_db.h"
@@ -19,8 +19,8 @@ class SpriteLoader {
   // id without a row.
   static engine::Sprite* loadHeadImagePic(int HeadImageID) {
     if (HeadImageID == 0 || HeadImageID == 9999) {
-      auto settings = SettingService::gi();
-      return settings ? settings->CustomAvatar.get() : nullptr;
+      auto& avatar = PlayerAvatar();
+      return avatar ? avatar() : nullptr;
     }
     return LoadByRow<HeadImagePicDB>(HeadImageID, "Icons/Avatar/");
   }
@@ -89,6 +89,12 @@ class SpriteLoader {
   // An affection icon; null (logged) when the picture is missing.
   static engine::Sprite* loadGoodFeelIconSprite(int iconId) {
     return LoadOrLog("Icons/GoodFeelIocn/" + std::to_string(iconId) + ".png");
+  }
+  // The player's own picture lives in the settings above this layer, which install it when they start; null
+  // while unset.
+  static std::function<engine::Sprite*()>& PlayerAvatar() {
+    static std::function<engine::Sprite*()> avatar;
+    return avatar;
   }
 
  private:

@@ -4,7 +4,6 @@
 
 #include <charconv>
 
-#include "app/quality/graphics_settings.h"
 #include "config/item_equip_db.h"
 #include "core/extension_transform.h"
 #include "core/messenger.h"
@@ -14,14 +13,15 @@
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
-#include "engine/reflect/register.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/quality/graphics_settings.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/models/live2_d_capture.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/view/ui_controller.h"
-#include "app/view/view.h"
-#include "app/view/vmodel.h"
 #include "engine/object/game_object.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view.h"
+#include "frame/view/vmodel.h"
 
 class PTGameElement;
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/view/ui_controller.h"
-#include "app/view/view.h"
-#include "app/view/vmodel.h"
 #include "core/callback.h"
 #include "engine/loop/routine.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view.h"
+#include "frame/view/vmodel.h"
 
 namespace engine {
 class Button;

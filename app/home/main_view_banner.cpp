@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/function/function_service.h"
 #include "app/home/main_view.h"
 #include "config/activity_summary_db.h"
 #include "config/gacha_pool_info_db.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
+#include "frame/function/function_service.h"
 #include "game/activities/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/fishing/fishing_manager.h"

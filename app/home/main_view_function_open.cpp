@@ -2,7 +2,6 @@
 // backdrop, then flies into its entrance; the backdrop blocks touches until the last one has landed.
 #include <algorithm>
 
-#include "app/function/function_service.h"
 #include "app/home/main_view.h"
 #include "app/home/widgets/chain_list_control.h"
 #include "engine/anim/particle_system.h"
@@ -11,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "frame/function/function_service.h"
 #include "game/guide/player_guide_manager.h"
 
 namespace varel::game::ui {

@@ -9,7 +9,7 @@
 #include "app/module/ipad_adapter_manager.h"
 #include "app/module/popup_manager.h"
 #include "app/module/unlocking_view_manager.h"
-#include "app/view/change_ui_effect_manager.h"
+#include "frame/view/change_ui_effect_manager.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle_view/pre_battle_manager.h"

@@ -1,10 +1,10 @@
 #include "app/splash/splash.h"
 
-#include "app/scene/scene_transition.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "frame/scene/scene_transition.h"
 
 namespace varel::game {
 namespace {

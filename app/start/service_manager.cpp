@@ -3,8 +3,8 @@
 #include "account/account_data_service.h"
 #include "account/login_service.h"
 #include "account/setting_service.h"
-#include "app/function/function_service.h"
 #include "core/time_service.h"
+#include "frame/function/function_service.h"
 #include "game/activities/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/nation_service.h"
@@ -47,6 +47,7 @@
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/workshop/upgrade_service.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game {
 

@@ -1,10 +1,8 @@
 // The screen wipe of scene "Story": its screen, its sweep, and the screens opened and closed behind it.
-#include "app/view/change_ui_effect_manager.h"
+#include "frame/view/change_ui_effect_manager.h"
 
-#include "app/scene/scene_transition.h"
 #include "app/tests/transition_support.h"
 #include "app/tests/view_support.h"
-#include "app/view/change_ui_effect_view.h"
 #include "core/timer_manager.h"
 #include "engine/loop/time.h"
 #include "engine/render/material.h"
@@ -12,6 +10,9 @@
 #include "engine/templates/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "ui/widgets/ui_image_alpha_effect.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/change_ui_effect_view.h"
 #include "ui/widgets/ui_image_alpha_effect.h"
 
 namespace varel::testing {
@@ -62,7 +63,7 @@ class WipeTest : public ViewTest {
     }
     return frames;
   }
-  static float Edge(ChangeUIEffectView* wipe) { return wipe->jumpSystemEffectUp->material()->GetFloat("_AlphaBY"); }
+  static float Edge(ChangeUIEffectView* wipe) { return static_cast<UIImageAlphaEffect*>(wipe->jumpSystemEffectUp.get())->material()->GetFloat("_AlphaBY"); }
   static bool Covering(ChangeUIEffectView* wipe) { return wipe->jumpSystemEffectRoot->activeSelf(); }
   static int Place(engine::Component* c) { return c->transform()->GetSiblingIndex(); }
   int Last() const { return mid->childCount() - 1; }
@@ -83,7 +84,7 @@ TEST_F(WipeTest, LoadingStoryOpensTheWipeScreenBehindItsSiblings) {
   ASSERT_TRUE(wipe->CanRun());
   EXPECT_TRUE(wipe->jumpSystemEffectBottom);
   EXPECT_FALSE(Covering(wipe));
-  EXPECT_EQ(wipe->jumpSystemEffectUp->rate, 1.0f);
+  EXPECT_EQ(static_cast<UIImageAlphaEffect*>(wipe->jumpSystemEffectUp.get())->rate, 1.0f);
 
   // Gone with the scene; the next Story load opens a new one.
   Load("MainStage");

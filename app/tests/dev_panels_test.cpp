@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/quality/graphics_settings.h"
 #include "config/item_equip_db.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/quality/graphics_settings.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/models/live2_d_capture.h"

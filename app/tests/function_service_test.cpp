@@ -1,9 +1,9 @@
-#include "app/function/function_service.h"
+#include "frame/function/function_service.h"
 
 #include <nlohmann/json.hpp>
 
 #include "account/sdk_manager.h"
-#include "app/function/unlock_manager.h"
+#include "app/entry/unlock_manager.h"
 #include "config/function_open_db.h"
 #include "config/stage_data_db.h"
 #include "config/text_db.h"

@@ -1,4 +1,4 @@
-#include "app/prefs/game_prefs.h"
+#include "frame/prefs/game_prefs.h"
 
 #include <nlohmann/json.hpp>
 

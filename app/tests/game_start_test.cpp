@@ -14,10 +14,7 @@
 #include <thread>
 
 #include "account/sdk_manager.h"
-#include "app/local/native_data_manager.h"
 #include "app/module/module_manager.h"
-#include "app/prefs/game_prefs.h"
-#include "app/scene/scene_transition.h"
 #include "app/start/crash_report_manager.h"
 #include "app/start/service_manager.h"
 #include "core/timer_manager.h"
@@ -29,6 +26,9 @@
 #include "engine/platform/hot_patch.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/prefs/game_prefs.h"
+#include "frame/scene/scene_transition.h"
 #include "net/game_tcp_client.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"

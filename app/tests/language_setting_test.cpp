@@ -1,4 +1,4 @@
-#include "app/splash/language_setting.h"
+#include "frame/prefs/language_setting.h"
 
 #include "engine/assets/resources.h"
 #include "tests/support/game_fixture.h"

@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/function/function_service.h"
 #include "app/home/main_view.h"
 #include "app/tests/view_support.h"
 #include "config/function_open_db.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
+#include "frame/function/function_service.h"
 
 namespace varel::testing {
 

@@ -12,9 +12,9 @@
 #include "app/module/popup_manager.h"
 #include "app/module/unlocking_view_manager.h"
 #include "app/start/service_manager.h"
-#include "app/view/change_ui_effect_manager.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/templates/template.h"
+#include "frame/view/change_ui_effect_manager.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle_view/pre_battle_manager.h"
@@ -73,10 +73,10 @@
 #include "game/workshop/tailor_manager.h"
 #include "game/workshop/upgrade_manager.h"
 #include "resources/resource_downloader_manager.h"
+#include "tests/support/game_fixture.h"
 #include "ui/popup/common_tips_manager.h"
 #include "ui/popup/rules_manager.h"
 #include "ui/popup/special_item_pop_up_manager.h"
-#include "tests/support/game_fixture.h"
 
 namespace varel::game {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/local/native_data_manager.h"
+#include "frame/local/native_data_manager.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
-#include "app/quality/quality_manager.h"
+#include "frame/quality/quality_manager.h"
 
-#include "app/quality/graphics_settings.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_processing.h"
+#include "frame/quality/graphics_settings.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/click_traill.h"
 

@@ -1,4 +1,4 @@
-#include "app/scene/scene_transition.h"
+#include "frame/scene/scene_transition.h"
 
 #include <atomic>
 #include <thread>

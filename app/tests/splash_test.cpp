@@ -1,14 +1,14 @@
 #include "app/splash/splash.h"
 
 
-#include "app/scene/scene_transition.h"
+#include "engine/assets/resources.h"
 #include "engine/loop/time.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/templates/template.h"
-#include "engine/assets/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/scene/scene_transition.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {

@@ -1,12 +1,12 @@
 #include "app/home/widgets/target_move.h"
 
-#include "app/local/native_data_manager.h"
 #include "core/audio_manager.h"
 #include "engine/anim/particle_system.h"
 #include "engine/input/input.h"
 #include "engine/object/transform.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
+#include "frame/local/native_data_manager.h"
 #include "game/models/live2_d_capture.h"
 #include "net/auth_processor.h"
 #include "tests/support/game_fixture.h"

@@ -1,11 +1,11 @@
 #pragma once
 // The transition overlay as the tests build it: a root tagged "Finish" with its mask (hidden) and picture,
 // and optionally the loading bar.
-#include "app/scene/scene_transition.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "frame/scene/scene_transition.h"
 
 namespace varel::testing {
 

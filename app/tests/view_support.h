@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/view/facade.h"
-#include "app/view/ui_controller.h"
-#include "app/view/view_mgr.h"
-#include "app/view/vmodel.h"
 #include "core/extend.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "frame/view/facade.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view_mgr.h"
+#include "frame/view/vmodel.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 

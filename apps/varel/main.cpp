@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "app/scene/scene_transition.h"
 #include "app/start/game_start.h"
 #include "apps/varel/flags.h"
 #include "core/messenger.h"
@@ -28,6 +27,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
+#include "frame/scene/scene_transition.h"
 
 namespace {
 

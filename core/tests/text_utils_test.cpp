@@ -131,8 +131,8 @@ TEST_F(TextLocalizationTest, ShowsTheTextOfItsIdWhenCreatedAndOnRefresh) {
   loc->gameObject()->SetActive(true);
   EXPECT_EQ(label->text(), "第一行\n第二行");
   EXPECT_EQ(loc->text, "第一行\n第二行");
-  ASSERT_NE(loc->model(), nullptr);
-  EXPECT_EQ(loc->model()->Id, 11);
+  ASSERT_TRUE(loc->row().has_value());
+  EXPECT_EQ(*loc->row(), "第一行\\n第二行") << "the row as stored";
 
   loc->SetAndRefreshText(10);
   EXPECT_EQ(label->text(), "开始游戏");
@@ -148,7 +148,7 @@ TEST_F(TextLocalizationTest, AnUnknownIdShowsAnEmptyLabel) {
   loc->SetAndRefreshText(404);
   EXPECT_EQ(label->text(), "");
   EXPECT_EQ(loc->text, "");
-  EXPECT_EQ(loc->model(), nullptr);
+  EXPECT_EQ(loc->row(), std::nullopt);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TextModel没有找到Key: 404"));
 
   TextDB::gi()->Reset();  // no table at all: the same

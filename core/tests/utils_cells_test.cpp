@@ -5,6 +5,7 @@
 #include "config/item_db.h"
 #include "config/resource_enum_db.h"
 #include "core/tests/utils_support.h"
+#include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {

@@ -7,6 +7,7 @@
 #include "config/reward_db.h"
 #include "config/reward_group_db.h"
 #include "core/tests/utils_support.h"
+#include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {

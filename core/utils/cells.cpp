@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "config/item_db.h"
-#include "config/resource_enum_db.h"
+#include "core/table_source.h"
 #include "core/utils/table_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game::Utils {
 
@@ -269,13 +269,12 @@ std::vector<PTGameElement> ParseEncodedPTGameElementArray(const std::string& enc
 }
 
 std::string ConvertPTGameElementToString(const PTGameElement& pTGameElement) {
+  const TableSource& tables = TableSource::Get();
   int nameId = 0;
   if (pTGameElement.etype() == GAME_ELE_T_ITEM) {
-    if (auto db = ItemDB::gi())
-      if (auto row = db->GetDataById(pTGameElement.nid())) nameId = row->Name;
+    if (tables.itemNameId) nameId = tables.itemNameId(pTGameElement.nid());
   } else {
-    if (auto db = ResourceEnumDB::gi())
-      if (auto row = db->GetDataById(static_cast<int>(pTGameElement.etype()))) nameId = row->Name;
+    if (tables.resourceNameId) nameId = tables.resourceNameId(static_cast<int>(pTGameElement.etype()));
   }
   std::string name = nameId != 0 ? detail::TableText(nameId) : std::string();
   return name + "X" + std::to_string(pTGameElement.ncount());

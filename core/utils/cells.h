@@ -10,7 +10,7 @@
 
 #include "engine/base/math.h"
 #include "engine/base/ordered_map.h"
-#include "proto/logic.pb.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 

@@ -60,7 +60,7 @@ std::vector<std::shared_ptr<const ClassAttribute>> Of(const engine::TypeInfo& ty
 #define VAREL_CLASS_ATTRIBUTE_CONCAT2(a, b) a##b
 #define VAREL_CLASS_ATTRIBUTE_CONCAT(a, b) VAREL_CLASS_ATTRIBUTE_CONCAT2(a, b)
 #define VAREL_CLASS_ATTRIBUTE(Class, Attribute, ...)                                                   \
-  [[maybe_unused]] static const bool VAREL_CLASS_ATTRIBUTE_CONCAT(varel_class_attribute_, __LINE__) = \
+  [[maybe_unused]] static const bool VAREL_CLASS_ATTRIBUTE_CONCAT(varel_class_attribute_, __COUNTER__) = \
       (::varel::game::ClassAttributes::Add(typeid(Class), std::make_shared<const Attribute>(__VA_ARGS__)), true)
 
 namespace detail {

@@ -1,28 +1,27 @@
 #include "core/utils/rewards.h"
 
-#include "config/reward_db.h"
-#include "config/reward_group_db.h"
+#include "core/table_source.h"
 #include "core/utils/cells.h"
 #include "engine/base/text.h"
 #include "engine/base/wrap.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game::Utils {
 
 std::vector<PTGameElement> DecodeRewardGroupID(int32_t rewardGroupID) {
   std::vector<PTGameElement> out;
-  auto groups = RewardGroupDB::gi();
-  auto group = groups ? groups->GetDataById(rewardGroupID) : nullptr;
+  const TableSource& tables = TableSource::Get();
+  std::optional<std::string> group = tables.rewardGroup ? tables.rewardGroup(rewardGroupID) : std::nullopt;
   if (!group) return out;
-  auto rewards = RewardDB::gi();
-  for (const std::string& part : engine::Split(group->RewardId, '|')) {
+  for (const std::string& part : engine::Split(*group, '|')) {
     int32_t rewardId = TryParseInt(part).value_or(0);
     if (rewardId == 0) continue;
-    auto reward = rewards ? rewards->GetDataById(rewardId) : nullptr;
+    auto reward = tables.reward ? tables.reward(rewardId) : std::nullopt;
     if (!reward) continue;
     PTGameElement e;
-    e.set_etype(static_cast<GameElementType>(reward->Type));
-    e.set_nid(reward->ItemId);
-    e.set_ncount(reward->Num);
+    e.set_etype(static_cast<GameElementType>(reward->type));
+    e.set_nid(reward->itemId);
+    e.set_ncount(reward->num);
     out.push_back(std::move(e));
   }
   return out;

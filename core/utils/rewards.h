@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "proto/logic.pb.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game::Utils {
 

@@ -1,14 +1,12 @@
 #include "core/utils/table_text.h"
 
-#include "config/text_db.h"
+#include "core/table_source.h"
 
 namespace varel::game::Utils::detail {
 
 std::string TableText(int id) {
-  auto db = TextDB::gi();
-  if (!db) return {};
-  auto row = db->GetDataById(id);
-  return row ? row->Text : std::string();
+  auto& text = TableSource::Get().text;
+  return text ? text(id).value_or(std::string()) : std::string();
 }
 
 }  // namespace varel::game::Utils::detail

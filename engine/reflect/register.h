@@ -771,10 +771,10 @@ inline bool RegisterEnumEntries(std::type_index type, const char* name, std::ini
   struct engine::Registrar<T> {                                                                      \
     static void Fill(::engine::TypeBuilder<T>& t);                                                   \
   };                                                                                                 \
-  [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =           \
+  [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __COUNTER__) =        \
       ::engine::detail_registry::Register<T, Base>(#T, &::engine::Registrar<T>::Fill);               \
   void engine::Registrar<T>::Fill([[maybe_unused]] ::engine::TypeBuilder<T>& t)
 
 #define ENGINE_REGISTER_ENUM(Type, ...)                                                              \
-  [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_registered_, __LINE__) =      \
+  [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_registered_, __COUNTER__) =   \
       ::engine::detail::RegisterEnumEntries(typeid(Type), #Type, __VA_ARGS__)

@@ -2,8 +2,8 @@
 // Puts the character the player chose ("RoleAtMain" of the per-account store) on the home screen. The
 // character models and the stage they stand on come with the character-model feature; until then this
 // shows the character's outfit effect, puts it alone on the model stage and keeps which character it showed.
-#include "app/local/native_data_manager.h"
 #include "engine/object/game_object.h"
+#include "frame/local/native_data_manager.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_special_effect_manager.h"
 

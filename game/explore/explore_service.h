@@ -5,7 +5,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
-#include "proto/logic.pb.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 

@@ -2,8 +2,8 @@
 // The exploration screen's model: the tasks it opens with.
 #include <vector>
 
-#include "app/view/vmodel.h"
-#include "proto/logic.pb.h"
+#include "frame/view/vmodel.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 

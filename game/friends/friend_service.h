@@ -1,8 +1,8 @@
 #pragma once
 // Friends.
-#include "app/function/function_service.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
+#include "frame/function/function_service.h"
 
 namespace varel::game {
 

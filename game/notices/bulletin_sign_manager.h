@@ -2,9 +2,9 @@
 // Bulletins and sign-in.
 #include <string>
 
-#include "app/view/view_map.h"
-#include "app/view/view_mgr.h"
 #include "core/singleton.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
 #include "game/guide/player_guide_manager.h"
 
 namespace varel::game {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "account/account_data_service.h"
-#include "app/local/native_data_manager.h"
 #include "core/singleton.h"
+#include "frame/local/native_data_manager.h"
 
 namespace varel::game {
 

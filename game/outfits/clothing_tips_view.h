@@ -1,6 +1,6 @@
 #pragma once
 // The cloth details view, as the item cells open it: the cloth whose collection tip it shows.
-#include "app/view/view.h"
+#include "frame/view/view.h"
 #include "config/item_db.h"
 
 namespace varel::game {

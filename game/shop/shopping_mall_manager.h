@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/view/view_map.h"
-#include "app/view/view_mgr.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
 
 namespace varel::game {
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "proto/logic.pb.h"
-
 #include "core/singleton.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "account/account_data_service.h"
-#include "app/function/function_service.h"
-#include "app/home/main_view.h"
-#include "app/view/view_mgr.h"
+#include "frame/function/function_service.h"
+#include "frame/frame_hooks.h"
+#include "frame/view/view_mgr.h"
 #include "config/role_db.h"
 #include "config/text_db.h"
 #include "core/extension_transform.h"
@@ -67,7 +67,7 @@ bool RuleD() {
 }
 bool RuleE() {
   if (!PopupViewPresent() || !MainOrMap()) return false;
-  if (auto* main = ViewMgr::GetView<ui::MainView>("MainView"); main && main->loginLock) return false;
+  if (auto& locked = FrameHooks::Get().homeLoginLocked; locked && locked()) return false;
   auto bulletin = BulletinSignService::gi();
   if (!bulletin || !bulletin->HasDataCollected) return false;
   if (!NoTutorial() || Shown("BulletinSignView") || Shown("WeChatView") || Shown("MissionView")) return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "app/splash/language_setting.h"
+#include "frame/prefs/language_setting.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
 #include "core/extension_transform.h"

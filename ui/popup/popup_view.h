@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/view/ui_controller.h"
-#include "app/view/view.h"
-#include "app/view/vmodel.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view.h"
+#include "frame/view/vmodel.h"
 #include "engine/loop/routine.h"
 #include "engine/tween/tween.h"
 #include "ui/popup/popup_message_manager.h"

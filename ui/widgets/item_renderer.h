@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/view/view_component.h"
+#include "frame/view/view_component.h"
 #include "engine/object/object.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"

@@ -1,7 +1,7 @@
 #pragma once
 // On the UI root's oversize mask: sizes the two side masks on screens wider than the design and shows the
 // bottom mask that the view enabled last asks for.
-#include "app/view/view.h"
+#include "frame/view/view.h"
 #include "engine/object/game_object.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "ui/widgets/screen_metrics.h"
 
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 #include "engine/object/transform.h"
 #include "engine/platform/device.h"
 #include "engine/ui/rect_util.h"

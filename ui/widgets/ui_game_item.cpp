@@ -2,8 +2,8 @@
 
 #include <any>
 
-#include "app/view/view_map.h"
-#include "app/view/view_mgr.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
 #include "config/country_db.h"
 #include "config/drop_db.h"
 #include "config/item_db.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/view/view_component.h"
+#include "frame/view/view_component.h"
 #include "engine/ui/events/handlers.h"
 #include "ui/widgets/item_renderer.h"
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/v_tween.h"
 
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"

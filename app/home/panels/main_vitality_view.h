@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/view/ui_controller.h"
-#include "app/view/view.h"
-#include "app/view/vmodel.h"
 #include "engine/object/object.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view.h"
+#include "frame/view/vmodel.h"
 
 namespace engine {
 class Text;

@@ -1,6 +1,5 @@
 #include "app/home/widgets/target_move.h"
 
-#include "app/local/native_data_manager.h"
 #include "core/audio_manager.h"
 #include "engine/anim/particle_system.h"
 #include "engine/input/input.h"
@@ -8,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/reflect/register.h"
 #include "engine/render/camera.h"
+#include "frame/local/native_data_manager.h"
 #include "game/models/live2_d_capture.h"
 
 namespace varel::game {

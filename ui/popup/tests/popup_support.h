@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/view/facade.h"
-#include "app/view/view_mgr.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
 #include "config/text_db.h"
 #include "core/extend.h"
 #include "core/messenger.h"

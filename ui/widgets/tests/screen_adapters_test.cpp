@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/platform/device.h"

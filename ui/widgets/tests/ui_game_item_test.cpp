@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/view/view_map.h"
-#include "app/view/view_mgr.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
 #include "config/drop_db.h"
 #include "config/item_db.h"
 #include "config/item_equip_db.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/tween/tween.h"

@@ -1,0 +1,72 @@
+// The answers the lower layers ask of the account, the popup queue and the features. Those are header-only
+// for now, so the top installs them for them; each moves into its owner's library once it has one.
+#include "account/account_data_service.h"
+#include "app/home/main_view.h"
+#include "account/sdk_manager.h"
+#include "account/setting_service.h"
+#include "frame/frame_hooks.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle/battle_mgr.h"
+#include "game/characters/character_service.h"
+#include "game/notices/notification_service.h"
+#include "game/stages/chapter_service.h"
+#include "resources/sprite_loader.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_installed = [] {
+  FrameHooks& hooks = FrameHooks::Get();
+  hooks.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
+  hooks.showTipById = [](int textId) { PopupMessageManager::ShowInfo(textId); };
+  hooks.stopAllLoading = [] { PopupMessageManager::StopAllLoading(); };
+  hooks.overseasSdk = [] {
+    auto sdk = SDKManager::gi();
+    return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
+  };
+  hooks.sdkChannel = [] {
+    auto sdk = SDKManager::gi();
+    return sdk ? sdk->SDKParams.CchId : 0;
+  };
+  hooks.playerLevel = []() -> std::optional<int> {
+    auto characters = CharacterService::gi();
+    if (!characters) return std::nullopt;
+    return characters->GetLevelById(CharacterService::kPlayerCharacterId);
+  };
+  hooks.maxNormalStage = []() -> std::optional<int> {
+    auto account = AccountDataService::gi();
+    if (!account) return std::nullopt;
+    return account->getAccountData().maxNormal;
+  };
+  hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
+    return character.CheckIsUpdated(CharacterInfo::kLevelField) &&
+           character.Id == CharacterService::kPlayerCharacterId;
+  };
+  hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
+    auto chapters = ChapterService::gi();
+    if (!chapters) return std::nullopt;
+    auto it = chapters->ChapterDataDict.find(chapter);
+    if (it == chapters->ChapterDataDict.end() || it->second.empty()) return std::nullopt;
+    auto found = it->second.find(stageId);
+    return found != it->second.end() && found->second && found->second->IsPassed;
+  };
+  hooks.preloadBattleScene = [] {
+    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
+  };
+  hooks.homeLoginLocked = [] {
+    auto* main = ViewMgr::GetView<ui::MainView>("MainView");
+    return main && main->loginLock;
+  };
+  hooks.registerNotifications = [] {
+    if (auto notices = NotificationService::gi()) notices->RegisterNotification();
+  };
+  SpriteLoader::PlayerAvatar() = [] {
+    auto settings = SettingService::gi();
+    return settings ? settings->CustomAvatar.get() : nullptr;
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/stages/b.h"
+#include "game/items/c.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/shop/a.h"
+#include "game/items/c.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "proto/logic.pb.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "frame/view/b.h"
+#include "engine/c.h"

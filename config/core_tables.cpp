@@ -1,0 +1,47 @@
+// Plugs the tables core's helpers read into core, which sits below this library.
+#include "config/item_db.h"
+#include "config/resource_enum_db.h"
+#include "config/reward_db.h"
+#include "config/reward_group_db.h"
+#include "config/text_db.h"
+#include "core/table_source.h"
+
+namespace varel::game {
+namespace {
+
+template <class DB>
+auto Row(int id) -> decltype(DB::gi()->GetDataById(id)) {
+  auto db = DB::gi();
+  return db ? db->GetDataById(id) : nullptr;
+}
+
+const bool g_installed = [] {
+  TableSource& tables = TableSource::Get();
+  tables.text = [](int id) -> std::optional<std::string> {
+    auto row = Row<TextDB>(id);
+    if (!row) return std::nullopt;
+    return row->Text;
+  };
+  tables.itemNameId = [](int itemId) {
+    auto row = Row<ItemDB>(itemId);
+    return row ? row->Name : 0;
+  };
+  tables.resourceNameId = [](int resourceType) {
+    auto row = Row<ResourceEnumDB>(resourceType);
+    return row ? row->Name : 0;
+  };
+  tables.rewardGroup = [](int groupId) -> std::optional<std::string> {
+    auto row = Row<RewardGroupDB>(groupId);
+    if (!row) return std::nullopt;
+    return row->RewardId;
+  };
+  tables.reward = [](int rewardId) -> std::optional<TableSource::Reward> {
+    auto row = Row<RewardDB>(rewardId);
+    if (!row) return std::nullopt;
+    return TableSource::Reward{row->Type, row->ItemId, row->Num};
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,10 @@
+#include "core/table_source.h"
+
+namespace varel::game {
+
+TableSource& TableSource::Get() {
+  static TableSource source;
+  return source;
+}
+
+}  // namespace varel::game

@@ -1,0 +1,113 @@
+#include "frame/prefs/game_prefs.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/files.h"
+#include "engine/base/json_depth.h"
+#include "engine/base/log.h"
+#include "engine/loop/loop.h"
+#include "resources/resource_manager.h"
+
+namespace varel::game {
+namespace {
+
+// Set when the file's place is taken by a folder: the values then live in memory for the run.
+bool memoryOnly = false;
+
+const int kResetPrefs = engine::loop::AddResetHandler([] {
+  GamePrefs::gamePrefs.clear();
+  memoryOnly = false;
+});
+
+std::string Text(const GamePrefs::Value& v) {
+  if (auto* i = std::get_if<long long>(&v)) return std::to_string(*i);
+  if (auto* d = std::get_if<double>(&v)) return nlohmann::json(*d).dump();
+  if (auto* b = std::get_if<bool>(&v)) return *b ? "True" : "False";
+  return std::get<std::string>(v);
+}
+
+void Write() {
+  if (memoryOnly) return;
+  nlohmann::json obj = nlohmann::json::object();
+  for (auto& [key, value] : GamePrefs::gamePrefs) std::visit([&](auto& x) { obj[key] = x; }, value);
+  const std::string folder = ResourceManager::PERSISTENT_HEADER;
+  if (!folder.empty()) engine::files::CreateDirectory(folder);
+  // Replaced as a whole: a crash mid-write leaves the old file, never half of one.
+  engine::files::WriteAllText(GamePrefs::FilePath(), obj.dump(4) + "\n");
+}
+
+}  // namespace
+
+std::string GamePrefs::FilePath() { return ResourceManager::PERSISTENT_HEADER + PREFS; }
+
+void GamePrefs::Init() {
+  (void)kResetPrefs;
+  gamePrefs.clear();
+  memoryOnly = false;
+  const std::string path = FilePath();
+  if (engine::files::DirectoryExists(path)) {
+    memoryOnly = true;
+    engine::console::Error("GamePrefs: " + path + " is a folder, not a file; starting empty, and this run's values are not kept");
+    return;
+  }
+  if (!engine::files::Exists(path)) {
+    Write();
+    return;
+  }
+  try {
+    const std::string text = engine::files::ReadAllText(path);
+    if (!engine::JsonWithinDepth(text))
+      throw std::runtime_error("nested deeper than " + std::to_string(engine::kJsonDepthLimit) + " levels");
+    auto parsed = nlohmann::json::parse(text);
+    if (!parsed.is_object()) throw std::runtime_error("not a JSON object");
+    for (auto& [key, value] : parsed.items()) {
+      if (value.is_number_integer()) gamePrefs[key] = value.get<long long>();
+      else if (value.is_number()) gamePrefs[key] = value.get<double>();
+      else if (value.is_boolean()) gamePrefs[key] = value.get<bool>();
+      else if (value.is_string()) gamePrefs[key] = value.get<std::string>();
+      else gamePrefs[key] = value.dump();
+    }
+  } catch (const std::exception& e) {
+    gamePrefs.clear();
+    engine::console::Error(std::string("GamePrefs: unreadable ") + path + ", starting empty: " + e.what());
+  }
+}
+
+bool GamePrefs::HasKey(const std::string& key) { return gamePrefs.count(key) != 0; }
+
+void GamePrefs::SetInfo(const std::string& key, Value value) {
+  gamePrefs[key] = std::move(value);
+  Write();
+}
+
+int GamePrefs::GetInt(const std::string& key) {
+  auto it = gamePrefs.find(key);
+  if (it == gamePrefs.end()) return 0;
+  const std::string text = Text(it->second);
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0') return 0;
+  return static_cast<int>(v);
+}
+
+float GamePrefs::GetFloat(const std::string& key) {
+  auto it = gamePrefs.find(key);
+  if (it == gamePrefs.end()) return 0;
+  const std::string text = Text(it->second);
+  char* end = nullptr;
+  float v = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0') return 0;
+  return v;
+}
+
+std::string GamePrefs::GetString(const std::string& key) {
+  auto it = gamePrefs.find(key);
+  return it == gamePrefs.end() ? "" : Text(it->second);
+}
+
+void GamePrefs::DeleteKey(const std::string& key) { gamePrefs.erase(key); }
+void GamePrefs::DeleteAll(const std::string&) { gamePrefs.clear(); }
+
+}  // namespace varel::game
