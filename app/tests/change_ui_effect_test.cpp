@@ -10,7 +10,6 @@
 #include "engine/templates/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "ui/widgets/ui_image_alpha_effect.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/change_ui_effect_view.h"
 #include "ui/widgets/ui_image_alpha_effect.h"
@@ -63,7 +62,10 @@ class WipeTest : public ViewTest {
     }
     return frames;
   }
-  static float Edge(ChangeUIEffectView* wipe) { return static_cast<UIImageAlphaEffect*>(wipe->jumpSystemEffectUp.get())->material()->GetFloat("_AlphaBY"); }
+  static game::UIImageAlphaEffect* Sweep(ChangeUIEffectView* wipe) {
+    return static_cast<game::UIImageAlphaEffect*>(wipe->jumpSystemEffectUp.get());
+  }
+  static float Edge(ChangeUIEffectView* wipe) { return Sweep(wipe)->material()->GetFloat("_AlphaBY"); }
   static bool Covering(ChangeUIEffectView* wipe) { return wipe->jumpSystemEffectRoot->activeSelf(); }
   static int Place(engine::Component* c) { return c->transform()->GetSiblingIndex(); }
   int Last() const { return mid->childCount() - 1; }
@@ -84,7 +86,7 @@ TEST_F(WipeTest, LoadingStoryOpensTheWipeScreenBehindItsSiblings) {
   ASSERT_TRUE(wipe->CanRun());
   EXPECT_TRUE(wipe->jumpSystemEffectBottom);
   EXPECT_FALSE(Covering(wipe));
-  EXPECT_EQ(static_cast<UIImageAlphaEffect*>(wipe->jumpSystemEffectUp.get())->rate, 1.0f);
+  EXPECT_EQ(Sweep(wipe)->rate, 1.0f);
 
   // Gone with the scene; the next Story load opens a new one.
   Load("MainStage");
