@@ -33,7 +33,14 @@
 #include "config/item_db.h"
 #include "game/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
+#include "app/view/view_mgr.h"
+#include "config/item_tag_db.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
+#include "game/outfits/clothing_tips_view.h"
+#include "game/shop/buy_tip_info.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
+#include "ui/widgets/ui_gray.h"
 #include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/ui_popup_panel.h"
 #include "ui/widgets/ui_alpha_effect.h"
@@ -118,6 +125,7 @@ void PopupView::Init() {
   InitSmallTips();
   InitGaChaCouponTips();
   InitShortInfoTips();
+  InitBuyTip();
   InitResourcePurchase();
   InitBuyComfirm();
   InitMutiItemsSelect();
@@ -130,6 +138,8 @@ void PopupView::InitListener() {
   Messenger::AddEventListener("POPUPVEIW_SHOW", this, ENGINE_BIND(this, PopupView::StartShow));
   Messenger::AddEventListener("POPUPVEIW_SET", this, ENGINE_BIND(this, PopupView::SetCurShow));
   Messenger::AddEventListener("POPUPVEIW_CLOSE", this, ENGINE_BIND(this, PopupView::CloseCurShow));
+  for (const char* success : {"SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS", "SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS"})
+    Messenger::AddEventListener(success, this, CallBack<>(ENGINE_BIND(this, PopupView::AfterBuyOneSupplyItem)));
 }
 
 void PopupView::OnSetData(std::any value) {
@@ -172,6 +182,7 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::SmallTip: ShowSmallTips(info); break;
     case PanelType::GaChaCouponTips: ShowGaChaCouponTips(info); break;
     case PanelType::ShortInfoTips: ShowShortInfoTips(info); break;
+    case PanelType::BuyTip: ShowBuyTip(info); break;
     case PanelType::ResourcePurchase: ShowResourcePurchase(info); break;
     case PanelType::BuyComfirm: ShowBuyComfirm(info); break;
     case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
@@ -625,6 +636,207 @@ void PopupView::ClickCloseBlueTip() {
   Run(left);
 }
 
+// ---- buy tip
+
+namespace {
+// Longest count the field takes: far below what an int holds, far above any purchase limit.
+constexpr int kCountDigits = 6;
+
+std::string TextById(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+// Item goods read their item row; anything else its element type's row.
+std::string GoodsName(const Resource& r) {
+  if (auto row = r.ToolLocalData()) return TextById(row->Name);
+  auto kinds = ResourceEnumDB::gi();
+  auto kind = kinds ? kinds->GetDataById(static_cast<int>(r.Type)) : nullptr;
+  return kind ? TextById(kind->Name) : std::string();
+}
+std::string GoodsTag(const Resource& r) {
+  auto row = r.ToolLocalData();
+  auto tags = ItemTagDB::gi();
+  auto tag = row && tags ? tags->GetDataById(row->Type * 100 + row->Kind) : nullptr;
+  return tag ? TextById(tag->Tag) : std::string();
+}
+std::string GoodsDescription(const Resource& r) {
+  auto row = r.ToolLocalData();
+  return row ? TextById(row->Desc) : std::string();
+}
+int GoodsQuality(const Resource& r) {
+  if (auto row = r.ToolLocalData()) return row->Quality;
+  auto kinds = ResourceEnumDB::gi();
+  auto kind = kinds ? kinds->GetDataById(static_cast<int>(r.Type)) : nullptr;
+  return kind ? kind->Quality : 0;
+}
+bool IsPattern(const Resource& r) {
+  auto row = r.ToolLocalData();
+  return row && row->Type == 6;
+}
+}  // namespace
+
+void PopupView::InitBuyTip() {
+  buyTip = Find("BuyTip");
+  holder = Find("BuyTip/Holder");
+  const std::string bg = "BuyTip/Holder/bg/";
+  itemIcon = FindComp<engine::Image>(bg + "QualitySP/Image/IconSP");
+  itemName = FindComp<engine::Text>(bg + "ItemName");
+  itemTip = FindComp<engine::Text>(bg + "ItemTip");
+  itemDes = FindComp<engine::Text>(bg + "ItemDescription");
+  itemCount = FindComp<engine::Text>(bg + "Count");
+  qualityIcons.clear();
+  for (const char* q : {"A", "R", "SR", "SSR"}) {
+    auto* t = Find(bg + q);
+    qualityIcons.emplace_back(t ? t->gameObject() : nullptr);
+  }
+  curNum = FindComp<engine::InputField>(bg + "Middle/ItemSelectedNum/InputField");
+  numSlider = FindComp<engine::Slider>(bg + "Middle/Slider");
+  buyTipMiddle = FindComp<UIGray>(bg + "Middle");
+  confirmBtn = FindComp<engine::Button>(bg + "ConfirmBtn");
+  feeCount = FindComp<engine::Text>(bg + "ConfirmBtn/Fee");
+  feeImage = FindComp<engine::Image>(bg + "ConfirmBtn/Icon");
+  buyTipBtnClick = FindComp<engine::Button>(bg + "ItemClick");
+  if (auto* t = Find(bg + "LimitBuy")) maxBuyTimesRoot = t->gameObject();
+  maxBuyTimes = FindComp<engine::Text>(bg + "LimitBuy/Num");
+  maxBuyDes = FindComp<engine::Text>(bg + "LimitBuy/Limit");
+  publicUnlockTip = FindComp<engine::Text>(bg + "publicUnlockTip");
+  if (numSlider) {
+    numSlider->wholeNumbers(true);
+    numSlider->onValueChanged.AddListener(CallBack<float>(ENGINE_BIND(this, PopupView::SliderNum)));
+  }
+  Wire(FindComp<engine::Button>(bg + "Middle/plusBtn"), ENGINE_BIND(this, PopupView::ClickBuyRightBtn));
+  Wire(FindComp<engine::Button>(bg + "Middle/minusBtn"), ENGINE_BIND(this, PopupView::ClickBuyLeftBtn));
+  Wire(confirmBtn.get(), ENGINE_BIND(this, PopupView::BuyTipConfirm));
+  Wire(buyTipBtnClick.get(), ENGINE_BIND(this, PopupView::OpenClothingTip));
+  if (curNum) {
+    curNum->characterLimit(kCountDigits);
+    const CallBack<std::string> input = ENGINE_BIND(this, PopupView::InputNum);
+    curNum->onValueChanged.RemoveListener(input);
+    curNum->onValueChanged.AddListener(input);
+  }
+}
+
+void PopupView::ShowBuyTip(const PanelTipInfoPtr& tipInfo) {
+  if (!buyTip) return;
+  const auto* info = tipInfo->Get<std::any>(0);
+  const auto* action = tipInfo->Get<std::any>(2);
+  auto goods = info ? std::any_cast<std::shared_ptr<BuyTipInfo>>(info) : nullptr;
+  if (!goods || !*goods) {
+    engine::console::Error("PopupView: a buy tip without its goods");
+    PopupMessageManager::OneTipIsFinish(tipInfo);
+    return;
+  }
+  buyInfo = *goods;
+  buyTipLocked_ = false;
+  maxNum = tipInfo->Int(1);
+  auto* confirm = action ? std::any_cast<BuyTipAction>(action) : nullptr;
+  callBack = confirm ? *confirm : BuyTipAction();
+
+  if (buyTipMiddle) buyTipMiddle->isGray = false;
+  SetActive(confirmBtn.get(), true);
+  SetActive(publicUnlockTip.get(), false);
+
+  const Resource& res = buyInfo->buyRes;
+  if (itemIcon) itemIcon->sprite(res.IconSprite());
+  if (itemName) itemName->text(GoodsName(res));
+  if (itemTip) itemTip->text(GoodsTag(res));
+  if (itemDes) itemDes->text(GoodsDescription(res));
+  const int a = res.Amount;
+  if (itemCount) {
+    itemCount->text(a < 100000 ? std::to_string(a) : std::to_string(a / 10000) + TextById(2041));
+    SetActive(itemCount.get(), a > 1);
+  }
+  SetActive(buyTipBtnClick.get(), IsPattern(res));
+  const int quality = GoodsQuality(res);
+  for (size_t i = 0; i < qualityIcons.size(); ++i)
+    if (qualityIcons[i]) qualityIcons[i]->SetActive(quality == static_cast<int>(i) + 1);
+
+  selectNum = 1;
+  if (numSlider) {
+    numSlider->minValue(1);
+    numSlider->maxValue(static_cast<float>(std::max(1, maxNum)));
+    numSlider->value(1);
+  }
+  if (curNum) curNum->text("1");
+  if (feeImage) feeImage->sprite(buyInfo->costRes.IconSprite());
+  UpdateBuyTip();
+
+  const bool limited = buyInfo->maxBuyTimes > 0;
+  if (buyInfo->publicShopInfo) {
+    const bool unlocked = buyInfo->publicShopInfo->unLock;
+    if (buyTipMiddle) buyTipMiddle->isGray = !unlocked;
+    if (maxBuyTimesRoot) maxBuyTimesRoot->SetActive(unlocked && limited);
+    SetActive(confirmBtn.get(), unlocked);
+    SetActive(publicUnlockTip.get(), !unlocked);
+    if (publicUnlockTip) publicUnlockTip->text(buyInfo->publicShopInfo->unLockTip);
+  } else if (maxBuyTimesRoot) {
+    maxBuyTimesRoot->SetActive(limited);
+  }
+  if (maxBuyTimes) maxBuyTimes->text(std::to_string(maxNum) + "/" + std::to_string(buyInfo->maxBuyTimes));
+  if (maxBuyDes) maxBuyDes->text(buyInfo->maxBuyDes);
+  SetEffect(buyTip.get(), holder.get(), false, true);
+}
+
+void PopupView::UpdateBuyTip() {
+  if (!buyInfo) return;
+  if (feeCount) feeCount->text(std::to_string(static_cast<int64_t>(selectNum) * buyInfo->feeOneBuyRes));
+  buyInfo->buyNum = selectNum;
+}
+
+void PopupView::InputNum(std::string value) {
+  if (value.empty()) return;
+  const bool digits = std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) {
+    // Saturates: any count past the maximum is the maximum, however many digits it has.
+    int64_t n = 0;
+    for (char c : value) n = std::min<int64_t>(n * 10 + (c - '0'), int64_t{1} << 40);
+    selectNum = static_cast<int>(std::clamp<int64_t>(n, 1, std::max(1, maxNum)));
+  } else {
+    selectNum = 1;
+    if (curNum) curNum->text("1");
+  }
+  if (selectNum >= maxNum && curNum) curNum->text(std::to_string(selectNum));
+  if (numSlider) numSlider->value(static_cast<float>(selectNum));
+  UpdateBuyTip();
+}
+
+void PopupView::SliderNum(float num) {
+  selectNum = std::clamp(static_cast<int>(num), 1, std::max(1, maxNum));
+  if (curNum) curNum->text(std::to_string(selectNum));
+  UpdateBuyTip();
+}
+
+void PopupView::ClickBuyLeftBtn() {
+  if (selectNum >= 2) --selectNum;
+  if (numSlider) numSlider->value(static_cast<float>(selectNum));
+  if (curNum) curNum->text(std::to_string(selectNum));
+  UpdateBuyTip();
+}
+
+void PopupView::ClickBuyRightBtn() {
+  if (selectNum + 1 <= maxNum) ++selectNum;
+  if (numSlider) numSlider->value(static_cast<float>(selectNum));
+  if (curNum) curNum->text(std::to_string(selectNum));
+  UpdateBuyTip();
+}
+
+void PopupView::BuyTipConfirm() {
+  if (!callBack || !buyInfo || buyTipLocked_) return;
+  buyTipLocked_ = true;
+  callBack(buyInfo);
+}
+
+void PopupView::OpenClothingTip() {
+  auto row = buyInfo ? buyInfo->buyRes.ToolLocalData() : nullptr;
+  if (!row) return;
+  if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) tips->IsTipWithPaper(*row);
+}
+
+void PopupView::AfterBuyOneSupplyItem() { CloseBuyTip(); }
+
+void PopupView::CloseBuyTip() { SetHideEffect(buyTip.get(), holder.get(), {}, false); }
+
 // ---- resource exchange
 
 void PopupView::InitResourcePurchase() {
@@ -1059,6 +1271,8 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("ClickCloseShortInfoTips", &PopupView::ClickCloseShortInfoTips);
   t.Method("ClickCloseBlueTip", &PopupView::ClickCloseBlueTip);
   t.Method("CloseResourcePurchase", &PopupView::CloseResourcePurchase);
+  t.Method("CloseBuyTip", &PopupView::CloseBuyTip);
+  t.Method("OpenClothingTip", &PopupView::OpenClothingTip);
   t.Method("CloseBuyComfirm", &PopupView::CloseBuyComfirm);
   t.Method("ClickCloseMultiItemSelect", &PopupView::ClickCloseMultiItemSelect);
   t.Method("CloseBuyVitalityAndGold", &PopupView::CloseBuyVitalityAndGold);

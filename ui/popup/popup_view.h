@@ -24,8 +24,15 @@ class Text;
 class RectTransform;
 }  // namespace engine
 
+namespace engine {
+class InputField;
+class Slider;
+}  // namespace engine
+
 namespace varel::game {
+struct BuyTipInfo;
 class Materials;
+class UIGray;
 class MultiItemsSelectControl;
 }
 
@@ -100,6 +107,23 @@ class PopupView : public View {
   // ---- blue dialog
   engine::Ref<CommonPopupWindow> popupWindow;
   CallBack<> blueLeftCallback;
+
+  // ---- buy tip
+  // Parameter 2 of a buy tip: the confirm action, held in the record's std::any entry.
+  using BuyTipAction = CallBack<std::shared_ptr<BuyTipInfo>>;
+  engine::Ref<Transform> buyTip, holder;
+  engine::Ref<engine::Image> itemIcon, feeImage;
+  engine::Ref<engine::Text> itemName, itemTip, itemDes, itemCount, feeCount, maxBuyTimes, maxBuyDes, publicUnlockTip;
+  std::vector<engine::Ref<engine::GameObject>> qualityIcons;
+  engine::Ref<engine::InputField> curNum;
+  engine::Ref<engine::Slider> numSlider;
+  engine::Ref<UIGray> buyTipMiddle;
+  engine::Ref<engine::Button> confirmBtn, buyTipBtnClick;
+  engine::Ref<engine::GameObject> maxBuyTimesRoot;
+  std::shared_ptr<BuyTipInfo> buyInfo;
+  int maxNum = 50;
+  int selectNum = 1;
+  BuyTipAction callBack;
 
   // ---- resource exchange and purchase confirmation
   engine::Ref<Transform> ResourcePurchaseHolder;
@@ -176,6 +200,16 @@ class PopupView : public View {
   void ShowPopupWindow(const PanelTipInfoPtr& tipInfo);
   void ShowPopupWindowMidleType(const PanelTipInfoPtr& tipInfo);
   void ClickCloseBlueTip();
+  void InitBuyTip();
+  void ShowBuyTip(const PanelTipInfoPtr& tipInfo);
+  void InputNum(std::string value);
+  void SliderNum(float num);
+  void ClickBuyLeftBtn();
+  void ClickBuyRightBtn();
+  void BuyTipConfirm();
+  void OpenClothingTip();
+  void AfterBuyOneSupplyItem();
+  void CloseBuyTip();
   void InitResourcePurchase();
   void ShowResourcePurchase(const PanelTipInfoPtr& tipInfo);
   void CloseResourcePurchase();
@@ -214,6 +248,9 @@ class PopupView : public View {
  private:
   engine::Routine tryyixia();
   engine::Routine CoolDownLoop();
+  void UpdateBuyTip();
+  // Set by a confirm, cleared by the next show: a double tap buys once.
+  bool buyTipLocked_ = false;
   engine::RoutineHandle countDown_;
   int countDowns_ = 0;
   // Usable: interactable, cover hidden, normal look; else the reverse with the grey look.

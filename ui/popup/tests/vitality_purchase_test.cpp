@@ -177,11 +177,19 @@ TEST_F(VitalityTest, CountDownShowsTheRemainderAndStopsAtTheCap) {
   EXPECT_EQ(panel->RunningCountDowns(), 0);
 }
 
+PanelTipInfoPtr Record(PanelType type) {
+  auto record = std::make_shared<game::PanelTipInfo>();
+  record->type = type;
+  record->isShowImmediately = true;
+  record->param = {0};
+  return record;
+}
+
 TEST_F(VitalityTest, CloseAndReopenInOneFrameLeavesOneCountDown) {
   Open();
   for (int i = 0; i < 3; ++i) {
     view->CloseBuyVitalityAndGold();
-    Open();
+    view->DoStartShow(Record(PanelType::BuyVitalityAndGold));  // before the old loop resumes
   }
   driver.Step(3);
   EXPECT_EQ(panel->RunningCountDowns(), 1);
@@ -229,9 +237,9 @@ TEST_F(VitalityTest, AddVitalityPanelButtonsFollowCountsAndPurchasesLeft) {
 
   for (int i = 0; i < 2; ++i) {
     view->CloseAddVitality();
-    PopupMessageManager::ShowInfoImmediately(PanelType::AddVitality, {});
-    driver.Step();
+    view->DoStartShow(Record(PanelType::AddVitality));
   }
+  driver.Step(2);
   EXPECT_EQ(view->RunningCountDowns(), 1);
 }
 
