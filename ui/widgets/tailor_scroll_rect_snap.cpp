@@ -2,14 +2,19 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
+#include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/events/ui_event_traits.h"
 #include "engine/ui/rect_util.h"
+#include "game/outfits/viewpage_carousel.h"
 
 namespace varel::game {
 namespace {
@@ -18,6 +23,8 @@ constexpr int kHardEnds = 4000;
 constexpr float kSlideSeconds = 0.5f;
 // Closer than this the glide lands.
 constexpr float kLandDistance = 5.0f;
+// Half the width of the window in which the row counts as settled.
+constexpr float kSettleWindow = 0.1f;
 
 engine::RectTransform* RectOf(const engine::Ref<engine::GameObject>& go) {
   engine::GameObject* object = go.get();
@@ -26,12 +33,24 @@ engine::RectTransform* RectOf(const engine::Ref<engine::GameObject>& go) {
 
 float WorldX(engine::RectTransform* rt) { return engine::RectTransformUtil::LocalToWorld(rt).MultiplyPoint(engine::Vector3::zero()).x; }
 
+// The whole number an object name spells, 0 when it spells none.
+int NameNumber(const std::string& name) {
+  size_t used = 0;
+  try {
+    int value = std::stoi(name, &used);
+    return used == name.size() ? value : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 void TailorScrollRectSnap::Refresh() {
   bttnLength = static_cast<int>(bttn.size());
   distance.assign(bttnLength, 0.0f);
   distReposition.assign(bttnLength, 0.0f);
+  FocusID = startButton;
   if (bttnLength == 1) refreshLength = 5000;
   if (bttnDistance == 0 && bttnLength >= 2) {
     engine::RectTransform* first = RectOf(bttn[0]);
@@ -42,12 +61,45 @@ void TailorScrollRectSnap::Refresh() {
   for (int i = 0; i < bttnLength; ++i)
     if (engine::RectTransform* rt = RectOf(bttn[i]))
       rt->anchoredPosition({origin.x + static_cast<float>(i * bttnDistance), origin.y});
+  // Without the UI root's canvas (or with a zero scale) distances are taken unscaled rather than divided
+  // by zero.
   ScreenScaler = 1;
-  if (engine::GameObject* root = engine::GameObject::Find("UIRoot"))
-    if (root->GetComponent<engine::Canvas>() && root->transform()->localScale().x != 0)
-      ScreenScaler = root->transform()->localScale().x;
+  canvas.reset();
+  if (engine::GameObject* root = engine::GameObject::Find("UIRoot")) {
+    canvas = root->GetComponent<engine::Canvas>();
+    if (canvas && root->transform()->localScale().x != 0) ScreenScaler = root->transform()->localScale().x;
+  }
   if (engine::RectTransform* content = panel.get())
     content->anchoredPosition({-static_cast<float>(bttnDistance) * static_cast<float>(startButton - 1), 0});
+  if (showCarousel)
+    if (ViewpageCarousel* dots = Carousel.get()) dots->InitCarousel(bttnLength, startButton - 1);
+}
+
+void TailorScrollRectSnap::SetClidrenAsBtns(engine::GameObject* parent) {
+  bttn.clear();
+  if (parent)
+    for (engine::Transform* child : parent->transform()->children()) bttn.emplace_back(child->gameObject());
+  Refresh();
+}
+
+void TailorScrollRectSnap::OnEnabled() {
+  if (AutoFresh && (firstTime || needRefresh)) {
+    Refresh();
+    firstTime = false;
+  }
+}
+
+void TailorScrollRectSnap::OnFirstFrame() {
+  if (AutoFresh && firstTime) {
+    Refresh();
+    firstTime = false;
+  }
+}
+
+int TailorScrollRectSnap::IdOf(int index) const {
+  if (CallBackByIndex) return index;
+  engine::GameObject* entry = index >= 0 && index < static_cast<int>(bttn.size()) ? bttn[index].get() : nullptr;
+  return entry ? NameNumber(entry->name()) : 0;
 }
 
 void TailorScrollRectSnap::OnLateFrame() {
@@ -87,6 +139,9 @@ void TailorScrollRectSnap::OnLateFrame() {
     }
   }
 
+  if (showCarousel)
+    if (ViewpageCarousel* dots = Carousel.get()) dots->FocusAt(minButtonNum);
+
   // Looks: entries sink by their distance in spacings; the focused one grows and shows in full.
   const float c = -content->anchoredPosition().x;
   for (int i = 0; i < seen; ++i) {
@@ -117,7 +172,69 @@ void TailorScrollRectSnap::LerpToBttn(float position) {
   engine::Vector2 at = content->anchoredPosition();
   float x = engine::mathf::Lerp(at.x, position, engine::Time::deltaTime() * snapSpeed);
   if (std::fabs(position - x) < kLandDistance) x = position;
+  // Reported on the second frame that finds the row settled, once per arming.
+  if (!messageSend) {
+    const bool settled = std::fabs(x) >= std::fabs(position) - kSettleWindow &&
+                         std::fabs(x) <= std::fabs(position) + kSettleWindow;
+    if (doubleCheck && settled) {
+      FocusID = IdOf(minButtonNum);
+      m_OnFocusChanged.Invoke(FocusID);
+      messageSend = true;
+    } else if (settled) {
+      doubleCheck = true;
+    }
+  }
   content->anchoredPosition({x, at.y});
+}
+
+void TailorScrollRectSnap::OnBtnClick(engine::GameObject* btn) {
+  isClick = true;
+  LerpToBttn(btn);
+}
+
+void TailorScrollRectSnap::LerpToBttn(engine::GameObject* btn) {
+  int index = -1;
+  for (int i = 0; i < static_cast<int>(bttn.size()); ++i)
+    if (bttn[i].get() == btn) index = i;
+  FocusID = index;
+  if (!CallBackByIndex) FocusID = btn ? NameNumber(btn->name()) : 0;
+  m_OnFocusChanged.Invoke(FocusID);
+  messageSend = true;
+  engine::RectTransform* content = panel.get();
+  engine::RectTransform* target = btn ? btn->rectTransform() : nullptr;
+  if (!content || !target) return;
+  SetButtonsEnabled(false);
+  if (slide) slide->Kill();
+  engine::Ref<TailorScrollRectSnap> self(this);
+  slide = engine::DoAnchorPos(content, {-target->anchoredPosition().x, content->anchoredPosition().y}, kSlideSeconds);
+  slide->OnComplete([self] {
+    if (TailorScrollRectSnap* snap = self.get()) snap->SetButtonsEnabled(true);
+  });
+}
+
+void TailorScrollRectSnap::SetButtonsEnabled(bool on) {
+  for (auto& entry : bttn)
+    if (engine::GameObject* go = entry.get())
+      if (auto* button = go->GetComponent<engine::Button>()) button->enabled(on);
+}
+
+void TailorScrollRectSnap::Slide(float x, bool clearClickAtEnd) {
+  engine::RectTransform* content = panel.get();
+  if (!content) return;
+  isClick = true;
+  if (slide) slide->Kill();
+  engine::Ref<TailorScrollRectSnap> self(this);
+  slide = engine::DoAnchorPos(content, {x, content->anchoredPosition().y}, kSlideSeconds);
+  if (clearClickAtEnd)
+    slide->OnComplete([self] {
+      if (TailorScrollRectSnap* snap = self.get()) snap->isClick = false;
+    });
+}
+
+void TailorScrollRectSnap::LerpToPrevious() {
+  engine::RectTransform* content = panel.get();
+  if (!content || (refreshLength > kHardEnds && minButtonNum < 1)) return;
+  Slide(content->anchoredPosition().x + static_cast<float>(bttnDistance), true);
 }
 
 void TailorScrollRectSnap::LerpToNext() {
@@ -125,34 +242,49 @@ void TailorScrollRectSnap::LerpToNext() {
   const int count = static_cast<int>(bttn.size());
   if (count < 2 || !content) return;
   if (refreshLength > kHardEnds && minButtonNum >= count - 1) return;
-  isClick = true;
-  if (slide) slide->Kill();
-  engine::Vector2 at = content->anchoredPosition();
-  engine::Ref<TailorScrollRectSnap> self(this);
-  slide = engine::DoAnchorPos(content, {at.x - static_cast<float>(bttnDistance), at.y}, kSlideSeconds);
-  slide->OnComplete([self] {
-    if (TailorScrollRectSnap* snap = self.get()) snap->isClick = false;
-  });
+  Slide(content->anchoredPosition().x - static_cast<float>(bttnDistance), true);
 }
+
+void TailorScrollRectSnap::prePage() {
+  messageSend = false;
+  doubleCheck = false;
+  const int n = static_cast<int>(bttn.size());
+  if (n > 0) minButtonNum = (minButtonNum + n - 1) % n;
+}
+
+void TailorScrollRectSnap::nextPage() {
+  messageSend = false;
+  doubleCheck = false;
+  const int n = static_cast<int>(bttn.size());
+  if (n > 0) minButtonNum = (minButtonNum + 1) % n;
+}
+
+void TailorScrollRectSnap::printNum(int x) { engine::console::Log(std::to_string(x)); }
 
 void TailorScrollRectSnap::StartDrag() {
   dragging = true;
   isClick = false;
 }
 
-void TailorScrollRectSnap::EndDrag() { dragging = false; }
+void TailorScrollRectSnap::EndDrag() {
+  messageSend = false;
+  doubleCheck = false;
+  dragging = false;
+}
 
 void TailorScrollRectSnap::OnDisabled() {
   // A slide cut short would leave the row owned by nobody.
   if (slide) slide->Kill();
   slide.reset();
   isClick = false;
+  SetButtonsEnabled(true);
 }
 
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::TailorScrollRectSnap, engine::Component) {
   using varel::game::TailorScrollRectSnap;
+  t.Field("AutoFresh", &TailorScrollRectSnap::AutoFresh);
   t.Field("ControlAlpha", &TailorScrollRectSnap::ControlAlpha);
   t.Field("ControlScale", &TailorScrollRectSnap::ControlScale);
   t.Field("snapSpeed", &TailorScrollRectSnap::snapSpeed);
@@ -166,8 +298,17 @@ ENGINE_REGISTER(varel::game::TailorScrollRectSnap, engine::Component) {
   t.Field("ScalePluser", &TailorScrollRectSnap::ScalePluser);
   t.Field("UnfocusFade", &TailorScrollRectSnap::UnfocusFade);
   t.Field("bttnDistance", &TailorScrollRectSnap::bttnDistance);
+  t.Field("CallBackByIndex", &TailorScrollRectSnap::CallBackByIndex);
+  t.Field("showCarousel", &TailorScrollRectSnap::showCarousel);
+  t.Field("needRefresh", &TailorScrollRectSnap::needRefresh);
+  t.Field("m_OnFocusChanged", &TailorScrollRectSnap::m_OnFocusChanged);
   t.Method("Refresh", &TailorScrollRectSnap::Refresh);
   t.Method("LerpToNext", &TailorScrollRectSnap::LerpToNext);
+  t.Method("LerpToPrevious", &TailorScrollRectSnap::LerpToPrevious);
+  t.Method("prePage", &TailorScrollRectSnap::prePage);
+  t.Method("nextPage", &TailorScrollRectSnap::nextPage);
+  t.Method("printNum", &TailorScrollRectSnap::printNum);
+  t.Method("OnBtnClick", static_cast<void (TailorScrollRectSnap::*)(engine::GameObject*)>(&TailorScrollRectSnap::OnBtnClick));
   t.Method("StartDrag", &TailorScrollRectSnap::StartDrag);
   t.Method("EndDrag", &TailorScrollRectSnap::EndDrag);
 }
