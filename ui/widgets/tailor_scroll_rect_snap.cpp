@@ -12,6 +12,7 @@
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/events/ui_event_traits.h"
 #include "engine/ui/rect_util.h"
 #include "game/outfits/viewpage_carousel.h"
 

@@ -20,6 +20,8 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/widgets/my_scroll_rect.h"
+#include "ui/widgets/on_focus_change_delay.h"
+#include "ui/widgets/timeline_delay.h"
 
 namespace varel::testing {
 namespace {
@@ -349,6 +351,38 @@ TEST_F(TailorScrollRectSnapTest, EnablingLaysTheRowOutByItself) {
   snap->enabled(false);
   snap->enabled(true);
   EXPECT_FLOAT_EQ(panelX(), 0) << "laid out only the first time";
+}
+
+TEST_F(TailorScrollRectSnapTest, TheFocusReportSetsTheEntriesDelays) {
+  const auto doc = nlohmann::json::parse(R"({
+    "name": "Suits", "rect": {"size": [900, 400]},
+    "components": [
+      {"type": "TailorScrollRectSnap", "fields": {
+        "panel": {"ref": "Content"}, "center": {"ref": "Centre"},
+        "bttn": [{"ref": "Content/3"}, {"ref": "Content/5"}],
+        "ControlScale": false, "ControlAlpha": false, "refreshLength": 5000,
+        "m_OnFocusChanged": []}}
+    ],
+    "children": [
+      {"name": "Centre", "rect": {}},
+      {"name": "Content", "rect": {}, "components": [{"type": "OnFocusChangeDelay"}], "children": [
+        {"name": "3", "rect": {"pos": [0, 0]}, "components": [{"type": "TimelineDelay", "fields": {"DelayTime": 1}}]},
+        {"name": "5", "rect": {"pos": [300, 0]}, "components": [{"type": "TimelineDelay", "fields": {"DelayTime": 1}}]}]}
+    ]})");
+  engine::GameObject* go = engine::templates::Build(doc, "suits", engine::scenes::GetActiveScene());
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* built = go->GetComponent<TailorScrollRectSnap>();
+  EXPECT_EQ(built->bttnLength, 2) << "laid out by itself";
+  // The screen forwards the focused id (a template binding carries fixed arguments only).
+  auto* focus = go->transform()->Find("Content")->gameObject()->GetComponent<game::OnFocusChangeDelay>();
+  built->onFocusChanged().AddListener(ENGINE_BIND(focus, game::OnFocusChangeDelay::ChangeDelay));
+  built->OnBtnClick(built->bttn[1].get());
+  EXPECT_EQ(built->FocusID, 5);
+  auto delay = [&](const char* path) {
+    return go->transform()->Find(path)->gameObject()->GetComponent<game::TimelineDelay>()->DelayTime;
+  };
+  EXPECT_FLOAT_EQ(delay("Content/3"), 0.3f);
+  EXPECT_FLOAT_EQ(delay("Content/5"), 0);
 }
 
 }  // namespace
