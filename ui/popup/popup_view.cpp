@@ -33,7 +33,7 @@
 #include "config/item_db.h"
 #include "game/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
-#include "app/view/view_mgr.h"
+#include "frame/view/view_mgr.h"
 #include "config/item_tag_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
