@@ -63,6 +63,17 @@ void LayoutUtility::CollectInputs(const RectTransform* rt, std::vector<LayoutInp
     if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput); e && c->enabled()) out.push_back(e);
 }
 
+size_t LayoutUtility::CollectInputs(const RectTransform* rt, LayoutInput** out, size_t cap) {
+  size_t n = 0;
+  if (!rt) return 0;
+  for (Component* c : rt->gameObject()->components())
+    if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput); e && c->enabled()) {
+      if (n < cap) out[n] = e;
+      ++n;
+    }
+  return n;
+}
+
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {
   return axis == 0 ? GetLayoutProperty(rt, [](const LayoutInput& e) { return e.minWidth(); }, 0)
                    : GetLayoutProperty(rt, [](const LayoutInput& e) { return e.minHeight(); }, 0);

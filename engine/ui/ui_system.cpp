@@ -145,16 +145,21 @@ bool RunLayoutQueue() {
 
 void CalculationPass(RectTransform* rt, int axis) {
   if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  std::vector<LayoutInput*> inputs;
   bool group = false;
-  for (Component* c : rt->gameObject()->components()) {
-    if (!c->enabled()) continue;
-    if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput)) inputs.push_back(e);
-    if (ui_detail::Cast<LayoutGroupController>(c, ui_detail::kLayoutGroupController)) group = true;
+  for (Component* c : rt->gameObject()->components())
+    if (c->enabled() && ui_detail::Is(c, ui_detail::kLayoutGroupController)) group = true;
+  LayoutInput* few[8];
+  std::vector<LayoutInput*> many;
+  size_t n = LayoutUtility::CollectInputs(rt, few, 8);
+  LayoutInput** inputs = few;
+  if (n > 8) {
+    LayoutUtility::CollectInputs(rt, many);
+    inputs = many.data();
   }
-  if (inputs.empty() && !group) return;
+  if (n == 0 && !group) return;
   for (Transform* child : rt->children()) CalculationPass(ui_detail::AsRect(child), axis);
-  for (LayoutInput* e : inputs) {
+  for (size_t i = 0; i < n; ++i) {
+    LayoutInput* e = inputs[i];
     if (axis == 0)
       e->CalculateLayoutInputHorizontal();
     else
@@ -164,23 +169,34 @@ void CalculationPass(RectTransform* rt, int axis) {
 
 void ControlPass(RectTransform* rt, int axis) {
   if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  std::vector<std::pair<LayoutController*, bool>> controllers;  // with "controls itself"
-  for (Component* c : rt->gameObject()->components()) {
-    if (!c->enabled()) continue;
-    if (auto* lc = ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController))
-      controllers.emplace_back(lc, ui_detail::Is(c, ui_detail::kLayoutSelfController));
-  }
-  if (controllers.empty()) return;
+  // Self controllers run before groups; short lists stay on the stack (this runs for every node).
+  LayoutController* few[8];
+  std::vector<LayoutController*> many;
+  size_t n = 0;
+  auto add = [&](LayoutController* lc) {
+    if (n < 8) {
+      few[n] = lc;
+    } else {
+      if (many.empty()) many.assign(few, few + 8);
+      many.push_back(lc);
+    }
+    ++n;
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (Component* c : rt->gameObject()->components()) {
+      if (!c->enabled()) continue;
+      if (auto* lc = ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController))
+        if (ui_detail::Is(c, ui_detail::kLayoutSelfController) == (pass == 0)) add(lc);
+    }
+  if (n == 0) return;
+  LayoutController** controllers = many.empty() ? few : many.data();
   auto run = [axis](LayoutController* c) {
     if (axis == 0)
       c->SetLayoutHorizontal();
     else
       c->SetLayoutVertical();
   };
-  for (auto& [c, self] : controllers)
-    if (self) run(c);
-  for (auto& [c, self] : controllers)
-    if (!self) run(c);
+  for (size_t i = 0; i < n; ++i) run(controllers[i]);
   for (Transform* child : rt->children()) ControlPass(ui_detail::AsRect(child), axis);
 }
 
