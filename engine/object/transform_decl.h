@@ -48,13 +48,19 @@ class Transform : public Component {
 
   // Bumped on any change of this transform's placement or parent; layout and caches compare it.
   uint32_t version() const { return version_; }
+  // Bumped on any transform's change: caches of placement over many transforms compare it.
+  static uint64_t changeCount() { return changes_; }
 
  protected:
-  virtual void Changed() { ++version_; }
+  virtual void Changed() {
+    ++version_;
+    ++changes_;
+  }
 
  private:
   friend class GameObject;
   friend struct Lifecycle;
+  static inline uint64_t changes_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_{0, 0, 0};

@@ -40,6 +40,8 @@ struct State {
   std::vector<Ref<RectTransform>> layoutQueue;
   std::vector<Fade> fades;
   int layoutRebuilds = 0;
+  uint64_t placementStamp = ~0ull;
+  uint64_t updateNumber = 0;
   bool updating = false;
   bool registered = false;
 };
@@ -306,9 +308,14 @@ void UiSystem::WalkCanvas(Canvas* root) {
       cr.depth_ = sorting->walkCounter_++;
       cr.inheritedAlpha_ = alpha;
       if (rt && !(rect == g->builtRect_)) g->SetVerticesDirty();
-      if (clip >= 0 && g->maskable()) {
+      bool clipped = clip >= 0 && g->maskable();
+      if (rt && (clipped || g->targetIndex_ >= 0)) {
+        cr.bounds_ = Bounds(m, rect);
+        cr.boundsUpdate_ = S().updateNumber;
+      }
+      if (clipped) {
         const Rect& cl = clips[static_cast<size_t>(clip)].rect;
-        Rect b = Bounds(m, rect);
+        const Rect& b = cr.bounds_;
         cr.cull_ = !(b.Overlaps(cl));
         cr.EnableRectClipping(cl);
       } else {
@@ -402,6 +409,8 @@ void UiSystem::RunUpdate(bool stepFades) {
   State& s = S();
   if (s.updating) return;
   s.updating = true;
+  ++s.updateNumber;
+  s.placementStamp = ~0ull;
   try {
     if (stepFades) StepFades();
     std::vector<Canvas*> canvases = LiveCanvases();
@@ -425,6 +434,7 @@ void UiSystem::RunUpdate(bool stepFades) {
       }
     }
     OrderCanvases();
+    s.placementStamp = Transform::changeCount();
   } catch (...) {
     s.updating = false;
     throw;
@@ -451,6 +461,7 @@ void UiSystem::Ensure() {
     st.layoutQueue.clear();
     st.fades.clear();
     st.layoutRebuilds = 0;
+    st.placementStamp = ~0ull;
     st.updating = false;
   });
 }
@@ -507,6 +518,10 @@ void UiSystem::RebuildLayout(RectTransform* root) {
 }
 
 int UiSystem::layoutRebuilds() { return S().layoutRebuilds; }
+
+uint64_t UiSystem::currentPlacement() {
+  return S().placementStamp == Transform::changeCount() ? S().updateNumber : 0;
+}
 
 void UiSystem::StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,
                          bool useAlpha) {
