@@ -15,8 +15,8 @@ namespace {
 bool HasOwnRaycaster(const GameObject* go) {
   auto* c = go->GetComponent<Canvas>();
   if (!c || !c->enabled()) return false;
-  for (auto* r : go->GetComponents<GraphicRaycaster>())
-    if (r->enabled()) return true;
+  for (Component* comp : go->components())
+    if (auto* r = dynamic_cast<GraphicRaycaster*>(comp); r && r->enabled()) return true;
   return false;
 }
 
@@ -110,7 +110,7 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
           rootPoint.y > b.yMax() + slack)
         continue;
     }
-    if (!OwnedBy(g, self) || !g->Raycast(point, cam)) continue;
+    if (!g->Raycast(point, cam) || !OwnedBy(g, self)) continue;
     hits_.push_back({g, {}});
   }
   for (Hit& h : hits_) PathOf(h.graphic, self, h.path);
