@@ -6,6 +6,10 @@
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
 
 namespace bench {
 
@@ -51,6 +55,33 @@ void BM_FrameIdleComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIdleComponents)->Unit(benchmark::kMicrosecond);
 
+// 10,000 idle objects under one canvas, as a screen holds them: panels of images and texts.
+void BM_FrameIdleCanvas10000(benchmark::State& state) {
+  engine::ResetEngine();
+  auto* canvas = engine::GameObject::Create("Canvas", true);
+  canvas->AddComponent<engine::Canvas>();
+  engine::Transform* panel = nullptr;
+  for (int i = 0; i < 10000; ++i) {
+    auto* go = engine::GameObject::Create("o", true);
+    if (i % 50 == 0) {
+      go->transform()->SetParent(canvas->transform(), false);
+      panel = go->transform();
+      continue;
+    }
+    go->transform()->SetParent(panel, false);
+    go->rectTransform()->anchoredPosition({static_cast<float>(i % 50) * 10, 0});
+    if (i % 2)
+      go->AddComponent<engine::Image>();
+    else
+      go->AddComponent<engine::Text>()->text("label");
+    go->AddComponent<bench::Idle>();
+  }
+  engine::loop::RunFrame(0.033f);
+  for (auto _ : state) engine::loop::RunFrame(0.033f);
+  engine::ResetEngine();
+}
+BENCHMARK(BM_FrameIdleCanvas10000)->Unit(benchmark::kMicrosecond);
+
 void BM_FrameTickingComponents(benchmark::State& state) {
   engine::ResetEngine();
   for (int i = 0; i < 10000; ++i) {
@@ -89,6 +120,52 @@ void BM_Instantiate500(benchmark::State& state) {
   engine::ResetEngine();
 }
 BENCHMARK(BM_Instantiate500)->Unit(benchmark::kMicrosecond);
+
+// A real screen template of 500 elements (a canvas, a vertical list of rows in horizontal groups, images,
+// texts, one reference each) made under a canvas in a scene of 10,000 roots, with its first frame.
+void BM_InstantiateScreen500(benchmark::State& state) {
+  engine::ResetEngine();
+  for (int i = 0; i < 10000; ++i) engine::GameObject::Create("Root");
+  auto* host = engine::GameObject::Create("UIRoot", true);
+  host->AddComponent<engine::Canvas>();
+  engine::GameObject* screen;
+  {
+    engine::BuildScope asset(nullptr);
+    screen = engine::GameObject::Create("Screen", true);
+    screen->rectTransform()->sizeDelta({1080, 1920});
+    auto* list = engine::GameObject::Create("List", true);
+    list->transform()->SetParent(screen->transform(), false);
+    list->AddComponent<engine::VerticalLayoutGroup>();
+    list->AddComponent<engine::ContentSizeFitter>()->verticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
+    int made = 2;
+    while (made < 500) {
+      auto* row = engine::GameObject::Create("Row", true);
+      row->transform()->SetParent(list->transform(), false);
+      row->AddComponent<engine::HorizontalLayoutGroup>();
+      ++made;
+      for (int c = 0; c < 9 && made < 500; ++c, ++made) {
+        auto* cell = engine::GameObject::Create("Cell", true);
+        cell->transform()->SetParent(row->transform(), false);
+        if (c == 8)
+          cell->AddComponent<engine::Text>()->text("count");
+        else
+          cell->AddComponent<engine::Image>();
+        cell->AddComponent<bench::Linked>()->target = row->transform();
+      }
+    }
+  }
+  engine::loop::RunFrame(0.033f);
+  for (auto _ : state) {
+    engine::GameObject* copy = engine::Instantiate(screen, host->transform(), false);
+    engine::loop::RunFrame(0.033f);
+    state.PauseTiming();
+    engine::Object::DestroyImmediate(copy);
+    engine::loop::RunFrame(0.033f);
+    state.ResumeTiming();
+  }
+  engine::ResetEngine();
+}
+BENCHMARK(BM_InstantiateScreen500)->Unit(benchmark::kMicrosecond);
 
 struct Target {
   int hits = 0;

@@ -1,8 +1,17 @@
-// Layout and raycast of a large screen, and tweens per frame.
+// Frames of large screens as players see them: steady, with a changing label, with a pulsing cell, with a
+// moving pointer; layout and raycast of that screen; tweens per frame; the home screen among many objects.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "app/home/main_view.h"
+#include "app/view/facade.h"
+#include "app/view/view_mgr.h"
+#include "core/extend.h"
+#include "core/singleton.h"
+#include "engine/assets/resources.h"
+#include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/shortcuts.h"
@@ -13,6 +22,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "resources/resource_manager.h"
 
 namespace {
 
@@ -91,6 +102,54 @@ void BM_RaycastScreen2000(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastScreen2000)->Unit(benchmark::kMicrosecond);
 
+// One label's text changes every frame (a countdown).
+void BM_FrameScreen2000ChangingLabel(benchmark::State& state) {
+  ResetEngine();
+  GameObject* canvas = BuildScreen();
+  loop::RunFrame(0.033f);
+  auto* label = canvas->transform()->Find("List")->GetChild(20)->Find("Label")->gameObject()->GetComponent<Text>();
+  int n = 0;
+  for (auto _ : state) {
+    label->text("row " + std::to_string(n++ % 100));
+    loop::RunFrame(0.033f);
+  }
+  ResetEngine();
+}
+BENCHMARK(BM_FrameScreen2000ChangingLabel)->Unit(benchmark::kMicrosecond);
+
+// One cell runs a looping scale tween (a pulsing badge).
+void BM_FrameScreen2000PulsingCell(benchmark::State& state) {
+  ResetEngine();
+  GameObject* canvas = BuildScreen();
+  loop::RunFrame(0.033f);
+  Transform* cell = canvas->transform()->Find("List")->GetChild(20)->GetChild(3);
+  DoScale(cell, Vector3{1.2f, 1.2f, 1}, 0.5f)->SetLoops(-1, LoopType::Yoyo);
+  loop::RunFrame(0.033f);
+  for (auto _ : state) loop::RunFrame(0.033f);
+  ResetEngine();
+}
+BENCHMARK(BM_FrameScreen2000PulsingCell)->Unit(benchmark::kMicrosecond);
+
+// A frame with the mouse moving over the screen: the event system raycasts through it.
+void BM_FrameScreen2000MovingPointer(benchmark::State& state) {
+  ResetEngine();
+  auto* es = GameObject::Create("EventSystem");
+  es->AddComponent<EventSystem>();
+  es->AddComponent<PointerInputModule>();
+  BuildScreen();
+  InputDevice::SetMousePresent(true);
+  loop::RunFrame(0.033f);
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 1000 ? 10 : x + 37;
+    InputDevice::MouseMove(Vector2{x, 900});
+    loop::RunFrame(0.033f);
+  }
+  InputDevice::Reset();
+  ResetEngine();
+}
+BENCHMARK(BM_FrameScreen2000MovingPointer)->Unit(benchmark::kMicrosecond);
+
 void BM_Tweens1000(benchmark::State& state) {
   ResetEngine();
   std::vector<GameObject*> objects;
@@ -103,5 +162,37 @@ void BM_Tweens1000(benchmark::State& state) {
   ResetEngine();
 }
 BENCHMARK(BM_Tweens1000)->Unit(benchmark::kMicrosecond);
+
+// The home screen from its real template, shown over a UI root, with 10,000 other objects in the scene.
+void BM_FrameHomeScreenAmong10000(benchmark::State& state) {
+  using namespace varel::game;
+  ResetSingletons();
+  ResetEngine();
+  resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  ExtendManager::Create();
+  Facade::Create();
+  Facade::gi()->InitController();
+  BulletinSignService::Create();
+  BulletinSignService::gi()->HasDataCollected = true;
+  auto* root = GameObject::Create("UIRoot", true);
+  root->SetActive(false);
+  root->AddComponent<Canvas>();
+  auto* mid = GameObject::Create("Mid", true);
+  mid->transform()->SetParent(root->transform(), false);
+  auto* setter = root->AddComponent<HolderSetter>();
+  setter->uiRoot = root->transform();
+  setter->vMidHolder = mid->transform();
+  root->SetActive(true);
+  for (int i = 0; i < 10000; ++i) GameObject::Create("Other");
+  ui::MainView* home = ViewMgr::ShowView<ui::MainView>();
+  if (!home) state.SkipWithError("the home screen could not be shown");
+  for (int i = 0; i < 3; ++i) loop::RunFrame(0.033f);
+  for (auto _ : state) loop::RunFrame(0.033f);
+  ResetEngine();
+  ResetSingletons();
+  resources::SetRoot({});
+}
+BENCHMARK(BM_FrameHomeScreenAmong10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -38,16 +39,67 @@ struct DelegateEq {
   bool operator()(const engine::DelegateBase& a, const engine::DelegateBase& b) const { return a.SameAs(b); }
 };
 
+// The listeners of one name in adding order. A removal leaves a hole, so it costs the same however long
+// the list is; holes go once no dispatch walks the list and they outnumber the listeners.
+struct ListenerList {
+  std::vector<engine::DelegateBase> items;  // null: removed
+  std::unordered_map<engine::DelegateBase, size_t, DelegateHash, DelegateEq> position;
+  // Dispatches walking this list: where each is, and how many listeners it must skip.
+  struct Cursor {
+    size_t at = 0;
+    size_t skip = 0;
+  };
+  std::vector<Cursor*> walks;
+
+  size_t live() const { return position.size(); }
+  bool Add(const engine::DelegateBase& d) {
+    if (!position.emplace(d, items.size()).second) return false;
+    items.push_back(d);
+    return true;
+  }
+  void Remove(const engine::DelegateBase& d) {
+    auto it = position.find(d);
+    if (it == position.end()) return;
+    size_t at = it->second;
+    position.erase(it);
+    items[at] = engine::DelegateBase{};
+    for (Cursor* c : walks)
+      if (at <= c->at) ++c->skip;
+    Compact();
+  }
+  void Compact() {
+    if (!walks.empty() || items.size() - live() <= live()) return;
+    size_t out = 0;
+    for (auto& d : items) {
+      if (d.IsNull()) continue;
+      position[d] = out;
+      items[out++] = d;
+    }
+    items.resize(out);
+  }
+};
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct OwnerRecords {
   ListenerOwner owner;
+  uint64_t order = 0;  // when the owner was first seen: clear-ups go in that order
   std::vector<Messenger::MessengerInfo> records;
 };
 
 struct BusState {
   engine::Ref<MessengerHelper> messengerHelper;
   bool helperMade = false;
-  engine::OrderedMap<std::string, std::shared_ptr<std::vector<engine::DelegateBase>>> eventTable;
-  engine::OrderedMap<OwnerKey, OwnerRecords, OwnerKeyHash> msgInfoTable;
+  // Shared, so a dispatch keeps walking a list even if its name is dropped meanwhile.
+  engine::OrderedMap<std::string, std::shared_ptr<ListenerList>> eventTable;
+  // The same lists, found from a name view.
+  std::unordered_map<std::string, std::shared_ptr<ListenerList>, NameHash, std::equal_to<>> byName;
+  // Unordered, so an owner's record goes in constant time; `order` keeps the first-seen order.
+  std::unordered_map<OwnerKey, OwnerRecords, OwnerKeyHash> msgInfoTable;
+  uint64_t ownersSeen = 0;
   std::unordered_map<engine::DelegateBase, ListenerOwner, DelegateHash, DelegateEq> delegateTable;
   std::vector<std::string> permanentMessages;
 };
@@ -61,6 +113,16 @@ BusState& Bus() {
   static const bool registered = (detail::RegisterSingletonReset(&ResetBus), true);
   (void)registered;
   return state;
+}
+
+std::shared_ptr<ListenerList> Find(BusState& s, std::string_view name) {
+  auto it = s.byName.find(name);
+  return it == s.byName.end() ? nullptr : it->second;
+}
+
+void EraseName(BusState& s, const std::string& name) {
+  s.eventTable.Erase(name);
+  s.byName.erase(name);
 }
 
 // The bus's first use makes its helper object, as a static set-up would.
@@ -91,62 +153,85 @@ void Messenger::AddEvent(const std::string& eventType, const ListenerOwner& targ
   if (handler.IsNull()) throw std::invalid_argument("Messenger: a null listener can't be added");
   BusState& s = Use();
   auto& list = s.eventTable[eventType];
-  if (!list) list = std::make_shared<std::vector<engine::DelegateBase>>();
-  if (!target.IsNull()) {
-    auto& entry = s.msgInfoTable[KeyOf(target)];
-    entry.owner = target;
+  if (!list) {
+    list = std::make_shared<ListenerList>();
+    s.byName[eventType] = list;
   }
-  bool present = false;
-  for (auto& d : *list)
-    if (d.SameAs(handler)) {
-      present = true;
-      break;
-    }
-  if (!present) list->push_back(handler);
+  if (!target.IsNull()) {
+    auto [it, made] = s.msgInfoTable.try_emplace(KeyOf(target));
+    if (made) it->second.order = ++s.ownersSeen;
+    it->second.owner = target;
+  }
+  list->Add(handler);
   if (target.IsNull()) return;
-  s.msgInfoTable.Find(KeyOf(target))->records.push_back(MessengerInfo{eventType, handler});
+  s.msgInfoTable.find(KeyOf(target))->second.records.push_back(MessengerInfo{eventType, handler});
   s.delegateTable[handler] = target;
 }
 
 void Messenger::RemoveEvent(const std::string& eventType, const engine::DelegateBase& handler) {
   BusState& s = Use();
-  auto* listPtr = s.eventTable.Find(eventType);
-  if (!listPtr) return;
-  auto list = *listPtr;
-  for (auto it = list->begin(); it != list->end(); ++it)
-    if (it->SameAs(handler)) {
-      list->erase(it);
-      break;
-    }
+  auto list = Find(s, eventType);
+  if (!list) return;
+  list->Remove(handler);
   if (auto owned = s.delegateTable.find(handler); owned != s.delegateTable.end()) {
     // Only this name's records go: the listener may still be registered, with this owner, under others.
     bool stillOwned = false;
-    if (auto* entry = s.msgInfoTable.Find(KeyOf(owned->second))) {
-      auto& recs = entry->records;
+    if (auto entry = s.msgInfoTable.find(KeyOf(owned->second)); entry != s.msgInfoTable.end()) {
+      auto& recs = entry->second.records;
       std::erase_if(recs, [&](const MessengerInfo& r) { return r.eventType == eventType && r.handler.SameAs(handler); });
       for (auto& r : recs)
         if (r.handler.SameAs(handler)) stillOwned = true;
     }
     if (!stillOwned) s.delegateTable.erase(owned);
   }
-  if (list->empty()) s.eventTable.Erase(eventType);
+  if (list->live() == 0) EraseName(s, eventType);
   ListenerOwner target = ListenerOwner::OfTarget(handler);
   if (!target.IsNull()) {
-    auto* entry = s.msgInfoTable.Find(KeyOf(target));
-    if (entry && entry->records.empty()) s.msgInfoTable.Erase(KeyOf(target));
+    auto entry = s.msgInfoTable.find(KeyOf(target));
+    if (entry != s.msgInfoTable.end() && entry->second.records.empty()) s.msgInfoTable.erase(entry);
   }
 }
 
-std::shared_ptr<Messenger::ListenerList> Messenger::LiveList(const std::string& eventType) {
+void Messenger::Walk(std::string_view eventType, const Invoker& invoker) {
   BusState& s = Use();
-  auto* list = s.eventTable.Find(eventType);
-  return list ? *list : nullptr;
-}
-
-bool Messenger::OwnerDestroyed(const engine::DelegateBase& handler) {
-  BusState& s = Bus();
-  auto it = s.delegateTable.find(handler);
-  return it != s.delegateTable.end() && it->second.Destroyed();
+  std::shared_ptr<ListenerList> list = Find(s, eventType);
+  if (!list) return;
+  ListenerList::Cursor cursor;
+  list->walks.push_back(&cursor);
+  struct Leave {
+    ListenerList& list;
+    ListenerList::Cursor* cursor;
+    ~Leave() {
+      std::erase(list.walks, cursor);
+      list.Compact();
+    }
+  } leave{*list, &cursor};
+  std::vector<engine::DelegateBase> drop;
+  for (; cursor.at < list->items.size(); ++cursor.at) {
+    // Copied: the listener may remove itself, or add others, while it runs.
+    engine::DelegateBase listener = list->items[cursor.at];
+    if (listener.IsNull()) continue;
+    if (cursor.skip > 0) {
+      --cursor.skip;
+      continue;
+    }
+    if (!invoker.shapeFits(listener)) CreateBroadcastSignatureException(eventType);
+    auto owned = s.delegateTable.find(listener);
+    if (owned != s.delegateTable.end() && owned->second.Destroyed()) {
+      drop.push_back(listener);
+      continue;
+    }
+    try {
+      invoker.call(invoker.context, listener);
+    } catch (const std::exception& e) {
+      ExceptionInfo(listener, e.what());
+    } catch (...) {
+      ExceptionInfo(listener, "unknown exception");
+    }
+  }
+  if (drop.empty()) return;
+  std::string name(eventType);
+  for (auto& d : drop) RemoveEvent(name, d);
 }
 
 void Messenger::ExceptionInfo(const engine::DelegateBase& handler, const char* what) {
@@ -155,25 +240,26 @@ void Messenger::ExceptionInfo(const engine::DelegateBase& handler, const char* w
                                      handler.DeclaringType(), handler.Signature(), what, ""));
 }
 
-void Messenger::CreateBroadcastSignatureException(const std::string& eventType) {
+void Messenger::CreateBroadcastSignatureException(std::string_view eventType) {
   throw BroadcastException(fmt::format(
       "Broadcasting message \"{}\" but listeners have a different signature than the broadcaster.", eventType));
 }
 
 void Messenger::ClearListener(const ListenerOwner& owner) {
   BusState& s = Use();
-  auto* entry = s.msgInfoTable.Find(KeyOf(owner));
-  if (!entry) return;
-  auto records = entry->records;
+  auto entry = s.msgInfoTable.find(KeyOf(owner));
+  if (entry == s.msgInfoTable.end()) return;
+  auto records = entry->second.records;
   for (auto& r : records) RemoveEvent(r.eventType, r.handler);
 }
 
 void Messenger::Clear() {
   BusState& s = Use();
-  std::vector<ListenerOwner> dead;
+  std::vector<std::pair<uint64_t, ListenerOwner>> dead;
   for (auto& [key, entry] : s.msgInfoTable)
-    if (entry.owner.Destroyed()) dead.push_back(entry.owner);
-  for (auto& owner : dead) ClearListener(owner);
+    if (entry.owner.Destroyed()) dead.emplace_back(entry.order, entry.owner);
+  std::sort(dead.begin(), dead.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [order, owner] : dead) ClearListener(owner);
 }
 
 void Messenger::Cleanup() {
@@ -184,7 +270,7 @@ void Messenger::Cleanup() {
     for (auto& p : s.permanentMessages) permanent |= p == name;
     if (!permanent) drop.push_back(name);
   }
-  for (auto& name : drop) s.eventTable.Erase(name);
+  for (auto& name : drop) EraseName(s, name);
 }
 
 void Messenger::MarkAsPermanent(const std::string& eventType) { Use().permanentMessages.push_back(eventType); }
@@ -194,22 +280,24 @@ void Messenger::PrintEventTable() {
   engine::console::Log("\t\t\t=== MESSENGER PrintEventTable ===");
   for (auto& [name, list] : s.eventTable) {
     std::string listeners;
-    for (auto& d : *list) listeners += (listeners.empty() ? "" : ", ") + d.Signature();
+    for (auto& d : list->items)
+      if (!d.IsNull()) listeners += (listeners.empty() ? "" : ", ") + d.Signature();
     engine::console::Log(fmt::format("\t\t\t{}\t\t[{}]", name, listeners));
   }
   engine::console::Log("\n");
 }
 
 size_t Messenger::ListenerCount(const std::string& eventType) {
-  auto list = LiveList(eventType);
-  return list ? list->size() : 0;
+  auto list = Find(Use(), eventType);
+  return list ? list->live() : 0;
 }
 
 bool Messenger::HasEvent(const std::string& eventType) { return Use().eventTable.Contains(eventType); }
 
 size_t Messenger::OwnerRecordCount(const ListenerOwner& owner) {
-  auto* entry = Use().msgInfoTable.Find(KeyOf(owner));
-  return entry ? entry->records.size() : 0;
+  auto& table = Use().msgInfoTable;
+  auto entry = table.find(KeyOf(owner));
+  return entry == table.end() ? 0 : entry->second.records.size();
 }
 
 MessengerHelper* Messenger::messengerHelper() { return Use().messengerHelper.get(); }

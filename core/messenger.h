@@ -1,8 +1,10 @@
 #pragma once
 // The process-wide event bus: listeners keyed by event name, with owners whose listeners go when they are
 // destroyed. Main thread only; other threads post their dispatch through MainThreadDispatcher.
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -67,17 +69,18 @@ class Messenger {
     RemoveEvent(eventType, handler);
   }
 
-  static void DispatchEvent(const std::string& eventType) { Dispatch<>(eventType); }
+  // Names are looked up as given: a literal name builds no string.
+  static void DispatchEvent(std::string_view eventType) { Dispatch<>(eventType); }
   template <class T1>
-  static void DispatchEvent(const std::string& eventType, T1 arg1) {
+  static void DispatchEvent(std::string_view eventType, T1 arg1) {
     Dispatch<T1>(eventType, std::move(arg1));
   }
   template <class T1, class T2>
-  static void DispatchEvent(const std::string& eventType, T1 arg1, T2 arg2) {
+  static void DispatchEvent(std::string_view eventType, T1 arg1, T2 arg2) {
     Dispatch<T1, T2>(eventType, std::move(arg1), std::move(arg2));
   }
   template <class T1, class T2, class T3>
-  static void DispatchEvent(const std::string& eventType, T1 arg1, T2 arg2, T3 arg3) {
+  static void DispatchEvent(std::string_view eventType, T1 arg1, T2 arg2, T3 arg3) {
     Dispatch<T1, T2, T3>(eventType, std::move(arg1), std::move(arg2), std::move(arg3));
   }
 
@@ -104,36 +107,24 @@ class Messenger {
   static void RemoveEvent(const std::string& eventType, const engine::DelegateBase& handler);
 
  private:
-  // The live list of a name: shared, so a dispatch keeps walking it even if the name is dropped meanwhile.
-  using ListenerList = std::vector<engine::DelegateBase>;
-  static std::shared_ptr<ListenerList> LiveList(const std::string& eventType);
-  // True when the listener's owner counts as destroyed.
-  static bool OwnerDestroyed(const engine::DelegateBase& handler);
+  // How a dispatch reaches each listener without knowing the argument types.
+  struct Invoker {
+    bool (*shapeFits)(const engine::DelegateBase&);
+    void (*call)(void* context, const engine::DelegateBase&);
+    void* context;
+  };
+  // Walks the live list of a name: additions run in this dispatch; a removal at or before the listener
+  // being called skips the next one, as a list that shifted would.
+  static void Walk(std::string_view eventType, const Invoker& invoker);
   static void ExceptionInfo(const engine::DelegateBase& handler, const char* what);
-  [[noreturn]] static void CreateBroadcastSignatureException(const std::string& eventType);
+  [[noreturn]] static void CreateBroadcastSignatureException(std::string_view eventType);
 
   template <class... T>
-  static void Dispatch(const std::string& eventType, T... args) {
-    auto list = LiveList(eventType);
-    if (!list) return;
-    std::vector<engine::DelegateBase> drop;
-    // The live list is read anew at every step: additions run in this dispatch, removals shift.
-    for (size_t i = 0; i < list->size(); ++i) {
-      engine::DelegateBase listener = (*list)[i];
-      if (!listener.template HasShape<T...>()) CreateBroadcastSignatureException(eventType);
-      if (OwnerDestroyed(listener)) {
-        drop.push_back(listener);
-        continue;
-      }
-      try {
-        CallBack<T...>::From(listener)(args...);
-      } catch (const std::exception& e) {
-        ExceptionInfo(listener, e.what());
-      } catch (...) {
-        ExceptionInfo(listener, "unknown exception");
-      }
-    }
-    for (auto& d : drop) RemoveEvent(eventType, d);
+  static void Dispatch(std::string_view eventType, T... args) {
+    auto call = [&](const engine::DelegateBase& listener) { CallBack<T...>::From(listener)(args...); };
+    Invoker invoker{[](const engine::DelegateBase& l) { return l.template HasShape<T...>(); },
+                    [](void* f, const engine::DelegateBase& l) { (*static_cast<decltype(call)*>(f))(l); }, &call};
+    Walk(eventType, invoker);
   }
 };
 

@@ -14,7 +14,7 @@ struct TimerWalk {
   TimerManager& m;
   explicit TimerWalk(TimerManager& manager) : m(manager) { ++m.walking_; }
   ~TimerWalk() {
-    if (--m.walking_ == 0 && m.holes_) m.Compact();
+    if (--m.walking_ == 0 && m.holeCount_) m.Compact();
   }
   TimerWalk(const TimerWalk&) = delete;
   TimerWalk& operator=(const TimerWalk&) = delete;
@@ -29,7 +29,8 @@ std::shared_ptr<Timer> TimerManager::CreateTimer(CallBack<> updateHandler, CallB
   timer->fixedUpdate = std::move(fixedUpdateHandler);
   timer->lateUpdate = std::move(lateUpdateHandler);
   timer->completedHandler = std::move(completedHandler);
-  timerList.push_back(timer);
+  timer->listIndex_ = timers_.size();
+  timers_.push_back(timer);
   return timer;
 }
 
@@ -40,48 +41,66 @@ std::shared_ptr<IntervalTimer> TimerManager::CreateIntervalTimer(float interval,
   timer->action = std::move(action);
   timer->completedHandler = std::move(completedHandler);
   timer->atOnce = atOnce;
-  intervalTimerList.push_back(timer);
+  timer->listIndex_ = intervalTimers_.size();
+  intervalTimers_.push_back(timer);
   return timer;
 }
 
 template <class List>
 void TimerManager::Remove(List& list, const BaseTimer* timer) {
-  auto it = std::find_if(list.begin(), list.end(), [timer](const auto& t) { return t.get() == timer; });
-  if (it == list.end()) return;
-  if (walking_ > 0) {
-    it->reset();
-    holes_ = true;
-  } else {
-    list.erase(it);
-  }
+  size_t at = timer->listIndex_;
+  if (at >= list.size() || list[at].get() != timer) return;
+  list[at].reset();
+  ++holeCount_;
+  if (walking_ == 0 && holeCount_ > timers_.size() + intervalTimers_.size() - holeCount_) Compact();
 }
 
 template <class List>
 void TimerManager::RemoveEvery(List& list) {
-  if (walking_ == 0) {
-    list.clear();
-    return;
-  }
-  for (auto& t : list) t.reset();
-  holes_ = holes_ || !list.empty();
+  for (auto& t : list)
+    if (t) {
+      t.reset();
+      ++holeCount_;
+    }
+  if (walking_ == 0) Compact();
 }
 
 void TimerManager::Compact() {
-  std::erase(timerList, nullptr);
-  std::erase(intervalTimerList, nullptr);
-  holes_ = false;
+  auto squeeze = [](auto& list) {
+    size_t out = 0;
+    for (auto& t : list) {
+      if (!t) continue;
+      t->listIndex_ = out;
+      if (&list[out] != &t) list[out] = std::move(t);
+      ++out;
+    }
+    list.resize(out);
+  };
+  squeeze(timers_);
+  squeeze(intervalTimers_);
+  holeCount_ = 0;
+}
+
+const std::vector<std::shared_ptr<Timer>>& TimerManager::timerList() {
+  if (walking_ == 0 && holeCount_) Compact();
+  return timers_;
+}
+
+const std::vector<std::shared_ptr<IntervalTimer>>& TimerManager::intervalTimerList() {
+  if (walking_ == 0 && holeCount_) Compact();
+  return intervalTimers_;
 }
 
 void TimerManager::RemoveTimer(const std::shared_ptr<BaseTimer>& timer) {
   if (!timer) return;
   if (dynamic_cast<const Timer*>(timer.get()))
-    Remove(timerList, timer.get());
+    Remove(timers_, timer.get());
   else if (dynamic_cast<const IntervalTimer*>(timer.get()))
-    Remove(intervalTimerList, timer.get());
+    Remove(intervalTimers_, timer.get());
 }
 
-void TimerManager::RemoveAllTimer() { RemoveEvery(timerList); }
-void TimerManager::RemoveAllIntervalTimer() { RemoveEvery(intervalTimerList); }
+void TimerManager::RemoveAllTimer() { RemoveEvery(timers_); }
+void TimerManager::RemoveAllIntervalTimer() { RemoveEvery(intervalTimers_); }
 
 void TimerManager::RemoveAll() {
   RemoveAllTimer();
@@ -111,9 +130,9 @@ void TimerManager::CheckCompleted(BaseTimer& timer) {
 void TimerManager::RunTimers(Pass pass) {
   TimerWalk walk(*this);
   // The length is read anew at each step: timers created by an action run in this same pass.
-  for (size_t i = 0; i < timerList.size(); ++i) {
+  for (size_t i = 0; i < timers_.size(); ++i) {
     // Held for the step: an action may remove its own timer, which is still counted for that call.
-    std::shared_ptr<Timer> timer = timerList[i];
+    std::shared_ptr<Timer> timer = timers_[i];
     if (!timer || !timer->isStart || timer->isCompleted()) continue;
     const CallBack<>& action = pass == Pass::Frame   ? timer->update
                                : pass == Pass::Fixed ? timer->fixedUpdate
@@ -125,15 +144,15 @@ void TimerManager::RunTimers(Pass pass) {
 
 void TimerManager::RunIntervalTimers() {
   TimerWalk walk(*this);
-  for (size_t i = 0; i < intervalTimerList.size(); ++i) {
-    std::shared_ptr<IntervalTimer> timer = intervalTimerList[i];
+  for (size_t i = 0; i < intervalTimers_.size(); ++i) {
+    std::shared_ptr<IntervalTimer> timer = intervalTimers_[i];
     if (!timer || !timer->isStart || timer->isCompleted()) continue;
     if (timer->atOnce && !timer->atOnceCompleted) {
       timer->atOnceCompleted = true;
       if (timer->action) timer->action();
       CheckCompleted(*timer);
       // Removed by its own first call: it is not run again in this pass.
-      if (intervalTimerList[i] != timer) continue;
+      if (intervalTimers_[i] != timer) continue;
     }
     if (timer->isCompleted()) continue;
     const float now = engine::Time::time();

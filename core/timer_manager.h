@@ -36,7 +36,10 @@ class BaseTimer {
   bool isCompleted() const { return _curExectueCount == executeSum; }
 
  private:
+  friend class TimerManager;
   int32_t _curExectueCount = 0;
+  // Where the timer sits in its manager's list, so that removing it needs no search.
+  size_t listIndex_ = 0;
 };
 
 class Timer : public BaseTimer {
@@ -61,8 +64,8 @@ class IntervalTimer : public BaseTimer {
 class TimerManager : public SingleMonoBehaviour<TimerManager> {
  public:
   // In creation order. While a pass walks a list, removed entries read null until the pass ends.
-  std::vector<std::shared_ptr<Timer>> timerList;
-  std::vector<std::shared_ptr<IntervalTimer>> intervalTimerList;
+  const std::vector<std::shared_ptr<Timer>>& timerList();
+  const std::vector<std::shared_ptr<IntervalTimer>>& intervalTimerList();
   float timeScale = 1;
 
   void Init();
@@ -104,9 +107,13 @@ class TimerManager : public SingleMonoBehaviour<TimerManager> {
   void RemoveEvery(List& list);
   void Compact();
 
+  // Removed timers leave holes (null), so a removal costs the same however many timers run; the holes go
+  // when no pass walks the lists and someone reads them, or when they outnumber the timers.
+  std::vector<std::shared_ptr<Timer>> timers_;
+  std::vector<std::shared_ptr<IntervalTimer>> intervalTimers_;
+  size_t holeCount_ = 0;
   // Passes under way (a pass may, in principle, start inside another's action).
   int walking_ = 0;
-  bool holes_ = false;
   friend struct TimerWalk;
 };
 

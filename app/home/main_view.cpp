@@ -104,8 +104,9 @@ engine::GameObject* Child(engine::GameObject* go, const std::string& path) {
   return t ? t->gameObject() : nullptr;
 }
 
+// Asked every frame: from the view manager's records, never a scene search.
 bool ViewActive(const std::string& name) {
-  engine::GameObject* go = ViewMgr::GetView(name);
+  engine::GameObject* go = ViewMgr::GetShownView(name);
   return go && go->activeInHierarchy();
 }
 

@@ -293,5 +293,23 @@ TEST_F(ViewMgrTest, TheBottomMaskFollowsTheEnabledScreen) {
   EXPECT_EQ(opened.back(), "OtherView");
 }
 
+// The per-frame lookup answers from records: registered screens and enabled screens, not other objects.
+TEST_F(ViewMgrTest, ShownViewComesFromRecordsOnly) {
+  ProbeView* shown = Show("ProbeView");
+  auto* loose = engine::GameObject::Create("LooseView");
+  loose->AddComponent<ProbeView>();
+  engine::GameObject::Create("PlainObject");
+  EXPECT_EQ(ViewMgr::GetShownView("ProbeView"), shown->gameObject());
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), loose);
+  EXPECT_EQ(ViewMgr::GetShownView("PlainObject"), nullptr);
+  EXPECT_EQ(ViewMgr::GetView("PlainObject")->name(), "PlainObject") << "the general lookup still searches";
+  loose->SetActive(false);
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), nullptr);
+  loose->SetActive(true);
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), loose);
+  engine::Object::DestroyImmediate(loose);
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), nullptr);
+}
+
 }  // namespace
 }  // namespace varel::testing

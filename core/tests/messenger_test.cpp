@@ -112,6 +112,31 @@ TEST_F(MessengerTest, LiveListWalkAddsAndSkips) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"b", "a"}));
 }
 
+// Many removals keep the adding order of those left; a removal behind the running listener still skips
+// the next one, as a list that shifted would.
+TEST_F(MessengerTest, ManyRemovalsKeepOrder) {
+  std::vector<Plain> plains;
+  for (int i = 0; i < 60; ++i) plains.push_back(Plain{std::to_string(i)});
+  for (auto& p : plains) Messenger::AddEventListener("M", ENGINE_BIND(&p, Plain::OnEvent));
+  for (int i = 0; i < 60; ++i)
+    if (i % 3) Messenger::RemoveEventListener("M", ENGINE_BIND(&plains[i], Plain::OnEvent));
+  EXPECT_EQ(Messenger::ListenerCount("M"), 20u);
+  Messenger::AddEventListener("M", CallBack<>([&] {
+    g_calls.push_back("remover");
+    Messenger::RemoveEventListener("M", ENGINE_BIND(&plains[57], Plain::OnEvent));
+  }));
+  Messenger::AddEventListener("M", ENGINE_BIND(&plains[1], Plain::OnEvent));
+  Messenger::DispatchEvent("M");
+  std::vector<std::string> want;
+  for (int i = 0; i < 60; i += 3) want.push_back(std::to_string(i));
+  want.push_back("remover");
+  EXPECT_EQ(g_calls, want) << "the listener after the remover is skipped";
+  g_calls.clear();
+  Messenger::DispatchEvent("M");
+  EXPECT_EQ(g_calls.back(), "1");
+  EXPECT_EQ(g_calls.size(), 21u);
+}
+
 TEST_F(MessengerTest, DestroyedOwnerIsNeverCalledAndDropped) {
   auto* go = engine::GameObject::Create("view");
   auto* owned = go->AddComponent<Owned>();

@@ -193,7 +193,7 @@ TEST_F(TimerTest, StoppedTimerMeasuresFromTheFirstPassAfterStart) {
   driver.Step(30);
   EXPECT_EQ(done.calls, 1);
   EXPECT_TRUE(delay->isCompleted());
-  EXPECT_EQ(manager->intervalTimerList.size(), 1u) << "a completed timer stays until removed";
+  EXPECT_EQ(manager->intervalTimerList().size(), 1u) << "a completed timer stays until removed";
 }
 
 TEST_F(TimerTest, RemovalDuringAPassSkipsNoOtherTimer) {
@@ -220,7 +220,7 @@ TEST_F(TimerTest, RemovalDuringAPassSkipsNoOtherTimer) {
   driver.Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "e"}));
   EXPECT_EQ(aDone.calls, 1) << "a timer removing itself is still counted for that call";
-  EXPECT_EQ(manager->timerList, (std::vector<std::shared_ptr<Timer>>{c, e}));
+  EXPECT_EQ(manager->timerList(), (std::vector<std::shared_ptr<Timer>>{c, e}));
 
   calls.clear();
   driver.Step();
@@ -239,7 +239,7 @@ TEST_F(TimerTest, IntervalTimerRemovingItselfAtOnceIsNotRunAgain) {
   driver.Step(3);
   EXPECT_EQ(calls.calls, 1);
   EXPECT_EQ(behind.calls, 3);
-  EXPECT_EQ(manager->intervalTimerList.size(), 1u);
+  EXPECT_EQ(manager->intervalTimerList().size(), 1u);
 }
 
 TEST_F(TimerTest, RemoveAllDuringAPassStopsTheRestAndKeepsNewTimers) {
@@ -255,8 +255,8 @@ TEST_F(TimerTest, RemoveAllDuringAPassStopsTheRestAndKeepsNewTimers) {
   driver.Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "new"})) << "a timer made in a pass runs in that pass";
   EXPECT_EQ(interval.calls, 0);
-  EXPECT_EQ(manager->timerList.size(), 1u);
-  EXPECT_TRUE(manager->intervalTimerList.empty());
+  EXPECT_EQ(manager->timerList().size(), 1u);
+  EXPECT_TRUE(manager->intervalTimerList().empty());
 }
 
 TEST_F(TimerTest, RemovingNullOrUnknownTimersDoesNothing) {
@@ -265,12 +265,12 @@ TEST_F(TimerTest, RemovingNullOrUnknownTimersDoesNothing) {
   manager->RemoveTimer(nullptr);
   manager->RemoveTimer(std::make_shared<Timer>());
   manager->RemoveTimer(std::make_shared<IntervalTimer>());
-  EXPECT_EQ(manager->timerList.size(), 1u);
-  EXPECT_EQ(manager->intervalTimerList.size(), 1u);
+  EXPECT_EQ(manager->timerList().size(), 1u);
+  EXPECT_EQ(manager->intervalTimerList().size(), 1u);
   manager->RemoveTimer(i);
   manager->RemoveTimer(i);
-  EXPECT_TRUE(manager->intervalTimerList.empty());
-  EXPECT_EQ(manager->timerList.size(), 1u);
+  EXPECT_TRUE(manager->intervalTimerList().empty());
+  EXPECT_EQ(manager->timerList().size(), 1u);
 }
 
 TEST_F(TimerTest, ThrowingActionEndsThePassUncounted) {

@@ -58,14 +58,20 @@ class Transform : public Component {
 
   // Bumped on any change of this transform's placement or parent; layout and caches compare it.
   uint32_t version() const { return version_; }
+  // Bumped on any transform's change: caches of placement over many transforms compare it.
+  static uint64_t changeCount() { return changes_; }
 
  protected:
-  virtual void Changed() { ++version_; }
+  virtual void Changed() {
+    ++version_;
+    ++changes_;
+  }
 
  private:
   friend class GameObject;
   friend struct Lifecycle;
   friend struct ChildSlot;
+  static inline uint64_t changes_ = 0;
   Transform* parent_ = nullptr;
   ChildList children_;
   int32_t siblingSlot_ = -1;

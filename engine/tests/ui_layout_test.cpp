@@ -258,6 +258,47 @@ TEST_F(UiLayoutTest, ForceRebuildAndMarkForRebuild) {
   EXPECT_EQ(LayoutRebuilder::rebuildCount(), rebuilds + 1);
 }
 
+// A change rebuilds the group placing it, and climbs only while the parent's result depends on that
+// group's size.
+TEST_F(UiLayoutTest, AChangeClimbsOnlyWhileTheParentReadsTheSizeBelow) {
+  struct CountingGroup : VerticalLayoutGroup {
+    int runs = 0;
+    void SetLayoutHorizontal() override {
+      ++runs;
+      VerticalLayoutGroup::SetLayoutHorizontal();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool outerControlsSizes;
+    bool innerFitter;
+    bool outerRuns;
+  };
+  const Case cases[] = {
+      {"outer reads the sizes its children ask for", true, false, true},
+      {"outer reads their set sizes only", false, false, false},
+      {"a fitter sizes the inner group by its content", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* outer = MakeRect("outer", canvas->transform(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 100});
+    auto* g = Add<CountingGroup>(outer);
+    g->childControlWidth(c.outerControlsSizes);
+    g->childControlHeight(c.outerControlsSizes);
+    auto* inner = MakeRect("inner", outer, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 40});
+    Add<HorizontalLayoutGroup>(inner)->childForceExpandWidth(false);
+    if (c.innerFitter) Add<ContentSizeFitter>(inner)->horizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    RectTransform* leaf = Child(inner, 20, 30);
+    driver.Step(2);
+    int runs = g->runs;
+    leaf->gameObject()->GetComponent<LayoutElement>()->preferredWidth(50);
+    driver.Step();
+    EXPECT_EQ(g->runs > runs, c.outerRuns);
+    EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(leaf).width, 50) << "the inner group is always rebuilt";
+    Object::DestroyImmediate(outer->gameObject());
+  }
+}
+
 TEST_F(UiLayoutTest, LargeScreenIsCheapWhenNothingChanges) {
   // 500 rows of a row, an icon, a label and a layout element: 2,000 elements in a scrolling list.
   auto* content = MakeRect("content", canvas->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});

@@ -52,8 +52,8 @@ class Raycast : public varel::testing::EngineTest {
     rt->anchoredPosition(center - parentCorner);
     return go->AddComponent<Image>();
   }
-  std::vector<std::string> HitsAt(Vector2 p) {
-    Canvas::ForceUpdateCanvases();
+  std::vector<std::string> HitsAt(Vector2 p, bool update = true) {
+    if (update) Canvas::ForceUpdateCanvases();
     PointerEventData data(system);
     data.position = p;
     std::vector<RaycastResult> hits;
@@ -137,6 +137,37 @@ TEST_F(Raycast, WhatLetsThePointerThrough) {
     EXPECT_EQ(HitsAt({420, 420}), c.hits);
     Object::DestroyImmediate(canvas->gameObject());
   }
+}
+
+// Raycasts between UI updates see what changed since the last one: places, targets, objects.
+TEST_F(Raycast, ChangesSinceTheLastUpdateAreSeen) {
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  Canvas* other = MakeCanvas("Other", 0);
+  Image* a = Img("A", canvas->gameObject(), {300, 300});
+  Img("B", canvas->gameObject(), {700, 700});
+  ASSERT_EQ(HitsAt({300, 300}), Names{"A"});
+
+  a->rectTransform()->anchoredPosition({700, 700});
+  EXPECT_EQ(HitsAt({300, 300}, false), Names{}) << "moved away";
+  EXPECT_EQ(HitsAt({700, 700}, false), (Names{"B", "A"})) << "moved under B, its later sibling";
+  a->transform()->SetAsLastSibling();
+  EXPECT_EQ(HitsAt({700, 700}, false), (Names{"A", "B"}));
+  a->transform()->SetAsFirstSibling();
+  EXPECT_EQ(HitsAt({700, 700}, false), (Names{"B", "A"}));
+
+  a->raycastTarget(false);
+  EXPECT_EQ(HitsAt({700, 700}, false), Names{"B"});
+  a->enabled(false);
+  a->raycastTarget(true);
+  EXPECT_EQ(HitsAt({700, 700}, false), Names{"B"}) << "a disabled target is not listed";
+  a->enabled(true);
+  EXPECT_EQ(HitsAt({700, 700}, false), (Names{"B", "A"}));
+
+  a->transform()->SetParent(other->transform(), false);
+  EXPECT_EQ(HitsAt({700, 700}, false), (Names{"A", "B"})) << "Other is later among canvases of one order";
+  Object::DestroyImmediate(a->gameObject());
+  EXPECT_EQ(HitsAt({700, 700}, false), Names{"B"});
+  EXPECT_EQ(HitsAt({700, 700}), Names{"B"});
 }
 
 TEST_F(Raycast, RectMaskClipsWhatLiesOutsideIt) {

@@ -19,10 +19,39 @@ Ref<Material>& DefaultMaterialRef() {
 // Stencil comparison and operation values as the usual shaders read them.
 constexpr int kCompareEqual = 3;
 constexpr int kStencilKeep = 0;
+
+std::vector<Graphic*>& Targets() {
+  static std::vector<Graphic*> list;
+  return list;
+}
 }  // namespace
 
 Graphic::Graphic() { UiSystem::Ensure(); }
-Graphic::~Graphic() = default;
+// An engine reset destroys objects without their hooks.
+Graphic::~Graphic() { Track(false); }
+
+const std::vector<Graphic*>& Graphic::raycastTargets() { return Targets(); }
+
+void Graphic::Track(bool on) {
+  auto& list = Targets();
+  bool listed = targetIndex_ >= 0 && static_cast<size_t>(targetIndex_) < list.size() && list[static_cast<size_t>(targetIndex_)] == this;
+  if (on == listed) return;
+  if (on) {
+    targetIndex_ = static_cast<int>(list.size());
+    list.push_back(this);
+    return;
+  }
+  Graphic* last = list.back();
+  list[static_cast<size_t>(targetIndex_)] = last;
+  last->targetIndex_ = targetIndex_;
+  list.pop_back();
+  targetIndex_ = -1;
+}
+
+void Graphic::raycastTarget(bool on) {
+  raycastTarget_ = on;
+  Track(on && isActiveAndEnabled());
+}
 
 Material* Graphic::defaultGraphicMaterial() {
   Ref<Material>& m = DefaultMaterialRef();
@@ -212,15 +241,20 @@ Color Graphic::EffectiveColor() const {
   return c;
 }
 
-void Graphic::OnEnabled() { SetAllDirty(); }
+void Graphic::OnEnabled() {
+  Track(raycastTarget_);
+  SetAllDirty();
+}
 
 void Graphic::OnDisabled() {
+  Track(false);
   renderer_.depth_ = -1;
   UiSystem::StopFade(this);
   if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rt);
 }
 
 void Graphic::OnDestroyed() {
+  Track(false);
   if (Material* m = maskMaterial_.get()) Object::Destroy(m);
 }
 

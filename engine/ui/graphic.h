@@ -64,6 +64,9 @@ class CanvasRenderer {
   const UIMesh& mesh() const { return mesh_; }
   // Draw position within its sorting canvas (-1: not drawn).
   int absoluteDepth() const { return depth_; }
+  // Bounds of its rectangle in the root canvas's space, as of the UI update numbered boundsUpdate().
+  const Rect& canvasBounds() const { return bounds_; }
+  uint64_t boundsUpdate() const { return boundsUpdate_; }
 
  private:
   friend class Graphic;
@@ -73,6 +76,8 @@ class CanvasRenderer {
   float alpha_ = 1.0f;
   float inheritedAlpha_ = 1.0f;
   Rect clipRect_{};
+  Rect bounds_{};
+  uint64_t boundsUpdate_ = 0;
   bool cull_ = false;
   bool hasClip_ = false;
   int depth_ = -1;
@@ -100,7 +105,10 @@ class Graphic : public Component {
   virtual Texture2D* mainTexture() const;
 
   bool raycastTarget() const { return raycastTarget_; }
-  void raycastTarget(bool on) { raycastTarget_ = on; }
+  void raycastTarget(bool on);
+  // Active and enabled graphics that are raycast targets, in no particular order; kept up to date by
+  // the graphics themselves, so raycasts never walk a canvas.
+  static const std::vector<Graphic*>& raycastTargets();
   // Left, bottom, right, top: positive values shrink the area pointers hit.
   const Vector4& raycastPadding() const { return raycastPadding_; }
   void raycastPadding(const Vector4& p) { raycastPadding_ = p; }
@@ -164,6 +172,7 @@ class Graphic : public Component {
   void UpdateGeometry();
   void UpdateMaterial();
   void Queue();
+  void Track(bool on);
 
   Color color_ = Color::white();
   Ref<Material> material_;
@@ -180,6 +189,7 @@ class Graphic : public Component {
   bool verticesDirty_ = true;
   bool materialDirty_ = true;
   bool queued_ = false;
+  int targetIndex_ = -1;  // place in raycastTargets()
 };
 
 }  // namespace engine

@@ -28,6 +28,19 @@ bool ValidLayoutGroup(const Transform* t) {
   return rt && rt->gameObject()->activeInHierarchy() && HasEnabled(rt->gameObject(), IsGroup);
 }
 
+bool IsSelfController(Component* c) { return ui_detail::Is(c, ui_detail::kLayoutSelfController); }
+
+// Whether the enabled layout groups on `go` read the sizes their children ask for (a grid places fixed
+// cells; a group that controls no child size reads only their set sizes).
+bool ReadsChildSizes(const GameObject* go) {
+  for (Component* c : go->components()) {
+    if (!c->enabled() || !IsGroup(c) || dynamic_cast<GridLayoutGroup*>(c)) continue;
+    auto* hv = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c);
+    if (!hv || hv->childControlWidth() || hv->childControlHeight()) return true;
+  }
+  return false;
+}
+
 bool Ignored(const RectTransform* rt) {
   for (Component* c : rt->gameObject()->components())
     if (auto* i = ui_detail::Cast<LayoutIgnorer>(c, ui_detail::kLayoutIgnorer); i && c->enabled() && i->ignoreLayout()) return true;
@@ -40,13 +53,20 @@ bool Ignored(const RectTransform* rt) {
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
+  // The nearest layout that depends on it: the group placing it, else its own controllers. From there
+  // the rebuild climbs only while the parent group's result depends on that layout's size: the parent
+  // reads child sizes, or a fitter sizes the layout by its content.
   RectTransform* root = rt;
+  if (ValidLayoutGroup(rt->parent()))
+    root = static_cast<RectTransform*>(rt->parent());
+  else if (!HasEnabled(rt->gameObject(), IsController))
+    return;
   while (true) {
     Transform* p = root->parent();
     if (!ValidLayoutGroup(p)) break;
+    if (!ReadsChildSizes(p->gameObject()) && !HasEnabled(root->gameObject(), IsSelfController)) break;
     root = static_cast<RectTransform*>(p);
   }
-  if (root == rt && !HasEnabled(rt->gameObject(), IsController)) return;
   UiSystem::QueueLayoutRoot(root);
 }
 
@@ -61,6 +81,17 @@ void LayoutUtility::CollectInputs(const RectTransform* rt, std::vector<LayoutInp
   if (!rt) return;
   for (Component* c : rt->gameObject()->components())
     if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput); e && c->enabled()) out.push_back(e);
+}
+
+size_t LayoutUtility::CollectInputs(const RectTransform* rt, LayoutInput** out, size_t cap) {
+  size_t n = 0;
+  if (!rt) return 0;
+  for (Component* c : rt->gameObject()->components())
+    if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput); e && c->enabled()) {
+      if (n < cap) out[n] = e;
+      ++n;
+    }
+  return n;
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {

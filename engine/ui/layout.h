@@ -96,6 +96,9 @@ struct LayoutUtility {
   static float GetLayoutProperty(const RectTransform* rt, F&& property, float defaultValue);
   // The enabled layout inputs on the object, in component order.
   static void CollectInputs(const RectTransform* rt, std::vector<LayoutInput*>& out);
+  // The same into `out` (up to `cap` of them); returns how many there are in all. Layout asks this for
+  // every child and axis, so it must not allocate.
+  static size_t CollectInputs(const RectTransform* rt, LayoutInput** out, size_t cap);
 };
 
 template <class F>
@@ -103,9 +106,16 @@ float LayoutUtility::GetLayoutProperty(const RectTransform* rt, F&& property, fl
   if (!rt) return 0;
   float value = defaultValue;
   int best = INT32_MIN;
-  std::vector<LayoutInput*> inputs;
-  CollectInputs(rt, inputs);
-  for (LayoutInput* e : inputs) {
+  LayoutInput* few[8];
+  size_t n = CollectInputs(rt, few, 8);
+  std::vector<LayoutInput*> many;
+  LayoutInput** inputs = few;
+  if (n > 8) {
+    CollectInputs(rt, many);
+    inputs = many.data();
+  }
+  for (size_t i = 0; i < n; ++i) {
+    LayoutInput* e = inputs[i];
     int priority = e->layoutPriority();
     if (priority < best) continue;
     float v = property(*e);

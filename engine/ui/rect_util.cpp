@@ -66,15 +66,25 @@ Rect RectTransformUtil::GetParentRect(const RectTransform* rt) {
 
 Rect RectTransformUtil::GetRect(const RectTransform* rt) {
   if (!rt) return {};
-  // Iterative: the chain of parents can be deep.
-  std::vector<const RectTransform*> chain;
+  // Iterative: the chain of parents can be deep. Layout asks this per child, so short chains stay on the
+  // stack.
+  const RectTransform* few[32];
+  std::vector<const RectTransform*> many;
+  size_t n = 0;
   for (const Transform* t = rt; t; t = t->parent()) {
     auto* r = ui_detail::AsRect(t);
     if (!r) break;
-    chain.push_back(r);
+    if (n < 32) {
+      few[n] = r;
+    } else {
+      if (many.empty()) many.assign(few, few + 32);
+      many.push_back(r);
+    }
+    ++n;
   }
+  const RectTransform* const* chain = many.empty() ? few : many.data();
   Rect rect{};
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) rect = GetRect(*it, rect);
+  for (size_t i = n; i-- > 0;) rect = GetRect(chain[i], rect);
   return rect;
 }
 

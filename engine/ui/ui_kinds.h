@@ -1,6 +1,8 @@
 #pragma once
 // Internal to the UI toolkit: which UI roles a component's class plays, looked up once per class. The
 // per-frame walks ask this for every component they meet, where a dynamic_cast per role would dominate.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -25,7 +27,14 @@ enum Kind : uint32_t {
   kMask = 1u << 13,
 };
 
-uint32_t KindsOf(const Component* c);
+// A class's roles, and for each role an interface plays, where that interface sits from the Component
+// (fixed per most-derived class, so a cross-cast needs no dynamic_cast after the first).
+struct KindInfo {
+  uint32_t kinds = 0;
+  std::ptrdiff_t offsets[14] = {};
+};
+const KindInfo& InfoOf(const Component* c);
+inline uint32_t KindsOf(const Component* c) { return InfoOf(c).kinds; }
 inline bool Is(const Component* c, uint32_t kinds) { return c && (KindsOf(c) & kinds) != 0; }
 
 // The rectangle transform of a transform, or null (no dynamic_cast).
@@ -40,11 +49,13 @@ inline const RectTransform* AsRect(const Transform* t) {
 // interfaces), else null.
 template <class T>
 T* Cast(Component* c, uint32_t kind) {
-  if (!Is(c, kind)) return nullptr;
+  if (!c) return nullptr;
+  const KindInfo& info = InfoOf(c);
+  if (!(info.kinds & kind)) return nullptr;
   if constexpr (std::is_base_of_v<Component, T>)
     return static_cast<T*>(c);
   else
-    return dynamic_cast<T*>(c);
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + info.offsets[std::countr_zero(kind)]);
 }
 template <class T>
 const T* Cast(const Component* c, uint32_t kind) {

@@ -40,6 +40,8 @@ struct State {
   std::vector<Ref<RectTransform>> layoutQueue;
   std::vector<Fade> fades;
   int layoutRebuilds = 0;
+  uint64_t placementStamp = ~0ull;
+  uint64_t updateNumber = 0;
   bool updating = false;
   bool registered = false;
 };
@@ -145,16 +147,21 @@ bool RunLayoutQueue() {
 
 void CalculationPass(RectTransform* rt, int axis) {
   if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  std::vector<LayoutInput*> inputs;
   bool group = false;
-  for (Component* c : rt->gameObject()->components()) {
-    if (!c->enabled()) continue;
-    if (auto* e = ui_detail::Cast<LayoutInput>(c, ui_detail::kLayoutInput)) inputs.push_back(e);
-    if (ui_detail::Cast<LayoutGroupController>(c, ui_detail::kLayoutGroupController)) group = true;
+  for (Component* c : rt->gameObject()->components())
+    if (c->enabled() && ui_detail::Is(c, ui_detail::kLayoutGroupController)) group = true;
+  LayoutInput* few[8];
+  std::vector<LayoutInput*> many;
+  size_t n = LayoutUtility::CollectInputs(rt, few, 8);
+  LayoutInput** inputs = few;
+  if (n > 8) {
+    LayoutUtility::CollectInputs(rt, many);
+    inputs = many.data();
   }
-  if (inputs.empty() && !group) return;
+  if (n == 0 && !group) return;
   for (Transform* child : rt->children()) CalculationPass(ui_detail::AsRect(child), axis);
-  for (LayoutInput* e : inputs) {
+  for (size_t i = 0; i < n; ++i) {
+    LayoutInput* e = inputs[i];
     if (axis == 0)
       e->CalculateLayoutInputHorizontal();
     else
@@ -164,23 +171,34 @@ void CalculationPass(RectTransform* rt, int axis) {
 
 void ControlPass(RectTransform* rt, int axis) {
   if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  std::vector<std::pair<LayoutController*, bool>> controllers;  // with "controls itself"
-  for (Component* c : rt->gameObject()->components()) {
-    if (!c->enabled()) continue;
-    if (auto* lc = ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController))
-      controllers.emplace_back(lc, ui_detail::Is(c, ui_detail::kLayoutSelfController));
-  }
-  if (controllers.empty()) return;
+  // Self controllers run before groups; short lists stay on the stack (this runs for every node).
+  LayoutController* few[8];
+  std::vector<LayoutController*> many;
+  size_t n = 0;
+  auto add = [&](LayoutController* lc) {
+    if (n < 8) {
+      few[n] = lc;
+    } else {
+      if (many.empty()) many.assign(few, few + 8);
+      many.push_back(lc);
+    }
+    ++n;
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (Component* c : rt->gameObject()->components()) {
+      if (!c->enabled()) continue;
+      if (auto* lc = ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController))
+        if (ui_detail::Is(c, ui_detail::kLayoutSelfController) == (pass == 0)) add(lc);
+    }
+  if (n == 0) return;
+  LayoutController** controllers = many.empty() ? few : many.data();
   auto run = [axis](LayoutController* c) {
     if (axis == 0)
       c->SetLayoutHorizontal();
     else
       c->SetLayoutVertical();
   };
-  for (auto& [c, self] : controllers)
-    if (self) run(c);
-  for (auto& [c, self] : controllers)
-    if (!self) run(c);
+  for (size_t i = 0; i < n; ++i) run(controllers[i]);
   for (Transform* child : rt->children()) ControlPass(ui_detail::AsRect(child), axis);
 }
 
@@ -290,9 +308,14 @@ void UiSystem::WalkCanvas(Canvas* root) {
       cr.depth_ = sorting->walkCounter_++;
       cr.inheritedAlpha_ = alpha;
       if (rt && !(rect == g->builtRect_)) g->SetVerticesDirty();
-      if (clip >= 0 && g->maskable()) {
+      bool clipped = clip >= 0 && g->maskable();
+      if (rt && (clipped || g->targetIndex_ >= 0)) {
+        cr.bounds_ = Bounds(m, rect);
+        cr.boundsUpdate_ = S().updateNumber;
+      }
+      if (clipped) {
         const Rect& cl = clips[static_cast<size_t>(clip)].rect;
-        Rect b = Bounds(m, rect);
+        const Rect& b = cr.bounds_;
         cr.cull_ = !(b.Overlaps(cl));
         cr.EnableRectClipping(cl);
       } else {
@@ -386,6 +409,8 @@ void UiSystem::RunUpdate(bool stepFades) {
   State& s = S();
   if (s.updating) return;
   s.updating = true;
+  ++s.updateNumber;
+  s.placementStamp = ~0ull;
   try {
     if (stepFades) StepFades();
     std::vector<Canvas*> canvases = LiveCanvases();
@@ -409,6 +434,7 @@ void UiSystem::RunUpdate(bool stepFades) {
       }
     }
     OrderCanvases();
+    s.placementStamp = Transform::changeCount();
   } catch (...) {
     s.updating = false;
     throw;
@@ -435,6 +461,7 @@ void UiSystem::Ensure() {
     st.layoutQueue.clear();
     st.fades.clear();
     st.layoutRebuilds = 0;
+    st.placementStamp = ~0ull;
     st.updating = false;
   });
 }
@@ -491,6 +518,10 @@ void UiSystem::RebuildLayout(RectTransform* root) {
 }
 
 int UiSystem::layoutRebuilds() { return S().layoutRebuilds; }
+
+uint64_t UiSystem::currentPlacement() {
+  return S().placementStamp == Transform::changeCount() ? S().updateNumber : 0;
+}
 
 void UiSystem::StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,
                          bool useAlpha) {

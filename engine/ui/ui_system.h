@@ -35,6 +35,9 @@ struct UiSystem {
   static void QueueLayoutRoot(RectTransform* root);
   static void RebuildLayout(RectTransform* root);
   static int layoutRebuilds();
+  // The number of the last UI update while no transform has changed since, else 0: bounds a graphic got
+  // in that update still hold.
+  static uint64_t currentPlacement();
 
   static void StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,
                         bool useAlpha);

@@ -22,12 +22,16 @@ void View::OnCreated() {
 
 void View::OnEnabled() {
   BaseView::OnEnabled();
+  ViewMgr::NotePresent(this, true);
   Messenger::DispatchEvent<engine::GameObject*>(Notif::VIEW_OPEN, gameObject());
   if (engine::Transform* mask = ViewMgr::oversizeMask.get())
     if (auto* adapter = mask->gameObject()->GetComponent<IScreenAdapter>()) adapter->SetBtmMaskType(btmMaskIndexx, btmSorting);
 }
 
-void View::OnDisabled() { BaseView::OnDisabled(); }
+void View::OnDisabled() {
+  ViewMgr::NotePresent(this, false);
+  BaseView::OnDisabled();
+}
 
 void View::OnDestroyed() {
   BaseView::OnDestroyed();

@@ -1,6 +1,7 @@
 #include "frame/view/view_mgr.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -22,9 +23,13 @@ ObjectMap prefabs;
 ObjectMap views;
 ObjectMap unDestroys;
 ObjectMap singles;
+// Enabled screens by the name they had then, in the order they came (a name may be shared). Kept across
+// scene changes: screens kept across them stay enabled.
+std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> present;
 
 const int kResetViewMgr = engine::loop::AddResetHandler([] {
   ViewMgr::AllClear();
+  present.clear();
   ViewMgr::MVCPath = "Prefabs/UI/MVCUI/";
   ViewMgr::autoDestroy = true;
 });
@@ -165,6 +170,26 @@ game::Alert* ViewMgr::Alert(const std::string& info, AlertType type, CallBack<> 
 engine::GameObject* ViewMgr::GetView(const std::string& viewName) {
   if (engine::GameObject* go = Registered(viewName)) return go;
   return engine::GameObject::Find(viewName);
+}
+
+engine::GameObject* ViewMgr::GetShownView(const std::string& viewName) {
+  if (engine::GameObject* go = Registered(viewName)) return go;
+  auto it = present.find(viewName);
+  if (it == present.end()) return nullptr;
+  for (const auto& ref : it->second) {
+    engine::GameObject* go = ref.get();
+    if (go && go->activeInHierarchy() && go->name() == viewName) return go;
+  }
+  return nullptr;
+}
+
+void ViewMgr::NotePresent(View* view, bool on) {
+  if (!view) return;
+  engine::GameObject* go = view->gameObject();
+  auto& list = present[go->name()];
+  std::erase_if(list, [go](const engine::Ref<engine::GameObject>& r) { return !r || r.get() == go; });
+  if (on) list.emplace_back(go);
+  if (list.empty()) present.erase(go->name());
 }
 
 bool ViewMgr::haveView(const std::string& view) { return views.Contains(view); }

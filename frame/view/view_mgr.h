@@ -91,6 +91,9 @@ class ViewMgr {
 
   // The registered object when alive; else an active object of that name in the loaded scenes; else null.
   static engine::GameObject* GetView(const std::string& viewName);
+  // The same answered from the manager's records only (the registry, then the enabled screens, objects
+  // with a View): no scene search, for checks made every frame.
+  static engine::GameObject* GetShownView(const std::string& viewName);
   template <class T>
   static T* GetView(const std::string& viewName) {
     engine::GameObject* go = GetView(viewName);
@@ -135,6 +138,8 @@ class ViewMgr {
   static void Unload(View* view);
   // Forgets the holders, cameras, template cache, registry and both maps (autoDestroy stays).
   static void AllClear();
+  // Screens report being enabled and disabled, so that unregistered ones are found by name too.
+  static void NotePresent(View* view, bool present);
 
   // T's simple class name: the screen name.
   template <class T>

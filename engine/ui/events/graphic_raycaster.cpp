@@ -5,6 +5,8 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_util.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -13,25 +15,34 @@ namespace {
 bool HasOwnRaycaster(const GameObject* go) {
   auto* c = go->GetComponent<Canvas>();
   if (!c || !c->enabled()) return false;
-  for (auto* r : go->GetComponents<GraphicRaycaster>())
-    if (r->enabled()) return true;
+  for (Component* comp : go->components())
+    if (auto* r = dynamic_cast<GraphicRaycaster*>(comp); r && r->enabled()) return true;
   return false;
 }
 
-// Graphics below the canvas in draw order (pre-order), skipping nested canvases with their own raycaster.
-void CollectGraphics(const GameObject* root, std::vector<Graphic*>& out) {
-  std::vector<const Transform*> stack{root->transform()};
-  while (!stack.empty()) {
-    const Transform* t = stack.back();
-    stack.pop_back();
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) continue;
-    if (go != root && HasOwnRaycaster(go)) continue;
-    for (Graphic* g : go->GetComponents<Graphic>())
-      if (g->isActiveAndEnabled()) out.push_back(g);
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+// Whether the raycaster on `root` answers for this graphic: it is below root, and no nested canvas with a
+// raycaster of its own lies between them.
+bool OwnedBy(const Graphic* g, const GameObject* root) {
+  for (const Transform* t = g->transform(); t; t = t->parent()) {
+    const GameObject* go = t->gameObject();
+    if (go == root) return true;
+    if (HasOwnRaycaster(go)) return false;
   }
+  return false;
+}
+
+// Draw order below root: pre-order, components in their order. Only hits are compared, so building the
+// paths here is cheap.
+void PathOf(const Graphic* g, const GameObject* root, std::vector<int>& path) {
+  path.clear();
+  const GameObject* go = g->gameObject();
+  const auto& comps = go->components();
+  path.push_back(static_cast<int>(std::find(comps.begin(), comps.end(), g) - comps.begin()));
+  // Before any sibling index: an object's graphics come before its children's.
+  path.push_back(-1);
+  for (const Transform* t = go->transform(); t && t->gameObject() != root; t = t->parent())
+    path.push_back(t->GetSiblingIndex());
+  std::reverse(path.begin(), path.end());
 }
 
 bool IsOverlay(const Canvas* canvas) {
@@ -76,20 +87,39 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
       return;
   }
 
-  std::vector<Graphic*> graphics;
-  CollectGraphics(gameObject(), graphics);
-  hits_.clear();
-  for (size_t i = 0; i < graphics.size(); ++i) {
-    Graphic* g = graphics[i];
-    if (!g->raycastTarget() || g->canvasRenderer().cull()) continue;
-    if (!g->Raycast(point, cam)) continue;
-    hits_.push_back({g, static_cast<int>(i)});
+  // Overlay graphics are hit only inside their bounds in root canvas space (the root canvas is not rotated,
+  // so the point maps there directly); the bounds hold while no transform changed since the UI update.
+  uint64_t placement = cam ? 0 : UiSystem::currentPlacement();
+  Vector2 rootPoint{};
+  if (placement) {
+    Canvas* root = c->rootCanvas();
+    RectTransform* rootRt = root ? root->gameObject()->rectTransform() : nullptr;
+    if (!rootRt || root->renderMode() == RenderMode::WorldSpace ||
+        !RectTransformUtil::ScreenPointToLocalPointInRectangle(rootRt, point, nullptr, rootPoint))
+      placement = 0;
   }
+  GameObject* self = gameObject();
+  hits_.clear();
+  for (Graphic* g : Graphic::raycastTargets()) {
+    const CanvasRenderer& cr = g->canvasRenderer();
+    if (cr.cull()) continue;
+    if (placement && cr.boundsUpdate() == placement) {
+      const Rect& b = cr.canvasBounds();
+      float slack = 1e-3f * (1 + mathf::Abs(b.xMin()) + mathf::Abs(b.yMin()) + b.width + b.height);
+      if (rootPoint.x < b.xMin() - slack || rootPoint.x > b.xMax() + slack || rootPoint.y < b.yMin() - slack ||
+          rootPoint.y > b.yMax() + slack)
+        continue;
+    }
+    if (!g->Raycast(point, cam) || !OwnedBy(g, self)) continue;
+    hits_.push_back({g, {}});
+  }
+  for (Hit& h : hits_) PathOf(h.graphic, self, h.path);
   // Later drawn is in front.
-  std::stable_sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+  std::stable_sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.path > b.path; });
 
   const Vector3 viewForward = Vector3::forward();
-  for (const Hit& h : hits_) {
+  for (size_t i = 0; i < hits_.size(); ++i) {
+    const Hit& h = hits_[i];
     GameObject* go = h.graphic->gameObject();
     Transform* t = go->transform();
     Vector3 facing = t->rotation() * Vector3::forward();
@@ -112,7 +142,7 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
     r.distance = distance;
     r.screenPosition = point;
     r.index = static_cast<float>(results.size());
-    r.depth = h.depth;
+    r.depth = static_cast<int>(hits_.size() - i);
     r.sortingLayer = 0;
     r.sortingOrder = sorting ? sorting->sortingOrder() : c->sortingOrder();
     r.worldPosition = world;

@@ -26,7 +26,7 @@ class GraphicRaycaster : public BaseRaycaster {
  private:
   struct Hit {
     Graphic* graphic;
-    int depth;
+    std::vector<int> path;  // draw order below the canvas
   };
   std::vector<Hit> hits_;
 };
