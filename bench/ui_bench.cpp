@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/home/main_view.h"
-#include "app/view/facade.h"
-#include "app/view/view_mgr.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
 #include "core/extend.h"
 #include "core/singleton.h"
 #include "engine/assets/resources.h"
