@@ -15,6 +15,7 @@
 #include "frame/view/vmodel.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/ui_root.h"
 
 namespace varel::testing {
 
@@ -168,13 +169,8 @@ class ViewTest : public GameTest {
 
   // A UI root with its layers, handed over by a HolderSetter that is set up before it first runs.
   void BuildRoot() {
-    root = engine::GameObject::Create("UIRoot", true);
-    root->SetActive(false);
-    auto layer = [&](const char* name) {
-      auto* go = engine::GameObject::Create(name, true);
-      go->transform()->SetParent(root->transform(), false);
-      return go->transform();
-    };
+    root = MakeUiRoot();
+    auto layer = [&](const char* name) { return AddLayer(root, name); };
     mid = layer("Mid");
     top = layer("Top");
     window = layer("Window");

@@ -14,6 +14,7 @@
 #include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/hooks.h"
 
 namespace engine {
 namespace {
@@ -23,17 +24,7 @@ using Trace = std::vector<std::string>;
 
 class Host : public Component {};
 
-// Runs what a test hands it from its frame and late hooks.
-class Hooks : public Component {
- public:
-  std::function<void()> onFrame, onLate;
-  void OnFrame() override {
-    if (onFrame) onFrame();
-  }
-  void OnLateFrame() override {
-    if (onLate) onLate();
-  }
-};
+using varel::testing::Hooks;
 
 // Sets its flag when the coroutine frame holding it is destroyed.
 struct Guard {

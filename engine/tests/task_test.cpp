@@ -15,6 +15,7 @@
 #include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/hooks.h"
 
 namespace engine {
 namespace {
@@ -180,17 +181,7 @@ TEST_F(TaskTest, CompletionSourceSetOnTheMainThreadResumesInTheRoutinesPhase) {
   EXPECT_THROW(source.SetException(std::make_exception_ptr(std::runtime_error("late"))), TaskStateError);
 }
 
-// Runs what a test hands it from its frame and late hooks.
-class Hooks : public Component {
- public:
-  std::function<void()> onFrame, onLate;
-  void OnFrame() override {
-    if (onFrame) onFrame();
-  }
-  void OnLateFrame() override {
-    if (onLate) onLate();
-  }
-};
+using varel::testing::Hooks;
 
 TEST_F(TaskTest, CompletionsFromHooksResumeAfterTheCallerReturned) {
   // From a per-frame hook: in that frame's Routines phase; from a late hook, that phase is over: the next.

@@ -265,35 +265,46 @@ void BuyVitalityAndGoldPanel::refreshCount(std::shared_ptr<Materials>, std::shar
 }
 
 void BuyVitalityAndGoldPanel::ShowCoolDown() {
-  // A close and a reopen within one frame would leave the old loop running beside the new one.
-  engine::StopRoutine(countDown_);
-  isTimerOn = true;
-  countDown_ = engine::StartRoutine(this, CoolDownLoop());
+  StartVitalityCountDown(this, countDown_, isTimerOn, maxvitality, countDowns_, VitalityCoundDownText,
+                         "BuyVitalityAndGoldPanel");
 }
 
-engine::Routine BuyVitalityAndGoldPanel::CoolDownLoop() {
-  ++countDowns_;
+namespace {
+
+engine::Routine VitalityCountDownLoop(bool& on, const int& max, int& running, const engine::Ref<engine::Text>& label,
+                                      const char* who) {
+  ++running;
   struct Count {
     int& n;
     ~Count() { --n; }
-  } count{countDowns_};
+  } count{running};
   try {
-    while (isTimerOn) {
+    while (on) {
       auto account = AccountDataService::gi();
       if (!account) break;
       const AccountData& data = account->getAccountData();
-      if (data.vitality < maxvitality) {
+      if (data.vitality < max) {
         const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
-        Write(VitalityCoundDownText, buildText(data.vitalityCooldown + data.vitalityRefreshTime - now));
+        Write(label, BuyVitalityAndGoldPanel::buildText(data.vitalityCooldown + data.vitalityRefreshTime - now));
       } else {
-        isTimerOn = false;
-        Write(VitalityCoundDownText, buildText(data.vitalityCooldown));
+        on = false;
+        Write(label, BuyVitalityAndGoldPanel::buildText(data.vitalityCooldown));
       }
       co_await engine::NextFrame{};
     }
   } catch (const std::exception& e) {
-    engine::console::Error(std::string("BuyVitalityAndGoldPanel: count-down ended: ") + e.what());
+    engine::console::Error(std::string(who) + ": count-down ended: " + e.what());
   }
+}
+
+}  // namespace
+
+void StartVitalityCountDown(engine::Component* owner, engine::RoutineHandle& handle, bool& on, const int& max,
+                            int& running, const engine::Ref<engine::Text>& label, const char* who) {
+  // A close and a reopen within one frame would leave the old loop running beside the new one.
+  engine::StopRoutine(handle);
+  on = true;
+  handle = engine::StartRoutine(owner, VitalityCountDownLoop(on, max, running, label, who));
 }
 
 }  // namespace varel::game::ui

@@ -18,6 +18,12 @@ class Materials;
 
 namespace varel::game::ui {
 
+// The count-down to the next free vitality point, shared by this panel and the popup view's add-vitality
+// page: (re)starts it on `owner`, writing `label` each frame until vitality reaches `max` or `on` drops.
+// `running` counts the loops alive; `who` names the owner in the log.
+void StartVitalityCountDown(engine::Component* owner, engine::RoutineHandle& handle, bool& on, const int& max,
+                            int& running, const engine::Ref<engine::Text>& label, const char* who);
+
 class BuyVitalityAndGoldPanel : public engine::Component {
   ENGINE_REFLECT(BuyVitalityAndGoldPanel)
 
@@ -76,7 +82,6 @@ class BuyVitalityAndGoldPanel : public engine::Component {
   void OnDisabled() override;
 
  private:
-  engine::Routine CoolDownLoop();
   // Diamond-mode labels shared by the redraw and the diamond refresh.
   void DiamondLabels();
   engine::RoutineHandle countDown_;

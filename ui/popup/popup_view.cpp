@@ -1167,35 +1167,7 @@ void PopupView::CloseAddVitality() {
 std::string PopupView::buildText(int time) { return BuyVitalityAndGoldPanel::buildText(time); }
 
 void PopupView::ShowCoolDown() {
-  // A close and a reopen within one frame would leave the old loop running beside the new one.
-  engine::StopRoutine(countDown_);
-  isTimerOn = true;
-  countDown_ = engine::StartRoutine(this, CoolDownLoop());
-}
-
-engine::Routine PopupView::CoolDownLoop() {
-  ++countDowns_;
-  struct Count {
-    int& n;
-    ~Count() { --n; }
-  } count{countDowns_};
-  try {
-    while (isTimerOn) {
-      auto account = AccountDataService::gi();
-      if (!account) break;
-      const AccountData& data = account->getAccountData();
-      if (data.vitality < maxvitality) {
-        const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
-        if (cooldownText) cooldownText->text(buildText(data.vitalityCooldown + data.vitalityRefreshTime - now));
-      } else {
-        isTimerOn = false;
-        if (cooldownText) cooldownText->text(buildText(data.vitalityCooldown));
-      }
-      co_await engine::NextFrame{};
-    }
-  } catch (const std::exception& e) {
-    engine::console::Error(std::string("PopupView: count-down ended: ") + e.what());
-  }
+  StartVitalityCountDown(this, countDown_, isTimerOn, maxvitality, countDowns_, cooldownText, "PopupView");
 }
 
 // ---- reconnect dialog

@@ -247,7 +247,6 @@ class PopupView : public View {
 
  private:
   engine::Routine tryyixia();
-  engine::Routine CoolDownLoop();
   void UpdateBuyTip();
   // Set by a confirm, cleared by the next show: a double tap buys once.
   bool buyTipLocked_ = false;

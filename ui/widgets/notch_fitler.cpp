@@ -12,21 +12,25 @@ const int kResetOffset = engine::loop::AddResetHandler([] {
 });
 }
 
-void NotchFitler::TopFixedOffset(float value) {
-  auto* rect = dynamic_cast<engine::RectTransform*>(transform());
+void FixTopEdge(engine::Component& self, std::optional<NotchFitler::FloatValueWrapper>& initial, float value) {
+  auto* rect = dynamic_cast<engine::RectTransform*>(self.transform());
   if (!rect) return;
   engine::Vector2 top = rect->offsetMax();
-  if (!initialOffsetMaxY) initialOffsetMaxY = FloatValueWrapper{top.y};
-  rect->offsetMax(engine::Vector2{top.x, initialOffsetMaxY->value - value});
+  if (!initial) initial = NotchFitler::FloatValueWrapper{top.y};
+  rect->offsetMax(engine::Vector2{top.x, initial->value - value});
 }
 
-void NotchFitler::BottomFixedOffset(float value) {
-  auto* rect = dynamic_cast<engine::RectTransform*>(transform());
+void FixBottomEdge(engine::Component& self, std::optional<NotchFitler::FloatValueWrapper>& initial, float value) {
+  auto* rect = dynamic_cast<engine::RectTransform*>(self.transform());
   if (!rect) return;
   engine::Vector2 bottom = rect->offsetMin();
-  if (!initialOffsetMinY) initialOffsetMinY = FloatValueWrapper{bottom.y};
-  rect->offsetMin(engine::Vector2{bottom.x, initialOffsetMinY->value + value});
+  if (!initial) initial = NotchFitler::FloatValueWrapper{bottom.y};
+  rect->offsetMin(engine::Vector2{bottom.x, initial->value + value});
 }
+
+void NotchFitler::TopFixedOffset(float value) { FixTopEdge(*this, initialOffsetMaxY, value); }
+
+void NotchFitler::BottomFixedOffset(float value) { FixBottomEdge(*this, initialOffsetMinY, value); }
 
 void NotchFitler::OnCreated() {
   (void)kResetOffset;

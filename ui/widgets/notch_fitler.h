@@ -35,4 +35,9 @@ class NotchFitler : public engine::Component {
   void OnCreated() override;
 };
 
+// Shared by the notch adapters: moves the top (bottom) edge of `self`'s rectangle by `value` from the
+// offset captured in `initial` on first use.
+void FixTopEdge(engine::Component& self, std::optional<NotchFitler::FloatValueWrapper>& initial, float value);
+void FixBottomEdge(engine::Component& self, std::optional<NotchFitler::FloatValueWrapper>& initial, float value);
+
 }  // namespace varel::game

@@ -1,25 +1,12 @@
 #include "ui/widgets/notch_fitler_bottom.h"
 
-#include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 
 namespace varel::game {
 
-void NotchFitlerBottom::TopFixedOffset(float value) {
-  auto* rect = dynamic_cast<engine::RectTransform*>(transform());
-  if (!rect) return;
-  engine::Vector2 top = rect->offsetMax();
-  if (!initialOffsetMaxY) initialOffsetMaxY = FloatValueWrapper{top.y};
-  rect->offsetMax(engine::Vector2{top.x, initialOffsetMaxY->value - value});
-}
+void NotchFitlerBottom::TopFixedOffset(float value) { FixTopEdge(*this, initialOffsetMaxY, value); }
 
-void NotchFitlerBottom::BottomFixedOffset(float value) {
-  auto* rect = dynamic_cast<engine::RectTransform*>(transform());
-  if (!rect) return;
-  engine::Vector2 bottom = rect->offsetMin();
-  if (!initialOffsetMinY) initialOffsetMinY = FloatValueWrapper{bottom.y};
-  rect->offsetMin(engine::Vector2{bottom.x, initialOffsetMinY->value + value});
-}
+void NotchFitlerBottom::BottomFixedOffset(float value) { FixBottomEdge(*this, initialOffsetMinY, value); }
 
 }  // namespace varel::game
 

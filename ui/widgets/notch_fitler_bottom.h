@@ -3,14 +3,13 @@
 #include <optional>
 
 #include "engine/object/game_object.h"
+#include "ui/widgets/notch_fitler.h"
 
 namespace varel::game {
 
 class NotchFitlerBottom : public engine::Component {
  public:
-  struct FloatValueWrapper {
-    float value = 0;
-  };
+  using FloatValueWrapper = NotchFitler::FloatValueWrapper;
 
   // This class's own copies of the shared values; nothing measures them.
   static inline float offsetY = -1;

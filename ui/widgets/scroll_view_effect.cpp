@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/rect_util.h"
+#include "ui/widgets/ui_center_on_child.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ void ScrollViewEffect::OnCreated() {
 void ScrollViewEffect::OnFirstFrame() { InitPageArray(); }
 
 void ScrollViewEffect::InitPageArray() {
-  int active = 0;
-  if (engine::Transform* grid = UIGrid.get()) {
-    for (engine::Transform* child : grid->children()) {
-      if (!child->gameObject()->activeSelf()) continue;
-      ++active;
-      if (std::find(items.begin(), items.end(), engine::Ref<engine::Transform>(child)) == items.end())
-        items.emplace_back(child);
-    }
-  }
+  const int active = CollectActivePages(UIGrid.get(), items);
   pageCount = active;
   pageArray.assign(pageCount, kSpacer);
   if (pageCount < 4) {

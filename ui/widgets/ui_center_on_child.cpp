@@ -15,20 +15,24 @@ constexpr float kArrivalDistance = 0.1f;
 
 }  // namespace
 
+int CollectActivePages(engine::Transform* grid, std::vector<engine::Ref<engine::Transform>>& items) {
+  int active = 0;
+  if (!grid) return active;
+  for (engine::Transform* child : grid->children()) {
+    if (!child->gameObject()->activeSelf()) continue;
+    ++active;
+    if (std::find(items.begin(), items.end(), engine::Ref<engine::Transform>(child)) == items.end())
+      items.emplace_back(child);
+  }
+  return active;
+}
+
 void UICenterOnChild::OnCreated() { scrollRect = GetComponent<engine::ScrollRect>(); }
 
 void UICenterOnChild::OnFirstFrame() { InitPageArray(); }
 
 void UICenterOnChild::InitPageArray() {
-  int active = 0;
-  if (engine::Transform* grid = UIGrid.get()) {
-    for (engine::Transform* child : grid->children()) {
-      if (!child->gameObject()->activeSelf()) continue;
-      ++active;
-      if (std::find(items.begin(), items.end(), engine::Ref<engine::Transform>(child)) == items.end())
-        items.emplace_back(child);
-    }
-  }
+  const int active = CollectActivePages(UIGrid.get(), items);
   pageCount = active - delta;
   pageArray.assign(std::max(pageCount, 0), 0.0f);
   if (pageCount == 1) {

@@ -56,3 +56,7 @@ class UICenterOnChild : public engine::Component, public engine::IBeginDragHandl
   bool AxisPosition(float& position) const;
   void GoTo(int page);
 };
+
+// Shared by the pagers: counts the active children of `grid` (none when null), adding those not yet in
+// `items` to its end.
+int CollectActivePages(engine::Transform* grid, std::vector<engine::Ref<engine::Transform>>& items);

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
 
@@ -46,13 +47,8 @@ class PopupTest : public GameTest {
 
   // A UI root with its layers; the popup view under the top layer.
   void OpenView() {
-    root = engine::GameObject::Create("UIRoot", true);
-    root->SetActive(false);
-    auto layer = [&](const char* name) {
-      auto* go = engine::GameObject::Create(name, true);
-      go->transform()->SetParent(root->transform(), false);
-      return go->transform();
-    };
+    root = MakeUiRoot();
+    auto layer = [&](const char* name) { return AddLayer(root, name); };
     auto* setter = root->AddComponent<game::HolderSetter>();
     setter->uiRoot = root->transform();
     setter->vMidHolder = layer("Mid");
