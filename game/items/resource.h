@@ -34,6 +34,16 @@ class Resource {
     auto items = ItemDB::gi();
     return items ? items->GetDataById(id) : nullptr;
   }
+  // The Item row's rarity for items, else the ResourceEnum row's; 0 without a row.
+  int Quality() const {
+    if (Type == ResourceType::TOOL) {
+      auto row = ToolLocalData();
+      return row ? row->Quality : 0;
+    }
+    auto kinds = ResourceEnumDB::gi();
+    auto row = kinds ? kinds->GetDataById(static_cast<int>(Type)) : nullptr;
+    return row ? row->Quality : 0;
+  }
   // The item's icon for items, else the element type's icon; null when there is none.
   engine::Sprite* IconSprite() const {
     if (Type == ResourceType::TOOL) return SpriteLoader::loadItemIconSprite(id);

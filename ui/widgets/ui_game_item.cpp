@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
+#include "game/items/resource.h"
 #include "game/outfits/clothing_tips_view.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
@@ -141,6 +142,17 @@ UIGameItem* UIGameItem::WithRewardId(int rewardId) {
   WithItemID(row->ItemId, ResourceType::TOOL);
   WithResourceType(static_cast<ResourceType>(row->Type), 0);
   return WithAmount(row->Num);
+}
+
+UIGameItem* UIGameItem::WithResource(const Resource& res) {
+  if (res.Type == ResourceType::TOOL) {
+    // A missing row goes through with the entity's id, so the cell reports the missing item.
+    auto row = res.ToolLocalData();
+    WithItemID(row ? row->Id : res.id, ResourceType::TOOL);
+  } else {
+    WithResourceType(res.Type, res.CountryID);
+  }
+  return WithAmount(res.Amount);
 }
 
 UIGameItem* UIGameItem::WithResource(const PTGameElement& res) {
@@ -379,6 +391,23 @@ void UIGameItem::OnButtonClick() {
 
 // ---- properties
 
+void UIGameItem::ItemInfo(std::shared_ptr<Resource> value) {
+  itemInfo = std::move(value);
+  if (!itemInfo) return;
+  if (itemInfo->Type == ResourceType::TOOL) {
+    auto row = itemInfo->ToolLocalData();
+    ID(row ? row->Id : itemInfo->id);
+  } else {
+    Type(itemInfo->Type);
+  }
+}
+
+void UIGameItem::WriteItemInfoAmount() {
+  if (!itemInfo) return;
+  targetAmount_ = itemInfo->Amount;
+  if (amount) amount->text(std::to_string(itemInfo->Amount));
+}
+
 void UIGameItem::ID(int value) {
   id = value;
   auto row = Row<ItemDB>(value);
@@ -390,6 +419,7 @@ void UIGameItem::ID(int value) {
   gameObject()->SetActive(true);
   WithRarity(static_cast<game::Rarity>(row->Quality));
   if (icon) SetIcon(row->Icon);
+  WriteItemInfoAmount();
   if (showName) {
     ShowName(true);
     auto text = TextRow(row->Name);
@@ -399,10 +429,12 @@ void UIGameItem::ID(int value) {
 
 void UIGameItem::Type(ResourceType value) {
   type = value;
+  if (itemInfo) WithRarity(static_cast<game::Rarity>(itemInfo->Quality()));
   if (value == ResourceType::GOLD && icon) {
     icon->sprite(SpriteLoader::loadItemIconSpriteByIconId("0"));
     WithRarity(game::Rarity::SSR);
   }
+  WriteItemInfoAmount();
   if (!showName) return;
   ShowName(true);
   if (auto kinds = ResourceEnumDB::gi())

@@ -30,6 +30,7 @@ class Transform;
 
 namespace varel::game {
 struct ItemModel;
+class Resource;
 }
 
 namespace varel::game::ui {
@@ -79,6 +80,9 @@ class UIGameItem : public engine::Component {
   void ID(int value);
   ResourceType Type() const { return type; }
   void Type(ResourceType value);
+  // The entity the sweep lists assign; once set, the ID and Type setters also write its amount.
+  const std::shared_ptr<Resource>& ItemInfo() const { return itemInfo; }
+  void ItemInfo(std::shared_ptr<Resource> value);
   game::Rarity Rarity() const { return rarity; }
   void Rarity(game::Rarity value) { WithRarity(value); }
   // The Item row of the last item configured; null when that id had no row.
@@ -98,6 +102,7 @@ class UIGameItem : public engine::Component {
   UIGameItem* WithResourceType(GameElementType resType, int resID);
   UIGameItem* WithDropId(int dropId);
   UIGameItem* WithRewardId(int rewardId);
+  UIGameItem* WithResource(const Resource& res);
   UIGameItem* WithResource(const PTGameElement& res);
 
   // ---- presentation
@@ -151,10 +156,12 @@ class UIGameItem : public engine::Component {
   void SetNameText(const std::string& text);
   void SetMask(engine::Sprite* shape);
   void OnButtonClick();
+  void WriteItemInfoAmount();
 
   int id = 0;
   ResourceType type = ResourceType::TOOL;
   game::Rarity rarity = static_cast<game::Rarity>(0);
+  std::shared_ptr<Resource> itemInfo;
   std::shared_ptr<ItemModel> itemData_;
   int targetAmount_ = 0;
   bool isShowOwnedAmount_ = true;

@@ -174,6 +174,7 @@ ENGINE_REGISTER(engine::InputField, engine::Selectable) {
           }));
   t.Property<int>("characterLimit", &InputField::characterLimit, &InputField::characterLimit);
   t.Property<bool>("readOnly", &InputField::readOnly, &InputField::readOnly);
+  t.Property<bool>("shouldHideMobileInput", &InputField::shouldHideMobileInput, &InputField::shouldHideMobileInput);
   t.Property<std::string>("text", std::function<std::string(const InputField&)>([](const InputField& o) { return o.text(); }),
                           std::function<void(InputField&, const std::string&)>(
                               [](InputField& o, const std::string& v) { o.SetTextWithoutNotify(v); }));

@@ -57,6 +57,9 @@ class InputField : public Selectable, public IUpdateSelectedHandler, public IPoi
   void characterValidation(CharacterValidation v);
   bool readOnly() const { return readOnly_; }
   void readOnly(bool on) { readOnly_ = on; }
+  // Hides the platform's text line above the on-screen keyboard; kept for the platform layer to read.
+  bool shouldHideMobileInput() const { return hideMobileInput_; }
+  void shouldHideMobileInput(bool on) { hideMobileInput_ = on; }
   char asteriskChar() const { return asteriskChar_; }
   void asteriskChar(char c);
   bool multiLine() const { return lineType_ != LineType::SingleLine; }
@@ -123,6 +126,7 @@ class InputField : public Selectable, public IUpdateSelectedHandler, public IPoi
   InputType inputType_ = InputType::Standard;
   CharacterValidation validation_ = CharacterValidation::None;
   bool readOnly_ = false;
+  bool hideMobileInput_ = false;
   char asteriskChar_ = '*';
   Ref<Text> textComponent_;
   Ref<Graphic> placeholder_;

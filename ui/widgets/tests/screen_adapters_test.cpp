@@ -8,9 +8,11 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/background_processor.h"
+#include "ui/widgets/input_field_adapter.h"
 #include "ui/widgets/notch_fitler.h"
 #include "ui/widgets/notch_fitler_bottom.h"
 #include "ui/widgets/rect_transform_scale.h"
@@ -39,6 +41,16 @@ class ScreenAdaptersTest : public varel::testing::GameTest {
     return go->rectTransform();
   }
 };
+
+TEST_F(ScreenAdaptersTest, InputFieldsKeepTheKeyboardTextLine) {
+  auto* go = engine::GameObject::Create("Input", true);
+  auto* field = go->AddComponent<engine::InputField>();
+  field->shouldHideMobileInput(true);
+  go->AddComponent<InputFieldAdapter>();
+  EXPECT_FALSE(field->shouldHideMobileInput());
+  EXPECT_NE(engine::GameObject::Create("Plain", true)->AddComponent<InputFieldAdapter>(), nullptr)
+      << "an adapter without a field does nothing";
+}
 
 TEST_F(ScreenAdaptersTest, ElementsScaleByAspectOnEachScreen) {
   const std::vector<float> expected = {1.0f, 1.21875f, 2436.0f / 1125.0f * 0.5625f, 1.0f};

@@ -1,15 +1,18 @@
-// Small UI components: the size-change callback, the canvas group reset on disable, the screenshot's
-// place in the data folder and the battle effects by position.
+// Small UI components: the hover colours of a gradient text, the size-change callback, the canvas group
+// reset on disable, the screenshot's place in the data folder and the battle effects by position.
 #include <filesystem>
 
 #include "engine/object/transform.h"
 #include "engine/platform/app.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/widgets/canvas_group_alpha_auto_to_zero_on_disable.h"
 #include "ui/widgets/capture_screen.h"
 #include "ui/widgets/content_callback.h"
+#include "ui/widgets/enter_ui_text_rect.h"
+#include "ui/widgets/mesh_gradients.h"
 #include "ui/widgets/pos_effects.h"
 
 namespace varel::testing {
@@ -18,6 +21,25 @@ namespace {
 using namespace varel::game;
 
 class SmallComponentsTest : public UiScreen<GameTest> {};
+
+TEST_F(SmallComponentsTest, HoverTextTakesTheWarmColoursThenTheLeaveColours) {
+  engine::GameObject* go = At("Label", {540, 960}, {300, 80});
+  go->AddComponent<engine::Text>()->text("Play");
+  auto* gradient = go->AddComponent<UICustomTextGradient>();
+  auto* hover = go->AddComponent<EnterUITextRect>();
+  ASSERT_EQ(hover->gradient.get(), gradient);
+  gradient->topColor = {1, 2, 3, 4};
+  gradient->bottomColor = {5, 6, 7, 8};
+  driver.Step();
+  input.Press({540, 960}, 0);
+  driver.Step();
+  EXPECT_EQ(gradient->topColor, (engine::Color32{255, 242, 204, 255}));
+  EXPECT_EQ(gradient->bottomColor, (engine::Color32{245, 203, 133, 255}));
+  input.MoveTo({100, 100});
+  driver.Step();
+  EXPECT_EQ(gradient->topColor, (engine::Color32{200, 199, 215, 255}));
+  EXPECT_EQ(gradient->bottomColor, (engine::Color32{195, 185, 192, 255}));
+}
 
 TEST_F(SmallComponentsTest, ContentCallbackRunsOnEachSizeChange) {
   engine::GameObject* go = Rect("Comment", canvas, {0, 0}, {300, 100});

@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
+#include "game/items/resource.h"
 #include "game/outfits/clothing_tips_view.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/ui_game_item.h"
@@ -239,6 +240,46 @@ TEST_F(UIGameItemTest, CurrenciesShowTheirKindAndTheAmount) {
   reward->WithRewardId(8);
   EXPECT_EQ(reward->Type(), ResourceType::GOLD);
   EXPECT_EQ(reward->amount->text(), "500");
+}
+
+TEST_F(UIGameItemTest, EntitiesShowTheirKindIdAndAmount) {
+  UIGameItem* item = Cell();
+  item->WithoutAmount()->WithResource(Resource(ResourceType::TOOL, 4, 102));
+  EXPECT_EQ(item->ID(), 102);
+  EXPECT_EQ(item->Type(), ResourceType::TOOL);
+  EXPECT_EQ(IconOf(item->icon.get()), SpriteName("21"));
+  EXPECT_EQ(item->amount->text(), "4");
+  EXPECT_TRUE(Shown(item->amount.get()));
+
+  UIGameItem* gold = Cell();
+  gold->WithResource(Resource(ResourceType::GOLD, 250, 0));
+  EXPECT_EQ(gold->Type(), ResourceType::GOLD);
+  EXPECT_EQ(IconOf(gold->icon.get()), SpriteName("41"));
+  EXPECT_EQ(gold->targetAmount(), 250);
+
+  // Assigned through the property: the setters write the entity's amount, frame and, on lists that ask,
+  // its short name.
+  UIGameItem* listed = Cell();
+  listed->showName = true;
+  listed->ItemInfo(std::make_shared<Resource>(ResourceType::TOOL, 6, 101));
+  EXPECT_EQ(listed->ID(), 101);
+  EXPECT_EQ(listed->Rarity(), Rarity::SR);
+  EXPECT_EQ(listed->amount->text(), "6");
+  EXPECT_EQ(listed->targetAmount(), 6);
+  EXPECT_EQ(listed->itemName->text(), "红色长裙");
+
+  UIGameItem* kind = Cell();
+  kind->icon = nullptr;  // without an icon gold keeps the entity's frame
+  kind->ItemInfo(std::make_shared<Resource>(ResourceType::GOLD, 90, 0));
+  EXPECT_EQ(kind->Type(), ResourceType::GOLD);
+  EXPECT_EQ(kind->Rarity(), Rarity::R);
+  EXPECT_EQ(kind->amount->text(), "90");
+
+  engine::LogCapture log;
+  UIGameItem* missing = Cell();
+  missing->ItemInfo(std::make_shared<Resource>(ResourceType::TOOL, 1, 999));
+  EXPECT_TRUE(log.Contains("无此道具数据"));
+  EXPECT_FALSE(missing->gameObject()->activeSelf());
 }
 
 TEST_F(UIGameItemTest, DropsShowTheMinimumCountAndMissingRowsAreLogged) {
