@@ -1,6 +1,7 @@
 // The answers the lower layers ask of the account, the popup queue and the features. Those are header-only
 // for now, so the top installs them for them; each moves into its owner's library once it has one.
 #include "account/account_data_service.h"
+#include "app/entry/enter_manager.h"
 #include "app/home/main_view.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
@@ -12,6 +13,8 @@
 #include "game/stages/chapter_service.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/popup/ui_item_view.h"
+#include "ui/popup/unlocking_tip.h"
 
 namespace varel::game {
 namespace {
@@ -65,6 +68,11 @@ const bool g_installed = [] {
     auto settings = SettingService::gi();
     return settings ? settings->CustomAvatar.get() : nullptr;
   };
+  // The item view's source jumps and the unlock costs' icons are the feature entry's.
+  ui::ItemReferenceRenderer::Jump = [](const ItemReferenceRendererModel& source) {
+    EnterManager::gi()->ChangeViewByFunID(source.functionId, source.levelId, 0);
+  };
+  ui::UnLockingTip::IconOf = [](int type, int id) { return EnterManager::gi()->GetIconSpriteByTypeAndID(type, id); };
   return true;
 }();
 

@@ -4,6 +4,10 @@
 
 namespace varel::game {
 
-class CommonTipsManager : public SingleMonoBehaviour<CommonTipsManager> {};
+// Created by the module manager on its own object; holds no behaviour of its own.
+class CommonTipsManager : public SingleMonoBehaviour<CommonTipsManager> {
+ public:
+  ~CommonTipsManager() override;
+};
 
 }  // namespace varel::game

@@ -42,6 +42,7 @@
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/widgets/ui_gray.h"
 #include "ui/popup/multi_items_select_control.h"
+#include "ui/popup/popup_texts.h"
 #include "ui/popup/ui_popup_panel.h"
 #include "ui/widgets/ui_alpha_effect.h"
 #include "ui/widgets/ui_canve_group_effect.h"
@@ -131,6 +132,10 @@ void PopupView::Init() {
   InitMutiItemsSelect();
   InitBuyVitalityAndGold();
   InitAddVitality();
+  InitRewardPanelTip();
+  InitSimpleRewardTip();
+  InitUnlockedInfoTip();
+  InitUnLockingTip();
 }
 
 void PopupView::InitListener() {
@@ -188,6 +193,11 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
     case PanelType::BuyVitalityAndGold: ShowBuyVitalityAndGold(info); break;
     case PanelType::AddVitality: ShowAddVitality(info); break;
+    case PanelType::RewardPanel: ShowRewardPanelTip(info); break;
+    case PanelType::SimpleRewardTip: ShowSimpleRewardTip(info); break;
+    case PanelType::UnlockedInfo: ShowUnlockedInfoTip(info); break;
+    case PanelType::ItemUnlock: ShowItemUnlock(info); break;
+    case PanelType::UnLockingTip: ShowUnLockingTip(info); break;
     default:
       // No panel of this client renders the type: its turn ends at once rather than holding the queue.
       engine::console::Warning("PopupView: no panel for type " + std::to_string(static_cast<int>(info->type)));
@@ -642,11 +652,6 @@ namespace {
 // Longest count the field takes: far below what an int holds, far above any purchase limit.
 constexpr int kCountDigits = 6;
 
-std::string TextById(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 // Item goods read their item row; anything else its element type's row.
 std::string GoodsName(const Resource& r) {
   if (auto row = r.ToolLocalData()) return TextById(row->Name);
@@ -1249,5 +1254,8 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("ClickCloseMultiItemSelect", &PopupView::ClickCloseMultiItemSelect);
   t.Method("CloseBuyVitalityAndGold", &PopupView::CloseBuyVitalityAndGold);
   t.Method("CloseAddVitality", &PopupView::CloseAddVitality);
+  t.Field("panelHeight", &PopupView::panelHeight);
+  t.Method("CloseRewardPanelTip", &PopupView::CloseRewardPanelTip);
+  t.Method("ClickCloseSimpleRewardTip", &PopupView::ClickCloseSimpleRewardTip);
 }
 ENGINE_REGISTER(varel::game::ui::PopupViewController, varel::game::IUIController) {}

@@ -25,7 +25,9 @@ class RectTransform;
 }  // namespace engine
 
 namespace engine {
+class GridLayoutGroup;
 class InputField;
+class ScrollRect;
 class Slider;
 }  // namespace engine
 
@@ -40,6 +42,8 @@ namespace varel::game::ui {
 
 class BuyVitalityAndGoldPanel;
 class CommonPopupWindow;
+class UnLockingTip;
+class UIGameItem;
 
 class PopupViewModel : public VModel {};
 
@@ -160,6 +164,25 @@ class PopupView : public View {
   engine::Ref<engine::Text> content;
   CallBack<> leftCallBack, middleCallBack, rightCallBack;
 
+  // ---- reward list and single reward
+  engine::Ref<Transform> rewardPanelTrans, rewardPanelHolder;
+  engine::Ref<engine::ScrollRect> rewardScrollRect;
+  engine::Ref<engine::GridLayoutGroup> rewardGrid;
+  engine::Ref<engine::GameObject> rewardItemPrefab;
+  engine::Ref<engine::Text> rewardTitle;
+  CallBack<> rewardPanelCallBack;
+  // Base height of the reward list's holder; each full row of four past the first adds 180, at most two.
+  float panelHeight = 1680;
+  engine::Ref<Transform> simpleRewardTrans, simpleRewardHolder;
+  engine::Ref<UIGameItem> simpleRewardItem;
+  engine::Ref<engine::Text> simpleRewardValue;
+
+  // ---- lock and key
+  engine::Ref<Transform> unlockedTrans, unlockedHolder, lockModel, unlockedKey;
+
+  // ---- unlock confirmation
+  engine::Ref<UnLockingTip> unLockingTip;
+
   // ---- frame
   void StartShow(PanelTipInfoPtr info) { infos.push_back(std::move(info)); }
   void SetCurShow(PanelTipInfoPtr info);
@@ -229,6 +252,19 @@ class PopupView : public View {
   static std::string buildText(int time);
   // The add-vitality count-down loops running now (at most one).
   int RunningCountDowns() const { return countDowns_; }
+  void InitRewardPanelTip();
+  void ShowRewardPanelTip(const PanelTipInfoPtr& tipInfo);
+  void CloseRewardPanelTip();
+  void InitSimpleRewardTip();
+  void ShowSimpleRewardTip(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseSimpleRewardTip();
+  void InitUnlockedInfoTip();
+  void ShowUnlockedInfoTip(const PanelTipInfoPtr& tipInfo);
+  void SetUnlockedEffect(Transform* unlockedTransform);
+  void CloseUnlockedEffect();
+  void ShowItemUnlock(const PanelTipInfoPtr& tipInfo);
+  void InitUnLockingTip();
+  void ShowUnLockingTip(const PanelTipInfoPtr& tipInfo);
   void InitReConnectTip();
   void ShowReConnectTip(const PanelTipInfoPtr& tipInfo);
   void SetCurReConnectTip(const PanelTipInfoPtr& tipInfo);
@@ -251,6 +287,7 @@ class PopupView : public View {
   // Set by a confirm, cleared by the next show: a double tap buys once.
   bool buyTipLocked_ = false;
   engine::RoutineHandle countDown_;
+  PanelTipInfoPtr simpleRewardShown_;
   int countDowns_ = 0;
   // Usable: interactable, cover hidden, normal look; else the reverse with the grey look.
   void SetUsable(engine::Button* button, engine::GameObject* cover, bool usable);

@@ -4,6 +4,10 @@
 
 namespace varel::game {
 
-class RulesManager : public SingleMonoBehaviour<RulesManager> {};
+// Created by the module manager on its own object; holds no behaviour of its own.
+class RulesManager : public SingleMonoBehaviour<RulesManager> {
+ public:
+  ~RulesManager() override;
+};
 
 }  // namespace varel::game

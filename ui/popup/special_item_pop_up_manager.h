@@ -4,6 +4,10 @@
 
 namespace varel::game {
 
-class SpecialItemPopUpManager : public SingleMonoBehaviour<SpecialItemPopUpManager> {};
+// Created by the module manager on its own object; holds no behaviour of its own.
+class SpecialItemPopUpManager : public SingleMonoBehaviour<SpecialItemPopUpManager> {
+ public:
+  ~SpecialItemPopUpManager() override;
+};
 
 }  // namespace varel::game

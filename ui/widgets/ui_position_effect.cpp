@@ -5,6 +5,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/events/ui_event_traits.h"
 
 namespace {
 

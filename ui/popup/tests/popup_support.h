@@ -56,6 +56,8 @@ class PopupTest : public GameTest {
     setter->infoHolder = layer("Info");
     root->SetActive(true);
     view = game::ViewMgr::ShowView<game::ui::PopupView>();
+    if (!view)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
     ASSERT_NE(view, nullptr);
   }
 

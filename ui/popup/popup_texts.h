@@ -1,0 +1,25 @@
+#pragma once
+// Small lookups the popups share: a Text row's text, a sprite by path.
+#include <string>
+
+#include "config/text_db.h"
+#include "engine/base/log.h"
+#include "resources/resource_manager.h"
+
+namespace varel::game::ui {
+
+inline std::string TextById(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+
+// The sprite at `path` (with extension) through the resource manager, cached; null, logged, when missing.
+inline engine::Sprite* LoadSprite(const std::string& path) {
+  auto resources = ResourceManager::gi();
+  engine::Sprite* sprite = resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
+  if (!sprite) engine::console::Error("没有找到图片，路径： " + path);
+  return sprite;
+}
+
+}  // namespace varel::game::ui

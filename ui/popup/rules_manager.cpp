@@ -1,0 +1,7 @@
+#include "ui/popup/rules_manager.h"
+
+namespace varel::game {
+
+RulesManager::~RulesManager() = default;
+
+}  // namespace varel::game

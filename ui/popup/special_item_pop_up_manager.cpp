@@ -1,0 +1,7 @@
+#include "ui/popup/special_item_pop_up_manager.h"
+
+namespace varel::game {
+
+SpecialItemPopUpManager::~SpecialItemPopUpManager() = default;
+
+}  // namespace varel::game
