@@ -21,10 +21,10 @@ struct Sweep {
 
 Sweep SweepOf(UIImageAlphaEffect::Mode mode) {
   switch (mode) {
-    case UIImageAlphaEffect::Mode::LeftToRight: return {"_AlphaLX", 0.0f, 1.6f, 0.7f, -0.1f};
-    case UIImageAlphaEffect::Mode::RightToLeft: return {"_AlphaRX", 1.0f, -0.6f, 0.3f, 1.1f};
+    case UIImageAlphaEffect::Mode::LeftToRight: return {"_AlphaLX", 0.0f, 1.6f, 1.6f, 0.0f};
+    case UIImageAlphaEffect::Mode::RightToLeft: return {"_AlphaRX", 1.0f, -1.6f, -1.6f, 1.0f};
     case UIImageAlphaEffect::Mode::BottomToUp: return {"_AlphaBY", 0.0f, 1.6f, 0.7f, -0.1f};
-    case UIImageAlphaEffect::Mode::UpToBottom: return {"_AlphaTY", 1.0f, -0.6f, 0.3f, 1.1f};
+    case UIImageAlphaEffect::Mode::UpToBottom: return {"_AlphaTY", 1.0f, -1.6f, -1.6f, 1.0f};
   }
   throw std::invalid_argument("UIImageAlphaEffect: unknown mode " + std::to_string(static_cast<int32_t>(mode)));
 }

@@ -4,14 +4,13 @@
 // (bottom and top edge), in picture coordinates 0..1; a sweep moves one edge, frame by frame, along `curve`.
 //
 // The opening sweep moves the edge named by the mode across the picture until none of it shows; the closing
-// sweep moves it back until all of it shows. Values run a little past 0 and 1 so that the shader's soft
-// edge leaves the picture entirely:
+// sweep moves it back. Values run past 0 and 1 so that the shader's soft edge leaves the picture entirely:
 //
 //   mode         edge      opening        closing
-//   LeftToRight  _AlphaLX  0   -> 1.6     0.7 -> -0.1
-//   RightToLeft  _AlphaRX  1   -> -0.6    0.3 -> 1.1
-//   BottomToUp   _AlphaBY  0   -> 1.6     0.7 -> -0.1
-//   UpToBottom   _AlphaTY  1   -> -0.6    0.3 -> 1.1
+//   LeftToRight  _AlphaLX  0   -> 1.6     1.6  -> 0
+//   RightToLeft  _AlphaRX  1   -> -1.6    -1.6 -> 1
+//   BottomToUp   _AlphaBY  0   -> 1.6     0.7  -> -0.1
+//   UpToBottom   _AlphaTY  1   -> -1.6    -1.6 -> 1
 //
 // The other three values stay at the full picture (left 0, right 1, bottom 0, top 1).
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "ui/popup/special_item_pop_up_view.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/popup/ui_item_view.h"
+#include "ui/widgets/ipad_adapter.h"
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_scroll_view.h"
 
@@ -168,6 +169,12 @@ TEST_F(ItemViewsTest, ATapOnTheBackgroundClosesTheView) {
   engine::PointerEventData data;
   trigger->OnPointerClick(data);
   EXPECT_FALSE(v->gameObject()->activeSelf());
+}
+
+TEST_F(ItemViewsTest, TheEmptyAdapterScreenOpensByNameWithItsController) {
+  auto* screen = game::ViewMgr::ShowView<game::ui::IpadAdapter>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(dynamic_cast<game::ui::IpadAdapterController*>(game::Facade::gi()->GetController(screen).get()), nullptr);
 }
 
 class SpecialItemTest : public ItemViewsTest {

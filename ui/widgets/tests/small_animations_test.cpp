@@ -6,19 +6,23 @@
 
 #include "config/text_db.h"
 #include "engine/anim/particle_system.h"
+#include "engine/anim/skeleton_animation.h"
 #include "engine/anim/timeline.h"
 #include "engine/object/transform.h"
 #include "engine/platform/device.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/tween/tween_animation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/box_shaking.h"
+#include "ui/widgets/cirt_anime.h"
 #include "ui/widgets/click_traill.h"
 #include "ui/widgets/empty_duve_helper.h"
 #include "ui/widgets/on_focus_change_delay.h"
 #include "ui/widgets/self_rotate.h"
+#include "ui/widgets/spine_anim_replay.h"
 #include "ui/widgets/sprite_flashing.h"
 #include "ui/widgets/success_anime.h"
 #include "ui/widgets/timeline_delay.h"
@@ -154,6 +158,10 @@ TEST_F(SmallAnimationsTest, TheEmptyHintShowsItsTextAndPlaysOnTheNextFrame) {
   hint->tipsText = go->AddComponent<engine::Text>();
   int plays = 0;
   hint->TipsPlayable = Player(go, &plays, 10);
+  auto* mascot = go->AddComponent<engine::SkeletonAnimation>();
+  mascot->animations = {{"idle", 2.0f}, {"wink", 0.5f}};
+  mascot->SetAnimation(0, "idle", true);
+  hint->mascot = mascot;
   hint->SetTextID(5);
   EXPECT_EQ(hint->tipsText->text(), "Nothing\\nhere");
   hint->SetReturnTextID(5);
@@ -163,9 +171,63 @@ TEST_F(SmallAnimationsTest, TheEmptyHintShowsItsTextAndPlaysOnTheNextFrame) {
 
   engine::Task<void> play = hint->Play();
   EXPECT_EQ(hint->TipsPlayable->state(), engine::TimelineState::Stopped);
+  EXPECT_EQ(mascot->AnimationName(), "idle");
   driver.Step();
   EXPECT_TRUE(play.IsCompleted());
   EXPECT_EQ(hint->TipsPlayable->state(), engine::TimelineState::Playing);
+  // One wink, held at its end.
+  EXPECT_EQ(mascot->AnimationName(), "wink");
+  EXPECT_FALSE(mascot->GetCurrent(0)->loop);
+  driver.Step(10);
+  EXPECT_TRUE(mascot->GetCurrent(0)->complete);
+  EXPECT_EQ(mascot->AnimationName(), "wink");
+}
+
+TEST_F(SmallAnimationsTest, CirtAnimeMovesToTheTemplateTweensEndAfterItsDelayOnEachEnable) {
+  engine::GameObject* go = engine::GameObject::Create("Arrow");
+  go->SetActive(false);
+  auto* settings = go->AddComponent<engine::TweenAnimation>();
+  settings->endValueV3 = {0, 100, 0};
+  settings->duration = 1;
+  settings->delay = 0.5f;
+  go->AddComponent<CirtAnime>();
+  go->SetActive(true);
+  driver.Step(5);  // 0.5 s: the delay
+  EXPECT_NEAR(go->transform()->localPosition().y, 0, 1e-3f);
+  driver.Step(11);
+  EXPECT_NEAR(go->transform()->localPosition().y, 100, 1e-3f);
+  // Enabled again from elsewhere: the same move again, from where it is put.
+  go->SetActive(false);
+  go->transform()->localPosition({0, 0, 0});
+  go->SetActive(true);
+  driver.Step(16);
+  EXPECT_NEAR(go->transform()->localPosition().y, 100, 1e-3f);
+
+  // Without the tween settings it only logs.
+  engine::GameObject* bare = engine::GameObject::Create("Bare");
+  bare->AddComponent<CirtAnime>();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no tween animation"));
+}
+
+TEST_F(SmallAnimationsTest, SpineAnimReplayReplaysTheStartingAnimationOnceOnEachEnable) {
+  engine::GameObject* go = engine::GameObject::Create("Figure");
+  go->SetActive(false);
+  auto* anim = go->AddComponent<engine::SkeletonAnimation>();
+  anim->animations = {{"appear", 1.0f}, {"idle", 2.0f}};
+  anim->AnimationName("appear");
+  anim->loop = true;
+  auto* replay = go->AddComponent<SpineAnimReplay>();
+  go->SetActive(true);
+  EXPECT_EQ(replay->defaulAnimName, "appear");
+  ASSERT_NE(anim->GetCurrent(0), nullptr);
+  EXPECT_FALSE(anim->GetCurrent(0)->loop) << "replayed once, not looping";
+  driver.Step(12);
+  EXPECT_TRUE(anim->GetCurrent(0)->complete);
+  anim->SetAnimation(0, "idle", true);
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(anim->AnimationName(), "appear");
+  EXPECT_FLOAT_EQ(anim->GetCurrent(0)->time, 0);
 }
 
 TEST_F(SmallAnimationsTest, TheTrailIsOneInstanceThatFindsItsParticlesAndShowsOrHides) {

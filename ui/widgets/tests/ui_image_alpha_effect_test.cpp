@@ -58,12 +58,12 @@ TEST_F(UIImageAlphaEffectTest, EachModeSweepsItsEdgeBetweenItsValues) {
   const std::vector<Case> cases = {
       {Mode::BottomToUp, false, {0, 1, 0, 1}, {0, 1, 1.6f, 1}},
       {Mode::BottomToUp, true, {0, 1, 0.7f, 1}, {0, 1, -0.1f, 1}},
-      {Mode::UpToBottom, false, {0, 1, 0, 1}, {0, 1, 0, -0.6f}},
-      {Mode::UpToBottom, true, {0, 1, 0, 0.3f}, {0, 1, 0, 1.1f}},
+      {Mode::UpToBottom, false, {0, 1, 0, 1}, {0, 1, 0, -1.6f}},
+      {Mode::UpToBottom, true, {0, 1, 0, -1.6f}, {0, 1, 0, 1}},
       {Mode::LeftToRight, false, {0, 1, 0, 1}, {1.6f, 1, 0, 1}},
-      {Mode::LeftToRight, true, {0.7f, 1, 0, 1}, {-0.1f, 1, 0, 1}},
-      {Mode::RightToLeft, false, {0, 1, 0, 1}, {0, -0.6f, 0, 1}},
-      {Mode::RightToLeft, true, {0, 0.3f, 0, 1}, {0, 1.1f, 0, 1}},
+      {Mode::LeftToRight, true, {1.6f, 1, 0, 1}, {0, 1, 0, 1}},
+      {Mode::RightToLeft, false, {0, 1, 0, 1}, {0, -1.6f, 0, 1}},
+      {Mode::RightToLeft, true, {0, -1.6f, 0, 1}, {0, 1, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.reverse ? " closing" : " opening"));
