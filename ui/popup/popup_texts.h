@@ -4,6 +4,7 @@
 
 #include "config/text_db.h"
 #include "engine/base/log.h"
+#include "engine/render/sprite.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game::ui {

@@ -100,12 +100,8 @@ engine::Transform* PopupView::Find(const std::string& path) const {
   return t;
 }
 
-template <class T>
-T* PopupView::FindComp(const std::string& path) const {
-  engine::Transform* t = Find(path);
-  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (t && !c) engine::console::Error("PopupView: Canvas/" + path + " lacks its component");
-  return c;
+void PopupView::MissingComponent(const std::string& path) {
+  engine::console::Error("PopupView: Canvas/" + path + " lacks its component");
 }
 
 // ---- frame
@@ -132,6 +128,10 @@ void PopupView::Init() {
   InitMutiItemsSelect();
   InitBuyVitalityAndGold();
   InitAddVitality();
+  InitFirstMeetTip();
+  InitLikingValueTip();
+  InitRoleAddEXPTip();
+  InitfishingLevel();
   InitRewardPanelTip();
   InitSimpleRewardTip();
   InitUnlockedInfoTip();
@@ -193,6 +193,10 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
     case PanelType::BuyVitalityAndGold: ShowBuyVitalityAndGold(info); break;
     case PanelType::AddVitality: ShowAddVitality(info); break;
+    case PanelType::FirstMeet: ShowFirstMeetTip(info); break;
+    case PanelType::LikingValue: ShowLikingValueTip(info); break;
+    case PanelType::RoleAddEXP: ShowRoleAddEXPTip(info); break;
+    case PanelType::FishingLevel: ShowFishingLevel(info); break;
     case PanelType::RewardPanel: ShowRewardPanelTip(info); break;
     case PanelType::SimpleRewardTip: ShowSimpleRewardTip(info); break;
     case PanelType::UnlockedInfo: ShowUnlockedInfoTip(info); break;
@@ -1255,6 +1259,9 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("CloseBuyVitalityAndGold", &PopupView::CloseBuyVitalityAndGold);
   t.Method("CloseAddVitality", &PopupView::CloseAddVitality);
   t.Field("panelHeight", &PopupView::panelHeight);
+  t.Field("roleSize", &PopupView::roleSize);
+  t.Method("ClickCloseLikingValue", &PopupView::ClickCloseLikingValue);
+  t.Method("ClickCloseRoleAddExp", &PopupView::ClickCloseRoleAddExp);
   t.Method("CloseRewardPanelTip", &PopupView::CloseRewardPanelTip);
   t.Method("ClickCloseSimpleRewardTip", &PopupView::ClickCloseSimpleRewardTip);
 }

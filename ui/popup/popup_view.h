@@ -177,6 +177,18 @@ class PopupView : public View {
   engine::Ref<UIGameItem> simpleRewardItem;
   engine::Ref<engine::Text> simpleRewardValue;
 
+  // ---- character progress
+  // Size factor of the half-length portrait by character id.
+  std::vector<float> roleSize{0.8f, 0.8f, 0.7f, 0.8f, 0.6f, 0.75f, 0.75f, 0.8f, 0.75f};
+  int firstMeetroleID = 2;
+  engine::Ref<Transform> firstMeetTrans, firstMeetHolder;
+  engine::Ref<engine::Image> firstMeetPortrait;
+  engine::Ref<Transform> likingValueTrans, likingValueHolder, roleAddExpTrans, roleAddExpHolder;
+  engine::Ref<engine::Image> likingValueHead, roleAddExpHead;
+  engine::Ref<engine::Text> likingValueText, roleAddExpText;
+  engine::Ref<Transform> fishingLevelTrans, fishingLevelHolder;
+  engine::Ref<engine::Text> fishingOldLevel, fishingNewLevel;
+
   // ---- lock and key
   engine::Ref<Transform> unlockedTrans, unlockedHolder, lockModel, unlockedKey;
 
@@ -252,6 +264,17 @@ class PopupView : public View {
   static std::string buildText(int time);
   // The add-vitality count-down loops running now (at most one).
   int RunningCountDowns() const { return countDowns_; }
+  void InitFirstMeetTip();
+  void ShowFirstMeetTip(const PanelTipInfoPtr& tipInfo);
+  void ClickGotoRoleView();
+  void InitLikingValueTip();
+  void ShowLikingValueTip(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseLikingValue();
+  void InitRoleAddEXPTip();
+  void ShowRoleAddEXPTip(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseRoleAddExp();
+  void InitfishingLevel();
+  void ShowFishingLevel(const PanelTipInfoPtr& tipInfo);
   void InitRewardPanelTip();
   void ShowRewardPanelTip(const PanelTipInfoPtr& tipInfo);
   void CloseRewardPanelTip();
@@ -288,6 +311,10 @@ class PopupView : public View {
   bool buyTipLocked_ = false;
   engine::RoutineHandle countDown_;
   PanelTipInfoPtr simpleRewardShown_;
+  PanelTipInfoPtr likingValueShown_, roleAddExpShown_;
+  void ShowGain(Transform* root, Transform* holder, engine::Text* value, const PanelTipInfoPtr& tipInfo,
+                PanelTipInfoPtr& shown);
+  void CloseGain(Transform* root, PanelTipInfoPtr& shown);
   int countDowns_ = 0;
   // Usable: interactable, cover hidden, normal look; else the reverse with the grey look.
   void SetUsable(engine::Button* button, engine::GameObject* cover, bool usable);
@@ -304,8 +331,16 @@ class PopupView : public View {
   void FillReConnect(const PanelTipInfoPtr& tipInfo);
   void HideReConnect();
   Transform* Find(const std::string& path) const;
+  // The component on Canvas/path; null, logged, when the object or its component is missing. The panels'
+  // set-up in each of the view's source files uses it.
   template <class T>
-  T* FindComp(const std::string& path) const;
+  T* FindComp(const std::string& path) const {
+    engine::Transform* t = Find(path);
+    T* c = t ? t->gameObject()->template GetComponent<T>() : nullptr;
+    if (t && !c) MissingComponent(path);
+    return c;
+  }
+  static void MissingComponent(const std::string& path);
 
   std::shared_ptr<PopupViewModel> model;
 };

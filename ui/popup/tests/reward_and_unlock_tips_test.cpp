@@ -1,7 +1,9 @@
 #include "config/item_db.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/items/resource.h"
+#include "game/items/tmp_static_data_save.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/popup/unlocking_tip.h"
@@ -214,6 +216,52 @@ TEST_F(RewardTipsTest, UnlockConfirmationListsCostsAndRunsOneActionOnce) {
   driver.Step(2);
   EXPECT_TRUE(Active(view->infoPanel.get()));
   game::ui::UnLockingTip::IconOf = nullptr;
+}
+
+TEST_F(RewardTipsTest, GainTipsShowThePlusValueEndByTheirEffectsAndALateCloseEndsNothingElse) {
+  PopupMessageManager::ShowInfo(PanelType::LikingValue, {3, 15});
+  PopupMessageManager::ShowInfo(PanelType::RoleAddEXP, {1, 2.5f});
+  driver.Step(2);
+  ASSERT_TRUE(Active(view->likingValueTrans.get()));
+  EXPECT_EQ(view->likingValueText->text(), "+15");
+  driver.StepSeconds(2.6f);
+  driver.Step(2);
+  ASSERT_TRUE(Active(view->roleAddExpTrans.get()));
+  EXPECT_EQ(view->roleAddExpText->text(), "+2.5");
+  PopupMessageManager::ShowInfo("one");
+  PopupMessageManager::ShowInfo("two");
+  view->ClickCloseRoleAddExp();
+  EXPECT_FALSE(Active(view->roleAddExpTrans.get()));
+  view->ClickCloseRoleAddExp();
+  view->ClickCloseLikingValue();  // its tip ended long ago
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(RewardTipsTest, FishingLevelAndFirstMeetingHideByThemselves) {
+  PopupMessageManager::ShowFishingLevel(3, 4);
+  driver.Step();
+  ASSERT_TRUE(Active(view->fishingLevelTrans.get()));
+  EXPECT_EQ(view->fishingOldLevel->text(), "3");
+  EXPECT_EQ(view->fishingNewLevel->text(), "4");
+  driver.StepSeconds(3);
+  EXPECT_FALSE(Active(view->fishingLevelTrans.get()));
+
+  PopupMessageManager::ShowInfoImmediately(PanelType::FirstMeet, {5});
+  driver.Step();
+  ASSERT_TRUE(Active(view->firstMeetTrans.get()));
+  EXPECT_EQ(view->firstMeetroleID, 5);
+  // The button opens the character screen on that character, except during a tutorial.
+  auto guide = game::PlayerGuideManager::Create(false);
+  guide->guideRunning = true;
+  game::TmpStaticDataSave::CharacterRoleID(0);
+  view->ClickGotoRoleView();
+  EXPECT_EQ(game::TmpStaticDataSave::CharacterRoleID(), 0);
+  guide->guideRunning = false;
+  view->ClickGotoRoleView();
+  EXPECT_EQ(game::TmpStaticDataSave::CharacterRoleID(), 5);
+  driver.StepSeconds(3);
+  EXPECT_FALSE(Active(view->firstMeetTrans.get()));
+  EXPECT_TRUE(PopupMessageManager::needShows.empty());
 }
 
 }  // namespace
