@@ -80,6 +80,28 @@ void BM_BusGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_BusGrowth)->Arg(1250)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same with one owner for all listeners (a screen registering many), removed one by one, then again
+// cleared all at once by owner.
+void BM_BusGrowthOneOwner(benchmark::State& state) {
+  CleanStart();
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<Listener> listeners(n);
+  int owner = 0;
+  for (auto _ : state) {
+    for (auto& l : listeners)
+      varel::game::Messenger::AddEventListener("BENCH_GROWTH_EVENT_NAME", &owner, ENGINE_BIND(&l, Listener::OnValue));
+    varel::game::Messenger::DispatchEvent<int>("BENCH_GROWTH_EVENT_NAME", 1);
+    for (auto& l : listeners)
+      varel::game::Messenger::RemoveEventListener("BENCH_GROWTH_EVENT_NAME", ENGINE_BIND(&l, Listener::OnValue));
+    for (auto& l : listeners)
+      varel::game::Messenger::AddEventListener("BENCH_GROWTH_EVENT_NAME", &owner, ENGINE_BIND(&l, Listener::OnValue));
+    varel::game::Messenger::ClearListener(&owner);
+  }
+  benchmark::DoNotOptimize(listeners.front().calls);
+  CleanStart();
+}
+BENCHMARK(BM_BusGrowthOneOwner)->Arg(1250)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // n timers created, one frame run, then all removed one by one (in creation order).
 void BM_TimerGrowth(benchmark::State& state) {
   CleanStart();

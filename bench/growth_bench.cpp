@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/base/delegate.h"
 #include "engine/loop/loop.h"
@@ -177,6 +178,60 @@ void BM_FindObjectOfTypeMissing(benchmark::State& state) {
   RunFind(state, [](engine::GameObject*) { return engine::FindObjectOfType<Marker>(); });
 }
 BENCHMARK(BM_FindObjectOfTypeMissing)->Apply(Sizes);
+
+// The same finds as a game makes them, now and then: on objects the processor has not touched for a while.
+// Each call starts with the caches emptied (a buffer larger than the last-level cache is written, untimed),
+// so every size pays the same memory fetch per object and the ratio shows the work alone.
+void EvictCaches() {
+  static std::vector<char> junk(size_t{96} << 20);
+  for (size_t i = 0; i < junk.size(); i += 64) ++junk[i];
+  benchmark::ClobberMemory();
+}
+
+template <class Op>
+void RunColdFind(benchmark::State& state, Op op) {
+  engine::ResetEngine();
+  engine::GameObject* root = DeepTree(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(op(root));
+  }
+  engine::ResetEngine();
+}
+// Eviction costs far more than the small finds: a fixed count keeps the run short.
+void SizesCold(benchmark::internal::Benchmark* b) {
+  Sizes(b);
+  b->Iterations(30);
+}
+
+void BM_FindMissingNameCold(benchmark::State& state) {
+  RunColdFind(state, [](engine::GameObject*) { return engine::GameObject::Find("absent"); });
+}
+BENCHMARK(BM_FindMissingNameCold)->Apply(SizesCold);
+
+void BM_GetComponentInChildrenMissingCold(benchmark::State& state) {
+  RunColdFind(state, [](engine::GameObject* root) { return root->GetComponentInChildren<Marker>(); });
+}
+BENCHMARK(BM_GetComponentInChildrenMissingCold)->Apply(SizesCold);
+
+void BM_FindObjectOfTypeMissingCold(benchmark::State& state) {
+  RunColdFind(state, [](engine::GameObject*) { return engine::FindObjectOfType<Marker>(); });
+}
+BENCHMARK(BM_FindObjectOfTypeMissingCold)->Apply(SizesCold);
+
+// Switching the same tree off and on: every object's components are brought in line with its activity.
+void BM_ReactivateDeepTree(benchmark::State& state) {
+  engine::ResetEngine();
+  engine::GameObject* root = DeepTree(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    root->SetActive(false);
+    root->SetActive(true);
+  }
+  engine::ResetEngine();
+}
+BENCHMARK(BM_ReactivateDeepTree)->Apply(Sizes);
 
 // A flat scene: the search itself is linear, so what shows is the cost per call beyond it.
 void BM_FindAmongRoots(benchmark::State& state) {

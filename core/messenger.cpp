@@ -84,10 +84,69 @@ struct NameHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+// What one owner registered, in adding order. Most owners hold a few records and are scanned; one that holds
+// many (a list screen) gets an index from listener to places, and a removed record leaves a hole, as in
+// ListenerList, so that removing them one by one stays linear.
 struct OwnerRecords {
   ListenerOwner owner;
   uint64_t order = 0;  // when the owner was first seen: clear-ups go in that order
-  std::vector<Messenger::MessengerInfo> records;
+
+  size_t live() const { return live_; }
+  void Add(const std::string& eventType, const engine::DelegateBase& handler) {
+    if (!indexed_ && records_.size() >= kScanned) {
+      Compact();
+      indexed_ = records_.size() >= kScanned;
+      if (indexed_) Reindex();
+    }
+    if (indexed_) at_[handler].push_back(records_.size());
+    records_.push_back(Messenger::MessengerInfo{eventType, handler});
+    ++live_;
+  }
+  // Drops the listener's records under that name; true while it still has records under other names.
+  bool Remove(const std::string& eventType, const engine::DelegateBase& handler) {
+    auto drop = [&](size_t i) {
+      if (records_[i].eventType != eventType) return false;
+      records_[i] = Messenger::MessengerInfo{};
+      --live_;
+      return true;
+    };
+    bool still = false;
+    if (!indexed_) {
+      for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].handler.SameAs(handler) && !records_[i].handler.IsNull() && !drop(i)) still = true;
+    } else if (auto it = at_.find(handler); it != at_.end()) {
+      std::erase_if(it->second, drop);
+      still = !it->second.empty();
+      if (!still) at_.erase(it);
+    }
+    if (records_.size() - live_ > live_ + kScanned) {
+      Compact();
+      if (indexed_) Reindex();
+    }
+    return still;
+  }
+  // A copy in adding order, for a walk whose removals change the records.
+  std::vector<Messenger::MessengerInfo> Snapshot() const {
+    std::vector<Messenger::MessengerInfo> out;
+    out.reserve(live_);
+    for (auto& r : records_)
+      if (!r.handler.IsNull()) out.push_back(r);
+    return out;
+  }
+
+ private:
+  static constexpr size_t kScanned = 8;
+  void Compact() {
+    if (records_.size() != live_) records_ = Snapshot();
+  }
+  void Reindex() {
+    at_.clear();
+    for (size_t i = 0; i < records_.size(); ++i) at_[records_[i].handler].push_back(i);
+  }
+  std::vector<Messenger::MessengerInfo> records_;  // null handler: removed
+  std::unordered_map<engine::DelegateBase, std::vector<size_t>, DelegateHash, DelegateEq> at_;
+  size_t live_ = 0;
+  bool indexed_ = false;
 };
 
 struct BusState {
@@ -164,7 +223,7 @@ void Messenger::AddEvent(const std::string& eventType, const ListenerOwner& targ
   }
   list->Add(handler);
   if (target.IsNull()) return;
-  s.msgInfoTable.find(KeyOf(target))->second.records.push_back(MessengerInfo{eventType, handler});
+  s.msgInfoTable.find(KeyOf(target))->second.Add(eventType, handler);
   s.delegateTable[handler] = target;
 }
 
@@ -176,19 +235,15 @@ void Messenger::RemoveEvent(const std::string& eventType, const engine::Delegate
   if (auto owned = s.delegateTable.find(handler); owned != s.delegateTable.end()) {
     // Only this name's records go: the listener may still be registered, with this owner, under others.
     bool stillOwned = false;
-    if (auto entry = s.msgInfoTable.find(KeyOf(owned->second)); entry != s.msgInfoTable.end()) {
-      auto& recs = entry->second.records;
-      std::erase_if(recs, [&](const MessengerInfo& r) { return r.eventType == eventType && r.handler.SameAs(handler); });
-      for (auto& r : recs)
-        if (r.handler.SameAs(handler)) stillOwned = true;
-    }
+    if (auto entry = s.msgInfoTable.find(KeyOf(owned->second)); entry != s.msgInfoTable.end())
+      stillOwned = entry->second.Remove(eventType, handler);
     if (!stillOwned) s.delegateTable.erase(owned);
   }
   if (list->live() == 0) EraseName(s, eventType);
   ListenerOwner target = ListenerOwner::OfTarget(handler);
   if (!target.IsNull()) {
     auto entry = s.msgInfoTable.find(KeyOf(target));
-    if (entry != s.msgInfoTable.end() && entry->second.records.empty()) s.msgInfoTable.erase(entry);
+    if (entry != s.msgInfoTable.end() && entry->second.live() == 0) s.msgInfoTable.erase(entry);
   }
 }
 
@@ -249,8 +304,7 @@ void Messenger::ClearListener(const ListenerOwner& owner) {
   BusState& s = Use();
   auto entry = s.msgInfoTable.find(KeyOf(owner));
   if (entry == s.msgInfoTable.end()) return;
-  auto records = entry->second.records;
-  for (auto& r : records) RemoveEvent(r.eventType, r.handler);
+  for (auto& r : entry->second.Snapshot()) RemoveEvent(r.eventType, r.handler);
 }
 
 void Messenger::Clear() {
@@ -297,7 +351,7 @@ bool Messenger::HasEvent(const std::string& eventType) { return Use().eventTable
 size_t Messenger::OwnerRecordCount(const ListenerOwner& owner) {
   auto& table = Use().msgInfoTable;
   auto entry = table.find(KeyOf(owner));
-  return entry == table.end() ? 0 : entry->second.records.size();
+  return entry == table.end() ? 0 : entry->second.live();
 }
 
 MessengerHelper* Messenger::messengerHelper() { return Use().messengerHelper.get(); }

@@ -171,6 +171,43 @@ TEST_F(MessengerTest, RemovalUnderOneNameKeepsOwnershipUnderOthers) {
   EXPECT_FALSE(Messenger::HasEvent("B"));
 }
 
+// An owner holding many listeners (past the few it scans) keeps the same rules: a removal under one name
+// keeps the listener owned under the other, and the owner's destroy and clear-up reach every record left.
+TEST_F(MessengerTest, OwnerOfManyListenersKeepsItsRecordsApart) {
+  std::vector<Plain> plains;
+  for (int i = 0; i < 40; ++i) plains.push_back(Plain{std::to_string(i)});
+  auto* go = engine::GameObject::Create("list");
+  auto* owned = go->AddComponent<Owned>();
+  for (auto& p : plains) {
+    Messenger::AddEventListener("A", owned, ENGINE_BIND(&p, Plain::OnEvent));
+    Messenger::AddEventListener("B", owned, ENGINE_BIND(&p, Plain::OnEvent));
+  }
+  for (int i = 0; i < 30; ++i) Messenger::RemoveEventListener("A", ENGINE_BIND(&plains[i], Plain::OnEvent));
+  EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned)), 50u);
+  Messenger::DispatchEvent("A");
+  std::vector<std::string> want;
+  for (int i = 30; i < 40; ++i) want.push_back(std::to_string(i));
+  EXPECT_EQ(g_calls, want);
+
+  g_calls.clear();
+  engine::Object::DestroyImmediate(go);
+  Messenger::DispatchEvent("B");
+  Messenger::DispatchEvent("A");
+  EXPECT_TRUE(g_calls.empty()) << "every listener of a destroyed owner is skipped, removed elsewhere or not";
+  EXPECT_FALSE(Messenger::HasEvent("B"));
+  EXPECT_FALSE(Messenger::HasEvent("A"));
+  EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned)), 0u);
+
+  auto* go2 = engine::GameObject::Create("list2");
+  auto* owned2 = go2->AddComponent<Owned>();
+  for (auto& p : plains) Messenger::AddEventListener("C", owned2, ENGINE_BIND(&p, Plain::OnEvent));
+  for (int i = 0; i < 40; i += 2) Messenger::RemoveEventListener("C", ENGINE_BIND(&plains[i], Plain::OnEvent));
+  EXPECT_EQ(Messenger::ListenerCount("C"), 20u);
+  Messenger::ClearListener(owned2);
+  EXPECT_FALSE(Messenger::HasEvent("C"));
+  EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned2)), 0u);
+}
+
 TEST_F(MessengerTest, ClearListenerAndClearSweepOwners) {
   Plain keep{"keep"};
   auto* go = engine::GameObject::Create("v");

@@ -97,6 +97,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  ++Lifecycle::activityChanges;
   if (!beingDestroyed()) Lifecycle::Sync(this);
 }
 
@@ -127,6 +128,7 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 }
 
 void GameObject::DetachForDestroy() {
+  ++Lifecycle::activityChanges;
   if (Transform* p = transform_->parent_) {
     p->children_.Remove(transform_);
     transform_->parent_ = nullptr;

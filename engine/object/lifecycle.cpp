@@ -18,6 +18,7 @@ std::vector<Ref<Object>> Lifecycle::deferred;
 int Lifecycle::buildDepth = 0;
 Scene* Lifecycle::buildTarget = nullptr;
 uint64_t Lifecycle::moves = 0;
+uint64_t Lifecycle::activityChanges = 0;
 uint32_t Lifecycle::passNumber = 0;
 
 namespace {
@@ -100,17 +101,18 @@ void Lifecycle::Leave(Component* c) {
   for (int l = 0; l < kListCount; ++l) RemoveFrom(static_cast<List>(l), c);
 }
 
-void Lifecycle::SyncComponent(Component* c) {
+void Lifecycle::SyncComponent(Component* c, const bool* active, uint64_t stamp) {
   if (!IsAlive(c) || c->destroyed_) return;
   GameObject* go = c->gameObject_;
+  auto activeNow = [&] { return active && activityChanges == stamp ? *active : go->activeInHierarchy(); };
   // Nothing on an object that is being destroyed comes to life.
-  if (!c->created_ && !go->destroying_ && go->activeInHierarchy()) {
+  if (!c->created_ && !go->destroying_ && activeNow()) {
     c->created_ = true;
     Call(c, "creation hook", [c] { c->OnCreated(); });
     if (!IsAlive(c) || c->destroyed_) return;
   }
   // Read again: the creation hook may have switched things off.
-  bool shouldLive = c->created_ && c->enabled_ && !go->destroying_ && go->activeInHierarchy();
+  bool shouldLive = c->created_ && c->enabled_ && !go->destroying_ && activeNow();
   if (shouldLive && !c->live_) {
     c->live_ = true;
     Enter(c);
@@ -126,28 +128,33 @@ void Lifecycle::Sync(GameObject* root) {
   if (buildDepth > 0 || !IsAlive(root)) return;
   // Kept between calls so that a sync allocates nothing once warm. Hooks run below may sync again: each call
   // uses the part past where it began and reads it by index, since the nested call may grow it.
-  static std::vector<const Transform*> walk;
-  static std::vector<Ref<GameObject>> order;
+  // Each object's activity comes from its parent's on the way down, so no object walks up to the root; it
+  // holds until a hook changes any activity, after which each object reads its own again.
+  static std::vector<std::pair<const Transform*, bool>> walk;
+  static std::vector<std::pair<Ref<GameObject>, bool>> order;
   static std::vector<Ref<Component>> comps;
   const size_t orderBase = order.size();
-  walk.push_back(root->transform_);
+  walk.emplace_back(root->transform_, root->activeInHierarchy());
   while (!walk.empty()) {
-    const Transform* t = walk.back();
+    auto [t, active] = walk.back();
     walk.pop_back();
-    order.emplace_back(t->gameObject());
+    order.emplace_back(t->gameObject(), active);
     auto kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) walk.push_back(*it);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      walk.emplace_back(*it, active && (*it)->gameObject()->activeSelf_);
   }
+  const uint64_t stamp = activityChanges;
   for (size_t i = orderBase; i < order.size(); ++i) {
-    GameObject* go = order[i].get();
+    GameObject* go = order[i].first.get();
     if (!go || go->destroying_) continue;
-    bool active = go->activeInHierarchy();
+    const bool active = activityChanges == stamp ? order[i].second : go->activeInHierarchy();
     if (go->activeCache_ && !active)
       for (Component* c : go->components_) ++c->deactivations_;
     go->activeCache_ = active;
     const size_t compBase = comps.size();
     comps.insert(comps.end(), go->components_.begin(), go->components_.end());
-    for (size_t k = compBase; k < comps.size(); ++k) SyncComponent(comps[k].get());
+    const uint64_t known = activityChanges;
+    for (size_t k = compBase; k < comps.size(); ++k) SyncComponent(comps[k].get(), &active, known);
     comps.resize(compBase);
   }
   order.resize(orderBase);

@@ -37,7 +37,8 @@ struct Lifecycle {
 
   // Brings every component of the subtree in line with its object's activity.
   static void Sync(GameObject* root);
-  static void SyncComponent(Component* c);
+  // `active`, when given, is the object's activity in the hierarchy as of `activityChanges == stamp`.
+  static void SyncComponent(Component* c, const bool* active = nullptr, uint64_t stamp = 0);
 
   static void QueueDestroy(Object* obj);
   static void DestroyNow(Object* obj);
@@ -70,6 +71,9 @@ struct Lifecycle {
   static Scene* buildTarget;
   // Counts moves in the hierarchy, so a destroy walks its subtree again only when hooks moved something.
   static uint64_t moves;
+  // Counts changes that can alter any object's activity in the hierarchy (an active flag, a parent, a root
+  // leaving its scene), so a sync can trust the activity it worked out on its walk while none happened.
+  static uint64_t activityChanges;
   // Numbers every frame pass, so a component that leaves and rejoins a pass runs in it once.
   static uint32_t passNumber;
 

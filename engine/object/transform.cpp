@@ -19,6 +19,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   GameObject* go = gameObject();
   if (!Lifecycle::PrepareMove(go, parent)) return;
+  ++Lifecycle::activityChanges;
   Vector3 worldPos{}, worldScale{};
   Quaternion worldRot{};
   if (worldPositionStays) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,62 @@ TEST_F(LifecycleTest, FindByPathNameAndTag) {
   EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Finish").empty());
   mask->SetActive(true);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("Finish").size(), 1u);
+}
+
+// An activation works out each object's activity on its way down the tree; a hook that changes the activity
+// of objects further down (switching one off or on, moving one under an inactive parent) must be seen there.
+TEST_F(LifecycleTest, ActivationSeesActivityChangedByItsOwnHooks) {
+  struct Meddler : Component {
+    std::function<void()> action;
+    void OnEnabled() override {
+      g_calls.push_back("a:enable");
+      action();
+    }
+  };
+  struct Tree {
+    GameObject *p, *a, *b, *b1, *c, *holder;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> prepare;
+    std::function<void(Tree&)> action;
+    Calls want;
+  };
+  const Case cases[] = {
+      {"a later object switched off", [](Tree&) {}, [](Tree& t) { t.b->SetActive(false); },
+       {"a:enable", "c:create", "c:enable"}},
+      {"a later object moved under an inactive parent", [](Tree&) {},
+       [](Tree& t) { t.b1->transform()->SetParent(t.holder->transform()); },
+       {"a:enable", "b:create", "b:enable", "c:create", "c:enable"}},
+      {"a later inactive object switched on", [](Tree& t) { t.c->SetActive(false); },
+       [](Tree& t) { t.c->SetActive(true); },
+       {"a:enable", "c:create", "c:enable", "b:create", "b:enable", "b1:create", "b1:enable"}},
+  };
+  for (const Case& k : cases) {
+    Tree t{};
+    t.p = GameObject::Create("p");
+    t.p->SetActive(false);
+    t.holder = GameObject::Create("holder");
+    t.holder->SetActive(false);
+    auto child = [](const char* name, GameObject* parent) {
+      GameObject* go = GameObject::Create(name);
+      go->transform()->SetParent(parent->transform());
+      return go;
+    };
+    t.a = child("a", t.p);
+    t.b = child("b", t.p);
+    t.b1 = child("b1", t.b);
+    t.c = child("c", t.p);
+    for (GameObject* go : {t.b, t.b1, t.c}) go->AddComponent<Quiet>();
+    t.a->AddComponent<Meddler>()->action = [&] { k.action(t); };
+    k.prepare(t);
+    Take();
+    t.p->SetActive(true);
+    EXPECT_EQ(Take(), k.want) << k.what;
+    Object::DestroyImmediate(t.p);
+    Object::DestroyImmediate(t.holder);
+    Take();
+  }
 }
 
 TEST_F(LifecycleTest, FindObjectOfTypeSeesAComponentDuringItsOwnCreation) {
