@@ -97,6 +97,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  Transform::Notify(transform_, Transform::Change::Activation);
   if (!beingDestroyed()) Lifecycle::Sync(this);
 }
 
@@ -130,7 +131,7 @@ void GameObject::DetachForDestroy() {
   if (Transform* p = transform_->parent_) {
     p->children_.Remove(transform_);
     transform_->parent_ = nullptr;
-    p->Changed();
+    p->ChildrenChanged();
   } else {
     SceneRegistry::RemoveRoot(scene_, this);
   }
