@@ -505,6 +505,7 @@ bool UiSystem::WalkChanged(const std::vector<Canvas*>& canvases) {
       WalkCanvas(c, nullptr);
       walked = true;
     }
+  if (whole.size() == roots.size()) return walked;
   for (auto& r : dirty) {
     Transform* t = r.get();
     if (!t) continue;
