@@ -31,6 +31,7 @@ struct Watched {
 // Where a transform stands in the dirty lists, by object slot (the generation tells a reused slot).
 struct Mark {
   uint32_t generation = 0;
+  uint32_t watched = 0;  // watched controllers on the transform's object
   uint64_t walk = 0, watch = 0, structure = 0, visit = 0;
 };
 
@@ -179,6 +180,7 @@ void CheckWatched(bool mark) {
   uint64_t pass = ++s.watchPass;
   uint64_t visit = ++s.visitEpoch;
   auto check = [&](Transform* t) {
+    if (MarkOf(t).watched == 0) return;
     for (Component* c : t->gameObject()->components()) {
       if (!ui_detail::Is(c, ui_detail::kLayoutController)) continue;
       auto it = s.watched.find(c);
@@ -494,10 +496,12 @@ bool UiSystem::WalkChanged(const std::vector<Canvas*>& canvases) {
   if (all) {
     whole = roots;
   } else {
-    for (auto& r : structural)
+    for (auto& r : structural) {
+      if (whole.size() == roots.size()) break;
       if (Transform* t = r.get())
         if (Canvas* c = rootOf(t, nullptr); c && std::find(whole.begin(), whole.end(), c) == whole.end())
           whole.push_back(c);
+    }
   }
   bool walked = false;
   for (Canvas* c : roots)
@@ -687,15 +691,25 @@ void UiSystem::QueueGraphic(Graphic* g) {
 
 void UiSystem::Watch(Component* controller) {
   Ensure();
-  Watched& w = S().watched[controller];
+  State& s = S();
+  Watched& w = s.watched[controller];
   if (w.controller.get() == controller) return;
   w = Watched{Ref<Component>(controller)};
+  ++MarkOf(controller->transform()).watched;
   // Checked (and so marked) in the next pass, as anything seen for the first time.
-  State& s = S();
   List(s.watchDirty, &Mark::watch, s.watchEpoch, controller->transform());
 }
 
-void UiSystem::Unwatch(Component* controller) { S().watched.erase(controller); }
+void UiSystem::Unwatch(Component* controller) {
+  auto& w = S().watched;
+  auto it = w.find(controller);
+  if (it == w.end()) return;
+  if (it->second.controller.get() == controller) {
+    Mark& m = MarkOf(controller->transform());
+    if (m.watched > 0) --m.watched;
+  }
+  w.erase(it);
+}
 
 void UiSystem::NoteWalk(Component* c) {
   if (!c || !c->gameObject()) return;
