@@ -201,7 +201,7 @@ TEST_F(UiDirtyTest, SettingsThatMoveNoTransformReachTheWalk) {
 TEST_F(UiDirtyTest, AStretchedLayoutFarBelowAResizedRectangleLaysOutAgain) {
   RectTransform* panel = MakeRect("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
   RectTransform* inner = Stretched("Inner", Stretched("Middle", panel));
-  auto* group = Add<HorizontalLayoutGroup>(inner);
+  Add<HorizontalLayoutGroup>(inner);
   RectTransform* cell = MakeRect("Cell", inner);
   driver.Step();
   ASSERT_NEAR(RectTransformUtil::GetRect(cell).width, 200, 1e-3f);

@@ -64,6 +64,8 @@ struct State {
   uint64_t updateNumber = 0;
   bool updating = false;
   bool registered = false;
+  // Objects torn down after this at exit must not report into freed lists.
+  ~State() { Transform::SetObserver(nullptr); }
 };
 
 State& S() {
