@@ -1,5 +1,5 @@
 // Frames of large screens as players see them: steady, with a changing label, with a pulsing cell, with a
-// moving pointer; layout and raycast of that screen; tweens per frame; the home screen among many objects.
+// moving and a still pointer; layout and raycast of that screen; tweens per frame; the home screen among many objects.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -149,6 +149,23 @@ void BM_FrameScreen2000MovingPointer(benchmark::State& state) {
   ResetEngine();
 }
 BENCHMARK(BM_FrameScreen2000MovingPointer)->Unit(benchmark::kMicrosecond);
+
+// The same with the mouse present but still: nothing under it changes, so nothing is raycast.
+void BM_FrameScreen2000StillPointer(benchmark::State& state) {
+  ResetEngine();
+  auto* es = GameObject::Create("EventSystem");
+  es->AddComponent<EventSystem>();
+  es->AddComponent<PointerInputModule>();
+  BuildScreen();
+  InputDevice::SetMousePresent(true);
+  InputDevice::MouseMove(Vector2{500, 900});
+  loop::RunFrame(0.033f);
+  loop::RunFrame(0.033f);
+  for (auto _ : state) loop::RunFrame(0.033f);
+  InputDevice::Reset();
+  ResetEngine();
+}
+BENCHMARK(BM_FrameScreen2000StillPointer)->Unit(benchmark::kMicrosecond);
 
 void BM_Tweens1000(benchmark::State& state) {
   ResetEngine();

@@ -98,6 +98,7 @@ void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   ++Lifecycle::activityChanges;
+  Transform::Notify(transform_, Transform::Change::Activation);
   if (!beingDestroyed()) Lifecycle::Sync(this);
 }
 
@@ -132,7 +133,7 @@ void GameObject::DetachForDestroy() {
   if (Transform* p = transform_->parent_) {
     p->children_.Remove(transform_);
     transform_->parent_ = nullptr;
-    p->Changed();
+    p->ChildrenChanged();
   } else {
     SceneRegistry::RemoveRoot(scene_, this);
   }

@@ -30,14 +30,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene* formerScene = parent_ ? parent_->gameObject()->scene() : go->scene_;
   if (parent_) {
     parent_->children_.Remove(this);
-    parent_->Changed();
+    parent_->ChildrenChanged();
   } else {
     SceneRegistry::RemoveRoot(go->scene_, go);
   }
   parent_ = parent;
   if (parent) {
     parent->children_.PushBack(this);
-    parent->Changed();
+    parent->ChildrenChanged();
     go->scene_ = nullptr;
   } else {
     SceneRegistry::AddRoot(formerScene, go);
@@ -75,7 +75,7 @@ void Transform::SetSiblingIndex(int index) {
     return;
   }
   parent_->children_.Move(this, index);
-  parent_->Changed();
+  parent_->ChildrenChanged();
 }
 
 void Transform::SetAsLastSibling() {

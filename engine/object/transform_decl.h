@@ -61,17 +61,32 @@ class Transform : public Component {
   // Bumped on any transform's change: caches of placement over many transforms compare it.
   static uint64_t changeCount() { return changes_; }
 
+  // What caches kept over the hierarchy (the UI's dirty lists) are told, as it happens: a change of a
+  // transform's placement, of its list of children, or of its object's own active flag.
+  enum class Change : uint8_t { Placement, Children, Activation };
+  using Observer = void (*)(Transform*, Change);
+  static void SetObserver(Observer observer) { observer_ = observer; }
+  static void Notify(Transform* t, Change change) {
+    if (observer_) observer_(t, change);
+  }
+
  protected:
   virtual void Changed() {
     ++version_;
     ++changes_;
+    Notify(this, Change::Placement);
   }
 
  private:
   friend class GameObject;
   friend struct Lifecycle;
   friend struct ChildSlot;
+  void ChildrenChanged() {
+    Changed();
+    Notify(this, Change::Children);
+  }
   static inline uint64_t changes_ = 0;
+  static inline Observer observer_ = nullptr;
   Transform* parent_ = nullptr;
   ChildList children_;
   int32_t siblingSlot_ = -1;

@@ -22,7 +22,11 @@ bool CanvasCounts(const Canvas* c) { return c && c->enabled(); }
 
 // ---- Canvas
 
-void Canvas::renderMode(RenderMode mode) { renderMode_ = mode; }
+void Canvas::renderMode(RenderMode mode) {
+  if (renderMode_ == mode) return;
+  renderMode_ = mode;
+  UiSystem::NoteRaycastState();
+}
 
 void Canvas::worldCamera(Component* camera) {
   if (camera && !dynamic_cast<CanvasCameraSource*>(camera)) {
@@ -30,6 +34,7 @@ void Canvas::worldCamera(Component* camera) {
     return;
   }
   worldCamera_ = Ref<Component>(camera);
+  UiSystem::NoteRaycastState();
 }
 
 std::optional<CanvasCamera> Canvas::eventCamera() const {
@@ -42,8 +47,17 @@ std::optional<CanvasCamera> Canvas::eventCamera() const {
   return source->GetCanvasCamera();
 }
 
-void Canvas::sortingOrder(int order) { sortingOrder_ = order; }
-void Canvas::overrideSorting(bool on) { overrideSorting_ = on; }
+void Canvas::sortingOrder(int order) {
+  if (sortingOrder_ == order) return;
+  sortingOrder_ = order;
+  UiSystem::NoteRaycastState();
+}
+
+void Canvas::overrideSorting(bool on) {
+  if (overrideSorting_ == on) return;
+  overrideSorting_ = on;
+  UiSystem::NoteCanvases();
+}
 void Canvas::scaleFactor(float f) {
   if (f > 0) scaleFactor_ = f;
 }
@@ -142,8 +156,15 @@ std::vector<Canvas*> Canvas::SortingCanvasesInDrawOrder() {
   return out;
 }
 
-void Canvas::OnEnabled() { UiSystem::AddCanvas(this); }
-void Canvas::OnDisabled() { UiSystem::RemoveCanvas(this); }
+void Canvas::OnEnabled() {
+  UiSystem::AddCanvas(this);
+  UiSystem::NoteCanvases();
+}
+
+void Canvas::OnDisabled() {
+  UiSystem::RemoveCanvas(this);
+  UiSystem::NoteCanvases();
+}
 
 Canvas* CanvasOf(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
@@ -216,6 +237,28 @@ void ForGroups(const GameObject* go, F&& fn) {
   }
 }
 }  // namespace
+
+void CanvasGroup::alpha(float a) {
+  a = mathf::Clamp01(a);
+  if (alpha_ == a) return;
+  alpha_ = a;
+  UiSystem::NoteWalk(this);
+}
+
+void CanvasGroup::blocksRaycasts(bool on) {
+  if (blocksRaycasts_ == on) return;
+  blocksRaycasts_ = on;
+  UiSystem::NoteRaycastState();
+}
+
+void CanvasGroup::ignoreParentGroups(bool on) {
+  if (ignoreParentGroups_ == on) return;
+  ignoreParentGroups_ = on;
+  UiSystem::NoteWalk(this);
+}
+
+void CanvasGroup::OnEnabled() { UiSystem::NoteWalk(this); }
+void CanvasGroup::OnDisabled() { UiSystem::NoteWalk(this); }
 
 float CanvasGroup::EffectiveAlpha(const GameObject* go) {
   float a = 1.0f;

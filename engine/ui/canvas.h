@@ -132,17 +132,20 @@ class CanvasScaler : public Component {
 class CanvasGroup : public Component {
  public:
   float alpha() const { return alpha_; }
-  void alpha(float a) { alpha_ = mathf::Clamp01(a); }
+  void alpha(float a);
   bool interactable() const { return interactable_; }
   void interactable(bool on) { interactable_ = on; }
   bool blocksRaycasts() const { return blocksRaycasts_; }
-  void blocksRaycasts(bool on) { blocksRaycasts_ = on; }
+  void blocksRaycasts(bool on);
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void ignoreParentGroups(bool on) { ignoreParentGroups_ = on; }
+  void ignoreParentGroups(bool on);
 
   static float EffectiveAlpha(const GameObject* go);
   static bool EffectiveInteractable(const GameObject* go);
   static bool EffectiveBlocksRaycasts(const GameObject* go);
+
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   float alpha_ = 1.0f;

@@ -39,6 +39,9 @@ void Graphic::Track(bool on) {
   if (on) {
     targetIndex_ = static_cast<int>(list.size());
     list.push_back(this);
+    // Its bounds were not kept while it was no target: placed again by the next update.
+    renderer_.boundsUpdate_ = 0;
+    UiSystem::NoteWalk(this);
     return;
   }
   Graphic* last = list.back();
@@ -48,9 +51,15 @@ void Graphic::Track(bool on) {
   targetIndex_ = -1;
 }
 
+void Graphic::raycastPadding(const Vector4& p) {
+  raycastPadding_ = p;
+  UiSystem::NoteRaycastState();
+}
+
 void Graphic::raycastTarget(bool on) {
   raycastTarget_ = on;
   Track(on && isActiveAndEnabled());
+  UiSystem::NoteRaycastState();
 }
 
 Material* Graphic::defaultGraphicMaterial() {
@@ -116,6 +125,7 @@ void Graphic::maskable(bool on) {
   if (maskable_ == on) return;
   maskable_ = on;
   SetMaterialDirty();
+  UiSystem::NoteWalk(this);
 }
 
 RectTransform* Graphic::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }
@@ -244,11 +254,13 @@ Color Graphic::EffectiveColor() const {
 void Graphic::OnEnabled() {
   Track(raycastTarget_);
   SetAllDirty();
+  UiSystem::NoteStructure(this);
 }
 
 void Graphic::OnDisabled() {
   Track(false);
   renderer_.depth_ = -1;
+  UiSystem::NoteStructure(this);
   UiSystem::StopFade(this);
   if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rt);
 }

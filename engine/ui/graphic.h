@@ -64,7 +64,9 @@ class CanvasRenderer {
   const UIMesh& mesh() const { return mesh_; }
   // Draw position within its sorting canvas (-1: not drawn).
   int absoluteDepth() const { return depth_; }
-  // Bounds of its rectangle in the root canvas's space, as of the UI update numbered boundsUpdate().
+  // Bounds of its rectangle in the root canvas's space, placed by the UI update numbered boundsUpdate()
+  // (0: not placed since it became a raycast target). They hold until a transform changes: the update
+  // places again every graphic below a changed transform.
   const Rect& canvasBounds() const { return bounds_; }
   uint64_t boundsUpdate() const { return boundsUpdate_; }
 
@@ -111,7 +113,7 @@ class Graphic : public Component {
   static const std::vector<Graphic*>& raycastTargets();
   // Left, bottom, right, top: positive values shrink the area pointers hit.
   const Vector4& raycastPadding() const { return raycastPadding_; }
-  void raycastPadding(const Vector4& p) { raycastPadding_ = p; }
+  void raycastPadding(const Vector4& p);
   // Whether masks above clip it.
   bool maskable() const { return maskable_; }
   void maskable(bool on);

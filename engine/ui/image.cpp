@@ -307,9 +307,16 @@ void Image::GenerateFilled(VertexHelper& vh, const Rect& r, const Rect& uv) cons
   }
 }
 
+void Image::alphaHitTestMinimumThreshold(float t) {
+  alphaHitTestMinimumThreshold_ = t;
+  UiSystem::NoteRaycastState();
+}
+
 bool Image::IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* camera) {
   if (alphaHitTestMinimumThreshold_ <= 0) return true;
   if (alphaHitTestMinimumThreshold_ > 1) return false;
+  // The answer reads pixels, which tell no one when they change: the next still pointer asks again.
+  UiSystem::NoteRaycastState();
   Sprite* s = activeSprite();
   Texture2D* tex = s ? s->texture() : nullptr;
   RectTransform* rt = rectTransform();

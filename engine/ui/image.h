@@ -51,7 +51,7 @@ class Image : public Graphic, public LayoutInput, public RaycastFilter {
   void preserveAspect(bool on);
   // Pointers hit only where the sprite's alpha is at least this (0: everywhere in the rectangle).
   float alphaHitTestMinimumThreshold() const { return alphaHitTestMinimumThreshold_; }
-  void alphaHitTestMinimumThreshold(float t) { alphaHitTestMinimumThreshold_ = t; }
+  void alphaHitTestMinimumThreshold(float t);
 
   // Sprite pixels per canvas unit: the sprite's pixelsPerUnit over the canvas's reference (100 without one).
   float pixelsPerUnit() const;

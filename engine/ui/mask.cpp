@@ -4,6 +4,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -30,6 +31,15 @@ int StencilDepthOf(const Transform* t) {
   return depth;
 }
 
+void RectMask2D::padding(const Vector4& p) {
+  if (p.x == padding_.x && p.y == padding_.y && p.z == padding_.z && p.w == padding_.w) return;
+  padding_ = p;
+  UiSystem::NoteWalk(this);
+}
+
+void RectMask2D::OnEnabled() { UiSystem::NoteWalk(this); }
+void RectMask2D::OnDisabled() { UiSystem::NoteWalk(this); }
+
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* camera) {
   if (!isActiveAndEnabled()) return true;
   RectTransform* rt = gameObject()->rectTransform();
@@ -49,9 +59,14 @@ void Mask::Dirty() {
   if (Graphic* g = graphic()) g->SetMaterialDirty();
 }
 
-void Mask::OnEnabled() { Dirty(); }
+void Mask::OnEnabled() {
+  Dirty();
+  UiSystem::NoteRaycastState();
+}
+
 void Mask::OnDisabled() {
   Dirty();
+  UiSystem::NoteRaycastState();
   if (Material* m = maskMaterial_.get()) Object::Destroy(m);
   maskMaterial_.reset();
 }
@@ -94,6 +109,8 @@ bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* camer
 
 Sprite* SoftMask::sprite() const { return sprite_.get(); }
 void SoftMask::sprite(Sprite* s) { sprite_ = Ref<Sprite>(s); }
+void SoftMask::OnEnabled() { UiSystem::NoteRaycastState(); }
+void SoftMask::OnDisabled() { UiSystem::NoteRaycastState(); }
 
 bool SoftMask::IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* camera) {
   if (!isActiveAndEnabled()) return true;

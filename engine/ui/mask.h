@@ -14,10 +14,13 @@ class RectMask2D : public Component, public RaycastFilter {
  public:
   // Left, bottom, right, top insets of the clip rectangle.
   const Vector4& padding() const { return padding_; }
-  void padding(const Vector4& p) { padding_ = p; }
+  void padding(const Vector4& p);
   bool IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* camera) override;
   // The clipping rectangle in the root canvas's space, as of the last UI update (nested masks intersected).
   const Rect& canvasRect() const { return canvasRect_; }
+
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   friend struct UiSystem;
@@ -56,6 +59,9 @@ class SoftMask : public Component, public RaycastFilter {
   Sprite* sprite() const;
   void sprite(Sprite* s);
   bool IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* camera) override;
+
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   Ref<Sprite> sprite_;

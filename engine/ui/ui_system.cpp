@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -23,7 +24,15 @@ namespace {
 struct Watched {
   Ref<Component> controller;
   uint64_t signature = 0;
+  uint64_t checked = 0;  // the watch pass that last looked at it
   bool known = false;
+};
+
+// Where a transform stands in the dirty lists, by object slot (the generation tells a reused slot).
+struct Mark {
+  uint32_t generation = 0;
+  uint32_t watched = 0;  // watched controllers on the transform's object
+  uint64_t walk = 0, watch = 0, structure = 0, visit = 0;
 };
 
 struct Fade {
@@ -36,19 +45,75 @@ struct Fade {
 struct State {
   std::vector<Ref<Canvas>> canvases;
   std::vector<Ref<Graphic>> graphicQueue;
-  std::vector<Watched> watched;
+  std::unordered_map<const Component*, Watched> watched;
   std::vector<Ref<RectTransform>> layoutQueue;
+  // Changed since the last walk: their subtrees are walked again.
+  std::vector<Ref<Transform>> walkDirty;
+  // Changed since the last watch pass: the watched controllers on, above and sized from them are checked.
+  std::vector<Ref<Transform>> watchDirty;
+  // Children or activation changed, or a graphic came or went: their root canvas is walked whole, since
+  // the draw order of its graphics may have moved.
+  std::vector<Ref<Transform>> structural;
+  std::vector<Mark> marks;
+  uint64_t walkEpoch = 1, watchEpoch = 1, structureEpoch = 1, visitEpoch = 1, watchPass = 0;
+  bool walkAll = false;  // a canvas came, went or changed how it sorts
+  uint64_t raycastState = 1;
   std::vector<Fade> fades;
   int layoutRebuilds = 0;
   uint64_t placementStamp = ~0ull;
   uint64_t updateNumber = 0;
   bool updating = false;
   bool registered = false;
+  // Objects torn down after this at exit must not report into freed lists.
+  ~State() { Transform::SetObserver(nullptr); }
 };
 
 State& S() {
   static State s;
   return s;
+}
+
+Mark& MarkOf(const Object* o) {
+  ObjectLink link = o->link();
+  auto& marks = S().marks;
+  if (marks.size() <= link.slot) marks.resize(static_cast<size_t>(link.slot) + 1);
+  Mark& m = marks[link.slot];
+  if (m.generation != link.generation) m = Mark{link.generation};
+  return m;
+}
+
+// Lists t once per epoch.
+void List(std::vector<Ref<Transform>>& list, uint64_t Mark::*field, uint64_t epoch, Transform* t) {
+  if (!t || t->link().slot == 0) return;
+  Mark& m = MarkOf(t);
+  if (m.*field == epoch) return;
+  m.*field = epoch;
+  list.push_back(Ref<Transform>(t));
+}
+
+bool Listed(const Transform* t, uint64_t Mark::*field, uint64_t epoch) {
+  ObjectLink link = t->link();
+  auto& marks = S().marks;
+  if (link.slot == 0 || marks.size() <= link.slot) return false;
+  const Mark& m = marks[link.slot];
+  return m.generation == link.generation && m.*field == epoch;
+}
+
+void Observe(Transform* t, Transform::Change change) {
+  State& s = S();
+  switch (change) {
+    case Transform::Change::Placement:
+      List(s.walkDirty, &Mark::walk, s.walkEpoch, t);
+      List(s.watchDirty, &Mark::watch, s.watchEpoch, t);
+      break;
+    case Transform::Change::Children:
+      List(s.structural, &Mark::structure, s.structureEpoch, t);
+      break;
+    case Transform::Change::Activation:
+      List(s.structural, &Mark::structure, s.structureEpoch, t);
+      List(s.watchDirty, &Mark::watch, s.watchEpoch, t);
+      break;
+  }
 }
 
 template <class T>
@@ -97,16 +162,58 @@ uint64_t Signature(Component* c) {
 
 bool Live(Component* c) { return c && c->isActiveAndEnabled(); }
 
+// Whether the rectangle's size follows its parent's (stretched anchors on either axis).
+bool SizedByParent(Transform* t) {
+  auto* rt = ui_detail::AsRect(t);
+  if (!rt) return false;
+  return rt->anchorMin().x != rt->anchorMax().x || rt->anchorMin().y != rt->anchorMax().y;
+}
+
+// A controller's signature reads its own rectangle (so its ancestors' sizes where it stretches) and its
+// children's ids, active flags, sizes and scales: a changed transform can move the signatures of the
+// controllers on itself, on its parent, and below it as far as sizes stretch with it.
 void CheckWatched(bool mark) {
-  auto& w = S().watched;
-  w.erase(std::remove_if(w.begin(), w.end(), [](const Watched& x) { return !x.controller; }), w.end());
-  for (Watched& x : w) {
-    Component* c = x.controller.get();
-    if (!Live(c)) continue;
-    uint64_t sig = Signature(c);
-    if (mark && (!x.known || sig != x.signature)) LayoutRebuilder::MarkLayoutForRebuild(c->gameObject()->rectTransform());
-    x.signature = sig;
-    x.known = true;
+  State& s = S();
+  if (s.watchDirty.empty()) return;
+  std::vector<Ref<Transform>> list;
+  list.swap(s.watchDirty);
+  ++s.watchEpoch;
+  if (s.watched.empty()) return;
+  uint64_t pass = ++s.watchPass;
+  uint64_t visit = ++s.visitEpoch;
+  auto check = [&](Transform* t) {
+    if (MarkOf(t).watched == 0) return;
+    for (Component* c : t->gameObject()->components()) {
+      if (!ui_detail::Is(c, ui_detail::kLayoutController)) continue;
+      auto it = s.watched.find(c);
+      if (it == s.watched.end()) continue;
+      Watched& x = it->second;
+      if (x.controller.get() != c || x.checked == pass) continue;
+      x.checked = pass;
+      if (!Live(c)) continue;
+      uint64_t sig = Signature(c);
+      if (mark && (!x.known || sig != x.signature)) LayoutRebuilder::MarkLayoutForRebuild(c->gameObject()->rectTransform());
+      x.signature = sig;
+      x.known = true;
+    }
+  };
+  std::vector<Transform*> stack;
+  for (auto& r : list) {
+    Transform* t = r.get();
+    if (!t) continue;
+    if (Transform* p = t->parent()) check(p);
+    stack.push_back(t);
+    while (!stack.empty()) {
+      Transform* n = stack.back();
+      stack.pop_back();
+      Mark& m = MarkOf(n);
+      if (m.visit == visit) continue;
+      m.visit = visit;
+      if (!n->gameObject()->activeSelf()) continue;
+      check(n);
+      for (Transform* k : n->children())
+        if (SizedByParent(k)) stack.push_back(k);
+    }
   }
 }
 
@@ -241,7 +348,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-void UiSystem::WalkCanvas(Canvas* root) {
+void UiSystem::WalkCanvas(Canvas* root, Transform* from) {
   RectTransform* rootRt = root->gameObject()->rectTransform();
   std::vector<Clip> clips;
   std::vector<Frame> stack;
@@ -251,20 +358,22 @@ void UiSystem::WalkCanvas(Canvas* root) {
     prIsRect = ui_detail::AsRect(rootRt->parent()) != nullptr;
     if (prIsRect) pr = RectTransformUtil::GetParentRect(rootRt);
   }
-  root->walkCounter_ = 0;
+  // A whole walk numbers the graphics in draw order; a walk below `from` keeps their numbers, which only
+  // a change of structure (a whole walk) moves.
+  const bool numbering = from == nullptr;
+  if (numbering) root->walkCounter_ = 0;
   // The root's own matrix is the identity in its own space: start from the inverse of its local one.
   Transform* rootT = root->transform();
   Matrix4x4 rootLocal = Matrix4x4::TRS(rootT->localPosition(), rootT->localRotation(), rootT->localScale());
-  stack.push_back(Frame{rootT, pr, prIsRect, root, 1.0f, -1, rootLocal.inverse()});
+  Frame start{rootT, pr, prIsRect, root, 1.0f, -1, rootLocal.inverse()};
   std::vector<Graphic*> graphics;
-  while (!stack.empty()) {
-    Frame f = stack.back();
-    stack.pop_back();
+
+  // One object: its rectangle, matrix, sorting canvas, group alpha and clip; with `draw`, its graphics too.
+  auto visit = [&](const Frame& f, bool draw, Rect& rect, RectTransform*& rt, Frame& child) {
     Transform* t = f.t;
     GameObject* go = t->gameObject();
-    if (!go->activeSelf()) continue;
-    auto* rt = ui_detail::AsRect(t);
-    Rect rect{};
+    rt = ui_detail::AsRect(t);
+    rect = Rect{};
     if (rt) {
       RectTransformUtil::Sync(rt, f.parentIsRect ? f.parentRect : Rect{});
       rect = RectTransformUtil::GetRect(rt, f.parentIsRect ? f.parentRect : Rect{});
@@ -282,7 +391,7 @@ void UiSystem::WalkCanvas(Canvas* root) {
       if (auto* cv = ui_detail::Cast<Canvas>(c, ui_detail::kCanvas)) {
         if (cv != root && cv->overrideSorting()) {
           sorting = cv;
-          cv->walkCounter_ = 0;
+          if (draw && numbering) cv->walkCounter_ = 0;
         }
       } else if (auto* g = ui_detail::Cast<CanvasGroup>(c, ui_detail::kCanvasGroup)) {
         hasGroup = true;
@@ -299,13 +408,13 @@ void UiSystem::WalkCanvas(Canvas* root) {
           clip = static_cast<int>(clips.size()) - 1;
         }
       } else if (auto* gr = ui_detail::Cast<Graphic>(c, ui_detail::kGraphic)) {
-        graphics.push_back(gr);
+        if (draw) graphics.push_back(gr);
       }
     }
     if (hasGroup) alpha = (ignoreParents ? 1.0f : alpha) * groupAlpha;
     for (Graphic* g : graphics) {
       CanvasRenderer& cr = g->renderer_;
-      cr.depth_ = sorting->walkCounter_++;
+      if (numbering) cr.depth_ = sorting->walkCounter_++;
       cr.inheritedAlpha_ = alpha;
       if (rt && !(rect == g->builtRect_)) g->SetVerticesDirty();
       bool clipped = clip >= 0 && g->maskable();
@@ -323,10 +432,96 @@ void UiSystem::WalkCanvas(Canvas* root) {
         cr.DisableRectClipping();
       }
     }
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-      stack.push_back(Frame{*it, rect, rt != nullptr, sorting, alpha, clip, m});
+    child = Frame{nullptr, rect, rt != nullptr, sorting, alpha, clip, m};
+  };
+
+  Rect rect;
+  RectTransform* rt = nullptr;
+  Frame child{};
+  if (from && from != rootT) {
+    // Replay the path from the root canvas down to `from` for what it inherits, drawing nothing.
+    std::vector<Transform*> path;
+    for (Transform* t = from->parent(); t && t != rootT; t = t->parent()) path.push_back(t);
+    path.push_back(rootT);
+    Frame f = start;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      f.t = *it;
+      if (!f.t->gameObject()->activeSelf()) return;
+      visit(f, false, rect, rt, child);
+      f = child;
+    }
+    f.t = from;
+    start = f;
   }
+  stack.push_back(start);
+  while (!stack.empty()) {
+    Frame f = stack.back();
+    stack.pop_back();
+    Transform* t = f.t;
+    if (!t->gameObject()->activeSelf()) continue;
+    visit(f, true, rect, rt, child);
+    const auto& kids = t->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      child.t = *it;
+      stack.push_back(child);
+    }
+  }
+}
+
+// Walks what changed since the last walk: whole root canvases where structure changed, else the subtrees
+// of the changed transforms, each once (one below another changed one is walked with it).
+bool UiSystem::WalkChanged(const std::vector<Canvas*>& canvases) {
+  State& s = S();
+  std::vector<Ref<Transform>> dirty, structural;
+  dirty.swap(s.walkDirty);
+  structural.swap(s.structural);
+  const uint64_t listed = s.walkEpoch++;
+  ++s.structureEpoch;
+  bool all = s.walkAll;
+  s.walkAll = false;
+  std::vector<Canvas*> roots;
+  for (Canvas* c : canvases)
+    if (IsAlive(c) && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  if (roots.empty()) return false;
+  // The outermost enabled canvas at or above t when it is one of the live roots; whether a listed
+  // transform lies above t.
+  auto rootOf = [&](Transform* t, bool* covered) -> Canvas* {
+    Canvas* top = nullptr;
+    for (Transform* a = t; a; a = a->parent()) {
+      if (covered && a != t && Listed(a, &Mark::walk, listed)) *covered = true;
+      for (Component* c : a->gameObject()->components())
+        if (c->enabled() && ui_detail::Is(c, ui_detail::kCanvas)) top = static_cast<Canvas*>(c);
+    }
+    return top && std::find(roots.begin(), roots.end(), top) != roots.end() ? top : nullptr;
+  };
+  std::vector<Canvas*> whole;
+  if (all) {
+    whole = roots;
+  } else {
+    for (auto& r : structural) {
+      if (whole.size() == roots.size()) break;
+      if (Transform* t = r.get())
+        if (Canvas* c = rootOf(t, nullptr); c && std::find(whole.begin(), whole.end(), c) == whole.end())
+          whole.push_back(c);
+    }
+  }
+  bool walked = false;
+  for (Canvas* c : roots)
+    if (std::find(whole.begin(), whole.end(), c) != whole.end()) {
+      WalkCanvas(c, nullptr);
+      walked = true;
+    }
+  if (whole.size() == roots.size()) return walked;
+  for (auto& r : dirty) {
+    Transform* t = r.get();
+    if (!t) continue;
+    bool covered = false;
+    Canvas* c = rootOf(t, &covered);
+    if (!c || covered || std::find(whole.begin(), whole.end(), c) != whole.end()) continue;
+    WalkCanvas(c, t);
+    walked = true;
+  }
+  return walked;
 }
 
 namespace {
@@ -418,8 +613,7 @@ void UiSystem::RunUpdate(bool stepFades) {
       if (c->isRootCanvas()) ApplyRootCanvas(c);
     CheckWatched(true);
     if (RunLayoutQueue()) CheckWatched(false);
-    for (Canvas* c : canvases)
-      if (IsAlive(c) && c->isActiveAndEnabled() && c->isRootCanvas()) WalkCanvas(c);
+    if (WalkChanged(canvases)) ++s.raycastState;
     std::vector<Ref<Graphic>> queue;
     queue.swap(s.graphicQueue);
     for (auto& r : queue) {
@@ -446,6 +640,7 @@ void UiSystem::Ensure() {
   State& s = S();
   if (s.registered) return;
   s.registered = true;
+  Transform::SetObserver(&Observe);
   loop::AddPhaseHandler(Phase::Layout, [] {
     try {
       UiSystem::RunUpdate(true);
@@ -459,6 +654,12 @@ void UiSystem::Ensure() {
     st.graphicQueue.clear();
     st.watched.clear();
     st.layoutQueue.clear();
+    st.walkDirty.clear();
+    st.watchDirty.clear();
+    st.structural.clear();
+    st.marks.clear();
+    st.walkAll = false;
+    ++st.raycastState;
     st.fades.clear();
     st.layoutRebuilds = 0;
     st.placementStamp = ~0ull;
@@ -492,17 +693,51 @@ void UiSystem::QueueGraphic(Graphic* g) {
 
 void UiSystem::Watch(Component* controller) {
   Ensure();
-  for (auto& w : S().watched)
-    if (w.controller.get() == controller) return;
-  S().watched.push_back(Watched{Ref<Component>(controller), 0, false});
+  State& s = S();
+  Watched& w = s.watched[controller];
+  if (w.controller.get() == controller) return;
+  w = Watched{Ref<Component>(controller)};
+  ++MarkOf(controller->transform()).watched;
+  // Checked (and so marked) in the next pass, as anything seen for the first time.
+  List(s.watchDirty, &Mark::watch, s.watchEpoch, controller->transform());
 }
 
 void UiSystem::Unwatch(Component* controller) {
   auto& w = S().watched;
-  w.erase(std::remove_if(w.begin(), w.end(),
-                         [&](const Watched& x) { return x.controller.get() == controller || !x.controller; }),
-          w.end());
+  auto it = w.find(controller);
+  if (it == w.end()) return;
+  if (it->second.controller.get() == controller) {
+    Mark& m = MarkOf(controller->transform());
+    if (m.watched > 0) --m.watched;
+  }
+  w.erase(it);
 }
+
+void UiSystem::NoteWalk(Component* c) {
+  if (!c || !c->gameObject()) return;
+  Ensure();
+  State& s = S();
+  List(s.walkDirty, &Mark::walk, s.walkEpoch, c->transform());
+  ++s.raycastState;
+}
+
+void UiSystem::NoteStructure(Component* c) {
+  if (!c || !c->gameObject()) return;
+  Ensure();
+  State& s = S();
+  List(s.structural, &Mark::structure, s.structureEpoch, c->transform());
+  ++s.raycastState;
+}
+
+void UiSystem::NoteCanvases() {
+  Ensure();
+  S().walkAll = true;
+  ++S().raycastState;
+}
+
+void UiSystem::NoteRaycastState() { ++S().raycastState; }
+
+uint64_t UiSystem::raycastState() { return S().raycastState; }
 
 void UiSystem::QueueLayoutRoot(RectTransform* root) {
   Ensure();

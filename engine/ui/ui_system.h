@@ -4,9 +4,13 @@
 //   1. cross-fades step; 2. root canvases take their size from the screen and their scaler;
 //   3. layout controllers whose rectangle or children changed mark their layout roots;
 //   4. dirty layout roots rebuild, shallowest first;
-//   5. one walk over every root canvas syncs rectangles, orders graphics, applies canvas-group alpha and
-//      RectMask2D clipping, and dirties graphics whose rectangle changed;
+//   5. the walk syncs rectangles, orders graphics, applies canvas-group alpha and RectMask2D clipping,
+//      and dirties graphics whose rectangle changed;
 //   6. dirty graphics rebuild their meshes; 7. sorting canvases take their draw order.
+// Steps 3 and 5 visit only what changed: transforms report their changes (Transform::SetObserver) and
+// the UI components theirs (the Note calls), into dirty lists the update drains. A change of placement
+// is walked again from the changed transform down; a change of structure (children, activation, a
+// graphic enabled or disabled) walks its root canvas whole, since graphics' draw order may move.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +37,16 @@ struct UiSystem {
   static void Watch(Component* controller);
   static void Unwatch(Component* controller);
   static void QueueLayoutRoot(RectTransform* root);
+  // What changed on a component's object for the walk: clipping, group alpha, a new raycast target
+  // (walked from there down); a graphic enabled or disabled (its root canvas walked whole).
+  static void NoteWalk(Component* c);
+  static void NoteStructure(Component* c);
+  // A canvas enabled, disabled or changed in how it sorts: every root canvas walked whole.
+  static void NoteCanvases();
+  // Something a raycast reads changed without moving a transform (filters, groups, raycasters).
+  static void NoteRaycastState();
+  // Changes whenever a raycast may answer differently, together with Transform::changeCount().
+  static uint64_t raycastState();
   static void RebuildLayout(RectTransform* root);
   static int layoutRebuilds();
   // The number of the last UI update while no transform has changed since, else 0: bounds a graphic got
@@ -45,7 +59,8 @@ struct UiSystem {
 
  private:
   static void RunUpdate(bool stepFades);
-  static void WalkCanvas(Canvas* root);
+  static void WalkCanvas(Canvas* root, Transform* from);
+  static bool WalkChanged(const std::vector<Canvas*>& canvases);
   static void OrderCanvases();
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/events/event_system.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -312,6 +315,26 @@ void PointerInputModule::Raycast(PointerEventData& data) {
   raycastResultCache_.clear();
 }
 
+namespace {
+// The registered raycasters and the settings of theirs that change what they hit; 0 when any of them is
+// of a kind whose answer can change unannounced (raycasters other than the graphics').
+uint64_t RaycastersKey() {
+  uint64_t h = 1469598103934665603ull;
+  for (BaseRaycaster* r : RaycasterManager::GetRaycasters()) {
+    if (typeid(*r) != typeid(GraphicRaycaster)) return 0;
+    h = (h ^ reinterpret_cast<uintptr_t>(r)) * 1099511628211ull;
+    h = (h ^ static_cast<GraphicRaycaster*>(r)->ignoreReversedGraphics) * 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+bool PointerInputModule::MouseRaycastStale() {
+  uint64_t key = RaycastersKey();
+  return !mouseRaycast_ || key == 0 || key != mouseRaycasters_ || mouseTransforms_ != Transform::changeCount() ||
+         mouseUiState_ != UiSystem::raycastState();
+}
+
 void PointerInputModule::Process() {
   bool usedEvent = SendUpdateEventToSelectedObject();
   if (!ProcessTouchEvents() && Input::mousePresent()) ProcessMouseEvent();
@@ -326,6 +349,7 @@ void PointerInputModule::DeactivateModule() {
   // Pointers still down lose their press and hover without a click.
   auto pointers = std::move(pointers_);
   pointers_.clear();
+  mouseRaycast_ = false;
   for (auto& [id, d] : pointers) {
     PointerEventData& data = *d;
     ExecuteEvents::Execute(data.pointerPress.get(), data, ExecuteEvents::pointerUpHandler);
@@ -380,7 +404,17 @@ void PointerInputModule::ProcessMouseEvent() {
   left.position = pos;
   left.scrollDelta = Input::mouseScrollDelta();
   left.button = InputButton::Left;
-  Raycast(left);
+  // A still mouse over an unchanged screen keeps what it hit.
+  bool buttons = false;
+  for (int b = 0; b < 3; ++b) buttons = buttons || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
+  if (created || buttons || left.delta.x != 0 || left.delta.y != 0 || MouseRaycastStale()) {
+    // Taken before the raycast: whatever changes from here on is seen next frame.
+    mouseRaycasters_ = RaycastersKey();
+    mouseTransforms_ = Transform::changeCount();
+    mouseUiState_ = UiSystem::raycastState();
+    mouseRaycast_ = true;
+    Raycast(left);
+  }
 
   auto copyTo = [&](int id, InputButton button) {
     bool c = false;

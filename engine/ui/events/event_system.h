@@ -133,6 +133,8 @@ class PointerInputModule : public BaseInputModule {
   bool ProcessTouchEvents();
   void ProcessMouseEvent();
   void Raycast(PointerEventData& data);
+  // Whether the mouse's last raycast may answer differently now with the pointer where it was.
+  bool MouseRaycastStale();
   void ProcessPress(PointerEventData& data, bool pressed, bool released, bool touch);
   void ProcessMove(PointerEventData& data);
   void ProcessDrag(PointerEventData& data);
@@ -146,6 +148,9 @@ class PointerInputModule : public BaseInputModule {
   float nextMoveTime_ = 0;
   int consecutiveMoves_ = 0;
   Vector2 lastMoveVector_;
+  // What the mouse's last raycast saw: transforms, raycast-relevant UI state, the raycasters.
+  uint64_t mouseTransforms_ = 0, mouseUiState_ = 0, mouseRaycasters_ = 0;
+  bool mouseRaycast_ = false;
 };
 
 }  // namespace engine

@@ -103,7 +103,7 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
   for (Graphic* g : Graphic::raycastTargets()) {
     const CanvasRenderer& cr = g->canvasRenderer();
     if (cr.cull()) continue;
-    if (placement && cr.boundsUpdate() == placement) {
+    if (placement && cr.boundsUpdate() != 0) {
       const Rect& b = cr.canvasBounds();
       float slack = 1e-3f * (1 + mathf::Abs(b.xMin()) + mathf::Abs(b.yMin()) + b.width + b.height);
       if (rootPoint.x < b.xMin() - slack || rootPoint.x > b.xMax() + slack || rootPoint.y < b.yMin() - slack ||
