@@ -53,7 +53,8 @@ void GameStart::PreparePatch() {
       patchPath.clear();
       return;
     }
-    savePath = ResourceManager::LocalDataFolder() + "/" + settings->netAssets + "/" + settings->assetHeader + "/Patch/Pre/";
+    savePath = ResourceManager::LocalDataFolder() + "/" + settings->NET_ASSETS + "/" + ResourceManager::CDN_ASSET_HEADER +
+               "/Patch/Pre/";
     patchPath = savePath + patchFile;
     DoPatch();
   } catch (const std::exception& e) {
@@ -107,24 +108,21 @@ void GameStart::DownloadPatch() {
     engine::console::Error("Patch: no downloader on the game manager");
     return;
   }
-  auto settings = GameSetting::gi();
-  const float timeout = settings ? settings->downloadTimeoutSeconds : 60;
-  url = ResourceManager::ASSET_PATH + "/Patch/Pre/" + patchFile;
+  url = ResourceManager::CDN_ASSET_PATH + "/Patch/Pre/" + patchFile;
   engine::Ref<GameStart> self(this);
-  httpLoad->DownLoad(url, savePath, patchFile, CallBack<bool>([self, timeout](bool ok) {
-                       if (!self) return;
-                       if (!ok) {
-                         engine::console::Log("Patch download failed: " + self->url);
-                         return;
-                       }
-                       // The signature next; DoPatch refuses the patch when it does not come.
-                       self->httpLoad->DownLoad(self->url + ".sig", self->savePath, SignatureName(self->patchFile),
-                                                CallBack<bool>([self](bool) {
-                                                  if (self) self->DoPatch();
-                                                }),
-                                                timeout);
-                     }),
-                     timeout);
+  httpLoad->Load(url, savePath, true, {}, CallBack<>([self] {
+                   if (!self) return;
+                   // The signature next; DoPatch refuses the patch when it does not come.
+                   self->httpLoad->Load(self->url + ".sig", self->savePath, true, {}, CallBack<>([self] {
+                                          if (self) self->DoPatch();
+                                        }),
+                                        CallBack<>([self] {
+                                          if (self) self->DoPatch();
+                                        }));
+                 }),
+                 CallBack<>([self] {
+                   if (self) engine::console::Log("Patch download failed: " + self->url);
+                 }));
 }
 
 }  // namespace varel::game
