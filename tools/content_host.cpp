@@ -46,8 +46,9 @@ ContentHost::Fault ContentHost::FaultOf(const std::string& path) const {
 int ContentHost::Start() {
   if (server_) return port_;
   server_ = std::make_unique<httplib::Server>();
-  // No idle keep-alive: Stop would wait for it to time out.
-  server_->set_keep_alive_timeout(0);
+  // One request per connection, announced ("Connection: close"): an idle keep-alive would hold Stop for its
+  // time-out, and a client reusing a connection the host just dropped would see an empty answer.
+  server_->set_keep_alive_max_count(1);
   stopping_ = false;
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     std::lock_guard<std::mutex> lock(mutex_);
