@@ -25,15 +25,17 @@ bool PlainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+}  // namespace
+
+namespace detail {
 // Waits for a request while the frames go on. A real constructor: g++ 12 destroys a brace-built aggregate
-// twice in a co_await statement.
+// twice in a co_await statement; outside the anonymous namespace, as routine frames hold it.
 struct RequestDone {
   explicit RequestDone(std::shared_ptr<engine::http::Request> r) : request(std::move(r)) {}
   std::shared_ptr<engine::http::Request> request;
   bool operator()() const { return request->isDone(); }
 };
-
-}  // namespace
+}  // namespace detail
 
 DownloadFileHandler::DownloadFileHandler(std::string saveFilePath, std::string fileName)
     : saveFilePath(std::move(saveFilePath)), fileName(std::move(fileName)), isdown(true) {
@@ -120,24 +122,13 @@ void HttpDownLoad::Load(const std::string& downPath, const std::string& savePath
 engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
                                        CallBack<> completedCallback, CallBack<> failedCallback) {
   const std::string fileName = LastSegment(downPath);
-  auto fail = [&] {
-    engine::console::Error("网络异常，加载失败: " + downPath);
-    // As StopDownLoad(url), but this routine ends by returning.
-    if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
-      auto held = it->second;
-      downReqMap.erase(it);
-      held->Abort();
-    }
-    routineMap.erase(downPath);
-    if (failedCallback) failedCallback();
-  };
   engine::http::Options head;
   head.method = engine::http::Method::Head;
   auto probe = engine::http::Send(downPath, head, TimeoutSeconds());
   downReqMap[downPath] = probe;
-  co_await engine::WaitUntil(RequestDone{probe});
+  co_await engine::WaitUntil(detail::RequestDone{probe});
   if (!probe->result().ok()) {
-    fail();
+    FailDownload(downPath, failedCallback);
     co_return;
   }
   engine::console::Log("网络畅通，可以正常进行加载");
@@ -147,7 +138,7 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
     handler = std::make_shared<DownloadFileHandler>(savePath, fileName);
   } catch (const std::exception& e) {
     engine::console::Error("Download of " + downPath + " has nowhere to go: " + e.what());
-    fail();
+    FailDownload(downPath, failedCallback);
     co_return;
   }
   engine::http::Options get;
@@ -168,11 +159,23 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
         co_return;
       }
       engine::console::Warning(downPath + ": " + request->result().error);
-      fail();
+      FailDownload(downPath, failedCallback);
       co_return;
     }
     co_await engine::WaitEndOfFrame{};
   }
+}
+
+void HttpDownLoad::FailDownload(const std::string& downPath, const CallBack<>& failedCallback) {
+  engine::console::Error("网络异常，加载失败: " + downPath);
+  // As StopDownLoad(url), but the routine ends by returning.
+  if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
+    auto held = it->second;
+    downReqMap.erase(it);
+    held->Abort();
+  }
+  routineMap.erase(downPath);
+  if (failedCallback) failedCallback();
 }
 
 void HttpDownLoad::StopDownLoad() {
@@ -205,7 +208,7 @@ void HttpDownLoad::GetFileSize(const std::string& UrlFilePath, CallBack<float> c
   auto request = engine::http::Send(UrlFilePath, options, TimeoutSeconds());
   StartRoutine([](std::shared_ptr<engine::http::Request> request, std::shared_ptr<DownloadFileHandler> handler,
                   CallBack<float> callback) -> engine::Routine {
-    co_await engine::WaitUntil(RequestDone{request});
+    co_await engine::WaitUntil(detail::RequestDone{request});
     if (callback) callback(static_cast<float>(handler->SumLength()));
   }(request, handler, std::move(callback)));
 }
@@ -216,7 +219,7 @@ void HttpDownLoad::GetTotalSize(const std::string& url, CallBack<float> callBack
   auto request = engine::http::Send(url, options, TimeoutSeconds());
   StartRoutine([](std::shared_ptr<engine::http::Request> request, CallBack<float> callBack,
                   CallBack<> failedCallBack) -> engine::Routine {
-    co_await engine::WaitUntil(RequestDone{request});
+    co_await engine::WaitUntil(detail::RequestDone{request});
     const engine::http::Response response = request->result();
     if (!response.ok()) {
       if (failedCallBack) failedCallBack();
@@ -236,7 +239,7 @@ void HttpDownLoad::GetSetting(const std::string& url, CallBack<std::string> call
   auto request = engine::http::Get(url, TimeoutSeconds());
   StartRoutine([](std::shared_ptr<engine::http::Request> request, CallBack<std::string> callBack,
                   CallBack<> failedCallBack) -> engine::Routine {
-    co_await engine::WaitUntil(RequestDone{request});
+    co_await engine::WaitUntil(detail::RequestDone{request});
     const engine::http::Response response = request->result();
     if (!response.ok()) {
       if (failedCallBack) failedCallBack();

@@ -76,6 +76,7 @@ class HttpDownLoad : public engine::Component {
   static inline engine::Ref<HttpDownLoad> instance;
   std::map<std::string, std::shared_ptr<engine::http::Request>> downReqMap;
   std::map<std::string, engine::RoutineHandle> routineMap;
+  void FailDownload(const std::string& downPath, const CallBack<>& failedCallback);
   engine::Routine Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
                            CallBack<> completedCallback, CallBack<> failedCallback);
 };

@@ -323,14 +323,22 @@ void ResourceManager::LoadNetAssetAsync(const std::string& url, std::type_index 
                                  std::move(completeHandler), isCache, std::move(data)));
 }
 
-namespace {
-// A real constructor: g++ 12 destroys a brace-built aggregate twice in a co_await statement.
+namespace detail {
+// A real constructor: g++ 12 destroys a brace-built aggregate twice in a co_await statement. Outside the
+// anonymous namespace, as the routine's frame holds it.
 struct Finished {
   explicit Finished(std::shared_ptr<engine::http::Request> r) : request(std::move(r)) {}
   std::shared_ptr<engine::http::Request> request;
   bool operator()() const { return request->isDone(); }
 };
-}  // namespace
+}  // namespace detail
+
+void ResourceManager::FailLoad(const LoadResourcePtr& r) {
+  r->loadState = LoadState::LOAD_FAILED;
+  if (auto it = prepLoad.find(r->url); it != prepLoad.end() && it->second == r) prepLoad.erase(it);
+  for (auto& entry : std::vector<game::LoadResource::FailedHandlerModel>(r->failedStruct))
+    if (entry.handler) entry.handler(r, entry.data);
+}
 
 engine::Routine ResourceManager::LoadResourceAsync(std::string url, std::string extension, std::type_index type,
                                                    NetResourceType netResourceType, BeginLoadHandler beginLoadHandler,
@@ -356,12 +364,6 @@ engine::Routine ResourceManager::LoadResourceAsync(std::string url, std::string 
   prepLoad[url] = r;
   if (beginLoadHandler) beginLoadHandler(r);
 
-  auto fail = [this, r] {
-    r->loadState = LoadState::LOAD_FAILED;
-    if (auto it = prepLoad.find(r->url); it != prepLoad.end() && it->second == r) prepLoad.erase(it);
-    for (auto& entry : std::vector<game::LoadResource::FailedHandlerModel>(r->failedStruct))
-      if (entry.handler) entry.handler(r, entry.data);
-  };
   NetResourceType place = netResourceType;
   const bool persistent = CheckPersistentFile(*r, place);
   if (!persistent && (place == NetResourceType::RESOURCES || place == NetResourceType::CLOTHES)) {
@@ -373,7 +375,7 @@ engine::Routine ResourceManager::LoadResourceAsync(std::string url, std::string 
     engine::Object* asset = request->asset();
     if (!asset) {
       engine::console::Error("load error: " + r->redirectUrl);
-      fail();
+      FailLoad(r);
       co_return;
     }
     r->loadState = LoadState::LOAD_SUCCESS;
@@ -388,19 +390,19 @@ engine::Routine ResourceManager::LoadResourceAsync(std::string url, std::string 
     co_await std::shared_ptr<engine::AsyncOperation>(request);
     if (!request->assetBundle()) {
       engine::console::Error("load ab async error, url: " + r->redirectUrl);
-      fail();
+      FailLoad(r);
       co_return;
     }
     r->assetBundle = engine::Ref<engine::AssetBundle>(request->assetBundle());
   } else {
     auto request = GetWebRequest(*r, r->redirectUrl);
     r->loadState = LoadState::LOADING;
-    co_await engine::WaitUntil(Finished{request});
+    co_await engine::WaitUntil(detail::Finished{request});
     const engine::http::Response response = request->result();
     if (!response.ok()) {
       engine::console::Error("load error: " + response.error + " url: " + r->redirectUrl);
       r->webRequest.reset();
-      fail();
+      FailLoad(r);
       co_return;
     }
   }

@@ -376,6 +376,7 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   std::shared_ptr<engine::AsyncOperation> sceneLoadOp;
   void StartNextSceneLoad();
   void ReportProgress();
+  void FailLoad(const LoadResourcePtr& r);
   NetResourceType SourceOf(const std::string& path) const;
   void ApplyGameSetting(const std::string& text, bool local, CallBack<> callBack);
   void FetchUpdateList(std::string listName, HotProgressHandler progressHandler, HotCompletedHandler completedHandler,
