@@ -10,6 +10,7 @@
 #include "engine/base/text.h"
 #include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
+#include "resources/code_patch.h"
 #include "resources/file_helper.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
@@ -456,6 +457,26 @@ void ResourceManager::FinishHotUpdate(const std::string& localVersion) {
   if (!base.empty()) localBaseResInfo = std::move(base);
   SetStreamingAssetsInfo();
   UpdateVersionInfo();
+}
+
+void ResourceManager::HotFix(CallBack<> completedHandler) {
+  auto done = [&] {
+    if (completedHandler) completedHandler();
+  };
+  if (!hotUpdate || !hotUpdateConfig) return done();
+  const std::string key = GamePatchKey();
+  const ResInfo* entry = localResUpdateInfo.Find(key);
+  if (!entry) return done();
+  const std::string path = PERSISTENT_HEADER + GetNeedLoadRes({key, *entry});
+  if (!engine::files::Exists(path)) {
+    engine::console::Log("game patch file does not exist: " + path);
+    return done();
+  }
+  const ResInfo* sig = localResUpdateInfo.Find(key + ".sig");
+  const std::string sigPath = sig ? PERSISTENT_HEADER + GetNeedLoadRes({key + ".sig", *sig}) : std::string();
+  engine::console::Log("game patch: " + path);
+  CodePatch::VerifyAndLoad(path, sigPath, key.substr(key.find_last_of('/') + 1));
+  done();
 }
 
 void ResourceManager::UpdateVersionInfo() {

@@ -317,6 +317,9 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void UpdateVersionInfo();
   // The code patch's name in the resource lists: "Patch/Game/" + module + ".patch.Android.v<app>.bytes".
   static std::string GamePatchKey();
+  // Applies the game code patch the update list names for this app version, when it is there and its
+  // signature ("Patch/Game/<file>.sig", an entry of the same list) checks out; then `completedHandler`.
+  void HotFix(CallBack<> completedHandler);
   // The app-update link of a configuration's link text (see the hot update).
   std::string ResolveDownloadUrl(const std::string& text);
 

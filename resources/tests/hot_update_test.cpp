@@ -2,7 +2,11 @@
 // files under their versioned names through the five lanes, the loaded-file list; and the settings step.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "engine/assets/assets.h"
+#include "engine/crypto/crypto.h"
+#include "engine/platform/hot_patch.h"
 #include "engine/platform/prefs.h"
 #include "resources/tests/content_support.h"
 
@@ -234,6 +238,54 @@ TEST_F(HotUpdateTest, TheSettingsStepTakesTheLocalFileElseTheHostsEntry) {
   manager->LoadGameSetting(CallBack<>([&] { done = true; }));
   EXPECT_FALSE(done);
   EXPECT_EQ(confirms.back(), "网络异常,是否重试");
+}
+
+TEST_F(HotUpdateTest, TheGamePatchIsAppliedOnlyWithAGoodSignatureAndDeletedOtherwise) {
+  std::array<uint8_t, 32> seed{};
+  for (size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<uint8_t>(i * 3 + 5);
+  std::string hex;
+  for (uint8_t b : engine::crypto::Ed25519PublicKey(seed)) hex += fmt::format("{:02x}", b);
+  GameSetting::gi()->patchPublicKey = hex;
+  auto sign = [&](const std::string& bytes) {
+    auto sig = engine::crypto::SignEd25519(seed, bytes);
+    return engine::crypto::Base64Encode(std::span<const uint8_t>(sig));
+  };
+  const std::string key = ResourceManager::GamePatchKey();
+  const struct {
+    const char* name;
+    std::string patch, signature;
+    bool loaded;
+  } cases[] = {
+      {"signed for other bytes", "patch bytes", sign("other"), false},
+      {"unsigned", "patch bytes", "", false},
+      {"signed", "patch bytes", sign("patch bytes"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = engine::hotpatch::Loaded().size();
+    manager->hotUpdate = true;
+    manager->hotUpdateConfig = HotUpdateConfig{};
+    manager->localResUpdateInfo.Clear();
+    ResInfo info;
+    info.ver = 2;
+    manager->localResUpdateInfo.Set(key, info);
+    const std::string path = ResourceManager::PERSISTENT_HEADER + manager->GetNeedLoadRes({key, info});
+    WriteFile(path, c.patch);
+    if (!c.signature.empty()) {
+      manager->localResUpdateInfo.Set(key + ".sig", info);
+      WriteFile(ResourceManager::PERSISTENT_HEADER + manager->GetNeedLoadRes({key + ".sig", info}), c.signature);
+    }
+    bool done = false;
+    manager->HotFix(CallBack<>([&] { done = true; }));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(engine::hotpatch::Loaded().size() > before, c.loaded);
+    EXPECT_EQ(fs::exists(path), c.loaded) << "a refused patch is deleted";
+  }
+  // Hot update off: nothing is looked at.
+  manager->hotUpdate = false;
+  bool done = false;
+  manager->HotFix(CallBack<>([&] { done = true; }));
+  EXPECT_TRUE(done);
 }
 
 }  // namespace
