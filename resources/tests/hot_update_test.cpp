@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/assets.h"
+#include "engine/base/text.h"
 #include "engine/crypto/crypto.h"
 #include "engine/platform/hot_patch.h"
 #include "engine/platform/prefs.h"
@@ -49,7 +50,7 @@ class HotUpdateTest : public testing::ContentTest {
       info.ver = ver;
       info.resType = 2;
       info.packageVer = "9.0.0";  // newer than the app: the package does not carry it
-      info.md5 = Md5(bytes);
+      info.md5 = engine::ToUpper(Md5(bytes));  // the comparison ignores case
       info.len = static_cast<int64_t>(bytes.size());
       list.Set(name, info);
       WriteFile(HostPackage() + manager->GetNeedLoadRes({name, info}), bytes);
@@ -286,6 +287,52 @@ TEST_F(HotUpdateTest, TheGamePatchIsAppliedOnlyWithAGoodSignatureAndDeletedOther
   bool done = false;
   manager->HotFix(CallBack<>([&] { done = true; }));
   EXPECT_TRUE(done);
+}
+
+TEST_F(HotUpdateTest, ALaneThatMeetsAFileInFlightElsewhereGoesOnAndTheRunEnds) {
+  manager->localResLoadedInfo = std::make_shared<ResList>();
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {  // lanes of 2, 1, 1, 1, 1 files
+    const std::string bytes = "on demand " + std::to_string(i);
+    ResInfo info;
+    info.ver = 1;
+    info.md5 = Md5(bytes);
+    info.len = static_cast<int64_t>(bytes.size());
+    names.push_back("OnDemand/F" + std::to_string(i) + ".json");
+    manager->localResUpdateInfo.Set(names.back(), info);
+    WriteFile(HostPackage() + manager->GetNeedLoadRes({names.back(), info}), bytes);
+  }
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "ResUpdate.v.json", manager->localResUpdateInfo.Dump());
+  // The first file of lane 0 is being fetched by someone else.
+  const ResPair first{names[0], *manager->localResUpdateInfo.Find(names[0])};
+  manager->prepLoad[manager->NetResUrl(first)] = std::make_shared<game::LoadResource>();
+  bool done = false;
+  int loaded = -1;
+  manager->LoadNetRes(names, CallBack<float, CallBack<>>([](float, CallBack<> start) { start(); }), {},
+                      ResourceManager::HotCompletedHandler([&](std::shared_ptr<std::vector<ResPair>>, int n) {
+                        done = true;
+                        loaded = n;
+                      }));
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_EQ(loaded, 5);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "同时加载了一样的更新包."));
+  EXPECT_TRUE(fs::exists(ResourceManager::PERSISTENT_HEADER + "NetAssets/OnDemand/F5.v_1.json"));
+}
+
+TEST_F(HotUpdateTest, TheNewAppLinkOpensOnlyWebAndStoreAddresses) {
+  std::vector<std::string> opened;
+  ResourceManager::Hooks().notice = [](const std::string&, CallBack<> ok) { ok(); };
+  ResourceManager::Hooks().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  ResourceManager::Hooks().quit = [] {};
+  for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://store.example/varel"}) {
+    // The app (1.x) is too old for resources 2.0.0: the store popup.
+    WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",
+              std::string(R"({"state": 1, "version": "2.0.0", "downLoadUrl": "0|)") + link + R"(", "packages": []})");
+    manager->LoadCDNConfig({}, {});
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("open url:" + std::string(link)); }));
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/varel"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Not opened, not a web or store link: file:///etc/passwd"));
 }
 
 }  // namespace
