@@ -25,8 +25,16 @@ test: deps build/test/build.ninja
 	cmake --build "$(ROOT)/build/test" -j $(JOBS)
 	ctest --test-dir "$(ROOT)/build/test" --output-on-failure -j $(JOBS) --timeout 300
 
+# The client against the stand-in content host serving assets/ContentHost (on a free port of 127.0.0.1):
+# the game settings step and the hot update run against it; the host stops with the client.
 run: build
-	"$(ROOT)/build/run/apps/varel/varel" --assets "$(ROOT)/assets" $(RUN_ARGS)
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host
+	@rm -f "$(ROOT)/build/run/content_host.url"
+	@"$(ROOT)/build/run/tools/content_host" "$(ROOT)/assets/ContentHost" "$(ROOT)/build/run/content_host.url" >/dev/null & \
+	host=$$!; trap 'kill $$host 2>/dev/null' EXIT; \
+	for i in $$(seq 50); do [ -s "$(ROOT)/build/run/content_host.url" ] && break; sleep 0.1; done; \
+	"$(ROOT)/build/run/apps/varel/varel" --assets "$(ROOT)/assets" \
+	  --content-host "$$(cat "$(ROOT)/build/run/content_host.url")" $(RUN_ARGS)
 
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench

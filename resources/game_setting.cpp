@@ -7,14 +7,18 @@
 #include "engine/reflect/register.h"
 
 ENGINE_REGISTER(varel::game::GameSetting, void) {
+  t.Field("VERSION", &varel::game::GameSetting::VERSION);
+  t.Field("CDN_ADDRESS", &varel::game::GameSetting::CDN_ADDRESS);
+  t.Field("NET_ASSETS", &varel::game::GameSetting::NET_ASSETS);
   t.Field("ip", &varel::game::GameSetting::ip);
   t.Field("port", &varel::game::GameSetting::port);
-  t.Field("cdn", &varel::game::GameSetting::cdn);
-  t.Field("netAssets", &varel::game::GameSetting::netAssets);
-  t.Field("assetHeader", &varel::game::GameSetting::assetHeader);
+  t.Field("serverType", &varel::game::GameSetting::serverType);
+  t.Field("HOT_UPDATE_VERSION", &varel::game::GameSetting::HOT_UPDATE_VERSION);
+  t.Field("checkUpdateVer", &varel::game::GameSetting::checkUpdateVer);
   t.Field("copyrightWaitSeconds", &varel::game::GameSetting::copyrightWaitSeconds);
   t.Field("downloadTimeoutSeconds", &varel::game::GameSetting::downloadTimeoutSeconds);
   t.Field("patchPublicKey", &varel::game::GameSetting::patchPublicKey);
+  t.Field("packageDownloadHost", &varel::game::GameSetting::packageDownloadHost);
 }
 
 namespace varel::game {

@@ -1,7 +1,10 @@
 #pragma once
-// The game settings asset of the app's built-in resources ("ScriptableObjects/GameSetting.asset"): the auth
-// server's address and port, the content host and the local content folder, and the start-up's waits.
-// The patch key is read from the built-in asset only: nothing downloaded may replace it.
+// The connection settings built into the app ("ScriptableObjects/GameSetting.asset"): content host, asset
+// folder, auth server address and port, server id; the game settings step overrides them in memory at
+// every start. The same field names are the JSON keys of the settings files.
+//
+// Besides them the build's own settings: the HTTP time-outs and the code patch key. Those are read from
+// the built-in asset only: no settings file may replace them.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -21,20 +24,26 @@ class GameSetting : public engine::Reflected {
  public:
   static constexpr const char* kPath = "ScriptableObjects/GameSetting";
 
+  std::string VERSION;
+  // Content host address without a trailing "/" ("http://host:port").
+  std::string CDN_ADDRESS;
+  // The asset folder's name, on the content host and in the download cache.
+  std::string NET_ASSETS;
   std::string ip;
   uint32_t port = 0;
-  // Content host address without a trailing "/" ("http://host:port" or "file:///folder").
-  std::string cdn;
-  // The content folder's name, on the content host and in the local data folder.
-  std::string netAssets = "NetAssets";
-  // The asset header folder inside the content folder (the platform's bundles and patches).
-  std::string assetHeader = "Android";
+  // Server (zone) id of the reports.
+  int serverType = 1;
+  std::string HOT_UPDATE_VERSION;
+  bool checkUpdateVer = true;
+
   // How long the start-up waits for the legal notice before going on without it.
   float copyrightWaitSeconds = 3;
-  // Time-out of one file download from the content host.
+  // Time-out of every other request to the content host (settings, lists, files, patches).
   float downloadTimeoutSeconds = 60;
   // Ed25519 public key (64 hex digits) that code patches must be signed with; empty refuses every patch.
   std::string patchPublicKey;
+  // The host that serves app packages of the channels that download them directly.
+  std::string packageDownloadHost;
 
   // Loaded on first use and kept; null when the asset is missing (the next call looks again).
   static std::shared_ptr<GameSetting> gi();

@@ -1,47 +1,257 @@
 #include "resources/http_down_load.h"
 
+#include <filesystem>
+
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
-#include "engine/net/http.h"
+#include "engine/base/text.h"
 #include "engine/reflect/register.h"
+#include "resources/game_setting.h"
 
 namespace varel::game {
 
-void HttpDownLoad::DownLoad(const std::string& url, const std::string& path, const std::string& name,
-                            CallBack<bool> done, float timeoutSeconds) {
-  if (request || name.empty() || name.find_first_of("/\\") != std::string::npos || name == "..") {
-    engine::console::Error("Download refused: " + url + (request ? " (another download runs)" : " (bad file name)"));
-    if (done) done(false);
-    return;
-  }
-  savePath = path;
-  fileName = name;
-  onDone = std::move(done);
-  request = engine::http::Get(url, timeoutSeconds);
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LastSegment(const std::string& url) {
+  const size_t slash = url.find_last_of('/');
+  return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
-void HttpDownLoad::OnFrame() {
-  if (!request || !request->isDone()) return;
-  std::shared_ptr<engine::http::Request> finished = std::move(request);
-  request.reset();
-  CallBack<bool> done = std::move(onDone);
-  onDone = {};
-  engine::http::Response response = finished->result();
-  bool ok = response.ok();
-  if (!ok) {
-    engine::console::Warning("Download failed: " + finished->url() + ": " + response.error);
-  } else {
-    try {
-      engine::files::CreateDirectory(savePath);
-      std::string folder = savePath.empty() || savePath.back() == '/' ? savePath : savePath + "/";
-      engine::files::WriteAllBytes(folder + fileName,
-                                   std::vector<uint8_t>(response.body.begin(), response.body.end()));
-    } catch (const std::exception& e) {
-      ok = false;
-      engine::console::Error("Download of " + finished->url() + " could not be saved: " + e.what());
-    }
+// The name a URL gives a file must stay inside the folder it is saved to.
+bool PlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('\\') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+namespace detail {
+// Waits for a request while the frames go on. A real constructor: g++ 12 destroys a brace-built aggregate
+// twice in a co_await statement; outside the anonymous namespace, as routine frames hold it.
+struct RequestDone {
+  explicit RequestDone(std::shared_ptr<engine::http::Request> r) : request(std::move(r)) {}
+  std::shared_ptr<engine::http::Request> request;
+  bool operator()() const { return request->isDone(); }
+};
+}  // namespace detail
+
+DownloadFileHandler::DownloadFileHandler(std::string saveFilePath, std::string fileName)
+    : saveFilePath(std::move(saveFilePath)), fileName(std::move(fileName)), isdown(true) {
+  pathName_ = this->saveFilePath + "/" + this->fileName + postfix;
+  std::error_code ec;
+  fs::remove(pathName_, ec);  // a partial file is never resumed
+  LoadData.reserve(DownLoadCache);
+}
+
+DownloadFileHandler::DownloadFileHandler() = default;
+
+void DownloadFileHandler::ReceiveContentLength(uint64_t contentLength) {
+  sumLength = static_cast<int64_t>(contentLength) + nowLength;
+}
+
+bool DownloadFileHandler::ReceiveData(const uint8_t* data, size_t dataLength) {
+  if (!isdown) return false;
+  nowLength += static_cast<int64_t>(dataLength);
+  LoadData.assign(data, data + dataLength);
+  WriteFile(data, dataLength);
+  return true;
+}
+
+void DownloadFileHandler::WriteFile(const uint8_t* data, size_t length) {
+  std::ofstream out(pathName_, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+  out.flush();
+  if (!out) throw engine::FileError("cannot write " + pathName_);
+}
+
+void DownloadFileHandler::CompleteContent() {
+  if (!isdown) return;
+  // An empty body writes no chunk; the file is still the whole answer.
+  if (!fs::exists(pathName_)) std::ofstream(pathName_, std::ios::binary);
+  ChangeName();
+  isDone = true;
+}
+
+void DownloadFileHandler::ChangeName() {
+  const std::string target = saveFilePath + "/" + fileName;
+  std::error_code ec;
+  fs::remove(target, ec);
+  fs::rename(pathName_, target);
+}
+
+double HttpDownLoad::TimeoutSeconds() {
+  auto settings = GameSetting::gi();
+  return settings && settings->downloadTimeoutSeconds > 0 ? settings->downloadTimeoutSeconds : 60.0;
+}
+
+engine::Ref<HttpDownLoad> HttpDownLoad::gi() {
+  if (instance) return instance;
+  if (engine::GameObject* manager = engine::GameObject::Find("GameManager"))
+    instance = engine::Ref<HttpDownLoad>(manager->GetComponent<HttpDownLoad>());
+  return instance;
+}
+
+bool HttpDownLoad::IsStop(const engine::http::Request& request) {
+  return request.isDone() && !request.result().error.empty();
+}
+
+void HttpDownLoad::Load(const std::string& downPath, const std::string& savePath, bool flag,
+                        CallBack<float> progressCallback, CallBack<> completedCallback, CallBack<> failedCallback) {
+  const std::string fileName = LastSegment(downPath);
+  if (!PlainFileName(fileName)) {
+    engine::console::Error("Download refused, not a file name: " + downPath);
+    if (failedCallback) failedCallback();
+    return;
   }
-  if (done) done(ok);
+  if (!flag && downPath.find(".bytes") == std::string::npos && engine::files::Exists(savePath + fileName)) {
+    engine::console::Log("资源已经存在，不需要重新下载: " + savePath + fileName);
+    if (progressCallback) progressCallback(1.0f);
+    if (completedCallback) completedCallback();
+    return;
+  }
+  if (routineMap.count(downPath) || downReqMap.count(downPath)) return;
+  // Registered before the first step runs, which may already end the routine.
+  routineMap[downPath] = {};
+  auto handle = StartRoutine(Download(downPath, savePath, std::move(progressCallback), std::move(completedCallback),
+                                      std::move(failedCallback)));
+  if (auto it = routineMap.find(downPath); it != routineMap.end() && handle.running()) it->second = handle;
+}
+
+engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
+                                       CallBack<> completedCallback, CallBack<> failedCallback) {
+  const std::string fileName = LastSegment(downPath);
+  engine::http::Options head;
+  head.method = engine::http::Method::Head;
+  auto probe = engine::http::Send(downPath, head, TimeoutSeconds());
+  downReqMap[downPath] = probe;
+  co_await engine::WaitUntil(detail::RequestDone{probe});
+  if (!probe->result().ok()) {
+    FailDownload(downPath, failedCallback);
+    co_return;
+  }
+  engine::console::Log("网络畅通，可以正常进行加载");
+  std::shared_ptr<DownloadFileHandler> handler;
+  try {
+    engine::files::CreateDirectory(savePath);
+    handler = std::make_shared<DownloadFileHandler>(savePath, fileName);
+  } catch (const std::exception& e) {
+    engine::console::Error("Download of " + downPath + " has nowhere to go: " + e.what());
+    FailDownload(downPath, failedCallback);
+    co_return;
+  }
+  engine::http::Options get;
+  get.headers = {{"Range", "bytes=0-"}};
+  get.handler = handler;
+  auto request = engine::http::Send(downPath, get, TimeoutSeconds());
+  downReqMap[downPath] = request;
+  for (;;) {
+    if (handler->NowLength() > 0 && progressCallback && handler->DownloadProgress() < 1)
+      progressCallback(handler->DownloadProgress());
+    if (request->isDone()) {
+      if (handler->IsDone() && request->result().ok()) {
+        engine::console::Log("下载完成！");
+        downReqMap.erase(downPath);
+        routineMap.erase(downPath);
+        if (progressCallback) progressCallback(1.0f);
+        if (completedCallback) completedCallback();
+        co_return;
+      }
+      engine::console::Warning(downPath + ": " + request->result().error);
+      FailDownload(downPath, failedCallback);
+      co_return;
+    }
+    co_await engine::WaitEndOfFrame{};
+  }
+}
+
+void HttpDownLoad::FailDownload(const std::string& downPath, const CallBack<>& failedCallback) {
+  engine::console::Error("网络异常，加载失败: " + downPath);
+  // As StopDownLoad(url), but the routine ends by returning.
+  if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
+    auto held = it->second;
+    downReqMap.erase(it);
+    held->Abort();
+  }
+  routineMap.erase(downPath);
+  if (failedCallback) failedCallback();
+}
+
+void HttpDownLoad::StopDownLoad() {
+  auto routines = std::move(routineMap);
+  routineMap.clear();
+  auto requests = std::move(downReqMap);
+  downReqMap.clear();
+  for (auto& [url, handle] : routines)
+    if (handle.running()) engine::StopRoutine(handle);
+  for (auto& [url, request] : requests) request->Abort();
+}
+
+void HttpDownLoad::StopDownLoad(const std::string& downPath) {
+  if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
+    auto request = it->second;
+    downReqMap.erase(it);
+    request->Abort();
+  }
+  if (auto it = routineMap.find(downPath); it != routineMap.end()) {
+    auto handle = it->second;
+    routineMap.erase(it);
+    if (handle.running()) engine::StopRoutine(handle);
+  }
+}
+
+void HttpDownLoad::GetFileSize(const std::string& UrlFilePath, CallBack<float> callback) {
+  auto handler = std::make_shared<DownloadFileHandler>();
+  engine::http::Options options;
+  options.handler = handler;
+  auto request = engine::http::Send(UrlFilePath, options, TimeoutSeconds());
+  StartRoutine([](std::shared_ptr<engine::http::Request> request, std::shared_ptr<DownloadFileHandler> handler,
+                  CallBack<float> callback) -> engine::Routine {
+    co_await engine::WaitUntil(detail::RequestDone{request});
+    if (callback) callback(static_cast<float>(handler->SumLength()));
+  }(request, handler, std::move(callback)));
+}
+
+void HttpDownLoad::GetTotalSize(const std::string& url, CallBack<float> callBack, CallBack<> failedCallBack) {
+  engine::http::Options options;
+  options.method = engine::http::Method::Head;
+  auto request = engine::http::Send(url, options, TimeoutSeconds());
+  StartRoutine([](std::shared_ptr<engine::http::Request> request, CallBack<float> callBack,
+                  CallBack<> failedCallBack) -> engine::Routine {
+    co_await engine::WaitUntil(detail::RequestDone{request});
+    const engine::http::Response response = request->result();
+    if (!response.ok()) {
+      if (failedCallBack) failedCallBack();
+      co_return;
+    }
+    long long length = 0;
+    try {
+      length = std::stoll(response.Header("Content-Length"));
+    } catch (const std::exception&) {
+      // No length announced: 0.
+    }
+    if (callBack) callBack(static_cast<float>(length));
+  }(request, std::move(callBack), std::move(failedCallBack)));
+}
+
+void HttpDownLoad::GetSetting(const std::string& url, CallBack<std::string> callBack, CallBack<> failedCallBack) {
+  auto request = engine::http::Get(url, TimeoutSeconds());
+  StartRoutine([](std::shared_ptr<engine::http::Request> request, CallBack<std::string> callBack,
+                  CallBack<> failedCallBack) -> engine::Routine {
+    co_await engine::WaitUntil(detail::RequestDone{request});
+    const engine::http::Response response = request->result();
+    if (!response.ok()) {
+      if (failedCallBack) failedCallBack();
+      co_return;
+    }
+    if (callBack) callBack(response.body);
+  }(request, std::move(callBack), std::move(failedCallBack)));
+}
+
+void HttpDownLoad::OnDestroyed() {
+  StopDownLoad();
+  if (instance.get() == this) instance = {};
 }
 
 }  // namespace varel::game

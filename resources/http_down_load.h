@@ -1,35 +1,84 @@
 #pragma once
-// The file downloader component: fetches one file from the content host into a local folder, finishing
-// on the main thread in a later frame. The file appears complete or not at all.
+// The file downloader component on the game manager: one file per URL into a folder, HEAD first, then a
+// GET with "Range: bytes=0-" whose body streams into "<name>.tmp" and is moved to its name only once
+// complete. Progress, completion and failure reach the caller on the main thread.
+#include <cstdint>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/callback.h"
+#include "engine/loop/routine.h"
+#include "engine/net/http.h"
 #include "engine/object/game_object.h"
-
-namespace engine::http {
-class Request;
-}
 
 namespace varel::game {
 
-class HttpDownLoad : public engine::Component {
+// Writes a body chunk by chunk into the temporary file and moves it to its name once complete; the probing
+// form refuses the first chunk, so only the announced length is learnt.
+class DownloadFileHandler : public engine::http::DownloadHandler {
  public:
-  // Downloads `url` to `savePath`/`fileName`; `onDone` runs on the main thread with true once the file is
-  // in place, or with false (the reason logged) when the download or the write failed. Returns at once.
-  // A second download while one runs is refused (logged, `onDone` false); `onDone` may start the next.
-  void DownLoad(const std::string& url, const std::string& savePath, const std::string& fileName,
-                CallBack<bool> onDone, float timeoutSeconds);
+  static constexpr size_t DownLoadCache = kBufferSize;
+  DownloadFileHandler(std::string saveFilePath, std::string fileName);
+  DownloadFileHandler();
 
-  bool isDownloading() const { return request != nullptr; }
+  float DownloadProgress() const { return sumLength == 0 ? 0.0f : static_cast<float>(nowLength) / sumLength; }
+  int64_t SumLength() const { return sumLength; }
+  int64_t NowLength() const { return nowLength; }
+  bool IsDone() const { return isDone; }
+  const std::vector<uint8_t>& GetData() const { return LoadData; }
+  const std::string& pathName() const { return pathName_; }
 
-  void OnFrame() override;
+  void ReceiveContentLength(uint64_t contentLength) override;
+  bool ReceiveData(const uint8_t* data, size_t dataLength) override;
+  void CompleteContent() override;
 
  private:
-  std::shared_ptr<engine::http::Request> request;
-  std::string savePath;
-  std::string fileName;
-  CallBack<bool> onDone;
+  std::string saveFilePath, fileName, pathName_;
+  static constexpr const char* postfix = ".tmp";
+  int64_t sumLength = 0;
+  int64_t nowLength = 0;
+  bool isDone = false;
+  bool isdown = false;
+  std::vector<uint8_t> LoadData;
+  void WriteFile(const uint8_t* data, size_t length);
+  void ChangeName();
+};
+
+class HttpDownLoad : public engine::Component {
+ public:
+  // The cached instance, else the component of the object named "GameManager".
+  static engine::Ref<HttpDownLoad> gi();
+
+  // Starts the download of `downPath` into `savePath` (ending in "/") under the URL's last segment. With
+  // `flag` false an existing file (not ".bytes") answers at once. A URL already in progress: no effect. A
+  // last segment that is no plain file name is refused: logged, `failedCallback`.
+  void Load(const std::string& downPath, const std::string& savePath, bool flag, CallBack<float> progressCallback,
+            CallBack<> completedCallback, CallBack<> failedCallback);
+  // Stops downloads without calling their callbacks.
+  void StopDownLoad();
+  void StopDownLoad(const std::string& downPath);
+  static bool IsStop(const engine::http::Request& request);
+  bool IsLoading(const std::string& downPath) const { return routineMap.count(downPath) > 0; }
+
+  void GetFileSize(const std::string& UrlFilePath, CallBack<float> callback);
+  void GetTotalSize(const std::string& url, CallBack<float> callBack, CallBack<> failedCallBack);
+  void GetSetting(const std::string& url, CallBack<std::string> callBack, CallBack<> failedCallBack);
+
+  // The time-out of every request it makes (the game settings' download time-out).
+  static double TimeoutSeconds();
+
+  void OnDestroyed() override;
+
+ private:
+  static inline engine::Ref<HttpDownLoad> instance;
+  std::map<std::string, std::shared_ptr<engine::http::Request>> downReqMap;
+  std::map<std::string, engine::RoutineHandle> routineMap;
+  void FailDownload(const std::string& downPath, const CallBack<>& failedCallback);
+  engine::Routine Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
+                           CallBack<> completedCallback, CallBack<> failedCallback);
 };
 
 }  // namespace varel::game

@@ -1,114 +1,366 @@
 #pragma once
-// Loading by path for the whole client, with a cache of what it loaded. Paths carry the file's extension
-// ("AudioClip/Bgm/BgmExplore.ogg") and are relative to the built-in resources folder.
+// Loading by resource path for the whole client, with a cache keyed by request URL; the resource roots and
+// lookup order (memory, download cache, streaming assets in the app package, built-in resources); the game
+// settings step and the legal notice; the hot update of resources and the download lanes.
 //
-// Voice paths (under "AudioClip" but not its "Bgm", "StorySoundEffect", "UISounds" or "Word" folders)
-// come from the Chinese voice folder "AudioClip_ZH" while the voice language is ZH.
+// Paths carry the file's extension ("AudioClip/Bgm/BgmExplore.ogg") and are relative to the asset tree.
+// Voice paths (under "AudioClip" but not its "Bgm", "StorySoundEffect", "UISounds" or "Word" folders) come
+// from "AudioClip_ZH" while the voice language is ZH.
+#include <any>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/loop/routine.h"
 #include "resources/http_down_load.h"
+#include "resources/res_info.h"
 #include "resources/to_scene_data.h"
 
 namespace engine {
+class AssetBundle;
+class AsyncOperation;
 class GameObject;
+class Image;
 class ResourceRequest;
+class Sprite;
+namespace http {
+class Request;
+}
 }  // namespace engine
 
 namespace varel::game {
 
-// Where a requested resource lives. Only the built-in resources are loaded and cached so far.
+// Where a request reads from: a full URL as given, the built-in resources, the streaming assets, or the
+// download cache only.
 enum class NetResourceType { CDN = 0, RESOURCES = 1, STREAMING_ASSETS = 2, CLOTHES = 3 };
+enum class AsyncLoadType { NONE = 0, NORMAL_ASYNC = 1, WEB_REQUEST_ASYNC = 2 };
+enum class LoadResourceType { TXT = 0, TEXTURE2D = 1, MP3 = 2, OGG = 3, AssetBundle = 4 };
+enum class LoadState { LOADING = 0, LOAD_SUCCESS = 1, LOAD_FAILED = 2 };
+
+// The content host's hot-update configuration ("AndroidConfig.json").
+struct HotUpdateConfig {
+  int state = 0;
+  int localFix = 0;
+  std::string version;
+  std::string downLoadUrl;
+  // The first path of each package.
+  std::vector<std::vector<std::string>> packages;
+
+  // Throws std::exception for a text that is no such object.
+  static HotUpdateConfig Parse(const std::string& json);
+  std::string Dump() const;
+};
+
+// The entry an MD5-checked cache lookup compares with.
+struct HotUpdateModel {
+  std::string path, name, fullName, md5;
+};
+
+struct LoadResource;
+using LoadResourcePtr = std::shared_ptr<game::LoadResource>;
+
+// One load, shared by every caller of the same key while in flight or cached.
+struct LoadResource {
+  using CompleteHandler = CallBack<LoadResourcePtr, std::any>;
+  using FailedHandler = CallBack<LoadResourcePtr, std::any>;
+  using ProgressHandler = CallBack<LoadResourcePtr, float>;
+  struct CompletedHandlerModel {
+    CompleteHandler handler;
+    std::any data;
+  };
+  struct FailedHandlerModel {
+    FailedHandler handler;
+    std::any data;
+  };
+
+  AsyncLoadType asyncType = AsyncLoadType::NONE;
+  std::string url;
+  std::string redirectUrl;
+  std::string extension;
+  std::type_index type = typeid(void);
+  LoadResourceType loadType = LoadResourceType::TXT;
+  LoadState loadState = LoadState::LOADING;
+  bool local = false;
+  bool isLoadCompleted = false;
+  std::shared_ptr<engine::http::Request> webRequest;
+  std::shared_ptr<engine::AsyncOperation> asyncOperation;
+  bool isCache = true;
+  engine::Ref<engine::AssetBundle> assetBundle;
+  engine::Ref<engine::Object> data;
+  std::any extendData;
+  std::vector<CompletedHandlerModel> completeStruct;
+  std::vector<FailedHandlerModel> failedStruct;
+  std::vector<ProgressHandler> progressHandler;
+
+  void AddCompletedHandler(CompleteHandler handler, std::any userData);
+  void AddFailedHandler(FailedHandler handler, std::any userData);
+  void AddProgressHandler(ProgressHandler handler);
+};
+
+// Named bundles; nothing fills it by itself.
+class AssetBundleDB {
+ public:
+  static void Add(const std::string& name, engine::AssetBundle* bundle);
+  static void Remove(const std::string& name);
+  static engine::AssetBundle* GetAssetBundle(const std::string& name);
+};
+
+// What the resource code needs from the layers above (the popup queue, the language texts, the SDK
+// parameters, the login screen); installed from above. Unset hooks log and do nothing.
+struct ResourceHooks {
+  // The language-settings text of a key with its values.
+  std::function<std::string(const std::string& key, const std::vector<std::string>& values)> text;
+  // A two-button confirmation, the only one of its kind: confirm runs `ok`, cancel `cancel`.
+  std::function<void(const std::string& tips, CallBack<> ok, CallBack<> cancel)> confirm;
+  // A one-button notice, the only one of its kind.
+  std::function<void(const std::string& tips, CallBack<> ok)> notice;
+  struct Sdk {
+    int sdkType = 0;
+    int cchId = 0;
+    std::string appId;
+    std::string mdId;
+  };
+  std::function<Sdk()> sdk;
+  std::function<void(const std::string& mdId)> setMdId;
+  // The login screen's bar: hidden and set to 0 when the update list has arrived.
+  std::function<void()> resetLoginBar;
+  // The login background's version line.
+  std::function<void(const std::string& line)> versionLine;
+  // The downloader view's error panel, when that view is open; false when it is not.
+  std::function<bool(CallBack<> retry)> showDownloadError;
+  // Opens a link in the system (only http(s) and market links reach it).
+  std::function<void(const std::string& url)> openUrl;
+  // Leaves the app.
+  std::function<void()> quit;
+};
 
 class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
  public:
-  using CompleteHandler = CallBack<engine::Object*>;
+  using CompleteHandler = game::LoadResource::CompleteHandler;
+  using FailedHandler = game::LoadResource::FailedHandler;
+  using ProgressHandler = game::LoadResource::ProgressHandler;
+  using BeginLoadHandler = CallBack<LoadResourcePtr>;
 
-  // The asset of type T at `url`, or null when it cannot be found. A cached asset is answered from the
-  // cache; with `isCache` a new one is kept in it. `completeHandler`, when given, gets the asset found.
-  // A null or empty url logs a warning and gives null.
-  template <class T>
-  T* LoadResources(const std::string& url, CompleteHandler completeHandler = {}, bool isCache = true) {
-    return dynamic_cast<T*>(LoadResources(url, typeid(T), std::move(completeHandler), isCache));
-  }
-  engine::Object* LoadResources(const std::string& url, std::type_index type, CompleteHandler completeHandler = {},
-                                bool isCache = true);
+  enum class VersionCheckResult {
+    Not_Match = -2,
+    Error = -1,
+    Same = 0,
+    Need_Update = 1,
+    Undo_Update = 2,
+    Selectivity_Update = 3,
+    Enforce_Update = 4
+  };
+  struct VersionInfo {
+    int hignVersion = 0, middleVersion = 0, lowVersion = 0;
+  };
+  enum class CheckResResult { NEED_LOAD = 1, PACKAGE_HAS = 2, LOADED_HAS = 3 };
 
-  // The local data folder, "/", the content folder name and "/": where the game's own local files live.
-  static inline std::string PERSISTENT_HEADER;
-  // The rest of the path texts that Init sets. PERSISTENT_PATH: the app's data folder under the name
-  // "TheLegendOfVarel" (created); NET_ASSETS: the content folder's name; CDN_PATH: the content folder
-  // on the content host, with a trailing "/"; ASSET_PATH: the asset header folder there, without one;
-  // the URL headers: "file://" and the built-in resources or the local content folder.
-  static inline std::string PERSISTENT_PATH;
+  static ResourceHooks& Hooks();
+  // The language-settings text of a key (the key itself while no text hook is installed).
+  static std::string LanguageText(const std::string& key, const std::vector<std::string>& values = {});
+
+  // ---- Roots (set by Init) ----
   static inline std::string NET_ASSETS;
-  static inline std::string CDN_PATH;
-  static inline std::string ASSET_PATH;
-  static inline std::string RESOURCES_URL_HEADER;
-  static inline std::string LOCAL_URL_HEADER;
-  static inline std::string CORE_VERSION;
+  static inline std::string CDN_ADDRESS;
+  static inline std::string PERSISTENT_PATH;
+  static inline std::string PERSISTENT_HEADER;
+  static inline std::string NET_HEADER;
+  static inline std::string URL_HEADER;
+  static inline const std::string CDN_ASSET_HEADER = "NetAssets";
+  static inline std::string CDN_ASSET_PATH;
+  static inline std::string platformType = "Android";
+  static inline std::string CoreVersion = "1";
+  static inline const std::string BASE_RES_INFO = "BaseResInfo.json";
+  static inline const std::string RES_INFO = "ResInfo.json";
   static inline const std::string LOCAL_RES_LOADED_INFO = "ResLoadedInfo.json";
+  static inline const std::string RES_UPDATE_INFO = "ResUpdate.json";
+  static inline const std::string ALL_RES_LOADED = "ALL_RES_LOADED";
+  static inline const std::string ALL_JP_AUDIO_LOADED = "ALL_JP_AUDIO_LOADED";
+  static inline const std::string ALL_ZH_AUDIO_LOADED = "ALL_ZH_AUDIO_LOADED";
+  static inline const std::string BASE_SIZE = "BASE_SIZE";
+  static inline const std::string TOTAL_SIZE = "TOTAL_SIZE";
+  static constexpr int HTTP_LEN = 5;
+  // "Packages/Android/"; reading it sets platformType to "Android".
+  static std::string CDN_RES_PATH();
+  // The app package: a zip whose "assets/" folder holds the streaming assets.
+  static std::string PackageFile();
   // The legal notice text of the content host, "" until LoadCopyright got it.
   static inline std::string copyRightInfo;
-  // Streaming-asset file names and their hash texts, as the shipped list gives them.
+
+  std::string netAssetPath;
+  const std::vector<std::string> resSuffix{".controller", ".asset", ".jpg", ".png",  ".prefab",
+                                           ".shader",     ".mixer", ".mp3", ".ogg", ".wav"};
+  // The streaming-asset list: relative names of the files the package carries (values unused).
   std::map<std::string, std::string> streamingAssetsInfo;
-  // The downloader on this manager's object.
+  // Only its length counts: the offset at which bundle files are read.
+  const std::string AB_KEY = "VarelBundleV1";
+  bool redirect = true;
+  const std::string JP_AUDIO_PATH_HEADER = "AudioClip/";
+  const std::string ZH_AUDIO_PATH_HEADER = "AudioClip_ZH/";
+  bool hotUpdate = false;
+  // The loaded-file list: what the download cache holds (null until the hot update has run).
+  std::shared_ptr<ResList> localResLoadedInfo;
+  ResList localResUpdateInfo, localResInfo, localBaseResInfo;
+  std::optional<HotUpdateConfig> hotUpdateConfig, localHotUpdateConfig;
+  std::string downLoadUrl;
+
   engine::Ref<HttpDownLoad> httpLoad;
 
-  // Sets the path texts from the game settings asset and the app's data folder; no network access.
-  // Throws GameSettingError without the settings asset.
+  // Sets the roots from the game settings and the app's data folder. Throws GameSettingError without the
+  // settings asset.
   void Init();
-  // Fetches "Copyright.txt" of the content folder from the content host and waits for it, at most the
-  // settings' copyrightWaitSeconds: a host that does not answer leaves the text empty.
-  void LoadCopyright();
-  // Reloads streamingAssetsInfo from the built-in "StreamingAssetInfo.json" (an object of name to hash).
-  void SetStreamingAssetsInfo();
-  static std::string GetResUpdateByVer(const std::string& version);
-  // The app's persistent data path with its last component (the product name) as "TheLegendOfVarel".
+  // The app's persistent data folder with the product name replaced by "TheLegendOfVarel".
   static std::string LocalDataFolder();
+  void SetStreamingAssetsInfo();
+  void ResetStreamingAssetsInfo();
+  static std::string ChangeSuffixToAssetbundle(const std::string& url);
+  static std::string AudioPathConversion(const std::string& url);
+  // Kept for the audio manager and older callers: the voice-language form of a path.
+  static std::string ResolvePath(const std::string& url) { return AudioPathConversion(url); }
+  static std::string GetResourceURL(const std::string& url, NetResourceType netResourceType);
+  bool CheckPersistentFile(game::LoadResource& r, NetResourceType& netResourceType);
+  void Change2LocalURL(game::LoadResource& r, NetResourceType& netResourceType);
+  std::string ReturnResourcesPath(const std::string& resourcePath, const std::string& extension) const;
+  std::string GetNeedLoadRes(const ResPair& pair) const;
+  std::string GetNeedDelRes(const ResPair& pair, int ver) const;
+  // (folder with its trailing "/", full path)
+  std::pair<std::string, std::string> GetLocalSaveInfo(const ResPair& pair) const;
+  std::string CheckLocalExist(game::LoadResource& r, const HotUpdateModel& hotUpdateModel);
 
-  // The path a url loads from under the current voice language.
-  static std::string ResolvePath(const std::string& url);
-
-  // Releases what the cache holds for that path (every kind loaded from it); nothing when not cached.
-  // Assets other than templates are unloaded too (objects already made from them are kept).
+  // ---- Loading ----
+  template <class T>
+  T* LoadResources(const std::string& url, CompleteHandler completeHandler = {}, bool isCache = true,
+                   std::any data = {}) {
+    return dynamic_cast<T*>(LoadResources(url, typeid(T), std::move(completeHandler), isCache, std::move(data)));
+  }
+  engine::Object* LoadResources(const std::string& url, std::type_index type, CompleteHandler completeHandler = {},
+                                bool isCache = true, std::any data = {});
+  template <class T>
+  T* LoadStreamingAssets(const std::string& url, CompleteHandler completeHandler = {}, bool isCache = true,
+                         std::any data = {}) {
+    return dynamic_cast<T*>(LoadStreamingAssets(url, typeid(T), std::move(completeHandler), isCache, std::move(data)));
+  }
+  engine::Object* LoadStreamingAssets(const std::string& url, std::type_index type, CompleteHandler completeHandler = {},
+                                      bool isCache = true, std::any data = {});
+  template <class T>
+  static T* LoadByResources(const std::string& path) {
+    return dynamic_cast<T*>(LoadByResources(path, typeid(T)));
+  }
+  static engine::Object* LoadByResources(const std::string& path, std::type_index type);
+  void LoadResourceWithCallBack(const std::string& url, std::type_index type, BeginLoadHandler beginLoadHandler = {},
+                                ProgressHandler progressHandler = {}, FailedHandler failedHandler = {},
+                                CompleteHandler completeHandler = {}, bool isCache = true, std::any data = {});
+  void LoadStreamingAssetWithCallBack(const std::string& url, std::type_index type,
+                                      BeginLoadHandler beginLoadHandler = {}, ProgressHandler progressHandler = {},
+                                      FailedHandler failedHandler = {}, CompleteHandler completeHandler = {},
+                                      bool isCache = true, std::any data = {});
+  engine::Object* LoadNetAsset(const std::string& url, std::type_index type, NetResourceType netResourceType,
+                               ProgressHandler progressHandler = {}, CompleteHandler completeHandler = {},
+                               bool isCache = true, std::any data = {});
+  void LoadNetAssetAsync(const std::string& url, std::type_index type, NetResourceType netResourceType,
+                         BeginLoadHandler beginLoadHandler = {}, ProgressHandler progressHandler = {},
+                         FailedHandler failedHandler = {}, CompleteHandler completeHandler = {}, bool isCache = true,
+                         std::any data = {});
+  engine::Object* LoadResource(const std::string& url, const std::string& extension, std::type_index type,
+                               NetResourceType netResourceType, ProgressHandler progressHandler,
+                               CompleteHandler completeHandler, bool isCache, std::any data);
+  engine::Routine LoadResourceAsync(std::string url, std::string extension, std::type_index type,
+                                    NetResourceType netResourceType, BeginLoadHandler beginLoadHandler,
+                                    ProgressHandler progressHandler, FailedHandler failedHandler,
+                                    CompleteHandler completeHandler, bool isCache, std::any data);
+  bool HasCacheAsset(const std::string& url);
+  LoadResourcePtr SetResource(const std::string& url, const std::string& extension, std::type_index type,
+                              CompleteHandler completeHandler, ProgressHandler progressHandler,
+                              FailedHandler failedHandler, bool isCache, std::any data);
+  void Add2Progress(const LoadResourcePtr& r, ProgressHandler progressHandler);
+  void AddCompletedHandler(const LoadResourcePtr& r, CompleteHandler completeHandler, std::any data);
+  void AddFailedHandler(const LoadResourcePtr& r, FailedHandler failedHandler, std::any data);
+  void SetResourceLoadCompleted(const LoadResourcePtr& r, bool isCache);
+  engine::Object* GetAsset(game::LoadResource& r, std::type_index type);
+  engine::AssetBundle* GetAssetBundle(game::LoadResource& r);
+  void UnloadAB(game::LoadResource& r);
+  std::shared_ptr<engine::http::Request> GetWebRequest(game::LoadResource& r, const std::string& url);
   void UnloadResource(const std::string& url, NetResourceType netResourceType = NetResourceType::RESOURCES);
+  // Drops every cached entry except those whose key holds "ClothesTexture" or "CutInTexture".
+  void ClearResource();
+  void LoadImgByResources(engine::Image* image, const std::string& name, const std::string& path);
+  engine::Sprite* GetImgByResources(const std::string& name, const std::string& path);
+  void LoadImgByResourcesAsyn(engine::Image* image, const std::string& name, const std::string& path);
+  // In flight and cached, by key.
+  std::map<std::string, LoadResourcePtr> prepLoad;
+  std::map<std::string, LoadResourcePtr> cache;
 
-  // Loads the screen template "Prefabs/UI/MVCUI/<viewName>" in the background, reporting its progress
-  // each frame to `progressHandler` (when given); once loaded, hands it to the view manager's template
-  // cache and calls `callBack`. The template does not enter this manager's cache. A name without a
-  // template logs an error and calls nothing.
-  // `failed`, when given, runs instead of `callBack` when the screen has no template (so a caller that
-  // covered the screen for it can uncover again).
+  // ---- Game settings and the legal notice ----
+  void LoadGameSetting(CallBack<> callBack);
+  void LoadCopyright();
+  static void NetConfim(const std::string& tips, CallBack<> okCallBack, CallBack<> cancelCallBack = {});
+
+  // ---- Hot update ----
+  using HotProgressHandler = CallBack<int, LoadResourcePtr, float>;
+  using HotCompletedHandler = CallBack<std::shared_ptr<std::vector<ResPair>>, int>;
+  void LoadCDNConfig(HotProgressHandler progressHandler, HotCompletedHandler completedHandler);
+  void LoadHandler(const std::string& configName, HotProgressHandler progressHandler,
+                   HotCompletedHandler completedHandler);
+  static VersionCheckResult VersionCheck(const std::string& version1, const std::string& version2);
+  static int CompareVersion(const std::string& a, const std::string& b);
+  VersionCheckResult UpdateVerionCheck(const std::string& version);
+  std::string GetHotUpdateVersion() const;
+  static std::string GetResUpdateByVer(const std::string& ver);
+  static std::pair<CheckResResult, bool> CheckRes(const ResList& loaded, const std::string& file, const ResInfo& info);
+  void UpdateVersionInfo();
+  // The code patch's name in the resource lists: "Patch/Game/" + module + ".patch.Android.v<app>.bytes".
+  static std::string GamePatchKey();
+  // Applies the game code patch the update list names for this app version, when it is there and its
+  // signature ("Patch/Game/<file>.sig", an entry of the same list) checks out; then `completedHandler`.
+  void HotFix(CallBack<> completedHandler);
+  // The app-update link of a configuration's link text (see the hot update).
+  std::string ResolveDownloadUrl(const std::string& text);
+
+  // ---- Downloads ----
+  std::map<std::string, float> netFileSize;
+  std::map<std::string, float> loadFileSizeMap;
+  std::vector<std::string> loadCompleteds;
+  std::map<std::string, CallBack<>> waitingActionMap;
+  std::vector<engine::RoutineHandle> resLoadRoutines;
+  int loadedResCount = 0;
+  float GetLoadTotalSize(std::vector<ResPair>& needLoadRes);
+  void GetLoadTotalSize(std::vector<ResPair>& needLoadRes, CallBack<> callBack,
+                        CallBack<float, CallBack<>> confirmCallback, bool defaultConfrim = false);
+  using LaneEnd = CallBack<>;
+  void LoadNetUpdateRes(ResPair pair, std::shared_ptr<std::deque<ResPair>> resInfos, ProgressHandler progressHandler,
+                        CompleteHandler completeHandler, LaneEnd allCompletedHandler);
+  void WriteResLoadedInfo();
+  float GetHotFileSize(const std::string& url) const;
+  std::pair<float, float> GetLoadedInfo(const std::string& url, float progress);
+  float GetLoadedProgress(const std::string& url, float progress);
+  std::vector<ResPair> GetNeedNetRes(const std::vector<std::string>& netLoadRes);
+  float GetNeedNetResSize(const std::vector<std::string>& netLoadRes);
+  float GetAllNetResSize();
+  void LoadNetRes(const std::vector<std::string>& netLoadRes, CallBack<float, CallBack<>> confirmCallback,
+                  CallBack<float, float> progressHandler, HotCompletedHandler completedHandler);
+  void LoadAllRes(CallBack<float, CallBack<>> confirmCallback, CallBack<float, float> progressHandler,
+                  HotCompletedHandler completedHandler);
+  void StopLoadNetRes();
+  // The download URL of a list entry.
+  std::string NetResUrl(const ResPair& pair) const;
+
+  // ---- Scenes and views ----
   void LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler = {}, CallBack<> callBack = {},
                      CallBack<> failed = {});
-  // Where loaded screen templates go: the view manager installs it.
   using ViewTemplateSink = void (*)(engine::GameObject* prefab);
   static void SetViewTemplateSink(ViewTemplateSink sink);
-
-  // Empties the stage for the next scene: destroys the active scene's root objects, closes every view,
-  // drops the resource cache (cloth and cut-in textures excepted), the bus listeners of destroyed owners
-  // and every running tween, then unloads unused assets. Objects kept across loads survive.
   void ClearScene();
-  // Drops every cached entry except those whose path holds "ClothesTexture" or "CutInTexture".
-  void ClearResource();
-
-  // Queues the load and starts it asynchronously. While it runs the progress goes to `progressHandler`
-  // every frame, then 1 once; when loaded, the scene name is published (SetSceneNameSink) and `callBack`
-  // gets the scene and the ToSceneData record. A scene that cannot be loaded logs an error and calls
-  // the record's failHandler (set it on the returned record) instead.
   std::shared_ptr<ToSceneData> LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode loadMode,
                                               std::any data, CallBack<float> progressHandler,
                                               CallBack<engine::Scene*, std::any> callBack,
                                               CallBack<std::string> failHandler = {});
-  // Who hears of each scene loaded here (the scene transition keeps the current name) and who forgets
-  // the views at a scene clear (the view manager). Installed from above this library.
   using SceneNameSink = void (*)(const std::string& sceneName);
   static void SetSceneNameSink(SceneNameSink sink);
   using ClearViewsSink = void (*)();
@@ -118,24 +370,31 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void OnDestroyed() override;
 
  private:
-  struct Key {
-    std::string path;
-    std::type_index type;
-    bool operator==(const Key& other) const { return path == other.path && type == other.type; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const { return std::hash<std::string>()(k.path) ^ k.type.hash_code(); }
-  };
-  // What the cache keeps is retained, so unloading unused assets leaves it alone.
-  std::unordered_map<Key, engine::Ref<engine::Object>, KeyHash> cache;
-  // The view-template load whose progress is being reported, and its progress callback.
+  // Records whose progress is reported each frame, in the order first attached.
+  std::vector<LoadResourcePtr> progressMap;
   std::shared_ptr<engine::ResourceRequest> viewLoadRR;
   CallBack<float> viewLoadProgress;
-  // Scene loads waiting to start, and the one running with its engine operation.
   std::deque<std::shared_ptr<ToSceneData>> sceneQueue;
   std::shared_ptr<ToSceneData> sceneLoading;
   std::shared_ptr<engine::AsyncOperation> sceneLoadOp;
   void StartNextSceneLoad();
+  void ReportProgress();
+  void FailLoad(const LoadResourcePtr& r);
+  NetResourceType SourceOf(const std::string& path) const;
+  void ApplyGameSetting(const std::string& text, bool local, CallBack<> callBack);
+  void FetchUpdateList(std::string listName, HotProgressHandler progressHandler, HotCompletedHandler completedHandler,
+                       std::string localVersion);
+  void OnUpdateListArrived(const std::string& listName, HotProgressHandler progressHandler,
+                           HotCompletedHandler completedHandler, const std::string& localVersion);
+  void FinishHotUpdate(const std::string& localVersion);
+  void RunLanes(std::vector<ResPair> pairs, ProgressHandler progress, CompleteHandler complete, CallBack<> runEnd);
+  engine::Routine LoadFailed(LoadResourcePtr r, ResPair pair, std::shared_ptr<std::deque<ResPair>> resInfos,
+                             ProgressHandler progressHandler, CompleteHandler completeHandler,
+                             LaneEnd allCompletedHandler);
+  void RetryConfirm(const std::string& key, CallBack<> retry);
+  ResList ReadListAsset(const std::string& path);
+  // Keys of the lanes' records in prepLoad, per run, so stopping one run drops only its own.
+  std::vector<std::string> runKeys;
 };
 
 }  // namespace varel::game

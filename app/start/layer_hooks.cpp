@@ -5,12 +5,16 @@
 #include "app/home/main_view.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
+#include "core/utils/helpers.h"
+#include "engine/platform/host.h"
 #include "frame/frame_hooks.h"
+#include "frame/prefs/language_setting.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
+#include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/ui_item_view.h"
@@ -64,6 +68,34 @@ const bool g_installed = [] {
   hooks.registerNotifications = [] {
     if (auto notices = NotificationService::gi()) notices->RegisterNotification();
   };
+  ResourceHooks& resources = ResourceManager::Hooks();
+  resources.text = [](const std::string& key, const std::vector<std::string>& values) {
+    auto language = LanguageSetting::gi();
+    return language ? language->GetText(key, values) : key;
+  };
+  resources.confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
+    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, std::move(cancel), std::move(ok)});
+  };
+  resources.notice = [](const std::string& tips, CallBack<> ok) {
+    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, CallBack<>(), CallBack<>(), std::move(ok)});
+  };
+  resources.sdk = [] {
+    ResourceHooks::Sdk facts;
+    if (auto sdk = SDKManager::gi()) {
+      facts.sdkType = static_cast<int>(sdk->SDKParams.SDKType);
+      facts.cchId = sdk->SDKParams.CchId;
+      facts.appId = sdk->SDKParams.AppId;
+      facts.mdId = sdk->SDKParams.MediumId;
+    }
+    return facts;
+  };
+  resources.setMdId = [](const std::string& mdId) {
+    if (auto sdk = SDKManager::gi()) sdk->SDKParams.MediumId = mdId;
+  };
+  resources.openUrl = [](const std::string& url) {
+    if (auto host = engine::host::Current()) host->OpenUrl(url);
+  };
+  resources.quit = [] { Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); }); };
   SpriteLoader::PlayerAvatar() = [] {
     auto settings = SettingService::gi();
     return settings ? settings->CustomAvatar.get() : nullptr;

@@ -65,7 +65,7 @@ class GameStartTest : public varel::testing::GameTest {
   }
   // The shipped settings, pointed at this test's content host.
   virtual void Configure() {
-    Settings()->cdn = "file://" + cdnRoot;
+    Settings()->CDN_ADDRESS = "file://" + cdnRoot;
     Settings()->copyrightWaitSeconds = 1;
     Settings()->downloadTimeoutSeconds = 2;
   }
@@ -109,7 +109,7 @@ class GameStartTest : public varel::testing::GameTest {
 
   // A content host path of the start-up patch.
   std::string PatchName() const { return std::string("VarelGameAndroid.v") + engine::app::Version() + ".bytes"; }
-  std::string LocalPatchFolder() const { return Content() + "Android/Patch/Pre/"; }
+  std::string LocalPatchFolder() const { return Content() + "NetAssets/Patch/Pre/"; }
 
   std::shared_ptr<engine::TestHost> host;
   std::string cdnRoot;
@@ -401,7 +401,7 @@ TEST_F(PatchTest, WithoutAKeyInTheBuildEveryPatchIsRefused) {
 }
 
 TEST_F(PatchTest, StartUpDownloadsAMissingPatchAndVerifiesItOnArrival) {
-  const std::string remote = cdnRoot + "/NetAssets/Android/Patch/Pre/" + PatchName();
+  const std::string remote = cdnRoot + "/NetAssets/Packages/Android/NetAssets/Patch/Pre/" + PatchName();
   WriteFile(remote, "downloaded patch");
   WriteFile(remote + ".sig", Sign("downloaded patch"));
   Start();
@@ -430,7 +430,7 @@ TEST_F(GameStartTest, LegalNoticeIsKeptWhenTheHostAnswersAndGivenUpOnWhenItIsSil
 
   varel::testing::LoopbackListener silent;  // takes connections, never answers
   ResourceManager::copyRightInfo.clear();
-  Settings()->cdn = silent.Url();
+  Settings()->CDN_ADDRESS = silent.Url();
   Settings()->copyrightWaitSeconds = 0.3f;
   resources->Init();
   auto began = std::chrono::steady_clock::now();
@@ -442,7 +442,7 @@ TEST_F(GameStartTest, LegalNoticeIsKeptWhenTheHostAnswersAndGivenUpOnWhenItIsSil
 
   // The whole start-up against the silent host still reaches the splash.
   Restart();
-  Settings()->cdn = silent.Url();
+  Settings()->CDN_ADDRESS = silent.Url();
   Settings()->copyrightWaitSeconds = 0.3f;
   Start();
   ASSERT_TRUE(driver.StepUntil([] { return engine::scenes::GetActiveScene()->name() == "Splash"; }, 5));

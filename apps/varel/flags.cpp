@@ -19,6 +19,7 @@ const char* const kUsage =
     "  --speed F            the game clock runs F times as fast as the wall clock (above 0, at most 1000;\n"
     "                       default 4)\n"
     "  --log-level LEVEL    info, warning or error (default: info)\n"
+    "  --content-host URL   fetch the game settings and run the hot update from this host (http://...)\n"
     "  --help               this text\n";
 
 namespace {
@@ -60,7 +61,7 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
       hasValue = true;
     }
     static constexpr std::string_view kWithValue[] = {"--data-dir", "--assets",  "--host-settings", "--frames",
-                                                      "--seconds",  "--speed",   "--log-level"};
+                                                      "--seconds",  "--speed",   "--log-level", "--content-host"};
     bool known = false;
     for (std::string_view k : kWithValue) known = known || name == k;
     if (!known) return fmt::format("unknown option '{}'", arg);
@@ -75,6 +76,11 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
                            : name == "--assets" ? out.settings.assetsPath
                                                 : out.settings.hostSettingsPath;
       field = std::string(value);
+    } else if (name == "--content-host") {
+      if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+        return fmt::format("--content-host must be an http(s) address, not '{}'", value);
+      out.contentHost = std::string(value);
+      while (!out.contentHost.empty() && out.contentHost.back() == '/') out.contentHost.pop_back();
     } else if (name == "--frames") {
       auto n = WholeNumber<int64_t>(value);
       if (!n || *n <= 0) return fmt::format("--frames must be a whole number above 0, not '{}'", value);

@@ -24,6 +24,9 @@ struct Options {
   double speed = 4;
   engine::LogLevel level = engine::LogLevel::Info;
   bool help = false;
+  // When set: the content host in place of the built-in one, and the game settings step and the hot update
+  // are run against it once the start-up has run.
+  std::string contentHost;
 };
 
 // Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:

@@ -28,6 +28,8 @@
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
 #include "frame/scene/scene_transition.h"
+#include "resources/game_setting.h"
+#include "resources/resource_manager.h"
 
 namespace {
 
@@ -54,6 +56,30 @@ int Fail(const std::string& message) {
 void Walk(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
+}
+
+// The game settings step, then the hot update, against the content host given on the command line. Nobody
+// answers the download confirmation in a headless run, so it is taken as given.
+void RunHotUpdate() {
+  auto resources = varel::game::ResourceManager::gi();
+  if (!resources) {
+    Walk("hot update: no resource manager");
+    return;
+  }
+  auto& hooks = varel::game::ResourceManager::Hooks();
+  hooks.confirm = [](const std::string& tips, varel::game::CallBack<> ok, varel::game::CallBack<>) {
+    Walk("confirm: " + tips);
+    if (ok) ok();
+  };
+  resources->LoadGameSetting(varel::game::CallBack<>([resources] {
+    Walk("game settings: " + varel::game::ResourceManager::CDN_ADDRESS);
+    resources->LoadCDNConfig({}, varel::game::ResourceManager::HotCompletedHandler(
+                                     [resources](std::shared_ptr<std::vector<varel::game::ResPair>> needed, int loaded) {
+                                       Walk(fmt::format("hot update: version {}, {} of {} files downloaded",
+                                                        resources->GetHotUpdateVersion(), std::max(loaded, 0),
+                                                        needed ? needed->size() : 0));
+                                     }));
+  }));
 }
 
 }  // namespace
@@ -126,6 +152,9 @@ int main(int argc, char** argv) {
       engine::templates::SetSceneFailureHandler(nullptr);
     }
   } unhook{sceneListener, errorListener};
+  if (!options.contentHost.empty()) {
+    if (auto settings = varel::game::GameSetting::gi()) settings->CDN_ADDRESS = options.contentHost;
+  }
   engine::scenes::LoadScene(first);
 
   using Clock = std::chrono::steady_clock;
@@ -162,6 +191,7 @@ int main(int argc, char** argv) {
         engine::StopEngine();
         return Fail("the game cannot start: " + *why);
       }
+      if (!options.contentHost.empty()) RunHotUpdate();
     }
     const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 30;
     auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));

@@ -339,6 +339,7 @@ void EnsureInit() {
 }  // namespace
 
 std::string LoadedFile::Read() const {
+  if (content) return *content;
   std::ifstream in(file, std::ios::binary);
   if (!in) throw FileError(fmt::format("cannot open {}", file));
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -474,6 +475,19 @@ int RegisterLoader(std::type_index type, std::string typeName, std::vector<std::
   int id = s.nextLoaderId++;
   s.loaders.push_back({id, type, std::move(typeName), std::move(extensions), std::move(loader)});
   return id;
+}
+
+LoadResult LoadContent(const LoadedFile& file, std::type_index type) {
+  EnsureInit();
+  const std::string extension = LowerAscii(file.extension);
+  for (const LoaderEntry& l : S().loaders) {
+    if (type != std::type_index(typeid(Object)) && l.type != type) continue;
+    if (std::find(l.extensions.begin(), l.extensions.end(), extension) == l.extensions.end()) continue;
+    LoadedFile copy = file;
+    copy.extension = extension;
+    return l.load(copy);
+  }
+  return {};
 }
 
 void UnregisterLoader(int id) {

@@ -128,6 +128,8 @@ struct LoadedFile {
   std::string path;       // the resource path, without extension
   std::string file;       // the file on disk
   std::string extension;  // as matched, lower case with the dot: ".png"
+  // Set for content that is no file on disk (an entry of an asset bundle); Read answers it.
+  std::shared_ptr<const std::string> content;
   // The file's content; throws FileError.
   std::string Read() const;
 };
@@ -145,6 +147,10 @@ int RegisterLoader(std::string typeName, std::vector<std::string> extensions, Lo
 }
 // Removes a kind (its cached assets stay loaded until unloaded).
 void UnregisterLoader(int id);
+// Reads `file` (its content set) with the first kind for `type` (any kind for Object) that takes its
+// extension, outside the cache: the caller owns what comes back. Empty when no kind fits; throws what the
+// loader throws.
+LoadResult LoadContent(const LoadedFile& file, std::type_index type);
 
 }  // namespace resources
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/net/http.h"
 
 #include <curl/curl.h>
+#include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/text.h"
 #include "engine/loop/loop.h"
 
 namespace engine::http {
@@ -20,15 +23,23 @@ using Clock = std::chrono::steady_clock;
 
 struct Request::State {
   std::string url;
+  Options options;
   Clock::time_point deadline;
   bool file = false;
+  std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> total{0};
   mutable std::mutex mutex;
   mutable std::condition_variable doneCv;
   bool done = false;
   Response response;
   // The pump's, under its lock.
   CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
   std::string body;
+  Headers headers;
+  // The current answer is a 2xx one, so its body goes to the handler.
+  bool passBody = false;
+  std::string refused;
 
   void Finish(Response r) {
     {
@@ -49,7 +60,7 @@ namespace {
 
 using StatePtr = std::shared_ptr<Request::State>;
 
-Response Fail(std::string error, int status = 0) { return Response{status, {}, std::move(error)}; }
+Response Fail(std::string error, int status = 0) { return Response{status, {}, std::move(error), {}}; }
 
 // Longest a Wait sleeps on the sockets before looking at its own deadline again.
 constexpr auto kWaitSlice = std::chrono::milliseconds(50);
@@ -79,28 +90,156 @@ Pump& P() {
   return *p;
 }
 
-Response ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("cannot open " + path, 404);
-  std::ostringstream out;
-  out << in.rdbuf();
-  std::string body = out.str();
-  if (body.size() > kMaxBodyBytes) return Fail("file too large: " + path);
-  return Response{200, std::move(body), {}};
+constexpr std::string_view kJarPrefix = "jar:file://";
+
+// Package entry names come percent-escaped in their URL.
+std::string UnescapeUri(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
-// "http://" with a host and no blanks or control characters, so the request line says what the caller meant.
+// "jar:file:///app.zip!/assets/x" names the entry "assets/x" of the zip "/app.zip".
+bool ReadPackageEntry(const std::string& url, std::string& body, std::string& error) {
+  const std::string rest = url.substr(kJarPrefix.size());
+  const size_t bang = rest.find("!/");
+  if (bang == std::string::npos) {
+    error = "no entry named in " + url;
+    return false;
+  }
+  const std::string archive = rest.substr(0, bang), entry = UnescapeUri(rest.substr(bang + 2));
+  int code = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+  if (!zip) {
+    error = "cannot open the package " + archive;
+    return false;
+  }
+  zip_stat_t st;
+  zip_stat_init(&st);
+  bool ok = false;
+  if (zip_stat(zip, entry.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    error = "no entry " + entry + " in " + archive;
+  } else if (st.size > kMaxBodyBytes) {
+    error = "file too large: " + url;
+  } else if (zip_file_t* f = zip_fopen(zip, entry.c_str(), 0)) {
+    body.resize(st.size);
+    ok = zip_fread(f, body.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    if (!ok) error = "cannot read " + url;
+    zip_fclose(f);
+  } else {
+    error = "cannot read " + url;
+  }
+  zip_close(zip);
+  return ok;
+}
+
+Response ReadFile(Request::State& s) {
+  std::string body, error;
+  const bool jar = s.url.rfind(kJarPrefix, 0) == 0;
+  if (jar) {
+    if (!ReadPackageEntry(s.url, body, error)) return Fail(error, 404);
+  } else {
+    const std::string path = s.url.substr(7);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail("cannot open " + path, 404);
+    std::ostringstream out;
+    out << in.rdbuf();
+    body = out.str();
+    if (body.size() > kMaxBodyBytes) return Fail("file too large: " + path);
+  }
+  Response r{200, {}, {}, {{"Content-Length", std::to_string(body.size())}}};
+  s.total = body.size();
+  if (s.options.method == Method::Head) return r;
+  if (const auto& handler = s.options.handler) {
+    try {
+      handler->ReceiveContentLength(body.size());
+      for (size_t at = 0; at < body.size(); at += DownloadHandler::kBufferSize) {
+        const size_t n = std::min(DownloadHandler::kBufferSize, body.size() - at);
+        if (!handler->ReceiveData(reinterpret_cast<const uint8_t*>(body.data() + at), n))
+          return Fail("refused by the download handler: " + s.url, 200);
+        s.received += n;
+      }
+      handler->CompleteContent();
+    } catch (const std::exception& e) {
+      return Fail(std::string("download handler failed: ") + e.what() + ": " + s.url, 200);
+    }
+    return r;
+  }
+  s.received = body.size();
+  r.body = std::move(body);
+  return r;
+}
+
+// A host and no blanks or control characters, so the request line says what the caller meant.
 bool WellFormed(const std::string& url) {
-  const std::string rest = url.substr(7);
+  const std::string rest = url.substr(url.find("://") + 3);
   if (rest.empty() || rest[0] == '/' || rest[0] == ':') return false;
   return std::none_of(rest.begin(), rest.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
+  auto* s = static_cast<Request::State*>(user);
   const size_t n = size * count;
-  if (body->size() + n > kMaxBodyBytes) return 0;  // ends the transfer with a write error
-  body->append(data, n);
+  if (const auto& handler = s->options.handler) {
+    if (!s->passBody) return n;  // an error page is no part of the file
+    try {
+      if (!handler->ReceiveData(reinterpret_cast<const uint8_t*>(data), n)) {
+        s->refused = "refused by the download handler";
+        return 0;
+      }
+    } catch (const std::exception& e) {
+      s->refused = std::string("download handler failed: ") + e.what();
+      return 0;
+    }
+  } else {
+    if (s->body.size() + n > kMaxBodyBytes) return 0;  // ends the transfer with a write error
+    s->body.append(data, n);
+  }
+  s->received += n;
+  return n;
+}
+
+size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
+  auto* s = static_cast<Request::State*>(user);
+  const size_t n = size * count;
+  std::string line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new answer (after a redirect or a 100 Continue): only the last one counts.
+    s->headers.clear();
+    s->passBody = false;
+    return n;
+  }
+  if (line.empty()) {
+    long status = 0;
+    curl_easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
+    s->passBody = status >= 200 && status < 300;
+    curl_off_t length = -1;
+    curl_easy_getinfo(s->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (s->passBody && length >= 0) {
+      s->total = static_cast<uint64_t>(length);
+      if (s->options.handler && s->options.method != Method::Head) {
+        try {
+          s->options.handler->ReceiveContentLength(static_cast<uint64_t>(length));
+        } catch (const std::exception& e) {
+          s->refused = std::string("download handler failed: ") + e.what();
+          return 0;
+        }
+      }
+    }
+    return n;
+  }
+  const size_t colon = line.find(':');
+  if (colon != std::string::npos)
+    s->headers.emplace_back(line.substr(0, colon), engine::Trim(line.substr(colon + 1)));
   return n;
 }
 
@@ -119,19 +258,35 @@ void Start(Pump& p, const StatePtr& s) {
     return;
   }
   curl_easy_setopt(curl, CURLOPT_URL, s->url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  // A handler streams the body elsewhere, so memory sets it no limit.
+  if (!s->options.handler)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(DownloadHandler::kBufferSize));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &s->body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, s.get());
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, s.get());
   curl_easy_setopt(curl, CURLOPT_PRIVATE, s.get());
+  if (s->options.method == Method::Head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (s->options.method == Method::Post) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s->options.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, s->options.body.data());
+  }
+  for (const auto& [name, value] : s->options.headers)
+    s->headerList = curl_slist_append(s->headerList, (name + ": " + value).c_str());
+  if (s->headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, s->headerList);
+  s->easy = curl;
   if (curl_multi_add_handle(p.multi, curl) != CURLM_OK) {
+    s->easy = nullptr;
     curl_easy_cleanup(curl);
+    curl_slist_free_all(s->headerList);
+    s->headerList = nullptr;
     s->Finish(Fail("cannot start a request"));
     return;
   }
-  s->easy = curl;
   p.running.push_back(s);
 }
 
@@ -144,6 +299,8 @@ void End(Pump& p, Request::State* s, Response r) {
   curl_multi_remove_handle(p.multi, s->easy);
   curl_easy_cleanup(s->easy);
   s->easy = nullptr;
+  curl_slist_free_all(s->headerList);
+  s->headerList = nullptr;
   s->body.clear();
   held->Finish(std::move(r));
 }
@@ -151,11 +308,20 @@ void End(Pump& p, Request::State* s, Response r) {
 Response Outcome(Request::State& s, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
+  if (!s.refused.empty()) return Fail(s.refused + ": " + s.url, static_cast<int>(status));
   if (code == CURLE_OPERATION_TIMEDOUT) return TimedOut(s.url, static_cast<int>(status));
   if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) return Fail("answer too large: " + s.url);
   if (code != CURLE_OK) return Fail(std::string(curl_easy_strerror(code)) + ": " + s.url, static_cast<int>(status));
-  Response r{static_cast<int>(status), std::move(s.body), {}};
-  if (status < 200 || status >= 300) r.error = "HTTP status " + std::to_string(status);
+  Response r{static_cast<int>(status), std::move(s.body), {}, std::move(s.headers)};
+  if (status < 200 || status >= 300) {
+    r.error = "HTTP status " + std::to_string(status);
+  } else if (s.options.handler && s.options.method != Method::Head) {
+    try {
+      s.options.handler->CompleteContent();
+    } catch (const std::exception& e) {
+      return Fail(std::string("download handler failed: ") + e.what() + ": " + s.url, static_cast<int>(status));
+    }
+  }
   return r;
 }
 
@@ -214,7 +380,7 @@ bool Round(Pump& p, std::chrono::milliseconds wait) {
   // Slots freed in this round go to the queue at once.
   if (Admit(p, files)) Settle(p);
   for (const StatePtr& s : files)
-    if (!s->Done()) s->Finish(ReadFile(s->url.substr(7)));
+    if (!s->Done()) s->Finish(ReadFile(*s));
   return slept;
 }
 
@@ -270,9 +436,23 @@ bool Request::Wait(double seconds) const {
   }
 }
 
+uint64_t Request::downloadedBytes() const { return state_->received.load(); }
+
+float Request::downloadProgress() const {
+  if (state_->Done() && result().ok()) return 1.0f;
+  const uint64_t total = state_->total.load();
+  return total == 0 ? 0.0f : std::min(1.0f, static_cast<float>(state_->received.load()) / static_cast<float>(total));
+}
+
+std::string Response::Header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (engine::ToLower(key) == engine::ToLower(name)) return value;
+  return {};
+}
+
 Response Request::result() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  if (!state_->done) return Response{0, {}, "not finished"};
+  if (!state_->done) return Response{0, {}, "not finished", {}};
   return state_->response;
 }
 
@@ -293,14 +473,19 @@ size_t MaxTransfers() { return P().maxTransfers.load(); }
 
 void MaxTransfers(size_t count) { P().maxTransfers = std::max<size_t>(count, 1); }
 
-std::shared_ptr<Request> Get(const std::string& url, double timeoutSeconds) {
+std::shared_ptr<Request> Send(const std::string& url, Options options, double timeoutSeconds) {
   auto state = std::make_shared<Request::State>();
   state->url = url;
+  state->options = std::move(options);
   const double timeout = timeoutSeconds > 0 ? timeoutSeconds : 0.001;
   state->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
   auto request = std::make_shared<Request>(state);
-  const bool file = url.rfind("file://", 0) == 0;
-  if (!file && url.rfind("http://", 0) != 0) {
+  const bool file = url.rfind("file://", 0) == 0 || url.rfind(kJarPrefix, 0) == 0;
+  if (file && state->options.method == Method::Post) {
+    state->Finish(Fail("a file cannot be posted to: " + url));
+    return request;
+  }
+  if (!file && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
     state->Finish(Fail("unsupported url: " + url));
     return request;
   }

@@ -1,5 +1,6 @@
 #pragma once
-// HTTP GET for content downloads: "http://host[:port]/path" (libcurl) and "file:///absolute/path".
+// HTTP for content downloads: GET, HEAD and POST over "http://" and "https://" (libcurl), and reads of
+// "file:///absolute/path" and "jar:file:///package.zip!/entry" (an entry of the app package, a zip).
 // No thread of its own: transfers move on in each frame's Input phase and while someone Waits, at most
 // MaxTransfers() at a time (the others queue in order). Each request ends by its deadline at the latest,
 // queued or not, so a silent host never holds a caller longer than the time-out it chose. Aborting a
@@ -8,8 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine::http {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct Response {
   // HTTP status (200 for a file read); 0 when no answer came.
@@ -17,7 +22,38 @@ struct Response {
   std::string body;
   // Why the request failed; empty on success.
   std::string error;
+  // The final answer's headers, in the order sent (none for file reads).
+  Headers headers;
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
+  // The first header of that name (any case), or "".
+  std::string Header(const std::string& name) const;
+};
+
+// Takes a response body as it arrives instead of the request buffering it. Called on the thread that moves
+// the transfers on (the main thread's Input phase, or a Wait). Only bodies of 2xx answers reach it.
+class DownloadHandler {
+ public:
+  // The largest chunk handed to ReceiveData.
+  static constexpr size_t kBufferSize = 65536;
+  virtual ~DownloadHandler() = default;
+  // The announced body length, when the answer gives one; before any data.
+  virtual void ReceiveContentLength(uint64_t length) { (void)length; }
+  // False refuses the chunk and aborts the transfer (the request ends with an error).
+  virtual bool ReceiveData(const uint8_t* data, size_t length) = 0;
+  // The whole body of a successful answer has arrived; before the request reads done.
+  virtual void CompleteContent() {}
+};
+
+enum class Method { Get, Head, Post };
+
+struct Options {
+  Method method = Method::Get;
+  // Sent as they are ("Range", "Content-Type", ...).
+  Headers headers;
+  // The raw body of a POST.
+  std::string body;
+  // Null: the body is buffered into Response::body.
+  std::shared_ptr<DownloadHandler> handler;
 };
 
 class Request {
@@ -33,6 +69,9 @@ class Request {
   Response result() const;
   // Ends the request now with the error "aborted" and closes its connection; nothing for an ended one.
   void Abort() const;
+  // Body bytes received so far, and received / announced length (0 while no length is known; 1 once done).
+  uint64_t downloadedBytes() const;
+  float downloadProgress() const;
 
  private:
   std::shared_ptr<State> state_;
@@ -47,8 +86,12 @@ size_t MaxTransfers();
 // At least 1; a lower cap lets the transfers in flight finish.
 void MaxTransfers(size_t count);
 
-// Queues the request. Unsupported schemes (https included) and malformed urls end at once with an
-// error. `timeoutSeconds` bounds the whole request from this call: queueing, connect, send and receive.
-std::shared_ptr<Request> Get(const std::string& url, double timeoutSeconds);
+// Queues the request. Unsupported schemes and malformed urls end at once with an error. `timeoutSeconds`
+// bounds the whole request from this call: queueing, connect, send and receive. File reads answer GET and
+// HEAD only.
+std::shared_ptr<Request> Send(const std::string& url, Options options, double timeoutSeconds);
+inline std::shared_ptr<Request> Get(const std::string& url, double timeoutSeconds) {
+  return Send(url, Options{}, timeoutSeconds);
+}
 
 }  // namespace engine::http

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include <atomic>
 #include <chrono>
@@ -211,7 +213,7 @@ TEST(Http, FailuresEndTheRequestWithAReason) {
   EXPECT_FALSE(notFound->result().ok());
   EXPECT_EQ(notFound->result().status, 404);
 
-  for (const char* url : {"https://127.0.0.1/x", "ftp://host/x", "http://", "http://host/a b"}) {
+  for (const char* url : {"ftp://host/x", "http://", "http://host/a b"}) {
     SCOPED_TRACE(url);
     auto request = Get(url, 1);
     EXPECT_TRUE(request->isDone()) << "refused at once";
@@ -241,6 +243,138 @@ TEST(Http, FileUrlsReadTheFileWhole) {
   ASSERT_TRUE(request->Wait(5));
   EXPECT_EQ(request->result().body, std::string("a\0b", 3));
   std::filesystem::remove(path);
+}
+
+
+// Collects what a download handler is given, refusing from a chosen chunk on.
+struct Collector : DownloadHandler {
+  uint64_t announced = 0;
+  std::string body;
+  size_t biggestChunk = 0;
+  int refuseFrom = -1;
+  int chunks = 0;
+  bool completed = false;
+  void ReceiveContentLength(uint64_t length) override { announced = length; }
+  bool ReceiveData(const uint8_t* data, size_t length) override {
+    if (refuseFrom >= 0 && chunks >= refuseFrom) return false;
+    ++chunks;
+    biggestChunk = std::max(biggestChunk, length);
+    body.append(reinterpret_cast<const char*>(data), length);
+    return true;
+  }
+  void CompleteContent() override { completed = true; }
+};
+
+TEST(Http, HeadPostHeadersAndTheAnswersHeaders) {
+  {
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nX-Kind: list\r\n\r\n");
+    Options head;
+    head.method = Method::Head;
+    auto request = Send(server.Url("/a.json"), head, 5);
+    ASSERT_TRUE(request->Wait(5));
+    EXPECT_TRUE(request->result().ok()) << request->result().error;
+    EXPECT_EQ(server.request.rfind("HEAD /a.json HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(request->result().Header("content-length"), "7");
+    EXPECT_EQ(request->result().Header("X-KIND"), "list");
+    EXPECT_EQ(request->result().Header("missing"), "");
+  }
+  {
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    Options post;
+    post.method = Method::Post;
+    post.body = std::string("a\0b", 3);
+    post.headers = {{"Content-Type", "application/octet-stream"}, {"Range", "bytes=0-"}};
+    auto request = Send(server.Url("/api"), post, 5);
+    ASSERT_TRUE(request->Wait(5));
+    EXPECT_EQ(request->result().body, "ok");
+    EXPECT_EQ(server.request.rfind("POST /api HTTP/1.1\r\n", 0), 0u);
+    EXPECT_NE(server.request.find("Range: bytes=0-\r\n"), std::string::npos);
+    EXPECT_NE(server.request.find("Content-Type: application/octet-stream\r\n"), std::string::npos);
+    EXPECT_EQ(server.request.substr(server.request.size() - 3), std::string("a\0b", 3));
+  }
+}
+
+TEST(Http, AHandlerTakesTheBodyInChunksAndItsRefusalAbortsTheTransfer) {
+  const std::string big(200000, 'z');
+  {
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + big);
+    auto collector = std::make_shared<Collector>();
+    Options options;
+    options.handler = collector;
+    auto request = Send(server.Url("/big"), options, 5);
+    ASSERT_TRUE(request->Wait(5));
+    EXPECT_TRUE(request->result().ok());
+    EXPECT_EQ(collector->announced, 200000u);
+    EXPECT_EQ(collector->body, big);
+    EXPECT_LE(collector->biggestChunk, DownloadHandler::kBufferSize);
+    EXPECT_TRUE(collector->completed);
+    EXPECT_TRUE(request->result().body.empty()) << "not buffered as well";
+    EXPECT_EQ(request->downloadedBytes(), 200000u);
+    EXPECT_FLOAT_EQ(request->downloadProgress(), 1.0f);
+  }
+  {
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + big);
+    auto collector = std::make_shared<Collector>();
+    collector->refuseFrom = 0;
+    Options options;
+    options.handler = collector;
+    auto request = Send(server.Url("/big"), options, 5);
+    ASSERT_TRUE(request->Wait(5));
+    EXPECT_FALSE(request->result().ok());
+    EXPECT_NE(request->result().error.find("refused"), std::string::npos);
+    EXPECT_FALSE(collector->completed);
+  }
+  {
+    OneShotServer server("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
+    auto collector = std::make_shared<Collector>();
+    Options options;
+    options.handler = collector;
+    auto request = Send(server.Url("/none"), options, 5);
+    ASSERT_TRUE(request->Wait(5));
+    EXPECT_EQ(request->result().status, 404);
+    EXPECT_TRUE(collector->body.empty()) << "an error page is no part of the file";
+    EXPECT_FALSE(collector->completed);
+  }
+}
+
+TEST(Http, FileAndPackageReadsAnswerGetHeadAndHandlers) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("varel_http_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/a.txt") << "file text";
+  const std::string package = folder + "/app.package";
+  int code = 0;
+  zip_t* zip = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(zip, nullptr);
+  static const char kEntry[] = "packaged text";
+  zip_file_add(zip, "assets/Config/Base.json", zip_source_buffer(zip, kEntry, sizeof kEntry - 1, 0), 0);
+  ASSERT_EQ(zip_close(zip), 0);
+
+  auto file = Get("file://" + folder + "/a.txt", 1);
+  ASSERT_TRUE(file->Wait(2));
+  EXPECT_EQ(file->result().body, "file text");
+  auto jar = Get("jar:file://" + package + "!/assets/Config/Base.json", 1);
+  ASSERT_TRUE(jar->Wait(2));
+  EXPECT_EQ(jar->result().body, "packaged text");
+  Options head;
+  head.method = Method::Head;
+  auto probe = Send("jar:file://" + package + "!/assets/Config/Base.json", head, 1);
+  ASSERT_TRUE(probe->Wait(2));
+  EXPECT_EQ(probe->result().Header("Content-Length"), "13");
+  EXPECT_TRUE(probe->result().body.empty());
+  auto collector = std::make_shared<Collector>();
+  Options handled;
+  handled.handler = collector;
+  auto streamed = Send("file://" + folder + "/a.txt", handled, 1);
+  ASSERT_TRUE(streamed->Wait(2));
+  EXPECT_EQ(collector->body, "file text");
+  EXPECT_TRUE(collector->completed);
+  for (const std::string& url : {"jar:file://" + package + "!/assets/none", "jar:file://" + folder + "/none!/x",
+                                 "jar:file://" + package}) {
+    auto missing = Get(url, 1);
+    ASSERT_TRUE(missing->Wait(2));
+    EXPECT_FALSE(missing->result().ok()) << url;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(ResourceManagerTest, LoadsTheFileTheExtensionNamesAndKeepsItCached) {
 
   engine::Object* handed = nullptr;
   rm->LoadResources<engine::AudioClip>("AudioClip/Word/word1.ogg",
-                                       ResourceManager::CompleteHandler([&](engine::Object* o) { handed = o; }));
+                                       ResourceManager::CompleteHandler([&](LoadResourcePtr r, std::any) { handed = r->data.get(); }));
   EXPECT_EQ(handed, kept);
 
   EXPECT_EQ(rm->LoadResources<engine::AudioClip>(""), nullptr);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/assets/files.h"
+#include "engine/base/text.h"
 #include "engine/platform/app.h"
 #include "resources/file_helper.h"
 #include "resources/game_setting.h"
@@ -20,7 +21,7 @@ class StartPathsTest : public varel::testing::GameTest {
     root = DataPath() + "/BuiltIn";
     fs::create_directories(root + "/ScriptableObjects");
     std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "cdn": " http://cdn.test:8080/ ", "netAssets": "Content", "assetHeader": "Android"})";
+        << R"({"$type": "GameSetting", "CDN_ADDRESS": " http://cdn.test:8080/ ", "NET_ASSETS": "Content"})";
     engine::resources::SetRoot(root);
   }
   std::string root;
@@ -37,10 +38,11 @@ TEST_F(StartPathsTest, InitDerivesEveryPathFromTheSettingsAndTheDataFolder) {
   EXPECT_TRUE(fs::is_directory(local));
   EXPECT_EQ(ResourceManager::NET_ASSETS, "Content");
   EXPECT_EQ(ResourceManager::PERSISTENT_HEADER, local + "/Content/");
-  EXPECT_EQ(ResourceManager::CDN_PATH, "http://cdn.test:8080/Content/");
-  EXPECT_EQ(ResourceManager::ASSET_PATH, "http://cdn.test:8080/Content/Android");
-  EXPECT_EQ(ResourceManager::LOCAL_URL_HEADER, "file://" + local + "/Content/");
-  EXPECT_EQ(ResourceManager::CORE_VERSION, engine::app::Version());
+  EXPECT_EQ(ResourceManager::CDN_ADDRESS, "http://cdn.test:8080/Content/");
+  EXPECT_EQ(ResourceManager::CDN_ASSET_PATH, "http://cdn.test:8080/Content/Packages/Android/NetAssets");
+  EXPECT_EQ(ResourceManager::NET_HEADER, "file://" + local + "/Content/");
+  EXPECT_EQ(ResourceManager::URL_HEADER, "jar:file://" + ResourceManager::PackageFile() + "!/assets/");
+  EXPECT_EQ(ResourceManager::CoreVersion, engine::Split(engine::app::Version(), '.').front());
   EXPECT_TRUE(manager->httpLoad) << "the manager's own downloader";
   EXPECT_EQ(ResourceManager::GetResUpdateByVer("1.2.3"), "ResUpdate.v1.2.3.json");
 }

@@ -1,0 +1,169 @@
+// The game settings step (a local override file, else the content host's file per app version and
+// channel), the legal notice, and the network-trouble confirmation.
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/assets.h"
+#include "engine/assets/files.h"
+#include "engine/base/json_depth.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/net/http.h"
+#include "engine/platform/app.h"
+#include "resources/game_setting.h"
+#include "resources/resource_manager.h"
+
+namespace varel::game {
+
+namespace {
+
+
+nlohmann::json ParseObject(const std::string& text) {
+  if (!engine::JsonWithinDepth(text)) throw std::runtime_error("nested too deep");
+  nlohmann::json json = nlohmann::json::parse(text);
+  if (!json.is_object()) throw std::runtime_error("not a JSON object");
+  return json;
+}
+
+std::string TextOf(const nlohmann::json& json, const char* key) {
+  auto it = json.find(key);
+  return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void ResourceManager::NetConfim(const std::string& tips, CallBack<> okCallBack, CallBack<> cancelCallBack) {
+  auto& hooks = Hooks();
+  CallBack<> cancel([cancelCallBack] {
+    engine::console::Log("quit game");
+    if (cancelCallBack) {
+      cancelCallBack();
+      return;
+    }
+    if (Hooks().quit)
+      Hooks().quit();
+    else
+      engine::app::RequestQuit();
+  });
+  if (!hooks.confirm) {
+    engine::console::Error("No confirmation can be shown: " + tips);
+    return;
+  }
+  hooks.confirm(tips, CallBack<>([okCallBack] {
+                  if (okCallBack) okCallBack();
+                }),
+                cancel);
+}
+
+void ResourceManager::LoadGameSetting(CallBack<> callBack) {
+  engine::console::Log("加载GameSetting");
+  auto retry = [this, callBack] {
+    engine::Ref<ResourceManager> self(this);
+    NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), CallBack<>([self, callBack] {
+                if (self) self->LoadGameSetting(callBack);
+              }));
+  };
+  try {
+    auto settings = GameSetting::gi();
+    if (!settings) throw GameSettingError(std::string("no game settings at ") + GameSetting::kPath);
+    const std::string local = PERSISTENT_HEADER + "GameSetting.json";
+    if (engine::files::Exists(local)) {
+      engine::console::Log("game setting url: " + local);
+      const std::string text = engine::files::ReadAllText(local);
+      if (text.empty()) {
+        engine::console::Error("load local game setting failed.");
+        retry();
+        return;
+      }
+      ApplyGameSetting(text, true, callBack);
+      return;
+    }
+    const int cchId = Hooks().sdk ? Hooks().sdk().cchId : 0;
+    engine::console::Log("cchid:" + std::to_string(cchId));
+    const std::string url = engine::Trim(settings->CDN_ADDRESS) + "/" + NET_ASSETS + "/Settings/" +
+                            engine::app::Version() + "/GameSetting.cch_" + std::to_string(cchId) + ".json";
+    engine::console::Log("game setting url: " + url);
+    engine::Ref<ResourceManager> self(this);
+    LoadNetAssetAsync(
+        url, typeid(engine::TextAsset), NetResourceType::CDN, {}, {},
+        FailedHandler([retry](LoadResourcePtr, std::any) {
+          engine::console::Error("load net game setting failed.");
+          retry();
+        }),
+        CompleteHandler([self, callBack](LoadResourcePtr r, std::any) {
+          if (!self) return;
+          auto* text = r ? dynamic_cast<engine::TextAsset*>(r->data.get()) : nullptr;
+          self->ApplyGameSetting(text ? text->text() : std::string(), false, callBack);
+        }),
+        false);
+  } catch (const std::exception& e) {
+    engine::console::Error(std::string("load net game setting exception.") + " " + e.what());
+    retry();
+  }
+}
+
+void ResourceManager::ApplyGameSetting(const std::string& text, bool local, CallBack<> callBack) {
+  engine::console::Log("load game setting success.");
+  engine::console::Log("net game setting: \n" + text);
+  auto settings = GameSetting::gi();
+  try {
+    const nlohmann::json json = ParseObject(text);
+    if (local) {
+      const std::string cdn = TextOf(json, "CDN_ADDRESS"), net = TextOf(json, "NET_ASSETS"), ip = TextOf(json, "ip");
+      const uint32_t port = json.contains("port") ? json["port"].get<uint32_t>() : 0;
+      const int serverType = json.contains("serverType") ? json["serverType"].get<int>() : -1;
+      if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
+      if (!net.empty()) settings->NET_ASSETS = net;
+      if (!ip.empty()) settings->ip = ip;
+      if (port != 0) settings->port = port;
+      if (serverType != -1) settings->serverType = serverType;
+      engine::console::Log("reset game setting.");
+      Init();
+    } else {
+      platformType = "Android";
+      const nlohmann::json& setting = json.at("setting");
+      const char* key = platformType == "Android" ? "android" : "ios";
+      engine::console::Log("net game setting target is: " + platformType);
+      if (setting.contains(key) && setting[key].is_object() && setting[key].value("state", 0) == 1) {
+        const nlohmann::json values = setting[key].value("gameSetting", nlohmann::json::object());
+        const std::string cdn = TextOf(values, "CDN_ADDRESS"), net = TextOf(values, "NET_ASSETS");
+        const std::string ip = TextOf(values, "ip");
+        const uint32_t port = values.contains("port") ? values["port"].get<uint32_t>() : 0;
+        if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
+        if (!net.empty()) settings->NET_ASSETS = net;
+        if (!ip.empty()) settings->ip = ip;
+        if (port != 0) settings->port = port;
+        settings->serverType = values.contains("serverType") ? values["serverType"].get<int>() : 1;
+        engine::console::Log("reset game setting.");
+        Init();
+      } else {
+        engine::console::Log("no need reset game setting.");
+      }
+    }
+  } catch (const std::exception& e) {
+    // An unreadable file is handled like a missing one: the player may retry.
+    engine::console::Error(std::string(local ? "load local game setting failed. " : "load net game setting failed. ") +
+                           e.what());
+    engine::Ref<ResourceManager> self(this);
+    NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), CallBack<>([self, callBack] {
+                if (self) self->LoadGameSetting(callBack);
+              }));
+    return;
+  }
+  if (callBack) callBack();
+}
+
+void ResourceManager::LoadCopyright() {
+  auto settings = GameSetting::gi();
+  if (!settings) return;
+  const std::string url = engine::Trim(settings->CDN_ADDRESS) + "/" + settings->NET_ASSETS + "/Copyright.txt";
+  // The notice must not hold the start-up: its own, shorter time-out.
+  auto request = engine::http::Get(url, settings->copyrightWaitSeconds);
+  if (!request->Wait(settings->copyrightWaitSeconds + 0.5) || !request->result().ok()) {
+    engine::console::Warning("Copyright info not loaded: " + url + ": " + request->result().error);
+    return;
+  }
+  copyRightInfo = request->result().body;
+  engine::console::Log("版号信息:" + copyRightInfo);
+}
+
+}  // namespace varel::game

@@ -1,0 +1,339 @@
+// The hot update against the stand-in host: configuration, version decision, update list, confirmation,
+// files under their versioned names through the five lanes, the loaded-file list; and the settings step.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "engine/assets/assets.h"
+#include "engine/base/text.h"
+#include "engine/crypto/crypto.h"
+#include "engine/platform/hot_patch.h"
+#include "engine/platform/prefs.h"
+#include "resources/tests/content_support.h"
+
+namespace varel::game {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
+using V = ResourceManager::VersionCheckResult;
+
+TEST(VersionCheck, TheRulesAsGiven) {
+  const struct {
+    const char *local, *configured;
+    V result;
+  } cases[] = {
+      {"1.2.3", "1.2.5", V::Need_Update}, {"1.2.5", "1.2.3", V::Undo_Update},   {"1.1.9", "1.2.0", V::Selectivity_Update},
+      {"1.3.0", "1.2.5", V::Need_Update}, {"1.3.5", "1.2.5", V::Error},         {"1.2", "1.2.5", V::Not_Match},
+      {"2.0.0", "1.9.9", V::Error},       {"1.2.5", "1.2.5", V::Same},          {"0.9.9", "1.0.0", V::Need_Update},
+      {"0.9.9", "2.0.0", V::Enforce_Update},
+  };
+  // The app's first number (1 here) decides between updating and a new app.
+  for (const auto& c : cases)
+    EXPECT_EQ(ResourceManager::VersionCheck(c.local, c.configured), c.result) << c.local << " -> " << c.configured;
+  EXPECT_EQ(ResourceManager::CompareVersion("1.10.0", "1.9.9"), 1);
+  EXPECT_EQ(ResourceManager::CompareVersion("1.0.0", "1.0.0"), 0);
+  EXPECT_EQ(ResourceManager::CompareVersion("1.0.0", "1.0.1"), -1);
+}
+
+class HotUpdateTest : public testing::ContentTest {
+ protected:
+  // Serves a configuration for `version` and an update list of `files` (name -> content).
+  void Serve(const std::string& version, const std::vector<std::pair<std::string, std::string>>& files, int ver = 1) {
+    WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",
+              R"({"state": 1, "version": ")" + version + R"(", "downLoadUrl": "", "packages": [{"path": ["ResUpdate.v)" +
+                  version + R"(.json"]}]})");
+    ResList list;
+    for (const auto& [name, bytes] : files) {
+      ResInfo info;
+      info.ver = ver;
+      info.resType = 2;
+      info.packageVer = "9.0.0";  // newer than the app: the package does not carry it
+      info.md5 = engine::ToUpper(Md5(bytes));  // the comparison ignores case
+      info.len = static_cast<int64_t>(bytes.size());
+      list.Set(name, info);
+      WriteFile(HostPackage() + manager->GetNeedLoadRes({name, info}), bytes);
+    }
+    WriteFile(HostPackage() + "ResUpdate.v" + version + ".json", list.Dump());
+  }
+  struct Run {
+    bool done = false;
+    std::shared_ptr<std::vector<ResPair>> needed;
+    int loaded = 0;
+  };
+  std::shared_ptr<Run> Start() {
+    auto run = std::make_shared<Run>();
+    manager->LoadCDNConfig({}, ResourceManager::HotCompletedHandler([run](std::shared_ptr<std::vector<ResPair>> n, int l) {
+                             run->done = true;
+                             run->needed = n;
+                             run->loaded = l;
+                           }));
+    return run;
+  }
+  static std::vector<std::pair<std::string, std::string>> Files(int count) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < count; ++i)
+      files.emplace_back("Config/T" + std::to_string(i) + ".json", "content " + std::to_string(i));
+    return files;
+  }
+};
+
+TEST_F(HotUpdateTest, EndToEndFilesLandUnderTheirVersionedNamesAndAreRecorded) {
+  Serve("1.0.1", Files(7));
+  auto run = Start();
+  ASSERT_TRUE(StepUntil([&] { return run->done; }));
+  ASSERT_TRUE(run->needed);
+  EXPECT_EQ(run->needed->size(), 7u);
+  EXPECT_EQ(run->loaded, 7);
+  ASSERT_EQ(confirms.size(), 1u) << "the download was confirmed first: " << confirms.back();
+  EXPECT_EQ(confirms[0], "游戏需要下载M资源,是否下载");
+  for (const auto& [name, bytes] : Files(7)) {
+    const std::string versioned = name.substr(0, name.size() - 5) + ".v_1.json";
+    EXPECT_EQ(ReadFile(ResourceManager::PERSISTENT_HEADER + "NetAssets/" + versioned), bytes) << name;
+  }
+  const ResList recorded = ResList::Parse(ReadFile(ResourceManager::PERSISTENT_HEADER + "ResLoadedInfo.json"));
+  EXPECT_EQ(recorded.size(), 7u);
+  EXPECT_TRUE(fs::exists(ResourceManager::PERSISTENT_HEADER + "AndroidConfig.json"));
+  EXPECT_TRUE(manager->hotUpdate);
+  // Later loads read the cache.
+  auto* text = manager->LoadResources<engine::TextAsset>("Config/T3.json");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "content 3");
+
+  // The next start finds nothing new: no question, nothing downloaded.
+  confirms.clear();
+  host->ClearLog();
+  auto again = Start();
+  ASSERT_TRUE(StepUntil([&] { return again->done; }));
+  EXPECT_EQ(again->loaded, -1);
+  EXPECT_TRUE(confirms.empty());
+}
+
+TEST_F(HotUpdateTest, AFileWithTheWrongBytesIsDeletedAndRetriedAfterTheConfirmation) {
+  Serve("1.0.1", Files(2));
+  host->SetFault("/NetAssets/Packages/Android/NetAssets/Config/T1.v_1.json", tools::ContentHost::Fault::WrongBytes);
+  autoConfirm = false;
+  auto run = Start();
+  ASSERT_TRUE(StepUntil([&] { return pendingOk && confirms.size() == 1; }));
+  auto ok = pendingOk;
+  pendingOk = {};
+  ok();  // the download itself
+  ASSERT_TRUE(StepUntil([&] { return confirms.size() == 2; }, 20));
+  EXPECT_EQ(confirms[1], "网络异常,是否重试");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "下载的文件 md5 异常:Config/T1.json"));
+  EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_HEADER + "NetAssets/Config/T1.v_1.json"));
+  EXPECT_FALSE(run->done);
+
+  host->SetFault("/NetAssets/Packages/Android/NetAssets/Config/T1.v_1.json", tools::ContentHost::Fault::None);
+  ok = pendingOk;
+  ok();
+  ASSERT_TRUE(StepUntil([&] { return run->done; }));
+  EXPECT_EQ(run->loaded, 2);
+  EXPECT_EQ(ReadFile(ResourceManager::PERSISTENT_HEADER + "NetAssets/Config/T1.v_1.json"), "content 1");
+}
+
+TEST_F(HotUpdateTest, OffMeansNoDownloadAndNoCache) {
+  WriteFile(hostRoot + "/NetAssets/AndroidConfig.json", R"({"state": 0, "version": "1.0.1", "packages": []})");
+  auto run = Start();
+  ASSERT_TRUE(StepUntil([&] { return run->done; }));
+  EXPECT_EQ(run->loaded, -1);
+  EXPECT_FALSE(manager->hotUpdate);
+  // A local copy with localFix: the host is not asked.
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "AndroidConfig.json",
+            R"({"state": 0, "localFix": 1, "version": "1.0.1", "packages": []})");
+  host->ClearLog();
+  auto fixed = Start();
+  ASSERT_TRUE(StepUntil([&] { return fixed->done; }));
+  EXPECT_TRUE(host->Log().empty());
+}
+
+TEST_F(HotUpdateTest, UpdateListNamesThatLeaveTheCacheAreRefused) {
+  Serve("1.0.1", Files(1));
+  ResList list = ResList::Parse(ReadFile(HostPackage() + "ResUpdate.v1.0.1.json"));
+  ResInfo bad = list.entries().front().second;
+  for (const char* name : {"../../escape.json", "/abs.json", "a/../../b.json"}) list.Set(name, bad);
+  WriteFile(HostPackage() + "ResUpdate.v1.0.1.json", list.Dump());
+  auto run = Start();
+  ASSERT_TRUE(StepUntil([&] { return run->done; }));
+  EXPECT_EQ(run->loaded, 1) << "the lanes still end";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Refused a resource name that leaves the cache: ../../escape.json"));
+  EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_PATH + "/escape.json"));
+  EXPECT_FALSE(fs::exists(DataPath() + "/escape.json"));
+}
+
+TEST_F(HotUpdateTest, SizesAndTheConsentWheneverAnyFileIsLeft) {
+  manager->localResLoadedInfo = std::make_shared<ResList>();
+  std::vector<ResPair> pairs;
+  for (int i = 0; i < 5; ++i) {
+    ResInfo info;
+    info.md5 = "m" + std::to_string(i);
+    info.len = 1234567;
+    pairs.emplace_back("F" + std::to_string(i), info);
+    if (i < 3) manager->localResLoadedInfo->Set(pairs.back().first, info);  // three already here
+  }
+  // Three loaded, two left: still asked for (the two files' size).
+  std::vector<ResPair> left = pairs;
+  EXPECT_FLOAT_EQ(manager->GetLoadTotalSize(left), 2.4f);
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_FLOAT_EQ(manager->GetHotFileSize(ResourceManager::TOTAL_SIZE), 5 * 1.234567f);
+  std::vector<ResPair> small{{"S", ResInfo{-1, "", 2, "x", 40000}}};
+  EXPECT_FLOAT_EQ(manager->GetLoadTotalSize(small), 0.1f);
+  std::vector<ResPair> none{pairs[0]};
+  EXPECT_FLOAT_EQ(manager->GetLoadTotalSize(none), 0.0f);
+}
+
+TEST_F(HotUpdateTest, StoppingOnDemandLoadsDropsOnlyThatRunsEntries) {
+  manager->localResLoadedInfo = std::make_shared<ResList>();
+  ResInfo info;
+  info.md5 = "x";
+  info.len = 10;
+  info.ver = 1;
+  WriteFile(HostPackage() + "NetAssets/A.v_1.json", "0123456789");
+  host->SetFault("/NetAssets/Packages/Android/NetAssets/A.v_1.json", tools::ContentHost::Fault::Stall);
+  auto other = std::make_shared<game::LoadResource>();
+  manager->prepLoad["someone else's"] = other;
+  manager->localResUpdateInfo.Set("A.json", info);
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "ResUpdate.v.json", manager->localResUpdateInfo.Dump());
+  bool started = false;
+  manager->LoadNetRes({"A.json"}, CallBack<float, CallBack<>>([&](float, CallBack<> start) {
+                        started = true;
+                        start();
+                      }),
+                      {}, {});
+  EXPECT_TRUE(started);
+  EXPECT_EQ(manager->prepLoad.size(), 2u);
+  manager->StopLoadNetRes();
+  EXPECT_EQ(manager->prepLoad.size(), 1u);
+  EXPECT_TRUE(manager->prepLoad.count("someone else's"));
+}
+
+TEST_F(HotUpdateTest, TheSettingsStepTakesTheLocalFileElseTheHostsEntry) {
+  auto settings = GameSetting::gi();
+  bool done = false;
+  // The host's file: state 1 without "serverType" gives 1, an empty ip keeps the built-in one.
+  settings->ip = "10.0.0.1";
+  settings->serverType = 7;
+  WriteFile(hostRoot + "/NetAssets/Settings/" + engine::app::Version() + "/GameSetting.cch_0.json",
+            R"({"setting": {"android": {"state": 1, "gameSetting": {"ip": "", "port": 4100, "NET_ASSETS": "Other"}}}})");
+  manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_EQ(settings->ip, "10.0.0.1");
+  EXPECT_EQ(settings->port, 4100u);
+  EXPECT_EQ(settings->serverType, 1);
+  EXPECT_EQ(ResourceManager::NET_ASSETS, "Other") << "the roots were rebuilt";
+
+  // A local override wins, key by key; "serverType": 0 counts.
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "GameSetting.json", R"({"port": 0, "serverType": 0, "ip": "1.2.3.4"})");
+  done = false;
+  manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+  EXPECT_TRUE(done);
+  EXPECT_EQ(settings->port, 4100u);
+  EXPECT_EQ(settings->serverType, 0);
+  EXPECT_EQ(settings->ip, "1.2.3.4");
+
+  // An unreadable source asks to retry instead of going on.
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "GameSetting.json", "");
+  done = false;
+  autoConfirm = false;
+  manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+  EXPECT_FALSE(done);
+  EXPECT_EQ(confirms.back(), "网络异常,是否重试");
+}
+
+TEST_F(HotUpdateTest, TheGamePatchIsAppliedOnlyWithAGoodSignatureAndDeletedOtherwise) {
+  std::array<uint8_t, 32> seed{};
+  for (size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<uint8_t>(i * 3 + 5);
+  std::string hex;
+  for (uint8_t b : engine::crypto::Ed25519PublicKey(seed)) hex += fmt::format("{:02x}", b);
+  GameSetting::gi()->patchPublicKey = hex;
+  auto sign = [&](const std::string& bytes) {
+    auto sig = engine::crypto::SignEd25519(seed, bytes);
+    return engine::crypto::Base64Encode(std::span<const uint8_t>(sig));
+  };
+  const std::string key = ResourceManager::GamePatchKey();
+  const struct {
+    const char* name;
+    std::string patch, signature;
+    bool loaded;
+  } cases[] = {
+      {"signed for other bytes", "patch bytes", sign("other"), false},
+      {"unsigned", "patch bytes", "", false},
+      {"signed", "patch bytes", sign("patch bytes"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = engine::hotpatch::Loaded().size();
+    manager->hotUpdate = true;
+    manager->hotUpdateConfig = HotUpdateConfig{};
+    manager->localResUpdateInfo.Clear();
+    ResInfo info;
+    info.ver = 2;
+    manager->localResUpdateInfo.Set(key, info);
+    const std::string path = ResourceManager::PERSISTENT_HEADER + manager->GetNeedLoadRes({key, info});
+    WriteFile(path, c.patch);
+    if (!c.signature.empty()) {
+      manager->localResUpdateInfo.Set(key + ".sig", info);
+      WriteFile(ResourceManager::PERSISTENT_HEADER + manager->GetNeedLoadRes({key + ".sig", info}), c.signature);
+    }
+    bool done = false;
+    manager->HotFix(CallBack<>([&] { done = true; }));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(engine::hotpatch::Loaded().size() > before, c.loaded);
+    EXPECT_EQ(fs::exists(path), c.loaded) << "a refused patch is deleted";
+  }
+  // Hot update off: nothing is looked at.
+  manager->hotUpdate = false;
+  bool done = false;
+  manager->HotFix(CallBack<>([&] { done = true; }));
+  EXPECT_TRUE(done);
+}
+
+TEST_F(HotUpdateTest, ALaneThatMeetsAFileInFlightElsewhereGoesOnAndTheRunEnds) {
+  manager->localResLoadedInfo = std::make_shared<ResList>();
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {  // lanes of 2, 1, 1, 1, 1 files
+    const std::string bytes = "on demand " + std::to_string(i);
+    ResInfo info;
+    info.ver = 1;
+    info.md5 = Md5(bytes);
+    info.len = static_cast<int64_t>(bytes.size());
+    names.push_back("OnDemand/F" + std::to_string(i) + ".json");
+    manager->localResUpdateInfo.Set(names.back(), info);
+    WriteFile(HostPackage() + manager->GetNeedLoadRes({names.back(), info}), bytes);
+  }
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "ResUpdate.v.json", manager->localResUpdateInfo.Dump());
+  // The first file of lane 0 is being fetched by someone else.
+  const ResPair first{names[0], *manager->localResUpdateInfo.Find(names[0])};
+  manager->prepLoad[manager->NetResUrl(first)] = std::make_shared<game::LoadResource>();
+  bool done = false;
+  int loaded = -1;
+  manager->LoadNetRes(names, CallBack<float, CallBack<>>([](float, CallBack<> start) { start(); }), {},
+                      ResourceManager::HotCompletedHandler([&](std::shared_ptr<std::vector<ResPair>>, int n) {
+                        done = true;
+                        loaded = n;
+                      }));
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_EQ(loaded, 5);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "同时加载了一样的更新包."));
+  EXPECT_TRUE(fs::exists(ResourceManager::PERSISTENT_HEADER + "NetAssets/OnDemand/F5.v_1.json"));
+}
+
+TEST_F(HotUpdateTest, TheNewAppLinkOpensOnlyWebAndStoreAddresses) {
+  std::vector<std::string> opened;
+  ResourceManager::Hooks().notice = [](const std::string&, CallBack<> ok) { ok(); };
+  ResourceManager::Hooks().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  ResourceManager::Hooks().quit = [] {};
+  for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://store.example/varel"}) {
+    // The app (1.x) is too old for resources 2.0.0: the store popup.
+    WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",
+              std::string(R"({"state": 1, "version": "2.0.0", "downLoadUrl": "0|)") + link + R"(", "packages": []})");
+    manager->LoadCDNConfig({}, {});
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("open url:" + std::string(link)); }));
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/varel"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Not opened, not a web or store link: file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,136 @@
+#include "tools/content_host.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace varel::tools {
+
+namespace {
+
+// A request path names a file under the folder only without "..", "." or empty segments.
+bool SafePath(const std::string& path) {
+  if (path.size() < 2 || path[0] != '/' || path.find('\\') != std::string::npos) return false;
+  std::stringstream parts(path.substr(1));
+  for (std::string part; std::getline(parts, part, '/');)
+    if (part.empty() || part == "." || part == "..") return false;
+  return true;
+}
+
+bool ReadFile(const std::filesystem::path& file, std::string& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  out = bytes.str();
+  return true;
+}
+
+}  // namespace
+
+ContentHost::ContentHost(std::string folder) : folder_(std::move(folder)) {}
+
+ContentHost::~ContentHost() { Stop(); }
+
+ContentHost::Fault ContentHost::FaultOf(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = faults_.find(path);
+  return it == faults_.end() ? Fault::None : it->second;
+}
+
+int ContentHost::Start() {
+  if (server_) return port_;
+  server_ = std::make_unique<httplib::Server>();
+  // One request per connection, announced ("Connection: close"): an idle keep-alive would hold Stop for its
+  // time-out, and a client reusing a connection the host just dropped would see an empty answer.
+  server_->set_keep_alive_max_count(1);
+  stopping_ = false;
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.push_back({req.method, req.path, req.get_header_value("Range")});
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    std::string body;
+    if (!SafePath(req.path) || !ReadFile(std::filesystem::path(folder_) / req.path.substr(1), body)) {
+      res.status = 404;
+      return;
+    }
+    const Fault fault = FaultOf(req.path);
+    if (fault == Fault::NotFoundOnHead && req.method == "HEAD") {
+      res.status = 404;
+      return;
+    }
+    if (fault == Fault::Stall) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      stopped_.wait(lock, [this] { return stopping_; });
+      res.status = 503;
+      return;
+    }
+    if (fault == Fault::WrongBytes)
+      for (char& c : body) c = static_cast<char>(c ^ 0x5a);
+    if (fault == Fault::AbortMidBody && req.method != "HEAD") {
+      auto shared = std::make_shared<std::string>(std::move(body));
+      res.set_content_provider(shared->size(), "application/octet-stream",
+                               [shared](size_t offset, size_t, httplib::DataSink& sink) {
+                                 const size_t half = shared->size() / 2;
+                                 if (offset >= half) return false;  // closes the connection
+                                 sink.write(shared->data() + offset, half - offset);
+                                 return true;
+                               });
+      return;
+    }
+    res.set_content(std::move(body), "application/octet-stream");
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    server_.reset();
+    throw std::runtime_error("the content host found no free port");
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // Stop must find the server running, or it would not end the accept loop.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return port_;
+}
+
+void ContentHost::Stop() {
+  if (!server_) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+  server_.reset();
+  port_ = 0;
+}
+
+std::string ContentHost::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void ContentHost::SetFault(const std::string& path, Fault fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (fault == Fault::None)
+    faults_.erase(path);
+  else
+    faults_[path] = fault;
+}
+
+std::vector<ContentHost::Logged> ContentHost::Log() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+
+void ContentHost::ClearLog() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.clear();
+}
+
+}  // namespace varel::tools

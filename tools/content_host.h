@@ -1,0 +1,60 @@
+#pragma once
+// A stand-in content host: serves the files of one folder over HTTP on 127.0.0.1 (a free port), logs every
+// request, and plays the faults tests need on chosen paths.
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace varel::tools {
+
+class ContentHost {
+ public:
+  enum class Fault {
+    None,
+    NotFoundOnHead,  // HEAD answers 404, GET serves the file
+    Stall,           // the answer never comes (until Stop)
+    AbortMidBody,    // half the body, then the connection closes
+    WrongBytes,      // the body with every byte changed
+  };
+  struct Logged {
+    std::string method, path, range;
+  };
+
+  explicit ContentHost(std::string folder);
+  ~ContentHost();
+
+  // Binds a free port and serves in a thread of its own; returns the port.
+  int Start();
+  void Stop();
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>" + path (path starting with "/").
+  std::string Url(const std::string& path = "") const;
+
+  // The fault for a path (as requested, without the query); Fault::None clears it.
+  void SetFault(const std::string& path, Fault fault);
+  std::vector<Logged> Log() const;
+  void ClearLog();
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::map<std::string, Fault> faults_;
+  std::vector<Logged> log_;
+  Fault FaultOf(const std::string& path) const;
+};
+
+}  // namespace varel::tools
