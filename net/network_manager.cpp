@@ -18,7 +18,7 @@ void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Mess
   if (!pkt.SerializeToString(&sent.bytes)) {
     engine::console::Error("NetworkManager: request " + std::to_string(proto) + " could not be encoded");
     TcpClientEventArgs args;
-    args.hasErrors = 1;
+    args.hasErrors = true;
     args.msgId = callbackProto;
     if (callback) callback(args);
     return;
@@ -74,7 +74,7 @@ void NetworkManager::DeliverError(int proto, int errorCode) {
   for (auto it = waiting.begin(); it != waiting.end(); ++it) {
     if (it->proto != proto) continue;
     TcpClientEventArgs args;
-    args.hasErrors = errorCode != 0 ? errorCode : 1;
+    args.hasErrors = true;
     args.msgId = it->callbackProto;
     Handler callback = std::move(it->callback);
     waiting.erase(it);

@@ -11,6 +11,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "net/frame.h"
 
 namespace google::protobuf {
 class Message;
@@ -18,11 +19,6 @@ class Message;
 
 namespace varel::game {
 
-struct TcpClientEventArgs {
-  int hasErrors = 0;  // nonzero: the request failed or the server answered with an error
-  std::string msg;    // the message bytes
-  int msgId = 0;
-};
 
 class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
  public:
