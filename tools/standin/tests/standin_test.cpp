@@ -10,6 +10,7 @@
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -18,65 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using engine::sys::TcpSocket;
 using game::SRP6;
-
-// The client's end of the frame, written plainly from the codec so that the stand-in is checked against it.
-struct RawClient {
-  TcpSocket socket;
-  int8_t sendIdx = 0, receiveIdx = 0;
-
-  explicit RawClient(uint16_t port) : socket(TcpSocket::Connect("127.0.0.1", port, 2s)) {}
-
-  void SendRaw(const std::string& body) {
-    const std::string frame = game::EncodeFrame(sendIdx, body);
-    socket.WriteAll(frame.data(), frame.size());
-  }
-  void Send(int id, const std::string& msg, const std::string& opId = "") {
-    SendRaw(game::EncodeEnvelope({id, opId, 0, msg}));
-  }
-  template <typename M>
-  void SendMessage(int id, const M& message, const std::string& opId = "") {
-    Send(id, message.SerializeAsString(), opId);
-  }
-
-  struct Frame {
-    uint8_t header[4] = {};
-    int8_t counter = 0;
-    bool heartbeat = false;
-    Envelope envelope;
-  };
-  // The next frame, or nothing within `wait`.
-  std::optional<Frame> Read(std::chrono::milliseconds wait = 2s) {
-    if (!socket.DataAvailable(wait)) return std::nullopt;
-    Frame f;
-    socket.ReadExact(f.header, 4);
-    f.counter = game::StepCounter(receiveIdx);
-    const int32_t length = game::DecodeHeader(f.header, f.counter);
-    EXPECT_GE(length, 0);
-    EXPECT_LE(length, 4096);
-    std::string body(static_cast<size_t>(length), '\0');
-    if (length > 0) socket.ReadExact(body.data(), body.size());
-    f.heartbeat = length == 0;
-    if (!f.heartbeat) {
-      EXPECT_TRUE(game::DecodeEnvelope(body, f.envelope));
-    }
-    return f;
-  }
-  Envelope Expect(int id) {
-    auto f = Read();
-    if (!f) {
-      ADD_FAILURE() << "nothing arrived, waiting for " << id;
-      return {};
-    }
-    EXPECT_EQ(f->envelope.id, id);
-    return f->envelope;
-  }
-  template <typename M>
-  M ExpectMessage(int id) {
-    M m;
-    EXPECT_TRUE(m.ParseFromString(Expect(id).msg));
-    return m;
-  }
-};
 
 struct AuthResult {
   a2c_logon_rep rep;
