@@ -14,6 +14,9 @@ ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("assetHeader", &varel::game::GameSetting::assetHeader);
   t.Field("copyrightWaitSeconds", &varel::game::GameSetting::copyrightWaitSeconds);
   t.Field("downloadTimeoutSeconds", &varel::game::GameSetting::downloadTimeoutSeconds);
+  t.Field("cipherKey", &varel::game::GameSetting::cipherKey);
+  t.Field("cipherIV", &varel::game::GameSetting::cipherIV);
+  t.Field("loginStartupTimeoutSeconds", &varel::game::GameSetting::loginStartupTimeoutSeconds);
   t.Field("patchPublicKey", &varel::game::GameSetting::patchPublicKey);
 }
 

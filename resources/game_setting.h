@@ -33,6 +33,12 @@ class GameSetting : public engine::Reflected {
   float copyrightWaitSeconds = 3;
   // Time-out of one file download from the content host.
   float downloadTimeoutSeconds = 60;
+  // The default key (8 bytes) and IV (its first 8 bytes serve) of the config texts' cipher: the pair the
+  // shipped config files were enciphered with.
+  std::string cipherKey;
+  std::string cipherIV;
+  // How long the logic login's start-up may take before the player is sent back to the login screen.
+  float loginStartupTimeoutSeconds = 45;
   // Ed25519 public key (64 hex digits) that code patches must be signed with; empty refuses every patch.
   std::string patchPublicKey;
 
