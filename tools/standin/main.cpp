@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/base/log.h"
 #include "engine/sys/thread.h"
 #include "tools/standin/servers.h"
@@ -15,13 +18,27 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--seconds N]\n"
-    "                     [--no-character] [--max-stage N]\n"
+    "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
+    "                     [--seconds N] [--no-character] [--max-stage N]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
+    "  --settings FILE            the client's game settings asset, for the SRP-6 group\n"
+    "                             (default: the source tree's)\n"
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
     "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n";
+
+// The client's group, from its settings asset (read as a file: the stand-in runs no engine).
+varel::game::Srp6Group GroupFromSettings(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read the game settings " + path);
+  try {
+    const nlohmann::json settings = nlohmann::json::parse(in);
+    return varel::game::SRP6::MakeGroup(settings.at("srpN").get<std::string>(), settings.at("srpG").get<uint32_t>());
+  } catch (const std::exception& e) {
+    throw std::runtime_error("no SRP-6 group in the game settings " + path + ": " + e.what());
+  }
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -41,6 +58,7 @@ int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
   bool noCharacter = false;
   std::string accounts;
+  std::string settings = VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset";
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     auto value = [&](long max, long& out) {
@@ -61,6 +79,8 @@ int main(int argc, char** argv) {
       noCharacter = true;
     } else if (flag == "--accounts" && i + 1 < argc) {
       accounts = argv[++i];
+    } else if (flag == "--settings" && i + 1 < argc) {
+      settings = argv[++i];
     } else if (flag == "--help" || flag == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -73,7 +93,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
-    varel::standin::StandIn standIn(accounts);
+    varel::standin::StandIn standIn(accounts, GroupFromSettings(settings));
     standIn.logic.noCharacter = noCharacter;
     standIn.logic.maxNormalStage = static_cast<int>(maxStage);
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));

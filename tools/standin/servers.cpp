@@ -59,8 +59,8 @@ constexpr size_t kMaxNameBytes = 64;
 
 // ---- Auth
 
-AuthServer::AuthServer(AccountStore& accounts, SessionStore& sessions)
-    : FrameServer("authStandIn"), accounts_(accounts), sessions_(sessions) {}
+AuthServer::AuthServer(AccountStore& accounts, SessionStore& sessions, game::Srp6Group group)
+    : FrameServer("authStandIn"), accounts_(accounts), sessions_(sessions), group_(std::move(group)) {}
 
 std::string AuthServer::ErrorBody(int requestId) const {
   l2c_error error;
@@ -77,7 +77,7 @@ void AuthServer::Refuse(Connection& connection, const Envelope& request, int res
 void AuthServer::Challenge(Connection& connection, const Envelope& request, const Account& account) {
   AuthState& state = AuthOf(connection);
   state.account = account;
-  state.challenge = SRP6::MakeChallenge(SRP6::Group(), account.verifier);
+  state.challenge = SRP6::MakeChallenge(group_, account.verifier);
   a2c_logon_ask ask;
   ask.set_public_key(SRP6::Hex(state.challenge.B));
   ask.set_s(SRP6::Hex(account.salt));
@@ -113,7 +113,7 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
         try {
           const game::BigInt salt = SRP6::Parse(req.s());
           const game::BigInt verifier = SRP6::Parse(req.v());
-          if (verifier.IsZero() || verifier >= SRP6::Group().N) throw game::Srp6Error("verifier out of range");
+          if (verifier.IsZero() || verifier >= group_.N) throw game::Srp6Error("verifier out of range");
           rep.set_result(accounts_.Add(name, salt, verifier) ? AOR_OK : AOR_NAME_ALREADY_EXIST);
           if (rep.result() == AOR_OK) created = accounts_.Find(name);
         } catch (const game::Srp6Error& e) {
@@ -145,9 +145,9 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       state.account.reset();  // one proof per challenge
       try {
         const game::BigInt A = SRP6::Parse(req.a());
-        const game::BigInt K = SRP6::ServerSessionKey(SRP6::Group(), A, state.challenge, account.verifier);
+        const game::BigInt K = SRP6::ServerSessionKey(group_, A, state.challenge, account.verifier);
         const game::BigInt expected =
-            SRP6::ClientProof(SRP6::Group(), account.name, account.salt, A, state.challenge.B, K);
+            SRP6::ClientProof(group_, account.name, account.salt, A, state.challenge.B, K);
         if (SRP6::Parse(req.m1()) != expected) return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
         return Accept(connection, envelope, account, SRP6::ToBytes(K));
       } catch (const game::Srp6Error& e) {
@@ -267,7 +267,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
 
 // ---- Both
 
-StandIn::StandIn(const std::string& accountsFile) : accounts(accountsFile), auth(accounts, sessions), logic(sessions) {}
+StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group)
+    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(sessions) {}
 
 StandIn::~StandIn() { Stop(); }
 

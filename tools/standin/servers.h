@@ -6,6 +6,7 @@
 
 #include "tools/standin/accounts.h"
 #include "tools/standin/frame_server.h"
+#include "net/srp6.h"
 
 namespace varel::standin {
 
@@ -14,7 +15,7 @@ namespace varel::standin {
 // stand-in cannot check such a token.
 class AuthServer : public FrameServer {
  public:
-  AuthServer(AccountStore& accounts, SessionStore& sessions);
+  AuthServer(AccountStore& accounts, SessionStore& sessions, game::Srp6Group group);
 
   // What a2c_logon_region names.
   std::string logicHost = "127.0.0.1";
@@ -32,6 +33,7 @@ class AuthServer : public FrameServer {
 
   AccountStore& accounts_;
   SessionStore& sessions_;
+  const game::Srp6Group group_;
 };
 
 // The logic server: the key-seed logon proof against the auth session, the start-up sequence up to
@@ -62,8 +64,9 @@ class LogicServer : public FrameServer {
 // Both stand-ins with their shared stores. The auth server names this logic server.
 class StandIn {
  public:
-  // accountsFile: "" keeps the accounts in memory.
-  explicit StandIn(const std::string& accountsFile = "");
+  // accountsFile: "" keeps the accounts in memory. The group must be the client's: by default the game
+  // settings' (read here, on the calling thread).
+  explicit StandIn(const std::string& accountsFile = "", game::Srp6Group group = game::SRP6::Group());
   ~StandIn();
   void Start(uint16_t authPort = 0, uint16_t logicPort = 0);
   void Stop();
