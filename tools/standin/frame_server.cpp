@@ -80,10 +80,9 @@ Connection::~Connection() {
 }
 
 void Connection::Start() {
-  // The threads hold the connection, so it lives until both have ended.
-  auto self = shared_from_this();
-  reader_ = engine::sys::Thread(server_.Name() + "Read", [self](StopFlag& stop) { self->ReadLoop(stop); });
-  writer_ = engine::sys::Thread(server_.Name() + "Write", [self](StopFlag& stop) { self->WriteLoop(stop); });
+  // The server keeps the connection until it has joined both threads.
+  reader_ = engine::sys::Thread(server_.Name() + "Read", [this](StopFlag& stop) { ReadLoop(stop); });
+  writer_ = engine::sys::Thread(server_.Name() + "Write", [this](StopFlag& stop) { WriteLoop(stop); });
   reader_.Start();
   writer_.Start();
 }

@@ -86,7 +86,7 @@ struct ReceivedFrame {
 class FrameServer;
 
 // One accepted client. Sends may come from any thread.
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection {
  public:
   Connection(FrameServer& server, engine::sys::TcpSocket socket, int number);
   ~Connection();

@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "engine/base/log.h"
 #include "engine/sys/thread.h"
 #include "tools/standin/servers.h"
@@ -27,18 +24,6 @@ constexpr const char* kUsage =
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
     "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n";
-
-// The client's group, from its settings asset (read as a file: the stand-in runs no engine).
-varel::game::Srp6Group GroupFromSettings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read the game settings " + path);
-  try {
-    const nlohmann::json settings = nlohmann::json::parse(in);
-    return varel::game::SRP6::MakeGroup(settings.at("srpN").get<std::string>(), settings.at("srpG").get<uint32_t>());
-  } catch (const std::exception& e) {
-    throw std::runtime_error("no SRP-6 group in the game settings " + path + ": " + e.what());
-  }
-}
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -93,7 +78,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
-    varel::standin::StandIn standIn(accounts, GroupFromSettings(settings));
+    varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings));
     standIn.logic.noCharacter = noCharacter;
     standIn.logic.maxNormalStage = static_cast<int>(maxStage);
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));

@@ -1,7 +1,9 @@
 #include "tools/standin/servers.h"
 
 #include <chrono>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
 #include "proto/auth.pb.h"
@@ -266,6 +268,17 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
 }
 
 // ---- Both
+
+game::Srp6Group GroupFromSettingsFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read the game settings " + path);
+  try {
+    const nlohmann::json settings = nlohmann::json::parse(in);
+    return SRP6::MakeGroup(settings.at("srpN").get<std::string>(), settings.at("srpG").get<uint32_t>());
+  } catch (const std::exception& e) {
+    throw std::runtime_error("no SRP-6 group in the game settings " + path + ": " + e.what());
+  }
+}
 
 StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group)
     : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(sessions) {}

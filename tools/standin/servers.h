@@ -61,6 +61,10 @@ class LogicServer : public FrameServer {
   SessionStore& sessions_;
 };
 
+// The client's group from its game settings asset, read as a plain file (the stand-in runs no engine).
+// Throws std::runtime_error when the file holds none.
+game::Srp6Group GroupFromSettingsFile(const std::string& path);
+
 // Both stand-ins with their shared stores. The auth server names this logic server.
 class StandIn {
  public:

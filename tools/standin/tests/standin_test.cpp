@@ -20,6 +20,16 @@ using namespace std::chrono_literals;
 using engine::sys::TcpSocket;
 using game::SRP6;
 
+// Client and stand-in share the group of the game settings, as in the client.
+class SettingsGroup : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    SRP6::SetGroup(GroupFromSettingsFile(VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset"));
+  }
+  void TearDown() override { SRP6::ClearGroup(); }
+};
+const auto* const kGroup = ::testing::AddGlobalTestEnvironment(new SettingsGroup);
+
 struct AuthResult {
   a2c_logon_rep rep;
   a2c_logon_region region;
@@ -304,6 +314,16 @@ TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
   c.Expect(LOGIC_MSG_L2C_LOGON_ASK);
   c.Send(57303, "", "early");
   EXPECT_FALSE(c.Read(100ms));
+}
+
+TEST(StandInSettings, TheGroupComesFromTheSettingsFile) {
+  const std::string path = ::testing::TempDir() + "standin_settings_" + std::to_string(getpid()) + ".asset";
+  { std::ofstream(path) << R"({"srpN": "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB", "srpG": 2})"; }
+  EXPECT_EQ(GroupFromSettingsFile(path).g, game::BigInt(2));
+  { std::ofstream(path) << R"({"srpN": "", "srpG": 2})"; }
+  EXPECT_THROW(GroupFromSettingsFile(path), std::runtime_error);
+  std::filesystem::remove(path);
+  EXPECT_THROW(GroupFromSettingsFile(path), std::runtime_error);
 }
 
 TEST(StandInAccounts, KeptInAFileAcrossRuns) {
