@@ -1,10 +1,19 @@
-// Request round trips on loopback: a bare socket ping-pong as the floor, and a request answered by the
-// stand-in logic server (frame, envelope, the server's dispatch and its writer thread) in the same run.
+// Request round trips on loopback in one run: a bare socket ping-pong as the floor, a request answered by the
+// stand-in logic server through a bare frame client (frame, envelope, the server's dispatch and writer), and
+// the same request through the client itself (its send queue and writer, reader, receive pass and the
+// main-thread dispatch to the request's callback).
 #include <benchmark/benchmark.h>
 
 #include <thread>
 
+#include "core/main_thread_dispatcher.h"
+#include "core/singleton.h"
+#include "engine/loop/loop.h"
+#include "engine/runtime/runtime.h"
 #include "engine/sys/guid.h"
+#include "net/game_tcp_client.h"
+#include "net/net_hooks.h"
+#include "net/network_manager.h"
 #include "engine/sys/socket.h"
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
@@ -76,5 +85,67 @@ void BM_StandInRequestRoundTrip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StandInRequestRoundTrip)->Arg(16)->Arg(1024)->UseRealTime();
+
+// The client logged on to the stand-in by hand (the proof from a session put into the store), then one
+// request with a callback at a time, frames stepped until its reply has been handled.
+void BM_ClientRequestRoundTrip(benchmark::State& state) {
+  using namespace varel::game;
+  engine::ResetEngine();
+  ResetSingletons();
+  engine::InstallEngineHooks();
+  NetHooks::Get() = NetHooks{};
+  NetHooks::Get().sceneName = [] { return std::string("Main"); };
+  engine::ManualDriver driver{0.001f};
+  MainThreadDispatcher::Create(true);
+  auto net = NetworkManager::Create(true);
+  auto client = GameTcpClient::gi();
+
+  varel::standin::StandIn standIn("", SRP6::MakeGroup(std::string(64, 'f'), 2));
+  standIn.Start();
+  const Bytes key(40, 7);
+  standIn.sessions.Put(10001, {"BENCH", key});
+  net->RegisterMsgHandler(LOGIC_MSG_L2C_LOGON_ASK, NetworkManager::Handler([&](TcpClientEventArgs a) {
+    l2c_logon_ask ask;
+    ask.ParseFromString(a.msg);
+    c2l_logon_proof proof;
+    proof.set_account_id(10001);
+    proof.set_username("BENCH");
+    proof.set_proof(SRP6::LogicProof("BENCH", 0, ask.key_seed(), key));
+    net->SendPkt(LOGIC_MSG_C2L_LOGON_PROOF, proof);
+  }));
+  net->RegisterMsgHandler(LOGIC_MSG_L2C_READY, NetworkManager::Handler([&](TcpClientEventArgs) {
+    client->isInitReady = true;
+    client->SendWaitingMsg();
+  }));
+  auto pump = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      driver.StepDelta(0.001f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  };
+  client->Connect("127.0.0.1", standIn.logic.Port());
+  if (!pump([&] { return client->isInitReady.load(); })) {
+    state.SkipWithError("the client did not log on to the stand-in");
+    return;
+  }
+  c2l_func_lock_init request;
+  for (auto _ : state) {
+    bool answered = false;
+    net->SendPktWithCallback(LOGIC_MSG_C2L_FUNC_LOCK_INIT, request, LOGIC_MSG_L2C_FUNC_LOCK_INIT,
+                             NetworkManager::Handler([&](TcpClientEventArgs) { answered = true; }));
+    if (!pump([&] { return answered; })) {
+      state.SkipWithError("no answer");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  client->OnDestroy();
+  client.reset();
+  standIn.Stop();
+  engine::ResetEngine();
+  ResetSingletons();
+}
+BENCHMARK(BM_ClientRequestRoundTrip)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
