@@ -98,6 +98,8 @@ void Connection::Close() {
   socket_.Shutdown();
   reader_.RequestStop();
   writer_.RequestStop();
+  // Taken once so that the writer is either before its stop test or already waiting: the wake is not lost.
+  { std::lock_guard lock(mutex_); }
   wake_.notify_all();
 }
 
@@ -167,8 +169,8 @@ void Connection::WriteLoop(StopFlag& stop) {
       wake_.wait(lock);
       continue;
     }
-    if (next->due > Clock::now()) {
-      wake_.wait_until(lock, next->due);
+    if (const auto due = next->due; due > Clock::now()) {
+      wake_.wait_until(lock, due);  // a copy: a send meanwhile may move the queue's entries
       continue;
     }
     Outgoing item = std::move(*next);

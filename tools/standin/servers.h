@@ -16,6 +16,7 @@ namespace varel::standin {
 class AuthServer : public FrameServer {
  public:
   AuthServer(AccountStore& accounts, SessionStore& sessions, game::Srp6Group group);
+  ~AuthServer() override { Stop(); }  // before the members the connection threads use go
 
   // What a2c_logon_region names.
   std::string logicHost = "127.0.0.1";
@@ -41,6 +42,7 @@ class AuthServer : public FrameServer {
 class LogicServer : public FrameServer {
  public:
   explicit LogicServer(SessionStore& sessions);
+  ~LogicServer() override { Stop(); }
 
   // The account has no character yet: l2c_no_character follows the logon and l2c_ready waits for the
   // character creation request.

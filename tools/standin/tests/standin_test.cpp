@@ -249,7 +249,7 @@ TEST_F(LogicFixture, ScriptedAnswers) {
   c->Send(57303, "", "next");  // the rule was for one use
   EXPECT_EQ(c->Expect(57304).opId, "next");
 
-  s.logic.script().Delay(57301, 300ms);
+  s.logic.script().Delay(57301, 500ms);
   c->Send(57301, "", "slow");
   c->Send(57308, "", "fast");
   EXPECT_EQ(c->Expect(57309).opId, "fast") << "a delayed answer holds nothing else up";
