@@ -20,6 +20,7 @@
 #include "engine/assets/resources.h"
 #include "engine/loop/loop.h"
 #include "engine/base/log.h"
+#include "engine/loop/loop.h"
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/register.h"
