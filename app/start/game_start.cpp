@@ -18,7 +18,6 @@
 #include "core/utils/helpers.h"
 #include "engine/assets/files.h"
 #include "engine/assets/resources.h"
-#include "engine/loop/loop.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/platform/app.h"
