@@ -1,6 +1,21 @@
 #include "net/game_tcp_client.h"
 
+#include <google/protobuf/message.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "config/text_db.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "core/timer_manager.h"
+#include "engine/base/log.h"
+#include "engine/sys/guid.h"
+#include "engine/sys/socket.h"
+#include "net/logic_processor.h"
+#include "net/net_hooks.h"
+#include "net/network_manager.h"
 
 namespace varel::game {
 
@@ -12,14 +27,839 @@ const bool g_sinkInstalled = [] {
   });
   return true;
 }();
+
+constexpr int kLogonProof = 59902;
+constexpr int kCreateCharacter = 59911;
+constexpr auto kConnectTimeout = std::chrono::milliseconds(10000);
+
+void Log(const std::string& text) { engine::console::Log(text); }
+void LogError(const std::string& text) { engine::console::Error(text); }
+
+void OnMain(CallBack<> action) { MainThreadDispatcher::Enqueue(std::move(action)); }
+
+int8_t Step(std::atomic<int8_t>& counter) {
+  int8_t c = counter.load();
+  StepCounter(c);
+  counter.store(c);
+  return c;
+}
+
+std::string Describe(const MessagePtr& m) { return std::to_string(m->proto) + " guid: " + m->guid; }
 }  // namespace
 
+NetHooks& NetHooks::Get() {
+  static NetHooks hooks;
+  return hooks;
+}
+
+bool MsgHandle::Add2Completed(const Envelope& envelope) {
+  if (std::find(completed_idx.begin(), completed_idx.end(), envelope.opIdIdx) != completed_idx.end()) return false;
+  completed_idx.push_back(envelope.opIdIdx);
+  return true;
+}
+
+GameTcpClient::GameTcpClient() = default;
+
+GameTcpClient::~GameTcpClient() {
+  destroyed = true;
+  if (auto socket = Socket()) socket->Shutdown();
+  std::lock_guard<std::mutex> hold(threadLock);
+  if (networkThread.Started()) networkThread.Abandon();
+  readThread.RequestStop();
+  writeThread.RequestStop();
+  updateThread.RequestStop();
+  readThread.Join();
+  writeThread.Join();
+  updateThread.Join();
+}
+
+// ---- connection
+
+std::shared_ptr<engine::sys::TcpSocket> GameTcpClient::Socket() {
+  std::lock_guard<std::mutex> hold(socketPtrLock);
+  return tcpClient;
+}
+
+void GameTcpClient::SetSocket(std::shared_ptr<engine::sys::TcpSocket> socket) {
+  std::shared_ptr<engine::sys::TcpSocket> old;
+  {
+    std::lock_guard<std::mutex> hold(socketPtrLock);
+    old = std::exchange(tcpClient, std::move(socket));
+  }
+  // A reader may still hold the old one: ending it wakes the reader, which lets it go.
+  if (old) old->Shutdown();
+}
+
+bool GameTcpClient::HasSocket() { return Socket() != nullptr; }
+
+void GameTcpClient::Connect(const std::string& ip, uint32_t port) {
+  Close();
+  remote_ip = ip;
+  remote_port = port;
+  Reset(true);
+}
+
+void GameTcpClient::Reconnect() {
+  Close();
+  Reset(false);
+}
+
 void GameTcpClient::Close() {
-  std::lock_guard<std::mutex> hold(socketLock);
-  // No socket is held yet: only the marks change.
+  auto socket = Socket();
+  if (!socket) {
+    closed = true;
+    close_call = true;
+    isInitReady = false;
+    return;
+  }
+  // Ends a read blocked mid-frame first, so that the reader lets the connection lock go.
+  socket->Shutdown();
+  std::lock_guard<std::recursive_mutex> hold(connLock);
+  if (closed) return;
   isInitReady = false;
   closed = true;
   close_call = true;
+}
+
+void GameTcpClient::CloseAllTimer() {
+  pingUnpackStarted = false;
+  unpack_time = 0;
+  ping_time = 0;
+}
+
+void GameTcpClient::AbandonConnectThread() {
+  std::lock_guard<std::mutex> hold(threadLock);
+  if (networkThread.Started()) networkThread.Abandon();
+  networkThread = engine::sys::Thread();
+}
+
+void GameTcpClient::Reset(bool clearKeyMessage) {
+  CloseAllTimer();
+  _receive_idx = 0;
+  _send_idx = 0;
+  if (hasStarted) Log("中止线程 NetWorkThread");
+  AbandonConnectThread();
+  SetSocket(nullptr);
+  tryConnect = false;
+  hasStarted = false;
+  rcv_msg.Clear();
+  if (clearKeyMessage) {
+    snd_pkt.Clear();
+    std::lock_guard<std::recursive_mutex> hold(stateLock);
+    msgHandleMap.clear();
+    msgHandleList.clear();
+    // A fresh connect may be another account's: nothing held for the last one goes out under it.
+    waitForSend.clear();
+  } else {
+    for (auto& frame : snd_pkt.TakeAll()) {
+      if (!frame->connectionCheck) continue;
+      Log("有关键消息尚未发出，在重连时重新加入等待发送队列");
+      Add2WaitForSend(frame);
+    }
+  }
+  EnsureThreads();
+  StartConnectThread();
+}
+
+void GameTcpClient::DisConnect() {
+  Close();
+  CloseAllTimer();
+  AbandonConnectThread();
+  std::lock_guard<std::mutex> hold(threadLock);
+  readThread.RequestStop();
+  writeThread.RequestStop();
+  updateThread.RequestStop();
+  hasStarted = false;
+}
+
+void GameTcpClient::OnDestroy() {
+  CloseAllTimer();
+  Close();
+  AbandonConnectThread();
+  {
+    std::lock_guard<std::mutex> hold(threadLock);
+    readThread.RequestStop();
+    writeThread.RequestStop();
+    updateThread.RequestStop();
+  }
+  shouldPing = false;
+  destroyed = true;
+}
+
+void GameTcpClient::EnsureThreads() {
+  std::lock_guard<std::mutex> hold(threadLock);
+  if (!readThread.Started()) {
+    readThread = engine::sys::Thread("readThread", [this](engine::sys::StopFlag& stop) { ReadLoop(stop); });
+    readThread.Start();
+  }
+  if (!writeThread.Started()) {
+    writeThread = engine::sys::Thread("writeThread", [this](engine::sys::StopFlag& stop) { WriteLoop(stop); });
+    writeThread.Start();
+  }
+  if (updateThread.Name().empty())
+    updateThread = engine::sys::Thread("updateThread", [this](engine::sys::StopFlag& stop) { UpdateLoop(stop); });
+}
+
+void GameTcpClient::StartConnectThread() {
+  std::weak_ptr<GameTcpClient> weak = weak_from_this();
+  if (weak.expired()) {
+    LogError("GameTcpClient: the client is not owned by its singleton; nothing connects");
+    return;
+  }
+  std::lock_guard<std::mutex> hold(threadLock);
+  networkThread = engine::sys::Thread("networkThread", [weak](engine::sys::StopFlag& stop) {
+    if (auto self = weak.lock()) self->ConnectBody(stop);
+  });
+  networkThread.Start();
+}
+
+// The connect thread. It holds the client only between its blocking steps; once abandoned (its stop flag
+// set) it ends at the next step without touching the client.
+void GameTcpClient::ConnectBody(engine::sys::StopFlag& stop) {
+  Log("网络线程:开始运行");
+  isInitReady = false;
+  isNoCharacter = false;
+  hasStarted = true;
+  tryConnect = true;
+  int reconnectTimes = 0;
+  bool first = true;
+  const std::string ip = remote_ip;
+  const uint32_t port = remote_port;
+  const auto wait = std::chrono::milliseconds(wait_time);
+  std::weak_ptr<GameTcpClient> weak = weak_from_this();
+
+  // One attempt; true when connected. The client is not held while the socket connects.
+  auto attempt = [&](std::string& error) -> std::shared_ptr<engine::sys::TcpSocket> {
+    try {
+      auto socket = std::make_shared<engine::sys::TcpSocket>(
+          engine::sys::TcpSocket::Connect(ip, static_cast<uint16_t>(port), kConnectTimeout, &stop));
+      socket->SetNoDelay(true);
+      return socket;
+    } catch (const std::exception& e) {
+      error = e.what();
+      return nullptr;
+    }
+  };
+  auto succeed = [&](std::shared_ptr<engine::sys::TcpSocket> socket) -> bool {
+    std::lock_guard<std::mutex> hold(threadLock);
+    if (stop.Stopped()) return false;
+    SetSocket(std::move(socket));
+    closed = false;
+    tryConnect = false;
+    pingUnpackStarted = true;
+    _ping_out = 0;
+    reconnect_time = 0;
+    if (!updateThread.Started()) updateThread.Start();
+    return true;
+  };
+
+  for (;;) {
+    if (stop.Stopped()) return;
+    if (onLoginScene) {
+      Log("登陆界面TCP连接流程");
+      if (reconnectWaitForSel) return;
+      if (first) Wait2NetReturn();
+      Log("登陆界面流程，网络线程:TCP连接 ip: " + ip + ", port: " + std::to_string(port));
+      std::string error;
+      auto socket = attempt(error);
+      if (stop.Stopped()) return;
+      if (socket && succeed(std::move(socket))) {
+        Log("登陆界面流程，网络线程:TCP连接成功 ip: " + ip + ", port: " + std::to_string(port));
+        if (connect_callback) connect_callback();
+        return;
+      }
+      if (stop.Stopped()) return;
+      LogError("登陆界面流程，start() Exception:" + error);
+      SetSocket(nullptr);
+      tryConnect = false;
+      if (reconnectWaitForSel || dontCatch) return;
+      LogError("登陆界面流程，网络线程:连接异常。");
+      if (!stop.SleepFor(wait)) return;
+      LogError("登陆界面流程，网络线程:连接，尝试重连");
+    } else {
+      Log("游戏内(非登陆界面)TCP连接流程");
+      if (reconnectWaitForSel) return;
+      Log("非登陆界面流程，网络线程:TCP连接 ip: " + ip + ", port: " + std::to_string(port));
+      std::string error;
+      auto socket = attempt(error);
+      if (stop.Stopped()) return;
+      if (socket) {
+        Log("非登陆界面流程，网络线程:TCP连接 ip: " + ip + ", port: " + std::to_string(port));
+        StopTCPLoadingWait();
+        if (succeed(std::move(socket))) {
+          Log("非登陆界面流程，网络线程:TCP连接成功");
+          if (connect_callback) connect_callback();
+          return;
+        }
+        return;
+      }
+      LogError("非登陆界面流程，start() Exception:" + error);
+      SetSocket(nullptr);
+      tryConnect = false;
+      if (reconnectWaitForSel) return;
+      if (msgLoadingOpen) {
+        LogError("非登陆界面流程，网络线程:连接异常。不需要添加TCP连接超时响应弹窗。");
+        if (!stop.SleepFor(wait)) return;
+        LogError("非登陆界面流程，网络线程:连接，尝试重连。不需要添加TCP连接超时响应弹窗。");
+      } else {
+        LogError("非登陆界面流程，网络线程:连接异常。需要添加TCP连接超时响应弹窗。");
+        if (reconnect_time >= reConnectFaildTimesLimit + 1) {
+          LogError("非登陆界面流程，网络线程:逻辑服连接失败次数过多，返回登陆界面");
+          ReturnToLoginPopup(connectTimeoutText ? connectTimeoutText() : "连接超时，请重试");
+          return;
+        }
+        if (reconnectTimes > 0 && reconnectTimes % 3 == 0) {
+          LogError("非登陆界面流程，网络线程:多次重试连接失败,提示玩家选择操作");
+          ReconnectPopup(
+              "tcp_reconnect", CallBack<>([weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                LogError("网络线程:逻辑服连接，用户选择尝试重连");
+                self->reconnect_time += 1;
+                self->Reconnect();
+              }),
+              CallBack<>([weak] {
+                if (auto self = weak.lock()) self->AbandonConnectThread();
+              }));
+          return;
+        }
+        AddTCPLoadingWait();
+        if (!stop.SleepFor(wait)) return;
+        LogError("非登陆界面流程，网络线程:连接，尝试重连。需要添加TCP连接超时响应弹窗。");
+      }
+    }
+    ++reconnectTimes;
+    first = false;
+    tryConnect = true;
+    if (weak.expired()) return;
+  }
+}
+
+// ---- the read, write and update threads
+
+void GameTcpClient::ReadLoop(engine::sys::StopFlag& stop) {
+  while (!destroyed && stop.SleepFor(std::chrono::milliseconds(10))) {
+    auto socket = Socket();
+    if (!socket || closed) continue;
+    std::unique_lock<std::recursive_mutex> hold(connLock);
+    if (!socket->DataAvailable()) continue;
+    try {
+      ReadOneFrame(*socket);
+    } catch (const std::exception& e) {
+      std::cout << "do_read() Exception:" << e.what() << std::endl;
+      Close();
+    }
+  }
+}
+
+void GameTcpClient::ReadOneFrame(engine::sys::TcpSocket& socket) {
+  auto frame = std::make_shared<GameMessage>();
+  socket.ReadExact(frame->Data(), GameMessage::header_length);
+  int8_t counter = Step(_receive_idx);
+  if (!frame->decode_header(counter))
+    throw engine::sys::SocketError("frame length " + std::to_string(frame->BodyLength()) + " out of range");
+  if (frame->BodyLength() > 0) socket.ReadExact(frame->Data() + GameMessage::header_length, frame->BodyLength());
+  rcv_msg.Enqueue(std::move(frame));
+}
+
+void GameTcpClient::WriteLoop(engine::sys::StopFlag& stop) {
+  while (!destroyed && stop.SleepFor(std::chrono::milliseconds(10))) {
+    auto socket = Socket();
+    if (!socket || closed) continue;
+    std::unique_lock<std::recursive_mutex> hold(connLock);
+    if (snd_pkt.Empty()) continue;
+    try {
+      WriteQueued(*socket);
+    } catch (const std::exception& e) {
+      LogError(std::string("写线程异常 do_write() Exception:") + e.what());
+      Close();
+    }
+  }
+}
+
+void GameTcpClient::WriteQueued(engine::sys::TcpSocket& socket) {
+  while (snd_pkt.Count() > 0) {
+    auto next = snd_pkt.Peek();
+    if (!next) break;
+    const MessagePtr& frame = *next;
+    frame->encode_header(Step(_send_idx));
+    socket.WriteAll(frame->Data(), static_cast<size_t>(frame->Length()));
+    {
+      std::lock_guard<std::recursive_mutex> hold(stateLock);
+      auto it = std::find(waitForSend.begin(), waitForSend.end(), frame);
+      if (it != waitForSend.end()) {
+        Log("remove for wait send: " + Describe(frame));
+        waitForSend.erase(it);
+      }
+    }
+    snd_pkt.Dequeue();
+    const int id = frame->proto;
+    OnMain(CallBack<>([id] { Messenger::DispatchEvent<int>(Notif::TEST_SEND_MSG_TCP_CLOSE, id); }));
+  }
+}
+
+void GameTcpClient::UpdateLoop(engine::sys::StopFlag& stop) {
+  Log("Thread Timer is Start");
+  while (!destroyed && stop.SleepFor(std::chrono::milliseconds(1))) {
+    Ping();
+    if (pingUnpackStarted) UnpackHandler();
+  }
+}
+
+void GameTcpClient::Ping() {
+  if (!shouldPing) return;
+  if (++ping_time < pingPasses) return;
+  ping_time = 0;
+  // A closed connection queues none: they would only wait for the next reset to drop them.
+  if (closed) return;
+  _ping_out += 1;
+  auto beat = std::make_shared<GameMessage>();
+  beat->guid = HEART_BEAT;
+  SendPkt(beat);
+}
+
+// ---- sending
+
+void GameTcpClient::AddRecord(const Envelope& wrap, const MessagePtr& msg, bool trim) {
+  auto record = std::make_shared<MsgHandle>();
+  record->wrap = wrap;
+  record->msg = msg;
+  msgHandleMap[wrap.opId] = record;
+  msgHandleList.push_back(record);
+  if (!trim) return;
+  while (msgHandleMap.size() > static_cast<size_t>(MsgHandle::LEN) && !msgHandleList.empty()) {
+    auto oldest = msgHandleList.front();
+    msgHandleList.erase(msgHandleList.begin());
+    auto it = msgHandleMap.find(oldest->wrap.opId);
+    if (it != msgHandleMap.end() && it->second == oldest) msgHandleMap.erase(it);
+  }
+}
+
+MessagePtr GameTcpClient::SendPkt(int proto, const google::protobuf::Message& pkt, const std::string& guid,
+                                  bool connectionCheck) {
+  MessagePtr frame;
+  if (guid.empty()) {
+    Envelope wrap;
+    wrap.id = proto;
+    wrap.opId = engine::sys::NewGuid();
+    if (!pkt.SerializeToString(&wrap.msg)) throw SendError("message " + std::to_string(proto) + " does not encode");
+    try {
+      frame = std::make_shared<GameMessage>(EncodeEnvelope(wrap));
+    } catch (const FrameTooLarge& e) {
+      throw SendError("message " + std::to_string(proto) + ": " + e.what());
+    }
+    frame->proto = proto;
+    frame->guid = wrap.opId;
+    frame->connectionCheck = connectionCheck;
+    std::lock_guard<std::recursive_mutex> hold(stateLock);
+    if (!msgHandleMap.count(wrap.opId)) AddRecord(wrap, frame, true);
+  } else {
+    std::lock_guard<std::recursive_mutex> hold(stateLock);
+    auto it = msgHandleMap.find(guid);
+    if (it == msgHandleMap.end()) throw SendError("no pending request " + guid + " to send again");
+    frame = it->second->msg;
+  }
+
+  if (frame->connectionCheck) {
+    if (closed && !tryConnect) {
+      Log("发送此关键消息时服务器已经关闭，需开始重连，在重连的回调中进行消息发送");
+      if (CanReconnect()) Reconnect();
+      Add2WaitForSend(frame);
+      return frame;
+    }
+    if (!isInitReady && frame->proto != kLogonProof) {
+      if (isNoCharacter && frame->proto == kCreateCharacter) {
+        Log("网络畅通，直接发送创建角色消息");
+      } else {
+        Log("网络不畅通，缓存住待发送的消息");
+        Add2WaitForSend(frame);
+        return frame;
+      }
+    }
+  }
+  SendPkt(frame);
+  return frame;
+}
+
+void GameTcpClient::SendPkt(const MessagePtr& pkt) {
+  if (pkt->guid != HEART_BEAT &&
+      snd_pkt.Contains(pkt, [](const MessagePtr& a, const MessagePtr& b) { return a->guid == b->guid; }))
+    return;
+  snd_pkt.Enqueue(pkt);
+}
+
+bool GameTcpClient::CanReconnect() const { return !remote_ip.empty(); }
+
+bool GameTcpClient::Add2WaitForSend(const MessagePtr& msg) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  if (std::find(waitForSend.begin(), waitForSend.end(), msg) != waitForSend.end()) return false;
+  Log("加入缓存发送的消息: " + Describe(msg));
+  waitForSend.push_back(msg);
+  return true;
+}
+
+void GameTcpClient::SendWaitingMsg() {
+  for (const auto& frame : WaitForSendSnapshot()) {
+    Log("重连成功，发送等待的关键消息: " + Describe(frame));
+    SendPkt(frame);
+  }
+}
+
+void GameTcpClient::SendWaitingCreateCharacterReq() {
+  for (const auto& frame : WaitForSendSnapshot()) {
+    if (frame->proto != kCreateCharacter) continue;
+    Log("重连成功，发送等待的创建角色消息: " + Describe(frame));
+    SendPkt(frame);
+    return;
+  }
+}
+
+std::vector<MessagePtr> GameTcpClient::WaitForSendSnapshot() {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  return waitForSend;
+}
+
+bool GameTcpClient::HasMsgHandle(const std::string& guid) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  return msgHandleMap.count(guid) > 0;
+}
+
+MsgHandle::MsgHandleState GameTcpClient::GetMsgHandleState(const std::string& guid) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  auto it = msgHandleMap.find(guid);
+  return it == msgHandleMap.end() ? MsgHandle::MsgHandleState::WAITING : it->second->state;
+}
+
+size_t GameTcpClient::MsgHandleCount() {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  return msgHandleMap.size();
+}
+
+std::vector<std::string> GameTcpClient::MsgHandleGuids() {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  std::vector<std::string> out;
+  for (const auto& r : msgHandleList) out.push_back(r->wrap.opId);
+  return out;
+}
+
+void GameTcpClient::ClearPending() {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  msgHandleMap.clear();
+  msgHandleList.clear();
+  waitForSend.clear();
+}
+
+// ---- receiving
+
+void GameTcpClient::UnpackHandler() {
+  if (++unpack_time < unpackPasses) return;
+  unpack_time = 0;
+  if (!rcv_msg.Empty()) {
+    while (rcv_msg.Count() > 0) {
+      auto next = rcv_msg.Peek();
+      if (!next) break;
+      MessagePtr frame = *next;
+      rcv_msg.Dequeue();
+      if (frame->BodyLength() == 0) {
+        int out = _ping_out.load();
+        while (out > 0 && !_ping_out.compare_exchange_weak(out, out - 1)) {
+        }
+        continue;
+      }
+      Envelope wrap;
+      if (!DecodeEnvelope(frame->Body(), wrap)) {
+        engine::console::Warning("GameTcpClient: a frame body that is no envelope was dropped");
+        continue;
+      }
+      if (!HasHandlerKey(wrap.id)) {
+        Log("未监听的消息:" + std::to_string(wrap.id));
+        continue;
+      }
+      if (!IsMultipleMsg(wrap.id) && !CheckMsgHandle(wrap)) continue;
+      if (reconnectWaitForSel.exchange(false)) {
+        OnMain(CallBack<>([] {
+          if (auto& close = NetHooks::Get().closeReconnectTip) close();
+        }));
+      }
+      std::weak_ptr<GameTcpClient> weak = weak_from_this();
+      auto held = std::make_shared<Envelope>(std::move(wrap));
+      OnMain(CallBack<>([weak, held] {
+        if (auto self = weak.lock()) self->Dispatch(*held);
+      }));
+    }
+  }
+  if (!closed) {
+    if (_ping_out < 10) return;
+    LogError("TCP Client: Ping超时！关闭TCP Client");
+    Close();
+    _ping_out = 0;
+  }
+  if (close_call.exchange(false)) {
+    if (close_callback) close_callback();
+  }
+}
+
+bool GameTcpClient::CheckMsgHandle(const Envelope& wrap) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  auto it = msgHandleMap.find(wrap.opId);
+  std::shared_ptr<MsgHandle> record;
+  if (it == msgHandleMap.end()) {
+    engine::console::Warning("真香警告！！理论上来说，应该很小几率走到这逻辑！！");
+    auto frame = std::make_shared<GameMessage>(EncodeEnvelope(wrap));
+    frame->proto = wrap.id;
+    frame->guid = wrap.opId;
+    frame->connectionCheck = true;
+    AddRecord(wrap, frame, true);
+    record = msgHandleMap[wrap.opId];
+  } else {
+    record = it->second;
+  }
+  if (wrap.opId.empty()) return true;
+  return record->Add2Completed(wrap);
+}
+
+void GameTcpClient::SetMsgState(const std::string& guid, MsgHandle::MsgHandleState state) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  auto it = msgHandleMap.find(guid);
+  if (it == msgHandleMap.end()) return;
+  it->second->state = state;
+  if (state != MsgHandle::MsgHandleState::IS_OVER) return;
+  auto network = NetworkManager::gi();
+  if (network && network->curReconnectGUID == guid) network->curReconnectGUID.clear();
+}
+
+void GameTcpClient::Dispatch(const Envelope& wrap) {
+  std::vector<EventHandler> list = HandlersOf(wrap.id);
+  if (list.empty()) return;
+  TcpClientEventArgs args(wrap);
+  for (auto& handler : list) {
+    if (!handler) continue;
+    try {
+      handler(args);
+    } catch (const std::exception& e) {
+      LogError("GameTcpClient: handler of message " + std::to_string(wrap.id) + " failed: " + e.what());
+    }
+  }
+}
+
+// ---- handler table
+
+void GameTcpClient::AddHandler(int msgId, EventHandler handler, bool replace) {
+  std::lock_guard<std::mutex> hold(handlerLock);
+  auto& list = rcv_callback[msgId];
+  if (replace) list.clear();
+  list.push_back(std::move(handler));
+}
+
+bool GameTcpClient::RemoveHandler(int msgId, const EventHandler& handler) {
+  std::lock_guard<std::mutex> hold(handlerLock);
+  auto it = rcv_callback.find(msgId);
+  if (it == rcv_callback.end()) return false;
+  auto& list = it->second;
+  for (auto r = list.rbegin(); r != list.rend(); ++r) {
+    if (*r == handler) {
+      list.erase(std::next(r).base());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GameTcpClient::HasHandlerKey(int msgId) {
+  std::lock_guard<std::mutex> hold(handlerLock);
+  return rcv_callback.count(msgId) > 0;
+}
+
+std::vector<GameTcpClient::EventHandler> GameTcpClient::HandlersOf(int msgId) {
+  std::lock_guard<std::mutex> hold(handlerLock);
+  auto it = rcv_callback.find(msgId);
+  return it == rcv_callback.end() ? std::vector<EventHandler>{} : it->second;
+}
+
+void GameTcpClient::AddMultipleMsg(int msgId) {
+  std::lock_guard<std::mutex> hold(handlerLock);
+  if (std::find(multipleMsgs.begin(), multipleMsgs.end(), msgId) == multipleMsgs.end()) multipleMsgs.push_back(msgId);
+}
+
+bool GameTcpClient::IsMultipleMsg(int msgId) {
+  std::lock_guard<std::mutex> hold(handlerLock);
+  return std::find(multipleMsgs.begin(), multipleMsgs.end(), msgId) != multipleMsgs.end();
+}
+
+// ---- connection loss
+
+void GameTcpClient::PublishMainThreadState() {
+  auto& hooks = NetHooks::Get();
+  msgLoadingOpen = hooks.hasLoading && hooks.hasLoading(NetLoading::MSG);
+  onLoginScene = !hooks.sceneName || hooks.sceneName() == "Login";
+}
+
+void GameTcpClient::Wait2NetReturn() {
+  Log("Wait 2 Net Return.");
+  dontCatch = false;
+  std::weak_ptr<GameTcpClient> weak = weak_from_this();
+  const float seconds = static_cast<float>(wait_time * 3 / 1000);
+  OnMain(CallBack<>([weak, seconds] {
+    auto& hooks = NetHooks::Get();
+    if (hooks.stopWait) hooks.stopWait(0, NetLoading::TCP);
+    if (hooks.wait)
+      hooks.wait(seconds, 0, NetLoading::TCP, CallBack<>([weak] {
+                   auto self = weak.lock();
+                   if (!self) return;
+                   LogError("网络(仮)反正就超时.");
+                   self->dontCatch = true;
+                   self->Close();
+                   self->ReturnToLoginPopup("连接超时，请重新登陆");
+                 }),
+                 true);
+  }));
+}
+
+void GameTcpClient::AddTCPLoadingWait() {
+  if (msgLoadingOpen) {
+    Log("不需要添加TCP连接的Loading");
+    return;
+  }
+  Log("需要添加TCP连接的Loading");
+  const float seconds = static_cast<float>(wait_time * 3 / 1000);
+  OnMain(CallBack<>([seconds] {
+    if (auto& wait = NetHooks::Get().wait) wait(seconds, 0, NetLoading::TCP, {}, true);
+    LogError("非登陆界面流程，网络线程:TCP连接失败，三秒后尝试重连");
+  }));
+}
+
+void GameTcpClient::StopTCPLoadingWait() {
+  if (msgLoadingOpen) {
+    Log("不需要停止TCP连接的Loading");
+    return;
+  }
+  Log("需要停止TCP连接的Loading");
+  OnMain(CallBack<>([] {
+    if (auto& stopWait = NetHooks::Get().stopWait) stopWait(0, NetLoading::TCP);
+  }));
+}
+
+void GameTcpClient::Add2ReSendCallbacks(const std::string& msgGUID, CallBack<> callBack) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  for (const auto& [guid, action] : reSendCallbacks)
+    if (guid == msgGUID) return;
+  reSendCallbacks.emplace_back(msgGUID, std::move(callBack));
+}
+
+void GameTcpClient::Add2ReLoginCallbacks(CallBack<> callBack) {
+  std::lock_guard<std::recursive_mutex> hold(stateLock);
+  for (const auto& action : reLoginCallbacks)
+    if (action == callBack && !action.IsNull()) return;
+  reLoginCallbacks.push_back(std::move(callBack));
+}
+
+void GameTcpClient::ReconnectPopup(const std::string& msgGUID, CallBack<> leftCallBack, CallBack<> rightCallBack) {
+  Log("网络异常，重连提示，关闭TCP链接");
+  Close();
+  reconnectWaitForSel = true;
+  Add2ReSendCallbacks(msgGUID, std::move(leftCallBack));
+  Add2ReLoginCallbacks(std::move(rightCallBack));
+  std::weak_ptr<GameTcpClient> weak = weak_from_this();
+  OnMain(CallBack<>([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::string text = "網絡異常，是否重連?";
+    if (auto texts = TextDB::gi())
+      if (auto row = texts->GetDataById(204)) text = row->Text;
+    auto& hooks = NetHooks::Get();
+    if (hooks.stopAllLoading) hooks.stopAllLoading();
+    self->AbandonConnectThread();
+    self->SetSocket(nullptr);
+    self->tryConnect = false;
+    CallBack<> reconnect([weak] {
+      if (auto s = weak.lock()) s->OnReconnectChoice();
+    });
+    CallBack<> giveUp([weak] {
+      if (auto s = weak.lock()) s->OnReturnChoice();
+    });
+    if (hooks.showReconnectWindow) hooks.showReconnectWindow(text, reconnect, giveUp, giveUp, false);
+  }));
+}
+
+void GameTcpClient::OnReconnectChoice() {
+  reconnectWaitForSel = false;
+  std::vector<std::pair<std::string, CallBack<>>> actions;
+  {
+    std::lock_guard<std::recursive_mutex> hold(stateLock);
+    actions.swap(reSendCallbacks);
+  }
+  for (auto& [guid, action] : actions)
+    if (action) action();
+}
+
+void GameTcpClient::OnReturnChoice() {
+  std::vector<CallBack<>> actions;
+  {
+    std::lock_guard<std::recursive_mutex> hold(stateLock);
+    reSendCallbacks.clear();
+    msgHandleMap.clear();
+    msgHandleList.clear();
+    waitForSend.clear();
+    actions.swap(reLoginCallbacks);
+  }
+  reconnect_time = 0;
+  reconnectWaitForSel = false;
+  for (auto& action : actions)
+    if (action) action();
+  DoReturnLogin();
+}
+
+void GameTcpClient::ReturnToLoginPopup(const std::string& tip) {
+  Log("连接超时，请重新登陆!!!!");
+  reconnectWaitForSel = true;
+  std::weak_ptr<GameTcpClient> weak = weak_from_this();
+  OnMain(CallBack<>([weak, tip] {
+    auto self = weak.lock();
+    if (!self) return;
+    {
+      std::lock_guard<std::recursive_mutex> hold(self->stateLock);
+      self->reSendCallbacks.clear();
+      self->msgHandleMap.clear();
+      self->msgHandleList.clear();
+      self->waitForSend.clear();
+    }
+    auto& hooks = NetHooks::Get();
+    if (hooks.stopAllLoading) hooks.stopAllLoading();
+    self->AbandonConnectThread();
+    self->SetSocket(nullptr);
+    self->tryConnect = false;
+    CallBack<> back([weak] {
+      if (auto s = weak.lock()) s->DoReturnLogin();
+    });
+    if (hooks.showReconnectWindow) hooks.showReconnectWindow(tip, {}, back, {}, true);
+  }));
+}
+
+void GameTcpClient::DoReturnLogin() {
+  auto& hooks = NetHooks::Get();
+  if (hooks.sdkOffline) hooks.sdkOffline();
+  if (auto network = NetworkManager::gi()) {
+    network->SetState(NET_STATE_NULL);
+    network->curReconnectGUID.clear();
+  }
+  shouldPing = false;
+  ClearPending();
+  reconnect_time = 0;
+  reconnectWaitForSel = false;
+  Close();
+  if (hooks.cancelDownloads) hooks.cancelDownloads();
+  const bool onLogin = hooks.sceneName && hooks.sceneName() == "Login";
+  CallBack<> reset([] { LogicProcessor::OnDisconnectReturnToLoginResetData(); });
+  if (!onLogin || (hooks.nameCreationOpen && hooks.nameCreationOpen())) {
+    if (hooks.loadLoginScene)
+      hooks.loadLoginScene(reset);
+    else
+      reset();
+    if (!onLogin) return;
+  } else {
+    reset();
+  }
+  if (hooks.unlockLogin) hooks.unlockLogin();
 }
 
 }  // namespace varel::game

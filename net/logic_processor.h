@@ -1,35 +1,50 @@
 #pragma once
-// The logic-server login processor.
-#include <map>
+// The client side of the logic server's logon (the proof made from the auth session key, the device
+// record, ready and no-character), then the ordered start-up of the services with the player's data. The
+// start-up must finish within the settings' time; otherwise the player goes back to the login screen.
+#include <memory>
 
-#include "engine/loop/loop.h"
+#include "core/callback.h"
+#include "core/singleton.h"
+#include "net/frame.h"
 #include "net/network_manager.h"
+
+class l2c_initialize;
 
 namespace varel::game {
 
-class LogicProcessor {
+class LogicProcessor : public SingleClass<LogicProcessor> {
  public:
-  // The logic login's messages: logon ask, logon reply, no character, ready, initialize.
-  static constexpr int kLoginIds[] = {59901, 59903, 59913, 59921, 59923};
-  // The last message of each id, as it arrived (the login flow that reads them is the login's own).
-  static inline std::map<int, TcpClientEventArgs> lastMessage;
+  // The required init modules that report "MODULE_INIT_FINISHED".
+  static constexpr int kRequiredModules = 9;
 
-  // Registers the logic-login handlers with the network manager (which must exist), replacing earlier ones.
-  static void Init() {
-    auto network = NetworkManager::gi();
-    if (!network) return;
-    for (int id : kLoginIds)
-      network->RegisterMsgHandler(id, NetworkManager::Handler([id](TcpClientEventArgs args) {
-                                    args.msgId = id;
-                                    lastMessage[id] = std::move(args);
-                                  }),
-                                  true);
-  }
+  // Registers the five handlers with the network manager (which must exist), beside earlier ones.
+  static void Init();
+  // The per-login data of the services dropped on the way back to the login screen.
+  static void OnDisconnectReturnToLoginResetData();
+
+  CallBack<AuthEventArgs> state_callback;
+  int module_count = 0;
+
+  void OnLogicMsgL2CLogonAsk(const TcpClientEventArgs& args);
+  void OnLogicMsgL2CLogonRep(const TcpClientEventArgs& args);
+  void OnLogicMsgL2CNoCharacter(const TcpClientEventArgs& args);
+  void OnLogicMsgL2CReady(const TcpClientEventArgs& args);
+  void OnLogicMsgL2CInitialize(const TcpClientEventArgs& args);
+  void ModuleInitFinishedCount();
+
+  // A start-up is under way (from l2c_initialize until the login data is complete or it timed out).
+  bool StartingUp() const { return startingUp; }
+
+ private:
+  void Report(NetState state);
+  void StopListening();
+  void OnStartupTimeout(int generation);
+
+  std::shared_ptr<l2c_initialize> initializing;
+  bool startingUp = false;
+  bool listening = false;
+  int generation = 0;
 };
-
-namespace detail {
-// A reset engine starts without replies, so that tests stay independent.
-inline const int kResetLogicProcessor = engine::loop::AddResetHandler([] { LogicProcessor::lastMessage.clear(); });
-}  // namespace detail
 
 }  // namespace varel::game

@@ -1,88 +1,634 @@
 #include "net/network_manager.h"
 
-#include <utility>
-
 #include <google/protobuf/message.h>
 
+#include <atomic>
+#include <utility>
+
+#include "core/logger.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/base/log.h"
+#include "engine/loop/time.h"
+#include "net/auth_processor.h"
+#include "net/game_tcp_client.h"
+#include "net/logic_processor.h"
+#include "net/msg_ids.h"
+#include "net/net_hooks.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+#include "resources/game_setting.h"
 
 namespace varel::game {
 
+namespace {
+// The server type as the connect thread reads it.
+std::atomic<int> g_serverType{static_cast<int>(ServerType::None)};
+
+void ScreenLog(const std::string& text) { LogHelper::Log(text); }
+
+void StopMsgWait() {
+  if (auto& stop = NetHooks::Get().stopWait) stop(0, NetLoading::MSG);
+  if (auto client = GameTcpClient::gi()) client->PublishMainThreadState();
+}
+
+void ShowMsgWait() {
+  if (auto& wait = NetHooks::Get().wait) wait(9, 0, NetLoading::MSG, {}, true);
+  if (auto client = GameTcpClient::gi()) client->PublishMainThreadState();
+}
+
+std::shared_ptr<google::protobuf::Message> Copy(const google::protobuf::Message& pkt) {
+  std::shared_ptr<google::protobuf::Message> copy(pkt.New());
+  copy->CopyFrom(pkt);
+  return copy;
+}
+
+void ToMain(CallBack<> action) { MainThreadDispatcher::Enqueue(std::move(action)); }
+}  // namespace
+
+// One attempt of a request with one reply.
+struct NetworkManager::Attempt {
+  int proto = 0;
+  std::shared_ptr<google::protobuf::Message> pkt;
+  int callbackProto = 0;
+  Handler callback;
+  MessagePtr send_msg;
+  Handler errorCallback;
+  Handler successCallback;
+  bool flag = false;
+};
+
+// A paged request across its attempts: the pages already in stay when it is sent again.
+struct NetworkManager::PagedRequest {
+  std::vector<int> callbackProtos;
+  std::map<int, FrameFunc> frameFuncs;
+  PagedCallback callback;
+  PagedResult successResult;
+  std::map<int, int> countDic;
+  bool done = false;
+};
+
+struct NetworkManager::PagedAttempt {
+  int proto = 0;
+  std::shared_ptr<google::protobuf::Message> pkt;
+  std::shared_ptr<PagedRequest> request;
+  MessagePtr send_msg;
+  std::map<int, Handler> successCallbacks;
+  Handler errorCallback;
+  bool flag = false;
+};
+
+void NetworkManager::OnCreated() {
+  currentServerType = ServerType::None;
+  g_serverType = static_cast<int>(ServerType::None);
+  curReconnectGUID.clear();
+  GameTcpClient::Create();
+  auto client = GameTcpClient::gi();
+  client->connect_callback = CallBack<>([] {
+    ToMain(CallBack<>([] {
+      if (auto self = NetworkManager::gi()) self->Gi_connect_callback();
+    }));
+  });
+  client->close_callback = CallBack<>([] {
+    ToMain(CallBack<>([] {
+      if (auto self = NetworkManager::gi()) self->Gi_close_callback();
+    }));
+  });
+  client->connectTimeoutText = [] {
+    return g_serverType == static_cast<int>(ServerType::Logic) ? std::string("连接超时，请重新登陆")
+                                                                : std::string("连接超时，请重试");
+  };
+  AuthProcessor::Create();
+  AuthProcessor::gi()->state_callback = CallBack<AuthEventArgs>([](AuthEventArgs e) {
+    if (auto self = NetworkManager::gi()) self->Gi_state_callback(e);
+  });
+  LogicProcessor::Create();
+  LogicProcessor::gi()->state_callback = CallBack<AuthEventArgs>([](AuthEventArgs e) {
+    if (auto self = NetworkManager::gi()) self->Gi_state_callback(e);
+  });
+}
+
+void NetworkManager::OnFrame() {
+  if (auto client = GameTcpClient::gi()) client->PublishMainThreadState();
+}
+
+// ---- handlers
+
+NetworkManager::Handler NetworkManager::RegisterMsgHandler(int msgId, Handler handler, bool clearOtherHandler) {
+  if (auto client = GameTcpClient::gi()) client->AddHandler(msgId, handler, clearOtherHandler);
+  return handler;
+}
+
+NetworkManager::Handler NetworkManager::RegisterMsgHandler(LogicMsgID msgId, Handler callback, bool clearOtherHandler) {
+  Handler wrapper([callback](TcpClientEventArgs args) {
+    if (callback) callback(std::move(args));
+  });
+  return RegisterMsgHandler(static_cast<int>(msgId), wrapper, clearOtherHandler);
+}
+
+NetworkManager::Handler NetworkManager::RegisterMsgHandler(AuthMsgID msgId, Handler callback, bool clearOtherHandler) {
+  return RegisterMsgHandler(static_cast<LogicMsgID>(static_cast<int>(msgId)), std::move(callback), clearOtherHandler);
+}
+
+NetworkManager::Handler NetworkManager::RegisterEventHandler(int msgId, Handler handler, bool clearOtherHandler) {
+  return RegisterMsgHandler(msgId, std::move(handler), clearOtherHandler);
+}
+
+NetworkManager::Handler NetworkManager::RegisterOnceMsgHandler(int msgId, Handler callback) {
+  auto client = GameTcpClient::gi();
+  const bool appended = client && client->HasHandlerKey(msgId);
+  const uint64_t key = ++nextOnce;
+  Handler wrapper([key, msgId, appended, callback](TcpClientEventArgs args) {
+    auto self = NetworkManager::gi();
+    if (!self) return;
+    auto found = self->onceHandlers.find(key);
+    if (found == self->onceHandlers.end()) return;
+    Handler me = found->second;
+    self->RemoveMsgHandler(msgId, me);
+    ScreenLog((appended ? "stop wait msg 247:" : "stop wait msg 258:") + std::to_string(msgId));
+    StopMsgWait();
+    if (callback) callback(std::move(args));
+  });
+  onceHandlers.emplace(key, wrapper);
+  RegisterMsgHandler(msgId, wrapper, false);
+  return wrapper;
+}
+
+void NetworkManager::RemoveMsgHandler(int msgId, const Handler& handler) {
+  if (auto client = GameTcpClient::gi()) client->RemoveHandler(msgId, handler);
+  for (auto it = onceHandlers.begin(); it != onceHandlers.end(); ++it) {
+    if (it->second == handler) {
+      onceHandlers.erase(it);
+      break;
+    }
+  }
+}
+
+bool NetworkManager::IsMultipleMsg(int msgId) {
+  auto client = GameTcpClient::gi();
+  return client && client->IsMultipleMsg(msgId);
+}
+
+// ---- sends
+
+MessagePtr NetworkManager::SendPkt(LogicMsgID proto, const google::protobuf::Message& pkt, const std::string& guid) {
+  return SendLogic(static_cast<int>(proto), pkt, guid);
+}
+
+MessagePtr NetworkManager::SendLogic(int proto, const google::protobuf::Message& pkt, const std::string& guid) {
+  GameTcpClient::Create();
+  return GameTcpClient::gi()->SendPkt(proto, pkt, guid, true);
+}
+
+MessagePtr NetworkManager::SendPkt(AuthMsgID proto, const google::protobuf::Message& pkt) {
+  return SendAuth(static_cast<int>(proto), pkt);
+}
+
+MessagePtr NetworkManager::SendAuth(int proto, const google::protobuf::Message& pkt) {
+  GameTcpClient::Create();
+  return GameTcpClient::gi()->SendPkt(proto, pkt, "", false);
+}
+
+void NetworkManager::Journal(int proto, const google::protobuf::Message& pkt, int callbackProto,
+                             const std::string& guid) {
+  sentPackets.push_back(SentPacket{proto, pkt.SerializeAsString(), callbackProto, guid});
+  if (sentPackets.size() > static_cast<size_t>(MsgHandle::LEN)) sentPackets.erase(sentPackets.begin());
+}
+
+float NetworkManager::CheckWait() const {
+  const float scale = engine::Time::timeScale();
+  return WAIT_TIME * (scale == 0 ? 1.0f : scale);
+}
+
 void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
                                          Handler callback, const std::string& guid) {
-  SentPacket sent;
-  sent.proto = proto;
-  sent.callbackProto = callbackProto;
-  sent.guid = guid;
-  if (!pkt.SerializeToString(&sent.bytes)) {
-    engine::console::Error("NetworkManager: request " + std::to_string(proto) + " could not be encoded");
+  ShowMsgWait();
+  auto attempt = std::make_shared<Attempt>();
+  attempt->proto = proto;
+  attempt->pkt = Copy(pkt);
+  attempt->callbackProto = callbackProto;
+  attempt->callback = callback;
+  try {
+    attempt->send_msg = SendLogic(proto, pkt, guid);
+  } catch (const std::exception& e) {
+    // Nothing went out: the caller learns it at once instead of waiting for answers that cannot come.
+    engine::console::Error("NetworkManager: request " + std::to_string(proto) + " not sent: " + e.what());
+    StopMsgWait();
     TcpClientEventArgs args;
-    args.hasErrors = 1;
     args.msgId = callbackProto;
+    args.hasErrors = true;
     if (callback) callback(args);
     return;
   }
-  sentPackets.push_back(std::move(sent));
-  waiting.push_back(Waiting{proto, callbackProto, std::move(callback)});
+  Journal(proto, pkt, callbackProto, attempt->send_msg->guid);
+  std::weak_ptr<Attempt> weak = attempt;
+
+  // Only an l2c_error naming this request ends it; others leave it waiting.
+  attempt->errorCallback = RegisterMsgHandler(kErrorId, Handler([weak](TcpClientEventArgs args) {
+                                                auto a = weak.lock();
+                                                auto self = NetworkManager::gi();
+                                                if (!a || !self || a->flag) return;
+                                                l2c_error error;
+                                                if (!error.ParseFromString(args.msg)) return;
+                                                const std::string text = "收到错误协议， ID为" + LogicMsgName(error.id());
+                                                engine::console::Error(text);
+                                                LogHelper::LogError(text);
+                                                if (error.id() != a->proto) return;
+                                                self->RemoveMsgHandler(kErrorId, a->errorCallback);
+                                                StopMsgWait();
+                                                if (auto client = GameTcpClient::gi())
+                                                  client->SetMsgState(a->send_msg->guid, MsgHandle::MsgHandleState::IS_OVER);
+                                                self->RemoveMsgHandler(a->callbackProto, a->successCallback);
+                                                args.hasErrors = true;
+                                                args.errorReason = TcpClientEventArgs::ErrorReason::ServerSideError;
+                                                a->flag = true;
+                                                if (a->callback) a->callback(args);
+                                              }),
+                                              false);
+  attempt->successCallback = RegisterOnceMsgHandler(callbackProto, Handler([weak](TcpClientEventArgs args) {
+                                                      auto a = weak.lock();
+                                                      auto self = NetworkManager::gi();
+                                                      if (!a || !self) return;
+                                                      if (auto client = GameTcpClient::gi())
+                                                        client->SetMsgState(a->send_msg->guid,
+                                                                            MsgHandle::MsgHandleState::IS_OVER);
+                                                      ScreenLog("收到成功返回的协议， ID为" + std::to_string(a->proto));
+                                                      self->RemoveMsgHandler(kErrorId, a->errorCallback);
+                                                      a->flag = true;
+                                                      if (a->callback) a->callback(std::move(args));
+                                                    }));
+  StartRoutine(WaitThenCheck(attempt, CheckWait()));
 }
 
-void NetworkManager::RegisterMsgHandler(int msgId, Handler callback, bool clearOtherHandler) {
-  auto& list = handlers[msgId];
-  if (clearOtherHandler) list.clear();
-  list.push_back(std::move(callback));
+engine::Routine NetworkManager::WaitThenCheck(std::shared_ptr<Attempt> attempt, float seconds) {
+  co_await engine::WaitSeconds(seconds);
+  std::weak_ptr<Attempt> weak = attempt;
+  CallBack<> reSend([weak] {
+    auto a = weak.lock();
+    auto self = NetworkManager::gi();
+    if (!a || !self) return;
+    a->flag = true;
+    self->RemoveMsgHandler(a->callbackProto, a->successCallback);
+    self->RemoveMsgHandler(kErrorId, a->errorCallback);
+    self->SendPktWithCallback(a->proto, *a->pkt, a->callbackProto, a->callback, a->send_msg->guid);
+  });
+  CallBack<> cleanUp([weak] {
+    auto a = weak.lock();
+    if (!a) return;
+    if (auto self = NetworkManager::gi()) self->FinishAttempt(a);
+  });
+  // The dialogs may keep the actions beyond this routine: they hold the attempt.
+  CallBack<> holdReSend([attempt, reSend] { reSend(); });
+  CallBack<> holdCleanUp([attempt, cleanUp] { cleanUp(); });
+  CheckReSend(attempt->flag, attempt->send_msg, holdReSend, holdCleanUp);
 }
+
+void NetworkManager::FinishAttempt(const std::shared_ptr<Attempt>& a) {
+  ScreenLog("stop wait msg 364:" + std::to_string(a->proto));
+  StopMsgWait();
+  a->flag = true;
+  RemoveMsgHandler(a->callbackProto, a->successCallback);
+  RemoveMsgHandler(kErrorId, a->errorCallback);
+}
+
+bool NetworkManager::CheckReLogin(const GameMessage& msg) { return msg.reconnectCount > RECONNECT_LIMIT - 1; }
+
+void NetworkManager::CheckReSend(bool flag, const MessagePtr& send_msg, CallBack<> reSendHandler,
+                                 CallBack<> reLoginHandler) {
+  auto client = GameTcpClient::gi();
+  if (flag || !client || !client->HasMsgHandle(send_msg->guid) ||
+      client->GetMsgHandleState(send_msg->guid) != MsgHandle::MsgHandleState::WAITING) {
+    if (reLoginHandler) reLoginHandler();
+    return;
+  }
+  if (CheckReLogin(*send_msg)) {
+    ScreenLog("准备弹出登录界面:" + std::to_string(send_msg->proto));
+    if (reLoginHandler) reLoginHandler();
+    client->ReturnToLoginPopup("连接超时，请重新登陆");
+    return;
+  }
+  engine::console::Log("3秒内也没收到回复，重发此消息: " + std::to_string(send_msg->proto) + " guid: " + send_msg->guid);
+  CallBack<> resendNow([send_msg, reSendHandler] {
+    send_msg->reconnectCount += 1;
+    if (reSendHandler) reSendHandler();
+  });
+  auto resendWithCheck = [&] {
+    if (client->reconnectWaitForSel) {
+      client->Add2ReSendCallbacks(send_msg->guid, resendNow);
+      client->Add2ReLoginCallbacks(reLoginHandler);
+    } else {
+      resendNow();
+    }
+  };
+  if (send_msg->reconnectCount % 3 != 0) {
+    ScreenLog("不到3次的默认重发" + std::to_string(send_msg->proto));
+    resendWithCheck();
+    return;
+  }
+  if (!curReconnectGUID.empty() && curReconnectGUID != send_msg->guid) {
+    engine::console::Log("最近有手动重连过: " + curReconnectGUID);
+    resendWithCheck();
+    return;
+  }
+  engine::console::Log("NetworkManager:多次重试连接失败, 提示玩家选择操作");
+  const std::string guid = send_msg->guid;
+  client->ReconnectPopup(guid, CallBack<>([guid, resendNow] {
+                           if (auto self = NetworkManager::gi()) self->curReconnectGUID = guid;
+                           resendNow();
+                         }),
+                         reLoginHandler);
+}
+
+// ---- paged requests
+
+void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protobuf::Message& pkt,
+                                                 std::vector<int> callbackProtos, PagedCallback callback,
+                                                 std::map<int, FrameFunc> frameFuncs, const std::string& guid) {
+  auto attempt = std::make_shared<PagedAttempt>();
+  attempt->proto = proto;
+  attempt->pkt = Copy(pkt);
+  ShowMsgWait();
+  try {
+    attempt->send_msg = SendLogic(proto, pkt, guid);
+  } catch (const std::exception& e) {
+    engine::console::Error("NetworkManager: request " + std::to_string(proto) + " not sent: " + e.what());
+    StopMsgWait();
+    if (callback) callback(true, PagedResult{});
+    return;
+  }
+  Journal(proto, pkt, callbackProtos.empty() ? 0 : callbackProtos.front(), attempt->send_msg->guid);
+  auto& request = pagedRequests[attempt->send_msg->guid];
+  if (!request || request->done) {
+    request = std::make_shared<PagedRequest>();
+    request->callbackProtos = std::move(callbackProtos);
+    request->frameFuncs = std::move(frameFuncs);
+    request->callback = std::move(callback);
+    for (int p : request->callbackProtos) request->successResult[p];
+  }
+  attempt->request = request;
+  auto client = GameTcpClient::gi();
+  for (int p : request->callbackProtos) client->AddMultipleMsg(p);
+
+  std::weak_ptr<PagedAttempt> weak = attempt;
+  auto finished = [](const PagedRequest& r) {
+    for (int p : r.callbackProtos) {
+      auto count = r.countDic.find(p);
+      auto pages = r.successResult.find(p);
+      if (count == r.countDic.end() || pages == r.successResult.end() || pages->second.empty()) return false;
+      if (count->second != 0 && static_cast<int>(pages->second.size()) < count->second) return false;
+    }
+    return true;
+  };
+  for (int p : request->callbackProtos) {
+    attempt->successCallbacks[p] = RegisterMsgHandler(p, Handler([weak, p, finished](TcpClientEventArgs args) {
+                                                        auto a = weak.lock();
+                                                        auto self = NetworkManager::gi();
+                                                        if (!a || !self || a->flag) return;
+                                                        auto& r = *a->request;
+                                                        auto func = r.frameFuncs.find(p);
+                                                        if (func == r.frameFuncs.end() || !func->second) return;
+                                                        auto [index, total] = func->second(args);
+                                                        if (!r.countDic.count(p)) r.countDic[p] = total;
+                                                        auto& pages = r.successResult[p];
+                                                        // A page already in (a late page of an earlier send)
+                                                        // adds nothing.
+                                                        if (pages.count(index)) {
+                                                          if (self->debug)
+                                                            engine::console::Log(LogicMsgName(p) + "收到多次分页, 分页索引为" +
+                                                                                 std::to_string(index));
+                                                          return;
+                                                        }
+                                                        pages.emplace(index, std::move(args));
+                                                        if (self->debug)
+                                                          engine::console::Log(LogicMsgName(p) + " total " +
+                                                                               std::to_string(r.countDic[p]));
+                                                        if (!finished(r)) return;
+                                                        auto client = GameTcpClient::gi();
+                                                        if (!client || client->GetMsgHandleState(a->send_msg->guid) !=
+                                                                           MsgHandle::MsgHandleState::WAITING)
+                                                          return;
+                                                        client->SetMsgState(a->send_msg->guid,
+                                                                            MsgHandle::MsgHandleState::IS_OVER);
+                                                        self->ClearPagedHandlers(a);
+                                                        a->flag = true;
+                                                        r.done = true;
+                                                        self->pagedRequests.erase(a->send_msg->guid);
+                                                        ScreenLog("stop wait msg 571:" + std::to_string(a->proto));
+                                                        StopMsgWait();
+                                                        if (r.callback) r.callback(false, r.successResult);
+                                                      }),
+                                                      false);
+  }
+  attempt->errorCallback = RegisterMsgHandler(kErrorId, Handler([weak](TcpClientEventArgs args) {
+                                                auto a = weak.lock();
+                                                auto self = NetworkManager::gi();
+                                                if (!a || !self || a->flag) return;
+                                                auto client = GameTcpClient::gi();
+                                                if (!client || client->GetMsgHandleState(a->send_msg->guid) !=
+                                                                   MsgHandle::MsgHandleState::WAITING)
+                                                  return;
+                                                l2c_error error;
+                                                if (!error.ParseFromString(args.msg)) return;
+                                                engine::console::Log("收到错误协议， ID为" + LogicMsgName(error.id()));
+                                                if (error.id() != a->proto) return;
+                                                client->SetMsgState(a->send_msg->guid, MsgHandle::MsgHandleState::IS_OVER);
+                                                ScreenLog("stop wait msg 458:" + std::to_string(a->proto));
+                                                StopMsgWait();
+                                                a->flag = true;
+                                                self->ClearPagedHandlers(a);
+                                                a->request->done = true;
+                                                self->pagedRequests.erase(a->send_msg->guid);
+                                                if (a->request->callback) a->request->callback(true, PagedResult{});
+                                              }),
+                                              false);
+  StartRoutine(WaitThenCheckPaged(attempt, CheckWait()));
+}
+
+void NetworkManager::ClearPagedHandlers(const std::shared_ptr<PagedAttempt>& a) {
+  for (auto& [p, handler] : a->successCallbacks) RemoveMsgHandler(p, handler);
+  RemoveMsgHandler(kErrorId, a->errorCallback);
+}
+
+engine::Routine NetworkManager::WaitThenCheckPaged(std::shared_ptr<PagedAttempt> attempt, float seconds) {
+  co_await engine::WaitSeconds(seconds);
+  CallBack<> reSend([attempt] {
+    auto self = NetworkManager::gi();
+    if (!self) return;
+    attempt->flag = true;
+    self->ClearPagedHandlers(attempt);
+    auto& r = *attempt->request;
+    self->SendPktWithMultipleCallback(attempt->proto, *attempt->pkt, r.callbackProtos, r.callback, r.frameFuncs,
+                                      attempt->send_msg->guid);
+  });
+  CallBack<> cleanUp([attempt] {
+    auto self = NetworkManager::gi();
+    if (!self) return;
+    ScreenLog("stop wait msg 605:" + std::to_string(attempt->proto));
+    StopMsgWait();
+    const bool wasWaiting = !attempt->flag;
+    attempt->flag = true;
+    self->ClearPagedHandlers(attempt);
+    // Given up (not resent): its collected pages go with it.
+    if (wasWaiting && !attempt->request->done) self->pagedRequests.erase(attempt->send_msg->guid);
+  });
+  CheckReSend(attempt->flag, attempt->send_msg, reSend, cleanUp);
+}
+
+void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
+                                                 OnePagedCallback callback, FrameFunc frameFunc,
+                                                 const std::string& guid) {
+  PagedCallback adapter([callbackProto, callback](bool failed, PagedResult result) {
+    if (!callback) return;
+    auto it = result.find(callbackProto);
+    callback(failed, it == result.end() ? Pages{} : std::move(it->second));
+  });
+  SendPktWithMultipleCallback(proto, pkt, std::vector<int>{callbackProto}, adapter,
+                              std::map<int, FrameFunc>{{callbackProto, std::move(frameFunc)}}, guid);
+}
+
+// ---- connection flow
+
+void NetworkManager::ConnectAuth() {
+  state = NET_STATE_AUTH_CONNECTING;
+  GameTcpClient::Create();
+  GameTcpClient::gi()->Connect(Utils::ip(), Utils::port());
+}
+
+void NetworkManager::ConnectAuth_Login(const std::string& _account, const std::string& _password) {
+  account = _account;
+  password = _password;
+  loginType = LoginType::Account;
+  ConnectAuth();
+}
+
+void NetworkManager::ConnectAuth_TokenLogin(const std::string& _token, const std::string& _openId) {
+  token = _token;
+  openId = _openId;
+  loginType = LoginType::SDKToken;
+  ConnectAuth();
+}
+
+void NetworkManager::ConnectAuth_SuperLogin(const std::string& _account) {
+  account = _account;
+  loginType = LoginType::Super;
+  ConnectAuth();
+}
+
+void NetworkManager::ConnectAuth_FaceBook(const std::string& id, const std::string& _token) {
+  engine::console::Log(Utils::ip() + "/" + std::to_string(Utils::port()));
+  account = id;
+  token = _token;
+  loginType = LoginType::FaceBook;
+  ConnectAuth();
+}
+
+void NetworkManager::ConnectAuth_Google(const std::string& id, const std::string& _token) {
+  engine::console::Log(Utils::ip() + "/" + std::to_string(Utils::port()));
+  account = id;
+  token = _token;
+  loginType = LoginType::Google;
+  ConnectAuth();
+}
+
+void NetworkManager::ConnectAuth_Apple(const std::string& id, const std::string& _token) {
+  engine::console::Log(Utils::ip() + "/" + std::to_string(Utils::port()));
+  auto& hooks = NetHooks::Get();
+  if (id.empty()) {
+    account = hooks.appleUserIdentifier ? hooks.appleUserIdentifier() : "";
+  } else {
+    account = id;
+    if (hooks.setAppleUserIdentifier) hooks.setAppleUserIdentifier(id);
+  }
+  if (_token.empty()) {
+    token = hooks.appleUserToken ? hooks.appleUserToken() : "";
+  } else {
+    token = _token;
+    if (hooks.setAppleUserToken) hooks.setAppleUserToken(_token);
+  }
+  loginType = LoginType::Apple;
+  ConnectAuth();
+}
+
+void NetworkManager::ConnectAuth_LoginGameCenter(const c2a_logon_apple_gamecenter& args) {
+  engine::console::Log(Utils::ip() + "/" + std::to_string(Utils::port()));
+  GCpkt = std::make_shared<c2a_logon_apple_gamecenter>(args);
+  loginType = LoginType::GameCenter;
+  ConnectAuth();
+}
+
+void NetworkManager::StartRepeatedlyPing() {
+  if (auto client = GameTcpClient::gi()) client->shouldPing = true;
+}
+
+void NetworkManager::StopRepeatedlyPing() {
+  if (auto client = GameTcpClient::gi()) client->shouldPing = false;
+}
+
+void NetworkManager::Gi_connect_callback() {
+  if (state == NET_STATE_LOGIC_CONNECTING) {
+    currentServerType = ServerType::Logic;
+    g_serverType = static_cast<int>(currentServerType);
+    StartRepeatedlyPing();
+    return;
+  }
+  if (state != NET_STATE_AUTH_CONNECTING) return;
+  currentServerType = ServerType::Authentication;
+  g_serverType = static_cast<int>(currentServerType);
+  StartRepeatedlyPing();
+  auto auth = AuthProcessor::gi();
+  if (!auth) return;
+  const NetSdkValues sdk = NetHooks::Get().sdk ? NetHooks::Get().sdk() : NetSdkValues{};
+  switch (loginType) {
+    case LoginType::Account: auth->Login(account, password); break;
+    case LoginType::SDKToken:
+      auth->Login(sdk.isOversea ? "oversea" : "chinese", token, openId, sdk.appKey, sdk.appId, sdk.cchId);
+      break;
+    case LoginType::Super: auth->Login(account); break;
+    case LoginType::Google: auth->LoginGoogle(account, token); break;
+    case LoginType::Apple: auth->LoginApple(account, token); break;
+    case LoginType::FaceBook: auth->LoginFaceBook(account, token); break;
+    case LoginType::GameCenter:
+      if (GCpkt) auth->LoginGameCenter(*GCpkt);
+      break;
+    case LoginType::Tourist: break;
+  }
+}
+
+void NetworkManager::Gi_close_callback() {
+  StopRepeatedlyPing();
+  if (state == NET_STATE_LOGIC_IN_GAME) {
+    engine::console::Warning("account " + account + " login SUCCEED.");
+    StartRepeatedlyPing();
+    return;
+  }
+  if (state == NET_STATE_AUTH_LOGIC_INFO) {
+    if (auto auth = AuthProcessor::gi()) auth->ConnectingLogic();
+  }
+}
+
+// ---- arrivals without a connection
 
 void NetworkManager::Receive(int msgId, std::string bytes) {
-  engine::Ref<NetworkManager> self = this;
-  auto held = std::make_shared<std::string>(std::move(bytes));
-  MainThreadDispatcher::Enqueue(CallBack<>([self, msgId, held] {
-    if (self) self->Deliver(msgId, std::move(*held));
+  Envelope wrap;
+  wrap.id = msgId;
+  wrap.msg = std::move(bytes);
+  auto held = std::make_shared<Envelope>(std::move(wrap));
+  ToMain(CallBack<>([held] {
+    auto client = GameTcpClient::gi();
+    if (!client) return;
+    if (!client->HasHandlerKey(held->id)) {
+      engine::console::Log("未监听的消息:" + std::to_string(held->id));
+      return;
+    }
+    TcpClientEventArgs args(*held);
+    for (auto& handler : client->HandlersOf(held->id))
+      if (handler) handler(args);
   }));
 }
 
-void NetworkManager::ReceiveError(int proto, int errorCode) {
-  engine::Ref<NetworkManager> self = this;
-  MainThreadDispatcher::Enqueue(CallBack<>([self, proto, errorCode] {
-    if (self) self->DeliverError(proto, errorCode);
-  }));
-}
-
-void NetworkManager::Deliver(int msgId, std::string bytes) {
-  TcpClientEventArgs args;
-  args.msgId = msgId;
-  args.msg = std::move(bytes);
-  for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-    if (it->callbackProto != msgId) continue;
-    Handler callback = std::move(it->callback);
-    waiting.erase(it);
-    if (callback) callback(args);
-    return;
-  }
-  auto found = handlers.find(msgId);
-  if (found == handlers.end() || found->second.empty()) {
-    engine::console::Warning("NetworkManager: no handler for message " + std::to_string(msgId));
-    return;
-  }
-  // A copy: a handler may register or replace handlers while it runs.
-  std::vector<Handler> list = found->second;
-  for (auto& h : list)
-    if (h) h(args);
-}
-
-void NetworkManager::DeliverError(int proto, int errorCode) {
-  for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-    if (it->proto != proto) continue;
-    TcpClientEventArgs args;
-    args.hasErrors = errorCode != 0 ? errorCode : 1;
-    args.msgId = it->callbackProto;
-    Handler callback = std::move(it->callback);
-    waiting.erase(it);
-    if (callback) callback(args);
-    return;
-  }
-  engine::console::Warning("NetworkManager: error " + std::to_string(errorCode) + " for request " +
-                           std::to_string(proto) + " that is not waiting");
+void NetworkManager::ReceiveError(int proto, int /*errorCode*/) {
+  l2c_error error;
+  error.set_id(static_cast<LogicMsgID>(proto));
+  Receive(kErrorId, error.SerializeAsString());
 }
 
 }  // namespace varel::game

@@ -4,3 +4,4 @@
 class PTGameElement;
 class ExplorationInfo;
 class ExplorationInfo_ExplorationElement;
+class l2c_initialize;

@@ -17,6 +17,11 @@ ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("checkUpdateVer", &varel::game::GameSetting::checkUpdateVer);
   t.Field("copyrightWaitSeconds", &varel::game::GameSetting::copyrightWaitSeconds);
   t.Field("downloadTimeoutSeconds", &varel::game::GameSetting::downloadTimeoutSeconds);
+  t.Field("cipherKey", &varel::game::GameSetting::cipherKey);
+  t.Field("cipherIV", &varel::game::GameSetting::cipherIV);
+  t.Field("loginStartupTimeoutSeconds", &varel::game::GameSetting::loginStartupTimeoutSeconds);
+  t.Field("srpN", &varel::game::GameSetting::srpN);
+  t.Field("srpG", &varel::game::GameSetting::srpG);
   t.Field("patchPublicKey", &varel::game::GameSetting::patchPublicKey);
   t.Field("packageDownloadHost", &varel::game::GameSetting::packageDownloadHost);
 }

@@ -40,6 +40,16 @@ class GameSetting : public engine::Reflected {
   float copyrightWaitSeconds = 3;
   // Time-out of every other request to the content host (settings, lists, files, patches).
   float downloadTimeoutSeconds = 60;
+  // The default key (8 bytes) and IV (its first 8 bytes serve) of the config texts' cipher: the pair the
+  // shipped config files were enciphered with.
+  std::string cipherKey;
+  std::string cipherIV;
+  // How long the logic login's start-up may take before the player is sent back to the login screen.
+  float loginStartupTimeoutSeconds = 45;
+  // The SRP-6 group of the auth logon, which the auth server must share: the modulus N (a 256-bit prime, in
+  // hex digits) and the generator g (below 256).
+  std::string srpN;
+  uint32_t srpG = 0;
   // Ed25519 public key (64 hex digits) that code patches must be signed with; empty refuses every patch.
   std::string patchPublicKey;
   // The host that serves app packages of the channels that download them directly.

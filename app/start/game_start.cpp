@@ -19,6 +19,7 @@
 #include "engine/assets/files.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
+#include "engine/loop/loop.h"
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/register.h"

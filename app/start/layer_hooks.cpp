@@ -9,12 +9,15 @@
 #include "engine/platform/host.h"
 #include "frame/frame_hooks.h"
 #include "frame/prefs/language_setting.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
 #include "resources/resource_manager.h"
+#include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/ui_item_view.h"
@@ -96,6 +99,65 @@ const bool g_installed = [] {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
   };
   resources.quit = [] { Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); }); };
+  NetHooks& net = NetHooks::Get();
+  net.wait = [](float seconds, int priority, NetLoading type, CallBack<> onTimeout, bool countDown) {
+    PopupMessageManager::Wait(seconds, priority, static_cast<LoadingType>(type), std::move(onTimeout), countDown, "");
+  };
+  net.stopWait = [](int priority, NetLoading type) {
+    PopupMessageManager::StopWait(priority, static_cast<LoadingType>(type));
+  };
+  net.stopAllLoading = [] { PopupMessageManager::StopAllLoading(); };
+  net.hasLoading = [](NetLoading type) { return PopupMessageManager::HasLoadingType(static_cast<LoadingType>(type)); };
+  net.showReconnectWindow = [](const std::string& text, CallBack<> left, CallBack<> middle, CallBack<> right,
+                               bool middleOnly) {
+    PopupMessageManager::ShowReconnectWindow(text, std::move(left), std::move(middle), std::move(right), middleOnly);
+  };
+  net.closeReconnectTip = [] { PopupMessageManager::CloseTip(PanelType::ReConnectTip); };
+  net.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
+  net.sceneName = [] { return SceneTransition::sceneName(); };
+  net.loadLoginScene = [](CallBack<> loaded) {
+    auto transition = SceneTransition::gi();
+    if (!transition) {
+      loaded();
+      return;
+    }
+    transition->ToScene("Login", engine::LoadSceneMode::Single, {},
+                        SceneTransition::SceneCallBack([loaded](engine::Scene*, std::any) { loaded(); }));
+  };
+  net.sdk = [] {
+    NetSdkValues values;
+    auto sdk = SDKManager::gi();
+    if (!sdk) return values;
+    const auto& p = sdk->SDKParams;
+    values.isOversea = p.SDKType == SDKType::Oversea || p.SDKType == SDKType::VarelOversea;
+    values.isNativeSdk = p.SDKType == SDKType::Native;
+    values.cchId = p.CchId;
+    values.appId = std::atoi(p.AppId.c_str());
+    values.mdId = std::atoi(p.MediumId.c_str());
+    values.deviceId = p.DeviceId;
+    values.adId = p.AdvertId;
+    values.imei = p.IMEI;
+    return values;
+  };
+  net.appleUserIdentifier = [] { return SDKManager::gi() ? SDKManager::gi()->AppleUserIdentifier : std::string(); };
+  net.setAppleUserIdentifier = [](const std::string& v) {
+    if (auto sdk = SDKManager::gi()) sdk->AppleUserIdentifier = v;
+  };
+  net.appleUserToken = [] { return SDKManager::gi() ? SDKManager::gi()->AppleUserToken : std::string(); };
+  net.setAppleUserToken = [](const std::string& v) {
+    if (auto sdk = SDKManager::gi()) sdk->AppleUserToken = v;
+  };
+  net.appleSessionKey = [] { return SDKManager::gi() ? SDKManager::gi()->AppleSessionKey : std::string(); };
+  net.setAppleSessionKey = [](const std::string& v) {
+    if (auto sdk = SDKManager::gi()) sdk->AppleSessionKey = v;
+  };
+  net.resetLoginData = [] {
+    if (auto native = NativeDataManager::gi()) native->OnReturnToLogin();
+  };
+  net.maxNormalStage = [] {
+    auto account = AccountDataService::gi();
+    return account ? account->getAccountData().maxNormal : 0;
+  };
   SpriteLoader::PlayerAvatar() = [] {
     auto settings = SettingService::gi();
     return settings ? settings->CustomAvatar.get() : nullptr;

@@ -177,6 +177,7 @@ TEST_F(DevPanelsTest, TheDebugViewCutsTheConnectionInTheFrameAfterAMessageWasWri
   MainThreadDispatcher::Create(true);
   GameTcpClient::Create();
   auto client = GameTcpClient::gi();
+  client->closed = false;  // as on an open connection
   client->isInitReady = true;
   auto* view = engine::GameObject::Create("Debug")->AddComponent<DebugView>();
   view->testSendMsgTcpClose = true;

@@ -1,45 +1,194 @@
 #include "net/network_manager.h"
 
-#include "core/main_thread_dispatcher.h"
+#include "engine/loop/time.h"
+#include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tests/support/game_fixture.h"
 
 namespace varel::game {
 namespace {
 
-using NetworkManagerTest = varel::testing::GameTest;
+using RequestTest = testing::NetTest;
 
-TEST_F(NetworkManagerTest, RepliesReachTheirRequestOnTheMainThreadAndPushesTheirHandlers) {
-  MainThreadDispatcher::Create(true);
-  auto net = NetworkManager::Create(true);
+NetworkManager::Handler Note(std::vector<std::string>& seen, const std::string& who) {
+  return NetworkManager::Handler([&seen, who](TcpClientEventArgs a) {
+    seen.push_back(who + ":" + std::to_string(a.msgId) + (a.hasErrors ? "!" : ""));
+  });
+}
+
+TEST_F(RequestTest, HandlerFormsReplaceOrAppendAndOnceHandlersFireOnce) {
   std::vector<std::string> seen;
-  auto note = [&seen](const std::string& who) {
-    return NetworkManager::Handler([&seen, who](TcpClientEventArgs a) {
-      seen.push_back(who + ":" + std::to_string(a.msgId) + (a.hasErrors ? "!" : ""));
-    });
-  };
-  l2c_func_lock_init_guonei body;
-  body.set_func_status_command("1_1");
-  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, note("first"));
-  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, note("second"));
-  ASSERT_EQ(net->sentPackets.size(), 2u);
-  EXPECT_EQ(net->sentPackets[1].callbackProto, 53904);
-
-  net->RegisterMsgHandler(53905, note("old"), false);
-  net->RegisterMsgHandler(53905, note("a"), true);  // replaces "old"
-  net->RegisterMsgHandler(53905, note("b"), false);
-
-  net->Receive(53904, body.SerializeAsString());
+  net->RegisterMsgHandler(53905, Note(seen, "old"), false);
+  net->RegisterMsgHandler(static_cast<LogicMsgID>(53905), Note(seen, "a"));  // the typed callback form replaces
+  auto b = net->RegisterEventHandler(53905, Note(seen, "b"));               // the event form appends
+  net->RegisterEventHandler(53905, b);                                        // twice: runs twice
+  net->RegisterOnceMsgHandler(53905, Note(seen, "once1"));
+  net->RegisterOnceMsgHandler(53905, Note(seen, "once2"));
   net->Receive(53905, "");
-  EXPECT_TRUE(seen.empty());  // nothing runs before the main thread's next frame
+  EXPECT_TRUE(seen.empty()) << "nothing runs before the main thread's next frame";
   driver.Step();
-  EXPECT_EQ(seen, (std::vector<std::string>{"first:53904", "a:53905", "b:53905"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a:53905", "b:53905", "b:53905", "once1:53905", "once2:53905"}));
 
-  net->ReceiveError(53903, 7);
-  net->Receive(53904, "");  // no request left: a push without handlers, logged
+  seen.clear();
+  net->RemoveMsgHandler(53905, b);  // one of the two
+  net->Receive(53905, "");
   driver.Step();
-  EXPECT_EQ(seen.back(), "second:53904!");
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no handler for message 53904"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a:53905", "b:53905"})) << "the once-handlers are gone";
+
+  // A null callback registers a wrapper that does nothing.
+  net->RegisterMsgHandler(static_cast<LogicMsgID>(53906), NetworkManager::Handler());
+  net->Receive(53906, "");
+  net->Receive(53907, "");  // no key at all: logged and dropped
+  driver.Step();
+  EXPECT_TRUE(log.Contains("未监听的消息:53907"));
+  EXPECT_FALSE(log.Contains("未监听的消息:53906"));
+}
+
+TEST_F(RequestTest, AnErrorEndsOnlyTheRequestItNames) {
+  std::vector<std::string> seen;
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, Note(seen, "domestic"));
+  net->SendPktWithCallback(53900, c2l_func_lock_init(), 53901, Note(seen, "abroad"));
+  ASSERT_EQ(net->sentPackets.size(), 2u);
+  EXPECT_EQ(net->sentPackets[1].callbackProto, 53901);
+  EXPECT_EQ(client->WaitForSendSnapshot().size(), 2u) << "key messages are held while nothing is connected";
+
+  net->ReceiveError(53900);
+  driver.Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"abroad:60000!"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "收到错误协议， ID为LogicMsgC2LFuncLockInit"));
+
+  // The other still waits for its own reply, error handler included.
+  net->Receive(53904, "");
+  driver.Step();
+  EXPECT_EQ(seen.back(), "domestic:53904");
+  net->ReceiveError(53903);
+  driver.Step();
+  EXPECT_EQ(seen.size(), 2u) << "each callback runs at most once";
+}
+
+TEST_F(RequestTest, TwoRequestsForOneReplyIdShareTheFirstReply) {
+  std::vector<std::string> seen;
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, Note(seen, "first"));
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, Note(seen, "second"));
+  net->Receive(53904, "");
+  driver.Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"first:53904", "second:53904"}));
+  net->Receive(53904, "");
+  driver.Step();
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(RequestTest, UnansweredRequestsAreResentAskThePlayerAndGiveUpAfterTwelveSends) {
+  std::vector<std::string> seen;
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, Note(seen, "r"));
+  auto frame = client->WaitForSendSnapshot().at(0);
+  const std::string guid = frame->guid;
+  const std::string bytes(frame->Body());
+
+  std::vector<int> dialogAt;
+  for (int check = 1; check <= 12; ++check) {
+    Seconds(3.1f);
+    if (dialogs.size() > dialogAt.size()) {
+      dialogAt.push_back(check);
+      if (!dialogs.back().middleOnly) dialogs.back().left();  // the player chooses to reconnect
+    }
+  }
+  EXPECT_EQ(dialogAt, (std::vector<int>{3, 6, 9, 12}));
+  EXPECT_EQ(dialogs.back().text, "连接超时，请重新登陆");
+  EXPECT_TRUE(dialogs.back().middleOnly) << "the twelfth send unanswered: back to the login screen";
+  EXPECT_EQ(frame->reconnectCount, 12);
+  EXPECT_EQ(frame->guid, guid);
+  EXPECT_EQ(std::string(frame->Body()), bytes) << "every send is the very same frame";
+  EXPECT_TRUE(seen.empty()) << "a time-out never calls back";
+  driver.Step();
+  EXPECT_EQ(client->MsgHandleCount(), 0u) << "the return dialog drops the pending requests";
+}
+
+TEST_F(RequestTest, TheCheckWaitsInScaledTimeAndStandsStillAtScaleZero) {
+  engine::Time::timeScale(0);
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, {});
+  auto frame = client->WaitForSendSnapshot().at(0);
+  Seconds(10);
+  EXPECT_EQ(frame->reconnectCount, 1);
+  engine::Time::timeScale(2);
+  Seconds(1.6f);  // the 3 s taken at scale 0 pass twice as fast now
+  EXPECT_EQ(frame->reconnectCount, 2);
+  Seconds(2.8f);
+  EXPECT_EQ(frame->reconnectCount, 2) << "taken at scale 2: 6 s of game time, 3 of real time";
+  Seconds(0.3f);
+  EXPECT_EQ(frame->reconnectCount, 3);
+}
+
+TEST_F(RequestTest, PagesAreCollectedOnceEachAndSurviveAResend) {
+  // A page: nID its index, nCount the total.
+  auto page = [](int index, int total) {
+    PTGameElement e;
+    e.set_nid(index);
+    e.set_ncount(total);
+    return e.SerializeAsString();
+  };
+  NetworkManager::FrameFunc frame = [](const TcpClientEventArgs& a) {
+    PTGameElement e;
+    e.ParseFromString(a.msg);
+    return std::make_pair(e.nid(), e.ncount());
+  };
+  std::vector<std::pair<bool, size_t>> results;
+  net->SendPktWithMultipleCallback(59925, c2l_ready(), 59926,
+                                   NetworkManager::OnePagedCallback([&](bool failed, NetworkManager::Pages pages) {
+                                     results.emplace_back(failed, pages.size());
+                                   }),
+                                   frame);
+  auto sent = client->WaitForSendSnapshot().at(0);
+  net->Receive(59926, page(0, 3));
+  net->Receive(59926, page(1, 3));
+  net->Receive(59926, page(1, 3));  // the same page again: nothing
+  driver.Step();
+  EXPECT_TRUE(results.empty());
+  Seconds(3.1f);
+  EXPECT_EQ(sent->reconnectCount, 2) << "resent";
+  net->Receive(59926, page(0, 3));  // a late page of the first send
+  net->Receive(59926, page(2, 3));
+  driver.Step();
+  EXPECT_EQ(results, (std::vector<std::pair<bool, size_t>>{{false, 3}}));
+  Seconds(3.1f);
+  EXPECT_EQ(sent->reconnectCount, 2) << "complete: no more sends";
+
+  // Two reply ids: complete only when both are; a total of 0 completes at its first page.
+  std::vector<size_t> both;
+  net->SendPktWithMultipleCallback(58301, c2l_ready(), std::vector<int>{58303, 58304},
+                                   NetworkManager::PagedCallback([&](bool failed, NetworkManager::PagedResult r) {
+                                     EXPECT_FALSE(failed);
+                                     both.push_back(r[58303].size() + r[58304].size());
+                                   }),
+                                   {{58303, frame}, {58304, frame}});
+  net->Receive(58303, page(1, 2));
+  driver.Step();
+  net->Receive(58304, page(0, 0));
+  driver.Step();
+  EXPECT_TRUE(both.empty());
+  net->Receive(58303, page(0, 2));
+  driver.Step();
+  EXPECT_EQ(both, std::vector<size_t>{3});
+
+  // An error naming the request fails it with an empty map.
+  net->SendPktWithMultipleCallback(59928, c2l_ready(), 59929,
+                                   NetworkManager::OnePagedCallback([&](bool failed, NetworkManager::Pages pages) {
+                                     results.emplace_back(failed, pages.size());
+                                   }),
+                                   frame);
+  net->Receive(59929, page(0, 2));
+  net->ReceiveError(59928);
+  driver.Step();
+  EXPECT_EQ(results.back(), (std::pair<bool, size_t>{true, 0}));
+}
+
+TEST_F(RequestTest, ARequestThatCannotBeFramedFailsAtOnce) {
+  std::vector<std::string> seen;
+  l2c_func_lock_init_guonei big;
+  big.set_func_status_command(std::string(5000, 'x'));
+  net->SendPktWithCallback(53904, big, 53905, Note(seen, "big"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"big:53905!"}));
+  EXPECT_EQ(client->MsgHandleCount(), 0u);
+  EXPECT_FALSE(msgLoading);
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// The two login processors against stand-in auth and logic servers on loopback.
+#include <filesystem>
+#include <fstream>
+
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/assets/resources.h"
+#include "net/auth_processor.h"
+#include "net/logic_processor.h"
+#include "net/srp6.h"
+#include "net/tests/net_fixture.h"
+#include "net/tests/net_peer.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+namespace {
+
+using testing::NetPeer;
+
+class LoginTest : public testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    scene = "Login";
+    // The settings asset points at the stand-in auth server.
+    root = DataPath() + "/BuiltIn";
+    std::filesystem::create_directories(root + "/ScriptableObjects");
+    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
+        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << auth.Port()
+        << R"(, "loginStartupTimeoutSeconds": 5, "srpG": 2,)"
+        << R"( "srpN": "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB"})";
+    engine::resources::SetRoot(root);
+    AuthProcessor::Init();
+    LogicProcessor::Init();
+    Messenger::AddEventListener(Notif::LOGIN_FAIL, CallBack<int, unsigned int, long long>([this](int r, unsigned int, long long) {
+                                  events.push_back("LOGIN_FAIL " + std::to_string(r));
+                                }));
+    Messenger::AddEventListener(Notif::LoginAuth_FAIL, CallBack<>([this] { events.push_back("LoginAuth_FAIL"); }));
+    Messenger::AddEventListener(Notif::LoginAuth_SUCCESS, CallBack<>([this] { events.push_back("LoginAuth_SUCCESS"); }));
+  }
+
+  // The next message the client sends, main thread pumped meanwhile.
+  NetPeer::Frame Next(NetPeer& peer) {
+    std::optional<NetPeer::Frame> got;
+    Pump([&] {
+      got = peer.ReadMessage(std::chrono::milliseconds(5));
+      return got.has_value();
+    });
+    EXPECT_TRUE(got) << "the client sent nothing";
+    return got.value_or(NetPeer::Frame{});
+  }
+
+  template <class M>
+  M As(const NetPeer::Frame& f, int id) {
+    EXPECT_EQ(f.env.id, id);
+    M m;
+    EXPECT_TRUE(m.ParseFromString(f.env.msg));
+    return m;
+  }
+
+  NetPeer auth;
+  NetPeer logic;
+  std::string root;
+  std::vector<std::string> events;
+};
+
+TEST_F(LoginTest, AccountLogonWithSrp6ThenTheLogicProofAndReady) {
+  const Srp6Group& group = SRP6::Group();
+  const BigInt salt = SRP6::Num(SRP6::SecureRandom(32));
+  const BigInt verifier = SRP6::Verifier(group, salt, "secret");
+
+  net->ConnectAuth_Login("alice", "secret");
+  EXPECT_EQ(net->state, NET_STATE_AUTH_CONNECTING);
+  ASSERT_TRUE(auth.Accept());
+  auto challenge = As<c2a_logon_challenge>(Next(auth), 62001);
+  EXPECT_EQ(challenge.username(), "alice");
+  EXPECT_EQ(net->state, NET_STATE_AUTH_CHALLENGE);
+
+  SRP6::Challenge server = SRP6::MakeChallenge(group, verifier);
+  a2c_logon_ask ask;
+  ask.set_public_key(SRP6::Hex(server.B));
+  ask.set_s(SRP6::Hex(salt));
+  auth.Send(62002, ask);
+  auto proof = As<c2a_logon_proof>(Next(auth), 62003);
+  const BigInt A = SRP6::Parse(proof.a());
+  const BigInt K = SRP6::ServerSessionKey(group, A, server, verifier);
+  EXPECT_EQ(proof.m1(), SRP6::Hex(SRP6::ClientProof(group, "alice", salt, A, server.B, K)));
+  EXPECT_EQ(net->state, NET_STATE_AUTH_PROOF);
+
+  a2c_logon_rep rep;
+  rep.set_result(AOR_OK);
+  rep.set_username("alice");
+  rep.set_account_id(4242);
+  rep.set_guid(77);
+  auth.Send(62004, rep);
+  a2c_logon_region region;
+  region.set_ip("127.0.0.1");
+  region.set_port(logic.Port());
+  region.set_http_upload("up.example:1");
+  auth.Send(62005, region);
+  ASSERT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_CONNECTING; }));
+  EXPECT_TRUE(auth.ClosedByClient()) << "the auth connection ends once the logic server is named";
+  ASSERT_TRUE(logic.Accept());
+  ASSERT_TRUE(Pump([&] { return !client->closed; }));
+  EXPECT_EQ(AuthProcessor::ID, 4242u);
+  EXPECT_EQ(AuthProcessor::gi()->Http_Upload_Address(), "up.example:1");
+  EXPECT_EQ(events, std::vector<std::string>{"LoginAuth_SUCCESS"});
+
+  // The logic server opens; the proof covers the upper-case name, both seeds and bytes(K).
+  l2c_logon_ask seed;
+  seed.set_key_seed(2147483648u);
+  logic.Send(59901, seed);
+  auto lp = As<c2l_logon_proof>(Next(logic), 59902);
+  EXPECT_EQ(lp.username(), "ALICE");
+  EXPECT_EQ(lp.account_id(), 4242u);
+  EXPECT_LE(lp.client_seed(), 2147483646u);
+  auto key = SRP6::ToBytes(K);
+  EXPECT_EQ(lp.proof(), SRP6::LogicProof("alice", lp.client_seed(), 2147483648u, key));
+  EXPECT_EQ(lp._operation_data().device_brand(), lp._operation_data().device_model());
+  EXPECT_EQ(net->state, NET_STATE_LOGIC_PROOF_REQ);
+
+  // A key message sent now waits for ready and goes out before c2l_ready.
+  auto held = net->SendLogic(LOGIC_MSG_C2L_FUNC_LOCK_INIT, c2l_func_lock_init());
+  l2c_logon_rep ok;
+  ok.set_result(COR_OK);
+  logic.Send(59903, ok);
+  EXPECT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_IN_GAME; }));
+  l2c_ready ready;
+  ready.set_local_time(1700000000);
+  logic.Send(59921, ready);
+  EXPECT_EQ(Next(logic).env.id, 53900);
+  EXPECT_EQ(Next(logic).env.id, 59922);
+  EXPECT_FALSE(log.Contains("secret"));
+}
+
+TEST_F(LoginTest, OnlyAnUnknownNameIsRegistered) {
+  struct Case {
+    AccountOpResult result;
+    bool registers;
+  };
+  for (const Case& c : {Case{AOR_NAME_NOT_EXIST, true}, Case{AOR_PASS_WRONG_ERROR, false},
+                        Case{AOR_SVC_MAINTENANCE, false}}) {
+    events.clear();
+    net->ConnectAuth_Login("bob", "pw");
+    ASSERT_TRUE(auth.Accept());
+    Next(auth);  // the challenge
+    a2c_logon_rep rep;
+    rep.set_result(c.result);
+    auth.Send(62004, rep);
+    if (c.registers) {
+      auto reg = As<c2a_register_req>(Next(auth), 61001);
+      EXPECT_EQ(reg.username(), "bob");
+      EXPECT_EQ(SRP6::Parse(reg.v()), SRP6::Verifier(SRP6::Group(), SRP6::Parse(reg.s()), "pw"));
+      EXPECT_LE(reg.s().size(), 64u);
+      EXPECT_EQ(net->state, NET_STATE_AUTH_REG);
+      EXPECT_TRUE(events.empty());
+    } else {
+      EXPECT_TRUE(Pump([&] { return events.size() == 2; }));
+      EXPECT_EQ(events, (std::vector<std::string>{"LOGIN_FAIL " + std::to_string(c.result), "LoginAuth_FAIL"}));
+      EXPECT_FALSE(auth.ReadMessage(std::chrono::milliseconds(100))) << "no registration";
+    }
+  }
+}
+
+TEST_F(LoginTest, AChallengeThatMakesTheKeyPredictableIsRefused) {
+  for (const std::string& B : {std::string("0"), SRP6::Hex(SRP6::Group().N)}) {
+    net->ConnectAuth_Login("carol", "pw");
+    ASSERT_TRUE(auth.Accept());
+    Next(auth);
+    a2c_logon_ask ask;
+    ask.set_public_key(B);
+    ask.set_s("0abc");
+    auth.Send(62002, ask);
+    EXPECT_FALSE(auth.ReadMessage(std::chrono::milliseconds(300))) << "no proof for B = " << B;
+    EXPECT_EQ(net->state, NET_STATE_AUTH_CHALLENGE);
+  }
+}
+
+TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLogin) {
+  client->Connect("127.0.0.1", logic.Port());
+  ASSERT_TRUE(logic.Accept());
+  ASSERT_TRUE(Pump([&] { return !client->closed; }));
+  l2c_initialize init;
+  init.set_maxnomal(3);
+  logic.Send(59923, init);
+  ASSERT_TRUE(Pump([&] { return LogicProcessor::gi()->StartingUp(); }));
+  for (int i = 0; i < 8; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
+  driver.StepSeconds(5.5f);
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_TRUE(dialogs.back().middleOnly);
+  EXPECT_EQ(dialogs.back().text, "连接超时，请重新登陆");
+  EXPECT_FALSE(LogicProcessor::gi()->StartingUp());
+
+  // Nine reports within the time complete it once; a tenth does nothing.
+  int completed = 0;
+  Messenger::AddEventListener(Notif::INHOUSE_LOGIN_INIT_DATA_COMPLETED, CallBack<int>([&](int) { ++completed; }));
+  net->Receive(59923, init.SerializeAsString());
+  driver.Step();
+  ASSERT_TRUE(LogicProcessor::gi()->StartingUp());
+  for (int i = 0; i < 10; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
+  EXPECT_EQ(completed, 1);
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,72 @@
+#pragma once
+// The network manager and its TCP client on a clean engine, with the popup queue and the scenes recorded
+// through the client's hooks.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/main_thread_dispatcher.h"
+#include "net/game_tcp_client.h"
+#include "net/net_hooks.h"
+#include "net/network_manager.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::testing {
+
+class NetTest : public GameTest {
+ protected:
+  struct Dialog {
+    std::string text;
+    game::CallBack<> left, middle, right;
+    bool middleOnly = false;
+  };
+
+  void SetUp() override {
+    GameTest::SetUp();
+    auto& hooks = game::NetHooks::Get();
+    hooks = game::NetHooks{};
+    hooks.wait = [this](float seconds, int, game::NetLoading type, game::CallBack<>, bool) {
+      waits.push_back({type, seconds});
+      if (type == game::NetLoading::MSG) msgLoading = true;
+    };
+    hooks.stopWait = [this](int, game::NetLoading type) {
+      if (type == game::NetLoading::MSG) msgLoading = false;
+    };
+    hooks.hasLoading = [this](game::NetLoading type) { return type == game::NetLoading::MSG && msgLoading; };
+    hooks.stopAllLoading = [this] { msgLoading = false; };
+    hooks.showReconnectWindow = [this](const std::string& text, game::CallBack<> l, game::CallBack<> m,
+                                       game::CallBack<> r, bool only) { dialogs.push_back({text, l, m, r, only}); };
+    hooks.sceneName = [this] { return scene; };
+    game::MainThreadDispatcher::Create(true);
+    net = game::NetworkManager::Create(true);
+    client = game::GameTcpClient::gi();
+  }
+  void TearDown() override {
+    client.reset();
+    GameTest::TearDown();
+    game::NetHooks::Get() = game::NetHooks{};
+  }
+
+  // Frames of a millisecond each, with real time between them for the network threads, until `done`.
+  bool Pump(const std::function<bool()>& done, int ms = 3000) {
+    for (int i = 0; i < ms / 2; ++i) {
+      if (done()) return true;
+      driver.StepDelta(0.001f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  // Game time passes in frames of 0.1 s.
+  void Seconds(float s) { driver.StepDelta(0.1f, static_cast<int>(s * 10 + 0.5f)); }
+
+  std::vector<std::pair<game::NetLoading, float>> waits;
+  std::vector<Dialog> dialogs;
+  bool msgLoading = false;
+  std::string scene = "Main";
+  engine::Ref<game::NetworkManager> net;
+  std::shared_ptr<game::GameTcpClient> client;
+};
+
+}  // namespace varel::testing
