@@ -175,7 +175,7 @@ class GameTcpClient : public SingleClass<GameTcpClient>, public std::enable_shar
   void EnsureThreads();
   void StartConnectThread();
   void AbandonConnectThread();
-  void ConnectBody(engine::sys::StopFlag& stop);
+  static void ConnectBody(std::weak_ptr<GameTcpClient> weak, engine::sys::StopFlag& stop);
   void ReadLoop(engine::sys::StopFlag& stop);
   void WriteLoop(engine::sys::StopFlag& stop);
   void UpdateLoop(engine::sys::StopFlag& stop);
