@@ -2,8 +2,10 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 
 #include "engine/base/text.h"
+#include "resources/game_setting.h"
 
 namespace varel::game {
 
@@ -12,17 +14,13 @@ namespace {
 using engine::crypto::Sha1;
 using Digest = std::array<uint8_t, 20>;
 
-// The deployment's group; the stand-in auth server reads the same value.
-constexpr std::string_view kDefaultN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
-constexpr unsigned kDefaultG = 2;
-
 std::mutex& GroupLock() {
   static std::mutex lock;
   return lock;
 }
 
-Srp6Group& GroupSlot() {
-  static Srp6Group group = SRP6::DefaultGroup();
+std::optional<Srp6Group>& GroupOverride() {
+  static std::optional<Srp6Group> group;
   return group;
 }
 
@@ -37,17 +35,36 @@ Digest H(const Bytes& bytes) { return Sha1(std::span<const uint8_t>(bytes)); }
 
 }  // namespace
 
-const Srp6Group& SRP6::Group() {
-  std::lock_guard lock(GroupLock());
-  return GroupSlot();
+Srp6Group SRP6::Group() {
+  {
+    std::lock_guard lock(GroupLock());
+    if (GroupOverride()) return *GroupOverride();
+  }
+  auto settings = GameSetting::gi();
+  if (!settings || settings->srpN.empty()) throw GameSettingError("the game settings hold no SRP-6 group");
+  try {
+    return MakeGroup(settings->srpN, settings->srpG);
+  } catch (const Srp6Error& e) {
+    throw GameSettingError(std::string("the game settings' SRP-6 group: ") + e.what());
+  }
 }
 
 void SRP6::SetGroup(Srp6Group group) {
   std::lock_guard lock(GroupLock());
-  GroupSlot() = std::move(group);
+  GroupOverride() = std::move(group);
 }
 
-Srp6Group SRP6::DefaultGroup() { return {BigInt::FromHex(kDefaultN), BigInt(kDefaultG)}; }
+void SRP6::ClearGroup() {
+  std::lock_guard lock(GroupLock());
+  GroupOverride().reset();
+}
+
+Srp6Group SRP6::MakeGroup(std::string_view nHex, uint32_t g) {
+  Srp6Group group{Parse(nHex), BigInt(g)};
+  if (group.N.BitLength() != 256) throw Srp6Error("N must be a 256-bit number");
+  if (g < 2 || g > 255) throw Srp6Error("g must be from 2 to 255");
+  return group;
+}
 
 Bytes SRP6::SecureRandom(size_t count) { return engine::crypto::RandomBytes(count); }
 

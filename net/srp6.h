@@ -24,7 +24,7 @@ class Srp6Error : public std::runtime_error {
 };
 
 // The group: modulus N (a 256-bit safe prime) and generator g (below 256). A setting of the deployment that
-// the client and the auth server must share.
+// the client and the auth server must share (the game settings hold it).
 struct Srp6Group {
   BigInt N;
   BigInt g;
@@ -37,10 +37,14 @@ class SRP6 {
  public:
   static constexpr unsigned k = 3;
 
-  // The group in use, the deployment's default until SetGroup replaces it (for every user in the process).
-  static const Srp6Group& Group();
+  // The group in use: the game settings' (srpN, srpG) unless SetGroup has replaced it for the process (tools,
+  // tests). Throws GameSettingError when the settings hold no valid group.
+  static Srp6Group Group();
   static void SetGroup(Srp6Group group);
-  static Srp6Group DefaultGroup();
+  static void ClearGroup();  // back to the settings
+  // A group from its texts: N in hex digits (a prime above 2^255, below 2^256), g from 2 to 255. Throws
+  // Srp6Error for anything else.
+  static Srp6Group MakeGroup(std::string_view nHex, uint32_t g);
   static Bytes SecureRandom(size_t count);
 
   // Values of the client's last logon; the next one overwrites them and nothing clears them.

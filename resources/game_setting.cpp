@@ -17,6 +17,8 @@ ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("cipherKey", &varel::game::GameSetting::cipherKey);
   t.Field("cipherIV", &varel::game::GameSetting::cipherIV);
   t.Field("loginStartupTimeoutSeconds", &varel::game::GameSetting::loginStartupTimeoutSeconds);
+  t.Field("srpN", &varel::game::GameSetting::srpN);
+  t.Field("srpG", &varel::game::GameSetting::srpG);
   t.Field("patchPublicKey", &varel::game::GameSetting::patchPublicKey);
 }
 

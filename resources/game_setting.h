@@ -39,6 +39,10 @@ class GameSetting : public engine::Reflected {
   std::string cipherIV;
   // How long the logic login's start-up may take before the player is sent back to the login screen.
   float loginStartupTimeoutSeconds = 45;
+  // The SRP-6 group of the auth logon, which the auth server must share: the modulus N (a 256-bit prime, in
+  // hex digits) and the generator g (below 256).
+  std::string srpN;
+  uint32_t srpG = 0;
   // Ed25519 public key (64 hex digits) that code patches must be signed with; empty refuses every patch.
   std::string patchPublicKey;
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/resources.h"
+#include "resources/game_setting.h"
+#include "tests/support/game_fixture.h"
+
 namespace varel::game {
 namespace {
 
@@ -13,6 +17,9 @@ Srp6Random Fixed(uint8_t seed) {
     return b;
   };
 }
+
+// The group the reference figures below were made with.
+Srp6Group TestGroup() { return SRP6::MakeGroup("0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB", 2); }
 
 TEST(Srp6Forms, HexPutsAZeroBeforeAHighFirstDigit) {
   const std::pair<uint64_t, const char*> cases[] = {
@@ -52,7 +59,7 @@ TEST(Srp6Forms, BytesAreMinimalLittleEndianAndAsciiMarksTheRest) {
 
 // Figures from an independent reference written from the protocol's description.
 TEST(Srp6Exchange, ClientValuesMatchTheReference) {
-  const Srp6Group group = SRP6::DefaultGroup();
+  const Srp6Group group = TestGroup();
   const auto reg = SRP6::Register(group, "pä55", Fixed(1));
   EXPECT_EQ(SRP6::Hex(reg.salt), "7c57320de8c39e79542f0ae5c09b76512c07e2bd98734e2904dfba95704b2601");
   EXPECT_EQ(SRP6::Hex(reg.verifier), "0c696dc519bd8603742f7056fa070d5ec10288ea11049236925a284687abe46a3");
@@ -80,7 +87,7 @@ TEST(Srp6Exchange, ClientValuesMatchTheReference) {
 TEST(Srp6Exchange, AKeyWithAZeroTopByteEntersTheProofShort) {
   const BigInt K = SRP6::SessionKey(BigInt(23552));
   EXPECT_EQ(SRP6::ToBytes(K).size(), 39u);
-  EXPECT_EQ(SRP6::Hex(SRP6::ClientProof(SRP6::DefaultGroup(), "bob", BigInt(5), BigInt(7), BigInt(9), K)),
+  EXPECT_EQ(SRP6::Hex(SRP6::ClientProof(TestGroup(), "bob", BigInt(5), BigInt(7), BigInt(9), K)),
             "09b416d829d2ce35271647c0e657f0bc15890336a");
 }
 
@@ -91,7 +98,7 @@ TEST(Srp6Exchange, EmptyPasswordHashesTheSaltAlone) {
 }
 
 TEST(Srp6Exchange, PublicValuesThatFixTheKeyAreRefused) {
-  const Srp6Group group = SRP6::DefaultGroup();
+  const Srp6Group group = TestGroup();
   const auto reg = SRP6::Register(group, "pw", Fixed(1));
   for (const BigInt& b : {BigInt(0), group.N, group.N + group.N}) {
     EXPECT_THROW(SRP6::Respond(group, "a", "pw", b, reg.salt, Fixed(3)), Srp6Error);
@@ -103,8 +110,11 @@ TEST(Srp6Exchange, PublicValuesThatFixTheKeyAreRefused) {
 }
 
 TEST(Srp6Exchange, LogonKeepsTheValuesOnlyWhenTheChallengeIsAccepted) {
-  const Srp6Group group = SRP6::DefaultGroup();
+  const Srp6Group group = TestGroup();
   SRP6::SetGroup(group);
+  struct Restore {
+    ~Restore() { SRP6::ClearGroup(); }
+  } restore;
   const auto reg = SRP6::Register(group, "pw", Fixed(1));
   const auto challenge = SRP6::MakeChallenge(group, reg.verifier, Fixed(2));
   const auto proof = SRP6::Logon("name", "pw", SRP6::Hex(challenge.B), reg.saltText, Fixed(3));
@@ -118,6 +128,28 @@ TEST(Srp6Exchange, LogonKeepsTheValuesOnlyWhenTheChallengeIsAccepted) {
   EXPECT_THROW(SRP6::Logon("name", "pw", SRP6::Hex(group.N), reg.saltText, Fixed(4)), Srp6Error);
   EXPECT_EQ(SRP6::K, proof.K) << "a refused challenge keeps the last logon's values";
   EXPECT_EQ(SRP6::B, challenge.B);
+}
+
+class Srp6Settings : public testing::GameTest {};
+
+TEST_F(Srp6Settings, TheGroupIsTheGameSettingsUnlessReplaced) {
+  engine::resources::SetRoot(DataPath());  // no settings asset there
+  EXPECT_THROW(SRP6::Group(), GameSettingError);
+  engine::resources::SetRoot({});
+
+  const Srp6Group settings = SRP6::Group();
+  EXPECT_EQ(settings.N, SRP6::Parse(GameSetting::gi()->srpN));
+  EXPECT_EQ(settings.g, BigInt(GameSetting::gi()->srpG));
+  EXPECT_EQ(settings.N.BitLength(), 256u);
+  SRP6::SetGroup(SRP6::MakeGroup(std::string(64, 'f'), 5));
+  EXPECT_EQ(SRP6::Group().g, BigInt(5));
+  SRP6::ClearGroup();
+  EXPECT_EQ(SRP6::Group().N, settings.N);
+
+  for (auto [n, g] : {std::pair<std::string, uint32_t>{"ff", 2}, {std::string(64, 'f'), 1}, {std::string(65, 'f'), 2},
+                      {"xyz", 2}}) {
+    EXPECT_THROW(SRP6::MakeGroup(n, g), Srp6Error) << n << " " << g;
+  }
 }
 
 TEST(Srp6LogicProof, CoversTheUpperCaseNameBothSeedsLittleEndianAndTheKey) {

@@ -1,0 +1,100 @@
+#include "tools/standin/accounts.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace varel::standin {
+
+using game::SRP6;
+using nlohmann::json;
+
+AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) return;
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return;  // a first run: the file comes with the first registration
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    const json doc = json::parse(text.str());
+    for (const json& a : doc.at("accounts")) {
+      Account account;
+      account.name = a.at("name").get<std::string>();
+      account.salt = SRP6::Parse(a.at("salt").get<std::string>());
+      account.verifier = SRP6::Parse(a.at("verifier").get<std::string>());
+      account.id = a.at("id").get<uint32_t>();
+      account.guid = a.at("guid").get<uint32_t>();
+      nextId_ = std::max(nextId_, account.id + 1);
+      accounts_[account.name] = std::move(account);
+    }
+  } catch (const std::exception& e) {
+    throw AccountFileError(path_ + " is no accounts file: " + e.what());
+  }
+}
+
+std::optional<Account> AccountStore::Find(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto it = accounts_.find(name);
+  if (it == accounts_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool AccountStore::Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier) {
+  std::lock_guard lock(mutex_);
+  if (accounts_.count(name)) return false;
+  Account account{name, salt, verifier, nextId_++, 0};
+  const game::Bytes g = SRP6::SecureRandom(4);
+  account.guid = static_cast<uint32_t>(g[0] | g[1] << 8 | g[2] << 16 | static_cast<uint32_t>(g[3]) << 24);
+  accounts_[name] = std::move(account);
+  try {
+    Save();
+  } catch (...) {
+    accounts_.erase(name);  // an account that is not on file would be gone at the next start
+    throw;
+  }
+  return true;
+}
+
+size_t AccountStore::Size() const {
+  std::lock_guard lock(mutex_);
+  return accounts_.size();
+}
+
+// Written beside the file and renamed over it, so a failed write never costs the accounts already kept.
+void AccountStore::Save() const {
+  if (path_.empty()) return;
+  json list = json::array();
+  for (const auto& [name, a] : accounts_) {
+    list.push_back({{"name", a.name},
+                    {"salt", SRP6::Hex(a.salt)},
+                    {"verifier", SRP6::Hex(a.verifier)},
+                    {"id", a.id},
+                    {"guid", a.guid}});
+  }
+  const std::string temp = path_ + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << json{{"accounts", list}}.dump(2) << '\n';
+    out.flush();
+    if (!out) throw AccountFileError("cannot write " + temp);
+  }
+  chmod(temp.c_str(), 0600);
+  if (std::rename(temp.c_str(), path_.c_str()) != 0) throw AccountFileError("cannot replace " + path_);
+}
+
+void SessionStore::Put(uint32_t accountId, Session session) {
+  std::lock_guard lock(mutex_);
+  sessions_[accountId] = std::move(session);
+}
+
+std::optional<SessionStore::Session> SessionStore::Get(uint32_t accountId) const {
+  std::lock_guard lock(mutex_);
+  auto it = sessions_.find(accountId);
+  if (it == sessions_.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace varel::standin

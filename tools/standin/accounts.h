@@ -1,0 +1,64 @@
+#pragma once
+// The stand-in's accounts (name, salt, verifier, ids), optionally kept in a small JSON file so that a second
+// run knows the accounts of the first, and the session keys the auth logon hands to the logic logon.
+// Passwords are never seen here: registration brings the verifier.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "net/srp6.h"
+
+namespace varel::standin {
+
+// The accounts file cannot be read or written.
+class AccountFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Account {
+  std::string name;
+  game::BigInt salt;
+  game::BigInt verifier;
+  uint32_t id = 0;
+  uint32_t guid = 0;
+};
+
+class AccountStore {
+ public:
+  // Empty path: in memory only. Otherwise loads the file if it exists (AccountFileError when it is not an
+  // accounts file, which is then left untouched) and rewrites it after each registration.
+  explicit AccountStore(std::string path = "");
+
+  std::optional<Account> Find(const std::string& name) const;
+  // False when the name is taken.
+  bool Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier);
+  size_t Size() const;
+
+ private:
+  void Save() const;
+  std::string path_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Account> accounts_;
+  uint32_t nextId_ = 10001;
+};
+
+// Session keys of accepted auth logons by account id, read by the logic server.
+class SessionStore {
+ public:
+  struct Session {
+    std::string name;
+    game::Bytes key;
+  };
+  void Put(uint32_t accountId, Session session);
+  std::optional<Session> Get(uint32_t accountId) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<uint32_t, Session> sessions_;
+};
+
+}  // namespace varel::standin

@@ -1,0 +1,345 @@
+#include "tools/standin/frame_server.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+
+namespace varel::standin {
+
+using Clock = std::chrono::steady_clock;
+using engine::sys::SocketError;
+using engine::sys::StopFlag;
+
+// ---- Script
+
+void Script::Add(int requestId, Rule rule) {
+  std::lock_guard lock(mutex_);
+  rules_[requestId].push_back(rule);
+}
+
+void Script::Pages(int requestId, int replyId, std::vector<std::string> bodies) {
+  std::lock_guard lock(mutex_);
+  pages_[requestId] = {replyId, std::move(bodies)};
+}
+
+void Script::ReplyBody(int replyId, std::string body) {
+  std::lock_guard lock(mutex_);
+  bodies_[replyId] = std::move(body);
+}
+
+void Script::EchoHeartbeats(bool on) {
+  std::lock_guard lock(mutex_);
+  echoHeartbeats_ = on;
+}
+
+bool Script::EchoesHeartbeats() const {
+  std::lock_guard lock(mutex_);
+  return echoHeartbeats_;
+}
+
+void Script::Clear() {
+  std::lock_guard lock(mutex_);
+  rules_.clear();
+  pages_.clear();
+  bodies_.clear();
+  echoHeartbeats_ = true;
+}
+
+std::optional<Rule> Script::Take(int requestId) {
+  std::lock_guard lock(mutex_);
+  auto it = rules_.find(requestId);
+  if (it == rules_.end() || it->second.empty()) return std::nullopt;
+  Rule rule = it->second.front();
+  if (rule.times > 0 && --it->second.front().times == 0) it->second.pop_front();
+  return rule;
+}
+
+std::optional<Script::PageSet> Script::PagesFor(int requestId) const {
+  std::lock_guard lock(mutex_);
+  auto it = pages_.find(requestId);
+  if (it == pages_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Script::BodyFor(int replyId) const {
+  std::lock_guard lock(mutex_);
+  auto it = bodies_.find(replyId);
+  return it == bodies_.end() ? std::string() : it->second;
+}
+
+// ---- Connection
+
+Connection::Connection(FrameServer& server, engine::sys::TcpSocket socket, int number)
+    : server_(server), socket_(std::move(socket)), number_(number) {
+  socket_.SetNoDelay(true);
+}
+
+Connection::~Connection() {
+  Close();
+  Join();
+}
+
+void Connection::Start() {
+  // The server keeps the connection until it has joined both threads.
+  reader_ = engine::sys::Thread(server_.Name() + "Read", [this](StopFlag& stop) { ReadLoop(stop); });
+  writer_ = engine::sys::Thread(server_.Name() + "Write", [this](StopFlag& stop) { WriteLoop(stop); });
+  reader_.Start();
+  writer_.Start();
+}
+
+void Connection::Join() {
+  reader_.Join();
+  writer_.Join();
+}
+
+bool Connection::Open() const { return socket_.IsOpen(); }
+
+void Connection::Close() {
+  socket_.Shutdown();
+  reader_.RequestStop();
+  writer_.RequestStop();
+  // Taken once so that the writer is either before its stop test or already waiting: the wake is not lost.
+  { std::lock_guard lock(mutex_); }
+  wake_.notify_all();
+}
+
+void Connection::Send(int id, std::string msg, const std::string& opId, int opIdIdx, Millis delay) {
+  Envelope envelope;
+  envelope.id = id;
+  envelope.opId = opId;
+  envelope.opIdIdx = opIdIdx;
+  envelope.msg = std::move(msg);
+  Queue(game::EncodeEnvelope(envelope), delay, false);
+}
+
+void Connection::SendBody(std::string body, Millis delay) { Queue(std::move(body), delay, false); }
+
+void Connection::SendHalfThenClose(std::string body, Millis delay) { Queue(std::move(body), delay, true); }
+
+void Connection::Queue(std::string body, Millis delay, bool halfThenClose) {
+  {
+    std::lock_guard lock(mutex_);
+    outgoing_.push_back({Clock::now() + delay, order_++, std::move(body), halfThenClose});
+  }
+  wake_.notify_all();
+}
+
+void Connection::ReadLoop(StopFlag& stop) {
+  try {
+    while (!stop.Stopped()) {
+      ReceivedFrame frame;
+      frame.connection = number_;
+      socket_.ReadExact(frame.header, 4);
+      frame.counter = game::StepCounter(receiveIdx_);
+      const int32_t length = game::DecodeHeader(frame.header, frame.counter);
+      if (length < 0 || length > game::GameMessage::max_body_length) {
+        engine::console::Warning(server_.Name() + ": frame header out of step (length " + std::to_string(length) +
+                                 "), closing");
+        break;
+      }
+      frame.bodyLength = length;
+      std::string body(static_cast<size_t>(length), '\0');
+      if (length > 0) socket_.ReadExact(body.data(), body.size());
+      if (length == 0) {
+        frame.heartbeat = true;
+        server_.Record(frame);
+        if (server_.script().EchoesHeartbeats()) SendBody({});
+        continue;
+      }
+      if (!game::DecodeEnvelope(body, frame.envelope)) {
+        engine::console::Warning(server_.Name() + ": a body that is no envelope, closing");
+        break;
+      }
+      server_.Record(frame);
+      server_.Dispatch(*this, frame.envelope);
+    }
+  } catch (const SocketError&) {
+    // The client went away or we closed: nothing more to read.
+  }
+  Close();
+}
+
+void Connection::WriteLoop(StopFlag& stop) {
+  std::unique_lock lock(mutex_);
+  while (!stop.Stopped()) {
+    auto next = std::min_element(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (next == outgoing_.end()) {
+      wake_.wait(lock);
+      continue;
+    }
+    if (const auto due = next->due; due > Clock::now()) {
+      wake_.wait_until(lock, due);  // a copy: a send meanwhile may move the queue's entries
+      continue;
+    }
+    Outgoing item = std::move(*next);
+    outgoing_.erase(next);
+    lock.unlock();
+    try {
+      const std::string frame = game::EncodeFrame(sendIdx_, item.body);
+      if (item.halfThenClose) {
+        socket_.WriteAll(frame.data(), std::max<size_t>(1, frame.size() / 2));
+        Close();
+        return;
+      }
+      socket_.WriteAll(frame.data(), frame.size());
+    } catch (const std::exception& e) {
+      if (socket_.IsOpen()) engine::console::Warning(server_.Name() + ": write failed: " + e.what());
+      Close();
+      return;
+    }
+    lock.lock();
+  }
+}
+
+// ---- FrameServer
+
+FrameServer::FrameServer(std::string name) : name_(std::move(name)) {}
+
+FrameServer::~FrameServer() { Stop(); }
+
+void FrameServer::Start(uint16_t port) {
+  listener_ = engine::sys::TcpListener::Loopback(port);
+  port_ = listener_.Port();
+  acceptor_ = engine::sys::Thread(name_ + "Accept", [this](StopFlag& stop) { AcceptLoop(stop); });
+  acceptor_.Start();
+}
+
+void FrameServer::Stop() {
+  listener_.Close();
+  acceptor_.RequestStop();
+  acceptor_.Join();
+  std::vector<std::shared_ptr<Connection>> connections;
+  {
+    std::lock_guard lock(mutex_);
+    connections.swap(connections_);
+  }
+  for (auto& c : connections) c->Close();
+  for (auto& c : connections) c->Join();
+}
+
+void FrameServer::AcceptLoop(StopFlag& stop) {
+  while (!stop.Stopped()) {
+    engine::sys::TcpSocket socket = listener_.Accept(Millis(50));
+    if (!socket.IsOpen()) continue;
+    std::shared_ptr<Connection> connection;
+    {
+      std::lock_guard lock(mutex_);
+      connection = std::make_shared<Connection>(*this, std::move(socket), ++accepted_);
+      connections_.push_back(connection);
+    }
+    // Before the reader starts, so that the server's own state for the connection is there first.
+    try {
+      OnConnected(*connection);
+    } catch (const std::exception& e) {
+      engine::console::Error(name_ + ": " + e.what());
+    }
+    connection->Start();
+  }
+}
+
+bool FrameServer::Push(int id, const std::string& msg) {
+  bool any = false;
+  std::lock_guard lock(mutex_);
+  for (auto& c : connections_) {
+    if (!c->Open()) continue;
+    c->Send(id, msg);
+    any = true;
+  }
+  return any;
+}
+
+void FrameServer::CloseConnections() {
+  std::lock_guard lock(mutex_);
+  for (auto& c : connections_) c->Close();
+}
+
+size_t FrameServer::OpenConnections() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(
+      std::count_if(connections_.begin(), connections_.end(), [](auto& c) { return c->Open(); }));
+}
+
+size_t FrameServer::AcceptedConnections() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(accepted_);
+}
+
+void FrameServer::Record(ReceivedFrame frame) {
+  {
+    std::lock_guard lock(mutex_);
+    received_.push_back(std::move(frame));
+  }
+  received_cv_.notify_all();
+}
+
+std::vector<ReceivedFrame> FrameServer::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+bool FrameServer::WaitForReceived(int id, size_t count, Millis timeout) const {
+  std::unique_lock lock(mutex_);
+  return received_cv_.wait_for(lock, timeout, [&] {
+    size_t n = 0;
+    for (auto& f : received_) {
+      if (f.heartbeat ? id == 0 : f.envelope.id == id) ++n;
+    }
+    return n >= count;
+  });
+}
+
+void FrameServer::ClearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
+void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
+  try {
+    OnMessage(connection, envelope);
+  } catch (const std::exception& e) {
+    engine::console::Error(name_ + ": message " + std::to_string(envelope.id) + ": " + e.what());
+  }
+}
+
+void FrameServer::Answer(Connection& connection, const Envelope& request, Replies replies) {
+  std::optional<Rule> rule = script_.Take(request.id);
+  if (auto pages = script_.PagesFor(request.id)) {
+    replies.clear();
+    for (auto& body : pages->bodies) replies.emplace_back(pages->replyId, body);
+  }
+  Millis delay(0);
+  int copies = 1;
+  if (rule) {
+    switch (rule->kind) {
+      case Rule::Kind::Drop:
+        return;
+      case Rule::Kind::Delay:
+        delay = rule->delay;
+        break;
+      case Rule::Kind::Duplicate:
+        copies = 2;
+        break;
+      case Rule::Kind::Error:
+        connection.Send(kErrorId, ErrorBody(request.id), request.opId);
+        return;
+      case Rule::Kind::CloseMidFrame:
+        if (replies.empty()) {
+          connection.Close();
+        } else {
+          Envelope reply{replies.front().first, request.opId, 0, replies.front().second};
+          connection.SendHalfThenClose(game::EncodeEnvelope(reply));
+        }
+        return;
+    }
+  }
+  // Several messages answering one request tell themselves apart by their part index.
+  for (int c = 0; c < copies; ++c) {
+    for (size_t i = 0; i < replies.size(); ++i) {
+      connection.Send(replies[i].first, replies[i].second, request.opId, static_cast<int>(i), delay);
+    }
+  }
+}
+
+}  // namespace varel::standin

@@ -1,0 +1,189 @@
+#pragma once
+// A server end of the game frame on 127.0.0.1: one reader per connection, replies written in due order by a
+// writer per connection (so a delayed reply holds up nothing else), each connection with its own pair of
+// frame counters. The auth and logic stand-ins build on it; tests script it through Script.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sys/socket.h"
+#include "engine/sys/thread.h"
+#include "net/frame.h"
+
+namespace varel::standin {
+
+using game::Envelope;
+using Millis = std::chrono::milliseconds;
+
+// What a test asks of the next answers to one request id. Each rule applies `times` times (-1: always),
+// then falls away; the default answer follows.
+struct Rule {
+  enum class Kind {
+    Delay,          // answer after `delay`
+    Drop,           // no answer
+    Duplicate,      // the answer twice
+    Error,          // l2c_error{id = the request id} in place of the answer
+    CloseMidFrame,  // half of the answer's frame, then the connection closes
+  };
+  Kind kind = Kind::Drop;
+  Millis delay{0};
+  int times = 1;
+};
+
+// Test controls shared by every connection of one server; safe from any thread.
+class Script {
+ public:
+  void Add(int requestId, Rule rule);
+  void Delay(int requestId, Millis delay, int times = 1) { Add(requestId, {Rule::Kind::Delay, delay, times}); }
+  void Drop(int requestId, int times = 1) { Add(requestId, {Rule::Kind::Drop, {}, times}); }
+  void Duplicate(int requestId, int times = 1) { Add(requestId, {Rule::Kind::Duplicate, {}, times}); }
+  void Error(int requestId, int times = 1) { Add(requestId, {Rule::Kind::Error, {}, times}); }
+  void CloseMidFrame(int requestId, int times = 1) { Add(requestId, {Rule::Kind::CloseMidFrame, {}, times}); }
+  // Pages for a paged request: each body goes out as one message of `replyId` with the request's op id and
+  // its place as the part index. Replaces the default answer for every such request until cleared.
+  void Pages(int requestId, int replyId, std::vector<std::string> bodies);
+  // The body of the default answer of `replyId` (empty unless set).
+  void ReplyBody(int replyId, std::string body);
+  void EchoHeartbeats(bool on);
+  bool EchoesHeartbeats() const;
+  void Clear();
+
+  // For the servers: the rule that applies now to `requestId` (taking one use of it), if any.
+  std::optional<Rule> Take(int requestId);
+  struct PageSet {
+    int replyId = 0;
+    std::vector<std::string> bodies;
+  };
+  std::optional<PageSet> PagesFor(int requestId) const;
+  std::string BodyFor(int replyId) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<int, std::deque<Rule>> rules_;
+  std::map<int, PageSet> pages_;
+  std::map<int, std::string> bodies_;
+  bool echoHeartbeats_ = true;
+};
+
+// One frame as the server read it.
+struct ReceivedFrame {
+  uint8_t header[4] = {};
+  int8_t counter = 0;  // the receive counter's value for this frame
+  int bodyLength = 0;
+  bool heartbeat = false;
+  Envelope envelope;  // empty for a heartbeat
+  int connection = 0;
+};
+
+class FrameServer;
+
+// One accepted client. Sends may come from any thread.
+class Connection {
+ public:
+  Connection(FrameServer& server, engine::sys::TcpSocket socket, int number);
+  ~Connection();
+
+  int Number() const { return number_; }
+  bool Open() const;
+  // Queues a message (an envelope of `id` around `msg`) to go out after `delay`.
+  void Send(int id, std::string msg, const std::string& opId = "", int opIdIdx = 0, Millis delay = Millis(0));
+  // Queues a frame of its raw body (an empty one is a heartbeat).
+  void SendBody(std::string body, Millis delay = Millis(0));
+  // Queues the first half of a frame for `body`, after which the connection closes.
+  void SendHalfThenClose(std::string body, Millis delay = Millis(0));
+  void Close();
+
+  // Per-connection state the servers keep between messages.
+  std::shared_ptr<void> state;
+
+  void Start();
+  void Join();
+
+ private:
+  struct Outgoing {
+    std::chrono::steady_clock::time_point due;
+    uint64_t order;
+    std::string body;
+    bool halfThenClose;
+  };
+  void ReadLoop(engine::sys::StopFlag& stop);
+  void WriteLoop(engine::sys::StopFlag& stop);
+  void Queue(std::string body, Millis delay, bool halfThenClose);
+
+  FrameServer& server_;
+  engine::sys::TcpSocket socket_;
+  int number_;
+  int8_t receiveIdx_ = 0;  // reader thread only
+  int8_t sendIdx_ = 0;     // writer thread only
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Outgoing> outgoing_;
+  uint64_t order_ = 0;
+  engine::sys::Thread reader_, writer_;
+};
+
+class FrameServer {
+ public:
+  FrameServer(std::string name);
+  virtual ~FrameServer();
+
+  // Listens on 127.0.0.1:`port` (0: a free port). Throws engine::sys::SocketError.
+  void Start(uint16_t port = 0);
+  // Closes the listener and every connection and waits for their threads.
+  void Stop();
+  uint16_t Port() const { return port_; }
+  const std::string& Name() const { return name_; }
+
+  Script& script() { return script_; }
+  // Sends a message unasked on every open connection; false when there is none.
+  bool Push(int id, const std::string& msg);
+  // Closes every open connection (the listener keeps accepting).
+  void CloseConnections();
+  size_t OpenConnections() const;
+  size_t AcceptedConnections() const;
+
+  std::vector<ReceivedFrame> Received() const;
+  // Waits until `count` frames with envelope id `id` (0: heartbeats) have been received; false on time-out.
+  bool WaitForReceived(int id, size_t count, Millis timeout) const;
+  void ClearReceived();
+
+ protected:
+  // A connection was accepted; the server may send first.
+  virtual void OnConnected(Connection&) {}
+  // A message arrived (on the connection's reader thread).
+  virtual void OnMessage(Connection& connection, const Envelope& envelope) = 0;
+  // Answers `request` with `replies` (id and body, in order) or as scripted: scripted pages replace the
+  // replies, a rule may delay, drop, double or break them, or send l2c_error instead.
+  using Replies = std::vector<std::pair<int, std::string>>;
+  void Answer(Connection& connection, const Envelope& request, Replies replies);
+  static constexpr int kErrorId = 60000;  // l2c_error
+  // The l2c_error body naming `requestId`.
+  virtual std::string ErrorBody(int requestId) const = 0;
+
+ private:
+  friend class Connection;
+  void AcceptLoop(engine::sys::StopFlag& stop);
+  void Record(ReceivedFrame frame);
+  void Dispatch(Connection& connection, const Envelope& envelope);
+
+  std::string name_;
+  uint16_t port_ = 0;
+  engine::sys::TcpListener listener_;
+  engine::sys::Thread acceptor_;
+  Script script_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable received_cv_;
+  std::vector<std::shared_ptr<Connection>> connections_;
+  std::vector<ReceivedFrame> received_;
+  int accepted_ = 0;
+};
+
+}  // namespace varel::standin

@@ -1,0 +1,96 @@
+// varel-standin: the stand-in auth and logic servers on 127.0.0.1, for running the client without the real
+// servers. Prints the two addresses, then serves until SIGINT or SIGTERM (or --seconds run out).
+//
+// Exit status: 0 after a normal stop, 1 when the servers cannot start, 2 for bad flags.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/sys/thread.h"
+#include "tools/standin/servers.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
+    "                     [--seconds N] [--no-character] [--max-stage N]\n"
+    "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
+    "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
+    "  --settings FILE            the client's game settings asset, for the SRP-6 group\n"
+    "                             (default: the source tree's)\n"
+    "  --seconds N                stop after N seconds (default: run until a signal)\n"
+    "  --no-character             accounts have no character yet\n"
+    "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+bool ParseNumber(const char* text, long max, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < 0 || value > max) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
+  bool noCharacter = false;
+  std::string accounts;
+  std::string settings = VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset";
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    auto value = [&](long max, long& out) {
+      if (i + 1 >= argc || !ParseNumber(argv[++i], max, out)) {
+        std::fprintf(stderr, "varel-standin: %s needs a number from 0 to %ld\n%s", flag.c_str(), max, kUsage);
+        std::exit(2);
+      }
+    };
+    if (flag == "--auth-port") {
+      value(65535, authPort);
+    } else if (flag == "--logic-port") {
+      value(65535, logicPort);
+    } else if (flag == "--seconds") {
+      value(1000000, seconds);
+    } else if (flag == "--max-stage") {
+      value(1000000, maxStage);
+    } else if (flag == "--no-character") {
+      noCharacter = true;
+    } else if (flag == "--accounts" && i + 1 < argc) {
+      accounts = argv[++i];
+    } else if (flag == "--settings" && i + 1 < argc) {
+      settings = argv[++i];
+    } else if (flag == "--help" || flag == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "varel-standin: unknown flag %s\n%s", flag.c_str(), kUsage);
+      return 2;
+    }
+  }
+  engine::console::SetEcho(true);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  try {
+    varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings));
+    standIn.logic.noCharacter = noCharacter;
+    standIn.logic.maxNormalStage = static_cast<int>(maxStage);
+    standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
+    std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
+    std::fflush(stdout);
+    for (long ticks = 0; !g_stop && (seconds == 0 || ticks < seconds * 10); ++ticks) {
+      engine::sys::SleepFor(std::chrono::milliseconds(100));
+    }
+    standIn.Stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varel-standin: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

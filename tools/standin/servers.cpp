@@ -1,0 +1,299 @@
+#include "tools/standin/servers.h"
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+
+namespace varel::standin {
+
+using game::Bytes;
+using game::SRP6;
+
+namespace {
+
+template <typename M>
+std::string Encode(const M& message) {
+  return message.SerializeAsString();
+}
+
+template <typename M>
+bool Decode(const Envelope& envelope, M& message) {
+  return message.ParseFromString(envelope.msg);
+}
+
+// The name-only logon's key: MD5 of the name and the guid in decimal, bytes reversed.
+Bytes NameOnlySessionKey(const Account& account) {
+  auto digest = engine::crypto::Md5(account.name + std::to_string(account.guid));
+  return Bytes(digest.rbegin(), digest.rend());
+}
+
+struct AuthState {
+  std::optional<Account> account;
+  SRP6::Challenge challenge;
+};
+
+AuthState& AuthOf(Connection& c) {
+  if (!c.state) c.state = std::make_shared<AuthState>();
+  return *std::static_pointer_cast<AuthState>(c.state);
+}
+
+struct LogicState {
+  uint32_t keySeed = 0;
+  bool loggedOn = false;
+  bool waitingForCharacter = false;
+  uint32_t accountId = 0;
+  std::string name;
+};
+
+LogicState& LogicOf(Connection& c) {
+  if (!c.state) c.state = std::make_shared<LogicState>();
+  return *std::static_pointer_cast<LogicState>(c.state);
+}
+
+constexpr size_t kMaxNameBytes = 64;
+
+}  // namespace
+
+// ---- Auth
+
+AuthServer::AuthServer(AccountStore& accounts, SessionStore& sessions, game::Srp6Group group)
+    : FrameServer("authStandIn"), accounts_(accounts), sessions_(sessions), group_(std::move(group)) {}
+
+std::string AuthServer::ErrorBody(int requestId) const {
+  l2c_error error;
+  error.set_id(static_cast<LogicMsgID>(requestId));
+  return Encode(error);
+}
+
+void AuthServer::Refuse(Connection& connection, const Envelope& request, int result) {
+  a2c_logon_rep rep;
+  rep.set_result(static_cast<AccountOpResult>(result));
+  Answer(connection, request, {{AUTH_MSG_A2C_LOGON_REP, Encode(rep)}});
+}
+
+void AuthServer::Challenge(Connection& connection, const Envelope& request, const Account& account) {
+  AuthState& state = AuthOf(connection);
+  state.account = account;
+  state.challenge = SRP6::MakeChallenge(group_, account.verifier);
+  a2c_logon_ask ask;
+  ask.set_public_key(SRP6::Hex(state.challenge.B));
+  ask.set_s(SRP6::Hex(account.salt));
+  Answer(connection, request, {{AUTH_MSG_A2C_LOGON_ASK, Encode(ask)}});
+}
+
+void AuthServer::Accept(Connection& connection, const Envelope& request, const Account& account, Bytes key) {
+  sessions_.Put(account.id, {account.name, std::move(key)});
+  a2c_logon_rep rep;
+  rep.set_result(AOR_OK);
+  rep.set_username(account.name);
+  rep.set_account_id(account.id);
+  rep.set_guid(account.guid);
+  a2c_logon_region region;
+  region.set_ip(logicHost);
+  region.set_port(logicPort);
+  region.set_http_upload(httpUpload);
+  region.set_http_download(httpDownload);
+  Answer(connection, request, {{AUTH_MSG_A2C_LOGON_REP, Encode(rep)}, {AUTH_MSG_A2C_LOGON_REGION, Encode(region)}});
+}
+
+void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
+  switch (envelope.id) {
+    case AUTH_MSG_C2A_REGISTER_REQ: {
+      c2a_register_req req;
+      if (!Decode(envelope, req)) return;
+      a2c_register_rep rep;
+      const std::string& name = req.username();
+      std::optional<Account> created;
+      if (name.empty() || name.size() > kMaxNameBytes) {
+        rep.set_result(AOR_NAME_WRONG_LENGTH);
+      } else {
+        try {
+          const game::BigInt salt = SRP6::Parse(req.s());
+          const game::BigInt verifier = SRP6::Parse(req.v());
+          if (verifier.IsZero() || verifier >= group_.N) throw game::Srp6Error("verifier out of range");
+          rep.set_result(accounts_.Add(name, salt, verifier) ? AOR_OK : AOR_NAME_ALREADY_EXIST);
+          if (rep.result() == AOR_OK) created = accounts_.Find(name);
+        } catch (const game::Srp6Error& e) {
+          engine::console::Warning("authStandIn: registration refused: " + std::string(e.what()));
+          rep.set_result(AOR_PASS_WRONG_LENGTH);
+        } catch (const AccountFileError& e) {
+          engine::console::Error("authStandIn: " + std::string(e.what()));
+          rep.set_result(AOR_DB_INTERNAL_ERROR);
+        }
+      }
+      Answer(connection, envelope, {{AUTH_MSG_A2C_REGISTER_REP, Encode(rep)}});
+      // The client sends no second challenge after registering: the logon goes on from here.
+      if (created) Challenge(connection, envelope, *created);
+      return;
+    }
+    case AUTH_MSG_C2A_LOGON_CHALLENGE: {
+      c2a_logon_challenge req;
+      if (!Decode(envelope, req)) return;
+      std::optional<Account> account = accounts_.Find(req.username());
+      if (!account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      return Challenge(connection, envelope, *account);
+    }
+    case AUTH_MSG_C2A_LOGON_PROOF: {
+      c2a_logon_proof req;
+      if (!Decode(envelope, req)) return;
+      AuthState& state = AuthOf(connection);
+      if (!state.account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      const Account account = *state.account;
+      state.account.reset();  // one proof per challenge
+      try {
+        const game::BigInt A = SRP6::Parse(req.a());
+        const game::BigInt K = SRP6::ServerSessionKey(group_, A, state.challenge, account.verifier);
+        const game::BigInt expected =
+            SRP6::ClientProof(group_, account.name, account.salt, A, state.challenge.B, K);
+        if (SRP6::Parse(req.m1()) != expected) return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
+        return Accept(connection, envelope, account, SRP6::ToBytes(K));
+      } catch (const game::Srp6Error& e) {
+        engine::console::Warning("authStandIn: proof refused: " + std::string(e.what()));
+        return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
+      }
+    }
+    case AUTH_MSG_C2A_LOGON_SUPER: {
+      c2a_logon_super req;
+      if (!Decode(envelope, req)) return;
+      std::optional<Account> account = accounts_.Find(req.username());
+      if (!account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      return Accept(connection, envelope, *account, NameOnlySessionKey(*account));
+    }
+    case AUTH_MSG_C2A_LOGON_SDK:
+    case AUTH_MSG_C2A_LOGON_APPLE:
+    case AUTH_MSG_C2A_LOGON_APPLE_GAMECENTER:
+    case AUTH_MSG_C2A_LOGON_GOOGLE:
+    case AUTH_MSG_C2A_LOGON_FACEBOOK:
+      engine::console::Warning("authStandIn: platform logon " + std::to_string(envelope.id) + " refused");
+      return Refuse(connection, envelope, AOR_BIND_SDK_ILLEGAL);
+    case AUTH_MSG_C2A_BIND_REQ: {
+      a2c_bind_rep rep;
+      rep.set_result(AOR_OK);
+      return Answer(connection, envelope, {{AUTH_MSG_A2C_BIND_REP, Encode(rep)}});
+    }
+    default:
+      engine::console::Warning("authStandIn: unknown message " + std::to_string(envelope.id));
+  }
+}
+
+// ---- Logic
+
+LogicServer::LogicServer(SessionStore& sessions) : FrameServer("logicStandIn"), sessions_(sessions) {}
+
+std::string LogicServer::ErrorBody(int requestId) const {
+  l2c_error error;
+  error.set_id(static_cast<LogicMsgID>(requestId));
+  return Encode(error);
+}
+
+std::vector<int> LogicServer::ReplyIds(int requestId) {
+  static const std::map<int, std::vector<int>> kPaired = {
+      {53402, {54303}},        {55302, {55304}}, {57403, {57401}}, {59301, {59802}},
+      {59610, {59802}},        {59709, {59730}}, {59710, {59703}}, {56001, {56002, 56011}},
+      {58301, {58303, 58304, 58305, 58315}},
+      // Sent without waiting for anything.
+      {55105, {}}, {55504, {}}, {56810, {}}, {57603, {}}, {58121, {}}, {58122, {}},
+      {58311, {}}, {58312, {}}, {58313, {}}, {58504, {}}, {58706, {}}, {58804, {}},
+  };
+  if (auto it = kPaired.find(requestId); it != kPaired.end()) return it->second;
+  if (LogicMsgID_IsValid(requestId + 1)) return {requestId + 1};
+  return {};
+}
+
+void LogicServer::OnConnected(Connection& connection) {
+  LogicState& state = LogicOf(connection);
+  const Bytes seed = SRP6::SecureRandom(4);
+  state.keySeed = static_cast<uint32_t>(seed[0] | seed[1] << 8 | seed[2] << 16 | static_cast<uint32_t>(seed[3]) << 24);
+  l2c_logon_ask ask;
+  ask.set_key_seed(state.keySeed);
+  connection.Send(LOGIC_MSG_L2C_LOGON_ASK, Encode(ask));
+}
+
+void LogicServer::SendReady(Connection& connection) {
+  l2c_ready ready;
+  ready.set_local_time(std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+  connection.Send(LOGIC_MSG_L2C_READY, Encode(ready));
+}
+
+void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
+  LogicState& state = LogicOf(connection);
+  if (envelope.id == LOGIC_MSG_C2L_LOGON_PROOF) {
+    c2l_logon_proof req;
+    if (!Decode(envelope, req)) return;
+    std::optional<SessionStore::Session> session = sessions_.Get(req.account_id());
+    l2c_logon_rep rep;
+    const bool good = session && SRP6::LogicProof(session->name, req.client_seed(), state.keySeed, session->key) ==
+                                     req.proof();
+    rep.set_result(good ? COR_OK : COR_PASS_WRONG_ERROR);
+    FrameServer::Replies replies{{LOGIC_MSG_L2C_LOGON_REP, Encode(rep)}};
+    if (good) {
+      state.loggedOn = true;
+      state.accountId = req.account_id();
+      state.name = session->name;
+      if (noCharacter) {
+        state.waitingForCharacter = true;
+        replies.emplace_back(LOGIC_MSG_L2C_NO_CHARACTER, "");
+      }
+    }
+    Answer(connection, envelope, std::move(replies));
+    if (good && !state.waitingForCharacter) SendReady(connection);
+    return;
+  }
+  if (!state.loggedOn) {
+    engine::console::Warning("logicStandIn: message " + std::to_string(envelope.id) + " before the logon, ignored");
+    return;
+  }
+  if (envelope.id == LOGIC_MSG_C2L_READY) {
+    l2c_initialize init;
+    init.set_name(state.name);
+    init.set_maxnomal(maxNormalStage);
+    std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
+    return Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
+  }
+  if (envelope.id == LOGIC_MSG_C2L_CREATE_CHARACTER_REQ && state.waitingForCharacter) {
+    state.waitingForCharacter = false;
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_CREATE_CHARACTER_REP, script().BodyFor(59912)}});
+    return SendReady(connection);
+  }
+  FrameServer::Replies replies;
+  for (int id : ReplyIds(envelope.id)) replies.emplace_back(id, script().BodyFor(id));
+  Answer(connection, envelope, std::move(replies));
+}
+
+// ---- Both
+
+game::Srp6Group GroupFromSettingsFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read the game settings " + path);
+  try {
+    const nlohmann::json settings = nlohmann::json::parse(in);
+    return SRP6::MakeGroup(settings.at("srpN").get<std::string>(), settings.at("srpG").get<uint32_t>());
+  } catch (const std::exception& e) {
+    throw std::runtime_error("no SRP-6 group in the game settings " + path + ": " + e.what());
+  }
+}
+
+StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group)
+    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(sessions) {}
+
+StandIn::~StandIn() { Stop(); }
+
+void StandIn::Start(uint16_t authPort, uint16_t logicPort) {
+  logic.Start(logicPort);
+  auth.logicPort = logic.Port();
+  auth.Start(authPort);
+}
+
+void StandIn::Stop() {
+  auth.Stop();
+  logic.Stop();
+}
+
+}  // namespace varel::standin

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/sys/socket.h"
+#include "net/frame.h"
+#include "net/srp6.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/raw_client.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::sys::TcpSocket;
+using game::SRP6;
+
+// Client and stand-in share the group of the game settings, as in the client.
+class SettingsGroup : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    SRP6::SetGroup(GroupFromSettingsFile(VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset"));
+  }
+  void TearDown() override { SRP6::ClearGroup(); }
+};
+const auto* const kGroup = ::testing::AddGlobalTestEnvironment(new SettingsGroup);
+
+struct AuthResult {
+  a2c_logon_rep rep;
+  a2c_logon_region region;
+};
+
+// Challenge, registration when the name is new, proof: what the client's auth processor does.
+AuthResult AuthLogon(StandIn& s, const std::string& name, const std::string& password) {
+  RawClient c(s.auth.Port());
+  c2a_logon_challenge challenge;
+  challenge.set_username(name);
+  c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+  auto first = c.Read();
+  EXPECT_TRUE(first);
+  if (!first) return {};
+  if (first->envelope.id == AUTH_MSG_A2C_LOGON_REP) {
+    a2c_logon_rep refused;
+    refused.ParseFromString(first->envelope.msg);
+    EXPECT_EQ(refused.result(), AOR_NAME_NOT_EXIST);
+    const auto reg = SRP6::Register(SRP6::Group(), password);
+    c2a_register_req req;
+    req.set_username(name);
+    req.set_s(reg.saltText);
+    req.set_v(reg.verifierText);
+    c.SendMessage(AUTH_MSG_C2A_REGISTER_REQ, req);
+    EXPECT_EQ(c.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), AOR_OK);
+    first = c.Read();
+  }
+  a2c_logon_ask ask;
+  EXPECT_EQ(first->envelope.id, AUTH_MSG_A2C_LOGON_ASK);
+  ask.ParseFromString(first->envelope.msg);
+  const auto proof = SRP6::Logon(name, password, ask.public_key(), ask.s());
+  c2a_logon_proof p;
+  p.set_a(proof.AText);
+  p.set_m1(proof.M1Text);
+  c.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
+  AuthResult r;
+  r.rep = c.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP);
+  if (r.rep.result() == AOR_OK) r.region = c.ExpectMessage<a2c_logon_region>(AUTH_MSG_A2C_LOGON_REGION);
+  return r;
+}
+
+// The logic logon with the session key of the last SRP-6 logon; the client is left after l2c_ready.
+std::unique_ptr<RawClient> LogicLogon(StandIn& s, uint32_t accountId, const std::string& name,
+                                      const std::string& proofName, CharacterOpResult expect = COR_OK) {
+  auto c = std::make_unique<RawClient>(s.logic.Port());
+  auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
+  c2l_logon_proof proof;
+  proof.set_account_id(accountId);
+  proof.set_username(SRP6::Ascii(name, true));
+  proof.set_client_seed(12345);
+  proof.set_proof(SRP6::LogicProof(proofName, 12345, ask.key_seed(), SRP6::ToBytes(SRP6::K)));
+  c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
+  EXPECT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), expect);
+  if (expect == COR_OK) c->Expect(LOGIC_MSG_L2C_READY);
+  return c;
+}
+
+TEST(StandInAuth, NewNameRegistersThenLogsOnAndNamesTheLogicServer) {
+  StandIn s;
+  s.Start();
+  const AuthResult first = AuthLogon(s, "alice", "secret");
+  ASSERT_EQ(first.rep.result(), AOR_OK);
+  EXPECT_EQ(first.rep.username(), "alice");
+  EXPECT_NE(first.rep.account_id(), 0u);
+  EXPECT_EQ(first.region.ip(), "127.0.0.1");
+  EXPECT_EQ(first.region.port(), s.logic.Port());
+  // Known now: the second logon goes straight to the challenge.
+  const AuthResult again = AuthLogon(s, "alice", "secret");
+  EXPECT_EQ(again.rep.result(), AOR_OK);
+  EXPECT_EQ(again.rep.account_id(), first.rep.account_id());
+  EXPECT_EQ(s.accounts.Size(), 1u);
+  EXPECT_EQ(AuthLogon(s, "alice", "wrong").rep.result(), AOR_PASS_WRONG_ERROR);
+}
+
+TEST(StandInAuth, RegistrationRefusals) {
+  StandIn s;
+  s.Start();
+  RawClient c(s.auth.Port());
+  const auto reg = SRP6::Register(SRP6::Group(), "pw");
+  struct Case {
+    std::string name, salt, verifier;
+    AccountOpResult result;
+  } cases[] = {
+      {"bob", reg.saltText, reg.verifierText, AOR_OK},
+      {"bob", reg.saltText, reg.verifierText, AOR_NAME_ALREADY_EXIST},
+      {"", reg.saltText, reg.verifierText, AOR_NAME_WRONG_LENGTH},
+      {std::string(65, 'n'), reg.saltText, reg.verifierText, AOR_NAME_WRONG_LENGTH},
+      {"carol", reg.saltText, "zz", AOR_PASS_WRONG_LENGTH},
+      {"dave", reg.saltText, "0", AOR_PASS_WRONG_LENGTH},
+  };
+  for (const Case& k : cases) {
+    c2a_register_req req;
+    req.set_username(k.name);
+    req.set_s(k.salt);
+    req.set_v(k.verifier);
+    c.SendMessage(AUTH_MSG_C2A_REGISTER_REQ, req);
+    EXPECT_EQ(c.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), k.result) << k.name;
+    if (k.result == AOR_OK) c.Expect(AUTH_MSG_A2C_LOGON_ASK);
+  }
+  EXPECT_EQ(s.accounts.Size(), 1u);
+}
+
+TEST(StandInAuth, APublicValueOfZeroModNIsRefused) {
+  StandIn s;
+  s.Start();
+  ASSERT_EQ(AuthLogon(s, "eve", "pw").rep.result(), AOR_OK);
+  RawClient c(s.auth.Port());
+  c2a_logon_challenge challenge;
+  challenge.set_username("eve");
+  c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+  c.Expect(AUTH_MSG_A2C_LOGON_ASK);
+  c2a_logon_proof p;
+  p.set_a(SRP6::Hex(SRP6::Group().N));
+  p.set_m1("0");
+  c.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
+  EXPECT_EQ(c.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_PASS_WRONG_ERROR);
+}
+
+TEST(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
+  StandIn s;
+  s.logic.maxNormalStage = 7;
+  s.Start();
+  const AuthResult auth = AuthLogon(s, "Frank", "pw");
+  ASSERT_EQ(auth.rep.result(), AOR_OK);
+  auto c = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
+  EXPECT_EQ(init.name(), "Frank");
+  EXPECT_EQ(init.maxnomal(), 7);
+  // A proof over another key, or for an account with no auth logon, is refused.
+  LogicLogon(s, auth.rep.account_id(), "Frank", "frankie", COR_PASS_WRONG_ERROR);
+  LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
+}
+
+TEST(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
+  StandIn s;
+  s.logic.noCharacter = true;
+  s.Start();
+  const AuthResult auth = AuthLogon(s, "gina", "pw");
+  RawClient c(s.logic.Port());
+  auto ask = c.ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
+  c2l_logon_proof proof;
+  proof.set_account_id(auth.rep.account_id());
+  proof.set_client_seed(1);
+  proof.set_proof(SRP6::LogicProof("gina", 1, ask.key_seed(), SRP6::ToBytes(SRP6::K)));
+  c.SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
+  c.Expect(LOGIC_MSG_L2C_LOGON_REP);
+  c.Expect(LOGIC_MSG_L2C_NO_CHARACTER);
+  EXPECT_FALSE(c.Read(100ms));
+  c.Send(LOGIC_MSG_C2L_CREATE_CHARACTER_REQ, "", "op-1");
+  EXPECT_EQ(c.Expect(LOGIC_MSG_L2C_CREATE_CHARACTER_REP).opId, "op-1");
+  c.Expect(LOGIC_MSG_L2C_READY);
+}
+
+// A logged-on logic client for the request tests.
+struct LogicFixture : ::testing::Test {
+  StandIn s;
+  std::unique_ptr<RawClient> c;
+  void SetUp() override {
+    s.Start();
+    const AuthResult auth = AuthLogon(s, "hal", "pw");
+    c = LogicLogon(s, auth.rep.account_id(), "hal", "hal");
+  }
+};
+
+TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
+  const struct {
+    int request;
+    std::vector<int> replies;
+  } cases[] = {
+      {57303, {57304}},                       // request + 1
+      {57403, {57401}},                       // an answer below the request
+      {53402, {54303}},                       // in another block
+      {59301, {59802}},                       // a push that also answers
+      {56001, {56002, 56011}},                // two answers
+      {58301, {58303, 58304, 58305, 58315}},  // four answers
+  };
+  for (const auto& k : cases) {
+    const std::string op = "op-" + std::to_string(k.request);
+    c->Send(k.request, "", op);
+    for (size_t i = 0; i < k.replies.size(); ++i) {
+      const Envelope e = c->Expect(k.replies[i]);
+      EXPECT_EQ(e.opId, op);
+      EXPECT_EQ(e.opIdIdx, static_cast<int>(i));
+      EXPECT_TRUE(e.msg.empty());
+    }
+  }
+  c->Send(57603, "", "no-answer");  // sent without waiting: nothing comes back
+  EXPECT_FALSE(c->Read(100ms));
+}
+
+TEST_F(LogicFixture, HeartbeatsAreEchoedWithBothCountersWrapping) {
+  // 300 frames each way pass 127 -> -128 and -1 -> 0 on both sides without the headers going out of step.
+  for (int i = 0; i < 300; ++i) {
+    c->SendRaw("");
+    auto f = c->Read();
+    ASSERT_TRUE(f) << i;
+    ASSERT_TRUE(f->heartbeat);
+  }
+  auto frames = s.logic.Received();
+  const ReceivedFrame& hb = frames.back();
+  EXPECT_TRUE(hb.heartbeat);
+  EXPECT_EQ(hb.counter, c->sendIdx);
+  // A heartbeat's header is its counter widened with its sign.
+  const int32_t widened = hb.counter;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(hb.header[i], static_cast<uint8_t>(widened >> (8 * i)));
+
+  s.logic.script().EchoHeartbeats(false);
+  c->SendRaw("");
+  EXPECT_FALSE(c->Read(100ms));
+}
+
+TEST_F(LogicFixture, ScriptedAnswers) {
+  s.logic.script().Drop(57303);
+  c->Send(57303, "", "dropped");
+  EXPECT_FALSE(c->Read(100ms));
+  c->Send(57303, "", "next");  // the rule was for one use
+  EXPECT_EQ(c->Expect(57304).opId, "next");
+
+  s.logic.script().Delay(57301, 500ms);
+  c->Send(57301, "", "slow");
+  c->Send(57308, "", "fast");
+  EXPECT_EQ(c->Expect(57309).opId, "fast") << "a delayed answer holds nothing else up";
+  EXPECT_EQ(c->Expect(57302).opId, "slow");
+
+  s.logic.script().Duplicate(57308);
+  c->Send(57308, "", "twice");
+  EXPECT_EQ(c->Expect(57309).opId, "twice");
+  EXPECT_EQ(c->Expect(57309).opId, "twice");
+
+  s.logic.script().Error(57303);
+  c->Send(57303, "", "refused");
+  const Envelope error = c->Expect(60000);
+  EXPECT_EQ(error.opId, "refused");
+  l2c_error e;
+  ASSERT_TRUE(e.ParseFromString(error.msg));
+  EXPECT_EQ(e.id(), 57303);
+
+  // Pages as the test builds them: total_page (field 1) and page_num (field 2).
+  std::vector<std::string> pages;
+  for (char i = 0; i < 3; ++i) pages.push_back(std::string{0x08, 3, 0x10, i});
+  s.logic.script().Pages(59925, 59926, pages);
+  c->Send(59925, "", "paged");
+  for (int i = 0; i < 3; ++i) {
+    const Envelope p = c->Expect(59926);
+    EXPECT_EQ(p.opId, "paged");
+    EXPECT_EQ(p.msg, pages[static_cast<size_t>(i)]);
+  }
+
+  l2c_error pushed;
+  pushed.set_id(LOGIC_MSG_C2L_MAIL_INIT);
+  EXPECT_TRUE(s.logic.Push(57505, pushed.SerializeAsString()));
+  EXPECT_EQ(c->Expect(57505).msg, pushed.SerializeAsString());
+}
+
+TEST_F(LogicFixture, CloseInTheMiddleOfAFrame) {
+  s.logic.script().CloseMidFrame(57303);
+  s.logic.script().ReplyBody(57304, std::string(100, 'x'));
+  c->Send(57303, "", "cut");
+  uint8_t header[4];
+  c->socket.ReadExact(header, 4);
+  const int32_t length = game::DecodeHeader(header, game::StepCounter(c->receiveIdx));
+  ASSERT_GT(length, 50);
+  std::string body(static_cast<size_t>(length), '\0');
+  EXPECT_THROW(c->socket.ReadExact(body.data(), body.size()), engine::sys::PeerClosedError);
+}
+
+TEST_F(LogicFixture, AHeaderOutOfStepClosesTheConnection) {
+  const std::string frame = game::EncodeFrame(c->sendIdx, std::string(10, 'x'));
+  std::string broken = frame;
+  broken[3] = static_cast<char>(0x40);  // length far above 4096
+  c->socket.WriteAll(broken.data(), broken.size());
+  ASSERT_TRUE(c->socket.DataAvailable(2s));
+  char byte;
+  EXPECT_THROW(c->socket.ReadExact(&byte, 1), engine::sys::PeerClosedError);
+}
+
+TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
+  StandIn s;
+  s.Start();
+  RawClient c(s.logic.Port());
+  c.Expect(LOGIC_MSG_L2C_LOGON_ASK);
+  c.Send(57303, "", "early");
+  EXPECT_FALSE(c.Read(100ms));
+}
+
+TEST(StandInSettings, TheGroupComesFromTheSettingsFile) {
+  const std::string path = ::testing::TempDir() + "standin_settings_" + std::to_string(getpid()) + ".asset";
+  { std::ofstream(path) << R"({"srpN": "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB", "srpG": 2})"; }
+  EXPECT_EQ(GroupFromSettingsFile(path).g, game::BigInt(2));
+  { std::ofstream(path) << R"({"srpN": "", "srpG": 2})"; }
+  EXPECT_THROW(GroupFromSettingsFile(path), std::runtime_error);
+  std::filesystem::remove(path);
+  EXPECT_THROW(GroupFromSettingsFile(path), std::runtime_error);
+}
+
+TEST(StandInAccounts, KeptInAFileAcrossRuns) {
+  const std::string path = ::testing::TempDir() + "standin_accounts_" + std::to_string(getpid()) + ".json";
+  std::filesystem::remove(path);
+  uint32_t id;
+  {
+    StandIn s(path);
+    s.Start();
+    const AuthResult r = AuthLogon(s, "ivy", "pw");
+    ASSERT_EQ(r.rep.result(), AOR_OK);
+    id = r.rep.account_id();
+  }
+  {
+    StandIn s(path);
+    s.Start();
+    EXPECT_EQ(s.accounts.Size(), 1u);
+    RawClient c(s.auth.Port());
+    c2a_logon_challenge challenge;
+    challenge.set_username("ivy");
+    c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+    c.Expect(AUTH_MSG_A2C_LOGON_ASK);  // known: no registration this time
+    const AuthResult r = AuthLogon(s, "ivy", "pw");
+    EXPECT_EQ(r.rep.account_id(), id);
+    // Another account gets another id, also after a restart.
+    EXPECT_NE(AuthLogon(s, "jon", "pw").rep.account_id(), id);
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("\"pw\""), std::string::npos) << "no password on file";
+
+  // A file that is not an accounts file is refused and left as it was.
+  { std::ofstream(path, std::ios::trunc) << "not json"; }
+  EXPECT_THROW(StandIn{path}, AccountFileError);
+  std::ifstream again(path);
+  std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "not json");
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace varel::standin
