@@ -28,7 +28,8 @@ class LoginTest : public testing::NetTest {
     std::filesystem::create_directories(root + "/ScriptableObjects");
     std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
         << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 5})";
+        << R"(, "loginStartupTimeoutSeconds": 5, "srpG": 2,)"
+        << R"( "srpN": "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB"})";
     engine::resources::SetRoot(root);
     AuthProcessor::Init();
     LogicProcessor::Init();
