@@ -168,7 +168,7 @@ class GameTcpClient : public SingleClass<GameTcpClient>, public std::enable_shar
   MessageQue<MessagePtr> rcv_msg;
   MessageQue<MessagePtr> snd_pkt;
 
-  // Frames written so far and the time since the last was read; tests and the benchmark read them.
+  // A socket is held (connected, or not yet released after a close).
   bool HasSocket();
 
  private:
