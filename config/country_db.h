@@ -1,16 +1,3 @@
 #pragma once
-// The country table: one row per nation.
-#include <string>
-
-#include "config/base_db.h"
-
-namespace varel::game {
-
-struct CountryModel {
-  int Id = 0;
-  std::string ResourceIcon;  // icon of the nation's prestige
-};
-
-class CountryDB : public BaseDB<CountryDB, CountryModel> {};
-
-}  // namespace varel::game
+// Kept for the include path other libraries use.
+#include "config/tables/nation_tables.h"

@@ -1,16 +1,3 @@
 #pragma once
-// The avatar pictures the player can choose.
-#include <string>
-
-#include "config/base_db.h"
-
-namespace varel::game {
-
-struct HeadImagePicModel {
-  int Id = 0;
-  std::string Pic;  // picture name under "Icons/Avatar/"
-};
-
-class HeadImagePicDB : public BaseDB<HeadImagePicDB, HeadImagePicModel> {};
-
-}  // namespace varel::game
+// Kept for the include path other libraries use.
+#include "config/tables/profile_tables.h"

@@ -1,17 +1,3 @@
 #pragma once
-// The outfit table: one row per outfit piece.
-#include <memory>
-#include <vector>
-
-#include "config/base_db.h"
-
-namespace varel::game {
-
-struct ItemEquipModel {
-  int Id = 0;  // outfit id
-  int RoleId = 0;  // the character it belongs to
-};
-
-class ItemEquipDB : public BaseDB<ItemEquipDB, ItemEquipModel> {};
-
-}  // namespace varel::game
+// Kept for the include path other libraries use.
+#include "config/tables/outfit_tables.h"

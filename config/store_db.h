@@ -1,14 +1,3 @@
 #pragma once
-// The store table: one row per store of the shops.
-#include "config/base_db.h"
-
-namespace varel::game {
-
-struct StoreModel {
-  int Id = 0;
-  int Name = 0;  // text id
-};
-
-class StoreDB : public BaseDB<StoreDB, StoreModel> {};
-
-}  // namespace varel::game
+// Kept for the include path other libraries use.
+#include "config/tables/store_tables.h"

@@ -1,14 +1,3 @@
 #pragma once
-// The story table: one row per story.
-#include "config/base_db.h"
-
-namespace varel::game {
-
-struct StoryModel {
-  int Id = 0;
-  int Type = 0;
-};
-
-class StoryDB : public BaseDB<StoryDB, StoryModel> {};
-
-}  // namespace varel::game
+// Kept for the include path other libraries use.
+#include "config/tables/chapter_tables.h"
