@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/package.h"
 #include "engine/assets/resources.h"
 #include "engine/base/json_depth.h"
 #include "engine/base/log.h"
@@ -21,7 +22,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kJarPrefix = "jar:file://";
 constexpr const char* kManifest = "manifest.json";
 
 std::string Extension(std::string_view name) {
@@ -36,43 +36,8 @@ std::string WithoutExtension(std::string_view name) {
 }
 
 bool ReadEntry(zip_t* zip, const std::string& name, std::string& out) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(zip, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-  zip_file_t* f = zip_fopen(zip, name.c_str(), 0);
-  if (!f) return false;
-  out.resize(st.size);
-  const bool ok = zip_fread(f, out.data(), st.size) == static_cast<zip_int64_t>(st.size);
-  zip_fclose(f);
-  return ok;
-}
-
-// Package entry names come percent-escaped in their URL.
-std::string UnescapeEntry(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// The bytes of a package entry ("jar:file:///app.zip!/assets/x").
-bool ReadPackageEntry(const std::string& url, std::string& out) {
-  const std::string rest = url.substr(kJarPrefix.size());
-  const size_t bang = rest.find("!/");
-  if (bang == std::string::npos) return false;
-  int code = 0;
-  zip_t* package = zip_open(rest.substr(0, bang).c_str(), ZIP_RDONLY, &code);
-  if (!package) return false;
-  const bool ok = ReadEntry(package, UnescapeEntry(rest.substr(bang + 2)), out);
-  zip_close(package);
-  return ok;
+  std::string error;
+  return package::ReadZipEntry(zip, name, out, error);
 }
 
 }  // namespace
@@ -112,10 +77,10 @@ AssetBundle* AssetBundle::Open(std::unique_ptr<Impl> impl, const std::string& la
 }
 
 AssetBundle* AssetBundle::LoadFromFile(const std::string& path, uint64_t offset) {
-  if (path.rfind(kJarPrefix, 0) == 0) {
-    std::string bytes;
-    if (!ReadPackageEntry(path, bytes)) {
-      console::Error("AssetBundle: cannot read " + path);
+  if (package::IsPackageUrl(path)) {
+    std::string bytes, error;
+    if (!package::ReadEntry(path, bytes, error)) {
+      console::Error("AssetBundle: " + error);
       return nullptr;
     }
     return LoadFromMemory(std::move(bytes), offset);

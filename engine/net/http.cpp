@@ -1,7 +1,6 @@
 #include "engine/net/http.h"
 
 #include <curl/curl.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/assets/package.h"
 #include "engine/base/text.h"
 #include "engine/loop/loop.h"
 
@@ -90,62 +90,11 @@ Pump& P() {
   return *p;
 }
 
-constexpr std::string_view kJarPrefix = "jar:file://";
-
-// Package entry names come percent-escaped in their URL.
-std::string UnescapeUri(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// "jar:file:///app.zip!/assets/x" names the entry "assets/x" of the zip "/app.zip".
-bool ReadPackageEntry(const std::string& url, std::string& body, std::string& error) {
-  const std::string rest = url.substr(kJarPrefix.size());
-  const size_t bang = rest.find("!/");
-  if (bang == std::string::npos) {
-    error = "no entry named in " + url;
-    return false;
-  }
-  const std::string archive = rest.substr(0, bang), entry = UnescapeUri(rest.substr(bang + 2));
-  int code = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &code);
-  if (!zip) {
-    error = "cannot open the package " + archive;
-    return false;
-  }
-  zip_stat_t st;
-  zip_stat_init(&st);
-  bool ok = false;
-  if (zip_stat(zip, entry.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    error = "no entry " + entry + " in " + archive;
-  } else if (st.size > kMaxBodyBytes) {
-    error = "file too large: " + url;
-  } else if (zip_file_t* f = zip_fopen(zip, entry.c_str(), 0)) {
-    body.resize(st.size);
-    ok = zip_fread(f, body.data(), st.size) == static_cast<zip_int64_t>(st.size);
-    if (!ok) error = "cannot read " + url;
-    zip_fclose(f);
-  } else {
-    error = "cannot read " + url;
-  }
-  zip_close(zip);
-  return ok;
-}
-
 Response ReadFile(Request::State& s) {
   std::string body, error;
-  const bool jar = s.url.rfind(kJarPrefix, 0) == 0;
+  const bool jar = package::IsPackageUrl(s.url);
   if (jar) {
-    if (!ReadPackageEntry(s.url, body, error)) return Fail(error, 404);
+    if (!package::ReadEntry(s.url, body, error, kMaxBodyBytes)) return Fail(error, 404);
   } else {
     const std::string path = s.url.substr(7);
     std::ifstream in(path, std::ios::binary);
@@ -480,7 +429,7 @@ std::shared_ptr<Request> Send(const std::string& url, Options options, double ti
   const double timeout = timeoutSeconds > 0 ? timeoutSeconds : 0.001;
   state->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
   auto request = std::make_shared<Request>(state);
-  const bool file = url.rfind("file://", 0) == 0 || url.rfind(kJarPrefix, 0) == 0;
+  const bool file = url.rfind("file://", 0) == 0 || package::IsPackageUrl(url);
   if (file && state->options.method == Method::Post) {
     state->Finish(Fail("a file cannot be posted to: " + url));
     return request;
