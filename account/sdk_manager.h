@@ -1,140 +1,185 @@
 #pragma once
-// The publisher SDK's bridge object and its settings.
-#include <cstdio>
+// The bridge to the publisher SDK of the host app: numbered requests go out through the engine's host, JSON
+// answers come back to "OnResult" of the object named SDKManager, to the one callback kept per request code.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "core/singleton.h"
-#include "engine/assets/assets.h"
-#include "engine/base/log.h"
-#include "engine/base/text.h"
-#include "engine/platform/device.h"
-#include "engine/platform/host.h"
-#include "engine/platform/prefs.h"
 #include "engine/reflect/reflect.h"
-#include "frame/frame_hooks.h"
-#include "resources/game_setting.h"
-#include "resources/resource_manager.h"
 
 namespace varel::game {
 
 enum class SDKType { None = 0, Native = 1, NativeOstrin = 2, Oversea = 3, VarelOversea = 4 };
 
-// The settings asset "SDKParams.asset" of the built-in resources.
-struct SDKParams : engine::Reflected {
-  ::varel::game::SDKType SDKType = ::varel::game::SDKType::None;
-  int CchId = 0;  // distribution channel id
-  // Filled with development values when there is no SDK.
-  std::string AppId;
-  std::string ChannelId;
-  std::string MediumId;
-  std::string DeviceId;
-  std::string AdvertId;
-  std::string IMEI;
+// Request and answer codes.
+enum class SDKResultType {
+  Init = 100,
+  Login = 101,
+  Switch = 102,
+  Pay = 103,
+  UploadInfo = 104,
+  ExitGame = 105,
+  Logout = 106,
+  GetDeviceId = 200,
+  ConfigInfo = 201,
+  GoogleTranslate = 202,
+  Bind = 203,
+  Share = 204,
+  Naver = 205,
+  Review = 206,
+  GameOnLine = 207,
+  ConsumeGoogleOrder = 401,
+  CustomerService = 501,
+  FaceBookEvent = 601,
+  AdjustEvent = 602,
+  Purchase3rdEvent = 603,
+  ClearNotification = 701,
+  RegisterNotification = 702,
 };
 
+// The kind of a role report.
+enum class SDKUploadType { RoleGuideOver = 0, RoleCreate = 1, RoleEnterGame = 2, RoleUpgrade = 3, RoleRename = 4 };
+
+// The share channel, sent as the share request's "type".
+enum class ShareType { WeChat = 0, TimeLine = 1, Weibo = 2, QQ = 3, QZone = 4, FaceBook = 5, Line = 6 };
+
+// How the player signs in on the overseas edition (guest = Tourist here; the network layer runs a guest as
+// an account login).
+enum class LoginType { Account = 0, SDKToken = 1, Super = 2, Tourist = 3, Google = 4, Apple = 5, FaceBook = 6, GameCenter = 7 };
+
+// The store account bound to a guest account.
+enum class DefaultAccountBindType { None = 0, Apple = 1, Google = 2, Facebook = 3 };
+
+// Milestones of start-up and login reported to the publisher once per device.
+enum class DeviceUpload {
+  IconLaunch = 10001,
+  SDKInitSucc = 100011,
+  StartLoading = 100015,
+  InitStep = 10002,
+  ClickEnterServer = 10003,
+  RegistStart = 10004,
+  SDKLoginSucc = 100041,
+  SendEnterServer = 10005,
+  RoleNameStart = 10006,
+  RoleSucc = 10007,
+  GameStart = 10008,
+  FirstStoryStart = 10009,
+  FirstStoryEnd = 10010,
+};
+
+// The build's SDK settings asset "SDKParams.asset" of the built-in resources; a few fields are filled at
+// run time from the SDK's configuration answer.
+struct SDKParams : engine::Reflected {
+  ::varel::game::SDKType SDKType = ::varel::game::SDKType::None;
+  int GameId = 0;
+  std::string AppKey;  // sent with the SDK token login
+  std::string PayKey;
+  int AppId = 0;
+  int CchId = 0;  // distribution channel id
+  int MdId = 0;   // media id
+  std::string DeviceID;
+  std::string AppleAppId;      // the App Store id of the game
+  std::string FeedbackFormId;  // the customer-service form of the feedback window (overseas)
+  std::string AdId;
+  std::string Imei;
+};
+
+// An answer's fields, every value as text.
+using SDKAnswer = std::map<std::string, std::string>;
+using SDKCallBack = std::function<void(int state, const SDKAnswer& answer)>;
+
 class SDKManager : public SingleMonoBehaviour<SDKManager> {
+  ENGINE_REFLECT(SDKManager)
+
  public:
   static constexpr const char* kParamsPath = "SDKParams.asset";
+  static constexpr const char* kLoginFirstTip = "请登录后再使用客服功能哦!";
 
   ::varel::game::SDKParams SDKParams;
-  // The stored Apple sign-in values; secrets, so they live in the host's credential store.
+
+  bool DovmarLoginSuccess = false;
+  std::string openId;  // "uid" of the last successful publisher login
+  bool DoingSwitch = false;
+  bool changingScene = false;
+  bool CanLoginWithApple = false;
+  ::varel::game::LoginType loginType = ::varel::game::LoginType::Account;
+  ::varel::game::ShareType shareType = ::varel::game::ShareType::WeChat;
+  // Apple sign-in state; the session key and the token are secrets, kept in the host's credential store.
   std::string AppleSessionKey;
   std::string AppleUserIdentifier;
   std::string AppleUserToken;
+  DefaultAccountBindType AcountBindType = DefaultAccountBindType::None;
+  bool AcountBindSwitch = false;
+  bool TouriseRedDot = true;
 
-  // Loads the settings asset through the resource manager; without one (or without the manager) the
-  // defaults stay, which is running without an SDK.
-  void OnCreated() override {
-    auto resources = ResourceManager::gi();
-    auto* asset = resources ? resources->LoadResources<engine::DataAsset>(kParamsPath) : nullptr;
-    auto params = asset ? asset->As<::varel::game::SDKParams>() : nullptr;
-    if (params) SDKParams = *params;
-    else engine::console::Warning(std::string("SDKManager: no settings asset ") + kParamsPath + ", running without an SDK");
-  }
+  // The web API's device step upload (step, device id, channel id in decimal); installed by the web API.
+  std::function<void(int step, const std::string& deviceId, const std::string& channelId)> deviceStepUpload;
 
-  // The SDK bridge's request code of the customer-service page.
-  static constexpr int kCustomerServiceCode = 501;
-  static constexpr const char* kLoginFirstTip = "请登录后再使用客服功能哦!";
+  // Loads the settings asset; without one the defaults stay, which is running without an SDK.
+  void OnCreated() override;
 
-  // Set once the publisher SDK has answered a login with success.
-  bool DovmarLoginSuccess = false;
+  // Once, at start-up: the Apple state, the route into the host and the listeners when an SDK is present,
+  // else the development ids.
+  void Init();
 
-  // The SDK's customer-service page. The domestic SDK knows the player only after its own login, so
-  // before that the player is told to log in and nothing is sent.
+  bool IsOversea() const;
+  // The platform id of the reports.
+  int Pf() const;
+  // Whether requests reach a host SDK: any SDK type but None.
+  bool HasProxy() const { return SDKParams.SDKType != ::varel::game::SDKType::None; }
+
+  // ---- requests
+  void InitSDK(SDKCallBack callBack);
+  void DovmarLogin(SDKCallBack callBack);
+  void DovmarLogout(SDKCallBack callBack);
+  void VarelLogin(::varel::game::LoginType type, SDKCallBack callBack);
+  void VarelLogout(::varel::game::LoginType type, SDKCallBack callBack);
+  void Switch(SDKCallBack callBack);
+  void Pay(const std::string& jsonString, SDKCallBack callBack);
+  // Role report (domestic SDK only); an empty createTime takes the account's creation time.
+  void UploadInfo(SDKUploadType uploadType, const std::string& name, const std::string& createTime);
+  void ExitGame(SDKCallBack callBack);
+  void GetConfigInfo(SDKCallBack callBack);
+  void Share(const std::string& imgPath, const std::string& text, SDKCallBack callBack);
+  void GuideToAppStoreReview();
+  void GameOnLine(bool isOnline);
+  void ConsumeGoogleOrder(const std::string& orderNumber, SDKCallBack callBack);
+  // The domestic SDK knows the player only after its own login: before that the player is told to log in
+  // and nothing is sent.
   void CustomerService(const std::string& showType, const std::string& showConversationFlag,
-                       const std::string& formID) {
-    if (SDKParams.SDKType == ::varel::game::SDKType::Native && !DovmarLoginSuccess) {
-      if (auto& tip = FrameHooks::Get().showTip) tip(kLoginFirstTip);
-      return;
-    }
-    int uid = engine::Prefs::GetInt("PlayerUID", 0);
-    auto settings = GameSetting::gi();
-    std::string param = "{";
-    auto add = [&param](const char* key, const std::string& value) {
-      if (param.size() > 1) param += ",";
-      param += JsonText(key) + ":" + JsonText(value);
-    };
-    add("playerName", engine::Prefs::GetString("PlayerName"));
-    add("playerUid", uid == 0 ? "" : std::to_string(uid));
-    add("ServerID", settings ? engine::Trim(settings->ip) : "");
-    add("PlayershowConversationFlag", showConversationFlag);
-    add("Type", showType);
-    add("formID", formID);
-    param += "}";
-    CallSDKMethod(kCustomerServiceCode, param);
-  }
+                       const std::string& formID);
+  void OpenSuggestWindow();
+  void FBEvent(const std::string& jsonStr);
+  void ADEvent(const std::string& evnetToken);
+  void Purchase3rdEvent(const std::string& price, const std::string& currency, const std::string& productID,
+                        const std::string& orderID);
+  void ClearAndroidNotification();
+  void RegisterAndroidNotification(int type, const std::string& title, const std::string& text, int64_t timeStamp);
+  // Asks the configuration and hands the step with the answer's device id to the web API.
+  void UploadDeviceInfo(DeviceUpload step);
 
-  // Into the host's SDK bridge. Without an SDK there is no route: the request is dropped.
-  void CallSDKMethod(int code, const std::string& param) {
-    if (SDKParams.SDKType == ::varel::game::SDKType::None) {
-      engine::console::Log("SDKManager: no SDK, request " + std::to_string(code) + " dropped");
-      return;
-    }
-    engine::host::Current()->SdkCall(code, param);
-  }
+  // An answer of the host.
+  void OnResult(std::string jsonString);
+  // Back to the login scene; nothing while a return is under way.
+  void BackToLogin();
 
-  // A JSON string literal: the player's name is free text and must not break the object around it.
-  static std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
-    }
-    return out + "\"";
-  }
+  // The answer as it may be logged: allow-listed keys only, since answers carry tokens, receipts and the
+  // IMEI.
+  static std::string LoggableAnswer(const std::string& jsonString);
 
-  void Init() {
-    auto host = engine::host::Current();
-    AppleSessionKey = host->GetCredential("AppleSessionKey").value_or("");
-    AppleUserIdentifier = host->GetCredential("AppleUserIdentifier").value_or("");
-    AppleUserToken = host->GetCredential("AppleUserToken").value_or("");
-    if (SDKParams.SDKType != ::varel::game::SDKType::None) {
-      // Requests go to the host's SDK bridge; the SDK's answers, listeners and device report are the
-      // account feature's and not handled in this build.
-      engine::console::Warning("SDKManager: SDK type " + std::to_string(static_cast<int>(SDKParams.SDKType)) +
-                               ": answers and device reports are not handled in this build");
-      return;
-    }
-    if (SDKParams.AppId.empty()) SDKParams.AppId = "0";
-    if (SDKParams.ChannelId.empty()) SDKParams.ChannelId = std::to_string(SDKParams.CchId);
-    if (SDKParams.MediumId.empty()) SDKParams.MediumId = "0";
-    SDKParams.DeviceId = engine::device::UniqueIdentifier();
-    SDKParams.AdvertId.clear();
-    SDKParams.IMEI.clear();
-  }
+ private:
+  std::string RoleReport(SDKUploadType uploadType, const std::string& name, const std::string& createTime) const;
+  void Request(SDKResultType code, const std::string& param, SDKCallBack callBack);
+  void Send(SDKResultType code, const std::string& param);
+  // False when the reaction met an answer without a key it needs: the stored callback is not run.
+  bool React(int msgId, int state, const SDKAnswer& answer);
+  void OnEnterGame(int maxNormal);
+  void OnLevelUpdate(int characterId, int level);
+
+  std::map<int, SDKCallBack> callBackDict;
+  bool listening_ = false;
 };
 
 }  // namespace varel::game

@@ -153,7 +153,7 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
   EXPECT_EQ(SceneTransition::sceneName(), "Splash");
   ASSERT_TRUE(SDKManager::gi());
   EXPECT_FALSE(log.Contains("no settings asset")) << "the shipped SDK settings were found";
-  EXPECT_EQ(SDKManager::gi()->SDKParams.DeviceId, engine::device::UniqueIdentifier()) << "development defaults";
+  EXPECT_EQ(SDKManager::gi()->SDKParams.DeviceID, engine::device::UniqueIdentifier()) << "development defaults";
 
   ASSERT_TRUE(driver.StepUntil([] { return engine::scenes::GetActiveScene()->name() == "Splash"; }, 5));
   EXPECT_NE(engine::GameObject::Find("GameManager"), nullptr) << "kept across the scene load";

@@ -15,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/deferred_log.h"
+#include "engine/platform/desktop_sdk.h"
 #include "engine/platform/files.h"
 
 namespace engine {
@@ -193,7 +194,7 @@ std::map<int, std::string> ReadSdkAnswers(const std::string& path, platform_file
 
 }  // namespace
 
-void DesktopHost::SdkCall(int code, const std::string&) {
+void DesktopHost::SdkCall(int code, const std::string& text) {
   std::string path = app::Settings().hostSettingsPath;
   std::optional<std::string> answer;
   {
@@ -205,6 +206,7 @@ void DesktopHost::SdkCall(int code, const std::string&) {
     }
     if (auto it = state_->answers.find(code); it != state_->answers.end()) answer = it->second;
   }
+  if (!answer) answer = desktop_sdk::Answer(code, text);
   // The text may carry the player's secrets, so only the code is logged.
   console::Log(fmt::format("host: sdk call {} ({})", code, answer ? "answered" : "no answer"));
   if (answer) PostMessage(host::SdkAnswer(std::move(*answer)));

@@ -107,7 +107,7 @@ class Host {
 
 // The host on a desktop: no Android helper; SDK codes answered with fixed texts from the JSON file named by
 // AppSettings::hostSettingsPath ({"sdkAnswers": {"<code>": "<text>" or any JSON, sent as its text}}; codes
-// not listed get no answer); URLs and vibration go to the console log; crash reports are appended to the
+// not listed get the desktop SDK's answer, engine/platform/desktop_sdk.h); URLs and vibration go to the console log; crash reports are appended to the
 // owner-only file crash_reports.log, never to the console (they carry the device id); the clipboard lives
 // in the process; the gallery is the folder Gallery/ and the credential store the owner-only file
 // credentials.json; these files are in the persistent data folder.

@@ -1,0 +1,48 @@
+#include "account/stage_tracking_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "account/sdk_manager.h"
+#include "engine/platform/app.h"
+
+namespace varel::game {
+
+bool StageTrackingManager::Check() {
+  const std::string platform = engine::app::Platform();
+  if (platform == "WindowsEditor" || platform == "OSXEditor") return true;
+  auto sdk = SDKManager::gi();
+  return !sdk || sdk->SDKParams.SDKType != SDKType::VarelOversea;
+}
+
+void StageTrackingManager::ADCommonEvent(const std::string& eventToken) {
+  if (Check()) return;
+  SDKManager::gi()->ADEvent(eventToken);
+}
+
+void StageTrackingManager::PlatformEvent(const char* androidToken, const char* iosToken) {
+  const std::string platform = engine::app::Platform();
+  if (platform == "Android") ADCommonEvent(androidToken);
+  else if (platform == "iOS") ADCommonEvent(iosToken);
+}
+
+void StageTrackingManager::ADLogin1Event() { PlatformEvent("k7tw3m", "h2vds8"); }
+void StageTrackingManager::ADLogin2Event() { PlatformEvent("x4lqzc", "w8njtu"); }
+void StageTrackingManager::ADHotfixCompletedEvent() { PlatformEvent("e3fsrv", "m9gxpl"); }
+void StageTrackingManager::ADNotifcationCompletedEvent() { PlatformEvent("t6hcwz", "y2kqde"); }
+void StageTrackingManager::ADNameCompletedEvent() { PlatformEvent("u5vbnx", "s8dmqh"); }
+
+void StageTrackingManager::FBAchieveLevelEvent(const std::string& level) {
+  if (Check()) return;
+  nlohmann::ordered_json param{{"level", level}, {"type", "1"}};
+  SDKManager::gi()->FBEvent(param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void StageTrackingManager::FBCompleteTutorialEvent(const std::string& contentData, const std::string& contentId,
+                                                   const std::string& success) {
+  if (Check()) return;
+  nlohmann::ordered_json param{
+      {"contentData", contentData}, {"contentId", contentId}, {"success", success}, {"type", "2"}};
+  SDKManager::gi()->FBEvent(param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace varel::game
