@@ -8,6 +8,7 @@
 
 #include "core/singleton.h"
 #include "engine/reflect/reflect.h"
+#include "net/login_type.h"
 
 namespace varel::game {
 
@@ -44,10 +45,6 @@ enum class SDKUploadType { RoleGuideOver = 0, RoleCreate = 1, RoleEnterGame = 2,
 
 // The share channel, sent as the share request's "type".
 enum class ShareType { WeChat = 0, TimeLine = 1, Weibo = 2, QQ = 3, QZone = 4, FaceBook = 5, Line = 6 };
-
-// How the player signs in on the overseas edition (guest = Tourist here; the network layer runs a guest as
-// an account login).
-enum class LoginType { Account = 0, SDKToken = 1, Super = 2, Tourist = 3, Google = 4, Apple = 5, FaceBook = 6, GameCenter = 7 };
 
 // The store account bound to a guest account.
 enum class DefaultAccountBindType { None = 0, Apple = 1, Google = 2, Facebook = 3 };

@@ -15,6 +15,7 @@
 #include "core/singleton.h"
 #include "engine/loop/routine.h"
 #include "net/frame.h"
+#include "net/login_type.h"
 
 namespace google::protobuf {
 class Message;
@@ -42,7 +43,6 @@ enum NetState {
 };
 
 enum class ServerType { Logic = 0, Authentication = 1, None = 2 };
-enum class LoginType { Account = 0, SDKToken = 1, Super = 2, Tourist = 3, Google = 4, Apple = 5, FaceBook = 6, GameCenter = 7 };
 
 // The login processors' progress report.
 struct AuthEventArgs {

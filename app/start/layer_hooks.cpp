@@ -1,5 +1,8 @@
 // The answers the lower layers ask of the account, the popup queue and the features. Those are header-only
 // for now, so the top installs them for them; each moves into its owner's library once it has one.
+#include <charconv>
+#include <string>
+
 #include "account/account_data_service.h"
 #include "app/entry/enter_manager.h"
 #include "app/home/main_view.h"
@@ -87,13 +90,15 @@ const bool g_installed = [] {
     if (auto sdk = SDKManager::gi()) {
       facts.sdkType = static_cast<int>(sdk->SDKParams.SDKType);
       facts.cchId = sdk->SDKParams.CchId;
-      facts.appId = sdk->SDKParams.AppId;
-      facts.mdId = sdk->SDKParams.MediumId;
+      facts.appId = std::to_string(sdk->SDKParams.AppId);
+      facts.mdId = std::to_string(sdk->SDKParams.MdId);
     }
     return facts;
   };
   resources.setMdId = [](const std::string& mdId) {
-    if (auto sdk = SDKManager::gi()) sdk->SDKParams.MediumId = mdId;
+    auto sdk = SDKManager::gi();
+    int value = 0;
+    if (sdk && std::from_chars(mdId.data(), mdId.data() + mdId.size(), value).ec == std::errc()) sdk->SDKParams.MdId = value;
   };
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
@@ -132,11 +137,11 @@ const bool g_installed = [] {
     values.isOversea = p.SDKType == SDKType::Oversea || p.SDKType == SDKType::VarelOversea;
     values.isNativeSdk = p.SDKType == SDKType::Native;
     values.cchId = p.CchId;
-    values.appId = std::atoi(p.AppId.c_str());
-    values.mdId = std::atoi(p.MediumId.c_str());
-    values.deviceId = p.DeviceId;
-    values.adId = p.AdvertId;
-    values.imei = p.IMEI;
+    values.appId = p.AppId;
+    values.mdId = p.MdId;
+    values.deviceId = p.DeviceID;
+    values.adId = p.AdId;
+    values.imei = p.Imei;
     return values;
   };
   net.appleUserIdentifier = [] { return SDKManager::gi() ? SDKManager::gi()->AppleUserIdentifier : std::string(); };
