@@ -195,6 +195,7 @@ void AuthProcessor::OnAuthMsgA2CLogonRep(const TcpClientEventArgs& args) {
       Messenger::DispatchEvent<int, unsigned int, long long>(Notif::LOGIN_FAIL, static_cast<int>(rep.result()),
                                                              rep.account_id(), static_cast<long long>(rep.unlock_time()));
       Messenger::DispatchEvent(Notif::LoginAuth_FAIL);
+      if (hooks.unlockLogin) hooks.unlockLogin();
     };
     switch (loginType) {
       case LoginType::Account:

@@ -207,28 +207,33 @@ void GameTcpClient::StartConnectThread() {
     return;
   }
   std::lock_guard<std::mutex> hold(threadLock);
-  networkThread = engine::sys::Thread("networkThread", [weak](engine::sys::StopFlag& stop) {
-    if (auto self = weak.lock()) self->ConnectBody(stop);
-  });
+  networkThread = engine::sys::Thread("networkThread",
+                                      [weak](engine::sys::StopFlag& stop) { ConnectBody(weak, stop); });
   networkThread.Start();
 }
 
 // The connect thread. It holds the client only between its blocking steps; once abandoned (its stop flag
-// set) it ends at the next step without touching the client.
-void GameTcpClient::ConnectBody(engine::sys::StopFlag& stop) {
-  Log("网络线程:开始运行");
-  isInitReady = false;
-  isNoCharacter = false;
-  hasStarted = true;
-  tryConnect = true;
+// set) or once the client is gone it ends at the next step without touching the client.
+void GameTcpClient::ConnectBody(std::weak_ptr<GameTcpClient> weak, engine::sys::StopFlag& stop) {
+  std::string ip;
+  uint32_t port = 0;
+  std::chrono::milliseconds wait{0};
+  {
+    auto self = weak.lock();
+    if (!self || stop.Stopped()) return;
+    Log("网络线程:开始运行");
+    self->isInitReady = false;
+    self->isNoCharacter = false;
+    self->hasStarted = true;
+    self->tryConnect = true;
+    ip = self->remote_ip;
+    port = self->remote_port;
+    wait = std::chrono::milliseconds(self->wait_time);
+  }
   int reconnectTimes = 0;
   bool first = true;
-  const std::string ip = remote_ip;
-  const uint32_t port = remote_port;
-  const auto wait = std::chrono::milliseconds(wait_time);
-  std::weak_ptr<GameTcpClient> weak = weak_from_this();
+  const std::string where = "ip: " + ip + ", port: " + std::to_string(port);
 
-  // One attempt; true when connected. The client is not held while the socket connects.
   auto attempt = [&](std::string& error) -> std::shared_ptr<engine::sys::TcpSocket> {
     try {
       auto socket = std::make_shared<engine::sys::TcpSocket>(
@@ -240,98 +245,91 @@ void GameTcpClient::ConnectBody(engine::sys::StopFlag& stop) {
       return nullptr;
     }
   };
-  auto succeed = [&](std::shared_ptr<engine::sys::TcpSocket> socket) -> bool {
-    std::lock_guard<std::mutex> hold(threadLock);
+  auto succeed = [&](GameTcpClient& self, std::shared_ptr<engine::sys::TcpSocket> socket) -> bool {
+    std::lock_guard<std::mutex> hold(self.threadLock);
     if (stop.Stopped()) return false;
-    SetSocket(std::move(socket));
-    closed = false;
-    tryConnect = false;
-    pingUnpackStarted = true;
-    _ping_out = 0;
-    reconnect_time = 0;
-    if (!updateThread.Started()) updateThread.Start();
+    self.SetSocket(std::move(socket));
+    self.closed = false;
+    self.tryConnect = false;
+    self.pingUnpackStarted = true;
+    self._ping_out = 0;
+    self.reconnect_time = 0;
+    if (!self.updateThread.Started()) self.updateThread.Start();
     return true;
   };
 
   for (;;) {
-    if (stop.Stopped()) return;
-    if (onLoginScene) {
-      Log("登陆界面TCP连接流程");
-      if (reconnectWaitForSel) return;
-      if (first) Wait2NetReturn();
-      Log("登陆界面流程，网络线程:TCP连接 ip: " + ip + ", port: " + std::to_string(port));
-      std::string error;
-      auto socket = attempt(error);
-      if (stop.Stopped()) return;
-      if (socket && succeed(std::move(socket))) {
-        Log("登陆界面流程，网络线程:TCP连接成功 ip: " + ip + ", port: " + std::to_string(port));
-        if (connect_callback) connect_callback();
-        return;
+    bool login = false;
+    {
+      auto self = weak.lock();
+      if (!self || stop.Stopped()) return;
+      login = self->onLoginScene;
+      Log(login ? "登陆界面TCP连接流程" : "游戏内(非登陆界面)TCP连接流程");
+      if (self->reconnectWaitForSel) return;
+      if (login && first) self->Wait2NetReturn();
+      Log((login ? "登陆界面流程，网络线程:TCP连接 " : "非登陆界面流程，网络线程:TCP连接 ") + where);
+    }
+    std::string error;
+    auto socket = attempt(error);
+    auto self = weak.lock();
+    if (!self || stop.Stopped()) return;
+    if (socket) {
+      if (!login) {
+        Log("非登陆界面流程，网络线程:TCP连接 " + where);
+        self->StopTCPLoadingWait();
       }
-      if (stop.Stopped()) return;
-      LogError("登陆界面流程，start() Exception:" + error);
-      SetSocket(nullptr);
-      tryConnect = false;
-      if (reconnectWaitForSel || dontCatch) return;
+      if (!succeed(*self, std::move(socket))) return;
+      Log(login ? "登陆界面流程，网络线程:TCP连接成功 " + where : std::string("非登陆界面流程，网络线程:TCP连接成功"));
+      if (self->connect_callback) self->connect_callback();
+      return;
+    }
+    LogError((login ? "登陆界面流程，start() Exception:" : "非登陆界面流程，start() Exception:") + error);
+    self->SetSocket(nullptr);
+    self->tryConnect = false;
+    if (login) {
+      if (self->reconnectWaitForSel || self->dontCatch) return;
       LogError("登陆界面流程，网络线程:连接异常。");
+      self.reset();
       if (!stop.SleepFor(wait)) return;
       LogError("登陆界面流程，网络线程:连接，尝试重连");
     } else {
-      Log("游戏内(非登陆界面)TCP连接流程");
-      if (reconnectWaitForSel) return;
-      Log("非登陆界面流程，网络线程:TCP连接 ip: " + ip + ", port: " + std::to_string(port));
-      std::string error;
-      auto socket = attempt(error);
-      if (stop.Stopped()) return;
-      if (socket) {
-        Log("非登陆界面流程，网络线程:TCP连接 ip: " + ip + ", port: " + std::to_string(port));
-        StopTCPLoadingWait();
-        if (succeed(std::move(socket))) {
-          Log("非登陆界面流程，网络线程:TCP连接成功");
-          if (connect_callback) connect_callback();
-          return;
-        }
-        return;
-      }
-      LogError("非登陆界面流程，start() Exception:" + error);
-      SetSocket(nullptr);
-      tryConnect = false;
-      if (reconnectWaitForSel) return;
-      if (msgLoadingOpen) {
+      if (self->reconnectWaitForSel) return;
+      if (self->msgLoadingOpen) {
         LogError("非登陆界面流程，网络线程:连接异常。不需要添加TCP连接超时响应弹窗。");
+        self.reset();
         if (!stop.SleepFor(wait)) return;
         LogError("非登陆界面流程，网络线程:连接，尝试重连。不需要添加TCP连接超时响应弹窗。");
       } else {
         LogError("非登陆界面流程，网络线程:连接异常。需要添加TCP连接超时响应弹窗。");
-        if (reconnect_time >= reConnectFaildTimesLimit + 1) {
+        if (self->reconnect_time >= self->reConnectFaildTimesLimit + 1) {
           LogError("非登陆界面流程，网络线程:逻辑服连接失败次数过多，返回登陆界面");
-          ReturnToLoginPopup(connectTimeoutText ? connectTimeoutText() : "连接超时，请重试");
+          self->ReturnToLoginPopup(self->connectTimeoutText ? self->connectTimeoutText() : "连接超时，请重试");
           return;
         }
         if (reconnectTimes > 0 && reconnectTimes % 3 == 0) {
           LogError("非登陆界面流程，网络线程:多次重试连接失败,提示玩家选择操作");
-          ReconnectPopup(
+          self->ReconnectPopup(
               "tcp_reconnect", CallBack<>([weak] {
-                auto self = weak.lock();
-                if (!self) return;
+                auto client = weak.lock();
+                if (!client) return;
                 LogError("网络线程:逻辑服连接，用户选择尝试重连");
-                self->reconnect_time += 1;
-                self->Reconnect();
+                client->reconnect_time += 1;
+                client->Reconnect();
               }),
               CallBack<>([weak] {
-                if (auto self = weak.lock()) self->AbandonConnectThread();
+                if (auto client = weak.lock()) client->AbandonConnectThread();
               }));
           return;
         }
-        AddTCPLoadingWait();
+        self->AddTCPLoadingWait();
+        self.reset();
         if (!stop.SleepFor(wait)) return;
         LogError("非登陆界面流程，网络线程:连接，尝试重连。需要添加TCP连接超时响应弹窗。");
       }
     }
     ++reconnectTimes;
     first = false;
-    tryConnect = true;
-    if (weak.expired()) return;
+    if (auto again = weak.lock()) again->tryConnect = true;
   }
 }
 

@@ -168,14 +168,14 @@ class GameTcpClient : public SingleClass<GameTcpClient>, public std::enable_shar
   MessageQue<MessagePtr> rcv_msg;
   MessageQue<MessagePtr> snd_pkt;
 
-  // Frames written so far and the time since the last was read; tests and the benchmark read them.
+  // A socket is held (connected, or not yet released after a close).
   bool HasSocket();
 
  private:
   void EnsureThreads();
   void StartConnectThread();
   void AbandonConnectThread();
-  void ConnectBody(engine::sys::StopFlag& stop);
+  static void ConnectBody(std::weak_ptr<GameTcpClient> weak, engine::sys::StopFlag& stop);
   void ReadLoop(engine::sys::StopFlag& stop);
   void WriteLoop(engine::sys::StopFlag& stop);
   void UpdateLoop(engine::sys::StopFlag& stop);

@@ -144,7 +144,9 @@ TEST_F(TcpTest, UnansweredHeartbeatsCloseTheConnectionAndNoneQueueWhileClosed) {
   int beats = 0;
   while (auto f = peer.Read(std::chrono::milliseconds(2000))) {
     if (f->heartbeat()) ++beats;
-    if (beats == 1) EXPECT_EQ(f->header, (std::array<uint8_t, 4>{1, 0, 0, 0}));
+    if (beats == 1) {
+      EXPECT_EQ(f->header, (std::array<uint8_t, 4>{1, 0, 0, 0}));
+    }
   }
   EXPECT_EQ(beats, 10) << "the tenth unanswered heartbeat closes";
   EXPECT_TRUE(Pump([&] { return client->closed.load(); }));

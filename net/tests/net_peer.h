@@ -54,7 +54,9 @@ class NetPeer {
     } catch (const engine::sys::SocketError&) {
       return std::nullopt;
     }
-    if (!f.body.empty()) EXPECT_TRUE(game::DecodeEnvelope(f.body, f.env));
+    if (!f.body.empty()) {
+      EXPECT_TRUE(game::DecodeEnvelope(f.body, f.env));
+    }
     return f;
   }
   // The next frame that is not a heartbeat; heartbeats met are answered.
