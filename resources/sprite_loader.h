@@ -6,6 +6,7 @@
 #include "config/head_frame_pic_db.h"
 #include "config/head_image_pic_db.h"
 #include "config/item_db.h"
+#include "config/role_db.h"
 #include "config/resource_enum_db.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
@@ -32,6 +33,20 @@ class SpriteLoader {
   }
 
   // The "not enough" marker of that kind; null (logged with its path) when the picture is missing.
+  // The 200x200 portrait of a character: type 1 by its id, types 2 and 3 by the row's image. Null (logged)
+  // for an unknown id or a missing picture.
+  static engine::Sprite* LoadRoleAvatarSprite(int roleId) {
+    auto table = RoleDB::gi();
+    auto row = table ? table->GetDataById(roleId) : nullptr;
+    if (!row) {
+      engine::console::Error("不存在的角色ID");
+      return nullptr;
+    }
+    const std::string name = row->Type == 2 || row->Type == 3 ? row->Image : std::to_string(roleId);
+    return LoadOrLog("Icons/Character/200x200/" + name + ".png");
+  }
+  static engine::Sprite* LoadSpriteWithFullPath(const std::string& fullpath) { return LoadOrLog(fullpath); }
+  static engine::Sprite* loadEmptyTransparentSprite() { return LoadOrLog("Icons/transparent.png"); }
   static engine::Sprite* LoadNotEnoughIcon(int id) {
     return LoadOrLog("Icons/NotEnoughIcon/" + std::to_string(id) + ".png");
   }

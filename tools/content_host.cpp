@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,35 @@ ContentHost::ContentHost(std::string folder) : folder_(std::move(folder)) {}
 
 ContentHost::~ContentHost() { Stop(); }
 
+void ContentHost::Record(const httplib::Request& req) {
+  Logged entry{req.method, req.path, req.get_header_value("Range"), {}, req.body};
+  for (const auto& [name, value] : req.headers) entry.headers.emplace_back(name, value);
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.push_back(std::move(entry));
+}
+
+bool ContentHost::PlayStatusFault(Fault fault, httplib::Response& res) {
+  if (fault == Fault::ServerError) {
+    res.status = 500;
+    return true;
+  }
+  if (fault == Fault::Stall) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopped_.wait(lock, [this] { return stopping_; });
+    res.status = 503;
+    return true;
+  }
+  return false;
+}
+
+std::string ContentHost::Logged::Header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (key.size() == name.size() &&
+        std::equal(key.begin(), key.end(), name.begin(), [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+      return value;
+  return {};
+}
+
 ContentHost::Fault ContentHost::FaultOf(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = faults_.find(path);
@@ -50,9 +81,9 @@ int ContentHost::Start() {
   // time-out, and a client reusing a connection the host just dropped would see an empty answer.
   server_->set_keep_alive_max_count(1);
   stopping_ = false;
+  // A POST's body is read only after routing: it is logged by its handler.
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back({req.method, req.path, req.get_header_value("Range")});
+    if (req.method != "POST") Record(req);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
@@ -66,12 +97,7 @@ int ContentHost::Start() {
       res.status = 404;
       return;
     }
-    if (fault == Fault::Stall) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      stopped_.wait(lock, [this] { return stopping_; });
-      res.status = 503;
-      return;
-    }
+    if (PlayStatusFault(fault, res)) return;
     if (fault == Fault::WrongBytes)
       for (char& c : body) c = static_cast<char>(c ^ 0x5a);
     if (fault == Fault::AbortMidBody && req.method != "HEAD") {
@@ -86,6 +112,15 @@ int ContentHost::Start() {
       return;
     }
     res.set_content(std::move(body), "application/octet-stream");
+  });
+  server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    Record(req);
+    if (!SafePath(req.path)) {
+      res.status = 404;
+      return;
+    }
+    if (PlayStatusFault(FaultOf(req.path), res)) return;
+    res.status = 200;
   });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) {

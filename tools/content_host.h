@@ -1,16 +1,20 @@
 #pragma once
 // A stand-in content host: serves the files of one folder over HTTP on 127.0.0.1 (a free port), logs every
-// request, and plays the faults tests need on chosen paths.
+// request, and plays the faults tests need on chosen paths. A POST is taken (logged with its body) and
+// answered 200 with an empty body.
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace varel::tools {
@@ -23,9 +27,14 @@ class ContentHost {
     Stall,           // the answer never comes (until Stop)
     AbortMidBody,    // half the body, then the connection closes
     WrongBytes,      // the body with every byte changed
+    ServerError,     // 500 in place of the answer
   };
   struct Logged {
     std::string method, path, range;
+    // Every request header, in the order received.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::string Header(const std::string& name) const;
   };
 
   explicit ContentHost(std::string folder);
@@ -55,6 +64,9 @@ class ContentHost {
   std::map<std::string, Fault> faults_;
   std::vector<Logged> log_;
   Fault FaultOf(const std::string& path) const;
+  void Record(const httplib::Request& req);
+  // Answers a Stall or ServerError fault; false for any other.
+  bool PlayStatusFault(Fault fault, httplib::Response& res);
 };
 
 }  // namespace varel::tools
