@@ -42,6 +42,12 @@ class ContentTest : public varel::testing::GameTest {
               R"({"$type": "GameSetting", "CDN_ADDRESS": ")" + host->Url() +
                   R"(", "NET_ASSETS": "NetAssets", "downloadTimeoutSeconds": 3, "copyrightWaitSeconds": 1})");
     engine::resources::SetRoot(builtIn);
+    // The app package lives in the assets folder: a folder of the test's own, so tests running side by side
+    // never share one package file.
+    engine::AppSettings app = engine::app::Settings();
+    app.assetsPath = DataPath() + "/assets";
+    fs::create_directories(app.assetsPath);
+    engine::app::Configure(app);
     ResourceManager::Hooks() = {};
     ResourceManager::Hooks().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
       confirms.push_back(tips);
