@@ -16,6 +16,8 @@
 #include "game/characters/character_service.h"
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/items/inventory_service.h"
+#include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
@@ -95,6 +97,8 @@ const bool g_installed = [] {
   resources.setMdId = [](const std::string& mdId) {
     if (auto sdk = SDKManager::gi()) sdk->SDKParams.MediumId = mdId;
   };
+  resources.tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
+  ResourceDownloaderManager::OwnedOutfitIds() = [] { return InventoryService::EquipItemInventory.Keys(); };
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
   };
