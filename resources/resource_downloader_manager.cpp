@@ -68,6 +68,8 @@ std::optional<K> KeyOf(const std::string& text) {
   }
 }
 
+constexpr const char* kViewTemplate = "Prefabs/UI/MVCUI/ResourceDownloader.prefab";
+
 bool PrefIsOne(const char* key) { return engine::Prefs::HasKey(key) && engine::Prefs::GetInt(key) == 1; }
 
 }  // namespace
@@ -333,6 +335,14 @@ void ResourceDownloaderManager::ForceCancelAll() {
 
 ResourceDownloader* ResourceDownloaderManager::OpenView() {
   if (!view_) {
+    auto resources = ResourceManager::gi();
+    auto* prefab = resources ? resources->LoadResources<engine::GameObject>(kViewTemplate) : nullptr;
+    if (auto* made = prefab ? engine::Instantiate(prefab, transform()) : nullptr)
+      view_ = made->GetComponent<ResourceDownloader>();
+    if (!view_) engine::console::Warning(std::string("No downloader view template at ") + kViewTemplate + ": a plain one");
+  }
+  // Without the template the view is a plain tree of the same parts, so a request is never left unshown.
+  if (!view_) {
     auto* root = engine::GameObject::Create("ResourceDownloader", true);
     root->transform()->SetParent(transform(), false);
     auto* view = root->AddComponent<ResourceDownloader>();
@@ -490,5 +500,13 @@ void DownloadSetting::OnJPVoiceClick() {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::ResourceDownloader, engine::Component) {}
+ENGINE_REGISTER(varel::game::ResourceDownloader, engine::Component) {
+  using varel::game::ResourceDownloader;
+  t.Field("text", &ResourceDownloader::text);
+  t.Field("button", &ResourceDownloader::button);
+  t.Field("ErrorPopup", &ResourceDownloader::ErrorPopup);
+  t.Method("ButtonOnClick", &ResourceDownloader::ButtonOnClick);
+  t.Method("TryClose", &ResourceDownloader::TryClose);
+  t.Method("ErrorConfirm", &ResourceDownloader::ErrorConfirm);
+}
 ENGINE_REGISTER(varel::game::DownloadSetting, engine::Component) {}

@@ -9,6 +9,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/tests/content_support.h"
@@ -210,6 +211,35 @@ TEST_F(ResourceDownloaderTest, ForceCancelAndInitDropRequestsWithoutTheirCallbac
   driver.Step(3);
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(tips.empty());
+}
+
+// The shipped template: its controls are bound to the view's actions.
+TEST_F(ResourceDownloaderTest, TheViewTemplatesControlsDriveTheRequest) {
+  const std::string path = "Prefabs/UI/MVCUI/ResourceDownloader.prefab";
+  WriteFile(builtIn + "/" + path, testing::ReadFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/" + path));
+  auto press = [this](const char* child) {
+    engine::Transform* at = View()->transform()->Find(child);
+    ASSERT_NE(at, nullptr) << child;
+    EXPECT_TRUE(at->gameObject()->GetComponent<engine::Button>()->Press()) << child;
+  };
+  downloader->ResourceCheck_Audio(LanguageType::zh, Record("zh"));
+  driver.Step();
+  ASSERT_NE(View(), nullptr);
+  EXPECT_FALSE(log.Contains("No downloader view template"));
+  EXPECT_EQ(Message(), "Get 0.3MB over wifi?");
+  press("Panel/Close");
+  EXPECT_EQ(results, std::vector<std::string>{"zh no"});
+
+  host->SetFault("/NetAssets/Packages/Android/NetAssets/V/zh1.v_1.json", tools::ContentHost::Fault::WrongBytes);
+  downloader->ResourceCheck_Audio(LanguageType::zh, Record("zh"));
+  driver.Step(2);
+  press("Panel/Button");
+  ASSERT_TRUE(StepUntil([&] { return View()->ErrorPopup->activeSelf(); }));
+  host->SetFault("/NetAssets/Packages/Android/NetAssets/V/zh1.v_1.json", tools::ContentHost::Fault::None);
+  press("ErrorPopup/Confirm");
+  ASSERT_TRUE(StepUntil([&] { return results.size() == 2; }));
+  EXPECT_EQ(results.back(), "zh ok");
+  EXPECT_EQ(engine::Prefs::GetInt(ResourceDownloaderManager::ALL_ZH_AUDIO_LOADED), 1);
 }
 
 using DownloaderBeforeInitTest = testing::ContentTest;
