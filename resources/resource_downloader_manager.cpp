@@ -401,8 +401,17 @@ void ResourceDownloaderManager::StartRequest(const std::shared_ptr<DownloadReque
   ResourceManager::HotCompletedHandler finish([self, weak](std::shared_ptr<std::vector<ResPair>> info, int) {
     if (auto request = weak.lock(); request && self) self->HandleFinish(request, info ? *info : std::vector<ResPair>{});
   });
-  if (request->isAll) resources->LoadAllRes(confirm, progress, finish);
-  else resources->LoadNetRes(request->contents, confirm, progress, finish);
+  try {
+    if (request->isAll) resources->LoadAllRes(confirm, progress, finish);
+    else resources->LoadNetRes(request->contents, confirm, progress, finish);
+  } catch (const std::exception& e) {
+    // A check that cannot even start must not hold the queue up.
+    engine::console::Error(std::string("ResourceDownloaderManager: the resource check failed: ") + e.what());
+    if (request->state == 2) return;
+    request->state = 2;
+    if (view_ && view_->currentRequest == request) CloseView();
+    if (request->finishCallback) request->finishCallback(false);
+  }
 }
 
 void ResourceDownloaderManager::HandleConfirm(const std::shared_ptr<DownloadRequest>& request, float size,

@@ -86,6 +86,7 @@ TEST_F(HomeNeighboursTest, CustomerServiceTellsTheSdkWhoAsksOnceTheSdkMayKnowThe
 // Nothing is missing here, so each request succeeds, but only when its turn comes.
 TEST_F(HomeNeighboursTest, AllResourcesRequestsFinishOneAtATimeOnTheFramesAfter) {
   game::ResourceManager::Create(true);
+  game::ResourceManager::PERSISTENT_HEADER = DataPath() + "/";
   auto downloader = game::ResourceDownloaderManager::Create(true);
   downloader->Init();
   std::vector<std::string> results;
