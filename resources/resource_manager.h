@@ -139,6 +139,8 @@ struct ResourceHooks {
   std::function<void(const std::string& url)> openUrl;
   // Leaves the app.
   std::function<void()> quit;
+  // An information tip with a text of the text table.
+  std::function<void(int textId)> tip;
 };
 
 class ResourceManager : public SingleMonoBehaviour<ResourceManager> {

@@ -1,137 +1,140 @@
 #pragma once
-// Pictures named by config rows, loaded through the resource manager.
+// Pictures named by config rows and names, under the fixed picture folders, loaded through the resource
+// manager (cached). A missing picture or row is logged and gives null, never an error.
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "config/head_frame_pic_db.h"
-#include "config/head_image_pic_db.h"
-#include "config/item_db.h"
-#include "config/role_db.h"
-#include "config/resource_enum_db.h"
-#include "engine/base/log.h"
 #include "engine/render/sprite.h"
-#include "resources/resource_manager.h"
 
 namespace varel::game {
 
+struct CGListModel;
+
 class SpriteLoader {
  public:
-  // Ids 0 and 9999 are the player's own picture; others come from the avatar table. Null (logged) for an
-  // id without a row.
-  static engine::Sprite* loadHeadImagePic(int HeadImageID) {
-    if (HeadImageID == 0 || HeadImageID == 9999) {
-      auto& avatar = PlayerAvatar();
-      return avatar ? avatar() : nullptr;
-    }
-    return LoadByRow<HeadImagePicDB>(HeadImageID, "Icons/Avatar/");
-  }
+  using SpriteCallback = std::function<void(engine::Sprite*)>;
 
-  // Frame 0 is frame 1. Null (logged) for an id without a row.
-  static engine::Sprite* loadHeadFramePic(int frameid) {
-    if (frameid == 0) frameid = 1;
-    return LoadByRow<HeadFramePicDB>(frameid, "Icons/HeadFrames/");
-  }
+  // ---- By name or number ----
+  static engine::Sprite* LoadIcon(const std::string& folderPath, const std::string& iconName);
+  static engine::Sprite* LoadSpriteWithFullPath(const std::string& fullpath);
+  static engine::Sprite* loadGoldIcon();
+  static engine::Sprite* loadDiamondIcon();
+  static engine::Sprite* loadEmptyTransparentSprite();
+  static engine::Sprite* loadItemIconSpriteByIconId(int iconId);
+  static engine::Sprite* loadItemIconSpriteByIconId(const std::string& iconId);
+  static engine::Sprite* loadItemIconSpriteByIconName(const std::string& iconName);
+  static engine::Sprite* loadBigIconSpriteByIconId(int iconId);
+  static engine::Sprite* loadGiftBagIconSpriteByIconId(const std::string& iconId);
+  static engine::Sprite* loadGoodFeelIconSprite(int iconID);
+  static engine::Sprite* loadGoodFeelIconSprite(const std::string& iconID);
+  static engine::Texture2D* LoadRewardIcon(const std::string& iconName);
+  static engine::Sprite* loadRewardDisplayIcon(const std::string& iconId);
+  static engine::Texture2D* loadRewardDisplayIconTexture2D(const std::string& iconId);
+  static engine::Sprite* LoadNotEnoughIcon(int id);
+  static engine::Sprite* GetAttrIcon(int AttrID);
+  static engine::Sprite* GetAttrIconWhite(int AttrID);
+  static engine::Sprite* GetAttrIconBlue(int AttrID);
+  static engine::Sprite* GetSkillElementalTypeIcon(int elementTypeID);
+  static engine::Sprite* loadHeadIcon(int roleID);
+  static engine::Sprite* loadHalfHeadIcon(int roleID);
+  static engine::Sprite* LoadCharacter200x200Icon(int roleID);
+  static engine::Sprite* LoadRoleAvatarSprite(const std::string& imageId);
+  static engine::Sprite* LoadCharacterHalfLengthIcon(int roleID);
+  static engine::Sprite* LoadRoundMaskedRoleAvatar(int roleid);
+  static engine::Sprite* LoadRoleBelongSprite(int roleid);
+  static engine::Sprite* loadHeadImagePic(const std::string& iconName);
+  static engine::Sprite* loadHeadFramePic(const std::string& iconName);
+  static engine::Sprite* loadMultiSuitIcon(const std::string& iconName);
+  static engine::Sprite* loadSuitBig(const std::string& iconName);
+  static engine::Sprite* loadSuitSmall(const std::string& iconName);
+  static engine::Sprite* LoadValuePackageImage(const std::string& iconName);
+  // The caller passes the extension.
+  static engine::Sprite* loadCommonTipsImage(const std::string& ImageName);
+  static engine::Sprite* loadUIBGSprite(const std::string& ImageName);
+  static engine::Sprite* loadFishingViewBGImage(const std::string& filename);
 
-  // The "not enough" marker of that kind; null (logged with its path) when the picture is missing.
-  // The 200x200 portrait of a character: type 1 by its id, types 2 and 3 by the row's image. Null (logged)
-  // for an unknown id or a missing picture.
-  static engine::Sprite* LoadRoleAvatarSprite(int roleId) {
-    auto table = RoleDB::gi();
-    auto row = table ? table->GetDataById(roleId) : nullptr;
-    if (!row) {
-      engine::console::Error("不存在的角色ID");
-      return nullptr;
-    }
-    const std::string name = row->Type == 2 || row->Type == 3 ? row->Image : std::to_string(roleId);
-    return LoadOrLog("Icons/Character/200x200/" + name + ".png");
+  // ---- Through a config table ----
+  static engine::Sprite* loadItemIconSprite(int itemID);
+  static engine::Sprite* loadFishSmallIcon(int fishID) { return loadItemIconSprite(fishID); }
+  // Item 0 is gold, without a lookup.
+  static engine::Texture2D* loadItemIcon(int itemID);
+  // An owned outfit (`id`, `skilllevel`): its advanced icon at the table's maximum skill level.
+  template <class Owned>
+  static engine::Texture2D* loadItemIcon(const Owned& equipItem) {
+    return OutfitItemIcon(equipItem.id, equipItem.skilllevel);
   }
-  static engine::Sprite* LoadSpriteWithFullPath(const std::string& fullpath) { return LoadOrLog(fullpath); }
-  static engine::Sprite* loadEmptyTransparentSprite() { return LoadOrLog("Icons/transparent.png"); }
-  static engine::Sprite* LoadNotEnoughIcon(int id) {
-    return LoadOrLog("Icons/NotEnoughIcon/" + std::to_string(id) + ".png");
+  static engine::Sprite* loadBigIconSprite(int itemID);
+  static engine::Sprite* loadFishBigIcon(int fishID) { return loadBigIconSprite(fishID); }
+  template <class Owned>
+  static engine::Sprite* loadBigIconSprite(const Owned& equipItem) {
+    return OutfitBigIconSprite(equipItem.id, equipItem.skilllevel);
   }
+  static engine::Texture2D* loadBigIconTexture(int itemID);
+  // Advanced at skill level 5, whatever the table's maximum.
+  template <class Owned>
+  static engine::Texture2D* loadBigIconTexture(const Owned& equipItem) {
+    return OutfitBigIconTexture(equipItem.id, equipItem.skilllevel);
+  }
+  static engine::Texture2D* loadSkillIcon(int skillID);
+  static engine::Sprite* loadSkillIconSprite(int skillID);
+  static engine::Sprite* loadCGContentSprite(const CGListModel& cGListModel);
+  static engine::Sprite* loadSmallCGContentSprite(const CGListModel& cGListModel);
+  static engine::Sprite* loadSmallCGContentSpriteByMemoryForceID(int MemoryForceID);
+  // Type 1 by the role id, types 2 and 3 by the row's picture; other types null.
+  static engine::Sprite* LoadRoleAvatarSprite(int roleId);
+  // Type 1 by the role id, type 2 by the row's picture; other types null.
+  static engine::Sprite* LoadSquareRoleAvatarSprite(int roleId);
+  static engine::Sprite* LoadEnemySprite(int enemyId);
+  static engine::Sprite* LoadEnemySpriteBig(int enemyId);
+  static engine::Sprite* loadNpcCutIn(int roleID, bool isAsstant);
+  static engine::Sprite* LoadArticleIcon(int articleId);
+  static engine::Sprite* LoadArticleAccountIcon(int accountId);
+  // Ids 0 and 9999 are the player's own picture (PlayerAvatar), without a load.
+  static engine::Sprite* loadHeadImagePic(int HeadImageID);
+  // Frame 0 is frame 1.
+  static engine::Sprite* loadHeadFramePic(int frameid);
+  static engine::Sprite* loadSettingSmallBG(int BGid);
+  static engine::Sprite* loadPhotoPoseImage(int Poseid);
+  static engine::Sprite* loadFishingFloatSprite(int RodID);
+  static engine::Sprite* loadFishingViewBGImage(int FishingSpaceID);
+  static engine::Sprite* loadFishLevelBg(int level);
+  static engine::Sprite* loadMultiTowerBuff(int buffId);
+  // A reward entry (`etype()`, `nid()`): items by their row, other kinds by the kind's icon.
+  template <class Element>
+  static engine::Sprite* LoadPTGameElementIcon(const Element& pTGameElement) {
+    return ElementIcon(static_cast<int>(pTGameElement.etype()), pTGameElement.nid());
+  }
+  // 3 gold, 4 to 6 diamonds, 10 the affection icon of `id`; null for other types.
+  static engine::Sprite* LoadResourceIcon(int type, int id);
 
-  // The icon named by the item row; null (logged) for an item without a row.
-  static engine::Sprite* loadItemIconSprite(int itemID) {
-    auto table = ItemDB::gi();
-    auto row = table ? table->GetDataById(itemID) : nullptr;
-    if (!row) {
-      engine::console::Error("物品表没有找到ID" + std::to_string(itemID));
-      return nullptr;
-    }
-    return loadItemIconSpriteByIconId(row->Icon);
-  }
+  // ---- Asynchronous: the callback gets the sprite, or null when the load failed ----
+  static void LoadIconAsync(const std::string& path, SpriteCallback callback);
+  static void LoadUIBGSpriteAsync(const std::string& ImageName, SpriteCallback callback);
 
-  // An icon by its id text; null (logged with its path) when the picture is missing.
-  static engine::Sprite* loadItemIconSpriteByIconId(const std::string& iconId) {
-    return LoadOrLog("Icons/Icon/" + iconId + ".png");
-  }
-
-  // The texture of an item's icon ("Icons/Icon/0.png" for id 0); null (logged) without a row or picture.
-  static engine::Texture2D* loadItemIcon(int itemID) {
-    std::string icon = "0";
-    if (itemID != 0) {
-      auto table = ItemDB::gi();
-      auto row = table ? table->GetDataById(itemID) : nullptr;
-      if (!row) {
-        engine::console::Error("物品表没有找到ID" + std::to_string(itemID));
-        return nullptr;
-      }
-      icon = row->Icon;
-    }
-    engine::Sprite* sprite = LoadOrLog("Icons/Icon/" + icon + ".png");
-    return sprite ? sprite->texture() : nullptr;
-  }
-  // The gold icon; null (logged) when the picture is missing.
-  static engine::Sprite* loadGoldIcon() {
-    const std::string path = "Icons/Icon/0.png";
-    engine::Sprite* sprite = Load(path);
-    if (!sprite) engine::console::Error("没有找到的金币的ICON，路径： " + path);
-    return sprite;
-  }
-  // The icon of a resource element: 3 gold, 4 to 6 diamonds (the element row's icon), 10 the affection
-  // icon of `id`; null for other types.
-  static engine::Sprite* LoadResourceIcon(int type, int id) {
-    if (type == 3) return loadGoldIcon();
-    if (type >= 4 && type <= 6) {
-      auto kinds = ResourceEnumDB::gi();
-      auto row = kinds ? kinds->GetDataById(4) : nullptr;
-      return row ? loadItemIconSpriteByIconId(row->Icon) : nullptr;
-    }
-    if (type == 10) return loadGoodFeelIconSprite(id);
-    return nullptr;
-  }
-  // An affection icon; null (logged) when the picture is missing.
-  static engine::Sprite* loadGoodFeelIconSprite(int iconId) {
-    return LoadOrLog("Icons/GoodFeelIocn/" + std::to_string(iconId) + ".png");
-  }
   // The player's own picture lives in the settings above this layer, which install it when they start; null
   // while unset.
-  static std::function<engine::Sprite*()>& PlayerAvatar() {
-    static std::function<engine::Sprite*()> avatar;
-    return avatar;
-  }
+  static std::function<engine::Sprite*()>& PlayerAvatar();
 
  private:
-  // The picture named by the row's Pic under `folder`; null (logged) without the table or the row.
-  template <class DB>
-  static engine::Sprite* LoadByRow(int id, const std::string& folder) {
-    auto table = DB::gi();
-    if (!table) {
-      engine::console::Error(detail::SimpleTypeName(typeid(DB)) + " is not loaded");
-      return nullptr;
-    }
-    auto row = table->GetDataById(id);  // a missing row is logged by the table
-    return row ? Load(folder + row->Pic + ".png") : nullptr;
-  }
-  static engine::Sprite* Load(const std::string& path) {
-    auto resources = ResourceManager::gi();
-    return resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
-  }
-  static engine::Sprite* LoadOrLog(const std::string& path) {
-    engine::Sprite* sprite = Load(path);
-    if (!sprite) engine::console::Error("没有找到图片，路径： " + path);
-    return sprite;
+  static engine::Texture2D* OutfitItemIcon(int id, int skilllevel);
+  static engine::Sprite* OutfitBigIconSprite(int id, int skilllevel);
+  static engine::Texture2D* OutfitBigIconTexture(int id, int skilllevel);
+  static engine::Sprite* ElementIcon(int type, int id);
+};
+
+// An authored map of icon ids to sprites.
+struct IdentifiedIcon {
+  int iconId = 0;
+  engine::Sprite* iconSprite = nullptr;
+};
+struct IconDictionary {
+  std::vector<IdentifiedIcon> icons;
+  std::map<int, engine::Sprite*> iconDic;
+  // A later entry of the same id replaces an earlier one.
+  void InitializeData() {
+    for (const IdentifiedIcon& icon : icons) iconDic[icon.iconId] = icon.iconSprite;
   }
 };
 

@@ -182,7 +182,7 @@ std::string EnterManager::GetIconNameByTypeAndID(int resType, int resID) {
     }
     case 1: {
       auto item = Row<ItemDB>(resID);
-      return item ? item->Icon : "";
+      return item ? std::to_string(item->Icon) : "";
     }
     case 14: {
       auto country = Row<CountryDB>(resID);

@@ -19,6 +19,8 @@
 #include "game/characters/character_service.h"
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/items/inventory_service.h"
+#include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
@@ -100,6 +102,8 @@ const bool g_installed = [] {
     int value = 0;
     if (sdk && std::from_chars(mdId.data(), mdId.data() + mdId.size(), value).ec == std::errc()) sdk->SDKParams.MdId = value;
   };
+  resources.tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
+  ResourceDownloaderManager::OwnedOutfitIds() = [] { return InventoryService::EquipItemInventory.Keys(); };
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
   };

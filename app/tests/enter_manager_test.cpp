@@ -187,7 +187,7 @@ TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
 TEST_F(EnterManagerTest, IconsGoThroughTheSpriteLoaderByIconId) {
   ItemDB::gi()->Reset();
   ItemDB::Create();
-  ItemDB::gi()->Init(json{{"Item", {{{"Id", 9001}, {"Icon", "star"}}}}});
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 9001}, {"Icon", 77}}}}});
   ResourceEnumDB::Create();
   ResourceEnumDB::gi()->Init(json{{"ResourceEnum", {{{"Id", 3}, {"Icon", "coin"}}}}});
   CountryDB::Create();
@@ -196,7 +196,7 @@ TEST_F(EnterManagerTest, IconsGoThroughTheSpriteLoaderByIconId) {
   struct Case {
     int type, id;
     const char* path;
-  } cases[] = {{1, 9001, "Icons/Icon/star.png"}, {3, 0, "Icons/Icon/coin.png"}, {14, 2, "Icons/Icon/flag.png"}};
+  } cases[] = {{1, 9001, "Icons/Icon/77.png"}, {3, 0, "Icons/Icon/coin.png"}, {14, 2, "Icons/Icon/flag.png"}};
   for (const auto& c : cases) {
     EXPECT_EQ(enter()->GetIconSpriteByTypeAndID(c.type, c.id), nullptr);
     EXPECT_TRUE(log.Contains(std::string("没有找到图片，路径： ") + c.path)) << c.path;

@@ -83,9 +83,12 @@ TEST_F(HomeNeighboursTest, CustomerServiceTellsTheSdkWhoAsksOnceTheSdkMayKnowThe
   }
 }
 
-// Nothing is missing in this client, so each request succeeds, but only when its turn comes.
+// Nothing is missing here, so each request succeeds, but only when its turn comes.
 TEST_F(HomeNeighboursTest, AllResourcesRequestsFinishOneAtATimeOnTheFramesAfter) {
+  game::ResourceManager::Create(true);
+  game::ResourceManager::PERSISTENT_HEADER = DataPath() + "/";
   auto downloader = game::ResourceDownloaderManager::Create(true);
+  downloader->Init();
   std::vector<std::string> results;
   for (const char* who : {"first", "second"})
     downloader->DownloadAllResource(game::CallBack<bool>([&results, who](bool ok) {

@@ -234,7 +234,7 @@ class MainPlayerStatsTest : public MainPanelsTest {
     // Pictures in a resources folder of the test's own.
     root = DataPath() + "/res";
     const fs::path png = fs::path(VAREL_SOURCE_DIR) / "engine/tests/fixtures/assets/Resources/Images/quad.png";
-    for (const char* picture : {"Icons/Avatar/a7.png", "Icons/Avatar/a8.png", "Icons/HeadFrames/f1.png", "Icons/HeadFrames/f3.png"}) {
+    for (const char* picture : {"Icons/Avatar/207.png", "Icons/Avatar/208.png", "Icons/HeadFrames/301.png", "Icons/HeadFrames/303.png"}) {
       fs::create_directories((fs::path(root) / picture).parent_path());
       fs::copy_file(png, fs::path(root) / picture);
     }
@@ -243,9 +243,9 @@ class MainPlayerStatsTest : public MainPanelsTest {
         << R"({"name": "PurchaseView", "rect": {}, "components": [{"type": "ProbeView"}]})";
     engine::resources::SetRoot(root);
     HeadImagePicDB::Create();
-    HeadImagePicDB::gi()->Init(json{{"HeadImagePic", {{{"Id", 7}, {"Pic", "a7"}}, {{"Id", 8}, {"Pic", "a8"}}}}});
+    HeadImagePicDB::gi()->Init(json{{"HeadImagePic", {{{"Id", 7}, {"Pic", 207}}, {{"Id", 8}, {"Pic", 208}}}}});
     HeadFramePicDB::Create();
-    HeadFramePicDB::gi()->Init(json{{"HeadFramePic", {{{"Id", 1}, {"Pic", "f1"}}, {{"Id", 3}, {"Pic", "f3"}}}}});
+    HeadFramePicDB::gi()->Init(json{{"HeadFramePic", {{{"Id", 1}, {"Pic", 301}}, {{"Id", 3}, {"Pic", 303}}}}});
 
     panel = engine::GameObject::Create("Stats", true);
     stats = panel->AddComponent<MainPlayerStatsInit>();
@@ -284,16 +284,16 @@ TEST_F(MainPlayerStatsTest, InitPlayerInfoFillsTheStatusBar) {
   EXPECT_EQ(stats->crystalText->text(), "321");
   EXPECT_EQ(stats->NameText->text(), "小明");
   ASSERT_NE(avatar(), nullptr);
-  EXPECT_EQ(avatar(), Picture("Icons/Avatar/a7.png"));
+  EXPECT_EQ(avatar(), Picture("Icons/Avatar/207.png"));
   ASSERT_NE(frame(), nullptr);
-  EXPECT_EQ(frame(), Picture("Icons/HeadFrames/f1.png"));
+  EXPECT_EQ(frame(), Picture("Icons/HeadFrames/301.png"));
 
   // The player's own picture for avatars 0 and 9999; nothing for an id without a row.
-  SettingService::gi()->CustomAvatar = Picture("Icons/Avatar/a8.png");
+  SettingService::gi()->CustomAvatar = Picture("Icons/Avatar/208.png");
   for (int own : {0, 9999}) {
     SettingService::gi()->curHeadImageID = own;
     stats->InitPlayerInfo();
-    EXPECT_EQ(avatar(), Picture("Icons/Avatar/a8.png")) << own;
+    EXPECT_EQ(avatar(), Picture("Icons/Avatar/208.png")) << own;
   }
   SettingService::gi()->curHeadImageID = 55;
   SetPlayer(9, 1);
@@ -310,14 +310,14 @@ TEST_F(MainPlayerStatsTest, NameAndAvatarFollowAtOnceTheFrameOnlyOnceStored) {
   Messenger::DispatchEvent(Notif::NAME_CHANGED);
   EXPECT_EQ(stats->NameText->text(), "new name");
   Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_SELECT, 8);
-  EXPECT_EQ(avatar(), Picture("Icons/Avatar/a8.png"));
+  EXPECT_EQ(avatar(), Picture("Icons/Avatar/208.png"));
 
   // Picked in the frame picker, not yet stored.
   Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_FRAME_SELECT, 3);
-  EXPECT_EQ(frame(), Picture("Icons/HeadFrames/f1.png"));
+  EXPECT_EQ(frame(), Picture("Icons/HeadFrames/301.png"));
   SettingService::gi()->curHeadFrameID = 3;
   Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_FRAME_SELECT, 3);
-  EXPECT_EQ(frame(), Picture("Icons/HeadFrames/f3.png"));
+  EXPECT_EQ(frame(), Picture("Icons/HeadFrames/303.png"));
 
   panel->SetActive(false);
   account().name = "while hidden";

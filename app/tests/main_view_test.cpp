@@ -506,7 +506,9 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharac
 // The collection needs every resource: its screen opens behind the loading overlay once they are there,
 // and only then does the home view go.
 TEST_F(MainViewTest, CollectionOpensBehindTheOverlayOnceAllResourcesAreThere) {
+  game::ResourceManager::Create(true);
   auto downloader = game::ResourceDownloaderManager::Create(true);
+  downloader->Init();
   game::SceneTransition::Create(true);
   auto* collection = engine::GameObject::Create("CollectionView", true);
   collection->SetActive(false);

@@ -17,7 +17,7 @@
   C(int, CombinedSkillId) \
   C(int, CombinedSkillOrder) \
   C(string, PassiveSkillId) \
-  C(string, Image) \
+  C(int, Image) \
   C(string, NpcLive2D) \
   C(int, RoleId) \
   C(int, Desc) \

@@ -9,9 +9,9 @@
   C(int, Type) \
   C(int, Kind) \
   C(int, Quality) \
-  C(string, Icon) \
+  C(int, Icon) \
   C(int, AdvancedIcon) \
-  C(string, BigIcon) \
+  C(int, BigIcon) \
   C(int, BigAdvancedIcon) \
   C(int, Desc) \
   C(int, Parm1) \

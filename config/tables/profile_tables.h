@@ -12,13 +12,13 @@
   C(string, Cost)
 #define VAREL_COLS_HeadFramePic(C) \
   C(int, Id) \
-  C(string, Pic) \
+  C(int, Pic) \
   C(string, Limit) \
   C(int, UnlockTips) \
   C(string, CchId)
 #define VAREL_COLS_HeadImagePic(C) \
   C(int, Id) \
-  C(string, Pic) \
+  C(int, Pic) \
   C(string, Limit)
 #define VAREL_COLS_StageTracking(C) \
   C(int, Id) \

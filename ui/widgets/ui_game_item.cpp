@@ -172,7 +172,7 @@ void UIGameItem::SetItemIconSprite(ResourceType resType, int resID) {
     auto row = Row<ItemDB>(resID);
     if (!row) return;
     if (row->Type != kPattern) {
-      SetIcon(row->Icon);
+      SetIcon(std::to_string(row->Icon));
       return;
     }
     SetActive(goCommonItem, false);
@@ -418,7 +418,7 @@ void UIGameItem::ID(int value) {
   }
   gameObject()->SetActive(true);
   WithRarity(static_cast<game::Rarity>(row->Quality));
-  if (icon) SetIcon(row->Icon);
+  if (icon) SetIcon(std::to_string(row->Icon));
   WriteItemInfoAmount();
   if (showName) {
     ShowName(true);
