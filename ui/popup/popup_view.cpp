@@ -128,9 +128,13 @@ void PopupView::Init() {
   InitMutiItemsSelect();
   InitBuyVitalityAndGold();
   InitAddVitality();
+  InitGoodFeelingTip();
   InitFirstMeetTip();
   InitLikingValueTip();
   InitRoleAddEXPTip();
+  InitRoleDegree();
+  InitGoodFeelReward();
+  InitSkillLevel();
   InitfishingLevel();
   InitRewardPanelTip();
   InitSimpleRewardTip();
@@ -155,6 +159,7 @@ void PopupView::OnSetData(std::any value) {
 void PopupView::OnDisabled() {
   View::OnDisabled();
   if (auto client = GameTcpClient::gi()) client->reconnectWaitForSel = false;
+  engine::StopRoutine(roleDegreePaging);
   PopupMessageManager::SetOneTipIsFinish();
 }
 
@@ -193,7 +198,11 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
     case PanelType::BuyVitalityAndGold: ShowBuyVitalityAndGold(info); break;
     case PanelType::AddVitality: ShowAddVitality(info); break;
+    case PanelType::GoodFeeling: ShowGoodFeelingTip(info); break;
     case PanelType::FirstMeet: ShowFirstMeetTip(info); break;
+    case PanelType::RoleDegree: ShowRoleDegree(info); break;
+    case PanelType::GoodFeelReward: ShowGoodFeelReward(info); break;
+    case PanelType::SkillLevel: ShowSkillLevel(info); break;
     case PanelType::LikingValue: ShowLikingValueTip(info); break;
     case PanelType::RoleAddEXP: ShowRoleAddEXPTip(info); break;
     case PanelType::FishingLevel: ShowFishingLevel(info); break;
@@ -1261,6 +1270,10 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Field("panelHeight", &PopupView::panelHeight);
   t.Field("roleSize", &PopupView::roleSize);
   t.Method("ClickCloseLikingValue", &PopupView::ClickCloseLikingValue);
+  t.Method("ClickCloseGoodFeelingReward", &PopupView::ClickCloseGoodFeelingReward);
+  t.Method("ClickCloseGoodFeelReward", &PopupView::ClickCloseGoodFeelReward);
+  t.Method("ClickCloseSkillLevel", &PopupView::ClickCloseSkillLevel);
+  t.Method("ClickCloseRoleDegree", &PopupView::ClickCloseRoleDegree);
   t.Method("ClickCloseRoleAddExp", &PopupView::ClickCloseRoleAddExp);
   t.Method("CloseRewardPanelTip", &PopupView::CloseRewardPanelTip);
   t.Method("ClickCloseSimpleRewardTip", &PopupView::ClickCloseSimpleRewardTip);
