@@ -139,6 +139,7 @@ void PopupView::Init() {
   InitRewardPanelTip();
   InitSimpleRewardTip();
   InitUnlockedInfoTip();
+  InitNewGaCha();
   InitUnLockingTip();
 }
 
@@ -210,6 +211,7 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::SimpleRewardTip: ShowSimpleRewardTip(info); break;
     case PanelType::UnlockedInfo: ShowUnlockedInfoTip(info); break;
     case PanelType::ItemUnlock: ShowItemUnlock(info); break;
+    case PanelType::NewGacha: ShowNewGaCha(info); break;
     case PanelType::UnLockingTip: ShowUnLockingTip(info); break;
     default:
       // No panel of this client renders the type: its turn ends at once rather than holding the queue.
@@ -1274,6 +1276,8 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("ClickCloseGoodFeelReward", &PopupView::ClickCloseGoodFeelReward);
   t.Method("ClickCloseSkillLevel", &PopupView::ClickCloseSkillLevel);
   t.Method("ClickCloseRoleDegree", &PopupView::ClickCloseRoleDegree);
+  t.Method("ClickCloseNewGaCha", &PopupView::ClickCloseNewGaCha);
+  t.Method("JumpToGacha", &PopupView::JumpToGacha);
   t.Method("ClickCloseRoleAddExp", &PopupView::ClickCloseRoleAddExp);
   t.Method("CloseRewardPanelTip", &PopupView::CloseRewardPanelTip);
   t.Method("ClickCloseSimpleRewardTip", &PopupView::ClickCloseSimpleRewardTip);

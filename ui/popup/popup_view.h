@@ -215,6 +215,12 @@ class PopupView : public View {
   // ---- lock and key
   engine::Ref<Transform> unlockedTrans, unlockedHolder, lockModel, unlockedKey;
 
+  // ---- new gacha pool
+  engine::Ref<Transform> newGaChaTrans, newGaChaHolder;
+  engine::Ref<engine::Image> newGaChaBanner;
+  std::string imgPathPrefix;
+  int poolId = 0;
+
   // ---- unlock confirmation
   engine::Ref<UnLockingTip> unLockingTip;
 
@@ -329,6 +335,10 @@ class PopupView : public View {
   void SetUnlockedEffect(Transform* unlockedTransform);
   void CloseUnlockedEffect();
   void ShowItemUnlock(const PanelTipInfoPtr& tipInfo);
+  void InitNewGaCha();
+  void ShowNewGaCha(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseNewGaCha();
+  void JumpToGacha();
   void InitUnLockingTip();
   void ShowUnLockingTip(const PanelTipInfoPtr& tipInfo);
   void InitReConnectTip();
