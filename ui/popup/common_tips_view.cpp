@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/tables/function_tables.h"
 #include "core/audio_manager.h"
 #include "core/event_listener.h"
 #include "core/text_localization.h"
@@ -38,6 +39,16 @@ void PlayPageTurn() {
 void CommonTipsView::OnSetData(std::any value) {
   View::OnSetData(value);
   model = VModel::CopyData<CommonTipsViewModel>(this, value);
+}
+
+void CommonTipsView::InitTipsView(int id) {
+  auto table = HelpDB::gi();
+  if (!table) {
+    engine::console::Error("CommonTipsView: the Help table is not loaded");
+    return;
+  }
+  auto row = table->GetDataById(id);  // a missing row is logged by the table
+  if (row) BuildTips(row->Pic, row->TabText);
 }
 
 void CommonTipsView::BuildTips(const std::string& pic, const std::string& tabText) {

@@ -38,6 +38,8 @@ class CommonTipsView : public View {
   // The help of a Help row's two cells: `pic` lists the tabs separated by "|", each tab its picture names
   // separated by ";"; `tabText` one title text id per tab. Rebuilds every tab and page.
   void BuildTips(const std::string& pic, const std::string& tabText);
+  // The help of Help row id; an id without a row is logged and leaves the view as it was.
+  void InitTipsView(int id);
   void SwitchPage(bool toNext);
   void SetContentTgls();
   void SetPageTgls();

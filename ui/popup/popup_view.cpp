@@ -128,13 +128,18 @@ void PopupView::Init() {
   InitMutiItemsSelect();
   InitBuyVitalityAndGold();
   InitAddVitality();
+  InitGoodFeelingTip();
   InitFirstMeetTip();
   InitLikingValueTip();
   InitRoleAddEXPTip();
+  InitRoleDegree();
+  InitGoodFeelReward();
+  InitSkillLevel();
   InitfishingLevel();
   InitRewardPanelTip();
   InitSimpleRewardTip();
   InitUnlockedInfoTip();
+  InitNewGaCha();
   InitUnLockingTip();
 }
 
@@ -155,6 +160,7 @@ void PopupView::OnSetData(std::any value) {
 void PopupView::OnDisabled() {
   View::OnDisabled();
   if (auto client = GameTcpClient::gi()) client->reconnectWaitForSel = false;
+  engine::StopRoutine(roleDegreePaging);
   PopupMessageManager::SetOneTipIsFinish();
 }
 
@@ -193,7 +199,11 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::MultiItemsSelect: ShowMultiItemsSelect(info); break;
     case PanelType::BuyVitalityAndGold: ShowBuyVitalityAndGold(info); break;
     case PanelType::AddVitality: ShowAddVitality(info); break;
+    case PanelType::GoodFeeling: ShowGoodFeelingTip(info); break;
     case PanelType::FirstMeet: ShowFirstMeetTip(info); break;
+    case PanelType::RoleDegree: ShowRoleDegree(info); break;
+    case PanelType::GoodFeelReward: ShowGoodFeelReward(info); break;
+    case PanelType::SkillLevel: ShowSkillLevel(info); break;
     case PanelType::LikingValue: ShowLikingValueTip(info); break;
     case PanelType::RoleAddEXP: ShowRoleAddEXPTip(info); break;
     case PanelType::FishingLevel: ShowFishingLevel(info); break;
@@ -201,6 +211,7 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::SimpleRewardTip: ShowSimpleRewardTip(info); break;
     case PanelType::UnlockedInfo: ShowUnlockedInfoTip(info); break;
     case PanelType::ItemUnlock: ShowItemUnlock(info); break;
+    case PanelType::NewGacha: ShowNewGaCha(info); break;
     case PanelType::UnLockingTip: ShowUnLockingTip(info); break;
     default:
       // No panel of this client renders the type: its turn ends at once rather than holding the queue.
@@ -1261,6 +1272,12 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Field("panelHeight", &PopupView::panelHeight);
   t.Field("roleSize", &PopupView::roleSize);
   t.Method("ClickCloseLikingValue", &PopupView::ClickCloseLikingValue);
+  t.Method("ClickCloseGoodFeelingReward", &PopupView::ClickCloseGoodFeelingReward);
+  t.Method("ClickCloseGoodFeelReward", &PopupView::ClickCloseGoodFeelReward);
+  t.Method("ClickCloseSkillLevel", &PopupView::ClickCloseSkillLevel);
+  t.Method("ClickCloseRoleDegree", &PopupView::ClickCloseRoleDegree);
+  t.Method("ClickCloseNewGaCha", &PopupView::ClickCloseNewGaCha);
+  t.Method("JumpToGacha", &PopupView::JumpToGacha);
   t.Method("ClickCloseRoleAddExp", &PopupView::ClickCloseRoleAddExp);
   t.Method("CloseRewardPanelTip", &PopupView::CloseRewardPanelTip);
   t.Method("ClickCloseSimpleRewardTip", &PopupView::ClickCloseSimpleRewardTip);

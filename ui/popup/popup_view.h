@@ -12,6 +12,7 @@
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
+#include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "engine/tween/tween.h"
 #include "ui/popup/popup_message_manager.h"
@@ -188,9 +189,37 @@ class PopupView : public View {
   engine::Ref<engine::Text> likingValueText, roleAddExpText;
   engine::Ref<Transform> fishingLevelTrans, fishingLevelHolder;
   engine::Ref<engine::Text> fishingOldLevel, fishingNewLevel;
+  // A panel whose pages slide left by themselves, one per new level or skill, then fade out.
+  struct StripPanel {
+    engine::Ref<Transform> root, holder;
+    engine::Ref<engine::ScrollRect> scroll;
+    engine::Ref<engine::GridLayoutGroup> content;
+    engine::Ref<engine::GameObject> row;
+    engine::RoutineHandle paging, tap;
+  };
+  StripPanel goodFeeling, goodFeelReward, skillLevel;
+  engine::Ref<engine::Image> goodFeelingPortrait;
+  engine::Ref<engine::Text> goodFeelingOldLevel, goodFeelingNewLevel, skillLevelOldLevel, skillLevelNewLevel;
+  // Pages still to come and the next slide, shared by the strip panels (one is on screen at a time).
+  int curToLeft = 0;
+  engine::Vector3 toLeftStartPostion{0, 0, 0}, toLeftendPostion{0, 0, 0};
+  engine::Ref<Transform> roleDegreeTrans, roleDegreeHolder, roleDegreeStrip;
+  engine::Ref<engine::Image> roleDegreePortrait, skillDesIcon;
+  engine::Ref<engine::Text> roleDegreeOldLevel, roleDegreeNewLevel, oldPowerText, newPowerText, skillDesName,
+      skillDesOldLevel, skillDesNewLevel;
+  int curIndex = 0;
+  engine::Vector3 startPosition{0, 0, 0}, endPosition{0, 0, 0};
+  engine::RoutineHandle roleDegreePaging, roleDegreeTap;
+  std::map<std::string, int> conbineSkillDes;
 
   // ---- lock and key
   engine::Ref<Transform> unlockedTrans, unlockedHolder, lockModel, unlockedKey;
+
+  // ---- new gacha pool
+  engine::Ref<Transform> newGaChaTrans, newGaChaHolder;
+  engine::Ref<engine::Image> newGaChaBanner;
+  std::string imgPathPrefix;
+  int poolId = 0;
 
   // ---- unlock confirmation
   engine::Ref<UnLockingTip> unLockingTip;
@@ -275,6 +304,26 @@ class PopupView : public View {
   void ClickCloseRoleAddExp();
   void InitfishingLevel();
   void ShowFishingLevel(const PanelTipInfoPtr& tipInfo);
+  void InitGoodFeelingTip();
+  void ShowGoodFeelingTip(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseGoodFeelingReward();
+  void InitGoodFeelReward();
+  void ShowGoodFeelReward(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseGoodFeelReward();
+  void InitSkillLevel();
+  void ShowSkillLevel(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseSkillLevel();
+  void InitRoleDegree();
+  void ShowRoleDegree(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseRoleDegree();
+  // The vitality page of the level-up tip: vitality and cap before and after.
+  bool TiliDes(int oldLevel, int newLevel);
+  // Fills one favour reward row with the rewards of `level`; a level without a row leaves it as it was.
+  void SetOneSkillDes(int level, int roleID, engine::Transform* row);
+  // Favour reward totals over the levels, keyed by attribute and icon; the view's own buffer.
+  std::map<std::string, int> ConbineSkillDes(int minlevel, int maxlevel, int roleID);
+  // Fills the skill page of the level-up tip; 1 when a skill level was reached in the range.
+  int SkillDes(int oldLevel, int newLevel);
   void InitRewardPanelTip();
   void ShowRewardPanelTip(const PanelTipInfoPtr& tipInfo);
   void CloseRewardPanelTip();
@@ -286,6 +335,10 @@ class PopupView : public View {
   void SetUnlockedEffect(Transform* unlockedTransform);
   void CloseUnlockedEffect();
   void ShowItemUnlock(const PanelTipInfoPtr& tipInfo);
+  void InitNewGaCha();
+  void ShowNewGaCha(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseNewGaCha();
+  void JumpToGacha();
   void InitUnLockingTip();
   void ShowUnLockingTip(const PanelTipInfoPtr& tipInfo);
   void InitReConnectTip();
@@ -312,8 +365,8 @@ class PopupView : public View {
   engine::RoutineHandle countDown_;
   PanelTipInfoPtr simpleRewardShown_;
   PanelTipInfoPtr likingValueShown_, roleAddExpShown_;
-  void ShowGain(Transform* root, Transform* holder, engine::Text* value, const PanelTipInfoPtr& tipInfo,
-                PanelTipInfoPtr& shown);
+  void ShowGain(Transform* root, Transform* holder, engine::Image* head, engine::Text* value,
+                const PanelTipInfoPtr& tipInfo, PanelTipInfoPtr& shown);
   void CloseGain(Transform* root, PanelTipInfoPtr& shown);
   int countDowns_ = 0;
   // Usable: interactable, cover hidden, normal look; else the reverse with the grey look.
@@ -323,6 +376,22 @@ class PopupView : public View {
   void AddVitalityDiamond();
   void AddVitalityCurrent();
   engine::Routine ShowDelay(Transform* trans, PanelTipInfoPtr record, bool needAutoHide);
+  void ShowStrip(StripPanel& panel, int count);
+  void TapStrip(StripPanel& panel);
+  void FillFavourRows(StripPanel& panel, int roleID, int oldLevel, int newLevel);
+  engine::Routine GoodFeelRewardToLeft(int index, engine::Ref<Transform> root, engine::Ref<Transform> tran,
+                                       engine::Ref<Transform> hold);
+  engine::Routine ClickGoodFeelRewardToLeft(int index, engine::Ref<Transform> root, engine::Ref<Transform> tran,
+                                            engine::Ref<Transform> hold);
+  engine::Routine ToLeft(int index, float delayTime);
+  engine::Routine ToLeftClick(int index, float delayTime);
+  engine::Routine UpdateLayout(engine::Ref<Transform> element);
+  // True while the panel still shows its record and has not begun to fade: late taps do nothing.
+  bool Tappable(Transform* trans) const;
+  // The portrait of a progress tip at native size times `factor`.
+  static void SetPortrait(engine::Image* image, int roleID, float factor);
+  // The size factor of a character's portrait; ids outside the table are logged and keep the native size.
+  float RoleSize(int roleID) const;
   // The record that DoStartShow is handing to a panel now.
   PanelTipInfoPtr dispatching_;
   // Reports the end of the record on `trans` once; a record no longer on it is not reported.

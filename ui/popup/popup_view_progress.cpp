@@ -1,5 +1,5 @@
 // The character progress tips of the popup view that read no progress tables: first meeting, favour and
-// experience gained, and the fishing level.
+// experience gained, and the fishing level; the others are in popup_view_favour.cpp.
 #include <string>
 
 #include "core/audio_manager.h"
@@ -45,6 +45,7 @@ void PopupView::ShowFirstMeetTip(const PanelTipInfoPtr& tipInfo) {
     return;
   }
   firstMeetroleID = tipInfo->Int(0);
+  SetPortrait(firstMeetPortrait.get(), firstMeetroleID, RoleSize(firstMeetroleID));
   SetEffect(firstMeetTrans.get(), firstMeetHolder.get(), true, false);
 }
 
@@ -71,14 +72,15 @@ void PopupView::InitRoleAddEXPTip() {
   roleAddExpText = FindComp<engine::Text>("RoleAddEXP/Holder/Value");
 }
 
-void PopupView::ShowGain(Transform* root, Transform* holder, engine::Text* value, const PanelTipInfoPtr& tipInfo,
-                         PanelTipInfoPtr& shown) {
+void PopupView::ShowGain(Transform* root, Transform* holder, engine::Image* head, engine::Text* value,
+                         const PanelTipInfoPtr& tipInfo, PanelTipInfoPtr& shown) {
   if (!root || !holder) {
     PopupMessageManager::OneTipIsFinish(tipInfo);
     return;
   }
   if (auto audio = AudioManager::gi()) audio->PlayUISound(UISoundName::Result);
   if (value) value->text("+" + (tipInfo->param.size() > 1 ? TextForm(tipInfo->param[1]) : std::string()));
+  SetPortrait(head, tipInfo->Int(0), 0.55f);
   if (auto* group = holder->gameObject()->GetComponent<engine::CanvasGroup>()) group->alpha(1);
   root->gameObject()->SetActive(true);
   shown = tipInfo;
@@ -94,11 +96,11 @@ void PopupView::CloseGain(Transform* root, PanelTipInfoPtr& shown) {
 }
 
 void PopupView::ShowLikingValueTip(const PanelTipInfoPtr& tipInfo) {
-  ShowGain(likingValueTrans.get(), likingValueHolder.get(), likingValueText.get(), tipInfo, likingValueShown_);
+  ShowGain(likingValueTrans.get(), likingValueHolder.get(), likingValueHead.get(), likingValueText.get(), tipInfo, likingValueShown_);
 }
 
 void PopupView::ShowRoleAddEXPTip(const PanelTipInfoPtr& tipInfo) {
-  ShowGain(roleAddExpTrans.get(), roleAddExpHolder.get(), roleAddExpText.get(), tipInfo, roleAddExpShown_);
+  ShowGain(roleAddExpTrans.get(), roleAddExpHolder.get(), roleAddExpHead.get(), roleAddExpText.get(), tipInfo, roleAddExpShown_);
 }
 
 void PopupView::ClickCloseLikingValue() { CloseGain(likingValueTrans.get(), likingValueShown_); }

@@ -1,10 +1,17 @@
-// The unlock tips of the popup view: the lock and key, the item unlocked and the unlock confirmation.
+// The unlock tips of the popup view: the lock and key, the item unlocked, the unlock confirmation and the
+// banner of a new gacha pool.
 #include "config/item_db.h"
+#include "config/tables/gacha_tables.h"
 #include "core/extension_transform.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_view.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
@@ -102,6 +109,69 @@ void PopupView::ShowUnLockingTip(const PanelTipInfoPtr& tipInfo) {
     return;
   }
   unLockingTip->SetData(tipInfo);
+}
+
+// ---- new gacha pool
+
+namespace {
+std::string GachaFlag(int poolId) { return "GACHA_" + std::to_string(poolId); }
+
+// Remembers for the account that the banner of this pool was closed or followed.
+void MarkGachaSeen(int poolId) {
+  if (auto store = NativeDataManager::gi()) store->SetBool(GachaFlag(poolId), true);
+  else engine::console::Error("PopupView: no per-account store to keep " + GachaFlag(poolId));
+}
+
+engine::Sprite* GachaBanner(const std::string& prefix, int poolId) {
+  auto pools = GachaPoolInfoDB::gi();
+  if (!pools) {
+    engine::console::Error("PopupView: the GachaPoolInfo table is not loaded");
+    return nullptr;
+  }
+  auto pool = pools->GetDataById(poolId);  // a missing row is logged by the table
+  return pool ? LoadSprite(engine::ReplaceAll(prefix, "{ID}", std::to_string(pool->ResId))) : nullptr;
+}
+}  // namespace
+
+void PopupView::InitNewGaCha() {
+  newGaChaTrans = Find("NewGaCha");
+  newGaChaHolder = Find("NewGaCha/Holder");
+  if (newGaChaHolder && newGaChaHolder->childCount() > 0)
+    newGaChaBanner = newGaChaHolder->GetChild(0)->gameObject()->GetComponent<engine::Image>();
+  if (newGaChaHolder && !newGaChaBanner) engine::console::Error("PopupView: the gacha banner has no image");
+  imgPathPrefix = "Atlas/UI/Gacha/InPackagePools/Pool_{ID}/banner/popup_{ID}.png";
+}
+
+void PopupView::ShowNewGaCha(const PanelTipInfoPtr& tipInfo) {
+  poolId = tipInfo->Int(0);
+  auto store = NativeDataManager::gi();
+  const bool seen = store && store->GetBool(GachaFlag(poolId), false);
+  engine::Sprite* banner = nullptr;
+  if (!seen && newGaChaTrans && newGaChaHolder && newGaChaBanner) banner = GachaBanner(imgPathPrefix, poolId);
+  if (!banner) {
+    // Nothing to show: the next tip may come up at once.
+    PopupMessageManager::OneTipIsFinish(tipInfo);
+    return;
+  }
+  newGaChaBanner->sprite(banner);
+  newGaChaBanner->SetNativeSize();
+  SetEffect(newGaChaTrans.get(), newGaChaHolder.get(), false, false);
+}
+
+void PopupView::ClickCloseNewGaCha() {
+  // Late taps on a banner already gone end nothing else.
+  if (!Tappable(newGaChaTrans.get())) return;
+  MarkGachaSeen(poolId);
+  EndEffect(newGaChaTrans.get());
+}
+
+void PopupView::JumpToGacha() {
+  if (!Tappable(newGaChaTrans.get())) return;
+  MarkGachaSeen(poolId);
+  newGaChaTrans->gameObject()->SetActive(false);
+  ViewMgr::CloseAll(true);
+  GachaView::ResCheck(CallBack<>([] { ViewMgr::ShowView(ViewMap::GachaView); }));
+  EndEffect(newGaChaTrans.get());
 }
 
 }  // namespace varel::game::ui

@@ -1,5 +1,6 @@
 #include "ui/popup/ui_item_view.h"
 
+#include "config/country_db.h"
 #include "config/function_open_db.h"
 #include "config/item_db.h"
 #include "config/item_tag_db.h"
@@ -59,6 +60,29 @@ void SetShown(engine::Component* c, bool on) {
 // The kinds whose icon is the element type's own; the experience kinds carry the id given.
 bool IsCurrency(ResourceType t) { return t >= ResourceType::GOLD && t <= ResourceType::SP; }
 bool IsExperience(ResourceType t) { return t >= ResourceType::GOODFEELING && t <= ResourceType::FinshExp; }
+
+// Name, description and sources of a currency or experience kind. A kind without its row shows empty texts
+// and no sources (the lookup logs the missing row).
+struct KindTexts {
+  std::string name, desc, source;
+};
+
+KindTexts ResourceKindTexts(ResourceType type) {
+  auto kind = RowOf<ResourceEnumDB>(static_cast<int>(type));
+  if (!kind) return {};
+  return {TextById(kind->Name), TextById(kind->Desc), kind->Source};
+}
+
+// A nation's experience: its texts from the nation's row, its sources from the kind's own row.
+KindTexts NationExpTexts(int nationId) {
+  KindTexts texts;
+  if (auto nation = RowOf<CountryDB>(nationId)) {
+    texts.name = TextById(nation->ExpName);
+    texts.desc = TextById(nation->ExpDesc);
+  }
+  if (auto kind = RowOf<ResourceEnumDB>(static_cast<int>(ResourceType::NationExp))) texts.source = kind->Source;
+  return texts;
+}
 
 }  // namespace
 
@@ -154,11 +178,15 @@ void UIItemView::UpdateSimpleUI(int itemId, ResourceType resourceType, int count
     SetText(sNum.get(), TagTextById(*item));
   } else if (IsCurrency(resourceType) || IsExperience(resourceType)) {
     if (cell) cell->WithResourceType(resourceType, IsCurrency(resourceType) ? 0 : itemId)->WithoutAmount()->SetInternal();
-    auto kind = RowOf<ResourceEnumDB>(static_cast<int>(resourceType));
-    SetText(sTitle.get(), kind ? TextById(kind->Name) : std::string());
+    const KindTexts texts = ResourceKindTexts(resourceType);
+    SetText(sTitle.get(), texts.name);
+    SetText(sDesc.get(), texts.desc);
     SetShown(sNum.get(), false);
   } else if (resourceType == ResourceType::NationExp) {
     if (cell) cell->WithResourceType(ResourceType::NationExp, itemId)->WithoutAmount()->SetInternal();
+    const KindTexts texts = NationExpTexts(itemId);
+    SetText(sTitle.get(), texts.name);
+    SetText(sDesc.get(), texts.desc);
     SetShown(sNum.get(), false);
   }
 }
@@ -185,12 +213,18 @@ void UIItemView::UpdateUI(int itemId, int numRequired, ResourceType resourceType
     }
   } else if (IsCurrency(resourceType) || IsExperience(resourceType)) {
     if (cell) cell->WithResourceType(resourceType, IsCurrency(resourceType) ? 0 : itemId)->WithoutAmount()->SetInternal();
-    auto kind = RowOf<ResourceEnumDB>(static_cast<int>(resourceType));
-    SetText(txtItemTitle.get(), kind ? TextById(kind->Name) : std::string());
+    const KindTexts texts = ResourceKindTexts(resourceType);
+    SetText(txtItemTitle.get(), texts.name);
+    SetText(txtItemDesc.get(), texts.desc);
     SetShown(ItemTag.get(), false);
+    source = texts.source;
   } else if (resourceType == ResourceType::NationExp) {
     if (cell) cell->WithResourceType(ResourceType::NationExp, itemId)->WithoutAmount()->SetInternal();
+    const KindTexts texts = NationExpTexts(itemId);
+    SetText(txtItemTitle.get(), texts.name);
+    SetText(txtItemDesc.get(), texts.desc);
     SetShown(ItemTag.get(), false);
+    source = texts.source;
   } else {
     return;
   }

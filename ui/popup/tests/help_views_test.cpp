@@ -1,6 +1,9 @@
+#include "config/tables/function_tables.h"
 #include "core/text_localization.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/image.h"
 #include "ui/popup/common_tips_view.h"
+#include "ui/popup/rules_view.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {
@@ -95,6 +98,51 @@ TEST_F(HelpViewTest, BuildingAgainReplacesEveryTabAndEmptyPartsAreSkipped) {
   EXPECT_EQ(ShownPages(), std::vector<int>{1});
   help->btnLast->onClick.Invoke();
   EXPECT_EQ(ShownPages(), std::vector<int>{0});
+}
+
+TEST_F(HelpViewTest, HelpRowsBuildTheirTabsAndAnUnknownRowChangesNothing) {
+  game::HelpDB::Create();
+  game::HelpDB::gi()->Init(nlohmann::json{{"Help", {{{"Id", 1}, {"Pic", "a;b|c"}, {"TabText", "100|101"}}}}});
+  help->InitTipsView(1);
+  ASSERT_EQ(help->contents.size(), 2u);
+  EXPECT_EQ(help->contents[0]->transform()->childCount(), 2);
+  EXPECT_EQ(help->contents[1]->transform()->childCount(), 1);
+  log.Clear();
+  help->InitTipsView(5);
+  driver.Step();
+  EXPECT_EQ(help->contents.size(), 2u);
+  EXPECT_EQ(help->contentsloadTarget->childCount(), 2);
+  EXPECT_GT(log.Count(engine::LogLevel::Error), 0u);
+  game::HelpDB::gi()->Reset();
+}
+
+TEST_F(HelpViewTest, RulesViewShowsTheRowsTextsAndClosesOnTheMask) {
+  game::TextDB::gi()->Reset();
+  game::TextDB::Create();
+  game::TextDB::gi()->Init(nlohmann::json{{"Text", {{{"Id", 7}, {"Text", "每日\\n重置"}}, {{"Id", 8}, {"Text", "一\\n二\\\\n"}}}}});
+  auto model = game::VModel::New<game::ui::RulesViewModel>();
+  model->RuleCfg = std::make_shared<game::RuleInfoModel>();
+  model->RuleCfg->Content = 7;
+  model->RuleCfg->Rule = 8;
+  auto* rules = game::ViewMgr::ShowView<game::ui::RulesView>(std::any(model));
+  ASSERT_NE(rules, nullptr);
+  EXPECT_EQ(rules->title->text(), "规则");
+  EXPECT_EQ(rules->summary->text(), "每日\\n重置");  // the summary as stored
+  EXPECT_EQ(rules->rules->text(), "一\n二\\\n");
+  EXPECT_FLOAT_EQ(rules->content->localScale().x, 0);
+  driver.Step(3);
+  EXPECT_FLOAT_EQ(rules->content->localScale().x, 1);
+  EXPECT_NEAR(rules->maskBg->color().a, 0.85f, 1e-4);
+
+  // A rule whose texts are missing shows them empty.
+  model->RuleCfg->Content = 70;
+  model->RuleCfg->Rule = 80;
+  rules->SetData(std::any(model));
+  EXPECT_EQ(rules->summary->text(), "");
+  EXPECT_EQ(rules->rules->text(), "");
+
+  Click(rules->maskBtn.get());
+  EXPECT_FALSE(rules->gameObject()->activeSelf());
 }
 
 }  // namespace

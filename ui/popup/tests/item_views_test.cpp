@@ -1,3 +1,4 @@
+#include "config/country_db.h"
 #include "config/function_open_db.h"
 #include "config/item_db.h"
 #include "config/item_tag_db.h"
@@ -39,6 +40,11 @@ class ItemViewsTest : public PopupTest {
                                     {{"Id", 11}, {"Text", "织布用的丝线"}},
                                     {{"Id", 12}, {"Text", "材料"}},
                                     {{"Id", 13}, {"Text", "金币"}},
+                                    {{"Id", 14}, {"Text", "通用货币"}},
+                                    {{"Id", 15}, {"Text", "角色经验"}},
+                                    {{"Id", 16}, {"Text", "提升角色等级"}},
+                                    {{"Id", 17}, {"Text", "声望"}},
+                                    {{"Id", 18}, {"Text", "提升国家等级"}},
                                     {{"Id", 20}, {"Text", "主线关卡"}},
                                     {{"Id", 21}, {"Text", "商城"}},
                                     {{"Id", 105}, {"Text", "首次获得"}},
@@ -57,7 +63,13 @@ class ItemViewsTest : public PopupTest {
     game::ItemTagDB::Create();
     game::ItemTagDB::gi()->Init(json{{"ItemTag", {{{"Id", 203}, {"Tag", 12}}, {{"Id", 103}, {"Tag", 12}}, {{"Id", 603}, {"Tag", 12}}}}});
     game::ResourceEnumDB::Create();
-    game::ResourceEnumDB::gi()->Init(json{{"ResourceEnum", {{{"Id", 3}, {"Name", 13}, {"Icon", "0"}}}}});
+    game::ResourceEnumDB::gi()->Init(json{
+        {"ResourceEnum",
+         {{{"Id", 3}, {"Name", 13}, {"Desc", 14}, {"Icon", "0"}, {"Source", "500"}},
+          {{"Id", 12}, {"Name", 15}, {"Desc", 16}, {"Source", "101_10203"}},
+          {{"Id", 14}, {"Name", 99}, {"Desc", 99}, {"Source", "500|101_7"}}}}});
+    game::CountryDB::Create();
+    game::CountryDB::gi()->Init(json{{"Country", {{{"Id", 2}, {"ExpName", 17}, {"ExpDesc", 18}}}}});
     game::FunctionOpenDB::Create();
     game::FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 101}, {"Name", 20}}, {{"Id", 500}, {"Name", 21}}}}});
     game::InventoryService::Create();
@@ -160,6 +172,43 @@ TEST_F(ItemViewsTest, DetailPanelListsTheSourcesInCellOrder) {
   v->UpdateUI(77, 0, ResourceType::TOOL, {});
   EXPECT_EQ(v->ItemTag->text(), "错误物品");
   EXPECT_TRUE(Sources(v).empty());
+}
+
+TEST_F(ItemViewsTest, CurrenciesAndExperienceKindsShowTheirKindsTextsAndSources) {
+  UIItemView* v = OpenItemView();
+  struct Case {
+    ResourceType type;
+    int id;
+    std::string title, desc;
+    std::vector<int> sources;
+  };
+  // Nation experience takes its texts from the nation and its sources from its kind's row; a kind or nation
+  // without its row shows empty texts.
+  for (const Case& c : std::vector<Case>{{ResourceType::GOLD, 0, "金币", "通用货币", {500}},
+                                         {ResourceType::RoleExp, 3, "角色经验", "提升角色等级", {101}},
+                                         {ResourceType::NationExp, 2, "声望", "提升国家等级", {500, 101}},
+                                         {ResourceType::NationExp, 9, "", "", {500, 101}},
+                                         {ResourceType::SP, 0, "", "", {}}}) {
+    const std::string label = std::to_string(static_cast<int>(c.type)) + "/" + std::to_string(c.id);
+    v->UpdateSimpleUI(1, ResourceType::TOOL, -1);
+    v->UpdateSimpleUI(c.id, c.type, -1);
+    EXPECT_EQ(v->sTitle->text(), c.title) << label;
+    EXPECT_EQ(v->sDesc->text(), c.desc) << label;
+    EXPECT_FALSE(Active(v->sNum->gameObject())) << label;
+
+    v->UpdateUI(1, 0, ResourceType::TOOL, {});
+    v->UpdateUI(c.id, 4, c.type, {});
+    EXPECT_EQ(v->txtItemTitle->text(), c.title) << label;
+    EXPECT_EQ(v->txtItemDesc->text(), c.desc) << label;
+    EXPECT_FALSE(Active(v->ItemTag->gameObject())) << label;
+    std::vector<int> functions;
+    for (const auto& source : Sources(v)) {
+      functions.push_back(source.functionId);
+      EXPECT_EQ(source.itemId, c.id) << label;
+      EXPECT_EQ(source.numRequired, 4) << label;
+    }
+    EXPECT_EQ(functions, c.sources) << label;
+  }
 }
 
 TEST_F(ItemViewsTest, ATapOnTheBackgroundClosesTheView) {
