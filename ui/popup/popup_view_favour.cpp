@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "resources/sprite_loader.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
 #include "ui/widgets/scroll_view_util.h"
@@ -88,7 +89,7 @@ std::shared_ptr<SkillModel> SkillRow(int skillID) {
 // Skill icon, name and the level it reaches; a skill without a row keeps the texts as they were.
 void FillSkill(int skillID, engine::Image* icon, engine::Text* name, engine::Text* oldLevel, engine::Text* newLevel) {
   auto skill = SkillRow(skillID);
-  if (icon) icon->sprite(skill ? SkillIcon(skillID, skill->Icon) : nullptr);
+  if (icon) icon->sprite(skill ? SpriteLoader::loadSkillIconSprite(skillID) : nullptr);
   if (!skill) return;
   SetText(name, TextById(skill->Name));
   SetText(oldLevel, std::to_string(skill->Level - 1));
@@ -115,7 +116,7 @@ float PopupView::RoleSize(int roleID) const {
 
 void PopupView::SetPortrait(engine::Image* image, int roleID, float factor) {
   if (!image) return;
-  image->sprite(HalfLengthPortrait(roleID));
+  image->sprite(SpriteLoader::LoadCharacterHalfLengthIcon(roleID));
   image->SetNativeSize();
   if (auto* rect = image->rectTransform()) rect->sizeDelta(rect->sizeDelta() * factor);
 }
@@ -306,7 +307,7 @@ void PopupView::SetOneSkillDes(int level, int roleID, engine::Transform* row) {
     const std::vector<std::string> parts = engine::Split(entries[i], '_');
     if (parts.size() < 3) continue;
     const std::string text = TextById(Utils::TryParseInt(parts[2]).value_or(0));
-    if (cells[i].icon) cells[i].icon->texture(FavourRewardIcon(parts[0]));
+    if (cells[i].icon) cells[i].icon->texture(SpriteLoader::LoadRewardIcon(parts[0]));
     if (engine::Text* des = cells[i].text) {
       const bool wraps = engine::Utf16Length(text) > 10;
       if (auto* fitter = des->gameObject()->GetComponent<engine::ContentSizeFitter>()) {
