@@ -9,6 +9,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "ui/popup/pop_in.h"
 #include "ui/popup/popup_texts.h"
 
 namespace varel::game::ui {
@@ -55,23 +56,7 @@ void RulesView::OnCreated() {
 
 void RulesView::OnEnabled() {
   View::OnEnabled();
-  if (content) {
-    content->localScale({0, 0, 0});
-    engine::DoScale(content.get(), 1.0f, kRulesOpenTime);
-  }
-  if (engine::Image* mask = maskBg.get()) {
-    engine::Color c = mask->color();
-    c.a = 0;
-    mask->color(c);
-    engine::Tweens::To<float>(
-        mask, [mask] { return mask->color().a; },
-        [mask](float a) {
-          engine::Color now = mask->color();
-          now.a = a;
-          mask->color(now);
-        },
-        kRulesMaskAlpha, kRulesOpenTime);
-  }
+  PlayPopIn(content.get(), maskBg.get(), kRulesMaskAlpha, kRulesOpenTime);
 }
 
 void RulesView::OnSetData(std::any value) {

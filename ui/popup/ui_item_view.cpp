@@ -18,6 +18,7 @@
 #include "game/items/inventory_service.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/pop_in.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_scroll_view.h"
@@ -122,23 +123,7 @@ void UIItemView::OnCreated() {
 
 void UIItemView::OnEnabled() {
   View::OnEnabled();
-  if (content) {
-    content->localScale({0, 0, 0});
-    engine::DoScale(content.get(), 1.0f, kOpenTime);
-  }
-  if (engine::Image* mask = maskBg.get()) {
-    engine::Color c = mask->color();
-    c.a = 0;
-    mask->color(c);
-    engine::Tweens::To<float>(
-        mask, [mask] { return mask->color().a; },
-        [mask](float a) {
-          engine::Color now = mask->color();
-          now.a = a;
-          mask->color(now);
-        },
-        kMaskAlpha, kOpenTime);
-  }
+  PlayPopIn(content.get(), maskBg.get(), kMaskAlpha, kOpenTime);
 }
 
 void UIItemView::OnStart() {

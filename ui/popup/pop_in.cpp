@@ -1,0 +1,29 @@
+#include "ui/popup/pop_in.h"
+
+#include "engine/object/transform.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/ui/image.h"
+
+namespace varel::game::ui {
+
+void PlayPopIn(engine::Transform* content, engine::Image* mask, float maskAlpha, float seconds) {
+  if (content) {
+    content->localScale({0, 0, 0});
+    engine::DoScale(content, 1.0f, seconds);
+  }
+  if (mask) {
+    engine::Color c = mask->color();
+    c.a = 0;
+    mask->color(c);
+    engine::Tweens::To<float>(
+        mask, [mask] { return mask->color().a; },
+        [mask](float a) {
+          engine::Color now = mask->color();
+          now.a = a;
+          mask->color(now);
+        },
+        maskAlpha, seconds);
+  }
+}
+
+}  // namespace varel::game::ui
