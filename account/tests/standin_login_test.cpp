@@ -41,8 +41,9 @@ class StandInLoginTest : public testing::NetTest {
     auto& hooks = NetHooks::Get();
     hooks.startAccountServices = [this](const void* parsed, CallBack<> afterInventory) {
       AccountDataService::gi()->InitializeData(*static_cast<const l2c_initialize*>(parsed));
+      // Each answer reports its end, failed or not, so that the login never waits on a lost one.
       auto both = [this, afterInventory] {
-        if (clothes && items) afterInventory();
+        if (++answers == 2) afterInventory();
       };
       RequestInitialInventory(CallBack<std::optional<std::vector<InitialCloth>>>([this, both](auto got) {
                                 clothes = std::move(got);
@@ -74,6 +75,7 @@ class StandInLoginTest : public testing::NetTest {
   std::optional<std::vector<InitialItem>> items;
   l2c_initialize_character roster;
   bool modulesStarted = false;
+  int answers = 0;
 };
 
 TEST_F(StandInLoginTest, TheClientHoldsThePlayersStateFromTheAccountFile) {
