@@ -1,12 +1,18 @@
 #include "account/account_data_service.h"
 
+#include <google/protobuf/util/json_util.h>
+
 #include "config/constant_db.h"
 #include "config/level_info_db.h"
+#include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game {
 namespace {
@@ -30,6 +36,42 @@ void AccountDataService::InitializeData(const AccountData& snapshot) {
   accountData.vitalityRefreshTime = SecondsSinceStart();
   held = true;
   engine::Prefs::SetString(kPlayerNamePref, accountData.name);
+}
+
+void AccountDataService::InitializeData(const l2c_initialize& snapshot) {
+  if (!takingPushes) {
+    if (auto network = NetworkManager::gi()) {
+      takingPushes = true;
+      network->RegisterMsgHandler(LOGIC_MSG_L2C_UPD_PLAYER, NetworkManager::Handler([](TcpClientEventArgs args) {
+                                    if (auto self = AccountDataService::gi()) self->OnLogicMsgL2CUpdPlayer(args);
+                                  }),
+                                  false);
+    }
+  }
+  std::string text;
+  (void)google::protobuf::util::MessageToJsonString(snapshot, &text);
+  Logger::Log("---AccountDataService--InitializeData-->" + text);
+  AccountData record;
+  record.vitality = snapshot.vitality();
+  record.name = snapshot.name();
+  record.maxNormal = snapshot.maxnomal();
+  record.maxDifficult = snapshot.maxdiffcult();
+  record.vitalityCooldown = snapshot.cool_down();
+  record.createTime = snapshot.create_time();
+  InitializeData(record);
+}
+
+void AccountDataService::OnLogicMsgL2CUpdPlayer(const TcpClientEventArgs& args) {
+  l2c_upd_player push;
+  if (!push.ParseFromString(args.msg)) {
+    engine::console::Error("l2c_upd_player: the message does not parse");
+    return;
+  }
+  if (!held) return;
+  UpdateVitality(push.vitality(), push.cool_down());
+  UpdateName(push.name());
+  accountData.maxNormal = push.maxnomal();
+  accountData.maxDifficult = push.maxdiffcult();
 }
 
 void AccountDataService::UpdateVitality(int value, int cooldown) {

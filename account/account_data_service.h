@@ -8,7 +8,11 @@
 
 #include "core/singleton.h"
 
+class l2c_initialize;
+
 namespace varel::game {
+
+struct TcpClientEventArgs;
 
 struct AccountData {
   int vitality = 0;  // as the server last gave it; not clamped to the cap
@@ -39,6 +43,12 @@ class AccountDataService : public BaseService<AccountDataService> {
   // A new record from a login snapshot's values; the refresh time is taken now. Keeps the name for the
   // customer-service requests and drops the record at the next logout.
   void InitializeData(const AccountData& snapshot);
+  // The same from the logic server's login snapshot; also starts taking the player pushes (59801, beside
+  // the other services' handlers of that id; held once however many logins the run sees).
+  void InitializeData(const l2c_initialize& snapshot);
+  // The player push: vitality with its countdown, the name, the stage progress. Ignored while no record
+  // is held.
+  void OnLogicMsgL2CUpdPlayer(const TcpClientEventArgs& args);
   // Raises "VITALITY_CHANGED_BEFORE" and "VITALITY_CHANGED" on every call, also when nothing changed.
   void UpdateVitality(int value, int cooldown);
   // Stores a changed name and raises "NAME_CHANGED"; the same name changes nothing.
@@ -60,6 +70,7 @@ class AccountDataService : public BaseService<AccountDataService> {
   AccountData accountData;
   bool held = false;
   bool listening = false;
+  bool takingPushes = false;
 };
 
 }  // namespace varel::game

@@ -391,13 +391,13 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
                                                         auto& pages = r.successResult[p];
                                                         // A page already in (a late page of an earlier send)
                                                         // adds nothing.
-                                                        if (pages.count(index)) {
+                                                        if (pages.Contains(index)) {
                                                           if (self->debug)
                                                             engine::console::Log(LogicMsgName(p) + "收到多次分页, 分页索引为" +
                                                                                  std::to_string(index));
                                                           return;
                                                         }
-                                                        pages.emplace(index, std::move(args));
+                                                        pages.Set(index, std::move(args));
                                                         if (self->debug)
                                                           engine::console::Log(LogicMsgName(p) + " total " +
                                                                                std::to_string(r.countDic[p]));

@@ -13,6 +13,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/ordered_map.h"
 #include "engine/loop/routine.h"
 #include "net/frame.h"
 #include "net/login_type.h"
@@ -53,8 +54,8 @@ struct AuthEventArgs {
 class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
  public:
   using Handler = CallBack<TcpClientEventArgs>;
-  // Pages by reply id, each by page index.
-  using Pages = std::map<int, TcpClientEventArgs>;
+  // Pages by reply id, each by page index in the order they arrived: readers join them in that order.
+  using Pages = engine::OrderedMap<int, TcpClientEventArgs>;
   using PagedResult = std::map<int, Pages>;
   // A page's (index, total pages).
   using FrameFunc = std::function<std::pair<int, int>(const TcpClientEventArgs&)>;

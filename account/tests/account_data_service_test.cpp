@@ -9,6 +9,8 @@
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
+#include "net/tests/net_fixture.h"
+#include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -110,6 +112,79 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
 
   service->MaxVitality = 77;
   EXPECT_EQ(service->GetMaxVitality(), 77);
+}
+
+class AccountPushTest : public varel::testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    AccountDataService::Create();
+    service = AccountDataService::gi();
+    for (const char* name : {Notif::VITALITY_CHANGED_BEFORE, Notif::VITALITY_CHANGED, Notif::NAME_CHANGED})
+      Messenger::AddEventListener(name, CallBack<>([this, name] { events.push_back(name); }));
+  }
+  void Push(const l2c_upd_player& push) {
+    net->Receive(LOGIC_MSG_L2C_UPD_PLAYER, push.SerializeAsString());
+    driver.Step();
+  }
+  std::shared_ptr<AccountDataService> service;
+  std::vector<std::string> events;
+};
+
+TEST_F(AccountPushTest, TheLoginSnapshotFillsTheRecordByItsOwnFieldNumbers) {
+  l2c_initialize init;
+  init.set_name("Ann");
+  init.set_vitality(40);
+  init.set_cool_down(5);  // field 8 here; the push's 8 is maxnomal
+  init.set_maxnomal(1005);
+  init.set_maxdiffcult(2003);
+  init.set_create_time(1690000000);
+  init.set_money(999);
+  service->InitializeData(init);
+  const AccountData& held = service->getAccountData();
+  EXPECT_EQ(held.vitalityCooldown, 5);
+  EXPECT_EQ(held.maxNormal, 1005);
+  EXPECT_EQ(held.maxDifficult, 2003);
+  EXPECT_EQ(held.createTime, 1690000000);
+  EXPECT_EQ(engine::Prefs::GetString("PlayerName"), "Ann");
+  EXPECT_TRUE(events.empty());
+
+  // A second login in the run keeps one push handler: each push raises each event once.
+  service->InitializeData(init);
+  l2c_upd_player push;
+  push.set_name("Ann");
+  push.set_vitality(0);  // a zero is a value, not "unchanged"
+  push.set_maxnomal(5);
+  push.set_maxdiffcult(7);
+  push.set_cool_down(300);
+  Push(push);
+  EXPECT_EQ(events, (std::vector<std::string>{"VITALITY_CHANGED_BEFORE", "VITALITY_CHANGED"}));
+  EXPECT_EQ(held.vitality, 0);
+  EXPECT_EQ(held.vitalityCooldown, 300);
+  EXPECT_EQ(held.maxNormal, 5);
+  EXPECT_EQ(held.maxDifficult, 7);
+
+  events.clear();
+  push.set_name("Bea");
+  Push(push);
+  EXPECT_EQ(events, (std::vector<std::string>{"VITALITY_CHANGED_BEFORE", "VITALITY_CHANGED", "NAME_CHANGED"}));
+  EXPECT_EQ(engine::Prefs::GetString("PlayerName"), "Bea");
+}
+
+TEST_F(AccountPushTest, APushWithoutARecordOrThatDoesNotParseChangesNothing) {
+  service->InitializeData(l2c_initialize());
+  Messenger::DispatchEvent(Notif::LOG_OUT);
+  l2c_upd_player push;
+  push.set_vitality(9);
+  Push(push);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(service->HasAccountData());
+
+  service->InitializeData(l2c_initialize());
+  net->Receive(LOGIC_MSG_L2C_UPD_PLAYER, std::string("\x0A\x05", 2));  // a length past the end
+  driver.Step();
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(log.Contains("l2c_upd_player"));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ const pb::FileDescriptor* AuthFile() { return a2c_logon_rep::descriptor()->file(
 const std::vector<std::pair<int, std::string>> kLogicPlaces = {
     {0, "l2c_error"},          {1, "PTGameElement"},        {4, "l2c_logon_ask"},
     {5, "c2l_logon_proof"},    {6, "l2c_logon_rep"},        {7, "l2c_svc_exception"},
+    {13, "l2c_initialize"},     {15, "l2c_initialize_item"}, {17, "l2c_initialize_equip"},
+    {19, "l2c_initialize_character"},
     {21, "l2c_add_element_gm"}, {25, "l2c_get_all_cloth_gm"}, {27, "l2c_hot_protocol"},
     {34, "c2l_story_init"},    {37, "l2c_story_upd"},       {38, "l2c_chapter_upd"},
     {39, "c2l_chapter_init"},  {40, "l2c_chapter_init"},    {41, "l2c_chapter_part_upd"},
@@ -62,7 +64,9 @@ TEST(SchemaTest, LogicMessagesStandAtTheirPlaces) {
       continue;
     }
     // Until every message is in, the pinned ones keep their relative order; places 0 and 1 hold already.
-    if (complete || place <= 1) EXPECT_EQ(d->index(), place) << name;
+    if (complete || place <= 1) {
+      EXPECT_EQ(d->index(), place) << name;
+    }
     EXPECT_GT(d->index(), lastPresent) << name << " must come after " << lastName;
     lastPresent = d->index();
     lastName = name;
@@ -70,6 +74,7 @@ TEST(SchemaTest, LogicMessagesStandAtTheirPlaces) {
   EXPECT_EQ(f->enum_type(0)->name(), "CharacterOpResult");
   EXPECT_EQ(f->enum_type(1)->name(), "LogicMsgID");
   EXPECT_EQ(f->enum_type(2)->name(), "GameElementType");
+  EXPECT_EQ(f->enum_type(3)->name(), "CharacterRelation");
   EXPECT_EQ(l2c_func_lock_upd::descriptor()->nested_type(0)->name(), "FuncLockStatus");
 }
 
@@ -119,12 +124,16 @@ TEST(SchemaTest, EveryIdNamesAMessageOnceItsSliceHasLanded) {
       const std::string message = MessageOfMember(v->name(), c.prefix);
       named.insert(message);
       const bool complete = c.file != LogicFile() || c.file->message_type_count() == kLogicMessageCount;
-      if (complete) EXPECT_NE(c.file->FindMessageTypeByName(message), nullptr) << v->name();
+      if (complete) {
+        EXPECT_NE(c.file->FindMessageTypeByName(message), nullptr) << v->name();
+      }
     }
     // Every message that carries a direction prefix has its id.
     for (int i = 0; i < c.file->message_type_count(); ++i) {
       const std::string name = c.file->message_type(i)->name();
-      if (name.size() > 4 && name[1] == '2' && name[3] == '_') EXPECT_TRUE(named.count(name)) << name << " has no id";
+      if (name.size() > 4 && name[1] == '2' && name[3] == '_') {
+        EXPECT_TRUE(named.count(name)) << name << " has no id";
+      }
     }
   }
   EXPECT_EQ(LOGIC_MSG_L2C_ERROR, 60000);

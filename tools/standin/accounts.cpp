@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 namespace varel::standin {
 
@@ -27,6 +28,10 @@ AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
       account.verifier = SRP6::Parse(a.at("verifier").get<std::string>());
       account.id = a.at("id").get<uint32_t>();
       account.guid = a.at("guid").get<uint32_t>();
+      if (a.contains("player")) {
+        if (!a["player"].is_object()) throw std::runtime_error("\"player\" of " + account.name + " is no object");
+        account.player = a["player"].dump();
+      }
       nextId_ = std::max(nextId_, account.id + 1);
       accounts_[account.name] = std::move(account);
     }
@@ -45,7 +50,7 @@ std::optional<Account> AccountStore::Find(const std::string& name) const {
 bool AccountStore::Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier) {
   std::lock_guard lock(mutex_);
   if (accounts_.count(name)) return false;
-  Account account{name, salt, verifier, nextId_++, 0};
+  Account account{name, salt, verifier, nextId_++, 0, ""};
   const game::Bytes g = SRP6::SecureRandom(4);
   account.guid = static_cast<uint32_t>(g[0] | g[1] << 8 | g[2] << 16 | static_cast<uint32_t>(g[3]) << 24);
   accounts_[name] = std::move(account);
@@ -58,6 +63,34 @@ bool AccountStore::Add(const std::string& name, const game::BigInt& salt, const 
   return true;
 }
 
+bool AccountStore::SetPlayer(const std::string& name, const std::string& player) {
+  json parsed;
+  try {
+    parsed = json::parse(player);
+  } catch (const std::exception& e) {
+    throw AccountFileError("the player's state of " + name + " is no JSON: " + e.what());
+  }
+  if (!parsed.is_object()) throw AccountFileError("the player's state of " + name + " is no JSON object");
+  std::lock_guard lock(mutex_);
+  auto it = accounts_.find(name);
+  if (it == accounts_.end()) return false;
+  std::string before = std::exchange(it->second.player, parsed.dump());
+  try {
+    Save();
+  } catch (...) {
+    it->second.player = std::move(before);
+    throw;
+  }
+  return true;
+}
+
+std::optional<Account> AccountStore::FindById(uint32_t id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, account] : accounts_)
+    if (account.id == id) return account;
+  return std::nullopt;
+}
+
 size_t AccountStore::Size() const {
   std::lock_guard lock(mutex_);
   return accounts_.size();
@@ -68,11 +101,13 @@ void AccountStore::Save() const {
   if (path_.empty()) return;
   json list = json::array();
   for (const auto& [name, a] : accounts_) {
-    list.push_back({{"name", a.name},
-                    {"salt", SRP6::Hex(a.salt)},
-                    {"verifier", SRP6::Hex(a.verifier)},
-                    {"id", a.id},
-                    {"guid", a.guid}});
+    json entry = {{"name", a.name},
+                  {"salt", SRP6::Hex(a.salt)},
+                  {"verifier", SRP6::Hex(a.verifier)},
+                  {"id", a.id},
+                  {"guid", a.guid}};
+    if (!a.player.empty()) entry["player"] = json::parse(a.player);
+    list.push_back(std::move(entry));
   }
   const std::string temp = path_ + ".tmp";
   {

@@ -25,6 +25,10 @@ struct Account {
   game::BigInt verifier;
   uint32_t id = 0;
   uint32_t guid = 0;
+  // The player's state the logic server answers with, as a JSON object in the messages' own field names:
+  // "initialize" (the login snapshot), "characters", "items", "equipments", "options", "guide". Empty
+  // for an account registered here: a new player with nothing.
+  std::string player;
 };
 
 class AccountStore {
@@ -37,6 +41,10 @@ class AccountStore {
   // False when the name is taken.
   bool Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier);
   size_t Size() const;
+  // Sets the player's state of an existing account and keeps it on file; false when there is no such
+  // account. AccountFileError when `player` is no JSON object.
+  bool SetPlayer(const std::string& name, const std::string& player);
+  std::optional<Account> FindById(uint32_t id) const;
 
  private:
   void Save() const;

@@ -1,5 +1,8 @@
 #include "tools/standin/servers.h"
 
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -183,7 +186,99 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
 
 // ---- Logic
 
-LogicServer::LogicServer(SessionStore& sessions) : FrameServer("logicStandIn"), sessions_(sessions) {}
+LogicServer::LogicServer(AccountStore& accounts, SessionStore& sessions)
+    : FrameServer("logicStandIn"), accounts_(accounts), sessions_(sessions) {}
+
+namespace {
+
+// A message from its JSON form (the messages' own field names); a part that does not fit is logged and
+// left out rather than answering with made-up data.
+template <class M>
+M FromJson(const nlohmann::json& value, const char* what) {
+  M message;
+  if (value.is_null()) return message;
+  const auto status = google::protobuf::util::JsonStringToMessage(value.dump(), &message);
+  if (!status.ok()) {
+    engine::console::Warning(std::string("logicStandIn: the player's \"") + what + "\" does not fit: " +
+                             std::string(status.message()));
+    return M();
+  }
+  return message;
+}
+
+// Pages of at most `size` entries of `list`; an empty list is one page with no count.
+template <class Page>
+std::vector<std::string> Paged(const nlohmann::json& list, const char* field, int size) {
+  const nlohmann::json entries = list.is_array() ? list : nlohmann::json::array();
+  size = std::max(size, 1);
+  const int total = static_cast<int>((entries.size() + size - 1) / size);
+  std::vector<std::string> bodies;
+  if (total == 0) return {std::string()};
+  for (int p = 0; p < total; ++p) {
+    nlohmann::json slice = nlohmann::json::array();
+    for (size_t i = static_cast<size_t>(p) * size; i < entries.size() && i < static_cast<size_t>(p + 1) * size; ++i)
+      slice.push_back(entries[i]);
+    Page page = FromJson<Page>(nlohmann::json{{field, slice}}, field);
+    page.set_total_page(total);
+    page.set_page_num(p);
+    bodies.push_back(page.SerializeAsString());
+  }
+  return bodies;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  std::optional<Account> account = accounts_.FindById(accountId);
+  const nlohmann::json player =
+      account && !account->player.empty() ? nlohmann::json::parse(account->player) : nlohmann::json::object();
+  auto part = [&](const char* key) { return player.contains(key) ? player[key] : nlohmann::json(); };
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_INITIALIZE_ITEM: {
+      FrameServer::Replies replies;
+      for (auto& body : Paged<l2c_initialize_item>(part("items"), "items", pageSize))
+        replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_ITEM, std::move(body));
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_INITIALIZE_EQUIP: {
+      FrameServer::Replies replies;
+      for (auto& body : Paged<l2c_initialize_equip>(part("equipments"), "equipments", pageSize))
+        replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_EQUIP, std::move(body));
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_INITIALIZE_CHARACTER: {
+      if (!script().BodyFor(LOGIC_MSG_L2C_INITIALIZE_CHARACTER).empty()) return false;
+      auto roster = FromJson<l2c_initialize_character>(nlohmann::json{{"characters", part("characters")}}, "characters");
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE_CHARACTER, Encode(roster)}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_OPTIONS_INIT: {
+      if (!player.contains("options") || !script().BodyFor(LOGIC_MSG_L2C_OPTIONS_INIT).empty()) return false;
+      l2c_options_init reply;
+      *reply.mutable_infos() = FromJson<l2c_options_upd>(part("options"), "options");
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_OPTIONS_INIT, Encode(reply)}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_GUIDE_INIT: {
+      if (!script().BodyFor(LOGIC_MSG_L2C_GUIDE_INIT).empty()) return false;
+      auto guide = FromJson<l2c_guide_init>(nlohmann::json{{"guide", part("guide")}}, "guide");
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_GUIDE_INIT, Encode(guide)}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_READY: {
+      l2c_initialize init = FromJson<l2c_initialize>(part("initialize"), "initialize");
+      if (init.name().empty()) init.set_name(LogicOf(connection).name);
+      if (!part("initialize").contains("maxnomal")) init.set_maxnomal(maxNormalStage);
+      std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 std::string LogicServer::ErrorBody(int requestId) const {
   l2c_error error;
@@ -250,18 +345,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     engine::console::Warning("logicStandIn: message " + std::to_string(envelope.id) + " before the logon, ignored");
     return;
   }
-  if (envelope.id == LOGIC_MSG_C2L_READY) {
-    l2c_initialize init;
-    init.set_name(state.name);
-    init.set_maxnomal(maxNormalStage);
-    std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
-    return Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
-  }
   if (envelope.id == LOGIC_MSG_C2L_CREATE_CHARACTER_REQ && state.waitingForCharacter) {
     state.waitingForCharacter = false;
     Answer(connection, envelope, {{LOGIC_MSG_L2C_CREATE_CHARACTER_REP, script().BodyFor(59912)}});
     return SendReady(connection);
   }
+  if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
   FrameServer::Replies replies;
   for (int id : ReplyIds(envelope.id)) replies.emplace_back(id, script().BodyFor(id));
   Answer(connection, envelope, std::move(replies));
@@ -281,7 +370,7 @@ game::Srp6Group GroupFromSettingsFile(const std::string& path) {
 }
 
 StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group)
-    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(sessions) {}
+    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(accounts, sessions) {}
 
 StandIn::~StandIn() { Stop(); }
 

@@ -41,7 +41,7 @@ class AuthServer : public FrameServer {
 // l2c_initialize, and an answer to every request (an empty body at the paired reply id unless scripted).
 class LogicServer : public FrameServer {
  public:
-  explicit LogicServer(SessionStore& sessions);
+  LogicServer(AccountStore& accounts, SessionStore& sessions);
   ~LogicServer() override { Stop(); }
 
   // The account has no character yet: l2c_no_character follows the logon and l2c_ready waits for the
@@ -49,6 +49,8 @@ class LogicServer : public FrameServer {
   std::atomic<bool> noCharacter{false};
   // l2c_initialize's highest cleared normal stage (0 sends a new player to the first story).
   std::atomic<int> maxNormalStage{0};
+  // Entries per page of the paged inventory answers.
+  std::atomic<int> pageSize{50};
 
   // The reply ids that answer `requestId`, in the order they are sent; empty for a request that has none.
   static std::vector<int> ReplyIds(int requestId);
@@ -60,6 +62,9 @@ class LogicServer : public FrameServer {
 
  private:
   void SendReady(Connection& connection);
+  // The answer built from the account's player state, or false for a request it does not cover.
+  bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  AccountStore& accounts_;
   SessionStore& sessions_;
 };
 

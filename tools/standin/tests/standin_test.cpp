@@ -336,6 +336,9 @@ TEST(StandInAccounts, KeptInAFileAcrossRuns) {
     const AuthResult r = AuthLogon(s, "ivy", "pw");
     ASSERT_EQ(r.rep.result(), AOR_OK);
     id = r.rep.account_id();
+    EXPECT_THROW(s.accounts.SetPlayer("ivy", "[1]"), AccountFileError) << "the state is an object";
+    EXPECT_FALSE(s.accounts.SetPlayer("nobody", "{}"));
+    ASSERT_TRUE(s.accounts.SetPlayer("ivy", R"({"initialize": {"money": "70"}})"));
   }
   {
     StandIn s(path);
@@ -348,6 +351,12 @@ TEST(StandInAccounts, KeptInAFileAcrossRuns) {
     c.Expect(AUTH_MSG_A2C_LOGON_ASK);  // known: no registration this time
     const AuthResult r = AuthLogon(s, "ivy", "pw");
     EXPECT_EQ(r.rep.account_id(), id);
+    // The player's state came back from the file and is what the logic server answers with.
+    auto logic = LogicLogon(s, id, "ivy", "ivy");
+    logic->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+    auto init = logic->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
+    EXPECT_EQ(init.money(), 70);
+    EXPECT_EQ(init.name(), "ivy") << "no name on file: the account's";
     // Another account gets another id, also after a restart.
     EXPECT_NE(AuthLogon(s, "jon", "pw").rep.account_id(), id);
   }

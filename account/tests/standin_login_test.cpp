@@ -1,0 +1,116 @@
+// A whole login of the real client against the stand-in servers, ending with the player's state held.
+#include <filesystem>
+#include <fstream>
+
+#include "account/account_data_service.h"
+#include "engine/assets/resources.h"
+#include "engine/platform/prefs.h"
+#include "net/auth_processor.h"
+#include "net/initial_inventory.h"
+#include "net/logic_processor.h"
+#include "net/srp6.h"
+#include "net/tests/net_fixture.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::game {
+namespace {
+
+const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
+
+class StandInLoginTest : public testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    scene = "Login";
+    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
+    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
+    standIn->logic.pageSize = 2;
+    standIn->Start();
+    const std::string root = DataPath() + "/BuiltIn";
+    std::filesystem::create_directories(root + "/ScriptableObjects");
+    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
+        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
+        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
+    engine::resources::SetRoot(root);
+    AuthProcessor::Init();
+    LogicProcessor::Init();
+    AccountDataService::Create();
+
+    // The start-up steps as the services take them: account data and inventory, then the roster.
+    auto& hooks = NetHooks::Get();
+    hooks.startAccountServices = [this](const void* parsed, CallBack<> afterInventory) {
+      AccountDataService::gi()->InitializeData(*static_cast<const l2c_initialize*>(parsed));
+      // Each answer reports its end, failed or not, so that the login never waits on a lost one.
+      auto both = [this, afterInventory] {
+        if (++answers == 2) afterInventory();
+      };
+      RequestInitialInventory(CallBack<std::optional<std::vector<InitialCloth>>>([this, both](auto got) {
+                                clothes = std::move(got);
+                                both();
+                              }),
+                              CallBack<std::optional<std::vector<InitialItem>>>([this, both](auto got) {
+                                items = std::move(got);
+                                both();
+                              }));
+    };
+    hooks.startCharacters = [this](CallBack<> afterCharacters) {
+      net->SendPktWithCallback(LOGIC_MSG_C2L_INITIALIZE_CHARACTER, c2l_initialize_character(),
+                               LOGIC_MSG_L2C_INITIALIZE_CHARACTER,
+                               NetworkManager::Handler([this, afterCharacters](TcpClientEventArgs args) {
+                                 if (args.hasErrors || !roster.ParseFromString(args.msg)) return;
+                                 afterCharacters();
+                               }));
+    };
+    hooks.startModules = [this](const void*) { modulesStarted = true; };
+  }
+  void TearDown() override {
+    standIn->Stop();
+    SRP6::ClearGroup();
+    NetTest::TearDown();
+  }
+
+  std::unique_ptr<standin::StandIn> standIn;
+  std::optional<std::vector<InitialCloth>> clothes;
+  std::optional<std::vector<InitialItem>> items;
+  l2c_initialize_character roster;
+  bool modulesStarted = false;
+  int answers = 0;
+};
+
+TEST_F(StandInLoginTest, TheClientHoldsThePlayersStateFromTheAccountFile) {
+  // The account is registered by the first login; its player state then comes from the file's record.
+  const auto reg = SRP6::Register(SRP6::Group(), "pw");
+  ASSERT_TRUE(standIn->accounts.Add("ann", reg.salt, reg.verifier));
+  ASSERT_TRUE(standIn->accounts.SetPlayer("ann", R"({
+    "initialize": {"name": "Ann", "vitality": 42, "coolDown": 120, "maxnomal": 1003, "maxdiffcult": 2001,
+                   "createTime": "1690000000", "money": "5000", "diamond": 120, "freeDiamond": 30,
+                   "nationExp": [{"id": 2, "exp": 15, "level": 3}]},
+    "characters": [{"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 3005}],
+    "items": [{"id": 101, "count": 3}, {"id": 102, "count": 1}, {"id": 103, "count": 9}],
+    "equipments": [{"id": 3001, "level": 2, "stars": 1, "stage": 1, "count": 1}]})"));
+
+  net->ConnectAuth_Login("ann", "pw");
+  ASSERT_TRUE(Pump([&] { return modulesStarted; }, 10000)) << "the start-up reached the modules";
+
+  const AccountData& held = AccountDataService::gi()->getAccountData();
+  EXPECT_EQ(held.name, "Ann");
+  EXPECT_EQ(held.vitality, 42);
+  EXPECT_EQ(held.vitalityCooldown, 120);
+  EXPECT_EQ(held.maxNormal, 1003);
+  EXPECT_EQ(held.maxDifficult, 2001);
+  EXPECT_EQ(held.createTime, 1690000000);
+  EXPECT_EQ(engine::Prefs::GetString("PlayerName"), "Ann");
+  // Two pages of items, joined in order; one page of clothes.
+  ASSERT_TRUE(items && clothes);
+  ASSERT_EQ(items->size(), 3u);
+  EXPECT_EQ(items->back(), (InitialItem{103, 9}));
+  EXPECT_EQ(clothes.value(), (std::vector<InitialCloth>{{3001, 2, 0, 1, 1, 1}}));
+  ASSERT_EQ(roster.characters_size(), 1);
+  EXPECT_EQ(roster.characters(0).level(), 12);
+  EXPECT_EQ(roster.characters(0).second_cape(), 3005);
+  EXPECT_EQ(roster.characters(0).relation(), CHARACTER_RELATION_BOSOM);
+}
+
+}  // namespace
+}  // namespace varel::game
