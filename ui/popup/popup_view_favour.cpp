@@ -96,16 +96,6 @@ void FillSkill(int skillID, engine::Image* icon, engine::Text* name, engine::Tex
   SetText(newLevel, std::to_string(skill->Level));
 }
 
-std::string VitalityCap(int level) {
-  auto table = LevelInfoDB::gi();
-  auto row = table ? table->GetDataByProperty("Level", level) : nullptr;
-  if (!row) {
-    engine::console::Error("PopupView: no LevelInfo row for level " + std::to_string(level));
-    return "0";
-  }
-  return std::to_string(row->MaxVitality);
-}
-
 }  // namespace
 
 float PopupView::RoleSize(int roleID) const {
@@ -373,8 +363,10 @@ void PopupView::InitRoleDegree() {
 bool PopupView::TiliDes(int oldLevel, int newLevel) {
   auto account = AccountDataService::gi();
   const int vitality = account ? account->getAccountData().vitality : 0;
-  SetText(oldPowerText.get(), engine::FormatNumber(PopupMessageManager::powerBefore()) + "/ " + VitalityCap(oldLevel));
-  SetText(newPowerText.get(), std::to_string(vitality) + "/ " + VitalityCap(newLevel));
+  // The caps come from the account data so that the month card's extra counts, as everywhere else.
+  auto cap = [&](int level) { return std::to_string(account ? account->GetMaxVitalityWithLevel(level) : 0); };
+  SetText(oldPowerText.get(), engine::FormatNumber(PopupMessageManager::powerBefore()) + "/ " + cap(oldLevel));
+  SetText(newPowerText.get(), std::to_string(vitality) + "/ " + cap(newLevel));
   return true;
 }
 

@@ -44,7 +44,7 @@ class ProgressTipsTest : public PopupTest {
                                                {{"Id", 502}, {"Name", 51}, {"Level", 4}, {"Icon", "s2"}}}}});
     game::LevelInfoDB::Create();
     game::LevelInfoDB::gi()->Init(nlohmann::json{
-        {"LevelInfo", {{{"Id", 1}, {"Level", 7}, {"MaxVitality", 120}}, {{"Id", 2}, {"Level", 8}, {"MaxVitality", 125}}}}});
+        {"LevelInfo", {{{"Id", 7}, {"Level", 7}, {"MaxVitality", 120}}, {{"Id", 8}, {"Level", 8}, {"MaxVitality", 125}}}}});
     OpenView();
   }
   void TearDown() override {
