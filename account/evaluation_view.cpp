@@ -1,6 +1,6 @@
 #include "account/evaluation_view.h"
 
-#include "account/account_prompts.h"
+#include "account/account_reach.h"
 #include "account/sdk_manager.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
@@ -24,18 +24,18 @@ constexpr const char* kEvaluateChapter = "EvaluateChapter";
 constexpr const char* kStorePackage = "com.android.vending";
 constexpr const char* kAppStoreHost = "itunes.apple.com";
 
-SDKType CurrentSdkType() {
+SDKType EvaluationSdkType() {
   auto sdk = SDKManager::gi();
   return sdk ? sdk->SDKParams.SDKType : SDKType::None;
 }
 
-std::string StoreLink() {
+std::string EvaluationStoreLink() {
   auto settings = GameSetting::gi();
   return std::string(EvaluationView::kMarketPrefix) + (settings ? settings->appPackageId : "");
 }
 
 template <class T>
-T* PartAt(engine::Transform* from, const char* path) {
+T* EvaluationPartAt(engine::Transform* from, const char* path) {
   engine::Transform* t = from ? from->Find(path) : nullptr;
   T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
   if (!part) engine::console::Error(std::string("EvaluationView: no ") + path);
@@ -47,7 +47,7 @@ T* PartAt(engine::Transform* from, const char* path) {
 std::string EvaluationView::ShownKey() { return std::to_string(AuthProcessor::ID) + "ShowedEvaluateView"; }
 
 bool EvaluationView::TryOffer(int chapterId) {
-  if (CurrentSdkType() != SDKType::Native || engine::app::Platform() != "iOS") return false;
+  if (EvaluationSdkType() != SDKType::Native || engine::app::Platform() != "iOS") return false;
   auto constants = ConstantDB::gi();
   auto row = constants ? constants->GetDataById(kEvaluateChapter) : nullptr;
   if (!row || engine::Prefs::GetInt(ShownKey(), 0) == 1 || chapterId != row->Value) return false;
@@ -62,10 +62,10 @@ void EvaluationView::OnCreated() {
   View::OnCreated();
   content = transform()->Find("Content");
   if (!content) engine::console::Error("EvaluationView: no Content");
-  maskBg = PartAt<engine::Image>(transform(), "Mask");
-  btnBack = PartAt<engine::Button>(content.get(), "BtnBack");
-  btnSuggest = PartAt<engine::Button>(content.get(), "BtnSuggest");
-  btnEvaluate = PartAt<engine::Button>(content.get(), "BtnEvaluate");
+  maskBg = EvaluationPartAt<engine::Image>(transform(), "Mask");
+  btnBack = EvaluationPartAt<engine::Button>(content.get(), "BtnBack");
+  btnSuggest = EvaluationPartAt<engine::Button>(content.get(), "BtnSuggest");
+  btnEvaluate = EvaluationPartAt<engine::Button>(content.get(), "BtnEvaluate");
   engine::Ref<EvaluationView> self(this);
   auto wire = [self](engine::Button* button, void (EvaluationView::*action)()) {
     if (!button) return;
@@ -105,12 +105,12 @@ void EvaluationView::GotoSuggest() {
 }
 
 void EvaluationView::GotoMarket() {
-  if (CurrentSdkType() == SDKType::VarelOversea) GotoGooglePlay();
+  if (EvaluationSdkType() == SDKType::VarelOversea) GotoGooglePlay();
   else GotoSystemMarket();
 }
 
 void EvaluationView::GotoGooglePlay() {
-  const std::string link = StoreLink();
+  const std::string link = EvaluationStoreLink();
   // The store app itself, through the host's view intent; a host without the helper opens the link.
   if (!engine::host::Current()->HasAndroidHelper()) {
     OpenLink(link);
@@ -119,11 +119,11 @@ void EvaluationView::GotoGooglePlay() {
   Utils::DoAndroidHelper([&link](const Utils::AndroidHelper& helper) { helper.Call("ViewIntent", {link, kStorePackage}); });
 }
 
-void EvaluationView::GotoSystemMarket() { OpenLink(StoreLink()); }
+void EvaluationView::GotoSystemMarket() { OpenLink(EvaluationStoreLink()); }
 
 void EvaluationView::GotoAppstore() {
   auto sdk = SDKManager::gi();
-  if (CurrentSdkType() == SDKType::Native) {
+  if (EvaluationSdkType() == SDKType::Native) {
     if (sdk) sdk->GuideToAppStoreReview();
     return;
   }

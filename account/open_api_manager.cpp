@@ -26,31 +26,31 @@ using json = nlohmann::json;
 
 // The engine bounds every request; the web API has no time-out of its own, so this only ends a host that
 // never answers.
-constexpr double kRequestDeadlineSeconds = 60;
-constexpr int kUnknownResultText = 2359;
+constexpr double kApiDeadlineSeconds = 60;
+constexpr int kGiftUnknownResultText = 2359;
 
-struct RequestDone {
-  explicit RequestDone(std::shared_ptr<engine::http::Request> r) : request(std::move(r)) {}
+struct ApiRequestDone {
+  explicit ApiRequestDone(std::shared_ptr<engine::http::Request> r) : request(std::move(r)) {}
   std::shared_ptr<engine::http::Request> request;
   bool operator()() const { return request->isDone(); }
 };
 
-std::string TextOf(int id) {
+std::string ApiTextOf(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->Text : "One Tip:" + std::to_string(id);
 }
 
-void ShowTipById(int id) {
+void ApiShowTipById(int id) {
   if (auto& tip = FrameHooks::Get().showTipById) tip(id);
 }
 
-void ShowTip(const std::string& text) {
+void ApiShowTip(const std::string& text) {
   if (auto& tip = FrameHooks::Get().showTip) tip(text);
 }
 
 // 32-bit arithmetic, wrapping as the ids of the settings make it.
-int Terrace(const SDKParams& p) {
+int ApiTerrace(const SDKParams& p) {
   return static_cast<int>(static_cast<uint32_t>(int64_t(p.CchId) + int64_t(p.AppId % 10000) * 1000));
 }
 
@@ -126,8 +126,8 @@ void OpenApiManager::ApiRequest(int random, const std::string& key, const std::s
   const std::string url = Address(key, mod, op, cmd, random, paramsString);
   engine::console::Log(url);
   StartRoutine([](std::string url, AnswerHandler onBack) -> engine::Routine {
-    auto request = engine::http::Get(url, kRequestDeadlineSeconds);
-    co_await engine::WaitUntil(RequestDone(request));
+    auto request = engine::http::Get(url, kApiDeadlineSeconds);
+    co_await engine::WaitUntil(ApiRequestDone(request));
     const engine::http::Response response = request->result();
     if (!response.ok()) {
       engine::console::Log("OpenApiManager: " + (response.error.empty() ? "HTTP " + std::to_string(response.status)
@@ -197,7 +197,7 @@ void OpenApiManager::GotGift(const std::string& code, std::function<void(bool)> 
   const std::string query = "&card=" + EscapeURL(code) + "&userid=" + std::to_string(AuthProcessor::ID) +
                             "&zoneid=" + std::to_string(settings ? settings->serverType : 1) +
                             "&openid=" + EscapeURL(AuthProcessor::Account) + "&level=" + std::to_string(level) +
-                            "&terrace=" + std::to_string(Terrace(params));
+                            "&terrace=" + std::to_string(ApiTerrace(params));
   ApiRequest(random, Sign(kGiftCmd, privateKey, code, random), "gift", "checkcdkey", kGiftCmd, query,
              [onBack = std::move(onBack)](const json& answer) {
                auto done = [&onBack](bool ok) {
@@ -212,15 +212,15 @@ void OpenApiManager::GotGift(const std::string& code, std::function<void(bool)> 
                static const std::map<std::string, int> kFailureTexts = {
                    {"20032", 2435}, {"20047", 2437}, {"20054", 2840}, {"20057", 2438}, {"20064", 2439}};
                if (ret == "0") {
-                 ShowTipById(2434);
+                 ApiShowTipById(2434);
                  done(true);
                } else if (ret == "20030") {
-                 ShowTipById(2436);
+                 ApiShowTipById(2436);
                } else if (auto it = kFailureTexts.find(ret); it != kFailureTexts.end()) {
-                 ShowTipById(it->second);
+                 ApiShowTipById(it->second);
                  done(false);
                } else {
-                 ShowTip(TextOf(kUnknownResultText) + ret);
+                 ApiShowTip(ApiTextOf(kGiftUnknownResultText) + ret);
                  done(false);
                }
              });

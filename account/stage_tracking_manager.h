@@ -1,13 +1,22 @@
 #pragma once
 // Marketing milestones of the overseas edition, reported through the SDK's attribution and social events.
+#include <memory>
 #include <string>
 
 #include "core/singleton.h"
 
 namespace varel::game {
 
+class StageData;
+
 class StageTrackingManager : public SingleClass<StageTrackingManager> {
  public:
+  static constexpr const char* kPassedStageNode = "PASSED_STAGE_NODE";
+
+  // Follows the first passes of stages when active now; otherwise nothing for the run.
+  StageTrackingManager();
+  ~StageTrackingManager();
+
   // Inactive (true) in the editor and on every build but the overseas edition; each report checks again.
   static bool Check();
 
@@ -22,6 +31,11 @@ class StageTrackingManager : public SingleClass<StageTrackingManager> {
   void FBAchieveLevelEvent(const std::string& level);
   void FBCompleteTutorialEvent(const std::string& contentData, const std::string& contentId,
                                const std::string& success);
+
+  // A stage passed: on its first pass the stage's attribution token, then the social events of stages 13
+  // and 2.
+  void OnChapterFinished(std::shared_ptr<StageData> stageData, bool isFirst);
+  void OnStagePassed(int stageId, bool isFirst);
 
  private:
   void PlatformEvent(const char* androidToken, const char* iosToken);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "account/account_prompts.h"
+#include "account/account_reach.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "core/utils/helpers.h"
@@ -18,21 +18,21 @@
 namespace varel::game {
 namespace {
 
-using Result = ResourceManager::VersionCheckResult;
+using CheckResult = ResourceManager::VersionCheckResult;
 
-std::shared_ptr<VersionCheckService>& Instance() {
+std::shared_ptr<VersionCheckService>& VersionCheckInstance() {
   static std::shared_ptr<VersionCheckService> instance;
   return instance;
 }
-const int kReset = engine::loop::AddResetHandler([] { Instance().reset(); });
+const int kVersionCheckReset = engine::loop::AddResetHandler([] { VersionCheckInstance().reset(); });
 
-bool InEditor() {
+bool VersionCheckInEditor() {
   const std::string platform = engine::app::Platform();
   return platform == "WindowsEditor" || platform == "OSXEditor";
 }
 
 // Three whole numbers joined by ".": anything else the comparison would misread.
-bool WholeParts(const std::string& version) {
+bool WholeVersionParts(const std::string& version) {
   for (const std::string& part : engine::Split(version, '.')) {
     if (part.empty()) return false;
     for (char c : part)
@@ -42,27 +42,31 @@ bool WholeParts(const std::string& version) {
   return true;
 }
 
-std::string TextOf(int id) {
+std::string VersionTextOf(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->Text : "One Tip:" + std::to_string(id);
 }
 
-void SmallTip(const std::string& text, CallBack<> confirm, bool exclusive) {
-  if (auto& tip = AccountPrompts::Get().smallTip) tip(text, std::move(confirm), exclusive);
+void VersionSmallTip(const std::string& text, CallBack<> confirm, bool exclusive) {
+  if (auto& tip = AccountReach::Get().smallTip) tip(text, std::move(confirm), exclusive);
 }
 
 }  // namespace
 
 std::shared_ptr<VersionCheckService> VersionCheckService::gi() {
-  if (!Instance()) Instance() = std::make_shared<VersionCheckService>();
-  return Instance();
+  if (!VersionCheckInstance()) VersionCheckInstance() = std::make_shared<VersionCheckService>();
+  return VersionCheckInstance();
 }
 
-void VersionCheckService::Clear() { Instance().reset(); }
+void VersionCheckService::Clear() { VersionCheckInstance().reset(); }
+
+VersionCheckService::~VersionCheckService() {
+  Messenger::RemoveEventListener(kShowMainView, ENGINE_BIND(this, VersionCheckService::Check));
+}
 
 void VersionCheckService::InitializeData() {
-  if (InEditor() || !isOpen_) return;
+  if (VersionCheckInEditor() || !isOpen_) return;
   auto handler = ENGINE_BIND(this, VersionCheckService::Check);
   Messenger::RemoveEventListener(kShowMainView, handler);
   Messenger::AddEventListener(kShowMainView, handler);
@@ -91,21 +95,21 @@ void VersionCheckService::OnVersion(const std::string& version) {
   const std::string server = engine::Trim(version.substr(0, version.find('|')));
   auto resources = ResourceManager::gi();
   if (!resources) return;
-  const Result result = resources->UpdateVerionCheck(server);
-  if (result != Result::Not_Match && !WholeParts(server)) {
+  const CheckResult result = resources->UpdateVerionCheck(server);
+  if (result != CheckResult::Not_Match && !WholeVersionParts(server)) {
     engine::console::Error("VersionCheckService: not a version: " + server);
     return;
   }
   switch (result) {
-    case Result::Need_Update:
-    case Result::Selectivity_Update:
-      SmallTip(TextOf(kUpdateText), CallBack<>([] {
+    case CheckResult::Need_Update:
+    case CheckResult::Selectivity_Update:
+      VersionSmallTip(VersionTextOf(kUpdateText), CallBack<>([] {
                  if (auto client = GameTcpClient::gi()) client->DoReturnLogin();
                }),
                false);
       break;
-    case Result::Enforce_Update: {
-      SmallTip(TextOf(kEnforceUpdateText), CallBack<>([] {
+    case CheckResult::Enforce_Update: {
+      VersionSmallTip(VersionTextOf(kEnforceUpdateText), CallBack<>([] {
                  auto resources = ResourceManager::gi();
                  const std::string url = resources ? resources->downLoadUrl : "";
                  if (!url.empty()) OpenLink(url);

@@ -14,6 +14,11 @@ class VersionCheckService {
   static constexpr int kUpdateText = 2586;
   static constexpr int kEnforceUpdateText = 2587;
 
+  VersionCheckService() = default;
+  ~VersionCheckService();
+  VersionCheckService(const VersionCheckService&) = delete;
+  VersionCheckService& operator=(const VersionCheckService&) = delete;
+
   // Made on first use.
   static std::shared_ptr<VersionCheckService> gi();
   // Drops the instance (tests, engine reset).

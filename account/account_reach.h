@@ -1,7 +1,7 @@
 #pragma once
-// What the account's prompts and panels ask of the layers above it: the popup queue, the popup frame and
-// the tutorial. The top installs them at start; an unset hook reads as that layer being absent (nothing
-// shown, no tutorial running).
+// What the account asks of the layers above it: the popup queue, the popup frame, the tutorial and the
+// stages. The top installs them at start; an unset hook reads as that layer being absent (nothing shown,
+// no tutorial running, no stage known).
 #include <functional>
 #include <string>
 
@@ -13,7 +13,9 @@ class Component;
 
 namespace varel::game {
 
-struct AccountPrompts {
+class StageData;
+
+struct AccountReach {
   // A small tip with only its middle confirm button, queued; an exclusive one is dropped while another
   // exclusive small tip waits.
   std::function<void(const std::string& text, CallBack<> confirm, bool exclusive)> smallTip;
@@ -24,9 +26,11 @@ struct AccountPrompts {
   // The popup frame component of a panel: stand its opening at time 0; replace its close action.
   std::function<void(engine::Component* frame)> rewindPopupFrame;
   std::function<void(engine::Component* frame, CallBack<> onClose)> setPopupFrameClose;
+  // The stage id of a stage record (as "PASSED_STAGE_NODE" carries it); 0 for none.
+  std::function<int(const StageData* stage)> stageIdOf;
 
-  static AccountPrompts& Get() {
-    static AccountPrompts prompts;
+  static AccountReach& Get() {
+    static AccountReach prompts;
     return prompts;
   }
 };

@@ -1,4 +1,4 @@
-#include "account/account_prompts.h"
+#include "account/account_reach.h"
 
 #include "engine/base/log.h"
 #include "engine/base/text.h"
