@@ -7,7 +7,13 @@
 #include "account/raycast_button.h"
 #include "account/sdk_manager.h"
 #include "config/text_db.h"
+#include "core/extend.h"
 #include "core/utils/helpers.h"
+#include "engine/assets/resources.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
+#include "resources/resource_manager.h"
+#include "tests/support/ui_root.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/events/event_trigger.h"
@@ -238,6 +244,43 @@ TEST_F(EvaluationTest, EachAccountIsOfferedThePromptOnceOnAnIosNativeBuild) {
   engine::app::Configure(s);
   EXPECT_FALSE(EvaluationView::TryOffer(3));
   EXPECT_FALSE(engine::Prefs::HasKey("7003ShowedEvaluateView"));
+}
+
+TEST_F(EvaluationTest, ThePromptOpensFromItsTemplateAndOnlyBackClosesIt) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  ExtendManager::Create();
+  Facade::Create();
+  Facade::gi()->InitController();
+  engine::GameObject* root = varel::testing::MakeUiRoot();
+  auto* setter = root->AddComponent<HolderSetter>();
+  setter->uiRoot = root->transform();
+  setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
+  setter->vTopHolder = varel::testing::AddLayer(root, "Top");
+  setter->infoHolder = varel::testing::AddLayer(root, "Info");
+  root->SetActive(true);
+
+  AuthProcessor::ID = 7100;
+  ASSERT_TRUE(EvaluationView::TryOffer(3));
+  auto* view = root->GetComponentInChildren<EvaluationView>(true);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(Facade::gi()->GetController(view), nullptr);
+  ASSERT_TRUE(view->content && view->btnBack && view->btnSuggest && view->btnEvaluate && view->maskBg);
+  EXPECT_FLOAT_EQ(view->content->localScale().x, 0);
+  for (int i = 0; i < 4; ++i) driver.Step();
+  EXPECT_FLOAT_EQ(view->content->localScale().x, 1);
+  EXPECT_NEAR(view->maskBg->color().a, 0.85f, 1e-4);
+
+  // Store and feedback leave the prompt open.
+  view->btnEvaluate->onClick.Invoke();
+  view->btnSuggest->onClick.Invoke();
+  EXPECT_EQ(host->CallCount("OpenUrl"), 1u);
+  EXPECT_EQ(host->CallsNamed("SdkCall").back().args[0], "501");
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+  engine::Ref<EvaluationView> held(view);
+  view->btnBack->onClick.Invoke();
+  driver.Step();
+  EXPECT_TRUE(!held || !held->gameObject()->activeInHierarchy());
 }
 
 TEST_F(EvaluationTest, TheStoreButtonOpensTheStorePage) {
