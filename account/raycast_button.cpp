@@ -1,6 +1,7 @@
 #include "account/raycast_button.h"
 
 #include "account/account_reach.h"
+#include "account/esc_adapter.h"
 #include "account/sdk_manager.h"
 #include "core/utils/helpers.h"
 #include "engine/base/log.h"
@@ -62,7 +63,7 @@ void RaycastButton::OnBackKey() {
     sdk->ExitGame(nullptr);
     return;
   }
-  if (Utils::CloseViewCheck) return;
+  if (Utils::CloseViewCheck || EscAdapter::TookKeyThisFrame()) return;
   list = GraphicRaycaster();
   engine::Scene* scene = engine::scenes::GetActiveScene();
   const bool inLogin = scene && scene->name() == kBackKeyLoginScene;

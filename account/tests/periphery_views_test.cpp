@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_reach.h"
+#include "account/esc_adapter.h"
 #include "account/evaluation_view.h"
 #include "account/public_anouncement.h"
 #include "account/raycast_button.h"
@@ -136,6 +137,30 @@ TEST_F(PeripheryTest, AnEventTriggerGetsOneClickAndAPointerDown) {
   EXPECT_TRUE(events.empty());
   ASSERT_EQ(host->CallsNamed("SdkCall").size(), 1u);
   EXPECT_EQ(host->CallsNamed("SdkCall")[0].args[0], "105");
+}
+
+TEST_F(PeripheryTest, APressAnEscapeAdapterTakesIsNotAlsoTheGeneralBackKeys) {
+  sdk->SDKParams.SDKType = SDKType::VarelOversea;
+  int clicks = 0;
+  ImageAt("BtnClose", {100, 1800}, {120, 120})
+      ->AddComponent<engine::Button>()
+      ->onClick.AddListener(CallBack<>([&] { ++clicks; }));
+  // Whichever sees the press first: the adapter made before the marker, and after it.
+  engine::GameObject* before = engine::GameObject::Create("PanelBefore");
+  before->AddComponent<EscAdapter>();
+  Marker({100, 1800});
+  Back();
+  EXPECT_FALSE(before->activeSelf());
+  EXPECT_EQ(clicks, 0);
+  engine::GameObject* after = engine::GameObject::Create("PanelAfter");
+  after->AddComponent<EscAdapter>();
+  Back();
+  EXPECT_FALSE(after->activeSelf());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(prompts.empty());
+  // The next press is the general handling's again.
+  Back();
+  EXPECT_EQ(clicks, 1);
 }
 
 class AnnouncementTest : public Screen {
