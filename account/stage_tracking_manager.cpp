@@ -29,11 +29,12 @@ std::string TrackedStageTitle(int stageId) {
 
 StageTrackingManager::StageTrackingManager() {
   if (Check()) return;
-  Messenger::AddEventListener(kPassedStageNode, ENGINE_BIND(this, StageTrackingManager::OnChapterFinished));
-}
-
-StageTrackingManager::~StageTrackingManager() {
-  Messenger::RemoveEventListener(kPassedStageNode, ENGINE_BIND(this, StageTrackingManager::OnChapterFinished));
+  std::weak_ptr<bool> token = alive_;
+  Messenger::AddEventListener(kPassedStageNode,
+                              CallBack<std::shared_ptr<StageData>, bool>(
+                                  [token, this](std::shared_ptr<StageData> stage, bool isFirst) {
+                                    if (token.lock()) OnChapterFinished(std::move(stage), isFirst);
+                                  }));
 }
 
 void StageTrackingManager::OnChapterFinished(std::shared_ptr<StageData> stageData, bool isFirst) {

@@ -15,7 +15,6 @@ class StageTrackingManager : public SingleClass<StageTrackingManager> {
 
   // Follows the first passes of stages when active now; otherwise nothing for the run.
   StageTrackingManager();
-  ~StageTrackingManager();
 
   // Inactive (true) in the editor and on every build but the overseas edition; each report checks again.
   static bool Check();
@@ -39,6 +38,8 @@ class StageTrackingManager : public SingleClass<StageTrackingManager> {
 
  private:
   void PlatformEvent(const char* androidToken, const char* iosToken);
+  // The bus outlives no manager safely: its listener checks this token instead of being removed.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace varel::game

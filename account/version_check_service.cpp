@@ -61,15 +61,17 @@ std::shared_ptr<VersionCheckService> VersionCheckService::gi() {
 
 void VersionCheckService::Clear() { VersionCheckInstance().reset(); }
 
-VersionCheckService::~VersionCheckService() {
-  Messenger::RemoveEventListener(kShowMainView, ENGINE_BIND(this, VersionCheckService::Check));
+VersionCheckService::VersionCheckService() {
+  std::weak_ptr<bool> token = alive_;
+  onShowMainView_ = CallBack<>([token, this] {
+    if (token.lock()) Check();
+  });
 }
 
 void VersionCheckService::InitializeData() {
   if (VersionCheckInEditor() || !isOpen_) return;
-  auto handler = ENGINE_BIND(this, VersionCheckService::Check);
-  Messenger::RemoveEventListener(kShowMainView, handler);
-  Messenger::AddEventListener(kShowMainView, handler);
+  Messenger::RemoveEventListener(kShowMainView, onShowMainView_);
+  Messenger::AddEventListener(kShowMainView, onShowMainView_);
 }
 
 void VersionCheckService::Check() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/callback.h"
 #include "net/frame.h"
 
 namespace varel::game {
@@ -14,8 +15,7 @@ class VersionCheckService {
   static constexpr int kUpdateText = 2586;
   static constexpr int kEnforceUpdateText = 2587;
 
-  VersionCheckService() = default;
-  ~VersionCheckService();
+  VersionCheckService();
   VersionCheckService(const VersionCheckService&) = delete;
   VersionCheckService& operator=(const VersionCheckService&) = delete;
 
@@ -38,6 +38,10 @@ class VersionCheckService {
  private:
   void OnReply(TcpClientEventArgs args);
   bool isOpen_ = true;
+  // The bus outlives no service safely: the listener checks this token instead of being removed, and keeps
+  // one identity so that each login replaces it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  CallBack<> onShowMainView_;
 };
 
 }  // namespace varel::game

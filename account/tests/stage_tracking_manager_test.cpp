@@ -7,6 +7,7 @@
 #include "config/tables/profile_tables.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "engine/base/log.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -97,11 +98,17 @@ TEST_F(StageTrackingTest, AFirstPassOfATrackedStageSendsItsTokenThenItsSocialEve
   StageTrackingManager::Clear();
   StageTrackingManager::Create();
   EXPECT_EQ(Messenger::ListenerCount(StageTrackingManager::kPassedStageNode), before + 1);
+  host->ClearCalls();
+  const size_t errors = log.Count(engine::LogLevel::Error);
+  Messenger::DispatchEvent(StageTrackingManager::kPassedStageNode, std::shared_ptr<StageData>(), true);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), errors + 1) << "heard: stage 0 has no row";
+  // A manager gone leaves a listener that does nothing.
   StageTrackingManager::Clear();
-  EXPECT_EQ(Messenger::ListenerCount(StageTrackingManager::kPassedStageNode), before);
   SDKManager::gi()->SDKParams.SDKType = SDKType::Native;
   StageTrackingManager::Create();
-  EXPECT_EQ(Messenger::ListenerCount(StageTrackingManager::kPassedStageNode), before);
+  EXPECT_EQ(Messenger::ListenerCount(StageTrackingManager::kPassedStageNode), before + 1);
+  Messenger::DispatchEvent(StageTrackingManager::kPassedStageNode, std::shared_ptr<StageData>(), true);
+  EXPECT_TRUE(Sent().empty());
 }
 
 }  // namespace
