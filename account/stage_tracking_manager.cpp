@@ -9,6 +9,7 @@
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/platform/app.h"
 
 namespace varel::game {
@@ -93,6 +94,12 @@ void StageTrackingManager::FBCompleteTutorialEvent(const std::string& contentDat
   nlohmann::ordered_json param{
       {"contentData", contentData}, {"contentId", contentId}, {"success", success}, {"type", "2"}};
   SDKManager::gi()->FBEvent(param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void StageTrackingManager::ReportOrder(float price, const std::string& currency, const std::string& productId,
+                                       const std::string& orderId) {
+  if (Check()) return;
+  SDKManager::gi()->Purchase3rdEvent(engine::FormatNumber(price), currency, productId, orderId);
 }
 
 }  // namespace varel::game

@@ -35,6 +35,9 @@ class StageTrackingManager : public SingleClass<StageTrackingManager> {
   // and 2.
   void OnChapterFinished(std::shared_ptr<StageData> stageData, bool isFirst);
   void OnStagePassed(int stageId, bool isFirst);
+  // One open order of the web payment channel, as its attribution purchase event.
+  void ReportOrder(float price, const std::string& currency, const std::string& productId,
+                   const std::string& orderId);
 
  private:
   void PlatformEvent(const char* androidToken, const char* iosToken);

@@ -81,6 +81,10 @@ TEST_F(StageTrackingTest, AFirstPassOfATrackedStageSendsItsTokenThenItsSocialEve
   Run(SDKType::VarelOversea, "Android");
   host->ClearCalls();
   auto tracking = StageTrackingManager::gi();
+  tracking->ReportOrder(4.99f, "USD", "pack_1", "MC0001");
+  EXPECT_EQ(Sent(), (std::vector<std::string>{
+                        R"(603 {"price":"4.99","currency":"USD","productID":"pack_1","orderID":"MC0001"})"}));
+  host->ClearCalls();
   tracking->OnStagePassed(13, true);
   tracking->OnStagePassed(2, true);
   tracking->OnStagePassed(5, false);  // passed before: the stage map's replay
