@@ -3,9 +3,15 @@
 #include "account/sdk_manager.h"
 #include "core/utils/helpers.h"
 #include "engine/input/input.h"
+#include "engine/loop/loop.h"
+#include "engine/loop/time.h"
 #include "engine/reflect/register.h"
 
 namespace varel::game {
+namespace {
+int32_t g_escTakenFrame = -1;
+const int kEscReset = engine::loop::AddResetHandler([] { g_escTakenFrame = -1; });
+}  // namespace
 
 void EscAdapter::OnEnabled() {
   auto sdk = SDKManager::gi();
@@ -14,9 +20,12 @@ void EscAdapter::OnEnabled() {
 
 void EscAdapter::OnFrame() {
   if (!Utils::CloseViewCheck || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  g_escTakenFrame = engine::Time::frameCount();
   gameObject()->SetActive(false);
   Utils::CloseViewCheck = false;
 }
+
+bool EscAdapter::TookKeyThisFrame() { return g_escTakenFrame == engine::Time::frameCount(); }
 
 void EscAdapter::OnDisabled() { Utils::CloseViewCheck = false; }
 

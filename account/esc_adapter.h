@@ -7,6 +7,10 @@ namespace varel::game {
 
 class EscAdapter : public engine::Component {
  public:
+  // Whether an adapter took this frame's back key press (the general handling then leaves it alone,
+  // whichever of the two sees the press first).
+  static bool TookKeyThisFrame();
+
   void OnEnabled() override;
   void OnFrame() override;
   void OnDisabled() override;

@@ -2,10 +2,61 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_reach.h"
 #include "account/sdk_manager.h"
+#include "config/stage_data_db.h"
+#include "config/tables/profile_tables.h"
+#include "config/text_db.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/platform/app.h"
 
 namespace varel::game {
+namespace {
+
+constexpr int kLevelStage = 13;
+constexpr int kTutorialStage = 2;
+
+std::string TrackedStageTitle(int stageId) {
+  auto stages = StageDataDB::gi();
+  auto stage = stages ? stages->GetDataById(stageId) : nullptr;
+  auto texts = TextDB::gi();
+  auto text = stage && texts ? texts->GetDataById(stage->Title) : nullptr;
+  return text ? text->Text : "";
+}
+
+}  // namespace
+
+StageTrackingManager::StageTrackingManager() {
+  if (Check()) return;
+  std::weak_ptr<bool> token = alive_;
+  Messenger::AddEventListener(kPassedStageNode,
+                              CallBack<std::shared_ptr<StageData>, bool>(
+                                  [token, this](std::shared_ptr<StageData> stage, bool isFirst) {
+                                    if (token.lock()) OnChapterFinished(std::move(stage), isFirst);
+                                  }));
+}
+
+void StageTrackingManager::OnChapterFinished(std::shared_ptr<StageData> stageData, bool isFirst) {
+  auto& idOf = AccountReach::Get().stageIdOf;
+  OnStagePassed(stageData && idOf ? idOf(stageData.get()) : 0, isFirst);
+}
+
+void StageTrackingManager::OnStagePassed(int stageId, bool isFirst) {
+  if (!isFirst || Check()) return;
+  auto table = StageTrackingDB::gi();
+  auto row = table ? table->GetDataById(stageId) : nullptr;
+  if (!row) {
+    engine::console::Error("---StageTrackingDB-chapterID--error");
+    return;
+  }
+  const std::string platform = engine::app::Platform();
+  if (platform == "Android") ADCommonEvent(row->ADGP);
+  else if (platform == "iOS") ADCommonEvent(row->ADios);
+  if (stageId == kLevelStage) FBAchieveLevelEvent(TrackedStageTitle(kLevelStage));
+  if (stageId == kTutorialStage) FBCompleteTutorialEvent("CompletedTutorial", TrackedStageTitle(kTutorialStage), "1");
+}
 
 bool StageTrackingManager::Check() {
   const std::string platform = engine::app::Platform();
@@ -43,6 +94,12 @@ void StageTrackingManager::FBCompleteTutorialEvent(const std::string& contentDat
   nlohmann::ordered_json param{
       {"contentData", contentData}, {"contentId", contentId}, {"success", success}, {"type", "2"}};
   SDKManager::gi()->FBEvent(param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void StageTrackingManager::ReportOrder(float price, const std::string& currency, const std::string& productId,
+                                       const std::string& orderId) {
+  if (Check()) return;
+  SDKManager::gi()->Purchase3rdEvent(engine::FormatNumber(price), currency, productId, orderId);
 }
 
 }  // namespace varel::game

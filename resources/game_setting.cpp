@@ -24,6 +24,11 @@ ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("srpG", &varel::game::GameSetting::srpG);
   t.Field("patchPublicKey", &varel::game::GameSetting::patchPublicKey);
   t.Field("packageDownloadHost", &varel::game::GameSetting::packageDownloadHost);
+  t.Field("openApiHostNative", &varel::game::GameSetting::openApiHostNative);
+  t.Field("openApiHostOversea", &varel::game::GameSetting::openApiHostOversea);
+  t.Field("openApiHostVarelOversea", &varel::game::GameSetting::openApiHostVarelOversea);
+  t.Field("openApiKey", &varel::game::GameSetting::openApiKey);
+  t.Field("appPackageId", &varel::game::GameSetting::appPackageId);
 }
 
 namespace varel::game {

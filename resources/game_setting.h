@@ -54,6 +54,14 @@ class GameSetting : public engine::Reflected {
   std::string patchPublicKey;
   // The host that serves app packages of the channels that download them directly.
   std::string packageDownloadHost;
+  // The publisher's web API: its host ("name" or "name:port") per build variant, and the signing secret
+  // shared with it (32 characters).
+  std::string openApiHostNative;
+  std::string openApiHostOversea;
+  std::string openApiHostVarelOversea;
+  std::string openApiKey;
+  // The app's package identifier, which names its store page.
+  std::string appPackageId;
 
   // Loaded on first use and kept; null when the asset is missing (the next call looks again).
   static std::shared_ptr<GameSetting> gi();

@@ -40,7 +40,7 @@ ContentHost::ContentHost(std::string folder) : folder_(std::move(folder)) {}
 ContentHost::~ContentHost() { Stop(); }
 
 void ContentHost::Record(const httplib::Request& req) {
-  Logged entry{req.method, req.path, req.get_header_value("Range"), {}, req.body};
+  Logged entry{req.method, req.path, req.get_header_value("Range"), {}, req.body, req.target};
   for (const auto& [name, value] : req.headers) entry.headers.emplace_back(name, value);
   std::lock_guard<std::mutex> lock(mutex_);
   log_.push_back(std::move(entry));

@@ -34,6 +34,8 @@ class ContentHost {
     // Every request header, in the order received.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The request target as sent, query included.
+    std::string target;
     std::string Header(const std::string& name) const;
   };
 

@@ -54,14 +54,14 @@ class NativeDataTest : public varel::testing::GameTest {
   }
   static Json Stored(const std::string& account) {
     engine::Prefs::Reload();
-    return Json::parse(engine::Prefs::GetString(account, "null"));
+    return Json::parse(engine::Prefs::GetString(NativeDataManager::StoreKey(account), "null"));
   }
 };
 
 TEST_F(NativeDataTest, ValuesSurviveARestartAndReadAlikeFromEitherForm) {
   auto store = Open("alice");
   EXPECT_EQ(Stored("alice"), Json::parse(R"({"RoleAtMain":1})"));  // a new store is written at once
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "alice"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "alice"));
 
   store->SetInt("MaxActNormalChapter_3_99", 7);
   store->SetBool("Notice12", true);
@@ -104,7 +104,7 @@ TEST_F(NativeDataTest, AWriteCutShortByACrashLosesNothing) {
   // What a crash during the next write leaves behind: the half-written temporary beside the stored file.
   {
     std::ofstream partial(engine::Prefs::FilePath() + ".tmp" + std::to_string(::getpid()));
-    partial << R"({"alice":"{\"RoleAtM)";
+    partial << R"({"AccountStore:alice":"{\"RoleAtM)";
   }
   Restart();
   store = Open("alice");
@@ -131,7 +131,7 @@ TEST_F(NativeDataTest, AccountsKeepSeparateEntries) {
   store->SetInt("RoleAtMain", 9);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "本地数据串了!\n"));
   EXPECT_EQ(Stored("bob").value("RoleAtMain", 0), 9);
-  EXPECT_FALSE(engine::Prefs::HasKey("carol"));
+  EXPECT_FALSE(engine::Prefs::HasKey(NativeDataManager::StoreKey("carol")));
   store->OnReturnToLogin();
 
   Open("alice");
@@ -151,13 +151,13 @@ TEST_F(NativeDataTest, PauseWritesAnOpenStoreAndLeavesAClosedOneAlone) {
   EXPECT_EQ(Stored("alice"), Json::object());
 
   store->OnReturnToLogin();
-  const std::string before = engine::Prefs::GetString("alice");
+  const std::string before = engine::Prefs::GetString(NativeDataManager::StoreKey("alice"));
   store->OnApplicationPause();
   store->OnApplicationPause();
   EXPECT_EQ(Lines("native data manager 没有数据"), 2u);
-  EXPECT_EQ(engine::Prefs::GetString("alice"), before);
+  EXPECT_EQ(engine::Prefs::GetString(NativeDataManager::StoreKey("alice")), before);
   store->OnReturnToLogin();  // closed: nothing
-  EXPECT_EQ(engine::Prefs::GetString("alice"), before);
+  EXPECT_EQ(engine::Prefs::GetString(NativeDataManager::StoreKey("alice")), before);
 }
 
 TEST_F(NativeDataTest, PauseRegistersTheLocalNotificationsAnewWhileTheStoreIsOpen) {
@@ -208,7 +208,7 @@ TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {
   for (const std::string& text : {std::string("{\"RoleAtMain\":"), std::string("[1,2]"), std::string("7"), deep,
                                   std::string("   ")}) {
     SCOPED_TRACE(text);
-    engine::Prefs::SetString("alice", text);
+    engine::Prefs::SetString(NativeDataManager::StoreKey("alice"), text);
     auto store = Open("alice");
     EXPECT_EQ(*store->Data, Json::parse(R"({"RoleAtMain":1})"));
     EXPECT_EQ(Stored("alice"), Json::parse(R"({"RoleAtMain":1})"));
@@ -218,7 +218,7 @@ TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "alice: nested deeper than 128 levels"));
 
   const std::string deepRecord = std::string(200, '[') + std::string(200, ']');
-  engine::Prefs::SetString("alice", R"({"RoleAtMain":"abc","Notice1":5,"Big":5000000000,"Rec":"{","Deep":")" +
+  engine::Prefs::SetString(NativeDataManager::StoreKey("alice"), R"({"RoleAtMain":"abc","Notice1":5,"Big":5000000000,"Rec":"{","Deep":")" +
                                         deepRecord + R"("})");
   auto store = Open("alice");
   EXPECT_EQ(store->GetInt("RoleAtMain", -1), -1);
@@ -228,6 +228,54 @@ TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {
   EXPECT_EQ(store->GetObject<SignRecord>("Deep"), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 9u);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Deep 无法读取: nested deeper than 128 levels"));
+}
+
+TEST_F(NativeDataTest, AnAccountNamedLikeADeviceSettingKeepsItsStoreApart) {
+  engine::Prefs::SetInt("MUTE_STATE", 1);
+  engine::Prefs::SetInt("SCREEN_QUALITY", 2);
+  engine::Prefs::SetString("PlayerName", "Lumi");
+  for (const char* name : {"MUTE_STATE", "SCREEN_QUALITY", "PlayerName"}) {
+    auto store = Open(name);
+    store->SetString("secret-note", "kept");
+    store->OnReturnToLogin();
+  }
+  Restart();
+  EXPECT_EQ(engine::Prefs::GetInt("MUTE_STATE", 0), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("SCREEN_QUALITY", 0), 2);
+  EXPECT_EQ(engine::Prefs::GetString("PlayerName"), "Lumi");
+  EXPECT_EQ(Open("SCREEN_QUALITY")->GetString("secret-note", ""), "kept");
+  // Opening a store logs whose it is, never what it holds.
+  EXPECT_EQ(Lines("secret-note"), 0u);
+  EXPECT_EQ(Lines("kept"), 0u);
+}
+
+TEST_F(NativeDataTest, AStoreUnderTheBareAccountNameMovesToItsOwnKeyOnlyWhenItIsPlainlyAStore) {
+  engine::Prefs::SetString("alice", R"({"RoleAtMain":3,"Notice1":true})");
+  EXPECT_EQ(Open("alice")->GetInt(NativeDataManager::RoleAtMain, 0), 3);
+  EXPECT_FALSE(engine::Prefs::HasKey("alice"));
+  EXPECT_EQ(Stored("alice").value("RoleAtMain", 0), 3);
+  NativeDataManager::gi()->OnReturnToLogin();
+
+  // A device setting's own value is never read as a store, nor removed.
+  for (auto [name, value] : {std::pair{"LANGUAGE_STATE", "{\"lang\":1}"}, {"AppleUserIdentifier", "abc.123"}}) {
+    engine::Prefs::SetString(name, value);
+    auto store = Open(name);
+    EXPECT_EQ(*store->Data, Json::parse(R"({"RoleAtMain":1})")) << name;
+    EXPECT_EQ(engine::Prefs::GetString(name), value);
+    store->OnReturnToLogin();
+  }
+  engine::Prefs::SetInt("MUTE_STATE", 1);
+  Open("MUTE_STATE")->OnReturnToLogin();
+  EXPECT_EQ(engine::Prefs::GetInt("MUTE_STATE", 0), 1);
+
+  // A name that carries the prefix itself cannot take another account's store as its old one.
+  auto bob = Open("bob");
+  bob->SetInt(NativeDataManager::RoleAtMain, 8);
+  bob->OnReturnToLogin();
+  auto other = Open(NativeDataManager::StoreKey("bob"));
+  EXPECT_EQ(other->GetInt(NativeDataManager::RoleAtMain, 0), 1);
+  other->OnReturnToLogin();
+  EXPECT_EQ(Stored("bob").value("RoleAtMain", 0), 8);
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ struct LenientRead : engine::ReadContext {
 
 void NativeDataManager::InitializeData() {
   const std::string account = AuthProcessor::Account;
-  const std::string text = engine::Prefs::GetString(account, "");
-  engine::console::Warning(account);
-  engine::console::Warning(text);
+  const std::string key = StoreKey(account);
+  std::string text = engine::Prefs::GetString(key, "");
+  if (!engine::Prefs::HasKey(key)) text = MoveLegacyStore(account, key);
+  engine::console::Log("NativeDataManager: 打开本地数据 " + account);
   preAccount = account;
 
   std::shared_ptr<Json> read;
@@ -74,7 +75,7 @@ void NativeDataManager::InitializeData() {
       if (parsed.is_object())
         read = std::make_shared<Json>(std::move(parsed));
       else
-        engine::console::Error("本地数据不是JSON对象，按新数据处理: " + text);
+        engine::console::Error("本地数据不是JSON对象，按新数据处理: " + account);
     } catch (const std::exception& e) {
       engine::console::Error("本地数据无法解析，按新数据处理: " + account + ": " + e.what());
     }
@@ -87,6 +88,22 @@ void NativeDataManager::InitializeData() {
     Logger::Log("NativeDataManager已初始化");
   }
   RemoveKey("ClickCheck");
+}
+
+std::string NativeDataManager::MoveLegacyStore(const std::string& account, const std::string& key) {
+  // A name that itself starts with the prefix would read another account's store as its old one.
+  if (account.rfind(kStoreKeyPrefix, 0) == 0) return "";
+  // The bare name may equal a device setting: only a string that is a JSON object carrying the mark every
+  // store gets when made counts as a store, and nothing else under that name is touched.
+  const std::string text = engine::Prefs::GetString(account, "");
+  if (text.empty() || !engine::JsonWithinDepth(text)) return "";
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains(RoleAtMain)) return "";
+  engine::Prefs::SetString(key, text);
+  engine::Prefs::DeleteKey(account);
+  engine::Prefs::Save();
+  engine::console::Log("NativeDataManager: 本地数据迁移到新键 " + account);
+  return text;
 }
 
 void NativeDataManager::OnReturnToLogin() {
@@ -116,7 +133,7 @@ void NativeDataManager::SaveToDisk() {
 
 void NativeDataManager::WriteStore() {
   // Always under the account the data were read for, never a newer login's.
-  engine::Prefs::SetString(preAccount, Data->dump());
+  engine::Prefs::SetString(StoreKey(preAccount), Data->dump());
   engine::Prefs::Save();
 }
 

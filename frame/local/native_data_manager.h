@@ -1,6 +1,6 @@
 #pragma once
 // The per-account store: small flags and values the servers do not keep, one JSON object per account kept
-// in the stored preference named after the account. Opened when the initial state arrives, closed at every
+// in a stored preference of its own (StoreKey). Opened when the initial state arrives, closed at every
 // return to login; every setter writes the whole store at once.
 #include <memory>
 #include <string>
@@ -16,6 +16,9 @@ class NativeDataManager : public SingleClass<NativeDataManager> {
  public:
   static constexpr const char* RoleAtMain = "RoleAtMain";
   static constexpr const char* REPORT_WECHAT = "REPORT_WECHAT";
+  // Account names are free text: the fixed prefix keeps every store apart from the device's own settings.
+  static constexpr const char* kStoreKeyPrefix = "AccountStore:";
+  static std::string StoreKey(const std::string& account) { return kStoreKeyPrefix + account; }
 
   // Null while the store is closed.
   std::shared_ptr<nlohmann::ordered_json> Data;
@@ -23,7 +26,8 @@ class NativeDataManager : public SingleClass<NativeDataManager> {
   std::string preAccount;
 
   // Opens the store of the current account (AuthProcessor::Account). Stored text that is not a JSON object
-  // is logged and read as a new store.
+  // is logged and read as a new store. A store an earlier version kept under the bare account name moves to
+  // its own key, when the text there is plainly such a store.
   void InitializeData();
   // Writes the store and closes it; nothing when it is closed.
   void OnReturnToLogin();
@@ -73,6 +77,8 @@ class NativeDataManager : public SingleClass<NativeDataManager> {
   // The stored value's text form, false when the key is absent (or the store closed).
   bool TextOf(const std::string& key, std::string& text) const;
   void Put(const std::string& key, nlohmann::ordered_json value);
+  // The text of a store kept under the bare account name, moved to `key`; "" when there is none.
+  static std::string MoveLegacyStore(const std::string& account, const std::string& key);
   void WriteStore();
 };
 
