@@ -131,6 +131,25 @@ TEST(SchemaTest, LogicEnumsStandInTheirOrder) {
   EXPECT_EQ(l2c_func_lock_upd::descriptor()->nested_type(0)->name(), "FuncLockStatus");
 }
 
+// Nested types whose place the protocol names; those of slices not built yet are declared already.
+TEST(SchemaTest, NestedTypesOfLaterSlicesStandAtTheirPlaces) {
+  const pb::FileDescriptor* f = LogicFile();
+  struct Case {
+    const char* outer;
+    const char* nested;
+  };
+  for (const Case& c : {Case{"l2c_wechat_official_account", "TapInfo"},
+                        Case{"l2c_wechat_nickname_init", "WechatNickNameInfo"},
+                        Case{"l2c_activity_upd", "TriggerInfo"}, Case{"c2l_ends_engagement", "gift"},
+                        Case{"l2c_fishing_activity_enter", "RoundInfo"}}) {
+    const pb::Descriptor* outer = f->FindMessageTypeByName(c.outer);
+    ASSERT_NE(outer, nullptr) << c.outer;
+    ASSERT_EQ(outer->nested_type_count(), 1) << c.outer;
+    EXPECT_EQ(outer->nested_type(0)->name(), c.nested);
+  }
+  EXPECT_EQ(c2l_foundation_reward::REWARD_TYPE_BOTH, 2);
+}
+
 TEST(SchemaTest, AuthMessagesStandAtTheirPlaces) {
   const std::vector<std::string> order = {
       "c2a_register_req", "a2c_register_rep", "c2a_logon_challenge", "a2c_logon_ask", "c2a_logon_proof",
