@@ -214,6 +214,24 @@ TEST(StageGrowthWire, MessagesMatchTheServersBytesBothWays) {
        }),
        Bytes({0x08, 0x02, 0x12, 0x02, 0x05, 0x06, 0x22, 0x00}),
        {Bytes({0x08, 0x02, 0x10, 0x05, 0x10, 0x06, 0x22, 0x00})}},
+      {"won tower stage", Build<c2l_single_combat_result>([](auto& m) {
+         m.set_stage_id(1001);
+         m.set_result(true);
+       }),
+       Bytes({0x08, 0xE9, 0x07, 0x10, 0x01}),
+       {}},
+      {"tower rewards claimed", Build<c2l_single_reward>([](auto& m) {
+         m.add_role_id(3);
+         m.add_role_id(300);
+       }),
+       Bytes({0x0A, 0x03, 0x03, 0xAC, 0x02}),
+       {}},
+      {"dead role after a tower fight", Build<c2l_multi_tower_result>([](auto& m) {
+         m.set_result(true);
+         m.add_role_info()->set_role_id(6);
+       }),
+       Bytes({0x10, 0x01, 0x1A, 0x02, 0x08, 0x06}),
+       {}},
       {"wish offer given up", Build<c2l_multi_tower_choose_buff>([](auto& m) { m.set_position(-1); }),
        Bytes({0x18}) + kMinusOne,
        {}},
