@@ -3,13 +3,11 @@
 // LogicMsgL2CError), or the number when no member has the value.
 #include <string>
 
+#include "proto/message_util.h"  // CodeMemberName, EnumLogName
+
 namespace varel::game {
 
 std::string LogicMsgName(int id);
 std::string AuthMsgName(int id);
-
-// The code form of a schema member name: each underscore-separated word capitalised, the rest lower case,
-// a letter after a digit capitalised, the underscores dropped.
-std::string CodeMemberName(const std::string& schemaName);
 
 }  // namespace varel::game

@@ -1,7 +1,40 @@
 #pragma once
 // Forward declarations of the protocol messages that project headers name, so that they need not pull in the
 // generated header; a file that builds, reads or destroys a message includes "proto/logic.pb.h" itself.
+// Nested types go by their generated flat names (Outer_Inner); enums by their opaque declarations.
 class PTGameElement;
 class ExplorationInfo;
 class ExplorationInfo_ExplorationElement;
 class l2c_initialize;
+
+// Stage, story and battle records.
+class l2c_story_upd;
+class l2c_story_reward;
+class CombatInfo;
+class StoryLockInfo;
+class MutexNode;
+class RandomStageIndex;
+class RandomStageInfo;
+class DailyStageInfo;
+class StageInfo;
+class l2c_stage_branchmodel;
+class SingleStageInfo;
+class SingleStageLastAward;
+class MultiTowerStageInfo;
+class MultiTowerRoleInfo;
+class MultiTowerClothesInfo;
+class MultiTowerStageBuffInfo;
+class ActivityStoryStage;
+class ActivityStoryChapter;
+class CombatRountInfo;
+class CombatOnHitInfo;
+
+// Growth records.
+class EquipSuitInfo;
+class MsgMemoryPowerCG;
+class MsgMemoryPowerPosition;
+
+enum GameElementType : int;
+enum StageState : int;
+enum StageStartResult : int;
+enum RandomStageOptType : int;
