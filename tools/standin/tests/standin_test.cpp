@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -269,6 +270,12 @@ TEST_F(LogicFixture, ScriptedAnswers) {
   ASSERT_TRUE(e.ParseFromString(error.msg));
   EXPECT_EQ(e.id(), 57303);
 
+  // The account's state answers before any fixture.
+  s.logic.fixtures.Override(R"({"request": 59925, "error": true})");
+  c->Send(LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items");
+  EXPECT_EQ(c->Expect(LOGIC_MSG_L2C_INITIALIZE_ITEM).opId, "items");
+  s.logic.fixtures.ClearOverrides();
+
   // Pages as the test builds them: total_page (field 1) and page_num (field 2).
   std::vector<std::string> pages;
   for (char i = 0; i < 3; ++i) pages.push_back(std::string{0x08, 3, 0x10, i});
@@ -425,6 +432,39 @@ TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
       if (row.at("SuitId") == suit.suit_id()) sorts.insert(row.at("Sort").get<int>());
     for (int node : suit.nodes()) EXPECT_TRUE(sorts.count(node)) << node;
     for (int node : suit.actives()) EXPECT_TRUE(sorts.count(node)) << node;
+  }
+  // The paged answers of the encyclopedia and the voice review: every page with the request's op id.
+  struct Page {
+    int total = 0, number = 0;
+    std::vector<int> values;
+  };
+  auto read = [](auto message, const std::string& bytes) {
+    EXPECT_TRUE(message.ParseFromString(bytes));
+    return Page{message.total_page(), message.page_num(), {message.values().begin(), message.values().end()}};
+  };
+  const struct {
+    int request, reply;
+    const char* table;
+    std::function<Page(const std::string&)> parse;
+  } paged[] = {
+      {LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT, LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, "WikiInfo",
+       [&](const std::string& b) { return read(l2c_encyclopedia_init(), b); }},
+      {LOGIC_MSG_C2L_VOICE_REVIEW_INIT, LOGIC_MSG_L2C_VOICE_REVIEW_INIT, "VoiceReview",
+       [&](const std::string& b) { return read(l2c_voice_review_init(), b); }},
+  };
+  for (const auto& k : paged) {
+    c->Send(k.request, "", "paged");
+    const auto rows = table(k.table);
+    std::set<int> numbers;
+    for (int i = 0; i < 2; ++i) {
+      const Envelope e = c->Expect(k.reply);
+      EXPECT_EQ(e.opId, "paged");
+      const Page page = k.parse(e.msg);
+      EXPECT_EQ(page.total, 2);
+      numbers.insert(page.number);
+      for (int id : page.values) EXPECT_TRUE(rows.count(id)) << k.table << " " << id;
+    }
+    EXPECT_EQ(numbers, (std::set<int>{1, 2}));
   }
 }
 
