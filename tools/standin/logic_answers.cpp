@@ -59,7 +59,8 @@ void LogicServer::ClearVerifyPages() {
 
 // Pages must come in order from 1 with one `total_page`, each with a record; a page out of step is refused
 // whatever the fixtures say, and ends the upload. In step, a fixture for the page (by `cur_idx`) may refuse it or
-// leave it unanswered; otherwise it is accepted. A resend of the page last answered gets the same verdict.
+// leave it unanswered; otherwise it is accepted. A resend of the page last answered gets the same verdict;
+// one of a page left unanswered is weighed again.
 void LogicServer::AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state,
                                const Fixture* fixture) {
   if (fixture)
@@ -69,7 +70,7 @@ void LogicServer::AnswerVerify(Connection& connection, const Envelope& envelope,
   VerifyPage record{connection.Number(), page.total_page(), page.cur_idx(), page.combat_type(), page.stage_id(),
                     page.round_info_size(), Verdict::Refused};
   std::optional<Verdict> verdict;
-  if (!envelope.opId.empty() && envelope.opId == state.lastOpId) {
+  if (!envelope.opId.empty() && envelope.opId == state.lastOpId && state.lastVerdict != Verdict::Unanswered) {
     verdict = state.lastVerdict;
   } else if (!parsed || page.total_page() < 1 || page.cur_idx() < 1 || page.cur_idx() > page.total_page() ||
              page.round_info_size() == 0) {

@@ -194,12 +194,17 @@ TEST_F(StandInLoopback, PushesComeBeforeTheCodeReply) {
                           }));
   c2l_character_uplevel up;
   up.set_character_id(1);
-  auto code = Ask(LOGIC_MSG_C2L_CHARACTER_UPLEVEL, up, LOGIC_MSG_L2C_CHARACTER_UPLEVEL);
-  ASSERT_TRUE(code && !code->hasErrors);
-  l2c_character_uplevel reply;
-  ASSERT_TRUE(reply.ParseFromString(code->msg));
-  EXPECT_EQ(reply.result(), l2c_character_uplevel::CHARACTER_UPLEVEL_SUCCEED);
-  EXPECT_EQ(seen, (std::vector<std::string>{"character level 13", "item count 4"}));
+  std::optional<l2c_character_uplevel> reply;
+  net->SendPktWithCallback(LOGIC_MSG_C2L_CHARACTER_UPLEVEL, up, LOGIC_MSG_L2C_CHARACTER_UPLEVEL,
+                           NetworkManager::Handler([&](TcpClientEventArgs a) {
+                             seen.push_back("code");
+                             reply.emplace();
+                             EXPECT_FALSE(a.hasErrors);
+                             EXPECT_TRUE(reply->ParseFromString(a.msg));
+                           }));
+  ASSERT_TRUE(Pump([&] { return reply.has_value(); }));
+  EXPECT_EQ(reply->result(), l2c_character_uplevel::CHARACTER_UPLEVEL_SUCCEED);
+  EXPECT_EQ(seen, (std::vector<std::string>{"character level 13", "item count 4", "code"}));
 }
 
 TEST_F(StandInLoopback, AnErrorEntryAnswersWithTheRequestsError) {

@@ -349,15 +349,16 @@ TEST_F(LogicFixture, VerificationPagesOutOfStepAreRefused) {
   EXPECT_EQ(pages[0].records, 2);
   EXPECT_EQ(pages[0].stageId, 101);
 
-  // Scripted: silence at page 2; the client's resend of it (same op id) gets silence again; page 2 then
-  // accepted when the script is gone, and a resend of an answered page gets its verdict once more.
+  // Scripted: silence at page 2; the client's resend of it (same op id) gets silence again while the script
+  // holds, and the answer once it is gone; a resend of an answered page gets its verdict once more.
   s.logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2}, "silence": true})");
   EXPECT_EQ(page(2, 1, 1), std::optional<bool>(true));
   EXPECT_EQ(page(2, 2, 1, "late"), std::nullopt);
   EXPECT_EQ(page(2, 2, 1, "late"), std::nullopt);
   s.logic.fixtures.ClearOverrides();
-  EXPECT_EQ(page(2, 2, 1, "late2"), std::optional<bool>(true));
-  EXPECT_EQ(page(2, 2, 1, "late2"), std::optional<bool>(true)) << "a resend of the last page";
+  EXPECT_EQ(page(2, 2, 1, "late"), std::optional<bool>(true));
+  EXPECT_EQ(page(2, 2, 1, "late"), std::optional<bool>(true)) << "a resend of the last page";
+  EXPECT_EQ(page(2, 2, 1), std::optional<bool>(false)) << "the same page anew: the upload was over";
 }
 
 TEST_F(LogicFixture, TeamPagesCarryTheRequestsOpIdPushesNone) {
