@@ -12,12 +12,16 @@ namespace varel::standin {
 
 namespace {
 
+bool HasId(const nlohmann::json& entry, int id) {
+  return entry.is_object() && entry.contains("id") && entry["id"].is_number_integer() && entry["id"].get<int>() == id;
+}
+
 // The account's record of a character, as the roster answer has it; empty when the account has none.
 l2c_upd_character CharacterOf(const nlohmann::json& player, int id) {
   l2c_upd_character character;
   if (!player.contains("characters") || !player["characters"].is_array()) return character;
   for (const auto& entry : player["characters"]) {
-    if (!entry.is_object() || entry.value("id", 0) != id) continue;
+    if (!HasId(entry, id)) continue;
     if (!google::protobuf::util::JsonStringToMessage(entry.dump(), &character).ok()) character.Clear();
     break;
   }
@@ -191,7 +195,7 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
     l2c_upd_character record;
     if (!record.ParseFromString(body)) continue;
     for (auto& entry : player["characters"]) {
-      if (!entry.is_object() || entry.value("id", 0) != record.id()) continue;
+      if (!HasId(entry, record.id())) continue;
       std::string text;
       google::protobuf::util::JsonPrintOptions options;
       options.preserve_proto_field_names = false;
