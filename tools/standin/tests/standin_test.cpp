@@ -394,6 +394,26 @@ TEST_F(LogicFixture, TeamPagesCarryTheRequestsOpIdPushesNone) {
   EXPECT_FALSE(c->Read(100ms));
 }
 
+// The sets of error answers: each request named gets l2c_error with its own id.
+TEST_F(LogicFixture, FaultSetsOfErrorAnswers) {
+  for (const char* set : {"login_init_errors", "chapter_init_error", "error_answers"}) {
+    s.logic.fixtures.ClearOverrides();
+    const std::string path = DefaultFixturesDirectory() + "/faults/" + set + ".json";
+    s.logic.fixtures.OverrideFile(path);
+    std::ifstream in(path);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    for (const auto& entry : doc.at("answers")) {
+      const int request = entry.at("request").get<int>();
+      c->Send(request, "", set);
+      const Envelope e = c->Expect(60000);
+      EXPECT_EQ(e.opId, set);
+      l2c_error error;
+      ASSERT_TRUE(error.ParseFromString(e.msg));
+      EXPECT_EQ(error.id(), request) << set;
+    }
+  }
+}
+
 // The login's records name rows of the sample tables.
 TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
   auto table = [](const std::string& name) {
