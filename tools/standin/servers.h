@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/standin/accounts.h"
+#include "tools/standin/fixtures.h"
 #include "tools/standin/frame_server.h"
 #include "net/srp6.h"
 
@@ -38,7 +39,9 @@ class AuthServer : public FrameServer {
 };
 
 // The logic server: the key-seed logon proof against the auth session, the start-up sequence up to
-// l2c_initialize, and an answer to every request (an empty body at the paired reply id unless scripted).
+// l2c_initialize, and an answer to every request. The account's player state answers first, then the
+// fixtures (tests' overrides before the files), then the server's own answers (team and outfit changes
+// answered per character), else an empty body at each paired reply id.
 class LogicServer : public FrameServer {
  public:
   LogicServer(AccountStore& accounts, SessionStore& sessions);
@@ -55,6 +58,29 @@ class LogicServer : public FrameServer {
   // The reply ids that answer `requestId`, in the order they are sent; empty for a request that has none.
   static std::vector<int> ReplyIds(int requestId);
 
+  FixtureTable fixtures;
+
+  // The battle log's verification pages as they came, each with the answer it got.
+  enum class Verdict { Accepted, Refused, Unanswered };
+  struct VerifyPage {
+    int connection = 0;
+    int totalPage = 0;
+    int curIdx = 0;
+    int combatType = 0;
+    int stageId = 0;
+    int records = 0;
+    Verdict verdict = Verdict::Refused;
+  };
+  std::vector<VerifyPage> VerifyPages() const;
+  void ClearVerifyPages();
+  // Where a connection's upload stands: the page awaited next, the upload's page count, the last answer.
+  struct VerifyState {
+    int next = 1;
+    int total = 0;
+    std::string lastOpId;
+    Verdict lastVerdict = Verdict::Refused;
+  };
+
  protected:
   void OnConnected(Connection& connection) override;
   void OnMessage(Connection& connection, const Envelope& envelope) override;
@@ -64,8 +90,15 @@ class LogicServer : public FrameServer {
   void SendReady(Connection& connection);
   // The answer built from the account's player state, or false for a request it does not cover.
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The answers the server works out from the request; false for a request it leaves to the default.
+  bool AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
+  void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
+  void KeepCharacters(uint32_t accountId, const Replies& records);
   AccountStore& accounts_;
   SessionStore& sessions_;
+  mutable std::mutex verifyMutex_;
+  std::vector<VerifyPage> verifyPages_;
 };
 
 // The client's group from its game settings asset, read as a plain file (the stand-in runs no engine).
@@ -76,8 +109,10 @@ game::Srp6Group GroupFromSettingsFile(const std::string& path);
 class StandIn {
  public:
   // accountsFile: "" keeps the accounts in memory. The group must be the client's: by default the game
-  // settings' (read here, on the calling thread).
-  explicit StandIn(const std::string& accountsFile = "", game::Srp6Group group = game::SRP6::Group());
+  // settings' (read here, on the calling thread). The logic server's fixtures come from
+  // `fixturesDirectory` ("" for none); a bad one throws FixtureError.
+  explicit StandIn(const std::string& accountsFile = "", game::Srp6Group group = game::SRP6::Group(),
+                   const std::string& fixturesDirectory = DefaultFixturesDirectory());
   ~StandIn();
   void Start(uint16_t authPort = 0, uint16_t logicPort = 0);
   void Stop();
