@@ -197,42 +197,39 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
 }
 
 namespace {
-void PlaceValues(RectTransform* child, int axis, float pos, float size, float scale, bool resize) {
-  Vector2 amin = child->anchorMin(), amax = child->anchorMax(), ap = child->anchoredPosition();
+// Children are placed from the parent's top-left corner: x grows right, y grows down. Only what differs
+// is written, and positions sync once, after the writes, against the parent's rectangle.
+void Place(RectTransform* child, int axis, float pos, float size, float scale, bool resize) {
+  const Vector2 oldMin = child->anchorMin(), oldMax = child->anchorMax(), oldSize = child->sizeDelta();
+  Vector2 amin = oldMin, amax = oldMax, sd = oldSize, ap = child->anchoredPosition();
   float edge = axis == 0 ? 0.0f : 1.0f;
   SetAxis(amin, axis, edge);
   SetAxis(amax, axis, edge);
-  if (!(amin.x == child->anchorMin().x && amin.y == child->anchorMin().y)) child->anchorMin(amin);
-  if (!(amax.x == child->anchorMax().x && amax.y == child->anchorMax().y)) child->anchorMax(amax);
+  const bool writeMin = !(amin.x == oldMin.x && amin.y == oldMin.y);
+  const bool writeMax = !(amax.x == oldMax.x && amax.y == oldMax.y);
+  bool writeSize = false;
   if (resize) {
-    Vector2 sd = child->sizeDelta();
-    if (Axis(sd, axis) != size) {
-      SetAxis(sd, axis, size);
-      child->sizeDelta(sd);
-    }
+    writeSize = Axis(sd, axis) != size;
+    SetAxis(sd, axis, size);
   } else {
-    size = Axis(child->sizeDelta(), axis);
+    size = Axis(sd, axis);
   }
   float pv = Axis(child->pivot(), axis);
   float v = axis == 0 ? pos + size * pv * scale : -pos - size * (1 - pv) * scale;
-  if (Axis(ap, axis) != v) {
-    SetAxis(ap, axis, v);
-    child->anchoredPosition(ap);
-  }
-}
-
-// Children are placed from the parent's top-left corner: x grows right, y grows down. The writes sync
-// positions once, at the end, against the parent's rectangle.
-void Place(RectTransform* child, int axis, float pos, float size, float scale, bool resize) {
+  const bool writePos = Axis(ap, axis) != v;
+  SetAxis(ap, axis, v);
+  if (!writeMin && !writeMax && !writeSize && !writePos) return;
   const Rect parentRect = RectTransformUtil::GetParentRect(child);
-  // Brought in step first, as the first write would, so the one sync at the end sees only these writes.
+  // Brought in step first, as the first write would, so the one sync after them sees only these writes.
   RectTransformUtil::Sync(child, parentRect);
-  const uint32_t version = child->version();
   {
     RectTransformUtil::DeferSync defer;
-    PlaceValues(child, axis, pos, size, scale, resize);
+    if (writeMin) child->anchorMin(amin);
+    if (writeMax) child->anchorMax(amax);
+    if (writeSize) child->sizeDelta(sd);
+    if (writePos) child->anchoredPosition(ap);
   }
-  if (child->version() != version) RectTransformUtil::Sync(child, parentRect);
+  RectTransformUtil::Sync(child, parentRect);
 }
 }  // namespace
 
