@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 #include "engine/tests/ui_support.h"
 #include "engine/ui/image.h"
@@ -450,6 +451,53 @@ TEST_F(UiLayoutTest, ARebuildOfWhatChangedMatchesAFullRebuild) {
   labels[6]->text("six");
   driver.Step();
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->runs, i == 6 ? 1 : 0) << i;
+}
+
+// A controller that forces another rebuild from inside one, or throws, leaves the rebuild around it to
+// finish (or the next one to catch up) with the right result.
+TEST_F(UiLayoutTest, RebuildsInsideARebuildAndFailingControllersLeaveItsBookkeepingWhole) {
+  struct Forcing : HorizontalLayoutGroup {
+    RectTransform* other = nullptr;
+    bool fail = false;
+    void SetLayoutHorizontal() override {
+      if (fail) throw std::runtime_error("broken row");
+      if (other) LayoutRebuilder::ForceRebuildLayoutImmediate(other);
+      HorizontalLayoutGroup::SetLayoutHorizontal();
+    }
+  };
+  auto* side = Panel({200, 100});
+  Add<HorizontalLayoutGroup>(side)->childForceExpandWidth(false);
+  RectTransform* sideChild = Child(side, 30, 20);
+  auto* list = MakeRect("list", canvas->transform(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 200});
+  Add<VerticalLayoutGroup>(list)->childForceExpandHeight(false);
+  auto* first = MakeRect("first", list);
+  auto* forcing = Add<Forcing>(first);
+  forcing->childForceExpandWidth(false);
+  forcing->other = side;
+  RectTransform* a = Child(first, 40, 20);
+  auto* second = MakeRect("second", list);
+  Add<HorizontalLayoutGroup>(second)->childForceExpandWidth(false);
+  RectTransform* b = Child(second, 50, 20);
+  driver.Step();
+
+  a->gameObject()->GetComponent<LayoutElement>()->preferredWidth(60);
+  b->gameObject()->GetComponent<LayoutElement>()->preferredWidth(70);
+  sideChild->gameObject()->GetComponent<LayoutElement>()->preferredWidth(80);
+  driver.Step();
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(a).width, 60);
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(b).width, 70);
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(sideChild).width, 80);
+
+  forcing->fail = true;
+  a->gameObject()->GetComponent<LayoutElement>()->preferredWidth(45);
+  driver.Step();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "broken row"));
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(a).width, 60);
+  forcing->fail = false;
+  b->gameObject()->GetComponent<LayoutElement>()->preferredWidth(90);
+  driver.Step();
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(b).width, 90);
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(a).width, 45) << "the failed rebuild's marks stayed";
 }
 
 }  // namespace

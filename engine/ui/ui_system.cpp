@@ -411,16 +411,23 @@ void Rebuild(RectTransform* root, bool whole) {
   State& s = S();
   ++s.layoutRebuilds;
   const LayoutRun run{++s.rebuildId, s.layoutClock};
-  s.layoutVisited.clear();
-  s.sizeScratch.clear();
+  // A controller may force a rebuild from inside this one: each keeps to its own end of the lists, and
+  // gives it back also when a controller throws (its marks then stay for the next rebuild).
+  struct Ends {
+    State& s;
+    size_t visited = s.layoutVisited.size(), sizes = s.sizeScratch.size();
+    ~Ends() {
+      s.layoutVisited.resize(visited);
+      s.sizeScratch.resize(sizes);
+    }
+  } ends{s};
   CalculationPass(root, 0, run, whole);
   ControlPass(root, 0, run, whole);
   CalculationPass(root, 1, run, whole);
   ControlPass(root, 1, run, whole);
   // Marks made while it ran are newer than its start, so they stay for the next rebuild.
-  for (Transform* t : s.layoutVisited)
-    if (IsAlive(t)) MarkOf(t).layoutDone = run.start;
-  s.layoutVisited.clear();
+  for (size_t i = ends.visited; i < s.layoutVisited.size(); ++i)
+    if (Transform* t = s.layoutVisited[i]; IsAlive(t)) MarkOf(t).layoutDone = run.start;
 }
 
 }  // namespace
