@@ -1,5 +1,6 @@
 // Frames of large screens as players see them: steady, with a changing label, with a pulsing cell, with a
-// moving and a still pointer; layout and raycast of that screen; tweens per frame; the home screen among many objects.
+// moving and a still pointer, with a finger held down; layout and raycast of that screen; tweens per frame;
+// the home screen among many objects.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -130,14 +131,19 @@ void BM_FrameScreen2000PulsingCell(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameScreen2000PulsingCell)->Unit(benchmark::kMicrosecond);
 
-// A frame with the mouse moving over the screen: the event system raycasts through it.
-void BM_FrameScreen2000MovingPointer(benchmark::State& state) {
-  ResetEngine();
+// An event system with the pointer input module, over the screen, with a mouse present.
+void BuildPointerScreen() {
   auto* es = GameObject::Create("EventSystem");
   es->AddComponent<EventSystem>();
   es->AddComponent<PointerInputModule>();
   BuildScreen();
   InputDevice::SetMousePresent(true);
+}
+
+// A frame with the mouse moving over the screen: the event system raycasts through it.
+void BM_FrameScreen2000MovingPointer(benchmark::State& state) {
+  ResetEngine();
+  BuildPointerScreen();
   loop::RunFrame(0.033f);
   float x = 0;
   for (auto _ : state) {
@@ -153,11 +159,7 @@ BENCHMARK(BM_FrameScreen2000MovingPointer)->Unit(benchmark::kMicrosecond);
 // The same with the mouse present but still: nothing under it changes, so nothing is raycast.
 void BM_FrameScreen2000StillPointer(benchmark::State& state) {
   ResetEngine();
-  auto* es = GameObject::Create("EventSystem");
-  es->AddComponent<EventSystem>();
-  es->AddComponent<PointerInputModule>();
-  BuildScreen();
-  InputDevice::SetMousePresent(true);
+  BuildPointerScreen();
   InputDevice::MouseMove(Vector2{500, 900});
   loop::RunFrame(0.033f);
   loop::RunFrame(0.033f);
@@ -166,6 +168,19 @@ void BM_FrameScreen2000StillPointer(benchmark::State& state) {
   ResetEngine();
 }
 BENCHMARK(BM_FrameScreen2000StillPointer)->Unit(benchmark::kMicrosecond);
+
+// A finger held still on the screen (a long press).
+void BM_FrameScreen2000HeldTouch(benchmark::State& state) {
+  ResetEngine();
+  BuildPointerScreen();
+  InputDevice::TouchDown(0, Vector2{500, 900});
+  loop::RunFrame(0.033f);
+  loop::RunFrame(0.033f);
+  for (auto _ : state) loop::RunFrame(0.033f);
+  InputDevice::Reset();
+  ResetEngine();
+}
+BENCHMARK(BM_FrameScreen2000HeldTouch)->Unit(benchmark::kMicrosecond);
 
 void BM_Tweens1000(benchmark::State& state) {
   ResetEngine();

@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/anim/timeline.h"
+#include "engine/render/material.h"
 #include "engine/reflect/register.h"
 
 using engine::Animator;
@@ -79,4 +80,6 @@ ENGINE_REGISTER(engine::ParticleSystem, engine::Component) {
 ENGINE_REGISTER(engine::ParticleSystemRenderer, engine::Component) {
   t.Property("sortingLayerName", &ParticleSystemRenderer::sortingLayerName, &ParticleSystemRenderer::sortingLayerName);
   t.Property("sortingOrder", &ParticleSystemRenderer::sortingOrder, &ParticleSystemRenderer::sortingOrder);
+  t.Field("material", &ParticleSystemRenderer::material_);
+  t.Field("trailMaterial", &ParticleSystemRenderer::trailMaterial_);
 }

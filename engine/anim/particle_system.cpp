@@ -10,6 +10,7 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
+#include "engine/render/material.h"
 
 namespace engine {
 
@@ -222,6 +223,38 @@ void ParticleSystem::OnDisabled() {
   time_ = 0;
   emitCarry_ = 0;
   stopPending_ = false;
+}
+
+// ---- renderer
+
+Material* ParticleSystemRenderer::sharedMaterial() const { return material_.get(); }
+void ParticleSystemRenderer::sharedMaterial(Material* value) { material_ = value; }
+Material* ParticleSystemRenderer::trailMaterial() const { return trailMaterial_.get(); }
+void ParticleSystemRenderer::trailMaterial(Material* value) { trailMaterial_ = value; }
+Material* ParticleSystemRenderer::material() { return OwnCopy(material_, ownMaterial_); }
+
+Material* ParticleSystemRenderer::OwnCopy(Ref<Material>& slot, Ref<Material>& own) {
+  Material* shared = slot.get();
+  if (!shared) return nullptr;
+  if (shared == own.get()) return shared;
+  Material* copy = Material::CreateInstance(shared);
+  own = copy;
+  slot = copy;
+  return copy;
+}
+
+std::vector<Material*> ParticleSystemRenderer::sharedMaterials() const {
+  std::vector<Material*> out;
+  for (Material* m : {material_.get(), trailMaterial_.get()})
+    if (m) out.push_back(m);
+  return out;
+}
+
+std::vector<Material*> ParticleSystemRenderer::materials() {
+  std::vector<Material*> out;
+  if (Material* m = OwnCopy(material_, ownMaterial_)) out.push_back(m);
+  if (Material* m = OwnCopy(trailMaterial_, ownTrailMaterial_)) out.push_back(m);
+  return out;
 }
 
 }  // namespace engine

@@ -138,9 +138,26 @@ class ParticleSystem : public Component {
   std::vector<Particle> particles_;
 };
 
-// Renderer data of the particle system on the same object.
+class Material;
+
+// Renderer data of the particle system on the same object: sorting and the materials it draws with, the
+// particles' own and the trails'. Nothing is drawn.
 class ParticleSystemRenderer : public Component {
  public:
+  // The particles' material as assigned, shared with whoever else uses it; null when none is.
+  Material* sharedMaterial() const;
+  void sharedMaterial(Material* value);
+  // This renderer's own copy of the particles' material, made on first use (and again once another shared
+  // one is assigned) and put in its place, so changes to it touch no other renderer; null without one.
+  Material* material();
+  // The trails' material as assigned (shared); null when none is.
+  Material* trailMaterial() const;
+  void trailMaterial(Material* value);
+  // The assigned materials in slot order (particles, trails), unassigned slots left out.
+  std::vector<Material*> sharedMaterials() const;
+  // The same as this renderer's own copies, each made on first use as material() makes its one.
+  std::vector<Material*> materials();
+
   const std::string& sortingLayerName() const { return sortingLayerName_; }
   void sortingLayerName(std::string value) { sortingLayerName_ = std::move(value); }
   int sortingOrder() const { return sortingOrder_; }
@@ -148,6 +165,9 @@ class ParticleSystemRenderer : public Component {
 
  private:
   ENGINE_REFLECT(ParticleSystemRenderer)
+  Material* OwnCopy(Ref<Material>& slot, Ref<Material>& own);
+  Ref<Material> material_, trailMaterial_;
+  Ref<Material> ownMaterial_, ownTrailMaterial_;  // the copies OwnCopy made
   std::string sortingLayerName_ = "Default";
   int sortingOrder_ = 0;
 };

@@ -1,7 +1,9 @@
 // Render types in the registry, so that templates set cameras, sprite renderers and post-processing
 // values by field name and Instantiate copies them; and render textures as a resource kind:
 // "<name>.rendertexture", a JSON object {"width": 512, "height": 512, "depth": 24, "format": "ARGB32"}
-// (depth and format optional), so that a camera's targetTexture can name one as an asset.
+// (depth and format optional), so that a camera's targetTexture can name one as an asset; and shaders:
+// "<name>.shader", a JSON object {"name": "Base/Shaders/Glow", "renderQueue": 3000} (both optional; the
+// name defaults to the resource path), so that downloaded content can hand materials its own shaders.
 #include <functional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "engine/base/json_depth.h"
 #include "engine/reflect/register.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/post_processing.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
@@ -111,6 +114,27 @@ RenderTextureFormat FormatField(const nlohmann::json& doc) {
   throw RenderError("\"format\" must be \"ARGB32\", \"RGB24\" or \"Default\"");
 }
 
+resources::LoadResult LoadShader(const resources::LoadedFile& file) {
+  const std::string text = file.Read();
+  if (!JsonWithinDepth(text)) throw RenderError(fmt::format("nested deeper than {} levels", kJsonDepthLimit));
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw RenderError(fmt::format("not valid JSON: {}", e.what()));
+  }
+  if (!doc.is_object()) throw RenderError("a shader is a JSON object");
+  std::string name = file.path;
+  if (doc.contains("name")) {
+    if (!doc["name"].is_string() || doc["name"].get<std::string>().empty())
+      throw RenderError("\"name\" must be a text that is not empty");
+    name = doc["name"].get<std::string>();
+  }
+  auto* shader = Object::New<Shader>(std::move(name));
+  shader->renderQueue(IntField(doc, "renderQueue", Shader::kQueueTransparent));
+  return {{shader}, {}};
+}
+
 resources::LoadResult LoadRenderTexture(const resources::LoadedFile& file) {
   const std::string text = file.Read();
   if (!JsonWithinDepth(text)) throw RenderError(fmt::format("nested deeper than {} levels", kJsonDepthLimit));
@@ -131,6 +155,7 @@ resources::LoadResult LoadRenderTexture(const resources::LoadedFile& file) {
 
 const bool kRegistered = [] {
   resources::RegisterLoader<RenderTexture>("RenderTexture", {".rendertexture"}, LoadRenderTexture);
+  resources::RegisterLoader<Shader>("Shader", {".shader"}, LoadShader);
   return true;
 }();
 

@@ -5,6 +5,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
+#include "engine/render/material.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -260,6 +261,43 @@ TEST_F(ParticlesTest, ScaleFollowsTheScalingMode) {
   EXPECT_EQ(ps->scale(), Vector3(3, 3, 3));
   ps->scalingMode(ParticleScalingMode::Shape);
   EXPECT_EQ(ps->scale(), Vector3(1, 1, 1));
+}
+
+// The renderer's own copies are made once, take the shared ones' places and leave the shared ones alone;
+// a newly assigned shared material gets a copy of its own again.
+TEST_F(ParticlesTest, RendererMaterialsAreOwnCopiesOfTheSharedOnes) {
+  auto* renderer = GameObject::Create("Sparks")->AddComponent<ParticleSystemRenderer>();
+  EXPECT_EQ(renderer->material(), nullptr);
+  EXPECT_TRUE(renderer->materials().empty());
+
+  Material* glow = Material::Create("Particles/Additive");
+  glow->SetColor("_TintColor", Color{0.5f, 0.5f, 0.5f, 0.5f});
+  Material* trail = Material::Create("Particles/Trail");
+  renderer->sharedMaterial(glow);
+  EXPECT_EQ(renderer->sharedMaterials(), std::vector<Material*>{glow});
+  renderer->trailMaterial(trail);
+  EXPECT_EQ(renderer->sharedMaterials(), (std::vector<Material*>{glow, trail}));
+
+  Material* own = renderer->material();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, glow);
+  EXPECT_EQ(renderer->material(), own);
+  EXPECT_EQ(renderer->sharedMaterial(), own);
+  EXPECT_EQ(own->GetColor("_TintColor"), glow->GetColor("_TintColor"));
+  own->SetColor("_TintColor", Color::white());
+  EXPECT_EQ(glow->GetColor("_TintColor"), (Color{0.5f, 0.5f, 0.5f, 0.5f}));
+
+  std::vector<Material*> all = renderer->materials();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], own);
+  EXPECT_NE(all[1], trail);
+  EXPECT_EQ(renderer->trailMaterial(), all[1]);
+  EXPECT_EQ(renderer->materials(), all);
+
+  renderer->sharedMaterial(glow);
+  Material* again = renderer->material();
+  EXPECT_NE(again, glow);
+  EXPECT_NE(again, own);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
 #include "tests/support/engine_fixture.h"
@@ -160,6 +161,29 @@ TEST_F(RenderTextureTest, ResetDropsTemporariesAndTheActiveTarget) {
   EXPECT_TRUE(IsAlive(fresh));
   RenderTexture::ReleaseTemporary(fresh);
   EXPECT_FALSE(log.Contains(LogLevel::Warning, "ReleaseTemporary"));
+}
+
+TEST_F(RenderTextureTest, ShadersLoadAsResources) {
+  std::string root = DataPath() + "/Resources";
+  std::filesystem::create_directories(root + "/Base/Shaders");
+  std::ofstream(root + "/Base/Shaders/Glow.shader") << R"({"name": "Particles/Glow", "renderQueue": 3100})";
+  std::ofstream(root + "/Base/Shaders/Plain.shader") << "{}";
+  std::ofstream(root + "/Base/Shaders/Broken.shader") << R"({"name": 3})";
+  resources::SetRoot(root);
+
+  auto* glow = resources::Load<Shader>("Base/Shaders/Glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow->name(), "Particles/Glow");
+  EXPECT_EQ(glow->renderQueue(), 3100);
+  EXPECT_EQ(resources::Load<Shader>("Base/Shaders/Glow"), glow);
+  // A loaded shader is the content's own, not the one shared by name.
+  EXPECT_NE(Shader::Find("Particles/Glow"), glow);
+  auto* plain = resources::Load<Shader>("Base/Shaders/Plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->name(), "Base/Shaders/Plain");
+  EXPECT_EQ(plain->renderQueue(), Shader::kQueueTransparent);
+  EXPECT_EQ(resources::Load<Shader>("Base/Shaders/Broken"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Broken"));
 }
 
 TEST_F(RenderTextureTest, TemplatesNameATargetTextureAsAnAsset) {

@@ -1,6 +1,6 @@
 // The UI update visits only what changed: changes that reach it by other paths than a plain setter (hooks
 // during the update, reparenting, activation, destroys, component settings) must still be seen; a still
-// mouse is raycast again only when something it could hit changed.
+// pointer (the mouse, a finger held down) is raycast again only when something it could hit changed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -256,58 +256,78 @@ class CountingImage : public Image, public IPointerEnterHandler, public IPointer
   }
 };
 
-TEST_F(UiDirtyTest, AStillMouseIsRaycastAgainOnlyWhenWhatItCouldHitChanged) {
+// The mouse, and a finger held down, alike.
+TEST_F(UiDirtyTest, AStillPointerIsRaycastAgainOnlyWhenWhatItCouldHitChanged) {
   GameObject* es = GameObject::Create("EventSystem");
   es->AddComponent<EventSystem>();
   es->AddComponent<PointerInputModule>();
   canvas->gameObject()->AddComponent<GraphicRaycaster>();
-  std::vector<std::string> log;
-  RectTransform* holder = MakeRect("Holder", root);
-  auto* group = Add<CanvasGroup>(holder);
-  auto* img = Add<CountingImage>(MakeRect("Img", holder));
-  img->log = &log;
-  driver.Step();
-  Vector2 centre = RectTransformUtil::GetScreenRect(img->rectTransform()).center();
-  g_raycasts = 0;
-  InputDevice::MouseMove(centre);
-  driver.Step();
-  ASSERT_EQ(log, std::vector<std::string>{"Img:Enter"});
-  driver.Step();  // the UI update of the frame above placed nothing new
-  int still = g_raycasts;
-  driver.Step(3);
-  EXPECT_EQ(g_raycasts, still) << "nothing changed under a still mouse";
-
-  struct Case {
-    const char* name;
-    std::function<void()> change;
-    std::vector<std::string> events;
-  };
-  std::vector<Case> cases = {
-      {"moved away", [&] { img->rectTransform()->anchoredPosition({400, 0}); }, {"Img:Exit"}},
-      {"moved back", [&] { img->rectTransform()->anchoredPosition({0, 0}); }, {"Img:Enter"}},
-      {"group stops raycasts", [&] { group->blocksRaycasts(false); }, {"Img:Exit"}},
-      {"group lets them through", [&] { group->blocksRaycasts(true); }, {"Img:Enter"}},
-      {"no longer a target", [&] { img->raycastTarget(false); }, {"Img:Exit"}},
-      {"a target again", [&] { img->raycastTarget(true); }, {"Img:Enter"}},
-      {"padding shrinks it away", [&] { img->raycastPadding({60, 60, 60, 60}); }, {"Img:Exit"}},
-      {"padding back", [&] { img->raycastPadding({0, 0, 0, 0}); }, {"Img:Enter"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    log.clear();
-    c.change();
+  for (bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "mouse");
+    InputDevice::MouseMove({-100, -100});
+    std::vector<std::string> log;
+    RectTransform* holder = MakeRect("Holder", root);
+    auto* group = Add<CanvasGroup>(holder);
+    auto* img = Add<CountingImage>(MakeRect("Img", holder));
+    img->log = &log;
     driver.Step();
-    EXPECT_EQ(log, c.events);
-  }
+    Vector2 centre = RectTransformUtil::GetScreenRect(img->rectTransform()).center();
+    g_raycasts = 0;
+    if (touch)
+      InputDevice::TouchDown(0, centre);
+    else
+      InputDevice::MouseMove(centre);
+    driver.Step();
+    ASSERT_EQ(log, std::vector<std::string>{"Img:Enter"});
+    driver.Step();  // the UI update of the frame above placed nothing new
+    int still = g_raycasts;
+    driver.Step(3);
+    EXPECT_EQ(g_raycasts, still) << "nothing changed under a still pointer";
 
-  // A press raycasts even with nothing changed.
-  driver.Step(2);
-  int before = g_raycasts;
-  InputDevice::MouseButton(0, true);
-  driver.Step();
-  EXPECT_GT(g_raycasts, before);
-  InputDevice::MouseButton(0, false);
-  driver.Step();
+    struct Case {
+      const char* name;
+      std::function<void()> change;
+      std::vector<std::string> events;
+    };
+    std::vector<Case> cases = {
+        {"moved away", [&] { img->rectTransform()->anchoredPosition({400, 0}); }, {"Img:Exit"}},
+        {"moved back", [&] { img->rectTransform()->anchoredPosition({0, 0}); }, {"Img:Enter"}},
+        {"group stops raycasts", [&] { group->blocksRaycasts(false); }, {"Img:Exit"}},
+        {"group lets them through", [&] { group->blocksRaycasts(true); }, {"Img:Enter"}},
+        {"no longer a target", [&] { img->raycastTarget(false); }, {"Img:Exit"}},
+        {"a target again", [&] { img->raycastTarget(true); }, {"Img:Enter"}},
+        {"padding shrinks it away", [&] { img->raycastPadding({60, 60, 60, 60}); }, {"Img:Exit"}},
+        {"padding back", [&] { img->raycastPadding({0, 0, 0, 0}); }, {"Img:Enter"}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      log.clear();
+      c.change();
+      driver.Step();
+      EXPECT_EQ(log, c.events);
+    }
+
+    // A press or a release raycasts even with nothing changed; so does a move.
+    driver.Step(2);
+    int before = g_raycasts;
+    if (touch) {
+      InputDevice::TouchMove(0, centre + Vector2{1, 0});
+      driver.Step();
+      EXPECT_GT(g_raycasts, before);
+      before = g_raycasts;
+      InputDevice::TouchUp(0);
+    } else {
+      InputDevice::MouseButton(0, true);
+      driver.Step();
+      EXPECT_GT(g_raycasts, before);
+      before = g_raycasts;
+      InputDevice::MouseButton(0, false);
+    }
+    driver.Step();
+    EXPECT_GT(g_raycasts, before);
+    driver.Step();
+    Object::DestroyImmediate(holder->gameObject());
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <functional>
+#include <stdexcept>
 
 #include "engine/tests/ui_support.h"
 #include "engine/ui/image.h"
@@ -342,6 +344,160 @@ TEST_F(UiLayoutTest, LargeScreenIsCheapWhenNothingChanges) {
   EXPECT_EQ(LayoutRebuilder::rebuildCount(), rebuilds + 1);
   EXPECT_EQ(graphics[1]->rebuildCount(), builds[1] + 1);
   EXPECT_EQ(graphics[3]->rebuildCount(), builds[3]);
+}
+
+// A rebuild lays out again only what a change reaches; what it leaves alone must be what a full rebuild
+// computes. Each change below is followed by a frame, then by a forced full rebuild that must move nothing.
+TEST_F(UiLayoutTest, ARebuildOfWhatChangedMatchesAFullRebuild) {
+  struct CountingRow : HorizontalLayoutGroup {
+    int runs = 0;
+    void SetLayoutHorizontal() override {
+      ++runs;
+      HorizontalLayoutGroup::SetLayoutHorizontal();
+    }
+  };
+  auto* content = MakeRect("content", canvas->transform(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {320, 0});
+  auto* v = Add<VerticalLayoutGroup>(content);
+  v->childForceExpandHeight(false);
+  v->spacing(4);
+  Add<ContentSizeFitter>(content)->verticalFit(ContentSizeFitter::FitMode::PreferredSize);
+  std::vector<CountingRow*> rows;
+  std::vector<Text*> labels, badges;
+  std::vector<LayoutElement*> icons;
+  for (int i = 0; i < 10; ++i) {
+    auto* row = MakeRect("row" + std::to_string(i), content);
+    auto* h = Add<CountingRow>(row);
+    h->childForceExpandWidth(false);
+    h->childForceExpandHeight(false);
+    h->spacing(2);
+    rows.push_back(h);
+    auto* icon = MakeRect("icon", row);
+    Add<Image>(icon);
+    icons.push_back(Add<LayoutElement>(icon));
+    icons.back()->preferredWidth(30);
+    icons.back()->preferredHeight(30);
+    auto* label = MakeRect("label", row);
+    auto* t = Add<Text>(label);
+    t->text("row " + std::to_string(i) + " with some words");
+    Add<LayoutElement>(label)->flexibleWidth(1);
+    labels.push_back(t);
+    // A badge sized by its own content.
+    auto* badge = MakeRect("badge", row);
+    Add<HorizontalLayoutGroup>(badge)->padding(RectOffset{3, 3, 1, 1});
+    Add<ContentSizeFitter>(badge)->horizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    auto* badgeText = MakeRect("count", badge);
+    badges.push_back(Add<Text>(badgeText));
+    badges.back()->text(std::to_string(i));
+  }
+  auto* gridRow = MakeRect("grid", content);
+  auto* grid = Add<GridLayoutGroup>(gridRow);
+  grid->cellSize({50, 20});
+  for (int i = 0; i < 9; ++i) MakeRect("cell" + std::to_string(i), gridRow);
+  driver.Step(2);
+
+  // Every element's path and its rectangle's values, pre-order.
+  auto snapshot = [&] {
+    std::vector<std::pair<std::string, std::vector<float>>> out;
+    std::vector<std::pair<Transform*, std::string>> stack{{content, "content"}};
+    while (!stack.empty()) {
+      auto [t, path] = stack.back();
+      stack.pop_back();
+      auto* rt = static_cast<RectTransform*>(t);
+      std::vector<float> values;
+      for (Vector2 v2 : {rt->anchorMin(), rt->anchorMax(), rt->sizeDelta(), rt->anchoredPosition()}) {
+        values.push_back(v2.x);
+        values.push_back(v2.y);
+      }
+      out.emplace_back(path, values);
+      for (Transform* c : rt->children()) stack.emplace_back(c, path + "/" + c->gameObject()->name());
+    }
+    return out;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a label grows to more lines", [&] { labels[3]->text("row three now says a great deal more than it did before"); }},
+      {"a badge's count widens it", [&] { badges[5]->text("12345"); }},
+      {"an icon takes width from its label", [&] { icons[7]->preferredWidth(90); }},
+      {"a row is hidden", [&] { rows[2]->gameObject()->SetActive(false); }},
+      {"and shown again", [&] { rows[2]->gameObject()->SetActive(true); }},
+      {"an icon leaves its row's layout", [&] { icons[8]->ignoreLayout(true); }},
+      {"a row scales its children", [&] {
+         rows[4]->childScaleWidth(true);
+         icons[4]->transform()->localScale(Vector3{2, 1, 1});
+       }},
+      {"the list narrows", [&] { content->sizeDelta(Vector2{250, content->sizeDelta().y}); }},
+      {"a label shrinks back to one line", [&] { labels[3]->text("three"); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    driver.Step();
+    auto incremental = snapshot();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+    auto full = snapshot();
+    ASSERT_EQ(full.size(), incremental.size());
+    // To rounding: the frame's full rebuilds differed from a forced one in the last bits already.
+    for (size_t i = 0; i < full.size(); ++i)
+      for (size_t k = 0; k < full[i].second.size(); ++k)
+        EXPECT_NEAR(incremental[i].second[k], full[i].second[k], 1e-3f) << full[i].first << " value " << k;
+  }
+
+  // One label's change lays out its own row only.
+  driver.Step();
+  for (CountingRow* r : rows) r->runs = 0;
+  labels[6]->text("six");
+  driver.Step();
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->runs, i == 6 ? 1 : 0) << i;
+}
+
+// A controller that forces another rebuild from inside one, or throws, leaves the rebuild around it to
+// finish (or the next one to catch up) with the right result.
+TEST_F(UiLayoutTest, RebuildsInsideARebuildAndFailingControllersLeaveItsBookkeepingWhole) {
+  struct Forcing : HorizontalLayoutGroup {
+    RectTransform* other = nullptr;
+    bool fail = false;
+    void SetLayoutHorizontal() override {
+      if (fail) throw std::runtime_error("broken row");
+      if (other) LayoutRebuilder::ForceRebuildLayoutImmediate(other);
+      HorizontalLayoutGroup::SetLayoutHorizontal();
+    }
+  };
+  auto* side = Panel({200, 100});
+  Add<HorizontalLayoutGroup>(side)->childForceExpandWidth(false);
+  RectTransform* sideChild = Child(side, 30, 20);
+  auto* list = MakeRect("list", canvas->transform(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 200});
+  Add<VerticalLayoutGroup>(list)->childForceExpandHeight(false);
+  auto* first = MakeRect("first", list);
+  auto* forcing = Add<Forcing>(first);
+  forcing->childForceExpandWidth(false);
+  forcing->other = side;
+  RectTransform* a = Child(first, 40, 20);
+  auto* second = MakeRect("second", list);
+  Add<HorizontalLayoutGroup>(second)->childForceExpandWidth(false);
+  RectTransform* b = Child(second, 50, 20);
+  driver.Step();
+
+  a->gameObject()->GetComponent<LayoutElement>()->preferredWidth(60);
+  b->gameObject()->GetComponent<LayoutElement>()->preferredWidth(70);
+  sideChild->gameObject()->GetComponent<LayoutElement>()->preferredWidth(80);
+  driver.Step();
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(a).width, 60);
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(b).width, 70);
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(sideChild).width, 80);
+
+  forcing->fail = true;
+  a->gameObject()->GetComponent<LayoutElement>()->preferredWidth(45);
+  driver.Step();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "broken row"));
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(a).width, 60);
+  forcing->fail = false;
+  b->gameObject()->GetComponent<LayoutElement>()->preferredWidth(90);
+  driver.Step();
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(b).width, 90);
+  EXPECT_FLOAT_EQ(RectTransformUtil::GetRect(a).width, 45) << "the failed rebuild's marks stayed";
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
     if (!ReadsChildSizes(p->gameObject()) && !HasEnabled(root->gameObject(), IsSelfController)) break;
     root = static_cast<RectTransform*>(p);
   }
-  UiSystem::QueueLayoutRoot(root);
+  UiSystem::QueueLayoutRoot(root, rt);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
@@ -197,29 +197,39 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
 }
 
 namespace {
-// Children are placed from the parent's top-left corner: x grows right, y grows down.
+// Children are placed from the parent's top-left corner: x grows right, y grows down. Only what differs
+// is written, and positions sync once, after the writes, against the parent's rectangle.
 void Place(RectTransform* child, int axis, float pos, float size, float scale, bool resize) {
-  Vector2 amin = child->anchorMin(), amax = child->anchorMax(), ap = child->anchoredPosition();
+  const Vector2 oldMin = child->anchorMin(), oldMax = child->anchorMax(), oldSize = child->sizeDelta();
+  Vector2 amin = oldMin, amax = oldMax, sd = oldSize, ap = child->anchoredPosition();
   float edge = axis == 0 ? 0.0f : 1.0f;
   SetAxis(amin, axis, edge);
   SetAxis(amax, axis, edge);
-  if (!(amin.x == child->anchorMin().x && amin.y == child->anchorMin().y)) child->anchorMin(amin);
-  if (!(amax.x == child->anchorMax().x && amax.y == child->anchorMax().y)) child->anchorMax(amax);
+  const bool writeMin = !(amin.x == oldMin.x && amin.y == oldMin.y);
+  const bool writeMax = !(amax.x == oldMax.x && amax.y == oldMax.y);
+  bool writeSize = false;
   if (resize) {
-    Vector2 sd = child->sizeDelta();
-    if (Axis(sd, axis) != size) {
-      SetAxis(sd, axis, size);
-      child->sizeDelta(sd);
-    }
+    writeSize = Axis(sd, axis) != size;
+    SetAxis(sd, axis, size);
   } else {
-    size = Axis(child->sizeDelta(), axis);
+    size = Axis(sd, axis);
   }
   float pv = Axis(child->pivot(), axis);
   float v = axis == 0 ? pos + size * pv * scale : -pos - size * (1 - pv) * scale;
-  if (Axis(ap, axis) != v) {
-    SetAxis(ap, axis, v);
-    child->anchoredPosition(ap);
+  const bool writePos = Axis(ap, axis) != v;
+  SetAxis(ap, axis, v);
+  if (!writeMin && !writeMax && !writeSize && !writePos) return;
+  const Rect parentRect = RectTransformUtil::GetParentRect(child);
+  // Brought in step first, as the first write would, so the one sync after them sees only these writes.
+  RectTransformUtil::Sync(child, parentRect);
+  {
+    RectTransformUtil::DeferSync defer;
+    if (writeMin) child->anchorMin(amin);
+    if (writeMax) child->anchorMax(amax);
+    if (writeSize) child->sizeDelta(sd);
+    if (writePos) child->anchoredPosition(ap);
   }
+  RectTransformUtil::Sync(child, parentRect);
 }
 }  // namespace
 
@@ -234,6 +244,44 @@ void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* child, int axis, flo
 
 // ---- horizontal and vertical groups
 
+namespace {
+// GetMinSize, GetPreferredSize and GetFlexibleSize at once: one look at the inputs instead of four (a
+// group asks this of every child on every pass).
+void SizesOf(const RectTransform* rt, int axis, float& min, float& preferred, float& flexible) {
+  LayoutInput* few[8];
+  std::vector<LayoutInput*> many;
+  size_t n = LayoutUtility::CollectInputs(rt, few, 8);
+  LayoutInput** inputs = few;
+  if (n > 8) {
+    LayoutUtility::CollectInputs(rt, many);
+    inputs = many.data();
+  }
+  float value[3] = {0, 0, 0};
+  int best[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+  for (size_t i = 0; i < n; ++i) {
+    LayoutInput* e = inputs[i];
+    const int priority = e->layoutPriority();
+    for (int k = 0; k < 3; ++k) {
+      // Asked only where it could win, as each property alone would be.
+      if (priority < best[k]) continue;
+      const float v = k == 0   ? (axis == 0 ? e->minWidth() : e->minHeight())
+                      : k == 1 ? (axis == 0 ? e->preferredWidth() : e->preferredHeight())
+                               : (axis == 0 ? e->flexibleWidth() : e->flexibleHeight());
+      if (v < 0) continue;
+      if (priority > best[k]) {
+        value[k] = v;
+        best[k] = priority;
+      } else if (v > value[k]) {
+        value[k] = v;
+      }
+    }
+  }
+  min = value[0];
+  preferred = mathf::Max(value[0], value[1]);
+  flexible = value[2];
+}
+}  // namespace
+
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
                                                     float& min, float& preferred, float& flexible) const {
   if (!controlSize) {
@@ -241,9 +289,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
     preferred = min;
     flexible = 0;
   } else {
-    min = LayoutUtility::GetMinSize(child, axis);
-    preferred = LayoutUtility::GetPreferredSize(child, axis);
-    flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    SizesOf(child, axis, min, preferred, flexible);
   }
   if (forceExpand) flexible = mathf::Max(flexible, 1.0f);
 }

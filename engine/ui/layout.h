@@ -6,9 +6,11 @@
 // (CalculateLayoutInputHorizontal), horizontal placement parents first (SetLayoutHorizontal, self
 // controllers before groups on one object), then the same two for the vertical axis, so that heights can
 // depend on widths (wrapped text). Passes go down only through objects that have layout components.
-// Roots are marked dirty by component changes (MarkLayoutForRebuild walks up to the outermost enclosing
-// layout group) and by the UI update noticing, per controller, a change of its rectangle or of its
-// children (added, removed, reordered, shown, hidden, resized); nothing is recomputed otherwise.
+// Roots are marked dirty by component changes (MarkLayoutForRebuild climbs from the changed element while
+// the layout above reads the size below) and by the UI update noticing, per controller, a change of its
+// rectangle or of its children (added, removed, reordered, shown, hidden, resized); nothing is recomputed
+// otherwise. A marked root's rebuild lays out the changed elements' subtrees and the paths up to the root,
+// and below those only children whose size their parent changed.
 #include <cstdint>
 
 #include "engine/object/game_object.h"
@@ -70,10 +72,10 @@ enum class TextAnchor : uint8_t {
 };
 
 struct LayoutRebuilder {
-  // Queues the layout root of `rt` (it, or its outermost ancestor chain of enabled layout groups) for the
-  // next UI update; nothing when there is no controller to run.
+  // Queues the layout root of `rt` (the group placing it, or its own controllers, and up while the layout
+  // above reads that size) for the next UI update; nothing when there is no controller to run.
   static void MarkLayoutForRebuild(RectTransform* rt);
-  // Rebuilds the subtree of `rt` now.
+  // Rebuilds the whole subtree of `rt` now.
   static void ForceRebuildLayoutImmediate(RectTransform* rt);
   // Layout roots rebuilt since the engine's reset (for tests and cost checks).
   static int rebuildCount();

@@ -278,10 +278,16 @@ Rect RectTransformUtil::GetScreenRect(RectTransform* rt, const CanvasCamera* cam
 
 namespace engine {
 namespace {
+int g_deferSync = 0;
 // Anchored and local positions agree the moment either is set.
 const bool g_rectSyncInstalled = [] {
-  RectTransform::SetChangedHook([](RectTransform* rt) { RectTransformUtil::Sync(rt); });
+  RectTransform::SetChangedHook([](RectTransform* rt) {
+    if (g_deferSync == 0) RectTransformUtil::Sync(rt);
+  });
   return true;
 }();
 }  // namespace
+
+RectTransformUtil::DeferSync::DeferSync() { ++g_deferSync; }
+RectTransformUtil::DeferSync::~DeferSync() { --g_deferSync; }
 }  // namespace engine

@@ -76,6 +76,14 @@ struct RectTransformUtil {
   static void Sync(RectTransform* rt);
   static void Sync(RectTransform* rt, const Rect& parentRect);
   static void SyncChain(Transform* t);
+  // While one lives, setters do not sync on each change; the writer calls Sync once when it is done
+  // (layout places each child with several writes, all of them from the same parent rectangle).
+  struct DeferSync {
+    DeferSync();
+    ~DeferSync();
+    DeferSync(const DeferSync&) = delete;
+    DeferSync& operator=(const DeferSync&) = delete;
+  };
 
   // Screen pixels to world space: with no camera (a screen-space overlay canvas) the canvas's world space is
   // the screen's pixel space; a camera maps through CanvasCamera.

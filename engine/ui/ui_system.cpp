@@ -33,6 +33,10 @@ struct Mark {
   uint32_t generation = 0;
   uint32_t watched = 0;  // watched controllers on the transform's object
   uint64_t walk = 0, watch = 0, structure = 0, visit = 0;
+  // Layout: the last mark of the object itself (its subtree is laid out again) and of a change below it
+  // (it is, and its children only where they changed), by the layout clock; the clock's time when a
+  // rebuild last laid it out; the rebuild that changed its size, or a size below it, along the width.
+  uint64_t layoutChanged = 0, layoutBelow = 0, layoutDone = 0, layoutResized = 0;
 };
 
 struct Fade {
@@ -55,6 +59,10 @@ struct State {
   // the draw order of its graphics may have moved.
   std::vector<Ref<Transform>> structural;
   std::vector<Mark> marks;
+  // Layout marks are stamped with this clock; a rebuild handles every mark made before it began.
+  uint64_t layoutClock = 0, rebuildId = 0;
+  std::vector<Transform*> layoutVisited;  // marked objects the current rebuild laid out
+  std::vector<Vector2> sizeScratch;      // children's sizes before their parent's controllers ran
   uint64_t walkEpoch = 1, watchEpoch = 1, structureEpoch = 1, visitEpoch = 1, watchPass = 0;
   bool walkAll = false;  // a canvas came, went or changed how it sorts
   uint64_t raycastState = 1;
@@ -102,10 +110,20 @@ bool Listed(const Transform* t, uint64_t Mark::*field, uint64_t epoch) {
 void Observe(Transform* t, Transform::Change change) {
   State& s = S();
   switch (change) {
-    case Transform::Change::Placement:
-      List(s.walkDirty, &Mark::walk, s.walkEpoch, t);
-      List(s.watchDirty, &Mark::watch, s.watchEpoch, t);
+    case Transform::Change::Placement: {
+      // The commonest change by far (every setter): one look-up for both lists.
+      if (!t || t->link().slot == 0) return;
+      Mark& m = MarkOf(t);
+      if (m.walk != s.walkEpoch) {
+        m.walk = s.walkEpoch;
+        s.walkDirty.push_back(Ref<Transform>(t));
+      }
+      if (m.watch != s.watchEpoch) {
+        m.watch = s.watchEpoch;
+        s.watchDirty.push_back(Ref<Transform>(t));
+      }
       break;
+    }
     case Transform::Change::Children:
       List(s.structural, &Mark::structure, s.structureEpoch, t);
       break;
@@ -217,6 +235,8 @@ void CheckWatched(bool mark) {
   }
 }
 
+void Rebuild(RectTransform* root, bool whole);
+
 int Depth(const Transform* t) {
   int d = 0;
   for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
@@ -240,7 +260,7 @@ bool RunLayoutQueue() {
       if (IsAlive(rt)) {
         // A failing controller costs its own layout root only.
         try {
-          UiSystem::RebuildLayout(rt);
+          Rebuild(rt, false);
         } catch (const std::exception& e) {
           console::Error("layout of '" + rt->gameObject()->name() + "' failed: " + e.what());
         }
@@ -251,9 +271,52 @@ bool RunLayoutQueue() {
 }
 
 // ---- layout passes
+//
+// A rebuild lays out again only what a change can reach: the subtree of each marked object and the path
+// from it up to the root; below that path a child is laid out again only when its parent's controllers
+// gave it another size (then also its inputs along the height, which may depend on its width, and those
+// of everything above it). Everything else keeps the inputs and places the last rebuild gave it, which
+// are what a full rebuild would compute again.
 
-void CalculationPass(RectTransform* rt, int axis) {
+struct LayoutRun {
+  uint64_t id;     // this rebuild
+  uint64_t start;  // the layout clock when it began
+};
+
+enum class Dirt : uint8_t { Clean, Below, Changed };
+
+const Mark* FindMark(const Transform* t) {
+  ObjectLink link = t->link();
+  auto& marks = S().marks;
+  if (link.slot == 0 || marks.size() <= link.slot) return nullptr;
+  const Mark& m = marks[link.slot];
+  return m.generation == link.generation ? &m : nullptr;
+}
+
+Dirt DirtOf(const Transform* t) {
+  const Mark* m = FindMark(t);
+  if (!m) return Dirt::Clean;
+  if (m->layoutChanged > m->layoutDone) return Dirt::Changed;
+  if (m->layoutBelow > m->layoutDone) return Dirt::Below;
+  return Dirt::Clean;
+}
+
+bool ResizedIn(const Transform* t, const LayoutRun& run) {
+  const Mark* m = FindMark(t);
+  return m && m->layoutResized == run.id;
+}
+
+Vector2 SizeIn(const RectTransform* rt, const Rect& parentRect) { return RectTransformUtil::GetRect(rt, parentRect).size(); }
+// Exact: a change too small for Vector2's == still moves what a full rebuild computes.
+bool SameSize(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+// `whole`: everything below is laid out (a marked object's subtree, or a forced rebuild).
+void CalculationPass(RectTransform* rt, int axis, const LayoutRun& run, bool whole) {
   if (!rt || !rt->gameObject()->activeInHierarchy()) return;
+  Dirt dirt = DirtOf(rt);
+  if (dirt != Dirt::Clean) S().layoutVisited.push_back(rt);
+  whole = whole || dirt == Dirt::Changed;
+  if (!whole && dirt == Dirt::Clean && !(axis == 1 && ResizedIn(rt, run))) return;
   bool group = false;
   for (Component* c : rt->gameObject()->components())
     if (c->enabled() && ui_detail::Is(c, ui_detail::kLayoutGroupController)) group = true;
@@ -266,7 +329,7 @@ void CalculationPass(RectTransform* rt, int axis) {
     inputs = many.data();
   }
   if (n == 0 && !group) return;
-  for (Transform* child : rt->children()) CalculationPass(ui_detail::AsRect(child), axis);
+  for (Transform* child : rt->children()) CalculationPass(ui_detail::AsRect(child), axis, run, whole);
   for (size_t i = 0; i < n; ++i) {
     LayoutInput* e = inputs[i];
     if (axis == 0)
@@ -276,8 +339,13 @@ void CalculationPass(RectTransform* rt, int axis) {
   }
 }
 
-void ControlPass(RectTransform* rt, int axis) {
-  if (!rt || !rt->gameObject()->activeInHierarchy()) return;
+// Whether the size of `rt` or of anything below it changed.
+bool ControlPass(RectTransform* rt, int axis, const LayoutRun& run, bool whole) {
+  if (!rt || !rt->gameObject()->activeInHierarchy()) return false;
+  State& s = S();
+  Dirt dirt = DirtOf(rt);
+  if (dirt != Dirt::Clean) s.layoutVisited.push_back(rt);
+  whole = whole || dirt == Dirt::Changed;
   // Self controllers run before groups; short lists stay on the stack (this runs for every node).
   LayoutController* few[8];
   std::vector<LayoutController*> many;
@@ -297,16 +365,69 @@ void ControlPass(RectTransform* rt, int axis) {
       if (auto* lc = ui_detail::Cast<LayoutController>(c, ui_detail::kLayoutController))
         if (ui_detail::Is(c, ui_detail::kLayoutSelfController) == (pass == 0)) add(lc);
     }
-  if (n == 0) return;
+  if (n == 0) return false;
   LayoutController** controllers = many.empty() ? few : many.data();
-  auto run = [axis](LayoutController* c) {
-    if (axis == 0)
-      c->SetLayoutHorizontal();
-    else
-      c->SetLayoutVertical();
+  auto run_controllers = [&] {
+    for (size_t i = 0; i < n; ++i) {
+      if (axis == 0)
+        controllers[i]->SetLayoutHorizontal();
+      else
+        controllers[i]->SetLayoutVertical();
+    }
   };
-  for (size_t i = 0; i < n; ++i) run(controllers[i]);
-  for (Transform* child : rt->children()) ControlPass(ui_detail::AsRect(child), axis);
+  if (whole) {
+    // Laid out whole below a marked object (whose ancestors are all marked too), so no size needs
+    // telling apart.
+    run_controllers();
+    for (Transform* child : rt->children()) ControlPass(ui_detail::AsRect(child), axis, run, true);
+    return false;
+  }
+  const Rect before = RectTransformUtil::GetRect(rt);
+  const size_t base = s.sizeScratch.size();
+  for (Transform* child : rt->children()) {
+    auto* crt = ui_detail::AsRect(child);
+    s.sizeScratch.push_back(crt ? SizeIn(crt, before) : Vector2{});
+  }
+  run_controllers();
+  const Rect after = RectTransformUtil::GetRect(rt);
+  bool changed = !SameSize(after.size(), before.size());
+  size_t k = base;
+  for (Transform* child : rt->children()) {
+    const Vector2 was = s.sizeScratch[k++];
+    auto* crt = ui_detail::AsRect(child);
+    if (!crt) continue;
+    bool resized = !SameSize(SizeIn(crt, after), was);
+    if (!resized && DirtOf(crt) == Dirt::Clean && !(axis == 1 && ResizedIn(crt, run))) continue;
+    if (ControlPass(crt, axis, run, false)) resized = true;
+    if (resized && axis == 0) MarkOf(crt).layoutResized = run.id;
+    changed = changed || resized;
+  }
+  s.sizeScratch.resize(base);
+  if (changed && axis == 0) MarkOf(rt).layoutResized = run.id;
+  return changed;
+}
+
+void Rebuild(RectTransform* root, bool whole) {
+  State& s = S();
+  ++s.layoutRebuilds;
+  const LayoutRun run{++s.rebuildId, s.layoutClock};
+  // A controller may force a rebuild from inside this one: each keeps to its own end of the lists, and
+  // gives it back also when a controller throws (its marks then stay for the next rebuild).
+  struct Ends {
+    State& s;
+    size_t visited = s.layoutVisited.size(), sizes = s.sizeScratch.size();
+    ~Ends() {
+      s.layoutVisited.resize(visited);
+      s.sizeScratch.resize(sizes);
+    }
+  } ends{s};
+  CalculationPass(root, 0, run, whole);
+  ControlPass(root, 0, run, whole);
+  CalculationPass(root, 1, run, whole);
+  ControlPass(root, 1, run, whole);
+  // Marks made while it ran are newer than its start, so they stay for the next rebuild.
+  for (size_t i = ends.visited; i < s.layoutVisited.size(); ++i)
+    if (Transform* t = s.layoutVisited[i]; IsAlive(t)) MarkOf(t).layoutDone = run.start;
 }
 
 }  // namespace
@@ -658,6 +779,8 @@ void UiSystem::Ensure() {
     st.watchDirty.clear();
     st.structural.clear();
     st.marks.clear();
+    st.layoutVisited.clear();
+    st.sizeScratch.clear();
     st.walkAll = false;
     ++st.raycastState;
     st.fades.clear();
@@ -739,18 +862,19 @@ void UiSystem::NoteRaycastState() { ++S().raycastState; }
 
 uint64_t UiSystem::raycastState() { return S().raycastState; }
 
-void UiSystem::QueueLayoutRoot(RectTransform* root) {
+void UiSystem::QueueLayoutRoot(RectTransform* root, RectTransform* changed) {
   Ensure();
-  S().layoutQueue.push_back(Ref<RectTransform>(root));
+  State& s = S();
+  const uint64_t stamp = ++s.layoutClock;
+  MarkOf(changed).layoutChanged = stamp;
+  for (Transform* t = changed; t; t = t->parent()) {
+    MarkOf(t).layoutBelow = stamp;
+    if (t == root) break;
+  }
+  s.layoutQueue.push_back(Ref<RectTransform>(root));
 }
 
-void UiSystem::RebuildLayout(RectTransform* root) {
-  ++S().layoutRebuilds;
-  CalculationPass(root, 0);
-  ControlPass(root, 0);
-  CalculationPass(root, 1);
-  ControlPass(root, 1);
-}
+void UiSystem::RebuildLayout(RectTransform* root) { Rebuild(root, true); }
 
 int UiSystem::layoutRebuilds() { return S().layoutRebuilds; }
 

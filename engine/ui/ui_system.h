@@ -3,7 +3,7 @@
 // graphics. The update runs in the loop's Layout phase (and on Canvas::ForceUpdateCanvases):
 //   1. cross-fades step; 2. root canvases take their size from the screen and their scaler;
 //   3. layout controllers whose rectangle or children changed mark their layout roots;
-//   4. dirty layout roots rebuild, shallowest first;
+//   4. dirty layout roots rebuild, shallowest first, each only as far as its changes reach;
 //   5. the walk syncs rectangles, orders graphics, applies canvas-group alpha and RectMask2D clipping,
 //      and dirties graphics whose rectangle changed;
 //   6. dirty graphics rebuild their meshes; 7. sorting canvases take their draw order.
@@ -36,7 +36,9 @@ struct UiSystem {
   // Layout groups and content size fitters watched for changes of their rectangle and children.
   static void Watch(Component* controller);
   static void Unwatch(Component* controller);
-  static void QueueLayoutRoot(RectTransform* root);
+  // Queues the layout root for the next update; its rebuild lays out `changed` (at or below it) and its
+  // subtree again, and of the rest only what that change reaches.
+  static void QueueLayoutRoot(RectTransform* root, RectTransform* changed);
   // What changed on a component's object for the walk: clipping, group alpha, a new raycast target
   // (walked from there down); a graphic enabled or disabled (its root canvas walked whole).
   static void NoteWalk(Component* c);
@@ -47,6 +49,7 @@ struct UiSystem {
   static void NoteRaycastState();
   // Changes whenever a raycast may answer differently, together with Transform::changeCount().
   static uint64_t raycastState();
+  // Lays out the whole subtree now.
   static void RebuildLayout(RectTransform* root);
   static int layoutRebuilds();
   // The number of the last UI update while no transform has changed since, else 0: bounds a graphic got

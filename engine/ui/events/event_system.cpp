@@ -294,7 +294,10 @@ std::shared_ptr<PointerEventData> PointerInputModule::GetOrCreate(int pointerId,
   return it->second;
 }
 
-void PointerInputModule::RemovePointerData(int pointerId) { pointers_.erase(pointerId); }
+void PointerInputModule::RemovePointerData(int pointerId) {
+  pointers_.erase(pointerId);
+  raycastSeen_.erase(pointerId);
+}
 
 bool PointerInputModule::IsPointerOverGameObject(int pointerId) const {
   PointerEventData* d = GetPointerData(pointerId);
@@ -329,10 +332,17 @@ uint64_t RaycastersKey() {
 }
 }  // namespace
 
-bool PointerInputModule::MouseRaycastStale() {
-  uint64_t key = RaycastersKey();
-  return !mouseRaycast_ || key == 0 || key != mouseRaycasters_ || mouseTransforms_ != Transform::changeCount() ||
-         mouseUiState_ != UiSystem::raycastState();
+void PointerInputModule::RaycastIfChanged(PointerEventData& data, bool created, bool press) {
+  const uint64_t key = RaycastersKey();
+  auto seen = raycastSeen_.find(data.pointerId);
+  // A still pointer over an unchanged screen keeps what it hit.
+  if (!created && !press && data.delta.x == 0 && data.delta.y == 0 && seen != raycastSeen_.end() && key != 0 &&
+      seen->second.raycasters == key && seen->second.transforms == Transform::changeCount() &&
+      seen->second.uiState == UiSystem::raycastState())
+    return;
+  // Taken before the raycast: whatever changes from here on is seen next frame.
+  raycastSeen_[data.pointerId] = RaycastSeen{Transform::changeCount(), UiSystem::raycastState(), key};
+  Raycast(data);
 }
 
 void PointerInputModule::Process() {
@@ -349,7 +359,7 @@ void PointerInputModule::DeactivateModule() {
   // Pointers still down lose their press and hover without a click.
   auto pointers = std::move(pointers_);
   pointers_.clear();
-  mouseRaycast_ = false;
+  raycastSeen_.clear();
   for (auto& [id, d] : pointers) {
     PointerEventData& data = *d;
     ExecuteEvents::Execute(data.pointerPress.get(), data, ExecuteEvents::pointerUpHandler);
@@ -380,7 +390,7 @@ bool PointerInputModule::ProcessTouchEvents() {
     data.button = InputButton::Left;
     data.scrollDelta = Vector2::zero();
     if (touch.phase == TouchPhase::Canceled) data.pointerCurrentRaycast.Clear();
-    else Raycast(data);
+    else RaycastIfChanged(data, created, pressed || released);
 
     ProcessPress(data, pressed, released, true);
     if (!released) {
@@ -404,17 +414,9 @@ void PointerInputModule::ProcessMouseEvent() {
   left.position = pos;
   left.scrollDelta = Input::mouseScrollDelta();
   left.button = InputButton::Left;
-  // A still mouse over an unchanged screen keeps what it hit.
   bool buttons = false;
   for (int b = 0; b < 3; ++b) buttons = buttons || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
-  if (created || buttons || left.delta.x != 0 || left.delta.y != 0 || MouseRaycastStale()) {
-    // Taken before the raycast: whatever changes from here on is seen next frame.
-    mouseRaycasters_ = RaycastersKey();
-    mouseTransforms_ = Transform::changeCount();
-    mouseUiState_ = UiSystem::raycastState();
-    mouseRaycast_ = true;
-    Raycast(left);
-  }
+  RaycastIfChanged(left, created, buttons);
 
   auto copyTo = [&](int id, InputButton button) {
     bool c = false;

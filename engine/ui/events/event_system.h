@@ -133,8 +133,9 @@ class PointerInputModule : public BaseInputModule {
   bool ProcessTouchEvents();
   void ProcessMouseEvent();
   void Raycast(PointerEventData& data);
-  // Whether the mouse's last raycast may answer differently now with the pointer where it was.
-  bool MouseRaycastStale();
+  // Raycasts the pointer only when it is new, moved or `press` says a button changed, or when its last
+  // raycast may answer differently now with the pointer where it was.
+  void RaycastIfChanged(PointerEventData& data, bool created, bool press);
   void ProcessPress(PointerEventData& data, bool pressed, bool released, bool touch);
   void ProcessMove(PointerEventData& data);
   void ProcessDrag(PointerEventData& data);
@@ -148,9 +149,11 @@ class PointerInputModule : public BaseInputModule {
   float nextMoveTime_ = 0;
   int consecutiveMoves_ = 0;
   Vector2 lastMoveVector_;
-  // What the mouse's last raycast saw: transforms, raycast-relevant UI state, the raycasters.
-  uint64_t mouseTransforms_ = 0, mouseUiState_ = 0, mouseRaycasters_ = 0;
-  bool mouseRaycast_ = false;
+  // What each pointer's last raycast saw: transforms, raycast-relevant UI state, the raycasters.
+  struct RaycastSeen {
+    uint64_t transforms = 0, uiState = 0, raycasters = 0;
+  };
+  std::map<int, RaycastSeen> raycastSeen_;
 };
 
 }  // namespace engine
