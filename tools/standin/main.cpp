@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/log.h"
@@ -16,11 +17,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
-    "                     [--seconds N] [--no-character] [--max-stage N]\n"
+    "                     [--fixtures DIR] [--seconds N] [--no-character] [--max-stage N]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group\n"
     "                             (default: the source tree's)\n"
+    "  --fixtures DIR             the logic server's answer tables, every DIR/*.json\n"
+    "                             (default: the source tree's; \"\" for none)\n"
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
     "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n";
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
   bool noCharacter = false;
   std::string accounts;
+  std::string fixtures = varel::standin::DefaultFixturesDirectory();
   std::string settings = VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset";
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -64,6 +68,8 @@ int main(int argc, char** argv) {
       noCharacter = true;
     } else if (flag == "--accounts" && i + 1 < argc) {
       accounts = argv[++i];
+    } else if (flag == "--fixtures" && i + 1 < argc) {
+      fixtures = argv[++i];
     } else if (flag == "--settings" && i + 1 < argc) {
       settings = argv[++i];
     } else if (flag == "--help" || flag == "-h") {
@@ -74,11 +80,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!fixtures.empty() && !std::filesystem::is_directory(fixtures)) {
+    std::fprintf(stderr, "varel-standin: no fixtures folder %s\n", fixtures.c_str());
+    return 2;
+  }
   engine::console::SetEcho(true);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
-    varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings));
+    varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures);
     standIn.logic.noCharacter = noCharacter;
     standIn.logic.maxNormalStage = static_cast<int>(maxStage);
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));

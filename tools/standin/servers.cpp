@@ -280,6 +280,24 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
   }
 }
 
+void LogicServer::AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture) {
+  if (fixture.silence) {
+    script().Take(envelope.id);  // a scripted rule has nothing to act on
+    return;
+  }
+  if (fixture.error) return Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+  FrameServer::Replies replies;
+  for (auto& reply : FixtureTable::RepliesFor(fixture, envelope)) replies.emplace_back(reply.id, std::move(reply.body));
+  Answer(connection, envelope, std::move(replies));
+}
+
+bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  (void)connection;
+  (void)envelope;
+  (void)accountId;
+  return false;
+}
+
 std::string LogicServer::ErrorBody(int requestId) const {
   l2c_error error;
   error.set_id(static_cast<LogicMsgID>(requestId));
@@ -351,6 +369,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     return SendReady(connection);
   }
   if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
+  if (auto fixture = fixtures.Find(envelope)) {
+    // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
+    for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
+    if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
+  }
+  if (AnswerOwn(connection, envelope, state.accountId)) return;
   FrameServer::Replies replies;
   for (int id : ReplyIds(envelope.id)) replies.emplace_back(id, script().BodyFor(id));
   Answer(connection, envelope, std::move(replies));
@@ -369,8 +393,10 @@ game::Srp6Group GroupFromSettingsFile(const std::string& path) {
   }
 }
 
-StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group)
-    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(accounts, sessions) {}
+StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group, const std::string& fixturesDirectory)
+    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(accounts, sessions) {
+  if (!fixturesDirectory.empty()) logic.fixtures.LoadDirectory(fixturesDirectory);
+}
 
 StandIn::~StandIn() { Stop(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/standin/accounts.h"
+#include "tools/standin/fixtures.h"
 #include "tools/standin/frame_server.h"
 #include "net/srp6.h"
 
@@ -38,7 +39,9 @@ class AuthServer : public FrameServer {
 };
 
 // The logic server: the key-seed logon proof against the auth session, the start-up sequence up to
-// l2c_initialize, and an answer to every request (an empty body at the paired reply id unless scripted).
+// l2c_initialize, and an answer to every request. The account's player state answers first, then the
+// fixtures (tests' overrides before the files), then the server's own answers (team and outfit changes
+// answered per character), else an empty body at each paired reply id.
 class LogicServer : public FrameServer {
  public:
   LogicServer(AccountStore& accounts, SessionStore& sessions);
@@ -55,6 +58,8 @@ class LogicServer : public FrameServer {
   // The reply ids that answer `requestId`, in the order they are sent; empty for a request that has none.
   static std::vector<int> ReplyIds(int requestId);
 
+  FixtureTable fixtures;
+
  protected:
   void OnConnected(Connection& connection) override;
   void OnMessage(Connection& connection, const Envelope& envelope) override;
@@ -64,6 +69,9 @@ class LogicServer : public FrameServer {
   void SendReady(Connection& connection);
   // The answer built from the account's player state, or false for a request it does not cover.
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The answers the server works out from the request; false for a request it leaves to the default.
+  bool AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
   AccountStore& accounts_;
   SessionStore& sessions_;
 };
@@ -76,8 +84,10 @@ game::Srp6Group GroupFromSettingsFile(const std::string& path);
 class StandIn {
  public:
   // accountsFile: "" keeps the accounts in memory. The group must be the client's: by default the game
-  // settings' (read here, on the calling thread).
-  explicit StandIn(const std::string& accountsFile = "", game::Srp6Group group = game::SRP6::Group());
+  // settings' (read here, on the calling thread). The logic server's fixtures come from
+  // `fixturesDirectory` ("" for none); a bad one throws FixtureError.
+  explicit StandIn(const std::string& accountsFile = "", game::Srp6Group group = game::SRP6::Group(),
+                   const std::string& fixturesDirectory = DefaultFixturesDirectory());
   ~StandIn();
   void Start(uint16_t authPort = 0, uint16_t logicPort = 0);
   void Stop();

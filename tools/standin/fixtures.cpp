@@ -1,0 +1,385 @@
+#include "tools/standin/fixtures.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "proto/logic.pb.h"
+
+#ifndef VAREL_STANDIN_FIXTURES
+#define VAREL_STANDIN_FIXTURES "fixtures"
+#endif
+
+namespace varel::standin {
+
+namespace pb = google::protobuf;
+using nlohmann::json;
+
+std::string DefaultFixturesDirectory() { return VAREL_STANDIN_FIXTURES; }
+
+namespace {
+
+const pb::Descriptor* MessageType(const std::string& name) {
+  return pb::DescriptorPool::generated_pool()->FindMessageTypeByName(name);
+}
+
+std::unique_ptr<pb::Message> NewMessage(const pb::Descriptor* type) {
+  return std::unique_ptr<pb::Message>(pb::MessageFactory::generated_factory()->GetPrototype(type)->New());
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+constexpr const char* kIdPrefix = "LOGIC_MSG_";
+
+// The message named like the id's member (LOGIC_MSG_C2L_STORY_RESULT: c2l_story_result), if any.
+const pb::Descriptor* TypeOfId(int id) {
+  const auto* value = LogicMsgID_descriptor()->FindValueByNumber(id);
+  if (!value || value->name().rfind(kIdPrefix, 0) != 0) return nullptr;
+  return MessageType(Lower(value->name().substr(std::char_traits<char>::length(kIdPrefix))));
+}
+
+// Fills `message` from its JSON form, strictly. `what` names the part for the error.
+void FromJson(const json& value, pb::Message& message, const std::string& what) {
+  if (!value.is_object()) throw std::runtime_error(what + " is no JSON object");
+  pb::util::JsonParseOptions options;
+  options.ignore_unknown_fields = false;
+  const auto status = pb::util::JsonStringToMessage(value.dump(), &message, options);
+  if (!status.ok())
+    throw std::runtime_error(what + " does not fit " + message.GetDescriptor()->name() + ": " +
+                             std::string(status.message()));
+}
+
+const json* Member(const json& object, const char* protoName, const char* jsonName) {
+  if (auto it = object.find(protoName); it != object.end()) return &*it;
+  if (auto it = object.find(jsonName); it != object.end()) return &*it;
+  return nullptr;
+}
+
+struct Parsed {
+  const pb::Descriptor* type;
+  int id;
+};
+
+// A message reference: its type by name and its id (given, or its name's member).
+Parsed MessageRef(const json& ref, const std::string& what) {
+  if (!ref.is_object() || !ref.contains("message") || !ref["message"].is_string())
+    throw std::runtime_error(what + " names no \"message\"");
+  for (const auto& [key, _] : ref.items())
+    if (key != "message" && key != "json" && key != "id") throw std::runtime_error(what + ": unknown key \"" + key + "\"");
+  const std::string name = ref["message"].get<std::string>();
+  const pb::Descriptor* type = MessageType(name);
+  if (!type) throw std::runtime_error(what + ": no message \"" + name + "\"");
+  int id = 0;
+  if (ref.contains("id")) {
+    if (!ref["id"].is_number_integer()) throw std::runtime_error(what + ": \"id\" is no number");
+    id = ref["id"].get<int>();
+    if (!LogicMsgID_IsValid(id)) throw std::runtime_error(what + ": no message id " + std::to_string(id));
+  } else {
+    const auto* value = LogicMsgID_descriptor()->FindValueByName(kIdPrefix + Upper(name));
+    if (!value) throw std::runtime_error(what + ": \"" + name + "\" has no id of its name; give its \"id\"");
+    id = value->number();
+  }
+  return {type, id};
+}
+
+Fixture::Message Encoded(const Parsed& ref, const json& body, const std::string& what) {
+  auto message = NewMessage(ref.type);
+  FromJson(body.is_null() ? json::object() : body, *message, what);
+  return {ref.id, message->SerializeAsString(), ref.type->full_name()};
+}
+
+const pb::FieldDescriptor* Field(const pb::Descriptor* type, const std::string& name, const std::string& what) {
+  const pb::FieldDescriptor* field = type ? type->FindFieldByName(name) : nullptr;
+  if (!field) throw std::runtime_error(what + ": " + (type ? type->name() : "?") + " has no field \"" + name + "\"");
+  return field;
+}
+
+bool IsInteger(const pb::FieldDescriptor* f) {
+  switch (f->cpp_type()) {
+    case pb::FieldDescriptor::CPPTYPE_INT32:
+    case pb::FieldDescriptor::CPPTYPE_INT64:
+    case pb::FieldDescriptor::CPPTYPE_UINT32:
+    case pb::FieldDescriptor::CPPTYPE_UINT64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int64_t IntegerAt(const pb::Message& m, const pb::FieldDescriptor* f, int index) {
+  const pb::Reflection* r = m.GetReflection();
+  const bool rep = f->is_repeated();
+  switch (f->cpp_type()) {
+    case pb::FieldDescriptor::CPPTYPE_INT32:
+      return rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f);
+    case pb::FieldDescriptor::CPPTYPE_INT64:
+      return rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f);
+    case pb::FieldDescriptor::CPPTYPE_UINT32:
+      return rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f);
+    default:
+      return static_cast<int64_t>(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f));
+  }
+}
+
+std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& origin) {
+  static const std::set<std::string> kKeys = {"request", "request_message", "when", "pushes", "replies",
+                                              "pages", "error", "silence", "keep", "note"};
+  if (!entry.is_object()) throw std::runtime_error("no JSON object");
+  for (const auto& [key, _] : entry.items())
+    if (!kKeys.count(key)) throw std::runtime_error("unknown key \"" + key + "\"");
+  auto fixture = std::make_shared<Fixture>();
+  fixture->origin = origin;
+  if (!entry.contains("request") || !entry["request"].is_number_integer())
+    throw std::runtime_error("no \"request\" id");
+  fixture->request = entry["request"].get<int>();
+  if (!LogicMsgID_IsValid(fixture->request))
+    throw std::runtime_error("no message id " + std::to_string(fixture->request));
+
+  const pb::Descriptor* requestType = TypeOfId(fixture->request);
+  if (entry.contains("request_message")) {
+    const std::string name = entry["request_message"].is_string() ? entry["request_message"].get<std::string>() : "";
+    requestType = MessageType(name);
+    if (!requestType) throw std::runtime_error("no message \"" + name + "\"");
+  }
+  auto needRequestType = [&](const char* why) {
+    if (!requestType)
+      throw std::runtime_error(std::string(why) + ": request " + std::to_string(fixture->request) +
+                               " has no message of its name; give its \"request_message\"");
+  };
+  if (entry.contains("when")) {
+    needRequestType("\"when\"");
+    auto when = NewMessage(requestType);
+    FromJson(entry["when"], *when, "\"when\"");
+    fixture->when = std::shared_ptr<const pb::Message>(std::move(when));
+  }
+
+  auto list = [&](const char* key) -> const json& {
+    static const json kEmpty = json::array();
+    if (!entry.contains(key)) return kEmpty;
+    if (!entry[key].is_array()) throw std::runtime_error(std::string("\"") + key + "\" is no list");
+    return entry[key];
+  };
+  const json& pushes = list("pushes");
+  for (size_t i = 0; i < pushes.size(); ++i) {
+    const std::string what = "push " + std::to_string(i + 1);
+    fixture->pushes.push_back(Encoded(MessageRef(pushes[i], what), pushes[i].value("json", json()), what));
+  }
+  const json& replies = list("replies");
+  for (size_t i = 0; i < replies.size(); ++i) {
+    const std::string what = "reply " + std::to_string(i + 1);
+    fixture->replies.push_back(Encoded(MessageRef(replies[i], what), replies[i].value("json", json()), what));
+  }
+  if (entry.contains("pages")) {
+    const json& pages = entry["pages"];
+    const Parsed ref = MessageRef(pages, "\"pages\"");
+    if (!pages.contains("json") || !pages["json"].is_array() || pages["json"].empty())
+      throw std::runtime_error("\"pages\" holds no list of pages in \"json\"");
+    const auto* total = ref.type->FindFieldByName("total_page");
+    const auto* number = ref.type->FindFieldByName("page_num");
+    const int count = static_cast<int>(pages["json"].size());
+    for (int p = 0; p < count; ++p) {
+      const std::string what = "page " + std::to_string(p + 1);
+      json body = pages["json"][static_cast<size_t>(p)];
+      if (!body.is_object()) throw std::runtime_error(what + " is no JSON object");
+      if (total && !Member(body, "total_page", "totalPage")) body["total_page"] = count;
+      if (number && !Member(body, "page_num", "pageNum")) body["page_num"] = p + 1;
+      fixture->replies.push_back(Encoded(ref, body, what));
+    }
+  }
+  auto flag = [&](const char* key) {
+    if (!entry.contains(key)) return false;
+    if (!entry[key].is_boolean()) throw std::runtime_error(std::string("\"") + key + "\" is no true or false");
+    return entry[key].get<bool>();
+  };
+  fixture->error = flag("error");
+  fixture->silence = flag("silence");
+  const int answers = (replies.empty() && !entry.contains("pages") ? 0 : 1) + (fixture->error ? 1 : 0) +
+                      (fixture->silence ? 1 : 0);
+  if (answers > 1) throw std::runtime_error("more than one answer (replies or pages, error, silence)");
+  if (replies.size() && entry.contains("pages")) throw std::runtime_error("both \"replies\" and \"pages\"");
+
+  if (entry.contains("keep")) {
+    const json& keep = entry["keep"];
+    needRequestType("\"keep\"");
+    if (!keep.is_object() || !keep.contains("list") || !keep.contains("key") || !keep.contains("in") ||
+        !keep["list"].is_string() || !keep["key"].is_string() || !keep["in"].is_string())
+      throw std::runtime_error("\"keep\" needs \"list\", \"key\" and \"in\" names");
+    Fixture::Keep k{keep["list"].get<std::string>(), keep["key"].get<std::string>(), keep["in"].get<std::string>()};
+    if (fixture->replies.empty()) throw std::runtime_error("\"keep\" without replies");
+    const auto* in = Field(requestType, k.in, "\"keep\"");
+    if (!in->is_repeated() || !IsInteger(in)) throw std::runtime_error("\"keep\": \"" + k.in + "\" is no list of numbers");
+    for (const auto& reply : fixture->replies) {
+      const auto* type = MessageType(reply.type);
+      const auto* listField = Field(type, k.list, "\"keep\"");
+      if (!listField->is_repeated() || listField->type() != pb::FieldDescriptor::TYPE_MESSAGE)
+        throw std::runtime_error("\"keep\": \"" + k.list + "\" is no list of records");
+      const auto* key = Field(listField->message_type(), k.key, "\"keep\"");
+      if (key->is_repeated() || !IsInteger(key)) throw std::runtime_error("\"keep\": \"" + k.key + "\" is no number");
+    }
+    fixture->keep = std::move(k);
+  }
+  return fixture;
+}
+
+// The request's fields that `when` sets hold the same values.
+bool Matches(const pb::Message& when, const game::Envelope& request) {
+  auto parsed = NewMessage(when.GetDescriptor());
+  if (!parsed->ParseFromString(request.msg)) return false;
+  std::vector<const pb::FieldDescriptor*> wanted;
+  when.GetReflection()->ListFields(when, &wanted);
+  // The request cut down to the wanted fields, compared as bytes.
+  const pb::Reflection* r = parsed->GetReflection();
+  std::vector<const pb::FieldDescriptor*> present;
+  r->ListFields(*parsed, &present);
+  for (const auto* field : present)
+    if (std::find(wanted.begin(), wanted.end(), field) == wanted.end()) r->ClearField(parsed.get(), field);
+  r->MutableUnknownFields(parsed.get())->Clear();
+  return parsed->SerializeAsString() == when.SerializeAsString();
+}
+
+}  // namespace
+
+void FixtureTable::LoadText(const std::string& text, const std::string& name, bool overriding) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const std::exception& e) {
+    throw FixtureError(name + ": no JSON: " + e.what());
+  }
+  if (!doc.is_object() || !doc.contains("answers") || !doc["answers"].is_array())
+    throw FixtureError(name + ": no \"answers\" list");
+  for (const auto& [key, _] : doc.items())
+    if (key != "answers" && key != "note") throw FixtureError(name + ": unknown key \"" + key + "\"");
+  std::vector<std::shared_ptr<const Fixture>> parsed;
+  const json& answers = doc["answers"];
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const std::string origin = name + ", entry " + std::to_string(i + 1);
+    try {
+      parsed.push_back(ParseEntry(answers[i], origin));
+    } catch (const std::exception& e) {
+      const std::string request =
+          answers[i].is_object() && answers[i].contains("request") ? " (request " + answers[i]["request"].dump() + ")" : "";
+      throw FixtureError(origin + request + ": " + e.what());
+    }
+  }
+  std::lock_guard lock(mutex_);
+  for (auto& f : parsed) (overriding ? overrides_ : files_)[f->request].push_back(std::move(f));
+}
+
+namespace {
+std::string ReadFixtureFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FixtureError(path.filename().string() + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+void FixtureTable::OverrideFile(const std::string& path) {
+  LoadText(ReadFixtureFile(path), std::filesystem::path(path).filename().string(), true);
+}
+
+void FixtureTable::LoadDirectory(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(directory, ec)) return;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(directory))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) LoadText(ReadFixtureFile(path), path.filename().string());
+}
+
+void FixtureTable::Override(const std::string& entryJson) {
+  std::shared_ptr<const Fixture> fixture;
+  try {
+    fixture = ParseEntry(json::parse(entryJson), "override");
+  } catch (const std::exception& e) {
+    throw FixtureError(std::string("override: ") + e.what());
+  }
+  std::lock_guard lock(mutex_);
+  auto& list = overrides_[fixture->request];
+  list.insert(list.begin(), std::move(fixture));  // the latest override first
+}
+
+void FixtureTable::ClearOverrides() {
+  std::lock_guard lock(mutex_);
+  overrides_.clear();
+}
+
+size_t FixtureTable::Size() const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const auto* table : {&files_, &overrides_})
+    for (const auto& [id, list] : *table) n += list.size();
+  return n;
+}
+
+std::shared_ptr<const Fixture> FixtureTable::Find(const game::Envelope& request) const {
+  std::lock_guard lock(mutex_);
+  for (const auto* table : {&overrides_, &files_}) {
+    auto it = table->find(request.id);
+    if (it == table->end()) continue;
+    for (const auto& f : it->second)
+      if (f->when && Matches(*f->when, request)) return f;
+    for (const auto& f : it->second)
+      if (!f->when) return f;
+  }
+  return nullptr;
+}
+
+std::vector<Fixture::Message> FixtureTable::RepliesFor(const Fixture& fixture, const game::Envelope& request) {
+  if (!fixture.keep) return fixture.replies;
+  const Fixture::Keep& keep = *fixture.keep;
+  const pb::Descriptor* requestType = fixture.when ? fixture.when->GetDescriptor() : TypeOfId(request.id);
+  std::set<int64_t> asked;
+  if (requestType) {
+    auto parsed = NewMessage(requestType);
+    if (parsed->ParseFromString(request.msg)) {
+      const auto* in = requestType->FindFieldByName(keep.in);
+      for (int i = 0; in && i < parsed->GetReflection()->FieldSize(*parsed, in); ++i)
+        asked.insert(IntegerAt(*parsed, in, i));
+    }
+  }
+  std::vector<Fixture::Message> out;
+  for (const auto& reply : fixture.replies) {
+    const pb::Descriptor* type = MessageType(reply.type);
+    const pb::FieldDescriptor* list = type ? type->FindFieldByName(keep.list) : nullptr;
+    auto message = list ? NewMessage(type) : nullptr;
+    if (!list || !message->ParseFromString(reply.body)) {
+      out.push_back(reply);
+      continue;
+    }
+    const pb::Reflection* r = message->GetReflection();
+    const auto* key = list->message_type()->FindFieldByName(keep.key);
+    // Kept entries move to the front in their order; the rest are cut off the end.
+    int kept = 0;
+    for (int i = 0; i < r->FieldSize(*message, list); ++i) {
+      if (asked.count(IntegerAt(r->GetRepeatedMessage(*message, list, i), key, 0))) {
+        r->SwapElements(message.get(), list, kept, i);
+        ++kept;
+      }
+    }
+    while (r->FieldSize(*message, list) > kept) r->RemoveLast(message.get(), list);
+    out.push_back({reply.id, message->SerializeAsString(), reply.type});
+  }
+  return out;
+}
+
+}  // namespace varel::standin
