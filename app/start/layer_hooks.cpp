@@ -55,8 +55,8 @@ const bool g_installed = [] {
     return account->getAccountData().maxNormal;
   };
   hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
-    return character.CheckIsUpdated(CharacterInfo::kLevelField) &&
-           character.Id == CharacterService::kPlayerCharacterId;
+    return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
+           character.Id() == CharacterService::kPlayerCharacterId;
   };
   hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
     auto chapters = ChapterService::gi();
@@ -162,6 +162,7 @@ const bool g_installed = [] {
   };
   net.resetLoginData = [] {
     if (auto native = NativeDataManager::gi()) native->OnReturnToLogin();
+    if (auto characters = CharacterService::gi()) characters->OnReturnToLoginResetData();
   };
   net.maxNormalStage = [] {
     auto account = AccountDataService::gi();

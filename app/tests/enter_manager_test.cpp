@@ -90,9 +90,9 @@ class EnterManagerTest : public varel::testing::ViewTest {
     account = AccountDataService::gi();
     CharacterService::Create();
     player = std::make_shared<CharacterInfo>();
-    player->Id = 1;
-    player->Level = 9;
-    CharacterService::gi()->roster[1] = player;
+    player->Id(1);
+    player->Level(9);
+    CharacterService::gi()->characterDatas.Set(1, player);
     ChapterService::Create();
     net = NetworkManager::Create(true);
     MainThreadDispatcher::Create(true);
@@ -160,10 +160,10 @@ TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
   account->getAccountData().fishExp = 30;
   account->getAccountData().nationExp[2] = 77;
   auto role = std::make_shared<CharacterInfo>();
-  role->Id = 5;
-  role->FavorExp = 60;
-  role->LevelExp = 450;
-  CharacterService::gi()->roster[5] = role;
+  role->Id(5);
+  role->FavouriteExp(60);
+  role->LevelExp(450);
+  CharacterService::gi()->characterDatas.Set(5, role);
 
   struct Case {
     int type, id;
@@ -401,12 +401,12 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   EXPECT_TRUE(IndividualTowerManager::gi()->openRequests.empty());
   PopupMessageManager::needShows.clear();
 
-  player->Level = 10;
+  player->Level(10);
   auto friendRole = std::make_shared<CharacterInfo>();
-  friendRole->Id = 5;
-  friendRole->Relation = CharacterService::kRelationBosom;
-  CharacterService::gi()->roster[5] = friendRole;
-  CharacterService::gi()->roster[6] = std::make_shared<CharacterInfo>();
+  friendRole->Id(5);
+  friendRole->Ralation(CharacterRelation::Bosom);
+  CharacterService::gi()->characterDatas.Set(5, friendRole);
+  CharacterService::gi()->characterDatas.Set(6, std::make_shared<CharacterInfo>());
 
   enter()->ChangeViewByFunID(1000, 0, 0);
   enter()->ChangeViewByFunID(1000, 6, 0);  // cannot fight

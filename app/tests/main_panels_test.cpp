@@ -55,10 +55,10 @@ class MainPanelsTest : public ViewTest {
   static AccountData& account() { return AccountDataService::gi()->getAccountData(); }
   static void SetPlayer(int level, int64_t exp) {
     auto info = std::make_shared<CharacterInfo>();
-    info->Id = 1;
-    info->Level = level;
-    info->LevelExp = exp;
-    CharacterService::gi()->roster[1] = info;
+    info->Id(1);
+    info->Level(level);
+    info->LevelExp(exp);
+    CharacterService::gi()->characterDatas.Set(1, info);
   }
 
   // The vitality figure's own template, in the scene.

@@ -83,7 +83,7 @@ TEST_F(MainViewTest, NewStoreShowsCharacterOneAloneOnTheModelStage) {
   capture->avatarHolderMap[2] = {two, nullptr};
   MainView* home = ShowHome();
   ASSERT_TRUE(home->roleShowAtMain);
-  EXPECT_EQ(home->roleShowAtMain->shownRoleId, 1);
+  EXPECT_EQ(home->roleShowAtMain->roleAtMain, 1);
   EXPECT_TRUE(one->activeSelf());
   EXPECT_FALSE(two->activeSelf());
   EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::Main);
@@ -116,7 +116,7 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
        [] { Messenger::DispatchEvent(Notif::WECHAT_REDDOT); }},
       {"encyclopedia", &MainView::wikiRedDot, [] { game::EncyclopediaService::gi()->unlockedCount = 1; },
        [] { Messenger::DispatchEvent(Notif::EO_REFRESH_NEW, 7); }},
-      {"collection", &MainView::collectionRedDot, [] { game::CollectionService::gi()->overAllRedDot = true; },
+      {"collection", &MainView::collectionRedDot, [] { game::CollectionService::gi()->RedDot.Set(1, true); },
        [] { Messenger::DispatchEvent(Notif::COLLECTION_RED_DOT); }},
       {"mission", &MainView::missionRedDot, [] { game::MissionService::gi()->weekRedDot = true; },
        [] { Messenger::DispatchEvent(Notif::MISSION_RED_DOT, false); }},
