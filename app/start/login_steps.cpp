@@ -26,24 +26,24 @@ namespace {
 
 constexpr const char* kLoadFailed = "数据加载失败，请重新登陆";
 
-void ReturnToLogin() {
+void ReturnToLoginWithMessage() {
   if (auto client = GameTcpClient::gi()) client->ReturnToLoginPopup(kLoadFailed);
 }
 
 // A counted initialiser whose feature is not part of this client yet: it has nothing to load.
-void NothingToLoad(const char* module) {
+void NothingToLoadYet(const char* module) {
   Logger::Log(std::string(module) + ": nothing to load");
   Messenger::DispatchEvent("MODULE_INIT_FINISHED");
 }
 
 // Both inventory answers in: the clothes and items are held, or the login goes back with a message.
-struct InventoryLoad {
+struct LoginInventoryLoad {
   std::optional<std::vector<InitialCloth>> clothes;
   std::optional<std::vector<InitialItem>> items;
   int answers = 0;
 };
 
-void StartInventory(const l2c_initialize& msg, CallBack<> afterInventory) {
+void StartLoginInventory(const l2c_initialize& msg, CallBack<> afterInventory) {
   auto inventory = InventoryService::gi();
   if (inventory) {
     inventory->Gold(msg.money());
@@ -52,11 +52,11 @@ void StartInventory(const l2c_initialize& msg, CallBack<> afterInventory) {
     const int64_t total = int64_t{msg.diamond()} + msg.free_diamond();
     inventory->Diamond(static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
   }
-  auto load = std::make_shared<InventoryLoad>();
+  auto load = std::make_shared<LoginInventoryLoad>();
   auto both = [load, afterInventory] {
     if (++load->answers != 2) return;
     if (!load->clothes || !load->items) {
-      ReturnToLogin();
+      ReturnToLoginWithMessage();
       return;
     }
     auto inventory = InventoryService::gi();
@@ -86,29 +86,29 @@ void InstallLoginSteps(NetHooks& hooks) {
     const auto& msg = *static_cast<const l2c_initialize*>(parsed);
     if (auto native = NativeDataManager::gi()) native->InitializeData();
     if (auto account = AccountDataService::gi()) account->InitializeData(msg);
-    StartInventory(msg, std::move(afterInventory));
+    StartLoginInventory(msg, std::move(afterInventory));
   };
   hooks.startCharacters = [](CallBack<> afterCharacters) {
     auto characters = CharacterService::gi();
     if (!characters) {
-      ReturnToLogin();
+      ReturnToLoginWithMessage();
       return;
     }
-    characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLogin(); }));
+    characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLoginWithMessage(); }));
   };
   hooks.startModules = [](const void*) {
-    NothingToLoad("MailService");
-    NothingToLoad("PlayerGuideManager");
+    NothingToLoadYet("MailService");
+    NothingToLoadYet("PlayerGuideManager");
     if (auto collection = CollectionService::gi()) collection->InitializeData();
-    else NothingToLoad("CollectionService");
-    NothingToLoad("SettingService");
-    NothingToLoad("GachaService");
-    NothingToLoad("ActivityStateService");
-    NothingToLoad("ChapterService");
+    else NothingToLoadYet("CollectionService");
+    NothingToLoadYet("SettingService");
+    NothingToLoadYet("GachaService");
+    NothingToLoadYet("ActivityStateService");
+    NothingToLoadYet("ChapterService");
     if (auto functions = FunctionService::gi()) functions->InitData();
-    else NothingToLoad("FunctionService");
+    else NothingToLoadYet("FunctionService");
     if (auto memory = MemoryForceService::gi()) memory->InitMemoryForce();
-    else NothingToLoad("MemoryForceService");
+    else NothingToLoadYet("MemoryForceService");
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
@@ -116,8 +116,35 @@ void InstallLoginSteps(NetHooks& hooks) {
   };
 }
 
+std::vector<std::string> LoginSummary() {
+  std::vector<std::string> lines;
+  auto inventory = InventoryService::gi();
+  if (inventory) {
+    int64_t items = 0;
+    for (const auto& [id, count] : inventory->materials) items += count;
+    lines.push_back("gold " + std::to_string(inventory->Gold()) + ", diamonds " + std::to_string(inventory->Diamond()) +
+                    " (paid " + std::to_string(inventory->PaidDiamond) + ", free " + std::to_string(inventory->FreeDiamond) + ")");
+    lines.push_back("items " + std::to_string(inventory->materials.size()) + " kinds, " + std::to_string(items) +
+                    " in all; outfits " + std::to_string(InventoryService::EquipItemInventory.size()));
+  }
+  auto characters = CharacterService::gi();
+  auto attr = RoleAttr::gi();
+  if (!characters) return lines;
+  for (const auto& [id, record] : characters->characterDatas) {
+    if (!record) continue;
+    std::string line = "role " + std::to_string(id) + ": level " + std::to_string(record->Level()) + ", relation " +
+                       std::to_string(static_cast<int>(record->Ralation())) + (record->Inphalanx() ? ", in team" : "");
+    if (attr && characters->RoleCanBattle(id) && RoleAttr::InGrid(id, 5)) {
+      line += ", attributes";
+      for (int a = 1; a <= 5; ++a) line += " " + std::to_string(attr->roleAttr[id][a]);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 namespace {
-const bool g_installed = [] {
+const bool g_loginStepsInstalled = [] {
   InstallLoginSteps(NetHooks::Get());
   return true;
 }();

@@ -137,6 +137,13 @@ TEST_F(CharactersLoginTest, LoginHoldsTheRosterAndFieldedRolesAttributes) {
     EXPECT_EQ(attr->roleAttr[2][a], role2[a - 1] + (a == 2 ? 7 : 0)) << a;
   }
   EXPECT_EQ(attr->roleAttr[3][1], 0);  // met but not joined: not computed
+  EXPECT_EQ(LoginSummary(), (std::vector<std::string>{
+                                "gold 5000, diamonds 150 (paid 120, free 30)",
+                                "items 1 kinds, 3 in all; outfits 1",
+                                "role 1: level 12, relation 3, in team, attributes 1200 120 60 30 100",
+                                "role 2: level 5, relation 3, attributes 500 57 25 10 93",
+                                "role 3: level 1, relation 1",
+                            }));
 }
 
 TEST_F(CharactersLoginTest, GrowthReachesTheRosterAndTheAttributesThroughPushes) {

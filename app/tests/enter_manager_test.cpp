@@ -71,6 +71,7 @@ class EnterManagerTest : public varel::testing::ViewTest {
                              {{{"Id", 85}, {"Text", "经验"}},
                               {{"Id", 91}, {"Text", "体力"}},
                               {{"Id", 128}, {"Text", "金币"}},
+                              {{"Id", 24}, {"Text", "主角<p1>级"}},
                               {{"Id", 203}, {"Text", "<p1>级开放"}},
                               {{"Id", 2203}, {"Text", "关卡未解锁"}},
                               {{"Id", 3001}, {"Text", "活动进行中解锁"}},
@@ -208,19 +209,19 @@ TEST_F(EnterManagerTest, IconsGoThroughTheSpriteLoaderByIconId) {
 
 TEST_F(EnterManagerTest, LockedStageWithoutCostExplainsItsConditions) {
   auto stage = Stage(1005);
-  stage->UnlockCondStrs = {{"a", "b"}, {"c"}};
+  stage->UnlockCondStrs = {{"4_1", "4_2"}, {"4_3"}};
   EXPECT_FALSE(enter()->NeedUnLock(stage));
   EXPECT_EQ(enter()->stageData, stage);
 
   // An activity stage with its own lock text shows that instead; one without falls back to the conditions.
   auto special = Stage(8001, StageState::Lock, StageMapType::Activity);
-  special->UnlockCondStrs = {{"x"}};
+  special->UnlockCondStrs = {{"4_8"}};
   EXPECT_FALSE(enter()->NeedUnLock(special));
   auto plain = Stage(8002, StageState::Lock, StageMapType::Activity);
-  plain->UnlockCondStrs = {{"y"}};
+  plain->UnlockCondStrs = {{"4_9"}};
   EXPECT_FALSE(enter()->NeedUnLock(plain));
 
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"a且b、\nc", "活动进行中解锁", "y"}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"主角1级且主角2级、\n主角3级", "活动进行中解锁", "主角9级"}));
   EXPECT_TRUE(opened.empty());
 }
 

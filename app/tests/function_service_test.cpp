@@ -153,6 +153,7 @@ TEST_F(FunctionGateTest, FunctionsThatOpenDuringPlayAreAnnouncedOnce) {
 TEST_F(FunctionGateTest, ServersAbroadCloseFunctionsByList) {
   sdk->SDKParams.SDKType = SDKType::VarelOversea;
   player->Level(10);
+  PopupMessageManager::needShows.clear();  // the level-up tip
   stage->IsPassed = true;
   service->InitData();
   ASSERT_EQ(net->sentPackets.size(), 1u);

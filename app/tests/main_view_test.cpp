@@ -2,10 +2,13 @@
 // list's drop and summary badge, and the hand-over lock.
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "account/sdk_manager.h"
 #include "app/home/widgets/chain_list_control.h"
 #include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
+#include "config/tables/wiki_tables.h"
 #include "core/notif.h"
 #include "engine/anim/timeline.h"
 #include "engine/input/input_driver.h"
@@ -114,7 +117,14 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
        [] { Messenger::DispatchEvent(Notif::MAIL_REDDOT_STATE_CHANGE); }},
       {"messenger", &MainView::wechatRedDot, [] { game::WechatService::gi()->redDotState = 1; },
        [] { Messenger::DispatchEvent(Notif::WECHAT_REDDOT); }},
-      {"encyclopedia", &MainView::wikiRedDot, [] { game::EncyclopediaService::gi()->unlockedCount = 1; },
+      {"encyclopedia", &MainView::wikiRedDot,
+       [] {
+         game::WikiTitleDB::Create();
+         game::WikiTitleDB::gi()->Init(nlohmann::json{{"WikiTitle", {{{"Id", 1}, {"Type", 1}}}}});
+         game::WikiInfoDB::Create();
+         game::WikiInfoDB::gi()->Init(nlohmann::json{{"WikiInfo", {{{"Id", 7}, {"TitleId", 1}}}}});
+         game::EncyclopediaService::gi()->AddToInfoListDict(7);
+       },
        [] { Messenger::DispatchEvent(Notif::EO_REFRESH_NEW, 7); }},
       {"collection", &MainView::collectionRedDot, [] { game::CollectionService::gi()->RedDot.Set(1, true); },
        [] { Messenger::DispatchEvent(Notif::COLLECTION_RED_DOT); }},

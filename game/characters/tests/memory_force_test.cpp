@@ -54,6 +54,7 @@ class MemoryForceTest : public varel::testing::GameTest {
   void Login(const l2c_memory_power_rep& rep) {
     service->InitMemoryForce();
     net->Receive(LOGIC_MSG_L2C_MEMORY_POWER_REP, rep.SerializeAsString());
+    driver.Step();
   }
   static void Card(google::protobuf::RepeatedPtrField<MsgMemoryPowerCG>* list, int id, int exp) {
     auto* c = list->Add();
@@ -109,6 +110,7 @@ TEST_F(MemoryForceTest, LoginFillsSlotsAndCardsAndReports) {
 TEST_F(MemoryForceTest, AFailedLoginStillReports) {
   service->InitMemoryForce();
   net->ReceiveError(LOGIC_MSG_C2L_MEMORY_POWER_INIT);
+  driver.Step();
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(service->MemoryForceDic.empty());
 }
@@ -122,6 +124,7 @@ TEST_F(MemoryForceTest, APushChangesOnlyTheSlotsItNames) {
   l2c_unlock_memory_power_pos push;
   Slot(push.mutable_pos_infos(), 302, false);
   net->Receive(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_POS, push.SerializeAsString());
+  driver.Step();
   EXPECT_EQ(slotUpdates, 1);
   auto& slots = *service->RoleMemoryForceSlots.Find(3);
   EXPECT_TRUE(slots.Find(1)->get()->unlockState);
@@ -156,10 +159,13 @@ TEST_F(MemoryForceTest, RequestsAndTheirAnswers) {
   l2c_up_memory_power_cg up;
   up.set_result(l2c_up_memory_power_cg::MEMORY_POWER_CG_UPLEVEL_MAX_LEVEL);
   net->Receive(LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, up.SerializeAsString());
+  driver.Step();
   service->UnloadMF(301, success, fail);
   net->ReceiveError(LOGIC_MSG_C2L_SET_MEMORY_POWER_POS);
+  driver.Step();
   service->EquipMF(301, 11, 1, success, fail);
   net->Receive(LOGIC_MSG_L2C_SET_MEMORY_POWER_POS, l2c_set_memory_power_pos().SerializeAsString());
+  driver.Step();
   EXPECT_EQ(fails, (std::vector<std::string>{"已培养到最大等级", "记忆之力装载错误"}));
   EXPECT_EQ(ok, 1);
 }

@@ -60,8 +60,12 @@ class RosterTest : public varel::testing::GameTest {
   void Login(const l2c_initialize_character& roster) {
     service->InitializeData(CallBack<>([this] { ++finished; }), CallBack<>([this] { ++failed; }));
     net->Receive(LOGIC_MSG_L2C_INITIALIZE_CHARACTER, roster.SerializeAsString());
+    driver.Step();
   }
-  void Push(const l2c_upd_character& msg) { net->Receive(LOGIC_MSG_L2C_UPD_CHARACTER, msg.SerializeAsString()); }
+  void Push(const l2c_upd_character& msg) {
+    net->Receive(LOGIC_MSG_L2C_UPD_CHARACTER, msg.SerializeAsString());
+    driver.Step();
+  }
   static l2c_upd_character Upd(int id, int level, ::CharacterRelation relation = CHARACTER_RELATION_BOSOM) {
     l2c_upd_character msg;
     msg.set_id(id);
@@ -110,6 +114,7 @@ TEST_F(RosterTest, LoginBuildsRecordsWithFirstValueEventsAndFillsTheOutfitSets) 
 TEST_F(RosterTest, AFailedLoginLoadReportsTheFailureAndKeepsTheRoster) {
   service->InitializeData(CallBack<>([this] { ++finished; }), CallBack<>([this] { ++failed; }));
   net->ReceiveError(LOGIC_MSG_C2L_INITIALIZE_CHARACTER);
+  driver.Step();
   EXPECT_EQ(finished, 0);
   EXPECT_EQ(failed, 1);
   EXPECT_TRUE(service->characterDatas.empty());
@@ -202,8 +207,10 @@ TEST_F(RosterTest, TeamUpdateAwaitsOneReplyPerOperation) {
   auto in = Upd(2, 5);
   in.set_inphalanx(true);
   net->Receive(LOGIC_MSG_L2C_UPD_CHARACTER, in.SerializeAsString());
+  driver.Step();
   EXPECT_EQ(done, 0);
   net->Receive(LOGIC_MSG_L2C_UPD_CHARACTER, Upd(3, 5).SerializeAsString());
+  driver.Step();
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(service->Find(2)->Inphalanx());
 }
@@ -215,6 +222,7 @@ TEST_F(RosterTest, AFailedTeamUpdateLeavesTheTeamToSendAgain) {
   int done = 0;
   service->UpdateCurrentBattleTeamInfo(CallBack<>([&] { ++done; }));
   net->ReceiveError(LOGIC_MSG_C2L_UPD_PHALANX);
+  driver.Step();
   EXPECT_EQ(done, 0);
   EXPECT_TRUE(service->teamDirty);
 }

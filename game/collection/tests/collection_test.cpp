@@ -107,6 +107,7 @@ TEST_F(CollectionTest, ServerStatesRaiseRedDotsAndCountForTheBonus) {
   *reply.add_suits() = Info(1, {1}, {1, 2});
   *reply.add_suits() = Info(77, {}, {1});  // unknown suit: only a red-dot entry
   net->Receive(LOGIC_MSG_L2C_SUIT_INIT, reply.SerializeAsString());
+  driver.Step();
   EXPECT_EQ(events, (std::vector<std::string>{"NEW_COLLECTION_RECEIVED", "COLLECTION_RED_DOT", "MODULE_INIT_FINISHED"}));
   auto& rewards = (*service->My_SingleSuits.Find(1))->Rewards;
   EXPECT_TRUE((*rewards.Find(1))->Received);
@@ -123,6 +124,7 @@ TEST_F(CollectionTest, ServerStatesRaiseRedDotsAndCountForTheBonus) {
   l2c_suit_upd push;
   *push.mutable_suit() = Info(1, {1}, {});
   net->Receive(LOGIC_MSG_L2C_SUIT_UPD, push.SerializeAsString());
+  driver.Step();
   EXPECT_EQ(events, std::vector<std::string>{"COLLECTION_RED_DOT"});
   EXPECT_FALSE(service->NeedShowOverAllRedDot());
   EXPECT_TRUE(*service->SortRewardReceived.Find(102));
@@ -131,6 +133,7 @@ TEST_F(CollectionTest, ServerStatesRaiseRedDotsAndCountForTheBonus) {
 TEST_F(CollectionTest, AFailedLoginStillReports) {
   service->InitializeData();
   net->ReceiveError(LOGIC_MSG_C2L_SUIT_INIT);
+  driver.Step();
   EXPECT_EQ(events, std::vector<std::string>{"MODULE_INIT_FINISHED"});
 }
 
@@ -144,6 +147,7 @@ TEST_F(CollectionTest, AClaimMarksTheActiveNodesAndShowsWhatWasGranted) {
   ele->set_etype(GAME_ELE_T_COIN);
   ele->set_ncount(500);
   net->Receive(LOGIC_MSG_L2C_SUIT_REWARD, reply.SerializeAsString());
+  driver.Step();
   EXPECT_EQ(done, 1);
   EXPECT_EQ(events, (std::vector<std::string>{"NEW_COLLECTION_RECEIVED", "COLLECTION_GET_REWARD_SUCCESS"}));
   EXPECT_TRUE((*(*service->My_SingleSuits.Find(1))->Rewards.Find(2))->Received);
@@ -155,6 +159,7 @@ TEST_F(CollectionTest, AClaimMarksTheActiveNodesAndShowsWhatWasGranted) {
   PopupMessageManager::needShows.clear();
   service->GetSuitReward(3);
   net->Receive(LOGIC_MSG_L2C_SUIT_REWARD, l2c_suit_reward().SerializeAsString());
+  driver.Step();
   EXPECT_EQ(events, std::vector<std::string>{"COLLECTION_GET_REWARD_SUCCESS"});
   EXPECT_TRUE(PopupMessageManager::needShows.empty());
 }

@@ -72,7 +72,9 @@ class EncyclopediaTest : public varel::testing::GameTest {
 TEST_F(EncyclopediaTest, PagesInAnyOrderGiveTheSameEntries) {
   service->InitializeData();
   net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, Page(2, 2, {60, 404}, {5}));
+  driver.Step();
   net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, Page(1, 2, {5, 7}, {}));
+  driver.Step();
   EXPECT_TRUE(service->isInitedData);
   EXPECT_EQ(refreshed, std::vector<int>{0});
   EXPECT_TRUE(service->IsUnlocked(7));
@@ -90,10 +92,13 @@ TEST_F(EncyclopediaTest, PagesInAnyOrderGiveTheSameEntries) {
 TEST_F(EncyclopediaTest, PushedEntriesAreKeptOnce) {
   service->InitializeData();
   net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, Page(1, 1, {}, {}));
+  driver.Step();
   l2c_encyclopedia_upd push;
   push.set_new_node(8);
   net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_UPD, push.SerializeAsString());
+  driver.Step();
   net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_UPD, push.SerializeAsString());
+  driver.Step();
   EXPECT_TRUE(service->HasNew);
   EXPECT_EQ(*service->InfoListDict.Find(1), std::vector<int>{8});
   EXPECT_EQ(refreshed, (std::vector<int>{0, 0, 0}));
