@@ -168,6 +168,19 @@ TEST_F(MemoryForceTest, RequestsAndTheirAnswers) {
   driver.Step();
   EXPECT_EQ(fails, (std::vector<std::string>{"已培养到最大等级", "记忆之力装载错误"}));
   EXPECT_EQ(ok, 1);
+
+  // What went out: no consumables below 1; an unload names the slot with no card and no option.
+  c2l_up_memory_power_cg levelUp;
+  c2l_set_memory_power_pos unload;
+  for (const auto& sent : net->sentPackets) {
+    if (sent.proto == LOGIC_MSG_C2L_UP_MEMORY_POWER_CG) ASSERT_TRUE(levelUp.ParseFromString(sent.bytes));
+    if (sent.proto == LOGIC_MSG_C2L_SET_MEMORY_POWER_POS && unload.position_id() == 0) ASSERT_TRUE(unload.ParseFromString(sent.bytes));
+  }
+  EXPECT_EQ(levelUp.cgid(), 11);
+  EXPECT_EQ(levelUp.consumables_size(), 0);
+  EXPECT_EQ(unload.position_id(), 301);
+  EXPECT_EQ(unload.cgid(), 0);
+  EXPECT_EQ(unload.power_type(), c2l_set_memory_power_pos::POWER_TYPE_NOTHING);
 }
 
 }  // namespace

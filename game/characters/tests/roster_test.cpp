@@ -11,6 +11,7 @@
 #include "game/items/inventory_service.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/workshop/upgrade_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -262,6 +263,38 @@ TEST_F(RosterTest, RolesEnterTeamByPositionWeights) {
   // Roles without a weight row: no position fits them, the placement stops instead of looping.
   std::array<int, 6> team{};
   EXPECT_EQ(CharacterService::RolesEnterTeam(team, {42}), std::vector<int>{42});
+}
+
+TEST_F(RosterTest, LevelUpRequestAndItsAnswers) {
+  UpgradeService::Create();
+  std::vector<std::string> calls;
+  auto request = [&] {
+    RoleLevelUpServiceData data;
+    data.roleid = 2;
+    data.foods = {{3001, 5}, {3002, 0}};
+    UpgradeService::gi()->RoleLevelUp(data, CallBack<>([&] { calls.push_back("ok"); }),
+                                      CallBack<>([&] { calls.push_back("failed"); }));
+  };
+  request();
+  c2l_character_uplevel sent;
+  ASSERT_TRUE(sent.ParseFromString(net->sentPackets.back().bytes));
+  EXPECT_EQ(sent.character_id(), 2);
+  ASSERT_EQ(sent.consumables_size(), 1);
+  EXPECT_EQ(sent.consumables(0).item_id(), 3001);
+  EXPECT_EQ(sent.consumables(0).item_count(), 5);
+  net->Receive(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, l2c_character_uplevel().SerializeAsString());
+  driver.Step();
+  for (int result : {1, 7}) {
+    request();
+    l2c_character_uplevel reply;
+    reply.set_result(static_cast<l2c_character_uplevel::Result>(result));
+    net->Receive(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
+    driver.Step();
+  }
+  request();
+  net->ReceiveError(LOGIC_MSG_C2L_CHARACTER_UPLEVEL);
+  driver.Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"ok", "failed", "failed", "failed"}));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(EncyclopediaTest, PagesInAnyOrderGiveTheSameEntries) {
   EXPECT_FALSE(service->IsUnlocked(8));
   EXPECT_FALSE(service->IsUnlocked(404));  // no row: ignored
   EXPECT_TRUE(service->InfoIsSeen(5));
-  EXPECT_EQ(service->GetAllNotSeenInfo(), (std::vector<int>{7, 60}));
+  EXPECT_EQ(service->GetAllNotSeenInfo(), (std::vector<int>{60, 7}));  // titles in arrival order
   EXPECT_FALSE(service->AllSeen());  // two counted entries, one seen
   service->AddSeenInfo({60, 60});    // an activity entry counts on the seen side
   EXPECT_TRUE(service->AllSeen());
