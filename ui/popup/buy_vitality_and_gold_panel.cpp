@@ -1,5 +1,9 @@
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <fmt/format.h>
 
 #include "account/account_data_service.h"
@@ -12,8 +16,8 @@
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
-#include "game/items/inventory_service.h"
-#include "game/items/materials.h"
+#include "frame/items/owned_items.h"
+#include "frame/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -33,18 +37,14 @@ std::string Txt(int id) {
   return row ? row->Text : std::string();
 }
 int Owned(int id) {
-  auto inventory = InventoryService::gi();
-  if (!inventory) return 0;
-  auto it = inventory->materials.find(id);
-  return it == inventory->materials.end() ? 0 : static_cast<int>(it->second);
+  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
 }
 int Vitality() {
   auto account = AccountDataService::gi();
   return account ? account->getAccountData().vitality : 0;
 }
 int Diamonds() {
-  auto inventory = InventoryService::gi();
-  return inventory ? inventory->Diamond() : 0;
+  return OwnedItems::Diamond();
 }
 int CanBuyTimes() {
   auto purchase = ResourcePurchaseService::gi();

@@ -1,6 +1,8 @@
 #include "ui/popup/popup_view.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fmt/format.h>
 
 #include "frame/prefs/language_setting.h"
@@ -24,14 +26,14 @@
 #include "engine/assets/resources.h"
 #include "engine/render/material.h"
 #include "engine/ui/layout.h"
-#include "game/items/inventory_service.h"
-#include "game/items/resource.h"
+#include "frame/items/owned_items.h"
+#include "frame/items/resource.h"
 #include "net/game_tcp_client.h"
 #include "resources/sprite_loader.h"
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
 #include "config/item_db.h"
-#include "game/items/materials.h"
+#include "frame/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
 #include "frame/view/view_mgr.h"
 #include "config/item_tag_db.h"
@@ -885,8 +887,7 @@ void PopupView::ShowResourcePurchase(const PanelTipInfoPtr& tipInfo) {
   const int amount = tipInfo->Int(1);
   const int price = tipInfo->Int(3);
   const bool affordable = tipInfo->Bool(4);
-  auto inventory = InventoryService::gi();
-  if (RPCurrentHaveText) RPCurrentHaveText->text(std::to_string(inventory ? inventory->Diamond() : 0));
+  if (RPCurrentHaveText) RPCurrentHaveText->text(std::to_string(OwnedItems::Diamond()));
   if (wanted == static_cast<int>(ResourceType::GOLD) || wanted == static_cast<int>(ResourceType::SP)) {
     if (WTBResourceImage) WTBResourceImage->sprite(PopUpSprite(wanted == 3 ? "拉卡N" : "体力N"));
     auto kinds = ResourceEnumDB::gi();
@@ -1032,10 +1033,7 @@ void PopupView::CloseBuyVitalityAndGold() {
 
 namespace {
 int OwnedCount(int id) {
-  auto inventory = InventoryService::gi();
-  if (!inventory) return 0;
-  auto it = inventory->materials.find(id);
-  return it == inventory->materials.end() ? 0 : static_cast<int>(it->second);
+  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
 }
 int ConstantValue(const char* key, int fallback) {
   auto constants = ConstantDB::gi();
@@ -1116,8 +1114,7 @@ void PopupView::AddVitalityCanBuyTimes() {
 }
 
 void PopupView::AddVitalityDiamond() {
-  auto inventory = InventoryService::gi();
-  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(inventory ? inventory->Diamond() : 0));
+  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(OwnedItems::Diamond()));
 }
 
 void PopupView::AddVitalityCurrent() {

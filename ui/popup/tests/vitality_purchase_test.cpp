@@ -3,7 +3,7 @@
 #include "config/item_db.h"
 #include "engine/ui/image.h"
 #include "game/items/inventory_service.h"
-#include "game/items/materials.h"
+#include "frame/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/popup/multi_items_select_control.h"
@@ -80,7 +80,7 @@ TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
   EXPECT_EQ(T(panel->TargetVitalityText), "130");
 
   view->CloseBuyVitalityAndGold();
-  inventory->materials[kBig] = 2;  // only big items
+  game::InventoryService::MaterialInventory[kBig] = 2;  // only big items
   Open();
   EXPECT_TRUE(Active(panel->UseSwitch.get()));
   EXPECT_TRUE(Active(panel->useCookie.get()));
@@ -91,7 +91,7 @@ TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
   EXPECT_EQ(T(panel->TargetVitalityText), "");
 
   // Losing the last item forces diamond mode.
-  inventory->materials.erase(kBig);
+  game::InventoryService::MaterialInventory.Erase(kBig);
   game::Messenger::DispatchEvent<std::shared_ptr<game::Materials>, std::shared_ptr<game::Materials>>(
       "ITEM_INFO_UPDATED", std::make_shared<game::Materials>(kBig, 2), std::make_shared<game::Materials>(kBig, 0));
   EXPECT_FALSE(panel->showingUseItemPanel);
@@ -99,7 +99,7 @@ TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
 }
 
 TEST_F(VitalityTest, ChoosingItemsMovesTheTargetAndConfirmUsesThem) {
-  inventory->materials[kSmall] = 3;
+  game::InventoryService::MaterialInventory[kSmall] = 3;
   Open();
   panel->cookie1Click();
   panel->cookie1Click();
@@ -200,7 +200,7 @@ TEST_F(VitalityTest, CloseAndReopenInOneFrameLeavesOneCountDown) {
 }
 
 TEST_F(VitalityTest, AddVitalityPanelButtonsFollowCountsAndPurchasesLeft) {
-  inventory->materials[kSmall] = 4;
+  game::InventoryService::MaterialInventory[kSmall] = 4;
   purchase->curVitalityCanBuyTimes = 0;
   PopupMessageManager::ShowInfoImmediately(PanelType::AddVitality, {});
   driver.Step();
