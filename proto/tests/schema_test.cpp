@@ -21,24 +21,68 @@ namespace pb = google::protobuf;
 const pb::FileDescriptor* LogicFile() { return l2c_error::descriptor()->file(); }
 const pb::FileDescriptor* AuthFile() { return a2c_logon_rep::descriptor()->file(); }
 
-// Every place the protocol pins, counted from 0.
-const std::vector<std::pair<int, std::string>> kLogicPlaces = {
-    {0, "l2c_error"},          {1, "PTGameElement"},        {4, "l2c_logon_ask"},
-    {5, "c2l_logon_proof"},    {6, "l2c_logon_rep"},        {7, "l2c_svc_exception"},
-    {13, "l2c_initialize"},     {15, "l2c_initialize_item"}, {17, "l2c_initialize_equip"},
-    {19, "l2c_initialize_character"},
-    {21, "l2c_add_element_gm"}, {25, "l2c_get_all_cloth_gm"}, {27, "l2c_hot_protocol"},
-    {34, "c2l_story_init"},    {37, "l2c_story_upd"},       {38, "l2c_chapter_upd"},
-    {39, "c2l_chapter_init"},  {40, "l2c_chapter_init"},    {41, "l2c_chapter_part_upd"},
-    {42, "c2l_chapter_part_init"}, {43, "l2c_chapter_part_init"}, {44, "l2c_story_init"},
-    {45, "c2l_story_stage_init"}, {47, "c2l_story_start"},  {49, "c2l_story_result"},
-    {51, "c2l_star_treasure"}, {52, "l2c_star_treasure"},   {53, "c2l_story_fast"},
-    {55, "c2l_story_add_cnts"}, {165, "c2l_stage_branchmodel"}, {179, "GuideInfo"},
-    {180, "c2l_guide_init"},   {181, "l2c_guide_init"},     {182, "c2l_guide_section"},
-    {375, "c2l_version_init"}, {376, "l2c_version_init"},   {395, "c2l_func_lock_init"},
-    {396, "l2c_func_lock_init"}, {397, "l2c_func_lock_upd"}, {398, "c2l_func_lock_init_guonei"},
-    {399, "l2c_func_lock_init_guonei"}, {400, "l2c_func_lock_upd_guonei"}, {432, "c2l_combat_verify"},
-    {433, "l2c_combat_verify"},
+// Every place the protocol pins, counted from 0: runs of messages that stand one after another.
+const std::vector<std::pair<int, std::vector<std::string>>> kLogicRuns = {
+    {0, {"l2c_error", "PTGameElement"}},
+    {4, {"l2c_logon_ask", "c2l_logon_proof", "l2c_logon_rep", "l2c_svc_exception", "c2l_create_character_req",
+         "l2c_create_character_rep", "l2c_no_character", "l2c_ready", "c2l_ready", "l2c_initialize",
+         "c2l_initialize_item", "l2c_initialize_item", "c2l_initialize_equip", "l2c_initialize_equip",
+         "c2l_initialize_character", "l2c_initialize_character", "c2l_add_element_gm", "l2c_add_element_gm",
+         "c2l_reset_cnts_gm", "l2c_reset_cnts_gm", "c2l_get_all_cloth_gm", "l2c_get_all_cloth_gm",
+         "c2l_hot_protocol", "l2c_hot_protocol"}},
+    {34, {"c2l_story_init"}},
+    {37, {"l2c_story_upd", "l2c_chapter_upd", "c2l_chapter_init", "l2c_chapter_init", "l2c_chapter_part_upd",
+          "c2l_chapter_part_init", "l2c_chapter_part_init", "l2c_story_init", "c2l_story_stage_init",
+          "l2c_story_stage_init", "c2l_story_start", "l2c_story_start", "c2l_story_result", "l2c_story_reward",
+          "c2l_star_treasure", "l2c_star_treasure", "c2l_story_fast", "l2c_story_fast", "c2l_story_add_cnts"}},
+    {71, {"DailyStageInfo", "StageInfo", "c2l_daily_stage_init", "l2c_daily_stage_init", "c2l_daily_start",
+          "l2c_daily_start", "l2c_daily_upd", "l2c_daily_cnts_upd", "c2l_daily_result", "c2l_daily_fast",
+          "l2c_daily_fast", "l2c_daily_result"}},
+    {86, {"c2l_single_combat_init", "l2c_single_combat_init", "c2l_single_combat_start", "l2c_single_combat_start",
+          "c2l_single_combat_result", "l2c_single_combat_result", "l2c_single_stage_upd", "c2l_single_reward",
+          "l2c_single_reward"}},
+    {95, {"l2c_engagement_upd", "c2l_engagement_init", "l2c_engagement_init", "c2l_engagement_unlock",
+          "c2l_start_engagement", "l2c_start_engagement", "c2l_ends_engagement", "l2c_ends_engagement",
+          "c2l_engagement_present", "l2c_return_present", "c2l_unlock_engagement_node",
+          "l2c_unlock_engagement_node"}},
+    {129, {"l2c_wechat_msg", "l2c_wechat_voice", "l2c_wechat_official_account", "c2l_wechat_init",
+           "l2c_wechat_msg_init", "l2c_wechat_voice_init", "l2c_wechat_official_account_init", "c2l_wechat_msg_upd",
+           "c2l_wechat_voice_upd", "c2l_wechat_official_account_upd", "l2c_wechat_nickname_init",
+           "c2l_wechat_nickname_rename", "l2c_wechat_nickname_rename"}},
+    {165, {"c2l_stage_branchmodel", "l2c_stage_branchmodel"}},
+    {179, {"GuideInfo", "c2l_guide_init", "l2c_guide_init", "c2l_guide_section"}},
+    {228, {"c2l_achievement_init", "l2c_achievement_stage_init", "c2l_achievement_get_reward",
+           "l2c_achievement_get_reward", "c2l_achievement_level_up", "l2c_achievement_level_up",
+           "l2c_achievement_upd", "l2c_achievement_stage_upd", "c2l_achievement_get_all_reward",
+           "l2c_achievement_get_all_reward"}},
+    {290, {"c2l_speech_init", "l2c_speech_init", "c2l_speech_result", "l2c_speech_result"}},
+    {332, {"RandomStageInfo", "c2l_random_stage_init", "l2c_random_stage_init", "l2c_random_stage_upd",
+           "c2l_random_stage_progress"}},
+    {354, {"c2l_reputation_activity_init", "SpeechActivity", "l2c_reputation_activity_init"}},
+    {375, {"c2l_version_init", "l2c_version_init"}},
+    {395, {"c2l_func_lock_init", "l2c_func_lock_init", "l2c_func_lock_upd", "c2l_func_lock_init_guonei",
+           "l2c_func_lock_init_guonei", "l2c_func_lock_upd_guonei"}},
+    {416, {"c2l_multi_tower_init", "l2c_multi_tower_init", "c2l_multi_tower_start", "l2c_multi_tower_start",
+           "c2l_multi_tower_result", "l2c_multi_tower_result", "c2l_multi_tower_choose_buff",
+           "l2c_multi_tower_choose_buff", "c2l_multi_tower_use_clothes", "l2c_multi_tower_use_clothes",
+           "c2l_destiny_reward", "l2c_destiny_reward", "c2l_destiny_reward_status", "l2c_destiny_reward_status"}},
+    {432, {"c2l_combat_verify", "l2c_combat_verify"}},
+};
+
+// Runs whose place is free but whose members keep together in this order.
+const std::vector<std::vector<std::string>> kLogicFreeRuns = {
+    {"c2l_activity_story_init", "ActivityStoryStage", "ActivityStoryChapter", "l2c_activity_story_init",
+     "c2l_activity_story_start", "l2c_activity_story_start", "c2l_activity_story_result",
+     "l2c_activity_story_result", "c2l_activity_story_fast", "l2c_activity_story_fast", "l2c_activity_story_upd",
+     "c2l_activity_story_use_prop_unlock", "l2c_activity_story_use_prop_unlock", "c2l_activity_init",
+     "l2c_activity_init", "l2c_activity_upd", "c2l_open_package"},
+    {"FishingEquipments", "FishRecordData", "c2l_fish_info", "l2c_fish_info", "l2c_fish_record",
+     "l2c_fish_record_upd", "c2l_upd_fishing_equipments", "c2l_start_fishing", "l2c_start_fishing",
+     "c2l_fishing_success", "l2c_fishing_success", "c2l_random_fishing_result", "l2c_random_fishing_result",
+     "c2l_fishing_activity_enter", "l2c_fishing_activity_enter", "l2c_fishing_activity_end",
+     "l2c_fishing_activity_task_upd", "l2c_fishing_activity_round_upd"},
+    {"l2c_daily_task_upd_active_value", "TaskActivityProgressInfo", "TaskActivityActiveValueInfo",
+     "c2l_task_activity_init"},
 };
 constexpr int kLogicMessageCount = 434;
 
@@ -54,27 +98,36 @@ TEST(SchemaTest, FilesHaveNoPackageImportOrOption) {
 
 TEST(SchemaTest, LogicMessagesStandAtTheirPlaces) {
   const pb::FileDescriptor* f = LogicFile();
-  const bool complete = f->message_type_count() == kLogicMessageCount;
-  int lastPresent = -1;
-  std::string lastName;
-  for (const auto& [place, name] : kLogicPlaces) {
-    const pb::Descriptor* d = f->FindMessageTypeByName(name);
-    if (!d) {
-      EXPECT_FALSE(complete) << name << " is missing from the complete schema";
-      continue;
+  ASSERT_EQ(f->message_type_count(), kLogicMessageCount);
+  for (const auto& [start, names] : kLogicRuns) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      const int place = start + static_cast<int>(i);
+      EXPECT_EQ(f->message_type(place)->name(), names[i]) << "place " << place;
     }
-    // Until every message is in, the pinned ones keep their relative order; places 0 and 1 hold already.
-    if (complete || place <= 1) {
-      EXPECT_EQ(d->index(), place) << name;
-    }
-    EXPECT_GT(d->index(), lastPresent) << name << " must come after " << lastName;
-    lastPresent = d->index();
-    lastName = name;
   }
-  EXPECT_EQ(f->enum_type(0)->name(), "CharacterOpResult");
-  EXPECT_EQ(f->enum_type(1)->name(), "LogicMsgID");
-  EXPECT_EQ(f->enum_type(2)->name(), "GameElementType");
-  EXPECT_EQ(f->enum_type(3)->name(), "CharacterRelation");
+  for (const auto& run : kLogicFreeRuns) {
+    const pb::Descriptor* first = f->FindMessageTypeByName(run.front());
+    ASSERT_NE(first, nullptr) << run.front();
+    for (size_t i = 1; i < run.size(); ++i) {
+      EXPECT_EQ(f->message_type(first->index() + static_cast<int>(i))->name(), run[i]) << "after " << run.front();
+    }
+  }
+  // A generated class's descriptor is the file's message at its place.
+  EXPECT_EQ(c2l_combat_verify::descriptor(), f->message_type(432));
+  EXPECT_EQ(PTGameElement::descriptor()->index(), 1);
+}
+
+TEST(SchemaTest, LogicEnumsStandInTheirOrder) {
+  const std::vector<std::string> order = {
+      "CharacterOpResult",   "LogicMsgID",           "GameElementType",         "CharacterRelation",
+      "MutexNodeType",       "StageState",           "StageStartResult",        "EngagementState",
+      "IOSRechargeAskResult", "IOSRechargeResult",   "MailOptType",             "OptionsType",
+      "AchievementStatus",   "DailyTaskStatus",      "TaskActivityStatus",      "OntimeVitUpdateType",
+      "TimeLimitPackageUpdType", "FriendRetType",    "FriendReqType",           "FriendApplyOptType",
+      "RandomStageOptType",  "TitleRetType"};
+  const pb::FileDescriptor* f = LogicFile();
+  ASSERT_EQ(f->enum_type_count(), static_cast<int>(order.size()));
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(f->enum_type(static_cast<int>(i))->name(), order[i]);
   EXPECT_EQ(l2c_func_lock_upd::descriptor()->nested_type(0)->name(), "FuncLockStatus");
 }
 
@@ -105,7 +158,7 @@ std::string MessageOfMember(const std::string& member, const std::string& prefix
   return tail;
 }
 
-TEST(SchemaTest, EveryIdNamesAMessageOnceItsSliceHasLanded) {
+TEST(SchemaTest, EveryIdNamesAMessage) {
   struct Case {
     const pb::EnumDescriptor* ids;
     const pb::FileDescriptor* file;
@@ -123,10 +176,7 @@ TEST(SchemaTest, EveryIdNamesAMessageOnceItsSliceHasLanded) {
       EXPECT_LE(v->number(), 2097151) << v->name();
       const std::string message = MessageOfMember(v->name(), c.prefix);
       named.insert(message);
-      const bool complete = c.file != LogicFile() || c.file->message_type_count() == kLogicMessageCount;
-      if (complete) {
-        EXPECT_NE(c.file->FindMessageTypeByName(message), nullptr) << v->name();
-      }
+      EXPECT_NE(c.file->FindMessageTypeByName(message), nullptr) << v->name();
     }
     // Every message that carries a direction prefix has its id.
     for (int i = 0; i < c.file->message_type_count(); ++i) {
