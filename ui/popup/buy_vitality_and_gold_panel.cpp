@@ -17,8 +17,8 @@
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
 #include "frame/items/owned_items.h"
+#include "ui/popup/vitality_purchase.h"
 #include "frame/items/materials.h"
-#include "game/shop/resource_purchase_service.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game::ui {
@@ -47,12 +47,10 @@ int Diamonds() {
   return OwnedItems::Diamond();
 }
 int CanBuyTimes() {
-  auto purchase = ResourcePurchaseService::gi();
-  return purchase ? purchase->GetCurVitalityCanBuyTimes() : 0;
+  return VitalityPurchase::CanBuyTimes();
 }
 int Price() {
-  auto purchase = ResourcePurchaseService::gi();
-  return purchase ? purchase->GetCurVitalityPrice() : 0;
+  return VitalityPurchase::Price();
 }
 
 constexpr engine::Color kDiamondColour{140 / 255.0f, 159 / 255.0f, 236 / 255.0f, 1};
@@ -221,13 +219,10 @@ void BuyVitalityAndGoldPanel::SetVitComfirmGray() {
 }
 
 void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
-  auto purchase = ResourcePurchaseService::gi();
   if (showingUseItemPanel) {
     if (cookie1usecache > 0 || cookie2usecache > 0) {
-      if (purchase) {
-        purchase->UseVitalityItems(cookie1usecache);
-        purchase->UseVitalityItemsBig(cookie2usecache);
-      }
+      VitalityPurchase::UseSmall(cookie1usecache);
+      VitalityPurchase::UseBig(cookie2usecache);
     } else {
       PopupMessageManager::ShowInfo(Txt(2639));
     }
@@ -235,9 +230,9 @@ void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
     PopupMessageManager::ShowInfo(Txt(2064));
   } else if (Diamonds() < Price()) {
     PopupMessageManager::ShowInfo(Txt(2354));
-  } else if (purchase && !awaitingOffer_) {
+  } else if (VitalityPurchase::Get().buyVitality && !awaitingOffer_) {
     awaitingOffer_ = true;
-    purchase->WTBVitality();
+    VitalityPurchase::BuyVitality();
   }
   resetVitalityPanel();
 }

@@ -27,6 +27,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/layout.h"
 #include "frame/items/owned_items.h"
+#include "ui/popup/vitality_purchase.h"
 #include "frame/items/resource.h"
 #include "net/game_tcp_client.h"
 #include "resources/sprite_loader.h"
@@ -34,13 +35,12 @@
 #include "config/constant_db.h"
 #include "config/item_db.h"
 #include "frame/items/materials.h"
-#include "game/shop/resource_purchase_service.h"
 #include "frame/view/view_mgr.h"
 #include "config/item_tag_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "game/outfits/clothing_tips_view.h"
-#include "game/shop/buy_tip_info.h"
+#include "ui/popup/buy_tip_info.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/widgets/ui_gray.h"
 #include "ui/popup/multi_items_select_control.h"
@@ -1106,10 +1106,9 @@ void PopupView::SetUsable(engine::Button* button, engine::GameObject* cover, boo
 }
 
 void PopupView::AddVitalityCanBuyTimes() {
-  auto purchase = ResourcePurchaseService::gi();
-  const int left = purchase ? purchase->GetCurVitalityCanBuyTimes() : 0;
+  const int left = VitalityPurchase::CanBuyTimes();
   if (DiamondCanBuyText) DiamondCanBuyText->text("(" + std::to_string(left) + "/10)");
-  if (DiamondCostText) DiamondCostText->text(std::to_string(purchase ? purchase->GetCurVitalityPrice() : 0));
+  if (DiamondCostText) DiamondCostText->text(std::to_string(VitalityPurchase::Price()));
   SetUsable(UseDiamondBtn.get(), UseDiamondBlock.get(), left != 0);
 }
 
@@ -1152,10 +1151,8 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
       PlayCancel();
       PopupMessageManager::ShowMultiItemsSelect(
           TextRowText(2045), static_cast<int>(ResourceType::TOOL), id, 1, owned, CallBack<int>([bigItem](int n) {
-            auto purchase = ResourcePurchaseService::gi();
-            if (!purchase) return;
-            if (bigItem) purchase->UseVitalityItemsBig(n);
-            else purchase->UseVitalityItems(n);
+            if (bigItem) VitalityPurchase::UseBig(n);
+            else VitalityPurchase::UseSmall(n);
           }),
           {});
     });
@@ -1164,11 +1161,10 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
   Wire(UseItemBtnBig.get(), ownedBig >= 1 ? useItems(big, ownedBig, true) : CallBack<>());
   SetUsable(UseItemBtn.get(), UseItemBlock.get(), ownedSmall >= 1);
   SetUsable(UseItemBtnBig.get(), UseItemBlockBig.get(), ownedBig >= 1);
-  auto purchase = ResourcePurchaseService::gi();
-  const bool canBuy = purchase && purchase->GetCurVitalityCanBuyTimes() != 0;
+  const bool canBuy = VitalityPurchase::Get().buyVitality && VitalityPurchase::CanBuyTimes() != 0;
   Wire(UseDiamondBtn.get(), canBuy ? CallBack<>([] {
     PlayCancel();
-    if (auto p = ResourcePurchaseService::gi()) p->WTBVitality();
+    VitalityPurchase::BuyVitality();
   })
                                    : CallBack<>());
   SetEffect(AddVitalityTrans.get(), AddVitalityHolder.get(), false, true);

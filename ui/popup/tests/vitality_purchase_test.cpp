@@ -4,7 +4,7 @@
 #include "engine/ui/image.h"
 #include "game/items/inventory_service.h"
 #include "frame/items/materials.h"
-#include "game/shop/resource_purchase_service.h"
+#include "ui/popup/vitality_purchase.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/tests/popup_support.h"
@@ -14,7 +14,13 @@ namespace {
 
 using game::AccountDataService;
 using game::InventoryService;
-using game::ResourcePurchaseService;
+// Stands in for the purchase service above the popups, recording what they ask of it.
+struct FakePurchase {
+  int curVitalityPrice = 0;
+  int curVitalityCanBuyTimes = 0;
+  int vitalityBuyRequests = 0;
+  std::vector<int> usedSmall, usedBig;
+};
 using game::ui::BuyVitalityAndGoldPanel;
 
 constexpr int kSmall = 901, kBig = 902;
@@ -40,8 +46,18 @@ class VitalityTest : public PopupTest {
     account = AccountDataService::gi();
     InventoryService::Create();
     inventory = InventoryService::gi();
-    ResourcePurchaseService::Create();
-    purchase = ResourcePurchaseService::gi();
+    purchase = std::make_shared<FakePurchase>();
+    installed = game::VitalityPurchase::Get();
+    auto& hooks = game::VitalityPurchase::Get();
+    hooks.price = [p = purchase] { return p->curVitalityPrice; };
+    hooks.canBuyTimes = [p = purchase] { return p->curVitalityCanBuyTimes; };
+    hooks.buyVitality = [p = purchase] { ++p->vitalityBuyRequests; };
+    hooks.useSmall = [p = purchase](int n) {
+      if (n > 0) p->usedSmall.push_back(n);
+    };
+    hooks.useBig = [p = purchase](int n) {
+      if (n > 0) p->usedBig.push_back(n);
+    };
     account->MaxVitality = 120;
     account->getAccountData().vitality = 30;
     purchase->curVitalityPrice = 50;
@@ -60,7 +76,13 @@ class VitalityTest : public PopupTest {
 
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<InventoryService> inventory;
-  std::shared_ptr<ResourcePurchaseService> purchase;
+  void TearDown() override {
+    game::VitalityPurchase::Get() = installed;
+    PopupTest::TearDown();
+  }
+
+  std::shared_ptr<FakePurchase> purchase;
+  game::VitalityPurchase installed;
   BuyVitalityAndGoldPanel* panel = nullptr;
 };
 
