@@ -20,6 +20,7 @@
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "net/net_hooks.h"
@@ -163,6 +164,7 @@ const bool g_installed = [] {
   net.resetLoginData = [] {
     if (auto native = NativeDataManager::gi()) native->OnReturnToLogin();
     if (auto characters = CharacterService::gi()) characters->OnReturnToLoginResetData();
+    TmpStaticDataSave::ResetAllDataOnReturnToLogin();
   };
   net.maxNormalStage = [] {
     auto account = AccountDataService::gi();

@@ -1,8 +1,5 @@
 // The services' steps of a logic login, in their fixed order: account and inventory, then the roster, then
 // the nine counted initialisers; after the outfit assets, the attributes and their recalculation listeners.
-#include <algorithm>
-#include <climits>
-
 #include "app/start/login_steps.h"
 
 #include "account/account_data_service.h"
@@ -17,7 +14,6 @@
 #include "game/collection/collection_service.h"
 #include "game/items/inventory_service.h"
 #include "net/game_tcp_client.h"
-#include "net/initial_inventory.h"
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
 
@@ -36,49 +32,6 @@ void NothingToLoadYet(const char* module) {
   Messenger::DispatchEvent("MODULE_INIT_FINISHED");
 }
 
-// Both inventory answers in: the clothes and items are held, or the login goes back with a message.
-struct LoginInventoryLoad {
-  std::optional<std::vector<InitialCloth>> clothes;
-  std::optional<std::vector<InitialItem>> items;
-  int answers = 0;
-};
-
-void StartLoginInventory(const l2c_initialize& msg, CallBack<> afterInventory) {
-  auto inventory = InventoryService::gi();
-  if (inventory) {
-    inventory->Gold(msg.money());
-    inventory->FreeDiamond = msg.free_diamond();
-    inventory->PaidDiamond = msg.diamond();
-    const int64_t total = int64_t{msg.diamond()} + msg.free_diamond();
-    inventory->Diamond(static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
-  }
-  auto load = std::make_shared<LoginInventoryLoad>();
-  auto both = [load, afterInventory] {
-    if (++load->answers != 2) return;
-    if (!load->clothes || !load->items) {
-      ReturnToLoginWithMessage();
-      return;
-    }
-    auto inventory = InventoryService::gi();
-    InventoryService::EquipItemInventory.Clear();
-    for (const auto& c : *load->clothes)
-      InventoryService::EquipItemInventory.Set(c.id, std::make_shared<EquipItem>(c.id, c.level, c.stars, c.count, c.exp, c.stage));
-    if (inventory) {
-      inventory->materials.clear();
-      for (const auto& i : *load->items) inventory->materials[i.id] = i.count;
-    }
-    afterInventory();
-  };
-  RequestInitialInventory(CallBack<std::optional<std::vector<InitialCloth>>>([load, both](auto got) {
-                            load->clothes = std::move(got);
-                            both();
-                          }),
-                          CallBack<std::optional<std::vector<InitialItem>>>([load, both](auto got) {
-                            load->items = std::move(got);
-                            both();
-                          }));
-}
-
 }  // namespace
 
 void InstallLoginSteps(NetHooks& hooks) {
@@ -86,7 +39,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     const auto& msg = *static_cast<const l2c_initialize*>(parsed);
     if (auto native = NativeDataManager::gi()) native->InitializeData();
     if (auto account = AccountDataService::gi()) account->InitializeData(msg);
-    StartLoginInventory(msg, std::move(afterInventory));
+    if (auto inventory = InventoryService::gi()) inventory->InitializeData(msg, std::move(afterInventory));
+    else afterInventory();
   };
   hooks.startCharacters = [](CallBack<> afterCharacters) {
     auto characters = CharacterService::gi();
@@ -118,14 +72,14 @@ void InstallLoginSteps(NetHooks& hooks) {
 
 std::vector<std::string> LoginSummary() {
   std::vector<std::string> lines;
-  auto inventory = InventoryService::gi();
-  if (inventory) {
+  if (auto inventory = InventoryService::gi()) {
     int64_t items = 0;
-    for (const auto& [id, count] : inventory->materials) items += count;
-    lines.push_back("gold " + std::to_string(inventory->Gold()) + ", diamonds " + std::to_string(inventory->Diamond()) +
-                    " (paid " + std::to_string(inventory->PaidDiamond) + ", free " + std::to_string(inventory->FreeDiamond) + ")");
-    lines.push_back("items " + std::to_string(inventory->materials.size()) + " kinds, " + std::to_string(items) +
-                    " in all; outfits " + std::to_string(InventoryService::EquipItemInventory.size()));
+    for (const auto& [id, count] : InventoryService::MaterialInventory) items += count;
+    lines.push_back("gold " + std::to_string(InventoryService::Gold()) + ", diamonds " +
+                    std::to_string(InventoryService::Diamond()) + " (paid " + std::to_string(inventory->PaidDiamond) +
+                    ", free " + std::to_string(inventory->FreeDiamond) + ")");
+    lines.push_back("items " + std::to_string(InventoryService::MaterialInventory.size()) + " kinds, " +
+                    std::to_string(items) + " in all; outfits " + std::to_string(InventoryService::EquipItemInventory.size()));
   }
   auto characters = CharacterService::gi();
   auto attr = RoleAttr::gi();

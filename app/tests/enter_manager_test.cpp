@@ -86,7 +86,7 @@ class EnterManagerTest : public varel::testing::ViewTest {
 
     InventoryService::Create();
     inventory = InventoryService::gi();
-    inventory->materials[9001] = 3;
+    InventoryService::MaterialInventory[9001] = 3;
     AccountDataService::Create();
     account = AccountDataService::gi();
     CharacterService::Create();
@@ -286,7 +286,7 @@ TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) 
 }
 
 TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTheNode) {
-  inventory->materials[9001] = 10;
+  InventoryService::MaterialInventory[9001] = 10;
   PreloadUnlockingView();
   auto stage = Stage(8004, StageState::Lock, StageMapType::Activity);
   stage->Element = {Element(1, 9001, 10)};

@@ -8,7 +8,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
-#include "game/items/materials.h"
+#include "frame/items/materials.h"
 
 class MsgMemoryPowerCG;
 class MsgMemoryPowerPosition;

@@ -13,7 +13,7 @@
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "game/items/inventory_service.h"
-#include "game/items/resource.h"
+#include "frame/items/resource.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"

@@ -10,7 +10,7 @@
 #include "config/item_equip_db.h"
 #include "core/singleton.h"
 #include "engine/object/game_object.h"
-#include "game/items/equip_item.h"
+#include "frame/items/equip_item.h"
 
 namespace varel::game {
 

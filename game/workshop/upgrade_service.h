@@ -4,7 +4,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "game/items/materials.h"
+#include "frame/items/materials.h"
 
 namespace varel::game {
 

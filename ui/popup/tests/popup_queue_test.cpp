@@ -2,8 +2,8 @@
 #include "config/role_db.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/items/equip_item.h"
-#include "game/items/resource.h"
+#include "frame/items/equip_item.h"
+#include "frame/items/resource.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {
