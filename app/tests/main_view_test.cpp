@@ -92,6 +92,22 @@ TEST_F(MainViewTest, NewStoreShowsCharacterOneAloneOnTheModelStage) {
   EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::Main);
 }
 
+// A stored role that is no role (outside 1 to 8) puts role 1 on the stage, at its home placement.
+TEST_F(MainViewTest, AStoredRoleOutsideTheRolesShowsRoleOne) {
+  game::NativeDataManager::Create();
+  game::NativeDataManager::gi()->InitializeData();
+  game::NativeDataManager::gi()->SetInt(game::NativeDataManager::RoleAtMain, 12);
+  auto capture = game::Live2DCapture::Create(true);
+  auto* one = engine::GameObject::Create("Holder1");
+  capture->avatarHolderMap[1] = {one, nullptr};
+  MainView* home = ShowHome();
+  ASSERT_TRUE(home->roleShowAtMain);
+  EXPECT_EQ(home->roleShowAtMain->roleAtMain, 1);
+  EXPECT_TRUE(one->activeSelf());
+  EXPECT_FLOAT_EQ(one->transform()->localPosition().z, 5.28f);
+  EXPECT_FLOAT_EQ(one->transform()->localScale().x, 1.02f);
+}
+
 // A badge is off at showing, and the owning service's event turns it on from the service state.
 TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
   game::MailService::Create();
