@@ -12,7 +12,9 @@
 #include "game/characters/memory_force_service.h"
 #include "game/characters/role_attr.h"
 #include "game/collection/collection_service.h"
+#include "game/collection/encyclopedia_service.h"
 #include "game/items/inventory_service.h"
+#include "game/shop/resource_purchase_service.h"
 #include "net/game_tcp_client.h"
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
@@ -63,6 +65,9 @@ void InstallLoginSteps(NetHooks& hooks) {
     else NothingToLoadYet("FunctionService");
     if (auto memory = MemoryForceService::gi()) memory->InitMemoryForce();
     else NothingToLoadYet("MemoryForceService");
+    // The services the login does not wait for, in their order (those built so far).
+    if (auto encyclopedia = EncyclopediaService::gi()) encyclopedia->InitializeData();
+    if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
