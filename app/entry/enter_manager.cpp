@@ -144,8 +144,8 @@ int64_t EnterManager::GetCountByTypeAndType(int type, int resID) {
     case ResourceType::SP: return account ? account->getAccountData().vitality : 0;
     case ResourceType::GOODFEELING: {
       if (!characters) return 0;
-      auto it = characters->roster.find(resID);
-      return it == characters->roster.end() || !it->second ? 0 : it->second->FavorExp;
+      auto record = characters->Find(resID);
+      return record ? record->FavouriteExp() : 0;
     }
     case ResourceType::AdminExp: return account ? account->getAccountData().exp : 0;
     case ResourceType::RoleExp: return characters ? characters->GetExpById(resID) : 0;

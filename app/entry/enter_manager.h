@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/items/resource_type.h"
+#include "frame/items/resource_type.h"
 #include "game/stages/chapter_service.h"
 
 namespace engine {

@@ -797,5 +797,5 @@ ENGINE_REGISTER(varel::game::ui::MainView, varel::game::View) {
 
 // The home character's placement is a component of the home template.
 ENGINE_REGISTER(varel::game::RoleShowAtMain, engine::Component) {
-  t.Field("shownRoleId", &varel::game::RoleShowAtMain::shownRoleId);
+  t.Field("roleAtMain", &varel::game::RoleShowAtMain::roleAtMain);
 }

@@ -20,6 +20,7 @@
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "net/net_hooks.h"
@@ -55,8 +56,8 @@ const bool g_installed = [] {
     return account->getAccountData().maxNormal;
   };
   hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
-    return character.CheckIsUpdated(CharacterInfo::kLevelField) &&
-           character.Id == CharacterService::kPlayerCharacterId;
+    return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
+           character.Id() == CharacterService::kPlayerCharacterId;
   };
   hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
     auto chapters = ChapterService::gi();
@@ -162,6 +163,8 @@ const bool g_installed = [] {
   };
   net.resetLoginData = [] {
     if (auto native = NativeDataManager::gi()) native->OnReturnToLogin();
+    if (auto characters = CharacterService::gi()) characters->OnReturnToLoginResetData();
+    TmpStaticDataSave::ResetAllDataOnReturnToLogin();
   };
   net.maxNormalStage = [] {
     auto account = AccountDataService::gi();

@@ -11,7 +11,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/items/inventory_service.h"
-#include "game/items/materials.h"
+#include "frame/items/materials.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -145,8 +145,8 @@ class ItemTextsTest : public CurrencyTextsTest {
     ItemDB::gi()->Init(nlohmann::json{{"Item", {{{"Id", 30001}}, {{"Id", 40001}}}}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(nlohmann::json{{"Constant", {{{"Id", "DeepDreamItemId"}, {"Value", "30001"}}}}});
-    inventory->materials[30001] = 5;
-    inventory->materials[40001] = 70;
+    InventoryService::MaterialInventory[30001] = 5;
+    InventoryService::MaterialInventory[40001] = 70;
   }
   void TearDown() override {
     InventoryService::publicOpinionItemId = 0;
@@ -177,10 +177,10 @@ TEST_F(ItemTextsTest, TowerCoinBarCountsTheConstantsItemAndHasNoAddButton) {
   EXPECT_EQ(text->text(), "5");
   EXPECT_FALSE(add->gameObject()->activeSelf());
 
-  inventory->materials[30001] = 6;
+  InventoryService::MaterialInventory[30001] = 6;
   ItemChanged(30001, 5, 6);
   EXPECT_EQ(text->text(), "6");
-  inventory->materials[30001] = 9;
+  InventoryService::MaterialInventory[30001] = 9;
   ItemChanged(30001, -1, 9);  // an item new to the inventory has no old record
   EXPECT_EQ(text->text(), "9");
 
@@ -208,12 +208,12 @@ TEST_F(ItemTextsTest, PropertyPanelKeepsThePublicOpinionItemCurrentWhileEnabled)
   EXPECT_FALSE(add->activeSelf());
   EXPECT_TRUE(item->activeSelf());
   EXPECT_EQ(value->text(), "70");
-  inventory->materials[40001] = 71;
+  InventoryService::MaterialInventory[40001] = 71;
   ItemChanged(40001, 70, 71);
   EXPECT_EQ(value->text(), "71");
 
   panel->SetActive(false);
-  inventory->materials[40001] = 72;
+  InventoryService::MaterialInventory[40001] = 72;
   ItemChanged(40001, 71, 72);
   EXPECT_EQ(value->text(), "71");
   panel->SetActive(true);

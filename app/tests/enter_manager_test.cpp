@@ -71,6 +71,7 @@ class EnterManagerTest : public varel::testing::ViewTest {
                              {{{"Id", 85}, {"Text", "经验"}},
                               {{"Id", 91}, {"Text", "体力"}},
                               {{"Id", 128}, {"Text", "金币"}},
+                              {{"Id", 24}, {"Text", "主角<p1>级"}},
                               {{"Id", 203}, {"Text", "<p1>级开放"}},
                               {{"Id", 2203}, {"Text", "关卡未解锁"}},
                               {{"Id", 3001}, {"Text", "活动进行中解锁"}},
@@ -85,14 +86,14 @@ class EnterManagerTest : public varel::testing::ViewTest {
 
     InventoryService::Create();
     inventory = InventoryService::gi();
-    inventory->materials[9001] = 3;
+    InventoryService::MaterialInventory[9001] = 3;
     AccountDataService::Create();
     account = AccountDataService::gi();
     CharacterService::Create();
     player = std::make_shared<CharacterInfo>();
-    player->Id = 1;
-    player->Level = 9;
-    CharacterService::gi()->roster[1] = player;
+    player->Id(1);
+    player->Level(9);
+    CharacterService::gi()->characterDatas.Set(1, player);
     ChapterService::Create();
     net = NetworkManager::Create(true);
     MainThreadDispatcher::Create(true);
@@ -160,10 +161,10 @@ TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
   account->getAccountData().fishExp = 30;
   account->getAccountData().nationExp[2] = 77;
   auto role = std::make_shared<CharacterInfo>();
-  role->Id = 5;
-  role->FavorExp = 60;
-  role->LevelExp = 450;
-  CharacterService::gi()->roster[5] = role;
+  role->Id(5);
+  role->FavouriteExp(60);
+  role->LevelExp(450);
+  CharacterService::gi()->characterDatas.Set(5, role);
 
   struct Case {
     int type, id;
@@ -208,19 +209,19 @@ TEST_F(EnterManagerTest, IconsGoThroughTheSpriteLoaderByIconId) {
 
 TEST_F(EnterManagerTest, LockedStageWithoutCostExplainsItsConditions) {
   auto stage = Stage(1005);
-  stage->UnlockCondStrs = {{"a", "b"}, {"c"}};
+  stage->UnlockCondStrs = {{"4_1", "4_2"}, {"4_3"}};
   EXPECT_FALSE(enter()->NeedUnLock(stage));
   EXPECT_EQ(enter()->stageData, stage);
 
   // An activity stage with its own lock text shows that instead; one without falls back to the conditions.
   auto special = Stage(8001, StageState::Lock, StageMapType::Activity);
-  special->UnlockCondStrs = {{"x"}};
+  special->UnlockCondStrs = {{"4_8"}};
   EXPECT_FALSE(enter()->NeedUnLock(special));
   auto plain = Stage(8002, StageState::Lock, StageMapType::Activity);
-  plain->UnlockCondStrs = {{"y"}};
+  plain->UnlockCondStrs = {{"4_9"}};
   EXPECT_FALSE(enter()->NeedUnLock(plain));
 
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"a且b、\nc", "活动进行中解锁", "y"}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"主角1级且主角2级、\n主角3级", "活动进行中解锁", "主角9级"}));
   EXPECT_TRUE(opened.empty());
 }
 
@@ -285,7 +286,7 @@ TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) 
 }
 
 TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTheNode) {
-  inventory->materials[9001] = 10;
+  InventoryService::MaterialInventory[9001] = 10;
   PreloadUnlockingView();
   auto stage = Stage(8004, StageState::Lock, StageMapType::Activity);
   stage->Element = {Element(1, 9001, 10)};
@@ -401,12 +402,12 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   EXPECT_TRUE(IndividualTowerManager::gi()->openRequests.empty());
   PopupMessageManager::needShows.clear();
 
-  player->Level = 10;
+  player->Level(10);
   auto friendRole = std::make_shared<CharacterInfo>();
-  friendRole->Id = 5;
-  friendRole->Relation = CharacterService::kRelationBosom;
-  CharacterService::gi()->roster[5] = friendRole;
-  CharacterService::gi()->roster[6] = std::make_shared<CharacterInfo>();
+  friendRole->Id(5);
+  friendRole->Ralation(CharacterRelation::Bosom);
+  CharacterService::gi()->characterDatas.Set(5, friendRole);
+  CharacterService::gi()->characterDatas.Set(6, std::make_shared<CharacterInfo>());
 
   enter()->ChangeViewByFunID(1000, 0, 0);
   enter()->ChangeViewByFunID(1000, 6, 0);  // cannot fight

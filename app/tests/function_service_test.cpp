@@ -48,9 +48,9 @@ class FunctionGateTest : public varel::testing::GameTest {
                                    {{"Id", 2001}, {"Chapter", 2}, {"Title", 0}}}}});
     CharacterService::Create();
     player = std::make_shared<CharacterInfo>();
-    player->Id = 1;
-    player->Level = 9;
-    CharacterService::gi()->roster[1] = player;
+    player->Id(1);
+    player->Level(9);
+    CharacterService::gi()->characterDatas.Set(1, player);
     ChapterService::Create();
     stage = std::make_shared<StageData>();
     stage->StageID = 1005;
@@ -77,9 +77,9 @@ class FunctionGateTest : public varel::testing::GameTest {
   }
   void LevelUp(int characterId, int level, bool levelChanged) {
     auto info = characterId == 1 ? player : std::make_shared<CharacterInfo>();
-    info->Id = characterId;
-    info->Level = level;
-    info->updatedFields = levelChanged ? std::set<int>{2} : std::set<int>{3};
+    info->Id(characterId);
+    info->Level(level);
+    info->changedProperties = levelChanged ? std::map<int, bool>{{2, true}} : std::map<int, bool>{{3, true}};
     Messenger::DispatchEvent(Notif::CHARACTERINFO_UPDATED, info);
   }
 
@@ -98,7 +98,7 @@ TEST_F(FunctionGateTest, LevelAndStageDecideOpenAndTheTipSaysWhy) {
     bool level, all;
     const char* tip;  // "" for none
   };
-  player->Level = 9;
+  player->Level(9);
   for (const Case& c : {Case{1200, false, false, "10级开放"}, Case{2901, true, false, "通关第一章 第五关后开放"},
                         Case{1600, true, true, ""}, Case{3801, true, false, "通关9999后开放"},
                         Case{4242, true, true, ""}}) {
@@ -112,7 +112,7 @@ TEST_F(FunctionGateTest, LevelAndStageDecideOpenAndTheTipSaysWhy) {
   // Chapter 2 has no records: passed, with a warning.
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "找不到2章节2001，容错处理，返回通过"));
 
-  player->Level = 10;
+  player->Level(10);
   stage->IsPassed = true;
   EXPECT_TRUE(service->IsFunctionOpen(1200));
   EXPECT_TRUE(service->CheckFunctionWithPopupMessage(2901));
@@ -121,7 +121,7 @@ TEST_F(FunctionGateTest, LevelAndStageDecideOpenAndTheTipSaysWhy) {
 }
 
 TEST_F(FunctionGateTest, FunctionsThatOpenDuringPlayAreAnnouncedOnce) {
-  player->Level = 5;
+  player->Level(5);
   Messenger::DispatchEvent(Notif::INITIALIZED_STAGE_DATA);  // before InitData: nothing listens yet
   EXPECT_TRUE(service->functionStatus.empty());
   service->InitData();
@@ -152,7 +152,8 @@ TEST_F(FunctionGateTest, FunctionsThatOpenDuringPlayAreAnnouncedOnce) {
 
 TEST_F(FunctionGateTest, ServersAbroadCloseFunctionsByList) {
   sdk->SDKParams.SDKType = SDKType::VarelOversea;
-  player->Level = 10;
+  player->Level(10);
+  PopupMessageManager::needShows.clear();  // the level-up tip
   stage->IsPassed = true;
   service->InitData();
   ASSERT_EQ(net->sentPackets.size(), 1u);
@@ -182,7 +183,7 @@ TEST_F(FunctionGateTest, ServersAbroadCloseFunctionsByList) {
 }
 
 TEST_F(FunctionGateTest, DomesticLockTextComparesWholeChannelNumbers) {
-  player->Level = 10;
+  player->Level(10);
   stage->IsPassed = true;
   struct Case {
     int channel;

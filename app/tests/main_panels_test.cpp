@@ -23,6 +23,9 @@
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/shop/resource_purchase_service.h"
+#include "core/main_thread_dispatcher.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 
 namespace varel::testing {
 namespace {
@@ -55,10 +58,10 @@ class MainPanelsTest : public ViewTest {
   static AccountData& account() { return AccountDataService::gi()->getAccountData(); }
   static void SetPlayer(int level, int64_t exp) {
     auto info = std::make_shared<CharacterInfo>();
-    info->Id = 1;
-    info->Level = level;
-    info->LevelExp = exp;
-    CharacterService::gi()->roster[1] = info;
+    info->Id(1);
+    info->Level(level);
+    info->LevelExp(exp);
+    CharacterService::gi()->characterDatas.Set(1, info);
   }
 
   // The vitality figure's own template, in the scene.
@@ -326,11 +329,20 @@ TEST_F(MainPlayerStatsTest, NameAndAvatarFollowAtOnceTheFrameOnlyOnceStored) {
 }
 
 TEST_F(MainPlayerStatsTest, ButtonsOfferGoldVitalityAndTheTopUpScreen) {
+  MainThreadDispatcher::Create(true);
+  auto network = NetworkManager::Create(true);
   stats->GetMoreGold();
   stats->GetMoreVitality();
   stats->GetMoreVitality();
-  EXPECT_EQ(ResourcePurchaseService::gi()->goldRequests, 1);
-  EXPECT_EQ(ResourcePurchaseService::gi()->vitalityRequests, 2);
+  // Each asks the server for the current price of its kind first.
+  std::vector<int> kinds;
+  for (const auto& sent : network->sentPackets) {
+    c2l_resource_purchase_init request;
+    ASSERT_EQ(sent.proto, LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT);
+    ASSERT_TRUE(request.ParseFromString(sent.bytes));
+    kinds.push_back(request.type_id());
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{3, 7, 7}));
   stats->GetMoreDiamond();
   EXPECT_EQ(opened, std::vector<std::string>{"PurchaseView"});
   // The panel hook is there for the home view to call.

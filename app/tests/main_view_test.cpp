@@ -2,10 +2,13 @@
 // list's drop and summary badge, and the hand-over lock.
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "account/sdk_manager.h"
 #include "app/home/widgets/chain_list_control.h"
 #include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
+#include "config/tables/wiki_tables.h"
 #include "core/notif.h"
 #include "engine/anim/timeline.h"
 #include "engine/input/input_driver.h"
@@ -83,10 +86,26 @@ TEST_F(MainViewTest, NewStoreShowsCharacterOneAloneOnTheModelStage) {
   capture->avatarHolderMap[2] = {two, nullptr};
   MainView* home = ShowHome();
   ASSERT_TRUE(home->roleShowAtMain);
-  EXPECT_EQ(home->roleShowAtMain->shownRoleId, 1);
+  EXPECT_EQ(home->roleShowAtMain->roleAtMain, 1);
   EXPECT_TRUE(one->activeSelf());
   EXPECT_FALSE(two->activeSelf());
   EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::Main);
+}
+
+// A stored role that is no role (outside 1 to 8) puts role 1 on the stage, at its home placement.
+TEST_F(MainViewTest, AStoredRoleOutsideTheRolesShowsRoleOne) {
+  game::NativeDataManager::Create();
+  game::NativeDataManager::gi()->InitializeData();
+  game::NativeDataManager::gi()->SetInt(game::NativeDataManager::RoleAtMain, 12);
+  auto capture = game::Live2DCapture::Create(true);
+  auto* one = engine::GameObject::Create("Holder1");
+  capture->avatarHolderMap[1] = {one, nullptr};
+  MainView* home = ShowHome();
+  ASSERT_TRUE(home->roleShowAtMain);
+  EXPECT_EQ(home->roleShowAtMain->roleAtMain, 1);
+  EXPECT_TRUE(one->activeSelf());
+  EXPECT_FLOAT_EQ(one->transform()->localPosition().z, 5.28f);
+  EXPECT_FLOAT_EQ(one->transform()->localScale().x, 1.02f);
 }
 
 // A badge is off at showing, and the owning service's event turns it on from the service state.
@@ -114,9 +133,16 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
        [] { Messenger::DispatchEvent(Notif::MAIL_REDDOT_STATE_CHANGE); }},
       {"messenger", &MainView::wechatRedDot, [] { game::WechatService::gi()->redDotState = 1; },
        [] { Messenger::DispatchEvent(Notif::WECHAT_REDDOT); }},
-      {"encyclopedia", &MainView::wikiRedDot, [] { game::EncyclopediaService::gi()->unlockedCount = 1; },
+      {"encyclopedia", &MainView::wikiRedDot,
+       [] {
+         game::WikiTitleDB::Create();
+         game::WikiTitleDB::gi()->Init(nlohmann::json{{"WikiTitle", {{{"Id", 1}, {"Type", 1}}}}});
+         game::WikiInfoDB::Create();
+         game::WikiInfoDB::gi()->Init(nlohmann::json{{"WikiInfo", {{{"Id", 7}, {"TitleId", 1}}}}});
+         game::EncyclopediaService::gi()->AddToInfoListDict(7);
+       },
        [] { Messenger::DispatchEvent(Notif::EO_REFRESH_NEW, 7); }},
-      {"collection", &MainView::collectionRedDot, [] { game::CollectionService::gi()->overAllRedDot = true; },
+      {"collection", &MainView::collectionRedDot, [] { game::CollectionService::gi()->RedDot.Set(1, true); },
        [] { Messenger::DispatchEvent(Notif::COLLECTION_RED_DOT); }},
       {"mission", &MainView::missionRedDot, [] { game::MissionService::gi()->weekRedDot = true; },
        [] { Messenger::DispatchEvent(Notif::MISSION_RED_DOT, false); }},

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "app/start/login_steps.h"
 #include "app/start/game_start.h"
 #include "apps/varel/flags.h"
 #include "core/messenger.h"
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
       failedScene.clear();
     } else {
       Walk("scene: " + scene.name());
+      // The home scene after a login: what the login brought.
+      if (scene.name() == "MainStage")
+        for (const std::string& line : varel::game::LoginSummary()) Walk("  " + line);
     }
     firstLoad = false;
   });

@@ -1,57 +1,93 @@
 #pragma once
-// The player's character roster.
-#include <cstdint>
-#include <map>
+// The player's character roster from login to logout: one record per character as the server last sent it,
+// the battle team, the lookups most of the game asks, and the character's own skills (without outfits).
+#include <array>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
+#include "game/characters/character_info.h"
 
 namespace varel::game {
 
-// One character record of the roster; the last update's changed fields are kept by field number.
-class CharacterInfo {
+struct TcpClientEventArgs;
+
+// A character's skills that come from no outfit; every request recomputes them into new lists.
+class CharacterNoneClothSkill {
  public:
-  static constexpr int kLevelField = 2;
-
-  int Id = 0;
-  int Level = 1;
-  int64_t LevelExp = 0;   // total experience
-  int64_t FavorExp = 0;   // favourability
-  int Relation = 0;       // 3 (Bosom): may fight
-  std::set<int> updatedFields;
-
-  // True when the last update changed the property with that field number (2 = level).
-  bool CheckIsUpdated(int propIndex) const { return updatedFields.count(propIndex) != 0; }
+  std::shared_ptr<std::vector<int>> ActiveSkillList;
+  std::shared_ptr<std::vector<int>> PassiveSkillList;
+  std::shared_ptr<std::vector<int>> BattlePassiveSkillList;
+  int CombinedSkillId = 0;
 };
 
 class CharacterService : public BaseService<CharacterService> {
  public:
   static constexpr int kPlayerCharacterId = 1;
 
-  std::map<int, std::shared_ptr<CharacterInfo>> roster;
+  // Character id to record, in the order the ids were first added.
+  engine::OrderedMap<int, std::shared_ptr<CharacterInfo>> characterDatas;
+  // The battle team as the pre-battle screen laid it out (character at position i + 1, 0 = empty).
+  std::optional<std::array<int, 6>> CurTeam;
+  bool teamDirty = false;
+  engine::OrderedMap<int, std::shared_ptr<CharacterNoneClothSkill>> characterNoneClothSkillDic;
 
-  int GetLevelById(int characterId) const {
-    auto it = roster.find(characterId);
-    if (it == roster.end() || !it->second) {
-      engine::console::Log("因为不包含此角色" + std::to_string(characterId) + "等级数据，所以等级返回1，请检查");
-      return 1;
-    }
-    return it->second->Level;
-  }
+  // ---- lookups
+  std::shared_ptr<CharacterInfo> Find(int id) const;
+  int GetLevelById(int id) const;
+  int GetExpById(int id) const;
+  int GetFavorabilityLevelByCharacterId(int id) const;
+  int GetFavorabilityExpByCharacterId(int id) const;
+  int GetFavorabilityTotalExp(int id) const;
+  bool GetIsInBattleTeamById(int id) const;
+  bool RoleCanBattle(int id) const;
+  bool GetIsUnlockedById(int id) const { return RoleCanBattle(id); }
+  bool RoleCanDate(int id) const;
+  bool RoleIsMeet(int id) const;
+  // The favour experience inside the current favour level for a total (0 past the last level).
+  static int GetRemainExp(int exp);
 
-  int64_t GetExpById(int characterId) const {
-    auto it = roster.find(characterId);
-    return it == roster.end() || !it->second ? 0 : it->second->LevelExp;
-  }
+  std::vector<int> RoleListCanBattle() const;
+  std::vector<int> GetInTeamList() const;
+  std::vector<int> GetOutTeamList() const;
+  // In the team and alive in the multi-character tower; `alive` answers for a character id.
+  std::vector<int> GetMultiTowerInTeamList() const;
+  std::array<int, 6> MultiTowerTeam() const;
+  // The multi-character tower's answer whether a character is alive there; the tower installs it.
+  static inline std::function<bool(int id)> MultiTowerAlive;
 
-  static constexpr int kRelationBosom = 3;
-  bool RoleCanBattle(int roleID) const {
-    auto it = roster.find(roleID);
-    return it != roster.end() && it->second && it->second->Relation == kRelationBosom;
-  }
+  // ---- team
+  void AddCharacterIntoBattleTeam(int id);
+  void RemoveCharacterFromBattleTeam(int id);
+  // Places the roles on free positions of `team` by their position weights; returns those not placed.
+  static std::vector<int> RolesEnterTeam(std::array<int, 6>& team, const std::vector<int>& enterRoles);
+  void UpdateCurrentBattleTeamInfo(CallBack<> callback = {});
+
+  // ---- life cycle
+  // Loads the roster; `finishCallBack` runs once it is held. A failed load runs `failCallBack` instead.
+  void InitializeData(CallBack<> finishCallBack, CallBack<> failCallBack = {});
+  void OnLogicMsgL2CUpdCharacter(TcpClientEventArgs e);
+  void OnReturnToLoginResetData();
+
+  // ---- outfit sets
+  void InitPlayerEquiping();
+  void InitPlayerEquipmentByCharacterInfo(int id, const CharacterInfo& record);
+
+  // ---- skills without outfits
+  void UpdateSkillList(int roleId);
+  std::shared_ptr<std::vector<int>> GetCharacterNoneClothActiveSkill(int roleId);
+  std::shared_ptr<std::vector<int>> GetCharacterNoneClothPassiveSkill(int roleId);
+  std::shared_ptr<std::vector<int>> GetCharacterNoneClothBattlePassiveSkill(int roleId);
+  int GetCombinedSkillID(int roleId);
+
+ private:
+  void OnCharacterCreated(std::shared_ptr<CharacterInfo> record);
+  void OnCharacterUpdated(std::shared_ptr<CharacterInfo> record);
+  bool listening = false;
 };
 
 }  // namespace varel::game

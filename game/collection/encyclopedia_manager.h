@@ -1,33 +1,63 @@
 #pragma once
-// Readable texts of unlock conditions. The condition grammar and its texts come with the encyclopedia
-// feature; until then a condition string is returned as it stands, with a warning.
+// The entry points of the encyclopedia and the readable texts of unlock conditions ("type_p1_p2|...").
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/callback.h"
-
 #include "core/singleton.h"
-#include "engine/base/log.h"
 
 namespace varel::game {
 
 enum class EncyclopediaType { People = 0, Animal = 1, Monster = 2, Country = 3, History = 4, Activiy = 5 };
 
+// Condition types of the unlock-condition strings.
+enum class UnlockType {
+  MainStageUnlocked = 1,
+  Favorability = 2,
+  ClothingStar = 3,
+  MainActorLevel = 4,
+  DateStage = 5,
+  MainStageEnter = 6,
+  DateEnter = 7,
+  GotClothing = 8,
+  MainStageOnlyNode = 9,
+  DailyFirstOver = 10,
+  WeChatMsg = 11,
+  WeChatCall = 12,
+  WeChatSeenPublic = 13,
+  WeChatMsgOnlyID = 14,
+  WeChatCallOnlyID = 15,
+  DateOnlyID = 16,
+  FirstFinishMainStageWithOnlyNode = 17,
+  FirstFinishDateWithOnlyNode = 18,
+  FirstFinishMessageWithOnlyNode = 19,
+  FirstFinishPhoneWithOnlyNode = 20,
+  MainStageWithStarNum = 21,
+  FinishExloreEvent = 22,
+  ActivityStageUnlocked = 23,
+  ActivityStageEnter = 24,
+  ActivityStageOnlyNode = 25,
+  FirstFinishActivityStageWithOnlyNode = 26,
+};
+
 class EncyclopediaManager : public SingleMonoBehaviour<EncyclopediaManager> {
  public:
-  static std::string GetLimitTips(const std::string& limitStr) {
-    engine::console::Warning("EncyclopediaManager: no condition texts for " + limitStr);
-    return limitStr;
-  }
+  // The TextDB template of each condition type.
+  static const std::map<UnlockType, int>& UnlockTypeTextDict();
 
-  // The encyclopedia screen comes with its feature; until then a request is kept in `openRequests` and
-  // logged, and `onOpen` does not run.
+  // One line per distinct condition, joined by line breaks; "" for an empty or unreadable string.
+  static std::string GetLimitTips(const std::string& limitStr);
+  static std::vector<std::vector<int>> CombineLimitData(const std::vector<std::vector<int>>& limitData);
+  static std::string AddColor(const std::string& text, bool addQuatation, const std::string& color);
+  // The entry that the story node unlocks, or -1.
+  static int StoryOnlyIDUnlockedCGID(int onlyID);
+
+  // The encyclopedia screens are not part of this client: the data and pictures are made ready, the request
+  // is kept in `openRequests` and logged, and `onOpen` does not run.
   std::vector<EncyclopediaType> openRequests;
-  void OpenView(EncyclopediaType contentType, CallBack<> onOpen = {}) {
-    (void)onOpen;
-    engine::console::Warning("EncyclopediaManager: no encyclopedia screen");
-    openRequests.push_back(contentType);
-  }
+  void OpenView(EncyclopediaType contentType, CallBack<> onOpen = {});
+  void OpenLastWikiActivityStoryView();
 };
 
 }  // namespace varel::game

@@ -13,6 +13,14 @@ class ClothChanging {
  public:
   ClothChanging() = delete;
 
+  // Outfit part numbers (the ItemEquip table's Position).
+  static constexpr int HAIR = 1;
+  static constexpr int FACE = 2;
+  static constexpr int SUIT = 3;
+  static constexpr int BROACH = 4;
+  static constexpr int BACK = 5;
+  static constexpr int SPEACIAL = 6;
+
   // Which outfit set: the battle set or the story set.
   enum class ClothingMode { Battle = 0, AVG = 1 };
 

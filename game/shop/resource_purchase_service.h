@@ -1,46 +1,53 @@
 #pragma once
-// Buying vitality and gold with diamonds. The offers and their popups come with the shopping-mall
-// feature; until then a request is counted and logged, and no popup opens.
+// Buying vitality and gold with diamonds, and using vitality items, items and gift packages, through the
+// logic server; confirmations and results go through the popup queue.
 #include <vector>
 
+#include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 
+struct TcpClientEventArgs;
+
 class ResourcePurchaseService : public BaseService<ResourcePurchaseService> {
  public:
-  int vitalityRequests = 0;
-  int goldRequests = 0;
+  static constexpr int kVitality = 7;
+  static constexpr int kGold = 3;
+  static constexpr int kDiamond = 4;
 
-  void WTAddVitality() {
-    engine::console::Warning("ResourcePurchaseService: no vitality purchase popup");
-    ++vitalityRequests;
-  }
-  // The server's last vitality purchase state: price in diamonds and purchases left.
+  // The kind (7 vitality, 3 gold) the open confirmation is about; 0 after a purchase reply.
+  int curBuying = 0;
+  bool listenerAdded = false;
   int curVitalityPrice = 0;
-  int curVitalityCanBuyTimes = 0;
+  int curCanBuyVitalityTimes = 20;
+
+  // Once per service life: listens for the confirmation and asks for the vitality price.
+  void InitializeData();
   int GetCurVitalityPrice() const { return curVitalityPrice; }
-  int GetCurVitalityCanBuyTimes() const { return curVitalityCanBuyTimes; }
+  int GetCurVitalityCanBuyTimes() const { return curCanBuyVitalityTimes; }
 
-  int vitalityBuyRequests = 0;
-  // Item counts asked to be used, small and big; a count of 0 sends nothing.
-  std::vector<int> usedSmall, usedBig;
+  // The price, then the add-vitality panel.
+  void WTAddVitality();
+  // The price, then the purchase confirmation of vitality or of gold.
+  void WTBVitality();
+  void WTBGold();
+  // On "RESOURCE_PURCHASE_CONFIRM": buys the kind the confirmation offered (vitality or gold), else nothing.
+  void ConfirmBuy(int offered);
 
-  void WTBVitality() {
-    engine::console::Warning("ResourcePurchaseService: no vitality offer popup");
-    ++vitalityBuyRequests;
-  }
-  void UseVitalityItems(int count) {
-    if (count > 0) usedSmall.push_back(count);
-  }
-  void UseVitalityItemsBig(int count) {
-    if (count > 0) usedBig.push_back(count);
-  }
-  void WTBGold() {
-    engine::console::Warning("ResourcePurchaseService: no gold purchase popup");
-    ++goldRequests;
-  }
+  // Nothing below a count of 1.
+  void UseVitalityItems(int numOfUsing);
+  void UseVitalityItemsBig(int numOfUsing);
+  void UseItem(int itemID, int numOfUsing);
+  // Opens `count` packages (nothing below 1); `element` is the reward chosen in a choice package, or null.
+  // `successCallBack` gets what the packages gave; `errorCallback` runs after a server error.
+  void UsePackageItem(int packageID, int count, const PTGameElement* element,
+                      CallBack<std::vector<PTGameElement>> successCallBack, CallBack<> errorCallback);
+
+ private:
+  void RequestPrice(int kind, CallBack<TcpClientEventArgs> onReply);
+  void UseVitalityItem(const char* constant, int numOfUsing);
 };
 
 }  // namespace varel::game

@@ -1,5 +1,9 @@
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <fmt/format.h>
 
 #include "account/account_data_service.h"
@@ -12,9 +16,9 @@
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
-#include "game/items/inventory_service.h"
-#include "game/items/materials.h"
-#include "game/shop/resource_purchase_service.h"
+#include "frame/items/owned_items.h"
+#include "ui/popup/vitality_purchase.h"
+#include "frame/items/materials.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game::ui {
@@ -33,26 +37,20 @@ std::string Txt(int id) {
   return row ? row->Text : std::string();
 }
 int Owned(int id) {
-  auto inventory = InventoryService::gi();
-  if (!inventory) return 0;
-  auto it = inventory->materials.find(id);
-  return it == inventory->materials.end() ? 0 : static_cast<int>(it->second);
+  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
 }
 int Vitality() {
   auto account = AccountDataService::gi();
   return account ? account->getAccountData().vitality : 0;
 }
 int Diamonds() {
-  auto inventory = InventoryService::gi();
-  return inventory ? inventory->Diamond() : 0;
+  return OwnedItems::Diamond();
 }
 int CanBuyTimes() {
-  auto purchase = ResourcePurchaseService::gi();
-  return purchase ? purchase->GetCurVitalityCanBuyTimes() : 0;
+  return VitalityPurchase::CanBuyTimes();
 }
 int Price() {
-  auto purchase = ResourcePurchaseService::gi();
-  return purchase ? purchase->GetCurVitalityPrice() : 0;
+  return VitalityPurchase::Price();
 }
 
 constexpr engine::Color kDiamondColour{140 / 255.0f, 159 / 255.0f, 236 / 255.0f, 1};
@@ -221,13 +219,10 @@ void BuyVitalityAndGoldPanel::SetVitComfirmGray() {
 }
 
 void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
-  auto purchase = ResourcePurchaseService::gi();
   if (showingUseItemPanel) {
     if (cookie1usecache > 0 || cookie2usecache > 0) {
-      if (purchase) {
-        purchase->UseVitalityItems(cookie1usecache);
-        purchase->UseVitalityItemsBig(cookie2usecache);
-      }
+      VitalityPurchase::UseSmall(cookie1usecache);
+      VitalityPurchase::UseBig(cookie2usecache);
     } else {
       PopupMessageManager::ShowInfo(Txt(2639));
     }
@@ -235,9 +230,9 @@ void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
     PopupMessageManager::ShowInfo(Txt(2064));
   } else if (Diamonds() < Price()) {
     PopupMessageManager::ShowInfo(Txt(2354));
-  } else if (purchase && !awaitingOffer_) {
+  } else if (VitalityPurchase::Get().buyVitality && !awaitingOffer_) {
     awaitingOffer_ = true;
-    purchase->WTBVitality();
+    VitalityPurchase::BuyVitality();
   }
   resetVitalityPanel();
 }

@@ -17,10 +17,9 @@
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
-#include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/items/equip_item.h"
-#include "game/items/resource.h"
+#include "frame/items/equip_item.h"
+#include "frame/items/resource.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/story/game_story_manager.h"
@@ -426,13 +425,14 @@ void PopupMessageManager::ShowFastEquip(std::shared_ptr<EquipItem> equipItem) {
 }
 
 void PopupMessageManager::SetFirstMeetTip(const std::shared_ptr<CharacterInfo>& characterInfo) {
-  if (!characterInfo) return;
-  const int id = characterInfo->Id;
-  if (characterInfo->Relation == 1) {
+  if (!characterInfo || !FactsOf) return;
+  const auto facts = FactsOf(*characterInfo);
+  const int id = facts.id;
+  if (facts.relation == 1) {
     ShowInfoDelay(PanelType::FirstMeet, {id});
     return;
   }
-  if (characterInfo->Relation != 3) return;
+  if (facts.relation != 3) return;
   auto roles = RoleDB::gi();
   auto role = roles ? roles->GetDataById(id) : nullptr;
   if (!role) {
@@ -463,7 +463,7 @@ void PopupMessageManager::FirstMeet() {
                                   [](std::shared_ptr<CharacterInfo> info) { SetFirstMeetTip(info); }));
   Messenger::AddEventListener("CHARACTERINFO_UPDATED",
                               CallBack<std::shared_ptr<CharacterInfo>>([](std::shared_ptr<CharacterInfo> info) {
-                                if (info && info->CheckIsUpdated(19)) SetFirstMeetTip(info);
+                                if (info && FactsOf && FactsOf(*info).relationChanged) SetFirstMeetTip(info);
                               }));
 }
 

@@ -5,6 +5,7 @@
 // Main thread only; network threads reach it through the main-thread dispatcher.
 #include <any>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -212,6 +213,14 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   // Queues on the next frame.
   void ShowFastEquip(std::shared_ptr<EquipItem> equipItem);
   static void SetFirstMeetTip(const std::shared_ptr<CharacterInfo>& characterInfo);
+  // What the first-meet tips read of a roster record: (id, relation, relation changed in the last update).
+  // The roster installs it.
+  struct CharacterFacts {
+    int id = 0;
+    int relation = 0;
+    bool relationChanged = false;
+  };
+  static inline std::function<CharacterFacts(const CharacterInfo&)> FactsOf;
   static void OnFavorLevelUpdateRecalculateAttr(int roleid, int curFavorLevel, int favorLevel);
   // Subscribes the first-meet handlers for the run.
   void FirstMeet();

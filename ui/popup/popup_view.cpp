@@ -1,6 +1,8 @@
 #include "ui/popup/popup_view.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fmt/format.h>
 
 #include "frame/prefs/language_setting.h"
@@ -24,21 +26,21 @@
 #include "engine/assets/resources.h"
 #include "engine/render/material.h"
 #include "engine/ui/layout.h"
-#include "game/items/inventory_service.h"
-#include "game/items/resource.h"
+#include "frame/items/owned_items.h"
+#include "ui/popup/vitality_purchase.h"
+#include "frame/items/resource.h"
 #include "net/game_tcp_client.h"
 #include "resources/sprite_loader.h"
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
 #include "config/item_db.h"
-#include "game/items/materials.h"
-#include "game/shop/resource_purchase_service.h"
+#include "frame/items/materials.h"
 #include "frame/view/view_mgr.h"
 #include "config/item_tag_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "game/outfits/clothing_tips_view.h"
-#include "game/shop/buy_tip_info.h"
+#include "ui/popup/buy_tip_info.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/widgets/ui_gray.h"
 #include "ui/popup/multi_items_select_control.h"
@@ -885,8 +887,7 @@ void PopupView::ShowResourcePurchase(const PanelTipInfoPtr& tipInfo) {
   const int amount = tipInfo->Int(1);
   const int price = tipInfo->Int(3);
   const bool affordable = tipInfo->Bool(4);
-  auto inventory = InventoryService::gi();
-  if (RPCurrentHaveText) RPCurrentHaveText->text(std::to_string(inventory ? inventory->Diamond() : 0));
+  if (RPCurrentHaveText) RPCurrentHaveText->text(std::to_string(OwnedItems::Diamond()));
   if (wanted == static_cast<int>(ResourceType::GOLD) || wanted == static_cast<int>(ResourceType::SP)) {
     if (WTBResourceImage) WTBResourceImage->sprite(PopUpSprite(wanted == 3 ? "拉卡N" : "体力N"));
     auto kinds = ResourceEnumDB::gi();
@@ -1032,10 +1033,7 @@ void PopupView::CloseBuyVitalityAndGold() {
 
 namespace {
 int OwnedCount(int id) {
-  auto inventory = InventoryService::gi();
-  if (!inventory) return 0;
-  auto it = inventory->materials.find(id);
-  return it == inventory->materials.end() ? 0 : static_cast<int>(it->second);
+  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
 }
 int ConstantValue(const char* key, int fallback) {
   auto constants = ConstantDB::gi();
@@ -1108,16 +1106,14 @@ void PopupView::SetUsable(engine::Button* button, engine::GameObject* cover, boo
 }
 
 void PopupView::AddVitalityCanBuyTimes() {
-  auto purchase = ResourcePurchaseService::gi();
-  const int left = purchase ? purchase->GetCurVitalityCanBuyTimes() : 0;
+  const int left = VitalityPurchase::CanBuyTimes();
   if (DiamondCanBuyText) DiamondCanBuyText->text("(" + std::to_string(left) + "/10)");
-  if (DiamondCostText) DiamondCostText->text(std::to_string(purchase ? purchase->GetCurVitalityPrice() : 0));
+  if (DiamondCostText) DiamondCostText->text(std::to_string(VitalityPurchase::Price()));
   SetUsable(UseDiamondBtn.get(), UseDiamondBlock.get(), left != 0);
 }
 
 void PopupView::AddVitalityDiamond() {
-  auto inventory = InventoryService::gi();
-  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(inventory ? inventory->Diamond() : 0));
+  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(OwnedItems::Diamond()));
 }
 
 void PopupView::AddVitalityCurrent() {
@@ -1155,10 +1151,8 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
       PlayCancel();
       PopupMessageManager::ShowMultiItemsSelect(
           TextRowText(2045), static_cast<int>(ResourceType::TOOL), id, 1, owned, CallBack<int>([bigItem](int n) {
-            auto purchase = ResourcePurchaseService::gi();
-            if (!purchase) return;
-            if (bigItem) purchase->UseVitalityItemsBig(n);
-            else purchase->UseVitalityItems(n);
+            if (bigItem) VitalityPurchase::UseBig(n);
+            else VitalityPurchase::UseSmall(n);
           }),
           {});
     });
@@ -1167,11 +1161,10 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
   Wire(UseItemBtnBig.get(), ownedBig >= 1 ? useItems(big, ownedBig, true) : CallBack<>());
   SetUsable(UseItemBtn.get(), UseItemBlock.get(), ownedSmall >= 1);
   SetUsable(UseItemBtnBig.get(), UseItemBlockBig.get(), ownedBig >= 1);
-  auto purchase = ResourcePurchaseService::gi();
-  const bool canBuy = purchase && purchase->GetCurVitalityCanBuyTimes() != 0;
+  const bool canBuy = VitalityPurchase::Get().buyVitality && VitalityPurchase::CanBuyTimes() != 0;
   Wire(UseDiamondBtn.get(), canBuy ? CallBack<>([] {
     PlayCancel();
-    if (auto p = ResourcePurchaseService::gi()) p->WTBVitality();
+    VitalityPurchase::BuyVitality();
   })
                                    : CallBack<>());
   SetEffect(AddVitalityTrans.get(), AddVitalityHolder.get(), false, true);

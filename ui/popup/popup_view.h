@@ -4,6 +4,7 @@
 // share the show and hide effects below; a panel's end is reported to the queue once per record shown, and
 // only the queue's own record ends the queued tip's turn.
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ class PopupView : public View {
 
  public:
   using Transform = engine::Transform;
+
+  // Hands the character screen the role it opens on (the screens' hand-over state, installed above).
+  static inline std::function<void(int roleId)> SetCharacterRoleID;
 
   // Per panel root: its scale tween, its fade tween and its auto-hide routine, and the record it shows.
   struct PanelEffect {

@@ -13,7 +13,6 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/items/tmp_static_data_save.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game::ui {
@@ -54,7 +53,7 @@ void PopupView::ClickGotoRoleView() {
   if (guide && guide->isInGuideProgressing()) return;
   ViewMgr::CloseView(ViewMap::MainView);
   ViewMgr::CloseView(ViewMap::StageMapView);
-  TmpStaticDataSave::CharacterRoleID(firstMeetroleID);
+  if (SetCharacterRoleID) SetCharacterRoleID(firstMeetroleID);
   ViewMgr::ShowView(ViewMap::CharacterView);
 }
 

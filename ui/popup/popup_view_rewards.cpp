@@ -9,7 +9,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/items/resource.h"
+#include "frame/items/resource.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
 #include "ui/widgets/scroll_view_util.h"

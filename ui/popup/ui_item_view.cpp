@@ -1,5 +1,9 @@
 #include "ui/popup/ui_item_view.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "config/country_db.h"
 #include "config/function_open_db.h"
 #include "config/item_db.h"
@@ -15,7 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
-#include "game/items/inventory_service.h"
+#include "frame/items/owned_items.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/pop_in.h"
@@ -46,8 +50,7 @@ std::string TagTextById(const ItemModel& item) {
 }
 
 int OwnedCount(int itemId) {
-  auto inventory = InventoryService::gi();
-  return inventory ? static_cast<int>(inventory->GetItemNum(itemId)) : 0;
+  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(itemId), INT32_MIN, INT32_MAX));
 }
 
 void SetText(engine::Text* label, const std::string& text) {

@@ -11,8 +11,8 @@
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
-#include "game/items/item_reference_renderer_model.h"
-#include "game/items/resource_type.h"
+#include "ui/popup/item_reference_renderer_model.h"
+#include "frame/items/resource_type.h"
 #include "ui/widgets/item_renderer.h"
 
 namespace engine {

@@ -20,7 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
-#include "game/items/resource.h"
+#include "frame/items/resource.h"
 #include "game/outfits/clothing_tips_view.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"

@@ -14,8 +14,8 @@
 
 #include "core/callback.h"
 #include "engine/object/game_object.h"
-#include "game/items/rarity.h"
-#include "game/items/resource_type.h"
+#include "frame/items/rarity.h"
+#include "frame/items/resource_type.h"
 
 enum GameElementType : int;
 class PTGameElement;

@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
-#include "game/items/materials.h"
+#include "frame/items/materials.h"
 #include "game/shop/resource_purchase_service.h"
 
 namespace varel::game {

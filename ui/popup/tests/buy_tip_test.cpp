@@ -1,7 +1,7 @@
 #include "config/item_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
-#include "game/shop/buy_tip_info.h"
+#include "ui/popup/buy_tip_info.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/ui_gray.h"
 

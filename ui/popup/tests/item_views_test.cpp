@@ -73,7 +73,7 @@ class ItemViewsTest : public PopupTest {
     game::FunctionOpenDB::Create();
     game::FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 101}, {"Name", 20}}, {{"Id", 500}, {"Name", 21}}}}});
     game::InventoryService::Create();
-    game::InventoryService::gi()->materials[1] = 42;
+    game::InventoryService::MaterialInventory[1] = 42;
     OpenView();
   }
 

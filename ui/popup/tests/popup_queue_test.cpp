@@ -2,8 +2,8 @@
 #include "config/role_db.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/items/equip_item.h"
-#include "game/items/resource.h"
+#include "frame/items/equip_item.h"
+#include "frame/items/resource.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {
@@ -197,18 +197,19 @@ TEST_F(PopupTest, FirstMeetingsAndCloseFriendsBecomeTips) {
   game::RoleDB::Create();
   game::RoleDB::gi()->Init(nlohmann::json{{"Role", {{{"Id", 4}, {"Name", 7}}}}});
   auto info = std::make_shared<game::CharacterInfo>();
-  info->Id = 4;
-  info->Relation = 3;
+  info->Id(4);
+  info->Ralation(game::CharacterRelation::Bosom);
+  info->changedProperties.clear();
   game::Messenger::DispatchEvent("CHARACTERINFO_UPDATED", info);
   EXPECT_TRUE(PopupMessageManager::needShows.empty());  // property 19 unchanged
-  info->updatedFields = {19};
+  info->changedProperties[19] = true;
   game::Messenger::DispatchEvent("CHARACTERINFO_UPDATED", info);
   EXPECT_EQ(Queued(), std::vector<std::string>{"七成为知己"});
   PopupMessageManager::needShows.clear();
-  info->Relation = 2;
+  info->Ralation(game::CharacterRelation::Date);
   game::Messenger::DispatchEvent("CHARACTERINFO_UPDATED", info);
   EXPECT_TRUE(PopupMessageManager::needShows.empty());
-  info->Relation = 1;
+  info->Ralation(game::CharacterRelation::Know);
   game::Messenger::DispatchEvent("CHARACTERINFO_CREATED", info);
   ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
   EXPECT_EQ(PopupMessageManager::needShows[0]->type, PanelType::FirstMeet);

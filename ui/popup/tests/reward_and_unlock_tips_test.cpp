@@ -2,7 +2,7 @@
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/items/resource.h"
+#include "frame/items/resource.h"
 #include "game/items/tmp_static_data_save.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"

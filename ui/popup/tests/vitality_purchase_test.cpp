@@ -3,8 +3,8 @@
 #include "config/item_db.h"
 #include "engine/ui/image.h"
 #include "game/items/inventory_service.h"
-#include "game/items/materials.h"
-#include "game/shop/resource_purchase_service.h"
+#include "frame/items/materials.h"
+#include "ui/popup/vitality_purchase.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/tests/popup_support.h"
@@ -14,7 +14,13 @@ namespace {
 
 using game::AccountDataService;
 using game::InventoryService;
-using game::ResourcePurchaseService;
+// Stands in for the purchase service above the popups, recording what they ask of it.
+struct FakePurchase {
+  int curVitalityPrice = 0;
+  int curVitalityCanBuyTimes = 0;
+  int vitalityBuyRequests = 0;
+  std::vector<int> usedSmall, usedBig;
+};
 using game::ui::BuyVitalityAndGoldPanel;
 
 constexpr int kSmall = 901, kBig = 902;
@@ -40,8 +46,18 @@ class VitalityTest : public PopupTest {
     account = AccountDataService::gi();
     InventoryService::Create();
     inventory = InventoryService::gi();
-    ResourcePurchaseService::Create();
-    purchase = ResourcePurchaseService::gi();
+    purchase = std::make_shared<FakePurchase>();
+    installed = game::VitalityPurchase::Get();
+    auto& hooks = game::VitalityPurchase::Get();
+    hooks.price = [p = purchase] { return p->curVitalityPrice; };
+    hooks.canBuyTimes = [p = purchase] { return p->curVitalityCanBuyTimes; };
+    hooks.buyVitality = [p = purchase] { ++p->vitalityBuyRequests; };
+    hooks.useSmall = [p = purchase](int n) {
+      if (n > 0) p->usedSmall.push_back(n);
+    };
+    hooks.useBig = [p = purchase](int n) {
+      if (n > 0) p->usedBig.push_back(n);
+    };
     account->MaxVitality = 120;
     account->getAccountData().vitality = 30;
     purchase->curVitalityPrice = 50;
@@ -60,7 +76,13 @@ class VitalityTest : public PopupTest {
 
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<InventoryService> inventory;
-  std::shared_ptr<ResourcePurchaseService> purchase;
+  void TearDown() override {
+    game::VitalityPurchase::Get() = installed;
+    PopupTest::TearDown();
+  }
+
+  std::shared_ptr<FakePurchase> purchase;
+  game::VitalityPurchase installed;
   BuyVitalityAndGoldPanel* panel = nullptr;
 };
 
@@ -80,7 +102,7 @@ TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
   EXPECT_EQ(T(panel->TargetVitalityText), "130");
 
   view->CloseBuyVitalityAndGold();
-  inventory->materials[kBig] = 2;  // only big items
+  game::InventoryService::MaterialInventory[kBig] = 2;  // only big items
   Open();
   EXPECT_TRUE(Active(panel->UseSwitch.get()));
   EXPECT_TRUE(Active(panel->useCookie.get()));
@@ -91,7 +113,7 @@ TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
   EXPECT_EQ(T(panel->TargetVitalityText), "");
 
   // Losing the last item forces diamond mode.
-  inventory->materials.erase(kBig);
+  game::InventoryService::MaterialInventory.Erase(kBig);
   game::Messenger::DispatchEvent<std::shared_ptr<game::Materials>, std::shared_ptr<game::Materials>>(
       "ITEM_INFO_UPDATED", std::make_shared<game::Materials>(kBig, 2), std::make_shared<game::Materials>(kBig, 0));
   EXPECT_FALSE(panel->showingUseItemPanel);
@@ -99,7 +121,7 @@ TEST_F(VitalityTest, ModeFollowsWhatThePlayerOwns) {
 }
 
 TEST_F(VitalityTest, ChoosingItemsMovesTheTargetAndConfirmUsesThem) {
-  inventory->materials[kSmall] = 3;
+  game::InventoryService::MaterialInventory[kSmall] = 3;
   Open();
   panel->cookie1Click();
   panel->cookie1Click();
@@ -200,7 +222,7 @@ TEST_F(VitalityTest, CloseAndReopenInOneFrameLeavesOneCountDown) {
 }
 
 TEST_F(VitalityTest, AddVitalityPanelButtonsFollowCountsAndPurchasesLeft) {
-  inventory->materials[kSmall] = 4;
+  game::InventoryService::MaterialInventory[kSmall] = 4;
   purchase->curVitalityCanBuyTimes = 0;
   PopupMessageManager::ShowInfoImmediately(PanelType::AddVitality, {});
   driver.Step();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/items/resource.h"
+#include "frame/items/resource.h"
 
 namespace varel::game {
 

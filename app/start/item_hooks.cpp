@@ -1,0 +1,40 @@
+// The items' answers to the layers around them (the login's inventory step is in login_steps.cpp): the
+// hand-over state the popups write, and the character and outfit facts the inventory reads (those sit above it).
+#include "game/characters/character_service.h"
+#include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/outfits/cloth_equipping.h"
+#include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_view.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_itemHooksInstalled = [] {
+  ui::PopupView::SetCharacterRoleID = [](int roleId) { TmpStaticDataSave::CharacterRoleID(roleId); };
+  auto& outfits = InventoryService::OutfitHooks();
+  outfits.roleCanBattle = [](int roleId) {
+    auto characters = CharacterService::gi();
+    return characters && characters->RoleCanBattle(roleId);
+  };
+  outfits.wornSlotEmpty = [](int roleId, int position) {
+    auto equipping = ClothEquipping::gi();
+    return !equipping || !ClothEquipping::InGrid(roleId, position) || !equipping->roleEquipping[roleId][position];
+  };
+  outfits.repointWorn = [](const std::function<std::shared_ptr<EquipItem>(int id)>& current) {
+    auto equipping = ClothEquipping::gi();
+    if (!equipping) return;
+    for (auto* grid : {&equipping->roleEquipping, &equipping->AVGRoleEquipping})
+      for (int role = 1; role < ClothEquipping::kRoles; ++role)
+        for (int part = 1; part < ClothEquipping::kParts; ++part)
+          if (auto& cell = (*grid)[role][part])
+            if (auto record = current(cell->id)) cell = record;
+  };
+  outfits.showFastEquip = [](std::shared_ptr<EquipItem> record) {
+    if (auto popups = PopupMessageManager::gi()) popups->ShowFastEquip(std::move(record));
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game

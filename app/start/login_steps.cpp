@@ -1,0 +1,112 @@
+// The services' steps of a logic login, in their fixed order: account and inventory, then the roster, then
+// the nine counted initialisers; after the outfit assets, the attributes and their recalculation listeners.
+#include "app/start/login_steps.h"
+
+#include "account/account_data_service.h"
+#include "core/logger.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "frame/function/function_service.h"
+#include "frame/local/native_data_manager.h"
+#include "game/characters/character_service.h"
+#include "game/characters/memory_force_service.h"
+#include "game/characters/role_attr.h"
+#include "game/collection/collection_service.h"
+#include "game/collection/encyclopedia_service.h"
+#include "game/items/inventory_service.h"
+#include "game/shop/resource_purchase_service.h"
+#include "net/game_tcp_client.h"
+#include "net/net_hooks.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+namespace {
+
+constexpr const char* kLoadFailed = "数据加载失败，请重新登陆";
+
+void ReturnToLoginWithMessage() {
+  if (auto client = GameTcpClient::gi()) client->ReturnToLoginPopup(kLoadFailed);
+}
+
+// A counted initialiser whose feature is not part of this client yet: it has nothing to load.
+void NothingToLoadYet(const char* module) {
+  Logger::Log(std::string(module) + ": nothing to load");
+  Messenger::DispatchEvent("MODULE_INIT_FINISHED");
+}
+
+}  // namespace
+
+void InstallLoginSteps(NetHooks& hooks) {
+  hooks.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
+    const auto& msg = *static_cast<const l2c_initialize*>(parsed);
+    if (auto native = NativeDataManager::gi()) native->InitializeData();
+    if (auto account = AccountDataService::gi()) account->InitializeData(msg);
+    if (auto inventory = InventoryService::gi()) inventory->InitializeData(msg, std::move(afterInventory));
+    else afterInventory();
+  };
+  hooks.startCharacters = [](CallBack<> afterCharacters) {
+    auto characters = CharacterService::gi();
+    if (!characters) {
+      ReturnToLoginWithMessage();
+      return;
+    }
+    characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLoginWithMessage(); }));
+  };
+  hooks.startModules = [](const void*) {
+    NothingToLoadYet("MailService");
+    NothingToLoadYet("PlayerGuideManager");
+    if (auto collection = CollectionService::gi()) collection->InitializeData();
+    else NothingToLoadYet("CollectionService");
+    NothingToLoadYet("SettingService");
+    NothingToLoadYet("GachaService");
+    NothingToLoadYet("ActivityStateService");
+    NothingToLoadYet("ChapterService");
+    if (auto functions = FunctionService::gi()) functions->InitData();
+    else NothingToLoadYet("FunctionService");
+    if (auto memory = MemoryForceService::gi()) memory->InitMemoryForce();
+    else NothingToLoadYet("MemoryForceService");
+    // The services the login does not wait for, in their order (those built so far).
+    if (auto encyclopedia = EncyclopediaService::gi()) encyclopedia->InitializeData();
+    if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
+  };
+  hooks.afterLoginComplete = [] {
+    InilRoleAttribute::InitRoleAttr();
+    if (auto attr = RoleAttr::gi()) attr->AddListenerForRecalculateAttr();
+  };
+}
+
+std::vector<std::string> LoginSummary() {
+  std::vector<std::string> lines;
+  if (auto inventory = InventoryService::gi()) {
+    int64_t items = 0;
+    for (const auto& [id, count] : InventoryService::MaterialInventory) items += count;
+    lines.push_back("gold " + std::to_string(InventoryService::Gold()) + ", diamonds " +
+                    std::to_string(InventoryService::Diamond()) + " (paid " + std::to_string(inventory->PaidDiamond) +
+                    ", free " + std::to_string(inventory->FreeDiamond) + ")");
+    lines.push_back("items " + std::to_string(InventoryService::MaterialInventory.size()) + " kinds, " +
+                    std::to_string(items) + " in all; outfits " + std::to_string(InventoryService::EquipItemInventory.size()));
+  }
+  auto characters = CharacterService::gi();
+  auto attr = RoleAttr::gi();
+  if (!characters) return lines;
+  for (const auto& [id, record] : characters->characterDatas) {
+    if (!record) continue;
+    std::string line = "role " + std::to_string(id) + ": level " + std::to_string(record->Level()) + ", relation " +
+                       std::to_string(static_cast<int>(record->Ralation())) + (record->Inphalanx() ? ", in team" : "");
+    if (attr && characters->RoleCanBattle(id) && RoleAttr::InGrid(id, 5)) {
+      line += ", attributes";
+      for (int a = 1; a <= 5; ++a) line += " " + std::to_string(attr->roleAttr[id][a]);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+namespace {
+const bool g_loginStepsInstalled = [] {
+  InstallLoginSteps(NetHooks::Get());
+  return true;
+}();
+}  // namespace
+
+}  // namespace varel::game

@@ -1,0 +1,10 @@
+#include "ui/popup/vitality_purchase.h"
+
+namespace varel::game {
+
+VitalityPurchase& VitalityPurchase::Get() {
+  static VitalityPurchase hooks;
+  return hooks;
+}
+
+}  // namespace varel::game
