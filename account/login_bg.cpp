@@ -141,6 +141,7 @@ void LoginBG::ShowPercent() {
 
 void LoginBG::UpdateLoadProgress(LoadingStep step, const std::string& info, float progress, CallBack<> finish) {
   const float value = BarValue(step, progress);
+  if (progressObserver) progressObserver(step, info, value);
   float duration = 0.3f;
   switch (step) {
     case LoadingStep::CDN_load:
@@ -324,7 +325,7 @@ engine::Routine LoginBG::KillRoutine(int delayFrame, CallBack<> callback) {
                                   },
                                   0.0f, self->fadeOutTime);
     });
-    auto done = std::make_shared<bool>(false);
+    killColourDone = false;
     if (renderer) {
       tweener = engine::Tweens::To<float>(renderer, [] { return 1.0f; },
                                           [renderer](float v) {
@@ -332,8 +333,11 @@ engine::Routine LoginBG::KillRoutine(int delayFrame, CallBack<> callback) {
                                             renderer->color(engine::Color(v, v, v, c.a));
                                           },
                                           0.0f, fadeOutTime);
-      tweener->SetEase(engine::Ease::OutQuart).OnComplete([done] { *done = true; });
-      co_await engine::WaitUntil([done, this] { return *done || !tweener || !tweener->IsActive(); });
+      tweener->SetEase(engine::Ease::OutQuart).OnComplete([self] {
+        if (self) self->killColourDone = true;
+      });
+      // Only `this` in the awaited closure: g++ 12 destroys an owning capture of a co_await statement twice.
+      co_await engine::WaitUntil([this] { return killColourDone || !tweener || !tweener->IsActive(); });
     } else {
       co_await engine::WaitSeconds(fadeOutTime);
     }

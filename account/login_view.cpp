@@ -106,14 +106,12 @@ void LoginView::SetData(std::any value) { View::SetData(std::move(value)); }
 
 void LoginView::OnCreated() {
   if (auto facade = Facade::gi()) facade->Add2ControlMap("LoginView", "LoginViewController");
-  View::OnCreated();
   g_current = this;
-  InitListener();
-  Init();
+  // The view's creation runs Init, then InitListener.
+  View::OnCreated();
 }
 
 void LoginView::OnDestroyed() {
-  RemoveListener();
   if (g_current == this) g_current = nullptr;
   if (login) login->DestoryCheck();
   View::OnDestroyed();
@@ -127,6 +125,7 @@ void LoginView::Stage(const std::string& name) {
 // ---- set-up
 
 void LoginView::Init() {
+  View::Init();
   if (auto quality = QualityManager::gi()) quality->Init();
   Messenger::DispatchEvent(Notif::LOG_OUT);
   engine::GameObject* prefab = loginPref ? loginPref.get() : engine::resources::Load<engine::GameObject>(kLoginBGTemplate);

@@ -75,9 +75,9 @@ class LoginView : public View {
   // The screen now in scene "Login", or null.
   static LoginView* Current();
 
-  void Init();
-  void InitListener();
-  void RemoveListener();
+  void Init() override;
+  void InitListener() override;
+  void RemoveListener() override;
   void SetLoadingBar(bool visible);
   bool IsNameCreationOpen() const;
   void ShowCustomInfo(int type);

@@ -56,7 +56,7 @@ void StoreInventory(const l2c_initialize& snapshot) {
   inventory->Diamond(static_cast<int32_t>(snapshot.diamond() + snapshot.free_diamond()));
 }
 
-const bool g_installed = [] {
+const bool g_loginInstalled = [] {
   NetHooks& net = NetHooks::Get();
   net.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
     const auto& snapshot = *static_cast<const l2c_initialize*>(parsed);

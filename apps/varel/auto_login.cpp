@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "account/login_bg.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
 #include "account/login_view.h"
@@ -9,6 +10,7 @@
 #include "app/home/panels/main_player_stats_init.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
@@ -29,36 +31,52 @@ std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->
 }  // namespace
 
 AutoLogin::AutoLogin(bool autoLogin, std::string newName, std::function<void(const std::string&)> print)
-    : autoLogin_(autoLogin), newName_(std::move(newName)), print_(std::move(print)) {}
+    : autoLogin_(autoLogin), newName_(std::move(newName)), print_(std::move(print)) {
+  // The bar as it goes: a line when a step begins and at each tenth of the bar it passes.
+  game::LoginBG::progressObserver = [this](game::LoadingStep step, const std::string& info, float bar) {
+    FlushStages();
+    const int tenth = static_cast<int>(bar * 10 + 1e-4f);
+    if (static_cast<int>(step) == lastStep_ && tenth == lastTenth_) return;
+    lastStep_ = static_cast<int>(step);
+    lastTenth_ = tenth;
+    print_(fmt::format("progress: {:3d}% {}", static_cast<int>(bar * 100 + 1e-4f), info));
+  };
+}
+
+void AutoLogin::FlushStages() {
+  game::LoginView* view = game::LoginView::Current();
+  if (!view) {
+    stagesShown_ = 0;
+    return;
+  }
+  for (; stagesShown_ < view->stages.size(); ++stagesShown_) print_("loading: " + view->stages[stagesShown_]);
+}
+
+AutoLogin::~AutoLogin() { game::LoginBG::progressObserver = nullptr; }
 
 bool AutoLogin::Step() {
   if (done_) return true;
   game::LoginView* view = game::LoginView::Current();
-  if (view) {
-    for (; stagesShown_ < view->stages.size(); ++stagesShown_) print_("loading: " + view->stages[stagesShown_]);
-    if (auto bar = game::LoginView::login; bar && bar->loadInfo && bar->loadingBar &&
-                                           bar->loadingBar->gameObject()->activeInHierarchy()) {
-      const std::string info = bar->loadInfo->text();
-      if (!info.empty() && info != lastInfo_) {
-        lastInfo_ = info;
-        print_("progress: " + info);
-      }
-    }
-  }
+  FlushStages();
   if (!autoLogin_) return false;
 
-  if (view && view->loadCompleted() && !view->loginLock) {
-    if (view->IsNameCreationOpen()) {
-      auto* panel = view->changeNamePanel.get();
-      if (panel && panel->btnConfirm && panel->btnConfirm->interactable() && panel->inputName) {
-        // A taken name gets a letter more each time, as a player would try again.
-        std::string name = newName_ + std::string(static_cast<size_t>(namesTried_), 'a');
-        ++namesTried_;
-        panel->inputName->text(name);
-        print_("name: " + name);
-        panel->btnConfirm->Press();
+  if (view && view->IsNameCreationOpen()) {
+    auto* panel = view->changeNamePanel.get();
+    if (panel && panel->btnConfirm && panel->btnConfirm->interactable() && panel->inputName) {
+      // A refused name gets a letter more each time, as a player would try again.
+      std::string name = newName_ + std::string(static_cast<size_t>(namesTried_), 'a');
+      ++namesTried_;
+      panel->inputName->text(name);
+      print_("name: " + name);
+      panel->btnConfirm->Press();
+    }
+  } else if (view && view->loadCompleted() && !view->loginLock) {
+    if (view->goTempLogin && view->goTempLogin->activeInHierarchy() && !submitted_) {
+      if (attempts_ >= 3) {
+        print_("login: the preset account was refused three times");
+        done_ = true;
+        return true;
       }
-    } else if (view->goTempLogin && view->goTempLogin->activeInHierarchy() && !submitted_) {
       const auto& preset = game::LoginService::Preset();
       if (!preset) {
         print_("login: no preset account (pass --dev-account FILE)");
@@ -69,6 +87,9 @@ bool AutoLogin::Step() {
       auto* password = Child<engine::InputField>(view->goTempLogin.get(), "Password");
       auto* login = Child<engine::Button>(view->goTempLogin.get(), "Login");
       if (account && password && login) {
+        // The agreement first: the test panel asks for it as the start control does.
+        if (auto* toggle = Child<engine::Toggle>(view->objInfo.get(), "Toggle")) toggle->isOn(true);
+        ++attempts_;
         account->text(preset->account);
         password->text(preset->password);
         submitted_ = true;
@@ -85,7 +106,10 @@ bool AutoLogin::Step() {
     }
   }
   // A failed attempt clears the lock: the test panel may be used again.
-  if (view && !view->loginLock) submitted_ = false;
+  if (view && submitted_ && !view->loginLock && view->gameObject()->activeInHierarchy() && !view->IsNameCreationOpen()) {
+    submitted_ = false;
+    print_("login: the attempt failed");
+  }
 
   auto* main = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   if (main && !main->loginLock && main->mainPlayerStatsInit) {

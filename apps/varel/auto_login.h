@@ -12,18 +12,25 @@ class AutoLogin {
  public:
   // `print` takes one line; `autoLogin` off only prints the chain's progress.
   AutoLogin(bool autoLogin, std::string newName, std::function<void(const std::string&)> print);
+  ~AutoLogin();
+  AutoLogin(const AutoLogin&) = delete;
+  AutoLogin& operator=(const AutoLogin&) = delete;
 
   // Once a frame, after the frame has run. True once the home screen's player box was printed.
   bool Step();
 
  private:
+  void FlushStages();
+
   bool autoLogin_;
   std::string newName_;
   std::function<void(const std::string&)> print_;
   size_t stagesShown_ = 0;
-  std::string lastInfo_;
+  int lastStep_ = -1;
+  int lastTenth_ = -1;
   bool started_ = false;
   bool submitted_ = false;
+  int attempts_ = 0;
   int namesTried_ = 0;
   bool done_ = false;
   int homeFrames_ = 0;

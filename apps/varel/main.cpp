@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         engine::StopEngine();
         return Fail("the game cannot start: " + *why);
       }
-      AcceptDownloads();
+      if (!options.contentHost.empty()) AcceptDownloads();
     }
     const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 30;
     auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
