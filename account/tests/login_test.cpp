@@ -12,7 +12,10 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/assets/resources.h"
+#include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
+#include "config/constant_db.h"
+#include <nlohmann/json.hpp>
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "frame/frame_hooks.h"
@@ -231,10 +234,18 @@ TEST_F(LoginChainTest, AFailedTableFileOffersARetryInsteadOfTheStartControl) {
 }
 
 TEST_F(LoginChainTest, LinksFromTablesOpenOnlyWhenTheyAreWebOrStoreLinks) {
-  // No Constant rows: the empty link is not opened, and nothing breaks.
-  view->ShowCustomInfo(0);
-  view->ShowCustomInfo(1);
-  SUCCEED();
+  auto host = engine::host::InstallTestHost();
+  for (const char* link : {"https://example.org/terms", "market://details?id=x", "file:///etc/passwd",
+                           "javascript:alert(1)", "", "intent://x"}) {
+    if (auto old = ConstantDB::gi()) old->Reset();
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(nlohmann::json{{"Constant", {{{"Id", "URLUserTerms"}, {"ValueStr", link}}}}});
+    host->ClearCalls();
+    view->ShowCustomInfo(1);
+    const std::string url(link);
+    const bool openable = url.rfind("https://", 0) == 0 || url.rfind("market://", 0) == 0;
+    EXPECT_EQ(host->CallCount("OpenUrl"), openable ? 1u : 0u) << link;
+  }
 }
 
 // The login paths against the stand-in servers.
