@@ -359,6 +359,24 @@ TEST_F(LoginPathTest, AnOverseasSdkAnswerWithoutIdsEndsTheAttempt) {
   EXPECT_FALSE(view->loginLock);
 }
 
+TEST_F(LoginPathTest, ARefusedStoreLogonForgetsTheTypeAndFreesTheScreen) {
+  auto sdk = SDKManager::gi();
+  sdk->SDKParams.SDKType = SDKType::VarelOversea;
+  sdk->loginType = LoginType::Google;
+  int refused = 0;
+  Messenger::AddEventListener(Notif::LoginAuth_FAIL, CallBack<>([&] { ++refused; }));
+  view->VarelLogin();
+  Pump([] { return false; }, 20);
+  sdk->OnResult(R"({"msgID": 101, "state": 1, "uid": "g-1", "token": "g-token"})");
+  EXPECT_EQ(net->loginType, LoginType::Google);
+  EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), static_cast<int>(LoginType::Google));
+  // The stand-in cannot check a store token: the logon is refused.
+  ASSERT_TRUE(Pump([&] { return refused > 0; }, 10000));
+  EXPECT_FALSE(view->loginLock);
+  EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), -1);
+  EXPECT_FALSE(view->autoAppleInAndroid);
+}
+
 // Name creation against the stand-in: every answer ends the wait with exactly one callback.
 class NameCreationTest : public LoginPathTest {
  protected:
