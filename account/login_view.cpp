@@ -102,7 +102,10 @@ std::string LocalDateTime(long long seconds) {
 
 LoginView* LoginView::Current() { return g_current; }
 
-void LoginView::SetData(std::any value) { View::SetData(std::move(value)); }
+void LoginView::SetData(std::any value) {
+  View::SetData(value);
+  if (auto* held = std::any_cast<std::shared_ptr<LoginViewModel>>(&value)) model = *held;
+}
 
 void LoginView::OnCreated() {
   if (auto facade = Facade::gi()) facade->Add2ControlMap("LoginView", "LoginViewController");
