@@ -35,6 +35,7 @@ AutoLogin::AutoLogin(bool autoLogin, std::string newName, std::function<void(con
   // The bar as it goes: a line when a step begins and at each tenth of the bar it passes.
   game::LoginBG::progressObserver = [this](game::LoadingStep step, const std::string& info, float bar) {
     FlushStages();
+    if (info.empty()) return;  // the bar set back for the next step, not a step of its own
     const int tenth = static_cast<int>(bar * 10 + 1e-4f);
     if (static_cast<int>(step) == lastStep_ && tenth == lastTenth_) return;
     lastStep_ = static_cast<int>(step);
