@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
 #include "net/logic_processor.h"
@@ -166,6 +167,35 @@ TEST_F(LoginRulesTest, ThePresetAccountIsASettingOfDevelopmentBuilds) {
   std::ofstream(file) << R"({"password": "x"})";
   EXPECT_TRUE(LoginService::LoadPresetAccount(file).has_value());
   LoginService::SetPresetAccount(std::nullopt);
+}
+
+TEST_F(LoginRulesTest, TheBarRestartsOnceForTheConfigStepsAndFinishesAtTheTop) {
+  auto* go = engine::GameObject::Create("LoginBG");
+  go->SetActive(false);
+  auto* bg = go->AddComponent<LoginBG>();
+  auto* bar = engine::GameObject::Create("Bar")->AddComponent<engine::Slider>();
+  auto* still = engine::GameObject::Create("Still");
+  auto* animated = engine::GameObject::Create("Animated");
+  bg->loadingBar = engine::Ref<engine::Slider>(bar);
+  bg->decStatic = engine::Ref<engine::GameObject>(still);
+  bg->decAnimated = engine::Ref<engine::GameObject>(animated);
+  go->SetActive(true);
+  EXPECT_FALSE(animated->activeSelf());
+  bg->UpdateLoadProgress(LoadingStep::CDN_load, "", 0.8f);
+  driver.StepDelta(0.02f);
+  ASSERT_GT(bar->value(), 0.0f);
+  // The first configuration step while the download tween plays starts the bar again from 0.
+  bg->UpdateLoadProgress(LoadingStep::Config_load, "", 0.0f);
+  EXPECT_TRUE(bg->CDN_LoadCompleted);
+  EXPECT_FLOAT_EQ(bar->value(), 0.0f);
+  driver.StepDelta(0.1f, 5);
+  EXPECT_NEAR(bar->value(), 0.25f, 1e-3f);
+  int finished = 0;
+  bg->UpdateLoadProgress(LoadingStep::Config_parse, "", 1.0f, CallBack<>([&] { ++finished; }));
+  EXPECT_EQ(finished, 1);
+  EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+  EXPECT_TRUE(animated->activeSelf());
+  EXPECT_FALSE(still->activeSelf());
 }
 
 // The parse reports reach the screen through the main-thread queue; a frame shows only the newest, and the
