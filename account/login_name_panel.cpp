@@ -243,6 +243,17 @@ void ChangeNamePanel::DoAnimation() {
       });
     }
   }
+  if (auto* frame = parent->Find("static/frame")) {
+    frame->localEulerAngles({0, 0, 0});
+    engine::Tweens::To<float>(frame, [frame] { return frame->localEulerAngles().z; },
+                              [frame](float z) { frame->localEulerAngles({0, 0, z}); }, 30.0f, 0.5f)
+        ->SetDelay(0.2f);
+  }
+  if (auto* sword = dynamic_cast<engine::RectTransform*>(parent->Find("static/sword"))) {
+    sword->anchoredPosition({-1000, -600});
+    engine::Tweens::To<float>(sword, [sword] { return sword->anchoredPosition().x; },
+                              [sword](float x) { sword->anchoredPosition({x, -600}); }, 0.0f, 0.5f);
+  }
   if (auto* group = parent->Find("static")) {
     if (auto* canvas = group->gameObject()->GetComponent<engine::CanvasGroup>()) {
       canvas->alpha(0);
