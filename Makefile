@@ -2,7 +2,7 @@
 # builds everything under the sanitizers and runs all tests.
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-RUN_ARGS ?= --seconds 3
+RUN_ARGS ?= --seconds 120
 # Quoted wherever used: a checkout path may hold spaces.
 ROOT := $(CURDIR)
 
@@ -25,16 +25,12 @@ test: deps build/test/build.ninja
 	cmake --build "$(ROOT)/build/test" -j $(JOBS)
 	ctest --test-dir "$(ROOT)/build/test" --output-on-failure -j $(JOBS) --timeout 300
 
-# The client against the stand-in content host serving assets/ContentHost (on a free port of 127.0.0.1):
-# the game settings step and the hot update run against it; the host stops with the client.
+# The client against the stand-ins on loopback (the content host serving assets/ContentHost, the auth and
+# logic servers with their accounts file under build/run/standins): it loads, logs in with the development
+# account (registering it and naming its character on the first run) and stops at the home screen.
 run: build
-	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host
-	@rm -f "$(ROOT)/build/run/content_host.url"
-	@"$(ROOT)/build/run/tools/content_host" "$(ROOT)/assets/ContentHost" "$(ROOT)/build/run/content_host.url" >/dev/null & \
-	host=$$!; trap 'kill $$host 2>/dev/null' EXIT; \
-	for i in $$(seq 50); do [ -s "$(ROOT)/build/run/content_host.url" ] && break; sleep 0.1; done; \
-	"$(ROOT)/build/run/apps/varel/varel" --assets "$(ROOT)/assets" \
-	  --content-host "$$(cat "$(ROOT)/build/run/content_host.url")" $(RUN_ARGS)
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
+	"$(ROOT)/apps/varel/run_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/standins" $(RUN_ARGS)
 
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench

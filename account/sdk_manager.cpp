@@ -321,9 +321,9 @@ bool SDKManager::React(int msgId, int state, const SDKAnswer& answer) {
     case SDKResultType::Login: {
       if (state != 1) return true;
       DovmarLoginSuccess = true;
-      const std::string* uid = need("uid");
-      if (!uid) return false;
-      openId = *uid;
+      // A login answer without ids still reaches the login screen, which then ends the attempt: the
+      // screen must not stay locked waiting for an answer that was dropped.
+      if (const std::string* uid = need("uid")) openId = *uid;
       return true;
     }
     case SDKResultType::ExitGame:

@@ -152,6 +152,8 @@ void AuthProcessor::OnAuthMsgA2CRegisterRep(const TcpClientEventArgs& args) {
     return;
   }
   Tip("注册失败 " + std::to_string(static_cast<int>(rep.result())));
+  // The attempt ends here: the login screen must take the next one.
+  if (auto& unlock = NetHooks::Get().unlockLogin) unlock();
 }
 
 void AuthProcessor::OnAuthMsgA2CLogonAsk(const TcpClientEventArgs& args) {

@@ -20,6 +20,12 @@ const char* const kUsage =
     "                       default 4)\n"
     "  --log-level LEVEL    info, warning or error (default: info)\n"
     "  --content-host URL   fetch the game settings and run the hot update from this host (http://...)\n"
+    "  --auth-host H:P      log in at this auth server in place of the game settings' one\n"
+    "  --dev-account FILE   the preset development account, {\"account\": ..., \"password\": ...}\n"
+    "                       (development builds only)\n"
+    "  --auto-login         log in headless with the preset account (naming a new character --new-name),\n"
+    "                       print the home screen's player and quit\n"
+    "  --new-name NAME      the name a new character gets with --auto-login (default: Varel)\n"
     "  --help               this text\n";
 
 namespace {
@@ -52,6 +58,10 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
       out.help = true;
       continue;
     }
+    if (arg == "--auto-login") {
+      out.autoLogin = true;
+      continue;
+    }
     std::string_view name = arg;
     std::string_view value;
     bool hasValue = false;
@@ -61,7 +71,8 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
       hasValue = true;
     }
     static constexpr std::string_view kWithValue[] = {"--data-dir", "--assets",  "--host-settings", "--frames",
-                                                      "--seconds",  "--speed",   "--log-level", "--content-host"};
+                                                      "--seconds",  "--speed",   "--log-level", "--content-host",
+                                                      "--auth-host",  "--dev-account", "--new-name"};
     bool known = false;
     for (std::string_view k : kWithValue) known = known || name == k;
     if (!known) return fmt::format("unknown option '{}'", arg);
@@ -81,6 +92,16 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
         return fmt::format("--content-host must be an http(s) address, not '{}'", value);
       out.contentHost = std::string(value);
       while (!out.contentHost.empty() && out.contentHost.back() == '/') out.contentHost.pop_back();
+    } else if (name == "--auth-host") {
+      const size_t colon = value.rfind(':');
+      auto port = colon == std::string_view::npos ? std::nullopt : WholeNumber<uint32_t>(value.substr(colon + 1));
+      if (colon == 0 || !port || *port == 0 || *port > 65535)
+        return fmt::format("--auth-host must be HOST:PORT with a port from 1 to 65535, not '{}'", value);
+      out.authHost = std::string(value.substr(0, colon));
+      out.authPort = *port;
+    } else if (name == "--dev-account" || name == "--new-name") {
+      if (value.empty()) return fmt::format("{} needs a value", name);
+      (name == "--dev-account" ? out.devAccount : out.newName) = std::string(value);
     } else if (name == "--frames") {
       auto n = WholeNumber<int64_t>(value);
       if (!n || *n <= 0) return fmt::format("--frames must be a whole number above 0, not '{}'", value);

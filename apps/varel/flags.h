@@ -27,6 +27,15 @@ struct Options {
   // When set: the content host in place of the built-in one, and the game settings step and the hot update
   // are run against it once the start-up has run.
   std::string contentHost;
+  // When set: the auth server in place of the game settings' (the auth server names the logic server).
+  std::string authHost;
+  uint32_t authPort = 0;
+  // The preset development account's settings file (development builds only).
+  std::string devAccount;
+  // Drives the login screens headless with the preset account: the agreement, the start control, the test
+  // panel, the name panel (with `newName`), then prints the home screen's player and quits.
+  bool autoLogin = false;
+  std::string newName = "Varel";
 };
 
 // Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:

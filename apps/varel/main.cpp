@@ -3,7 +3,8 @@
 // scene entered and each view opened.
 //
 // Exit status: 0 after a run that ended by its limit or by a quit request; 1 when the client cannot start
-// (bad settings, no content, the data folder unusable or in use, the game cannot start); 2 for bad flags;
+// (bad settings, no content, the data folder unusable or in use, the game cannot start) or, with --auto-login,
+// when the run ends before the home screen; 2 for bad flags;
 // 128 + the signal's number after SIGINT or SIGTERM.
 #include <fmt/format.h>
 
@@ -17,6 +18,9 @@
 
 #include "app/start/login_steps.h"
 #include "app/start/game_start.h"
+#include "account/login_service.h"
+#include "account/login_view.h"
+#include "apps/varel/auto_login.h"
 #include "apps/varel/flags.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -59,28 +63,13 @@ void Walk(const std::string& line) {
   std::fflush(stdout);
 }
 
-// The game settings step, then the hot update, against the content host given on the command line. Nobody
-// answers the download confirmation in a headless run, so it is taken as given.
-void RunHotUpdate() {
-  auto resources = varel::game::ResourceManager::gi();
-  if (!resources) {
-    Walk("hot update: no resource manager");
-    return;
-  }
+// Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given.
+void AcceptDownloads() {
   auto& hooks = varel::game::ResourceManager::Hooks();
   hooks.confirm = [](const std::string& tips, varel::game::CallBack<> ok, varel::game::CallBack<>) {
     Walk("confirm: " + tips);
     if (ok) ok();
   };
-  resources->LoadGameSetting(varel::game::CallBack<>([resources] {
-    Walk("game settings: " + varel::game::ResourceManager::CDN_ADDRESS);
-    resources->LoadCDNConfig({}, varel::game::ResourceManager::HotCompletedHandler(
-                                     [resources](std::shared_ptr<std::vector<varel::game::ResPair>> needed, int loaded) {
-                                       Walk(fmt::format("hot update: version {}, {} of {} files downloaded",
-                                                        resources->GetHotUpdateVersion(), std::max(loaded, 0),
-                                                        needed ? needed->size() : 0));
-                                     }));
-  }));
 }
 
 }  // namespace
@@ -159,6 +148,19 @@ int main(int argc, char** argv) {
   if (!options.contentHost.empty()) {
     if (auto settings = varel::game::GameSetting::gi()) settings->CDN_ADDRESS = options.contentHost;
   }
+  if (!options.authHost.empty()) varel::game::LoginView::authHostOverride = std::pair(options.authHost, options.authPort);
+  if (!options.devAccount.empty()) {
+    if (auto error = varel::game::LoginService::LoadPresetAccount(options.devAccount)) {
+      engine::StopEngine();
+      return Fail(*error);
+    }
+  }
+  if (options.autoLogin && !varel::game::LoginService::Preset()) {
+    engine::StopEngine();
+    return Fail("--auto-login needs the preset account: pass --dev-account FILE");
+  }
+  varel::client::AutoLogin player(options.autoLogin, options.newName, Walk);
+  bool reachedHome = false;
   engine::scenes::LoadScene(first);
 
   using Clock = std::chrono::steady_clock;
@@ -179,6 +181,10 @@ int main(int argc, char** argv) {
     last = now;
     engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
     ++ran;
+    if (player.Step() && options.autoLogin) {
+      reachedHome = true;
+      break;
+    }
     if (ran == 1) {
       // The first scene's load has run: its loader has made the game manager, whose creation hook has run the
       // start-up.
@@ -195,7 +201,7 @@ int main(int argc, char** argv) {
         engine::StopEngine();
         return Fail("the game cannot start: " + *why);
       }
-      if (!options.contentHost.empty()) RunHotUpdate();
+      if (!options.contentHost.empty()) AcceptDownloads();
     }
     const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 30;
     auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -210,5 +216,9 @@ int main(int argc, char** argv) {
     return 128 + signal;
   }
   engine::console::Log(fmt::format("stopped after {} frames", ran));
+  if (options.autoLogin && !reachedHome) {
+    std::fprintf(stderr, "varel: the run ended before the home screen was reached\n");
+    return 1;
+  }
   return 0;
 }

@@ -80,14 +80,16 @@ void AuthServer::Refuse(Connection& connection, const Envelope& request, int res
   Answer(connection, request, {{AUTH_MSG_A2C_LOGON_REP, Encode(rep)}});
 }
 
-void AuthServer::Challenge(Connection& connection, const Envelope& request, const Account& account) {
+void AuthServer::Challenge(Connection& connection, const Envelope& request, const Account& account,
+                           FrameServer::Replies first) {
   AuthState& state = AuthOf(connection);
   state.account = account;
   state.challenge = SRP6::MakeChallenge(group_, account.verifier);
   a2c_logon_ask ask;
   ask.set_public_key(SRP6::Hex(state.challenge.B));
   ask.set_s(SRP6::Hex(account.salt));
-  Answer(connection, request, {{AUTH_MSG_A2C_LOGON_ASK, Encode(ask)}});
+  first.emplace_back(AUTH_MSG_A2C_LOGON_ASK, Encode(ask));
+  Answer(connection, request, std::move(first));
 }
 
 void AuthServer::Accept(Connection& connection, const Envelope& request, const Account& account, Bytes key) {
@@ -130,9 +132,10 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
           rep.set_result(AOR_DB_INTERNAL_ERROR);
         }
       }
+      // The client sends no second challenge after registering: the logon goes on from here, as the next
+      // part of the same answer (a second answer with the request's op id and part 0 is a duplicate).
+      if (created) return Challenge(connection, envelope, *created, {{AUTH_MSG_A2C_REGISTER_REP, Encode(rep)}});
       Answer(connection, envelope, {{AUTH_MSG_A2C_REGISTER_REP, Encode(rep)}});
-      // The client sends no second challenge after registering: the logon goes on from here.
-      if (created) Challenge(connection, envelope, *created);
       return;
     }
     case AUTH_MSG_C2A_LOGON_CHALLENGE: {

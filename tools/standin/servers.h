@@ -29,7 +29,8 @@ class AuthServer : public FrameServer {
   std::string ErrorBody(int requestId) const override;
 
  private:
-  void Challenge(Connection& connection, const Envelope& request, const Account& account);
+  void Challenge(Connection& connection, const Envelope& request, const Account& account,
+                 FrameServer::Replies first = {});
   void Accept(Connection& connection, const Envelope& request, const Account& account, game::Bytes key);
   void Refuse(Connection& connection, const Envelope& request, int result);
 

@@ -86,3 +86,26 @@ TEST(Flags, BadValuesAreRefusedWithTheirFlagNamed) {
 
 }  // namespace
 }  // namespace varel::client
+
+namespace varel::client {
+namespace {
+
+TEST(Flags, TheLoginFlagsNameTheAuthServerAndTheAccount) {
+  Options o;
+  EXPECT_EQ(Parse({"--auth-host", "127.0.0.1:4001", "--dev-account=acc.json", "--auto-login", "--new-name", "Ann"}, o),
+            "");
+  EXPECT_EQ(o.authHost, "127.0.0.1");
+  EXPECT_EQ(o.authPort, 4001u);
+  EXPECT_EQ(o.devAccount, "acc.json");
+  EXPECT_TRUE(o.autoLogin);
+  EXPECT_EQ(o.newName, "Ann");
+  for (const char* bad : {"127.0.0.1", "127.0.0.1:0", "127.0.0.1:65536", ":4001", "host:40a1"}) {
+    Options other;
+    EXPECT_NE(Parse({"--auth-host", bad}, other).find("--auth-host must be HOST:PORT"), std::string::npos) << bad;
+  }
+  Options empty;
+  EXPECT_EQ(Parse({"--dev-account="}, empty), "--dev-account needs a value");
+}
+
+}  // namespace
+}  // namespace varel::client

@@ -1,0 +1,483 @@
+// The login screens: name rules, failure texts, the backdrop's bar and clock, the parse hand-over, and each
+// login path with its outcome against the stand-in servers.
+#include <filesystem>
+#include <fstream>
+
+#include "account/login_bg.h"
+#include "account/login_hooks.h"
+#include "account/login_name_panel.h"
+#include "account/login_service.h"
+#include "account/login_view.h"
+#include "account/sdk_manager.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/assets/resources.h"
+#include "engine/platform/host.h"
+#include "engine/platform/prefs.h"
+#include "config/constant_db.h"
+#include <nlohmann/json.hpp>
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
+#include "frame/frame_hooks.h"
+#include "net/auth_processor.h"
+#include "net/logic_processor.h"
+#include "net/srp6.h"
+#include "net/tests/net_fixture.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::game {
+namespace {
+
+const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
+
+// The tips the screens show, by text id or as text.
+struct Tips {
+  std::vector<int> ids;
+  std::vector<std::string> texts;
+  void Install() {
+    auto& hooks = FrameHooks::Get();
+    hooks.showTipById = [this](int id) { ids.push_back(id); };
+    hooks.showTip = [this](const std::string& text) { texts.push_back(text); };
+  }
+};
+
+class LoginRulesTest : public testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    tips.Install();
+    ChangeNamePanel::nameLimit = 6;
+    ChangeNamePanel::sensitiveWords = std::map<std::string, std::vector<std::string>>{
+        {"傻", {"傻瓜", "傻子"}}, {"瓜", {"笨瓜"}}, {"x", {"qq"}}};
+  }
+  void TearDown() override {
+    ChangeNamePanel::sensitiveWords.reset();
+    FrameHooks::Get() = FrameHooks{};
+    GameTest::TearDown();
+  }
+  // The answer of the local check and the text it showed (0: none).
+  std::pair<bool, int> Check(const std::string& name) {
+    tips = {};
+    tips.Install();
+    std::optional<bool> answer;
+    ChangeNamePanel::CheckNameLocal(name, CallBack<bool>([&](bool ok) { answer = ok; }));
+    EXPECT_TRUE(answer.has_value()) << name;
+    return {answer.value_or(false), tips.ids.empty() ? 0 : tips.ids.back()};
+  }
+  Tips tips;
+};
+
+TEST_F(LoginRulesTest, NamesAreCheckedByLengthLettersAndSensitiveWords) {
+  const struct {
+    std::string name;
+    bool ok;
+    int text;
+  } cases[] = {
+      {"", false, 2540},
+      {"abcdefghijkl", true, 0},              // twelve letters, the field's limit
+      {"一二三四五六", true, 0},              // 18 bytes: exactly 3 x nameLimit
+      {"一二三四五六七", false, 2541},        // 21 bytes
+      {"abcdefghijklmnopqrs", false, 2541},  // 19 bytes
+      {"abc1", false, 2539},
+      {"ab c", false, 2539},
+      {"ab_c", false, 2539},
+      {"ab\u3400", false, 2539},  // an ideograph outside U+4E00..U+9FA5
+      {"小傻瓜", false, 2542},
+      {"大笨瓜", false, 2542},    // the key 瓜 is the last character, the word starts earlier
+      {"qqx", false, 2542},       // key x, word qq before it
+      {"瓜子", true, 0},          // a key whose list has no match does not stop the walk
+  };
+  for (const auto& c : cases) {
+    auto [ok, text] = Check(c.name);
+    EXPECT_EQ(ok, c.ok) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+}
+
+TEST_F(LoginRulesTest, TheLimitComesFromTheUnit) {
+  ChangeNamePanel::nameLimit = 2;
+  EXPECT_TRUE(Check("一二").first);
+  EXPECT_EQ(Check("一二三").second, 2541);
+  EXPECT_EQ(Check("abcdefg").second, 2541);
+}
+
+TEST_F(LoginRulesTest, AWordListThatCannotBeLoadedFailsTheCheckWithAText) {
+  ChangeNamePanel::sensitiveWords.reset();  // and no resource manager to load it with
+  auto [ok, text] = Check("Anna");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(text, 0);
+  ASSERT_EQ(tips.texts.size(), 1u);
+  EXPECT_EQ(tips.texts[0], ChangeNamePanel::kWordsUnavailable);
+}
+
+TEST_F(LoginRulesTest, RefusedLogonsHaveTheirTexts) {
+  EXPECT_EQ(LoginView::LoginFailText(AOR_ID_OUT_RANGE, 7, 0), "本次注册人数已满，敬请期待下次测试");
+  EXPECT_EQ(LoginView::LoginFailText(AOR_PASS_WRONG_ERROR, 7, 0), "登录失败 " + std::to_string(AOR_PASS_WRONG_ERROR));
+  // Without text rows the table's texts are empty; never the fallback.
+  EXPECT_EQ(LoginView::LoginFailText(AOR_SVC_MAINTENANCE, 7, 0), "");
+  EXPECT_EQ(LoginView::LoginFailText(AOR_ACCOUNT_LOCKED, 7, 0), "");
+}
+
+TEST_F(LoginRulesTest, ChoiceButtonsAreNamedByTheirOneSuffix) {
+  EXPECT_EQ(LoginView::GetNameByObjName("Btn_Google"), "Google");
+  EXPECT_EQ(LoginView::GetNameByObjName("BtnGoogle"), "");
+  EXPECT_EQ(LoginView::GetNameByObjName("Btn_Google_2"), "");
+  EXPECT_EQ(LoginView::GetNameByObjName("_Apple"), "Apple");
+}
+
+TEST_F(LoginRulesTest, TheBackdropFollowsTheHourAndMapsEachStepOntoTheBar) {
+  const std::pair<int, float> hours[] = {{0, 1}, {6, 1}, {7, 1.0f / 3}, {8, 2.0f / 3}, {9, 0},
+                                         {17, 0}, {18, 2.0f / 3}, {19, 1.0f / 3}, {20, 1}, {23, 1}};
+  for (auto [hour, alpha] : hours) EXPECT_FLOAT_EQ(LoginBG::NightAlpha(hour), alpha) << hour;
+  EXPECT_TRUE(LoginBG::DayEffect(10));
+  EXPECT_FALSE(LoginBG::DayEffect(18));
+  EXPECT_FALSE(LoginBG::DayEffect(9));
+  EXPECT_FLOAT_EQ(LoginBG::BarValue(LoadingStep::ToMain, 0), 0.2f);
+  EXPECT_FLOAT_EQ(LoginBG::BarValue(LoadingStep::ToMain, 1), 1.0f);
+  EXPECT_FLOAT_EQ(LoginBG::BarValue(LoadingStep::Config_load, 0.5f), 0.375f);
+  EXPECT_FLOAT_EQ(LoginBG::BarValue(LoadingStep::Config_parse, 1), 1.0f);
+  EXPECT_FLOAT_EQ(LoginBG::BarValue(LoadingStep::CDN_unpack, 1), 0.25f);
+}
+
+TEST_F(LoginRulesTest, RandomAccountsStartWithALetter) {
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = LoginService::GenerateRandomString(10);
+    ASSERT_EQ(name.size(), 10u);
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(name[0]))) << name;
+    for (char c : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
+  }
+}
+
+TEST_F(LoginRulesTest, ThePresetAccountIsASettingOfDevelopmentBuilds) {
+  const std::string file = DataPath() + "/dev_account.json";
+  std::ofstream(file) << R"({"account": "dev", "password": "s3cret"})";
+  auto error = LoginService::LoadPresetAccount(file);
+  if (!LoginService::DevelopmentBuild()) {
+    EXPECT_TRUE(error.has_value());
+    EXPECT_FALSE(LoginService::Preset());
+    return;
+  }
+  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(LoginService::Preset());
+  EXPECT_EQ(LoginService::Preset()->account, "dev");
+  EXPECT_TRUE(LoginService::LoadPresetAccount(DataPath() + "/none.json").has_value());
+  std::ofstream(file) << R"({"password": "x"})";
+  EXPECT_TRUE(LoginService::LoadPresetAccount(file).has_value());
+  LoginService::SetPresetAccount(std::nullopt);
+}
+
+TEST_F(LoginRulesTest, TheBarRestartsOnceForTheConfigStepsAndFinishesAtTheTop) {
+  auto* go = engine::GameObject::Create("LoginBG");
+  go->SetActive(false);
+  auto* bg = go->AddComponent<LoginBG>();
+  auto* bar = engine::GameObject::Create("Bar")->AddComponent<engine::Slider>();
+  auto* still = engine::GameObject::Create("Still");
+  auto* animated = engine::GameObject::Create("Animated");
+  bg->loadingBar = engine::Ref<engine::Slider>(bar);
+  bg->decStatic = engine::Ref<engine::GameObject>(still);
+  bg->decAnimated = engine::Ref<engine::GameObject>(animated);
+  go->SetActive(true);
+  EXPECT_FALSE(animated->activeSelf());
+  bg->UpdateLoadProgress(LoadingStep::CDN_load, "", 0.8f);
+  driver.StepDelta(0.02f);
+  ASSERT_GT(bar->value(), 0.0f);
+  // The first configuration step while the download tween plays starts the bar again from 0.
+  bg->UpdateLoadProgress(LoadingStep::Config_load, "", 0.0f);
+  EXPECT_TRUE(bg->CDN_LoadCompleted);
+  EXPECT_FLOAT_EQ(bar->value(), 0.0f);
+  driver.StepDelta(0.1f, 5);
+  EXPECT_NEAR(bar->value(), 0.25f, 1e-3f);
+  int finished = 0;
+  bg->UpdateLoadProgress(LoadingStep::Config_parse, "", 1.0f, CallBack<>([&] { ++finished; }));
+  EXPECT_EQ(finished, 1);
+  EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+  EXPECT_TRUE(animated->activeSelf());
+  EXPECT_FALSE(still->activeSelf());
+}
+
+// The parse reports reach the screen through the main-thread queue; a frame shows only the newest, and the
+// last one ends the chain only when no file failed.
+class LoginChainTest : public testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    tips.Install();
+    LoginHooks::Get().confirm = [this](const std::string& text, CallBack<> retry) {
+      confirms.push_back(text);
+      retryAction = retry;
+    };
+    auto* go = engine::GameObject::Create("LoginView");
+    view = go->AddComponent<LoginView>();
+  }
+  void TearDown() override {
+    LoginHooks::Get() = LoginHooks{};
+    FrameHooks::Get() = FrameHooks{};
+    GameTest::TearDown();
+  }
+  static ParseProgress Report(int cur, int count, std::vector<std::string> failed = {}) {
+    ParseProgress p;
+    p.curParse = cur;
+    p.parseCount = count;
+    p.failed = std::move(failed);
+    return p;
+  }
+  Tips tips;
+  std::vector<std::string> confirms;
+  CallBack<> retryAction;
+  LoginView* view = nullptr;
+};
+
+TEST_F(LoginChainTest, OnlyTheNewestParseReportCountsAndTheLastEndsLoading) {
+  ASSERT_TRUE(view);
+  ASSERT_FALSE(view->stages.empty());
+  EXPECT_EQ(view->stages.front(), "settings");
+  Messenger::DispatchEvent<ParseProgress>(Notif::PARSE_CONFIG, Report(1, 3));
+  Messenger::DispatchEvent<ParseProgress>(Notif::PARSE_CONFIG, Report(2, 3));
+  // Before the character-model stage has reached 100 nothing is shown.
+  view->OnFrame();
+  EXPECT_FALSE(view->loadCompleted());
+  Messenger::DispatchEvent<ParseProgress>(Notif::PARSE_CONFIG, Report(3, 3));
+  Messenger::DispatchEvent<bool>(Notif::LOAD_CONFIG_COMPLETED, true);
+  view->OnFrame();  // the character-model stage (none here: 100 at once), then the newest report
+  view->OnFrame();
+  EXPECT_TRUE(view->loadCompleted());
+  EXPECT_FALSE(view->parseProgress);
+  // The chain's stages in order, the bar reaching 100 % ending it.
+  const std::vector<std::string> tail(view->stages.end() - 3, view->stages.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"character models", "table parsing", "ready"}));
+}
+
+TEST_F(LoginChainTest, AFailedTableFileOffersARetryInsteadOfTheStartControl) {
+  Messenger::DispatchEvent<bool>(Notif::LOAD_CONFIG_COMPLETED, true);
+  Messenger::DispatchEvent<ParseProgress>(Notif::PARSE_CONFIG, Report(2, 2, {"Text: not found"}));
+  view->OnFrame();
+  view->OnFrame();
+  EXPECT_FALSE(view->loadCompleted());
+  ASSERT_EQ(confirms.size(), 1u);
+  EXPECT_EQ(confirms[0], LoginView::kConfigFailed);
+  ASSERT_TRUE(retryAction);
+  retryAction();
+  EXPECT_EQ(view->stages.back(), "local config");
+}
+
+TEST_F(LoginChainTest, LinksFromTablesOpenOnlyWhenTheyAreWebOrStoreLinks) {
+  auto host = engine::host::InstallTestHost();
+  for (const char* link : {"https://example.org/terms", "market://details?id=x", "file:///etc/passwd",
+                           "javascript:alert(1)", "", "intent://x"}) {
+    if (auto old = ConstantDB::gi()) old->Reset();
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(nlohmann::json{{"Constant", {{{"Id", "URLUserTerms"}, {"ValueStr", link}}}}});
+    host->ClearCalls();
+    view->ShowCustomInfo(1);
+    const std::string url(link);
+    const bool openable = url.rfind("https://", 0) == 0 || url.rfind("market://", 0) == 0;
+    EXPECT_EQ(host->CallCount("OpenUrl"), openable ? 1u : 0u) << link;
+  }
+}
+
+// The login paths against the stand-in servers.
+class LoginPathTest : public testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    scene = "Login";
+    tips.Install();
+    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
+    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
+    standIn->Start();
+    const std::string root = DataPath() + "/BuiltIn";
+    std::filesystem::create_directories(root + "/ScriptableObjects");
+    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
+        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
+        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
+    engine::resources::SetRoot(root);
+    AuthProcessor::Init();
+    LogicProcessor::Init();
+    LoginService::Create();
+    SDKManager::Create(true);
+    auto& hooks = NetHooks::Get();
+    hooks.unlockLogin = [] {
+      if (auto* v = LoginView::Current()) v->loginLock = false;
+    };
+    hooks.startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    Messenger::AddEventListener(Notif::LoginAuth_SUCCESS, CallBack<>([this] { ++authOk; }));
+    Messenger::AddEventListener(Notif::NO_NAME_LOG_IN, CallBack<>([this] { ++noName; }));
+    view = engine::GameObject::Create("LoginView")->AddComponent<LoginView>();
+    view->loadCompleted(true);
+  }
+  void TearDown() override {
+    standIn->Stop();
+    SRP6::ClearGroup();
+    FrameHooks::Get() = FrameHooks{};
+    NetTest::TearDown();
+  }
+
+  std::unique_ptr<standin::StandIn> standIn;
+  Tips tips;
+  LoginView* view = nullptr;
+  bool initialized = false;
+  int authOk = 0;
+  int noName = 0;
+};
+
+TEST_F(LoginPathTest, AnAccountIsRegisteredByItsFirstLogonAndThenLogsIn) {
+  LoginService::gi()->LoginWithNameAndPassword("ann", "pw");
+  ASSERT_TRUE(Pump([&] { return initialized; }, 10000));
+  EXPECT_TRUE(standIn->accounts.Find("ann").has_value());
+  EXPECT_EQ(authOk, 1);
+  EXPECT_EQ(net->loginType, LoginType::Account);
+}
+
+TEST_F(LoginPathTest, AWrongPasswordEndsTheAttemptWithItsText) {
+  const auto reg = SRP6::Register(SRP6::Group(), "right");
+  ASSERT_TRUE(standIn->accounts.Add("bob", reg.salt, reg.verifier));
+  view->loginLock = true;
+  LoginService::gi()->LoginWithNameAndPassword("bob", "wrong");
+  ASSERT_TRUE(Pump([&] { return !view->loginLock; }, 10000)) << "the lock is cleared";
+  ASSERT_FALSE(tips.texts.empty());
+  EXPECT_EQ(tips.texts.back().rfind("登录失败 ", 0), 0u) << tips.texts.back();
+  EXPECT_FALSE(initialized);
+}
+
+TEST_F(LoginPathTest, ASdkTokenTheServerCannotCheckIsRefusedAndTheScreenFreed) {
+  view->loginLock = true;
+  LoginService::gi()->LogInWithToken("token", "open-id");
+  EXPECT_EQ(net->loginType, LoginType::SDKToken);
+  ASSERT_TRUE(Pump([&] { return !view->loginLock; }, 10000));
+  ASSERT_FALSE(tips.texts.empty());
+  EXPECT_EQ(tips.texts.back().rfind("登录失败 ", 0), 0u) << tips.texts.back();
+}
+
+TEST_F(LoginPathTest, AnEmptyTokenSendsNothing) {
+  net->loginType = LoginType::Account;
+  LoginService::gi()->LogInWithToken("", "open-id");
+  LoginService::gi()->LogInWithToken("token", "");
+  EXPECT_EQ(net->loginType, LoginType::Account);
+  EXPECT_EQ(net->state, NET_STATE_NULL);
+}
+
+TEST_F(LoginPathTest, AGuestOfTheOverseasSdkLogsOnAsAnAccountOfTheDeviceId) {
+  auto sdk = SDKManager::gi();
+  sdk->SDKParams.SDKType = SDKType::VarelOversea;
+  sdk->SDKParams.DeviceID = "device-1";
+  sdk->loginType = LoginType::Tourist;
+  view->VarelLogin();
+  ASSERT_TRUE(Pump([&] { return initialized; }, 10000));
+  EXPECT_EQ(sdk->loginType, LoginType::Tourist);  // the SDK's kind stays the guest
+  EXPECT_EQ(net->loginType, LoginType::Account);  // the network runs an account logon
+  EXPECT_EQ(net->account, "device-1");
+  EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), static_cast<int>(LoginType::Tourist));
+}
+
+TEST_F(LoginPathTest, AnOverseasSdkAnswerWithoutIdsEndsTheAttempt) {
+  auto sdk = SDKManager::gi();
+  sdk->SDKParams.SDKType = SDKType::VarelOversea;
+  sdk->loginType = LoginType::Google;
+  view->VarelLogin();
+  Pump([] { return false; }, 20);
+  EXPECT_TRUE(view->loginLock);
+  sdk->OnResult(R"({"msgID": 101, "state": 1})");
+  EXPECT_FALSE(view->loginLock);
+  EXPECT_EQ(net->state, NET_STATE_NULL);
+  // A refused SDK login frees the screen too.
+  view->VarelLogin();
+  Pump([] { return false; }, 20);
+  sdk->OnResult(R"({"msgID": 101, "state": 0})");
+  EXPECT_FALSE(view->loginLock);
+}
+
+TEST_F(LoginPathTest, ARefusedStoreLogonForgetsTheTypeAndFreesTheScreen) {
+  auto sdk = SDKManager::gi();
+  sdk->SDKParams.SDKType = SDKType::VarelOversea;
+  sdk->loginType = LoginType::Google;
+  int refused = 0;
+  Messenger::AddEventListener(Notif::LoginAuth_FAIL, CallBack<>([&] { ++refused; }));
+  view->VarelLogin();
+  Pump([] { return false; }, 20);
+  sdk->OnResult(R"({"msgID": 101, "state": 1, "uid": "g-1", "token": "g-token"})");
+  EXPECT_EQ(net->loginType, LoginType::Google);
+  EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), static_cast<int>(LoginType::Google));
+  // The stand-in cannot check a store token: the logon is refused.
+  ASSERT_TRUE(Pump([&] { return refused > 0; }, 10000));
+  EXPECT_FALSE(view->loginLock);
+  EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), -1);
+  EXPECT_FALSE(view->autoAppleInAndroid);
+}
+
+// Name creation against the stand-in: every answer ends the wait with exactly one callback.
+class NameCreationTest : public LoginPathTest {
+ protected:
+  void SetUp() override {
+    LoginPathTest::SetUp();
+    standIn->logic.noCharacter = true;
+    LoginService::gi()->LoginWithNameAndPassword("cara", "pw");
+    ASSERT_TRUE(Pump([&] { return noName == 1; }, 10000)) << "the server reports no character";
+  }
+  // "ok:<name>" or "fail".
+  std::string Create(const std::string& name) {
+    std::string outcome;
+    ChangeNamePanel::CreateCharacter(name, nullptr, CallBack<std::string, std::string>([&](std::string n, std::string) {
+                                       outcome = "ok:" + n;
+                                     }),
+                                     CallBack<>([&] { outcome = "fail"; }));
+    Pump([&] { return !outcome.empty(); }, 5000);
+    return outcome;
+  }
+};
+
+TEST_F(NameCreationTest, AnErrorReplyEndsTheWaitWithAText) {
+  standIn->logic.script().Error(LOGIC_MSG_C2L_CREATE_CHARACTER_REQ);
+  EXPECT_EQ(Create("Cara"), "fail");
+  ASSERT_FALSE(tips.texts.empty());
+  EXPECT_EQ(tips.texts.back(), ChangeNamePanel::kCreateFailed);
+}
+
+TEST_F(NameCreationTest, ResultsHaveTheirTextsAndAnUnknownOneFails) {
+  auto reply = [](int result) {
+    l2c_create_character_rep rep;
+    rep.set_result(static_cast<l2c_create_character_rep::Result>(result));
+    return rep.SerializeAsString();
+  };
+  standIn->logic.script().ReplyBody(LOGIC_MSG_L2C_CREATE_CHARACTER_REP, reply(7));
+  EXPECT_EQ(Create("Cara"), "fail");
+  EXPECT_EQ(tips.texts.back(), std::string(ChangeNamePanel::kCreateFailed) + " 7");
+}
+
+TEST_F(NameCreationTest, ASucceededCreationPassesTheNameOnAndTheServerGoesOn) {
+  EXPECT_EQ(Create("Cara"), "ok:Cara");
+  EXPECT_TRUE(Pump([&] { return initialized; }, 10000)) << "l2c_ready and l2c_initialize follow";
+}
+
+TEST_F(NameCreationTest, ThreeFailuresInOneShowingSendThePlayerBackToLogin) {
+  auto* holder = engine::GameObject::Create("NameCreation");
+  auto* go = engine::GameObject::Create("ChangeNamePanel");
+  go->transform()->SetParent(holder->transform(), false);
+  auto* button = engine::GameObject::Create("Confirm")->AddComponent<engine::Button>();
+  auto* input = engine::GameObject::Create("Input")->AddComponent<engine::InputField>();
+  go->SetActive(false);
+  auto* panel = go->AddComponent<ChangeNamePanel>();
+  panel->btnConfirm = engine::Ref<engine::Button>(button);
+  panel->inputName = engine::Ref<engine::InputField>(input);
+  go->SetActive(true);
+  const size_t before = dialogs.size();
+  input->text("x");
+  panel->NameFail();
+  panel->NameFail();
+  EXPECT_EQ(dialogs.size(), before);
+  EXPECT_EQ(input->text(), "");
+  EXPECT_TRUE(button->interactable());
+  panel->NameFail();
+  EXPECT_EQ(panel->NameFailCount, 0);
+  EXPECT_GT(dialogs.size() + waits.size(), before) << "the return-to-login popup";
+  // A new showing starts the count again.
+  panel->NameFail();
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(panel->NameFailCount, 0);
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,79 @@
+// The login screens' reach into the layers above the account: the popup queue, the home screen, the stage
+// map and the first story (the services' start-up steps are app/start/login_steps.cpp's).
+
+#include "account/account_data_service.h"
+#include "account/login_hooks.h"
+#include "account/login_view.h"
+#include "app/home/main_view.h"
+#include "engine/base/log.h"
+#include "frame/view/view_mgr.h"
+#include "game/stages/stage_map_manager.h"
+#include "net/net_hooks.h"
+#include "resources/resource_manager.h"
+#include "frame/scene/scene_transition.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_loginInstalled = [] {
+  NetHooks& net = NetHooks::Get();
+  net.nameCreationOpen = [] {
+    auto* view = LoginView::Current();
+    return view && view->IsNameCreationOpen();
+  };
+  net.unlockLogin = [] {
+    if (auto* view = LoginView::Current()) view->loginLock = false;
+  };
+
+  ResourceHooks& resources = ResourceManager::Hooks();
+  resources.resetLoginBar = [] {
+    if (auto bar = LoginView::login) {
+      bar->SetBarVisible(false);
+      bar->UpdateLoadProgress(LoadingStep::CDN_load, "", 0);
+    }
+  };
+  resources.versionLine = [](const std::string& line) {
+    if (auto bar = LoginView::login) bar->UpdateVersionInfo(line);
+  };
+
+  LoginHooks& login = LoginHooks::Get();
+  login.wait = [](int priority, bool countDown) {
+    PopupMessageManager::WaitAllTheTime(priority, LoadingType::Default);
+    (void)countDown;
+  };
+  login.stopWait = [](int priority) { PopupMessageManager::StopWait(priority, LoadingType::Default); };
+  login.confirm = [](const std::string& text, CallBack<> confirm) {
+    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {text, CallBack<>(), std::move(confirm)});
+  };
+  login.notice = [](const std::string& text, CallBack<> ok) {
+    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {text, CallBack<>(), CallBack<>(), std::move(ok)});
+  };
+  login.openHome = [](bool locked) {
+    auto* main = ViewMgr::ShowView<ui::MainView>();
+    if (!main) {
+      engine::console::Error("login: the home screen cannot be opened");
+      return;
+    }
+    main->loginLock = locked;
+    main->SetInteractable(!locked);
+  };
+  login.unlockHome = [] {
+    if (auto* main = ViewMgr::GetView<ui::MainView>("MainView")) {
+      main->loginLock = false;
+      main->SetInteractable(true);
+    }
+  };
+  login.enterStageMap = [](bool withLoading) {
+    if (auto maps = StageMapManager::gi()) maps->EnterMainStage(withLoading);
+  };
+  login.enterFirstStory = [] {
+    // The story player takes the first story from scene "Story".
+    if (auto transition = SceneTransition::gi())
+      transition->ToScene("Story", engine::LoadSceneMode::Single, std::any(1), SceneTransition::SceneCallBack());
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,127 @@
+#include "apps/varel/auto_login.h"
+
+#include <fmt/format.h>
+
+#include "account/login_bg.h"
+#include "account/login_name_panel.h"
+#include "account/login_service.h"
+#include "account/login_view.h"
+#include "app/home/main_view.h"
+#include "app/home/panels/main_player_stats_init.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text.h"
+#include "frame/view/view_mgr.h"
+
+namespace varel::client {
+
+namespace {
+
+template <class T>
+T* Child(engine::GameObject* parent, const char* path) {
+  if (!parent) return nullptr;
+  auto* child = parent->transform()->Find(path);
+  return child ? child->gameObject()->GetComponent<T>() : nullptr;
+}
+
+std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string("?"); }
+
+}  // namespace
+
+AutoLogin::AutoLogin(bool autoLogin, std::string newName, std::function<void(const std::string&)> print)
+    : autoLogin_(autoLogin), newName_(std::move(newName)), print_(std::move(print)) {
+  // The bar as it goes: a line when a step begins and at each tenth of the bar it passes.
+  game::LoginBG::progressObserver = [this](game::LoadingStep step, const std::string& info, float bar) {
+    FlushStages();
+    if (info.empty()) return;  // the bar set back for the next step, not a step of its own
+    const int tenth = static_cast<int>(bar * 10 + 1e-4f);
+    if (static_cast<int>(step) == lastStep_ && tenth == lastTenth_) return;
+    lastStep_ = static_cast<int>(step);
+    lastTenth_ = tenth;
+    print_(fmt::format("progress: {:3d}% {}", static_cast<int>(bar * 100 + 1e-4f), info));
+  };
+}
+
+void AutoLogin::FlushStages() {
+  game::LoginView* view = game::LoginView::Current();
+  if (!view) {
+    stagesShown_ = 0;
+    return;
+  }
+  for (; stagesShown_ < view->stages.size(); ++stagesShown_) print_("loading: " + view->stages[stagesShown_]);
+}
+
+AutoLogin::~AutoLogin() { game::LoginBG::progressObserver = nullptr; }
+
+bool AutoLogin::Step() {
+  if (done_) return true;
+  game::LoginView* view = game::LoginView::Current();
+  FlushStages();
+  if (!autoLogin_) return false;
+
+  if (view && view->IsNameCreationOpen()) {
+    auto* panel = view->changeNamePanel.get();
+    if (panel && panel->btnConfirm && panel->btnConfirm->interactable() && panel->inputName) {
+      // A refused name gets a letter more each time, as a player would try again.
+      std::string name = newName_ + std::string(static_cast<size_t>(namesTried_), 'a');
+      ++namesTried_;
+      panel->inputName->text(name);
+      print_("name: " + name);
+      panel->btnConfirm->Press();
+    }
+  } else if (view && view->loadCompleted() && !view->loginLock) {
+    if (view->goTempLogin && view->goTempLogin->activeInHierarchy() && !submitted_) {
+      if (attempts_ >= 3) {
+        print_("login: the preset account was refused three times");
+        done_ = true;
+        return true;
+      }
+      const auto& preset = game::LoginService::Preset();
+      if (!preset) {
+        print_("login: no preset account (pass --dev-account FILE)");
+        done_ = true;
+        return true;
+      }
+      auto* account = Child<engine::InputField>(view->goTempLogin.get(), "Account");
+      auto* password = Child<engine::InputField>(view->goTempLogin.get(), "Password");
+      auto* login = Child<engine::Button>(view->goTempLogin.get(), "Login");
+      if (account && password && login) {
+        // The agreement first: the test panel asks for it as the start control does.
+        if (auto* toggle = Child<engine::Toggle>(view->objInfo.get(), "Toggle")) toggle->isOn(true);
+        ++attempts_;
+        account->text(preset->account);
+        password->text(preset->password);
+        submitted_ = true;
+        print_("login: account " + preset->account);
+        login->Press();
+      }
+    } else if (!started_ && view->goStart && view->goStart->activeInHierarchy()) {
+      if (auto* toggle = Child<engine::Toggle>(view->objInfo.get(), "Toggle")) toggle->isOn(true);
+      if (auto* start = view->goStart->GetComponent<engine::Button>()) {
+        started_ = true;
+        print_("login: start");
+        start->Press();
+      }
+    }
+  }
+  // A failed attempt clears the lock: the test panel may be used again.
+  if (view && submitted_ && !view->loginLock && view->gameObject()->activeInHierarchy() && !view->IsNameCreationOpen()) {
+    submitted_ = false;
+    print_("login: the attempt failed");
+  }
+
+  auto* main = game::ViewMgr::GetView<game::ui::MainView>("MainView");
+  if (main && !main->loginLock && main->mainPlayerStatsInit) {
+    // The player box is filled when the home screen shows; one more frame lets its set-up finish.
+    if (++homeFrames_ < 2) return false;
+    auto* stats = main->mainPlayerStatsInit.get();
+    print_(fmt::format("home: player {}, level {}, gold {}, diamonds {}", TextOf(stats->NameText),
+                       TextOf(stats->LevelText), TextOf(stats->goldText), TextOf(stats->crystalText)));
+    done_ = true;
+  }
+  return done_;
+}
+
+}  // namespace varel::client

@@ -1,0 +1,39 @@
+#pragma once
+// The headless player of the login screens: nobody taps in a headless run, so this plays the part through
+// the real controls — the agreement toggle, the start control, the test panel with the preset account,
+// the name panel for a new character — and reads the home screen's player box once it is shown. It also
+// prints the loading chain's stages and its progress line as they change.
+#include <functional>
+#include <string>
+
+namespace varel::client {
+
+class AutoLogin {
+ public:
+  // `print` takes one line; `autoLogin` off only prints the chain's progress.
+  AutoLogin(bool autoLogin, std::string newName, std::function<void(const std::string&)> print);
+  ~AutoLogin();
+  AutoLogin(const AutoLogin&) = delete;
+  AutoLogin& operator=(const AutoLogin&) = delete;
+
+  // Once a frame, after the frame has run. True once the home screen's player box was printed.
+  bool Step();
+
+ private:
+  void FlushStages();
+
+  bool autoLogin_;
+  std::string newName_;
+  std::function<void(const std::string&)> print_;
+  size_t stagesShown_ = 0;
+  int lastStep_ = -1;
+  int lastTenth_ = -1;
+  bool started_ = false;
+  bool submitted_ = false;
+  int attempts_ = 0;
+  int namesTried_ = 0;
+  bool done_ = false;
+  int homeFrames_ = 0;
+};
+
+}  // namespace varel::client

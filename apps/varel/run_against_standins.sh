@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The client against the stand-ins on loopback: the content host serving ASSETS/ContentHost, the stand-in
+# auth and logic servers with their accounts file, and the client headless, logging in with the development
+# account and stopping at the home screen. STATE_DIR keeps what a second run reuses: the accounts file,
+# the development account and the client's data folder. The first run (no accounts file yet) registers
+# the account and creates its character; later runs log in to the same account.
+# usage: run_against_standins.sh BUILD_DIR ASSETS_DIR STATE_DIR [client flags...]
+set -u
+build=$1
+assets=$2
+state=$3
+shift 3
+mkdir -p "$state"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done' EXIT
+
+# The development account is a setting of this machine, made once with a random password.
+account_file="$state/dev_account.json"
+if [ ! -s "$account_file" ]; then
+  password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  (umask 077 && printf '{"account": "Varel", "password": "%s"}\n' "$password" >"$account_file")
+fi
+
+rm -f "$state/content_host.url" "$state/standin.out"
+"$build/tools/content_host" "$assets/ContentHost" "$state/content_host.url" >"$state/content_host.log" 2>&1 &
+pids+=($!)
+
+standin_flags=(--accounts "$state/accounts.json" --max-stage 101)
+if [ ! -s "$state/accounts.json" ]; then
+  echo "first run: the account is registered and its character created"
+  standin_flags+=(--no-character)
+fi
+"$build/tools/standin/varel-standin" "${standin_flags[@]}" >"$state/standin.out" 2>"$state/standin.log" &
+pids+=($!)
+
+for _ in $(seq 100); do
+  [ -s "$state/content_host.url" ] && grep -q '^auth ' "$state/standin.out" 2>/dev/null && break
+  sleep 0.1
+done
+if [ ! -s "$state/content_host.url" ] || ! grep -q '^auth ' "$state/standin.out"; then
+  echo "the stand-ins did not start (see $state/content_host.log, $state/standin.log)" >&2
+  exit 1
+fi
+auth=$(sed -n 's/^auth //p' "$state/standin.out")
+
+"$build/apps/varel/varel" --assets "$assets" --data-dir "$state/data" \
+  --content-host "$(cat "$state/content_host.url")" --auth-host "$auth" \
+  --dev-account "$account_file" --auto-login "$@"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
+# development account, names its character and reaches the home screen; the second logs in to the same
+# account and reaches the home screen without naming.
+# usage: login_e2e.sh BUILD_DIR ASSETS_DIR
+set -u
+build=$1
+assets=$2
+here=$(cd "$(dirname "$0")/.." && pwd)
+state=$(mktemp -d /tmp/varel-login-e2e-XXXXXX)
+trap 'rm -rf "$state"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect RUN PATTERN: the run's output holds the pattern (grep -E).
+expect() {
+  grep -Eq -- "$2" "$state/$1.out" || fail "$1: output lacks '$2'"
+}
+
+for run in first second; do
+  timeout -s KILL 150 "$here/run_against_standins.sh" "$build" "$assets" "$state" --seconds 120 --speed 8 \
+    >"$state/$run.out" 2>"$state/$run.err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$run: exit status $status"
+  expect "$run" '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
+  # The chain's stages in their order, each once.
+  stages=$(sed -n 's/^loading: //p' "$state/$run.out" | tr '\n' ',')
+  [ "$stages" = "settings,hot update,code patch,local config,character models,table parsing,ready," ] ||
+    fail "$run: stages '$stages'"
+  expect "$run" '^progress: +50% '
+  expect "$run" '^progress: 100% '
+done
+expect first '^name: Varel$'
+grep -q '^name: ' "$state/second.out" && fail "second: the character was named again"
+grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not kept"
+
+if [ "$failures" -ne 0 ]; then
+  for run in first second; do
+    echo "--- $run" >&2
+    tail -n 30 "$state/$run.out" "$state/$run.err" >&2 2>/dev/null
+  done
+  exit 1
+fi
+echo "ok: two runs reached the home screen"
