@@ -388,6 +388,7 @@ ENGINE_REGISTER(varel::game::AvatarSetView, varel::game::View) {
   t.Method("OnShowAvatarPanelBtnClick", &V::OnShowAvatarPanelBtnClick);
   t.Method("OnShowHeadFramePanelBtnClick", &V::OnShowHeadFramePanelBtnClick);
   t.Method("TakePhotoBtnClick", &V::TakePhotoBtnClick);
+  t.Method("Close", static_cast<void (varel::game::BaseView::*)()>(&varel::game::BaseView::Close));
 }
 ENGINE_REGISTER(varel::game::AvatarSetViewController, varel::game::IUIController) {}
 ENGINE_REGISTER(varel::game::AvatarPickBtn, engine::Component) {

@@ -312,6 +312,7 @@ ENGINE_REGISTER(varel::game::SettingView, varel::game::View) {
   t.Field("tab", &V::tab);
   t.Field("bg", &V::bg);
   t.Field("RedDot", &V::RedDot);
+  t.Method("Close", static_cast<void (varel::game::BaseView::*)()>(&varel::game::BaseView::Close));
 }
 ENGINE_REGISTER(varel::game::SettingViewController, varel::game::IUIController) {}
 ENGINE_REGISTER(varel::game::SettingTab, varel::game::ui::UITab) {
