@@ -164,12 +164,17 @@ void CommonSetting::InitOwnedAvatarScrollView() {
 }
 
 void CommonSetting::BGSelect(int id) {
-  if (auto settings = SettingService::gi()) settings->ChangeBGImage(id);
+  auto settings = SettingService::gi();
+  const bool newPick = settings && id != settings->GetCurBGImageID();
+  if (newPick) nameBeforePick = Live2DCapture::MainViewBGName;
+  if (settings) settings->ChangeBGImage(id);
   auto rows = BackgroundImageDB::gi();
   auto row = rows ? rows->GetDataById(id) : nullptr;
-  // The home screen shows the choice at once; a refusal comes back here with the id that stays.
-  if (row) {
-    Live2DCapture::MainViewBGName = row->PicL;
+  // The home screen shows the choice at once; a refusal comes back here with the id that stays, which
+  // may be none chosen (no row): then the picture shown before the pick comes back.
+  std::string name = row ? row->PicL : (newPick ? std::string() : nameBeforePick);
+  if (!name.empty()) {
+    Live2DCapture::MainViewBGName = name;
     if (auto stage = Live2DCapture::gi()) stage->SetBGSprite(Live2DCapture::BGType::Main);
   }
   if (!BGScrollViewContent) return;

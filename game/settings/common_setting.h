@@ -70,6 +70,10 @@ class CommonSetting : public engine::Component {
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+
+ private:
+  // The home screen's background picture before the last pick, for a refusal that goes back to none.
+  std::string nameBeforePick;
 };
 
 }  // namespace varel::game

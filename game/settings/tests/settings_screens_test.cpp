@@ -247,6 +247,14 @@ TEST_F(SettingsScreenTest, ABackgroundChoiceShowsAtOnceAndARefusalPutsTheOldOneB
   EXPECT_TRUE(Active(first->Mark.get()));
   EXPECT_FALSE(Active(second->Mark.get()));
   EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 1);
+
+  // From no background chosen, a refusal brings back the picture shown before the pick.
+  settings->curbgID = 0;
+  g::Live2DCapture::MainViewBGName = "default";
+  second->OnThisBgBtnClick();
+  EXPECT_EQ(g::Live2DCapture::MainViewBGName, "bg2");
+  ModifyReply(false);
+  EXPECT_EQ(g::Live2DCapture::MainViewBGName, "default");
 }
 
 TEST_F(SettingsScreenTest, ABoughtBackgroundUnlocksAndARefusalSaysSo) {
