@@ -66,15 +66,6 @@ bool OpenLink(const std::string& url) {
 
 void SettingView::Init() {
   View::Init();
-  CheckRedDot();
-}
-
-// The tabs switch panels on and off, which must not happen while the screen's own objects are still being
-// built: they are set up on the screen's first frame.
-void SettingView::OnFirstFrame() {
-  View::OnFirstFrame();
-  if (tabsReady) return;
-  tabsReady = true;
   if (tab) tab->Init();
   CheckRedDot();
 }

@@ -45,11 +45,9 @@ class SettingView : public View {
 
   void Init() override;
   void OnEnabled() override;
-  void OnFirstFrame() override;
 
  private:
   std::shared_ptr<SettingViewModel> model;
-  bool tabsReady = false;
 };
 
 class SettingViewController : public UIController<SettingView, SettingViewModel> {
