@@ -170,6 +170,9 @@ const bool g_installed = [] {
     auto account = AccountDataService::gi();
     return account ? account->getAccountData().maxNormal : 0;
   };
+  net.avatarChanged = [] {
+    if (auto settings = SettingService::gi()) settings->KnowledgeAvatarUpdate();
+  };
   SpriteLoader::PlayerAvatar() = [] {
     auto settings = SettingService::gi();
     return settings ? settings->CustomAvatar.get() : nullptr;

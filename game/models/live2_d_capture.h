@@ -1,6 +1,7 @@
 #pragma once
 // The characters' captured models on the character stage, by character id.
 #include <map>
+#include <string>
 
 #include "core/singleton.h"
 #include "engine/object/game_object.h"
@@ -18,6 +19,9 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   enum class BGType { empty = 0, Main = 1, Character = 2, ClothingMale = 3, ClothingFemale = 4, DailyVitality = 5, Photograph = 6 };
 
   std::map<int, Live2DCaptureHolder> avatarHolderMap;
+  // The picture the home screen's character stage shows as its main background (the player's profile
+  // background once chosen).
+  static inline std::string MainViewBGName = "UI背景-天文台";
 
   // What the stage shows around the models, as last set. The background and mask pictures and the
   // cameras that draw them come with the stage's own template; this keeps what they are to show.
@@ -44,6 +48,8 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
     else if (GetRoleHolder(roleID)) cameraRoleId = roleID;
   }
 
+  // The stage's background kind from now on; the main kind shows MainViewBGName.
+  void SetBGSprite(BGType kind) { shownBG = kind; }
   // Null when the character has no captured model (or it is gone).
   engine::GameObject* GetRoleHolder(int roleId) const {
     auto it = avatarHolderMap.find(roleId);

@@ -1,0 +1,427 @@
+#include <nlohmann/json.hpp>
+
+#include "account/account_data_service.h"
+#include "account/sdk_manager.h"
+#include "account/setting_service.h"
+#include "config/constant_db.h"
+#include "config/tables/profile_tables.h"
+#include "config/tables/reward_tables.h"
+#include "engine/base/log.h"
+#include "engine/platform/device.h"
+#include "engine/platform/host.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "frame/quality/quality_manager.h"
+#include "frame/view/view_mgr.h"
+#include "game/items/inventory_service.h"
+#include "game/models/live2_d_capture.h"
+#include "game/settings/avatar_set_view.h"
+#include "game/settings/bind_setting.h"
+#include "game/settings/common_setting.h"
+#include "game/settings/settings_hooks.h"
+#include "game/settings/settings_view.h"
+#include "core/main_thread_dispatcher.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/tailor_scroll_rect_snap.h"
+#include "ui/widgets/ui_scale_effect.h"
+
+namespace varel::testing {
+namespace {
+
+using nlohmann::json;
+namespace g = varel::game;
+
+class SettingsScreenTest : public PopupTest {
+ protected:
+  void SetUp() override {
+    PopupTest::SetUp();
+    host = std::make_shared<engine::TestHost>();
+    engine::host::Install(host);
+    g::MainThreadDispatcher::Create(true);
+    net = g::NetworkManager::Create(true);
+    sdk = g::SDKManager::Create(true);
+    g::SettingService::Create();
+    settings = g::SettingService::gi();
+    g::AccountDataService::Create();
+    g::InventoryService::Create();
+    g::ConstantDB::Create();
+    g::ConstantDB::gi()->Init(json{{"Constant",
+                                    {{{"Id", "RenameCost"}, {"Value", 100}},
+                                     {{"Id", "MaximumCharacterOfName"}, {"Value", 6}},
+                                     {{"Id", "BindReward"}, {"Value", 7}},
+                                     {{"Id", "URLUserTerms"}, {"ValueStr", "https://terms.example/"}},
+                                     {{"Id", "URLPrivacyAgreement"}, {"ValueStr", "file:///etc/passwd"}}}}});
+    g::BackgroundImageDB::Create();
+    g::BackgroundImageDB::gi()->Init(json{{"BackgroundImage",
+                                           {{{"Id", 1}, {"UnlockType", 1}, {"PicL", "bg1"}, {"Limit", "a|b"}},
+                                            {{"Id", 2}, {"UnlockType", 2}, {"PicL", "bg2"}, {"Cost", "4_0_50"}},
+                                            {{"Id", 3}, {"UnlockType", 2}, {"PicL", "bg3"}, {"Cost", "3_0_50"}}}}});
+    g::HeadImagePicDB::Create();
+    g::HeadImagePicDB::gi()->Init(json{{"HeadImagePic", {{{"Id", 9999}}, {{"Id", 11}}, {{"Id", 12}}}}});
+    g::HeadFramePicDB::Create();
+    g::HeadFramePicDB::gi()->Init(json{{"HeadFramePic",
+                                        {{{"Id", 30}, {"CchId", ""}},
+                                         {{"Id", 20}, {"CchId", "5|6"}},
+                                         {{"Id", 10}, {"CchId", ""}},
+                                         {{"Id", 40}, {"CchId", "8"}}}}});
+    g::RewardGroupDB::Create();
+    g::RewardGroupDB::gi()->Init(json{{"RewardGroup", {{{"Id", 7}, {"RewardId", "70|71"}}}}});
+    g::RewardDB::Create();
+    g::RewardDB::gi()->Init(json{{"Reward", {{{"Id", 70}, {"Type", 3}, {"Num", 500}}, {{"Id", 71}, {"Type", 4}, {"Num", 20}}}}});
+    OpenView();
+    g::SettingsHooks::Get() = g::SettingsHooks{};
+  }
+  void TearDown() override {
+    g::SettingsHooks::Get() = g::SettingsHooks{};
+    engine::host::Install(nullptr);
+    PopupTest::TearDown();
+  }
+
+  g::SettingView* OpenSettings() {
+    auto* view = g::ViewMgr::ShowView<g::SettingView>();
+    driver.Step();
+    if (!view)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+    return view;
+  }
+  template <class T>
+  T* Panel(g::SettingView* view, const char* tab) {
+    view->tab->SetTab(std::string(tab));
+    auto pair = view->tab->GetTabByName(tab);
+    return pair && pair->content ? pair->content->GetComponent<T>() : nullptr;
+  }
+  void ModifyReply(bool ok) {
+    l2c_options_modify reply;
+    reply.set_is_result(ok);
+    net->Receive(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());
+    driver.Step();
+  }
+  int SentCount(int proto) const {
+    int n = 0;
+    for (const auto& p : net->sentPackets) n += p.proto == proto;
+    return n;
+  }
+  // Tips shown and still queued, in order.
+  std::vector<std::string> Tips() const {
+    std::vector<std::string> out;
+    std::vector<const void*> seen;
+    auto add = [&](const PanelTipInfoPtr& r) {
+      if (!r || r->type != PanelType::INFO) return;
+      for (const void* p : seen)
+        if (p == r.get()) return;
+      seen.push_back(r.get());
+      out.push_back(r->Text(0));
+    };
+    for (const auto& r : raised) add(r);
+    for (const auto& r : PopupMessageManager::needShows) add(r);
+    return out;
+  }
+  static std::string Tip(int id) { return "One Tip:" + std::to_string(id); }
+
+  std::shared_ptr<engine::TestHost> host;
+  engine::Ref<g::NetworkManager> net;
+  engine::Ref<g::SDKManager> sdk;
+  std::shared_ptr<g::SettingService> settings;
+};
+
+TEST(SettingsLinks, OnlyWebAndStoreLinksOpen) {
+  for (const char* ok : {"https://a.example/terms", "HTTP://a.example", "market://details?id=x"})
+    EXPECT_TRUE(g::IsOpenableLink(ok)) << ok;
+  for (const char* bad : {"", "https://", "file:///etc/passwd", "javascript:alert(1)", "intent://x", " https://a"})
+    EXPECT_FALSE(g::IsOpenableLink(bad)) << bad;
+}
+
+TEST_F(SettingsScreenTest, TheScreenOpensOnTheFirstTabWithTitlesGatesAndTheGuestDot) {
+  sdk->loginType = g::LoginType::Tourist;
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->tab->GetTabByName("Common")->state);
+  EXPECT_TRUE(Active(view->RedDot.get())) << "an unbound guest sees the dot";
+  // Functions 3601 and 3602 are closed without the function service: their tabs are hidden.
+  EXPECT_FALSE(Active(view->tab->GetTabByName("Phone")->tabBtn->gameObject()));
+  EXPECT_FALSE(Active(view->tab->GetTabByName("BindAcount")->tabBtn->gameObject()));
+  EXPECT_FLOAT_EQ(view->tab->InnerBgImage->transform()->localPosition().y, 134);
+  view->tab->SetTab(std::string("Quality"));
+  EXPECT_FLOAT_EQ(view->tab->InnerBgImage->transform()->localPosition().y, 70);
+  EXPECT_TRUE(Active(view->tab->GetTabByName("Quality")->tabBtn->transform()->Find("BG_light")));
+  EXPECT_FALSE(Active(view->tab->GetTabByName("Common")->tabBtn->transform()->Find("BG_light")));
+
+  view->Close();
+  view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->tab->GetTabByName("Common")->state) << "every showing starts on the first tab";
+
+  sdk->loginType = g::LoginType::Account;
+  view->CheckRedDot();
+  EXPECT_FALSE(Active(view->RedDot.get()));
+  EXPECT_FALSE(sdk->TouriseRedDot);
+}
+
+TEST_F(SettingsScreenTest, OthersOpensOnlyWebLinksAndAnEmptyGiftCodeSendsNothing) {
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* others = Panel<g::OtherSetting>(view, "Others");
+  ASSERT_NE(others, nullptr);
+  others->OpenWebUserTerms();
+  others->OpenWebPrivacyAgreement();
+  auto opened = host->CallsNamed("OpenUrl");
+  ASSERT_EQ(opened.size(), 1u) << "the file link is refused";
+
+  std::vector<std::string> redeemed;
+  g::SettingsHooks::Get().redeemGiftCode = [&](const std::string& code) { redeemed.push_back(code); };
+  auto* gift = others->gotGiftPanel->GetComponent<g::GotGitSetting>();
+  ASSERT_NE(gift, nullptr);
+  gift->CheckCode();
+  gift->codeInput->text("GIFT1");
+  gift->CheckCode();
+  EXPECT_EQ(redeemed, std::vector<std::string>{"GIFT1"});
+  EXPECT_EQ(Tips(), std::vector<std::string>{Tip(2446)});
+}
+
+TEST_F(SettingsScreenTest, RenameChecksTheNameLocallyAndShowsTheServersAnswer) {
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* common = Panel<g::CommonSetting>(view, "Common");
+  ASSERT_NE(common, nullptr);
+  settings->is_first_rename = true;
+  common->OnChangeNameBtnClick();
+  EXPECT_TRUE(Active(common->m_settingChangeName.Self.get()));
+  EXPECT_FALSE(Active(common->m_settingChangeName.CostText->gameObject()));
+  EXPECT_TRUE(Active(common->m_settingChangeName.FirstTimeFreeText->gameObject()));
+
+  struct Case {
+    std::string name;
+    int refusal;
+  };
+  const Case cases[] = {{"", 2540},
+                        {"abc1", 2539},
+                        {"名字名字名字名", 2541},  // 21 bytes, above 3 x 6
+                        {"名字名字名字", 0}};        // exactly 18 bytes
+  auto* field = common->m_settingChangeName.NewNameInputField.get();
+  for (const Case& c : cases) {
+    EXPECT_EQ(g::CheckPlayerName(c.name, 6), c.refusal) << c.name;
+  }
+  field->text("Ann");
+  common->OnConfirmChangeNameBtnClick();
+  EXPECT_EQ(field->characterLimit(), 12);
+  ASSERT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 1) << "a free rename skips the diamond check";
+  ModifyReply(false);
+  EXPECT_TRUE(Active(common->m_settingChangeName.Self.get())) << "a refused name keeps the panel open";
+  common->OnConfirmChangeNameBtnClick();
+  ModifyReply(true);
+  EXPECT_FALSE(Active(common->m_settingChangeName.Self.get()));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{Tip(2542), Tip(106)}));
+
+  settings->is_first_rename = false;
+  g::InventoryService::gi()->Diamond(99);
+  common->OnConfirmChangeNameBtnClick();
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 2) << "fewer diamonds than the cost send nothing";
+  EXPECT_EQ(Tips().back(), Tip(2354));
+}
+
+TEST_F(SettingsScreenTest, ABackgroundChoiceShowsAtOnceAndARefusalPutsTheOldOneBack) {
+  settings->own_bg_list = std::make_shared<std::vector<int>>(std::vector<int>{1, 2});
+  settings->curbgID = 1;
+  g::Live2DCapture::MainViewBGName = "bg1";
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* common = Panel<g::CommonSetting>(view, "Common");
+  ASSERT_NE(common, nullptr);
+  EXPECT_EQ(common->IdText->text(), "ID  0") << "two spaces";
+  EXPECT_TRUE(common->enabled());
+  ASSERT_EQ(common->BGScrollViewContent->childCount(), 3);
+  auto* second = common->BGScrollViewContent->GetChild(1)->gameObject()->GetComponent<g::BGSelectBtn>();
+  auto* first = common->BGScrollViewContent->GetChild(0)->gameObject()->GetComponent<g::BGSelectBtn>();
+  EXPECT_EQ(second->gameObject()->name(), "2");
+  EXPECT_TRUE(Active(first->Mark.get()));
+
+  second->OnThisBgBtnClick();
+  EXPECT_EQ(g::Live2DCapture::MainViewBGName, "bg2");
+  EXPECT_TRUE(Active(second->Mark.get()));
+  ModifyReply(false);
+  EXPECT_EQ(settings->GetCurBGImageID(), 1);
+  EXPECT_EQ(g::Live2DCapture::MainViewBGName, "bg1") << "the home screen goes back to the background that stays";
+  EXPECT_TRUE(Active(first->Mark.get()));
+  EXPECT_FALSE(Active(second->Mark.get()));
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 1);
+
+  // From no background chosen, a refusal brings back the picture shown before the pick.
+  settings->curbgID = 0;
+  g::Live2DCapture::MainViewBGName = "default";
+  second->OnThisBgBtnClick();
+  EXPECT_EQ(g::Live2DCapture::MainViewBGName, "bg2");
+  ModifyReply(false);
+  EXPECT_EQ(g::Live2DCapture::MainViewBGName, "default");
+}
+
+TEST_F(SettingsScreenTest, ABoughtBackgroundUnlocksAndARefusalSaysSo) {
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* common = Panel<g::CommonSetting>(view, "Common");
+  ASSERT_NE(common, nullptr);
+  auto* diamonds = common->BGScrollViewContent->GetChild(1)->gameObject()->GetComponent<g::BGSelectBtn>();
+  ASSERT_FALSE(diamonds->unlocked);
+  diamonds->ComfirmBuy(game::CallBack<>([diamonds] { diamonds->OnBuySuccess(); }));
+  l2c_options_buy reply;
+  net->Receive(LOGIC_MSG_L2C_OPTIONS_BUY, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(diamonds->unlocked);
+  diamonds->ComfirmBuy(game::CallBack<>([diamonds] { diamonds->OnBuySuccess(); }));
+  reply.set_is_result(true);
+  net->Receive(LOGIC_MSG_L2C_OPTIONS_BUY, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_TRUE(diamonds->unlocked);
+  EXPECT_FALSE(Active(diamonds->Mark.get())) << "bought, not chosen";
+  EXPECT_EQ(Tips(), (std::vector<std::string>{g::BGSelectBtn::kPurchaseRefused, Tip(2112)}));
+}
+
+TEST_F(SettingsScreenTest, TheAvatarScreenListsAndARefusedPickGoesBack) {
+  settings->curHeadImageID = 11;
+  settings->curHeadFrameID = 30;
+  settings->own_head_list = std::make_shared<std::vector<int>>(std::vector<int>{11, 12});
+  settings->own_headFrame_list = std::make_shared<std::vector<int>>(std::vector<int>{40, 30});
+  sdk->SDKParams.CchId = 6;
+  auto* view = g::ViewMgr::ShowView<g::AvatarSetView>();
+  ASSERT_NE(view, nullptr);
+  view->InitView();
+  auto names = [](engine::Transform* content) {
+    std::vector<std::string> out;
+    for (int i = 0; i < content->childCount(); ++i)
+      if (content->GetChild(i)->gameObject()->activeSelf()) out.push_back(content->GetChild(i)->gameObject()->name());
+    return out;
+  };
+  EXPECT_EQ(names(view->AvatarScrollContent.get()), (std::vector<std::string>{"9999", "11", "12"}));
+  view->OnShowHeadFramePanelBtnClick();
+  // Owned first in id order (40 of another channel too), then the open rows of this channel.
+  EXPECT_EQ(names(view->HeadFrameScrollContent.get()), (std::vector<std::string>{"30", "40", "20", "10"}));
+
+  view->OnShowAvatarPanelBtnClick();
+  auto* twelve = view->AvatarScrollContent->GetChild(2)->gameObject()->GetComponent<g::AvatarPickBtn>();
+  auto* eleven = view->AvatarScrollContent->GetChild(1)->gameObject()->GetComponent<g::AvatarPickBtn>();
+  twelve->OnAvatarBtnClick();
+  EXPECT_TRUE(Active(twelve->SelectedMark1.get()));
+  ASSERT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 1);
+  ModifyReply(false);
+  EXPECT_EQ(settings->GetCurHeadImageID(), 11);
+  EXPECT_TRUE(Active(eleven->SelectedMark1.get())) << "the refused pick goes back to the avatar that stays";
+  EXPECT_FALSE(Active(twelve->SelectedMark1.get()));
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 1) << "going back sends nothing";
+}
+
+TEST_F(SettingsScreenTest, BindingAGuestNeedsBothTheIdAndTheTokenAndFollowsTheResult) {
+  sdk->loginType = g::LoginType::Tourist;
+  sdk->CanLoginWithApple = false;
+  struct Bind {
+    std::string uid, token;
+    int bindType;
+  };
+  std::vector<Bind> binds;
+  g::SettingsHooks::Get().repeatGuestLoginToBind = [&](const std::string& uid, const std::string& token, int type) {
+    binds.push_back({uid, token, type});
+  };
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* page = Panel<g::BindAcountSetting>(view, "BindAcount");
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(Active(page->transform()->Find("BindBtns/Apple")));
+  EXPECT_FALSE(sdk->TouriseRedDot);
+  ASSERT_EQ(page->rewards.size(), 2u);
+  EXPECT_FALSE(Active(page->rewardsRoot->GetChild(2))) << "two rewards: the third slot is hidden";
+
+  const char* answers[] = {R"({"msgID":101,"state":1,"uid":"u1"})", R"({"msgID":101,"state":1,"token":"t1"})",
+                           R"({"msgID":101,"state":0,"uid":"u1","token":"t1"})"};
+  for (const char* answer : answers) {
+    page->OnClickByAcount(static_cast<int>(g::LoginType::Google));
+    sdk->OnResult(answer);
+    driver.Step();
+  }
+  EXPECT_TRUE(binds.empty());
+  EXPECT_FALSE(sdk->AcountBindSwitch);
+  page->OnClickByAcount(static_cast<int>(g::LoginType::FaceBook));
+  sdk->OnResult(R"({"msgID":101,"state":1,"uid":"u1","token":"t1"})");
+  driver.Step();
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].uid, "u1");
+  EXPECT_EQ(binds[0].bindType, 3);
+  EXPECT_TRUE(sdk->AcountBindSwitch);
+
+  page->BindResult(14);
+  EXPECT_EQ(sdk->AcountBindType, g::DefaultAccountBindType::None);
+  page->BindResult(1);
+  EXPECT_EQ(sdk->AcountBindType, g::DefaultAccountBindType::Facebook);
+  EXPECT_TRUE(page->dic[static_cast<int>(g::LoginType::FaceBook)]->IsMask);
+  page->OnClickByAcount(static_cast<int>(g::LoginType::Google));
+  std::vector<std::string> tips = Tips();
+  // The queue keeps one of equal tips waiting at a time.
+  std::vector<std::string> expected{Tip(2659), Tip(2675), Tip(2658), Tip(2660)};
+  EXPECT_EQ(tips, expected);
+}
+
+TEST_F(SettingsScreenTest, ThePhonePageChecksLengthsThenBindsAndCountsDown) {
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* page = Panel<g::BindPhoneSetting>(view, "Phone");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->status, g::BindPhoneSetting::Status::noBind);
+  page->phoneNumber->text("1380000000");  // 10
+  page->SendCode();
+  page->code->text("123");
+  page->CheckCode();
+  page->phoneNumber->text("13800000000");
+  page->CheckCode();
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_BIND_PHONE_SEND_MSG) + SentCount(LOGIC_MSG_C2L_BIND_PHONE_VERIFY), 0);
+  EXPECT_EQ(Tips(), (std::vector<std::string>{Tip(2182), Tip(2184)}));
+
+  page->SendCode();
+  l2c_bind_phone_send_msg sent;
+  sent.set_success_flag(true);
+  net->Receive(LOGIC_MSG_L2C_BIND_PHONE_SEND_MSG, sent.SerializeAsString());
+  driver.Step();
+  auto* countDown = page->sendBtn->gameObject()->GetComponent<g::SendCodeBtn>();
+  EXPECT_NE(countDown->lastSendTime, 0);
+  driver.Step();
+  EXPECT_FALSE(page->sendBtn->interactable());
+  EXPECT_EQ(countDown->targetText->text(), "60");
+  EXPECT_TRUE(Active(page->confirmBtn->gameObject()));
+
+  page->code->text("1234");
+  page->CheckCode();
+  l2c_bind_phone_verify verified;
+  verified.set_success_flag(true);
+  net->Receive(LOGIC_MSG_L2C_BIND_PHONE_VERIFY, verified.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(page->status, g::BindPhoneSetting::Status::binded);
+  EXPECT_EQ(settings->GetBindedPhone(), "13800000000");
+  EXPECT_TRUE(Active(page->collectFlag->gameObject()));
+  EXPECT_EQ(page->phoneText->GetComponentInChildren<engine::Text>(true)->text(), "13800000000");
+}
+
+TEST_F(SettingsScreenTest, QualityPreviewAppliesAtOnceAndClosingRestores) {
+  engine::DeviceFacts facts;
+  facts.screenWidth = 1080;
+  facts.screenHeight = 1920;
+  engine::device::SetFacts(facts);
+  auto quality = g::QualityManager::Create(true);
+  quality->Init();
+  quality->SetQuality(g::QualityManager::ModelLevel::HIGHT);
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* panel = Panel<g::QualitySetting>(view, "Quality");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->curLevel, 3);
+  EXPECT_TRUE(Active(panel->qualityImgs[2].icon.get()));
+  panel->LookSample(0);
+  EXPECT_EQ(quality->GetCurQuality(), g::QualityManager::ModelLevel::LOW);
+  panel->OnSampleClose();
+  EXPECT_EQ(quality->GetCurQuality(), g::QualityManager::ModelLevel::HIGHT);
+  panel->SetQuality(2);
+  EXPECT_EQ(panel->curLevel, 2);
+  EXPECT_TRUE(Active(panel->qualityImgs[1].icon.get()));
+  EXPECT_FALSE(Active(panel->qualityImgs[2].icon.get()));
+}
+
+}  // namespace
+}  // namespace varel::testing
