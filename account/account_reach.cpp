@@ -7,17 +7,19 @@
 namespace varel::game {
 
 bool IsOpenableLink(const std::string& url) {
-  const std::string lower = engine::ToLower(engine::Trim(url));
-  return engine::StartsWith(lower, "http://") || engine::StartsWith(lower, "https://") ||
-         engine::StartsWith(lower, "market://");
+  const std::string lower = engine::ToLower(url);
+  for (const char* scheme : {"https://", "http://", "market://"})
+    if (engine::StartsWith(lower, scheme) && lower.size() > std::char_traits<char>::length(scheme)) return true;
+  return false;
 }
 
-void OpenLink(const std::string& url) {
+bool OpenLink(const std::string& url) {
   if (!IsOpenableLink(url)) {
     engine::console::Warning("not a web or store link, not opened: " + url);
-    return;
+    return false;
   }
-  engine::host::Current()->OpenUrl(engine::Trim(url));
+  if (auto host = engine::host::Current()) host->OpenUrl(url);
+  return true;
 }
 
 }  // namespace varel::game

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "account/account_reach.h"
 #include "account/login_hooks.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
@@ -81,11 +82,6 @@ void SetText(engine::GameObject* object, const std::string& text) {
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (object) object->SetActive(shown);
-}
-
-// Only web and store links leave the client: a table or a setting can name anything.
-bool OpenableLink(const std::string& url) {
-  return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
 }
 
 // The local date and time of Unix seconds, in the default format.
@@ -461,11 +457,7 @@ void LoginView::ShowCustomInfo(int type) {
   auto constants = ConstantDB::gi();
   auto row = constants ? constants->GetDataById(type != 0 ? "URLUserTerms" : "URLPrivacyAgreement") : nullptr;
   const std::string url = row ? row->ValueStr : std::string();
-  if (!OpenableLink(url)) {
-    engine::console::Warning("LoginView: not opening a link that is no web or store address: " + url);
-    return;
-  }
-  if (auto host = engine::host::Current()) host->OpenUrl(url);
+  OpenLink(url);
 }
 
 void LoginView::CloseChoosePanel() { Show(ChoosePanel, false); }

@@ -21,7 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-#include "game/items/resource.h"
+#include "frame/items/resource.h"
 #include "game/settings/settings_hooks.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "account/account_reach.h"
 #include "account/sdk_manager.h"
 #include "config/constant_db.h"
 #include "core/logger.h"
@@ -42,25 +43,6 @@ engine::Gradient TwoKeys(const engine::Color& a, const engine::Color& b) {
 }
 
 }  // namespace
-
-// ---- links
-
-bool IsOpenableLink(const std::string& url) {
-  std::string lower(url);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const char* scheme : {"https://", "http://", "market://"})
-    if (lower.rfind(scheme, 0) == 0 && lower.size() > std::char_traits<char>::length(scheme)) return true;
-  return false;
-}
-
-bool OpenLink(const std::string& url) {
-  if (!IsOpenableLink(url)) {
-    Logger::LogWarning("refused to open a link that is not http(s) or a store link: " + url);
-    return false;
-  }
-  engine::host::Current()->OpenUrl(url);
-  return true;
-}
 
 // ---- the screen
 

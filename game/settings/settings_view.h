@@ -22,11 +22,6 @@ class Text;
 
 namespace varel::game {
 
-// Whether a link from the settings or the tables may be handed to the browser: http(s) and store links
-// only, so that a table value cannot open a file, an intent or a script.
-bool IsOpenableLink(const std::string& url);
-// Opens the link when it is openable; a refused one is logged. True when opened.
-bool OpenLink(const std::string& url);
 
 class SettingTab;
 
