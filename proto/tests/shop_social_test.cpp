@@ -837,6 +837,20 @@ TEST(ShopSocialSchema, NestedTypesAndOddFieldsStandAtTheirPlaces) {
   // Look-alikes stay apart.
   EXPECT_NE(l2c_activity_upd::TriggerInfo::descriptor(), TriggerInfo::descriptor());
   EXPECT_NE(l2c_reputation_init::NationReputation::descriptor(), l2c_initialize::NationReputation::descriptor());
+  struct Ref {
+    const pb::Descriptor* message;
+    const char* field;
+    const pb::Descriptor* type;
+  };
+  for (const Ref& r : {Ref{l2c_activity_upd::descriptor(), "front_triggers", l2c_activity_upd::TriggerInfo::descriptor()},
+                       Ref{l2c_activity_upd::descriptor(), "limit_triggers", l2c_activity_upd::TriggerInfo::descriptor()},
+                       Ref{StoreGoods::descriptor(), "limit_triggers", TriggerInfo::descriptor()},
+                       Ref{l2c_store_upd::descriptor(), "limit_triggers", TriggerInfo::descriptor()},
+                       Ref{l2c_reputation_init::descriptor(), "last_week_reputation",
+                           l2c_reputation_init::NationReputation::descriptor()},
+                       Ref{l2c_reputation_activity_init::descriptor(), "activity_info", SpeechActivity::descriptor()}}) {
+    EXPECT_EQ(r.message->FindFieldByName(r.field)->message_type(), r.type) << r.message->name() << "." << r.field;
+  }
 
   struct Field {
     const pb::Descriptor* message;
