@@ -82,7 +82,17 @@ const std::vector<std::vector<std::string>> kLogicFreeRuns = {
      "c2l_fishing_activity_enter", "l2c_fishing_activity_enter", "l2c_fishing_activity_end",
      "l2c_fishing_activity_task_upd", "l2c_fishing_activity_round_upd"},
     {"l2c_daily_task_upd_active_value", "TaskActivityProgressInfo", "TaskActivityActiveValueInfo",
-     "c2l_task_activity_init"},
+     "c2l_task_activity_init", "l2c_task_activity_init", "c2l_task_activity_get_reward_progress",
+     "l2c_task_activity_get_reward_progress", "l2c_task_activity_upd_progress",
+     "c2l_task_activity_get_all_reward_progress", "l2c_task_activity_get_all_reward_progress",
+     "c2l_task_activity_get_reward_active_value", "l2c_task_activity_get_reward_active_value",
+     "c2l_task_activity_get_all_reward_active_value", "l2c_task_activity_get_all_reward_active_value",
+     "l2c_task_activity_upd_active_value"},
+    {"c2l_guide_section", "MailInfo", "c2l_mail_init", "l2c_mail_init", "c2l_mail_read", "l2c_mail_read",
+     "l2c_mail_send", "l2c_mail_withdraw", "NoticeInfo", "l2c_notice_init", "l2c_notice_send", "c2l_notice_init",
+     "ExplorationInfo", "c2l_exploration_init", "l2c_exploration_init", "c2l_exploration_start",
+     "l2c_exploration_start", "l2c_exploration_upd", "l2c_exploration_cards_upd", "c2l_exploration_award",
+     "l2c_exploration_award"},
 };
 constexpr int kLogicMessageCount = 434;
 
