@@ -11,6 +11,8 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/platform/app.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game {
 namespace {
@@ -24,6 +26,11 @@ std::string TrackedStageTitle(int stageId) {
   auto texts = TextDB::gi();
   auto text = stage && texts ? texts->GetDataById(stage->Title) : nullptr;
   return text ? text->Text : "";
+}
+
+void Report(const l2c_recharge_mycard_info& order) {
+  if (auto self = StageTrackingManager::gi())
+    self->ReportOrder(order.price(), order.currency(), order.product_id(), order.plat_order_no());
 }
 
 }  // namespace
@@ -94,6 +101,30 @@ void StageTrackingManager::FBCompleteTutorialEvent(const std::string& contentDat
   nlohmann::ordered_json param{
       {"contentData", contentData}, {"contentId", contentId}, {"success", success}, {"type", "2"}};
   SDKManager::gi()->FBEvent(param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void StageTrackingManager::Init() {
+  if (Check()) return;
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  network->SendPktWithCallback(LOGIC_MSG_C2L_RECHARGE_MYCARD_INIT, c2l_recharge_mycard_init(),
+                               LOGIC_MSG_L2C_RECHARGE_MYCARD_INIT, NetworkManager::Handler([](TcpClientEventArgs args) {
+                                 l2c_recharge_mycard_init reply;
+                                 if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+                                   engine::console::Error("StageTrackingManager: no open web payment orders");
+                                   return;
+                                 }
+                                 for (const auto& order : reply.orders()) Report(order);
+                               }));
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_RECHARGE_MYCARD_INFO, NetworkManager::Handler([](TcpClientEventArgs args) {
+                                l2c_recharge_mycard_info order;
+                                if (args.hasErrors || !order.ParseFromString(args.msg)) {
+                                  engine::console::Error("StageTrackingManager: unreadable web payment order");
+                                  return;
+                                }
+                                Report(order);
+                              }),
+                              true);
 }
 
 void StageTrackingManager::ReportOrder(float price, const std::string& currency, const std::string& productId,

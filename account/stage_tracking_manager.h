@@ -35,6 +35,9 @@ class StageTrackingManager : public SingleClass<StageTrackingManager> {
   // and 2.
   void OnChapterFinished(std::shared_ptr<StageData> stageData, bool isFirst);
   void OnStagePassed(int stageId, bool isFirst);
+  // At every login, once the game data is in: the web payment channel's open orders, and from then on each
+  // order it pushes, as attribution purchases.
+  void Init();
   // One open order of the web payment channel, as its attribution purchase event.
   void ReportOrder(float price, const std::string& currency, const std::string& productId,
                    const std::string& orderId);

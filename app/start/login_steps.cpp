@@ -3,6 +3,9 @@
 #include "app/start/login_steps.h"
 
 #include "account/account_data_service.h"
+#include "account/setting_service.h"
+#include "account/stage_tracking_manager.h"
+#include "account/version_check_service.h"
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
@@ -57,7 +60,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     NothingToLoadYet("PlayerGuideManager");
     if (auto collection = CollectionService::gi()) collection->InitializeData();
     else NothingToLoadYet("CollectionService");
-    NothingToLoadYet("SettingService");
+    if (auto settings = SettingService::gi()) settings->InitializeData();
+    else NothingToLoadYet("SettingService");
     NothingToLoadYet("GachaService");
     NothingToLoadYet("ActivityStateService");
     NothingToLoadYet("ChapterService");
@@ -68,6 +72,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     // The services the login does not wait for, in their order (those built so far).
     if (auto encyclopedia = EncyclopediaService::gi()) encyclopedia->InitializeData();
     if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
+    if (auto tracking = StageTrackingManager::gi()) tracking->Init();
+    if (auto version = VersionCheckService::gi()) version->InitializeData();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
