@@ -16,6 +16,7 @@
 #include "config/tables/tower_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "game/battle/battle_text.h"
 #include "game/characters/character_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/towers/individual_tower_manager.h"
@@ -25,16 +26,7 @@
 namespace varel::game {
 namespace {
 
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find(separator, start);
-    pieces.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return pieces;
-    start = end + 1;
-  }
-}
+using battle_text::Split;
 
 template <class DB>
 auto Row(int id) -> decltype(DB::gi()->GetDataById(id)) {
@@ -384,6 +376,22 @@ BattleData::BattleData(varel::game::FightType fightType, int fightStageId)
 void BattleData::Add2DeadRoleIds(int id, bool isSummon, RoleCamp camp) {
   if (camp == RoleCamp::FRIENDLY) SelfDeadRoleIds.emplace_back(id, isSummon);
   else if (camp == RoleCamp::ENEMY) EnemyDeadRoleIds.emplace_back(id, isSummon);
+}
+
+std::vector<int> BattleData::GetCampUnitIds(RoleCamp camp) const {
+  std::vector<int> ids;
+  auto add = [&](int id) {
+    if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
+  if (camp == RoleCamp::FRIENDLY) {
+    if (auto characters = CharacterService::gi(); characters && characters->CurTeam)
+      for (int id : *characters->CurTeam) add(id);
+  } else if (CfgData.RoundEnemys) {
+    for (const auto& wave : *CfgData.RoundEnemys)
+      for (const auto& npc : wave)
+        if (npc) add(npc->Id);
+  }
+  return ids;
 }
 
 std::shared_ptr<FightConditionModel> BattleData::GetSmallestTimeCondition() const {

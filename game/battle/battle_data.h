@@ -85,6 +85,10 @@ class BattleData {
   // Records a unit that died or escaped on its camp's list.
   void Add2DeadRoleIds(int id, bool isSummon, RoleCamp camp);
 
+  // The distinct non-zero unit ids of a camp, summons left out: the team for FRIENDLY, else every wave's
+  // enemies.
+  std::vector<int> GetCampUnitIds(RoleCamp camp) const;
+
   // The battle-clock condition that ends the battle first; null when the battle has no clock.
   std::shared_ptr<FightConditionModel> GetSmallestTimeCondition() const;
 };
