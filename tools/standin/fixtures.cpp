@@ -156,6 +156,7 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
     requestType = MessageType(name);
     if (!requestType) throw std::runtime_error("no message \"" + name + "\"");
   }
+  if (requestType) fixture->requestType = requestType->full_name();
   auto needRequestType = [&](const char* why) {
     if (!requestType)
       throw std::runtime_error(std::string(why) + ": request " + std::to_string(fixture->request) +
@@ -177,12 +178,14 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
   const json& pushes = list("pushes");
   for (size_t i = 0; i < pushes.size(); ++i) {
     const std::string what = "push " + std::to_string(i + 1);
-    fixture->pushes.push_back(Encoded(MessageRef(pushes[i], what), pushes[i].value("json", json()), what));
+    const Parsed ref = MessageRef(pushes[i], what);
+    fixture->pushes.push_back(Encoded(ref, pushes[i].value("json", json()), what));
   }
   const json& replies = list("replies");
   for (size_t i = 0; i < replies.size(); ++i) {
     const std::string what = "reply " + std::to_string(i + 1);
-    fixture->replies.push_back(Encoded(MessageRef(replies[i], what), replies[i].value("json", json()), what));
+    const Parsed ref = MessageRef(replies[i], what);
+    fixture->replies.push_back(Encoded(ref, replies[i].value("json", json()), what));
   }
   if (entry.contains("pages")) {
     const json& pages = entry["pages"];
@@ -347,7 +350,7 @@ std::shared_ptr<const Fixture> FixtureTable::Find(const game::Envelope& request)
 std::vector<Fixture::Message> FixtureTable::RepliesFor(const Fixture& fixture, const game::Envelope& request) {
   if (!fixture.keep) return fixture.replies;
   const Fixture::Keep& keep = *fixture.keep;
-  const pb::Descriptor* requestType = fixture.when ? fixture.when->GetDescriptor() : TypeOfId(request.id);
+  const pb::Descriptor* requestType = MessageType(fixture.requestType);
   std::set<int64_t> asked;
   if (requestType) {
     auto parsed = NewMessage(requestType);

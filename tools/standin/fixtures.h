@@ -3,7 +3,9 @@
 //   {"answers": [ {entry}, ... ]}
 // where an entry answers one request id, or the requests of that id whose fields hold given values:
 //   "request": 59709                       the request id (a LogicMsgID value)
-//   "when": {"stageId": 101}               optional: fields of the request (its message's JSON form)
+//   "request_message": "c2l_star_treasure"  the request's message, where its id member is named otherwise
+//   "when": {"stageId": 101}               optional: fields of the request (its message's JSON form; a
+//                                           field at its zero value cannot be asked for)
 //   "pushes": [{"message": ..., "json": ...}]           sent first, unasked (no op id)
 //   "replies": [{"id": 59730, "message": "l2c_story_reward", "json": {...}}]   then these, with the op id
 //   "pages": {"message": ..., "json": [{...}, ...]}     or these, one message per page; `total_page` and
@@ -50,6 +52,7 @@ struct Fixture {
     std::string list, key, in;
   };
   int request = 0;
+  std::string requestType;  // the request's message, where known
   // The request's fields that must match, as a message of the request's type (null: any request).
   std::shared_ptr<const google::protobuf::Message> when;
   std::vector<Message> pushes;

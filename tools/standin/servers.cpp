@@ -51,6 +51,7 @@ struct LogicState {
   bool waitingForCharacter = false;
   uint32_t accountId = 0;
   std::string name;
+  LogicServer::VerifyState verify;
 };
 
 LogicState& LogicOf(Connection& c) {
@@ -291,13 +292,6 @@ void LogicServer::AnswerFixture(Connection& connection, const Envelope& envelope
   Answer(connection, envelope, std::move(replies));
 }
 
-bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  (void)connection;
-  (void)envelope;
-  (void)accountId;
-  return false;
-}
-
 std::string LogicServer::ErrorBody(int requestId) const {
   l2c_error error;
   error.set_id(static_cast<LogicMsgID>(requestId));
@@ -369,6 +363,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     return SendReady(connection);
   }
   if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
+  if (envelope.id == LOGIC_MSG_C2L_COMBAT_VERIFY)
+    return AnswerVerify(connection, envelope, state.verify, fixtures.Find(envelope).get());
   if (auto fixture = fixtures.Find(envelope)) {
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);

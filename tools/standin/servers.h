@@ -60,6 +60,27 @@ class LogicServer : public FrameServer {
 
   FixtureTable fixtures;
 
+  // The battle log's verification pages as they came, each with the answer it got.
+  enum class Verdict { Accepted, Refused, Unanswered };
+  struct VerifyPage {
+    int connection = 0;
+    int totalPage = 0;
+    int curIdx = 0;
+    int combatType = 0;
+    int stageId = 0;
+    int records = 0;
+    Verdict verdict = Verdict::Refused;
+  };
+  std::vector<VerifyPage> VerifyPages() const;
+  void ClearVerifyPages();
+  // Where a connection's upload stands: the page awaited next, the upload's page count, the last answer.
+  struct VerifyState {
+    int next = 1;
+    int total = 0;
+    std::string lastOpId;
+    Verdict lastVerdict = Verdict::Refused;
+  };
+
  protected:
   void OnConnected(Connection& connection) override;
   void OnMessage(Connection& connection, const Envelope& envelope) override;
@@ -72,8 +93,12 @@ class LogicServer : public FrameServer {
   // The answers the server works out from the request; false for a request it leaves to the default.
   bool AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
+  void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
+  void KeepCharacters(uint32_t accountId, const Replies& records);
   AccountStore& accounts_;
   SessionStore& sessions_;
+  mutable std::mutex verifyMutex_;
+  std::vector<VerifyPage> verifyPages_;
 };
 
 // The client's group from its game settings asset, read as a plain file (the stand-in runs no engine).

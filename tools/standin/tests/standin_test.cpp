@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/sys/socket.h"
 #include "net/frame.h"
@@ -202,8 +205,6 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
   } cases[] = {
       {57303, {57304}},                       // request + 1
       {57403, {57401}},                       // an answer below the request
-      {53402, {54303}},                       // in another block
-      {59301, {59802}},                       // a push that also answers
       {56001, {56002, 56011}},                // two answers
       {58301, {58303, 58304, 58305, 58315}},  // four answers
   };
@@ -217,7 +218,8 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
       EXPECT_TRUE(e.msg.empty());
     }
   }
-  c->Send(57603, "", "no-answer");  // sent without waiting: nothing comes back
+  // Sent without waiting: nothing comes back.
+  for (int request : {57603, 55105, 55504, 58504}) c->Send(request, "", "no-answer");
   EXPECT_FALSE(c->Read(100ms));
 }
 
@@ -268,6 +270,12 @@ TEST_F(LogicFixture, ScriptedAnswers) {
   ASSERT_TRUE(e.ParseFromString(error.msg));
   EXPECT_EQ(e.id(), 57303);
 
+  // The account's state answers before any fixture.
+  s.logic.fixtures.Override(R"({"request": 59925, "error": true})");
+  c->Send(LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items");
+  EXPECT_EQ(c->Expect(LOGIC_MSG_L2C_INITIALIZE_ITEM).opId, "items");
+  s.logic.fixtures.ClearOverrides();
+
   // Pages as the test builds them: total_page (field 1) and page_num (field 2).
   std::vector<std::string> pages;
   for (char i = 0; i < 3; ++i) pages.push_back(std::string{0x08, 3, 0x10, i});
@@ -305,6 +313,180 @@ TEST_F(LogicFixture, AHeaderOutOfStepClosesTheConnection) {
   ASSERT_TRUE(c->socket.DataAvailable(2s));
   char byte;
   EXPECT_THROW(c->socket.ReadExact(&byte, 1), engine::sys::PeerClosedError);
+}
+
+// The verification upload, page by page: in step from 1 with one page count, each page with a record.
+TEST_F(LogicFixture, VerificationPagesOutOfStepAreRefused) {
+  int n = 0;
+  auto page = [&](int total, int cur, int records, std::string op = "") {
+    c2l_combat_verify p;
+    p.set_total_page(total);
+    p.set_cur_idx(cur);
+    p.set_stage_id(101);
+    for (int i = 0; i < records; ++i) p.add_round_info()->set_nidx(i + 1);
+    c->Send(LOGIC_MSG_C2L_COMBAT_VERIFY, p.SerializeAsString(), op.empty() ? "v" + std::to_string(++n) : op);
+    auto f = c->Read(300ms);
+    if (!f) return std::optional<bool>();
+    EXPECT_EQ(f->envelope.id, LOGIC_MSG_L2C_COMBAT_VERIFY);
+    l2c_combat_verify v;
+    EXPECT_TRUE(v.ParseFromString(f->envelope.msg));
+    return std::optional<bool>(v.result());
+  };
+  const struct {
+    int total, cur, records;
+    bool accepted;
+    const char* why;
+  } steps[] = {
+      {3, 1, 2, true, "a first page"},     {3, 3, 1, false, "page 2 left out"},
+      {3, 1, 1, true, "a new upload"},     {4, 2, 1, false, "another page count"},
+      {2, 1, 1, true, "a new upload"},     {2, 2, 0, false, "a page without records"},
+      {2, 1, 1, true, "a new upload"},     {2, 2, 1, true, "verified"},
+      {1, 2, 1, false, "past the count"},  {0, 0, 1, false, "no count"},
+  };
+  for (const auto& k : steps) EXPECT_EQ(page(k.total, k.cur, k.records), std::optional<bool>(k.accepted)) << k.why;
+  const auto pages = s.logic.VerifyPages();
+  ASSERT_EQ(pages.size(), std::size(steps)) << "every page recorded";
+  EXPECT_EQ(pages[0].records, 2);
+  EXPECT_EQ(pages[0].stageId, 101);
+
+  // Scripted: silence at page 2; the client's resend of it (same op id) gets silence again while the script
+  // holds, and the answer once it is gone; a resend of an answered page gets its verdict once more.
+  s.logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2}, "silence": true})");
+  EXPECT_EQ(page(2, 1, 1), std::optional<bool>(true));
+  EXPECT_EQ(page(2, 2, 1, "late"), std::nullopt);
+  EXPECT_EQ(page(2, 2, 1, "late"), std::nullopt);
+  s.logic.fixtures.ClearOverrides();
+  EXPECT_EQ(page(2, 2, 1, "late"), std::optional<bool>(true));
+  EXPECT_EQ(page(2, 2, 1, "late"), std::optional<bool>(true)) << "a resend of the last page";
+  EXPECT_EQ(page(2, 2, 1), std::optional<bool>(false)) << "the same page anew: the upload was over";
+}
+
+TEST_F(LogicFixture, TeamPagesCarryTheRequestsOpIdPushesNone) {
+  s.logic.fixtures.OverrideFile(DefaultFixturesDirectory() + "/faults/phalanx_push.json");
+  c2l_upd_phalanx team;
+  auto* op = team.add_op_info();
+  op->set_id(1);
+  op->set_inphalanx(true);
+  team.add_op_info()->set_id(2);
+  c->SendMessage(LOGIC_MSG_C2L_UPD_PHALANX, team, "team");
+  const Envelope push = c->Expect(LOGIC_MSG_L2C_UPD_CHARACTER);
+  EXPECT_EQ(push.opId, "") << "a push of another character first";
+  for (int i = 0; i < 2; ++i) {
+    const Envelope page = c->Expect(LOGIC_MSG_L2C_UPD_CHARACTER);
+    EXPECT_EQ(page.opId, "team");
+    EXPECT_EQ(page.opIdIdx, i);
+    l2c_upd_character character;
+    ASSERT_TRUE(character.ParseFromString(page.msg));
+    EXPECT_EQ(character.id(), i + 1);
+    EXPECT_EQ(character.inphalanx(), i == 0);
+  }
+  // The outfit change: one answer, for the first character.
+  c2l_equip_outfits outfits;
+  auto* o = outfits.add_char_outfits();
+  o->set_character_id(1);
+  o->set_second_cape(30101);
+  c->SendMessage(LOGIC_MSG_C2L_EQUIP_OUTFITS, outfits, "dress");
+  const Envelope dressed = c->Expect(LOGIC_MSG_L2C_UPD_CHARACTER);
+  EXPECT_EQ(dressed.opId, "dress");
+  l2c_upd_character character;
+  ASSERT_TRUE(character.ParseFromString(dressed.msg));
+  EXPECT_EQ(character.second_cape(), 30101);
+  EXPECT_FALSE(c->Read(100ms));
+}
+
+// The sets of error answers: each request named gets l2c_error with its own id.
+TEST_F(LogicFixture, FaultSetsOfErrorAnswers) {
+  for (const char* set : {"login_init_errors", "chapter_init_error", "error_answers"}) {
+    s.logic.fixtures.ClearOverrides();
+    const std::string path = DefaultFixturesDirectory() + "/faults/" + set + ".json";
+    s.logic.fixtures.OverrideFile(path);
+    std::ifstream in(path);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    for (const auto& entry : doc.at("answers")) {
+      const int request = entry.at("request").get<int>();
+      c->Send(request, "", set);
+      const Envelope e = c->Expect(60000);
+      EXPECT_EQ(e.opId, set);
+      l2c_error error;
+      ASSERT_TRUE(error.ParseFromString(e.msg));
+      EXPECT_EQ(error.id(), request) << set;
+    }
+  }
+}
+
+// The login's records name rows of the sample tables.
+TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
+  auto table = [](const std::string& name) {
+    std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/" + name + ".json");
+    const auto doc = nlohmann::json::parse(in);
+    std::set<int> ids;
+    for (const auto& row : doc.at(name)) ids.insert(row.at("Id").get<int>());
+    return ids;
+  };
+  c2l_story_stage_init ask;
+  ask.add_stage_ids(101);
+  ask.add_stage_ids(102);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, "stages");
+  auto stages = c->ExpectMessage<l2c_story_stage_init>(LOGIC_MSG_L2C_STORY_STAGE_INIT);
+  ASSERT_EQ(stages.stage_info_size(), 2);
+  for (const auto& stage : stages.stage_info()) EXPECT_TRUE(table("StageData").count(stage.stage_id()));
+
+  c->SendMessage(LOGIC_MSG_C2L_MEMORY_POWER_INIT, c2l_memory_power_init(), "power");
+  auto power = c->ExpectMessage<l2c_memory_power_rep>(LOGIC_MSG_L2C_MEMORY_POWER_REP);
+  ASSERT_GT(power.cg_infos_size(), 0);
+  ASSERT_GT(power.pos_infos_size(), 0);
+  for (const auto& card : power.cg_infos()) EXPECT_TRUE(table("MemoryPower").count(card.cgid()));
+  for (const auto& slot : power.pos_infos()) {
+    EXPECT_TRUE(table("MemoryPowerPosition").count(slot.position_id()));
+    if (slot.cgid()) EXPECT_TRUE(table("MemoryPower").count(slot.cgid()));
+  }
+
+  c->SendMessage(LOGIC_MSG_C2L_SUIT_INIT, c2l_suit_init(), "suits");
+  auto suits = c->ExpectMessage<l2c_suit_init>(LOGIC_MSG_L2C_SUIT_INIT);
+  ASSERT_GT(suits.suits_size(), 0);
+  std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/EquipSuitReward.json");
+  const auto rewards = nlohmann::json::parse(in).at("EquipSuitReward");
+  for (const auto& suit : suits.suits()) {
+    EXPECT_TRUE(table("EquipSuit").count(suit.suit_id()));
+    std::set<int> sorts;
+    for (const auto& row : rewards)
+      if (row.at("SuitId") == suit.suit_id()) sorts.insert(row.at("Sort").get<int>());
+    for (int node : suit.nodes()) EXPECT_TRUE(sorts.count(node)) << node;
+    for (int node : suit.actives()) EXPECT_TRUE(sorts.count(node)) << node;
+  }
+  // The paged answers of the encyclopedia and the voice review: every page with the request's op id.
+  struct Page {
+    int total = 0, number = 0;
+    std::vector<int> values;
+  };
+  auto read = [](auto message, const std::string& bytes) {
+    EXPECT_TRUE(message.ParseFromString(bytes));
+    return Page{message.total_page(), message.page_num(), {message.values().begin(), message.values().end()}};
+  };
+  const struct {
+    int request, reply;
+    const char* table;
+    std::function<Page(const std::string&)> parse;
+  } paged[] = {
+      {LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT, LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, "WikiInfo",
+       [&](const std::string& b) { return read(l2c_encyclopedia_init(), b); }},
+      {LOGIC_MSG_C2L_VOICE_REVIEW_INIT, LOGIC_MSG_L2C_VOICE_REVIEW_INIT, "VoiceReview",
+       [&](const std::string& b) { return read(l2c_voice_review_init(), b); }},
+  };
+  for (const auto& k : paged) {
+    c->Send(k.request, "", "paged");
+    const auto rows = table(k.table);
+    std::set<int> numbers;
+    for (int i = 0; i < 2; ++i) {
+      const Envelope e = c->Expect(k.reply);
+      EXPECT_EQ(e.opId, "paged");
+      const Page page = k.parse(e.msg);
+      EXPECT_EQ(page.total, 2);
+      numbers.insert(page.number);
+      for (int id : page.values) EXPECT_TRUE(rows.count(id)) << k.table << " " << id;
+    }
+    EXPECT_EQ(numbers, (std::set<int>{1, 2}));
+  }
 }
 
 TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {

@@ -1,0 +1,155 @@
+#include "tools/standin/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "proto/logic.pb.h"
+
+namespace varel::standin {
+namespace {
+
+game::Envelope Request(int id, const google::protobuf::Message& message) {
+  return {id, "op", 0, message.SerializeAsString()};
+}
+
+TEST(StandInFixtures, TheTreesTablesLoad) {
+  FixtureTable table;
+  table.LoadDirectory(DefaultFixturesDirectory());
+  EXPECT_GT(table.Size(), 0u);
+  // The sets of answers that show the client's faults load too, each as a test would use it.
+  for (const auto& file : std::filesystem::directory_iterator(DefaultFixturesDirectory() + "/faults")) {
+    FixtureTable faults;
+    EXPECT_NO_THROW(faults.OverrideFile(file.path().string())) << file.path();
+    EXPECT_GT(faults.Size(), 0u) << file.path();
+  }
+}
+
+TEST(StandInFixtures, ABadEntryFailsTheLoadNamingFileAndEntry) {
+  const struct {
+    const char* entry;
+    const char* says;
+  } cases[] = {
+      {R"({"request": 59709, "replies": [{"message": "l2c_no_such"}]})", R"(no message "l2c_no_such")"},
+      {R"({"request": 12345, "silence": true})", "no message id 12345"},
+      {R"({"request": 59709, "replies": [{"id": 12345, "message": "l2c_story_reward"}]})", "no message id 12345"},
+      {R"({"request": 59709, "replies": [{"message": "l2c_story_reward", "json": {"nope": 1}}]})", "does not fit"},
+      {R"({"request": 59709, "replies": [{"message": "l2c_story_reward", "json": {"elements": 3}}]})",
+       "does not fit"},
+      {R"({"request": 59709, "when": {"stageId": "x"}, "silence": true})", R"("when" does not fit)"},
+      {R"({"request": 59709, "error": true, "silence": true})", "more than one answer"},
+      {R"({"request": 59709, "reply": []})", R"(unknown key "reply")"},
+      {R"({"request": 59715, "replies": [{"message": "l2c_star_treasure"}]})", R"(give its "id")"},
+      {R"({"request": 59704, "keep": {"list": "stage_info", "key": "nope", "in": "stage_ids"},
+           "replies": [{"message": "l2c_story_stage_init"}]})",
+       R"(has no field "nope")"},
+      {R"({"request": 58501, "pages": {"message": "l2c_encyclopedia_init", "json": []}})", "no list of pages"},
+  };
+  for (const auto& k : cases) {
+    FixtureTable table;
+    const std::string text = std::string(R"({"answers": [{"request": 59701, "silence": true}, )") + k.entry + "]}";
+    try {
+      table.LoadText(text, "slice.json");
+      ADD_FAILURE() << "loaded: " << k.entry;
+    } catch (const FixtureError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("slice.json, entry 2"), std::string::npos) << what;
+      EXPECT_NE(what.find(k.says), std::string::npos) << what;
+    }
+    EXPECT_EQ(table.Size(), 0u) << "nothing of a refused file is kept";
+  }
+  FixtureTable table;
+  EXPECT_THROW(table.LoadText("{\"answers\": [", "broken.json"), FixtureError);
+  EXPECT_THROW(table.Override(R"({"request": 59709, "replies": [{"message": "nope"}]})"), FixtureError);
+}
+
+TEST(StandInFixtures, ABadFileInTheFolderIsNamed) {
+  const std::string dir = ::testing::TempDir() + "standin_fixtures_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/a_good.json") << R"({"answers": [{"request": 59701, "error": true}]})";
+  std::ofstream(dir + "/b_bad.json") << R"({"answers": [{"request": 59701, "replies": [{"message": "x"}]}]})";
+  FixtureTable table;
+  try {
+    table.LoadDirectory(dir);
+    ADD_FAILURE() << "loaded";
+  } catch (const FixtureError& e) {
+    EXPECT_NE(std::string(e.what()).find("b_bad.json, entry 1 (request 59701)"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(StandInFixtures, EntriesByRequestAndFieldValueOverridesFirst) {
+  FixtureTable table;
+  table.LoadText(R"({"answers": [
+    {"request": 59709, "replies": [{"message": "l2c_story_reward", "json": {"elements": [{"nCount": 1}]}}]},
+    {"request": 59709, "when": {"stageId": 101, "settlement": 1},
+     "pushes": [{"message": "l2c_upd_item", "json": {"id": 7, "count": 2}}],
+     "replies": [{"message": "l2c_story_reward", "json": {"elements": [{"nCount": 2}]}}]},
+    {"request": 59701, "silence": true}
+  ]})",
+                 "stages.json");
+  c2l_story_result result;
+  result.set_stage_id(101);
+  result.set_settlement(1);
+  auto hit = table.Find(Request(59709, result));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->origin, "stages.json, entry 2");
+  ASSERT_EQ(hit->pushes.size(), 1u);
+  EXPECT_EQ(hit->pushes[0].id, LOGIC_MSG_L2C_UPD_ITEM);
+  ASSERT_EQ(hit->replies.size(), 1u);
+  EXPECT_EQ(hit->replies[0].id, LOGIC_MSG_L2C_STORY_REWARD);
+  l2c_story_reward reward;
+  ASSERT_TRUE(reward.ParseFromString(hit->replies[0].body));
+  EXPECT_EQ(reward.elements(0).ncount(), 2);
+
+  result.set_settlement(2);  // one of the fields differs: the entry without `when`
+  EXPECT_EQ(table.Find(Request(59709, result))->origin, "stages.json, entry 1");
+  EXPECT_TRUE(table.Find(Request(59701, c2l_story_init()))->silence);
+  EXPECT_FALSE(table.Find(Request(59707, c2l_story_start())));
+
+  table.Override(R"({"request": 59709, "error": true})");
+  EXPECT_TRUE(table.Find(Request(59709, result))->error);
+  table.ClearOverrides();
+  EXPECT_FALSE(table.Find(Request(59709, result))->error);
+}
+
+TEST(StandInFixtures, PagesAreNumberedWhereTheyLeaveItOut) {
+  FixtureTable table;
+  table.Override(R"({"request": 58501, "pages": {"message": "l2c_encyclopedia_init", "json": [
+    {"values": [1]}, {"values": [2], "pageNum": 7}, {"values": [3], "total_page": 0}]}})");
+  auto pages = table.Find(Request(58501, c2l_encyclopedia_init()));
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(pages->replies.size(), 3u);
+  const int expected[3][2] = {{3, 1}, {3, 7}, {0, 3}};
+  for (int i = 0; i < 3; ++i) {
+    l2c_encyclopedia_init page;
+    ASSERT_TRUE(page.ParseFromString(pages->replies[static_cast<size_t>(i)].body));
+    EXPECT_EQ(page.total_page(), expected[i][0]) << i;
+    EXPECT_EQ(page.page_num(), expected[i][1]) << i;
+    EXPECT_EQ(page.values(0), i + 1);
+  }
+}
+
+TEST(StandInFixtures, KeepCutsTheRecordsToThoseAsked) {
+  FixtureTable table;
+  table.Override(R"({"request": 59704, "keep": {"list": "stage_info", "key": "stage_id", "in": "stage_ids"},
+    "replies": [{"message": "l2c_story_stage_init", "json": {"stageInfo": [
+      {"stageId": 101}, {"stageId": 102, "buyCnts": 2}, {"stageId": 103}]}}]})");
+  c2l_story_stage_init ask;
+  ask.add_stage_ids(103);
+  ask.add_stage_ids(999);
+  ask.add_stage_ids(101);
+  const auto request = Request(59704, ask);
+  auto replies = FixtureTable::RepliesFor(*table.Find(request), request);
+  ASSERT_EQ(replies.size(), 1u);
+  l2c_story_stage_init records;
+  ASSERT_TRUE(records.ParseFromString(replies[0].body));
+  ASSERT_EQ(records.stage_info_size(), 2) << "999 has no record";
+  EXPECT_EQ(records.stage_info(0).stage_id(), 101);
+  EXPECT_EQ(records.stage_info(1).stage_id(), 103);
+}
+
+}  // namespace
+}  // namespace varel::standin

@@ -1,0 +1,232 @@
+// The logic stand-in's answers as the client's network manager receives them, over a whole login.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/resources.h"
+#include "net/auth_processor.h"
+#include "net/logic_processor.h"
+#include "net/srp6.h"
+#include "net/tests/net_fixture.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+namespace {
+
+using game::NetworkManager;
+using game::TcpClientEventArgs;
+
+const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
+
+// A logged-on client: the login runs up to the start-up's services, which the test leaves alone.
+class StandInLoopback : public testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    scene = "Login";
+    game::SRP6::SetGroup(game::SRP6::MakeGroup(kN, 2));
+    standIn = std::make_unique<StandIn>("", game::SRP6::Group());
+    standIn->Start();
+    const std::string root = DataPath() + "/BuiltIn";
+    std::filesystem::create_directories(root + "/ScriptableObjects");
+    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
+        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
+        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
+    engine::resources::SetRoot(root);
+    game::AuthProcessor::Init();
+    game::LogicProcessor::Init();
+    const auto reg = game::SRP6::Register(game::SRP6::Group(), "pw");
+    ASSERT_TRUE(standIn->accounts.Add("kim", reg.salt, reg.verifier));
+    ASSERT_TRUE(standIn->accounts.SetPlayer("kim", R"({"characters": [
+      {"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true},
+      {"id": 2, "level": 7, "relation": "CHARACTER_RELATION_BOSOM"}]})"));
+    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
+    net->ConnectAuth_Login("kim", "pw");
+    ASSERT_TRUE(Pump([&] { return initialized; }, 10000)) << "logged on";
+  }
+  void TearDown() override {
+    standIn->Stop();
+    game::SRP6::ClearGroup();
+    NetTest::TearDown();
+  }
+
+  // One request and its answer, or nothing when none came.
+  std::optional<TcpClientEventArgs> Ask(int request, const google::protobuf::Message& message, int reply) {
+    std::optional<TcpClientEventArgs> got;
+    net->SendPktWithCallback(request, message, reply, NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
+    Pump([&] { return got.has_value(); });
+    return got;
+  }
+  // A paged request's pages by reply id, keyed by `key`, with the count from `count`; nothing on a failure.
+  std::optional<NetworkManager::Pages> AskPages(int request, const google::protobuf::Message& message, int reply,
+                                                NetworkManager::FrameFunc frame) {
+    std::optional<NetworkManager::Pages> got;
+    bool failed = false;
+    net->SendPktWithMultipleCallback(request, message, reply,
+                                     NetworkManager::OnePagedCallback([&](bool f, NetworkManager::Pages pages) {
+                                       failed = f;
+                                       got = std::move(pages);
+                                     }),
+                                     std::move(frame));
+    Pump([&] { return got.has_value(); });
+    if (failed) return std::nullopt;
+    return got;
+  }
+
+  std::unique_ptr<StandIn> standIn;
+  bool initialized = false;
+};
+
+TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
+  c2l_story_result result;
+  result.set_stage_id(101);
+  result.set_settlement(1);
+  auto reward = Ask(LOGIC_MSG_C2L_STORY_RESULT, result, LOGIC_MSG_L2C_STORY_REWARD);
+  ASSERT_TRUE(reward && !reward->hasErrors);
+  l2c_story_reward r;
+  ASSERT_TRUE(r.ParseFromString(reward->msg));
+  EXPECT_EQ(r.elements_size(), 3);
+  ASSERT_EQ(r.character_level_size(), 1);
+  EXPECT_EQ(r.character_level(0).level(), 13);
+
+  c2l_story_add_cnts buy;
+  buy.set_story_id(102);
+  auto stage = Ask(LOGIC_MSG_C2L_STORY_ADD_CNTS, buy, LOGIC_MSG_L2C_STORY_UPD);
+  ASSERT_TRUE(stage && !stage->hasErrors);
+  l2c_story_upd upd;
+  ASSERT_TRUE(upd.ParseFromString(stage->msg));
+  EXPECT_EQ(upd.stage_id(), 102);
+  EXPECT_EQ(upd.buy_cnts(), 1);
+
+  c2l_multi_tower_start start;
+  start.set_stage_id(4);
+  auto started = Ask(LOGIC_MSG_C2L_MULTI_TOWER_START, start, LOGIC_MSG_L2C_MULTI_TOWER_START);
+  ASSERT_TRUE(started && !started->hasErrors);
+  l2c_multi_tower_start s;
+  ASSERT_TRUE(s.ParseFromString(started->msg));
+  EXPECT_TRUE(s.result());
+  EXPECT_EQ(s.stage_id(), 4);
+}
+
+// The battle service's upload: each page after the previous one was accepted, until one is refused.
+TEST_F(StandInLoopback, AThreePageUploadStopsAtAScriptedFalse) {
+  standIn->logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2},
+    "replies": [{"message": "l2c_combat_verify", "json": {"result": false}}]})");
+  std::vector<bool> answers;
+  std::function<void(int)> send = [&](int page) {
+    c2l_combat_verify pkt;
+    pkt.set_total_page(3);
+    pkt.set_cur_idx(page);
+    pkt.set_stage_id(101);
+    pkt.add_round_info()->set_nidx(page);
+    net->SendPktWithCallback(LOGIC_MSG_C2L_COMBAT_VERIFY, pkt, LOGIC_MSG_L2C_COMBAT_VERIFY,
+                             NetworkManager::Handler([&, page](TcpClientEventArgs a) {
+                               l2c_combat_verify v;
+                               answers.push_back(!a.hasErrors && v.ParseFromString(a.msg) && v.result());
+                               if (answers.back() && page < 3) send(page + 1);
+                             }));
+  };
+  send(1);
+  ASSERT_TRUE(Pump([&] { return answers.size() == 2; }));
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  const auto pages = standIn->logic.VerifyPages();
+  ASSERT_EQ(pages.size(), 2u) << "page 3 never sent";
+  EXPECT_EQ(pages[1].curIdx, 2);
+  EXPECT_EQ(pages[1].verdict, LogicServer::Verdict::Refused);
+}
+
+TEST_F(StandInLoopback, TheTeamChangeIsAnsweredPerCharacterAndKept) {
+  c2l_upd_phalanx team;
+  auto* in = team.add_op_info();
+  in->set_id(2);
+  in->set_inphalanx(true);
+  team.add_op_info()->set_id(1);
+  auto pages = AskPages(LOGIC_MSG_C2L_UPD_PHALANX, team, LOGIC_MSG_L2C_UPD_CHARACTER, [&](const TcpClientEventArgs& a) {
+    l2c_upd_character c;
+    c.ParseFromString(a.msg);
+    return std::make_pair(c.id(), team.op_info_size());
+  });
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(pages->size(), 2u);
+  l2c_upd_character second, first;
+  ASSERT_TRUE(pages->Find(2) && pages->Find(1));
+  ASSERT_TRUE(second.ParseFromString(pages->Find(2)->msg));
+  ASSERT_TRUE(first.ParseFromString(pages->Find(1)->msg));
+  EXPECT_TRUE(second.inphalanx());
+  EXPECT_EQ(second.level(), 7) << "the account's record, changed";
+  EXPECT_FALSE(first.inphalanx());
+  EXPECT_EQ(first.relation(), CHARACTER_RELATION_BOSOM);
+  // The next login reads the team as changed.
+  const std::string kept = standIn->accounts.Find("kim")->player;
+  EXPECT_NE(kept.find(R"({"id":2,"inphalanx":true,"level":7,"relation":"CHARACTER_RELATION_BOSOM"})"), std::string::npos)
+      << kept;
+}
+
+TEST_F(StandInLoopback, PagesInAnyOrderCompleteTheAnswer) {
+  standIn->logic.fixtures.Override(R"({"request": 58501, "pages": {"message": "l2c_encyclopedia_init", "json": [
+    {"pageNum": 3, "values": [3]}, {"pageNum": 1, "values": [1]}, {"pageNum": 2, "values": [2]}]}})");
+  auto pages = AskPages(LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT, c2l_encyclopedia_init(), LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT,
+                        [](const TcpClientEventArgs& a) {
+                          l2c_encyclopedia_init p;
+                          p.ParseFromString(a.msg);
+                          return std::make_pair(p.page_num(), p.total_page());
+                        });
+  ASSERT_TRUE(pages);
+  std::vector<int> order;
+  for (const auto& [index, page] : *pages) order.push_back(index);
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 2})) << "held in arrival order";
+}
+
+TEST_F(StandInLoopback, PushesComeBeforeTheCodeReply) {
+  std::vector<std::string> seen;
+  net->RegisterMsgHandler(LOGIC_MSG_L2C_UPD_CHARACTER, NetworkManager::Handler([&](TcpClientEventArgs a) {
+                            l2c_upd_character c;
+                            c.ParseFromString(a.msg);
+                            seen.push_back("character level " + std::to_string(c.level()));
+                          }));
+  net->RegisterMsgHandler(LOGIC_MSG_L2C_UPD_ITEM, NetworkManager::Handler([&](TcpClientEventArgs a) {
+                            l2c_upd_item i;
+                            i.ParseFromString(a.msg);
+                            seen.push_back("item count " + std::to_string(i.count()));
+                          }));
+  c2l_character_uplevel up;
+  up.set_character_id(1);
+  std::optional<l2c_character_uplevel> reply;
+  net->SendPktWithCallback(LOGIC_MSG_C2L_CHARACTER_UPLEVEL, up, LOGIC_MSG_L2C_CHARACTER_UPLEVEL,
+                           NetworkManager::Handler([&](TcpClientEventArgs a) {
+                             seen.push_back("code");
+                             reply.emplace();
+                             EXPECT_FALSE(a.hasErrors);
+                             EXPECT_TRUE(reply->ParseFromString(a.msg));
+                           }));
+  ASSERT_TRUE(Pump([&] { return reply.has_value(); }));
+  EXPECT_EQ(reply->result(), l2c_character_uplevel::CHARACTER_UPLEVEL_SUCCEED);
+  EXPECT_EQ(seen, (std::vector<std::string>{"character level 13", "item count 4", "code"}));
+}
+
+TEST_F(StandInLoopback, AnErrorEntryAnswersWithTheRequestsError) {
+  standIn->logic.fixtures.OverrideFile(DefaultFixturesDirectory() + "/faults/login_init_errors.json");
+  auto answer = Ask(LOGIC_MSG_C2L_SUIT_INIT, c2l_suit_init(), LOGIC_MSG_L2C_SUIT_INIT);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->hasErrors);
+}
+
+TEST(StandInFixtureFiles, ABadFixtureIsRefusedAtStart) {
+  const std::string dir = ::testing::TempDir() + "standin_bad_fixtures_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/story.json") << R"({"answers": [{"request": 59709, "replies": [{"message": "l2c_story_reward",
+    "json": {"elements": [{"eType": "NO_SUCH_TYPE"}]}}]}]})";
+  try {
+    StandIn s("", game::SRP6::MakeGroup(kN, 2), dir);
+    ADD_FAILURE() << "started";
+  } catch (const FixtureError& e) {
+    EXPECT_NE(std::string(e.what()).find("story.json, entry 1"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace varel::standin
