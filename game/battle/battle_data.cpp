@@ -14,6 +14,7 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
+#include "core/logger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "game/battle/battle_text.h"
@@ -145,7 +146,7 @@ void BattleConfigData::SetMainCfgData(int stageId) {
   SetRoundStartBuffs(row->StageBuff);
   SetConditions(row->WinCondition, row->StarCondition, row->FailCondition);
   SetBgm(row->BGMChangeCondition, row->FightMap, row->FightMusic);
-  engine::console::Log("Main BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row));
+  if (Logger::Enable) Logger::Log("Main BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row));
 }
 
 void BattleConfigData::SeActivityCfgData(int stageId) {
@@ -159,7 +160,7 @@ void BattleConfigData::SeActivityCfgData(int stageId) {
   SetRoundStartBuffs(row->StageBuff);
   SetConditions(row->WinCondition, row->StarCondition, row->FailCondition);
   SetBgm(row->BGMChangeCondition, row->FightMap, row->FightMusic);
-  engine::console::Log("Activity BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row));
+  if (Logger::Enable) Logger::Log("Activity BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row));
 }
 
 void BattleConfigData::SetDailyCfgData(int stageId) {
@@ -173,7 +174,7 @@ void BattleConfigData::SetDailyCfgData(int stageId) {
   SetRoundEnemys(row->NpcSet, 1);
   SetConditions(row->WinCondition, row->StarCondition, row->FailCondition);
   SetBgm(row->BGMChangeCondition, row->FightMap, row->FightMusic);
-  engine::console::Log("Daily BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row));
+  if (Logger::Enable) Logger::Log("Daily BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row));
 }
 
 void BattleConfigData::SetIndividualCfgData(int stageId) {
@@ -195,7 +196,7 @@ void BattleConfigData::SetIndividualCfgData(int stageId) {
   SetIndividualRoundStarBuffs(level->SpeBuff);
   SetConditions(level->WinCondition, "", level->FailCondition);
   SetBgm(level->BGMChangeCondition, row->FightMap, row->FightMusic);
-  engine::console::Log("Individual BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row) + "\n" +
+  if (Logger::Enable) Logger::Log("Individual BattleData Init: " + std::to_string(stageId) + "\n" + RowJson(*row) + "\n" +
                        LevelJson(*level));
 }
 

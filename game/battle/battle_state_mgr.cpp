@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
+#include "core/logger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
@@ -45,7 +46,7 @@ int BattleStateMgr::NonSummonDeaths(int side) const {
 }
 
 bool BattleStateMgr::CheckWaveCondition(int direction, int wave) const {
-  engine::console::Log("<<OvevrCheck: 8>> Target:" + std::to_string(wave) + " lessAndEqual:" +
+  if (Logger::Enable) Logger::Log("<<OvevrCheck: 8>> Target:" + std::to_string(wave) + " lessAndEqual:" +
                        (direction == 0 ? "True" : "False") + " Cur:" + std::to_string(battle.SettingRound) + " ");
   return direction == 0 ? battle.SettingRound <= wave : battle.SettingRound >= wave;
 }
@@ -84,7 +85,7 @@ bool BattleStateMgr::CheckFightOverCondition(const FightConditionModel& cond) co
     case 2: {
       auto seconds = Parm(cond, cond.Parm1);
       if (!seconds) return false;
-      engine::console::Log("<<OverCheck: 2>> Target:" + std::to_string(*seconds) + " Cur:" + Text(battle.DeltaTime));
+      if (Logger::Enable) Logger::Log("<<OverCheck: 2>> Target:" + std::to_string(*seconds) + " Cur:" + Text(battle.DeltaTime));
       return engine::mathf::Approximately(battle.DeltaTime, static_cast<float>(*seconds));
     }
     case 3: {
@@ -92,7 +93,7 @@ bool BattleStateMgr::CheckFightOverCondition(const FightConditionModel& cond) co
       auto count = Parm(cond, cond.Parm2);
       if (!side || !count) return false;
       int cur = NonSummonDeaths(*side);
-      engine::console::Log("<<OverCheck: 3>> Target:" + std::to_string(*count) + " Cur:" + std::to_string(cur) + " ");
+      if (Logger::Enable) Logger::Log("<<OverCheck: 3>> Target:" + std::to_string(*count) + " Cur:" + std::to_string(cur) + " ");
       return cur >= *count;
     }
     case 4: {
@@ -101,11 +102,11 @@ bool BattleStateMgr::CheckFightOverCondition(const FightConditionModel& cond) co
       if (!id || !ratio) return false;
       auto fighter = Find(*id);
       if (!fighter) {
-        engine::console::Log("<<OverCheck: 4>> Target:none Cur:none ");
+        if (Logger::Enable) Logger::Log("<<OverCheck: 4>> Target:none Cur:none ");
         return false;
       }
       double threshold = *ratio / 10000.0 * fighter->MaxHp;
-      engine::console::Log("<<OverCheck: 4>> Target:" + Text(threshold) + " Cur:" + Text(fighter->Hp) + " ");
+      if (Logger::Enable) Logger::Log("<<OverCheck: 4>> Target:" + Text(threshold) + " Cur:" + Text(fighter->Hp) + " ");
       return fighter->Hp <= threshold;
     }
     case 5: {
@@ -116,13 +117,13 @@ bool BattleStateMgr::CheckFightOverCondition(const FightConditionModel& cond) co
       auto npcs = NpcDB::gi();
       for (const auto& [id, summoned] : data->EnemyDeadRoleIds)
         if (auto row = npcs ? npcs->GetDataById(id) : nullptr; row && row->Type == *npcType) ++cur;
-      engine::console::Log("<<OverCheck: 5>> Target:" + std::to_string(*count) + " Cur:" + std::to_string(cur) + " ");
+      if (Logger::Enable) Logger::Log("<<OverCheck: 5>> Target:" + std::to_string(*count) + " Cur:" + std::to_string(cur) + " ");
       return cur >= *count;
     }
     case 6: {
       auto count = Parm(cond, cond.Parm1);
       if (!count) return false;
-      engine::console::Log("<<OverCheck: 6>> Target:" + std::to_string(*count) + " Cur:" +
+      if (Logger::Enable) Logger::Log("<<OverCheck: 6>> Target:" + std::to_string(*count) + " Cur:" +
                            std::to_string(battle.ActionRoundCount) + " ");
       return battle.ActionRoundCount >= *count;
     }
@@ -140,7 +141,7 @@ bool BattleStateMgr::CheckFightOverCondition(const FightConditionModel& cond) co
                       std::any_of(data->EnemyDeadRoleIds.begin(), data->EnemyDeadRoleIds.end(), dead);
         if (isDead && std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
       }
-      engine::console::Log("<<OvevrCheck: 7>> Target:" + nlohmann::json(listed).dump() + " Cur:" +
+      if (Logger::Enable) Logger::Log("<<OvevrCheck: 7>> Target:" + nlohmann::json(listed).dump() + " Cur:" +
                            nlohmann::json(found).dump() + " ");
       return !listed.empty() && listed.size() == found.size();
     }
@@ -156,7 +157,7 @@ bool BattleStateMgr::CheckFightOverCondition(const FightConditionModel& cond) co
       const int64_t n = static_cast<int64_t>(data->GetCampUnitIds(*side == 0 ? RoleCamp::FRIENDLY : RoleCamp::ENEMY).size());
       const int64_t target = static_cast<int64_t>(std::floor(static_cast<double>(n * *ratio) / 10000.0));
       int cur = NonSummonDeaths(*side);
-      engine::console::Log("<<OverCheck: 111>> Target:" + std::to_string(target) + " Cur:" + std::to_string(cur) + " ");
+      if (Logger::Enable) Logger::Log("<<OverCheck: 111>> Target:" + std::to_string(target) + " Cur:" + std::to_string(cur) + " ");
       return cur >= target;
     }
     default: return false;

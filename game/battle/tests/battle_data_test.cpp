@@ -17,6 +17,7 @@
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
+#include "core/logger.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -34,6 +35,7 @@ class BattleDataTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    Logger::Enable = true;  // the diagnostics are checked
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant",
                                  {{{"Id", "DefaultATId"}, {"Value", 9}},
@@ -94,6 +96,11 @@ class BattleDataTest : public testing::GameTest {
     IndividualTowerService::Create();
     IndividualTowerManager::Create(false);
     MultiTowerService::Create();
+  }
+
+  void TearDown() override {
+    Logger::Enable = false;
+    GameTest::TearDown();
   }
 
   static std::vector<int> Ids(const WaveEnemies& wave) {

@@ -8,6 +8,7 @@
 #include "config/tables/battle_setup_tables.h"
 #include "game/battle/battle_data.h"
 #include "game/characters/character_service.h"
+#include "core/logger.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -28,6 +29,7 @@ class BattleStateTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    Logger::Enable = true;  // the diagnostics are checked
     NpcDB::Create();
     NpcDB::gi()->Init(json{{"Npc", {{{"Id", 10001}, {"Type", 1}}, {{"Id", 10002}, {"Type", 2}}, {{"Id", 10003}, {"Type", 2}}}}});
     CharacterService::Create();
@@ -38,6 +40,10 @@ class BattleStateTest : public testing::GameTest {
     data->CfgData.MaxRound = 2;
     fighters = {{1, {1, 500, 1000}}, {2, {2, 800, 1000}}, {10003, {10003, 300, 1000}}};
     camps = {{1, RoleCamp::FRIENDLY}, {2, RoleCamp::FRIENDLY}, {10003, RoleCamp::ENEMY}};
+  }
+  void TearDown() override {
+    Logger::Enable = false;
+    GameTest::TearDown();
   }
   BattleStateMgr Mgr() {
     BattleStateView view;
