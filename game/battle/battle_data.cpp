@@ -225,8 +225,15 @@ void BattleConfigData::SetMultiTowerCfgData(int stageId) {
 }
 
 void BattleConfigData::SetWaveATBuffType(const std::string& atType) {
-  WaveATBuffType = IntList(atType, "ATType");
   const int defaultType = ConstantValue("DefaultATId");
+  WaveATBuffType.clear();
+  // A bad piece takes the default, so the later waves keep their own types.
+  if (!atType.empty())
+    for (const auto& piece : Split(atType, '|')) {
+      auto v = Utils::TryParseInt(piece);
+      if (!v) engine::console::Error("ATType 格式错误: " + atType);
+      WaveATBuffType.push_back(v.value_or(defaultType));
+    }
   const size_t waves = static_cast<size_t>(std::max(0, CutRound) + std::max(0, MaxRound));
   while (WaveATBuffType.size() < waves) WaveATBuffType.push_back(defaultType);
 }

@@ -178,6 +178,9 @@ TEST_F(BattleDataTest, TheStartWaveFollowsTheLinkOnlyWhereItMakesSense) {
   EXPECT_EQ(unlinked.CfgData.CutRound, 0) << "the linked stage is not loaded";
   EXPECT_EQ(unlinked.CfgData.MaxRound, 4);
   EXPECT_EQ(unlinked.CfgData.WaveATBuffType, (std::vector<int>(4, 9))) << "no ATType: the default everywhere";
+  StageDataDB::gi()->GetDataById(103)->ATType = "1|x|3";
+  EXPECT_EQ(BattleData(FightType::Story, 103).CfgData.WaveATBuffType, (std::vector<int>{1, 9, 3, 9}))
+      << "a bad piece keeps its wave's place";
   EXPECT_EQ(GroupIds(BattleData(FightType::Story, 102).CfgData.WinConditions),
             (std::vector<std::vector<int>>{{5}, {7}}));
 }
