@@ -31,6 +31,7 @@ struct BattleStateView {
   float DeltaTime = 0;   // the battle clock
   int ActionRoundCount = 0;
   bool isWin = false;
+  // Every registered fighter of the camp, fallen and escaped ones included.
   std::function<std::vector<FighterState>(RoleCamp)> CampFighters;
   std::function<std::optional<FighterState>(int id)> FindFighter;
 };
