@@ -14,6 +14,11 @@ namespace varel::game {
 enum class StageMapType { Main = 0, Activity = 1 };
 enum class StageState { Close = 0, Lock = 1, Open = 2, Finish = 3 };
 
+// A stage's fight record.
+struct FightInfo {
+  int MaxWave = 0;  // the furthest wave reached in this stage's fights
+};
+
 class StageData {
  public:
   StageMapType MapType = StageMapType::Main;
@@ -22,6 +27,7 @@ class StageData {
   bool IsPassed = false;
   std::vector<PTGameElement> Element;                   // the cost to unlock the stage
   std::vector<std::vector<std::string>> UnlockCondStrs;  // groups of condition strings
+  FightInfo FightResult;
 };
 
 class ChapterService : public BaseService<ChapterService> {
@@ -36,6 +42,12 @@ class ChapterService : public BaseService<ChapterService> {
       if (it != stages.end()) return it->second;
     }
     return nullptr;
+  }
+
+  // The record of a main-map stage; null when none is loaded.
+  std::shared_ptr<StageData> GetMainStageData(int stageId) const {
+    auto data = GetStageData(stageId);
+    return data && data->MapType == StageMapType::Main ? data : nullptr;
   }
 
   // Chapters that have a hard stage open or finished.

@@ -1,11 +1,16 @@
 #pragma once
 // The single-character tower's entry side. The tower screen comes with the towers feature; until then an
 // open request is kept in `openRequests` and logged, and `onOpen` does not run.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
+#include "game/towers/tower_level_info.h"
 
 namespace varel::game {
 
@@ -13,6 +18,10 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
  public:
   // The character whose tower levels are shown.
   int CurRoleID = 0;
+  // The level being entered, for either tower.
+  std::shared_ptr<TowerLevelInfo> CurLevelInfo;
+  // The individual tower's enhancement: (buff id, attribute text), set when a level is entered.
+  std::optional<std::pair<int, std::string>> CurBuffInfo;
   std::vector<int> openRequests;
 
   void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {}) {

@@ -1,0 +1,107 @@
+// A won battle's round log verified by the logic stand-in over a real login.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/resources.h"
+#include "game/battle/battle_runtime_mgr.h"
+#include "game/battle/battle_service.h"
+#include "net/auth_processor.h"
+#include "net/logic_processor.h"
+#include "net/srp6.h"
+#include "net/tests/net_fixture.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::game {
+namespace {
+
+const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
+
+class StandInVerifyTest : public testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    scene = "Login";
+    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
+    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
+    standIn->Start();
+    const std::string root = DataPath() + "/BuiltIn";
+    std::filesystem::create_directories(root + "/ScriptableObjects");
+    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
+        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
+        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
+    engine::resources::SetRoot(root);
+    AuthProcessor::Init();
+    LogicProcessor::Init();
+    const auto reg = SRP6::Register(SRP6::Group(), "pw");
+    ASSERT_TRUE(standIn->accounts.Add("kim", reg.salt, reg.verifier));
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    net->ConnectAuth_Login("kim", "pw");
+    ASSERT_TRUE(Pump([&] { return initialized; }, 10000)) << "logged on";
+    BattleService::Create();
+
+    // A log of 150 actions, each with a hit and a snapshot of three fighters: three pages.
+    auto log = BattleRuntimeMgr::Create(false);
+    log->aliveFighters = [] {
+      return std::vector<RoundFighter>{{1, 900, 1000, {{1, 700, 2, 0}}}, {10001, 400, 500, {}}, {10002, 300, 300, {}}};
+    };
+    for (int i = 1; i <= 150; ++i) {
+      log->InitRecordRoundRet(i, {i, i % 2 ? 1 : 10001, false}, 1001);
+      log->RecordRoundTargetInitialRets(i, {i, 1, false}, 10002, {i, DamageInfo::Hurt});
+      log->RecordRoundTargetRets(i, {i, 1, false}, {{10002, {i, DamageInfo::Hurt}}});
+    }
+    infos = log->GetAllCombatInfos();
+    ASSERT_EQ(BattleService::gi()->BuildPages(0, 1001, infos).size(), 3u);
+  }
+  void TearDown() override {
+    standIn->Stop();
+    SRP6::ClearGroup();
+    NetTest::TearDown();
+  }
+  std::vector<bool> Upload() {
+    std::vector<bool> verdicts;
+    BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 1001, infos,
+                                       CallBack<bool>([&](bool ok) { verdicts.push_back(ok); }));
+    Pump([&] { return !verdicts.empty(); });
+    Seconds(1);  // nothing more comes
+    return verdicts;
+  }
+
+  std::unique_ptr<standin::StandIn> standIn;
+  bool initialized = false;
+  std::vector<CombatRountInfo> infos;
+};
+
+TEST_F(StandInVerifyTest, EveryPageAcceptedVerifiesTheBattle) {
+  EXPECT_EQ(Upload(), std::vector<bool>{true});
+  const auto pages = standIn->logic.VerifyPages();
+  ASSERT_EQ(pages.size(), 3u);
+  int records = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i].curIdx, static_cast<int>(i + 1));
+    EXPECT_EQ(pages[i].totalPage, 3);
+    EXPECT_EQ(pages[i].combatType, 0);
+    EXPECT_EQ(pages[i].stageId, 1001);
+    EXPECT_EQ(pages[i].verdict, standin::LogicServer::Verdict::Accepted);
+    records += pages[i].records;
+  }
+  EXPECT_EQ(records, 150) << "the whole log, once";
+}
+
+TEST_F(StandInVerifyTest, ARefusedSecondPageEndsTheUploadUnverified) {
+  standIn->logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2},
+    "replies": [{"message": "l2c_combat_verify", "json": {"result": false}}]})");
+  EXPECT_EQ(Upload(), std::vector<bool>{false});
+  const auto pages = standIn->logic.VerifyPages();
+  ASSERT_EQ(pages.size(), 2u) << "page 3 is never sent";
+  EXPECT_EQ(pages[1].verdict, standin::LogicServer::Verdict::Refused);
+}
+
+TEST_F(StandInVerifyTest, AnErrorAnswerIsUnverifiedOnce) {
+  standIn->logic.fixtures.Override(R"({"request": 53200, "error": true})");
+  EXPECT_EQ(Upload(), std::vector<bool>{false});
+  EXPECT_EQ(standIn->logic.VerifyPages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace varel::game
