@@ -20,8 +20,8 @@ struct Pattern {
   Pattern() {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kMarkPattern), PCRE2_ZERO_TERMINATED, PCRE2_DOTALL | PCRE2_UTF,
-                         &error, &offset, nullptr);
+    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kMarkPattern), PCRE2_ZERO_TERMINATED,
+                         PCRE2_DOTALL | PCRE2_UTF, &error, &offset, nullptr);
   }
   ~Pattern() { pcre2_code_free(code); }
 };
@@ -31,7 +31,21 @@ const Pattern& MarkPattern() {
   return pattern;
 }
 
-bool IsTrimmed(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// The length of the white space character at `at` (ASCII, no-break and ideographic spaces), 0 for none.
+size_t SpaceAt(const std::string& text, size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  if (text.compare(at, 2, "\xC2\xA0") == 0) return 2;
+  if (text.compare(at, 3, "\xE3\x80\x80") == 0) return 3;
+  return 0;
+}
+
+// The length of a white space character ending at `end`, 0 for none.
+size_t SpaceBefore(const std::string& text, size_t end) {
+  for (size_t n : {1, 2, 3})
+    if (end >= n && SpaceAt(text, end - n) == n) return n;
+  return 0;
+}
 
 }  // namespace
 
@@ -74,11 +88,12 @@ std::string StoryDialog::ReplaceName(const std::string& content) {
   const std::string placeholder = replaceName;
   auto account = AccountDataService::gi();
   const std::string name = account ? account->getAccountData().name : std::string();
-  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + name.size()))
+  for (size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + name.size()))
     text.replace(at, placeholder.size(), name);
   size_t begin = 0, end = text.size();
-  while (begin < end && IsTrimmed(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && IsTrimmed(static_cast<unsigned char>(text[end - 1]))) --end;
+  while (begin < end && SpaceAt(text, begin)) begin += SpaceAt(text, begin);
+  while (end > begin && SpaceBefore(text, end)) end -= SpaceBefore(text, end);
   std::string out;
   out.reserve(end - begin);
   for (size_t i = begin; i < end; ++i)

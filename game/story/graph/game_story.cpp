@@ -59,7 +59,8 @@ void AppendClothing(const std::string& clothingIndex, int roleID, std::vector<Eq
     for (const std::string& idText : Split(parts[1], '|')) {
       int id = 0;
       if (!ParseInt(idText, id)) {
-        engine::console::Error("ClothingIndex: skipped the malformed item \"" + idText + "\" of \"" + entry + "\"");
+        engine::console::Error("ClothingIndex: skipped the malformed item \"" + idText + "\" of \"" + entry +
+                               "\"");
         continue;
       }
       out.emplace_back(id, 99, 0, 0, 0, 1);

@@ -45,8 +45,8 @@ class GameStory : public engine::Reflected {
   // Looks the story row and the index entry up and loads the graph. `callBack` gets the graph (null when
   // the asset is missing) before this returns; a missing row or entry is logged and gets no call. Always
   // returns null: the graph reaches the caller through the callback only.
-  std::shared_ptr<StoryActions> GetStoryActions(int storyID,
-                                                const std::function<void(std::shared_ptr<StoryActions>)>& callBack);
+  std::shared_ptr<StoryActions> GetStoryActions(
+      int storyID, const std::function<void(std::shared_ptr<StoryActions>)>& callBack);
 };
 
 // Loads a data asset of type T through the resource loader with caching; null when missing, of another

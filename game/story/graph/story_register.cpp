@@ -7,29 +7,146 @@
 // The element kinds are the inventory's; registered here until the inventory registers them itself.
 [[maybe_unused]] static const bool kResourceTypeRegistered =
     engine::registry::EnumValues(typeid(varel::game::ResourceType)) ||
-    engine::detail::RegisterEnumEntries(
-        typeid(varel::game::ResourceType), "varel::game::ResourceType",
-        {{"None", 0}, {"TOOL", 1}, {"ROLE", 2}, {"GOLD", 3}, {"Diamond", 4}, {"PaidDiamond", 5}, {"FreeDiamond", 6},
-         {"SP", 7}, {"GOODFEELING", 10}, {"AdminExp", 11}, {"RoleExp", 12}, {"FinshExp", 13}, {"NationExp", 14}});
+    engine::detail::RegisterEnumEntries(typeid(varel::game::ResourceType), "varel::game::ResourceType",
+                                        {{"None", 0},
+                                         {"TOOL", 1},
+                                         {"ROLE", 2},
+                                         {"GOLD", 3},
+                                         {"Diamond", 4},
+                                         {"PaidDiamond", 5},
+                                         {"FreeDiamond", 6},
+                                         {"SP", 7},
+                                         {"GOODFEELING", 10},
+                                         {"AdminExp", 11},
+                                         {"RoleExp", 12},
+                                         {"FinshExp", 13},
+                                         {"NationExp", 14}});
 
-ENGINE_REGISTER_ENUM(varel::game::StoryActionType, {{"None", varel::game::StoryActionType::None}, {"Dialog", varel::game::StoryActionType::Dialog}, {"ClickChoice", varel::game::StoryActionType::ClickChoice}, {"VoiceAside", varel::game::StoryActionType::VoiceAside}, {"Event", varel::game::StoryActionType::Event}, {"Condition", varel::game::StoryActionType::Condition}, {"MiniGame", varel::game::StoryActionType::MiniGame}});
-ENGINE_REGISTER_ENUM(varel::game::StoryRelationType, {{"Mutual", varel::game::StoryRelationType::Mutual}, {"And", varel::game::StoryRelationType::And}, {"Or", varel::game::StoryRelationType::Or}});
-ENGINE_REGISTER_ENUM(varel::game::StoryActionEventType, {{"None", varel::game::StoryActionEventType::None}, {"AddExp", varel::game::StoryActionEventType::AddExp}, {"AddLiking", varel::game::StoryActionEventType::AddLiking}, {"AddReputation", varel::game::StoryActionEventType::AddReputation}, {"AddInfo", varel::game::StoryActionEventType::AddInfo}, {"AddTemp", varel::game::StoryActionEventType::AddTemp}, {"ShowByOtherChoice", varel::game::StoryActionEventType::ShowByOtherChoice}, {"SetOtherChoice", varel::game::StoryActionEventType::SetOtherChoice}, {"JumpToOtherSystemFromThis", varel::game::StoryActionEventType::JumpToOtherSystemFromThis}, {"JumpToThisFromOtherSystem", varel::game::StoryActionEventType::JumpToThisFromOtherSystem}, {"ChangeBackground", varel::game::StoryActionEventType::ChangeBackground}, {"ChangeBGM", varel::game::StoryActionEventType::ChangeBGM}, {"AddSingleReward", varel::game::StoryActionEventType::AddSingleReward}, {"AddBoxReward", varel::game::StoryActionEventType::AddBoxReward}, {"ChangeClothing", varel::game::StoryActionEventType::ChangeClothing}, {"CanChangeFreeClothing", varel::game::StoryActionEventType::CanChangeFreeClothing}, {"SendGift", varel::game::StoryActionEventType::SendGift}, {"GetResource", varel::game::StoryActionEventType::GetResource}, {"StoryFailed", varel::game::StoryActionEventType::StoryFailed}, {"ImageMessage", varel::game::StoryActionEventType::ImageMessage}, {"EnterVCR", varel::game::StoryActionEventType::EnterVCR}, {"SpeechQTE", varel::game::StoryActionEventType::SpeechQTE}, {"WordScreen", varel::game::StoryActionEventType::WordScreen}});
-ENGINE_REGISTER_ENUM(varel::game::ConditionType, {{"None", varel::game::ConditionType::None}, {"LikeGrade", varel::game::ConditionType::LikeGrade}, {"MiniGameGrade", varel::game::ConditionType::MiniGameGrade}, {"StoryChoice", varel::game::ConditionType::StoryChoice}, {"StoryParameters", varel::game::ConditionType::StoryParameters}, {"StoryParametersMax", varel::game::ConditionType::StoryParametersMax}, {"Stage", varel::game::ConditionType::Stage}, {"SpeechGrade", varel::game::ConditionType::SpeechGrade}, {"SpeechDressTag", varel::game::ConditionType::SpeechDressTag}, {"SpeechQTE", varel::game::ConditionType::SpeechQTE}});
-ENGINE_REGISTER_ENUM(varel::game::ChangeBgType, {{"Fade", varel::game::ChangeBgType::Fade}, {"LeftToMiddle", varel::game::ChangeBgType::LeftToMiddle}, {"LeftTofRight", varel::game::ChangeBgType::LeftTofRight}, {"RightToLeft", varel::game::ChangeBgType::RightToLeft}, {"BottomToTop", varel::game::ChangeBgType::BottomToTop}, {"TopToBottom", varel::game::ChangeBgType::TopToBottom}, {"None", varel::game::ChangeBgType::None}, {"Switch", varel::game::ChangeBgType::Switch}, {"VrLight", varel::game::ChangeBgType::VrLight}, {"VrLightLeak", varel::game::ChangeBgType::VrLightLeak}, {"VrSphereDim", varel::game::ChangeBgType::VrSphereDim}, {"VrColorLeak", varel::game::ChangeBgType::VrColorLeak}, {"CrossDissolve", varel::game::ChangeBgType::CrossDissolve}, {"OverlayDissolve", varel::game::ChangeBgType::OverlayDissolve}, {"Blink", varel::game::ChangeBgType::Blink}, {"TV", varel::game::ChangeBgType::TV}});
-ENGINE_REGISTER_ENUM(varel::game::ActorFadeType, {{"None", varel::game::ActorFadeType::None}, {"FadeOut", varel::game::ActorFadeType::FadeOut}, {"FadeIn", varel::game::ActorFadeType::FadeIn}, {"AllFade", varel::game::ActorFadeType::AllFade}});
-ENGINE_REGISTER_ENUM(varel::game::MouthVoiceType, {{"Normal", varel::game::MouthVoiceType::Normal}, {"Smile", varel::game::MouthVoiceType::Smile}, {"Sad", varel::game::MouthVoiceType::Sad}, {"None", varel::game::MouthVoiceType::None}, {"NoPara", varel::game::MouthVoiceType::NoPara}});
-ENGINE_REGISTER_ENUM(varel::game::WindowViewType, {{"None", varel::game::WindowViewType::None}, {"WeChatView", varel::game::WindowViewType::WeChatView}, {"MiniGameClothChangeView", varel::game::WindowViewType::MiniGameClothChangeView}, {"TailorView", varel::game::WindowViewType::TailorView}, {"ClothingView", varel::game::WindowViewType::ClothingView}, {"UISoundCall", varel::game::WindowViewType::UISoundCall}, {"FishGame", varel::game::WindowViewType::FishGame}, {"BattleView", varel::game::WindowViewType::BattleView}, {"MiniGameSpeech", varel::game::WindowViewType::MiniGameSpeech}});
-ENGINE_REGISTER_ENUM(varel::game::StoryEffectLayer, {{"Low", varel::game::StoryEffectLayer::Low}, {"Middle", varel::game::StoryEffectLayer::Middle}, {"High", varel::game::StoryEffectLayer::High}, {"AbovePeople", varel::game::StoryEffectLayer::AbovePeople}});
-ENGINE_REGISTER_ENUM(varel::game::StoryUnlockType, {{"None", varel::game::StoryUnlockType::None}, {"NodeID", varel::game::StoryUnlockType::NodeID}, {"LikeValue", varel::game::StoryUnlockType::LikeValue}, {"Wiki", varel::game::StoryUnlockType::Wiki}});
+ENGINE_REGISTER_ENUM(varel::game::StoryActionType,
+                     {{"None", varel::game::StoryActionType::None},
+                      {"Dialog", varel::game::StoryActionType::Dialog},
+                      {"ClickChoice", varel::game::StoryActionType::ClickChoice},
+                      {"VoiceAside", varel::game::StoryActionType::VoiceAside},
+                      {"Event", varel::game::StoryActionType::Event},
+                      {"Condition", varel::game::StoryActionType::Condition},
+                      {"MiniGame", varel::game::StoryActionType::MiniGame}});
+ENGINE_REGISTER_ENUM(varel::game::StoryRelationType, {{"Mutual", varel::game::StoryRelationType::Mutual},
+                                                      {"And", varel::game::StoryRelationType::And},
+                                                      {"Or", varel::game::StoryRelationType::Or}});
+ENGINE_REGISTER_ENUM(
+    varel::game::StoryActionEventType,
+    {{"None", varel::game::StoryActionEventType::None},
+     {"AddExp", varel::game::StoryActionEventType::AddExp},
+     {"AddLiking", varel::game::StoryActionEventType::AddLiking},
+     {"AddReputation", varel::game::StoryActionEventType::AddReputation},
+     {"AddInfo", varel::game::StoryActionEventType::AddInfo},
+     {"AddTemp", varel::game::StoryActionEventType::AddTemp},
+     {"ShowByOtherChoice", varel::game::StoryActionEventType::ShowByOtherChoice},
+     {"SetOtherChoice", varel::game::StoryActionEventType::SetOtherChoice},
+     {"JumpToOtherSystemFromThis", varel::game::StoryActionEventType::JumpToOtherSystemFromThis},
+     {"JumpToThisFromOtherSystem", varel::game::StoryActionEventType::JumpToThisFromOtherSystem},
+     {"ChangeBackground", varel::game::StoryActionEventType::ChangeBackground},
+     {"ChangeBGM", varel::game::StoryActionEventType::ChangeBGM},
+     {"AddSingleReward", varel::game::StoryActionEventType::AddSingleReward},
+     {"AddBoxReward", varel::game::StoryActionEventType::AddBoxReward},
+     {"ChangeClothing", varel::game::StoryActionEventType::ChangeClothing},
+     {"CanChangeFreeClothing", varel::game::StoryActionEventType::CanChangeFreeClothing},
+     {"SendGift", varel::game::StoryActionEventType::SendGift},
+     {"GetResource", varel::game::StoryActionEventType::GetResource},
+     {"StoryFailed", varel::game::StoryActionEventType::StoryFailed},
+     {"ImageMessage", varel::game::StoryActionEventType::ImageMessage},
+     {"EnterVCR", varel::game::StoryActionEventType::EnterVCR},
+     {"SpeechQTE", varel::game::StoryActionEventType::SpeechQTE},
+     {"WordScreen", varel::game::StoryActionEventType::WordScreen}});
+ENGINE_REGISTER_ENUM(varel::game::ConditionType,
+                     {{"None", varel::game::ConditionType::None},
+                      {"LikeGrade", varel::game::ConditionType::LikeGrade},
+                      {"MiniGameGrade", varel::game::ConditionType::MiniGameGrade},
+                      {"StoryChoice", varel::game::ConditionType::StoryChoice},
+                      {"StoryParameters", varel::game::ConditionType::StoryParameters},
+                      {"StoryParametersMax", varel::game::ConditionType::StoryParametersMax},
+                      {"Stage", varel::game::ConditionType::Stage},
+                      {"SpeechGrade", varel::game::ConditionType::SpeechGrade},
+                      {"SpeechDressTag", varel::game::ConditionType::SpeechDressTag},
+                      {"SpeechQTE", varel::game::ConditionType::SpeechQTE}});
+ENGINE_REGISTER_ENUM(varel::game::ChangeBgType,
+                     {{"Fade", varel::game::ChangeBgType::Fade},
+                      {"LeftToMiddle", varel::game::ChangeBgType::LeftToMiddle},
+                      {"LeftTofRight", varel::game::ChangeBgType::LeftTofRight},
+                      {"RightToLeft", varel::game::ChangeBgType::RightToLeft},
+                      {"BottomToTop", varel::game::ChangeBgType::BottomToTop},
+                      {"TopToBottom", varel::game::ChangeBgType::TopToBottom},
+                      {"None", varel::game::ChangeBgType::None},
+                      {"Switch", varel::game::ChangeBgType::Switch},
+                      {"VrLight", varel::game::ChangeBgType::VrLight},
+                      {"VrLightLeak", varel::game::ChangeBgType::VrLightLeak},
+                      {"VrSphereDim", varel::game::ChangeBgType::VrSphereDim},
+                      {"VrColorLeak", varel::game::ChangeBgType::VrColorLeak},
+                      {"CrossDissolve", varel::game::ChangeBgType::CrossDissolve},
+                      {"OverlayDissolve", varel::game::ChangeBgType::OverlayDissolve},
+                      {"Blink", varel::game::ChangeBgType::Blink},
+                      {"TV", varel::game::ChangeBgType::TV}});
+ENGINE_REGISTER_ENUM(varel::game::ActorFadeType, {{"None", varel::game::ActorFadeType::None},
+                                                  {"FadeOut", varel::game::ActorFadeType::FadeOut},
+                                                  {"FadeIn", varel::game::ActorFadeType::FadeIn},
+                                                  {"AllFade", varel::game::ActorFadeType::AllFade}});
+ENGINE_REGISTER_ENUM(varel::game::MouthVoiceType, {{"Normal", varel::game::MouthVoiceType::Normal},
+                                                   {"Smile", varel::game::MouthVoiceType::Smile},
+                                                   {"Sad", varel::game::MouthVoiceType::Sad},
+                                                   {"None", varel::game::MouthVoiceType::None},
+                                                   {"NoPara", varel::game::MouthVoiceType::NoPara}});
+ENGINE_REGISTER_ENUM(varel::game::WindowViewType,
+                     {{"None", varel::game::WindowViewType::None},
+                      {"WeChatView", varel::game::WindowViewType::WeChatView},
+                      {"MiniGameClothChangeView", varel::game::WindowViewType::MiniGameClothChangeView},
+                      {"TailorView", varel::game::WindowViewType::TailorView},
+                      {"ClothingView", varel::game::WindowViewType::ClothingView},
+                      {"UISoundCall", varel::game::WindowViewType::UISoundCall},
+                      {"FishGame", varel::game::WindowViewType::FishGame},
+                      {"BattleView", varel::game::WindowViewType::BattleView},
+                      {"MiniGameSpeech", varel::game::WindowViewType::MiniGameSpeech}});
+ENGINE_REGISTER_ENUM(varel::game::StoryEffectLayer,
+                     {{"Low", varel::game::StoryEffectLayer::Low},
+                      {"Middle", varel::game::StoryEffectLayer::Middle},
+                      {"High", varel::game::StoryEffectLayer::High},
+                      {"AbovePeople", varel::game::StoryEffectLayer::AbovePeople}});
+ENGINE_REGISTER_ENUM(varel::game::StoryUnlockType, {{"None", varel::game::StoryUnlockType::None},
+                                                    {"NodeID", varel::game::StoryUnlockType::NodeID},
+                                                    {"LikeValue", varel::game::StoryUnlockType::LikeValue},
+                                                    {"Wiki", varel::game::StoryUnlockType::Wiki}});
 ENGINE_REGISTER_ENUM(varel::game::LockConditionType, {{"None", varel::game::LockConditionType::None}});
-ENGINE_REGISTER_ENUM(varel::game::ActorType, {{"None", varel::game::ActorType::None}, {"MainActor", varel::game::ActorType::MainActor}, {"MainActorMan", varel::game::ActorType::MainActorMan}, {"NPC", varel::game::ActorType::NPC}, {"MainActorCopy", varel::game::ActorType::MainActorCopy}});
-ENGINE_REGISTER_ENUM(varel::game::LanguageType, {{"zh", varel::game::LanguageType::zh}, {"cht", varel::game::LanguageType::cht}, {"en", varel::game::LanguageType::en}, {"jp", varel::game::LanguageType::jp}, {"kor", varel::game::LanguageType::kor}, {"none", varel::game::LanguageType::none}});
-ENGINE_REGISTER_ENUM(varel::game::WechatItem, {{"Voice", varel::game::WechatItem::Voice}, {"OfficialAccount", varel::game::WechatItem::OfficialAccount}, {"Message", varel::game::WechatItem::Message}});
-ENGINE_REGISTER_ENUM(varel::game::StoryConditionInfo::SpeechGrade, {{"fail", varel::game::StoryConditionInfo::SpeechGrade::fail}, {"success", varel::game::StoryConditionInfo::SpeechGrade::success}, {"perfect", varel::game::StoryConditionInfo::SpeechGrade::perfect}});
-ENGINE_REGISTER_ENUM(varel::game::StoryConditionInfo::SpeechDressTag, {{"AllBest_NoBanned", varel::game::StoryConditionInfo::SpeechDressTag::AllBest_NoBanned}, {"HasBanned", varel::game::StoryConditionInfo::SpeechDressTag::HasBanned}, {"Other", varel::game::StoryConditionInfo::SpeechDressTag::Other}});
-ENGINE_REGISTER_ENUM(varel::game::StoryConditionInfo::SpeechQTEResult, {{"fail", varel::game::StoryConditionInfo::SpeechQTEResult::fail}, {"win", varel::game::StoryConditionInfo::SpeechQTEResult::win}, {"prerfect", varel::game::StoryConditionInfo::SpeechQTEResult::prerfect}});
-ENGINE_REGISTER_ENUM(varel::game::StoryType, {{"Main", varel::game::StoryType::Main}, {"Data", varel::game::StoryType::Data}, {"Message", varel::game::StoryType::Message}, {"Voice", varel::game::StoryType::Voice}, {"Speech", varel::game::StoryType::Speech}, {"CommonStory", varel::game::StoryType::CommonStory}});
+ENGINE_REGISTER_ENUM(varel::game::ActorType, {{"None", varel::game::ActorType::None},
+                                              {"MainActor", varel::game::ActorType::MainActor},
+                                              {"MainActorMan", varel::game::ActorType::MainActorMan},
+                                              {"NPC", varel::game::ActorType::NPC},
+                                              {"MainActorCopy", varel::game::ActorType::MainActorCopy}});
+ENGINE_REGISTER_ENUM(varel::game::LanguageType, {{"zh", varel::game::LanguageType::zh},
+                                                 {"cht", varel::game::LanguageType::cht},
+                                                 {"en", varel::game::LanguageType::en},
+                                                 {"jp", varel::game::LanguageType::jp},
+                                                 {"kor", varel::game::LanguageType::kor},
+                                                 {"none", varel::game::LanguageType::none}});
+ENGINE_REGISTER_ENUM(varel::game::WechatItem, {{"Voice", varel::game::WechatItem::Voice},
+                                               {"OfficialAccount", varel::game::WechatItem::OfficialAccount},
+                                               {"Message", varel::game::WechatItem::Message}});
+ENGINE_REGISTER_ENUM(varel::game::StoryConditionInfo::SpeechGrade,
+                     {{"fail", varel::game::StoryConditionInfo::SpeechGrade::fail},
+                      {"success", varel::game::StoryConditionInfo::SpeechGrade::success},
+                      {"perfect", varel::game::StoryConditionInfo::SpeechGrade::perfect}});
+ENGINE_REGISTER_ENUM(varel::game::StoryConditionInfo::SpeechDressTag,
+                     {{"AllBest_NoBanned", varel::game::StoryConditionInfo::SpeechDressTag::AllBest_NoBanned},
+                      {"HasBanned", varel::game::StoryConditionInfo::SpeechDressTag::HasBanned},
+                      {"Other", varel::game::StoryConditionInfo::SpeechDressTag::Other}});
+ENGINE_REGISTER_ENUM(varel::game::StoryConditionInfo::SpeechQTEResult,
+                     {{"fail", varel::game::StoryConditionInfo::SpeechQTEResult::fail},
+                      {"win", varel::game::StoryConditionInfo::SpeechQTEResult::win},
+                      {"prerfect", varel::game::StoryConditionInfo::SpeechQTEResult::prerfect}});
+ENGINE_REGISTER_ENUM(varel::game::StoryType, {{"Main", varel::game::StoryType::Main},
+                                              {"Data", varel::game::StoryType::Data},
+                                              {"Message", varel::game::StoryType::Message},
+                                              {"Voice", varel::game::StoryType::Voice},
+                                              {"Speech", varel::game::StoryType::Speech},
+                                              {"CommonStory", varel::game::StoryType::CommonStory}});
 
 ENGINE_REGISTER(varel::game::LocationStrInfo, void) {
   using R = varel::game::LocationStrInfo;

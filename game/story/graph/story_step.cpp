@@ -13,8 +13,8 @@ void StoryStep::ApplyParameters(const StoryActionData& node, std::vector<StoryPa
   for (size_t i = 0; i < node.storyParameters.size(); ++i) params[i].value += node.storyParameters[i].delta;
 }
 
-bool StoryStep::JugeConditon(const StoryConditionInfo& c, int position, const std::vector<StoryParameter>& params,
-                             const StoryConditionFacts& facts) {
+bool StoryStep::JugeConditon(const StoryConditionInfo& c, int position,
+                             const std::vector<StoryParameter>& params, const StoryConditionFacts& facts) {
   switch (c.type) {
     case ConditionType::LikeGrade:
       // Holds while the character's level has not passed the bound.
@@ -49,16 +49,20 @@ bool StoryStep::JugeConditon(const StoryConditionInfo& c, int position, const st
                        : c.speechGrade == StoryConditionInfo::SpeechGrade::perfect ? 2
                                                                                    : 1;
       if ((facts.speechGrade ? facts.speechGrade(c.speechId) : 0) != want) return false;
-      const float draw = facts.random01 ? facts.random01()
-                                        : static_cast<float>(engine::SharedRandom().NextUInt() >> 8) / 16777216.f;
+      const float draw = facts.random01
+                             ? facts.random01()
+                             : static_cast<float>(engine::SharedRandom().NextUInt() >> 8) / 16777216.f;
       return draw < c.speechRandomRatio;
     }
     case ConditionType::SpeechDressTag: {
       auto result = facts.speechDress ? facts.speechDress(c._speechId) : std::nullopt;
       switch (c.speechDressTag) {
-        case StoryConditionInfo::SpeechDressTag::HasBanned: return result && result->banned;
-        case StoryConditionInfo::SpeechDressTag::AllBest_NoBanned: return result && result->suggested && !result->banned;
-        default: return true;
+        case StoryConditionInfo::SpeechDressTag::HasBanned:
+          return result && result->banned;
+        case StoryConditionInfo::SpeechDressTag::AllBest_NoBanned:
+          return result && result->suggested && !result->banned;
+        default:
+          return true;
       }
     }
     default:  // None, Stage, SpeechQTE and unknown kinds
@@ -88,9 +92,12 @@ int StoryStep::JugeCondition(const StoryActionData& node, const std::vector<Stor
 int StoryStep::BranchOf(const StoryActionData& node, int chosen, const std::vector<StoryParameter>& params,
                         const StoryConditionFacts& facts) {
   switch (node.actionType) {
-    case StoryActionType::ClickChoice: return chosen;
-    case StoryActionType::Condition: return JugeCondition(node, params, facts);
-    default: return 0;
+    case StoryActionType::ClickChoice:
+      return chosen;
+    case StoryActionType::Condition:
+      return JugeCondition(node, params, facts);
+    default:
+      return 0;
   }
 }
 

@@ -25,12 +25,18 @@ AudioLanguage VoiceLanguage() {
 template <class R>
 std::string* SlotOf(R& r, LanguageType type) {
   switch (type) {
-    case LanguageType::zh: return &r.zh;
-    case LanguageType::cht: return &r.cht;
-    case LanguageType::en: return &r.en;
-    case LanguageType::jp: return &r.jp;
-    case LanguageType::kor: return &r.kor;
-    default: return nullptr;
+    case LanguageType::zh:
+      return &r.zh;
+    case LanguageType::cht:
+      return &r.cht;
+    case LanguageType::en:
+      return &r.en;
+    case LanguageType::jp:
+      return &r.jp;
+    case LanguageType::kor:
+      return &r.kor;
+    default:
+      return nullptr;
   }
 }
 
@@ -82,10 +88,16 @@ StoryActions* PlayingStoryGraph() {
 // ---- Per-language records
 
 std::string LocationStrInfo::locationStr() const { return GetLocationStr(GameStory::TextLanguage()); }
-void LocationStrInfo::locationStr(const std::string& value) { SetLocationStr(GameStory::TextLanguage(), value); }
+void LocationStrInfo::locationStr(const std::string& value) {
+  SetLocationStr(GameStory::TextLanguage(), value);
+}
 std::string LocationStrInfo::GetLocationStr(LanguageType t) const { return SlotWithFallback(*this, t); }
-bool LocationStrInfo::SetLocationStr(LanguageType t, const std::string& value) { return SetSlot(*this, t, value); }
-std::string LocationStrInfo::GetLocationStrWithoutJugeEmpty(LanguageType t) const { return RawSlot(*this, t); }
+bool LocationStrInfo::SetLocationStr(LanguageType t, const std::string& value) {
+  return SetSlot(*this, t, value);
+}
+std::string LocationStrInfo::GetLocationStrWithoutJugeEmpty(LanguageType t) const {
+  return RawSlot(*this, t);
+}
 
 std::string LocationClipPathInfo::locationClip() const {
   if (VoiceLanguage() == AudioLanguage::JP) return cht.empty() ? zh : cht;
@@ -94,7 +106,9 @@ std::string LocationClipPathInfo::locationClip() const {
 void LocationClipPathInfo::locationClip(const std::string& value) {
   (VoiceLanguage() == AudioLanguage::JP ? cht : zh) = value;
 }
-std::string LocationClipPathInfo::GetLocationClipPath(LanguageType t) const { return SlotWithFallback(*this, t); }
+std::string LocationClipPathInfo::GetLocationClipPath(LanguageType t) const {
+  return SlotWithFallback(*this, t);
+}
 bool LocationClipPathInfo::SetLocationClipPath(LanguageType t, const std::string& value) {
   return SetSlot(*this, t, value);
 }
@@ -105,18 +119,28 @@ std::string LocationClipPathInfo::GetLocationClipPathWithoutJugeEmpty(LanguageTy
 std::string LocationRecordingPathInfo::locationStr() const {
   std::string path;
   switch (VoiceLanguage()) {
-    case AudioLanguage::JP: path = cht; break;
-    case AudioLanguage::ZH: path = zh; break;
-    default: return {};
+    case AudioLanguage::JP:
+      path = cht;
+      break;
+    case AudioLanguage::ZH:
+      path = zh;
+      break;
+    default:
+      return {};
   }
   ReplaceAll(path, "AudioClip_ZH", "AudioClip");
   return path;
 }
 void LocationRecordingPathInfo::locationStr(const std::string& value) {
   switch (VoiceLanguage()) {
-    case AudioLanguage::JP: cht = value; break;
-    case AudioLanguage::ZH: zh = value; break;
-    default: break;
+    case AudioLanguage::JP:
+      cht = value;
+      break;
+    case AudioLanguage::ZH:
+      zh = value;
+      break;
+    default:
+      break;
   }
 }
 std::string LocationRecordingPathInfo::GetLocationRecordingPath(LanguageType t) const {
@@ -131,11 +155,16 @@ std::string LocationRecordingPathInfo::GetLocationRecordingPathWithoutJugeEmpty(
 
 float ActorLocationGain::gain() const {
   switch (type) {
-    case LanguageType::cht: return cht;
-    case LanguageType::en: return en;
-    case LanguageType::jp: return jp;
-    case LanguageType::kor: return kor;
-    default: return zh;
+    case LanguageType::cht:
+      return cht;
+    case LanguageType::en:
+      return en;
+    case LanguageType::jp:
+      return jp;
+    case LanguageType::kor:
+      return kor;
+    default:
+      return zh;
   }
 }
 
@@ -172,7 +201,9 @@ std::string StoryActors::GetActorName(int roleID) {
 
 // ---- Lines and choices
 
-std::string StoryDialog::dialog() const { return locationDialog ? locationDialog->locationStr() : std::string(); }
+std::string StoryDialog::dialog() const {
+  return locationDialog ? locationDialog->locationStr() : std::string();
+}
 void StoryDialog::dialog(const std::string& value) {
   if (!locationDialog) locationDialog = std::make_shared<LocationStrInfo>();
   locationDialog->locationStr(value);
@@ -185,9 +216,13 @@ void StoryDialog::localclipPath(const std::string& value) {
   locationClipPathInfo->locationClip(value);
 }
 
-std::string StoryChoice::choiceText() const { return locationChoiceText ? locationChoiceText->locationStr() : ""; }
+std::string StoryChoice::choiceText() const {
+  return locationChoiceText ? locationChoiceText->locationStr() : "";
+}
 std::string StoryChoice::fullText() const { return locationFullText ? locationFullText->locationStr() : ""; }
-std::string StoryChoice::choiceDes() const { return locationChoiceDes ? locationChoiceDes->locationStr() : ""; }
+std::string StoryChoice::choiceDes() const {
+  return locationChoiceDes ? locationChoiceDes->locationStr() : "";
+}
 
 bool StoryChoice::NodeIsUnlocked(const std::function<bool(int)>& isFinished) const {
   for (int id : needUnlockID)
@@ -224,15 +259,21 @@ StoryActionEvent StoryActionEvent::Clone() const { return *this; }
 
 // ---- Nodes
 
-const Actor* StoryActionData::TalkActor() const { return actorID < 1 ? nullptr : StoryActors::GetActor(actorID); }
+const Actor* StoryActionData::TalkActor() const {
+  return actorID < 1 ? nullptr : StoryActors::GetActor(actorID);
+}
 
 bool StoryActionData::IsMainActor() const {
   const Actor* actor = TalkActor();
   return actor && actor->actorType == ActorType::MainActor;
 }
 
-std::string StoryActionData::showName() const { return locationShowName ? locationShowName->locationStr() : ""; }
-std::string StoryActionData::choiceTip() const { return locationChoiceTip ? locationChoiceTip->locationStr() : ""; }
+std::string StoryActionData::showName() const {
+  return locationShowName ? locationShowName->locationStr() : "";
+}
+std::string StoryActionData::choiceTip() const {
+  return locationChoiceTip ? locationChoiceTip->locationStr() : "";
+}
 std::string StoryActionData::localDialogRecordingPath() const {
   return locationRecordingPath ? locationRecordingPath->locationStr() : std::string();
 }
@@ -272,7 +313,8 @@ std::string StoryActionData::CurDialogText() const {
 }
 
 std::string StoryActionData::CurHistoryDialogText() const {
-  if ((actionType == StoryActionType::Dialog || actionType == StoryActionType::VoiceAside) && !dialogs.empty())
+  if ((actionType == StoryActionType::Dialog || actionType == StoryActionType::VoiceAside) &&
+      !dialogs.empty())
     return dialogs.front().DialogNoneRegex();
   return CurDialogText();
 }
@@ -289,7 +331,8 @@ const std::vector<int>& StoryActionData::NextActionActors() const {
   return actorLists;
 }
 
-void StoryActionData::GetAllActor(const StoryActions& graph, const StoryActionData& data, std::vector<int>& out) {
+void StoryActionData::GetAllActor(const StoryActions& graph, const StoryActionData& data,
+                                  std::vector<int>& out) {
   std::unordered_set<const StoryActionData*> seen{&data};
   std::function<void(const StoryActionData&)> walk = [&](const StoryActionData& from) {
     for (int id : from.nextIDs) {
@@ -337,7 +380,8 @@ bool StoryActionData::ContainBgm() const {
 bool StoryActionData::IsStoryFailed() const { return HasEvent(StoryActionEventType::StoryFailed); }
 
 bool StoryActionData::CanSkip() const {
-  if (HasEvent(StoryActionEventType::JumpToOtherSystemFromThis) || HasEvent(StoryActionEventType::StoryFailed))
+  if (HasEvent(StoryActionEventType::JumpToOtherSystemFromThis) ||
+      HasEvent(StoryActionEventType::StoryFailed))
     return false;
   return actionType != StoryActionType::ClickChoice;
 }
@@ -406,7 +450,8 @@ StoryActionData* StoryActions::NextOf(const StoryActionData& node, int index) {
   }
   StoryActionData* next = GetStoryActionData(node.nextIDs[static_cast<size_t>(index)]);
   if (!next)
-    engine::console::Error(resName + ": node " + std::to_string(node.actionID) + " leads to the unknown node " +
+    engine::console::Error(resName + ": node " + std::to_string(node.actionID) +
+                           " leads to the unknown node " +
                            std::to_string(node.nextIDs[static_cast<size_t>(index)]));
   return next;
 }

@@ -27,29 +27,83 @@ struct EngagementChoiceModel;
 class StoryActions;
 StoryActions* PlayingStoryGraph();
 
-enum class StoryActionType : int32_t { None = 0, Dialog = 1, ClickChoice = 2, VoiceAside = 3, Event = 4, Condition = 5, MiniGame = 6 };
+enum class StoryActionType : int32_t {
+  None = 0,
+  Dialog = 1,
+  ClickChoice = 2,
+  VoiceAside = 3,
+  Event = 4,
+  Condition = 5,
+  MiniGame = 6
+};
 enum class StoryRelationType : int32_t { Mutual = 0, And = 1, Or = 2 };
 enum class StoryActionEventType : int32_t {
-  None = 0, AddExp = 1, AddLiking = 2, AddReputation = 3, AddInfo = 4, AddTemp = 5, ShowByOtherChoice = 6,
-  SetOtherChoice = 7, JumpToOtherSystemFromThis = 8, JumpToThisFromOtherSystem = 9, ChangeBackground = 10,
-  ChangeBGM = 11, AddSingleReward = 12, AddBoxReward = 13, ChangeClothing = 14, CanChangeFreeClothing = 15,
-  SendGift = 16, GetResource = 17, StoryFailed = 18, ImageMessage = 19, EnterVCR = 20, SpeechQTE = 21,
+  None = 0,
+  AddExp = 1,
+  AddLiking = 2,
+  AddReputation = 3,
+  AddInfo = 4,
+  AddTemp = 5,
+  ShowByOtherChoice = 6,
+  SetOtherChoice = 7,
+  JumpToOtherSystemFromThis = 8,
+  JumpToThisFromOtherSystem = 9,
+  ChangeBackground = 10,
+  ChangeBGM = 11,
+  AddSingleReward = 12,
+  AddBoxReward = 13,
+  ChangeClothing = 14,
+  CanChangeFreeClothing = 15,
+  SendGift = 16,
+  GetResource = 17,
+  StoryFailed = 18,
+  ImageMessage = 19,
+  EnterVCR = 20,
+  SpeechQTE = 21,
   WordScreen = 22
 };
 enum class ConditionType : int32_t {
-  None = 0, LikeGrade = 1, MiniGameGrade = 2, StoryChoice = 3, StoryParameters = 4, StoryParametersMax = 5,
-  Stage = 6, SpeechGrade = 7, SpeechDressTag = 8, SpeechQTE = 9
+  None = 0,
+  LikeGrade = 1,
+  MiniGameGrade = 2,
+  StoryChoice = 3,
+  StoryParameters = 4,
+  StoryParametersMax = 5,
+  Stage = 6,
+  SpeechGrade = 7,
+  SpeechDressTag = 8,
+  SpeechQTE = 9
 };
 enum class ChangeBgType : int32_t {
-  Fade = 0, LeftToMiddle = 1, LeftTofRight = 2, RightToLeft = 3, BottomToTop = 4, TopToBottom = 5, None = 6,
-  Switch = 7, VrLight = 8, VrLightLeak = 9, VrSphereDim = 10, VrColorLeak = 11, CrossDissolve = 12,
-  OverlayDissolve = 13, Blink = 14, TV = 15
+  Fade = 0,
+  LeftToMiddle = 1,
+  LeftTofRight = 2,
+  RightToLeft = 3,
+  BottomToTop = 4,
+  TopToBottom = 5,
+  None = 6,
+  Switch = 7,
+  VrLight = 8,
+  VrLightLeak = 9,
+  VrSphereDim = 10,
+  VrColorLeak = 11,
+  CrossDissolve = 12,
+  OverlayDissolve = 13,
+  Blink = 14,
+  TV = 15
 };
 enum class ActorFadeType : int32_t { None = 0, FadeOut = 1, FadeIn = 2, AllFade = 3 };
 enum class MouthVoiceType : int32_t { Normal = 0, Smile = 1, Sad = 2, None = 3, NoPara = 4 };
 enum class WindowViewType : int32_t {
-  None = 0, WeChatView = 1, MiniGameClothChangeView = 2, TailorView = 3, ClothingView = 4, UISoundCall = 5,
-  FishGame = 6, BattleView = 7, MiniGameSpeech = 8
+  None = 0,
+  WeChatView = 1,
+  MiniGameClothChangeView = 2,
+  TailorView = 3,
+  ClothingView = 4,
+  UISoundCall = 5,
+  FishGame = 6,
+  BattleView = 7,
+  MiniGameSpeech = 8
 };
 enum class StoryEffectLayer : int32_t { Low = 1, Middle = 2, High = 3, AbovePeople = 4 };
 enum class StoryUnlockType : int32_t { None = 0, NodeID = 1, LikeValue = 2, Wiki = 3 };
@@ -257,7 +311,9 @@ struct StoryActionEvent {
   // The last '/'-separated segment of the path; empty for an empty path.
   std::string bgName() const;
   std::string iconName() const;
-  std::string failedTip() const { return locationFailedTip ? locationFailedTip->locationStr() : std::string(); }
+  std::string failedTip() const {
+    return locationFailedTip ? locationFailedTip->locationStr() : std::string();
+  }
   const Actor* imageMessageRole() const { return StoryActors::GetActor(imageMessageRoleID); }
   const Actor* ClothingActor() const;
   // The picture at imageMessagePath + ".jpg", else + ".png"; null when neither is there.
@@ -329,7 +385,8 @@ struct StoryActionData {
   int actionID = 0;
   std::vector<int> mutuallyNodes;
   int storyParameterDelta = 0;
-  std::shared_ptr<LocationRecordingPathInfo> locationRecordingPath = std::make_shared<LocationRecordingPathInfo>();
+  std::shared_ptr<LocationRecordingPathInfo> locationRecordingPath =
+      std::make_shared<LocationRecordingPathInfo>();
   std::string dialogRecordingPath;
   std::vector<StoryDialog> dialogs;
   int actorID = 0;

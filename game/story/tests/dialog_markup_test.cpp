@@ -1,10 +1,11 @@
 // The player-name placeholder, the rich-text marks and their spans, the history form of a line.
+#include "game/story/graph/dialog_markup.h"
+
 #include <gtest/gtest.h>
 
 #include "account/account_data_service.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/text.h"
-#include "game/story/graph/dialog_markup.h"
 #include "game/story/graph/story_types.h"
 #include "tests/support/game_fixture.h"
 
@@ -32,10 +33,10 @@ TEST_F(DialogMarkupTest, ReplaceNamePutsTheNameInTrimsAndDropsSpaces) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"Hello, [name|roleID=1]!", "Hello,Lina!"},
-                        Case{"  no placeholder here \n", "noplaceholderhere"},
-                        Case{"[name|roleID=1][name|roleID=1]", "LinaLina"},
-                        Case{"[/name] stays", "[/name]stays"}, Case{"", ""}})
+  for (const Case& c :
+       {Case{"Hello, [name|roleID=1]!", "Hello,Lina!"}, Case{"  no placeholder here \n", "noplaceholderhere"},
+        Case{"[name|roleID=1][name|roleID=1]", "LinaLina"}, Case{"[/name] stays", "[/name]stays"},
+        Case{"\u3000全角\u3000 ", "全角"}, Case{"", ""}})
     EXPECT_EQ(StoryDialog::ReplaceName(c.in), c.out) << c.in;
 }
 
@@ -46,7 +47,8 @@ TEST_F(DialogMarkupTest, HistoryFormKeepsTheMarkedTextsAlone) {
   };
   for (const Case& c : {
            Case{"<color=#f00><size=40>全部</size></color>", "全部"},
-           Case{"看<color=red><size=30>王都</size></color>和<color=blue><size=30>港口</size></color>吧", "王都港口"},
+           Case{"看<color=red><size=30>王都</size></color>和<color=blue><size=30>港口</size></color>吧",
+                "王都港口"},
            Case{"没有标记的句子", "没有标记的句子"},
            Case{"<color=red><size=30>跨\n行</size></color>", "跨\n行"},  // the dot takes line breaks
            Case{"", ""},

@@ -34,8 +34,12 @@ class StoryGraphTest : public varel::testing::GameTest {
     StoryDB::Create();
     StoryDB::gi()->Init(nlohmann::json{
         {"Story",
-         {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", "1_2001|2002;3_3001;1_2003"},
-           {"IsSwitchCloth", 1}, {"Reward", ""}},
+         {{{"Id", 101},
+           {"Type", 1},
+           {"StoryFile", "1_1"},
+           {"ClothingIndex", "1_2001|2002;3_3001;1_2003"},
+           {"IsSwitchCloth", 1},
+           {"Reward", ""}},
           {{"Id", 102}, {"Type", 1}, {"StoryFile", "no_such_file"}, {"ClothingIndex", ""}},
           {{"Id", 103}, {"Type", 2}, {"StoryFile", "1_1"}, {"ClothingIndex", "x_1;2_7|y|8;9"}}}}});
     TextDB::Create();
@@ -46,10 +50,11 @@ class StoryGraphTest : public varel::testing::GameTest {
   std::shared_ptr<StoryActions> Play(int storyID = 101) {
     std::shared_ptr<StoryActions> graph;
     bool called = false;
-    EXPECT_EQ(GameStory::gameStory()->GetStoryActions(storyID, [&](std::shared_ptr<StoryActions> g) {
-      called = true;
-      graph = g;
-    }),
+    EXPECT_EQ(GameStory::gameStory()->GetStoryActions(storyID,
+                                                      [&](std::shared_ptr<StoryActions> g) {
+                                                        called = true;
+                                                        graph = g;
+                                                      }),
               nullptr);
     EXPECT_TRUE(called);
     GameStoryManager::gi()->StoryID = storyID;
@@ -210,8 +215,9 @@ TEST_F(StoryGraphTest, TextAndVoiceSlots) {
     const char* recording;
     const char* clip;
   };
-  for (const Case& c : {Case{AudioLanguage::NONE, "", "Talk"}, Case{AudioLanguage::ZH, "AudioClip/Story/line01", "Talk"},
-                        Case{AudioLanguage::JP, "AudioClip/Story/line01_jp", "Talk"}}) {
+  for (const Case& c :
+       {Case{AudioLanguage::NONE, "", "Talk"}, Case{AudioLanguage::ZH, "AudioClip/Story/line01", "Talk"},
+        Case{AudioLanguage::JP, "AudioClip/Story/line01_jp", "Talk"}}) {
     AudioManager::gi()->CurLanguage = c.language;
     EXPECT_EQ(voice.locationStr(), c.recording) << static_cast<int>(c.language);
     EXPECT_EQ(clip.locationClip(), c.clip) << static_cast<int>(c.language);  // JP falls back to zh
@@ -234,11 +240,13 @@ TEST_F(StoryGraphTest, ActorTableAndSmallHelpers) {
   EXPECT_FALSE(StoryActors::CanChangeClothing(3));  // an NPC
 
   StoryActionEvent e;
-  for (auto [path, name] : {std::pair{"Bg/Story/room", "room"}, std::pair{"room", "room"}, std::pair{"", ""}}) {
+  for (auto [path, name] :
+       {std::pair{"Bg/Story/room", "room"}, std::pair{"room", "room"}, std::pair{"", ""}}) {
     e.bgPath = path;
     EXPECT_EQ(e.bgName(), name);
   }
-  EXPECT_EQ((GameStoryActions{"1_3", "Resources/StoryData/Main"}.resourcesPath()), "StoryData/Main/1_3.asset");
+  EXPECT_EQ((GameStoryActions{"1_3", "Resources/StoryData/Main"}.resourcesPath()),
+            "StoryData/Main/1_3.asset");
 }
 
 TEST_F(StoryGraphTest, TheActorWalkLooksThroughChoicesAndConditionsOnceEach) {
@@ -303,6 +311,28 @@ TEST_F(StoryGraphTest, OutfitListsFromTheStoryRow) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ClothingIndex: skipped the malformed entry \"x_1\""));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "skipped the malformed item \"y\""));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "skipped the malformed entry \"9\""));
+}
+
+TEST_F(StoryGraphTest, TheIndexAlsoLoadsOverFrames) {
+  auto load = [&] {
+    std::vector<std::shared_ptr<GameStory>> got;
+    GameStory::GetGameStoryAsyn([&](std::shared_ptr<GameStory> index) { got.push_back(index); });
+    for (int i = 0; i < 5 && got.empty(); ++i) driver.Step();
+    EXPECT_EQ(got.size(), 1u);
+    return got.empty() ? nullptr : got[0];
+  };
+  const std::string root = engine::resources::Root();
+  engine::resources::SetRoot(DataPath());  // nothing there
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GameStory=null"));
+
+  engine::resources::SetRoot(root);
+  log.Clear();
+  auto index = load();
+  ASSERT_NE(index, nullptr);
+  EXPECT_NE(index->GetGameStoryActions("1_1"), nullptr);
+  EXPECT_EQ(index->GetGameStoryActions("9_9"), nullptr);
+  EXPECT_FALSE(log.Contains("GameStory=null"));
 }
 
 }  // namespace

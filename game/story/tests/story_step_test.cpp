@@ -1,7 +1,8 @@
 // Condition tests and their combination, the branch of a step, and the parameters gathered on the way.
+#include "game/story/graph/story_step.h"
+
 #include <gtest/gtest.h>
 
-#include "game/story/graph/story_step.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -102,7 +103,8 @@ TEST_F(StoryStepTest, EachConditionKind) {
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "StoryParameters: no parameter 3"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "MiniGameGrade: no rank bound at position 3"));
-  EXPECT_TRUE(StoryStep::JugeConditon(make(ConditionType::StoryParametersMax), 0, {}, facts));  // empty list: 0
+  EXPECT_TRUE(
+      StoryStep::JugeConditon(make(ConditionType::StoryParametersMax), 0, {}, facts));  // empty list: 0
 }
 
 TEST_F(StoryStepTest, RelationsChooseTheBranch) {
@@ -123,14 +125,14 @@ TEST_F(StoryStepTest, RelationsChooseTheBranch) {
     std::vector<bool> held;
     int branch;
   };
-  for (const Case& c : {Case{StoryRelationType::Mutual, {false, false, true}, 2},
-                        Case{StoryRelationType::Mutual, {true, true}, 0},
-                        Case{StoryRelationType::Mutual, {false, false}, 1},  // none holds: the second
-                        Case{StoryRelationType::Mutual, {}, 1},
-                        Case{StoryRelationType::And, {true, true}, 0}, Case{StoryRelationType::And, {true, false}, 1},
-                        Case{StoryRelationType::And, {}, 0}, Case{StoryRelationType::Or, {false, true}, 0},
-                        Case{StoryRelationType::Or, {false, false}, 1}, Case{StoryRelationType::Or, {}, 1},
-                        Case{static_cast<StoryRelationType>(9), {false}, 0}}) {
+  for (const Case& c :
+       {Case{StoryRelationType::Mutual, {false, false, true}, 2},
+        Case{StoryRelationType::Mutual, {true, true}, 0},
+        Case{StoryRelationType::Mutual, {false, false}, 1},  // none holds: the second
+        Case{StoryRelationType::Mutual, {}, 1}, Case{StoryRelationType::And, {true, true}, 0},
+        Case{StoryRelationType::And, {true, false}, 1}, Case{StoryRelationType::And, {}, 0},
+        Case{StoryRelationType::Or, {false, true}, 0}, Case{StoryRelationType::Or, {false, false}, 1},
+        Case{StoryRelationType::Or, {}, 1}, Case{static_cast<StoryRelationType>(9), {false}, 0}}) {
     const StoryActionData n = node(c.relation, c.held);
     EXPECT_EQ(StoryStep::JugeCondition(n, params, facts), c.branch) << static_cast<int>(c.relation);
     EXPECT_EQ(StoryStep::BranchOf(n, 5, params, facts), c.branch);
