@@ -6,6 +6,7 @@
 
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
+#include "config/role_db.h"
 #include "config/story_db.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
@@ -333,6 +334,29 @@ TEST_F(StoryGraphTest, TheIndexAlsoLoadsOverFrames) {
   EXPECT_NE(index->GetGameStoryActions("1_1"), nullptr);
   EXPECT_EQ(index->GetGameStoryActions("9_9"), nullptr);
   EXPECT_FALSE(log.Contains("GameStory=null"));
+}
+
+TEST_F(StoryGraphTest, CopiesShareTextsButNotLists) {
+  auto graph = Play();
+  ASSERT_NE(graph, nullptr);
+  const StoryActionData& source = *graph->GetStoryActionData(6);
+  StoryActionData copy = source.Clone();
+  copy.nextIDs.push_back(99);
+  copy.choices.pop_back();
+  EXPECT_EQ(source.nextIDs.size(), 2u);
+  EXPECT_EQ(source.choices.size(), 2u);
+  EXPECT_EQ(copy.locationChoiceTip, source.locationChoiceTip);  // the per-language records are shared
+  EXPECT_EQ(copy.choices[0].locationChoiceText, source.choices[0].locationChoiceText);
+}
+
+TEST_F(StoryGraphTest, ActorNamesComeFromTheRoleTable) {
+  RoleDB::Create();
+  RoleDB::gi()->Init(nlohmann::json{{"Role", {{{"Id", 2}, {"ShortName", 7002}}}}});
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(nlohmann::json{{"Text", {{{"Id", 7002}, {"Text", "艾伦"}}}}});
+  EXPECT_EQ(StoryActors::GetActorName(2), "艾伦");
+  EXPECT_EQ(StoryActors::GetActorName(5), "");
 }
 
 }  // namespace
