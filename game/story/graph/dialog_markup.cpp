@@ -120,3 +120,4 @@ void NameReplacement::OnEnabled() {
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::NameReplacement, engine::Component) {}
+ENGINE_REGISTER(varel::game::DialogTexts, void) { t.Field("Texts", &varel::game::DialogTexts::Texts); }

@@ -450,11 +450,18 @@ struct StoryActionData {
   static void GetAllActor(const StoryActions& graph, const StoryActionData& data, std::vector<int>& out);
 };
 
+// A lock of a whole graph; not stored, so graphs read back with none.
+struct LockConditon {
+  LockConditionType type = LockConditionType::None;
+  float conditionValue = 0;
+};
+
 // One graph.
 class StoryActions : public engine::Reflected {
  public:
   std::string resPath;
   std::string resName;
+  std::vector<LockConditon> lockConditions;
   std::vector<StoryActionData> actionDatas;
   // runtime: built from the story row's ClothingIndex (null until built)
   std::shared_ptr<std::vector<EquipItem>> mainActorClothing;
