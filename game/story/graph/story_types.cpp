@@ -333,26 +333,30 @@ const std::vector<int>& StoryActionData::NextActionActors() const {
 
 void StoryActionData::GetAllActor(const StoryActions& graph, const StoryActionData& data,
                                   std::vector<int>& out) {
+  // Depth first with a stack of (node, next branch), so a long run of event nodes needs no deep recursion.
   std::unordered_set<const StoryActionData*> seen{&data};
-  std::function<void(const StoryActionData&)> walk = [&](const StoryActionData& from) {
-    for (int id : from.nextIDs) {
-      const StoryActionData* next = graph.GetStoryActionData(id);
-      if (!next || !seen.insert(next).second) continue;
-      switch (next->actionType) {
-        case StoryActionType::Event:
-        case StoryActionType::Condition:
-        case StoryActionType::ClickChoice:
-          walk(*next);
-          break;
-        case StoryActionType::Dialog:
-          if (const Actor* actor = next->TalkActor()) out.push_back(actor->acttorID);
-          break;
-        default:
-          break;
-      }
+  std::vector<std::pair<const StoryActionData*, size_t>> stack{{&data, 0}};
+  while (!stack.empty()) {
+    auto& [from, branch] = stack.back();
+    if (branch >= from->nextIDs.size()) {
+      stack.pop_back();
+      continue;
     }
-  };
-  walk(data);
+    const StoryActionData* next = graph.GetStoryActionData(from->nextIDs[branch++]);
+    if (!next || !seen.insert(next).second) continue;
+    switch (next->actionType) {
+      case StoryActionType::Event:
+      case StoryActionType::Condition:
+      case StoryActionType::ClickChoice:
+        stack.emplace_back(next, 0);
+        break;
+      case StoryActionType::Dialog:
+        if (const Actor* actor = next->TalkActor()) out.push_back(actor->acttorID);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 bool StoryActionData::CurDialogIsSameToAdvance() const {

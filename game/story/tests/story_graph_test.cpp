@@ -270,6 +270,20 @@ TEST_F(StoryGraphTest, TheActorWalkLooksThroughChoicesAndConditionsOnceEach) {
   std::vector<int> actors;
   StoryActionData::GetAllActor(loop, loop.actionDatas[0], actors);
   EXPECT_EQ(actors, std::vector<int>{2});
+
+  // A long run of event nodes before the speaker.
+  StoryActions chain;
+  for (int id = 1; id <= 2000; ++id) {
+    StoryActionData node;
+    node.actionID = id;
+    node.actionType = id == 2000 ? StoryActionType::Dialog : StoryActionType::Event;
+    node.actorID = id == 2000 ? 3 : 0;
+    if (id < 2000) node.nextIDs = {id + 1};
+    chain.actionDatas.push_back(std::move(node));
+  }
+  actors.clear();
+  StoryActionData::GetAllActor(chain, chain.actionDatas[0], actors);
+  EXPECT_EQ(actors, std::vector<int>{3});
 }
 
 TEST_F(StoryGraphTest, SameSpeakerAsTheNodeBefore) {
