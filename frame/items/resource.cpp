@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/base/wrap.h"
+#include "engine/reflect/register.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 
@@ -256,3 +257,19 @@ std::vector<std::shared_ptr<Resource>> Resource::CombineReward(const std::vector
 }
 
 }  // namespace varel::game
+
+// Asset files (rewards of story nodes, say) name the element kinds by name or number.
+ENGINE_REGISTER_ENUM(varel::game::ResourceType,
+                     {{"None", varel::game::ResourceType::None},
+                      {"TOOL", varel::game::ResourceType::TOOL},
+                      {"ROLE", varel::game::ResourceType::ROLE},
+                      {"GOLD", varel::game::ResourceType::GOLD},
+                      {"Diamond", varel::game::ResourceType::Diamond},
+                      {"PaidDiamond", varel::game::ResourceType::PaidDiamond},
+                      {"FreeDiamond", varel::game::ResourceType::FreeDiamond},
+                      {"SP", varel::game::ResourceType::SP},
+                      {"GOODFEELING", varel::game::ResourceType::GOODFEELING},
+                      {"AdminExp", varel::game::ResourceType::AdminExp},
+                      {"RoleExp", varel::game::ResourceType::RoleExp},
+                      {"FinshExp", varel::game::ResourceType::FinshExp},
+                      {"NationExp", varel::game::ResourceType::NationExp}});

@@ -7,6 +7,8 @@
 
 namespace varel::game {
 
+class StoryActions;
+
 class GameStoryManager : public SingleClass<GameStoryManager> {
  public:
   // Nothing to set up before a story runs.
@@ -14,6 +16,9 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
 
   // The Story row of the story being played; null when none plays.
   std::shared_ptr<StoryModel> CurStoryModel;
+  // The story being played and its graph; 0 and null when none plays.
+  int StoryID = 0;
+  std::shared_ptr<StoryActions> CurStoryActions;
 };
 
 }  // namespace varel::game

@@ -22,7 +22,6 @@
 #include "frame/items/resource.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/recharge/gift_bag_collection_manager.h"
-#include "game/story/game_story_manager.h"
 #include "net/auth_processor.h"
 #include "ui/popup/popup_view.h"
 
@@ -449,8 +448,7 @@ void PopupMessageManager::SetFirstMeetTip(const std::shared_ptr<CharacterInfo>& 
 
 void PopupMessageManager::OnFavorLevelUpdateRecalculateAttr(int roleid, int curFavorLevel, int favorLevel) {
   if (curFavorLevel == 0 || curFavorLevel == favorLevel) return;
-  auto stories = GameStoryManager::gi();
-  if (ActiveSceneName() == "Story" && stories && stories->CurStoryModel && stories->CurStoryModel->Type == 2) return;
+  if (ActiveSceneName() == "Story" && playingDateStory && playingDateStory()) return;
   ShowInfoDelay(PanelType::GoodFeeling, {roleid, curFavorLevel, favorLevel});
 }
 

@@ -4,6 +4,7 @@
 // per-frame updates, once the screen rule of their type passes; at-once records go to the view in the call.
 // Main thread only; network threads reach it through the main-thread dispatcher.
 #include <any>
+#include <functional>
 #include <map>
 #include <functional>
 #include <memory>
@@ -131,6 +132,9 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   static inline int waitPriority = -1;
   static inline std::vector<LoadingType> loadingTypes;
   static inline PanelTipInfoPtr reConnectTipInfo;
+  // Whether a date's story is playing (its favour changes show in the date's own settlement); installed
+  // by the story library, unset reads as none.
+  static inline std::function<bool()> playingDateStory;
 
   static inline float powerBeforFigureValue = 0;
   static inline float powerBeforServerValue = 0;

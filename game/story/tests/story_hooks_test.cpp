@@ -1,0 +1,27 @@
+// The answers the story library installs for the layers below it.
+#include <gtest/gtest.h>
+
+#include "game/story/game_story_manager.h"
+#include "tests/support/game_fixture.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+class StoryHooksTest : public varel::testing::GameTest {};
+
+TEST_F(StoryHooksTest, ThePopupQueueLearnsWhetherADateStoryPlays) {
+  ASSERT_TRUE(PopupMessageManager::playingDateStory);
+  EXPECT_FALSE(PopupMessageManager::playingDateStory());  // no runner
+  GameStoryManager::Create();
+  EXPECT_FALSE(PopupMessageManager::playingDateStory());  // no story
+  auto row = std::make_shared<StoryModel>();
+  GameStoryManager::gi()->CurStoryModel = row;
+  for (auto [type, date] : {std::pair{1, false}, std::pair{2, true}, std::pair{5, false}}) {
+    row->Type = type;
+    EXPECT_EQ(PopupMessageManager::playingDateStory(), date) << type;
+  }
+}
+
+}  // namespace
+}  // namespace varel::game
