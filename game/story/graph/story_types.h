@@ -12,8 +12,8 @@
 #include "engine/base/math.h"
 #include "engine/object/object.h"
 #include "engine/reflect/reflect.h"
-#include "game/items/equip_item.h"
-#include "game/items/resource_type.h"
+#include "frame/items/equip_item.h"
+#include "frame/items/resource_type.h"
 
 namespace engine {
 class Sprite;
