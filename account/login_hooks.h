@@ -25,8 +25,6 @@ struct LoginHooks {
   std::function<void(CallBack<float> progression)> captureInit;
   // The voice-pack choice window, `closed` when it has closed.
   std::function<void(CallBack<> closed)> voiceOffer;
-  // The announcement: fetched, and opened after `openDelay` seconds when `open`.
-  std::function<void(bool open, float openDelay)> announcement;
 
   // ---- into the game
   // Opens the home screen in the loaded "MainStage": locked (its login lock set and its buttons off) or not.

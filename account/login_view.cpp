@@ -10,6 +10,8 @@
 #include "account/login_hooks.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
+#include "account/open_api_manager.h"
+#include "account/public_anouncement.h"
 #include "account/sdk_manager.h"
 #include "account/stage_tracking_manager.h"
 #include "config/constant_db.h"
@@ -148,8 +150,8 @@ void LoginView::Init() {
   }
   engine::Ref<LoginView> self(this);
   if (btnAnoucement)
-    btnAnoucement->onClick.AddListener(CallBack<>([] {
-      if (auto& announce = LoginHooks::Get().announcement) announce(true, 0);
+    btnAnoucement->onClick.AddListener(CallBack<>([self] {
+      if (auto* panel = self ? self->AnnouncementPanel() : nullptr) panel->ShowPanel(0);
     }));
   if (btnChangeAccount) btnChangeAccount->onClick.AddListener(CallBack<>(ENGINE_BIND(this, LoginView::ChangeAccount)));
   if (btnRepair) btnRepair->onClick.AddListener(CallBack<>(ENGINE_BIND(this, LoginView::Repair)));
@@ -190,7 +192,7 @@ void LoginView::InitListener() {
                               CallBack<>(ENGINE_BIND(this, LoginView::OnSuccessLoginAuth)));
   Messenger::AddEventListener(Notif::PARSE_CONFIG, this,
                               CallBack<ParseProgress>(ENGINE_BIND(this, LoginView::ParseConfig)));
-  if (auto& announce = LoginHooks::Get().announcement) announce(false, 0);
+  FetchAnnouncement(false);
 }
 
 void LoginView::RemoveListener() {
@@ -436,8 +438,26 @@ void LoginView::LoadingFinish() {
   SetChildText(agreementPanel.get(), "Button/Text", TextOf(2600));
 }
 
-void LoginView::SetAnouncementAndOpen() {
-  if (auto& announce = LoginHooks::Get().announcement) announce(true, 0.2f);
+void LoginView::SetAnouncementAndOpen() { FetchAnnouncement(true); }
+
+PublicAnouncement* LoginView::AnnouncementPanel() const {
+  return publicAnouncement ? publicAnouncement->GetComponent<PublicAnouncement>() : nullptr;
+}
+
+// The publisher's announcement into the panel, read to the end once the player closes it; no answer leaves
+// the panel as it was.
+void LoginView::FetchAnnouncement(bool open) {
+  auto api = OpenApiManager::gi();
+  if (!api) return;
+  engine::Ref<LoginView> self(this);
+  api->GetAnnouncement([self, open](const std::string& title, const std::string& content) {
+    auto* panel = self ? self->AnnouncementPanel() : nullptr;
+    if (!panel) return;
+    panel->SetContent(title, content, CallBack<>([] {
+                        if (auto tracking = StageTrackingManager::gi()) tracking->ADNotifcationCompletedEvent();
+                      }));
+    if (open) panel->ShowPanel(0.2f);
+  });
 }
 
 bool LoginView::CheckInfoConfirm() {

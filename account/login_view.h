@@ -25,6 +25,7 @@ class Text;
 namespace varel::game {
 
 class ChangeNamePanel;
+class PublicAnouncement;
 
 class LoginViewModel : public VModel {};
 
@@ -83,6 +84,8 @@ class LoginView : public View {
   void ShowCustomInfo(int type);
   void CloseChoosePanel();
   void SetAnouncementAndOpen();
+  // The announcement panel's component on `publicAnouncement`, or null.
+  PublicAnouncement* AnnouncementPanel() const;
   void Repair();
   void ChangeAccount();
   void CustomService();
@@ -124,6 +127,7 @@ class LoginView : public View {
   void SetData(std::any value) override;
 
  private:
+  void FetchAnnouncement(bool open);
   engine::Routine CheckSceneTrans();
   engine::Routine LoginRoutine();
   engine::Routine VarelLoginRoutine();

@@ -72,9 +72,18 @@ class OpenApiTest : public varel::testing::GameTest {
     return target.substr(target.find('?') + 1);
   }
   // Runs requests until the host has answered `count` of them and their routines are over.
+  // Until the host has seen `count` requests and the client has finished with as many answers: each ends
+  // in an "over:" line, or in an info line naming the failed transfer.
   void Settle(size_t count) {
-    ASSERT_TRUE(StepUntil([&] { return host->Log().size() >= count; }));
-    for (int i = 0; i < 3; ++i) driver.Step();
+    ASSERT_TRUE(StepUntil([&] { return host->Log().size() >= count && Finished() >= count; }));
+  }
+  size_t Finished() const {
+    size_t n = 0;
+    for (const auto& entry : log.Entries())
+      if (entry.text.find(" over: ") != std::string::npos ||
+          (entry.level == engine::LogLevel::Info && entry.text.rfind("OpenApiManager: ", 0) == 0))
+        ++n;
+    return n;
   }
 
   std::string root;

@@ -3,10 +3,14 @@
 
 #include "account/account_data_service.h"
 #include "account/login_hooks.h"
+#include "account/login_service.h"
 #include "account/login_view.h"
+#include "account/open_api_manager.h"
+#include "account/sdk_manager.h"
 #include "app/home/main_view.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
+#include "game/settings/settings_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/net_hooks.h"
 #include "resources/resource_manager.h"
@@ -35,6 +39,21 @@ const bool g_loginInstalled = [] {
   };
   resources.versionLine = [](const std::string& line) {
     if (auto bar = LoginView::login) bar->UpdateVersionInfo(line);
+  };
+
+  // The settings screens' bind and gift-code requests go to the login and the web API.
+  SettingsHooks& settings = SettingsHooks::Get();
+  settings.redeemGiftCode = [](const std::string& code) {
+    if (auto api = OpenApiManager::gi()) api->GotGift(code, nullptr);
+  };
+  settings.repeatGuestLoginToBind = [](const std::string& uid, const std::string& token, int bindType) {
+    auto service = LoginService::gi();
+    auto sdk = SDKManager::gi();
+    if (!service || !sdk) return;
+    service->UID = uid;
+    service->Token = token;
+    service->BindingType = static_cast<DefaultAccountBindType>(bindType);
+    service->LoginWithNameAndPassword(sdk->SDKParams.DeviceID, "");
   };
 
   LoginHooks& login = LoginHooks::Get();
