@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/item_db.h"
+#include "config/role_db.h"
 #include "engine/assets/resources.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_service.h"
@@ -51,6 +52,14 @@ TEST_F(StoryRecordsTest, UniqueIdTableLoadsAndMapsIdsToStories) {
   auto fresh = StoryNodeOnlyName::GetStoryNodeOnlyName();
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->nodeNameInOneStory.size(), 1u);
+}
+
+TEST_F(StoryRecordsTest, MissingTableFindsNothingAndIsLoadedOnceItIsThere) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/no_such_folder");
+  EXPECT_FALSE(StoryNodeOnlyName::storyNodeOnlyName());
+  EXPECT_FALSE(StoryNodeOnlyName::GetStoryNodeOnlyName());
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  EXPECT_TRUE(StoryNodeOnlyName::storyNodeOnlyName());
 }
 
 TEST_F(StoryRecordsTest, LookupSkipsRetiredEntriesAndReadsOnlyTheGivenTable) {
@@ -160,7 +169,7 @@ TEST_F(StoryRecordsTest, ResultMessagesAreKeptAndRefreshed) {
 TEST_F(StoryRecordsTest, SettlementSumsRepeatedElementsAndLeavesFavourOut) {
   l2c_ends_engagement message;
   message.set_favor_level(3);
-  message.set_favor_exp(0);
+  message.set_favor_exp(130);  // 100 fill level 1, so 30 inside the current level
   auto add = [&](ResourceType type, int id, int count) {
     PTGameElement* e = message.add_rewards();
     e->set_etype(static_cast<GameElementType>(type));
@@ -171,9 +180,13 @@ TEST_F(StoryRecordsTest, SettlementSumsRepeatedElementsAndLeavesFavourOut) {
   add(ResourceType::TOOL, 10, 3);
   add(ResourceType::GOLD, 0, 100);
   add(ResourceType::GOODFEELING, 2, 40);
+  FavorabilityExpDB::Create();
+  FavorabilityExpDB::gi()->Init(nlohmann::json{
+      {"FavorabilityExp", {{{"Id", 1}, {"Level", 1}, {"Exp", 100}}, {{"Id", 2}, {"Level", 2}, {"Exp", 200}}}}});
   StoryAccountReward reward;
   reward.Setrewards(message);
   EXPECT_EQ(reward.favorabilitylevel, 3);
+  EXPECT_EQ(reward.favorabilityexp, 30);
   ASSERT_EQ(reward.rewards.size(), 3u);
   EXPECT_EQ(reward.rewards[0].type, static_cast<int>(ResourceType::TOOL));
   ASSERT_EQ(reward.rewards[0].items.size(), 1u);
