@@ -9,6 +9,9 @@ class l2c_initialize;
 
 // Stage, story and battle records.
 class l2c_story_upd;
+class c2l_story_result;
+class c2l_ends_engagement;
+class l2c_ends_engagement;
 class l2c_story_reward;
 class CombatInfo;
 class StoryLockInfo;

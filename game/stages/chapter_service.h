@@ -2,6 +2,7 @@
 // The stage records the server sent, by chapter.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class StageData {
   int StageID = 0;
   StageState State = StageState::Close;
   bool IsPassed = false;
+  bool StoryIsComleted = false;  // the stage's story has been completed
+  int FinishedCount = 0;
+  std::optional<std::vector<int>> NodeIDs;  // finished unique node ids of the stage's story; may be none
   std::vector<PTGameElement> Element;                   // the cost to unlock the stage
   std::vector<std::vector<std::string>> UnlockCondStrs;  // groups of condition strings
   FightInfo FightResult;
