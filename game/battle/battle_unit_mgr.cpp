@@ -48,8 +48,7 @@ void BattleUnitMgr::CreatePlayerTeam() {
     }
   }
   for (int i = 0; i < static_cast<int>(team.size()); ++i) {
-    if (team[i] == 0) continue;
-    AddRole(GenerateUnit(team[i], static_cast<int>(RoleCamp::FRIENDLY), i + 1)->role);
+    if (team[i] != 0) TryAdd(team[i], static_cast<int>(RoleCamp::FRIENDLY), i + 1);
   }
 }
 
@@ -64,8 +63,16 @@ void BattleUnitMgr::CreateRoundEnemys(int round) {
   }
   const auto& wave = (*waves)[round - 1];
   for (int i = 0; i < static_cast<int>(wave.size()); ++i) {
-    if (!wave[i]) continue;
-    AddRole(GenerateUnit(wave[i]->Id, static_cast<int>(RoleCamp::ENEMY), i + 1)->role);
+    if (wave[i]) TryAdd(wave[i]->Id, static_cast<int>(RoleCamp::ENEMY), i + 1);
+  }
+}
+
+void BattleUnitMgr::TryAdd(int roleId, int camp, int posIndex) {
+  try {
+    AddRole(GenerateUnit(roleId, camp, posIndex)->role);
+  } catch (const std::exception& e) {
+    // Already reported by GenerateUnit; the rest of the side still comes in.
+    Logger::LogError(e.what());
   }
 }
 

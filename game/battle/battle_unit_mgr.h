@@ -22,6 +22,7 @@ class BattleUnitMgr : public SingleMonoBehaviour<BattleUnitMgr> {
   using RoleList = std::vector<engine::Ref<Role>>;
   using Found = std::vector<Role*>;
 
+  // A fighter that can't be made is logged and left out; the others still come in.
   void CreatePlayerTeam();
   void CreateRoundEnemys(int round);  // wave, 1-based
   // Makes and initialises the unit in its slot without registering it. A slot or template that can't be
@@ -57,6 +58,7 @@ class BattleUnitMgr : public SingleMonoBehaviour<BattleUnitMgr> {
   RoleList Roles;
 
  private:
+  void TryAdd(int roleId, int camp, int posIndex);
   Found Live() const;
   const Found& Source(const Found* targetRoles, Found& scratch) const;
 };

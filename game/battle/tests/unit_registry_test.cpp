@@ -144,6 +144,11 @@ TEST_F(UnitRegistryTest, AUnitThatFailsIsReportedAndPassedOn) {
   EXPECT_TRUE(mgr->Roles.empty());
   EXPECT_THROW(mgr->GenerateUnit(3, 1, 7), std::runtime_error) << "no such slot";
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GenerateRole Error: Camp:FRIENDLY Id:3 Pos:7"));
+  // Making a whole side, a fighter without rows is left out and the others come in.
+  CharacterService::gi()->CurTeam = std::array<int, 6>{3, 9, 5, 0, 0, 0};
+  mgr->CreatePlayerTeam();
+  EXPECT_EQ(Ids(mgr->GetAllRolesByCamp(1)), (std::vector<int>{3, 5}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GenerateRole Error: Camp:FRIENDLY Id:9 Pos:2"));
 }
 
 }  // namespace
