@@ -8,7 +8,12 @@ namespace varel::game {
 
 struct SkillModel;
 class WaitRole;
-class ParentSkill;
+
+// The skill that started a follow-up skill; the skill system derives what it passes down.
+class ParentSkill {
+ public:
+  virtual ~ParentSkill() = default;
+};
 
 class Skill {
  public:

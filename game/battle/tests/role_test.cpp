@@ -201,7 +201,7 @@ TEST_F(RoleTest, CooldownsFollowTheirKind) {
   // A follow-up skill leaves the cooldowns alone.
   r->SendSkill(action, 504, 1, std::shared_ptr<ParentSkill>());
   r->skill_cd[504] = 0;
-  r->SendSkill(action, 504, 1, std::shared_ptr<ParentSkill>(reinterpret_cast<ParentSkill*>(0x1), [](ParentSkill*) {}));
+  r->SendSkill(action, 504, 1, std::make_shared<ParentSkill>());
   EXPECT_EQ(r->skill_cd[504], 0);
 }
 
