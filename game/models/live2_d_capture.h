@@ -4,7 +4,12 @@
 #include <string>
 
 #include "core/singleton.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
+
+namespace engine {
+class Sprite;
+}
 
 namespace varel::game {
 
@@ -54,6 +59,11 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   engine::GameObject* GetRoleHolder(int roleId) const {
     auto it = avatarHolderMap.find(roleId);
     return it == avatarHolderMap.end() ? nullptr : it->second.holder.get();
+  }
+  // The character's portrait captured from its model; the capture itself is not built yet, so none.
+  engine::Sprite* GetAvatarById(int roleId) const {
+    engine::console::Log("Live2DCapture: no portrait capture for role " + std::to_string(roleId));
+    return nullptr;
   }
   engine::GameObject* GetRoleObject(int roleId) const {
     auto it = avatarHolderMap.find(roleId);
