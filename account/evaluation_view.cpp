@@ -9,13 +9,12 @@
 #include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
-#include "engine/tween/shortcuts.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "frame/view/view_mgr.h"
 #include "net/auth_processor.h"
 #include "resources/game_setting.h"
+#include "ui/widgets/pop_in.h"
 
 namespace varel::game {
 namespace {
@@ -81,23 +80,7 @@ void EvaluationView::OnCreated() {
 
 void EvaluationView::OnEnabled() {
   View::OnEnabled();
-  if (content) {
-    content->localScale({0, 0, 0});
-    engine::DoScale(content.get(), 1.0f, kOpenSeconds);
-  }
-  if (auto* mask = maskBg.get()) {
-    engine::Color c = mask->color();
-    c.a = 0;
-    mask->color(c);
-    engine::Tweens::To<float>(
-        mask, [mask] { return mask->color().a; },
-        [mask](float a) {
-          engine::Color now = mask->color();
-          now.a = a;
-          mask->color(now);
-        },
-        kMaskAlpha, kOpenSeconds);
-  }
+  ui::PlayPopIn(content.get(), maskBg.get(), kMaskAlpha, kOpenSeconds);
 }
 
 void EvaluationView::GotoSuggest() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -94,6 +95,13 @@ std::string LocalDateTime(long long seconds) {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &local);
   return buf;
+}
+
+// Into the main stage scene when no login screen takes the player there; `then` once it has loaded.
+void ToMainStage(std::function<void()> then) {
+  if (auto transition = SceneTransition::gi())
+    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                        SceneTransition::SceneCallBack([then = std::move(then)](engine::Scene*, std::any) { then(); }));
 }
 
 }  // namespace
@@ -824,11 +832,9 @@ void LoginView::LoadStageMap() {
     login->ToStageMap();
     return;
   }
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                        SceneTransition::SceneCallBack([](engine::Scene*, std::any) {
-                          if (auto& enter = LoginHooks::Get().enterStageMap) enter(true);
-                        }));
+  ToMainStage([] {
+    if (auto& enter = LoginHooks::Get().enterStageMap) enter(true);
+  });
 }
 
 void LoginView::LoadMain() {
@@ -838,11 +844,9 @@ void LoginView::LoadMain() {
     login->ToMain();
     return;
   }
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                        SceneTransition::SceneCallBack([](engine::Scene*, std::any) {
-                          if (auto& open = LoginHooks::Get().openHome) open(false);
-                        }));
+  ToMainStage([] {
+    if (auto& open = LoginHooks::Get().openHome) open(false);
+  });
 }
 
 LoginHooks& LoginHooks::Get() {

@@ -1,6 +1,7 @@
 // Frame cost, instantiate and delegate dispatch of the engine core.
 #include <benchmark/benchmark.h>
 
+#include "bench/ui_screens.h"
 #include "engine/base/delegate.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
@@ -128,32 +129,7 @@ void BM_InstantiateScreen500(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) engine::GameObject::Create("Root");
   auto* host = engine::GameObject::Create("UIRoot", true);
   host->AddComponent<engine::Canvas>();
-  engine::GameObject* screen;
-  {
-    engine::BuildScope asset(nullptr);
-    screen = engine::GameObject::Create("Screen", true);
-    screen->rectTransform()->sizeDelta({1080, 1920});
-    auto* list = engine::GameObject::Create("List", true);
-    list->transform()->SetParent(screen->transform(), false);
-    list->AddComponent<engine::VerticalLayoutGroup>();
-    list->AddComponent<engine::ContentSizeFitter>()->verticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
-    int made = 2;
-    while (made < 500) {
-      auto* row = engine::GameObject::Create("Row", true);
-      row->transform()->SetParent(list->transform(), false);
-      row->AddComponent<engine::HorizontalLayoutGroup>();
-      ++made;
-      for (int c = 0; c < 9 && made < 500; ++c, ++made) {
-        auto* cell = engine::GameObject::Create("Cell", true);
-        cell->transform()->SetParent(row->transform(), false);
-        if (c == 8)
-          cell->AddComponent<engine::Text>()->text("count");
-        else
-          cell->AddComponent<engine::Image>();
-        cell->AddComponent<bench::Linked>()->target = row->transform();
-      }
-    }
-  }
+  engine::GameObject* screen = bench::BuildScreenTemplate<bench::Linked>();
   engine::loop::RunFrame(0.033f);
   for (auto _ : state) {
     engine::GameObject* copy = engine::Instantiate(screen, host->transform(), false);

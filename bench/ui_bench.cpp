@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/home/main_view.h"
+#include "bench/ui_screens.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "core/extend.h"
@@ -30,34 +31,7 @@ namespace {
 
 using namespace engine;
 
-// A screen of 2,000 elements: 40 rows in a vertical group, each a horizontal group of 24 image cells and
-// a text.
-GameObject* BuildScreen() {
-  auto* canvas = GameObject::Create("Canvas", true);
-  canvas->AddComponent<Canvas>();
-  canvas->AddComponent<GraphicRaycaster>();
-  auto* list = GameObject::Create("List", true);
-  list->transform()->SetParent(canvas->transform(), false);
-  list->rectTransform()->sizeDelta({1080, 1920});
-  list->AddComponent<VerticalLayoutGroup>();
-  int made = 2;
-  for (int r = 0; r < 40; ++r) {
-    auto* row = GameObject::Create("Row", true);
-    row->transform()->SetParent(list->transform(), false);
-    row->AddComponent<HorizontalLayoutGroup>();
-    ++made;
-    for (int c = 0; c < 24 && made < 2000; ++c, ++made) {
-      auto* cell = GameObject::Create("Cell", true);
-      cell->transform()->SetParent(row->transform(), false);
-      cell->AddComponent<Image>();
-    }
-    auto* label = GameObject::Create("Label", true);
-    label->transform()->SetParent(row->transform(), false);
-    label->AddComponent<Text>()->text("row");
-    ++made;
-  }
-  return canvas;
-}
+using bench::BuildScreen;
 
 void BM_LayoutSteadyScreen2000(benchmark::State& state) {
   ResetEngine();

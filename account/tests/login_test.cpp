@@ -1,6 +1,5 @@
 // The login screens: name rules, failure texts, the backdrop's bar and clock, the parse hand-over, and each
 // login path with its outcome against the stand-in servers.
-#include <filesystem>
 #include <fstream>
 
 #include "account/login_bg.h"
@@ -11,7 +10,6 @@
 #include "account/sdk_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "engine/assets/resources.h"
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "config/constant_db.h"
@@ -20,18 +18,13 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "frame/frame_hooks.h"
-#include "net/auth_processor.h"
-#include "net/logic_processor.h"
 #include "net/srp6.h"
-#include "net/tests/net_fixture.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/servers.h"
+#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
-
-const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
 
 // The tips the screens show, by text id or as text.
 struct Tips {
@@ -279,23 +272,11 @@ TEST_F(LoginChainTest, LinksFromTablesOpenOnlyWhenTheyAreWebOrStoreLinks) {
 }
 
 // The login paths against the stand-in servers.
-class LoginPathTest : public testing::NetTest {
+class LoginPathTest : public testing::StandInTest {
  protected:
   void SetUp() override {
-    NetTest::SetUp();
-    scene = "Login";
+    StandInTest::SetUp();
     tips.Install();
-    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
-    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
-    standIn->Start();
-    const std::string root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
-    engine::resources::SetRoot(root);
-    AuthProcessor::Init();
-    LogicProcessor::Init();
     LoginService::Create();
     SDKManager::Create(true);
     auto& hooks = NetHooks::Get();
@@ -309,13 +290,10 @@ class LoginPathTest : public testing::NetTest {
     view->loadCompleted(true);
   }
   void TearDown() override {
-    standIn->Stop();
-    SRP6::ClearGroup();
     FrameHooks::Get() = FrameHooks{};
-    NetTest::TearDown();
+    StandInTest::TearDown();
   }
 
-  std::unique_ptr<standin::StandIn> standIn;
   Tips tips;
   LoginView* view = nullptr;
   bool initialized = false;

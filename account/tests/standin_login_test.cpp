@@ -1,40 +1,18 @@
 // A whole login of the real client against the stand-in servers, ending with the player's state held.
-#include <filesystem>
-#include <fstream>
-
 #include "account/account_data_service.h"
-#include "engine/assets/resources.h"
 #include "engine/platform/prefs.h"
-#include "net/auth_processor.h"
 #include "net/initial_inventory.h"
-#include "net/logic_processor.h"
-#include "net/srp6.h"
-#include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/servers.h"
+#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
-const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
-
-class StandInLoginTest : public testing::NetTest {
+class StandInLoginTest : public testing::StandInTest {
  protected:
   void SetUp() override {
-    NetTest::SetUp();
-    scene = "Login";
-    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
-    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
+    StandInTest::SetUp();
     standIn->logic.pageSize = 2;
-    standIn->Start();
-    const std::string root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
-    engine::resources::SetRoot(root);
-    AuthProcessor::Init();
-    LogicProcessor::Init();
     AccountDataService::Create();
 
     // The start-up steps as the services take them: account data and inventory, then the roster.
@@ -64,13 +42,7 @@ class StandInLoginTest : public testing::NetTest {
     };
     hooks.startModules = [this](const void*) { modulesStarted = true; };
   }
-  void TearDown() override {
-    standIn->Stop();
-    SRP6::ClearGroup();
-    NetTest::TearDown();
-  }
 
-  std::unique_ptr<standin::StandIn> standIn;
   std::optional<std::vector<InitialCloth>> clothes;
   std::optional<std::vector<InitialItem>> items;
   l2c_initialize_character roster;
@@ -80,9 +52,7 @@ class StandInLoginTest : public testing::NetTest {
 
 TEST_F(StandInLoginTest, TheClientHoldsThePlayersStateFromTheAccountFile) {
   // The account is registered by the first login; its player state then comes from the file's record.
-  const auto reg = SRP6::Register(SRP6::Group(), "pw");
-  ASSERT_TRUE(standIn->accounts.Add("ann", reg.salt, reg.verifier));
-  ASSERT_TRUE(standIn->accounts.SetPlayer("ann", R"({
+  ASSERT_TRUE(AddAccount("ann", R"({
     "initialize": {"name": "Ann", "vitality": 42, "coolDown": 120, "maxnomal": 1003, "maxdiffcult": 2001,
                    "createTime": "1690000000", "money": "5000", "diamond": 120, "freeDiamond": 30,
                    "nationExp": [{"id": 2, "exp": 15, "level": 3}]},
@@ -90,8 +60,7 @@ TEST_F(StandInLoginTest, TheClientHoldsThePlayersStateFromTheAccountFile) {
     "items": [{"id": 101, "count": 3}, {"id": 102, "count": 1}, {"id": 103, "count": 9}],
     "equipments": [{"id": 3001, "level": 2, "stars": 1, "stage": 1, "count": 1}]})"));
 
-  net->ConnectAuth_Login("ann", "pw");
-  ASSERT_TRUE(Pump([&] { return modulesStarted; }, 10000)) << "the start-up reached the modules";
+  ASSERT_TRUE(LogIn("ann", [&] { return modulesStarted; })) << "the start-up reached the modules";
 
   const AccountData& held = AccountDataService::gi()->getAccountData();
   EXPECT_EQ(held.name, "Ann");

@@ -1,8 +1,5 @@
 // A whole login against the stand-in servers, through the services' own steps: inventory, roster, the
 // nine counted initialisers, then the attributes; then growth through the server's answers and pushes.
-#include <filesystem>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
@@ -12,7 +9,6 @@
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/workshop_tables.h"
 #include "core/messenger.h"
-#include "engine/assets/resources.h"
 #include "frame/function/function_service.h"
 #include "game/characters/character_service.h"
 #include "game/characters/memory_force_service.h"
@@ -21,36 +17,18 @@
 #include "game/items/inventory_service.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/workshop/upgrade_service.h"
-#include "net/auth_processor.h"
-#include "net/logic_processor.h"
-#include "net/srp6.h"
-#include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/servers.h"
+#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
-
-class CharactersLoginTest : public testing::NetTest {
+class CharactersLoginTest : public testing::StandInTest {
  protected:
   void SetUp() override {
-    NetTest::SetUp();
-    scene = "Login";
-    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
-    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
-    standIn->Start();
-    const std::string root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
-    engine::resources::SetRoot(root);
-    AuthProcessor::Init();
-    LogicProcessor::Init();
+    StandInTest::SetUp();
     InstallLoginSteps(NetHooks::Get());
     AccountDataService::Create();
     InventoryService::Create();
@@ -64,9 +42,7 @@ class CharactersLoginTest : public testing::NetTest {
     Tables();
     Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
 
-    const auto reg = SRP6::Register(SRP6::Group(), "pw");
-    ASSERT_TRUE(standIn->accounts.Add("ann", reg.salt, reg.verifier));
-    ASSERT_TRUE(standIn->accounts.SetPlayer("ann", R"({
+    ASSERT_TRUE(AddAccount("ann", R"({
       "initialize": {"name": "Ann", "money": "5000", "diamond": 120, "freeDiamond": 30},
       "characters": [{"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true},
                      {"id": 2, "level": 5, "favourite": 2, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 3005},
@@ -78,11 +54,6 @@ class CharactersLoginTest : public testing::NetTest {
         {"cgInfos": [{"cgid": 11, "sumExp": 0}], "posInfos": [{"positionId": 201, "unlock": true}]}}]})");
     fixtures.Override(R"({"request": 59611, "replies": [{"message": "l2c_suit_init", "json":
         {"suits": [{"suitId": 1, "actives": [1]}]}}]})");
-  }
-  void TearDown() override {
-    standIn->Stop();
-    SRP6::ClearGroup();
-    NetTest::TearDown();
   }
 
   static void Tables() {
@@ -107,12 +78,11 @@ class CharactersLoginTest : public testing::NetTest {
     MemoryPowerPositionDB::gi()->Init(json{{"MemoryPowerPosition", {{{"Id", 201}, {"RoleId", 2}, {"Position", 1}}}}});
   }
 
+  using StandInTest::LogIn;
   void LogIn() {
-    net->ConnectAuth_Login("ann", "pw");
-    ASSERT_TRUE(Pump([&] { return completed == 1; }, 10000)) << "the login data completed";
+    ASSERT_TRUE(LogIn("ann", [&] { return completed == 1; })) << "the login data completed";
   }
 
-  std::unique_ptr<standin::StandIn> standIn;
   engine::Ref<RoleAttr> attr;
   int completed = 0;
 };

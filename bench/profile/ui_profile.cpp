@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/ui_screens.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
@@ -41,61 +42,7 @@ class Linked : public Component {
   Ref<Transform> target;
 };
 
-// The 2,000-element screen of bench/ui_bench.cpp.
-GameObject* BuildScreen() {
-  auto* canvas = GameObject::Create("Canvas", true);
-  canvas->AddComponent<Canvas>();
-  canvas->AddComponent<GraphicRaycaster>();
-  auto* list = GameObject::Create("List", true);
-  list->transform()->SetParent(canvas->transform(), false);
-  list->rectTransform()->sizeDelta({1080, 1920});
-  list->AddComponent<VerticalLayoutGroup>();
-  int made = 2;
-  for (int r = 0; r < 40; ++r) {
-    auto* row = GameObject::Create("Row", true);
-    row->transform()->SetParent(list->transform(), false);
-    row->AddComponent<HorizontalLayoutGroup>();
-    ++made;
-    for (int c = 0; c < 24 && made < 2000; ++c, ++made) {
-      auto* cell = GameObject::Create("Cell", true);
-      cell->transform()->SetParent(row->transform(), false);
-      cell->AddComponent<Image>();
-    }
-    auto* label = GameObject::Create("Label", true);
-    label->transform()->SetParent(row->transform(), false);
-    label->AddComponent<Text>()->text("row");
-    ++made;
-  }
-  return canvas;
-}
-
-// The 500-element screen template of bench/engine_bench.cpp, on the asset side.
-GameObject* BuildTemplate() {
-  BuildScope asset(nullptr);
-  auto* screen = GameObject::Create("Screen", true);
-  screen->rectTransform()->sizeDelta({1080, 1920});
-  auto* list = GameObject::Create("List", true);
-  list->transform()->SetParent(screen->transform(), false);
-  list->AddComponent<VerticalLayoutGroup>();
-  list->AddComponent<ContentSizeFitter>()->verticalFit(ContentSizeFitter::FitMode::PreferredSize);
-  int made = 2;
-  while (made < 500) {
-    auto* row = GameObject::Create("Row", true);
-    row->transform()->SetParent(list->transform(), false);
-    row->AddComponent<HorizontalLayoutGroup>();
-    ++made;
-    for (int c = 0; c < 9 && made < 500; ++c, ++made) {
-      auto* cell = GameObject::Create("Cell", true);
-      cell->transform()->SetParent(row->transform(), false);
-      if (c == 8)
-        cell->AddComponent<Text>()->text("count");
-      else
-        cell->AddComponent<Image>();
-      cell->AddComponent<Linked>()->target = row->transform();
-    }
-  }
-  return screen;
-}
+using bench::BuildScreen;
 
 // Runs `step` `count` times under instrumentation; `between` (untimed) after each.
 double Measure(int count, const std::function<void(int)>& step, const std::function<void()>& between = {}) {
@@ -140,7 +87,7 @@ int Run(const std::string& which, int count) {
     for (int i = 0; i < 10000; ++i) GameObject::Create("Root");
     auto* host = GameObject::Create("UIRoot", true);
     host->AddComponent<Canvas>();
-    GameObject* screen = BuildTemplate();
+    GameObject* screen = bench::BuildScreenTemplate<Linked>();
     loop::RunFrame(0.033f);
     GameObject* copy = nullptr;
     perStep = Measure(

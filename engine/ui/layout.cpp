@@ -248,14 +248,8 @@ namespace {
 // GetMinSize, GetPreferredSize and GetFlexibleSize at once: one look at the inputs instead of four (a
 // group asks this of every child on every pass).
 void SizesOf(const RectTransform* rt, int axis, float& min, float& preferred, float& flexible) {
-  LayoutInput* few[8];
-  std::vector<LayoutInput*> many;
-  size_t n = LayoutUtility::CollectInputs(rt, few, 8);
-  LayoutInput** inputs = few;
-  if (n > 8) {
-    LayoutUtility::CollectInputs(rt, many);
-    inputs = many.data();
-  }
+  const LayoutInputs inputs(rt);
+  const size_t n = inputs.size();
   float value[3] = {0, 0, 0};
   int best[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
   for (size_t i = 0; i < n; ++i) {

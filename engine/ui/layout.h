@@ -103,19 +103,38 @@ struct LayoutUtility {
   static size_t CollectInputs(const RectTransform* rt, LayoutInput** out, size_t cap);
 };
 
+// The enabled layout inputs on an object, held on the stack for the usual few (layout asks for them for
+// every child and axis, so the common case must not allocate).
+class LayoutInputs {
+ public:
+  explicit LayoutInputs(const RectTransform* rt) : n_(LayoutUtility::CollectInputs(rt, few_, kFew)) {
+    if (n_ > kFew) {
+      LayoutUtility::CollectInputs(rt, many_);
+      data_ = many_.data();
+      n_ = many_.size();
+    }
+  }
+  LayoutInputs(const LayoutInputs&) = delete;
+  LayoutInputs& operator=(const LayoutInputs&) = delete;
+
+  size_t size() const { return n_; }
+  LayoutInput* operator[](size_t i) const { return data_[i]; }
+
+ private:
+  static constexpr size_t kFew = 8;
+  LayoutInput* few_[kFew];
+  std::vector<LayoutInput*> many_;
+  LayoutInput** data_ = few_;
+  size_t n_;
+};
+
 template <class F>
 float LayoutUtility::GetLayoutProperty(const RectTransform* rt, F&& property, float defaultValue) {
   if (!rt) return 0;
   float value = defaultValue;
   int best = INT32_MIN;
-  LayoutInput* few[8];
-  size_t n = CollectInputs(rt, few, 8);
-  std::vector<LayoutInput*> many;
-  LayoutInput** inputs = few;
-  if (n > 8) {
-    CollectInputs(rt, many);
-    inputs = many.data();
-  }
+  const LayoutInputs inputs(rt);
+  const size_t n = inputs.size();
   for (size_t i = 0; i < n; ++i) {
     LayoutInput* e = inputs[i];
     int priority = e->layoutPriority();

@@ -320,14 +320,8 @@ void CalculationPass(RectTransform* rt, int axis, const LayoutRun& run, bool who
   bool group = false;
   for (Component* c : rt->gameObject()->components())
     if (c->enabled() && ui_detail::Is(c, ui_detail::kLayoutGroupController)) group = true;
-  LayoutInput* few[8];
-  std::vector<LayoutInput*> many;
-  size_t n = LayoutUtility::CollectInputs(rt, few, 8);
-  LayoutInput** inputs = few;
-  if (n > 8) {
-    LayoutUtility::CollectInputs(rt, many);
-    inputs = many.data();
-  }
+  const LayoutInputs inputs(rt);
+  const size_t n = inputs.size();
   if (n == 0 && !group) return;
   for (Transform* child : rt->children()) CalculationPass(ui_detail::AsRect(child), axis, run, whole);
   for (size_t i = 0; i < n; ++i) {

@@ -77,6 +77,17 @@ std::vector<Btn*> ActiveSiblings(engine::Component* self) {
   return out;
 }
 
+// An avatar or frame entry: the avatar in its frame, whether it is the pick, and a locked one greyed.
+template <class Btn>
+void ShowPick(Btn& btn, int avatarID, bool selected, int frameID, bool locked) {
+  SetSprite(btn.AvatarImage.get(), SpriteLoader::loadHeadImagePic(avatarID));
+  SetSprite(btn.HeadFrameImage.get(), SpriteLoader::loadHeadFramePic(frameID));
+  if (selected) btn.SelectThisBtn();
+  else btn.UnSelectThisBtn();
+  if (btn.HeadFrameImage) btn.HeadFrameImage->color(locked ? kLockedFrameTint : kWhite);
+  Show(btn.LockImage, locked);
+}
+
 }  // namespace
 
 // ---- the screen
@@ -216,12 +227,7 @@ void AvatarSetView::TakePhotoBtnClick() {
 void AvatarPickBtn::InitAvaterPickBtn(int avatarID, bool Selected, int FrameID, bool locked) {
   m_avatarID = avatarID;
   m_locked = locked;
-  SetSprite(AvatarImage.get(), SpriteLoader::loadHeadImagePic(avatarID));
-  SetSprite(HeadFrameImage.get(), SpriteLoader::loadHeadFramePic(FrameID));
-  if (Selected) SelectThisBtn();
-  else UnSelectThisBtn();
-  if (HeadFrameImage) HeadFrameImage->color(locked ? kLockedFrameTint : kWhite);
-  Show(LockImage, locked);
+  ShowPick(*this, avatarID, Selected, FrameID, locked);
 }
 
 void AvatarPickBtn::SelectThisBtn() {
@@ -249,12 +255,7 @@ void AvatarPickBtn::OnAvatarBtnClick() {
 void HeadFramePickBtn::InitAvaterPickBtn(int avatarID, bool Selected, int FrameID, bool locked) {
   m_headFrameID = FrameID;
   m_locked = locked;
-  SetSprite(AvatarImage.get(), SpriteLoader::loadHeadImagePic(avatarID));
-  SetSprite(HeadFrameImage.get(), SpriteLoader::loadHeadFramePic(FrameID));
-  if (Selected) SelectThisBtn();
-  else UnSelectThisBtn();
-  if (HeadFrameImage) HeadFrameImage->color(locked ? kLockedFrameTint : kWhite);
-  Show(LockImage, locked);
+  ShowPick(*this, avatarID, Selected, FrameID, locked);
 }
 
 void HeadFramePickBtn::SelectThisBtn() { Show(SelectedMark2, true); }

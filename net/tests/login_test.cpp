@@ -1,10 +1,6 @@
 // The two login processors against stand-in auth and logic servers on loopback.
-#include <filesystem>
-#include <fstream>
-
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "engine/assets/resources.h"
 #include "net/auth_processor.h"
 #include "net/logic_processor.h"
 #include "net/srp6.h"
@@ -12,6 +8,7 @@
 #include "net/tests/net_peer.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "tests/support/game_setting.h"
 
 namespace varel::game {
 namespace {
@@ -24,13 +21,7 @@ class LoginTest : public testing::NetTest {
     NetTest::SetUp();
     scene = "Login";
     // The settings asset points at the stand-in auth server.
-    root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 5, "srpG": 2,)"
-        << R"( "srpN": "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB"})";
-    engine::resources::SetRoot(root);
+    root = testing::WriteGameSetting(DataPath(), auth.Port(), 5);
     AuthProcessor::Init();
     LogicProcessor::Init();
     Messenger::AddEventListener(Notif::LOGIN_FAIL, CallBack<int, unsigned int, long long>([this](int r, unsigned int, long long) {

@@ -9,7 +9,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "ui/popup/pop_in.h"
+#include "ui/widgets/pop_in.h"
 #include "ui/popup/popup_texts.h"
 
 namespace varel::game::ui {

@@ -22,7 +22,7 @@
 #include "frame/items/owned_items.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
-#include "ui/popup/pop_in.h"
+#include "ui/widgets/pop_in.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_scroll_view.h"

@@ -1,43 +1,19 @@
 // A won battle's round log verified by the logic stand-in over a real login.
-#include <filesystem>
-#include <fstream>
-
-#include "engine/assets/resources.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
-#include "net/auth_processor.h"
-#include "net/logic_processor.h"
-#include "net/srp6.h"
-#include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/servers.h"
+#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
-const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
-
-class StandInVerifyTest : public testing::NetTest {
+class StandInVerifyTest : public testing::StandInTest {
  protected:
   void SetUp() override {
-    NetTest::SetUp();
-    scene = "Login";
-    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
-    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
-    standIn->Start();
-    const std::string root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
-    engine::resources::SetRoot(root);
-    AuthProcessor::Init();
-    LogicProcessor::Init();
-    const auto reg = SRP6::Register(SRP6::Group(), "pw");
-    ASSERT_TRUE(standIn->accounts.Add("kim", reg.salt, reg.verifier));
+    StandInTest::SetUp();
+    ASSERT_TRUE(AddAccount("kim"));
     NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
-    net->ConnectAuth_Login("kim", "pw");
-    ASSERT_TRUE(Pump([&] { return initialized; }, 10000)) << "logged on";
+    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
     BattleService::Create();
 
     // A log of 150 actions, each with a hit and a snapshot of three fighters: three pages.
@@ -53,11 +29,6 @@ class StandInVerifyTest : public testing::NetTest {
     infos = log->GetAllCombatInfos();
     ASSERT_EQ(BattleService::gi()->BuildPages(0, 1001, infos).size(), 3u);
   }
-  void TearDown() override {
-    standIn->Stop();
-    SRP6::ClearGroup();
-    NetTest::TearDown();
-  }
   std::vector<bool> Upload() {
     std::vector<bool> verdicts;
     BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 1001, infos,
@@ -67,7 +38,6 @@ class StandInVerifyTest : public testing::NetTest {
     return verdicts;
   }
 
-  std::unique_ptr<standin::StandIn> standIn;
   bool initialized = false;
   std::vector<CombatRountInfo> infos;
 };

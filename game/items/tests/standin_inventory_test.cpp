@@ -1,41 +1,19 @@
 // The inventory of a whole login against the stand-in servers, its pushes, and a package opened there.
-#include <filesystem>
-#include <fstream>
-
 #include "account/account_data_service.h"
 #include "core/messenger.h"
-#include "engine/assets/resources.h"
 #include "game/items/inventory_service.h"
 #include "game/shop/resource_purchase_service.h"
-#include "net/auth_processor.h"
-#include "net/logic_processor.h"
-#include "net/srp6.h"
-#include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/servers.h"
+#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
-const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
-
-class StandInInventoryTest : public testing::NetTest {
+class StandInInventoryTest : public testing::StandInTest {
  protected:
   void SetUp() override {
-    NetTest::SetUp();
-    scene = "Login";
-    SRP6::SetGroup(SRP6::MakeGroup(kN, 2));
-    standIn = std::make_unique<standin::StandIn>("", SRP6::Group());
+    StandInTest::SetUp();
     standIn->logic.pageSize = 2;
-    standIn->Start();
-    const std::string root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
-    engine::resources::SetRoot(root);
-    AuthProcessor::Init();
-    LogicProcessor::Init();
     AccountDataService::Create();
     InventoryService::Create();
     ResourcePurchaseService::Create();
@@ -48,28 +26,19 @@ class StandInInventoryTest : public testing::NetTest {
     };
     hooks.startCharacters = [this](CallBack<>) { inventoryDone = true; };
   }
-  void TearDown() override {
-    standIn->Stop();
-    SRP6::ClearGroup();
-    NetTest::TearDown();
-  }
 
-  std::unique_ptr<standin::StandIn> standIn;
   bool inventoryDone = false;
 };
 
 TEST_F(StandInInventoryTest, TheLoginHoldsTheAccountsThingsAndFollowsItsPushes) {
-  const auto reg = SRP6::Register(SRP6::Group(), "pw");
-  ASSERT_TRUE(standIn->accounts.Add("ann", reg.salt, reg.verifier));
-  ASSERT_TRUE(standIn->accounts.SetPlayer("ann", R"({
+  ASSERT_TRUE(AddAccount("ann", R"({
     "initialize": {"name": "Ann", "money": "5000", "diamond": 120, "freeDiamond": 30},
     "items": [{"id": 104001, "count": 3}, {"id": 10001, "count": 1}, {"id": 190002, "count": 2}],
     "equipments": [{"id": 3001, "level": 2, "stars": 1, "stage": 1, "count": 1},
                    {"id": 3002, "level": 1, "stage": 1, "count": 1},
                    {"id": 3003, "level": 5, "stars": 3, "stage": 2, "count": 1}]})"));
 
-  net->ConnectAuth_Login("ann", "pw");
-  ASSERT_TRUE(Pump([&] { return inventoryDone; }, 10000)) << "the inventory step completed";
+  ASSERT_TRUE(LogIn("ann", [&] { return inventoryDone; })) << "the inventory step completed";
   EXPECT_EQ(InventoryService::Gold(), 5000);
   EXPECT_EQ(InventoryService::Diamond(), 150);
   EXPECT_EQ(InventoryService::EquipItemInventory.Keys(), (std::vector<int>{3001, 3002, 3003})) << "two pages";

@@ -4,13 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets/resources.h"
-#include "net/auth_processor.h"
-#include "net/logic_processor.h"
 #include "net/srp6.h"
-#include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/servers.h"
+#include "tests/support/standin_session.h"
 
 namespace varel::standin {
 namespace {
@@ -18,38 +14,16 @@ namespace {
 using game::NetworkManager;
 using game::TcpClientEventArgs;
 
-const char* const kN = "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB";
-
 // A logged-on client: the login runs up to the start-up's services, which the test leaves alone.
-class StandInLoopback : public testing::NetTest {
+class StandInLoopback : public testing::StandInTest {
  protected:
   void SetUp() override {
-    NetTest::SetUp();
-    scene = "Login";
-    game::SRP6::SetGroup(game::SRP6::MakeGroup(kN, 2));
-    standIn = std::make_unique<StandIn>("", game::SRP6::Group());
-    standIn->Start();
-    const std::string root = DataPath() + "/BuiltIn";
-    std::filesystem::create_directories(root + "/ScriptableObjects");
-    std::ofstream(root + "/ScriptableObjects/GameSetting.asset")
-        << R"({"$type": "GameSetting", "ip": "127.0.0.1", "port": )" << standIn->auth.Port()
-        << R"(, "loginStartupTimeoutSeconds": 30, "srpG": 2, "srpN": ")" << kN << R"("})";
-    engine::resources::SetRoot(root);
-    game::AuthProcessor::Init();
-    game::LogicProcessor::Init();
-    const auto reg = game::SRP6::Register(game::SRP6::Group(), "pw");
-    ASSERT_TRUE(standIn->accounts.Add("kim", reg.salt, reg.verifier));
-    ASSERT_TRUE(standIn->accounts.SetPlayer("kim", R"({"characters": [
+    StandInTest::SetUp();
+    ASSERT_TRUE(AddAccount("kim", R"({"characters": [
       {"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true},
       {"id": 2, "level": 7, "relation": "CHARACTER_RELATION_BOSOM"}]})"));
     game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    net->ConnectAuth_Login("kim", "pw");
-    ASSERT_TRUE(Pump([&] { return initialized; }, 10000)) << "logged on";
-  }
-  void TearDown() override {
-    standIn->Stop();
-    game::SRP6::ClearGroup();
-    NetTest::TearDown();
+    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
   }
 
   // One request and its answer, or nothing when none came.
@@ -75,7 +49,6 @@ class StandInLoopback : public testing::NetTest {
     return got;
   }
 
-  std::unique_ptr<StandIn> standIn;
   bool initialized = false;
 };
 
@@ -220,7 +193,7 @@ TEST(StandInFixtureFiles, ABadFixtureIsRefusedAtStart) {
   std::ofstream(dir + "/story.json") << R"({"answers": [{"request": 59709, "replies": [{"message": "l2c_story_reward",
     "json": {"elements": [{"eType": "NO_SUCH_TYPE"}]}}]}]})";
   try {
-    StandIn s("", game::SRP6::MakeGroup(kN, 2), dir);
+    StandIn s("", game::SRP6::MakeGroup(testing::kTestSrpN, testing::kTestSrpG), dir);
     ADD_FAILURE() << "started";
   } catch (const FixtureError& e) {
     EXPECT_NE(std::string(e.what()).find("story.json, entry 1"), std::string::npos) << e.what();

@@ -13,6 +13,7 @@
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "tests/support/game_setting.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 
@@ -500,7 +501,7 @@ TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
 
 TEST(StandInSettings, TheGroupComesFromTheSettingsFile) {
   const std::string path = ::testing::TempDir() + "standin_settings_" + std::to_string(getpid()) + ".asset";
-  { std::ofstream(path) << R"({"srpN": "0FFF86573BB7A41D55C4E7BD3EFEAB7A3A713B76028DA1A991EF846C907B82ADB", "srpG": 2})"; }
+  { std::ofstream(path) << R"({"srpN": ")" << testing::kTestSrpN << R"(", "srpG": )" << testing::kTestSrpG << "}"; }
   EXPECT_EQ(GroupFromSettingsFile(path).g, game::BigInt(2));
   { std::ofstream(path) << R"({"srpN": "", "srpG": 2})"; }
   EXPECT_THROW(GroupFromSettingsFile(path), std::runtime_error);

@@ -1,4 +1,4 @@
-#include "ui/popup/pop_in.h"
+#include "ui/widgets/pop_in.h"
 
 #include "engine/object/transform.h"
 #include "engine/tween/shortcuts.h"

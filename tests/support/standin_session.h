@@ -1,0 +1,50 @@
+#pragma once
+// The real client against the stand-in auth and logic servers: the test group set, the settings asset
+// pointing at the stand-in, the login processors ready. Tests install the start-up steps they need and log in.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/auth_processor.h"
+#include "net/logic_processor.h"
+#include "net/srp6.h"
+#include "net/tests/net_fixture.h"
+#include "tests/support/game_setting.h"
+#include "tools/standin/servers.h"
+
+namespace varel::testing {
+
+class StandInTest : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    scene = "Login";
+    game::SRP6::SetGroup(game::SRP6::MakeGroup(kTestSrpN, kTestSrpG));
+    standIn = std::make_unique<standin::StandIn>("", game::SRP6::Group());
+    standIn->Start();
+    WriteGameSetting(DataPath(), standIn->auth.Port());
+    game::AuthProcessor::Init();
+    game::LogicProcessor::Init();
+  }
+  void TearDown() override {
+    if (standIn) standIn->Stop();
+    game::SRP6::ClearGroup();
+    NetTest::TearDown();
+  }
+
+  // An account with the password "pw" and, when given, the player's state (the stand-in's JSON form).
+  [[nodiscard]] bool AddAccount(const std::string& name, const std::string& player = "") {
+    const auto reg = game::SRP6::Register(game::SRP6::Group(), "pw");
+    return standIn->accounts.Add(name, reg.salt, reg.verifier) &&
+           (player.empty() || standIn->accounts.SetPlayer(name, player));
+  }
+  // Logs `name` on with "pw" and pumps until `done`; false when it did not come in time.
+  [[nodiscard]] bool LogIn(const std::string& name, const std::function<bool()>& done) {
+    net->ConnectAuth_Login(name, "pw");
+    return Pump(done, 10000);
+  }
+
+  std::unique_ptr<standin::StandIn> standIn;
+};
+
+}  // namespace varel::testing
