@@ -580,7 +580,8 @@ void LoginView::Login() {
   StartRoutine(LoginRoutine());
 }
 
-engine::Routine LoginView::LoginRoutine() {
+// Locks the login, stops the card ring and hides the start control; ends once the cards have settled.
+engine::Routine LoginView::SettleForLogin() {
   loginLock = true;
   auto settled = std::make_shared<bool>(false);
   CallBack<> mark([settled] { *settled = true; });
@@ -590,6 +591,10 @@ engine::Routine LoginView::LoginRoutine() {
     mark();
   Show(goStart, false);
   while (!*settled) co_await engine::NextFrame();
+}
+
+engine::Routine LoginView::LoginRoutine() {
+  co_await SettleForLogin();
   UploadStep(DeviceUpload::ClickEnterServer);
   auto sdk = SDKManager::gi();
   if (CurrentSdkType() != SDKType::None && sdk) {
@@ -682,15 +687,7 @@ void LoginView::VarelLogin() {
 engine::Routine LoginView::VarelLoginRoutine() {
   auto sdk = SDKManager::gi();
   const LoginType type = sdk ? sdk->loginType : LoginType::Account;
-  loginLock = true;
-  auto settled = std::make_shared<bool>(false);
-  CallBack<> mark([settled] { *settled = true; });
-  if (login)
-    login->StopRotate(mark);
-  else
-    mark();
-  Show(goStart, false);
-  while (!*settled) co_await engine::NextFrame();
+  co_await SettleForLogin();
   // The SDK's guest is an account logon of the device id to the network layer.
   if (type == LoginType::Tourist) {
     if (auto tracking = StageTrackingManager::gi()) tracking->ADLogin2Event();

@@ -129,6 +129,7 @@ class LoginView : public View {
  private:
   void FetchAnnouncement(bool open);
   engine::Routine CheckSceneTrans();
+  engine::Routine SettleForLogin();
   engine::Routine LoginRoutine();
   engine::Routine VarelLoginRoutine();
   void StartCapture();
