@@ -25,7 +25,7 @@ class RoundLogTest : public testing::GameTest {
       auto it = fighters.find(id);
       return it == fighters.end() ? std::nullopt : std::optional<RoundFighter>(it->second);
     };
-    fighters[1] = {1, 900, 1000, {{5, 700, 2, 0}}};
+    fighters[1] = {1, 900, 1000, {{5, 700, 2, 0, {}, {}, {}}}};
     fighters[10001] = {10001, 400, 500, {}};
     fighters[10002] = {10002, 300, 300, {}};
     order = {1, 10001, 10002};

@@ -19,7 +19,7 @@ class StandInVerifyTest : public testing::StandInTest {
     // A log of 150 actions, each with a hit and a snapshot of three fighters: three pages.
     auto log = BattleRuntimeMgr::Create(false);
     log->aliveFighters = [] {
-      return std::vector<RoundFighter>{{1, 900, 1000, {{1, 700, 2, 0}}}, {10001, 400, 500, {}}, {10002, 300, 300, {}}};
+      return std::vector<RoundFighter>{{1, 900, 1000, {{1, 700, 2, 0, {}, {}, {}}}}, {10001, 400, 500, {}}, {10002, 300, 300, {}}};
     };
     for (int i = 1; i <= 150; ++i) {
       log->InitRecordRoundRet(i, {i, i % 2 ? 1 : 10001, false}, 1001);
