@@ -23,8 +23,8 @@
 #include "game/characters/role_attr.h"
 #include "game/characters/role_skill_level_detail_model.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/skills/skill.h"
-#include "game/skills/skill_helper.h"
+#include "game/battle/skill.h"
+#include "game/battle/skill_helper.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 
@@ -309,7 +309,7 @@ void Role::SendSkill(std::shared_ptr<WaitRole> wRole, int skillId, int curRound,
     Logger::LogError("SendSkill: no skill " + std::to_string(skillId) + " for role " + std::to_string(Id));
     return;
   }
-  auto skill = std::make_shared<Skill>();
+  auto skill = Skill::Create();
   skill->sender = std::move(wRole);
   skill->curRound = curRound;
   skill->model = row;
