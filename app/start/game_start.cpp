@@ -39,6 +39,7 @@
 #include "game/outfits/cloth_special_effect_manager.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/skills/skill_action_manager.h"
+#include "game/skills/skill_system.h"
 #include "game/battle/skill_helper.h"
 #include "game/story/game_story_manager.h"
 #include "net/auth_processor.h"
@@ -179,6 +180,7 @@ void GameStart::InitSingleClass() {
   CreateComponent<ModuleManager>("ModuleManager");
   CreateComponent<SkillHelper>("SkillHelper");
   CreateObject<SKillActionManager>("SKillActionManager");
+  InstallSkillSystem();
   CreateObject<ServiceManager>("ServiceManager");
   CreateObject<SceneMgr>("SceneMgr");
   CreateComponent<AudioManager>("AudioManager");

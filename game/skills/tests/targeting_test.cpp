@@ -6,6 +6,8 @@
 #include <set>
 
 #include "engine/object/transform.h"
+#include "game/battle/skill_helper.h"
+#include "game/skills/skill_system.h"
 #include "game/skills/tests/battle_fixture.h"
 
 namespace varel::game {
@@ -219,6 +221,14 @@ TEST_F(TargetingTest, ConditionTable) {
     EXPECT_EQ(SkillTargeting::IsSkillCondMeet(*ById(c.self), std::string(c.conds)), c.expected);
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, "技能条件格式错误"), c.error);
   }
+}
+
+TEST_F(TargetingTest, TheBattleAsksThroughTheInstalledSeam) {
+  InstallSkillSystem();
+  ById(3)->CurHp(100);
+  EXPECT_TRUE(SkillHelper::IsSkillCondMeet(*ById(3), "4_5000"));
+  EXPECT_FALSE(SkillHelper::IsSkillCondMeet(*ById(3), "1_10001"));
+  EXPECT_EQ(Ids(SkillHelper::GetTargets(*ById(3), T::ENEMY_BACK, "", nullptr)), (std::vector<int>{10004, 10005}));
 }
 
 }  // namespace

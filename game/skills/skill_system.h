@@ -1,0 +1,8 @@
+#pragma once
+// Fills the battle's skill seam with this library's behaviour: the condition reader and the target
+// selection of `SkillHelper`. The start-up calls it once; calling it again changes nothing.
+namespace varel::game {
+
+void InstallSkillSystem();
+
+}  // namespace varel::game
