@@ -33,6 +33,8 @@ class BattleFixture : public varel::testing::GameTest {
     for (int i = 0; i < 5; ++i) enemies.push_back(Add(RoleCamp::ENEMY, 10001 + i, enemyPlaces[i]));
   }
 
+
+ public:
   Role* Add(RoleCamp camp, int id, int pos, int hp = 1000) {
     auto* go = engine::GameObject::Create("Unit" + std::to_string(id), true);
     auto* role = go->AddComponent<Role>();
