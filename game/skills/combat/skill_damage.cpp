@@ -55,7 +55,7 @@ int32_t SkillDamage::Damage(const Role& sender, const Role& target, int skillTyp
   const int64_t denominator = int64_t(def) + c + int64_t(i) * sender.Level;
   // A zero denominator would make the reduction infinite; it counts as no reduction.
   const float dr = denominator == 0 ? 0.0f : static_cast<float>(def) / static_cast<float>(denominator);
-  if (std::fabs(dr) < 1e-6f) engine::console::Error("avoidDamage 0!!");
+  if (Logger::Enable && std::fabs(dr) < 1e-6f) Logger::LogError("avoidDamage 0!!");
   if (Logger::Enable)
     Logger::Log("AvoidDamage: " + Num(dr) + " targetPhysicalDef:" + std::to_string(def) + " drConstant:" +
                 std::to_string(c) + " senderLevel:" + std::to_string(sender.Level) + " drIncrement:" + std::to_string(i));

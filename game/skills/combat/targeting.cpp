@@ -304,8 +304,10 @@ bool SkillTargeting::ColIsEmpty(const Roles& roles, RoleCamp camp, MemberColumn 
 
 Roles SkillTargeting::GetRoleByHPPercent(const Roles& roles, RoleCamp camp, int num, bool max, bool dieOrDied) {
   Roles side = Side(roles, camp, dieOrDied);
+  // A unit without maximum HP counts as empty rather than giving the sort a NaN to compare.
   auto ratio = [](const Role* role) {
-    return static_cast<float>(role->CurHp()) / static_cast<float>(role->GetAtt(UnitAtt::Hp, false));
+    const int hp = role->GetAtt(UnitAtt::Hp, false);
+    return hp > 0 ? static_cast<float>(role->CurHp()) / static_cast<float>(hp) : 0.0f;
   };
   // Stable, so that equal ratios keep the candidates' order on every replay.
   std::stable_sort(side.begin(), side.end(),

@@ -4,6 +4,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "core/messenger.h"
+#include "core/timer_manager.h"
 #include "core/notif.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
@@ -223,6 +224,29 @@ TEST_F(SkillCastTest, CastWithoutATreeIsLoggedAndEnds) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "没有可执行的节点树"));
   cast->Execute();
   EXPECT_TRUE(cast->isCompleted);
+}
+
+TEST_F(SkillCastTest, AFighterRunsItsCastFrameByFrame) {
+  auto* timers = TimerManager::Create(true).get();
+  SkillDB::Create();
+  SkillDB::gi()->Init(nlohmann::json{{"Skill", {{{"Id", 800}, {"TemplateId", 1}, {"TargetType", 3}, {"IntervalCD", 2}}}}}.dump());
+  auto action = std::make_shared<WaitRole>();
+  action->role(friends[0]);
+  friends[0]->SendSkill(action, 800, 1);
+  ASSERT_EQ(friends[0]->doingSkills.size(), 1u);
+  auto cast = std::dynamic_pointer_cast<NodeSkill>(friends[0]->doingSkills[0]);
+  ASSERT_TRUE(cast && cast->node);
+  EXPECT_EQ(friends[0]->skill_cd[800], 2);
+  driver.StepDelta(0.1f, 2);
+  EXPECT_FALSE(cast->isCompleted);  // its delay node waits 0.25 s of game time
+  EXPECT_EQ(TargetIds(*cast), (std::vector<int>{10001, 10002, 10003, 10004, 10005}));
+  driver.StepDelta(0.1f, 3);
+  EXPECT_TRUE(cast->isCompleted);
+  EXPECT_TRUE(friends[0]->doingSkills.empty());
+  cast.reset();
+  size_t live = 0;
+  for (const auto& timer : timers->intervalTimerList()) live += timer != nullptr;
+  EXPECT_EQ(live, 0u);  // the delay's timer went with the cast
 }
 
 }  // namespace
