@@ -68,6 +68,8 @@ std::shared_ptr<node::SkillInitNode> SKillActionManager::GetSkillInitNode(int sk
   }
   path_.clear();
   auto init = std::dynamic_pointer_cast<node::SkillInitNode>(ConnectNode(*root));
+  // The tree owns its nodes: the copy lets go of them, so a cast's nodes (and a delay's timer) end with it.
+  for (SkillAction& action : *skillActions) action.node.reset();
   if (!init) engine::console::Error("技能模板的初始节点无法创建: " + std::to_string(skillModelID));
   return init;
 }
