@@ -116,6 +116,18 @@ TEST_F(GraphLoaderTest, FaultyGraphs) {
   EXPECT_TRUE(three->childs[0]->childs.empty());
 }
 
+TEST_F(GraphLoaderTest, TheClientsGraphsRead) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  auto* asset = ResourceManager::LoadByResources<engine::DataAsset>(SkillNodeDatas::kPath);
+  ASSERT_TRUE(asset && asset->As<SkillNodeDatas>());
+  for (const auto& entry : asset->As<SkillNodeDatas>()->singleSkillNodeDatas) {
+    SCOPED_TRACE(entry.skillModelID);
+    auto root = manager->GetSkillInitNode(entry.skillModelID);
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(root->childs.empty());
+  }
+}
+
 TEST_F(GraphLoaderTest, MissingAssetIsLogged) {
   engine::resources::SetRoot(DataPath());
   EXPECT_FALSE(manager->GetSkillInitNode(1));
