@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/battle/buff_handler.h"
+#include "game/battle/combined_anime.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fight_type.h"
 #include "game/battle/role.h"
@@ -77,6 +78,10 @@ void BattleUnit::Init(int id, int camp, int posIndex) {
   UpdateHP(0, 1);
   UpdatePower(0, false);
   SwitchAutoSkill(static_cast<RoleCamp>(camp) == RoleCamp::ENEMY);
+  if (static_cast<RoleCamp>(camp) == RoleCamp::FRIENDLY) {
+    if (!combinedAnime) combinedAnime = GetComponent<CombinedAnime>();
+    if (auto* anime = combinedAnime.get()) anime->Init(fighter);
+  }
   ResetUI();
   RemoveListener();
   AddListener();
@@ -393,4 +398,28 @@ void BattleUnit::SetBuffIconBlink(BuffHandler* buff) {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::BattleUnit, engine::Component) {}
+ENGINE_REGISTER(varel::game::BattleUnit, engine::Component) {
+  using U = varel::game::BattleUnit;
+  t.Field("Canvas", &U::Canvas);
+  t.Field("CanvasGroup", &U::CanvasGroup);
+  t.Field("clickArea", &U::clickArea);
+  t.Field("animator", &U::animator);
+  t.Field("bottomTrans", &U::bottomTrans);
+  t.Field("bgMid", &U::bgMid);
+  t.Field("bgFrame", &U::bgFrame);
+  t.Field("helperTips", &U::helperTips);
+  t.Field("relationIcon", &U::relationIcon);
+  t.Field("Head", &U::Head);
+  t.Field("hp", &U::hp);
+  t.Field("mp", &U::mp);
+  t.Field("buffIcons", &U::buffIcons);
+  t.Field("atkMark", &U::atkMark);
+  t.Field("GrayMark", &U::GrayMark);
+  t.Field("effMgBlink", &U::effMgBlink);
+  t.Field("effBgFlow", &U::effBgFlow);
+  t.Field("effMgFull", &U::effMgFull);
+  t.Field("effRelationBlink", &U::effRelationBlink);
+  t.Field("enemyAI", &U::enemyAI);
+  t.Field("combinedAnime", &U::combinedAnime);
+  t.Field("dieEffName", &U::dieEffName);
+}

@@ -21,6 +21,7 @@ class Transform;
 namespace varel::game {
 
 class BuffHandler;
+class CombinedAnime;
 class Role;
 class WaitRole;
 
@@ -49,6 +50,7 @@ class BattleUnit : public engine::Component {
   engine::Ref<engine::GameObject> effMgFull;
   engine::Ref<engine::GameObject> effRelationBlink;
   engine::Ref<engine::Component> enemyAI;  // the automatic ultimate trigger
+  engine::Ref<varel::game::CombinedAnime> combinedAnime;
   engine::Ref<Role> role;
   engine::TweenRef hpTween;  // the running HP bar tween
   std::string dieEffName = "卡片死亡_光尘消散";
