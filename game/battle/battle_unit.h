@@ -79,6 +79,9 @@ class BattleUnit : public engine::Component {
   void OrbAbsorbHandler(int value);
   void SwichClickArea(bool open);
   void SwitchAtkMark(bool open);
+  // Shakes the body for `time` seconds, fading out, and puts it back at rest.
+  void StartShock(float time, float strength);
+  void BeStunShock() { StartShock(0.35f, 40); }
   void StartBehited();
   void ResetBottomScale();
 
@@ -86,6 +89,11 @@ class BattleUnit : public engine::Component {
   void RoleDie(bool energyOrb);
   void RemoveAllBuffs();
   void StartRoleEscape();
+
+  // The player's focus target: chooses this enemy, or drops it when it is the target already.
+  void SetAllFire(engine::GameObject* go = nullptr);
+  // Frees the fighters tied to this one by a pending combined skill.
+  void RemoveLocks();
 
   void UpdateBuffIcons();
   void SetBuffIconBlink(BuffHandler* buff);
@@ -97,6 +105,7 @@ class BattleUnit : public engine::Component {
   void PowerTweenDone();
   engine::TweenRef mpTween_;
   std::vector<engine::TweenRef> markTweens_;
+  engine::TweenRef shockTween_;
   bool listening_ = false;
 };
 

@@ -21,3 +21,5 @@ bool BuffHandler::IsShown() const {
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::BuffHandler, engine::Component) {}
+ENGINE_REGISTER(varel::game::FreezeBuff, varel::game::BuffHandler) {}
+ENGINE_REGISTER(varel::game::ConcealBuff, varel::game::BuffHandler) {}

@@ -32,4 +32,9 @@ class BuffHandler : public engine::Component {
   virtual void RestoreAttributes() {}
 };
 
+// The buff kinds whose presence the card tests when the player picks a focus target; the buff system
+// derives its freeze and conceal buffs from these.
+class FreezeBuff : public BuffHandler {};
+class ConcealBuff : public BuffHandler {};
+
 }  // namespace varel::game

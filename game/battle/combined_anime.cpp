@@ -43,8 +43,8 @@ void CombinedAnime::StartAnime(std::shared_ptr<WaitRole> queenAction, CallBack<R
 
   isJoin = fighter->Id == 1;
   if (!isJoin)
-    for (auto& member : queen->members)
-      if (member && member->role() && member->role()->Uid() == fighter->Uid()) {
+    for (auto& link : queen->members)
+      if (auto member = link.lock(); member && member->role() && member->role()->Uid() == fighter->Uid()) {
         isJoin = true;
         member->combinePos = index;
       }
