@@ -183,9 +183,8 @@ TEST_F(BattleUnitTest, BuffIconsShowTheHeaviestFirst) {
   EXPECT_FLOAT_EQ(unit->buffIcons[1]->color().a, 1.0f);
 
   buffs[2]->Destroy();
-  unit->UpdateBuffIcons();
   EXPECT_FLOAT_EQ(unit->buffIcons[0]->color().a, 1.0f) << "a refresh stops the blink";
-  EXPECT_EQ(unit->showingBuffs.size(), 4u);
+  EXPECT_EQ(unit->showingBuffs.size(), 4u) << "an ending buff refreshes its card";
 }
 
 TEST_F(BattleUnitTest, AnOrbGivesItsPowerToEveryFriendlyCardWithAnUltimate) {
