@@ -209,6 +209,8 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
       {56001, {56002, 56011}},                // two answers
       {58301, {58303, 58304, 58305, 58315}},  // four answers
   };
+  // The server's default answer, not the files' records.
+  for (const auto& k : cases) s.logic.fixtures.Override(R"({"request": )" + std::to_string(k.request) + "}");
   for (const auto& k : cases) {
     const std::string op = "op-" + std::to_string(k.request);
     c->Send(k.request, "", op);
