@@ -3,6 +3,7 @@
 // App Store receipt's pages).
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -278,8 +279,11 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
         set.tokens[index] = page.pay_token();
         set.bodies[index] = envelope.msg;
       }
-      for (const auto& t : page.id_closed())
-        if (!t.transaction_id().empty()) set.transactionIds.push_back(t.transaction_id());
+      for (const auto& t : page.id_closed()) {
+        auto& ids = set.transactionIds;
+        if (!t.transaction_id().empty() && std::find(ids.begin(), ids.end(), t.transaction_id()) == ids.end())
+          ids.push_back(t.transaction_id());
+      }
       if (set.total < 1 || last) finish(set);
     }
   }
