@@ -213,7 +213,9 @@ void LogicServer::ClearReceipts() {
 // but the last (1 to 2000 there), the transactions on the last page only. The last page ends the set: one
 // push 58120 names the transactions, RECHARGE_RECEIVE for a sound set, RECHARGE_ERROR for a bad one (the
 // client then finishes them at the store and the purchase ends). A page sent again as it was (a resend after
-// a reconnect) changes nothing. A fixture for a page answers in place of the server's own reaction to it.
+// a reconnect) changes nothing, but the last page of the set last answered gets its verdict again (the
+// recovery after a login sends the same receipt). A fixture for a page answers in place of the server's own
+// reaction to it.
 void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId,
                                 const Fixture* fixture) {
   constexpr int kPageUnits = 2000;
