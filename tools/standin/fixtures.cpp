@@ -73,14 +73,22 @@ const json* Member(const json& object, const char* protoName, const char* jsonNa
 struct Parsed {
   const pb::Descriptor* type;
   int id;
+  bool push = false;
 };
 
-// A message reference: its type by name and its id (given, or its name's member).
-Parsed MessageRef(const json& ref, const std::string& what) {
+// A message reference: its type by name and its id (given, or its name's member); `pushable` lets it be
+// marked as a push.
+Parsed MessageRef(const json& ref, const std::string& what, bool pushable = false) {
   if (!ref.is_object() || !ref.contains("message") || !ref["message"].is_string())
     throw std::runtime_error(what + " names no \"message\"");
   for (const auto& [key, _] : ref.items())
-    if (key != "message" && key != "json" && key != "id") throw std::runtime_error(what + ": unknown key \"" + key + "\"");
+    if (key != "message" && key != "json" && key != "id" && !(pushable && key == "push"))
+      throw std::runtime_error(what + ": unknown key \"" + key + "\"");
+  bool push = false;
+  if (ref.contains("push")) {
+    if (!ref["push"].is_boolean()) throw std::runtime_error(what + ": \"push\" is no true or false");
+    push = ref["push"].get<bool>();
+  }
   const std::string name = ref["message"].get<std::string>();
   const pb::Descriptor* type = MessageType(name);
   if (!type) throw std::runtime_error(what + ": no message \"" + name + "\"");
@@ -94,13 +102,13 @@ Parsed MessageRef(const json& ref, const std::string& what) {
     if (!value) throw std::runtime_error(what + ": \"" + name + "\" has no id of its name; give its \"id\"");
     id = value->number();
   }
-  return {type, id};
+  return {type, id, push};
 }
 
 Fixture::Message Encoded(const Parsed& ref, const json& body, const std::string& what) {
   auto message = NewMessage(ref.type);
   FromJson(body.is_null() ? json::object() : body, *message, what);
-  return {ref.id, message->SerializeAsString(), ref.type->full_name()};
+  return {ref.id, message->SerializeAsString(), ref.type->full_name(), ref.push};
 }
 
 const pb::FieldDescriptor* Field(const pb::Descriptor* type, const std::string& name, const std::string& what) {
@@ -184,7 +192,7 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
   const json& replies = list("replies");
   for (size_t i = 0; i < replies.size(); ++i) {
     const std::string what = "reply " + std::to_string(i + 1);
-    const Parsed ref = MessageRef(replies[i], what);
+    const Parsed ref = MessageRef(replies[i], what, true);
     fixture->replies.push_back(Encoded(ref, replies[i].value("json", json()), what));
   }
   if (entry.contains("pages")) {
@@ -380,7 +388,7 @@ std::vector<Fixture::Message> FixtureTable::RepliesFor(const Fixture& fixture, c
       }
     }
     while (r->FieldSize(*message, list) > kept) r->RemoveLast(message.get(), list);
-    out.push_back({reply.id, message->SerializeAsString(), reply.type});
+    out.push_back({reply.id, message->SerializeAsString(), reply.type, reply.push});
   }
   return out;
 }
