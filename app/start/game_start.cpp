@@ -39,7 +39,7 @@
 #include "game/outfits/cloth_special_effect_manager.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_helper.h"
+#include "game/battle/skill_helper.h"
 #include "game/story/game_story_manager.h"
 #include "net/auth_processor.h"
 #include "net/game_tcp_client.h"

@@ -1,0 +1,23 @@
+#include "game/battle/buff_handler.h"
+
+#include "config/tables/skill_tables.h"
+#include "engine/reflect/register.h"
+
+namespace varel::game {
+
+void BuffHandler::Destroy() {
+  if (isDestroy) return;
+  isDestroy = true;
+  RestoreAttributes();
+  engine::Object::Destroy(this);
+}
+
+bool BuffHandler::IsShown() const {
+  if (!buffModel || buffModel->BuffIcon.empty() || isDestroy || !alive()) return false;
+  if (round >= buffModel->LastNum) return false;
+  return buffModel->MaxLastNum == 0 || publicRound < buffModel->MaxLastNum;
+}
+
+}  // namespace varel::game
+
+ENGINE_REGISTER(varel::game::BuffHandler, engine::Component) {}

@@ -1,0 +1,35 @@
+#pragma once
+// One buff on a fighter: a component on the fighter's unit object. The buff system derives a handler per
+// buff kind; this base holds what the battle reads of any buff and how one ends.
+#include <memory>
+
+#include "engine/object/game_object.h"
+
+namespace varel::game {
+
+class Role;
+struct BuffModel;
+
+class BuffHandler : public engine::Component {
+ public:
+  engine::Ref<Role> senderRole;  // who put it on
+  std::shared_ptr<BuffModel> buffModel;
+  int round = 0;        // counted rounds lived
+  int publicRound = 0;  // public rounds lived
+  int remainRound = 0;
+  bool isDestroy = false;
+  engine::Ref<engine::Component> effect;  // the buff's effect in the battle view, if any
+
+  // Ends the buff once: gives back what it changed, refreshes the card's icons and removes the component at
+  // the end of the frame (it reads destroyed meanwhile).
+  void Destroy();
+
+  // Whether the card shows it: an icon, not ending, and within both of its lifetimes.
+  bool IsShown() const;
+
+ protected:
+  // The buff kind's undoing of its attribute changes.
+  virtual void RestoreAttributes() {}
+};
+
+}  // namespace varel::game
