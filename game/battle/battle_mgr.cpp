@@ -285,8 +285,8 @@ void BattleMgr::DestroyLastBattle() {
   // The battle is built in the scene it was entered from, so nothing of the last one goes by itself.
   if (battle) engine::Object::DestroyImmediate(battle.get());
   battle = nullptr;
-  if (auto log = BattleRuntimeMgr::gi()) engine::Object::DestroyImmediate(log->gameObject());
-  if (auto units = BattleUnitMgr::gi()) engine::Object::DestroyImmediate(units->gameObject());
+  if (auto log = BattleRuntimeMgr::gi()) engine::Object::DestroyImmediate(log.get());
+  if (auto units = BattleUnitMgr::gi()) engine::Object::DestroyImmediate(units.get());
 }
 
 void BattleMgr::Initialize(int fightType, int stageId) {

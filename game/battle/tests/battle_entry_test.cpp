@@ -173,6 +173,7 @@ TEST_F(BattleEntryTest, ARestartBuildsANewBattleAndForgetsTheOldLog) {
   ASSERT_TRUE(mgr->battle);
   engine::Ref<engine::GameObject> first = mgr->battle;
   auto oldLog = BattleRuntimeMgr::gi();
+  engine::DontDestroyOnLoad(oldLog->gameObject());  // even a log the scene's clearing misses goes
   oldLog->InitRecordRoundRet(1, RoundAction{1, 10001, false}, 500);
   engine::Time::timeScale(1.3f);  // as the battle view sets it
   driver.Step(20);
