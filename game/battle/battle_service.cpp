@@ -41,8 +41,6 @@ void BattleService::RegisterStart(FightType fightType, StartAdaptor adaptor) {
   else StartAdaptors().erase(fightType);
 }
 
-bool BattleService::HasStart(FightType fightType) { return StartAdaptors().count(fightType) != 0; }
-
 void BattleService::RequestStart(int fightType, int stageId, CallBack<> callBack) {
   auto it = StartAdaptors().find(static_cast<FightType>(fightType));
   if (it == StartAdaptors().end()) {

@@ -27,7 +27,6 @@ class BattleService : public BaseService<BattleService> {
   using StartAdaptor = std::function<void(int stageId, CallBack<int> onStarted)>;
   // One per fight type; the owning features install theirs when they start. An empty adaptor removes it.
   static void RegisterStart(FightType fightType, StartAdaptor adaptor);
-  static bool HasStart(FightType fightType);
 
   // Starts a stage of any kind; on success enters its battle, then runs callBack (which may be empty). A fight
   // type without a start sends nothing.
