@@ -318,3 +318,31 @@ TEST_F(BattleEntryTest, StageSetupByFightType) {
 
 }  // namespace
 }  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+TEST_F(BattleEntryTest, EffectPoolKeepsTheLargerCountAndClearsWhole) {
+  EffectPool pool;
+  auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/Effects/hit");
+  ASSERT_NE(prefab, nullptr);
+  pool.Add2Pool(prefab, 3);
+  pool.Add2Pool(prefab, 2);
+  pool.Add2Pool(nullptr, 9);
+  EXPECT_EQ(pool.PreloadCount("hit"), 3);
+  auto* holder = engine::GameObject::Create("Holder");
+  pool.Init(holder->transform());
+  pool.Init(holder->transform());  // ready copies are made once
+  EXPECT_EQ(pool.ReadyCopies("hit"), 3u);
+  EXPECT_EQ(holder->transform()->childCount(), 3);
+  engine::Ref<engine::GameObject> copy = pool.entries.Find("hit")->waiting[0];
+  EXPECT_FALSE(copy->activeSelf());
+  pool.Clear();
+  EXPECT_FALSE(pool.initialised);
+  EXPECT_EQ(pool.PreloadCount("hit"), 0);
+  driver.Step();
+  EXPECT_FALSE(copy);
+}
+
+}  // namespace
+}  // namespace varel::game
