@@ -274,3 +274,17 @@ TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlo
 
 }  // namespace
 }  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+TEST_F(WardrobeCellTest, TheDressingRefusesAPieceOfAnotherCharacterOrWithoutARow) {
+  ClothChanging::changePart(kRole + 1, *Piece(kHair));
+  ClothChanging::changePart(kRole, *Piece(777));
+  EXPECT_TRUE(ClothChanging::modelParts.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "belongs to role 2, not 3"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no outfit row for piece 777"));
+}
+
+}  // namespace
+}  // namespace varel::game
