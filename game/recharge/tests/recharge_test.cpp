@@ -11,6 +11,7 @@
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/value_package_service.h"
 #include "engine/base/text.h"
+#include "engine/platform/host.h"
 #include "net/auth_processor.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
@@ -166,6 +167,67 @@ TEST_F(RechargeTest, RechargeGoodsRebuildOnTheReplyAndMergeOnThePush) {
   Error(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD);
   EXPECT_EQ(granted, std::vector<bool>{false});
   EXPECT_EQ(RewardPanels(), 0u);
+}
+
+class GoogleTest : public RechargeTest {
+ protected:
+  void SetUp() override {
+    RechargeTest::SetUp();
+    host = engine::host::InstallTestHost();
+    auto sdk = SDKManager::Create(true);
+    sdk->SDKParams.SDKType = SDKType::VarelOversea;
+    sdk->Init();
+    host->ClearCalls();
+    RechargeDB::Create();
+    RechargeDB::gi()->Init(nlohmann::json{{"Recharge", {{{"Id", 12}, {"PID", "com.pack12"}}}}});
+    hub->Init(SDKType::VarelOversea);
+  }
+  std::vector<std::pair<std::string, std::string>> SdkCalls() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& c : host->CallsNamed("SdkCall")) out.emplace_back(c.args[0], c.args[1]);
+    return out;
+  }
+  std::shared_ptr<engine::TestHost> host;
+};
+
+TEST_F(GoogleTest, APaidPurchaseIsReportedThenConsumedAndOnlyThenSucceeds) {
+  int success = 0, fail = 0;
+  hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+  EXPECT_EQ(SentOf<c2l_google_purchase_create>(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE).back().commodity_id(), 12);
+  l2c_google_purchase_create created;
+  created.set_app_order_no(55);
+  created.set_is_test(true);
+  created.set_result(true);
+  Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created);
+  ASSERT_EQ(SdkCalls().size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(SdkCalls()[0].second), (nlohmann::json{{"PID", "com.pack12"}, {"orderNumber", "55"}}));
+  SDKManager::gi()->OnResult(R"({"msgID":"103","state":"1","sku":"com.pack12","token":"tk","orderNumber":"55"})");
+  auto token = SentOf<c2l_google_purchase_token>(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN);
+  ASSERT_EQ(token.size(), 1u);
+  EXPECT_EQ(token[0].token(), "tk");
+  EXPECT_EQ(token[0].app_order_no(), 55);
+  EXPECT_EQ(success, 0);
+  Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN, l2c_google_purchase_token());
+  ASSERT_EQ(SdkCalls().size(), 2u);
+  EXPECT_EQ(SdkCalls()[1], (std::pair<std::string, std::string>{"401", "55"}));
+  SDKManager::gi()->OnResult(R"({"msgID":"401","state":"1"})");
+  EXPECT_EQ(success, 1);
+
+  // A refused token report consumes nothing and fails the new purchase.
+  hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+  Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created);
+  SDKManager::gi()->OnResult(R"({"msgID":"103","state":"1","sku":"com.pack12","token":"tk","orderNumber":"56"})");
+  net->ReceiveError(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN);
+  driver.Step();
+  EXPECT_EQ(fail, 1);
+  EXPECT_EQ(SdkCalls().size(), 3u) << "no consumption";
+
+  // An order not created ends the purchase without a store request or a callback.
+  created.set_result(false);
+  hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+  Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created);
+  EXPECT_EQ(SdkCalls().size(), 3u);
+  EXPECT_EQ((std::pair{success, fail}), (std::pair{1, 1}));
 }
 
 class AppleTest : public RechargeTest {
