@@ -1,5 +1,8 @@
 #include "game/gacha/gacha_service.h"
 
+#include "game/gacha/gacha_view.h"
+#include "ui/popup/popup_view.h"
+
 #include <algorithm>
 
 #include "config/item_db.h"
@@ -306,4 +309,14 @@ void GachaService::Exchange(int storeId, int goodsId, int num, CallBack<> onSucc
                                }));
 }
 
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+// The popups open the gacha screen through its resource check.
+const bool kGachaHooksInstalled = [] {
+  ui::PopupView::gachaResCheck = [](CallBack<> open) { GachaView::ResCheck(std::move(open)); };
+  return true;
+}();
+}  // namespace
 }  // namespace varel::game

@@ -6,6 +6,7 @@
 #include "engine/loop/time.h"
 #include "frame/items/resource.h"
 #include "game/recharge/chapter_gift_bag_service.h"
+#include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/value_package_service.h"
 #include "net/frame.h"
@@ -235,4 +236,16 @@ void ChapterGiftBagService::Buy(int packageId, CallBack<> onSuccess, CallBack<> 
                                }));
 }
 
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+// A new gift bag's tip waits for the tip on show to finish.
+const bool kGiftBagHooksInstalled = [] {
+  PopupMessageManager::afterTipFinished = [] {
+    if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
+  };
+  return true;
+}();
+}  // namespace
 }  // namespace varel::game
