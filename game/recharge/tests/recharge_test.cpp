@@ -230,6 +230,23 @@ TEST_F(GoogleTest, APaidPurchaseIsReportedThenConsumedAndOnlyThenSucceeds) {
   EXPECT_EQ((std::pair{success, fail}), (std::pair{1, 1}));
 }
 
+TEST_F(GoogleTest, ThePublisherProxyLocksOnTheOrderAndAFailedPaymentReleasesIt) {
+  hub->Init(SDKType::Native);
+  int success = 0, fail = 0;
+  hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+  EXPECT_FALSE(hub->IsLocked(12)) << "taken when the order is open";
+  l2c_generate_recharge_order order;
+  order.set_app_order_no("AO-1");
+  order.set_commodity_id(12);
+  Reply(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order);
+  EXPECT_TRUE(hub->IsLocked(12));
+  ASSERT_EQ(SdkCalls().size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(SdkCalls()[0].second).at("OrderID"), "AO-1");
+  SDKManager::gi()->OnResult(R"({"msgID":"103","state":"2"})");
+  EXPECT_EQ((std::pair{success, fail}), (std::pair{0, 1}));
+  EXPECT_FALSE(hub->IsLocked(12));
+}
+
 class AppleTest : public RechargeTest {
  protected:
   void SetUp() override {
