@@ -21,7 +21,6 @@
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
 #include "game/notices/bulletin_sign_service.h"
-#include "game/recharge/gift_bag_collection_manager.h"
 #include "net/auth_processor.h"
 #include "ui/popup/popup_view.h"
 
@@ -253,7 +252,7 @@ void PopupMessageManager::OneTipIsFinish(const PanelTipInfoPtr& info) {
   std::erase(needShows, info);
   isShowing = false;
   showType.reset();
-  if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
+  if (afterTipFinished) afterTipFinished();
 }
 
 void PopupMessageManager::SetOneTipIsFinish() {

@@ -135,6 +135,8 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   // Whether a date's story is playing (its favour changes show in the date's own settlement); installed
   // by the story library, unset reads as none.
   static inline std::function<bool()> playingDateStory;
+  // Runs after each tip is done (the gift-bag feature shows a waiting new-bag tip); installed by its owner.
+  static inline std::function<void()> afterTipFinished;
 
   static inline float powerBeforFigureValue = 0;
   static inline float powerBeforServerValue = 0;
