@@ -40,22 +40,22 @@ namespace varel::game {
 
 namespace {
 
-void SetText(engine::Text* text, const std::string& value) {
+void PanelSetText(engine::Text* text, const std::string& value) {
   if (text) text->text(value);
 }
-void SetActive(engine::Component* c, bool on) {
+void PanelSetActive(engine::Component* c, bool on) {
   if (c && c->gameObject()) c->gameObject()->SetActive(on);
 }
-void SetActive(engine::GameObject* go, bool on) {
+void PanelSetActive(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
-std::string Text(int id) { return Utils::detail::TableText(id); }
+std::string PanelText(int id) { return Utils::detail::TableText(id); }
 
-constexpr int kTipNotEnough = 84;
-constexpr int kTipChooseFirst = 86;
-constexpr int kTipLimit = 93;
-constexpr int kDisabledLabel = 71;
-constexpr int kLimitLabel = 2671;
+constexpr int kTipNotEnoughPanel = 84;
+constexpr int kTipChooseFirstPanel = 86;
+constexpr int kTipLimitPanel = 93;
+constexpr int kDisabledLabelPanel = 71;
+constexpr int kLimitLabelPanel = 2671;
 
 }  // namespace
 
@@ -105,24 +105,24 @@ void UpgradeControlBase::InitEXPToLevelLimit() {
 }
 
 void UpgradeControlBase::InitSuccessPanel() {
-  SetText(SuccessOriginLevelText.get(), std::to_string(_originLevel));
-  SetText(SuccesstargetLevelText.get(), std::to_string(_originLevel));
+  PanelSetText(SuccessOriginLevelText.get(), std::to_string(_originLevel));
+  PanelSetText(SuccesstargetLevelText.get(), std::to_string(_originLevel));
 }
 
 void UpgradeControlBase::InitButtons() {
-  SetActive(sign.get(), false);
-  SetUpgradeBtnActive(false, Text(kTipChooseFirst));
-  SetActive(OneClickMatBtn.get(), true);
-  SetActive(UpgradeBtn.get(), false);
-  SetActive(DisabledUpgradeBtn.get(), false);
+  PanelSetActive(sign.get(), false);
+  SetUpgradeBtnActive(false, PanelText(kTipChooseFirstPanel));
+  PanelSetActive(OneClickMatBtn.get(), true);
+  PanelSetActive(UpgradeBtn.get(), false);
+  PanelSetActive(DisabledUpgradeBtn.get(), false);
   if (engine::Text* text = TargetLevelText.get()) {
     text->text("");
     text->transform()->localScale({1, 1, 1});
   }
-  if (TextLocalization* label = DisabledUpBtnText.get()) label->SetAndRefreshText(kDisabledLabel);
+  if (TextLocalization* label = DisabledUpBtnText.get()) label->SetAndRefreshText(kDisabledLabelPanel);
   if (_EXPToLevelLimit < 1) {
-    SetUpgradeBtnActive(false, Text(kTipLimit));
-    if (TextLocalization* label = DisabledUpBtnText.get()) label->SetAndRefreshText(kLimitLabel);
+    SetUpgradeBtnActive(false, PanelText(kTipLimitPanel));
+    if (TextLocalization* label = DisabledUpBtnText.get()) label->SetAndRefreshText(kLimitLabelPanel);
   }
 }
 
@@ -141,7 +141,7 @@ int UpgradeControlBase::CalculateFinalLevelAndEXP() {
     CalFinalEXP = total;
   }
   CalFinalLvl = level;
-  SetText(SuccesstargetLevelText.get(), std::to_string(level));
+  PanelSetText(SuccesstargetLevelText.get(), std::to_string(level));
   return level;
 }
 
@@ -174,14 +174,14 @@ engine::TweenRef UpgradeControlBase::BarTween(float to, float duration) {
 void UpgradeControlBase::takeEXP() {
   InProcessing = true;
   if (UpgradeEXPBar* bar = _EXPBar.get()) bar->ExpPercentage = Fraction(_targetEXP, _targetLevelEXPMax);
-  SetActive(sign.get(), true);
+  PanelSetActive(sign.get(), true);
   const std::string levelText = std::to_string(_targetLevel);
   if (engine::Text* text = TargetLevelText.get()) {
     if (text->text() != levelText && !text->text().empty() && SPEED < 5)
       tweeners.push_back(engine::DoPunchScale(text->transform(), {1.2f, 1.2f, 1.2f}, 0.3f, 0, 0));
     text->text(levelText);
   }
-  SetText(SuccesstargetLevelText.get(), levelText);
+  PanelSetText(SuccesstargetLevelText.get(), levelText);
   if (_targetLevelEXPMax < 1) {  // a level that needs nothing ends the projection
     InProcessing = false;
     SPEED = 2;
@@ -236,9 +236,9 @@ void UpgradeControlBase::OnEXPItemRemove(int exp) {
   _totalEXPGet = std::max(0, _totalEXPGet - back);
   CalculateFinalLevelAndEXP();
   _EXPToLevelLimit = engine::wrap::Add(_EXPToLevelLimit, exp);
-  if (_totalEXPGet == 0) SetActive(OneClickMatBtn.get(), true);
+  if (_totalEXPGet == 0) PanelSetActive(OneClickMatBtn.get(), true);
   _targetLevel = CalFinalLvl;
-  SetText(TargetLevelText.get(), std::to_string(CalFinalLvl));
+  PanelSetText(TargetLevelText.get(), std::to_string(CalFinalLvl));
   const int need = Need(CalFinalLvl);
   if (UpgradeEXPBar* bar = _EXPBar.get()) bar->ExpPercentage = Fraction(CalFinalEXP, need);
   StopTweens();
@@ -253,7 +253,7 @@ void UpgradeControlBase::OnEXPItemRemove(int exp) {
 // Takes the items that just reach the limit level, largest first, then one more of the smallest kind that
 // has stock left so the last bit is covered.
 void UpgradeControlBase::JumpToFullEXP() {
-  SetUpgradeBtnActive(false, Text(kTipChooseFirst));
+  SetUpgradeBtnActive(false, PanelText(kTipChooseFirstPanel));
   UpgradeEXPItemControlBase* items = ItemControl();
   if (!items) return;
   int counts[4], amounts[4], take[4] = {0, 0, 0, 0};
@@ -285,10 +285,10 @@ void UpgradeControlBase::JumpToFullEXP() {
 void UpgradeControlBase::SetUpgradeBtnActive(bool act, const std::string& Tooltip) {
   if (engine::Button* button = UpgradeBtn.get()) {
     button->interactable(act);
-    SetActive(button, act);
+    PanelSetActive(button, act);
   }
-  SetActive(DisabledUpgradeBtn.get(), !act);
-  SetActive(OneClickMatBtn.get(), false);
+  PanelSetActive(DisabledUpgradeBtn.get(), !act);
+  PanelSetActive(OneClickMatBtn.get(), false);
   if (engine::Button* greyed = DisabledUpgradeBtn.get())
     if (auto* tip = greyed->GetComponent<MatsNotEnough>()) tip->LogText = Tooltip;
   if (engine::Text* label = UpgradeBtnText.get())
@@ -298,7 +298,7 @@ void UpgradeControlBase::SetUpgradeBtnActive(bool act, const std::string& Toolti
 
 void UpgradeControlBase::PlaySuccess(bool withSound) {
   engine::CanvasGroup* group = UpgradeSuccess.get();
-  SetActive(group, true);
+  PanelSetActive(group, true);
   if (engine::ParticleSystem* p = UpgradeParticleSystem1.get()) p->Play();
   if (engine::ParticleSystem* p = SuccessParticleSystem.get()) p->Play();
   if (withSound)
@@ -322,7 +322,7 @@ void UpgradeControlBase::PlaySuccess(bool withSound) {
   fade(1)->OnComplete([fade, g, self, withSound] {
     fade(0)->OnComplete([g, self, withSound] {
       if (self && withSound) self->Reinitialise();
-      if (g) SetActive(g.get(), false);
+      if (g) PanelSetActive(g.get(), false);
     });
   });
 }
@@ -356,7 +356,7 @@ void RoleUpgradeControl::InitRoleLevelUp(int roleID) {
   _originEXP = calculateRealOrgEXP(roleID);
   _targetLevelEXPMax = Need(_originLevel);
   ResetProjection();
-  SetText(OriginLevelText.get(), std::to_string(_originLevel));
+  PanelSetText(OriginLevelText.get(), std::to_string(_originLevel));
   InitEXPBar();
   InitStats();
   InitRoleUpgradeInfo();
@@ -371,7 +371,7 @@ void RoleUpgradeControl::InitRoleUpgradeInfo() {
   _originLevel = characters ? characters->GetLevelById(m_roleID) : 1;
   _targetLevel = _originLevel;
   _targetEXP = _originEXP;
-  SetText(LimitLevelText.get(), std::to_string(_levelLimit));
+  PanelSetText(LimitLevelText.get(), std::to_string(_levelLimit));
 }
 
 void RoleUpgradeControl::InitStats() {
@@ -485,20 +485,20 @@ void MemoryForceUpgradeControl::InitMFLevelUp(int mfID) {
   _originEXP = engine::wrap::Sub(card ? card->EXP : 0, ExpBefore(_originLevel));
   _targetLevelEXPMax = Need(_originLevel);
   ResetProjection();
-  SetText(OriginLevelText.get(), std::to_string(_originLevel));
+  PanelSetText(OriginLevelText.get(), std::to_string(_originLevel));
   InitEXPBar();
   InitMFUpgradeInfo();
   InitEXPToLevelLimit();
   InitSuccessPanel();
   if (service) {
-    SetText(Attr1Pre.get(), service->GetMFAttr(mfID, 1, "\n", true));
-    SetText(Attr2Pre.get(), service->GetMFAttr(mfID, 2, "\n", true));
-    SetText(Attr3Pre.get(), service->GetMFAttr(mfID, 3, "\n", true));
+    PanelSetText(Attr1Pre.get(), service->GetMFAttr(mfID, 1, "\n", true));
+    PanelSetText(Attr2Pre.get(), service->GetMFAttr(mfID, 2, "\n", true));
+    PanelSetText(Attr3Pre.get(), service->GetMFAttr(mfID, 3, "\n", true));
   }
   UpdateAttr();
   if (auto* items = ItemControl()) items->Init();
   InitButtons();
-  SetText(BiglevelText.get(), "Lv." + std::to_string(_originLevel));
+  PanelSetText(BiglevelText.get(), "Lv." + std::to_string(_originLevel));
 }
 
 void MemoryForceUpgradeControl::InitMFUpgradeInfo() {
@@ -512,7 +512,7 @@ void MemoryForceUpgradeControl::InitMFUpgradeInfo() {
   _originLevel = card ? card->lvl : 1;
   _targetLevel = _originLevel;
   _targetEXP = _originEXP;
-  SetText(LimitLevelText.get(), std::to_string(_levelLimit));
+  PanelSetText(LimitLevelText.get(), std::to_string(_levelLimit));
 }
 
 void MemoryForceUpgradeControl::UpdateAttr() {
@@ -521,7 +521,7 @@ void MemoryForceUpgradeControl::UpdateAttr() {
   engine::Text* after[3] = {Attr1After.get(), Attr2After.get(), Attr3After.get()};
   for (int n = 1; n <= 3; ++n) {
     if (!after[n - 1]) continue;
-    SetActive(after[n - 1], true);
+    PanelSetActive(after[n - 1], true);
     after[n - 1]->text(service->GetTargetLevelMFAttr(m_mfID, _targetLevel, n, "\n", false));
   }
 }
@@ -576,7 +576,7 @@ int UpgradeEXPItemControlBase::Chosen(int slot) const {
   return MyUpgradeMaterials->materials[slot - 1].amount;
 }
 
-void UpgradeEXPItemControlBase::ShowCount(int slot) { SetText(CountText(slot), std::to_string(TmpCount(slot))); }
+void UpgradeEXPItemControlBase::ShowCount(int slot) { PanelSetText(CountText(slot), std::to_string(TmpCount(slot))); }
 
 void UpgradeEXPItemControlBase::ClearUpList() {
   std::vector<Materials> list;
@@ -594,7 +594,7 @@ void UpgradeEXPItemControlBase::Init() {
       TmpCount(slot) = 0;
     }
     ShowCount(slot);
-    SetActive(MinusGroup(slot), false);
+    PanelSetActive(MinusGroup(slot), false);
   }
   ClearUpList();
 }
@@ -611,8 +611,8 @@ void UpgradeEXPItemControlBase::FillItems() {
     auto row = items ? items->GetDataById(id) : nullptr;
     if (engine::Image* image = images[slot - 1]->get()) image->sprite(SpriteLoader::loadItemIconSprite(id));
     EXPAmount(slot) = row ? row->Parm1 : 0;
-    SetText(values[slot - 1]->get(), std::to_string(EXPAmount(slot)));
-    SetText(names[slot - 1]->get(), row ? Text(row->Name) : "");
+    PanelSetText(values[slot - 1]->get(), std::to_string(EXPAmount(slot)));
+    PanelSetText(names[slot - 1]->get(), row ? PanelText(row->Name) : "");
   }
 }
 
@@ -631,17 +631,17 @@ void UpgradeEXPItemControlBase::OnEXPItemClick(int slot) {
   const int* owned = InventoryService::MaterialInventory.Find(kItemIds[slot - 1]);
   const int free = owned ? *owned - Chosen(slot) : 0;
   if (free < 1) {
-    PopupMessageManager::ShowInfo(Text(kTipNotEnough));
+    PopupMessageManager::ShowInfo(PanelText(kTipNotEnoughPanel));
     engine::console::Log("Materials Not Enough!");
     return;
   }
   UpgradeControlBase* control = Control();
   if (!control || !control->OnEXPItemAdd(EXPAmount(slot))) {
-    PopupMessageManager::ShowInfo(Text(kTipLimit));
+    PopupMessageManager::ShowInfo(PanelText(kTipLimitPanel));
     engine::console::Log("Item Level Reach Limit!");
     return;
   }
-  SetActive(MinusGroup(slot), true);
+  PanelSetActive(MinusGroup(slot), true);
   ++MyUpgradeMaterials->materials[slot - 1].amount;
   --TmpCount(slot);
   ShowCount(slot);
@@ -655,7 +655,7 @@ void UpgradeEXPItemControlBase::OnEXPItemRemove(int slot) {
   if (UpgradeControlBase* control = Control()) control->OnEXPItemRemove(EXPAmount(slot));
   if (Chosen(slot) == 0) {
     RemoveEXPItemKey[slot - 1].clicking = false;
-    SetActive(MinusGroup(slot), false);
+    PanelSetActive(MinusGroup(slot), false);
   }
 }
 

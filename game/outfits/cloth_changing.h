@@ -39,6 +39,13 @@ class ClothChanging {
     cutInDressRequests.push_back(DressRequest{engine::Ref<engine::GameObject>(roleModel), roleid, clothingMode});
   }
 
+  // The role's model dressed in its set of that mode; until the dressing is built the model stays as it is.
+  static void UpdateRoleDress(int roleId, ClothingMode clothingMode, bool dontTakeOnSpecialEffect) {
+    (void)dontTakeOnSpecialEffect;
+    engine::console::Log("ClothChanging: dressing role " + std::to_string(roleId) + " in set " +
+                         std::to_string(static_cast<int>(clothingMode)) + " is not built yet");
+  }
+
  private:
   static inline const int kReset = engine::loop::AddResetHandler([] { cutInDressRequests.clear(); });
 };
