@@ -23,6 +23,7 @@
 #include "game/characters/character_widgets.h"
 #include "game/characters/favour_details.h"
 #include "game/characters/magic_positions.h"
+#include "game/characters/memory_force_view.h"
 #include "game/characters/role_attr.h"
 #include "game/characters/role_skill_level_detail_model.h"
 #include "game/characters/upgrade_control.h"
@@ -375,7 +376,7 @@ void MaleCharacterPanelControl::OpenMemoryForceView() {
   }
   if (!ViewCheck(kFunctionMemoryForceView)) return;
   TmpStaticDataSave::CharacterRoleID(_roleID);
-  if (engine::GameObject* view = ViewMgr::ShowView(std::string("MemoryForceView"))) view->SendMessage("InitMFView", _roleID, true);
+  if (auto* view = ViewMgr::ShowView<MemoryForceView>()) view->InitMFView(_roleID);
   if (auto* view = _characterView.get()) view->Close();
 }
 
@@ -470,7 +471,7 @@ void FemaleCharacterPanelControl::OnClothingChangeBtnClicked() {
 void FemaleCharacterPanelControl::OpenMemoryForceView() {
   if (!ViewCheck(kFunctionMemoryForceView)) return;
   TmpStaticDataSave::CharacterRoleID(1);
-  if (engine::GameObject* view = ViewMgr::ShowView(std::string("MemoryForceView"))) view->SendMessage("InitMFView", 1, true);
+  if (auto* view = ViewMgr::ShowView<MemoryForceView>()) view->InitMFView(1);
   if (auto* view = GetComponentInParent<CharacterView>(true)) view->Close();
 }
 
