@@ -34,7 +34,6 @@
 #include "game/models/voice_review_service.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_special_effect_manager.h"
-#include "game/story/cg_list_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/panel_controller.h"
@@ -245,9 +244,13 @@ void CharacterView::Back() {
 void CharacterView::OpenCGListView() {
   if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
   engine::Ref<CharacterView> self(this);
-  CGListManager::ShowCGLisvView(CurRoleID(), CallBack<>([self] {
-                                  if (self) self->Close();
-                                }));
+  if (!ShowCGList) {
+    engine::console::Log("OpenCGListView: the CG list of role " + std::to_string(CurRoleID()) + " is not built yet");
+    return;
+  }
+  ShowCGList(CurRoleID(), CallBack<>([self] {
+               if (self) self->Close();
+             }));
 }
 
 // ---- the male panel

@@ -1,10 +1,12 @@
 #pragma once
 // The character screen: the select panel of the player's own character and the male characters, and the
 // role panels that lead to each character's feature screens.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/callback.h"
 #include "engine/object/game_object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -67,6 +69,10 @@ class CharacterView : public View {
   void OpenCGListView();
   void InitSelectPanel();
   void EnterFemaleRoleUI();
+
+  // The CG gallery of a role, opened with `onEnter` run once it shows; the gallery installs it (the story
+  // library reads the roster, so the screen cannot name it).
+  static inline std::function<void(int roleID, CallBack<> onEnter)> ShowCGList;
 
   void Init() override;
   void OnEnabled() override;
