@@ -106,6 +106,11 @@ TEST_F(CharacterLevelUpLoginTest, ANewAccountGetsItsRosterAndRole2LevelsThroughT
     return CharacterService::gi()->GetLevelById(2) == 2 && InventoryService::gi()->GetItemNum(104001) == 1;
   }));
   EXPECT_EQ(attr->roleAttr[2][1], 560);
+  // The roster the fixtures gave is the account's own now, with the pushed level kept for the next login.
+  const auto player = nlohmann::json::parse(standIn->accounts.Find("bea")->player);
+  ASSERT_EQ(player["characters"].size(), 4u);
+  EXPECT_EQ(player["characters"][1]["id"], 2);
+  EXPECT_EQ(player["characters"][1]["level"], 2);
   // The success display (3 s) ends with the panel read again from the pushed records.
   ASSERT_TRUE(Pump([&] { return control->UpgradeSuccess->gameObject()->activeSelf(); }));
   Seconds(3.5f);
