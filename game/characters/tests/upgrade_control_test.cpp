@@ -6,6 +6,8 @@
 #include "config/tables/item_tables.h"
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/tables/skill_tables.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/characters/character_service.h"
 #include "game/characters/memory_force_service.h"
@@ -208,6 +210,38 @@ TEST_F(UpgradeControlTest, ARefusedLevelUpDropsTheChoice) {
   EXPECT_EQ(Chosen(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(control->_totalEXPGet, 0);
   EXPECT_EQ(items->tmpItem1Count, 3);
+}
+
+TEST_F(UpgradeControlTest, ASuccessShowsThePanelsDisplayUnlessASkillStepWasCrossed) {
+  RoleSkillLevelUpDB::Create();
+  RoleSkillLevelUpDB::gi()->Init(json{{"RoleSkillLevelUp", {{{"Id", 1}, {"RoleId", 3}, {"RoleLevel", 2}, {"SkillId", 1}}}}});
+  auto* success = Rect("Success", control->gameObject());
+  control->UpgradeSuccess = success->AddComponent<engine::CanvasGroup>();
+  success->SetActive(false);
+
+  // Role 2 has no skill step: the display shows for 3 s, then the panel reads the record again.
+  Open(2, 1, 0, 4, {3, 0, 0, 0});
+  items->OnEXPItem1Click();
+  Role(2, 2, 100);  // the server's push
+  control->LevelUpSuccess();
+  EXPECT_TRUE(success->activeSelf());
+  driver.StepDelta(0.1f, 25);
+  EXPECT_EQ(control->_originLevel, 1);
+  driver.StepDelta(0.1f, 10);
+  EXPECT_FALSE(success->activeSelf());
+  EXPECT_EQ(control->_originLevel, 2);
+
+  // Role 3 crosses its step at level 2: no display of the panel's own, a refresh after 2 s.
+  Open(3, 1, 0, 4, {3, 0, 0, 0});
+  items->OnEXPItem1Click();
+  items->OnEXPItem1Click();  // 200: level 2 with 100 in it (100 alone would fill level 1 and stay there)
+  Role(3, 2, 200);
+  control->LevelUpSuccess();
+  EXPECT_FALSE(success->activeSelf());
+  driver.StepDelta(0.1f, 15);
+  EXPECT_EQ(control->_originLevel, 1);
+  driver.StepDelta(0.1f, 10);
+  EXPECT_EQ(control->_originLevel, 2);
 }
 
 TEST_F(UpgradeControlTest, AMemoryCardNeedsItsRatioOfEachLevelAndStopsAtItsMaximum) {
