@@ -326,4 +326,32 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
   }
 }
 
+void LogicServer::KeepFixtureCharacters(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
+  auto account = accounts_.FindById(accountId);
+  if (!account) return;
+  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && !player.contains("characters")) {
+    nlohmann::json characters = nlohmann::json::array();
+    for (const auto& reply : fixture.replies) {
+      l2c_initialize_character roster;
+      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
+      for (const auto& c : roster.characters()) {
+        std::string text;
+        if (google::protobuf::util::MessageToJsonString(c, &text).ok()) characters.push_back(nlohmann::json::parse(text));
+      }
+    }
+    player["characters"] = std::move(characters);
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+    return;
+  }
+  FrameServer::Replies records;
+  for (const auto& push : fixture.pushes)
+    if (push.id == LOGIC_MSG_L2C_UPD_CHARACTER) records.emplace_back(push.id, push.body);
+  if (!records.empty()) KeepCharacters(accountId, records);
+}
+
 }  // namespace varel::standin

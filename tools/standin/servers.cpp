@@ -254,6 +254,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     }
     case LOGIC_MSG_C2L_INITIALIZE_CHARACTER: {
       if (!script().BodyFor(LOGIC_MSG_L2C_INITIALIZE_CHARACTER).empty()) return false;
+      if (!player.contains("characters")) return false;  // a new account: the fixtures' roster
       auto roster = FromJson<l2c_initialize_character>(nlohmann::json{{"characters", part("characters")}}, "characters");
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE_CHARACTER, Encode(roster)}});
       return true;
@@ -375,6 +376,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   if (auto fixture = fixtures.Find(envelope)) {
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
+    KeepFixtureCharacters(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
   if (AnswerOwn(connection, envelope, state.accountId)) return;

@@ -111,6 +111,8 @@ class LogicServer : public FrameServer {
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
+  // A fixture's roster becomes the account's own when it has none; its character pushes are kept.
+  void KeepFixtureCharacters(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
   AccountStore& accounts_;
   SessionStore& sessions_;
   mutable std::mutex verifyMutex_;
