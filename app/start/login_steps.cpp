@@ -16,6 +16,11 @@
 #include "game/characters/role_attr.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
+#include "game/activities/activity_state_service.h"
+#include "game/activities/public_opinion_manager.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "game/notices/mail_service.h"
+#include "game/notices/share_service.h"
 #include "game/items/inventory_service.h"
 #include "game/shop/resource_purchase_service.h"
 #include "net/game_tcp_client.h"
@@ -56,14 +61,16 @@ void InstallLoginSteps(NetHooks& hooks) {
     characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLoginWithMessage(); }));
   };
   hooks.startModules = [](const void*) {
-    NothingToLoadYet("MailService");
+    if (auto mail = MailService::gi()) mail->InitializeData();
+    else NothingToLoadYet("MailService");
     NothingToLoadYet("PlayerGuideManager");
     if (auto collection = CollectionService::gi()) collection->InitializeData();
     else NothingToLoadYet("CollectionService");
     if (auto settings = SettingService::gi()) settings->InitializeData();
     else NothingToLoadYet("SettingService");
     NothingToLoadYet("GachaService");
-    NothingToLoadYet("ActivityStateService");
+    if (auto activities = ActivityStateService::gi()) activities->InitializeData();
+    else NothingToLoadYet("ActivityStateService");
     NothingToLoadYet("ChapterService");
     if (auto functions = FunctionService::gi()) functions->InitData();
     else NothingToLoadYet("FunctionService");
@@ -74,6 +81,9 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
     if (auto tracking = StageTrackingManager::gi()) tracking->Init();
     if (auto version = VersionCheckService::gi()) version->InitializeData();
+    if (auto bulletin = BulletinSignService::gi()) bulletin->InitializeData();
+    if (auto share = ShareService::gi()) share->InitializeData();
+    if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();

@@ -135,6 +135,8 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   // Whether a date's story is playing (its favour changes show in the date's own settlement); installed
   // by the story library, unset reads as none.
   static inline std::function<bool()> playingDateStory;
+  // Whether the bulletin and sign-in data are in; installed by the notices library, unset reads as not.
+  static inline std::function<bool()> bulletinDataCollected;
 
   static inline float powerBeforFigureValue = 0;
   static inline float powerBeforServerValue = 0;
