@@ -16,6 +16,7 @@
 #include "game/characters/role_attr.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
+#include "game/fishing/fishing_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/notices/bulletin_sign_service.h"
@@ -84,6 +85,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto bulletin = BulletinSignService::gi()) bulletin->InitializeData();
     if (auto share = ShareService::gi()) share->InitializeData();
     if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
+    if (auto fishing = FishingManager::gi()) fishing->InitializeData();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
