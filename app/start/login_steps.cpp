@@ -16,6 +16,7 @@
 #include "game/characters/role_attr.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
+#include "game/engagement/engagement_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
@@ -86,6 +87,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto share = ShareService::gi()) share->InitializeData();
     if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
+    if (auto dates = EngagementService::gi()) dates->InitializeData();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
