@@ -17,6 +17,7 @@
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
 #include "game/engagement/engagement_service.h"
+#include "game/explore/explore_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
@@ -88,6 +89,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
+    if (auto explore = ExploreService::gi()) explore->InitializeData();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
