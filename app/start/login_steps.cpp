@@ -19,6 +19,7 @@
 #include "game/engagement/engagement_service.h"
 #include "game/explore/explore_service.h"
 #include "game/fishing/fishing_manager.h"
+#include "game/friends/friend_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/notices/bulletin_sign_service.h"
@@ -90,6 +91,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
+    if (auto friends = FriendService::gi()) friends->Init();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
