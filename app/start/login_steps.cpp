@@ -20,6 +20,7 @@
 #include "game/explore/explore_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/friends/friend_service.h"
+#include "game/messenger/wechat_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/notices/bulletin_sign_service.h"
@@ -92,6 +93,10 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
     if (auto friends = FriendService::gi()) friends->Init();
+    if (auto wechat = WechatService::gi()) {
+      wechat->Init();
+      wechat->InitializeData();
+    }
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();
