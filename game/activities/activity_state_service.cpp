@@ -77,6 +77,10 @@ std::shared_ptr<ActivityInfo> ActivityStateService::GetActivity(int id) const {
 }
 
 void ActivityStateService::InitializeData() {
+  if (!listening) {
+    listening = true;
+    Messenger::AddEventListener("LOG_OUT", this, ENGINE_BIND(this, ActivityStateService::Logout));
+  }
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("ActivityStateService: no network, nothing loaded");

@@ -60,6 +60,7 @@ class ActivityStateService : public BaseService<ActivityStateService> {
   std::shared_ptr<ActivityInfo> GetActivity(int id) const;
 
  private:
+  bool listening = false;
   void OnActivityUpd(TcpClientEventArgs e);
 };
 

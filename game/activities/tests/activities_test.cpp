@@ -82,6 +82,8 @@ TEST_F(ActivitiesTest, TheLoadFilesActivitiesByKindAndSkipsUnknownIds) {
   EXPECT_FALSE(service->GetActivity(1)->CanEnter);  // ended, whatever is_open says
   EXPECT_TRUE(service->GetActivity(1)->IsEnded());
   EXPECT_FALSE(service->GetActivity(99));
+  Messenger::DispatchEvent("LOG_OUT");  // the registry lives until the log-out
+  EXPECT_TRUE(service->ActivityStates.empty());
 }
 
 TEST_F(ActivitiesTest, AnErrorAnswerIsLoggedKeepsTheRegistryAndStillReportsFinished) {
