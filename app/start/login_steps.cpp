@@ -17,6 +17,16 @@
 #include "game/characters/role_attr.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
+#include "game/engagement/engagement_service.h"
+#include "game/explore/explore_service.h"
+#include "game/fishing/fishing_manager.h"
+#include "game/friends/friend_service.h"
+#include "game/messenger/wechat_service.h"
+#include "game/activities/activity_state_service.h"
+#include "game/activities/public_opinion_manager.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "game/notices/mail_service.h"
+#include "game/notices/share_service.h"
 #include "game/items/inventory_service.h"
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
@@ -68,14 +78,16 @@ void InstallLoginSteps(NetHooks& hooks) {
     characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLoginWithMessage(); }));
   };
   hooks.startModules = [](const void*) {
-    NothingToLoadYet("MailService");
+    if (auto mail = MailService::gi()) mail->InitializeData();
+    else NothingToLoadYet("MailService");
     NothingToLoadYet("PlayerGuideManager");
     if (auto collection = CollectionService::gi()) collection->InitializeData();
     else NothingToLoadYet("CollectionService");
     if (auto settings = SettingService::gi()) settings->InitializeData();
     else NothingToLoadYet("SettingService");
     NothingToLoadYet("GachaService");
-    NothingToLoadYet("ActivityStateService");
+    if (auto activities = ActivityStateService::gi()) activities->InitializeData();
+    else NothingToLoadYet("ActivityStateService");
     NothingToLoadYet("ChapterService");
     if (auto functions = FunctionService::gi()) functions->InitData();
     else NothingToLoadYet("FunctionService");
@@ -95,6 +107,17 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto chapters = ChapterGiftBagService::gi()) chapters->InitializeData();
     if (auto tracking = StageTrackingManager::gi()) tracking->Init();
     if (auto version = VersionCheckService::gi()) version->InitializeData();
+    if (auto bulletin = BulletinSignService::gi()) bulletin->InitializeData();
+    if (auto share = ShareService::gi()) share->InitializeData();
+    if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
+    if (auto fishing = FishingManager::gi()) fishing->InitializeData();
+    if (auto dates = EngagementService::gi()) dates->InitializeData();
+    if (auto explore = ExploreService::gi()) explore->InitializeData();
+    if (auto friends = FriendService::gi()) friends->Init();
+    if (auto wechat = WechatService::gi()) {
+      wechat->Init();
+      wechat->InitializeData();
+    }
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();

@@ -9,11 +9,22 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
+#include "game/minigames/mini_game_cloth_change_service.h"
 
 namespace varel::game {
 
 class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChangeManager> {
  public:
+  int curStageId = 0;
+  MiniGameClothChangeService::RewardTable rewardTable;
+  unsigned star = 0;
+  // The server's score of the last challenge that answered; the speech game's bonus reads it.
+  unsigned serverRank = 0;
+
+  // The player confirmed the outfit or the count-down ran out: `clothIds` one per occupied position, in
+  // position order.
+  void EndGame(int stageId, const std::vector<int>& clothIds);
+
   std::array<std::shared_ptr<EquipItem>, 7> MiniGameRoleEquipping{};
   int rankCalculations = 0;
 
