@@ -27,7 +27,6 @@
 #include "game/characters/role_attr.h"
 #include "game/characters/role_skill_level_detail_model.h"
 #include "game/characters/upgrade_control.h"
-#include "game/engagement/engagement_manager.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/models/live2_d_capture.h"
@@ -396,7 +395,7 @@ void MaleCharacterPanelControl::OnDateBtnClicked() {
     PopupMessageManager::ShowInfo(ViewText(kTipCannotView));
     return;
   }
-  if (auto dates = EngagementManager::gi()) dates->EnterEngagementView(_characterView.get(), _roleID);
+  if (CharacterView::EnterDates) CharacterView::EnterDates(_characterView.get(), _roleID);
   if (auto effects = ClothSpecialEffectManager::gi()) effects->HideSPEffect();
 }
 

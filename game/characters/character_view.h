@@ -73,6 +73,8 @@ class CharacterView : public View {
   // The CG gallery of a role, opened with `onEnter` run once it shows; the gallery installs it (the story
   // library reads the roster, so the screen cannot name it).
   static inline std::function<void(int roleID, CallBack<> onEnter)> ShowCGList;
+  // The dating screen of a role, opened from `origin`; the dates install it (they read the roster).
+  static inline std::function<void(View* origin, int roleID)> EnterDates;
 
   void Init() override;
   void OnEnabled() override;
