@@ -13,7 +13,7 @@
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/move_target.h"
+#include "game/battle/move_target.h"
 #include "game/guide/player_guide_manager.h"
 #include "resources/resource_manager.h"
 

@@ -7,7 +7,7 @@
 #include "engine/object/transform_decl.h"
 #include "engine/ui/canvas.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/move_target.h"
+#include "game/battle/move_target.h"
 #include "game/guide/player_guide_manager.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
