@@ -7,6 +7,7 @@
 #include "config/item_equip_db.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
