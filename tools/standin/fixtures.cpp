@@ -144,7 +144,7 @@ int64_t IntegerAt(const pb::Message& m, const pb::FieldDescriptor* f, int index)
   }
 }
 
-std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& origin) {
+std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& origin, bool overriding) {
   static const std::set<std::string> kKeys = {"request", "request_message", "when", "pushes", "replies",
                                               "pages", "error", "silence", "keep", "note"};
   if (!entry.is_object()) throw std::runtime_error("no JSON object");
@@ -152,6 +152,7 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
     if (!kKeys.count(key)) throw std::runtime_error("unknown key \"" + key + "\"");
   auto fixture = std::make_shared<Fixture>();
   fixture->origin = origin;
+  fixture->overriding = overriding;
   if (!entry.contains("request") || !entry["request"].is_number_integer())
     throw std::runtime_error("no \"request\" id");
   fixture->request = entry["request"].get<int>();
@@ -281,7 +282,7 @@ void FixtureTable::LoadText(const std::string& text, const std::string& name, bo
   for (size_t i = 0; i < answers.size(); ++i) {
     const std::string origin = name + ", entry " + std::to_string(i + 1);
     try {
-      parsed.push_back(ParseEntry(answers[i], origin));
+      parsed.push_back(ParseEntry(answers[i], origin, overriding));
     } catch (const std::exception& e) {
       const std::string request =
           answers[i].is_object() && answers[i].contains("request") ? " (request " + answers[i]["request"].dump() + ")" : "";
@@ -320,7 +321,7 @@ void FixtureTable::LoadDirectory(const std::string& directory) {
 void FixtureTable::Override(const std::string& entryJson) {
   std::shared_ptr<const Fixture> fixture;
   try {
-    fixture = ParseEntry(json::parse(entryJson), "override");
+    fixture = ParseEntry(json::parse(entryJson), "override", true);
   } catch (const std::exception& e) {
     throw FixtureError(std::string("override: ") + e.what());
   }

@@ -63,6 +63,7 @@ struct Fixture {
   bool silence = false;
   std::optional<Keep> keep;
   std::string origin;  // "file.json, entry 3" for the logs
+  bool overriding = false;  // a test's entry, not a file's
 
   // Replies, pages, an error or silence: the entry decides the answer (else only its pushes go first).
   bool Answers() const { return error || silence || !replies.empty(); }

@@ -369,6 +369,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     return SendReady(connection);
   }
   if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
+  {
+    // A test's own entry answers before the account's state does.
+    auto fixture = fixtures.Find(envelope);
+    if (!(fixture && fixture->overriding && fixture->Answers()) && AnswerFromState(connection, envelope, state.accountId))
+      return;
+  }
   if (envelope.id == LOGIC_MSG_C2L_COMBAT_VERIFY)
     return AnswerVerify(connection, envelope, state.verify, fixtures.Find(envelope).get());
   if (envelope.id == LOGIC_MSG_C2L_IOS_RECHARGE)

@@ -107,6 +107,9 @@ class LogicServer : public FrameServer {
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The answers the server works out from the request; false for a request it leaves to the default.
   bool AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The answers that change the account's player state and push the change (choice packages, memory-power
+  // slots, suit claims), for an account whose state holds the part; false otherwise.
+  bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
