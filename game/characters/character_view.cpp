@@ -315,27 +315,14 @@ void MaleCharacterPanelControl::RefreshSkillBtn(int /*roleId*/, int /*level*/) {
 }
 
 void MaleCharacterPanelControl::InitRoleSelect() {
-  engine::Transform* target = RoleSelectLoadTarget.get();
-  engine::GameObject* prefab = RoleSelectBtnPrefab.get();
-  if (!target || !prefab) return;
-  UGUITools::ClearCurrentChildren(target);
-  auto characters = CharacterService::gi();
-  if (!characters) return;
   engine::Ref<MaleCharacterPanelControl> self(this);
-  for (int role : MagicPositions::CurrentOpenMaleRoles) {
-    if (!characters->RoleCanBattle(role)) continue;
-    engine::GameObject* go = engine::Instantiate(prefab, target);
-    go->SetActive(true);
-    go->name(std::to_string(role));
-    auto* button = go->GetComponent<ClothingRoleSelectBtn>();
-    if (!button) continue;
-    button->InitWithAction(role, CallBack<>([self, role] {
-                             if (!self) return;
-                             if (auto* view = self->_characterView.get()) view->OnMaleRoleCharBtnClicked(role);
-                             ViewShow(self->RoleSelectPanel.get(), false);
-                           }));
-    if (role == _roleID) button->OnlySelectThis();
-  }
+  ClothingRoleSelectBtn::FillRoleSelect(RoleSelectLoadTarget.get(), RoleSelectBtnPrefab.get(),
+                                        MagicPositions::CurrentOpenMaleRoles, _roleID, [self](int role) {
+                                          if (!self) return;
+                                          if (auto* view = self->_characterView.get())
+                                            view->OnMaleRoleCharBtnClicked(role);
+                                          ViewShow(self->RoleSelectPanel.get(), false);
+                                        });
 }
 
 void MaleCharacterPanelControl::OnRoleSelectBtnClick() {

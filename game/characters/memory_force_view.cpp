@@ -187,27 +187,13 @@ void MemoryForceView::InitTotalStats(int roleid) {
 }
 
 void MemoryForceView::InitRoleSelect() {
-  engine::Transform* target = RoleSelectLoadTarget.get();
-  engine::GameObject* prefab = RoleSelectBtnPrefab.get();
-  if (!target || !prefab) return;
-  UGUITools::ClearCurrentChildren(target);
-  auto characters = CharacterService::gi();
-  if (!characters) return;
   engine::Ref<MemoryForceView> self(this);
-  for (int role : MagicPositions::CurrentHaveRoles) {
-    if (!characters->RoleCanBattle(role)) continue;
-    engine::GameObject* go = engine::Instantiate(prefab, target);
-    go->SetActive(true);
-    go->name(std::to_string(role));
-    auto* button = go->GetComponent<ClothingRoleSelectBtn>();
-    if (!button) continue;
-    button->InitWithAction(role, CallBack<>([self, role] {
-                             if (!self) return;
-                             self->OnRoleSelect(role);
-                             MFPanel(self->RoleSelectPanel.get(), false);
-                           }));
-    if (role == cur_role_id) button->OnlySelectThis();
-  }
+  ClothingRoleSelectBtn::FillRoleSelect(RoleSelectLoadTarget.get(), RoleSelectBtnPrefab.get(),
+                                        MagicPositions::CurrentHaveRoles, cur_role_id, [self](int role) {
+                                          if (!self) return;
+                                          self->OnRoleSelect(role);
+                                          MFPanel(self->RoleSelectPanel.get(), false);
+                                        });
 }
 
 void MemoryForceView::OnRoleSelectBtnClick() {
