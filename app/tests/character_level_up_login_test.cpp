@@ -4,27 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "account/account_data_service.h"
-#include "app/start/login_steps.h"
+#include "app/tests/roster_login_support.h"
 #include "config/role_db.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/text_tables.h"
-#include "core/messenger.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
-#include "frame/function/function_service.h"
-#include "game/characters/character_service.h"
-#include "game/characters/memory_force_service.h"
-#include "game/characters/role_attr.h"
 #include "game/characters/upgrade_control.h"
-#include "game/collection/collection_service.h"
-#include "game/items/inventory_service.h"
-#include "game/outfits/cloth_equipping.h"
-#include "game/workshop/upgrade_service.h"
-#include "tests/support/standin_session.h"
 #include "tools/standin/fixtures.h"
 
 namespace varel::game {
@@ -37,20 +26,10 @@ std::string SampleTable(const std::string& name) {
   return text.str();
 }
 
-class CharacterLevelUpLoginTest : public testing::StandInTest {
+class CharacterLevelUpLoginTest : public testing::RosterLoginTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
-    CollectionService::Create();
-    MemoryForceService::Create();
-    FunctionService::Create();
-    UpgradeService::Create();
-    ClothEquipping::Create();
-    attr = RoleAttr::Create(false);
+    RosterLoginTest::SetUp();
     LevelInfoDB::Create();
     LevelInfoDB::gi()->Init(SampleTable("LevelInfo"));
     RoleAttributeDB::Create();
@@ -59,7 +38,6 @@ class CharacterLevelUpLoginTest : public testing::StandInTest {
     ItemDB::gi()->Init(SampleTable("Item"));
     TextDB::Create();
     TextDB::gi()->Init(SampleTable("Text"));
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
     standIn->logic.fixtures.OverrideFile(standin::DefaultFixturesDirectory() + "/characters.json");
     // No roster of its own: the new account's comes from the fixtures.
     ASSERT_TRUE(AddAccount("bea", R"({"initialize": {"name": "Bea", "money": "800"},
@@ -67,8 +45,6 @@ class CharacterLevelUpLoginTest : public testing::StandInTest {
     ASSERT_TRUE(LogIn("bea", [&] { return completed == 1; }));
   }
 
-  engine::Ref<RoleAttr> attr;
-  int completed = 0;
 };
 
 TEST_F(CharacterLevelUpLoginTest, ANewAccountGetsItsRosterAndRole2LevelsThroughThePanel) {

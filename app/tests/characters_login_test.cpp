@@ -2,45 +2,23 @@
 // nine counted initialisers, then the attributes; then growth through the server's answers and pushes.
 #include <nlohmann/json.hpp>
 
-#include "account/account_data_service.h"
-#include "app/start/login_steps.h"
+#include "app/tests/roster_login_support.h"
 #include "config/item_equip_db.h"
 #include "config/role_db.h"
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/workshop_tables.h"
-#include "core/messenger.h"
-#include "frame/function/function_service.h"
-#include "game/characters/character_service.h"
-#include "game/characters/memory_force_service.h"
-#include "game/characters/role_attr.h"
-#include "game/collection/collection_service.h"
-#include "game/items/inventory_service.h"
-#include "game/outfits/cloth_equipping.h"
-#include "game/workshop/upgrade_service.h"
 #include "proto/logic.pb.h"
-#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class CharactersLoginTest : public testing::StandInTest {
+class CharactersLoginTest : public testing::RosterLoginTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
-    CollectionService::Create();
-    MemoryForceService::Create();
-    FunctionService::Create();
-    UpgradeService::Create();
-    ClothEquipping::Create();
-    attr = RoleAttr::Create(false);
+    RosterLoginTest::SetUp();
     Tables();
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
 
     ASSERT_TRUE(AddAccount("ann", R"({
       "initialize": {"name": "Ann", "money": "5000", "diamond": 120, "freeDiamond": 30},
@@ -78,13 +56,11 @@ class CharactersLoginTest : public testing::StandInTest {
     MemoryPowerPositionDB::gi()->Init(json{{"MemoryPowerPosition", {{{"Id", 201}, {"RoleId", 2}, {"Position", 1}}}}});
   }
 
-  using StandInTest::LogIn;
+  using RosterLoginTest::LogIn;
   void LogIn() {
     ASSERT_TRUE(LogIn("ann", [&] { return completed == 1; })) << "the login data completed";
   }
 
-  engine::Ref<RoleAttr> attr;
-  int completed = 0;
 };
 
 TEST_F(CharactersLoginTest, LoginHoldsTheRosterAndFieldedRolesAttributes) {

@@ -2,50 +2,32 @@
 // each change in the account and pushes it, and the client's counts, slots and bonuses follow the pushes.
 #include <nlohmann/json.hpp>
 
-#include "account/account_data_service.h"
-#include "app/start/login_steps.h"
+#include "app/tests/roster_login_support.h"
+#include "config/constant_db.h"
 #include "config/role_db.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/workshop_tables.h"
-#include "core/messenger.h"
-#include "frame/function/function_service.h"
-#include "game/characters/character_service.h"
-#include "game/characters/memory_force_service.h"
-#include "game/characters/role_attr.h"
-#include "game/collection/collection_service.h"
-#include "game/items/inventory_service.h"
-#include "game/outfits/cloth_equipping.h"
 #include "game/shop/resource_purchase_service.h"
-#include "game/workshop/upgrade_service.h"
 #include "proto/logic.pb.h"
-#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class ItemsStandInTest : public testing::StandInTest {
+class ItemsStandInTest : public testing::RosterLoginTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
-    CollectionService::Create();
-    MemoryForceService::Create();
-    FunctionService::Create();
-    UpgradeService::Create();
-    ClothEquipping::Create();
+    RosterLoginTest::SetUp();
     ResourcePurchaseService::Create();
-    attr = RoleAttr::Create(false);
     RoleAttributeDB::Create();
     RoleAttributeDB::gi()->Init(json{{"RoleAttribute",
                                       {{{"Id", 1}, {"RoleId", 1}, {"Level", 1}, {"Attribute", "1_100|2_10|3_5|4_3|5_50"}}}}});
     ItemDB::Create();
-    ItemDB::gi()->Init(json{{"Item", {{{"Id", 190002}, {"Type", 19}}, {{"Id", 104002}, {"Type", 1}}}}});
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 190002}, {"Type", 19}}, {{"Id", 104002}, {"Type", 1}}, {{"Id", 180001}, {"Type", 1}}}}});
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "VitalityItemId"}, {"Value", "180001"}}}}});
     EquipSuitDB::Create();
     EquipSuitDB::gi()->Init(json{{"EquipSuit", {{{"Id", 1}, {"Type", 1}}}}});
     EquipSuitRewardDB::Create();
@@ -60,11 +42,12 @@ class ItemsStandInTest : public testing::StandInTest {
     MemoryPowerPositionDB::gi()->Init(json{{"MemoryPowerPosition", {{{"Id", 201}, {"RoleId", 1}, {"Position", 1}},
                                                                     {{"Id", 202}, {"RoleId", 1}, {"Position", 2}},
                                                                     {{"Id", 203}, {"RoleId", 1}, {"Position", 3}}}}});
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
     ASSERT_TRUE(AddAccount("cal", R"({
-      "initialize": {"name": "Cal", "money": "100"},
+      "initialize": {"name": "Cal", "money": "100", "diamond": 40, "freeDiamond": 10, "vitality": 5},
+      "resourcePurchase": {"vitality": {"left": 1, "cost": 30, "gain": 60}},
+      "vitalityItems": {"180001": 20},
       "characters": [{"id": 1, "level": 1, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true}],
-      "items": [{"id": 190002, "count": 3}, {"id": 104002, "count": 1}],
+      "items": [{"id": 190002, "count": 3}, {"id": 104002, "count": 1}, {"id": 180001, "count": 4}],
       "memory": {"cgInfos": [{"cgid": 11}, {"cgid": 12}],
                  "posInfos": [{"positionId": 201, "unlock": true, "cgid": 12, "powerType": 1},
                               {"positionId": 202, "unlock": true}, {"positionId": 203}]},
@@ -77,8 +60,6 @@ class ItemsStandInTest : public testing::StandInTest {
     return *MemoryForceService::gi()->RoleMemoryForceSlots.Find(1)->Find(position);
   }
 
-  engine::Ref<RoleAttr> attr;
-  int completed = 0;
 };
 
 TEST_F(ItemsStandInTest, AChoicePackageGivesTheChosenItemAndBothCountsArePushed) {
@@ -99,7 +80,8 @@ TEST_F(ItemsStandInTest, AChoicePackageGivesTheChosenItemAndBothCountsArePushed)
   // The pushes came before the reply.
   EXPECT_EQ(inventory->GetItemNum(190002), 1);
   EXPECT_EQ(inventory->GetItemNum(104002), 5);
-  EXPECT_EQ(Player()["items"], json::parse(R"([{"id": 190002, "count": 1}, {"id": 104002, "count": 5}])"));
+  EXPECT_EQ(Player()["items"][0], json::parse(R"({"id": 190002, "count": 1})"));
+  EXPECT_EQ(Player()["items"][1], json::parse(R"({"id": 104002, "count": 5})"));
 
   // More than are held: refused, nothing changes.
   ResourcePurchaseService::gi()->UsePackageItem(190002, 2, &chosen, CallBack<std::vector<PTGameElement>>(),
@@ -152,6 +134,38 @@ TEST_F(ItemsStandInTest, ClaimingASuitMarksItsNodesAndKeepsTheBonus) {
   ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_SUIT_REWARD, 1, std::chrono::milliseconds(2000)));
   (void)Pump([] { return false; }, 100);
   EXPECT_EQ(claimed, 1);
+}
+
+TEST_F(ItemsStandInTest, UsingItemsAndBuyingVitalityChangeTheAccountThroughItsPushes) {
+  auto inventory = InventoryService::gi();
+  auto purchases = ResourcePurchaseService::gi();
+  const auto vitality = [] { return AccountDataService::gi()->getAccountData().vitality; };
+  ASSERT_EQ(vitality(), 5);
+
+  purchases->UseItem(104002, 1);
+  ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(104002) == 0; }));
+  purchases->UseVitalityItems(3);
+  ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(180001) == 1; }));
+  EXPECT_EQ(vitality(), 5 + 3 * 20);
+
+  // Paid from the free diamonds first; the one purchase left is spent.
+  purchases->ConfirmBuy(ResourcePurchaseService::kVitality);
+  ASSERT_TRUE(Pump([&] { return vitality() == 125; }));
+  EXPECT_EQ(inventory->Diamond(), 20);
+  EXPECT_EQ(Player()["initialize"]["freeDiamond"], 0);
+  EXPECT_EQ(Player()["resourcePurchase"]["vitality"]["left"], 0);
+
+  // Nothing left to buy, more items than held: refused, nothing changes.
+  standIn->logic.ClearReceived();
+  purchases->ConfirmBuy(ResourcePurchaseService::kVitality);
+  purchases->UseVitalityItems(2);
+  purchases->UseItem(104002, 1);
+  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_USE_ITEM, 1, std::chrono::milliseconds(2000)));
+  (void)Pump([] { return false; }, 100);
+  EXPECT_EQ(vitality(), 125);
+  EXPECT_EQ(inventory->Diamond(), 20);
+  EXPECT_EQ(inventory->GetItemNum(180001), 1);
+  EXPECT_EQ(Player()["items"][1]["count"], 0);
 }
 
 }  // namespace

@@ -38,28 +38,20 @@ void PublicOpinionManager::InitializeData() {
   weeklyAwards.clear();
   weeklyRefreshAt = 0;
   activities = {};
+  RequestActivities(true);
   auto network = NetworkManager::gi();
   if (!network) return;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_REPUTATION_ACTIVITY_INIT, c2l_reputation_activity_init(),
-                               LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT, NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = PublicOpinionManager::gi();
-                                 l2c_reputation_activity_init reply;
-                                 if (!self || e.hasErrors) return;
-                                 if (!reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("PublicOpinionManager: unreadable reputation activities dropped");
-                                   return;
-                                 }
-                                 for (const auto& activity : reply.activity_info()) self->TakeActivity(activity, true);
-                               }));
   network->RegisterMsgHandler(LOGIC_MSG_L2C_REPUTATION_ACTIVITY_UPD,
                               ENGINE_BIND(this, PublicOpinionManager::OnActivityUpd), true);
 }
 
-void PublicOpinionManager::RefreshActivities() {
+void PublicOpinionManager::RefreshActivities() { RequestActivities(false); }
+
+void PublicOpinionManager::RequestActivities(bool keepHeld) {
   auto network = NetworkManager::gi();
   if (!network) return;
   network->SendPktWithCallback(LOGIC_MSG_C2L_REPUTATION_ACTIVITY_INIT, c2l_reputation_activity_init(),
-                               LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT, NetworkManager::Handler([](TcpClientEventArgs e) {
+                               LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT, NetworkManager::Handler([keepHeld](TcpClientEventArgs e) {
                                  auto self = PublicOpinionManager::gi();
                                  l2c_reputation_activity_init reply;
                                  if (!self || e.hasErrors) return;
@@ -67,7 +59,7 @@ void PublicOpinionManager::RefreshActivities() {
                                    engine::console::Error("PublicOpinionManager: unreadable reputation activities dropped");
                                    return;
                                  }
-                                 for (const auto& activity : reply.activity_info()) self->TakeActivity(activity, false);
+                                 for (const auto& activity : reply.activity_info()) self->TakeActivity(activity, keepHeld);
                                }));
 }
 

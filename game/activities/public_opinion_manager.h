@@ -41,6 +41,7 @@ class PublicOpinionManager : public SingleMonoBehaviour<PublicOpinionManager> {
   void RequestWeeklyReward(CallBack<std::vector<PTGameElement>> showAwards = {});
 
  private:
+  void RequestActivities(bool keepHeld);
   void TakeActivity(const SpeechActivity& activity, bool keepHeld);
   void OnActivityUpd(TcpClientEventArgs e);
 };

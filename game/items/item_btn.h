@@ -159,6 +159,8 @@ class ItemBtn : public engine::Component {
   }
   // `record` becomes the shown record (shared, not copied) and its exp, amount, level, star and id the cell's.
   void KeepRecord(std::shared_ptr<EquipItem> record);
+  // Keeps `record` and shows its name, rarity, icon, quality, attributes and level: the upgrade cells' face.
+  void ShowUpgradeFace(std::shared_ptr<EquipItem> record);
 
   // Every cell under this cell's parent (itself included), `levels` parents up.
   std::vector<ItemBtn*> Siblings(int levels = 1) const;

@@ -89,15 +89,7 @@ void ItemBtn::loopInitAtUpgradeAndStarUp(int index) {
 
 void ItemBtn::InitAtUpgradeAndStarUp(std::shared_ptr<EquipItem> record) {
   if (!record) return;
-  KeepRecord(std::move(record));
-  findTargetItemInfo();
-  loadItemName();
-  showRarity();
-  loadItemIcon();
-  showQuality();
-  getAttrDic();
-  showItemLevel();
-  checkSkillLevelRedDot();
+  UpdateUpgradeBtn(std::move(record));
   HideWearingTag();
   itemUnselected();
   auto controller = UpgradeController::gi();
@@ -140,7 +132,10 @@ void ItemBtn::SelectToUpgradeOrStar() {
 
 void ItemBtn::InitAtUpgrade(std::shared_ptr<EquipItem> record, engine::GameObject* itemStats) {
   _itemStats = itemStats;
-  if (!record) return;
+  if (record) ShowUpgradeFace(std::move(record));
+}
+
+void ItemBtn::ShowUpgradeFace(std::shared_ptr<EquipItem> record) {
   KeepRecord(std::move(record));
   findTargetItemInfo();
   loadItemName();
@@ -153,14 +148,7 @@ void ItemBtn::InitAtUpgrade(std::shared_ptr<EquipItem> record, engine::GameObjec
 
 void ItemBtn::UpdateUpgradeBtn(std::shared_ptr<EquipItem> record) {
   if (!record) return;
-  KeepRecord(std::move(record));
-  findTargetItemInfo();
-  loadItemName();
-  showRarity();
-  loadItemIcon();
-  showQuality();
-  getAttrDic();
-  showItemLevel();
+  ShowUpgradeFace(std::move(record));
   checkSkillLevelRedDot();
 }
 

@@ -1,6 +1,7 @@
-// The logic stand-in's answers that change the account: a choice package opened, a memory-power card set into a
-// slot, a suit's nodes claimed. Each change is kept in the account's player state and brings the pushes a
-// server sends for it (items 59804, the player 59801, slots 54607, the suit 59615) before the reply.
+// The logic stand-in's answers that change the account: a choice package opened, an item used, vitality or gold
+// bought or vitality items used, a memory-power card set into a slot, a suit's nodes claimed. Each change is kept
+// in the account's player state and brings the pushes a server sends for it (items 59804, the player 59801,
+// slots 54607, the suit 59615) before the reply.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -48,6 +49,64 @@ int CountOf(const json& player, int id) {
     if (entry.is_object() && entry.value("id", 0) == id && entry.contains("count") && entry["count"].is_number_integer())
       return entry["count"].get<int>();
   return 0;
+}
+
+// Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
+std::string ItemChange(json& player, int id, int64_t delta) {
+  json& entry = ItemEntry(player, id);
+  const int64_t count = Saturated(entry.value("count", int64_t{0}) + delta, 0, std::numeric_limits<int32_t>::max());
+  entry["count"] = count;
+  l2c_upd_item item;
+  item.set_id(id);
+  item.set_count(static_cast<int32_t>(count));
+  return item.SerializeAsString();
+}
+
+// The player's "initialize" block as the login message, blank when it does not fit.
+l2c_initialize PlayerState(json& player) {
+  json& init = player["initialize"];
+  if (!init.is_object()) init = json::object();
+  l2c_initialize state;
+  if (!Read(init, state)) state.Clear();
+  return state;
+}
+
+// Writes the currencies and vitality of `state` back into the player's "initialize" block.
+void KeepPlayerState(json& player, const l2c_initialize& state) {
+  json& init = player["initialize"];
+  init["money"] = std::to_string(state.money());
+  init.erase("free_diamond");
+  init["freeDiamond"] = state.free_diamond();
+  init["diamond"] = state.diamond();
+  init["vitality"] = state.vitality();
+}
+
+// The player push a server sends after a currency or vitality change.
+std::string PlayerPush(const l2c_initialize& state, const std::string& accountName) {
+  l2c_upd_player update;
+  update.set_name(state.name().empty() ? accountName : state.name());
+  update.set_icon(state.icon());
+  update.set_icon_rim(state.icon_rim());
+  update.set_money(state.money());
+  update.set_diamond(state.diamond());
+  update.set_free_diamond(state.free_diamond());
+  update.set_vitality(state.vitality());
+  update.set_maxnomal(state.maxnomal());
+  return update.SerializeAsString();
+}
+
+// The account's offer of a resource for diamonds: "resourcePurchase" {"vitality"|"gold": {"left", "cost",
+// "gain"}}. Null when the account sets none (the fixtures answer then).
+const json* Offer(const json& player, GameElementType kind) {
+  const char* key = kind == GAME_ELE_T_VITALITY ? "vitality" : kind == GAME_ELE_T_COIN ? "gold" : nullptr;
+  if (!key || !player.contains("resourcePurchase") || !player["resourcePurchase"].is_object()) return nullptr;
+  const json& offers = player["resourcePurchase"];
+  if (!offers.contains(key) || !offers[key].is_object()) return nullptr;
+  return &offers[key];
+}
+
+int OfferValue(const json& offer, const char* key) {
+  return offer.contains(key) && offer[key].is_number_integer() ? offer[key].get<int>() : 0;
 }
 
 }  // namespace
@@ -175,40 +234,20 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       const int64_t gained = static_cast<int64_t>(chosen.ncount()) * request.count();
       FrameServer::Replies replies;
       auto itemPush = [&](int id, int64_t delta) {
-        json& entry = ItemEntry(player, id);
-        const int64_t count = Saturated(entry.value("count", int64_t{0}) + delta, 0, std::numeric_limits<int32_t>::max());
-        entry["count"] = count;
-        l2c_upd_item item;
-        item.set_id(id);
-        item.set_count(static_cast<int32_t>(count));
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, item.SerializeAsString(), true);
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, id, delta), true);
       };
       itemPush(request.package_id(), -request.count());
       if (chosen.etype() == GAME_ELE_T_ITEM) {
         itemPush(chosen.nid(), gained);
       } else {
-        json& init = player["initialize"];
-        if (!init.is_object()) init = json::object();
-        l2c_initialize state;
-        if (!Read(init, state)) state.Clear();
+        l2c_initialize state = PlayerState(player);
         if (chosen.etype() == GAME_ELE_T_COIN)
           state.set_money(Saturated(state.money() + gained, 0, std::numeric_limits<int64_t>::max()));
         else
           state.set_free_diamond(static_cast<int32_t>(
               Saturated(state.free_diamond() + gained, 0, std::numeric_limits<int32_t>::max())));
-        init["money"] = std::to_string(state.money());
-        init.erase("free_diamond");
-        init["freeDiamond"] = state.free_diamond();
-        l2c_upd_player update;
-        update.set_name(state.name().empty() ? account->name : state.name());
-        update.set_icon(state.icon());
-        update.set_icon_rim(state.icon_rim());
-        update.set_money(state.money());
-        update.set_diamond(state.diamond());
-        update.set_free_diamond(state.free_diamond());
-        update.set_vitality(state.vitality());
-        update.set_maxnomal(state.maxnomal());
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, update.SerializeAsString(), true);
+        KeepPlayerState(player, state);
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, account->name), true);
       }
       keep();
       l2c_open_package opened;
@@ -216,6 +255,95 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       *given = chosen;
       given->set_ncount(static_cast<int32_t>(Saturated(gained, 0, std::numeric_limits<int32_t>::max())));
       replies.emplace_back(LOGIC_MSG_L2C_OPEN_PACKAGE, opened.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_USE_ITEM: {
+      c2l_use_item request;
+      if (!player.contains("items") || !request.ParseFromString(envelope.msg)) return false;
+      const int held = CountOf(player, request.item_id());
+      if (request.count() < 1 || held < request.count()) {
+        engine::console::Warning("logicStandIn: using " + std::to_string(request.count()) + " of item " +
+                                 std::to_string(request.item_id()) + " (held " + std::to_string(held) + ") refused");
+        Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+        return true;
+      }
+      FrameServer::Replies replies;
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, request.item_id(), -request.count()), true);
+      keep();
+      replies.emplace_back(LOGIC_MSG_L2C_USE_ITEM, l2c_use_item().SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT: {
+      c2l_resource_purchase_init request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const json* offer = Offer(player, request.type_id());
+      if (!offer) return false;
+      l2c_resource_purchase_init reply;
+      reply.set_type_id(request.type_id());
+      reply.set_id(request.id());
+      reply.set_resource_num(OfferValue(*offer, "gain"));
+      reply.set_cost(OfferValue(*offer, "cost"));
+      reply.set_res_num(OfferValue(*offer, "left"));
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, reply.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: {
+      // Paid from the free diamonds first, then the paid ones; a purchase that cannot be paid or has none left
+      // is answered with the failure flag and changes nothing.
+      c2l_resource_purchase_buy request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const json* offer = Offer(player, request.type_id());
+      if (!offer) return false;
+      const int left = OfferValue(*offer, "left"), cost = std::max(0, OfferValue(*offer, "cost"));
+      const int64_t gain = std::max(0, OfferValue(*offer, "gain"));
+      l2c_initialize state = PlayerState(player);
+      l2c_resource_purchase_buy reply;
+      FrameServer::Replies replies;
+      if (left >= 1 && int64_t{state.free_diamond()} + state.diamond() >= cost) {
+        const int fromFree = std::min(cost, std::max(0, state.free_diamond()));
+        state.set_free_diamond(state.free_diamond() - fromFree);
+        state.set_diamond(state.diamond() - (cost - fromFree));
+        if (request.type_id() == GAME_ELE_T_VITALITY)
+          state.set_vitality(static_cast<int32_t>(
+              Saturated(int64_t{state.vitality()} + gain, 0, std::numeric_limits<int32_t>::max())));
+        else
+          state.set_money(Saturated(state.money() + gain, 0, std::numeric_limits<int64_t>::max()));
+        KeepPlayerState(player, state);
+        player["resourcePurchase"][request.type_id() == GAME_ELE_T_VITALITY ? "vitality" : "gold"]["left"] = left - 1;
+        keep();
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, account->name), true);
+        reply.set_success_flag(1);
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, reply.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_USE_VIT_PROP: {
+      // Each item gives the vitality the account's "vitalityItems" names for it.
+      c2l_use_vit_prop request;
+      if (!request.ParseFromString(envelope.msg) || !player.contains("vitalityItems") ||
+          !player["vitalityItems"].is_object())
+        return false;
+      const json& gains = player["vitalityItems"];
+      const std::string id = std::to_string(request.cost_id());
+      const int held = CountOf(player, request.cost_id());
+      l2c_use_vit_prop reply;
+      FrameServer::Replies replies;
+      if (request.cost_type() == GAME_ELE_T_ITEM && gains.contains(id) && gains[id].is_number_integer() &&
+          request.cost_num() >= 1 && held >= request.cost_num()) {
+        l2c_initialize state = PlayerState(player);
+        state.set_vitality(static_cast<int32_t>(Saturated(
+            int64_t{state.vitality()} + int64_t{gains[id].get<int>()} * request.cost_num(), 0,
+            std::numeric_limits<int32_t>::max())));
+        KeepPlayerState(player, state);
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, request.cost_id(), -request.cost_num()), true);
+        keep();
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, account->name), true);
+        reply.set_success_flag(1);
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_USE_VIT_PROP, reply.SerializeAsString());
       Answer(connection, envelope, std::move(replies));
       return true;
     }
