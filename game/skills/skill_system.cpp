@@ -3,11 +3,13 @@
 #include "game/battle/role.h"
 #include "game/battle/skill_helper.h"
 #include "game/skills/combat/targeting.h"
+#include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/skill_cast.h"
 
 namespace varel::game {
 
 void InstallSkillSystem() {
+  InstallBuffSystem();
   Skill::Factory = [] { return std::make_shared<NodeSkill>(); };
   SkillHelper::CondEvaluator = [](const Role& sender, const std::string& conds) {
     return SkillTargeting::IsSkillCondMeet(sender, conds);
