@@ -32,7 +32,9 @@
 #include "frame/view/facade.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle_view/pool_manager.h"
+#include "game/characters/character_view.h"
 #include "game/characters/role_attr.h"
+#include "game/engagement/engagement_manager.h"
 #include "game/models/live2_d_manager.h"
 #include "game/notices/schedule_manager.h"
 #include "game/outfits/cloth_equipping.h"
@@ -181,6 +183,9 @@ void GameStart::InitSingleClass() {
   CreateComponent<SkillHelper>("SkillHelper");
   CreateObject<SKillActionManager>("SKillActionManager");
   InstallSkillSystem();
+  CharacterView::EnterDates = [](View* origin, int roleID) {
+    if (auto dates = EngagementManager::gi()) dates->EnterEngagementView(origin, roleID);
+  };
   CreateObject<ServiceManager>("ServiceManager");
   CreateObject<SceneMgr>("SceneMgr");
   CreateComponent<AudioManager>("AudioManager");

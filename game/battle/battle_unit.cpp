@@ -19,9 +19,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/battle/buff_handler.h"
+#include "game/battle/combined_anime.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fight_type.h"
 #include "game/battle/role.h"
+#include "game/battle/wait_role.h"
+#include "engine/base/random.h"
 #include "game/characters/character_service.h"
 #include "resources/sprite_loader.h"
 
@@ -77,6 +80,10 @@ void BattleUnit::Init(int id, int camp, int posIndex) {
   UpdateHP(0, 1);
   UpdatePower(0, false);
   SwitchAutoSkill(static_cast<RoleCamp>(camp) == RoleCamp::ENEMY);
+  if (static_cast<RoleCamp>(camp) == RoleCamp::FRIENDLY) {
+    if (!combinedAnime) combinedAnime = GetComponent<CombinedAnime>();
+    if (auto* anime = combinedAnime.get()) anime->Init(fighter);
+  }
   ResetUI();
   RemoveListener();
   AddListener();
@@ -287,6 +294,43 @@ void BattleUnit::StartBehited() {
   }
 }
 
+void BattleUnit::StartShock(float time, float strength) {
+  engine::Transform* body = bottomTrans.get();
+  if (!body) return;
+  if (shockTween_) shockTween_->Kill(false);
+  body->localPosition({0, 0, 0});
+  // 50 swings over the shake, each turned up to 90 degrees from the last, shrinking to rest.
+  constexpr int kVibrato = 50;
+  constexpr float kRandomness = 90;
+  auto& random = engine::SharedRandom();
+  std::vector<engine::Vector3> swings;
+  swings.reserve(kVibrato + 1);
+  float angle = random.Range(0.0f, 360.0f);
+  for (int i = 0; i < kVibrato; ++i) {
+    const float fade = strength * (1.0f - static_cast<float>(i) / kVibrato);
+    const float rad = angle * 3.14159265f / 180.0f;
+    swings.push_back({std::cos(rad) * fade, std::sin(rad) * fade, 0});
+    angle += 180.0f + random.Range(-kRandomness, kRandomness);
+  }
+  swings.push_back({0, 0, 0});
+  auto progress = std::make_shared<float>(0.0f);
+  shockTween_ = engine::Tweens::To(
+      body, [progress] { return *progress; },
+      [body, progress, swings](float p) {
+        *progress = p;
+        const float at = std::clamp(p, 0.0f, 1.0f) * kVibrato;
+        const int i = std::min(static_cast<int>(at), kVibrato - 1);
+        const float f = at - i;
+        body->localPosition(swings[i] + (swings[i + 1] - swings[i]) * f);
+      },
+      1.0f, time);
+  shockTween_->SetEase(engine::Ease::Linear);
+  engine::Ref<engine::Transform> bodyRef(body);
+  shockTween_->OnComplete([bodyRef] {
+    if (auto* b = bodyRef.get()) b->localPosition({0, 0, 0});
+  });
+}
+
 void BattleUnit::ResetBottomScale() {
   if (auto* body = bottomTrans.get()) body->localScale({1, 1, 1});
 }
@@ -350,8 +394,43 @@ void BattleUnit::StartRoleEscape() {
     });
   }
   RemoveAllBuffs();
+  RemoveLocks();
   Messenger::DispatchEvent(Notif::POWER_FULL_HIT, fighter, false);
   Messenger::DispatchEvent(Notif::ROLE_DIE, fighter);
+}
+
+void BattleUnit::SetAllFire(engine::GameObject*) {
+  Role* fighter = role.get();
+  if (!fighter || fighter->isDie() || fighter->gameObject()->GetComponent<FreezeBuff>()) return;
+  if (fighter->gameObject()->GetComponent<ConcealBuff>()) {
+    // A concealed fighter can be picked only once nobody is left in the open.
+    auto mgr = BattleUnitMgr::gi();
+    if (mgr)
+      for (Role* any : mgr->GetAllRole(true, static_cast<int>(fighter->Camp)))
+        if (!any->gameObject()->GetComponent<ConcealBuff>()) return;
+  }
+  Role* current = AllFireRole.get();
+  if (current == fighter) {
+    SwitchAtkMark(false);
+    AllFireRole = nullptr;
+    return;
+  }
+  if (current)
+    if (auto* other = current->BattleUnit.get()) other->SwitchAtkMark(false);
+  SwitchAtkMark(true);
+  AllFireRole = fighter;
+}
+
+void BattleUnit::RemoveLocks() {
+  Role* fighter = role.get();
+  if (!fighter) return;
+  if (fighter->Id == 1) {
+    if (auto order = WaitRole::GetWaitRole(fighter, SkillType::ORDER))
+      for (auto& member : order->members) WaitRole::RemoveLock(member.lock());
+    return;
+  }
+  if (auto part = WaitRole::GetWaitRole(fighter, SkillType::COMBINED))
+    if (!part->members.empty()) WaitRole::RemoveLock(part->members.front().lock());
 }
 
 void BattleUnit::UpdateBuffIcons() {
@@ -393,4 +472,28 @@ void BattleUnit::SetBuffIconBlink(BuffHandler* buff) {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::BattleUnit, engine::Component) {}
+ENGINE_REGISTER(varel::game::BattleUnit, engine::Component) {
+  using U = varel::game::BattleUnit;
+  t.Field("Canvas", &U::Canvas);
+  t.Field("CanvasGroup", &U::CanvasGroup);
+  t.Field("clickArea", &U::clickArea);
+  t.Field("animator", &U::animator);
+  t.Field("bottomTrans", &U::bottomTrans);
+  t.Field("bgMid", &U::bgMid);
+  t.Field("bgFrame", &U::bgFrame);
+  t.Field("helperTips", &U::helperTips);
+  t.Field("relationIcon", &U::relationIcon);
+  t.Field("Head", &U::Head);
+  t.Field("hp", &U::hp);
+  t.Field("mp", &U::mp);
+  t.Field("buffIcons", &U::buffIcons);
+  t.Field("atkMark", &U::atkMark);
+  t.Field("GrayMark", &U::GrayMark);
+  t.Field("effMgBlink", &U::effMgBlink);
+  t.Field("effBgFlow", &U::effBgFlow);
+  t.Field("effMgFull", &U::effMgFull);
+  t.Field("effRelationBlink", &U::effRelationBlink);
+  t.Field("enemyAI", &U::enemyAI);
+  t.Field("combinedAnime", &U::combinedAnime);
+  t.Field("dieEffName", &U::dieEffName);
+}

@@ -21,6 +21,7 @@ class Transform;
 namespace varel::game {
 
 class BuffHandler;
+class CombinedAnime;
 class Role;
 class WaitRole;
 
@@ -49,6 +50,7 @@ class BattleUnit : public engine::Component {
   engine::Ref<engine::GameObject> effMgFull;
   engine::Ref<engine::GameObject> effRelationBlink;
   engine::Ref<engine::Component> enemyAI;  // the automatic ultimate trigger
+  engine::Ref<varel::game::CombinedAnime> combinedAnime;
   engine::Ref<Role> role;
   engine::TweenRef hpTween;  // the running HP bar tween
   std::string dieEffName = "卡片死亡_光尘消散";
@@ -77,6 +79,9 @@ class BattleUnit : public engine::Component {
   void OrbAbsorbHandler(int value);
   void SwichClickArea(bool open);
   void SwitchAtkMark(bool open);
+  // Shakes the body for `time` seconds, fading out, and puts it back at rest.
+  void StartShock(float time, float strength);
+  void BeStunShock() { StartShock(0.35f, 40); }
   void StartBehited();
   void ResetBottomScale();
 
@@ -84,6 +89,11 @@ class BattleUnit : public engine::Component {
   void RoleDie(bool energyOrb);
   void RemoveAllBuffs();
   void StartRoleEscape();
+
+  // The player's focus target: chooses this enemy, or drops it when it is the target already.
+  void SetAllFire(engine::GameObject* go = nullptr);
+  // Frees the fighters tied to this one by a pending combined skill.
+  void RemoveLocks();
 
   void UpdateBuffIcons();
   void SetBuffIconBlink(BuffHandler* buff);
@@ -95,6 +105,7 @@ class BattleUnit : public engine::Component {
   void PowerTweenDone();
   engine::TweenRef mpTween_;
   std::vector<engine::TweenRef> markTweens_;
+  engine::TweenRef shockTween_;
   bool listening_ = false;
 };
 

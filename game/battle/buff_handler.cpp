@@ -2,6 +2,8 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/reflect/register.h"
+#include "game/battle/battle_unit.h"
+#include "game/battle/role.h"
 
 namespace varel::game {
 
@@ -10,6 +12,8 @@ void BuffHandler::Destroy() {
   isDestroy = true;
   RestoreAttributes();
   engine::Object::Destroy(this);
+  if (auto* fighter = GetComponent<Role>())
+    if (auto* card = fighter->BattleUnit.get()) card->UpdateBuffIcons();
 }
 
 bool BuffHandler::IsShown() const {
@@ -21,3 +25,5 @@ bool BuffHandler::IsShown() const {
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::BuffHandler, engine::Component) {}
+ENGINE_REGISTER(varel::game::FreezeBuff, varel::game::BuffHandler) {}
+ENGINE_REGISTER(varel::game::ConcealBuff, varel::game::BuffHandler) {}

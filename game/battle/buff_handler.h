@@ -20,8 +20,8 @@ class BuffHandler : public engine::Component {
   bool isDestroy = false;
   engine::Ref<engine::Component> effect;  // the buff's effect in the battle view, if any
 
-  // Ends the buff once: gives back what it changed, refreshes the card's icons and removes the component at
-  // the end of the frame (it reads destroyed meanwhile).
+  // Ends the buff once: gives back what it changed, removes the component at the end of the frame (it reads
+  // destroyed meanwhile) and refreshes the card's icons.
   void Destroy();
 
   // Whether the card shows it: an icon, not ending, and within both of its lifetimes.
@@ -31,5 +31,10 @@ class BuffHandler : public engine::Component {
   // The buff kind's undoing of its attribute changes.
   virtual void RestoreAttributes() {}
 };
+
+// The buff kinds whose presence the card tests when the player picks a focus target; the buff system
+// derives its freeze and conceal buffs from these.
+class FreezeBuff : public BuffHandler {};
+class ConcealBuff : public BuffHandler {};
 
 }  // namespace varel::game

@@ -55,7 +55,9 @@ class WaitRole : public std::enable_shared_from_this<WaitRole> {
   CallBack<engine::Component*> OnEnd;
   std::vector<engine::Ref<Role>> cutin;
   int32_t combinePos = 0;
-  std::vector<Ptr> members;
+  // Combined-skill links: on the main role's action its partners' actions, on a partner's the main role's.
+  // Held weakly, since each side names the other; the queue and the lock table own pending actions.
+  std::vector<std::weak_ptr<WaitRole>> members;
   engine::Ref<engine::Component> FromFlag;  // the buff that inserted it
   int Type = ActionType::Normal;
   int32_t ActionTypeIndex = 0;

@@ -13,6 +13,7 @@
 #include "game/battle/buff_handler.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
+#include "game/battle/wait_role.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "tests/support/game_fixture.h"
@@ -182,9 +183,8 @@ TEST_F(BattleUnitTest, BuffIconsShowTheHeaviestFirst) {
   EXPECT_FLOAT_EQ(unit->buffIcons[1]->color().a, 1.0f);
 
   buffs[2]->Destroy();
-  unit->UpdateBuffIcons();
   EXPECT_FLOAT_EQ(unit->buffIcons[0]->color().a, 1.0f) << "a refresh stops the blink";
-  EXPECT_EQ(unit->showingBuffs.size(), 4u);
+  EXPECT_EQ(unit->showingBuffs.size(), 4u) << "an ending buff refreshes its card";
 }
 
 TEST_F(BattleUnitTest, AnOrbGivesItsPowerToEveryFriendlyCardWithAnUltimate) {
@@ -225,6 +225,82 @@ TEST_F(BattleUnitTest, TheRelationIconShowsTheBestStageOfTheTeamForTheMainRole) 
   chars->characterDatas[3]->Favourite(1);
   unit->SetRelationIcon();
   EXPECT_FALSE(unit->relationIcon->gameObject()->activeSelf()) << "stage 0 stays hidden";
+}
+
+TEST_F(BattleUnitTest, TheFocusTarget) {
+  auto mgr = BattleUnitMgr::Create(engine::GameObject::Create("Units", true));
+  auto withMark = [&](BattleUnit* unit) {
+    auto* mark = engine::GameObject::Create("Mark", true);
+    unit->atkMark = mark->AddComponent<engine::RectTransform>();
+    mark->SetActive(false);
+    mgr->AddRole(unit->role.get());
+    return unit;
+  };
+  BattleUnit* a = withMark(Card(10001, 0));
+  BattleUnit* b = withMark(Card(10002, 0));
+  a->SetAllFire();
+  EXPECT_EQ(BattleUnit::AllFireRole.get(), a->role.get());
+  EXPECT_TRUE(a->atkMark->gameObject()->activeSelf());
+  b->SetAllFire();
+  EXPECT_EQ(BattleUnit::AllFireRole.get(), b->role.get());
+  EXPECT_FALSE(a->atkMark->gameObject()->activeSelf()) << "the mark moved";
+  b->SetAllFire();
+  EXPECT_FALSE(BattleUnit::AllFireRole) << "a second click drops it";
+  EXPECT_FALSE(b->atkMark->gameObject()->activeSelf());
+
+  a->gameObject()->AddComponent<FreezeBuff>();
+  a->SetAllFire();
+  EXPECT_FALSE(BattleUnit::AllFireRole) << "frozen";
+  b->gameObject()->AddComponent<ConcealBuff>();
+  b->SetAllFire();
+  EXPECT_FALSE(BattleUnit::AllFireRole) << "concealed while another is in the open";
+  a->gameObject()->AddComponent<ConcealBuff>();
+  b->SetAllFire();
+  EXPECT_EQ(BattleUnit::AllFireRole.get(), b->role.get()) << "everyone is concealed";
+  b->role->CurHp(0);
+  b->SetAllFire();
+  EXPECT_EQ(BattleUnit::AllFireRole.get(), b->role.get()) << "a dead card takes no clicks";
+}
+
+TEST_F(BattleUnitTest, AnEscapeFreesTheCombinedSkillsLocks) {
+  NpcDB::gi()->Init(json{{"Npc", {Npc(10001, "1_1000|29_100"), Npc(10002, "1_1000|29_100")}}});
+  BattleUnit* partner = Card(10002, 1);
+  BattleUnit* lead = Card(10001, 1);
+  lead->role->Id = 1;  // the main role
+  auto order = std::make_shared<WaitRole>();
+  order->role(lead->role.get());
+  order->skillType = SkillType::ORDER;
+  auto part = std::make_shared<WaitRole>();
+  part->role(partner->role.get());
+  part->skillType = SkillType::COMBINED;
+  part->members = {order};
+  order->members = {part};
+  WaitRole::AddLock(order);
+  WaitRole::AddLock(part);
+  std::vector<std::shared_ptr<WaitRole>> queue{part, order};
+  WaitRole::bound.queue = &queue;
+
+  partner->StartRoleEscape();
+  EXPECT_FALSE(WaitRole::HasLock(lead->role.get())) << "the partner frees the main role's action";
+  EXPECT_TRUE(WaitRole::HasLock(partner->role.get()));
+  lead->RemoveLocks();
+  EXPECT_FALSE(WaitRole::HasLock(partner->role.get())) << "the main role frees its members";
+  WaitRole::bound = {};
+  WaitRole::locks.clear();
+}
+
+TEST_F(BattleUnitTest, AShockShakesTheBodyAndPutsItBack) {
+  BattleUnit* unit = Card(10001);
+  auto* body = engine::GameObject::Create("Body", true);
+  unit->bottomTrans = body->transform();
+  body->transform()->localPosition({5, 5, 0});
+  unit->StartShock(0.35f, 40);
+  driver.StepDelta(0.05f, 2);
+  const auto moved = body->transform()->localPosition();
+  EXPECT_GT(std::abs(moved.x) + std::abs(moved.y), 0.0f);
+  EXPECT_LE(std::abs(moved.x), 40.0f);
+  driver.StepSeconds(0.5f);
+  EXPECT_EQ(body->transform()->localPosition(), engine::Vector3(0, 0, 0));
 }
 
 }  // namespace

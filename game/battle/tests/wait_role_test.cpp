@@ -146,12 +146,13 @@ TEST_F(WaitRoleTest, TheMainRolesCombinedSkillDependsOnHowManyTakePart) {
   partner->InitRole(2, 1, 2);
   partner->CombinedSkillId = 800;  // a player character's comes from the roster
   auto main = Action(queen);
-  main->members = {Action(partner), Action(partner)};
+  auto p1 = Action(partner), p2 = Action(partner), p3 = Action(partner);
+  main->members = {p1, p2};
   EXPECT_EQ(main->GetSkill(SkillType::ORDER)->Id, 702) << "the first row with the main role and 3 taking part";
   main->members.pop_back();
   EXPECT_EQ(main->GetSkill(SkillType::COMBINED)->Id, 701);
-  main->members.push_back(Action(partner));
-  main->members.push_back(Action(partner));
+  main->members.push_back(p2);
+  main->members.push_back(p3);
   EXPECT_EQ(main->GetSkill(SkillType::ORDER), nullptr) << "no row for 4";
   auto own = Action(partner)->GetSkill(SkillType::COMBINED);
   ASSERT_TRUE(own);

@@ -111,8 +111,9 @@ bool Buff::IsLifeCountRound(int lastType, const WaitRole* wRole, const Skill* ca
     case BuffLastType::PERSON_ROUND:
       if (actorIsBearer) return true;
       if (wRole && bearer)
-        for (const auto& member : wRole->members)
-          if (member && member->role() && member->role()->Uid() == bearer->Uid()) return true;
+        for (const auto& weak : wRole->members)
+          if (const auto member = weak.lock(); member && member->role() && member->role()->Uid() == bearer->Uid())
+            return true;
       return false;
     case BuffLastType::DAMAGE_ROUND:
       return byOtherCamp && !node->isMiss;
