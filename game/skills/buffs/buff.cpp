@@ -168,6 +168,7 @@ bool Buff::EndsWith(const WaitRole* wRole, const Skill* cast) const {
 // The looping effect and its ending part belong to the battle view's effects; until they are shown a buff
 // has no end part to play, so the foresight decides nothing that waits.
 engine::Task<void> Buff::TryDoEndEffect(std::shared_ptr<WaitRole>, std::shared_ptr<Skill>) { co_return; }
+engine::Task<void> Buff::PlayTriggerEffect() { co_return; }
 
 void Buff::AddNextBuff() {
   if (!buffModel || buffModel->NextBuff.empty()) return;
@@ -213,6 +214,11 @@ void Buff::RestoreAttributes() {
     engine::console::Error(std::string("Buff ending failed: ") + e.what());
   }
   if (isResetAttr && bearer && buffModel) SkillBuffManager::UpdateAttr(*buffModel, *bearer, false);
+  try {
+    AfterEnd();
+  } catch (const std::exception& e) {
+    engine::console::Error(std::string("Buff ending failed: ") + e.what());
+  }
 }
 
 }  // namespace varel::game

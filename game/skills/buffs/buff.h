@@ -86,6 +86,9 @@ class Buff : public BuffHandler {
   // Whether that action's life update will end the buff; the birth rule is not applied.
   bool EndsWith(const WaitRole* wRole, const Skill* skill) const;
   engine::Task<void> TryDoEndEffect(std::shared_ptr<WaitRole> wRole, std::shared_ptr<Skill> skill);
+  // The row's trigger effect on the bearer, awaited; effects belong to the battle view, so until it shows
+  // them this completes at once.
+  engine::Task<void> PlayTriggerEffect();
 
   Role* Bearer() const;
 
@@ -93,6 +96,8 @@ class Buff : public BuffHandler {
   void RestoreAttributes() final;
   // A kind's own undoing when the buff ends, before the row's attribute deltas go back.
   virtual void UndoState() {}
+  // What a kind does once the buff has ended and its deltas are back.
+  virtual void AfterEnd() {}
 };
 
 }  // namespace varel::game

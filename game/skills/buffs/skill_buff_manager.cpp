@@ -11,6 +11,9 @@
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
 #include "game/skills/buffs/buff.h"
+#include "game/skills/buffs/control_buffs.h"
+#include "game/skills/buffs/dot_buffs.h"
+#include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
@@ -269,9 +272,32 @@ bool SkillBuffManager::OnBeforeAddBuff(const std::shared_ptr<WaitRole>& sender,
 }
 
 void InstallBuffSystem() {
-  SkillBuffManager::SetBuffKind<BeTauntedBuff>(6);
-  SkillBuffManager::SetBuffKind<TauntBuff>(29);
+  SkillBuffManager::SetBuffKind<StunHandler>(1);
   SkillBuffManager::SetBuffKind<UpdateAttrHandler>(3);
+  SkillBuffManager::SetBuffKind<AddHpHandler>(4);
+  SkillBuffManager::SetBuffKind<BeTauntedBuff>(6);
+  SkillBuffManager::SetBuffKind<Intervene>(8);
+  SkillBuffManager::SetBuffKind<ColdInjury>(10);
+  SkillBuffManager::SetBuffKind<Poison>(11);
+  SkillBuffManager::SetBuffKind<OnceAgain>(OnceAgain::ONCE_AGAIN_SKILLED);
+  SkillBuffManager::SetBuffKind<OnceAgain>(OnceAgain::ONCE_AGAIN_ACTION);
+  SkillBuffManager::SetBuffKind<Burn>(17);
+  SkillBuffManager::SetBuffKind<VampireBuff>(20);
+  SkillBuffManager::SetBuffKind<AddPowerHandler>(21);
+  SkillBuffManager::SetBuffKind<buffs::Invincible>(24);
+  SkillBuffManager::SetBuffKind<BuffImmunity>(25);
+  SkillBuffManager::SetBuffKind<LifeContinued>(26);
+  SkillBuffManager::SetBuffKind<Madness>(28);
+  SkillBuffManager::SetBuffKind<TauntBuff>(29);
+  SkillBuffManager::SetBuffKind<EscapeBuff>(30);
+  SkillBuffManager::SetBuffKind<ConfusionBuff>(33);
+  SkillBuffManager::SetBuffKind<SleepBuff>(42);
+  SkillBuffManager::SetBuffKind<SacrificeBuff>(43);
+  SkillBuffManager::SetBuffKind<CutHpBuff>(44);
+  SkillBuffManager::SetBuffKind<buffs::ConcealBuff>(48);
+  SkillBuffManager::SetBuffKind<buffs::FreezeBuff>(49);
+  SkillBuffManager::SetBuffKind<HpOutflow>(51);
+  SkillBuffManager::SetBuffKind<SporeInvokeBuff>(58);
   BuffManager::Install(std::make_unique<SkillBuffManager>());
   SkillTargeting::OnBeforeSeletRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnBeforeSeletRoles(roles, self, type, param, fire);

@@ -15,7 +15,7 @@
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_cast.h"
 #include "game/skills/skill_system.h"
-#include "game/skills/tests/battle_fixture.h"
+#include "game/skills/tests/buff_fixture.h"
 
 namespace varel::game {
 
@@ -51,75 +51,20 @@ namespace varel::game {
 namespace {
 
 constexpr int kRecording = 57;
+using testing::Model;
+using testing::Row;
 
-nlohmann::json Row(int id, int type, nlohmann::json extra = nlohmann::json::object()) {
-  nlohmann::json row = {{"Id", id}, {"Type", type}, {"LastType", 2}, {"LastNum", 2}, {"RepeatType", 1}};
-  for (auto& [k, v] : extra.items()) row[k] = v;
-  return row;
-}
-
-std::shared_ptr<BuffModel> Model(const nlohmann::json& row) {
-  auto m = std::make_shared<BuffModel>();
-  auto num = [&](const char* key) { return row.contains(key) ? row[key].get<int>() : 0; };
-  auto text = [&](const char* key) { return row.contains(key) ? row[key].get<std::string>() : std::string(); };
-  m->Id = num("Id"), m->Type = num("Type"), m->ChildType = num("ChildType"), m->CountMoment = num("CountMoment");
-  m->LastType = num("LastType"), m->LastNum = num("LastNum"), m->MaxLastNum = num("MaxLastNum");
-  m->RepeatType = num("RepeatType"), m->RepeatNum = num("RepeatNum");
-  m->Attribute = text("Attribute"), m->NextBuff = text("NextBuff"), m->Parm1 = text("Parm1"), m->Parm2 = text("Parm2");
-  return m;
-}
-
-class BuffTest : public testing::BattleFixture {
+class BuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
-    BattleFixture::SetUp();
-    InstallSkillSystem();
+    BuffFixture::SetUp();
     SkillBuffManager::SetBuffKind<RecordingBuff>(kRecording);
     RecordingBuff::calls.clear();
-    node::SkillInitNode::PublicRound = [this] { return publicRound; };
-    for (Role* r : friends) Queue(r);
-    for (Role* r : enemies) Queue(r);
-    BuffDB::Create();
-    nlohmann::json rows = nlohmann::json::array();
-    rows.push_back(Row(900, 10, {{"Attribute", "2_7"}}));
-    BuffDB::gi()->Init(nlohmann::json{{"Buff", rows}}.dump());
   }
   void TearDown() override {
-    node::SkillInitNode::PublicRound = nullptr;
     RecordingBuff::gate = nullptr;
-    BattleFixture::TearDown();
+    BuffFixture::TearDown();
   }
-
-  static void Queue(Role* r) {
-    auto w = std::make_shared<WaitRole>();
-    w->role(r);
-    r->waitRoles.push_back(w);
-  }
-
-  Buff* Give(Role* from, Role* to, nlohmann::json row) {
-    auto model = Model(row);
-    const size_t before = Buffs(to).size();
-    auto task = manager().SetBuff(from->GetWaitRole(), to->GetWaitRole(), model, nullptr, true, {});
-    EXPECT_TRUE(task.IsCompleted());
-    auto after = Buffs(to);
-    return after.size() > before ? after.back() : nullptr;
-  }
-  static std::vector<Buff*> Buffs(Role* r) {
-    std::vector<Buff*> live;
-    for (Buff* b : r->gameObject()->GetComponents<Buff>())
-      if (!b->isDestroy) live.push_back(b);
-    return live;
-  }
-  SkillBuffManager& manager() { return *SkillBuffManager::Get(); }
-
-  // Ends one action of `actor` with `cast` and moves the public count on.
-  void EndAction(Role* actor, std::shared_ptr<Skill> cast = nullptr) {
-    manager().BuffLifeUpdate(actor->GetWaitRole(), std::move(cast));
-    engine::loop::RunFrame(0.02f);
-    ++publicRound;
-  }
-
-  int publicRound = 1;
 };
 
 TEST_F(BuffTest, LifeRules) {
