@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/text_tables.h"
@@ -7,6 +9,8 @@
 #include "core/notif.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/control_buffs.h"
+#include "game/skills/buffs/dot_buffs.h"
+#include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/combat/skill_damage.h"
 #include "game/skills/combat/targeting.h"
@@ -361,6 +365,52 @@ TEST_F(StatusBuffTest, EscapeByCountOrHp) {
   manager().OnAfterSetDamage(friends[0], hurt, model);
   EXPECT_EQ(escaped, (std::vector<Role*>{hurt}));
   BuffBattle::RecordRoundEscapeRole = nullptr;
+}
+
+}  // namespace
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+TEST_F(StatusBuffTest, TheClientsSampleRowsMakeTheirKinds) {
+  std::ifstream file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Buff.json");
+  ASSERT_TRUE(file);
+  const nlohmann::json table = nlohmann::json::parse(file);
+  BuffDB::gi()->Reset();
+  BuffDB::Create();
+  BuffDB::gi()->Init(table.dump());
+  for (const auto& row : table["Buff"]) {
+    const int id = row["Id"].get<int>();
+    SCOPED_TRACE(id);
+    auto model = BuffDB::gi()->GetDataById(id);
+    ASSERT_TRUE(model);
+    Role* bearer = friends[id % 5];
+    const size_t before = Buffs(bearer).size();
+    auto task = manager().SetBuff(enemies[0]->GetWaitRole(), bearer->GetWaitRole(), model, nullptr, false, {});
+    for (int i = 0; i < 20 && !task.IsCompleted(); ++i) engine::loop::RunFrame(0.05f);
+    EXPECT_TRUE(task.IsCompleted());
+    if (model->LastType == BuffLastType::RIGHT_NOW) continue;
+    auto after = Buffs(bearer);
+    ASSERT_EQ(after.size(), before + 1);
+    const Buff* made = after.back();
+    const std::map<int, bool> kinds = {
+        {1, dynamic_cast<const StunHandler*>(made) != nullptr},
+        {3, dynamic_cast<const UpdateAttrHandler*>(made) != nullptr},
+        {4, dynamic_cast<const AddHpHandler*>(made) != nullptr},
+        {11, dynamic_cast<const Poison*>(made) != nullptr},
+        {17, dynamic_cast<const Burn*>(made) != nullptr},
+        {20, dynamic_cast<const VampireBuff*>(made) != nullptr},
+        {25, dynamic_cast<const BuffImmunity*>(made) != nullptr},
+        {26, dynamic_cast<const LifeContinued*>(made) != nullptr},
+        {48, dynamic_cast<const buffs::ConcealBuff*>(made) != nullptr},
+        {49, dynamic_cast<const buffs::FreezeBuff*>(made) != nullptr},
+    };
+    if (auto it = kinds.find(model->Type); it != kinds.end()) {
+      EXPECT_TRUE(it->second);
+    }
+  }
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Buff"));
 }
 
 }  // namespace
