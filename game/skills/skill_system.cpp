@@ -3,11 +3,18 @@
 #include "game/battle/role.h"
 #include "game/battle/skill_helper.h"
 #include "game/skills/combat/targeting.h"
+#include "game/skills/buffs/skill_buff_manager.h"
+#include "game/skills/nodes/skill_action.h"
+#include "game/skills/nodes/skill_buff_node.h"
+#include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_cast.h"
 
 namespace varel::game {
 
 void InstallSkillSystem() {
+  InstallBuffSystem();
+  SKillActionManager::SetNodeMaker(SkillActionType::BuffNode,
+                                   [](const SkillAction&) { return std::make_shared<node::SkillBuffNode>(); });
   Skill::Factory = [] { return std::make_shared<NodeSkill>(); };
   SkillHelper::CondEvaluator = [](const Role& sender, const std::string& conds) {
     return SkillTargeting::IsSkillCondMeet(sender, conds);

@@ -7,8 +7,6 @@
 
 namespace varel::game {
 
-Role* TauntBuff::buffTargetRole() const { return gameObject() ? gameObject()->GetComponent<Role>() : nullptr; }
-
 Role* BeTauntedBuff::GetTaunter() const {
   Role* giver = senderRole.get();
   return giver && giver->InBattle() ? giver : nullptr;
@@ -21,5 +19,5 @@ int TauntRank(const BuffHandler& buff) {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::TauntBuff, varel::game::BuffHandler) {}
-ENGINE_REGISTER(varel::game::BeTauntedBuff, varel::game::BuffHandler) {}
+ENGINE_REGISTER(varel::game::TauntBuff, varel::game::Buff) {}
+ENGINE_REGISTER(varel::game::BeTauntedBuff, varel::game::Buff) {}

@@ -1,16 +1,13 @@
 #pragma once
 // The taunt marks: a unit carrying a `TauntBuff` draws the other side's skills; a unit carrying a
 // `BeTauntedBuff` aims at whoever gave it. Their presence is what matters; the row's Parm1 ranks several.
-#include "game/battle/buff_handler.h"
+#include "game/skills/buffs/buff.h"
 
 namespace varel::game {
 
-class TauntBuff : public BuffHandler {
- public:
-  Role* buffTargetRole() const;  // the bearer
-};
+class TauntBuff : public Buff {};
 
-class BeTauntedBuff : public BuffHandler {
+class BeTauntedBuff : public Buff {
  public:
   // The giver while it is in battle, else null.
   Role* GetTaunter() const;

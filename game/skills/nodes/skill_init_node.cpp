@@ -139,7 +139,7 @@ Role* SkillInitNode::GetTauntTarget(RoleCamp camp) const {
     if (auto* buff = role->gameObject()->GetComponent<TauntBuff>()) buffs.push_back(buff);
   std::stable_sort(buffs.begin(), buffs.end(),
                    [](const TauntBuff* a, const TauntBuff* b) { return TauntRank(*a) < TauntRank(*b); });
-  return buffs.empty() ? nullptr : buffs.front()->buffTargetRole();
+  return buffs.empty() ? nullptr : buffs.front()->Bearer();
 }
 
 Role* SkillInitNode::GetSetFireTarget(const Role& selfRole, RoleCamp camp) {
