@@ -561,8 +561,8 @@ void MainView::OnGatchaBtnClick() {
   int page = 0;
   if (InGuide()) {
     page = 1;
-  } else if (auto gacha = GachaService::gi(); gacha && !gacha->activePools.empty()) {
-    page = gacha->activePools.front();
+  } else if (auto gacha = GachaService::gi(); gacha && !gacha->viewModel->activePools.empty()) {
+    page = gacha->viewModel->activePools.front();
   }
   // Without an active pool the gacha screen opens on its own first page.
   OpenGacha(page);

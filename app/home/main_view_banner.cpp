@@ -159,7 +159,7 @@ void MainView::RefreshGachaPool() {
   engine::Ref<MainView> self(this);
   if (auto gacha = GachaService::gi()) {
     auto pools = GachaPoolInfoDB::gi();
-    for (int poolId : gacha->activePools) {
+    for (int poolId : gacha->viewModel->activePools) {
       auto row = pools ? pools->GetDataById(poolId) : nullptr;
       if (!row) continue;  // a pool the table does not know has no banner to show
       place(row->BannerPath, Action([self, poolId] {

@@ -20,6 +20,7 @@
 #include "game/engagement/engagement_service.h"
 #include "game/explore/explore_service.h"
 #include "game/fishing/fishing_manager.h"
+#include "game/gacha/gacha_service.h"
 #include "game/friends/friend_service.h"
 #include "game/messenger/wechat_service.h"
 #include "game/activities/activity_state_service.h"
@@ -85,7 +86,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     else NothingToLoadYet("CollectionService");
     if (auto settings = SettingService::gi()) settings->InitializeData();
     else NothingToLoadYet("SettingService");
-    NothingToLoadYet("GachaService");
+    if (auto gacha = GachaService::gi()) gacha->InitializeData();
+    else NothingToLoadYet("GachaService");
     if (auto activities = ActivityStateService::gi()) activities->InitializeData();
     else NothingToLoadYet("ActivityStateService");
     NothingToLoadYet("ChapterService");

@@ -78,7 +78,7 @@ class MainViewBannerTest : public MainViewTest {
 };
 
 TEST_F(MainViewBannerTest, PoolsThenOpenActivitiesAndFewerOnRebuild) {
-  game::GachaService::gi()->activePools = {1, 2, 3};
+  game::GachaService::gi()->viewModel->activePools = {1, 2, 3};
   Activity(30, ActivityType::ActivityStageMap);
   MainView* home = ShowHome();
   EXPECT_EQ(Content(home)->childCount(), 4);
@@ -89,7 +89,7 @@ TEST_F(MainViewBannerTest, PoolsThenOpenActivitiesAndFewerOnRebuild) {
   EXPECT_TRUE(Scrolls(home));
   EXPECT_EQ(snap->refreshLength, 530);
 
-  game::GachaService::gi()->activePools = {5};
+  game::GachaService::gi()->viewModel->activePools = {5};
   game::ActivityStateService::gi()->ActivityStates.Clear();
   Messenger::DispatchEvent(Notif::POOLUPD, 5);
   EXPECT_EQ(Content(home)->childCount(), 1);
@@ -102,7 +102,7 @@ TEST_F(MainViewBannerTest, PoolsThenOpenActivitiesAndFewerOnRebuild) {
 }
 
 TEST_F(MainViewBannerTest, SeveralBannersAdvanceByThemselvesOneDoesNot) {
-  game::GachaService::gi()->activePools = {1, 2, 3};
+  game::GachaService::gi()->viewModel->activePools = {1, 2, 3};
   MainView* home = ShowHome();
   auto* content = static_cast<engine::RectTransform*>(Content(home));
   driver.Step(10);
@@ -123,7 +123,7 @@ TEST_F(MainViewBannerTest, SeveralBannersAdvanceByThemselvesOneDoesNot) {
   driver.Step(15);
   EXPECT_NEAR(content->anchoredPosition().x, settled - 1120, 1);
 
-  game::GachaService::gi()->activePools = {1};
+  game::GachaService::gi()->viewModel->activePools = {1};
   Messenger::DispatchEvent(Notif::POOLUPD, 1);
   driver.Step(10);
   settled = content->anchoredPosition().x;
@@ -144,7 +144,7 @@ TEST_F(MainViewBannerTest, ActivitiesWithoutABannerOrOfOtherTypesAreLeftOut) {
 
 // A row naming no known place costs only its own banner: the ones after it are still built.
 TEST_F(MainViewBannerTest, UnknownPlaceSkipsOnlyItsOwnBanner) {
-  game::GachaService::gi()->activePools = {1};
+  game::GachaService::gi()->viewModel->activePools = {1};
   Activity(50, ActivityType::StageDropAdd, "5");
   Activity(51, ActivityType::ActivityStageMap);
   MainView* home = ShowHome();
@@ -164,15 +164,15 @@ TEST_F(MainViewBannerTest, UnknownPlaceSkipsOnlyItsOwnBanner) {
 
 // With nothing to show the template does not keep offering the previous build's banner.
 TEST_F(MainViewBannerTest, NoBannersHidesTheTemplate) {
-  game::GachaService::gi()->activePools = {2};
+  game::GachaService::gi()->viewModel->activePools = {2};
   MainView* home = ShowHome();
   EXPECT_EQ(Banners(home), 1);
-  game::GachaService::gi()->activePools.clear();
+  game::GachaService::gi()->viewModel->activePools.clear();
   Messenger::DispatchEvent(Notif::POOLUPD, 2);
   EXPECT_EQ(Content(home)->childCount(), 1);
   EXPECT_EQ(Banners(home), 0);
   EXPECT_FALSE(Scrolls(home));
-  game::GachaService::gi()->activePools = {3};
+  game::GachaService::gi()->viewModel->activePools = {3};
   Messenger::DispatchEvent(Notif::POOLUPD, 3);
   EXPECT_EQ(Banners(home), 1);
 }

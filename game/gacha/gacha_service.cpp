@@ -1,27 +1,37 @@
 #include "game/gacha/gacha_service.h"
 
-#include "game/gacha/gacha_view.h"
-#include "ui/popup/popup_view.h"
-
 #include <algorithm>
 
-#include "config/item_db.h"
 #include "config/tables/gacha_tables.h"
 #include "config/tables/store_tables.h"
 #include "config/text_db.h"
+#include "core/logger.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
-#include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "core/utils/cells.h"
+#include "engine/base/text.h"
+#include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
+#include "frame/local/native_data_manager.h"
+#include "game/gacha/gacha_view.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
+#include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_view.h"
 
 namespace varel::game {
 namespace {
+
+constexpr int kNotEnoughDiamonds = 84;
+constexpr int kExchangeRefused = 135;
+constexpr int kPoolClosed = 2395;
+constexpr int kDrawFailed = 2396;
+constexpr int kTicketPoolClosed = 2397;
+constexpr int kTicketFailed = 2398;
 
 std::string Text(int id) {
   auto texts = TextDB::gi();
@@ -33,38 +43,9 @@ void Fail(const CallBack<std::string>& onFail, const std::string& text) {
   if (onFail) onFail(text);
 }
 
-std::vector<int> SplitIds(const std::string& text) {
-  std::vector<int> ids;
-  std::string part;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '|' || text[i] == ',' || text[i] == '_') {
-      if (!part.empty()) {
-        try {
-          ids.push_back(std::stoi(part));
-        } catch (const std::exception&) {
-          engine::console::Error("GachaService: store list entry \"" + part + "\" is not a number");
-        }
-      }
-      part.clear();
-    } else {
-      part += text[i];
-    }
-  }
-  return ids;
-}
-
-GachaService::ExchangeGoods GoodsOf(const StoreGacha& g, double now) {
-  GachaService::ExchangeGoods out{g.good_id(), g.count(), now + g.remain_unlock(), now + g.remain_end(), {}};
-  for (const auto& t : g.limit_triggers())
-    out.locks.emplace_back(t.trigger_type(), t.trigger_param_size() > 0 ? t.trigger_param(0) : 0);
-  return out;
-}
-
-GachaService::ExchangeStore StoreOf(const l2c_store_upd& s) {
-  const double now = engine::Time::unscaledTime();
-  GachaService::ExchangeStore store{s.store_id(), now + s.remaintimes(), s.remaintimes() <= 0, {}};
-  for (const auto& g : s.gachas()) store.goods.Set(g.good_id(), GoodsOf(g, now));
-  return store;
+bool HasPoolRow(int poolId) {
+  auto table = GachaPoolInfoDB::gi();
+  return table && table->GetDataById(poolId);
 }
 
 }  // namespace
@@ -74,239 +55,289 @@ GachaService::ExchangeStore StoreOf(const l2c_store_upd& s) {
 void GachaService::InitializeData() {
   auto network = NetworkManager::gi();
   if (!network) {
-    engine::console::Error("GachaService: no network manager, pools not loaded");
+    Logger::LogError("卡池初始化失败: no network manager");
     Messenger::DispatchEvent("MODULE_INIT_FINISHED");
+    ListenAfterInit();
     return;
   }
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_LOTTERY_POOL_INIT, c2l_lottery_pool_init(), LOGIC_MSG_L2C_LOTTERY_POOL_INIT,
-      NetworkManager::Handler([](TcpClientEventArgs args) {
-        auto self = GachaService::gi();
-        if (self && args.hasErrors) {
-          engine::console::Error("GachaService: the pool list was refused");
-        } else if (self) {
-          l2c_lottery_pool_init reply;
-          reply.ParseFromString(args.msg);
-          self->pools.clear();
-          self->activePools.clear();
-          for (const auto& info : reply.infos()) self->ApplyPool(info, true);
-        }
-        if (auto network = NetworkManager::gi())
-          network->RegisterMsgHandler(LOGIC_MSG_L2C_LOTTERY_POOL_UPD, NetworkManager::Handler([](TcpClientEventArgs a) {
-                                        l2c_lottery_pool_upd push;
-                                        auto s = GachaService::gi();
-                                        if (!s) return;
-                                        if (!push.ParseFromString(a.msg)) {
-                                          engine::console::Error("GachaService: a pool push that does not parse");
-                                          return;
-                                        }
-                                        s->ApplyPool(push, false);
-                                      }));
-        Messenger::DispatchEvent("MODULE_INIT_FINISHED");
-      }));
+  network->SendPktWithCallback(LOGIC_MSG_C2L_LOTTERY_POOL_INIT, c2l_lottery_pool_init(),
+                               LOGIC_MSG_L2C_LOTTERY_POOL_INIT, NetworkManager::Handler(&GachaService::HandlePoolInit));
 }
 
-void GachaService::ApplyPool(const l2c_lottery_pool_upd& msg, bool fromInit) {
+void GachaService::HandlePoolInit(TcpClientEventArgs args) {
+  auto self = gi();
+  if (!self) return;
+  l2c_lottery_pool_init reply;
+  if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+    Logger::LogError("卡池初始化失败");
+  } else {
+    auto model = VModel::New<GachaViewModel>();
+    for (const auto& info : reply.infos()) {
+      if (info.end_time() != 0 && info.end_secs() < 1) continue;
+      if (!HasPoolRow(info.pool_id())) {
+        Logger::Log("找不到卡池:" + std::to_string(info.pool_id()));
+        continue;
+      }
+      CheckShowNew(info.pool_id());
+      model->UpdatePool(GaChaPool(info));
+    }
+    model->SortPool();
+    self->viewModel = std::move(model);
+  }
+  Messenger::DispatchEvent("MODULE_INIT_FINISHED");
+  self->ListenAfterInit();
+}
+
+void GachaService::ListenAfterInit() {
+  if (auto network = NetworkManager::gi())
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_LOTTERY_POOL_UPD, NetworkManager::Handler(&GachaService::HandlePoolUpd),
+                                true);
+  const CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>> listener(&GachaService::HandleTicketNumberUPD);
+  Messenger::RemoveEventListener("ITEM_INFO_UPDATED", listener);
+  Messenger::AddEventListener("ITEM_INFO_UPDATED", listener);
+}
+
+void GachaService::HandlePoolUpd(TcpClientEventArgs args) {
+  auto self = gi();
+  if (!self) return;
+  l2c_lottery_pool_upd push;
+  if (args.hasErrors || !push.ParseFromString(args.msg)) {
+    Logger::LogError("卡池更新失败");
+    return;
+  }
+  auto& model = *self->viewModel;
+  if (push.end_time() == 0 || push.end_secs() != 0) {
+    if (HasPoolRow(push.pool_id())) {
+      CheckShowNew(push.pool_id());
+      model.UpdatePool(GaChaPool(push));
+    } else {
+      Logger::Log("找不到卡池:" + std::to_string(push.pool_id()));
+    }
+  } else {
+    model.RemovePool(push.pool_id());
+    Messenger::DispatchEvent("GACHATIMEEND");
+  }
+  model.SortPool();
+  Messenger::DispatchEvent("TICKETUPD", push.pool_id());
+}
+
+void GachaService::CheckShowNew(int poolId) {
   auto table = GachaPoolInfoDB::gi();
-  if (!table || !table->GetDataById(msg.pool_id())) {
-    engine::console::Error("GachaService: pool " + std::to_string(msg.pool_id()) + " has no pool row, skipped");
-    return;
-  }
-  const bool closed = msg.end_time() != 0 && (fromInit ? msg.end_secs() <= 0 : msg.end_secs() == 0);
-  if (closed) {
-    pools.erase(msg.pool_id());
-    activePools.erase(std::remove(activePools.begin(), activePools.end(), msg.pool_id()), activePools.end());
-    return;
-  }
-  if (!pools.count(msg.pool_id())) activePools.push_back(msg.pool_id());
-  pools[msg.pool_id()] = {msg.pool_id(), msg.end_secs(), msg.end_time(), msg.draw_num(), msg.total_draw_num()};
+  auto row = table ? table->GetDataById(poolId) : nullptr;
+  if (!row || row->PoolType == 1) return;
+  auto native = NativeDataManager::gi();
+  if (native && native->GetBool(NewPoolKey(poolId), false)) return;
+  PopupMessageManager::ShowInfoDelay(PanelType::NewGacha, {poolId});
 }
 
-const GachaService::Pool* GachaService::FindPool(int poolId) const {
-  auto it = pools.find(poolId);
-  return it == pools.end() ? nullptr : &it->second;
+void GachaService::HandleTicketNumberUPD(std::shared_ptr<Materials> /*olds*/, std::shared_ptr<Materials> news) {
+  auto self = gi();
+  if (!self || !news) return;
+  // A copy: a listener of the event may change the pools.
+  const std::vector<int> ids = self->viewModel->activePools;
+  for (int id : ids) {
+    auto* pool = self->viewModel->GetPool(id);
+    if (pool && pool->itemId == news->id && pool->UpdateTicket()) Messenger::DispatchEvent("TICKETUPD", id);
+  }
 }
 
-void GachaService::Gacha(int poolId, int count, CallBack<> onSuccess, CallBack<std::string> onFail) {
+// ---- draws and tickets
+
+void GachaService::Gacha(int pool, int count, CallBack<> successCallback, CallBack<std::string> failCallback) {
+  Logger::Log("Gacha:" + std::to_string(pool));
   auto network = NetworkManager::gi();
   if (!network) {
-    engine::console::Error("GachaService: no network manager, draw not sent");
-    Fail(onFail, "");
+    Logger::LogError("抽卡失败: no network manager");
+    Fail(failCallback, Text(kDrawFailed));
     return;
   }
   c2l_lottery_cost request;
-  request.set_pool_id(poolId);
+  request.set_pool_id(pool);
   request.set_cost_cnts(count);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_LOTTERY_COST, request, LOGIC_MSG_L2C_LOTTERY_COST,
-                               NetworkManager::Handler([onSuccess, onFail](TcpClientEventArgs args) {
-                                 auto self = GachaService::gi();
-                                 if (!self) return;
-                                 if (args.hasErrors) {
-                                   engine::console::Error("GachaService: the draw was refused");
-                                   Fail(onFail, "");
-                                   return;
-                                 }
-                                 l2c_lottery_cost reply;
-                                 reply.ParseFromString(args.msg);
-                                 if (!reply.is_enable() || reply.result() != 1) {
-                                   engine::console::Error("GachaService: draw failed, pool open " +
-                                                          std::string(reply.is_enable() ? "yes" : "no") + ", code " +
-                                                          std::to_string(reply.result()));
-                                   Fail(onFail, "");
-                                   return;
-                                 }
-                                 self->currentGacha.Clear();
-                                 for (const auto& r : reply.results()) {
-                                   Card card{r.index(), r.items().nid(), {}, r.is_new()};
-                                   for (const auto& e : r.attach())
-                                     card.attach.push_back({static_cast<int>(e.etype()), e.nid(), e.ncount()});
-                                   self->currentGacha.Set(r.index(), std::move(card));
-                                 }
-                                 if (onSuccess) onSuccess();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_LOTTERY_COST, request, LOGIC_MSG_L2C_LOTTERY_COST,
+      NetworkManager::Handler([successCallback, failCallback](TcpClientEventArgs args) {
+        auto self = gi();
+        if (!self) return;
+        l2c_lottery_cost reply;
+        if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+          Logger::LogError("抽卡失败");
+          Fail(failCallback, Text(kDrawFailed));
+          return;
+        }
+        if (!reply.is_enable()) {
+          Logger::Log("抽卡的卡池已过期");
+          Fail(failCallback, Text(kPoolClosed));
+          return;
+        }
+        if (reply.result() != 1) {
+          Logger::LogError("抽卡返回异常 CODE:" + std::to_string(reply.result()));
+          Fail(failCallback, "");
+          return;
+        }
+        auto& model = *self->viewModel;
+        model.ClearRecord();
+        for (const auto& info : reply.results()) model.RecordGacha(info);
+        // The coupon of the page on screen; without a page, or a page whose pool gives none, no tip.
+        const std::optional<int> shown = self->shownPool ? self->shownPool() : std::nullopt;
+        auto table = GachaPoolInfoDB::gi();
+        auto row = shown && table ? table->GetDataById(*shown) : nullptr;
+        if (row) {
+          GachaCoupon coupon(row->ExtraGet);
+          if (coupon.res)
+            PopupMessageManager::ShowInfo(PanelType::GaChaCouponTips, {coupon.res, reply.results_size()});
+        }
+        if (successCallback) successCallback();
+      }));
 }
 
-void GachaService::BuyTicket(int poolId, int count, CallBack<> onSuccess, CallBack<std::string> onFail) {
-  auto poolRow = GachaPoolInfoDB::gi() ? GachaPoolInfoDB::gi()->GetDataById(poolId) : nullptr;
-  auto itemRow = poolRow && ItemDB::gi() ? ItemDB::gi()->GetDataById(poolRow->ItemId) : nullptr;
-  if (!itemRow) {
-    engine::console::Error("GachaService: pool " + std::to_string(poolId) + " has no ticket item, nothing bought");
-    Fail(onFail, "");
+void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, CallBack<std::string> failCallback) {
+  const GaChaPool* record = viewModel->GetPool(pool);
+  if (!record) {
+    Logger::LogError("购买抽奖券失败: pool " + std::to_string(pool) + " is not listed, nothing sent");
+    Fail(failCallback, Text(kPoolClosed));
     return;
   }
-  if (static_cast<int64_t>(itemRow->Parm1) * count > OwnedItems::Diamond()) {
-    Fail(onFail, Text(kNotEnoughTip));
+  if (count < 1) {
+    Logger::LogError("购买抽奖券失败: " + std::to_string(count) + " tickets asked, nothing sent");
+    Fail(failCallback, "");
+    return;
+  }
+  if (static_cast<int64_t>(count) * record->cost > OwnedItems::Diamond()) {
+    Fail(failCallback, Text(kNotEnoughDiamonds));
     return;
   }
   auto network = NetworkManager::gi();
   if (!network) {
-    Fail(onFail, "");
+    Logger::LogError("购买抽奖券失败: no network manager");
+    Fail(failCallback, Text(kTicketFailed));
     return;
   }
   c2l_lottery_add request;
-  request.set_pool_id(poolId);
+  request.set_pool_id(pool);
   request.set_add_cnts(count);
   network->SendPktWithCallback(LOGIC_MSG_C2L_LOTTERY_ADD, request, LOGIC_MSG_L2C_LOTTERY_ADD,
-                               NetworkManager::Handler([onSuccess, onFail](TcpClientEventArgs args) {
-                                 if (args.hasErrors) {
-                                   engine::console::Error("GachaService: the ticket purchase was refused");
-                                   Fail(onFail, "");
-                                   return;
-                                 }
+                               NetworkManager::Handler([successCallback, failCallback](TcpClientEventArgs args) {
                                  l2c_lottery_add reply;
-                                 reply.ParseFromString(args.msg);
-                                 if (!reply.is_enable() || reply.result() != 1) {
-                                   engine::console::Error("GachaService: ticket purchase failed, code " +
-                                                          std::to_string(reply.result()));
-                                   Fail(onFail, "");
+                                 if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+                                   Logger::LogError("购买抽奖券失败");
+                                   Fail(failCallback, Text(kTicketFailed));
                                    return;
                                  }
-                                 if (onSuccess) onSuccess();
+                                 if (!reply.is_enable()) {
+                                   Logger::Log("购买抽奖券返回卡池已过期");
+                                   Fail(failCallback, Text(kTicketPoolClosed));
+                                   return;
+                                 }
+                                 if (reply.result() != 1) {
+                                   Logger::LogError("购买抽奖券返回异常 CODE:" + std::to_string(reply.result()));
+                                   Fail(failCallback, "");
+                                   return;
+                                 }
+                                 if (successCallback) successCallback();
                                }));
 }
 
-// ---- exchange stores
+// ---- the gacha mall
 
-void GachaService::RequestExchangeStores(CallBack<> done) {
+void GachaService::InitShop(CallBack<bool> done) {
   auto groups = StoreGroupDB::gi();
-  auto group = groups ? groups->GetDataById(kExchangeGroup) : nullptr;
+  auto group = groups ? groups->GetDataById(GACHA_GROUP) : nullptr;
   auto stores = StoreDB::gi();
   auto time = TimeService::gi();
   const int64_t now = time ? time->GetTime_UnixLong() : 0;
   c2l_store_init request;
   if (group)
-    for (int id : SplitIds(group->StoreId)) {
-      auto row = stores ? stores->GetDataById(id) : nullptr;
+    for (const auto& part : engine::Split(group->StoreId, '|')) {
+      if (part.empty()) continue;
+      const auto id = Utils::TryParseInt(part);
+      auto row = id && stores ? stores->GetDataById(*id) : nullptr;
       if (!row) {
-        engine::console::Error("GachaService: exchange store " + std::to_string(id) + " has no store row, skipped");
+        Logger::LogError("GachaService: gacha store \"" + part + "\" has no store row, skipped");
         continue;
       }
-      if (row->EndTime == 0 || row->EndTime > now) request.add_store_ids(id);
+      if (row->EndTime == 0 || now < row->EndTime) request.add_store_ids(*id);
     }
   auto network = NetworkManager::gi();
   if (!network) {
-    engine::console::Error("GachaService: no network manager, exchange stores not asked");
+    Logger::LogError("GachaService: no network manager, gacha stores not asked");
+    if (done) done(false);
     return;
   }
   network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_INIT, request, LOGIC_MSG_L2C_STORE_INIT,
                                NetworkManager::Handler([done](TcpClientEventArgs args) {
-                                 auto self = GachaService::gi();
-                                 if (!self) return;
-                                 if (args.hasErrors) {
-                                   engine::console::Error("GachaService: the exchange stores were refused");
+                                 auto self = gi();
+                                 l2c_store_init reply;
+                                 if (!self || args.hasErrors || !reply.ParseFromString(args.msg)) {
+                                   if (done) done(false);
                                    return;
                                  }
-                                 l2c_store_init reply;
-                                 reply.ParseFromString(args.msg);
-                                 self->exchangeStores.clear();
-                                 for (const auto& info : reply.infos()) self->exchangeStores.push_back(StoreOf(info));
-                                 if (done) done();
+                                 self->viewModel->ActiveMalls.clear();
+                                 for (const auto& info : reply.infos()) self->ShopUpdate(info);
+                                 if (done) done(true);
                                }));
 }
 
-GachaService::ExchangeStore* GachaService::FindExchangeStore(int storeId) {
-  for (auto& s : exchangeStores)
-    if (s.storeId == storeId) return &s;
-  return nullptr;
+void GachaService::ShopUpdate(const l2c_store_upd& msg) {
+  if (msg.remaintimes() == 0) {
+    Messenger::DispatchEvent("GACHATIMEEND");
+    return;
+  }
+  auto& malls = viewModel->ActiveMalls;
+  malls.erase(std::remove_if(malls.begin(), malls.end(), [&](const auto& m) { return m.id == msg.store_id(); }),
+              malls.end());
+  malls.emplace_back(msg);
+  std::stable_sort(malls.begin(), malls.end());
 }
 
-void GachaService::OnExchangeStore(const l2c_store_upd& msg) {
-  if (auto* held = FindExchangeStore(msg.store_id())) *held = StoreOf(msg);
-  else exchangeStores.push_back(StoreOf(msg));
-  Messenger::DispatchEvent("GACHA_MALL_UPDATE");
-}
+void GachaService::ShopGoodsUpdate(const l2c_store_goods_upd& upd) { OnExchangeGoods(upd.store_id(), upd.gachas()); }
 
 void GachaService::OnExchangeGoods(int storeId, const StoreGacha& goods) {
   auto* store = FindExchangeStore(storeId);
   if (!store) {
-    engine::console::Log("GachaService: goods pushed for exchange store " + std::to_string(storeId) + " not held");
+    Logger::LogError("商品更新， 但是找不到商店");
     return;
   }
-  store->goods.Set(goods.good_id(), GoodsOf(goods, engine::Time::unscaledTime()));
-  Messenger::DispatchEvent("GACHA_MALL_UPDATE");
+  if (auto* held = store->FindGoods(goods.good_id())) held->Update(goods);
+  else store->goodsInMall.emplace_back(goods);
 }
 
-void GachaService::Exchange(int storeId, int goodsId, int num, CallBack<> onSuccess, CallBack<std::string> onFail) {
-  auto table = GachaStoreGoodsDB::gi();
-  auto row = table ? table->GetDataById(goodsId) : nullptr;
-  if (!row) {
-    engine::console::Error("GachaService: exchange goods " + std::to_string(goodsId) + " have no row, not bought");
-    Fail(onFail, "");
-    return;
-  }
-  const int64_t owned = row->CostType == GAME_ELE_T_ITEM ? OwnedItems::ItemNum(row->CostId)
-                        : row->CostType == GAME_ELE_T_COIN ? OwnedItems::Gold()
-                                                           : OwnedItems::Diamond();
-  if (static_cast<int64_t>(row->CostNum) * num > owned) {
-    Fail(onFail, Text(kNotEnoughTip));
-    return;
-  }
+GachaMallInfo* GachaService::FindExchangeStore(int storeId) {
+  for (auto& mall : viewModel->ActiveMalls)
+    if (mall.id == storeId) return &mall;
+  return nullptr;
+}
+
+void GachaService::UseGachaCoupon(int storeId, int goodsId, std::shared_ptr<BuyTipInfo> info) {
+  const int num = info ? info->buyNum : 0;
   auto network = NetworkManager::gi();
   if (!network) {
-    Fail(onFail, "");
+    Logger::LogError("井购买失败: no network manager");
     return;
   }
   c2l_store_buy request;
   request.set_store_id(storeId);
   request.set_content_id(goodsId);
   request.set_num(num);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-                               NetworkManager::Handler([onSuccess, onFail](TcpClientEventArgs args) {
-                                 if (args.hasErrors) {
-                                   engine::console::Error("GachaService: the exchange was refused");
-                                   Fail(onFail, "");
-                                   return;
-                                 }
-                                 l2c_store_buy reply;
-                                 reply.ParseFromString(args.msg);
-                                 if (!reply.result()) {
-                                   Fail(onFail, Text(kNotEnoughTip));
-                                   return;
-                                 }
-                                 PopupMessageManager::ShowInfo(PanelType::RewardPanel,
-                                                               {Resource::GetResource(reply.rewards())});
-                                 if (onSuccess) onSuccess();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
+      NetworkManager::Handler([storeId, goodsId, num](TcpClientEventArgs args) {
+        l2c_store_buy reply;
+        if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+          Logger::LogError("井购买失败");
+          return;
+        }
+        if (!reply.result()) {
+          PopupMessageManager::ShowInfo(Text(kExchangeRefused));
+          Logger::LogError("井:" + std::to_string(storeId) + " 兑换" + std::to_string(num) + "个" +
+                           std::to_string(goodsId) + "失败");
+          return;
+        }
+        auto rewards = Resource::GetResource(reply.rewards());
+        CallBack<> show([rewards] { PopupMessageManager::ShowInfo(PanelType::RewardPanel, {rewards}); });
+        if (auto downloader = ResourceDownloaderManager::gi()) downloader->GetAllCloth(show);
+        else show();
+      }));
 }
 
 }  // namespace varel::game

@@ -1,86 +1,66 @@
 #pragma once
-// Gacha pools: the pool list from login and the pool pushes, draws of one or ten cards, ticket purchases
-// with diamonds, and the gacha exchange stores with their purchases.
-#include <cstdint>
-#include <map>
+// The gacha's talk with the logic server: the pool list from login and the pool pushes, draws of one or ten
+// cards, ticket purchases with diamonds, and the gacha mall's stores with their exchanges. What it keeps
+// lives in `viewModel`, which the gacha views read in place.
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/ordered_map.h"
+#include "game/gacha/gacha_view_model.h"
 #include "proto/logic_fwd.h"
 
 class l2c_lottery_pool_upd;
 class l2c_store_upd;
+class l2c_store_goods_upd;
 class StoreGacha;
 
 namespace varel::game {
 
+struct BuyTipInfo;
+class Materials;
+struct TcpClientEventArgs;
+
 class GachaService : public BaseService<GachaService> {
  public:
-  static constexpr int kExchangeGroup = 6;
-  static constexpr int kNotEnoughTip = 135;
+  static constexpr int GACHA_GROUP = 6;
 
-  struct Pool {
-    int poolId = 0;
-    int endSecs = 0;
-    int64_t endTime = 0;
-    int drawNum = 0;
-    int totalDrawNum = 0;
-    // The draw limit is reached.
-    bool LimitReached() const { return totalDrawNum > 0 && drawNum >= totalDrawNum; }
-  };
-  struct Element {
-    int type = 0, id = 0, count = 0;
-  };
-  // One card of the last draw.
-  struct Card {
-    int index = 0;
-    int pieceId = 0;
-    std::vector<Element> attach;
-    bool isNew = false;
-  };
-  // One goods entry of an exchange store; the countdowns are end points on the unscaled clock.
-  struct ExchangeGoods {
-    int goodId = 0;
-    int count = 0;
-    double unlockAt = 0;
-    double endAt = 0;
-    std::vector<std::pair<int, int>> locks;  // (trigger type, first parameter)
-  };
-  struct ExchangeStore {
-    int storeId = 0;
-    double closeAt = 0;
-    bool closed = false;
-    engine::OrderedMap<int, ExchangeGoods> goods;
-  };
+  // Replaced by a fresh model on every successful pool list.
+  std::shared_ptr<GachaViewModel> viewModel = VModel::New<GachaViewModel>();
 
-  // The ids of the open pools, in the order they came.
-  std::vector<int> activePools;
-  std::map<int, Pool> pools;
-  // The last draw's cards by their index, in the reply's order.
-  engine::OrderedMap<int, Card> currentGacha;
-  std::vector<ExchangeStore> exchangeStores;
+  // The pool whose page the gacha screen shows, set by the screen; unset or empty, a draw's coupon tip is
+  // left out (there is no page to take the coupon from).
+  std::function<std::optional<int>()> shownPool;
 
   // Asks for the pools; the reply, good or bad, ends the module's initialisation and opens the pool push.
   void InitializeData();
-  const Pool* FindPool(int poolId) const;
+  // A draw of `count` cards; `failCallback` gets the text to show (empty when the server gave only a code).
+  void Gacha(int pool, int count, CallBack<> successCallback = {}, CallBack<std::string> failCallback = {});
+  // Tickets for diamonds: the price is checked against the owned diamonds first.
+  void BuyTicket(int pool, int count, CallBack<> successCallback = {}, CallBack<std::string> failCallback = {});
+  // The running gacha mall stores; the completion gets true when the list was rebuilt.
+  void InitShop(CallBack<bool> done = {});
+  void UseGachaCoupon(int storeId, int goodsId, std::shared_ptr<BuyTipInfo> info);
 
-  // A draw of `count` cards; `onFail` gets the text to show (empty when the server gave only a code).
-  void Gacha(int poolId, int count, CallBack<> onSuccess = {}, CallBack<std::string> onFail = {});
-  // Tickets for diamonds: the price is checked first.
-  void BuyTicket(int poolId, int count, CallBack<> onSuccess = {}, CallBack<std::string> onFail = {});
-
-  // The exchange stores still open; the reply rebuilds the list.
-  void RequestExchangeStores(CallBack<> done = {});
-  void Exchange(int storeId, int goodsId, int num, CallBack<> onSuccess = {}, CallBack<std::string> onFail = {});
-  ExchangeStore* FindExchangeStore(int storeId);
-  // A store state and a goods entry pushed to the mall for an exchange store.
-  void OnExchangeStore(const l2c_store_upd& msg);
+  // A gacha mall store and one goods entry, as the shopping mall hands them on.
+  void ShopUpdate(const l2c_store_upd& msg);
+  void ShopGoodsUpdate(const l2c_store_goods_upd& upd);
+  // The shopping mall's present entry points for the two above.
+  void OnExchangeStore(const l2c_store_upd& msg) { ShopUpdate(msg); }
   void OnExchangeGoods(int storeId, const StoreGacha& goods);
+  GachaMallInfo* FindExchangeStore(int storeId);
 
-  void ApplyPool(const l2c_lottery_pool_upd& msg, bool fromInit);
+  // The new-pool popup, until the player has closed it once.
+  static void CheckShowNew(int poolId);
+  static std::string NewPoolKey(int poolId) { return "GACHA_" + std::to_string(poolId); }
+
+ private:
+  static void HandlePoolInit(TcpClientEventArgs args);
+  static void HandlePoolUpd(TcpClientEventArgs args);
+  static void HandleTicketNumberUPD(std::shared_ptr<Materials> olds, std::shared_ptr<Materials> news);
+  void ListenAfterInit();
 };
 
 }  // namespace varel::game
