@@ -17,6 +17,7 @@
 #include "frame/quality/graphics_settings.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
+#include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "net/game_tcp_client.h"
@@ -242,7 +243,7 @@ TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachT
   auto* capture = engine::GameObject::Create("Capture")->AddComponent<Live2DCapture>();
   auto* holder = engine::GameObject::Create("Holder3");
   engine::GameObject::Create("Model")->transform()->SetParent(holder->transform());
-  capture->avatarHolderMap[3].holder = holder;
+  testing::HangRole(capture, 3, holder);
 
   view->CheckCutIn();
   ASSERT_EQ(holder->transform()->childCount(), 2);
@@ -264,10 +265,10 @@ TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachT
   }
 
   TmpStaticDataSave::ClothingChangeRoleID(4);
-  capture->avatarHolderMap[4].holder = engine::GameObject::Create("Holder4");
+  testing::HangRole(capture, 4, engine::GameObject::Create("Holder4"));
   view->CheckCutIn();  // no template for this character: reported, nothing made
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CutIns/role4_skill/Role4_skills.prefab"));
-  EXPECT_EQ(capture->avatarHolderMap[4].holder->transform()->childCount(), 0);
+  EXPECT_EQ(capture->GetRoleHolder(4)->transform()->childCount(), 0);
 }
 
 TEST_F(DevPanelsTest, TheModelTabSwitchesTheCapturedHolders) {
@@ -278,8 +279,8 @@ TEST_F(DevPanelsTest, TheModelTabSwitchesTheCapturedHolders) {
   auto* one = engine::GameObject::Create("Holder1");
   auto* two = engine::GameObject::Create("Holder2");
   two->SetActive(false);
-  capture->avatarHolderMap[2].holder = two;
-  capture->avatarHolderMap[1].holder = one;
+  testing::HangRole(capture, 2, two);
+  testing::HangRole(capture, 1, one);
   gui.toolbarAnswers["概览"] = 1;
   gui.toggleAnswers["1开启"] = false;
   PerformanceDebugger::OnGUI(gui, style, monitor);
