@@ -20,6 +20,7 @@
 #include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/outfits/cloth_equipping.h"
 #include "net/game_tcp_client.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -235,10 +236,13 @@ TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachT
   ResourceManager::Create(true);
   auto* view = engine::GameObject::Create("Debug")->AddComponent<DebugView>();
   TmpStaticDataSave::ClothingChangeRoleID(3);
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(nlohmann::json{{"ItemEquip", {{{"Id", 3021}, {"RoleId", 3}, {"Position", 2}}}}});
+  ClothEquipping::Create();
+  ClothEquipping::gi()->roleEquipping[3][ClothChanging::FACE] = std::make_shared<EquipItem>(3021, 1, 0, 0, 0, 1);
 
   view->CheckCutIn();  // no model capture: reported
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "role 3"));
-  EXPECT_TRUE(ClothChanging::cutInDressRequests.empty());
 
   auto* capture = engine::GameObject::Create("Capture")->AddComponent<Live2DCapture>();
   auto* holder = engine::GameObject::Create("Holder3");
@@ -252,17 +256,16 @@ TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachT
   EXPECT_EQ(cutIn->localPosition(), (engine::Vector3{-0.308f, 0.183f, 8.72f}));
   EXPECT_EQ(cutIn->gameObject()->layer(), 12);
   EXPECT_EQ(cutIn->Find("Drawables/Hair")->gameObject()->layer(), 12);
+  // Dressed in the battle set.
+  engine::GameObject* face = cutIn->Find("Drawables/2/2_0")->gameObject();
+  EXPECT_TRUE(face->activeSelf());
 
+  face->SetActive(false);
   cutIn->SetAsFirstSibling();
   view->CheckCutIn();  // reused as it is
   EXPECT_EQ(holder->transform()->childCount(), 2);
   EXPECT_EQ(holder->transform()->GetChild(0), cutIn);
-  ASSERT_EQ(ClothChanging::cutInDressRequests.size(), 2u);
-  for (const auto& request : ClothChanging::cutInDressRequests) {
-    EXPECT_EQ(request.model.get(), cutIn->gameObject());
-    EXPECT_EQ(request.roleId, 3);
-    EXPECT_EQ(request.mode, ClothChanging::ClothingMode::Battle);
-  }
+  EXPECT_TRUE(face->activeSelf());
 
   TmpStaticDataSave::ClothingChangeRoleID(4);
   testing::HangRole(capture, 4, engine::GameObject::Create("Holder4"));
