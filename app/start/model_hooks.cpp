@@ -1,7 +1,8 @@
 // What the model stage reads from the features above it: which roles have models, where its background
-// stands, and where a story actor's model lives.
+// stands, where a story actor's model lives and how its mouth moves.
 #include "game/characters/magic_positions.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/model_mouth.h"
 #include "game/story/graph/story_types.h"
 
 namespace varel::game {
@@ -16,6 +17,11 @@ const bool g_modelHooksInstalled = [] {
   hooks.storyActorModelPath = [](int roleID) {
     const Actor* actor = StoryActors::GetActor(roleID);
     return actor ? actor->modelPath : std::string();
+  };
+  LipSync::actorMouth = [](int roleID) -> std::optional<LipSync::ActorMouth> {
+    const Actor* actor = StoryActors::GetActor(roleID);
+    if (!actor) return std::nullopt;
+    return LipSync::ActorMouth{actor->gain(), actor->smoothing, actor->mouthOpenPara};
   };
   return true;
 }();
