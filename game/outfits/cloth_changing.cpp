@@ -353,14 +353,12 @@ void ClothChanging::takeOnSpEffect(GameObject* tar, const ItemEquipModel& itemMo
   ClearSharedParticles();
   engine::Transform* root = tar->transform()->parent();
   GameObject* drawables = root ? Child(root->gameObject(), "Drawables") : nullptr;
-  if (!drawables) {
-    engine::console::Log("ClothChanging: model without Drawables beside its Effect");
-  } else {
-    takeoff(Child(drawables, "6"));
-    if (itemModel.SpAtlasName == SPTEXTURE) {
-      dressUp(drawables, itemModel, false, LIVE2DPATH, true);
-      return;
-    }
+  if (!drawables) engine::console::Log("ClothChanging: model without Drawables beside its Effect");
+  takeoff(Child(drawables, "6"));
+  // Drawn as textures: no effect objects, also when there is nothing to draw on.
+  if (itemModel.SpAtlasName == SPTEXTURE) {
+    dressUp(drawables, itemModel, false, LIVE2DPATH, true);
+    return;
   }
   const std::string base = ClothSpecialEffectManager::SPEFFECT_PATH + P(itemModel.AtlasName);
   auto place = [&base](const char* suffix, engine::Transform* holder) {
