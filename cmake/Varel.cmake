@@ -24,6 +24,11 @@ function(varel_layer name dir)
   set_property(GLOBAL PROPERTY VAREL_LAYER_${name} ${index})
   foreach(lib ${ARGN})
     get_property(lib_index GLOBAL PROPERTY VAREL_LAYER_${lib})
+    # Features are added by name, not by use: one may link a feature added after it (the include check
+    # keeps the features free of cycles).
+    if(lib_index STREQUAL "" AND rel MATCHES "^game/" AND lib MATCHES "^game_")
+      continue()
+    endif()
     if(lib_index STREQUAL "")
       message(FATAL_ERROR "${name} links ${lib}, which is no library of a layer below ${rel}")
     endif()

@@ -193,7 +193,7 @@ void PerformanceDebugger::OnGUI(DevGui& gui, const DevGuiStyle& style, const Per
       auto capture = Live2DCapture::gi();
       if (!capture) break;
       for (auto& [id, entry] : capture->avatarHolderMap) {
-        engine::GameObject* holder = entry.holder.get();
+        engine::GameObject* holder = entry ? entry->holder.get() : nullptr;
         if (!holder) continue;
         const bool on = holder->activeSelf();
         const bool want = gui.Toggle(on, std::to_string(id) + (on ? "开启" : "关闭"), style);

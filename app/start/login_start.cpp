@@ -10,6 +10,7 @@
 #include "app/home/main_view.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
+#include "game/models/live2_d_capture.h"
 #include "game/settings/settings_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/net_hooks.h"
@@ -57,6 +58,15 @@ const bool g_loginInstalled = [] {
   };
 
   LoginHooks& login = LoginHooks::Get();
+  // Without a model stage the chain's step ends at once.
+  login.captureInit = [](CallBack<float> progression) {
+    auto stage = Live2DCapture::gi();
+    if (!stage) {
+      progression(100);
+      return;
+    }
+    stage->Init([progression](float report) { progression(report); });
+  };
   login.wait = [](int priority, bool countDown) {
     PopupMessageManager::WaitAllTheTime(priority, LoadingType::Default);
     (void)countDown;

@@ -17,8 +17,10 @@
 #include "frame/quality/graphics_settings.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
+#include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/outfits/cloth_equipping.h"
 #include "net/game_tcp_client.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -234,15 +236,18 @@ TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachT
   ResourceManager::Create(true);
   auto* view = engine::GameObject::Create("Debug")->AddComponent<DebugView>();
   TmpStaticDataSave::ClothingChangeRoleID(3);
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(nlohmann::json{{"ItemEquip", {{{"Id", 3021}, {"RoleId", 3}, {"Position", 2}}}}});
+  ClothEquipping::Create();
+  ClothEquipping::gi()->roleEquipping[3][ClothChanging::FACE] = std::make_shared<EquipItem>(3021, 1, 0, 0, 0, 1);
 
   view->CheckCutIn();  // no model capture: reported
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "role 3"));
-  EXPECT_TRUE(ClothChanging::cutInDressRequests.empty());
 
   auto* capture = engine::GameObject::Create("Capture")->AddComponent<Live2DCapture>();
   auto* holder = engine::GameObject::Create("Holder3");
   engine::GameObject::Create("Model")->transform()->SetParent(holder->transform());
-  capture->avatarHolderMap[3].holder = holder;
+  testing::HangRole(capture, 3, holder);
 
   view->CheckCutIn();
   ASSERT_EQ(holder->transform()->childCount(), 2);
@@ -251,23 +256,22 @@ TEST_F(DevPanelsTest, CheckCutInMakesTheModelOnceUnderTheHolderAndDressesItEachT
   EXPECT_EQ(cutIn->localPosition(), (engine::Vector3{-0.308f, 0.183f, 8.72f}));
   EXPECT_EQ(cutIn->gameObject()->layer(), 12);
   EXPECT_EQ(cutIn->Find("Drawables/Hair")->gameObject()->layer(), 12);
+  // Dressed in the battle set.
+  engine::GameObject* face = cutIn->Find("Drawables/2/2_0")->gameObject();
+  EXPECT_TRUE(face->activeSelf());
 
+  face->SetActive(false);
   cutIn->SetAsFirstSibling();
   view->CheckCutIn();  // reused as it is
   EXPECT_EQ(holder->transform()->childCount(), 2);
   EXPECT_EQ(holder->transform()->GetChild(0), cutIn);
-  ASSERT_EQ(ClothChanging::cutInDressRequests.size(), 2u);
-  for (const auto& request : ClothChanging::cutInDressRequests) {
-    EXPECT_EQ(request.model.get(), cutIn->gameObject());
-    EXPECT_EQ(request.roleId, 3);
-    EXPECT_EQ(request.mode, ClothChanging::ClothingMode::Battle);
-  }
+  EXPECT_TRUE(face->activeSelf());
 
   TmpStaticDataSave::ClothingChangeRoleID(4);
-  capture->avatarHolderMap[4].holder = engine::GameObject::Create("Holder4");
+  testing::HangRole(capture, 4, engine::GameObject::Create("Holder4"));
   view->CheckCutIn();  // no template for this character: reported, nothing made
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CutIns/role4_skill/Role4_skills.prefab"));
-  EXPECT_EQ(capture->avatarHolderMap[4].holder->transform()->childCount(), 0);
+  EXPECT_EQ(capture->GetRoleHolder(4)->transform()->childCount(), 0);
 }
 
 TEST_F(DevPanelsTest, TheModelTabSwitchesTheCapturedHolders) {
@@ -278,8 +282,8 @@ TEST_F(DevPanelsTest, TheModelTabSwitchesTheCapturedHolders) {
   auto* one = engine::GameObject::Create("Holder1");
   auto* two = engine::GameObject::Create("Holder2");
   two->SetActive(false);
-  capture->avatarHolderMap[2].holder = two;
-  capture->avatarHolderMap[1].holder = one;
+  testing::HangRole(capture, 2, two);
+  testing::HangRole(capture, 1, one);
   gui.toolbarAnswers["概览"] = 1;
   gui.toggleAnswers["1开启"] = false;
   PerformanceDebugger::OnGUI(gui, style, monitor);

@@ -13,6 +13,7 @@
 #include "engine/assets/resources.h"
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
+#include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
@@ -136,41 +137,43 @@ TEST_F(HomeNeighboursTest, LoadBehindTheWaitingAnimationFlashesThePopupQueuesOve
 
 TEST_F(HomeNeighboursTest, StageShowsOneModelAtATime) {
   using BG = game::Live2DCapture::BGType;
-  auto capture = game::Live2DCapture::Create(true);
-  // Roles 1 to 3 have models; 9 is no playable character and is never touched.
+  game::Live2DCapture* capture = MakeModelStage();
+  // Roles 1 to 3 have models, each anchor at its own place; 9 is no playable character and is never touched.
   for (int role : {1, 2, 3, 9}) {
     auto* holder = engine::GameObject::Create("Holder" + std::to_string(role));
     auto* model = engine::GameObject::Create("Role" + std::to_string(role));
     model->transform()->SetParent(holder->transform(), false);
-    capture->avatarHolderMap[role] = {holder, model};
+    HangRole(capture, role, holder, model)->transform()->localPosition(engine::Vector3(role * 10.0f, 0, 0));
   }
   // In order: each case starts from what the one before left.
   struct Case {
     const char* name;
     int role;
     BG bg;
-    int mask;
     int shownRole;  // 0: none of 1 to 3
-    BG bgAfter;
-    int cameraRole;
+    bool bgShown;
+    int cameraRole;  // where the rig stands; 0: the model cameras are off
   };
   const Case cases[] = {
-      {"the home character", 2, BG::Main, 1, 2, BG::Main, 2},
-      {"a character without a model", 7, BG::Character, 1, 0, BG::Character, 2},
-      {"an unknown background", 1, static_cast<BG>(42), 3, 1, BG::Character, 1},
-      {"nobody", 0, BG::empty, 1, 0, BG::empty, 0},
+      {"the home character", 2, BG::Main, 2, true, 2},
+      {"a character without a model", 7, BG::Character, 0, true, 2},
+      {"an unknown background", 1, static_cast<BG>(42), 1, true, 1},
+      {"nobody", 0, BG::empty, 0, false, 0},
   };
   for (const Case& c : cases) {
-    capture->OpenTheOnlyLive2D(c.role, c.bg, c.mask);
+    capture->OpenTheOnlyLive2D(c.role, c.bg, 1);
     for (int role : {1, 2, 3}) {
-      const auto& record = capture->avatarHolderMap[role];
-      EXPECT_EQ(record.holder->activeSelf(), role == c.shownRole) << c.name << " " << role;
-      EXPECT_EQ(record.roleObject->activeSelf(), role == c.shownRole) << c.name << " " << role;
+      EXPECT_EQ(capture->GetRoleHolder(role)->activeSelf(), role == c.shownRole) << c.name << " " << role;
+      EXPECT_EQ(capture->GetRoleObject(role)->activeSelf(), role == c.shownRole) << c.name << " " << role;
     }
-    EXPECT_TRUE(capture->avatarHolderMap[9].holder->activeSelf()) << c.name;
-    EXPECT_EQ(capture->shownBG, c.bgAfter) << c.name;
-    EXPECT_EQ(capture->maskSpriteId, c.mask) << c.name;
-    EXPECT_EQ(capture->cameraRoleId, c.cameraRole) << c.name;
+    EXPECT_TRUE(capture->GetRoleHolder(9)->activeSelf()) << c.name;
+    EXPECT_EQ(capture->BGSprite->gameObject()->activeSelf(), c.bgShown) << c.name;
+    if (c.cameraRole == 0) {
+      EXPECT_FALSE(capture->Live2DCameraWithRenderTexture->enabled()) << c.name;
+      EXPECT_FALSE(capture->Live2DCameraWithoutRenderTexture->gameObject()->activeSelf()) << c.name;
+    } else {
+      EXPECT_EQ(capture->CameraHolder->localPosition().x, c.cameraRole * 10.0f) << c.name;
+    }
   }
 }
 

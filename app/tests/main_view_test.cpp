@@ -27,6 +27,7 @@
 #include "game/messenger/wechat_service.h"
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
+#include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
 #include "game/notices/bulletin_sign_manager.h"
 #include "game/notices/bulletin_sign_service.h"
@@ -81,17 +82,17 @@ TEST_F(MainViewTest, EveryShowingSendsTheSignalBetweenItsListenersAndDropsThemWh
 TEST_F(MainViewTest, NewStoreShowsCharacterOneAloneOnTheModelStage) {
   game::NativeDataManager::Create();
   game::NativeDataManager::gi()->InitializeData();
-  auto capture = game::Live2DCapture::Create(true);
+  game::Live2DCapture* capture = MakeModelStage();
   auto* one = engine::GameObject::Create("Holder1");
   auto* two = engine::GameObject::Create("Holder2");
-  capture->avatarHolderMap[1] = {one, nullptr};
-  capture->avatarHolderMap[2] = {two, nullptr};
+  HangRole(capture, 1, one);
+  HangRole(capture, 2, two);
   MainView* home = ShowHome();
   ASSERT_TRUE(home->roleShowAtMain);
   EXPECT_EQ(home->roleShowAtMain->roleAtMain, 1);
   EXPECT_TRUE(one->activeSelf());
   EXPECT_FALSE(two->activeSelf());
-  EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::Main);
+  EXPECT_TRUE(capture->BGSprite->gameObject()->activeSelf());
 }
 
 // A stored role that is no role (outside 1 to 8) puts role 1 on the stage, at its home placement.
@@ -99,9 +100,9 @@ TEST_F(MainViewTest, AStoredRoleOutsideTheRolesShowsRoleOne) {
   game::NativeDataManager::Create();
   game::NativeDataManager::gi()->InitializeData();
   game::NativeDataManager::gi()->SetInt(game::NativeDataManager::RoleAtMain, 12);
-  auto capture = game::Live2DCapture::Create(true);
+  game::Live2DCapture* capture = MakeModelStage();
   auto* one = engine::GameObject::Create("Holder1");
-  capture->avatarHolderMap[1] = {one, nullptr};
+  HangRole(capture, 1, one);
   MainView* home = ShowHome();
   ASSERT_TRUE(home->roleShowAtMain);
   EXPECT_EQ(home->roleShowAtMain->roleAtMain, 1);
@@ -517,9 +518,9 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharac
     net->Receive(LOGIC_MSG_L2C_EXPLORATION_INIT, reply.SerializeAsString());
     driver.Step();
   };
-  auto capture = game::Live2DCapture::Create(true);
+  game::Live2DCapture* capture = MakeModelStage();
   auto* holder = engine::GameObject::Create("Holder1");
-  capture->avatarHolderMap[1] = {holder, nullptr};
+  HangRole(capture, 1, holder);
   MainView* home = ShowHome();
   capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
   home->OnDiscoverBtnClick();
@@ -535,8 +536,9 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharac
   explore->pendingCheckRes[1](true);
   EXPECT_FALSE(home->gameObject()->activeSelf());
   EXPECT_FALSE(holder->activeSelf());
-  EXPECT_EQ(capture->shownBG, game::Live2DCapture::BGType::empty);
-  EXPECT_EQ(capture->cameraRoleId, 0);
+  EXPECT_FALSE(capture->BGSprite->gameObject()->activeSelf());
+  EXPECT_FALSE(capture->Live2DCameraWithRenderTexture->enabled());
+  EXPECT_FALSE(capture->Live2DCameraWithoutRenderTexture->enabled());
 }
 
 // The collection needs every resource: its screen opens behind the loading overlay once they are there,

@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "frame/local/native_data_manager.h"
+#include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
 #include "net/auth_processor.h"
 #include "tests/support/game_fixture.h"
@@ -32,8 +33,7 @@ class TargetMoveTest : public varel::testing::GameTest {
     auto* seat = Child(stage, "Seat", {1, 2, 3});
     auto* slot = Child(seat, "Slot", {0.5f, 0.25f, 0});
     model = Child(slot, "Model", {});
-    Live2DCapture::Create(true);
-    Live2DCapture::gi()->avatarHolderMap[3] = {slot, model};
+    testing::HangRole(Live2DCapture::Create(true).get(), 3, slot, model);
 
     auto* home = Child(nullptr, "Home", {});
     trail = Child(home, "Trail", {});

@@ -279,7 +279,7 @@ void ItemBtn::dressReaction() {
   if (!_itemModel) return;
   auto capture = Live2DCapture::gi();
   const Live2DCaptureHolder* holder = capture ? capture->GetLive2DCaptureHolder(_itemModel->RoleId) : nullptr;
-  auto* player = holder && holder->roleObject ? holder->roleObject->GetComponent<CustomAnimationPlayer>() : nullptr;
+  auto* player = holder && holder->live2D ? holder->live2D->GetComponent<CustomAnimationPlayer>() : nullptr;
   if (_itemModel->DressReaction.empty()) return;
   auto reaction = CAT2SO::Load("CATs/" + _itemModel->DressReaction);
   if (!player) {

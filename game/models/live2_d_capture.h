@@ -1,83 +1,135 @@
 #pragma once
-// The characters' captured models on the character stage, by character id.
+// The one stage every playable character's model lives on for the whole run: one holder per character, the
+// model cameras, the background and bottom mask, and each character's cut-in model.
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
+class Camera;
+class ParticleSystem;
+class RenderTexture;
 class Sprite;
-}
+class SpriteRenderer;
+}  // namespace engine
 
 namespace varel::game {
 
-// One character's captured model: the holder object on the stage and the model object under it.
-struct Live2DCaptureHolder {
+// One loaded role, on its anchor "AnchorRole{n}": the anchor's "Holder" and the model "Role{n}" under it.
+class Live2DCaptureHolder : public engine::Component {
+ public:
+  int index = 0;
+  int roleId = 0;
   engine::Ref<engine::GameObject> holder;
-  engine::Ref<engine::GameObject> roleObject;
+  engine::Ref<engine::GameObject> live2D;
+
+  // Reads the role from the anchor's name (its last character) and hides the holder.
+  void Init();
 };
 
 class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
  public:
   enum class BGType { empty = 0, Main = 1, Character = 2, ClothingMale = 3, ClothingFemale = 4, DailyVitality = 5, Photograph = 6 };
 
-  std::map<int, Live2DCaptureHolder> avatarHolderMap;
-  // The picture the home screen's character stage shows as its main background (the player's profile
-  // background once chosen).
+  static constexpr int CURRENTHAVELIVE2DROLE = 8;
+  static constexpr const char* MaskSpritePath = "Atlas/Adaptive/";
+  // Models are seen by the model cameras on this layer.
+  static constexpr int kModelLayer = 12;
+
+  // What the feature layer tells the stage at start: the roles that have a model, the background's
+  // position per kind (main, clothing male, clothing female) and a story actor's model path (empty when
+  // there is no such actor).
+  struct Hooks {
+    std::vector<int> haveRoles;
+    engine::Vector3 bgForMain{}, bgForClothingMale{}, bgForClothingFemale{};
+    std::function<std::string(int roleID)> storyActorModelPath;
+  };
+  static Hooks& hooks();
+
   static inline std::string MainViewBGName = "UI背景-天文台";
+  static inline int PhotographBGID = 1;
+  static inline std::string DailyVitalityBG = "Atlas/UI/DailyVitality/asa.jpg";
 
-  // What the stage shows around the models, as last set. The background and mask pictures and the
-  // cameras that draw them come with the stage's own template; this keeps what they are to show.
-  BGType shownBG = BGType::empty;  // empty: no background
-  int maskSpriteId = 0;
-  // The character the camera rig stands at; 0 once no character is to be drawn (the model cameras off).
-  int cameraRoleId = 0;
+  // From the stage's template.
+  engine::Ref<engine::Transform> CameraHolder;
+  engine::Ref<engine::Camera> Live2DCameraWithRenderTexture;
+  engine::Ref<engine::Camera> Live2DCameraWithoutRenderTexture;
+  engine::Ref<engine::Camera> PhotographTakeCamera;
+  engine::Ref<engine::Camera> CutInCamera;
+  engine::Ref<engine::RenderTexture> lowResRenderTexture;
+  engine::Ref<engine::RenderTexture> highResRenderTexture;
+  engine::Ref<engine::SpriteRenderer> BGSprite;
+  engine::Ref<engine::SpriteRenderer> BottomMaskSprite;
+  engine::Ref<engine::ParticleSystem> ClothChangeParticle;
+  engine::Ref<engine::Transform> FrontParticle;
+  engine::Ref<engine::Transform> BackParticle;
+  std::vector<engine::Ref<engine::GameObject>> roleModels = std::vector<engine::Ref<engine::GameObject>>(CURRENTHAVELIVE2DROLE);
+  // By role id - 1: portrait holder position (x, y, z) and uniform scale (w).
+  std::vector<engine::Vector4> shotTranforms;
 
-  // Shows the model of `roleID` alone among characters 1 to 8 (0 shows none), with that background and
-  // mask. A character without a model hides every model and leaves the camera rig where it was.
-  void OpenTheOnlyLive2D(int roleID, BGType bGType, int maskSpID) {
-    for (auto& [role, record] : avatarHolderMap) {
-      if (role < 1 || role > 8 || !record.holder) continue;
-      bool shown = role == roleID;
-      record.holder->SetActive(shown);
-      engine::Transform* holder = record.holder->transform();
-      if (holder->childCount() > 0) holder->GetChild(0)->gameObject()->SetActive(shown);
-    }
-    // An unknown background type changes nothing.
-    int type = static_cast<int>(bGType);
-    if (type >= 0 && type <= static_cast<int>(BGType::Photograph)) shownBG = bGType;
-    maskSpriteId = maskSpID;
-    if (roleID < 1 || roleID > 8) cameraRoleId = 0;
-    else if (GetRoleHolder(roleID)) cameraRoleId = roleID;
-  }
+  float UIRootWidth = 1080;
+  float UIRootHeight = 1920;
+  bool isInited = false;
+  bool isInitedPhoto = false;
+  engine::Ref<engine::RenderTexture> photographRenderTexture;
+  std::map<int, engine::Ref<Live2DCaptureHolder>> avatarHolderMap;
+  std::map<int, engine::Ref<engine::GameObject>> CutInGameObjectDic;
+  // Portrait passes run so far (each retakes the listed roles).
+  int portraitPasses = 0;
 
-  // The stage's background kind from now on; the main kind shows MainViewBGName.
-  void SetBGSprite(BGType kind) { shownBG = kind; }
-  // Null when the character has no captured model (or it is gone).
-  engine::GameObject* GetRoleHolder(int roleId) const {
-    auto it = avatarHolderMap.find(roleId);
-    return it == avatarHolderMap.end() ? nullptr : it->second.holder.get();
-  }
-  // The character's portrait captured from its model; the capture itself is not built yet, so none.
-  engine::Sprite* GetAvatarById(int roleId) const {
-    engine::console::Log("Live2DCapture: no portrait capture for role " + std::to_string(roleId));
-    return nullptr;
-  }
-  // Null when the character has none.
-  const Live2DCaptureHolder* GetLive2DCaptureHolder(int roleId) const {
-    auto it = avatarHolderMap.find(roleId);
-    return it == avatarHolderMap.end() ? nullptr : &it->second;
-  }
-  engine::GameObject* GetRoleObject(int roleId) const {
-    auto it = avatarHolderMap.find(roleId);
-    return it == avatarHolderMap.end() ? nullptr : it->second.roleObject.get();
-  }
+  // Loads every role's model once, one after another; progress 0..100, 100 at the end.
+  void Init(std::function<void(float)> progressionCallback);
+
+  void OpenTheOnlyLive2D(int roleID, BGType bGType, int maskSpID);
+  void SetLive2DHolderWithRenderTexture(int roleId, const engine::Vector4& posAsca, bool HighRes);
+  void SetLive2DHolderWithoutRenderTexture(int roleId, const engine::Vector4& posAsca, bool notuse);
+  engine::Camera* SetRoleCamera(int roleId, bool state);
+  engine::RenderTexture* GetRenderTexture(int roleId) const;
+  engine::Camera* GetRoleCamera(int roleId) const;
+  engine::Camera* GetCameraWithoutRT() const;
+
+  // Null when the character has no loaded model.
+  engine::GameObject* GetRoleObject(int roleId) const;
+  engine::GameObject* GetRoleHolder(int roleId) const;
+  Live2DCaptureHolder* GetLive2DCaptureHolder(int roleId) const;
+  // Puts a borrowed model back on its holder, shown when the holder is.
+  void ReturnRoleObject(int roleId);
+
+  void OpenTheOnlyCutIn(int roleID);
+  void SetCutInHolderWithRenderTexture(int roleId, const engine::Vector4& posAsca);
+  engine::GameObject* GetCutInGameObject(int roleId) const;
+  void ReturnCutInGameObject(int roleId);
+  engine::RenderTexture* GetCutInRT() const;
+
+  void SetBGSprite(BGType bGType);
+  void SetMaskSprite(int maskSpId);
+  void TurnPhotoCamera(bool state);
+  engine::RenderTexture* GetPhotoRenderTexture() const;
+  void PlayClothChangeParticle();
+
+  // Retakes the portraits of the listed roles (all eight without a list); with `init`, once per login.
+  void UpdateSprites(const std::vector<int>* updateList, bool init);
+  // No portrait taker yet: none. Inline, as features below the stage's library read them.
+  engine::Sprite* GetAvatarById(int) const { return nullptr; }
+  engine::Sprite* GetCutInPhotoById(int) const { return nullptr; }
+
+  // A fresh copy of a story actor's model, owned by the caller; null without actor or template.
+  engine::GameObject* GetRoleObjctWithRoleID(int roleID) const;
+  void AttachAnimator(engine::GameObject*, int) {}
 
  protected:
-  // Registers itself as the instance when the stage that carries it is created.
-  void OnCreated() override { Create(this); }
+  void OnCreated() override;
+
+ private:
+  void LoadRole(size_t position, std::function<void(float)> progress);
+  void OnLogOut() { isInitedPhoto = false; }
+  engine::Transform* Anchor(const char* prefix, int roleId) const;
 };
 
 }  // namespace varel::game

@@ -1,18 +1,16 @@
 #pragma once
-// Dressing character models in the outfits they wear.
+// Dressing character models in the outfits they wear: atlas textures painted onto the model's drawable
+// groups under "Drawables", special-effect outfits under "Effect" and the model stage's shared particle
+// holders, part effects under "PartEffect/{part}".
 #include <map>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "config/item_equip_db.h"
-#include "engine/base/log.h"
-#include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
-#include "game/outfits/cloth_equipping.h"
-#include "game/outfits/cloth_special_effect_manager.h"
 
 namespace varel::game {
 
@@ -28,31 +26,16 @@ class ClothChanging {
   static constexpr int BACK = 5;
   static constexpr int SPEACIAL = 6;
 
+  static inline const std::string LIVE2DPATH = "Clothes/ClothesTexture/";
+  static inline const std::string CUTINPATH = "Clothes/CutInTexture/";
+  static inline const std::string PARTEFFECTPATH = "Clothes/PartEffect/";
+  // Packed atlas columns hold group index * ATLASBIT + atlas number.
+  static constexpr int ATLASBIT = 1000000;
+  // A special outfit with this SpAtlasName is drawn as textures, not as effect objects.
+  static constexpr int SPTEXTURE = 888;
+
   // Which outfit set: the battle set or the story set.
   enum class ClothingMode { Battle = 0, AVG = 1 };
-
-  struct DressRequest {
-    engine::Ref<engine::GameObject> model;
-    int roleId = 0;
-    ClothingMode mode = ClothingMode::Battle;
-  };
-  // The cut-in dressings asked for: the outfit textures they need are not part of this client yet, so the
-  // model is left as it is and the request is logged and kept here.
-  static inline std::vector<DressRequest> cutInDressRequests;
-
-  static void UpdateCutInRoleDress(engine::GameObject* roleModel, int roleid, ClothingMode clothingMode) {
-    if (clothingMode != ClothingMode::Battle && clothingMode != ClothingMode::AVG) return;
-    engine::console::Warning("ClothChanging: no outfit textures to dress the cut-in of role " + std::to_string(roleid));
-    cutInDressRequests.push_back(DressRequest{engine::Ref<engine::GameObject>(roleModel), roleid, clothingMode});
-  }
-
-  // What each character's model wears, by (role, position): the model's part textures come with the
-  // outfit screens, so the dressing keeps the pieces it was given.
-  static inline std::map<std::pair<int, int>, EquipItem> modelParts;
-  static const EquipItem* WornOnModel(int roleId, int part) {
-    auto it = modelParts.find({roleId, part});
-    return it == modelParts.end() ? nullptr : &it->second;
-  }
 
   // A piece's chosen look, stored per account: true (the full look) when none is stored.
   static std::string LookKey(int clothId) { return "cloth" + std::to_string(clothId) + "Key"; }
@@ -61,51 +44,48 @@ class ClothChanging {
     return store ? store->GetBool(LookKey(clothId), true) : true;
   }
 
-  // Dresses the model with the piece; position 6 puts its special effect on.
-  static void changePart(int roleID, const EquipItem& equipItem) {
-    auto equips = ItemEquipDB::gi();
-    auto row = equips ? equips->GetDataById(equipItem.id) : nullptr;
-    if (!row) {
-      engine::console::Error("ClothChanging: no outfit row for piece " + std::to_string(equipItem.id));
-      return;
-    }
-    if (row->RoleId != roleID) {
-      engine::console::Error("ClothChanging: piece " + std::to_string(equipItem.id) + " belongs to role " +
-                             std::to_string(row->RoleId) + ", not " + std::to_string(roleID));
-      return;
-    }
-    modelParts[{roleID, row->Position}] = equipItem;
-    if (row->Position == SPEACIAL)
-      if (auto effects = ClothSpecialEffectManager::gi()) effects->ShowSPEffect(roleID);
-  }
+  // The drawing core. `tar` is the model's "Drawables" object; null does nothing.
+  static void dressUp(engine::GameObject* tar, const ItemEquipModel& itemModel, bool maxSkillLevel,
+                      const std::string& TexturePath, bool needPartEffect);
+  static void emptyFuc(engine::GameObject* tar, const ItemEquipModel& itemModel, bool maxSkillLevel,
+                       const std::string& TexturePath, bool needPartEffect);
+  // Blanks and hides every shown drawable of one group.
+  static void takeoff(engine::GameObject* tar);
+  // `tar` is the model's "Effect" object.
+  static void takeOnSpEffect(engine::GameObject* tar, const ItemEquipModel& itemModel);
+  // `tar` is the model's root.
+  static void takeOffSpEffect(engine::GameObject* tar);
+  // The numbers of a "|"-joined list; pieces that are not numbers are logged and left out.
+  static std::vector<int> getHidenPart(const std::string& hidenString);
 
-  // Position 1 puts the default hair back and 6 removes the special effect; the others come off the model.
-  static void takeOffCloth(int roleID, int part) {
-    modelParts.erase({roleID, part});
-    if (part == SPEACIAL)
-      if (auto effects = ClothSpecialEffectManager::gi()) effects->HideSPEffect();
-  }
+  // The character id a model object's name carries (its digits); 0 when it has none.
+  static int RoleIdOfModel(const engine::GameObject* model);
 
-  // Dresses the model in its outfit set of that mode; the story set wears each piece in its chosen look.
-  static void UpdateRoleDress(int roleId, ClothingMode clothingMode, bool dontTakeOnSpecialEffect) {
-    auto sets = ClothEquipping::gi();
-    if (!sets || !ClothEquipping::InGrid(roleId, 0)) return;
-    const auto& grid = clothingMode == ClothingMode::AVG ? sets->AVGRoleEquipping : sets->roleEquipping;
-    for (int part = HAIR; part <= SPEACIAL; ++part) {
-      const auto& worn = grid[roleId][part];
-      if (!worn || (part == SPEACIAL && dontTakeOnSpecialEffect)) {
-        takeOffCloth(roleId, part);
-        continue;
-      }
-      changePart(roleId, clothingMode == ClothingMode::AVG ? worn->changeMaxLook(LookChoice(worn->id)) : *worn);
-    }
-  }
+  // By character id, on the model stage's model of that character.
+  static void changePart(int roleID, const EquipItem* equipItem);
+  static void changePart(int roleID, const EquipItem& equipItem) { changePart(roleID, &equipItem); }
+  static void takeOffCloth(int roleID, int part);
+  static void UpdateRoleDress(int roleID, ClothingMode clothingMode, bool dontTakeOnSpecialEffect);
+  static void RoleDefaultDress(int roleID, ClothingMode clothingMode, const std::vector<int>* clothListWanted = nullptr);
 
- private:
-  static inline const int kReset = engine::loop::AddResetHandler([] {
-    cutInDressRequests.clear();
-    modelParts.clear();
-  });
+  // On a given model object.
+  static void changePart(engine::GameObject* role, const EquipItem* equipItem);
+  static void changePart(engine::GameObject* role, const EquipItem& equipItem) { changePart(role, &equipItem); }
+  static void takeOffCloth(engine::GameObject* role, int part);
+  static void UpdateRoleDress(engine::GameObject* roleModel, int roleid, ClothingMode clothingMode,
+                              bool dontTakeOnSpecialEffect);
+  static void defaultDress(engine::GameObject* rolemodel, int roleID, ClothingMode clothingMode);
+
+  // Skill cut-in models, painted from the cut-in texture folder without part effects.
+  static void UpdateCutInRoleDress(engine::GameObject* roleModel, int roleid, ClothingMode clothingMode);
+  static void changeCutInPart(engine::GameObject* role, const EquipItem* equipItem);
+  static void takeOffCutInCloth(engine::GameObject* role, int part);
+
+  // The dress-up challenge's current outfits.
+  static void UpdateRoleDressToMiniGame(engine::GameObject* roleModel);
+
+  // Null when the character has no default hair.
+  static std::shared_ptr<EquipItem> GetDefaultHair(int roleID);
 };
 
 }  // namespace varel::game

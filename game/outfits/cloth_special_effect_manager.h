@@ -1,19 +1,22 @@
 #pragma once
-// Special effects shown with outfits.
+// The holder of the outfit special effects that screens show over a character, on the top view layer.
+#include <string>
+
 #include "core/singleton.h"
 
 namespace varel::game {
 
 class ClothSpecialEffectManager : public SingleMonoBehaviour<ClothSpecialEffectManager> {
  public:
-  // The character whose outfit effect is shown with the home character; 0 for none. The effect objects
-  // come with the outfit feature.
-  int shownRoleId = 0;
+  static inline const std::string SPEFFECT_PATH = "Clothes/SpecialEffect/";
 
-  void ShowSPEffect(int roleId) { shownRoleId = roleId; }
-  void HideSPEffect() { shownRoleId = 0; }
-  // The dress-up challenge shows no effect.
+  // Screens call these when a character is shown; the effects come with the model itself.
+  void ShowSPEffect(int /*roleID*/) {}
   void ShowSPEffectOfClothChangeMiniGame() {}
+  // Destroys every effect under the holder at once.
+  void HideSPEffect();
+  // Null while there is no top view layer; made there on first use.
+  engine::GameObject* getEffectHolder();
 };
 
 }  // namespace varel::game

@@ -39,7 +39,7 @@
 #include "config/item_tag_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
-#include "game/outfits/clothing_tips_view.h"
+#include "ui/widgets/clothing_tips_view.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/widgets/ui_gray.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/events/ui_event_traits.h"
 #include "engine/ui/rect_util.h"
-#include "game/outfits/viewpage_carousel.h"
+#include "ui/widgets/viewpage_carousel.h"
 
 namespace varel::game {
 namespace {

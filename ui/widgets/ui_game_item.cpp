@@ -21,7 +21,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
-#include "game/outfits/clothing_tips_view.h"
+#include "ui/widgets/clothing_tips_view.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 

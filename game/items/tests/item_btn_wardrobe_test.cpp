@@ -10,12 +10,15 @@
 #include "engine/object/transform.h"
 #include "engine/templates/template.h"
 #include "engine/ui/canvas.h"
+#include "engine/base/text.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/view_mgr.h"
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/model_drawable_renderer.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
@@ -46,6 +49,9 @@ class WardrobeCellTest : public testing::GameTest {
       equips.push_back({{"Id", id}, {"RoleId", kRole}, {"Position", position}, {"Quality", quality}, {"MaxSkillLevel", 5}});
     }
     equips[2]["DressReaction"] = "no such reaction";
+    // The suit's shared layer shows which look it is dressed in.
+    equips[2]["OriginExtraAtlas"] = 1000001;
+    equips[2]["MaxStarExtraAtlas"] = 2000001;
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", items}});
     ItemEquipDB::Create();
@@ -54,6 +60,7 @@ class WardrobeCellTest : public testing::GameTest {
     NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
     ClothEquipping::Create();
     ClothSpecialEffectManager::Create(true);
+    HangModel();
     TmpStaticDataSave::isBattleClothingView = false;
     cellTemplate = engine::templates::LoadFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Prefabs/UI/Common/ItemBtn.prefab",
                                                nullptr);
@@ -98,6 +105,33 @@ class WardrobeCellTest : public testing::GameTest {
   }
   static std::shared_ptr<EquipItem> Piece(int id, int skill = 1) { return std::make_shared<EquipItem>(id, 3, 1, 1, 0, skill); }
   static bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+  // The character's model on the stage, every drawable group hidden until dressed.
+  void HangModel() {
+    auto stage = Live2DCapture::Create(true);
+    model = engine::GameObject::Create("Role" + std::to_string(kRole));
+    for (const char* path : {"Drawables/1/1_0/1_0_0", "Drawables/2/2_0", "Drawables/3/3_0/3_0_0", "Drawables/7/7_3/7_3_1",
+                             "Drawables/7/7_3/7_3_2", "Drawables/6/6_0", "Effect"}) {
+      engine::Transform* at = model->transform();
+      for (const std::string& name : engine::Split(path, '/')) {
+        engine::Transform* next = at->Find(name);
+        if (!next) {
+          next = engine::GameObject::Create(name)->transform();
+          next->SetParent(at, false);
+        }
+        at = next;
+      }
+      if (std::string(path) != "Effect") {
+        at->gameObject()->AddComponent<ModelDrawableRenderer>();
+        at->gameObject()->SetActive(false);
+      }
+    }
+    auto* record = stage->gameObject()->AddComponent<Live2DCaptureHolder>();
+    record->live2D = model;
+    stage->avatarHolderMap[kRole] = record;
+  }
+  bool ModelShows(const std::string& group) const {
+    return model->transform()->Find("Drawables/" + group)->gameObject()->activeSelf();
+  }
   ClothEquipping::Grid& Story() { return ClothEquipping::gi()->AVGRoleEquipping; }
   ClothEquipping::Grid& Battle() { return ClothEquipping::gi()->roleEquipping; }
 
@@ -109,6 +143,7 @@ class WardrobeCellTest : public testing::GameTest {
   TextLocalization* wearLabel = nullptr;
   ClothSkillBtn* skills = nullptr;
   SpawnPassiveSkill* passives = nullptr;
+  engine::GameObject* model = nullptr;
 };
 
 TEST_F(WardrobeCellTest, StoryTapTakesTheWornHairOffButDressesTheWornSuitAgain) {
@@ -124,13 +159,13 @@ TEST_F(WardrobeCellTest, StoryTapTakesTheWornHairOffButDressesTheWornSuitAgain) 
 
   cells[0]->ChangeCloth();
   EXPECT_EQ(Story()[kRole][Part::HAIR], nullptr);
-  EXPECT_EQ(Part::WornOnModel(kRole, Part::HAIR), nullptr);
+  // Hair never comes off the model: without a default hair it keeps what it shows.
+  EXPECT_FALSE(ModelShows("1/1_0/1_0_0"));
   EXPECT_FALSE(Shown(cells[0]->_itemSelected));
   EXPECT_EQ(skills->refreshes, 1);
 
   cells[1]->ChangeCloth();
-  ASSERT_NE(Part::WornOnModel(kRole, Part::SUIT), nullptr);
-  EXPECT_EQ(Part::WornOnModel(kRole, Part::SUIT)->id, kSuit);
+  EXPECT_TRUE(ModelShows("3/3_0/3_0_0"));
   // The slot held the list's record, not the cell's copy: that counts as a change, once.
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(Story()[kRole][Part::SUIT], cells[1]->_equipItem);
@@ -160,14 +195,15 @@ TEST_F(WardrobeCellTest, TheBaseLookDressesStageOneAndTheSwitchFlipsTheStoredCho
   NativeDataManager::gi()->SetBool(Part::LookKey(kSuit), false);
   auto cells = Fill({Piece(kSuit, 5)});
   cells[0]->ChangeCloth();
-  ASSERT_NE(Part::WornOnModel(kRole, Part::SUIT), nullptr);
-  EXPECT_EQ(Part::WornOnModel(kRole, Part::SUIT)->skilllevel, 1);
+  EXPECT_TRUE(ModelShows("7/7_3/7_3_1"));
+  EXPECT_FALSE(ModelShows("7/7_3/7_3_2"));
   EXPECT_EQ(cells[0]->_equipItem->skilllevel, 5);
 
   const float arrow = cells[0]->MaxLookArrow->localScale().x;
   cells[0]->ChangeMaxLook();
   EXPECT_TRUE(NativeDataManager::gi()->GetBool(Part::LookKey(kSuit), false));
-  EXPECT_EQ(Part::WornOnModel(kRole, Part::SUIT)->skilllevel, 5);
+  EXPECT_FALSE(ModelShows("7/7_3/7_3_1"));
+  EXPECT_TRUE(ModelShows("7/7_3/7_3_2"));
   EXPECT_FLOAT_EQ(cells[0]->MaxLookArrow->localScale().x, -arrow);
 }
 
@@ -199,7 +235,7 @@ TEST_F(WardrobeCellTest, BattleTapOpensThePanelKeptOnScreenAndOnlyItsWearButtonD
     cells[0]->ChangeCloth();
     EXPECT_TRUE(panel->transform()->parent()->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(panel->transform()->localPosition().y, c.endY);
-    EXPECT_EQ(Part::WornOnModel(kRole, Part::HAIR), nullptr);
+    EXPECT_FALSE(ModelShows("1/1_0/1_0_0"));
     EXPECT_EQ(wearLabel->id, 280);
   }
   auto* buttons = panel->GetComponent<ItemStatsAndSkillAndTwoBtns>();
@@ -208,7 +244,7 @@ TEST_F(WardrobeCellTest, BattleTapOpensThePanelKeptOnScreenAndOnlyItsWearButtonD
 
   buttons->OnWearBtnClick();
   EXPECT_EQ(Battle()[kRole][Part::HAIR], tapped->_equipItem);
-  EXPECT_NE(Part::WornOnModel(kRole, Part::HAIR), nullptr);
+  EXPECT_TRUE(ModelShows("1/1_0/1_0_0"));
   EXPECT_TRUE(Shown(tapped->_wearingTag));
   EXPECT_EQ(wearLabel->id, 2035);
   EXPECT_EQ(changing->GetComponent<SpawnAttrChangeBar>()->shown.back().position, Part::HAIR);
@@ -226,12 +262,14 @@ TEST_F(WardrobeCellTest, TakingOffTheSpecialPieceAloneHidesTheEffect) {
   Story()[kRole][Part::SPEACIAL] = special;
   Story()[kRole][Part::FACE] = face;
   auto cells = Fill({special, face});
-  auto effects = ClothSpecialEffectManager::gi();
-  effects->ShowSPEffect(kRole);
+  ViewMgr::vTopHolder = engine::GameObject::Create("Top")->transform();
+  auto* holder = ClothSpecialEffectManager::gi()->getEffectHolder();
+  engine::GameObject::Create("Glow")->transform()->SetParent(holder->transform(), false);
   cells[1]->ChangeCloth();
-  EXPECT_EQ(effects->shownRoleId, kRole);
+  EXPECT_EQ(holder->transform()->childCount(), 1);
   cells[0]->ChangeCloth();
-  EXPECT_EQ(effects->shownRoleId, 0);
+  EXPECT_EQ(holder->transform()->childCount(), 0);
+  ViewMgr::vTopHolder.reset();
 }
 
 TEST_F(WardrobeCellTest, AReactionThatDoesNotLoadLeavesThePlayerWithNone) {
@@ -239,11 +277,14 @@ TEST_F(WardrobeCellTest, AReactionThatDoesNotLoadLeavesThePlayerWithNone) {
   auto* model = engine::GameObject::Create("Model", true);
   auto* player = model->AddComponent<CustomAnimationPlayer>();
   player->m_CAT2SO = std::make_shared<CAT2SO>();
-  capture->avatarHolderMap[kRole] = Live2DCaptureHolder{model, model};
+  player->roleID = -7;  // what a played animation would overwrite
+  auto* record = capture->gameObject()->AddComponent<Live2DCaptureHolder>();
+  record->holder = record->live2D = model;
+  capture->avatarHolderMap[kRole] = record;
   auto cells = Fill({Piece(kSuit, 3)});
   cells[0]->ChangeCloth();
   EXPECT_EQ(player->m_CAT2SO, nullptr);
-  EXPECT_TRUE(player->played.empty());
+  EXPECT_EQ(player->roleID, -7);
 }
 
 TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlots) {
@@ -281,9 +322,9 @@ namespace {
 TEST_F(WardrobeCellTest, TheDressingRefusesAPieceOfAnotherCharacterOrWithoutARow) {
   ClothChanging::changePart(kRole + 1, *Piece(kHair));
   ClothChanging::changePart(kRole, *Piece(777));
-  EXPECT_TRUE(ClothChanging::modelParts.empty());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "belongs to role 2, not 3"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no outfit row for piece 777"));
+  EXPECT_FALSE(ModelShows("1/1_0/1_0_0"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "服装与角色不匹配！！！角色ID:3服装id2011"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "_itemModel为空,ID:777"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
-#include "game/outfits/viewpage_carousel.h"
+#include "ui/widgets/viewpage_carousel.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/widgets/my_scroll_rect.h"

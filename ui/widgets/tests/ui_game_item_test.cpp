@@ -24,7 +24,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
-#include "game/outfits/clothing_tips_view.h"
+#include "ui/widgets/clothing_tips_view.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/ui_game_item.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The cloth details view, as the item cells open it: the cloth whose collection tip it shows.
+// The cloth details view, as the item cells and popups open it: the cloth whose collection tip it shows.
+// It sits below them until the outfit tip view is built.
 #include "frame/view/view.h"
 #include "config/item_db.h"
 

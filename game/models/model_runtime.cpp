@@ -1,0 +1,17 @@
+#include "engine/reflect/register.h"
+#include "game/models/model_drawable_renderer.h"
+#include "game/models/particle_follower.h"
+
+ENGINE_REGISTER(varel::game::ModelDrawableRenderer, engine::Component) {
+  t.Field("vertices", &varel::game::ModelDrawableRenderer::vertices);
+}
+
+ENGINE_REGISTER(varel::game::CubismArchorController, engine::Component) {
+  using C = varel::game::CubismArchorController;
+  t.Field("archorTarget", &C::archorTarget);
+  t.Field("archorIndex", &C::archorIndex);
+}
+
+ENGINE_REGISTER(varel::game::ParticleFollower, engine::Component) {
+  t.Field("cubismArchorController", &varel::game::ParticleFollower::cubismArchorController);
+}
