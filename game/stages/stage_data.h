@@ -8,6 +8,8 @@
 
 #include "proto/logic_fwd.h"
 
+class l2c_chapter_upd;
+
 namespace varel::game {
 
 struct StageDataModel;
