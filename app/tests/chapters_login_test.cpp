@@ -8,6 +8,7 @@
 #include "config/tables/chapter_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/sweep_response.h"
@@ -25,6 +26,7 @@ class ChaptersLoginTest : public testing::StandInTest {
     InstallLoginSteps(NetHooks::Get());
     AccountDataService::Create();
     InventoryService::Create();
+    CharacterService::Create();
     ChapterService::Create();
     StageDataDB::Create();
     StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"StarCondition", "1|2|3"}},
