@@ -50,6 +50,12 @@ std::shared_ptr<StageDataModel> StageRow(int stageId) {
   return table ? table->GetDataById(stageId) : nullptr;
 }
 
+// The cap of both highest chapters; a table without it caps nothing (a chapter 0 opens no map).
+int CapChapter(int chapter) {
+  const int cap = ConstantValue("MaxChapterNum");
+  return cap > 0 ? std::min(chapter, cap) : chapter;
+}
+
 NetworkManager* Network() {
   auto network = NetworkManager::gi();
   return network ? network.get() : nullptr;
@@ -435,8 +441,7 @@ int ChapterService::MaxNormalChapter() const {
   int reached = 1;
   if (maxNormal >= 1)
     if (auto row = StageRow(maxNormal)) reached = row->Chapter;
-  return std::min(std::max(reached, engine::Prefs::GetInt(StoredKey("_MaxNormalChapter"), 0)),
-                  ConstantValue("MaxChapterNum"));
+  return CapChapter(std::max(reached, engine::Prefs::GetInt(StoredKey("_MaxNormalChapter"), 0)));
 }
 
 void ChapterService::MaxNormalChapter(int value) { engine::Prefs::SetInt(StoredKey("_MaxNormalChapter"), value); }
@@ -447,8 +452,7 @@ int ChapterService::MaxHardChapter() const {
   int reached = 0;
   if (maxHard >= 1)
     if (auto row = StageRow(maxHard)) reached = row->Chapter;
-  return std::min(std::max(reached, engine::Prefs::GetInt(StoredKey("_MaxHardChapter"), 0)),
-                  ConstantValue("MaxChapterNum"));
+  return CapChapter(std::max(reached, engine::Prefs::GetInt(StoredKey("_MaxHardChapter"), 0)));
 }
 
 void ChapterService::MaxHardChapter(int value) { engine::Prefs::SetInt(StoredKey("_MaxHardChapter"), value); }
@@ -472,7 +476,7 @@ void ChapterService::CollectReward(int chapter, int diff, const std::vector<int>
           return;
         }
         std::vector<std::shared_ptr<Resource>> granted = Resource::GetResource(reply.eles());
-        PopupMessageManager::ShowInfo(PanelType::RewardPanel, {granted});
+        if (!granted.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {granted});
       }));
 }
 

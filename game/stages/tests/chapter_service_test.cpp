@@ -273,6 +273,8 @@ TEST_F(ChapterServiceTest, TheHighestChaptersJoinTheAccountTheStoredValueAndTheC
   EXPECT_EQ(service->MaxNormalChapter(), 10);
   EXPECT_TRUE(service->isFirstEnter(11));
   EXPECT_FALSE(service->isFirstEnter(10));
+  ConstantDB::gi()->Reset();  // no cap in the table: none applied
+  EXPECT_EQ(service->MaxNormalChapter(), 12);
   AuthProcessor::Account.clear();
 }
 
