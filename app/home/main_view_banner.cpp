@@ -58,7 +58,7 @@ Action HardMapAction(std::shared_ptr<ActivityInfo> info) {
     auto chapters = ChapterService::gi();
     if (!chapters || !chapters->IsHardChapterOpen(1)) return;
     if (auto maps = StageMapManager::gi())
-      maps->OpenStageMapWithLoading(StageMapType::Main, chapters->MaxHardChapter, true, 0, false);
+      maps->OpenStageMapWithLoading(StageMapType::Main, chapters->MaxHardChapter(), true, 0, false);
   });
 }
 

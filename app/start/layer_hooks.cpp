@@ -65,7 +65,7 @@ const bool g_installed = [] {
     auto it = chapters->ChapterDataDict.find(chapter);
     if (it == chapters->ChapterDataDict.end() || it->second.empty()) return std::nullopt;
     auto found = it->second.find(stageId);
-    return found != it->second.end() && found->second && found->second->IsPassed;
+    return found != it->second.end() && found->second && found->second->IsPassed();
   };
   hooks.preloadBattleScene = [] {
     if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();

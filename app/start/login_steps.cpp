@@ -2,6 +2,8 @@
 // the nine counted initialisers; after the outfit assets, the attributes and their recalculation listeners.
 #include "app/start/login_steps.h"
 
+#include <algorithm>
+
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
@@ -35,6 +37,7 @@
 #include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/value_package_service.h"
+#include "game/stages/chapter_service.h"
 #include "game/shop/resource_purchase_service.h"
 #include "game/shop/shopping_mall_service.h"
 #include "net/game_tcp_client.h"
@@ -90,7 +93,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     else NothingToLoadYet("GachaService");
     if (auto activities = ActivityStateService::gi()) activities->InitializeData();
     else NothingToLoadYet("ActivityStateService");
-    NothingToLoadYet("ChapterService");
+    if (auto chapters = ChapterService::gi()) chapters->InitializeData();
+    else NothingToLoadYet("ChapterService");
     if (auto functions = FunctionService::gi()) functions->InitData();
     else NothingToLoadYet("FunctionService");
     if (auto memory = MemoryForceService::gi()) memory->InitMemoryForce();
@@ -137,6 +141,18 @@ std::vector<std::string> LoginSummary() {
                     ", free " + std::to_string(inventory->FreeDiamond) + ")");
     lines.push_back("items " + std::to_string(InventoryService::MaterialInventory.size()) + " kinds, " +
                     std::to_string(items) + " in all; outfits " + std::to_string(InventoryService::EquipItemInventory.size()));
+  }
+  if (auto chapters = ChapterService::gi()) {
+    static const char* const kStates[] = {"closed", "locked", "open", "passed"};
+    for (const auto& [chapter, stages] : chapters->ChapterDataDict)
+      for (const auto& [id, stage] : stages) {
+        if (!stage) continue;
+        const int state = static_cast<int>(stage->State);
+        const auto lit = std::count(stage->StarStates.begin(), stage->StarStates.end(), true);
+        lines.push_back("stage " + std::to_string(id) + " (chapter " + std::to_string(chapter) + "): " +
+                        (state >= 0 && state <= 3 ? kStates[state] : "?") + ", stars " + std::to_string(lit) + "/" +
+                        std::to_string(stage->StarStates.size()));
+      }
   }
   auto characters = CharacterService::gi();
   auto attr = RoleAttr::gi();

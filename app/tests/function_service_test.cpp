@@ -113,7 +113,7 @@ TEST_F(FunctionGateTest, LevelAndStageDecideOpenAndTheTipSaysWhy) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "找不到2章节2001，容错处理，返回通过"));
 
   player->Level(10);
-  stage->IsPassed = true;
+  stage->State = StageState::Finish;
   EXPECT_TRUE(service->IsFunctionOpen(1200));
   EXPECT_TRUE(service->CheckFunctionWithPopupMessage(2901));
   ChapterService::gi()->ChapterDataDict[1].erase(1005);  // the chapter holds records, not this one
@@ -129,7 +129,7 @@ TEST_F(FunctionGateTest, FunctionsThatOpenDuringPlayAreAnnouncedOnce) {
   EXPECT_EQ(service->functionStatus.Keys(), (std::vector<int>{1200, 2901, 1600, 3801}));
   EXPECT_TRUE(*service->functionStatus.Find(1600));  // open at login: never announced
 
-  stage->IsPassed = true;
+  stage->State = StageState::Finish;
   Messenger::DispatchEvent(Notif::UPDATE_STAGE_NODE, stage);
   Messenger::DispatchEvent(Notif::UPDATE_STAGE_NODE, stage);
   EXPECT_EQ(unlocked, (std::vector<int>{2901}));
@@ -143,9 +143,9 @@ TEST_F(FunctionGateTest, FunctionsThatOpenDuringPlayAreAnnouncedOnce) {
 
   service->InitData();  // a later login: no second set of listeners
   LevelUp(1, 21, true);
-  stage->IsPassed = false;
+  stage->State = StageState::Open;
   Messenger::DispatchEvent(Notif::INITIALIZED_STAGE_DATA);
-  stage->IsPassed = true;
+  stage->State = StageState::Finish;
   Messenger::DispatchEvent(Notif::UPDATE_STAGE_NODE, stage);
   EXPECT_EQ(unlocked, (std::vector<int>{2901, 1200, 2901}));
 }
@@ -154,7 +154,7 @@ TEST_F(FunctionGateTest, ServersAbroadCloseFunctionsByList) {
   sdk->SDKParams.SDKType = SDKType::VarelOversea;
   player->Level(10);
   PopupMessageManager::needShows.clear();  // the level-up tip
-  stage->IsPassed = true;
+  stage->State = StageState::Finish;
   service->InitData();
   ASSERT_EQ(net->sentPackets.size(), 1u);
   EXPECT_EQ(net->sentPackets[0].proto, 53900);
@@ -184,7 +184,7 @@ TEST_F(FunctionGateTest, ServersAbroadCloseFunctionsByList) {
 
 TEST_F(FunctionGateTest, DomesticLockTextComparesWholeChannelNumbers) {
   player->Level(10);
-  stage->IsPassed = true;
+  stage->State = StageState::Finish;
   struct Case {
     int channel;
     bool allOpen;

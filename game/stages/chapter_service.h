@@ -1,65 +1,103 @@
 #pragma once
-// The stage records the server sent, by chapter.
+// The client's copy of the main story map: stage records by chapter, the chapters loaded whole, the star
+// totals and claimed treasures per chapter and difficulty, and the highest chapters opened. Kept current from
+// the server's pushes; emptied on "LOG_OUT".
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/ordered_map.h"
+#include "game/stages/stage_data.h"
+#include "net/frame.h"
 #include "proto/logic_fwd.h"
 
 namespace varel::game {
 
-enum class StageMapType { Main = 0, Activity = 1 };
-enum class StageState { Close = 0, Lock = 1, Open = 2, Finish = 3 };
-
-// A stage's fight record.
-struct FightInfo {
-  int MaxWave = 0;  // the furthest wave reached in this stage's fights
-};
-
-class StageData {
- public:
-  StageMapType MapType = StageMapType::Main;
-  int StageID = 0;
-  StageState State = StageState::Close;
-  bool IsPassed = false;
-  bool StoryIsComleted = false;  // the stage's story has been completed
-  int FinishedCount = 0;
-  std::optional<std::vector<int>> NodeIDs;  // finished unique node ids of the stage's story; may be none
-  std::vector<PTGameElement> Element;                   // the cost to unlock the stage
-  std::vector<std::vector<std::string>> UnlockCondStrs;  // groups of condition strings
-  FightInfo FightResult;
-};
+class SweepResponseData;
 
 class ChapterService : public BaseService<ChapterService> {
  public:
-  // Chapter id to (map stage id to record).
-  std::map<int, std::map<int, std::shared_ptr<StageData>>> ChapterDataDict;
+  using StageMap = std::map<int, std::shared_ptr<StageData>>;
 
-  // The record of a stage in any chapter; null when the server sent none.
-  std::shared_ptr<StageData> GetStageData(int stageId) const {
-    for (auto& [chapter, stages] : ChapterDataDict) {
-      auto it = stages.find(stageId);
-      if (it != stages.end()) return it->second;
+  struct PairHash {
+    size_t operator()(const std::pair<int, int>& p) const {
+      return std::hash<int64_t>()((static_cast<int64_t>(p.first) << 32) ^ static_cast<uint32_t>(p.second));
     }
-    return nullptr;
-  }
+  };
 
-  // The record of a main-map stage; null when none is loaded.
-  std::shared_ptr<StageData> GetMainStageData(int stageId) const {
-    auto data = GetStageData(stageId);
-    return data && data->MapType == StageMapType::Main ? data : nullptr;
-  }
+  std::set<int> initedChapterDict;  // chapters whose whole stage list has been loaded
+  // Chapter id to (stage id to record): filed under the row's chapter, or under the chapter a whole-chapter
+  // load asked for.
+  std::map<int, StageMap> ChapterDataDict;
+  std::map<int, std::map<int, std::shared_ptr<ChapterData>>> chapterTreasureDic;  // chapter, difficulty
+  // (chapter, difficulty): a star treasure can be claimed. In arrival order.
+  engine::OrderedMap<std::pair<int, int>, bool, PairHash> chapterTreasureRedDot;
 
-  // Chapters that have a hard stage open or finished.
-  std::set<int> openHardChapters;
-  // The highest hard chapter reached.
-  int MaxHardChapter = 0;
+  // ---- login, cache and pushes
+  void InitializeData();
+  std::vector<int> AllNeedIDs() const;
+  std::vector<int> FunctionOpenNeedIDs() const;
+  int QASendStageID() const;
+  std::vector<int> WeChatAutoCompleteIDs() const;
+  // The records of the given main stages, from the cache or the server; `onEnd` runs before the call
+  // returns when all are cached.
+  void RequestSpeStageData(const std::vector<int>& stageIDs, CallBack<StageMap> onEnd);
+  // Files a record under its row's chapter; false (logged) for a stage without a row.
+  bool AddStageDataToDict(std::shared_ptr<StageData> data);
+  void LogicMsgL2CStoryUpd(TcpClientEventArgs e);
+  void LogicMsgL2CChapterUpd(TcpClientEventArgs e);
+  void ResetData();
 
-  bool IsHardChapterOpen(int chapterID) const { return openHardChapters.count(chapterID) != 0; }
+  // ---- chapter loading
+  // Makes sure the stage lists of chapterID and chapterID + 1 and the chapter records are in, then `onBack`.
+  void InitChapterData(int chapterID, CallBack<> onBack);
+  void RequestStageData(int chapterID, CallBack<> onBack);
+  void RequestChapterData(CallBack<> onBack);
+
+  // ---- queries
+  // Any cached record of the stage, whatever its chapter.
+  std::shared_ptr<StageData> GetStageData(int stageId) const;
+  // The cached record of a main stage, under its row's chapter; null when not known.
+  std::shared_ptr<StageData> GetMainStageData(int stageID) const;
+  // Creates and keeps an empty record when there is none.
+  std::shared_ptr<ChapterData> GetChapterData(int chapter, int diff);
+  struct StarInfo {
+    int current = 0;  // stars earned
+    int needed = 0;   // stars the last treasure needs
+  };
+  int GetTreasureIndex(int chapter, int diff, bool& canCollect, StarInfo& starInfo, int& collectedCount);
+  // (chapters with a claimable treasure, this chapter has one in the other difficulty, ... in this one).
+  std::tuple<std::vector<int>, bool, bool> GetRedDot(int chapter, int diff) const;
+  // restSweepCount -1: the fight record's attempts decide.
+  bool StageCanSweep(int stageID, int restSweepCount) const;
+  bool IsHardChapterOpen(int chapterID) const;
+  bool ChapterAllPassed(int chapterID, bool isHard) const;
+  bool isFirstEnter(int chapterID) const { return chapterID > MaxNormalChapter(); }
+  int MaxNormalChapter() const;
+  void MaxNormalChapter(int value);
+  int MaxHardChapter() const;
+  void MaxHardChapter(int value);
+
+  // ---- actions
+  void CollectReward(int chapter, int diff, const std::vector<int>& rewards);
+  void SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
+                      bool showSweepView);
+  void RequestBuyStageFightCount(int stageID, CallBack<std::shared_ptr<StageData>> onBack);
+
+ private:
+  // Builds, files and announces the record of a story update; null when it can't be filed.
+  std::shared_ptr<StageData> ApplyStoryUpd(const l2c_story_upd& msg);
+  void SetRedDot(const ChapterData& data);
+  void LoadChapterRecords(CallBack<> onBack);
+  static std::string StoredKey(const char* suffix);
+
+  bool listening = false;
 };
 
 }  // namespace varel::game

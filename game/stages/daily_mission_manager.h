@@ -18,6 +18,16 @@ class DailyMissionManager : public SingleMonoBehaviour<DailyMissionManager> {
     engine::console::Warning("DailyMissionManager: no daily raid screen for type " + std::to_string(dailyType));
     requestedTypes.push_back(dailyType);
   }
+
+  // The way back from a daily fight. Without the raid screen the scene and screen are not opened; the
+  // request is kept and logged, and `callback` runs so the caller's way back goes on.
+  std::vector<int> backRequests;
+  void BackToMainDaily(int dailyType, CallBack<> callback = {}) {
+    engine::console::Warning("DailyMissionManager: no daily raid screen to return to for type " +
+                             std::to_string(dailyType));
+    backRequests.push_back(dailyType);
+    if (callback) callback();
+  }
 };
 
 }  // namespace varel::game

@@ -38,6 +38,21 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
     engine::console::Warning("StageMapManager: no stage map to open chapter " + std::to_string(chapterID));
     mapRequests.push_back({mapType, chapterID, isHard, roleId, withLoading});
   }
+  // The map last shown, which the way back from a stage opens again.
+  struct CurData {
+    StageMapType mapType = StageMapType::Main;
+    int chapterId = 0;
+    bool isHard = false;
+    int roleId = 0;
+  };
+  CurData curData;
+  void SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId) {
+    curData = {mapType, chapterId, isHard, roleId};
+  }
+  void EnterLastStageMap(bool withLoading) {
+    OpenStageMapWithLoading(curData.mapType, curData.chapterId, curData.isHard, curData.roleId, withLoading);
+  }
+
   void EnterActivityStage(bool withLoading) {
     engine::console::Warning("StageMapManager: no stage map to open the activity stages");
     mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
