@@ -145,13 +145,12 @@ TEST_F(ItemsStandInTest, UsingItemsAndBuyingVitalityChangeTheAccountThroughItsPu
   purchases->UseItem(104002, 1);
   ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(104002) == 0; }));
   purchases->UseVitalityItems(3);
-  ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(180001) == 1; }));
-  EXPECT_EQ(vitality(), 5 + 3 * 20);
+  // The item push comes before the player's: wait for both.
+  ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(180001) == 1 && vitality() == 5 + 3 * 20; }));
 
   // Paid from the free diamonds first; the one purchase left is spent.
   purchases->ConfirmBuy(ResourcePurchaseService::kVitality);
-  ASSERT_TRUE(Pump([&] { return vitality() == 125; }));
-  EXPECT_EQ(inventory->Diamond(), 20);
+  ASSERT_TRUE(Pump([&] { return vitality() == 125 && inventory->Diamond() == 20; }));
   EXPECT_EQ(Player()["initialize"]["freeDiamond"], 0);
   EXPECT_EQ(Player()["resourcePurchase"]["vitality"]["left"], 0);
 
