@@ -1,5 +1,8 @@
 // The owners of the store groups the mall does not keep take their store states from the mall's routing.
+#include "core/messenger.h"
+#include "game/activities/public_opinion_manager.h"
 #include "game/gacha/gacha_service.h"
+#include "game/minigames/jia_wawa_service.h"
 #include "game/shop/store_routing.h"
 #include "proto/logic.pb.h"
 
@@ -13,6 +16,19 @@ const bool g_installed = [] {
   StoreRouting::gachaGoods = [](const l2c_store_goods_upd& msg) {
     if (!msg.has_gachas()) return;
     if (auto gacha = GachaService::gi()) gacha->OnExchangeGoods(msg.store_id(), msg.gachas());
+  };
+  StoreRouting::reputationStore = [](const l2c_store_upd& msg) {
+    if (auto reputation = PublicOpinionManager::gi()) reputation->UpdateShop(msg);
+  };
+  StoreRouting::dollGoods = [](const l2c_store_goods_upd& msg) {
+    auto dolls = JiaWawaService::gi();
+    if (!dolls) return;
+    for (auto& goods : dolls->StoreItems)
+      if (goods && goods->good_id() == msg.goods().good_id()) {
+        goods->set_count(msg.goods().count());
+        break;
+      }
+    Messenger::DispatchEvent("DOLL_STORE_REFRESHED");
   };
   return true;
 }();

@@ -14,7 +14,10 @@
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
 #include "frame/items/owned_items.h"
+#include "game/activities/public_opinion_manager.h"
 #include "game/characters/character_service.h"
+#include "game/gacha/gacha_service.h"
+#include "game/minigames/jia_wawa_service.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/versions_control.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -106,13 +109,14 @@ class MallTest : public testing::NetTest {
     ShoppingMallService::Create();
     service = ShoppingMallService::gi();
     VersionsControl::countryCode = "CN";
+    installed = {StoreRouting::reputationStore, StoreRouting::gachaStore, StoreRouting::gachaGoods, StoreRouting::dollGoods};
   }
   void TearDown() override {
     OwnedItems::Get() = {};
-    StoreRouting::reputationStore = nullptr;
-    StoreRouting::gachaStore = nullptr;
-    StoreRouting::gachaGoods = nullptr;
-    StoreRouting::dollGoods = nullptr;
+    StoreRouting::reputationStore = installed.reputationStore;
+    StoreRouting::gachaStore = installed.gachaStore;
+    StoreRouting::gachaGoods = installed.gachaGoods;
+    StoreRouting::dollGoods = installed.dollGoods;
     engine::Prefs::DeleteKey("4242_LiBaoTip");
     PopupMessageManager::needShows.clear();
     Messenger::Cleanup();
@@ -171,6 +175,10 @@ class MallTest : public testing::NetTest {
     service->SetShopServerData(supply);
   }
 
+  struct Installed {
+    StoreRouting::StoreHandler reputationStore, gachaStore;
+    StoreRouting::GoodsHandler gachaGoods, dollGoods;
+  } installed;
   int diamonds = 100;
   int64_t gold = 0, items = 0;
   std::vector<std::unique_ptr<int>> counters;
@@ -587,6 +595,34 @@ TEST_F(MallTest, EnteringTheMallFollowsTheStoresGroup) {
   mall->EnterActivityShop(12, "FishingView");
   EXPECT_EQ(mall->advanceView, "FishingView");
   EXPECT_EQ(mall->pendingActivityStore, 0) << "the default page";
+}
+
+TEST_F(MallTest, TheStartUpHandsReputationGachaAndDollStoresToTheirOwners) {
+  PublicOpinionManager::Create(true);
+  GachaService::Create();
+  JiaWawaService::Create();
+  auto doll = std::make_shared<StoreGoods>();
+  doll->set_good_id(9);
+  doll->set_count(3);
+  JiaWawaService::gi()->StoreItems = {doll};
+  int dollsRefreshed = 0;
+  Messenger::AddEventListener("DOLL_STORE_REFRESHED", CallBack<>([&] { ++dollsRefreshed; }));
+  auto reputation = Store(40);
+  AddGoods(reputation, 401, 2);
+  service->SetShopServerData(reputation);
+  auto exchange = Store(60);
+  exchange.add_gachas()->set_good_id(601);
+  service->SetShopServerData(exchange);
+  l2c_store_goods_upd push;
+  push.set_store_id(2);
+  push.mutable_goods()->set_good_id(9);
+  push.mutable_goods()->set_count(1);
+  service->OnGoodsUpd(push);
+  ASSERT_NE(PublicOpinionManager::gi()->shops.Find(40), nullptr);
+  EXPECT_EQ(PublicOpinionManager::gi()->shops.Find(40)->at(0).restcount, 2);
+  EXPECT_NE(GachaService::gi()->FindExchangeStore(60), nullptr);
+  EXPECT_EQ(doll->count(), 1);
+  EXPECT_EQ(dollsRefreshed, 1);
 }
 
 }  // namespace
