@@ -384,7 +384,7 @@ void ShoppingMallManager::EnterActivityShop(int storeID, const std::string& view
 
 // ---- unlock reports
 
-void ShoppingMallManager::UpdateUnlockTip(int type, const std::vector<int>& para) {
+void ShoppingMallManager::UpdateUnlockTip(int type, std::vector<int> para) {
   for (auto& [id, record] : supplyItemServerData)
     if (record) record->UpdateUnlockInfoDic(type, para);
 }

@@ -103,7 +103,7 @@ class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
 
   // ---- unlock reports
 
-  void UpdateUnlockTip(int type, const std::vector<int>& para);
+  void UpdateUnlockTip(int type, std::vector<int> para);
   void InitShoppingLocalPrice();
 
   // ---- gift bags

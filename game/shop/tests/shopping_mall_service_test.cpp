@@ -625,5 +625,27 @@ TEST_F(MallTest, TheStartUpHandsReputationGachaAndDollStoresToTheirOwners) {
   EXPECT_EQ(dollsRefreshed, 1);
 }
 
+TEST_F(MallTest, AReportedStageConditionReachesEveryHeldStoresGoods) {
+  LoadSupply();
+  auto supply = Store(1);
+  auto* goods = supply.add_goods();
+  goods->set_good_id(101);
+  auto* trigger = goods->add_limit_triggers();
+  trigger->set_trigger_type(1);
+  trigger->add_trigger_param(1001);
+  service->SetShopServerData(supply);
+  auto entry = mall->SpplyServerItems(1)->goodslist.at(0);
+  EXPECT_EQ(entry->UnlockInfo().at(0).serverPara1, -1) << "the server still lists the stage";
+  Messenger::DispatchEvent("SHOPPINGMALL_UPDATEUNLOCKTIP", 1, std::vector<int>{0});
+  EXPECT_EQ(entry->UnlockInfo().at(0).serverPara1, -1) << "a store without conditions of its own is skipped";
+  StoreDB::gi()->GetDataById(1)->UnlockCondition = "1_5";
+  auto fresh = Store(1);
+  *fresh.add_goods() = *goods;
+  service->SetShopServerData(fresh);
+  entry = mall->SpplyServerItems(1)->goodslist.at(0);
+  Messenger::DispatchEvent("SHOPPINGMALL_UPDATEUNLOCKTIP", 1, std::vector<int>{0});
+  EXPECT_EQ(entry->UnlockInfo().at(0).serverPara1, 0);
+}
+
 }  // namespace
 }  // namespace varel::game
