@@ -27,6 +27,7 @@
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/shop/shopping_mall_manager.h"
+#include "game/shop/shopping_mall_service.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/towers/individual_tower_manager.h"
@@ -363,15 +364,19 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
     EXPECT_EQ(opened, (std::vector<std::string>{"OtherView", "MainView"}));
     closed.clear();
   }
-  EXPECT_TRUE(ShoppingMallManager::gi()->requests.empty());
+  EXPECT_EQ(ShoppingMallManager::gi()->advanceView, "");
   EXPECT_EQ(home->entered, 1);  // only the story jump goes on to the level map
 
+  // From an activity map the jump enters the store's shop: an activity store asks for the activity stores.
+  ShoppingMallService::Create();
+  StoreGroupDB::Create();
+  StoreGroupDB::gi()->Init(nlohmann::json{{"StoreGroup", {{{"Id", 5}, {"StoreId", "3|4"}}}}});
   enter()->stageData = Stage(8001, StageState::Lock, StageMapType::Activity);
+  const size_t sent = NetworkManager::gi()->sentPackets.size();
   enter()->ChangeViewByFunID(500, 3, 2);
-  ASSERT_EQ(ShoppingMallManager::gi()->requests.size(), 1u);
-  EXPECT_EQ(ShoppingMallManager::gi()->requests[0].storeID, 3);
-  EXPECT_EQ(ShoppingMallManager::gi()->requests[0].view, "ActivityMapView");
-  EXPECT_EQ(ShoppingMallManager::gi()->requests[0].buyID, 2);
+  EXPECT_EQ(ShoppingMallManager::gi()->advanceView, "ActivityMapView");
+  ASSERT_EQ(NetworkManager::gi()->sentPackets.size(), sent + 1);
+  EXPECT_EQ(NetworkManager::gi()->sentPackets.back().proto, LOGIC_MSG_C2L_STORE_INIT);
 }
 
 TEST_F(EnterManagerTest, StageAndDailyJumps) {

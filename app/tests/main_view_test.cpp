@@ -36,6 +36,7 @@
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shopping_mall_manager.h"
+#include "net/auth_processor.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/network_manager.h"
@@ -160,7 +161,11 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
        [] { Messenger::DispatchEvent(Notif::RANDOMSTAGE_UPDATE); }},
       {"date", &MainView::dataRedDot, [] { game::EngagementManager::gi()->haveNewEngagement = true; },
        [] { Messenger::DispatchEvent(Notif::ENGAGEMENT_UPDATE); }},
-      {"shop gift bag", &MainView::liBaoRedDot, [] { game::ShoppingMallManager::gi()->libaoNeedTip = true; },
+      {"shop gift bag", &MainView::liBaoRedDot, [] {
+         // A player who tapped another bag: every untapped bag has a red dot.
+         engine::Prefs::SetString(std::to_string(game::AuthProcessor::ID) + "_LiBaoTip", "999|");
+         game::ShoppingMallManager::gi()->giftBagDic[3].push_back(std::make_shared<game::GiftBagInfo>(5));
+       },
        [] { Messenger::DispatchEvent(Notif::SHOPPINGMALL_GIFTBAG_INIT); }},
       {"first recharge", &MainView::firstRecharge, [] { game::QiafanService::gi()->IsFirstRechargeOpen = true; },
        [] { Messenger::DispatchEvent(Notif::FIRSTRECHARGEUPDATE); }},
@@ -463,8 +468,7 @@ TEST_F(MainViewTest, EntrancesCloseTheHomeViewOrKeepItUnderneath) {
     EXPECT_EQ(home->gameObject()->activeSelf(), c.staysOpen) << c.name;
   }
   EXPECT_EQ(game::AchievementService::gi()->fetchRequests, 1);
-  ASSERT_EQ(game::ShoppingMallManager::gi()->requests.size(), 1u);
-  EXPECT_EQ(game::ShoppingMallManager::gi()->returnView, "MainView");
+  EXPECT_EQ(game::ShoppingMallManager::gi()->advanceView, "MainView");
 }
 
 TEST_F(MainViewTest, DateEntranceAnnouncesItsScreen) {

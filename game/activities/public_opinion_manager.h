@@ -2,15 +2,18 @@
 // Public opinion per nation: last week's reputation levels with the weekly award, and the reputation
 // activities with their count-downs and remaining entries.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "ui/popup/buy_tip_info.h"
 
 class PTGameElement;
 class SpeechActivity;
+class l2c_store_upd;
 
 namespace varel::game {
 
@@ -39,6 +42,14 @@ class PublicOpinionManager : public SingleMonoBehaviour<PublicOpinionManager> {
   // On entering the main screen or the weekly reward panel: asks only once the last count-down has run
   // out. `showAwards` gets the weekly award when the reply says it was given this week.
   void RequestWeeklyReward(CallBack<std::vector<PTGameElement>> showAwards = {});
+
+  // The reputation shops (the mall hands them over): goods entries by store id, in message order, and each
+  // shop's refresh countdown end on the unscaled clock. The reputation screen comes with its feature.
+  engine::OrderedMap<int, std::vector<PublicOpinionShoppingInfo>> shops;
+  std::map<int, double> shopRefreshEnd;
+  // Takes a reputation store's state: an entry per goods (a held id updated in place), the countdown,
+  // then "PUBLICOPINION_REFRESH".
+  void UpdateShop(const l2c_store_upd& msg);
 
  private:
   void RequestActivities(bool keepHeld);

@@ -8,6 +8,7 @@
 #include "core/singleton.h"
 
 class Doll;
+class StoreGoods;
 class PTGameElement;
 
 namespace varel::game {
@@ -26,6 +27,9 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   void BuyJiaWawaTicket(CallBack<> onBought);
   // Whether a lifted doll counts as caught.
   static bool Catchable(const Dolls& catchable, int dollId);
+
+  // The doll store's goods (store 2); goods pushes change an entry's count in place.
+  std::vector<std::shared_ptr<StoreGoods>> StoreItems;
 };
 
 }  // namespace varel::game

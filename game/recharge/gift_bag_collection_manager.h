@@ -1,15 +1,27 @@
 #pragma once
 // Time-limited gift bags.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
 
 namespace varel::game {
 
+class Resource;
+
 struct GiftBagCollectionInfo {
   int id = 0;
   float countdown = 0;  // seconds left
+  // What the gift-bag tip shows of it.
+  std::string name;
+  bool isDiscount = false;
+  std::string discountPersent;
+  bool isMoneyBuyType = false;
+  std::string priceWhitoutFlag;  // the price without its currency symbol
+  bool isLimitBuy = false;
+  float countTime = 0;  // seconds left, 0 when over
+  std::vector<std::shared_ptr<Resource>> resList;
 };
 
 class GiftBagCollectionManager : public SingleMonoBehaviour<GiftBagCollectionManager> {

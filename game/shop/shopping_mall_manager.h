@@ -1,106 +1,167 @@
 #pragma once
-// The shops' state and entry side: the store records the mall holds by store (supply and activity shops,
-// reputation shops kept for their feature, the tower store, the doll store), the gift bags with their
-// server counts, and the fund's red dot. The shop screens come with the shopping-mall feature; until then
-// an entry request is kept in `requests` and logged, and no shop opens.
+// The shopping mall's directory: store groups and the stores of each, activity shop sets, the server record
+// of each ordinary store and its sorted goods lists, limit captions, unlock reports and the ways into the
+// mall; and its gift-bag half: the gift bags of the gift-bag stores, their tabs, red dots, the
+// recommendation pages and the fund's red dot at login.
 #include <map>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
-#include "frame/view/view_map.h"
-#include "frame/view/view_mgr.h"
+#include "game/shop/shop_entries.h"
+
+class l2c_store_goods_upd;
+class l2c_store_package_upd;
+class l2c_foundation_init;
 
 namespace varel::game {
 
-// One goods entry: purchases left and the table conditions the server still counts as unmet.
-struct SupplyItemInfo {
-  int goodId = 0;
-  int count = 0;
-  std::vector<std::pair<int, int>> serverLocked;  // (condition type, parameter)
-};
-
-// One store's last state; countdowns are end points on the unscaled clock.
-struct StoreRecord {
-  int storeId = 0;
-  int group = 0;
-  double remainEnd = 0;
-  int refreshCnts = 0;
-  engine::OrderedMap<int, SupplyItemInfo> goods;
-  std::vector<std::pair<int, int>> serverLocked;
-};
-
-// A gift bag's server counts; countdowns as end points on the unscaled clock.
-struct GiftBagServerData {
-  int packageId = 0;
-  int storeId = 0;
-  int remainCnts = 0;
-  double refreshEnd = 0;
-  bool ifLimited = false;
-  double startEnd = 0;
-  double closeEnd = 0;
-};
+struct StoreModel;
+struct StoreActivityDisplayModel;
 
 class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
  public:
-  struct ShopRequest {
-    int storeID = 0;
-    std::string view;
-    int buyID = 0;
-  };
-  std::vector<ShopRequest> requests;
+  static constexpr int SUPPLAY_GROUP = 1, LIBAO_GROUP = 3, COUNTRYNATIVESHOP_GROUP = 4, ACTIVITY_GROUP = 5,
+                       GACHA_GROUP = 6, MULTI_TOWER_GROUP = 7;
+  static constexpr int kActivityShopFunction = 2501, kFundFunction = 3401;
+  static constexpr int kNoActivityShopTip = 234;
 
-  void EnterShopping(int storeID, const std::string& view, int buyID) {
-    engine::console::Warning("ShoppingMallManager: no shop screen for store " + std::to_string(storeID));
-    requests.push_back({storeID, view, buyID});
-  }
+  enum class GiftBagType { None = 0, Super = 3, LimitTime = 4, Activity1 = 5, Activity2 = 6 };
+  enum class RecommendType { CurRecommend = 1, Actitivty = 2, MonthCard = 3, Fund = 4 };
 
-  // Some store gift bag needs a new-tip.
-  bool libaoNeedTip = false;
-  bool HaveLibaoNeedTip() const { return libaoNeedTip; }
-  // The growth fund has something to claim.
+  using Records = std::map<int, std::shared_ptr<ShoppingSupplyItemServerDataList>>;
+  using Goods = std::vector<std::shared_ptr<SupplyItemInfo>>;
+  using Bags = std::vector<std::shared_ptr<GiftBagInfo>>;
+
+  // ---- store groups
+
+  // The store ids of a group, in text order. The list is reused by the next call: copy it to keep it.
+  const std::vector<int>& ShopIDs(int groupID);
+  // The first group, in table order, that lists `storeID` as a whole entry; 0 for none.
+  static int GetShopGroup(int storeID);
+  std::vector<int> ShopIDsInOneBigShopType(int storeID, int groupID) const;
+  int ShopIDsInOneBigShopTypeIndex(int storeID, int groupID) const;
+  int GetSupplyShopIDWithIndex(int storeGroup, int index);
+  int GetSupplyIndexWithShopID(int storeGroup, int storeID);
+  const std::vector<std::string>& supplyTypeName();
+  const std::vector<std::string>& activityShoppingTypeName();
+  std::vector<std::string> GetActivityShoppingTypeName(const std::vector<int>& ids) const;
+
+  // ---- activity stores
+
+  void InitLocalData();
+  void InitActivityGroupShop();
+  std::vector<int> ShopIDsAtFirst(const std::vector<int>& storeIDs);
+  std::vector<int> GetActivityShopsWithActivityGroup(int storeid) const;
+  std::vector<int> GetActivityShopsWithActivityGroupID(int group) const;
+  std::vector<int> GetActivityShops() const;
+  bool HaveActivityShop();
+  // Activity group value to its group-5 stores, in the order the values first appear.
+  engine::OrderedMap<int, std::vector<std::shared_ptr<StoreModel>>> activityGroup;
+
+  // ---- server records and goods lists
+
+  void SetSpplyServerItems(std::shared_ptr<ShoppingSupplyItemServerDataList> list, int storeID);
+  // The held record, or a new empty one (not stored).
+  std::shared_ptr<ShoppingSupplyItemServerDataList> SpplyServerItems(int storeID) const;
+  std::shared_ptr<ShoppingSupplyItemServerDataList> SpplyServerItemsWithIndex(int storeGroup, int index);
+  bool HasServerRecord(int storeID) const { return supplyItemServerData.count(storeID) != 0; }
+  // Goods of the store whose row names the store, sorted by Grid (entries without a row dropped).
+  Goods& GetSupplyItems(int storeID);
+  static void SupplyItems(Goods* infos, int storeID);
+  Goods GetSupplyItemsWithIndex(int group, int index);
+  Goods GetActivityItems(int storeID);
+  std::shared_ptr<SupplyItemInfo> UpdateSpplyServerItems(const l2c_store_goods_upd& data);
+  void ClearData();
+
+  // ---- requests and buying
+
+  void RequestShoppingSupplyItems(const std::vector<int>& storeIDs, CallBack<> callBack = {});
+  void RequestShoppingActivityItems(const std::vector<int>& storeIDs, CallBack<> callBack = {});
+  void BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, int count);
+
+  // ---- captions and refresh
+
+  static std::string BuyLimitTypeDes(int storeID);
+  static std::string limitDes();
+  static bool CanRefresh(int storeID);
+
+  // ---- entry from other screens
+
+  void EnterShopping(int storeID, const std::string& view, int buyID);
+  void EnterActivityShop(int storeID, const std::string& view);
+  std::string advanceView;
+  // The mall screen's hand-offs: the supply sub-shop it shows when next built, the activity shop set to
+  // show. The screen installs these; until then the choice is kept for it.
+  static inline std::function<void(int)> afterGetSupplyData;
+  static inline std::function<void(int)> enterActivityShopping;
+  int pendingSupplyIndex = -1;
+  int pendingActivityStore = 0;
+
+  // ---- unlock reports
+
+  void UpdateUnlockTip(int type, std::vector<int> para);
+  void InitShoppingLocalPrice();
+
+  // ---- gift bags
+
+  const std::vector<int>& giftBagStoreIDs();
+  void InitGiftBagDic(const l2c_store_upd& serverData);
+  void UpdateSotreRemainTime(const l2c_store_upd& data);
+  void UpdateGfitBagDic(const l2c_store_package_upd& data);
+  void SortDic();
+  const std::vector<std::shared_ptr<StoreModel>>& giftPackageModels();
+  const std::vector<std::string>& giftTypeNames();
+  // Reused lists: valid until the next call of either.
+  const Bags& GetGiftBags(int index);
+  const Bags& GetMonthGiftBag(int storeID);
+  std::shared_ptr<GiftBagInfo> GetGiftBagInfo(int packageID) const;
+  double GetGiftBagsRefreshTime(int index);
+  double GetGiftBagsRefreshTimeWithStoreID(int storeID) const;
+  int theFirstShowIndex() const { return 0; }
+
+  bool LiBaoNeedTip(const GiftBagInfo& info) const;
+  bool HaveLibaoNeedTip() const;
+  bool HaveMonthLiBaoGiftRedDot(const Bags& infos) const;
+  static std::string GetLocalLiBaoTipCache();
+  static bool GetLocalLiBaoTipIsShow(int id);
+  static void SaveLocalLiBaoTip(int id);
+
+  std::vector<std::string> recommendName() const;
+  std::vector<std::shared_ptr<StoreActivityDisplayModel>> GetDisPlayList(int type) const;
+  int GetRecommendShopTypeIndex(int) const { return 0; }
+
+  void InitFundData();
+  // The login's fund rule: a reached tier or a claimable status sets it; nothing clears it but ClearData.
+  void ApplyFundState(const l2c_foundation_init& state);
   bool haveFundRedDot = false;
 
-  // Supply (group 1) and activity (group 5) shops, reputation shops (4), the tower store (7) and the doll
-  // store, by store id.
-  std::map<int, StoreRecord> storeRecords;
-  std::map<int, StoreRecord> reputationStores;
-  std::map<int, StoreRecord> towerStores;
-  StoreRecord dollStore;
-  bool hasDollStore = false;
-  // Gift-bag stores' own countdowns, and the bags by package id.
-  std::map<int, double> giftBagStoreEnds;
-  std::map<int, GiftBagServerData> giftBags;
+  // Store id to its gift bags in arrival order; store id to its countdown's end (unscaled clock).
+  engine::OrderedMap<int, Bags> giftBagDic;
+  std::map<int, double> giftBagRemainTime;
+  std::vector<std::shared_ptr<StoreActivityDisplayModel>> allRecommends;
 
-  // What a login clears.
-  void Clear() {
-    storeRecords.clear();
-    reputationStores.clear();
-    towerStores.clear();
-    dollStore = StoreRecord{};
-    hasDollStore = false;
-    giftBagStoreEnds.clear();
-    giftBags.clear();
-    haveFundRedDot = false;
-  }
+  Records supplyItemServerData;
+  std::map<int, Goods> supplyItems;
 
-  // The buy dialog's confirmation: the service checks the cost and sends the purchase.
-  void BuyOneSupplyItem(int goodsId, int num, CallBack<> onSuccess = {});
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
 
-  // The screen the shop returns to.
-  std::string returnView;
-  void EnterActivityShop(int storeID, const std::string& view) {
-    returnView = view;
-    requests.push_back({storeID, view, 0});
-    if (view == ViewMap::MainView) {
-      ViewMgr::CloseView(view);
-      ViewMgr::ShowView(ViewMap::ShoppingMall);
-    }
-  }
+ private:
+  void RequestStoresThen(const std::vector<int>& storeIDs, CallBack<> callBack, const char* event);
+  Bags& SortedBags(int storeID);
+
+  std::vector<int> shopIDs;
+  std::vector<int> giftBagStoreIDsTemp;
+  bool giftBagStoreIDsBuilt = false;
+  std::vector<std::string> supplyTypeNameTemp, activityShoppingTypeNameTemp, giftTypeNamesTemp;
+  bool supplyTypeNameBuilt = false, activityShoppingTypeNameBuilt = false;
+  std::vector<std::shared_ptr<StoreModel>> giftPackageModelsTemp;
+  Bags tempInfo;
 };
 
 }  // namespace varel::game

@@ -1,11 +1,13 @@
 #pragma once
-// Stores: the mall's store state at login, the three store pushes routed by store group, purchases of
-// goods and gift bags, and bought refreshes of a supply shop.
-#include <optional>
+// The client's end of the store protocol: the mall's login work, the three store pushes, each store's state
+// handed by store group to its owner, and purchases of goods, gift bags, reputation goods and refreshes.
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "frame/items/resource.h"
 #include "proto/logic_fwd.h"
 
 class l2c_store_upd;
@@ -14,31 +16,41 @@ class l2c_store_package_upd;
 
 namespace varel::game {
 
+class SupplyItemInfo;
+class GiftBagInfo;
+struct PublicOpinionShoppingInfo;
+
 class ShoppingMallService : public BaseService<ShoppingMallService> {
  public:
-  static constexpr int kSupplyGroup = 1, kGiftBagGroup = 3, kReputationGroup = 4, kActivityGroup = 5,
-                       kGachaGroup = 6, kMultiTowerGroup = 7, kDollStore = 2;
-  static constexpr int kNotEnoughTip = 135, kNoRefreshTip = 2521, kStoreClosedTip = 2620;
+  static constexpr int ShoppingMallID = 1, JiaWawaStoreID = 2, LiBaoStoreID = 3;
+  static constexpr int kNotEnoughTip = 135, kNoRefreshTip = 2521, kStoreClosedTip = 2620, kMoneyFailedTip = 2251;
+  static constexpr int kPublicOpinionItemId = 108301;
 
-  // Clears the mall's data, registers the store pushes, asks for the gift-bag stores and the fund state.
+  ShoppingMallService();
+  ~ShoppingMallService() override;
+
   void InitializeData();
+  void RequestStores(const std::vector<int>& storeIDs, CallBack<> callBack = {});
+  void RequestShoppingSupplyItems(int shopType);
+  void RequestJiaWaWaItems(int shopType, CallBack<> callBack);
+  void SetShopServerData(const l2c_store_upd& msg);
+  void S2C_UpdateGiftBag();
 
-  // The store ids of a StoreGroup row; the group of a store id (0 for none).
-  static std::vector<int> StoresOfGroup(int group);
-  static int GroupOf(int storeId);
+  void BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, CallBack<> callBack, int buyNum);
+  void BuySccess(CallBack<> callBack);
+  void C2S_BuyOneGiftBag(std::shared_ptr<GiftBagInfo> data, CallBack<> callBack = {});
+  void C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInfo& data, int num);
+  void RequestRefreshShopping(int shopType, CallBack<> callBack = {});
 
-  // Entering the supply (1) or activity (5) shops: asks for them when one has no state yet.
-  void RequestGroup(int group);
-  // Takes a store's whole state to whoever holds its group.
-  void Route(const l2c_store_upd& msg);
   void OnGoodsUpd(const l2c_store_goods_upd& msg);
-  void OnPackageUpd(const l2c_store_package_upd& msg);
 
-  void BuySupplyItem(int goodsId, int num, CallBack<> onSuccess = {});
-  void C2S_BuyOneGiftBag(int packageId, CallBack<> onSuccess = {});
-  // The diamonds the next refresh of `storeId` costs; none when no refresh is left (or the count is bad).
-  std::optional<int> RefreshPrice(int storeId) const;
-  void RefreshStore(int storeId, CallBack<> onSuccess = {});
+  // The goods of the last supply purchase that succeeded or the last reputation purchase answered.
+  std::vector<std::shared_ptr<Resource>> buyResources;
+  // The last state of each multi-character tower store.
+  std::map<int, std::shared_ptr<l2c_store_upd>> MultiTowerStores;
+
+ private:
+  std::vector<int> shopIDs;
 };
 
 }  // namespace varel::game

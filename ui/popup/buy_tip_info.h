@@ -12,6 +12,8 @@ namespace varel::game {
 struct PublicOpinionShoppingInfo {
   bool unLock = true;
   std::string unLockTip;
+  int id = 0;         // the StoreGoods id
+  int restcount = 0;  // purchases left
 };
 
 struct BuyTipInfo {

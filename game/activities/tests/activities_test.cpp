@@ -160,5 +160,30 @@ TEST_F(ActivitiesTest, ReputationKeepsHeldActivitiesAtLoginAndAsksForTheWeekOnly
   EXPECT_EQ(net->sentPackets.size(), sent);
 }
 
+TEST_F(ActivitiesTest, AReputationStoreStateUpdatesHeldGoodsAndAnnouncesTheShop) {
+  PublicOpinionManager::Create(true);
+  auto reputation = PublicOpinionManager::gi();
+  int refreshed = 0;
+  Messenger::AddEventListener("PUBLICOPINION_REFRESH", CallBack<>([&] { ++refreshed; }));
+  l2c_store_upd state;
+  state.set_store_id(40);
+  state.set_remaintimes(30);
+  for (int id : {401, 402}) {
+    auto* g = state.add_goods();
+    g->set_good_id(id);
+    g->set_count(2);
+  }
+  reputation->UpdateShop(state);
+  state.mutable_goods(1)->set_count(0);
+  state.mutable_goods()->SwapElements(0, 1);
+  reputation->UpdateShop(state);
+  const auto& goods = *reputation->shops.Find(40);
+  ASSERT_EQ(goods.size(), 2u) << "held ids updated, not added again";
+  EXPECT_EQ(goods[0].id, 401);
+  EXPECT_EQ(goods[1].restcount, 0);
+  EXPECT_EQ(refreshed, 2);
+  EXPECT_GT(reputation->shopRefreshEnd.at(40), 0);
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -1,0 +1,37 @@
+// The owners of the store groups the mall does not keep take their store states from the mall's routing.
+#include "core/messenger.h"
+#include "game/activities/public_opinion_manager.h"
+#include "game/gacha/gacha_service.h"
+#include "game/minigames/jia_wawa_service.h"
+#include "game/shop/store_routing.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_installed = [] {
+  StoreRouting::gachaStore = [](const l2c_store_upd& msg) {
+    if (auto gacha = GachaService::gi()) gacha->OnExchangeStore(msg);
+  };
+  StoreRouting::gachaGoods = [](const l2c_store_goods_upd& msg) {
+    if (!msg.has_gachas()) return;
+    if (auto gacha = GachaService::gi()) gacha->OnExchangeGoods(msg.store_id(), msg.gachas());
+  };
+  StoreRouting::reputationStore = [](const l2c_store_upd& msg) {
+    if (auto reputation = PublicOpinionManager::gi()) reputation->UpdateShop(msg);
+  };
+  StoreRouting::dollGoods = [](const l2c_store_goods_upd& msg) {
+    auto dolls = JiaWawaService::gi();
+    if (!dolls) return;
+    for (auto& goods : dolls->StoreItems)
+      if (goods && goods->good_id() == msg.goods().good_id()) {
+        goods->set_count(msg.goods().count());
+        break;
+      }
+    Messenger::DispatchEvent("DOLL_STORE_REFRESHED");
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game
