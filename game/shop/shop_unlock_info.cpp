@@ -35,7 +35,7 @@ bool ShopUnlockInfo::IsAccess() const {
       if (serverPara1 >= 0) return true;
       auto chapters = ChapterService::gi();
       auto stage = chapters ? chapters->GetMainStageData(para1) : nullptr;
-      return stage && stage->IsPassed;
+      return stage && stage->IsPassed();
     }
     case UnlockType::ActivityStageUnlocked:
       // The activity stages' progress is not held by the client yet: only the server's word counts.
