@@ -12,8 +12,9 @@ ROOT := $(CURDIR)
 deps:
 	@"$(ROOT)/scripts/install-deps.sh"
 
+# Line tables only: sanitizer reports keep file and line, and the test links are half as large.
 build/test/build.ninja:
-	cmake -S "$(ROOT)" -B "$(ROOT)/build/test" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVAREL_SANITIZE=ON
+	cmake -S "$(ROOT)" -B "$(ROOT)/build/test" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVAREL_SANITIZE=ON
 
 build/run/build.ninja:
 	cmake -S "$(ROOT)" -B "$(ROOT)/build/run" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -387,6 +387,7 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
                                                         auto func = r.frameFuncs.find(p);
                                                         if (func == r.frameFuncs.end() || !func->second) return;
                                                         auto [index, total] = func->second(args);
+                                                        if (index == kNotAPage) return;
                                                         if (!r.countDic.count(p)) r.countDic[p] = total;
                                                         auto& pages = r.successResult[p];
                                                         // A page already in (a late page of an earlier send)

@@ -57,7 +57,8 @@ class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
   // Pages by reply id, each by page index in the order they arrived: readers join them in that order.
   using Pages = engine::OrderedMap<int, TcpClientEventArgs>;
   using PagedResult = std::map<int, Pages>;
-  // A page's (index, total pages).
+  // A page's (index, total pages); an index of kNotAPage passes the frame over (a push of a reply id).
+  static constexpr int kNotAPage = -2147483647 - 1;
   using FrameFunc = std::function<std::pair<int, int>(const TcpClientEventArgs&)>;
   using PagedCallback = CallBack<bool, PagedResult>;
   using OnePagedCallback = CallBack<bool, Pages>;

@@ -1,9 +1,13 @@
 // The items' answers to the layers around them (the login's inventory step is in login_steps.cpp): the
 // hand-over state the popups write, and the character and outfit facts the inventory reads (those sit above it).
 #include "game/characters/character_service.h"
+#include "game/characters/magic_positions.h"
+#include "game/items/backpack_view.h"
 #include "game/items/inventory_service.h"
+#include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/shop/resource_purchase_service.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
 
@@ -32,6 +36,15 @@ const bool g_itemHooksInstalled = [] {
   };
   outfits.showFastEquip = [](std::shared_ptr<EquipItem> record) {
     if (auto popups = PopupMessageManager::gi()) popups->ShowFastEquip(std::move(record));
+  };
+  ui::BackpackView::RoleButtonStates = [] {
+    std::vector<std::pair<int, bool>> states;
+    auto characters = CharacterService::gi();
+    for (int role : MagicPositions::CurrentHaveRoles) states.emplace_back(role, characters && characters->RoleCanBattle(role));
+    return states;
+  };
+  ItemBtn::UseItem = [](int itemId, int count) {
+    if (auto purchases = ResourcePurchaseService::gi()) purchases->UseItem(itemId, count);
   };
   return true;
 }();

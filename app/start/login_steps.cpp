@@ -3,6 +3,7 @@
 #include "app/start/login_steps.h"
 
 #include "account/account_data_service.h"
+#include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "account/stage_tracking_manager.h"
 #include "account/version_check_service.h"
@@ -16,8 +17,25 @@
 #include "game/characters/role_attr.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
+#include "game/engagement/engagement_service.h"
+#include "game/explore/explore_service.h"
+#include "game/fishing/fishing_manager.h"
+#include "game/friends/friend_service.h"
+#include "game/messenger/wechat_service.h"
+#include "game/activities/activity_state_service.h"
+#include "game/activities/public_opinion_manager.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "game/notices/mail_service.h"
+#include "game/notices/share_service.h"
 #include "game/items/inventory_service.h"
+#include "game/missions/achievement_service.h"
+#include "game/missions/mission_service.h"
+#include "game/recharge/apple_purchase_proxy.h"
+#include "game/recharge/chapter_gift_bag_service.h"
+#include "game/recharge/qiafan_service.h"
+#include "game/recharge/value_package_service.h"
 #include "game/shop/resource_purchase_service.h"
+#include "game/shop/shopping_mall_service.h"
 #include "net/game_tcp_client.h"
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
@@ -44,6 +62,10 @@ void InstallLoginSteps(NetHooks& hooks) {
     const auto& msg = *static_cast<const l2c_initialize*>(parsed);
     if (auto native = NativeDataManager::gi()) native->InitializeData();
     if (auto account = AccountDataService::gi()) account->InitializeData(msg);
+    if (auto recharge = QiafanService::gi()) {
+      auto sdk = SDKManager::gi();
+      recharge->Init(sdk ? sdk->SDKParams.SDKType : SDKType::None);
+    }
     if (auto inventory = InventoryService::gi()) inventory->InitializeData(msg, std::move(afterInventory));
     else afterInventory();
   };
@@ -56,14 +78,16 @@ void InstallLoginSteps(NetHooks& hooks) {
     characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLoginWithMessage(); }));
   };
   hooks.startModules = [](const void*) {
-    NothingToLoadYet("MailService");
+    if (auto mail = MailService::gi()) mail->InitializeData();
+    else NothingToLoadYet("MailService");
     NothingToLoadYet("PlayerGuideManager");
     if (auto collection = CollectionService::gi()) collection->InitializeData();
     else NothingToLoadYet("CollectionService");
     if (auto settings = SettingService::gi()) settings->InitializeData();
     else NothingToLoadYet("SettingService");
     NothingToLoadYet("GachaService");
-    NothingToLoadYet("ActivityStateService");
+    if (auto activities = ActivityStateService::gi()) activities->InitializeData();
+    else NothingToLoadYet("ActivityStateService");
     NothingToLoadYet("ChapterService");
     if (auto functions = FunctionService::gi()) functions->InitData();
     else NothingToLoadYet("FunctionService");
@@ -71,9 +95,29 @@ void InstallLoginSteps(NetHooks& hooks) {
     else NothingToLoadYet("MemoryForceService");
     // The services the login does not wait for, in their order (those built so far).
     if (auto encyclopedia = EncyclopediaService::gi()) encyclopedia->InitializeData();
+    if (auto mall = ShoppingMallService::gi()) mall->InitializeData();
     if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
+    if (auto recharge = QiafanService::gi()) {
+      recharge->InitializeData();
+      if (auto apple = ApplePurchaseProxy::gi(); apple && recharge->proxy == apple) apple->AfterLogin();
+    }
+    if (auto packages = ValuePackageService::gi()) packages->InitializeData();
+    if (auto missions = MissionService::gi()) missions->InitializeData();
+    if (auto achievements = AchievementService::gi()) achievements->Load();
+    if (auto chapters = ChapterGiftBagService::gi()) chapters->InitializeData();
     if (auto tracking = StageTrackingManager::gi()) tracking->Init();
     if (auto version = VersionCheckService::gi()) version->InitializeData();
+    if (auto bulletin = BulletinSignService::gi()) bulletin->InitializeData();
+    if (auto share = ShareService::gi()) share->InitializeData();
+    if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
+    if (auto fishing = FishingManager::gi()) fishing->InitializeData();
+    if (auto dates = EngagementService::gi()) dates->InitializeData();
+    if (auto explore = ExploreService::gi()) explore->InitializeData();
+    if (auto friends = FriendService::gi()) friends->Init();
+    if (auto wechat = WechatService::gi()) {
+      wechat->Init();
+      wechat->InitializeData();
+    }
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();

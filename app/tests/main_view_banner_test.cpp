@@ -188,7 +188,7 @@ TEST_F(MainViewBannerTest, TapsLeadToTheirPlacesOrExplainWhatIsMissing) {
   Tap(home, 0)->Press();
   ASSERT_EQ(game::PopupMessageManager::needShows.size(), 1u);
   EXPECT_EQ(game::PopupMessageManager::needShows[0]->Text(), "还需通关1-5");
-  EXPECT_TRUE(game::FishingManager::gi()->activityRequests.empty());
+  EXPECT_EQ(game::FishingManager::gi()->curActivityId, 0);
   EXPECT_TRUE(home->gameObject()->activeSelf());
 
   // Hard chapter 1 is not open: nothing happens after the gates.

@@ -9,6 +9,7 @@
 #include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
 #include "config/tables/wiki_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/notif.h"
 #include "engine/anim/timeline.h"
 #include "engine/input/input_driver.h"
@@ -36,6 +37,7 @@
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -506,14 +508,22 @@ TEST_F(MainViewTest, MessengerOverTheHomeViewHidesTheCharactersTouchLayerUntilIt
 TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharacterStage) {
   game::ExploreService::Create();
   auto explore = game::ExploreService::gi();
+  auto net = game::NetworkManager::Create(true);
+  game::MainThreadDispatcher::Create(true);
+  auto answer = [&](int slots) {
+    l2c_exploration_init reply;
+    reply.set_result(1);
+    for (int i = 0; i < slots; ++i) reply.add_missions()->set_index(i);
+    net->Receive(LOGIC_MSG_L2C_EXPLORATION_INIT, reply.SerializeAsString());
+    driver.Step();
+  };
   auto capture = game::Live2DCapture::Create(true);
   auto* holder = engine::GameObject::Create("Holder1");
   capture->avatarHolderMap[1] = {holder, nullptr};
   MainView* home = ShowHome();
   capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
   home->OnDiscoverBtnClick();
-  ASSERT_EQ(explore->pendingInitTasks.size(), 1u);
-  explore->pendingInitTasks[0](std::vector<ExplorationInfo>(2));
+  answer(2);
   ASSERT_EQ(explore->pendingCheckRes.size(), 1u);
   explore->pendingCheckRes[0](false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ExploreService.gi.CheckRes Error!"));
@@ -521,7 +531,7 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharac
   EXPECT_TRUE(holder->activeSelf());
 
   home->OnDiscoverBtnClick();
-  explore->pendingInitTasks[1]({});
+  answer(0);
   explore->pendingCheckRes[1](true);
   EXPECT_FALSE(home->gameObject()->activeSelf());
   EXPECT_FALSE(holder->activeSelf());

@@ -25,7 +25,13 @@ rm -f "$state/content_host.url" "$state/standin.out"
 "$build/tools/content_host" "$assets/ContentHost" "$state/content_host.url" >"$state/content_host.log" 2>&1 &
 pids+=($!)
 
-standin_flags=(--accounts "$state/accounts.json" --max-stage 101)
+for _ in $(seq 100); do
+  [ -s "$state/content_host.url" ] && break
+  sleep 0.1
+done
+# The players' pictures come from the content host, under avatars/<account id>/.
+content=$(sed 's|^http://||' "$state/content_host.url" 2>/dev/null)
+standin_flags=(--accounts "$state/accounts.json" --max-stage 101 --avatar-host "$content/avatars")
 if [ ! -s "$state/accounts.json" ]; then
   echo "first run: the account is registered and its character created"
   standin_flags+=(--no-character)

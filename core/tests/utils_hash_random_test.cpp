@@ -187,5 +187,14 @@ TEST_F(SharedRandomTest, ProbabilityInPercent) {
   EXPECT_LT(passes, 200);
 }
 
+TEST_F(SharedRandomTest, ProbabilityDrawsEvenWhenItCannotPass) {
+  engine::SharedRandom().InitState(7);
+  Utils::CheckProbability(0);
+  const uint32_t afterCheck = engine::SharedRandom().NextUInt();
+  engine::SharedRandom().InitState(7);
+  engine::SharedRandom().Range(0.0f, 100.0f);
+  EXPECT_EQ(engine::SharedRandom().NextUInt(), afterCheck);
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -145,7 +145,9 @@ std::string GenerateRandomString(int length) {
 }
 
 bool CheckProbability(float probability) {
-  return probability > 0 && engine::SharedRandom().Range(0.0f, 100.0f) <= probability;
+  // Drawn on every call, so that a check that can't pass still moves the sequence on as one that can.
+  const float roll = engine::SharedRandom().Range(0.0f, 100.0f);
+  return probability > 0 && roll <= probability;
 }
 
 }  // namespace varel::game::Utils

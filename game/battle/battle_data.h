@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/battle/fight_type.h"
+#include "game/battle/battle_helper.h"
 
 namespace varel::game {
 

@@ -11,7 +11,7 @@
 
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
-#include "game/skills/damage_model.h"
+#include "game/battle/damage_model.h"
 
 class CombatRountInfo;
 class CombatRountInfo_ActorInfo;

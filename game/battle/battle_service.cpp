@@ -5,6 +5,7 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "core/logger.h"
+#include "game/battle/battle_mgr.h"
 #include "engine/base/log.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -28,7 +29,30 @@ std::string PageJson(const google::protobuf::Message& page) {
   return json;
 }
 
+std::map<FightType, BattleService::StartAdaptor>& StartAdaptors() {
+  static std::map<FightType, BattleService::StartAdaptor> adaptors;
+  return adaptors;
+}
+
 }  // namespace
+
+void BattleService::RegisterStart(FightType fightType, StartAdaptor adaptor) {
+  if (adaptor) StartAdaptors()[fightType] = std::move(adaptor);
+  else StartAdaptors().erase(fightType);
+}
+
+void BattleService::RequestStart(int fightType, int stageId, CallBack<> callBack) {
+  auto it = StartAdaptors().find(static_cast<FightType>(fightType));
+  if (it == StartAdaptors().end()) {
+    engine::console::Error("RequestStart: no start for fight type " + std::to_string(fightType));
+    return;
+  }
+  it->second(stageId, CallBack<int>([fightType, callBack](int enterId) {
+    if (auto mgr = BattleMgr::gi()) mgr->EnterFight(enterId, fightType);
+    else engine::console::Error("RequestStart: BattleMgr missing");
+    if (callBack) callBack();
+  }));
+}
 
 BattleService::BattleService() {
   using CT = c2l_combat_verify;

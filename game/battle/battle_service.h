@@ -1,5 +1,7 @@
 #pragma once
-// The battle's logic-server requests: the verification upload of a won battle's round log.
+// The battle's logic-server requests: the start of a stage (through the feature that owns it) and the
+// verification upload of a won battle's round log.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +21,16 @@ class BattleService : public BaseService<BattleService> {
   static constexpr size_t kPageBound = 3968;
 
   BattleService();
+
+  // A feature's start of its stages: sends the start request and calls onStarted with the stage id to enter,
+  // only when the server accepted the start (a failure is the feature's to report).
+  using StartAdaptor = std::function<void(int stageId, CallBack<int> onStarted)>;
+  // One per fight type; the owning features install theirs when they start. An empty adaptor removes it.
+  static void RegisterStart(FightType fightType, StartAdaptor adaptor);
+
+  // Starts a stage of any kind; on success enters its battle, then runs callBack (which may be empty). A fight
+  // type without a start sends nothing.
+  void RequestStart(int fightType, int stageId, CallBack<> callBack);
 
   // Fight type to c2l_combat_verify's CombatType; NONE has none.
   std::map<FightType, int> fightType2CombatType;

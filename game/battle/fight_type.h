@@ -1,5 +1,5 @@
 #pragma once
-// The kinds of battle and the two sides.
+// The kinds of battle and the two sides; the tests on them are BattleHelper's (battle_helper.h).
 namespace varel::game {
 
 enum class FightType {
@@ -15,12 +15,5 @@ enum class FightType {
 };
 
 enum class RoleCamp { ENEMY = 0, FRIENDLY = 1 };
-
-struct BattleHelper {
-  // The main map's stages: story, cave and random.
-  static bool IsMainStage(FightType fightType) {
-    return fightType == FightType::Story || fightType == FightType::Cave || fightType == FightType::Random;
-  }
-};
 
 }  // namespace varel::game

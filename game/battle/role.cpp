@@ -23,8 +23,8 @@
 #include "game/characters/role_attr.h"
 #include "game/characters/role_skill_level_detail_model.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/skills/skill.h"
-#include "game/skills/skill_helper.h"
+#include "game/battle/skill.h"
+#include "game/battle/skill_helper.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 
@@ -309,7 +309,7 @@ void Role::SendSkill(std::shared_ptr<WaitRole> wRole, int skillId, int curRound,
     Logger::LogError("SendSkill: no skill " + std::to_string(skillId) + " for role " + std::to_string(Id));
     return;
   }
-  auto skill = std::make_shared<Skill>();
+  auto skill = Skill::Create();
   skill->sender = std::move(wRole);
   skill->curRound = curRound;
   skill->model = row;
@@ -320,20 +320,24 @@ void Role::SendSkill(std::shared_ptr<WaitRole> wRole, int skillId, int curRound,
   if (!parentSkill) skill_cd[skillId] = row->IntervalCD;
 }
 
-void Role::UpdateCD(const SkillModel& curSkill) {
+void AdvanceCooldowns(std::map<int32_t, int32_t>& cds, const Role& fighter, const SkillModel* curSkill) {
   std::vector<int32_t> ids;
-  ids.reserve(skill_cd.size());
-  for (const auto& [id, cd] : skill_cd) ids.push_back(id);
+  ids.reserve(cds.size());
+  for (const auto& [id, cd] : cds) ids.push_back(id);
   for (int32_t id : ids) {
     auto row = SkillRow(id);
     if (!row) continue;
-    bool advance = row->CDType == 0 || (row->CDType == 1 && SkillHelper::IsSkillCondMeet(*this, curSkill.Conds));
+    // Kind 1 waits on the conditions of the skill just used; with no skill used it waits.
+    bool advance = row->CDType == 0 ||
+                   (row->CDType == 1 && curSkill && SkillHelper::IsSkillCondMeet(fighter, curSkill->Conds));
     if (!advance) continue;
-    int32_t& cd = skill_cd[id];
+    int32_t& cd = cds[id];
     cd = std::max(cd - 1, 0);
-    if (id == curSkill.Id && cd == 0) cd = row->IntervalCD;
+    if (curSkill && id == curSkill->Id && cd == 0) cd = row->IntervalCD;
   }
 }
+
+void Role::UpdateCD(const SkillModel& curSkill) { AdvanceCooldowns(skill_cd, *this, &curSkill); }
 
 void Role::OnFrame() {
   // Skills started during the step run in it too.

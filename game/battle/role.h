@@ -142,4 +142,8 @@ class Role : public engine::Component {
   int32_t curPower_ = -1;
 };
 
+// One action's advance of a cooldown map (a fighter's own, or the copy an action predicts with): kind 0
+// always advances, kind 1 when the used skill's conditions hold; a used skill at 0 restarts its interval.
+void AdvanceCooldowns(std::map<int32_t, int32_t>& cds, const Role& fighter, const SkillModel* curSkill);
+
 }  // namespace varel::game

@@ -4,6 +4,7 @@
 #include "config/role_db.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/ugui_tools.h"
 #include "core/text_utils.h"
 #include "core/utils/helpers.h"
 #include "engine/object/transform.h"
@@ -182,6 +183,25 @@ void ClothingRoleSelectBtn::OnRoleSelectedBtnClickedCallBack() {
 void ClothingRoleSelectBtn::OnRoleSelectedBtnClicked() {
   OnlySelectThis();
   Messenger::DispatchEvent<int>("CLOTHINGROLESELECT", m_roleID);
+}
+
+void ClothingRoleSelectBtn::FillRoleSelect(engine::Transform* target, engine::GameObject* prefab,
+                                           const std::vector<int>& roles, int current,
+                                           std::function<void(int role)> onPick) {
+  if (!target || !prefab) return;
+  UGUITools::ClearCurrentChildren(target);
+  auto characters = CharacterService::gi();
+  if (!characters) return;
+  for (int role : roles) {
+    if (!characters->RoleCanBattle(role)) continue;
+    engine::GameObject* go = engine::Instantiate(prefab, target);
+    go->SetActive(true);
+    go->name(std::to_string(role));
+    auto* button = go->GetComponent<ClothingRoleSelectBtn>();
+    if (!button) continue;
+    button->InitWithAction(role, CallBack<>([onPick, role] { onPick(role); }));
+    if (role == current) button->OnlySelectThis();
+  }
 }
 
 // ---- show-at-home button

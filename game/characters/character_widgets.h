@@ -1,6 +1,7 @@
 #pragma once
 // Small screen pieces around the roster: the favour heart, the levels and states of the role buttons, the
 // five-attribute shape drawn through its child points, the role chooser's button and the show-at-home button.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ class ClothingRoleSelectBtn : public engine::Component {
   void UnSelect();
   void OnRoleSelectedBtnClickedCallBack();
   void OnRoleSelectedBtnClicked();
+
+  // Fills `target` with a button of `prefab` for each role of `roles` that can battle, `current` selected;
+  // a tap calls `onPick` with its role.
+  static void FillRoleSelect(engine::Transform* target, engine::GameObject* prefab, const std::vector<int>& roles,
+                             int current, std::function<void(int role)> onPick);
 };
 
 class ShowAtMainBtn : public engine::Component {

@@ -1,21 +1,99 @@
 #pragma once
-// Dates per character.
+// Dates per character: every date's state from the server, unlocking, starting and ending a date's story,
+// gifts during a date, unlocking a locked choice, and the fate rewards.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/ordered_map.h"
+
+class PTGameElement;
+class l2c_engagement_upd;
+class l2c_ends_engagement;
+class l2c_return_present;
 
 namespace varel::game {
 
 class Resource;
+struct TcpClientEventArgs;
+
+enum class EngagementType { ConstDate = 1, SceneDate = 2, BranchDate = 3 };
+
+class EngagementDate {
+ public:
+  int id = 0;
+  int roleId = 0;
+  int type = 0;
+  int state = -1;  // -1 locked (never on the wire); 0 new, above 0 entered, above 1 finished
+  int64_t unlockTime = 0;
+  std::vector<int> finishedNodes;
+  std::vector<int> unlockedChoices;
+
+  bool Unlocked() const { return state >= 0; }
+  bool Entered() const { return state > 0; }
+  bool Finished() const { return state > 1; }
+};
+
+class DateFate {
+ public:
+  int id = 0;
+  int roleId = 0;
+  std::vector<int> dates;
+  bool claimed = false;
+};
+
+// One played node of a date's run as the story player recorded it, its exclusions already resolved to
+// the dates that hold them (-1 where none was found).
+struct PlayedNode {
+  int mark = 0;
+  struct Excluded {
+    int mark = 0;
+    int dateId = -1;
+  };
+  std::vector<Excluded> excluded;
+};
 
 class EngagementService : public BaseService<EngagementService> {
  public:
+  static constexpr int kFirstRole = 2, kLastRole = 8;
+
   // The selected character's favourability level and experience saved when the current date started.
   int oldFavorabilityLevel = 0;
   int oldFavorabilityExp = 0;
   // What the player received as gifts in the current date story (emptied when a date starts).
   std::vector<std::shared_ptr<Resource>> curStoryRecieveGiftsList;
+
+  engine::OrderedMap<int, std::shared_ptr<EngagementDate>> dates;  // by date id, in table order
+  engine::OrderedMap<int, std::shared_ptr<DateFate>> fates;
+  engine::OrderedMap<int, int> giftsGiven;  // item id to units given in the current run
+  int rolesLoaded = 0;                      // the last role whose dates are in
+
+  // A login's start: the push handler, the fate status and the roles' dates one role after another.
+  void InitializeData();
+  void RequesRoleEngagement(int role);
+  void AskUnlockFromItem(int dateId);
+  // `onStart` runs when the server lets the story start.
+  void StartEngagement(int dateId, CallBack<> onStart = {});
+  // The end of a run: `onSettled` gets the settlement; `onFailed` runs when nothing came back (a refusal,
+  // an error answer, a message too large to send).
+  void RequesStoryAccountReward(int dateId, int finishCount, const std::vector<PlayedNode>& played,
+                                CallBack<std::shared_ptr<l2c_ends_engagement>> onSettled = {},
+                                CallBack<> onFailed = {});
+  void RequesRecieveGift(int dateId, int roleId, int itemId, int count,
+                         CallBack<std::shared_ptr<l2c_return_present>> onReturn = {});
+  void AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked = {});
+  bool FateClaimable(int fateId) const;
+  void AskGetDateFateReward(int fateId, CallBack<std::vector<PTGameElement>> onRewards = {});
+
+  // The exp within its level shown after a date, from the total.
+  static int ExpWithinLevel(int totalExp);
+
+ private:
+  void BuildDates();
+  void ApplyRecord(const l2c_engagement_upd& record, bool push);
+  void UnlockNewEngagement(TcpClientEventArgs e);
 };
 
 }  // namespace varel::game

@@ -1,25 +1,78 @@
 #pragma once
-// Fishing.
+// Fishing: the player's level, experience, tools and catch records, one fishing game's start and end, the
+// random fishing stages and the fishing activity with its rounds and tasks.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
+#include "frame/items/fishing_result.h"
+
+class FishRecordData;
+class PTGameElement;
+class RandomStageInfo;
 
 namespace varel::game {
 
+struct TcpClientEventArgs;
+
 class FishingManager : public SingleMonoBehaviour<FishingManager> {
  public:
-  // The fishing activity comes with the fishing feature; until then an entry is kept and logged, and
-  // neither action runs.
-  std::vector<int> activityRequests;
+  static constexpr double kStartGuardSeconds = 1.0;
 
-  void EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack = {}) {
-    (void)successCallBack;
-    (void)FailCallBack;
-    engine::console::Warning("FishingManager: no fishing activity " + std::to_string(actID));
-    activityRequests.push_back(actID);
-  }
+  int fishingLevel = 0;
+  int fishingExp = 0;
+  int rodId = 0;
+  int baitId = 0;
+  int accessoryId = 0;  // the companion character, 0 for none
+  bool levelUpPending = false;  // a level change after the first, for the level-up popup
+  engine::OrderedMap<int, std::shared_ptr<FishRecordData>> fishRecords;
+
+  // The random stage the fishing screen was opened from (null: none).
+  std::shared_ptr<RandomStageInfo> randomStage;
+  int randomStartCount = 0;
+  int randomProcess = 0;
+  bool randomSuccess = false;
+  std::vector<std::shared_ptr<PTGameElement>> randomRewards;
+  int startFishId = 0;  // the fish of the last start reply
+
+  // The fishing activity.
+  int curActivityId = 0;
+  int curRound = 0;
+  int64_t roundEndTime = 0;
+  int64_t activityEndTime = 0;
+  engine::OrderedMap<int, bool> roundResults;
+  engine::OrderedMap<int, int64_t> tasks;  // task id to value (an end moment for timed tasks)
+
+  void InitializeData();
+  void SendFishingEquipmentChange(int rod, int bait, int character);
+  // Sends the start when the guard is open; `onStart` gets the fish (0: no game) and, in a random-stage
+  // space, the stage's seconds left, saturated into 32 bits.
+  bool StartFishing(int fishingSpace, CallBack<int, int> onStart = {});
+  void ReopenStartGuard() { startGuardUntil = 0; }
+  // A game's end: 0 a lost fish, 1 or 2 a catch whose reply reaches `onCatch`.
+  void CatchSuccess(int fishingSpace, int result, CallBack<SingleFishingResult> onCatch = {});
+  // Takes the activity as current and asks for its state; `success` runs when its round is playable,
+  // `fail` when not; neither on a refusal.
+  void EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack = {});
+  void FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack);
+
+  bool InRandomStageSpace(int fishingSpace) const;
+  bool RandomStageIsTimed() const;
+
+ private:
+  double startGuardUntil = 0;
+  void RandomStageFishingResult();
+  void StoreTask(int taskId, int value);
+  void OnFishInfo(TcpClientEventArgs e);
+  void OnFishRecord(TcpClientEventArgs e);
+  void OnFishRecordUpd(TcpClientEventArgs e);
+  void OnRandomFishingResult(TcpClientEventArgs e);
+  void OnActivityEnd(TcpClientEventArgs e);
+  void OnActivityTaskUpd(TcpClientEventArgs e);
+  void OnActivityRoundUpd(TcpClientEventArgs e);
 };
 
 }  // namespace varel::game

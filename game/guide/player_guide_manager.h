@@ -12,6 +12,10 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
  public:
   bool guideRunning = false;  // a tutorial step runs
   bool guideSwitchedOff = false;
+  // The battle tutorials; finished until the tutorial steps come in.
+  bool isBattleStartGuideFinished = true;
+  bool isBattleCombineSkllGuideFinished = true;
+  bool isBattleATSystemGuideFinished = true;
 
   bool isInGuideProgressing() const { return guideRunning && !guideSwitchedOff; }
 

@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kCellNameLength = 9;
 
-void ShowPart(const engine::Ref<engine::GameObject>& part, bool on) {
-  if (part) part->SetActive(on);
-}
-
 int TagNumber(const std::string& text) {
   try {
     size_t used = 0;
@@ -38,6 +34,16 @@ int TagNumber(const std::string& text) {
 }  // namespace
 
 void ItemBtn::OnDestroyed() { Messenger::ClearListener(this); }
+
+void ItemBtn::KeepRecord(std::shared_ptr<EquipItem> record) {
+  _equipItem = std::move(record);
+  if (!_equipItem) return;
+  _itemEXP = _equipItem->exp;
+  _amount = _equipItem->amount;
+  _itemLevel = _equipItem->level;
+  _itemStar = _equipItem->star;
+  _itemID = _equipItem->id;
+}
 
 void ItemBtn::findTargetItemInfo() {
   auto equips = ItemEquipDB::gi();
@@ -64,9 +70,9 @@ void ItemBtn::loadItemName() {
 
 void ItemBtn::showRarity() {
   const int quality = _itemModel ? _itemModel->Quality : 0;
-  ShowPart(RLabel, quality == 2);
-  ShowPart(SRLabel, quality == 3);
-  ShowPart(SSRLabel, quality == 4);
+  ItemBtn::ShowPart(RLabel, quality == 2);
+  ItemBtn::ShowPart(SRLabel, quality == 3);
+  ItemBtn::ShowPart(SSRLabel, quality == 4);
 }
 
 void ItemBtn::loadItemIcon() {
@@ -76,7 +82,7 @@ void ItemBtn::loadItemIcon() {
 
 void ItemBtn::showStars(int n) {
   const engine::Ref<engine::GameObject>* stars[] = {&star1, &star2, &star3, &star4, &star5};
-  for (int k = 1; k <= 5; ++k) ShowPart(*stars[k - 1], n >= k);
+  for (int k = 1; k <= 5; ++k) ItemBtn::ShowPart(*stars[k - 1], n >= k);
 }
 
 void ItemBtn::getAttrDic() {
@@ -94,27 +100,27 @@ void ItemBtn::hideLevelText() {
   if (_levelBg) _levelBg->gameObject()->SetActive(false);
 }
 
-void ItemBtn::showLevelAndStar() { ShowPart(LevelAndStar, true); }
-void ItemBtn::hideLevelAndStar() { ShowPart(LevelAndStar, false); }
+void ItemBtn::showLevelAndStar() { ItemBtn::ShowPart(LevelAndStar, true); }
+void ItemBtn::hideLevelAndStar() { ItemBtn::ShowPart(LevelAndStar, false); }
 
 void ItemBtn::itemSelected() {
-  ShowPart(_itemSelected, true);
-  ShowPart(_itemSelected2, true);
+  ItemBtn::ShowPart(_itemSelected, true);
+  ItemBtn::ShowPart(_itemSelected2, true);
 }
 
 void ItemBtn::itemUnselected() {
-  ShowPart(_itemSelected, false);
-  ShowPart(_itemSelected2, false);
-  ShowPart(MaxLookChangeObj, false);
+  ItemBtn::ShowPart(_itemSelected, false);
+  ItemBtn::ShowPart(_itemSelected2, false);
+  ItemBtn::ShowPart(MaxLookChangeObj, false);
 }
 
-void ItemBtn::ShowWearingTag() { ShowPart(_wearingTag, true); }
-void ItemBtn::HideWearingTag() { ShowPart(_wearingTag, false); }
+void ItemBtn::ShowWearingTag() { ItemBtn::ShowPart(_wearingTag, true); }
+void ItemBtn::HideWearingTag() { ItemBtn::ShowPart(_wearingTag, false); }
 
 void ItemBtn::showTags() {
-  ShowPart(TagLayout, true);
+  ItemBtn::ShowPart(TagLayout, true);
   if (!_itemModel || _itemModel->TagAttr.empty()) return;
-  for (auto& tag : m_Tag) ShowPart(tag, false);
+  for (auto& tag : m_Tag) ItemBtn::ShowPart(tag, false);
   std::set<int> ids;
   for (const auto& piece : engine::Split(_itemModel->TagAttr, '|')) {
     auto parts = engine::Split(piece, '_');
@@ -128,7 +134,7 @@ void ItemBtn::showTags() {
                              ", which the cell has no mark for");
       continue;
     }
-    ShowPart(m_Tag[id - 1], true);
+    ItemBtn::ShowPart(m_Tag[id - 1], true);
   }
 }
 
@@ -191,4 +197,37 @@ ENGINE_REGISTER(varel::game::ItemBtn, engine::Component) {
   t.Field("ConerSigns", &ItemBtn::ConerSigns);
   t.Field("ConerSign1", &ItemBtn::ConerSign1);
   t.Field("MaxLookChangeObj", &ItemBtn::MaxLookChangeObj);
+  t.Field("notMaxImage", &ItemBtn::notMaxImage);
+  t.Field("notMaxRLabel", &ItemBtn::notMaxRLabel);
+  t.Field("notMaxSRLabel", &ItemBtn::notMaxSRLabel);
+  t.Field("notMaxSSRLabel", &ItemBtn::notMaxSSRLabel);
+  t.Field("MaxRankMark", &ItemBtn::MaxRankMark);
+  t.Field("MaxLookArrow", &ItemBtn::MaxLookArrow);
+  t.Field("MaxLookChangeObjCanvasGroup", &ItemBtn::MaxLookChangeObjCanvasGroup);
+  t.Field("canvasGroup", &ItemBtn::canvasGroup);
+  // Cells of the recycling lists are told their row by these.
+  t.Method("InitAtBackpackWupin", &ItemBtn::InitAtBackpackWupin);
+  t.Method("InitAtBackpackCailiao", &ItemBtn::InitAtBackpackCailiao);
+  t.Method("InitAtBackpackCloth", &ItemBtn::InitAtBackpackCloth);
+  t.Method("loopInitAtClothChanging", &ItemBtn::loopInitAtClothChanging);
+  t.Method("LoopInitAtMiniGameClothChange", &ItemBtn::LoopInitAtMiniGameClothChange);
+  t.Method("loopInitAtUpgradeAndStarUp", &ItemBtn::loopInitAtUpgradeAndStarUp);
+  t.Method("InitAtReplacementItem", &ItemBtn::InitAtReplacementItem);
+  // Taps and hand-backs of the screens' controls.
+  t.Method("ClickAtBackpacWupin", &ItemBtn::ClickAtBackpacWupin);
+  t.Method("ClickAtBackpackCailiao", &ItemBtn::ClickAtBackpackCailiao);
+  t.Method("ClickAtBackpackCloth", &ItemBtn::ClickAtBackpackCloth);
+  t.Method("ChangeCloth", &ItemBtn::ChangeCloth);
+  t.Method("ChangeMaxLook", &ItemBtn::ChangeMaxLook);
+  t.Method("BattleChangeTakeOnCloth", &ItemBtn::BattleChangeTakeOnCloth);
+  t.Method("SelectAtMiniGameClothChange", &ItemBtn::SelectAtMiniGameClothChange);
+  t.Method("SelectToUpgradeOrStar", &ItemBtn::SelectToUpgradeOrStar);
+  t.Method("SelectToStarUp", &ItemBtn::SelectToStarUp);
+  t.Method("SelectToUpgrade", &ItemBtn::SelectToUpgrade);
+  t.Method("SelectToTailor", &ItemBtn::SelectToTailor);
+  t.Method("SelectToDecompose", &ItemBtn::SelectToDecompose);
+  t.Method("SetDecomposeNum", &ItemBtn::SetDecomposeNum);
+  t.Method("ClickReplacementItemSelect1Btn", &ItemBtn::ClickReplacementItemSelect1Btn);
+  t.Method("ClickReplacementItemSelect2Btn", &ItemBtn::ClickReplacementItemSelect2Btn);
+  t.Method("ShowClothDetail", &ItemBtn::ShowClothDetail);
 }

@@ -3,17 +3,23 @@
 // screens). Each screen fills it through its own init and tap routines; these are the display routines
 // they share and the single selection among sibling cells. Cells are reused: every init overwrites the
 // shown entry.
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
+#include "frame/items/materials.h"
+#include "proto/logic_fwd.h"
 
 namespace engine {
+class CanvasGroup;
 class Image;
 class RawImage;
 class Text;
+class Transform;
 }  // namespace engine
 
 namespace varel::game {
@@ -23,6 +29,10 @@ struct ItemModel;
 
 class ItemBtn : public engine::Component {
  public:
+  // Uses that many of an item through the server (the resource purchase service, above the items,
+  // installs it at start).
+  static inline std::function<void(int itemId, int count)> UseItem;
+
   // ---- the shown entry
   int _itemID = 0;
   int _itemEXP = 0;
@@ -51,6 +61,17 @@ class ItemBtn : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> m_Tag;
   engine::Ref<engine::Image> RoleBelongTag;
   engine::Ref<engine::GameObject> SkillLevelRedDot, LevelAndStar, ConerSigns, ConerSign1, MaxLookChangeObj;
+  // The wardrobe's look switch.
+  engine::Ref<engine::RawImage> notMaxImage;
+  engine::Ref<engine::GameObject> notMaxRLabel, notMaxSRLabel, notMaxSSRLabel, MaxRankMark;
+  engine::Ref<engine::Transform> MaxLookArrow;
+  engine::Ref<engine::CanvasGroup> MaxLookChangeObjCanvasGroup;
+  // The tailor list's own opacity group.
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+
+  // ---- panels handed in by the owning screen (each found by its component on that object)
+  engine::Ref<engine::GameObject> _itemStats, _statsChanging, _ClothSkillBtnList, _spawnPassiveSkill;
+  engine::Ref<engine::GameObject> _MaterialNeedLayout, _popUp;
 
   void OnDestroyed() override;
 
@@ -74,6 +95,70 @@ class ItemBtn : public engine::Component {
   void showRoleBelongTag();
   void loadItemBigIcon();
   void clearItemInfo() { _itemModel = nullptr; }
+
+  // ---- backpack cells
+  void InitAtBackpackWupin(int index);
+  void refreshBackpackWupin(std::shared_ptr<Materials> oldmat, std::shared_ptr<Materials> newmat);
+  void ClickAtBackpacWupin();
+  void useThisItem(int n);
+  void useRamdomPackage(int n);
+  void ramdomPackageSuccesscallback(std::vector<PTGameElement> rewards);
+  void InitAtBackpackCailiao(int index);
+  void refreshBackpackCailiao(std::shared_ptr<Materials> oldmat, std::shared_ptr<Materials> newmat);
+  void ClickAtBackpackCailiao();
+  void InitAtBackpackCloth(int index);
+  void ClickAtBackpackCloth();
+
+  // ---- wardrobe and dress-up challenge cells
+  void loopInitAtClothChanging(int index);
+  void inil(const EquipItem& record, engine::GameObject* itemStats, engine::GameObject* statsChanging,
+            engine::GameObject* clothSkillBtn, engine::GameObject* spawnPassiveSkill);
+  void InitMaxLookChange();
+  void ChangeCloth();
+  void takeOffCloth();
+  void BattleChangeTakeOnCloth();
+  void ChangeMaxLook();
+  void updateClothSkillBtn();
+  void dressReaction();
+  void LoopInitAtMiniGameClothChange(int index);
+  void InitAtMiniGameClothChange(const EquipItem& record);
+  void SelectAtMiniGameClothChange();
+  // Both looks exist: skill level 5 on a suit or hair piece.
+  bool HasTwoLooks() const;
+
+  // ---- workshop cells
+  void loopInitAtUpgradeAndStarUp(int index);
+  void InitAtUpgradeAndStarUp(std::shared_ptr<EquipItem> record);
+  void checkSkillLevelRedDot();
+  void SelectToUpgradeOrStar();
+  void InitAtUpgrade(std::shared_ptr<EquipItem> record, engine::GameObject* itemStats);
+  void UpdateUpgradeBtn(std::shared_ptr<EquipItem> record);
+  void InitAtStar(std::shared_ptr<EquipItem> record, engine::GameObject* itemStats, engine::GameObject* materials);
+  void UpdateStarBtn(std::shared_ptr<EquipItem> record) { UpdateUpgradeBtn(std::move(record)); }
+  void SelectToStarUp();
+  void SelectToUpgrade();
+  void InitAtTailor(std::shared_ptr<EquipItem> record, engine::GameObject* itemStats, engine::GameObject* materials);
+  void TailorSelect();
+  void TailorUnselect();
+  void SelectToTailor();
+  void InitAtDecompose(std::shared_ptr<EquipItem> record, engine::GameObject* popUp);
+  void InitDecomposeSelectedText();
+  void SetDecomposeNum(int n);
+  void SelectToDecompose();
+  void InitAtReplacementItem(int index);
+  void setReplacementItem(int clothId);
+  void setReplacementItemWithEquipItem(const EquipItem& record);
+  void SetOutReplacementItem(int clothId);
+  void ClickReplacementItemSelect1Btn();
+  void ClickReplacementItemSelect2Btn();
+  void ShowClothDetail();
+
+  // Shows or hides a part of the cell that the template may lack.
+  static void ShowPart(const engine::Ref<engine::GameObject>& part, bool on) {
+    if (part) part->SetActive(on);
+  }
+  // `record` becomes the shown record (shared, not copied) and its exp, amount, level, star and id the cell's.
+  void KeepRecord(std::shared_ptr<EquipItem> record);
 
   // Every cell under this cell's parent (itself included), `levels` parents up.
   std::vector<ItemBtn*> Siblings(int levels = 1) const;

@@ -1,9 +1,34 @@
 #pragma once
-// The speech game.
+// The speech game's report of a finished game and the result the server judges.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/callback.h"
 #include "core/singleton.h"
+
+class PTGameElement;
 
 namespace varel::game {
 
-class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> {};
+class SpeechResult {
+ public:
+  int grade = 0;  // 0 at or below the success score, 1 above it, 2 at or above the maximum
+  int maxCombo = 0;
+  bool allBestTag = false;
+  bool haveWorstTag = false;
+};
+
+class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> {
+ public:
+  std::map<int, SpeechResult> results;  // by speech id
+
+  static int Grade(int score, int successScore, int maxScore);
+  // Sends the game's report; on the judged answer keeps the result and hands (grade, awards) to
+  // `onResult`. `onEnd` runs last either way: after the result, or at once on an error answer.
+  void SendSpeechResult(int speechId, const std::vector<int>& clothIds, const std::vector<int>& options,
+                        int successScore, int maxScore, int maxCombo,
+                        CallBack<int, std::vector<PTGameElement>> onResult = {}, CallBack<> onEnd = {});
+};
 
 }  // namespace varel::game

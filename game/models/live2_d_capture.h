@@ -65,6 +65,11 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
     engine::console::Log("Live2DCapture: no portrait capture for role " + std::to_string(roleId));
     return nullptr;
   }
+  // Null when the character has none.
+  const Live2DCaptureHolder* GetLive2DCaptureHolder(int roleId) const {
+    auto it = avatarHolderMap.find(roleId);
+    return it == avatarHolderMap.end() ? nullptr : &it->second;
+  }
   engine::GameObject* GetRoleObject(int roleId) const {
     auto it = avatarHolderMap.find(roleId);
     return it == avatarHolderMap.end() ? nullptr : it->second.roleObject.get();

@@ -12,6 +12,8 @@ class ClothSpecialEffectManager : public SingleMonoBehaviour<ClothSpecialEffectM
 
   void ShowSPEffect(int roleId) { shownRoleId = roleId; }
   void HideSPEffect() { shownRoleId = 0; }
+  // The dress-up challenge shows no effect.
+  void ShowSPEffectOfClothChangeMiniGame() {}
 };
 
 }  // namespace varel::game

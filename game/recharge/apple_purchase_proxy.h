@@ -1,9 +1,66 @@
 #pragma once
-// Purchases through the App Store.
+// Purchases through the App Store: the purchase ask, the store's answers, the receipt sent in pages with
+// the collected transactions, the verdict push, finished and failed transactions, and the recovery after
+// login. Lives for the whole run.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/singleton.h"
+#include "game/recharge/qiafan_service.h"
 
 namespace varel::game {
 
-class ApplePurchaseProxy : public SingleClass<ApplePurchaseProxy> {};
+class ApplePurchaseProxy : public SingleClass<ApplePurchaseProxy>, public PurchaseProxy {
+ public:
+  static constexpr size_t kPageUnits = 2000;
+  enum class ApplePayState { Success = 0, Fail = 1, Cancel = 2, NotFound = 3, NotAllow = 4, Purchasing = 5 };
+
+  // One store transaction as collected.
+  struct Transaction {
+    std::string transactionId;
+    std::string productId;
+    int num = 0;
+    std::string orderIndex;
+  };
+  // One page of a receipt.
+  struct Page {
+    int total = 0;
+    int index = 0;
+    std::string payToken;
+  };
+
+  std::vector<Transaction> AppleOrders;
+  std::string VoucherData;
+  std::vector<std::string> ServerOrders;
+  std::vector<std::string> ServerOrders2;
+  bool overlayShown = false;
+
+  // Registers the verdict push (beside any other handler of it).
+  ApplePurchaseProxy();
+
+  void Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) override;
+  // The store's answer, sorted by "PayType".
+  void SDKPayCallBack(const std::map<std::string, std::string>& answer);
+  // At start: asks the store for its unfinished transactions.
+  void StartRecovery();
+  // After the logic login: what the server settled and what it holds open.
+  void AfterLogin();
+  // The receipt and the collected transactions, in pages; nothing when either is missing or when a page
+  // would not fit one frame (the state is kept for a later send).
+  void SendReceipt();
+  // A receipt of `length` UTF-16 units goes in this many pages.
+  static int PageCount(size_t length) { return length == 0 ? 1 : static_cast<int>((length + kPageUnits - 1) / kPageUnits); }
+  static std::vector<Page> Paginate(const std::string& receipt);
+  void ClearCollected();
+
+ private:
+  void Collect(const std::map<std::string, std::string>& answer);
+  void Finish(const std::string& transactionId);
+  void ReportFailed(const std::string& orderIndex);
+  void OnVerdict(const std::string& bytes);
+  void HideOverlay();
+  CallBack<> onSuccess_, onFail_;
+};
 
 }  // namespace varel::game

@@ -73,14 +73,22 @@ const json* Member(const json& object, const char* protoName, const char* jsonNa
 struct Parsed {
   const pb::Descriptor* type;
   int id;
+  bool push = false;
 };
 
-// A message reference: its type by name and its id (given, or its name's member).
-Parsed MessageRef(const json& ref, const std::string& what) {
+// A message reference: its type by name and its id (given, or its name's member); `pushable` lets it be
+// marked as a push.
+Parsed MessageRef(const json& ref, const std::string& what, bool pushable = false) {
   if (!ref.is_object() || !ref.contains("message") || !ref["message"].is_string())
     throw std::runtime_error(what + " names no \"message\"");
   for (const auto& [key, _] : ref.items())
-    if (key != "message" && key != "json" && key != "id") throw std::runtime_error(what + ": unknown key \"" + key + "\"");
+    if (key != "message" && key != "json" && key != "id" && !(pushable && key == "push"))
+      throw std::runtime_error(what + ": unknown key \"" + key + "\"");
+  bool push = false;
+  if (ref.contains("push")) {
+    if (!ref["push"].is_boolean()) throw std::runtime_error(what + ": \"push\" is no true or false");
+    push = ref["push"].get<bool>();
+  }
   const std::string name = ref["message"].get<std::string>();
   const pb::Descriptor* type = MessageType(name);
   if (!type) throw std::runtime_error(what + ": no message \"" + name + "\"");
@@ -94,13 +102,13 @@ Parsed MessageRef(const json& ref, const std::string& what) {
     if (!value) throw std::runtime_error(what + ": \"" + name + "\" has no id of its name; give its \"id\"");
     id = value->number();
   }
-  return {type, id};
+  return {type, id, push};
 }
 
 Fixture::Message Encoded(const Parsed& ref, const json& body, const std::string& what) {
   auto message = NewMessage(ref.type);
   FromJson(body.is_null() ? json::object() : body, *message, what);
-  return {ref.id, message->SerializeAsString(), ref.type->full_name()};
+  return {ref.id, message->SerializeAsString(), ref.type->full_name(), ref.push};
 }
 
 const pb::FieldDescriptor* Field(const pb::Descriptor* type, const std::string& name, const std::string& what) {
@@ -136,7 +144,7 @@ int64_t IntegerAt(const pb::Message& m, const pb::FieldDescriptor* f, int index)
   }
 }
 
-std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& origin) {
+std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& origin, bool overriding) {
   static const std::set<std::string> kKeys = {"request", "request_message", "when", "pushes", "replies",
                                               "pages", "error", "silence", "keep", "note"};
   if (!entry.is_object()) throw std::runtime_error("no JSON object");
@@ -144,6 +152,7 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
     if (!kKeys.count(key)) throw std::runtime_error("unknown key \"" + key + "\"");
   auto fixture = std::make_shared<Fixture>();
   fixture->origin = origin;
+  fixture->overriding = overriding;
   if (!entry.contains("request") || !entry["request"].is_number_integer())
     throw std::runtime_error("no \"request\" id");
   fixture->request = entry["request"].get<int>();
@@ -184,7 +193,7 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
   const json& replies = list("replies");
   for (size_t i = 0; i < replies.size(); ++i) {
     const std::string what = "reply " + std::to_string(i + 1);
-    const Parsed ref = MessageRef(replies[i], what);
+    const Parsed ref = MessageRef(replies[i], what, true);
     fixture->replies.push_back(Encoded(ref, replies[i].value("json", json()), what));
   }
   if (entry.contains("pages")) {
@@ -273,7 +282,7 @@ void FixtureTable::LoadText(const std::string& text, const std::string& name, bo
   for (size_t i = 0; i < answers.size(); ++i) {
     const std::string origin = name + ", entry " + std::to_string(i + 1);
     try {
-      parsed.push_back(ParseEntry(answers[i], origin));
+      parsed.push_back(ParseEntry(answers[i], origin, overriding));
     } catch (const std::exception& e) {
       const std::string request =
           answers[i].is_object() && answers[i].contains("request") ? " (request " + answers[i]["request"].dump() + ")" : "";
@@ -312,7 +321,7 @@ void FixtureTable::LoadDirectory(const std::string& directory) {
 void FixtureTable::Override(const std::string& entryJson) {
   std::shared_ptr<const Fixture> fixture;
   try {
-    fixture = ParseEntry(json::parse(entryJson), "override");
+    fixture = ParseEntry(json::parse(entryJson), "override", true);
   } catch (const std::exception& e) {
     throw FixtureError(std::string("override: ") + e.what());
   }
@@ -380,7 +389,7 @@ std::vector<Fixture::Message> FixtureTable::RepliesFor(const Fixture& fixture, c
       }
     }
     while (r->FieldSize(*message, list) > kept) r->RemoveLast(message.get(), list);
-    out.push_back({reply.id, message->SerializeAsString(), reply.type});
+    out.push_back({reply.id, message->SerializeAsString(), reply.type, reply.push});
   }
   return out;
 }

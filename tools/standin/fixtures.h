@@ -7,7 +7,8 @@
 //   "when": {"stageId": 101}               optional: fields of the request (its message's JSON form; a
 //                                           field at its zero value cannot be asked for)
 //   "pushes": [{"message": ..., "json": ...}]           sent first, unasked (no op id)
-//   "replies": [{"id": 59730, "message": "l2c_story_reward", "json": {...}}]   then these, with the op id
+//   "replies": [{"id": 59730, "message": "l2c_story_reward", "json": {...}}]   then these, with the op id;
+//                                           one marked "push": true goes out in its place without the op id
 //   "pages": {"message": ..., "json": [{...}, ...]}     or these, one message per page; `total_page` and
 //                                                       `page_num` (from 1) filled where a page leaves them out
 //   "error": true                           or l2c_error naming the request
@@ -47,6 +48,7 @@ struct Fixture {
     int id = 0;
     std::string body;  // the encoded message
     std::string type;  // its message's name
+    bool push = false;  // among the replies: sent in its place, but as a push
   };
   struct Keep {
     std::string list, key, in;
@@ -61,6 +63,7 @@ struct Fixture {
   bool silence = false;
   std::optional<Keep> keep;
   std::string origin;  // "file.json, entry 3" for the logs
+  bool overriding = false;  // a test's entry, not a file's
 
   // Replies, pages, an error or silence: the entry decides the answer (else only its pushes go first).
   bool Answers() const { return error || silence || !replies.empty(); }

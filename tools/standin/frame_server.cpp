@@ -328,7 +328,7 @@ void FrameServer::Answer(Connection& connection, const Envelope& request, Replie
         if (replies.empty()) {
           connection.Close();
         } else {
-          Envelope reply{replies.front().first, request.opId, 0, replies.front().second};
+          Envelope reply{replies.front().id, request.opId, 0, replies.front().body};
           connection.SendHalfThenClose(game::EncodeEnvelope(reply));
         }
         return;
@@ -336,8 +336,12 @@ void FrameServer::Answer(Connection& connection, const Envelope& request, Replie
   }
   // Several messages answering one request tell themselves apart by their part index.
   for (int c = 0; c < copies; ++c) {
-    for (size_t i = 0; i < replies.size(); ++i) {
-      connection.Send(replies[i].first, replies[i].second, request.opId, static_cast<int>(i), delay);
+    int part = 0;
+    for (const Reply& r : replies) {
+      if (r.push)
+        connection.Send(r.id, r.body, "", 0, delay);
+      else
+        connection.Send(r.id, r.body, request.opId, part++, delay);
     }
   }
 }

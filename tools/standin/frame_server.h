@@ -160,9 +160,17 @@ class FrameServer {
   virtual void OnConnected(Connection&) {}
   // A message arrived (on the connection's reader thread).
   virtual void OnMessage(Connection& connection, const Envelope& envelope) = 0;
-  // Answers `request` with `replies` (id and body, in order) or as scripted: scripted pages replace the
-  // replies, a rule may delay, drop, double or break them, or send l2c_error instead.
-  using Replies = std::vector<std::pair<int, std::string>>;
+  // One message of an answer: a reply (with the request's op id) or, marked `push`, a push sent in its
+  // place in the order (no op id), as a server's push may overtake the last pages of an answer.
+  struct Reply {
+    Reply(int id, std::string body, bool push = false) : id(id), body(std::move(body)), push(push) {}
+    int id;
+    std::string body;
+    bool push;
+  };
+  // Answers `request` with `replies` (in order) or as scripted: scripted pages replace the replies, a rule
+  // may delay, drop, double or break them, or send l2c_error instead.
+  using Replies = std::vector<Reply>;
   void Answer(Connection& connection, const Envelope& request, Replies replies);
   static constexpr int kErrorId = 60000;  // l2c_error
   // The l2c_error body naming `requestId`.

@@ -1,10 +1,13 @@
 // The logic stand-in's own answers: those worked out from the request (the battle log's verification, the
-// team and outfit changes per character, the purchase of attempts, the multi-character tower's start).
+// team and outfit changes per character, the purchase of attempts, the multi-character tower's start, the
+// App Store receipt's pages).
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/servers.h"
 
@@ -95,7 +98,7 @@ void LogicServer::AnswerVerify(Connection& connection, const Envelope& envelope,
       for (const auto& r : scripted)
         if (r.id == LOGIC_MSG_L2C_COMBAT_VERIFY) answer.ParseFromString(r.body);
       verdict = answer.result() ? Verdict::Accepted : Verdict::Refused;
-      for (const auto& r : scripted) replies.emplace_back(r.id, r.body);
+      for (const auto& r : scripted) replies.emplace_back(r.id, r.body, r.push);
     }
   }
   if (!verdict) verdict = Verdict::Accepted;
@@ -158,7 +161,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       KeepCharacters(accountId, records);
       if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
       Answer(connection, envelope, {records.front()});
-      for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].first, records[i].second);
+      for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
       return true;
     }
     case LOGIC_MSG_C2L_STORY_ADD_CNTS: {
@@ -178,9 +181,119 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_START, start.SerializeAsString()}});
       return true;
     }
+    case LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK: {
+      // Any product may be bought, under an order index of its own.
+      c2l_recharge_commodity_ask request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_recharge_commodity_rep order;
+      order.set_result(request.commodity_id().empty() ? RECHARGE_ASK_NO_COMMODITY : RECHARGE_ASK_SUCCESS);
+      order.set_commodity_id(request.commodity_id());
+      order.set_qutity(request.qutity());
+      if (order.result() == RECHARGE_ASK_SUCCESS) order.set_order_index("standin-" + std::to_string(++orders_));
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString()}});
+      return true;
+    }
     default:
       return false;
   }
+}
+
+std::vector<LogicServer::Receipt> LogicServer::Receipts() const {
+  std::lock_guard lock(receiptMutex_);
+  return receipts_;
+}
+
+void LogicServer::ClearReceipts() {
+  std::lock_guard lock(receiptMutex_);
+  receipts_.clear();
+  receiptPages_.clear();
+}
+
+// A receipt's pages: one page count throughout, each index from 1 to it once, 2000 text units on every page
+// but the last (1 to 2000 there), the transactions on the last page only. The last page ends the set: one
+// push 58120 names the transactions, RECHARGE_RECEIVE for a sound set, RECHARGE_ERROR for a bad one (the
+// client then finishes them at the store and the purchase ends). A page sent again as it was (a resend after
+// a reconnect) changes nothing, but the last page of the set last answered gets its verdict again (the
+// recovery after a login sends the same receipt). A fixture for a page answers in place of the server's own
+// reaction to it.
+void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId,
+                                const Fixture* fixture) {
+  constexpr int kPageUnits = 2000;
+  c2l_ios_recharge page;
+  std::vector<std::string> verdicts;  // pushes of 58120
+  {
+    std::lock_guard lock(receiptMutex_);
+    auto finish = [&](ReceiptPages& set) {
+      Receipt done{accountId, set.total, "", set.transactionIds, set.faults};
+      for (int i = 1; i <= set.total; ++i) {
+        auto it = set.tokens.find(i);
+        if (it == set.tokens.end()) {
+          done.faults.push_back("page " + std::to_string(i) + " missing");
+          continue;
+        }
+        done.token += it->second;
+      }
+      l2c_ios_recharge_rep verdict;
+      verdict.set_recharge_result(done.faults.empty() ? RECHARGE_RECEIVE : RECHARGE_ERROR);
+      for (const auto& id : done.transactionIds) verdict.add_transaction_ids(id);
+      verdicts.push_back(verdict.SerializeAsString());
+      for (const auto& fault : done.faults)
+        engine::console::Warning("logicStandIn: receipt of account " + std::to_string(accountId) + ": " + fault);
+      receipts_.push_back(std::move(done));
+      ReceiptPages next;
+      next.judged = std::move(set.bodies);
+      next.judgedTotal = set.total;
+      next.judgedVerdict = verdicts.back();
+      set = std::move(next);
+    };
+    auto sentBefore = [&](const std::map<int, std::string>& pages) {
+      auto it = pages.find(page.package_index());
+      return it != pages.end() && it->second == envelope.msg;
+    };
+    ReceiptPages& set = receiptPages_[accountId];
+    if (!page.ParseFromString(envelope.msg)) {
+      set.faults.push_back("a page that does not parse");
+    } else if (sentBefore(set.bodies)) {
+      // the same page again
+    } else if (set.total == 0 && sentBefore(set.judged)) {
+      if (page.package_index() == set.judgedTotal) verdicts.push_back(set.judgedVerdict);
+    } else {
+      set.judged.clear();
+      if (set.total != 0 && page.total_package() != set.total) {
+        set.faults.push_back("page count " + std::to_string(page.total_package()) + " after " +
+                             std::to_string(set.total));
+        finish(set);  // the set it broke into ends here; this page begins the next
+      }
+      const int index = page.package_index();
+      if (set.total == 0) set.total = page.total_package();
+      const size_t units = engine::Utf16Length(page.pay_token());
+      const bool last = index == set.total;
+      if (set.total < 1 || index < 1 || index > set.total) {
+        set.faults.push_back("page " + std::to_string(index) + " of " + std::to_string(page.total_package()));
+      } else if (set.tokens.count(index)) {
+        set.faults.push_back("page " + std::to_string(index) + " twice");
+      } else {
+        if (last ? units < 1 || units > static_cast<size_t>(kPageUnits) : units != static_cast<size_t>(kPageUnits))
+          set.faults.push_back("page " + std::to_string(index) + " carries " + std::to_string(units) + " units");
+        if (!last && page.id_closed_size())
+          set.faults.push_back("transactions on page " + std::to_string(index) + ", not the last");
+        if (last && !page.id_closed_size()) set.faults.push_back("no transactions on the last page");
+        set.tokens[index] = page.pay_token();
+        set.bodies[index] = envelope.msg;
+      }
+      for (const auto& t : page.id_closed()) {
+        auto& ids = set.transactionIds;
+        if (!t.transaction_id().empty() && std::find(ids.begin(), ids.end(), t.transaction_id()) == ids.end())
+          ids.push_back(t.transaction_id());
+      }
+      if (set.total < 1 || last) finish(set);
+    }
+  }
+  if (fixture) {
+    for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
+    if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
+  }
+  for (auto& verdict : verdicts) connection.Send(LOGIC_MSG_L2C_IOS_RECHARGE_REP, std::move(verdict));
 }
 
 // The account's characters take the records the server sent, so that the next login shows them; characters
@@ -191,9 +304,9 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
   nlohmann::json player = nlohmann::json::parse(account->player);
   if (!player.contains("characters") || !player["characters"].is_array()) return;
   bool changed = false;
-  for (const auto& [id, body] : records) {
+  for (const auto& reply : records) {
     l2c_upd_character record;
-    if (!record.ParseFromString(body)) continue;
+    if (!record.ParseFromString(reply.body)) continue;
     for (auto& entry : player["characters"]) {
       if (!HasId(entry, record.id())) continue;
       std::string text;
@@ -211,6 +324,34 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
   }
+}
+
+void LogicServer::KeepFixtureCharacters(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
+  auto account = accounts_.FindById(accountId);
+  if (!account) return;
+  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && !player.contains("characters")) {
+    nlohmann::json characters = nlohmann::json::array();
+    for (const auto& reply : fixture.replies) {
+      l2c_initialize_character roster;
+      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
+      for (const auto& c : roster.characters()) {
+        std::string text;
+        if (google::protobuf::util::MessageToJsonString(c, &text).ok()) characters.push_back(nlohmann::json::parse(text));
+      }
+    }
+    player["characters"] = std::move(characters);
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+    return;
+  }
+  FrameServer::Replies records;
+  for (const auto& push : fixture.pushes)
+    if (push.id == LOGIC_MSG_L2C_UPD_CHARACTER) records.emplace_back(push.id, push.body);
+  if (!records.empty()) KeepCharacters(accountId, records);
 }
 
 }  // namespace varel::standin

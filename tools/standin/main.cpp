@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character] [--max-stage N]\n"
+    "                     [--avatar-host HOST:PORT/PATH]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group\n"
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
     "                             (default: the source tree's; \"\" for none)\n"
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
-    "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n";
+    "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n"
+    "  --avatar-host ADDR         where the players' pictures are fetched from (default: none)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
   bool noCharacter = false;
   std::string accounts;
+  std::string avatarHost;
   std::string fixtures = varel::standin::DefaultFixturesDirectory();
   std::string settings = VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset";
   for (int i = 1; i < argc; ++i) {
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
       accounts = argv[++i];
     } else if (flag == "--fixtures" && i + 1 < argc) {
       fixtures = argv[++i];
+    } else if (flag == "--avatar-host" && i + 1 < argc) {
+      avatarHost = argv[++i];
     } else if (flag == "--settings" && i + 1 < argc) {
       settings = argv[++i];
     } else if (flag == "--help" || flag == "-h") {
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
     varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures);
     standIn.logic.noCharacter = noCharacter;
     standIn.logic.maxNormalStage = static_cast<int>(maxStage);
+    standIn.auth.httpDownload = avatarHost;
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
     std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
     std::fflush(stdout);

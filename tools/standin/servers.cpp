@@ -254,6 +254,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     }
     case LOGIC_MSG_C2L_INITIALIZE_CHARACTER: {
       if (!script().BodyFor(LOGIC_MSG_L2C_INITIALIZE_CHARACTER).empty()) return false;
+      if (!player.contains("characters")) return false;  // a new account: the fixtures' roster
       auto roster = FromJson<l2c_initialize_character>(nlohmann::json{{"characters", part("characters")}}, "characters");
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE_CHARACTER, Encode(roster)}});
       return true;
@@ -291,7 +292,8 @@ void LogicServer::AnswerFixture(Connection& connection, const Envelope& envelope
   }
   if (fixture.error) return Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
   FrameServer::Replies replies;
-  for (auto& reply : FixtureTable::RepliesFor(fixture, envelope)) replies.emplace_back(reply.id, std::move(reply.body));
+  for (auto& reply : FixtureTable::RepliesFor(fixture, envelope))
+    replies.emplace_back(reply.id, std::move(reply.body), reply.push);
   Answer(connection, envelope, std::move(replies));
 }
 
@@ -308,7 +310,8 @@ std::vector<int> LogicServer::ReplyIds(int requestId) {
       {58301, {58303, 58304, 58305, 58315}},
       // Sent without waiting for anything.
       {55105, {}}, {55504, {}}, {56810, {}}, {57603, {}}, {58121, {}}, {58122, {}},
-      {58311, {}}, {58312, {}}, {58313, {}}, {58504, {}}, {58706, {}}, {58804, {}},
+      {58311, {}}, {58312, {}}, {58313, {}}, {58504, {}}, {58706, {}}, {58719, {}}, {58804, {}},
+      {58119, {}},  // answered by the push 58120 once the receipt's last page is in
   };
   if (auto it = kPaired.find(requestId); it != kPaired.end()) return it->second;
   if (LogicMsgID_IsValid(requestId + 1)) return {requestId + 1};
@@ -366,16 +369,30 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     return SendReady(connection);
   }
   if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
+  {
+    // A test's own entry answers before the account's state does.
+    auto fixture = fixtures.Find(envelope);
+    if (!(fixture && fixture->overriding && fixture->Answers()) && AnswerFromState(connection, envelope, state.accountId))
+      return;
+  }
   if (envelope.id == LOGIC_MSG_C2L_COMBAT_VERIFY)
     return AnswerVerify(connection, envelope, state.verify, fixtures.Find(envelope).get());
+  if (envelope.id == LOGIC_MSG_C2L_IOS_RECHARGE)
+    return AnswerReceipt(connection, envelope, state.accountId, fixtures.Find(envelope).get());
   if (auto fixture = fixtures.Find(envelope)) {
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
+    KeepFixtureCharacters(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
   if (AnswerOwn(connection, envelope, state.accountId)) return;
   FrameServer::Replies replies;
-  for (int id : ReplyIds(envelope.id)) replies.emplace_back(id, script().BodyFor(id));
+  // The end of a fishing game without a catch is reported without waiting for anything.
+  c2l_fishing_success fished;
+  const bool plain = envelope.id == LOGIC_MSG_C2L_FISHING_SUCCESS && fished.ParseFromString(envelope.msg) &&
+                     fished.result() < 1;
+  if (!plain)
+    for (int id : ReplyIds(envelope.id)) replies.emplace_back(id, script().BodyFor(id));
   Answer(connection, envelope, std::move(replies));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The auth and logic stand-ins and the pair of them that the program and the tests run.
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,7 +43,8 @@ class AuthServer : public FrameServer {
 // The logic server: the key-seed logon proof against the auth session, the start-up sequence up to
 // l2c_initialize, and an answer to every request. The account's player state answers first, then the
 // fixtures (tests' overrides before the files), then the server's own answers (team and outfit changes
-// answered per character), else an empty body at each paired reply id.
+// answered per character, App Store orders and receipts), else an empty body at each paired reply id; plain
+// sends get nothing.
 class LogicServer : public FrameServer {
  public:
   LogicServer(AccountStore& accounts, SessionStore& sessions);
@@ -74,6 +76,18 @@ class LogicServer : public FrameServer {
   };
   std::vector<VerifyPage> VerifyPages() const;
   void ClearVerifyPages();
+  // The App Store receipts as joined from their pages, each with the faults that made it a bad set (none:
+  // accepted) and the transaction ids its verdict named.
+  struct Receipt {
+    uint32_t accountId = 0;
+    int pages = 0;
+    std::string token;
+    std::vector<std::string> transactionIds;
+    std::vector<std::string> faults;
+  };
+  std::vector<Receipt> Receipts() const;
+  void ClearReceipts();
+
   // Where a connection's upload stands: the page awaited next, the upload's page count, the last answer.
   struct VerifyState {
     int next = 1;
@@ -93,13 +107,37 @@ class LogicServer : public FrameServer {
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The answers the server works out from the request; false for a request it leaves to the default.
   bool AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The answers that change the account's player state and push the change (choice packages, memory-power
+  // slots, suit claims), for an account whose state holds the part; false otherwise.
+  bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
+  void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
+  // A fixture's roster becomes the account's own when it has none; its character pushes are kept.
+  void KeepFixtureCharacters(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
   AccountStore& accounts_;
   SessionStore& sessions_;
   mutable std::mutex verifyMutex_;
   std::vector<VerifyPage> verifyPages_;
+  // A receipt whose pages are coming in, per account (its pages may come over a new connection after a
+  // reconnect), and the receipts done.
+  struct ReceiptPages {
+    int total = 0;
+    std::map<int, std::string> tokens;  // by page index
+    std::map<int, std::string> bodies;  // each page as sent, to tell a resend from a second page
+    // The set last answered, while no other has begun: its pages sent again change nothing, and its last
+    // page again gets the same verdict (a resend, or the recovery's send of the same receipt).
+    std::map<int, std::string> judged;
+    int judgedTotal = 0;
+    std::string judgedVerdict;
+    std::vector<std::string> transactionIds;
+    std::vector<std::string> faults;
+  };
+  std::atomic<int> orders_{0};  // App Store orders handed out
+  mutable std::mutex receiptMutex_;
+  std::map<uint32_t, ReceiptPages> receiptPages_;
+  std::vector<Receipt> receipts_;
 };
 
 // The client's group from its game settings asset, read as a plain file (the stand-in runs no engine).

@@ -20,8 +20,6 @@
 #include "game/guide/player_guide_manager.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
-#include "game/notices/bulletin_sign_service.h"
-#include "game/recharge/gift_bag_collection_manager.h"
 #include "net/auth_processor.h"
 #include "ui/popup/popup_view.h"
 
@@ -66,8 +64,7 @@ bool RuleD() {
 bool RuleE() {
   if (!PopupViewPresent() || !MainOrMap()) return false;
   if (auto& locked = FrameHooks::Get().homeLoginLocked; locked && locked()) return false;
-  auto bulletin = BulletinSignService::gi();
-  if (!bulletin || !bulletin->HasDataCollected) return false;
+  if (!PopupMessageManager::bulletinDataCollected || !PopupMessageManager::bulletinDataCollected()) return false;
   if (!NoTutorial() || Shown("BulletinSignView") || Shown("WeChatView") || Shown("MissionView")) return false;
   auto functions = FunctionService::gi();
   return functions && functions->IsFunctionAllOpen(900);
@@ -253,7 +250,7 @@ void PopupMessageManager::OneTipIsFinish(const PanelTipInfoPtr& info) {
   std::erase(needShows, info);
   isShowing = false;
   showType.reset();
-  if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
+  if (afterTipFinished) afterTipFinished();
 }
 
 void PopupMessageManager::SetOneTipIsFinish() {

@@ -135,6 +135,10 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   // Whether a date's story is playing (its favour changes show in the date's own settlement); installed
   // by the story library, unset reads as none.
   static inline std::function<bool()> playingDateStory;
+  // Runs after each tip is done (the gift-bag feature shows a waiting new-bag tip); installed by its owner.
+  static inline std::function<void()> afterTipFinished;
+  // Whether the bulletin and sign-in data are in; installed by the notices library, unset reads as not.
+  static inline std::function<bool()> bulletinDataCollected;
 
   static inline float powerBeforFigureValue = 0;
   static inline float powerBeforServerValue = 0;

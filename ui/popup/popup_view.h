@@ -57,6 +57,8 @@ class PopupView : public View {
 
   // Hands the character screen the role it opens on (the screens' hand-over state, installed above).
   static inline std::function<void(int roleId)> SetCharacterRoleID;
+  // The gacha screen's resource check before it opens; installed by the gacha. Unset, it opens at once.
+  static inline std::function<void(CallBack<>)> gachaResCheck;
 
   // Per panel root: its scale tween, its fade tween and its auto-hide routine, and the record it shows.
   struct PanelEffect {

@@ -11,7 +11,6 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "game/gacha/gacha_view.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
@@ -170,7 +169,9 @@ void PopupView::JumpToGacha() {
   MarkGachaSeen(poolId);
   newGaChaTrans->gameObject()->SetActive(false);
   ViewMgr::CloseAll(true);
-  GachaView::ResCheck(CallBack<>([] { ViewMgr::ShowView(ViewMap::GachaView); }));
+  CallBack<> open([] { ViewMgr::ShowView(ViewMap::GachaView); });
+  if (gachaResCheck) gachaResCheck(std::move(open));
+  else open();
   EndEffect(newGaChaTrans.get());
 }
 

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/fishing/fishing_result.h"
+#include "frame/items/fishing_result.h"
 #include "game/guide/player_guide_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"

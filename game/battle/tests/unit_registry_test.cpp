@@ -9,6 +9,8 @@
 #include "engine/object/transform.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_unit.h"
+#include "game/battle/combined_anime.h"
+#include "engine/ui/image.h"
 #include "game/battle/role.h"
 #include "game/battle_view/battle_view.h"
 #include "game/characters/character_service.h"
@@ -99,6 +101,18 @@ TEST_F(UnitRegistryTest, TeamsAndWavesLeaveEmptySlotsEmpty) {
   EXPECT_EQ(slot->childCount(), 1) << "a slot holds the unit made last";
   mgr->CreateRoundEnemys(3);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CreateRoundEnemys: no enemies for wave 3"));
+}
+
+TEST_F(UnitRegistryTest, TheUnitTemplateWiresTheCard) {
+  BattleUnit* unit = mgr->GenerateUnit(3, 1, 2);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_TRUE(unit->hp && unit->mp && unit->bgMid && unit->bgFrame && unit->Head && unit->relationIcon);
+  EXPECT_TRUE(unit->bottomTrans && unit->atkMark && unit->clickArea && unit->GrayMark && unit->effMgFull);
+  EXPECT_EQ(unit->buffIcons.size(), 4u);
+  for (auto& icon : unit->buffIcons) EXPECT_TRUE(icon);
+  ASSERT_TRUE(unit->combinedAnime);
+  EXPECT_EQ(unit->combinedAnime->role.get(), unit->role.get()) << "a friendly card sets up its gathering";
+  EXPECT_FLOAT_EQ(unit->mp->fillAmount(), 0.0f);
 }
 
 TEST_F(UnitRegistryTest, MembershipChanges) {

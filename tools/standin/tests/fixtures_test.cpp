@@ -46,6 +46,8 @@ TEST(StandInFixtures, ABadEntryFailsTheLoadNamingFileAndEntry) {
            "replies": [{"message": "l2c_story_stage_init"}]})",
        R"(has no field "nope")"},
       {R"({"request": 58501, "pages": {"message": "l2c_encyclopedia_init", "json": []}})", "no list of pages"},
+      {R"({"request": 56001, "replies": [{"message": "l2c_achievement_upd", "push": 1}]})", R"("push" is no true)"},
+      {R"({"request": 56001, "pushes": [{"message": "l2c_achievement_upd", "push": true}]})", R"(unknown key "push")"},
   };
   for (const auto& k : cases) {
     FixtureTable table;

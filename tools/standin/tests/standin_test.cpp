@@ -209,6 +209,8 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
       {56001, {56002, 56011}},                // two answers
       {58301, {58303, 58304, 58305, 58315}},  // four answers
   };
+  // The server's default answer, not the files' records.
+  for (const auto& k : cases) s.logic.fixtures.Override(R"({"request": )" + std::to_string(k.request) + "}");
   for (const auto& k : cases) {
     const std::string op = "op-" + std::to_string(k.request);
     c->Send(k.request, "", op);
@@ -222,6 +224,24 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
   // Sent without waiting: nothing comes back.
   for (int request : {57603, 55105, 55504, 58504}) c->Send(request, "", "no-answer");
   EXPECT_FALSE(c->Read(100ms));
+}
+
+// A push scripted among the replies goes out in its place, without the op id and without taking a part.
+TEST_F(LogicFixture, APushAmongTheRepliesCarriesNoOpId) {
+  s.logic.fixtures.Override(R"({"request": 56001, "replies": [
+    {"message": "l2c_achievement_stage_init", "json": {"totalPage": 1, "pageNum": 1}},
+    {"message": "l2c_achievement_upd", "push": true, "json": {"nowLevel": 3}},
+    {"message": "l2c_achievement_upd", "json": {"nowLevel": 2}}]})");
+  c->Send(LOGIC_MSG_C2L_ACHIEVEMENT_INIT, "", "load");
+  const Envelope page = c->Expect(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_INIT);
+  const Envelope push = c->Expect(LOGIC_MSG_L2C_ACHIEVEMENT_UPD);
+  const Envelope level = c->Expect(LOGIC_MSG_L2C_ACHIEVEMENT_UPD);
+  EXPECT_EQ(std::make_pair(page.opId, page.opIdIdx), std::make_pair(std::string("load"), 0));
+  EXPECT_EQ(std::make_pair(push.opId, push.opIdIdx), std::make_pair(std::string(), 0));
+  EXPECT_EQ(std::make_pair(level.opId, level.opIdIdx), std::make_pair(std::string("load"), 1));
+  l2c_achievement_upd pushed;
+  ASSERT_TRUE(pushed.ParseFromString(push.msg));
+  EXPECT_EQ(pushed.now_level(), 3);
 }
 
 TEST_F(LogicFixture, HeartbeatsAreEchoedWithBothCountersWrapping) {

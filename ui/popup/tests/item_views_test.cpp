@@ -9,7 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/events/event_trigger.h"
 #include "engine/ui/image.h"
-#include "game/fishing/fishing_result.h"
+#include "frame/items/fishing_result.h"
 #include "game/items/inventory_service.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/special_item_pop_up_view.h"

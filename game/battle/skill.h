@@ -1,7 +1,9 @@
 #pragma once
-// One cast of a skill. The node graph that does the skill's work comes with the skill system; a skill
-// without nodes has nothing to run and finishes on its first step.
+// One cast of a skill. The skill system makes the casts (it installs `Skill::Factory` when it starts) and
+// gives them the node graph that does their work; without it a cast has no nodes, nothing to run, and
+// finishes on its first step.
 #include <any>
+#include <functional>
 #include <memory>
 
 namespace varel::game {
@@ -27,8 +29,18 @@ class Skill {
   bool passCurRound = false;
   bool isCompleted = false;
 
+  // Builds the node graph from the skill's template.
   virtual void Init() {}
+  // Advances the graph; called once a frame until `isCompleted`.
   virtual void Execute() { isCompleted = true; }
+
+  // The skill system's maker of casts; a maker that returns null falls back to a cast without nodes.
+  static inline std::function<std::shared_ptr<Skill>()> Factory;
+  static std::shared_ptr<Skill> Create() {
+    if (Factory)
+      if (auto made = Factory()) return made;
+    return std::make_shared<Skill>();
+  }
 };
 
 }  // namespace varel::game

@@ -1,5 +1,6 @@
 #pragma once
-// One catch as the fishing feature reports it: the fish and the items that came with it.
+// One catch as the fishing feature reports it: the fish and the items that came with it (below the popups,
+// which show it).
 #include <vector>
 
 enum GameElementType : int;

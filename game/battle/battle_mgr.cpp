@@ -1,0 +1,321 @@
+#include "game/battle/battle_mgr.h"
+
+#include <typeindex>
+
+#include "config/tables/text_tables.h"
+#include "config/tables/outfit_tables.h"
+#include "config/tables/activity_tables.h"
+#include "config/tables/daily_stage_tables.h"
+#include "config/tables/stage_tables.h"
+#include "config/tables/tower_tables.h"
+#include "core/utils/cells.h"
+#include "engine/base/log.h"
+#include "engine/loop/routine.h"
+#include "engine/object/transform.h"
+#include "frame/scene/scene_transition.h"
+#include "game/battle/battle_data.h"
+#include "game/battle/battle_helper.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/battle_runtime_mgr.h"
+#include "game/battle/battle_text.h"
+#include "game/battle/battle_unit_mgr.h"
+#include "game/battle/fight_type.h"
+#include "game/battle_view/pool_manager.h"
+#include "game/towers/individual_tower_manager.h"
+#include "game/towers/individual_tower_service.h"
+#include "game/towers/multi_tower_service.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+namespace entry_detail {  // unity builds share one anonymous namespace
+
+template <class DB>
+auto Row(int id) -> decltype(DB::gi()->GetDataById(id)) {
+  auto db = DB::gi();
+  return db ? db->GetDataById(id) : nullptr;
+}
+
+std::vector<int> AtTypes(const std::string& text) {
+  std::vector<int> types;
+  if (text.empty()) return types;
+  for (const auto& piece : battle_text::Split(text, '|')) {
+    if (auto v = Utils::TryParseInt(piece)) types.push_back(*v);
+    else engine::console::Error("ATType 格式错误: " + text);
+  }
+  return types;
+}
+
+// The tower level the battle data will read: the individual tower keeps one per character.
+std::shared_ptr<TowerLevelInfo> TowerLevel(int stageId, FightType type) {
+  if (type == FightType::Individual) {
+    auto row = Row<SingleStageDB>(stageId);
+    auto towers = IndividualTowerService::gi();
+    if (!row || !towers) return nullptr;
+    auto it = towers->RoleInfos.find(row->RoleId);
+    return it == towers->RoleInfos.end() ? nullptr : it->second.CurLevel;
+  }
+  auto manager = IndividualTowerManager::gi();
+  return manager ? manager->CurLevelInfo : nullptr;
+}
+
+// An effect name becomes part of a resource path: it must stay inside the effects folder.
+bool SafeEffectName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos ||
+      name.find(':') != std::string::npos || name.find("//") != std::string::npos)
+    return false;
+  for (const auto& piece : battle_text::Split(name, '/'))
+    if (piece == ".." || piece == ".") return false;
+  return true;
+}
+
+std::string Progress(int finished, int total) {
+  return "加载特效资源 (" + std::to_string(finished) + " / " + std::to_string(total) + ")";
+}
+
+}  // namespace entry_detail
+}  // namespace
+
+BattleMgr::StageSetup BattleMgr::GetNpcsetAttypeStagebuffs(int stageId, int fightType) {
+  StageSetup setup;
+  switch (static_cast<FightType>(fightType)) {
+    case FightType::Daily:
+      if (auto row = entry_detail::Row<DailyStageDB>(stageId)) {
+        setup.npcSet = row->NpcSet;
+        setup.waveAtTypes = entry_detail::AtTypes(row->ATType);
+      }
+      break;
+    case FightType::Individual:
+    case FightType::MultiTower:
+      if (auto level = entry_detail::TowerLevel(stageId, static_cast<FightType>(fightType))) {
+        setup.npcSet = level->NpcSet;
+        setup.waveAtTypes = entry_detail::AtTypes(level->ATType);
+      }
+      break;
+    case FightType::Story:
+    case FightType::Cave:
+    case FightType::Random:
+      if (auto row = entry_detail::Row<StageDataDB>(stageId)) {
+        setup.npcSet = row->NpcSet;
+        setup.waveAtTypes = entry_detail::AtTypes(row->ATType);
+        setup.stageBuff = row->StageBuff;
+      }
+      break;
+    case FightType::ActivityStory:
+    case FightType::ActivityCave:
+      if (auto row = entry_detail::Row<ActivityStageDataDB>(stageId)) {
+        setup.npcSet = row->NpcSet;
+        setup.waveAtTypes = entry_detail::AtTypes(row->ATType);
+        setup.stageBuff = row->StageBuff;
+      }
+      break;
+    default: break;
+  }
+  return setup;
+}
+
+std::vector<std::string> BattleMgr::GetMultiTowerBuffs() {
+  std::vector<std::string> buffs;
+  auto multi = MultiTowerService::gi();
+  if (!multi) return buffs;
+  std::vector<int> wishes = multi->CurBuffs;
+  if (multi->NextStageOnceBuffId != 0) wishes.push_back(multi->NextStageOnceBuffId);
+  for (int wish : wishes) {
+    if (wish == 0) continue;
+    if (auto row = entry_detail::Row<DeepDreamWishBuffDB>(wish))
+      for (auto& piece : battle_text::Split(row->SkillParm, '|')) buffs.push_back(std::move(piece));
+  }
+  if (multi->SelectedClothId != 0) {
+    auto cloth = entry_detail::Row<ItemEquipDB>(multi->SelectedClothId);
+    auto equipBuff = cloth ? entry_detail::Row<DeepDreamEquipBuffDB>(cloth->DeepDreamEquipBuff) : nullptr;
+    if (equipBuff)
+      for (auto& piece : battle_text::Split(equipBuff->BuffParm, '|')) buffs.push_back(std::move(piece));
+  }
+  return buffs;
+}
+
+std::string BattleMgr::GetAssistantString(int stageId, int fightType) {
+  const auto type = static_cast<FightType>(fightType);
+  if (BattleHelper::IsMainStage(type)) {
+    auto row = entry_detail::Row<StageDataDB>(stageId);
+    return row ? row->AssistRole : std::string();
+  }
+  if (type == FightType::ActivityStory || type == FightType::ActivityCave) {
+    auto row = entry_detail::Row<ActivityStageDataDB>(stageId);
+    return row ? row->AssistRole : std::string();
+  }
+  return {};
+}
+
+void BattleMgr::EnterFight(const l2c_story_start& data, int randomStageId, int64_t createTime, int fightType) {
+  const int stageId = data.stage_id();
+  if (!randomStageIndex) randomStageIndex = std::make_shared<RandomStageIndex>();
+  randomStageIndex->set_stage_id(randomStageId);
+  randomStageIndex->set_create_time(createTime);
+  // A refused start or one without a stage row has no battle behind it.
+  if (data.result() != STAGE_START_OK || stageId < 1) {
+    PopupMessageManager::ShowInfo("stageID:" + std::to_string(stageId));
+    return;
+  }
+  EnterFight(stageId, fightType);
+}
+
+void BattleMgr::EnterFight(int stageId, int fightType) {
+  engine::console::Log("EnterFight: " + std::to_string(stageId) + " " + std::to_string(fightType));
+  StageSetup setup = GetNpcsetAttypeStagebuffs(stageId, fightType);
+  auto constants = ConstantDB::gi();
+  auto defaultAt = constants ? constants->GetDataById("DefaultATId") : nullptr;
+  setup.waveAtTypes.push_back(defaultAt ? defaultAt->Value : 0);
+  std::vector<std::string> towerBuffs;
+  if (static_cast<FightType>(fightType) == FightType::MultiTower) towerBuffs = GetMultiTowerBuffs();
+
+  auto pools = PoolManager::Create(true);
+  pools->EffectPool.Clear();
+  auto effects = std::make_shared<BattleHelper::EffectTable>(BattleHelper::AllBattleEffectNames(
+      setup.npcSet, BattleHelper::GetAllFightRoleIds(true), setup.waveAtTypes, setup.stageBuff, &towerBuffs));
+
+  auto e = std::make_shared<Entry>();
+  e->stageId = stageId;
+  e->fightType = fightType;
+  e->previousScene = SceneTransition::sceneName();
+  entry = e;
+  auto transition = SceneTransition::gi();
+  if (!transition) {
+    Abandon(e, "EnterFight: no scene transition");
+    return;
+  }
+  engine::Ref<BattleMgr> self(this);
+  transition->StartLoading(CallBack<>([self, e, effects] {
+    if (!self || self->entry != e) return;
+    auto transition = SceneTransition::gi();
+    if (!transition) return self->Abandon(e, "EnterFight: no scene transition");
+    e->total = static_cast<int>(effects->size());
+    transition->SetKey(SceneMgr::BATTLE);
+    transition->UpdateProgress(entry_detail::Progress(0, e->total), 0, 1);
+    // The switch clears the scene and unloads what nothing keeps, so the effects load once it has.
+    transition->ToScene(SceneMgr::BATTLE, engine::LoadSceneMode::Single, {},
+                        SceneTransition::SceneCallBack([self, e, effects](engine::Scene*, std::any) {
+                          if (!self || self->entry != e) return;
+                          e->sceneLoaded = true;
+                          self->LoadEffects(e, *effects);
+                        }));
+  }));
+}
+
+void BattleMgr::LoadEffects(const std::shared_ptr<Entry>& e, const BattleHelper::EffectTable& effects) {
+  engine::Ref<BattleMgr> self(this);
+  auto rm = ResourceManager::gi();
+  for (const auto& [name, count] : effects) {
+    if (UseAssetDataBase) {
+      engine::console::Error("UseAssetDataBase错误！");
+      OnEffectLoaded(e, name, nullptr, count);
+      continue;
+    }
+    if (!entry_detail::SafeEffectName(name) || !rm) {
+      engine::console::Error("特效名称错误: " + name);
+      OnEffectLoaded(e, name, nullptr, count);
+      continue;
+    }
+    const std::string effectName = name;
+    const int n = count;
+    rm->LoadResourceWithCallBack(
+        kEffectFolder + name + ".prefab", typeid(engine::GameObject), {}, {},
+        ResourceManager::FailedHandler([self, e, effectName, n](LoadResourcePtr, std::any) {
+          if (self) self->OnEffectLoaded(e, effectName, nullptr, n);
+        }),
+        ResourceManager::CompleteHandler([self, e, effectName, n](LoadResourcePtr r, std::any) {
+          if (!self) return;
+          auto* prefab = r ? dynamic_cast<engine::GameObject*>(r->data.get()) : nullptr;
+          self->OnEffectLoaded(e, effectName, prefab, n);
+        }),
+        true);
+  }
+  if (e->total == 0) {
+    e->effectsLoaded = true;
+    TryInitialize(e);
+  }
+}
+
+void BattleMgr::OnEffectLoaded(const std::shared_ptr<Entry>& e, const std::string& name, engine::GameObject* prefab,
+                               int count) {
+  if (entry != e || e->effectsLoaded) return;
+  e->finished += 1;
+  if (auto transition = SceneTransition::gi())
+    transition->UpdateProgress(entry_detail::Progress(e->finished, e->total),
+                               static_cast<float>(e->finished) / static_cast<float>(e->total), 1);
+  if (prefab) {
+    if (auto pools = PoolManager::gi()) pools->EffectPool.Add2Pool(prefab, count);
+  } else {
+    engine::console::Warning("特效加载失败: " + name);
+  }
+  if (e->finished >= e->total) {
+    e->effectsLoaded = true;
+    TryInitialize(e);
+  }
+}
+
+void BattleMgr::TryInitialize(const std::shared_ptr<Entry>& e) {
+  if (entry != e || !e->sceneLoaded || !e->effectsLoaded || e->initialised) return;
+  e->initialised = true;
+  Initialize(e->fightType, e->stageId);
+}
+
+engine::Routine BattleMgr::AwaitTemplate(std::shared_ptr<Entry> e) {
+  co_await std::shared_ptr<engine::AsyncOperation>(battleSceneRequest);
+  if (entry != e) co_return;
+  if (!battleScenePrefab()) {
+    Abandon(e, "Battle has no template: " + std::string(kBattleScenePrefab));
+    co_return;
+  }
+  Initialize(e->fightType, e->stageId);
+}
+
+void BattleMgr::Abandon(const std::shared_ptr<Entry>& e, const std::string& why) {
+  engine::console::Error(why);
+  if (entry == e) entry.reset();
+  if (auto transition = SceneTransition::gi()) {
+    transition->Completed();
+    if (!e->previousScene.empty()) SceneTransition::sceneName(e->previousScene);
+  }
+}
+
+void BattleMgr::DestroyLastBattle() {
+  // The battle is built in the scene it was entered from, so nothing of the last one goes by itself.
+  if (battle) engine::Object::DestroyImmediate(battle.get());
+  battle = nullptr;
+  if (auto log = BattleRuntimeMgr::gi()) engine::Object::DestroyImmediate(log.get());
+  if (auto units = BattleUnitMgr::gi()) engine::Object::DestroyImmediate(units.get());
+}
+
+void BattleMgr::Initialize(int fightType, int stageId) {
+  auto e = entry;
+  if (!e || e->stageId != stageId || e->fightType != fightType) {
+    e = std::make_shared<Entry>();
+    e->stageId = stageId;
+    e->fightType = fightType;
+    e->previousScene = SceneTransition::sceneName();
+    e->sceneLoaded = e->effectsLoaded = e->initialised = true;
+    entry = e;
+  }
+  if (!battleScenePrefab()) {
+    if (!isBattlePrefabLoading()) LoadBattleScenePrefab();
+    StartRoutine(AwaitTemplate(e));
+    return;
+  }
+  auto data = std::make_shared<BattleData>(static_cast<FightType>(fightType), stageId);
+  if (!data->CfgData.RoundEnemys || data->CfgData.RoundEnemys->empty() || data->CfgData.MaxRound < 1) {
+    Abandon(e, "Battle has no waves: " + std::to_string(fightType) + " " + std::to_string(stageId));
+    return;
+  }
+  DestroyLastBattle();
+  battle = engine::Instantiate(battleScenePrefab());
+  battle->name("Battle");
+  entry.reset();
+  if (auto transition = SceneTransition::gi()) transition->Completed();
+  if (auto manager = BattleManager::gi()) manager->Initialize(std::move(data));
+  else engine::console::Error("BattleManager missing");
+}
+
+}  // namespace varel::game

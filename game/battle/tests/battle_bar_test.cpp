@@ -1,0 +1,173 @@
+// The action bar over frames: which actions show icons, where they move and fade, and when an action starts.
+#include "game/battle/battle_bar.h"
+
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/assets/resources.h"
+#include "engine/object/transform_decl.h"
+#include "engine/ui/canvas.h"
+#include "game/battle/wait_role.h"
+#include "game/battle/move_target.h"
+#include "game/guide/player_guide_manager.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+
+using Queue = std::vector<WaitRole::Ptr>;
+
+class BattleBarTest : public testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    bar = engine::GameObject::Create("Bar", true)->AddComponent<BattleBar>();
+    bar->xOffset = 10;
+    bar->yOffset = 0;
+    bar->gap = -50;
+    bar->scaleSize = 2;
+    Messenger::AddEventListener(Notif::MOVE_COMPLETED, CallBack<WaitRole::Ptr>([this](WaitRole::Ptr a) {
+                                  moved.push_back(a->id);
+                                }));
+    Messenger::AddEventListener(Notif::GUIDE_BATTLE_START, CallBack<WaitRole::Ptr>([this](WaitRole::Ptr a) {
+                                  guided.push_back(a->id);
+                                }));
+    for (int i = 0; i < 16; ++i) {
+      auto a = std::make_shared<WaitRole>();
+      a->id = i + 1;
+      all.push_back(a);
+    }
+    bar->Init(11);
+  }
+  // The queue from action `first` on, `count` long, with its indexes set as the action order does.
+  Queue From(int first, int count) {
+    Queue q(all.begin() + first, all.begin() + first + count);
+    for (size_t i = 0; i < q.size(); ++i) q[i]->index = static_cast<int>(i);
+    return q;
+  }
+  static MoveTarget* Icon(const WaitRole::Ptr& a) { return dynamic_cast<MoveTarget*>(a->moveTarget.get()); }
+  static float Alpha(const WaitRole::Ptr& a) { return Icon(a)->group->alpha(); }
+  static float Y(const WaitRole::Ptr& a) { return Icon(a)->gameObject()->rectTransform()->anchoredPosition().y; }
+
+  BattleBar* bar = nullptr;
+  Queue all;
+  std::vector<int> moved;
+  std::vector<int> guided;
+};
+
+TEST_F(BattleBarTest, ShowsTheSlotsUpToTheLastAndFadesIt) {
+  Queue q = From(0, 15);
+  bar->UpdateActionUI(q, 0.2f);
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Icon(q[i]) != nullptr, i <= 11);
+    if (i > 11) continue;
+    EXPECT_EQ(Icon(q[i])->name(), std::to_string(q[i]->id));
+    EXPECT_FLOAT_EQ(Alpha(q[i]), 1.0f) << "new icons start opaque";
+    EXPECT_FLOAT_EQ(Y(q[i]), -50.0f * i) << "new icons are placed at once";
+    EXPECT_FLOAT_EQ(Icon(q[i])->transform()->localScale().x, 0.5f);
+  }
+  bar->Move2Next(0.2f);
+  driver.StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(Alpha(q[11]), 0.3f);
+  EXPECT_FLOAT_EQ(Alpha(q[10]), 1.0f);
+  EXPECT_FLOAT_EQ(Icon(q[0])->transform()->localScale().x, 1.0f) << "the acting icon at full size";
+  EXPECT_EQ(moved, (std::vector<int>{1})) << "already at the acting slot: it starts at once";
+  EXPECT_TRUE(q[0]->started);
+}
+
+TEST_F(BattleBarTest, AnActionEnteringTheLastSlotGetsAnIconThereThatFades) {
+  bar->UpdateActionUI(From(0, 15), 0.2f);
+  Queue q = From(1, 14);  // action 1 ran; 13 moves from slot 12 to 11
+  ASSERT_EQ(Icon(q[11]), nullptr);
+  bar->UpdateActionUI(q, 0.2f);
+  ASSERT_NE(Icon(q[11]), nullptr);
+  EXPECT_FLOAT_EQ(Y(q[11]), -550.0f);
+  driver.StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(Alpha(q[11]), 0.3f);
+  EXPECT_FLOAT_EQ(Y(q[0]), 0.0f) << "a shown icon moves up to its new slot";
+}
+
+TEST_F(BattleBarTest, TheFinishedActionWaitsAboveAndTheOneBeforeItIsReleased) {
+  bar->UpdateActionUI(From(0, 13), 0.2f);
+  bar->Move2Next(0.2f);
+  ASSERT_TRUE(all[0]->started);
+  MoveTarget* firstIcon = Icon(all[0]);
+  bar->UpdateActionUI(From(1, 13), 0.2f);
+  driver.StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(Y(all[0]), 50.0f) << "slot -1";
+  EXPECT_FLOAT_EQ(Alpha(all[0]), 0.3f);
+  EXPECT_FLOAT_EQ(firstIcon->transform()->localScale().x, 0.5f);
+
+  bar->Move2Next(0.2f);
+  driver.StepSeconds(0.5f);
+  ASSERT_TRUE(all[1]->started);
+  bar->UpdateActionUI(From(2, 12), 0.2f);
+  EXPECT_EQ(all[0]->moveTarget.get(), nullptr) << "released as the next finished action moves out";
+  EXPECT_EQ(bar->lastOlderAction, all[1]);
+  EXPECT_EQ(Icon(all[13]), firstIcon) << "the released icon serves the action entering the last slot";
+  EXPECT_TRUE(bar->idleBarRoles.empty());
+}
+
+TEST_F(BattleBarTest, LeavingActionsFadeOutAndTheirIconsAreReused) {
+  bar->UpdateActionUI(From(0, 5), 0.2f);
+  MoveTarget* leaving = Icon(all[3]);
+  Queue q = {all[0], all[1], all[2], all[4]};
+  bar->UpdateActionUI(q, 0.2f);
+  driver.StepSeconds(0.5f);
+  EXPECT_EQ(all[3]->moveTarget.get(), nullptr);
+  EXPECT_FALSE(leaving->gameObject()->activeSelf());
+  q.push_back(all[5]);
+  bar->UpdateActionUI(q, 0.2f);
+  EXPECT_EQ(Icon(all[5]), leaving) << "the pool is used before a new icon is made";
+  EXPECT_EQ(bar->transform()->childCount(), 5);
+}
+
+TEST_F(BattleBarTest, AStaleArrivalDoesNothingAndTheNextMoveStartsTheNewFirst) {
+  Queue q = From(0, 5);
+  bar->UpdateActionUI(q, 0.2f);
+  Icon(q[0])->gameObject()->rectTransform()->anchoredPosition({10, -50});  // not yet at the acting slot
+  bar->Move2Next(0.2f);
+  q[0]->index = 1;  // the queue changed before it arrived
+  driver.StepSeconds(0.5f);
+  EXPECT_TRUE(moved.empty());
+  EXPECT_FALSE(q[0]->started);
+
+  Queue changed = {all[1], all[0], all[2], all[3], all[4]};
+  for (size_t i = 0; i < changed.size(); ++i) changed[i]->index = static_cast<int>(i);
+  bar->UpdateActionUI(changed, 0.2f);
+  bar->Move2Next(0.2f);
+  driver.StepSeconds(0.5f);
+  EXPECT_EQ(moved, (std::vector<int>{2}));
+  EXPECT_FLOAT_EQ(Y(all[0]), -50.0f);
+}
+
+TEST_F(BattleBarTest, TheTutorialHoldsTheArrival) {
+  auto guide = PlayerGuideManager::Create(false);
+  guide->isBattleStartGuideFinished = false;
+  bar->UpdateActionUI(From(0, 3), 0.2f);
+  bar->Move2Next(0.2f);
+  EXPECT_EQ(guided, (std::vector<int>{1}));
+  EXPECT_TRUE(moved.empty());
+  EXPECT_FALSE(all[0]->started);
+
+  guide->isBattleStartGuideFinished = true;
+  guide->isBattleATSystemGuideFinished = false;
+  bar->Move2Next(0.2f);
+  EXPECT_TRUE(moved.empty()) << "only the action-time guide left: nothing is sent";
+}
+
+TEST_F(BattleBarTest, InitRecyclesEveryIcon) {
+  bar->UpdateActionUI(From(0, 4), 0.2f);
+  bar->Init(11);
+  EXPECT_EQ(bar->idleBarRoles.size(), 4u);
+  EXPECT_FALSE(bar->curActions);
+  EXPECT_EQ(all[0]->moveTarget.get(), nullptr) << "an icon never stays with two actions";
+  for (int i = 0; i < bar->transform()->childCount(); ++i)
+    EXPECT_FALSE(bar->transform()->GetChild(i)->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace varel::game

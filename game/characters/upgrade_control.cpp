@@ -1,0 +1,813 @@
+#include "game/characters/upgrade_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/role_db.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/memory_power_tables.h"
+#include "config/tables/outfit_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/audio_manager.h"
+#include "core/text_localization.h"
+#include "core/ugui_tools.h"
+#include "core/utils/cells.h"
+#include "core/utils/table_text.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
+#include "engine/base/log.h"
+#include "engine/base/math.h"
+#include "engine/base/text.h"
+#include "engine/base/wrap.h"
+#include "engine/loop/time.h"
+#include "engine/object/transform.h"
+#include "engine/reflect/register.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/effects.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
+#include "game/characters/character_service.h"
+#include "game/characters/memory_force_service.h"
+#include "game/items/inventory_service.h"
+#include "game/workshop/upgrade_service.h"
+#include "resources/sprite_loader.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+
+namespace {
+
+void PanelSetText(engine::Text* text, const std::string& value) {
+  if (text) text->text(value);
+}
+void PanelSetActive(engine::Component* c, bool on) {
+  if (c && c->gameObject()) c->gameObject()->SetActive(on);
+}
+void PanelSetActive(engine::GameObject* go, bool on) {
+  if (go) go->SetActive(on);
+}
+std::string PanelText(int id) { return Utils::detail::TableText(id); }
+
+constexpr int kTipNotEnoughPanel = 84;
+constexpr int kTipChooseFirstPanel = 86;
+constexpr int kTipLimitPanel = 93;
+constexpr int kDisabledLabelPanel = 71;
+constexpr int kLimitLabelPanel = 2671;
+
+}  // namespace
+
+// ---- shared projection
+
+int UpgradeControlBase::ExpBefore(int level) const {
+  int sum = 0;
+  for (int l = 1; l < level; ++l) sum = engine::wrap::Add(sum, Need(l));
+  return sum;
+}
+
+float UpgradeControlBase::Fraction(int exp, int need) const {
+  return need >= 1 ? static_cast<float>(exp) / static_cast<float>(need) : 0.0f;
+}
+
+void UpgradeControlBase::StopTweens() {
+  for (auto& tween : tweeners)
+    if (tween) tween->Kill();
+  tweeners.clear();
+}
+
+void UpgradeControlBase::ResetProjection() {
+  StopTweens();
+  InProcessing = false;
+  _totalEXPGet = 0;
+  _expInProcessing = 0;
+}
+
+void UpgradeControlBase::InitEXPBar() {
+  const float fraction = Fraction(_originEXP, _targetLevelEXPMax);
+  if (UpgradeEXPBar* bar = _EXPBar.get()) bar->ExpPercentage = fraction;
+  if (UpgradeEXPBar* bar = _OriginEXPBar.get()) bar->ExpPercentage = fraction;
+}
+
+// The limit sums stop at a level that needs nothing: no experience can fill it.
+void UpgradeControlBase::InitEXPToLevelLimit() {
+  int sum = 0;
+  if (_levelLimit > _originLevel) sum = _targetLevelEXPMax - _originEXP;
+  for (int level = _originLevel + 1; level <= _levelLimit; ++level) {
+    const int need = Need(level);
+    if (need < 1) break;
+    sum = engine::wrap::Add(sum, need);
+  }
+  _EXPToLevelLimit = sum;
+  _EXPToLevelLimitForOneClick =
+      engine::wrap::Add(engine::wrap::Sub(sum, static_cast<int>(static_cast<float>(Need(_levelLimit)))), 1);
+}
+
+void UpgradeControlBase::InitSuccessPanel() {
+  PanelSetText(SuccessOriginLevelText.get(), std::to_string(_originLevel));
+  PanelSetText(SuccesstargetLevelText.get(), std::to_string(_originLevel));
+}
+
+void UpgradeControlBase::InitButtons() {
+  PanelSetActive(sign.get(), false);
+  SetUpgradeBtnActive(false, PanelText(kTipChooseFirstPanel));
+  PanelSetActive(OneClickMatBtn.get(), true);
+  PanelSetActive(UpgradeBtn.get(), false);
+  PanelSetActive(DisabledUpgradeBtn.get(), false);
+  if (engine::Text* text = TargetLevelText.get()) {
+    text->text("");
+    text->transform()->localScale({1, 1, 1});
+  }
+  if (TextLocalization* label = DisabledUpBtnText.get()) label->SetAndRefreshText(kDisabledLabelPanel);
+  if (_EXPToLevelLimit < 1) {
+    SetUpgradeBtnActive(false, PanelText(kTipLimitPanel));
+    if (TextLocalization* label = DisabledUpBtnText.get()) label->SetAndRefreshText(kLimitLabelPanel);
+  }
+}
+
+int UpgradeControlBase::CalculateFinalLevelAndEXP() {
+  int total = engine::wrap::Add(_originEXP, _totalEXPGet);
+  int level = _originLevel;
+  CalFinalEXP = 0;
+  while (total >= 1) {
+    const int need = Need(level);
+    if (level >= _levelLimit || total <= need || need < 1) {
+      CalFinalEXP = total;
+      break;
+    }
+    total -= need;
+    ++level;
+    CalFinalEXP = total;
+  }
+  CalFinalLvl = level;
+  PanelSetText(SuccesstargetLevelText.get(), std::to_string(level));
+  return level;
+}
+
+bool UpgradeControlBase::OnEXPItemAdd(int exp) {
+  if (_EXPToLevelLimit < 1) return false;
+  _expInProcessing = engine::wrap::Add(_expInProcessing, exp);
+  if (!InProcessing) takeEXP();
+  _totalEXPGet = engine::wrap::Add(_totalEXPGet, std::min(_EXPToLevelLimit, exp));
+  CalculateFinalLevelAndEXP();
+  _EXPToLevelLimit = engine::wrap::Sub(_EXPToLevelLimit, exp);
+  SetUpgradeBtnActive(true, "");
+  return true;
+}
+
+engine::TweenRef UpgradeControlBase::BarTween(float to, float duration) {
+  UpgradeEXPBar* bar = _EXPBar.get();
+  if (!bar) return engine::Tweens::DelayedCall(std::max(duration, 0.0f), {});
+  engine::Ref<UpgradeEXPBar> ref(bar);
+  auto tween = engine::Tweens::To<float>(
+      bar, [ref] { return ref ? ref->ExpPercentage : 0.0f; },
+      [ref](float v) {
+        if (ref) ref->ExpPercentage = v;
+      },
+      to, std::max(duration, 0.0f));
+  tweeners.push_back(tween);
+  return tween;
+}
+
+// One stretch of the projected bar; a stretch that fills its level moves on to the next and runs again.
+void UpgradeControlBase::takeEXP() {
+  InProcessing = true;
+  if (UpgradeEXPBar* bar = _EXPBar.get()) bar->ExpPercentage = Fraction(_targetEXP, _targetLevelEXPMax);
+  PanelSetActive(sign.get(), true);
+  const std::string levelText = std::to_string(_targetLevel);
+  if (engine::Text* text = TargetLevelText.get()) {
+    if (text->text() != levelText && !text->text().empty() && SPEED < 5)
+      tweeners.push_back(engine::DoPunchScale(text->transform(), {1.2f, 1.2f, 1.2f}, 0.3f, 0, 0));
+    text->text(levelText);
+  }
+  PanelSetText(SuccesstargetLevelText.get(), levelText);
+  if (_targetLevelEXPMax < 1) {  // a level that needs nothing ends the projection
+    InProcessing = false;
+    SPEED = 2;
+    return;
+  }
+  const int cost = _targetLevelEXPMax - _targetEXP;
+  _targetEXP = engine::wrap::Add(_targetEXP, _expInProcessing);
+  engine::Ref<UpgradeControlBase> self(this);
+  if (_targetEXP < _targetLevelEXPMax) {
+    const int amount = _expInProcessing;
+    const float duration =
+        (static_cast<float>(_expInProcessing) / static_cast<float>(_targetLevelEXPMax)) / SPEED;
+    BarTween(Fraction(_targetEXP, _targetLevelEXPMax), duration)->OnComplete([self, amount] {
+      if (!self) return;
+      self->_expInProcessing -= amount;
+      if (self->_expInProcessing > 0) {
+        self->takeEXP();
+      } else {
+        self->InProcessing = false;
+        self->SPEED = 2;
+      }
+    });
+    return;
+  }
+  const float duration = (static_cast<float>(cost) / static_cast<float>(_targetLevelEXPMax)) / SPEED;
+  if (_targetLevel < _levelLimit) {
+    ++_targetLevel;
+    if (UpgradeEXPBar* bar = _OriginEXPBar.get()) bar->ExpPercentage = 0;
+    _targetEXP = 0;
+    _targetLevelEXPMax = Need(_targetLevel);
+    BarTween(1, duration)->OnComplete([self, cost] {
+      if (!self) return;
+      self->UpdateAttr();
+      self->_expInProcessing -= cost;
+      self->takeEXP();
+    });
+    return;
+  }
+  BarTween(1, duration)->OnComplete([self] {
+    if (!self) return;
+    self->InProcessing = false;
+    self->SPEED = 2;
+  });
+}
+
+void UpgradeControlBase::OnEXPItemRemove(int exp) {
+  int back = exp;
+  if (_EXPToLevelLimit < 0) {
+    const int over = -_EXPToLevelLimit;
+    back = over >= exp ? 0 : exp - over;
+  }
+  _totalEXPGet = std::max(0, _totalEXPGet - back);
+  CalculateFinalLevelAndEXP();
+  _EXPToLevelLimit = engine::wrap::Add(_EXPToLevelLimit, exp);
+  if (_totalEXPGet == 0) PanelSetActive(OneClickMatBtn.get(), true);
+  _targetLevel = CalFinalLvl;
+  PanelSetText(TargetLevelText.get(), std::to_string(CalFinalLvl));
+  const int need = Need(CalFinalLvl);
+  if (UpgradeEXPBar* bar = _EXPBar.get()) bar->ExpPercentage = Fraction(CalFinalEXP, need);
+  StopTweens();
+  InProcessing = false;
+  _targetEXP = CalFinalEXP;
+  _expInProcessing = 0;
+  _targetLevelEXPMax = need;
+  if (engine::Text* text = TargetLevelText.get()) text->transform()->localScale({1, 1, 1});
+  UpdateAttr();
+}
+
+// Takes the items that just reach the limit level, largest first, then one more of the smallest kind that
+// has stock left so the last bit is covered.
+void UpgradeControlBase::JumpToFullEXP() {
+  SetUpgradeBtnActive(false, PanelText(kTipChooseFirstPanel));
+  UpgradeEXPItemControlBase* items = ItemControl();
+  if (!items) return;
+  int counts[4], amounts[4], take[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    counts[i] = items->GetEXPItemCount(i + 1);
+    amounts[i] = items->GetEXPItemEXPAmount(i + 1);
+  }
+  int remaining = _EXPToLevelLimitForOneClick;
+  for (int i = 3; i >= 0; --i) {
+    take[i] = amounts[i] > 0 ? std::min(remaining / amounts[i], counts[i]) : 0;
+    take[i] = std::max(take[i], 0);
+    remaining -= take[i] * amounts[i];
+  }
+  if (remaining >= 0) {
+    for (int i = 0; i < 4; ++i) {
+      if (take[i] < counts[i]) {
+        ++take[i];
+        break;
+      }
+    }
+  }
+  engine::console::Log("JumpToFullEXP: " + std::to_string(take[0]) + " " + std::to_string(take[1]) + " " +
+                       std::to_string(take[2]) + " " + std::to_string(take[3]));
+  SPEED = 10;
+  for (int slot = 4; slot >= 1; --slot)
+    for (int n = 0; n < take[slot - 1]; ++n) items->OnEXPItemClick(slot);
+}
+
+void UpgradeControlBase::SetUpgradeBtnActive(bool act, const std::string& Tooltip) {
+  if (engine::Button* button = UpgradeBtn.get()) {
+    button->interactable(act);
+    PanelSetActive(button, act);
+  }
+  PanelSetActive(DisabledUpgradeBtn.get(), !act);
+  PanelSetActive(OneClickMatBtn.get(), false);
+  if (engine::Button* greyed = DisabledUpgradeBtn.get())
+    if (auto* tip = greyed->GetComponent<MatsNotEnough>()) tip->LogText = Tooltip;
+  if (engine::Text* label = UpgradeBtnText.get())
+    if (auto* outline = label->GetComponent<engine::Outline>())
+      outline->effectColor(act ? engine::Color(173 / 255.0f, 124 / 255.0f, 65 / 255.0f, 1) : engine::Color::gray());
+}
+
+void UpgradeControlBase::PlaySuccess(bool withSound) {
+  engine::CanvasGroup* group = UpgradeSuccess.get();
+  PanelSetActive(group, true);
+  if (engine::ParticleSystem* p = UpgradeParticleSystem1.get()) p->Play();
+  if (engine::ParticleSystem* p = SuccessParticleSystem.get()) p->Play();
+  if (withSound)
+    if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Levelup.ogg");
+  if (engine::Animator* a = animator.get()) a->SetInteger("Body", 1);
+  if (!group) {
+    if (withSound) Reinitialise();
+    return;
+  }
+  engine::Ref<engine::CanvasGroup> g(group);
+  engine::Ref<UpgradeControlBase> self(this);
+  auto fade = [g](float to) {
+    engine::CanvasGroup* c = g.get();
+    return engine::Tweens::To<float>(
+        c, [g] { return g ? g->alpha() : 0.0f; },
+        [g](float a) {
+          if (g) g->alpha(a);
+        },
+        to, 1.5f);
+  };
+  fade(1)->OnComplete([fade, g, self, withSound] {
+    fade(0)->OnComplete([g, self, withSound] {
+      if (self && withSound) self->Reinitialise();
+      if (g) PanelSetActive(g.get(), false);
+    });
+  });
+}
+
+engine::Routine UpgradeControlBase::refreshLevelAndItems() {
+  co_await engine::WaitSeconds(2.0f);
+  Reinitialise();
+}
+
+// ---- the character panel
+
+int RoleUpgradeControl::Need(int level) const {
+  auto table = LevelInfoDB::gi();
+  auto row = table ? table->GetDataById(level) : nullptr;
+  return row ? row->RoleExp : 0;
+}
+
+UpgradeEXPItemControlBase* RoleUpgradeControl::ItemControl() const { return roleUpgradeEXPItemControl.get(); }
+
+int RoleUpgradeControl::calculateRealOrgEXP(int roleID) const {
+  auto characters = CharacterService::gi();
+  const int total = characters ? characters->GetExpById(roleID) : 0;
+  const int level = characters ? characters->GetLevelById(roleID) : 1;
+  return engine::wrap::Sub(total, ExpBefore(level));
+}
+
+void RoleUpgradeControl::InitRoleLevelUp(int roleID) {
+  auto characters = CharacterService::gi();
+  m_roleID = roleID;
+  _originLevel = characters ? characters->GetLevelById(roleID) : 1;
+  _originEXP = calculateRealOrgEXP(roleID);
+  _targetLevelEXPMax = Need(_originLevel);
+  ResetProjection();
+  PanelSetText(OriginLevelText.get(), std::to_string(_originLevel));
+  InitEXPBar();
+  InitStats();
+  InitRoleUpgradeInfo();
+  InitEXPToLevelLimit();
+  InitSuccessPanel();
+  InitButtons();
+}
+
+void RoleUpgradeControl::InitRoleUpgradeInfo() {
+  auto characters = CharacterService::gi();
+  _levelLimit = characters ? characters->GetLevelById(CharacterService::kPlayerCharacterId) : 1;
+  _originLevel = characters ? characters->GetLevelById(m_roleID) : 1;
+  _targetLevel = _originLevel;
+  _targetEXP = _originEXP;
+  PanelSetText(LimitLevelText.get(), std::to_string(_levelLimit));
+}
+
+void RoleUpgradeControl::InitStats() {
+  RoleBaseAttr.Clear();
+  if (auto table = RoleAttributeDB::gi()) {
+    for (const auto& row : table->GetAllData()) {
+      if (row && row->Level == _originLevel && row->RoleId == m_roleID) {
+        RoleBaseAttr = Utils::ParseEncodedIntFloatDic(row->Attribute);
+        break;
+      }
+    }
+  }
+  if (engine::Transform* layout = StatsChangingLayout.get()) UGUITools::ClearCurrentChildren(layout);
+  for (const auto& [id, value] : RoleBaseAttr)
+    if (std::find(AttrToShow.begin(), AttrToShow.end(), id) != AttrToShow.end()) insStat(id, value, 0, "+");
+}
+
+void RoleUpgradeControl::UpdateAttr() {
+  engine::OrderedMap<int, int> diff;
+  if (auto table = RoleAttributeDB::gi()) diff = table->GetAttrDiff(m_roleID, _originLevel, _targetLevel);
+  if (engine::Transform* layout = StatsChangingLayout.get()) UGUITools::ClearCurrentChildren(layout);
+  for (const auto& [id, value] : RoleBaseAttr) {
+    if (std::find(AttrToShow.begin(), AttrToShow.end(), id) == AttrToShow.end()) continue;
+    const int* change = diff.Find(id);
+    insStat(id, value, change ? static_cast<float>(*change) : 0.0f, "+");
+  }
+}
+
+void RoleUpgradeControl::insStat(int id, float OriginNum, float numChanged, const std::string& sign) {
+  engine::GameObject* prefab = _upgradeStatsPrefab.get();
+  engine::Transform* layout = StatsChangingLayout.get();
+  if (!prefab || !layout) return;
+  engine::GameObject* row = engine::Instantiate(prefab, layout);
+  row->SetActive(true);
+  auto* bar = row->GetComponent<UpgradeStatsChangingBar>();
+  if (bar) {
+    auto attributes = AttributeDB::gi();
+    auto model = attributes ? attributes->GetDataById(id) : nullptr;
+    engine::Sprite* icon = SpriteLoader::GetAttrIcon(id);
+    if (model && model->IsPercent != 0) {
+      const std::string change =
+          std::fabs(numChanged) < 0.0001f ? "0%" : engine::FormatNumber(numChanged / 100) + "%";
+      bar->Init(icon, engine::FormatNumber(OriginNum / 100) + "%", change, sign);
+    } else {
+      bar->Init(icon, engine::mathf::TruncToInt(OriginNum), engine::mathf::TruncToInt(numChanged), sign);
+    }
+  }
+  if (engine::RectTransform* r = rect.get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(r);
+}
+
+void RoleUpgradeControl::Reinitialise() {
+  InitRoleLevelUp(m_roleID);
+  if (auto* items = ItemControl()) items->Init();
+}
+
+void RoleUpgradeControl::OnRoleLevelUpBtnClicked() {
+  auto service = UpgradeService::gi();
+  UpgradeEXPItemControlBase* items = ItemControl();
+  if (!service || !items || !items->MyUpgradeMaterials) return;
+  RoleLevelUpServiceData data;
+  data.roleid = m_roleID;
+  data.foods = items->MyUpgradeMaterials->materials;
+  engine::Ref<RoleUpgradeControl> self(this);
+  service->RoleLevelUp(data, CallBack<>([self] {
+                         if (self) self->LevelUpSuccess();
+                       }),
+                       CallBack<>([self] {
+                         if (self) self->LevelUpFail();
+                       }));
+}
+
+void RoleUpgradeControl::LevelUpSuccess() {
+  const int final = CalculateFinalLevelAndEXP();
+  // A skill step crossed brings its own popup with the level push; the panel then only refreshes.
+  if (!PopupMessageManager::IsUseCommonTip(m_roleID, _originLevel, final)) {
+    StartRoutine(refreshLevelAndItems());
+    return;
+  }
+  PlaySuccess(true);
+}
+
+void RoleUpgradeControl::LevelUpFail() {
+  PopupMessageManager::ShowInfo(std::string("数据有误，服务器角色升级失败！"));
+  Reinitialise();
+}
+
+// ---- the memory card panel
+
+int MemoryForceUpgradeControl::Need(int level) const {
+  auto table = MemoryPowerLeverInfoDB::gi();
+  auto row = table ? table->GetDataById(level) : nullptr;
+  if (!row) return 0;
+  return engine::mathf::TruncToInt(std::floor(_EXPNeedRatio * static_cast<float>(row->Exp)));
+}
+
+UpgradeEXPItemControlBase* MemoryForceUpgradeControl::ItemControl() const {
+  return memoryForceUpgradeEXPItemControl.get();
+}
+
+void MemoryForceUpgradeControl::InitMFLevelUp(int mfID) {
+  m_mfID = mfID;
+  auto service = MemoryForceService::gi();
+  std::shared_ptr<MemoryForce> card;
+  if (service)
+    if (auto* found = service->MemoryForceDic.Find(mfID)) card = *found;
+  if (!card) engine::console::Error("InitMFLevelUp: no memory card " + std::to_string(mfID));
+  auto powers = MemoryPowerDB::gi();
+  auto row = powers ? powers->GetDataById(mfID) : nullptr;
+  _EXPNeedRatio = row ? row->CostRatio : 1.0f;
+  _originLevel = card ? card->lvl : 1;
+  _originEXP = engine::wrap::Sub(card ? card->EXP : 0, ExpBefore(_originLevel));
+  _targetLevelEXPMax = Need(_originLevel);
+  ResetProjection();
+  PanelSetText(OriginLevelText.get(), std::to_string(_originLevel));
+  InitEXPBar();
+  InitMFUpgradeInfo();
+  InitEXPToLevelLimit();
+  InitSuccessPanel();
+  if (service) {
+    PanelSetText(Attr1Pre.get(), service->GetMFAttr(mfID, 1, "\n", true));
+    PanelSetText(Attr2Pre.get(), service->GetMFAttr(mfID, 2, "\n", true));
+    PanelSetText(Attr3Pre.get(), service->GetMFAttr(mfID, 3, "\n", true));
+  }
+  UpdateAttr();
+  if (auto* items = ItemControl()) items->Init();
+  InitButtons();
+  PanelSetText(BiglevelText.get(), "Lv." + std::to_string(_originLevel));
+}
+
+void MemoryForceUpgradeControl::InitMFUpgradeInfo() {
+  auto powers = MemoryPowerDB::gi();
+  auto row = powers ? powers->GetDataById(m_mfID) : nullptr;
+  _levelLimit = row ? row->MaxLevel : 0;
+  auto service = MemoryForceService::gi();
+  std::shared_ptr<MemoryForce> card;
+  if (service)
+    if (auto* found = service->MemoryForceDic.Find(m_mfID)) card = *found;
+  _originLevel = card ? card->lvl : 1;
+  _targetLevel = _originLevel;
+  _targetEXP = _originEXP;
+  PanelSetText(LimitLevelText.get(), std::to_string(_levelLimit));
+}
+
+void MemoryForceUpgradeControl::UpdateAttr() {
+  auto service = MemoryForceService::gi();
+  if (!service) return;
+  engine::Text* after[3] = {Attr1After.get(), Attr2After.get(), Attr3After.get()};
+  for (int n = 1; n <= 3; ++n) {
+    if (!after[n - 1]) continue;
+    PanelSetActive(after[n - 1], true);
+    after[n - 1]->text(service->GetTargetLevelMFAttr(m_mfID, _targetLevel, n, "\n", false));
+  }
+}
+
+void MemoryForceUpgradeControl::Reinitialise() {
+  InitMFLevelUp(m_mfID);
+  if (auto* items = ItemControl()) items->Init();
+}
+
+void MemoryForceUpgradeControl::OnRoleLevelUpBtnClicked() {
+  auto service = MemoryForceService::gi();
+  UpgradeEXPItemControlBase* items = ItemControl();
+  if (!service || !items || !items->MyUpgradeMaterials) return;
+  MemoryForceLevelUpServiceData data(m_mfID, items->MyUpgradeMaterials->materials);
+  engine::Ref<MemoryForceUpgradeControl> self(this);
+  service->MFLevelUp(data, CallBack<>([self] {
+                       if (self) self->LevelUpSuccess();
+                     }),
+                     CallBack<std::string>([self](std::string text) {
+                       if (self) self->LevelUpFail(text);
+                     }));
+}
+
+void MemoryForceUpgradeControl::LevelUpSuccess() { PlaySuccess(true); }
+
+void MemoryForceUpgradeControl::LevelUpFail(const std::string& msgText) {
+  PopupMessageManager::ShowInfo(msgText);
+  Reinitialise();
+}
+
+// ---- the item slots
+
+int& UpgradeEXPItemControlBase::TmpCount(int slot) {
+  int* counts[4] = {&tmpItem1Count, &tmpItem2Count, &tmpItem3Count, &tmpItem4Count};
+  return *counts[slot - 1];
+}
+int& UpgradeEXPItemControlBase::EXPAmount(int slot) {
+  int* amounts[4] = {&Item1EXPAmount, &Item2EXPAmount, &Item3EXPAmount, &Item4EXPAmount};
+  return *amounts[slot - 1];
+}
+engine::Text* UpgradeEXPItemControlBase::CountText(int slot) const {
+  const engine::Ref<engine::Text>* texts[4] = {&EXPItem1Count, &EXPItem2Count, &EXPItem3Count, &EXPItem4Count};
+  return texts[slot - 1]->get();
+}
+engine::GameObject* UpgradeEXPItemControlBase::MinusGroup(int slot) const {
+  const engine::Ref<engine::GameObject>* groups[4] = {&EXPItem1MinusGroup, &EXPItem2MinusGroup, &EXPItem3MinusGroup,
+                                                      &EXPItem4MinusGroup};
+  return groups[slot - 1]->get();
+}
+int UpgradeEXPItemControlBase::Chosen(int slot) const {
+  if (!MyUpgradeMaterials || slot < 1 || slot > static_cast<int>(MyUpgradeMaterials->materials.size())) return 0;
+  return MyUpgradeMaterials->materials[slot - 1].amount;
+}
+
+void UpgradeEXPItemControlBase::ShowCount(int slot) { PanelSetText(CountText(slot), std::to_string(TmpCount(slot))); }
+
+void UpgradeEXPItemControlBase::ClearUpList() {
+  std::vector<Materials> list;
+  for (int id : kItemIds) list.emplace_back(id, 0);
+  MyUpgradeMaterials = std::make_shared<UpgradeMaterials>(std::move(list));
+}
+
+void UpgradeEXPItemControlBase::Init() {
+  for (int slot = 1; slot <= 4; ++slot) {
+    const int id = kItemIds[slot - 1];
+    if (const int* owned = InventoryService::MaterialInventory.Find(id)) {
+      TmpCount(slot) = *owned;
+    } else {
+      InventoryService::MaterialInventory.Set(id, 0);
+      TmpCount(slot) = 0;
+    }
+    ShowCount(slot);
+    PanelSetActive(MinusGroup(slot), false);
+  }
+  ClearUpList();
+}
+
+void UpgradeEXPItemControlBase::FillItems() {
+  const engine::Ref<engine::Image>* images[4] = {&EXPItem1Image, &EXPItem2Image, &EXPItem3Image, &EXPItem4Image};
+  const engine::Ref<engine::Text>* names[4] = {&EXPItem1NameText, &EXPItem2NameText, &EXPItem3NameText,
+                                               &EXPItem4NameText};
+  const engine::Ref<engine::Text>* values[4] = {&EXPItem1EXPValueText, &EXPItem2EXPValueText, &EXPItem3EXPValueText,
+                                                &EXPItem4EXPValueText};
+  auto items = ItemDB::gi();
+  for (int slot = 1; slot <= 4; ++slot) {
+    const int id = kItemIds[slot - 1];
+    auto row = items ? items->GetDataById(id) : nullptr;
+    if (engine::Image* image = images[slot - 1]->get()) image->sprite(SpriteLoader::loadItemIconSprite(id));
+    EXPAmount(slot) = row ? row->Parm1 : 0;
+    PanelSetText(values[slot - 1]->get(), std::to_string(EXPAmount(slot)));
+    PanelSetText(names[slot - 1]->get(), row ? PanelText(row->Name) : "");
+  }
+}
+
+int UpgradeEXPItemControlBase::GetEXPItemCount(int itemIndex) const {
+  if (itemIndex < 1 || itemIndex > 4) return 0;
+  return const_cast<UpgradeEXPItemControlBase*>(this)->TmpCount(itemIndex);
+}
+int UpgradeEXPItemControlBase::GetEXPItemEXPAmount(int itemIndex) const {
+  if (itemIndex < 1 || itemIndex > 4) return 0;
+  return const_cast<UpgradeEXPItemControlBase*>(this)->EXPAmount(itemIndex);
+}
+
+void UpgradeEXPItemControlBase::OnEXPItemClick(int slot) {
+  if (slot < 1 || slot > 4) return;
+  if (!MyUpgradeMaterials) ClearUpList();
+  const int* owned = InventoryService::MaterialInventory.Find(kItemIds[slot - 1]);
+  const int free = owned ? *owned - Chosen(slot) : 0;
+  if (free < 1) {
+    PopupMessageManager::ShowInfo(PanelText(kTipNotEnoughPanel));
+    engine::console::Log("Materials Not Enough!");
+    return;
+  }
+  UpgradeControlBase* control = Control();
+  if (!control || !control->OnEXPItemAdd(EXPAmount(slot))) {
+    PopupMessageManager::ShowInfo(PanelText(kTipLimitPanel));
+    engine::console::Log("Item Level Reach Limit!");
+    return;
+  }
+  PanelSetActive(MinusGroup(slot), true);
+  ++MyUpgradeMaterials->materials[slot - 1].amount;
+  --TmpCount(slot);
+  ShowCount(slot);
+}
+
+void UpgradeEXPItemControlBase::OnEXPItemRemove(int slot) {
+  if (slot < 1 || slot > 4 || Chosen(slot) < 1) return;
+  --MyUpgradeMaterials->materials[slot - 1].amount;
+  ++TmpCount(slot);
+  ShowCount(slot);
+  if (UpgradeControlBase* control = Control()) control->OnEXPItemRemove(EXPAmount(slot));
+  if (Chosen(slot) == 0) {
+    RemoveEXPItemKey[slot - 1].clicking = false;
+    PanelSetActive(MinusGroup(slot), false);
+  }
+}
+
+void UpgradeEXPItemControlBase::OnEXPItemKeyDown(int slot) {
+  if (slot < 1 || slot > 4) return;
+  Hold& hold = EXPItemKey[slot - 1];
+  hold.timer = 0;
+  hold.length = 0;
+  OnEXPItemClick(slot);
+  hold.clicking = true;
+}
+void UpgradeEXPItemControlBase::OnEXPItemKeyUp(int slot) {
+  if (slot >= 1 && slot <= 4) EXPItemKey[slot - 1].clicking = false;
+}
+void UpgradeEXPItemControlBase::OnRemoveEXPItemKeyDown(int slot) {
+  if (slot < 1 || slot > 4) return;
+  Hold& hold = RemoveEXPItemKey[slot - 1];
+  hold.timer = 0;
+  hold.length = 0;
+  hold.clicking = true;
+  OnEXPItemRemove(slot);
+}
+void UpgradeEXPItemControlBase::OnRemoveEXPItemKeyUp(int slot) {
+  if (slot >= 1 && slot <= 4) RemoveEXPItemKey[slot - 1].clicking = false;
+}
+
+void UpgradeEXPItemControlBase::Repeat(Hold& hold, int slot, bool add) {
+  if (!hold.clicking) return;
+  const float interval = hold.length >= Threshold2 ? INTERVAL333 : hold.length >= Threshold ? INTERVAL222 : INTERVAL;
+  if (hold.timer >= interval) {
+    if (add) OnEXPItemClick(slot);
+    else OnEXPItemRemove(slot);
+    hold.timer -= interval;
+  }
+  const float dt = engine::Time::deltaTime();
+  hold.timer += dt;
+  hold.length += dt;
+}
+
+void UpgradeEXPItemControlBase::OnFrame() {
+  for (int slot = 1; slot <= 4; ++slot) Repeat(EXPItemKey[slot - 1], slot, true);
+  for (int slot = 1; slot <= 4; ++slot) Repeat(RemoveEXPItemKey[slot - 1], slot, false);
+}
+
+// The inventory as it stands once the chosen items are spent; no flow of the panel calls it.
+void UpgradeEXPItemControlBase::UpdateInventory() {
+  if (!MyUpgradeMaterials) return;
+  for (const auto& m : MyUpgradeMaterials->materials) {
+    if (int* owned = InventoryService::MaterialInventory.Find(m.id)) {
+      *owned -= m.amount;
+    } else if (m.amount == 0) {
+      InventoryService::MaterialInventory.Set(m.id, 0);
+    } else {
+      engine::console::Error("不该出现的情况！！");
+    }
+  }
+}
+
+UpgradeControlBase* RoleUpgradeEXPItemControl::Control() const { return _roleUpgradeControl.get(); }
+UpgradeControlBase* MemoryForceUpgradeEXPItemControl::Control() const { return _memoryForceUpgradeControl.get(); }
+
+}  // namespace varel::game
+
+// The growth parts of the workshop's header are registered here, with their first users.
+ENGINE_REGISTER(varel::game::UpgradeEXPBar, engine::Component) {
+  using varel::game::UpgradeEXPBar;
+  t.Field("ExpPercentage", &UpgradeEXPBar::ExpPercentage);
+  t.Field("bar", &UpgradeEXPBar::bar);
+  t.Field("shine", &UpgradeEXPBar::shine);
+}
+ENGINE_REGISTER(varel::game::UpgradeStatsChangingBar, engine::Component) {
+  using varel::game::UpgradeStatsChangingBar;
+  t.Field("icon", &UpgradeStatsChangingBar::icon);
+  t.Field("originText", &UpgradeStatsChangingBar::originText);
+  t.Field("changeText", &UpgradeStatsChangingBar::changeText);
+  t.Field("signText", &UpgradeStatsChangingBar::signText);
+}
+ENGINE_REGISTER(varel::game::MatsNotEnough, engine::Component) {
+  using varel::game::MatsNotEnough;
+  t.Field("LogText", &MatsNotEnough::LogText);
+  t.Method("LogMatNotEnough", &MatsNotEnough::LogMatNotEnough);
+}
+
+#define VAREL_CONTROL_FIELDS(T)                                           \
+  t.Field("OriginLevelText", &T::OriginLevelText);                        \
+  t.Field("_EXPBar", &T::_EXPBar);                                        \
+  t.Field("_OriginEXPBar", &T::_OriginEXPBar);                            \
+  t.Field("StatsChangingLayout", &T::StatsChangingLayout);                \
+  t.Field("_upgradeStatsPrefab", &T::_upgradeStatsPrefab);                \
+  t.Field("rect", &T::rect);                                              \
+  t.Field("SuccessOriginLevelText", &T::SuccessOriginLevelText);          \
+  t.Field("SuccesstargetLevelText", &T::SuccesstargetLevelText);          \
+  t.Field("TargetLevelText", &T::TargetLevelText);                        \
+  t.Field("OneClickMatBtn", &T::OneClickMatBtn);                          \
+  t.Field("UpgradeBtn", &T::UpgradeBtn);                                  \
+  t.Field("DisabledUpgradeBtn", &T::DisabledUpgradeBtn);                  \
+  t.Field("UpgradeBtnText", &T::UpgradeBtnText);                          \
+  t.Field("LimitLevelText", &T::LimitLevelText);                          \
+  t.Field("sign", &T::sign);                                              \
+  t.Field("UpgradeSuccess", &T::UpgradeSuccess);                          \
+  t.Field("animator", &T::animator);                                      \
+  t.Field("UpgradeParticleSystem1", &T::UpgradeParticleSystem1);          \
+  t.Field("SuccessParticleSystem", &T::SuccessParticleSystem);            \
+  t.Field("DisabledUpBtnText", &T::DisabledUpBtnText);                    \
+  t.Method("JumpToFullEXP", &T::JumpToFullEXP);                           \
+  t.Method("OnRoleLevelUpBtnClicked", &T::OnRoleLevelUpBtnClicked);       \
+  t.Method("TestLevelUpPartical", &T::TestLevelUpPartical)
+
+ENGINE_REGISTER(varel::game::RoleUpgradeControl, engine::Component) {
+  using varel::game::RoleUpgradeControl;
+  VAREL_CONTROL_FIELDS(RoleUpgradeControl);
+  t.Field("roleUpgradeEXPItemControl", &RoleUpgradeControl::roleUpgradeEXPItemControl);
+}
+ENGINE_REGISTER(varel::game::MemoryForceUpgradeControl, engine::Component) {
+  using varel::game::MemoryForceUpgradeControl;
+  VAREL_CONTROL_FIELDS(MemoryForceUpgradeControl);
+  t.Field("memoryForceUpgradeEXPItemControl", &MemoryForceUpgradeControl::memoryForceUpgradeEXPItemControl);
+  t.Field("BiglevelText", &MemoryForceUpgradeControl::BiglevelText);
+  t.Field("LargeCGImage", &MemoryForceUpgradeControl::LargeCGImage);
+  t.Field("Attr1Pre", &MemoryForceUpgradeControl::Attr1Pre);
+  t.Field("Attr1After", &MemoryForceUpgradeControl::Attr1After);
+  t.Field("Attr2Pre", &MemoryForceUpgradeControl::Attr2Pre);
+  t.Field("Attr2After", &MemoryForceUpgradeControl::Attr2After);
+  t.Field("Attr3Pre", &MemoryForceUpgradeControl::Attr3Pre);
+  t.Field("Attr3After", &MemoryForceUpgradeControl::Attr3After);
+}
+
+#define VAREL_SLOT_MEMBERS(T, n)                                                          \
+  t.Field("EXPItem" #n "Count", &T::EXPItem##n##Count);                                 \
+  t.Field("EXPItem" #n "Image", &T::EXPItem##n##Image);                                 \
+  t.Field("EXPItem" #n "NameText", &T::EXPItem##n##NameText);                           \
+  t.Field("EXPItem" #n "EXPValueText", &T::EXPItem##n##EXPValueText);                   \
+  t.Field("EXPItem" #n "MinusGroup", &T::EXPItem##n##MinusGroup);                       \
+  t.Method("OnEXPItem" #n "Click", &T::OnEXPItem##n##Click);                             \
+  t.Method("OnEXPItem" #n "Remove", &T::OnEXPItem##n##Remove);                           \
+  t.Method("OnEXPItem" #n "KeyDown", &T::OnEXPItem##n##KeyDown);                         \
+  t.Method("OnEXPItem" #n "KeyUp", &T::OnEXPItem##n##KeyUp);                             \
+  t.Method("OnRemoveEXPItem" #n "KeyDown", &T::OnRemoveEXPItem##n##KeyDown);             \
+  t.Method("OnRemoveEXPItem" #n "KeyUp", &T::OnRemoveEXPItem##n##KeyUp)
+#define VAREL_SLOT_FIELDS(T) \
+  VAREL_SLOT_MEMBERS(T, 1);  \
+  VAREL_SLOT_MEMBERS(T, 2);  \
+  VAREL_SLOT_MEMBERS(T, 3);  \
+  VAREL_SLOT_MEMBERS(T, 4)
+
+ENGINE_REGISTER(varel::game::RoleUpgradeEXPItemControl, engine::Component) {
+  using varel::game::RoleUpgradeEXPItemControl;
+  VAREL_SLOT_FIELDS(RoleUpgradeEXPItemControl);
+  t.Field("_roleUpgradeControl", &RoleUpgradeEXPItemControl::_roleUpgradeControl);
+}
+ENGINE_REGISTER(varel::game::MemoryForceUpgradeEXPItemControl, engine::Component) {
+  using varel::game::MemoryForceUpgradeEXPItemControl;
+  VAREL_SLOT_FIELDS(MemoryForceUpgradeEXPItemControl);
+  t.Field("_memoryForceUpgradeControl", &MemoryForceUpgradeEXPItemControl::_memoryForceUpgradeControl);
+}

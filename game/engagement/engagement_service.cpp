@@ -1,0 +1,341 @@
+#include "game/engagement/engagement_service.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "config/tables/character_tables.h"
+#include "config/tables/engagement_tables.h"
+#include "core/messenger.h"
+#include "frame/items/resource.h"
+#include "engine/base/log.h"
+#include "game/characters/character_service.h"
+#include "net/frame.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+
+namespace {
+
+// Whole numbers of a table text, split at any of the separators; pieces that are no number are skipped.
+std::vector<int> Numbers(const std::string& text, const char* separators) {
+  std::vector<int> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string::npos) end = text.size();
+    int value = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + end;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first != last && ec == std::errc() && ptr == last) out.push_back(value);
+    start = end + 1;
+  }
+  return out;
+}
+
+template <class Repeated>
+std::vector<int> Distinct(const Repeated& values) {
+  std::vector<int> out;
+  for (int value : values)
+    if (std::find(out.begin(), out.end(), value) == out.end()) out.push_back(value);
+  return out;
+}
+
+}  // namespace
+
+void EngagementService::BuildDates() {
+  dates = {};
+  if (auto table = EngagementDB::gi())
+    for (const auto& row : table->GetAllData()) {
+      auto date = std::make_shared<EngagementDate>();
+      date->id = row->Id;
+      date->roleId = row->RoleId;
+      date->type = row->Type;
+      dates.Set(row->Id, date);
+    }
+}
+
+void EngagementService::InitializeData() {
+  BuildDates();
+  fates = {};
+  rolesLoaded = 0;
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_ENGAGEMENT_UPD, ENGINE_BIND(this, EngagementService::UnlockNewEngagement), true);
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_DESTINY_REWARD_STATUS, c2l_destiny_reward_status(), LOGIC_MSG_L2C_DESTINY_REWARD_STATUS,
+      NetworkManager::Handler([](TcpClientEventArgs e) {
+        auto self = EngagementService::gi();
+        if (!self) return;
+        l2c_destiny_reward_status reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("EngagementService: the fate status did not load");
+          return;
+        }
+        self->fates = {};
+        if (auto table = DestinyDB::gi())
+          for (const auto& row : table->GetAllData()) {
+            auto fate = std::make_shared<DateFate>();
+            fate->id = row->Id;
+            fate->roleId = row->RoleID;
+            fate->dates = Numbers(row->Engagement, "|,;_");
+            fate->claimed = std::find(reply.id().begin(), reply.id().end(), row->Id) != reply.id().end();
+            self->fates.Set(row->Id, fate);
+          }
+      }));
+  RequesRoleEngagement(kFirstRole);
+}
+
+void EngagementService::RequesRoleEngagement(int role) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_engagement_init req;
+  req.set_role(role);
+  network->SendPktWithMultipleCallback(
+      LOGIC_MSG_C2L_ENGAGEMENT_INIT, req, LOGIC_MSG_L2C_ENGAGEMENT_INIT,
+      NetworkManager::OnePagedCallback([role](bool failed, NetworkManager::Pages pages) {
+        auto self = EngagementService::gi();
+        if (!self) return;
+        if (failed) {
+          // The roles after this one wait for the next login.
+          engine::console::Error("EngagementService: the dates of role " + std::to_string(role) + " did not load");
+          return;
+        }
+        for (const auto& [index, page] : pages) {
+          l2c_engagement_init msg;
+          if (!msg.ParseFromString(page.msg)) {
+            engine::console::Error("EngagementService: an unreadable date page skipped");
+            continue;
+          }
+          for (const auto& record : msg.engagement()) self->ApplyRecord(record, false);
+        }
+        self->rolesLoaded = role;
+        if (role < kLastRole) self->RequesRoleEngagement(role + 1);
+      }),
+      [](const TcpClientEventArgs& e) -> std::pair<int, int> {
+        l2c_engagement_init msg;
+        msg.ParseFromString(e.msg);
+        return {msg.page_num(), msg.total_page()};
+      });
+}
+
+void EngagementService::ApplyRecord(const l2c_engagement_upd& record, bool push) {
+  auto table = EngagementDB::gi();
+  if (!table || !table->GetDataById(record.id())) {
+    engine::console::Error("找不到ID为" + std::to_string(record.id()) + "的配置");
+    return;
+  }
+  auto* date = dates.Find(record.id());
+  if (!date || !*date) return;
+  (*date)->state = record.state();
+  (*date)->unlockTime = record.unlock_time();
+  (*date)->finishedNodes = Distinct(record.nodes());
+  (*date)->unlockedChoices = Distinct(record.unlock_nodes());
+  if (push && record.state() == ENGA_NULL) {
+    Messenger::DispatchEvent("ENGAGEMENT_UPDATEUNLOCK", record.id());
+    Messenger::DispatchEvent("ENGAGEMENT_UPDATE");
+  }
+}
+
+void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
+  l2c_engagement_upd msg;
+  if (!msg.ParseFromString(e.msg)) {
+    engine::console::Error("EngagementService: an unreadable date push dropped");
+    return;
+  }
+  ApplyRecord(msg, true);
+}
+
+void EngagementService::AskUnlockFromItem(int dateId) {
+  auto table = EngagementDB::gi();
+  auto row = table ? table->GetDataById(dateId) : nullptr;
+  if (!row) {
+    engine::console::Error("找不到ID为" + std::to_string(dateId) + "的配置");
+    return;
+  }
+  const auto cost = Numbers(row->ItemCost, "_");
+  if (cost.size() < 3) {
+    engine::console::Error("EngagementService: date " + std::to_string(dateId) + " has no readable unlock cost \"" +
+                           row->ItemCost + "\"");
+    return;
+  }
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_engagement_unlock msg;
+  msg.set_id(dateId);
+  msg.mutable_ele()->set_etype(GAME_ELE_T_ITEM);
+  msg.mutable_ele()->set_nid(cost[1]);
+  msg.mutable_ele()->set_ncount(cost[2]);
+  network->SendPkt(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK, msg);
+}
+
+void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  if (auto* date = dates.Find(dateId); date && *date)
+    if (auto characters = CharacterService::gi()) {
+      oldFavorabilityLevel = characters->GetFavorabilityLevelByCharacterId((*date)->roleId);
+      oldFavorabilityExp = characters->GetFavorabilityExpByCharacterId((*date)->roleId);
+    }
+  curStoryRecieveGiftsList.clear();
+  giftsGiven = {};
+  c2l_start_engagement req;
+  req.set_engagement_id(dateId);
+  network->SendPktWithCallback(LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
+                               NetworkManager::Handler([onStart](TcpClientEventArgs e) {
+                                 if (e.hasErrors) return;
+                                 l2c_start_engagement reply;
+                                 if (!reply.ParseFromString(e.msg) || !reply.result()) {
+                                   engine::console::Error("非法操作");
+                                   return;
+                                 }
+                                 if (onStart) onStart();
+                               }));
+}
+
+void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, const std::vector<PlayedNode>& played,
+                                                 CallBack<std::shared_ptr<l2c_ends_engagement>> onSettled,
+                                                 CallBack<> onFailed) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_ends_engagement req;
+  req.set_engagement_id(dateId);
+  req.set_finish_count(finishCount);
+  std::vector<uint32_t> chosen;
+  if (auto* date = dates.Find(dateId); date && *date)
+    for (int mark : (*date)->finishedNodes) chosen.push_back(static_cast<uint32_t>(mark));
+  for (const auto& node : played) {
+    if (node.mark <= 0) continue;
+    const auto mark = static_cast<uint32_t>(node.mark);
+    if (std::find(chosen.begin(), chosen.end(), mark) == chosen.end()) chosen.push_back(mark);
+  }
+  for (uint32_t mark : chosen) req.add_choosed_nodes(mark);
+  for (const auto& node : played)
+    for (const auto& excluded : node.excluded) {
+      MutexNode* group = nullptr;
+      for (auto& existing : *req.mutable_mutex_nodes())
+        if (existing.id() == excluded.dateId) group = &existing;
+      if (!group) {
+        group = req.add_mutex_nodes();
+        group->set_type(MUTEX_NODE_TYPE_ENGAGEMENT);
+        group->set_id(excluded.dateId);
+      }
+      if (std::find(group->nodes().begin(), group->nodes().end(), excluded.mark) == group->nodes().end())
+        group->add_nodes(excluded.mark);
+    }
+  for (const auto& [item, units] : giftsGiven)
+    for (int i = 0; i < units; ++i) {
+      auto* gift = req.add_gifts();
+      gift->set_id(item);
+      gift->set_count(1);
+    }
+  giftsGiven = {};
+  // A message whose envelope would pass the frame limit is refused by the network manager before it goes
+  // out; it answers with the error flag, which lands on the failure path below.
+  network->SendPktWithCallback(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, req, LOGIC_MSG_L2C_ENDS_ENGAGEMENT,
+                               NetworkManager::Handler([onSettled, onFailed](TcpClientEventArgs e) {
+                                 auto reply = std::make_shared<l2c_ends_engagement>();
+                                 if (e.hasErrors || !reply->ParseFromString(e.msg)) {
+                                   engine::console::Error("EngagementService: the date's settlement did not come");
+                                   if (onFailed) onFailed();
+                                   return;
+                                 }
+                                 if (onSettled) onSettled(reply);
+                                 Messenger::DispatchEvent("ENGAGEMENT_REQUESSTORYACCOUNTREWARD", reply);
+                               }));
+}
+
+void EngagementService::RequesRecieveGift(int dateId, int roleId, int itemId, int count,
+                                          CallBack<std::shared_ptr<l2c_return_present>> onReturn) {
+  auto network = NetworkManager::gi();
+  if (!network || count <= 0) return;
+  giftsGiven[itemId] += count;
+  c2l_engagement_present req;
+  req.set_engagement_id(dateId);
+  req.set_charater_id(roleId);
+  req.set_item_id(itemId);
+  req.set_item_cnts(count);
+  network->SendPktWithCallback(LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, req, LOGIC_MSG_L2C_RETURN_PRESENT,
+                               NetworkManager::Handler([onReturn](TcpClientEventArgs e) {
+                                 auto self = EngagementService::gi();
+                                 if (!self || e.hasErrors) return;
+                                 auto reply = std::make_shared<l2c_return_present>();
+                                 if (!reply->ParseFromString(e.msg)) {
+                                   engine::console::Error("EngagementService: an unreadable gift answer dropped");
+                                   return;
+                                 }
+                                 for (auto& gift : Resource::GetResource(reply->rewards()))
+                                   self->curStoryRecieveGiftsList.push_back(gift);
+                                 if (onReturn) onReturn(reply);
+                               }));
+}
+
+void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_unlock_engagement_node req;
+  req.set_engagement_id(dateId);
+  req.set_node_id(nodeMark);
+  network->SendPktWithCallback(LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, req, LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE,
+                               NetworkManager::Handler([dateId, nodeMark, onUnlocked](TcpClientEventArgs e) {
+                                 auto self = EngagementService::gi();
+                                 if (!self || e.hasErrors) return;
+                                 l2c_unlock_engagement_node reply;
+                                 if (!reply.ParseFromString(e.msg) || reply.retcode() > 1) return;
+                                 if (auto* date = self->dates.Find(dateId); date && *date) {
+                                   auto& choices = (*date)->unlockedChoices;
+                                   if (std::find(choices.begin(), choices.end(), nodeMark) == choices.end())
+                                     choices.push_back(nodeMark);
+                                 }
+                                 if (onUnlocked) onUnlocked();
+                                 Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
+                               }));
+}
+
+bool EngagementService::FateClaimable(int fateId) const {
+  const auto* fate = fates.Find(fateId);
+  if (!fate || !*fate || (*fate)->claimed) return false;
+  for (int dateId : (*fate)->dates) {
+    const auto* date = dates.Find(dateId);
+    if (!date || !*date || !(*date)->Finished()) return false;
+  }
+  return true;
+}
+
+void EngagementService::AskGetDateFateReward(int fateId, CallBack<std::vector<PTGameElement>> onRewards) {
+  if (!FateClaimable(fateId)) return;
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_destiny_reward req;
+  req.set_id(fateId);
+  network->SendPktWithCallback(LOGIC_MSG_C2L_DESTINY_REWARD, req, LOGIC_MSG_L2C_DESTINY_REWARD,
+                               NetworkManager::Handler([fateId, onRewards](TcpClientEventArgs e) {
+                                 auto self = EngagementService::gi();
+                                 if (!self || e.hasErrors) return;
+                                 l2c_destiny_reward reply;
+                                 if (!reply.ParseFromString(e.msg) || !reply.result()) {
+                                   engine::console::Error("领取失败");
+                                   return;
+                                 }
+                                 if (auto* fate = self->fates.Find(fateId); fate && *fate) (*fate)->claimed = true;
+                                 if (onRewards)
+                                   onRewards(std::vector<PTGameElement>(reply.reward().begin(), reply.reward().end()));
+                               }));
+}
+
+int EngagementService::ExpWithinLevel(int totalExp) {
+  auto table = FavorabilityExpDB::gi();
+  if (!table) return 0;
+  std::vector<std::shared_ptr<FavorabilityExpModel>> rows(table->GetAllData().begin(), table->GetAllData().end());
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->Level < b->Level; });
+  int64_t before = 0;
+  for (const auto& row : rows) {
+    if (before + row->Exp > totalExp) return static_cast<int>(totalExp - before);
+    before += row->Exp;
+  }
+  return 0;
+}
+
+}  // namespace varel::game

@@ -1,0 +1,183 @@
+// Dates over the network manager's receive path: the login's role-by-role load, the records, a date's end
+// with its gifts and exclusions, choices and fates.
+#include <nlohmann/json.hpp>
+
+#include "config/tables/character_tables.h"
+#include "config/tables/engagement_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "game/engagement/engagement_service.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class EngagementTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    EngagementDB::Create();
+    EngagementDB::gi()->Init(json{{"Engagement",
+                                   {{{"Id", 101}, {"RoleId", 2}, {"Type", 1}, {"ItemCost", "1_30_2"}},
+                                    {{"Id", 102}, {"RoleId", 2}, {"Type", 2}},
+                                    {{"Id", 301}, {"RoleId", 3}, {"Type", 2}}}}});
+    DestinyDB::Create();
+    DestinyDB::gi()->Init(json{{"Destiny", {{{"Id", 1}, {"RoleID", 2}, {"Engagement", "101|102"}},
+                                           {{"Id", 2}, {"RoleID", 3}, {"Engagement", "301"}}}}});
+    EngagementService::Create();
+    service = EngagementService::gi();
+  }
+  void Push(int id, const google::protobuf::Message& msg) {
+    net->Receive(id, msg.SerializeAsString());
+    driver.Step();
+  }
+  static l2c_engagement_upd Record(int id, EngagementState state, std::vector<int> nodes = {}) {
+    l2c_engagement_upd record;
+    record.set_id(id);
+    record.set_state(state);
+    for (int node : nodes) record.add_nodes(node);
+    return record;
+  }
+  static l2c_engagement_init Page(int page, int total, std::vector<l2c_engagement_upd> records) {
+    l2c_engagement_init msg;
+    msg.set_page_num(page);
+    msg.set_total_page(total);
+    for (auto& record : records) *msg.add_engagement() = record;
+    return msg;
+  }
+  int LastRoleAsked() {
+    c2l_engagement_init req;
+    req.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_ENGAGEMENT_INIT));
+    return req.role();
+  }
+
+  engine::Ref<NetworkManager> net;
+  std::shared_ptr<EngagementService> service;
+};
+
+TEST_F(EngagementTest, TheLoginAsksRoleAfterRoleAndAFailedAnswerEndsTheSequence) {
+  service->InitializeData();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_DESTINY_REWARD_STATUS), 1);
+  EXPECT_EQ(LastRoleAsked(), 2);
+  engine::LogCapture log;
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_INIT, Page(1, 2, {Record(101, ENGA_FINISHED, {5, 5, 6})}));
+  EXPECT_EQ(LastRoleAsked(), 2);  // waits for the second page
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_INIT, Page(0, 2, {Record(999, ENGA_NULL), Record(102, ENGA_ACCESSED)}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到ID为999的配置"));
+  EXPECT_FALSE(service->dates.Contains(999));
+  EXPECT_EQ((*service->dates.Find(101))->finishedNodes, (std::vector<int>{5, 6}));  // repeats dropped
+  EXPECT_TRUE((*service->dates.Find(102))->Entered());
+  EXPECT_EQ(service->rolesLoaded, 2);
+  EXPECT_EQ(LastRoleAsked(), 3);
+  net->ReceiveError(LOGIC_MSG_C2L_ENGAGEMENT_INIT);
+  driver.Step();
+  EXPECT_EQ(service->rolesLoaded, 2);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_INIT), 2);  // role 4 is not asked
+  EXPECT_FALSE((*service->dates.Find(301))->Unlocked());  // no record: locked
+}
+
+TEST_F(EngagementTest, OnlyAPushOfANewDateAnnouncesIt) {
+  service->InitializeData();
+  std::vector<int> unlocked;
+  Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", CallBack<int>([&](int id) { unlocked.push_back(id); }));
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(102, ENGA_ACCESSED));
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(301, ENGA_NULL));
+  EXPECT_EQ(unlocked, (std::vector<int>{301}));
+  EXPECT_EQ((*service->dates.Find(301))->state, 0);
+}
+
+TEST_F(EngagementTest, ADatesEndCarriesItsNodesExclusionsAndEveryGiftUnit) {
+  service->InitializeData();
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(101, ENGA_ACCESSED, {7, 8}));
+  service->StartEngagement(101);
+  service->RequesRecieveGift(101, 2, 50, 2);
+  service->RequesRecieveGift(101, 2, 50, 3);
+  service->RequesRecieveGift(101, 2, 51, 1);
+  std::vector<PlayedNode> played = {{8, {}}, {9, {{20, 102}, {21, -1}}}, {0, {}}, {10, {{22, 102}, {20, 102}}}};
+  service->RequesStoryAccountReward(101, 4, played);
+  c2l_ends_engagement sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_ENDS_ENGAGEMENT)));
+  EXPECT_EQ(std::vector<uint32_t>(sent.choosed_nodes().begin(), sent.choosed_nodes().end()),
+            (std::vector<uint32_t>{7, 8, 9, 10}));
+  ASSERT_EQ(sent.mutex_nodes_size(), 2);
+  EXPECT_EQ(sent.mutex_nodes(0).id(), 102);
+  EXPECT_EQ(std::vector<int>(sent.mutex_nodes(0).nodes().begin(), sent.mutex_nodes(0).nodes().end()),
+            (std::vector<int>{20, 22}));
+  EXPECT_EQ(sent.mutex_nodes(1).id(), -1);
+  EXPECT_EQ(sent.mutex_nodes(0).type(), MUTEX_NODE_TYPE_ENGAGEMENT);
+  ASSERT_EQ(sent.gifts_size(), 6);  // 2 + 3 units of 50, 1 of 51, each of count 1
+  EXPECT_EQ(sent.gifts(4).id(), 50);
+  EXPECT_EQ(sent.gifts(5).id(), 51);
+  EXPECT_EQ(sent.gifts(5).count(), 1);
+  EXPECT_TRUE(service->giftsGiven.empty());
+}
+
+TEST_F(EngagementTest, AnEndTooLargeForOneFrameIsRefusedBeforeSendingAndFails) {
+  service->InitializeData();
+  service->StartEngagement(101);
+  service->RequesRecieveGift(101, 2, 50, 2000);  // 2000 gift entries pass the 4096-byte frame
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT);
+  bool failed = false, settled = false;
+  engine::LogCapture log;
+  service->RequesStoryAccountReward(101, 1, {},
+                                    CallBack<std::shared_ptr<l2c_ends_engagement>>([&](auto) { settled = true; }),
+                                    CallBack<>([&] { failed = true; }));
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(settled);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT), before);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not sent"));
+}
+
+TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
+  service->InitializeData();
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(301, ENGA_FINISHED));
+  int started = 0, unlocked = 0, fateRewards = 0;
+  service->StartEngagement(301, CallBack<>([&] { ++started; }));
+  Push(LOGIC_MSG_L2C_START_ENGAGEMENT, l2c_start_engagement());  // result false
+  service->StartEngagement(301, CallBack<>([&] { ++started; }));
+  net->ReceiveError(LOGIC_MSG_C2L_START_ENGAGEMENT);
+  driver.Step();
+  EXPECT_EQ(started, 0);
+
+  for (int retcode : {2, 1, 0}) {
+    service->AskUnlockStoryChoice(301, 40 + retcode, CallBack<>([&] { ++unlocked; }));
+    l2c_unlock_engagement_node reply;
+    reply.set_retcode(retcode);
+    Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, reply);
+  }
+  EXPECT_EQ(unlocked, 2);
+  EXPECT_EQ((*service->dates.Find(301))->unlockedChoices, (std::vector<int>{41, 40}));
+
+  l2c_destiny_reward_status status;
+  Push(LOGIC_MSG_L2C_DESTINY_REWARD_STATUS, status);
+  EXPECT_FALSE(service->FateClaimable(1));  // its dates are not finished
+  EXPECT_TRUE(service->FateClaimable(2));
+  auto onRewards = CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement>) { ++fateRewards; });
+  service->AskGetDateFateReward(2, onRewards);
+  Push(LOGIC_MSG_L2C_DESTINY_REWARD, l2c_destiny_reward());  // refused
+  EXPECT_TRUE(service->FateClaimable(2));
+  service->AskGetDateFateReward(2, onRewards);
+  l2c_destiny_reward granted;
+  granted.set_result(true);
+  Push(LOGIC_MSG_L2C_DESTINY_REWARD, granted);
+  EXPECT_EQ(fateRewards, 1);
+  EXPECT_FALSE(service->FateClaimable(2));
+}
+
+TEST_F(EngagementTest, TheExpShownIsTheExpWithinTheLevel) {
+  FavorabilityExpDB::Create();
+  FavorabilityExpDB::gi()->Init(json{{"FavorabilityExp", {{{"Id", 2}, {"Level", 2}, {"Exp", 50}}, {{"Id", 1}, {"Level", 1}, {"Exp", 100}}}}});
+  const std::pair<int, int> cases[] = {{0, 0}, {99, 99}, {100, 0}, {149, 49}, {150, 0}, {500, 0}};
+  for (auto [total, shown] : cases) EXPECT_EQ(EngagementService::ExpWithinLevel(total), shown) << total;
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,290 @@
+#include "game/fishing/fishing_manager.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "config/tables/daily_stage_tables.h"
+#include "config/tables/fishing_tables.h"
+#include "core/messenger.h"
+#include "core/time_service.h"
+#include "engine/base/log.h"
+#include "engine/loop/time.h"
+#include "net/frame.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+
+namespace {
+
+int64_t Now() {
+  auto time = TimeService::gi();
+  return time ? time->GetTime_UnixLong() : 0;
+}
+
+// The server's 64-bit seconds as the 32-bit count-down the screens show; out-of-range values clamp
+// rather than wrap into a negative or tiny time.
+int Saturate32(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max()));
+}
+
+RandomStageIndex IndexOf(const RandomStageInfo& stage) {
+  RandomStageIndex index;
+  index.set_stage_id(stage.id());
+  index.set_create_time(stage.create_time());
+  return index;
+}
+
+template <class M>
+bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
+  if (msg.ParseFromString(e.msg)) return true;
+  engine::console::Error(std::string("FishingManager: an unreadable ") + what + " dropped");
+  return false;
+}
+
+}  // namespace
+
+bool FishingManager::InRandomStageSpace(int fishingSpace) const {
+  if (!randomStage) return false;
+  auto spaces = FishingSpaceDB::gi();
+  auto row = spaces ? spaces->GetDataById(fishingSpace) : nullptr;
+  return row && row->Type == 1;
+}
+
+bool FishingManager::RandomStageIsTimed() const {
+  if (!randomStage) return false;
+  auto stages = RandomStageDataDB::gi();
+  auto row = stages ? stages->GetDataById(randomStage->id()) : nullptr;
+  if (!row) return false;
+  const std::string& parm = row->StageParm;
+  return parm.substr(0, parm.find_first_of("|,_")) == "1";
+}
+
+void FishingManager::InitializeData() {
+  fishingLevel = 0;
+  fishRecords = {};
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_FISH_INFO, ENGINE_BIND(this, FishingManager::OnFishInfo), true);
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_FISH_RECORD, ENGINE_BIND(this, FishingManager::OnFishRecord), true);
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_FISH_RECORD_UPD, ENGINE_BIND(this, FishingManager::OnFishRecordUpd), true);
+  network->SendPkt(LOGIC_MSG_C2L_FISH_INFO, c2l_fish_info());
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT,
+                              ENGINE_BIND(this, FishingManager::OnRandomFishingResult), true);
+}
+
+void FishingManager::OnFishInfo(TcpClientEventArgs e) {
+  l2c_fish_info msg;
+  if (!Parse(msg, e, "fishing state")) return;
+  const auto& tools = msg.fishing_equipments();
+  if (fishingLevel != 0 && msg.fishing_level() != fishingLevel) levelUpPending = true;
+  const bool rodChanged = tools.fishing_rod() != rodId, baitChanged = tools.bait() != baitId,
+             accessoryChanged = tools.character_id() != accessoryId;
+  fishingLevel = msg.fishing_level();
+  fishingExp = msg.fishing_exp();
+  rodId = tools.fishing_rod();
+  baitId = tools.bait();
+  accessoryId = tools.character_id();
+  if (rodChanged) Messenger::DispatchEvent("FISHING_ROD_UPDATED", rodId);
+  if (baitChanged) Messenger::DispatchEvent("FISHING_BAIT_UPDATED", baitId);
+  if (accessoryChanged) Messenger::DispatchEvent("FISHING_ACCESSORY_UPDATED", accessoryId);
+  Messenger::DispatchEvent("FISHING_LEVEL_UPDATED", fishingLevel);
+  Messenger::DispatchEvent("FISHING_EXP_UPDATED", fishingExp);
+}
+
+void FishingManager::OnFishRecord(TcpClientEventArgs e) {
+  l2c_fish_record msg;
+  if (!Parse(msg, e, "catch record page")) return;
+  for (const auto& record : msg.records()) fishRecords.Set(record.fish_id(), std::make_shared<FishRecordData>(record));
+}
+
+void FishingManager::OnFishRecordUpd(TcpClientEventArgs e) {
+  l2c_fish_record_upd msg;
+  if (!Parse(msg, e, "catch record")) return;
+  if (!msg.has_records()) {
+    engine::console::Error("FishingManager: a catch record push without its record skipped");
+    return;
+  }
+  fishRecords.Set(msg.records().fish_id(), std::make_shared<FishRecordData>(msg.records()));
+}
+
+void FishingManager::SendFishingEquipmentChange(int rod, int bait, int character) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_upd_fishing_equipments msg;
+  auto* tools = msg.mutable_fishing_equipments();
+  tools->set_fishing_rod(rod);
+  tools->set_bait(bait);
+  tools->set_character_id(character);
+  network->SendPkt(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS, msg);
+}
+
+bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) {
+  const double now = engine::Time::realtimeSinceStartup();
+  if (now < startGuardUntil) return false;
+  auto network = NetworkManager::gi();
+  if (!network) return false;
+  startGuardUntil = now + kStartGuardSeconds;
+  c2l_start_fishing req;
+  req.set_fishing_space(fishingSpace);
+  const bool random = InRandomStageSpace(fishingSpace);
+  if (random) {
+    *req.mutable_random_info() = IndexOf(*randomStage);
+    req.set_is_random_init(randomStartCount == 0);
+    ++randomStartCount;
+  }
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_START_FISHING, req, LOGIC_MSG_L2C_START_FISHING,
+      NetworkManager::Handler([random, onStart](TcpClientEventArgs e) {
+        auto self = FishingManager::gi();
+        if (!self || e.hasErrors) return;  // an error body holds no fish
+        l2c_start_fishing reply;
+        if (!Parse(reply, e, "start reply")) return;
+        if (!reply.result()) engine::console::Error("我也不知道这个result有什么用, 先打个log好了");
+        self->startFishId = reply.fish_id();
+        if (reply.fish_id() == 0) engine::console::Error("返回的鱼ID为0， 错误！");
+        if (onStart) onStart(reply.fish_id(), random ? Saturate32(reply.remain_secs()) : 0);
+      }));
+  return true;
+}
+
+void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleFishingResult> onCatch) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  startGuardUntil = 0;
+  c2l_fishing_success req;
+  req.set_fishing_space(fishingSpace);
+  const bool random = InRandomStageSpace(fishingSpace);
+  if (random) *req.mutable_random_info() = IndexOf(*randomStage);
+  req.set_result(result);
+  if (result < 1) {
+    network->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, req);
+    if (random && !RandomStageIsTimed()) RandomStageFishingResult();
+    return;
+  }
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FISHING_SUCCESS, req, LOGIC_MSG_L2C_FISHING_SUCCESS,
+      NetworkManager::Handler([random, onCatch](TcpClientEventArgs e) {
+        auto self = FishingManager::gi();
+        if (!self || e.hasErrors) return;  // no catch panel for an error body
+        l2c_fishing_success reply;
+        if (!Parse(reply, e, "catch reply")) return;
+        if (reply.fish_id() != self->startFishId)
+          engine::console::Error("FishingManager: caught fish " + std::to_string(reply.fish_id()) +
+                                 ", the start promised " + std::to_string(self->startFishId));
+        if (random) self->randomProcess = reply.process();
+        SingleFishingResult caught;
+        caught.FishID = reply.fish_id();
+        caught.FishSize = reply.fish_size();
+        for (const auto& reward : reply.rewards())
+          caught.FishingRewards.push_back({reward.nid(), reward.etype(), reward.ncount()});
+        if (onCatch) onCatch(caught);
+      }));
+}
+
+void FishingManager::RandomStageFishingResult() {
+  auto network = NetworkManager::gi();
+  if (!network || !randomStage) return;
+  c2l_random_fishing_result msg;
+  *msg.mutable_random_info() = IndexOf(*randomStage);
+  msg.set_result(false);
+  network->SendPkt(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, msg);
+  randomStartCount = 0;
+}
+
+void FishingManager::OnRandomFishingResult(TcpClientEventArgs e) {
+  l2c_random_fishing_result msg;
+  if (!Parse(msg, e, "random stage result")) return;
+  randomStartCount = 0;
+  randomRewards.clear();
+  for (const auto& reward : msg.rewards()) randomRewards.push_back(std::make_shared<PTGameElement>(reward));
+  randomSuccess = msg.result();
+  randomProcess = 0;
+  Messenger::DispatchEvent(msg.result() ? "FISHING_RANDOM_STAGE_GAME_SUCCESS" : "FISHING_RANDOM_STAGE_GAME_FAIL");
+}
+
+void FishingManager::EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack) {
+  FishActivityInit(actID, std::move(successCallBack), std::move(FailCallBack));
+}
+
+void FishingManager::StoreTask(int taskId, int value) {
+  auto table = FishingActivityTaskDB::gi();
+  auto row = table ? table->GetDataById(taskId) : nullptr;
+  tasks.Set(taskId, row && row->TaskType == 1 ? Now() + value : value);
+}
+
+void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  curActivityId = actID;
+  tasks = {};
+  c2l_fishing_activity_enter req;
+  req.set_activity_id(actID);
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER, req, LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER,
+      NetworkManager::Handler([actID, successCallBack, FailCallBack](TcpClientEventArgs e) {
+        auto self = FishingManager::gi();
+        if (!self) return;
+        if (e.hasErrors) {
+          engine::console::Error("钓鱼活动进入初始化错误");
+          return;
+        }
+        l2c_fishing_activity_enter reply;
+        if (!Parse(reply, e, "activity entry")) return;
+        if (!reply.result()) {
+          engine::console::Error("进入失败");
+          return;
+        }
+        const int64_t now = Now();
+        self->curRound = reply.cur_round();
+        self->roundEndTime = now + reply.round_secs();
+        self->activityEndTime = now + reply.activity_secs();
+        self->roundResults = {};
+        for (const auto& round : reply.round_infos()) self->roundResults.Set(round.round_id(), round.result());
+        for (const auto& task : reply.tasks()) self->StoreTask(task.task_id(), task.value());
+        auto activities = FishingActivityDB::gi();
+        auto row = activities ? activities->GetDataById(actID) : nullptr;
+        auto network = NetworkManager::gi();
+        if (row && self->curRound >= 1 && self->curRound <= row->TotalRound) {
+          if (successCallBack) successCallBack();
+          if (network)
+            network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_END,
+                                        ENGINE_BIND(self.get(), FishingManager::OnActivityEnd), true);
+        } else {
+          if (!row) engine::console::Error("FishingManager: fishing activity " + std::to_string(actID) + " has no row");
+          if (FailCallBack) FailCallBack();
+        }
+        if (!network) return;
+        network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_TASK_UPD,
+                                    ENGINE_BIND(self.get(), FishingManager::OnActivityTaskUpd), true);
+        network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_ROUND_UPD,
+                                    ENGINE_BIND(self.get(), FishingManager::OnActivityRoundUpd), true);
+      }));
+}
+
+void FishingManager::OnActivityTaskUpd(TcpClientEventArgs e) {
+  l2c_fishing_activity_task_upd msg;
+  if (!Parse(msg, e, "activity task")) return;
+  StoreTask(msg.task_id(), msg.value());
+  Messenger::DispatchEvent("FISHING_ACTIVITY_TASK_UPD", msg.task_id(), *tasks.Find(msg.task_id()));
+}
+
+void FishingManager::OnActivityRoundUpd(TcpClientEventArgs e) {
+  l2c_fishing_activity_round_upd msg;
+  if (!Parse(msg, e, "activity round")) return;
+  if (msg.activity_id() != curActivityId) engine::console::Error("????当前活动id怎么不太对劲");
+  curActivityId = msg.activity_id();
+  Messenger::DispatchEvent("FISHING_ACTIVITY_ROUND_UPD", curRound, msg.cur_round());
+}
+
+void FishingManager::OnActivityEnd(TcpClientEventArgs e) {
+  l2c_fishing_activity_end msg;
+  if (!Parse(msg, e, "activity end")) return;
+  if (msg.result()) roundResults.Set(curRound, true);
+  std::vector<PTGameElement> rewards(msg.rewards().begin(), msg.rewards().end());
+  Messenger::DispatchEvent("FISHING_ACTIVITY_END", msg.activity_id(), msg.result(), std::move(rewards));
+}
+
+}  // namespace varel::game

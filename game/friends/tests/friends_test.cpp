@@ -1,0 +1,282 @@
+// Friends over the network manager's receive path: the paged lists, the pushes, requests and their
+// results, the own profile's likes and packages, titles and badges.
+#include <nlohmann/json.hpp>
+
+#include "config/tables/friend_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "game/friends/friend_service.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class FriendsTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    TextDB::Create();
+    TextDB::gi()->Init(json{{"Text", {{{"Id", 2290}, {"Text", "not found"}}, {{"Id", 2297}, {"Text", "liked"}},
+                                      {{"Id", 2699}, {"Text", "got <p1>"}}, {{"Id", 9001}, {"Text", "Star"}},
+                                      {{"Id", 9002}, {"Text", "Bright"}}, {{"Id", 9003}, {"Text", "Lady"}}}}});
+    TitleDB::Create();
+    TitleDB::gi()->Init(json{{"Title", {{{"Id", 1}, {"Type", 1}, {"Name", 9001}}, {{"Id", 2}, {"Type", 3}, {"Name", 9002}},
+                                        {{"Id", 3}, {"Type", 2}, {"Name", 9003}}}}});
+    BadgeDB::Create();
+    BadgeDB::gi()->Init(json{{"Badge", {{{"Id", 5}, {"Name", 9001}}}}});
+    FriendService::Create();
+    service = FriendService::gi();
+    PopupMessageManager::needShows.clear();
+  }
+  void Push(int id, const google::protobuf::Message& msg) {
+    net->Receive(id, msg.SerializeAsString());
+    driver.Step();
+  }
+  static FriendRelationMsgData Relation(uint32_t account, int64_t time, const std::string& name = "") {
+    FriendRelationMsgData relation;
+    relation.set_add_relation_time(time);
+    relation.mutable_data()->set_account_id(account);
+    relation.mutable_data()->set_name(name);
+    return relation;
+  }
+  std::vector<std::string> Tips() {
+    std::vector<std::string> tips;
+    for (const auto& shown : PopupMessageManager::needShows) tips.push_back(shown->Text());
+    PopupMessageManager::needShows.clear();
+    return tips;
+  }
+  std::vector<uint32_t> Accounts(const std::vector<FriendService::Relation>& list) {
+    std::vector<uint32_t> ids;
+    for (const auto& entry : list) ids.push_back(entry->data().account_id());
+    return ids;
+  }
+
+  engine::Ref<NetworkManager> net;
+  std::shared_ptr<FriendService> service;
+};
+
+TEST_F(FriendsTest, TheLoginSendsItsFourLoadsAndMergesTheListPages) {
+  service->Init();
+  const auto sent = varel::testing::HeldSends();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0].id, LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT);
+  EXPECT_EQ(sent[1].id, LOGIC_MSG_C2L_FRIEND_INIT);
+  EXPECT_EQ(sent[2].id, LOGIC_MSG_C2L_TITLE_INIT);
+  EXPECT_EQ(sent[3].id, LOGIC_MSG_C2L_BADGE_INIT);
+
+  l2c_friend_init page;
+  page.set_total_page(2);
+  page.set_page_num(5);
+  *page.add_friend_data() = Relation(3000000000u, 1, "old");  // above 2^31 stays unsigned
+  *page.add_friend_data() = Relation(7, 2);
+  *page.add_apply_data() = Relation(8, 10);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  EXPECT_TRUE(service->friends.empty());
+  page.Clear();
+  page.set_page_num(1);
+  *page.add_friend_data() = Relation(3000000000u, 1, "new");  // the later page's record, at its place
+  *page.add_apply_data() = Relation(8, 30);  // applications are not tested for repeats
+  *page.add_apply_data() = Relation(9, 20);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{3000000000u, 7}));
+  EXPECT_EQ(service->friends[0]->data().name(), "new");
+  EXPECT_EQ(Accounts(service->applies), (std::vector<uint32_t>{8, 9, 8}));  // largest time first
+  EXPECT_TRUE(service->unviewedRequests);
+}
+
+TEST_F(FriendsTest, PushesChangeTheListsAndPushesWithoutTheirRecordAreSkipped) {
+  service->Init();
+  l2c_friend_init page;
+  *page.add_friend_data() = Relation(7, 2);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  std::vector<std::string> events;
+  for (const char* name : {"FRIENDUPDATE", "APPLYUPDATE"})
+    Messenger::AddEventListener(name, CallBack<>([&events, name] { events.push_back(name); }));
+  std::vector<uint32_t> removed;
+  Messenger::AddEventListener("FRIENDREMOVE", CallBack<uint32_t>([&](uint32_t id) { removed.push_back(id); }));
+
+  engine::LogCapture log;
+  Push(LOGIC_MSG_L2C_FRIEND_DATA_UPD, l2c_friend_data_upd());
+  Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, l2c_friend_apply_upd());
+  Push(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, l2c_friend_relation_upd());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+  EXPECT_TRUE(service->applies.empty());  // never a default entry
+  EXPECT_EQ(service->friends.size(), 1u);
+  EXPECT_TRUE(events.empty());
+
+  l2c_friend_apply_upd apply;
+  *apply.mutable_data() = Relation(8, 5, "a");
+  Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);
+  *apply.mutable_data() = Relation(8, 99, "b");
+  Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);  // the profile changes, the time stays
+  ASSERT_EQ(service->applies.size(), 1u);
+  EXPECT_EQ(service->applies[0]->data().name(), "b");
+  EXPECT_EQ(service->applies[0]->add_relation_time(), 5);
+
+  l2c_friend_relation_upd added;
+  *added.mutable_data() = Relation(7, 50);
+  Push(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, added);  // a friend already
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "该好友已经存在：7"));
+  *added.mutable_data() = Relation(8, 50);
+  Push(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, added);
+  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{7, 8}));
+
+  l2c_friend_del_upd gone;
+  gone.set_account_id(99);
+  Push(LOGIC_MSG_L2C_FRIEND_DEL_UPD, gone);  // not a friend: still announced
+  gone.set_account_id(7);
+  Push(LOGIC_MSG_L2C_FRIEND_DEL_UPD, gone);
+  EXPECT_EQ(removed, (std::vector<uint32_t>{99, 7}));
+  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{8}));
+  EXPECT_EQ(events, (std::vector<std::string>{"APPLYUPDATE", "APPLYUPDATE", "FRIENDUPDATE", "FRIENDUPDATE"}));
+}
+
+TEST_F(FriendsTest, SearchesSendOnlyAnUnsignedNumberAndResultsShowTheirText) {
+  for (const char* text : {"12a", "", "-1", "4294967296", " 5"}) service->FindFriend(text);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_FRIEND_FIND), 0);
+  service->FindFriend("4294967295");
+  c2l_friend_find find;
+  ASSERT_TRUE(find.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_FRIEND_FIND)));
+  EXPECT_EQ(find.account_id(), 4294967295u);
+  Push(LOGIC_MSG_L2C_FRIEND_FIND, l2c_friend_find());
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"not found"}));
+  EXPECT_FALSE(service->searchResult);
+
+  // Results: a text per value, the constant's name or the number for the rest.
+  service->AddFriend(5);
+  Push(LOGIC_MSG_L2C_FRIEND_ADD, l2c_friend_add());  // empty body: success
+  for (int type : {1, 72}) {
+    service->AddFriend(5);
+    l2c_friend_add reply;
+    reply.set_type(static_cast<FriendRetType>(type));
+    Push(LOGIC_MSG_L2C_FRIEND_ADD, reply);
+  }
+  service->AddFriend(5);
+  net->ReceiveError(LOGIC_MSG_C2L_FRIEND_ADD);  // an error body shows nothing
+  driver.Step();
+  const auto tips = Tips();
+  ASSERT_EQ(tips.size(), 3u);
+  EXPECT_EQ(tips[1], "1");
+  EXPECT_EQ(tips[2], "72");
+}
+
+TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "FriendActiveRewardMaxNum"}, {"Value", 2}}}}});
+  service->Init();
+  l2c_friend_personal_data_init self;
+  self.mutable_data()->set_thumb_num(4);
+  self.set_recved_thumb_num(3);
+  self.set_next_thumb_num(5);
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);
+  EXPECT_FALSE(service->likePackageReady);
+  Push(LOGIC_MSG_L2C_FRIEND_THUMB_UPD, l2c_friend_thumb_upd());  // an empty body is one like
+  EXPECT_TRUE(service->likePackageReady);
+  service->CollectLikePackage();
+  l2c_friend_thumb_package_req none;
+  none.set_type(ENM_REQ_FRIEND_THUMB_NO_CAN_RECV);
+  none.set_next_thumb_num(3);  // taken whatever the result
+  Push(LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ, none);
+  EXPECT_FALSE(service->likePackageReady);  // next equals collected: no offer
+
+  l2c_friend_init page;
+  *page.add_friend_data() = Relation(7, 1);
+  *page.add_friend_data() = Relation(8, 1);
+  page.mutable_friend_data(0)->mutable_data()->set_today_active(true);
+  page.mutable_friend_data(1)->mutable_data()->set_today_active(true);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  EXPECT_TRUE(service->friendPackageReady);
+
+  std::vector<bool> liked;
+  service->LikeFriend(7, CallBack<bool>([&](bool ok) { liked.push_back(ok); }));
+  l2c_friend_thumb thumb;
+  thumb.set_type(ENM_THUMB_FRIEND_SUCCESS);
+  Push(LOGIC_MSG_L2C_FRIEND_THUMB, thumb);
+  service->LikeFriend(7, CallBack<bool>([&](bool ok) { liked.push_back(ok); }));
+  net->ReceiveError(LOGIC_MSG_C2L_FRIEND_THUMB);
+  driver.Step();
+  EXPECT_EQ(liked, (std::vector<bool>{true, false}));
+  EXPECT_EQ(service->FindFriendEntry(7)->data().thumb_num(), 1);
+  EXPECT_TRUE(service->FindFriendEntry(7)->today_thumb());
+
+  service->CollectSinglePackage(7);
+  l2c_friend_req_package package;
+  package.set_type(ENM_GIFT_FRIEND_SUCCESS);
+  package.set_recved_active_num(1);
+  Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
+  EXPECT_TRUE(service->FindFriendEntry(7)->recv_active_package());
+  EXPECT_FALSE(service->FindFriendEntry(8)->recv_active_package());
+  EXPECT_TRUE(service->friendPackageReady);
+  service->CollectAllPackage();
+  EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE), "");  // ALL: an empty body
+  package.set_type(ENM_GIFT_FRIEND_ERR_UP_LIMIT);
+  package.set_recved_active_num(2);
+  Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
+  EXPECT_TRUE(service->FindFriendEntry(8)->recv_active_package());
+  EXPECT_FALSE(service->friendPackageReady);
+}
+
+TEST_F(FriendsTest, TitlesAndBadgesChangeOnlyWhenTheyDiffer) {
+  service->Init();
+  l2c_title_init titles;
+  titles.add_own_title_id(1);
+  titles.set_prefix(1);
+  Push(LOGIC_MSG_L2C_TITLE_INIT, titles);
+  FriendMsgData someone;
+  someone.set_title_prefix(1);
+  someone.set_title_midfix(2);
+  EXPECT_EQ(FriendService::GetTitleFromFriendData(someone), "");  // a part is 0
+  someone.set_title_postfix(3);
+  EXPECT_EQ(FriendService::GetTitleFromFriendData(someone), "StarBrightLady");
+
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_CHANGE_TITLE);
+  service->ChangeTitle(1, 0, 0);  // the worn triple: nothing sent
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_CHANGE_TITLE), before);
+  service->ChangeTitle(1, 2, 3);
+  Push(LOGIC_MSG_L2C_CHANGE_TITLE, l2c_change_title());  // an empty body is success
+  EXPECT_EQ(service->wornMidfix, 2);
+  service->ChangeTitle(1, 2, 0);
+  engine::LogCapture log;
+  net->ReceiveError(LOGIC_MSG_C2L_CHANGE_TITLE);
+  driver.Step();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "change title network error"));
+  EXPECT_EQ(service->wornPostfix, 3);
+
+  l2c_unlock_title_upd unlock;
+  unlock.set_title_id(77);
+  Push(LOGIC_MSG_L2C_UNLOCK_TITLE_UPD, unlock);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "解锁了不存在的称号，id:77"));
+
+  l2c_badge_init badges;
+  badges.add_cur_badge_ids(9);
+  badges.add_cur_badge_ids(4);
+  Push(LOGIC_MSG_L2C_BADGE_INIT, badges);
+  EXPECT_EQ(service->curBadges, (std::vector<int>{4, 9}));
+  bool done = false;
+  service->ChangeBadge({9, 4}, CallBack<bool>([&](bool ok) { done = ok; }));  // the same set: done at once
+  EXPECT_TRUE(done);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_BADGE_CHANGED), 0);
+  service->ChangeBadge({});
+  Push(LOGIC_MSG_L2C_BADGE_CHANGED, l2c_badge_changed());  // empty: a refusal
+  EXPECT_EQ(service->curBadges, (std::vector<int>{4, 9}));
+  EXPECT_EQ(Tips().back(), "网络错误");
+  l2c_badge_upd gained;
+  gained.set_id(5);
+  Push(LOGIC_MSG_L2C_BADGE_UPD, gained);
+  Push(LOGIC_MSG_L2C_BADGE_UPD, gained);
+  EXPECT_EQ(service->ownBadges, (std::vector<int>{5}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"got Star"}));  // the queue holds an equal tip once
+}
+
+}  // namespace
+}  // namespace varel::game

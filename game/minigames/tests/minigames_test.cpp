@@ -1,0 +1,181 @@
+// The claw machine, the dress-up challenge and the speech game over the network manager's receive path.
+#include <nlohmann/json.hpp>
+
+#include "config/tables/minigame_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "game/minigames/jia_wawa_service.h"
+#include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/mini_game_speech_manager.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class MiniGamesTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+  }
+  void Push(int id, const google::protobuf::Message& msg) {
+    net->Receive(id, msg.SerializeAsString());
+    driver.Step();
+  }
+  void Error(int requestId) {
+    net->ReceiveError(requestId);
+    driver.Step();
+  }
+  engine::Ref<NetworkManager> net;
+};
+
+Doll MakeDoll(int dollId, int index) {
+  Doll doll;
+  doll.set_type(GAME_ELE_T_ITEM);
+  doll.set_id(500 + dollId);
+  doll.set_count(1);
+  doll.set_index(index);
+  doll.set_doll_id(dollId);
+  return doll;
+}
+
+TEST_F(MiniGamesTest, AClawGameReportsTheCaughtDollsAsReceivedUnknownFieldsAndAll) {
+  JiaWawaService::Create();
+  auto claw = JiaWawaService::gi();
+  JiaWawaService::Dolls catchable, shown;
+  int remain = 0;
+  claw->StartGame(3, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
+                         [&](int time, JiaWawaService::Dolls a, JiaWawaService::Dolls b) {
+                           remain = time;
+                           catchable = a;
+                           shown = b;
+                         }));
+  l2c_grab_doll_start start;
+  start.set_remain_time(60);
+  *start.add_success_doll_id() = MakeDoll(1, 7);
+  *start.add_success_doll_id() = MakeDoll(2, 8);
+  *start.add_show_doll_id() = MakeDoll(2, 9);  // also catchable by its id
+  *start.add_show_doll_id() = MakeDoll(3, 10);
+  // A field 9 the schema does not know inside the first catchable doll: the doll's record, then tag 0x48.
+  const std::string unknown("\x48\x2a", 2);
+  Doll first;
+  ASSERT_TRUE(first.ParseFromString(MakeDoll(1, 7).SerializeAsString() + unknown));
+  *start.mutable_success_doll_id(0) = first;
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_START, start);
+  EXPECT_EQ(remain, 60);
+  ASSERT_EQ(catchable.size(), 2u);
+  EXPECT_TRUE(JiaWawaService::Catchable(catchable, 2));
+  EXPECT_FALSE(JiaWawaService::Catchable(catchable, 3));
+
+  std::vector<int> awards;
+  claw->EndGame(3, catchable, {1, 2, 1}, CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
+                  for (const auto& a : got) awards.push_back(a.nid());
+                }));
+  c2l_grab_doll_result sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)));
+  ASSERT_EQ(sent.grabbed_doll_id_size(), 3);
+  EXPECT_EQ(sent.grabbed_doll_id(0).SerializeAsString(), first.SerializeAsString());  // with its unknown field
+  EXPECT_NE(first.SerializeAsString().find(unknown), std::string::npos);
+  EXPECT_EQ(sent.grabbed_doll_id(2).index(), 7);  // the same record twice
+  EXPECT_EQ(sent.machine_id(), 3);
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());  // no awards: no panel
+  EXPECT_TRUE(awards.empty());
+
+  // A game with no catch sends the machine alone.
+  claw->EndGame(3, catchable, {});
+  EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), std::string("\x10\x03", 2));
+}
+
+TEST_F(MiniGamesTest, ClawErrorsAreLoggedAndGoNoFurther) {
+  JiaWawaService::Create();
+  auto claw = JiaWawaService::gi();
+  int started = 0, bought = 0;
+  engine::LogCapture log;
+  claw->StartGame(1, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
+                         [&](int, JiaWawaService::Dolls, JiaWawaService::Dolls) { ++started; }));
+  Error(LOGIC_MSG_C2L_GRAB_DOLL_START);
+  claw->BuyJiaWawaTicket(CallBack<>([&] { ++bought; }));
+  Error(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET);
+  EXPECT_EQ(started + bought, 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃开始回调错误"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "购买夹娃娃门票回调错误"));
+  claw->BuyJiaWawaTicket(CallBack<>([&] { ++bought; }));
+  Push(LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, l2c_buy_grab_doll_ticket());
+  EXPECT_EQ(bought, 1);
+}
+
+TEST_F(MiniGamesTest, TheDressUpAnswerSumsItsRewardsAndAnErrorKeepsTheStoredRank) {
+  DressStageDataDB::Create();
+  DressStageDataDB::gi()->Init(json{{"DressStageData", {{{"Id", 1}, {"Type", 0}}, {{"Id", 2}, {"Type", 1}}}}});
+  MiniGameClothChangeService::Create();
+  auto manager = MiniGameClothChangeManager::Create(true);
+  std::vector<std::string> events;
+  for (const char* name : {"MINIGAME_CLOTHCHANGE_FINISH", "MINIGAME_CLOTHCHANGE_FINISHNORESULT"})
+    Messenger::AddEventListener(name, CallBack<>([&events, name] { events.push_back(name); }));
+
+  manager->EndGame(1, {11, 12});
+  c2l_minigame_cloth_star sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)));
+  EXPECT_EQ(sent.cloth_id_size(), 2);
+  l2c_send_minigame_cloth_success reply;
+  for (auto [type, id, count] : {std::tuple{GAME_ELE_T_ITEM, 7, 2}, {GAME_ELE_T_COIN, 0, 5}, {GAME_ELE_T_ITEM, 7, 1},
+                                 {GAME_ELE_T_DIAMOND, 0, 9}, {GAME_ELE_T_COIN, 3, 1}}) {
+    auto* reward = reply.add_rewards();
+    reward->set_etype(type);
+    reward->set_nid(id);
+    reward->set_ncount(count);
+  }
+  reply.set_star(3000000000u);  // above 2^31 stays positive
+  Push(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply);
+  EXPECT_EQ(manager->rewardTable, (MiniGameClothChangeService::RewardTable{{0, 6}, {7, 3}}));
+  EXPECT_EQ(manager->serverRank, 3000000000u);
+
+  reply.set_star(85);
+  manager->EndGame(1, {});
+  Push(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply);
+  EXPECT_EQ(manager->serverRank, 85u);
+
+  manager->EndGame(2, {11});
+  Error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);  // its body read as a reply would give score 0
+  EXPECT_TRUE(manager->rewardTable.empty());
+  EXPECT_EQ(manager->star, 85u);
+  EXPECT_EQ(manager->serverRank, 85u);
+  EXPECT_EQ(events, (std::vector<std::string>{"MINIGAME_CLOTHCHANGE_FINISH", "MINIGAME_CLOTHCHANGE_FINISH",
+                                              "MINIGAME_CLOTHCHANGE_FINISHNORESULT"}))
+      << "one answer per challenge";
+}
+
+TEST_F(MiniGamesTest, TheSpeechGameGradesTheJudgedScoreAndEndsEitherWay) {
+  auto speech = MiniGameSpeechManager::Create(true);
+  const std::pair<int, int> grades[] = {{40, 0}, {60, 0}, {61, 1}, {99, 1}, {100, 2}, {120, 2}};
+  for (auto [score, grade] : grades) EXPECT_EQ(MiniGameSpeechManager::Grade(score, 60, 100), grade) << score;
+
+  std::vector<std::string> steps;
+  auto onResult = CallBack<int, std::vector<PTGameElement>>([&](int grade, std::vector<PTGameElement> awards) {
+    steps.push_back("result " + std::to_string(grade) + "/" + std::to_string(awards.size()));
+  });
+  auto onEnd = CallBack<>([&] { steps.push_back("end"); });
+  speech->SendSpeechResult(4, {}, {}, 60, 100, 3, onResult, onEnd);
+  EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_SPEECH_RESULT), std::string("\x08\x04", 2));
+  l2c_speech_result reply;
+  reply.set_score(100);
+  reply.set_have_worst_tag(true);
+  reply.add_awards()->set_nid(1);
+  Push(LOGIC_MSG_L2C_SPEECH_RESULT, reply);
+  speech->SendSpeechResult(5, {1}, {2, -1}, 60, 100, 1, onResult, onEnd);
+  Error(LOGIC_MSG_C2L_SPEECH_RESULT);
+  EXPECT_EQ(steps, (std::vector<std::string>{"result 2/1", "end", "end"}));
+  EXPECT_TRUE(speech->results[4].haveWorstTag);
+  EXPECT_EQ(speech->results[4].maxCombo, 3);
+  EXPECT_FALSE(speech->results.count(5));
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,17 @@
+// What the layers below ask of the notices.
+#include "game/notices/bulletin_sign_service.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_installed = [] {
+  PopupMessageManager::bulletinDataCollected = [] {
+    auto bulletin = BulletinSignService::gi();
+    return bulletin && bulletin->HasDataCollected;
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game

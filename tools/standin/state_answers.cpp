@@ -1,0 +1,227 @@
+// The logic stand-in's answers that change the account: a choice package opened, a memory-power card set into a
+// slot, a suit's nodes claimed. Each change is kept in the account's player state and brings the pushes a
+// server sends for it (items 59804, the player 59801, slots 54607, the suit 59615) before the reply.
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+template <class M>
+bool Read(const json& value, M& message) {
+  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
+}
+
+template <class M>
+json Write(const M& message) {
+  std::string text;
+  google::protobuf::util::JsonPrintOptions options;
+  options.always_print_primitive_fields = true;
+  if (!google::protobuf::util::MessageToJsonString(message, &text, options).ok()) return json::object();
+  return json::parse(text);
+}
+
+int64_t Saturated(int64_t value, int64_t low, int64_t high) { return std::clamp(value, low, high); }
+
+// The count of `id` in the player's "items", inserted at 0 when absent.
+json& ItemEntry(json& player, int id) {
+  if (!player.contains("items") || !player["items"].is_array()) player["items"] = json::array();
+  for (auto& entry : player["items"])
+    if (entry.is_object() && entry.value("id", 0) == id) return entry;
+  player["items"].push_back({{"id", id}, {"count", 0}});
+  return player["items"].back();
+}
+
+int CountOf(const json& player, int id) {
+  if (!player.contains("items") || !player["items"].is_array()) return 0;
+  for (const auto& entry : player["items"])
+    if (entry.is_object() && entry.value("id", 0) == id && entry.contains("count") && entry["count"].is_number_integer())
+      return entry["count"].get<int>();
+  return 0;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty()) return false;
+  json player = json::parse(account->player);
+  auto keep = [&] {
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+  };
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_MEMORY_POWER_INIT: {
+      if (!player.contains("memory")) return false;
+      l2c_memory_power_rep memory;
+      if (!Read(player["memory"], memory)) {
+        engine::console::Warning("logicStandIn: the player's \"memory\" does not fit");
+        memory.Clear();
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_MEMORY_POWER_REP, memory.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: {
+      if (!player.contains("memory")) return false;
+      c2l_set_memory_power_pos request;
+      l2c_memory_power_rep memory;
+      if (!request.ParseFromString(envelope.msg) || !Read(player["memory"], memory)) return false;
+      l2c_set_memory_power_pos reply;
+      reply.set_position_id(request.position_id());
+      auto slot = std::find_if(memory.mutable_pos_infos()->begin(), memory.mutable_pos_infos()->end(),
+                               [&](const auto& p) { return p.position_id() == request.position_id(); });
+      const bool owned = std::any_of(memory.cg_infos().begin(), memory.cg_infos().end(),
+                                     [&](const auto& c) { return c.cgid() == request.cgid(); });
+      const int power = request.power_type();
+      if (slot == memory.mutable_pos_infos()->end() || !slot->unlock()) {
+        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_POSITION);
+      } else if (request.cgid() != 0 && !owned) {
+        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CG);
+      } else if (request.cgid() != 0 && (power < 1 || power >= c2l_set_memory_power_pos::POWER_TYPE_MAX)) {
+        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_POWER_TYPE);
+      } else if (request.cgid() == 0 && slot->cgid() == 0) {
+        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_DIS_NOTHING);
+      }
+      FrameServer::Replies replies;
+      if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED) {
+        // A card sits in one slot at a time: set elsewhere, it leaves the slot it held.
+        l2c_unlock_memory_power_pos changed;
+        for (auto& other : *memory.mutable_pos_infos()) {
+          if (&other == &*slot || request.cgid() == 0 || other.cgid() != request.cgid()) continue;
+          other.set_cgid(0);
+          other.set_power_type(0);
+          *changed.add_pos_infos() = other;
+        }
+        slot->set_cgid(request.cgid());
+        slot->set_power_type(request.cgid() ? power : 0);
+        *changed.add_pos_infos() = *slot;
+        player["memory"] = Write(memory);
+        keep();
+        replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_POS, changed.SerializeAsString(), true);
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_SET_MEMORY_POWER_POS, reply.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_SUIT_INIT: {
+      if (!player.contains("suits")) return false;
+      l2c_suit_init suits;
+      if (!Read(json{{"suits", player["suits"]}}, suits)) {
+        engine::console::Warning("logicStandIn: the player's \"suits\" do not fit");
+        suits.Clear();
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_SUIT_INIT, suits.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_SUIT_REWARD: {
+      if (!player.contains("suits")) return false;
+      c2l_suit_reward request;
+      l2c_suit_init suits;
+      if (!request.ParseFromString(envelope.msg) || !Read(json{{"suits", player["suits"]}}, suits)) return false;
+      auto suit = std::find_if(suits.mutable_suits()->begin(), suits.mutable_suits()->end(),
+                               [&](const auto& s) { return s.suit_id() == request.suit_id(); });
+      bool claimed = false;
+      if (suit != suits.mutable_suits()->end())
+        for (int node : suit->actives())
+          if (std::find(suit->nodes().begin(), suit->nodes().end(), node) == suit->nodes().end()) {
+            suit->add_nodes(node);
+            claimed = true;
+          }
+      if (!claimed) {
+        // Nothing active is left to claim: refused.
+        Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+        return true;
+      }
+      player["suits"] = Write(suits)["suits"];
+      keep();
+      l2c_suit_upd update;
+      *update.mutable_suit() = *suit;
+      Answer(connection, envelope,
+             {{LOGIC_MSG_L2C_SUIT_UPD, update.SerializeAsString(), true},
+              {LOGIC_MSG_L2C_SUIT_REWARD, l2c_suit_reward().SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_OPEN_PACKAGE: {
+      // A package with a choice names what it gives; one without is left to the fixtures.
+      c2l_open_package request;
+      if (!player.contains("items") || !request.ParseFromString(envelope.msg) || !request.has_element() ||
+          request.element().etype() == GAME_ELE_T_NULL)
+        return false;
+      const auto& chosen = request.element();
+      const int held = CountOf(player, request.package_id());
+      const bool known = chosen.etype() == GAME_ELE_T_ITEM || chosen.etype() == GAME_ELE_T_COIN ||
+                         chosen.etype() == GAME_ELE_T_FREE_DIAMOND;
+      if (request.count() < 1 || held < request.count() || chosen.ncount() < 1 || !known ||
+          (chosen.etype() == GAME_ELE_T_ITEM && chosen.nid() == request.package_id())) {
+        engine::console::Warning("logicStandIn: opening " + std::to_string(request.count()) + " of package " +
+                                 std::to_string(request.package_id()) + " (held " + std::to_string(held) +
+                                 ") refused");
+        Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+        return true;
+      }
+      const int64_t gained = static_cast<int64_t>(chosen.ncount()) * request.count();
+      FrameServer::Replies replies;
+      auto itemPush = [&](int id, int64_t delta) {
+        json& entry = ItemEntry(player, id);
+        const int64_t count = Saturated(entry.value("count", int64_t{0}) + delta, 0, std::numeric_limits<int32_t>::max());
+        entry["count"] = count;
+        l2c_upd_item item;
+        item.set_id(id);
+        item.set_count(static_cast<int32_t>(count));
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, item.SerializeAsString(), true);
+      };
+      itemPush(request.package_id(), -request.count());
+      if (chosen.etype() == GAME_ELE_T_ITEM) {
+        itemPush(chosen.nid(), gained);
+      } else {
+        json& init = player["initialize"];
+        if (!init.is_object()) init = json::object();
+        l2c_initialize state;
+        if (!Read(init, state)) state.Clear();
+        if (chosen.etype() == GAME_ELE_T_COIN)
+          state.set_money(Saturated(state.money() + gained, 0, std::numeric_limits<int64_t>::max()));
+        else
+          state.set_free_diamond(static_cast<int32_t>(
+              Saturated(state.free_diamond() + gained, 0, std::numeric_limits<int32_t>::max())));
+        init["money"] = std::to_string(state.money());
+        init.erase("free_diamond");
+        init["freeDiamond"] = state.free_diamond();
+        l2c_upd_player update;
+        update.set_name(state.name().empty() ? account->name : state.name());
+        update.set_icon(state.icon());
+        update.set_icon_rim(state.icon_rim());
+        update.set_money(state.money());
+        update.set_diamond(state.diamond());
+        update.set_free_diamond(state.free_diamond());
+        update.set_vitality(state.vitality());
+        update.set_maxnomal(state.maxnomal());
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, update.SerializeAsString(), true);
+      }
+      keep();
+      l2c_open_package opened;
+      auto* given = opened.add_element();
+      *given = chosen;
+      given->set_ncount(static_cast<int32_t>(Saturated(gained, 0, std::numeric_limits<int32_t>::max())));
+      replies.emplace_back(LOGIC_MSG_L2C_OPEN_PACKAGE, opened.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace varel::standin
