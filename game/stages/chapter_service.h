@@ -1,5 +1,6 @@
 #pragma once
 // The stage records the server sent, by chapter.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,12 @@ class ChapterService : public BaseService<ChapterService> {
     auto data = GetStageData(stageId);
     return data && data->MapType == StageMapType::Main ? data : nullptr;
   }
+
+  // The records of `stageIDs` by id: those held at once, the others after asking the server. An id without a
+  // StageData row, or one the server sends no record for, is logged and left out; a failed answer still
+  // calls back, with what was held. The story player defines it until the stage maps are built.
+  void RequestSpeStageData(const std::vector<int>& stageIDs,
+                           std::function<void(std::map<int, std::shared_ptr<StageData>>)> onEnd);
 
   // Chapters that have a hard stage open or finished.
   std::set<int> openHardChapters;

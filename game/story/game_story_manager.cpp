@@ -17,6 +17,7 @@
 #include "engine/render/texture.h"
 #include "frame/scene/scene_transition.h"
 #include "game/characters/character_service.h"
+#include "game/engagement/engagement_service.h"
 #include "net/auth_processor.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_node_only_name.h"
@@ -64,6 +65,13 @@ std::optional<std::vector<int>> StoredReadIDs(int storyID) {
     ids.push_back(id.get<int>());
   }
   return ids;
+}
+
+// The date's record as the dates keep it; null when they have none.
+std::shared_ptr<EngagementDate> DateOf(int engagementID) {
+  auto dates = EngagementService::gi();
+  auto found = dates ? dates->dates.Find(engagementID) : nullptr;
+  return found ? *found : nullptr;
 }
 
 void LogNoStage(int id) { engine::console::Error("找不到剧情：" + std::to_string(id) + "对应的地图配置数据"); }
@@ -297,6 +305,14 @@ bool GameStoryManager::JugeConditon(const StoryConditionInfo& condition, int pos
   return StoryStep::JugeConditon(condition, position, curStoryParameList, RunnerFacts(*this));
 }
 
+bool GameStoryManager::StoryIsAuto() const {
+  return engine::Prefs::GetInt(std::to_string(AuthProcessor::ID) + "_StoryAuto") > 0;
+}
+
+void GameStoryManager::StoryIsAuto(bool on) {
+  engine::Prefs::SetInt(std::to_string(AuthProcessor::ID) + "_StoryAuto", on ? 1 : 0);
+}
+
 // ---- Read list
 
 void GameStoryManager::RecordReadedActionData(const StoryActionData& data, StoryType storyType) {
@@ -375,10 +391,10 @@ void GameStoryManager::InitStoryDataBeforeExit() {
 
 // ---- Finished unique ids
 
-void GameStoryManager::CollectOnlyIDServerData(const StoryActions& actions, std::function<void()> callback) {
+void GameStoryManager::CollectOnlyIDServerData(StoryActions& actions, std::function<void()> callback) {
   onlyIDs.clear();
   stageIDs.clear();
-  for (const StoryActionData& node : actions.actionDatas) {
+  for (StoryActionData& node : actions.actionDatas) {
     switch (node.actionType) {
       case StoryActionType::Dialog:
       case StoryActionType::VoiceAside:
@@ -388,6 +404,7 @@ void GameStoryManager::CollectOnlyIDServerData(const StoryActions& actions, std:
         for (const StoryChoice& choice : node.choices)
           for (const StoryChoiceUnlock& unlock : choice.storyChoiceUnlock)
             if (unlock.needUnlockID > 0) onlyIDs.push_back(unlock.needUnlockID);
+        UpdateChoiceUnlock(node);
         break;
       case StoryActionType::Condition:
         for (const StoryConditionInfo& condition : node.conditions)
@@ -401,12 +418,15 @@ void GameStoryManager::CollectOnlyIDServerData(const StoryActions& actions, std:
     const int stage = GetStageIDFromOnlyID(id);
     if (stage > 0 && !Contains(stageIDs, stage)) stageIDs.push_back(stage);
   }
-  // The stages' finished ids come from the records the chapter service holds; one it lacks is noted.
   auto chapters = ChapterService::gi();
-  for (int stage : stageIDs)
-    if (!chapters || !chapters->GetStageData(stage))
-      engine::console::Warning("GameStoryManager: no record of stage " + std::to_string(stage));
-  if (callback) callback();
+  if (stageIDs.empty() || !chapters) {
+    if (!stageIDs.empty()) engine::console::Error("GameStoryManager: no chapter service for the stage records");
+    if (callback) callback();
+    return;
+  }
+  chapters->RequestSpeStageData(stageIDs, [callback](std::map<int, std::shared_ptr<StageData>>) {
+    if (callback) callback();
+  });
 }
 
 void GameStoryManager::SetNolyNodeIDList(const std::vector<int>& list) { nolyNodeIDList = list; }
@@ -445,10 +465,42 @@ bool GameStoryManager::GetEngagementState(int storyID, int nodeMark) {
     engine::console::Error("找不到剧情：" + std::to_string(storyID) + "对应的约会配置数据");
     return false;
   }
-  // The dates keep their finished nodes with the date records, which come with the dates.
-  engine::console::Error("找不到约会：" + std::to_string(row->Id));
-  (void)nodeMark;
-  return false;
+  std::shared_ptr<EngagementDate> date = DateOf(row->Id);
+  if (!date) {
+    engine::console::Error("找不到约会：" + std::to_string(row->Id));
+    return false;
+  }
+  return Contains(date->finishedNodes, nodeMark);
+}
+
+void GameStoryManager::UpdateChoiceUnlock(StoryActionData& node) {
+  if (StoryID < 1) return;
+  auto db = EngagementDB::gi();
+  auto row = db ? db->GetDataByProperty("StoryId", StoryID) : nullptr;
+  if (!row) {
+    node.UpdateChoiceUnlockNoEngagement();
+    return;
+  }
+  std::shared_ptr<EngagementDate> date = DateOf(row->Id);
+  if (!date) {
+    engine::console::Error("找不到约会：" + std::to_string(row->Id));
+    return;
+  }
+  auto choices = EngagementChoiceDB::gi();
+  static const std::vector<std::shared_ptr<EngagementChoiceModel>> none;
+  node.UpdateChoiceUnlock(date->unlockedChoices,
+                          choices ? choices->GetDatasByProperty("EngagementId", row->Id) : none);
+}
+
+void GameStoryManager::UpdateChoiceUnlockWithNodeId(int nodeID) {
+  StoryActionData* marked = CurStoryActions ? CurStoryActions->GetStoryActionDataWithOnlyId(nodeID) : nullptr;
+  if (!marked) {
+    engine::console::Error("找不到唯一节点ID：" + std::to_string(nodeID));
+    return;
+  }
+  StoryActionData* choice =
+      marked->advanceIDs.empty() ? nullptr : CurStoryActions->GetStoryActionData(marked->advanceIDs.front());
+  if (choice) UpdateChoiceUnlock(*choice);
 }
 
 // ---- Lookups

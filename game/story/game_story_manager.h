@@ -106,6 +106,10 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   int JugeCondition(const StoryActionData& node);
   bool JugeConditon(const StoryConditionInfo& condition, int position);
 
+  // The stored auto-play choice of the account (a preference above 0: on).
+  bool StoryIsAuto() const;
+  void StoryIsAuto(bool on);
+
   // ---- Read list of the current play
   void RecordReadedActionData(const StoryActionData& data, StoryType storyType);
   // The nodes recorded as CommonStory, in order; the same list object on every call.
@@ -121,13 +125,19 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   void InitStoryDataBeforeExit();
 
   // ---- Finished unique ids and lookups
-  void CollectOnlyIDServerData(const StoryActions& actions, std::function<void()> callback);
+  // Gathers the unique ids the graph's tests read, applies the choice configuration, and calls back once the
+  // stages holding those ids have their records (at once when none is needed; also when the answer fails).
+  void CollectOnlyIDServerData(StoryActions& actions, std::function<void()> callback);
   void SetNolyNodeIDList(const std::vector<int>& list);
   void UpdateNodeIDList(int nodeMark);
   bool StoryNodeIsFinish(int nodeOnlyID);
   bool StoryNodeIsFinishInTheStory(int actionID);
   bool StoryNodeIsFinishWithNodeID(int actionID);
   bool GetEngagementState(int storyID, int nodeMark);
+  // The date's choice configuration on a choice node; a story that is no date opens every choice.
+  void UpdateChoiceUnlock(StoryActionData& node);
+  // After a date choice was unlocked: the choice node in front of the node marked `nodeID` again.
+  void UpdateChoiceUnlockWithNodeId(int nodeID);
   int GetStageIDFromOnlyID(int onlyID);
   int GetStageIDFromStoryID(int storyID);
   int GetStoryIDFromMainStageID(int stageID);
