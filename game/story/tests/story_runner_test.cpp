@@ -36,6 +36,8 @@ class StoryRunnerTest : public varel::testing::GameTest {
     ResourceManager::Create(true);
     GameStoryManager::Create();
     runner = GameStoryManager::gi().get();
+    // The runner's own steps, with no window playing the nodes.
+    runner->storyWindow = engine::GameObject::Create("NoWindow");
     AuthProcessor::ID = 77;
     StoryDB::Create();
     StoryDB::gi()->Init(json{{"Story",
