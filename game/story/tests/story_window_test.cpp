@@ -244,6 +244,30 @@ TEST_F(StoryWindowTest, NodesThatWaitOnNothingMoveOnOnceAndAStaleLineMovesNothin
   EXPECT_TRUE(exits.empty());
 }
 
+TEST_F(StoryWindowTest, EffectsFireAtTheirCharacterAndAGiftLineNeverMovesOnByItself) {
+  int effects = 0;
+  Messenger::AddEventListener(GameStoryWindow::kStartEffect, this, CallBack<>([&] { ++effects; }));
+  runner->StoryIsAuto(true);
+  Play({{1, {2}, StoryActionType::Dialog, "abcd"}, {2, {}, StoryActionType::Dialog, "x"}});
+  StoryActionData* node = graph->GetStoryActionData(1);
+  node->storyEffects.resize(2);
+  node->storyEffects[0].storyEffectStartDialogIndex = 2;
+  node->storyEffects[1].storyEffectStartDialogIndex = 9;  // no character reaches it
+  node->soundEffects.resize(1);
+  node->soundEffects[0].soundEffectStartDialogIndex = 2;
+  Frames(3);  // characters 0 and 1
+  EXPECT_EQ(effects, 0);
+  Frames(1);
+  EXPECT_EQ(effects, 2);
+
+  // The same line as a gift's answer: finished, it waits in auto play too.
+  Box()->StartSpeak(*node, nullptr, true);
+  Frames(60);
+  EXPECT_EQ(Box()->state, StoryDialogState::End);
+  EXPECT_EQ(announced, std::vector<int>{1});
+  EXPECT_EQ(effects, 4);
+}
+
 TEST_F(StoryWindowTest, ClosingAsksFirstAndLeavesWithoutAResult) {
   TextDB::Create();
   TextDB::gi()->Init(json{{"Text", {{{"Id", 2049}, {"Text", "leave?"}}}}});
