@@ -30,6 +30,13 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   };
   std::vector<MapRequest> mapRequests;
 
+  // Reopenings of the last map asked for (the story's way back), kept and logged.
+  std::vector<bool> lastMapRequests;
+  void EnterLastStageMap(bool withLoading) {
+    engine::console::Warning("StageMapManager: no stage map to reopen");
+    lastMapRequests.push_back(withLoading);
+  }
+
   void EnterMainStage(bool withLoading) {
     engine::console::Warning("StageMapManager: no stage map to open the main stages");
     mapRequests.push_back({StageMapType::Main, 0, false, 0, withLoading});

@@ -358,10 +358,11 @@ void GameStoryManager::ExitStoryAction(std::shared_ptr<StoryActions> storyAction
     case OpenFromType::None:
       ExitStoryActionFromNormal(std::move(storyActions), saveLocalNode);
       break;
-    default:
-      // Gallery and encyclopedia replays come with the replay entries.
-      engine::console::Warning("GameStoryManager: no replay exit for open type " +
-                               std::to_string(static_cast<int>(openFromType)));
+    case OpenFromType::CG:
+      ExitStoryActionFromReview();
+      break;
+    case OpenFromType::Wiki:
+      ExitStoryActionFromWiki();
       break;
   }
   InitStoryDataBeforeExit();

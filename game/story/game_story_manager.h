@@ -28,6 +28,8 @@ struct StoryConditionInfo;
 struct StoryParameter;
 struct StoryActionDataInfo;
 enum class StoryType : int32_t;
+struct CGListModel;
+struct ActivityStageDataModel;
 
 enum class OpenFromType { None = 0, CG = 1, Wiki = 2 };
 
@@ -123,6 +125,18 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   void ExitStoryAction(std::shared_ptr<StoryActions> storyActions, bool saveLocalNode);
   void ExitStoryActionFromNormal(std::shared_ptr<StoryActions> storyActions, bool saveLocalNode);
   void InitStoryDataBeforeExit();
+
+  // ---- Replays (no server, no exit event, no read record)
+  std::shared_ptr<CGListModel> reviewCGCfg;
+  int reviewCGPage = 0;
+  std::vector<int> isSkipedNodes;
+  // Plays the node range a gallery row names ("file#first#last"), then goes back to the gallery.
+  void EnterStoryWithReviewID(int reviewID, int cgPage);
+  // Searches depth first from `node` for `toID`, booking what it passes; announces it when found.
+  bool SkipInStoryReview(StoryActionData* node, int toID);
+  void ExitStoryActionFromReview();
+  void EnterStoryFromWiki(const ActivityStageDataModel& activityStageCfg);
+  void ExitStoryActionFromWiki();
 
   // ---- Finished unique ids and lookups
   // Gathers the unique ids the graph's tests read, applies the choice configuration, and calls back once the
