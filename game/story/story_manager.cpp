@@ -93,17 +93,19 @@ void StoryManager::EnterMainMapStory(int stage, bool isJumpBattle) {
     engine::console::Error("StoryManager: no stage records to enter stage " + std::to_string(stage));
     return;
   }
-  chapters->RequestSpeStageData({stage}, [this, story, stage, isJumpBattle](auto) {
+  chapters->RequestSpeStageData({stage}, [story, stage, isJumpBattle](auto) {
+    auto self = StoryManager::gi();
     auto runner = GameStoryManager::gi();
-    if (!runner || story != storyID) return;  // a later entry took over
-    stageData = runner->GetStageDataFromStoryID(story);
-    if (!stageData) {
+    if (!self || !runner || story != self->storyID) return;  // a later entry took over
+    self->stageData = runner->GetStageDataFromStoryID(story);
+    if (!self->stageData) {
       engine::console::Error("StoryManager: no record of stage " + std::to_string(stage) + "; not entered");
       return;
     }
-    runner->SetNolyNodeIDList(stageData->NodeIDs.value_or(std::vector<int>{}));
+    const StageData& record = *self->stageData;
+    runner->SetNolyNodeIDList(record.NodeIDs.value_or(std::vector<int>{}));
     auto stageRow = StageDataDB::gi() ? StageDataDB::gi()->GetDataById(stage) : nullptr;
-    if (!stageData->StoryIsComleted && stageRow) PopupMessageManager::RefreshVitalityBefore(stageRow->Cost);
+    if (!record.StoryIsComleted && stageRow) PopupMessageManager::RefreshVitalityBefore(stageRow->Cost);
     const bool tempSave = stageRow && stageRow->Type == kStoryAndFight;
     auto service = GameStoryService::gi();
     if (!service) return;
@@ -164,7 +166,9 @@ void StoryManager::ExitStory(std::shared_ptr<StoryActions> storyActions) {
     Exit();
   } else {
     auto service = GameStoryService::gi();
-    auto back = [this](bool) { Exit(); };
+    auto back = [](bool) {
+      if (auto self = StoryManager::gi()) self->Exit();
+    };
     if (!service)
       Exit();
     else if (stageData->MapType == StageMapType::Activity)
