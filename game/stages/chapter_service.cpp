@@ -146,7 +146,7 @@ void ChapterService::RequestSpeStageData(const std::vector<int>& stageIDs, CallB
         result[id] = it->second;
         continue;
       }
-    missing.push_back(id);
+    if (std::find(missing.begin(), missing.end(), id) == missing.end()) missing.push_back(id);
   }
   auto* network = Network();
   if (missing.empty() || !network) {

@@ -1,24 +1,176 @@
 #pragma once
-// Runs story assets.
+// Runs story assets: which story plays, the walk from node to node with its branches and bookkeeping, the
+// way in up to the first node and the way out. Draws nothing: the story window plays each node announced
+// on the bus and asks for the next one.
+#include <functional>
 #include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
 
 #include "config/story_db.h"
 #include "core/singleton.h"
+#include "engine/object/object.h"
+#include "game/stages/chapter_service.h"
+
+namespace engine {
+class GameObject;
+class Object;
+class Texture2D;
+}  // namespace engine
 
 namespace varel::game {
 
 class StoryActions;
+struct StoryActionData;
+struct StoryActionEvent;
+struct StoryConditionInfo;
+struct StoryParameter;
+struct StoryActionDataInfo;
+enum class StoryType : int32_t;
+struct CGListModel;
+struct ActivityStageDataModel;
+
+enum class OpenFromType { None = 0, CG = 1, Wiki = 2 };
 
 class GameStoryManager : public SingleClass<GameStoryManager> {
  public:
+  static constexpr const char* windowPath = "Prefabs/UI/Story/StoryWindow.prefab";
+  static constexpr const char* sendGiftVoice = "AudioClip/Present/";
+  static constexpr const char* sendGiftEffect = "Prefabs/StoyEffects/";
+  static constexpr const char* atlasPath = "Atlas/UI/Story/Story";
+  // Bus events.
+  static constexpr const char* kStartCurAction = "STORY_STARTCURACTION";  // StoryActionData*
+  static constexpr const char* kExit = "STORY_EXIT";                      // shared_ptr<StoryActions>, null: left early
+  static constexpr const char* kContinue = "STORY_CONTINUE";
+
+  GameStoryManager();
+  ~GameStoryManager();
+
   // Nothing to set up before a story runs.
   void Init() {}
+  bool IsEditor() const { return false; }
+  bool IsCloseEditorWin() const { return false; }
+  void Release();
 
   // The Story row of the story being played; null when none plays.
   std::shared_ptr<StoryModel> CurStoryModel;
   // The story being played and its graph; 0 and null when none plays.
   int StoryID = 0;
   std::shared_ptr<StoryActions> CurStoryActions;
+  // The node being played; points into CurStoryActions.
+  StoryActionData* CurStoryActionData = nullptr;
+  StageMapType MapType = StageMapType::Main;
+  OpenFromType openFromType = OpenFromType::None;
+  int StageID = 0;
+  bool isJumpBattle = false;
+  bool isNeedTempSave = false;
+  bool isSystemClothing = true;
+  bool isVoice = false;
+  bool isMainStageSpeech = false;
+  bool isExiting = false;
+  bool isJumping = false;
+  bool isMiniGameClothClickClose = false;
+  int reviewEndID = 0;
+  std::vector<StoryParameter> curStoryParameList;
+  std::vector<int> nolyNodeIDList;
+  std::vector<int> onlyIDs, stageIDs;
+  // The last background, music and VCR events met along the path; null when none.
+  std::shared_ptr<StoryActionEvent> backGroundNode, bgmNode, vcr;
+  // The figure animation in force; null when none.
+  engine::Object* spineAnimation = nullptr;
+  bool isHideSpineAnimation = false;
+  engine::Ref<engine::GameObject> storyWindow;
+  engine::Texture2D* texture2DAlta = nullptr;
+  // The read list of the current play, and the list GetReadWithType fills.
+  std::vector<StoryActionDataInfo> actionDataReaded;
+  std::vector<StoryActionData> readList;
+
+  // ---- Entry
+  // Any failure on the way (no row, no files, no graph, no start node) is logged and leaves the story
+  // unentered.
+  void EnterStory(int storyID);
+  void EnterStory(int storyID, StageMapType mapType, int stageID, bool isJumpBattle, bool isNeedTempSave);
+  void EnterStoryContainSpeechGame(int storyID, bool isMainStageSpeech);
+  void EnterStoryAfterGetServerData(std::function<void()> callback);
+  void InitStoryData(StoryActions* storyActions);
+  void EnterStoryAction();
+
+  // ---- Stepping
+  // The window's request for the next node along branch `index`.
+  void GetNextStoryAction(int index);
+  // One step from `node` without touching CurStoryActionData; null at the end of the graph. `broken` is set
+  // when the step could not be taken (no node, an index past nextIDs, a next id naming no node).
+  StoryActionData* GetNextStoryAction(StoryActionData* node, int index, bool* broken = nullptr);
+  void SetEveryNodeInfo(StoryActionData& node);
+  void Record(const StoryActionData& node);
+  void ClearStoreCache();
+  int JugeCondition(const StoryActionData& node);
+  bool JugeConditon(const StoryConditionInfo& condition, int position);
+
+  // The stored auto-play choice of the account (a preference above 0: on).
+  bool StoryIsAuto() const;
+  void StoryIsAuto(bool on);
+
+  // ---- Read list of the current play
+  void RecordReadedActionData(const StoryActionData& data, StoryType storyType);
+  // The nodes recorded as CommonStory, in order; the same list object on every call.
+  std::vector<StoryActionData>& GetReadWithType(StoryType type);
+  // The stored ids of read nodes of the current story, per account; an unreadable value counts as none.
+  void SaveLocalReadedNodeID();
+  bool GetLocalNodeIDIsReaded(int node);
+  bool AllReaded();
+
+  // ---- Exit
+  void ExitStoryAction(std::shared_ptr<StoryActions> storyActions, bool saveLocalNode);
+  void ExitStoryActionFromNormal(std::shared_ptr<StoryActions> storyActions, bool saveLocalNode);
+  void InitStoryDataBeforeExit();
+
+  // ---- Replays (no server, no exit event, no read record)
+  std::shared_ptr<CGListModel> reviewCGCfg;
+  int reviewCGPage = 0;
+  std::vector<int> isSkipedNodes;
+  // Plays the node range a gallery row names ("file#first#last"), then goes back to the gallery.
+  void EnterStoryWithReviewID(int reviewID, int cgPage);
+  // Searches depth first from `node` for `toID`, booking what it passes; announces it when found.
+  bool SkipInStoryReview(StoryActionData* node, int toID);
+  void ExitStoryActionFromReview();
+  void EnterStoryFromWiki(const ActivityStageDataModel& activityStageCfg);
+  void ExitStoryActionFromWiki();
+
+  // ---- Finished unique ids and lookups
+  // Gathers the unique ids the graph's tests read, applies the choice configuration, and calls back once the
+  // stages holding those ids have their records (at once when none is needed; also when the answer fails).
+  void CollectOnlyIDServerData(StoryActions& actions, std::function<void()> callback);
+  void SetNolyNodeIDList(const std::vector<int>& list);
+  void UpdateNodeIDList(int nodeMark);
+  bool StoryNodeIsFinish(int nodeOnlyID);
+  bool StoryNodeIsFinishInTheStory(int actionID);
+  bool StoryNodeIsFinishWithNodeID(int actionID);
+  bool GetEngagementState(int storyID, int nodeMark);
+  // The date's choice configuration on a choice node; a story that is no date opens every choice.
+  void UpdateChoiceUnlock(StoryActionData& node);
+  // After a date choice was unlocked: the choice node in front of the node marked `nodeID` again.
+  void UpdateChoiceUnlockWithNodeId(int nodeID);
+  int GetStageIDFromOnlyID(int onlyID);
+  int GetStageIDFromStoryID(int storyID);
+  int GetStoryIDFromMainStageID(int stageID);
+  int GetStoryIDFromActivityStageID(int stageID);
+  std::shared_ptr<StageData> GetStageDataFromStoryID(int storyID);
+  std::shared_ptr<StageData> GetStageDataFromStageID(int stageID);
+  int GetEngagementID(int onlyID);
+  void HaveTheTypeNode(const StageData& stageData, int windowVieweType, const std::function<void(bool)>& callBack);
+
+  // Loads a story asset synchronously through the resource manager, cached; null when missing.
+  template <class T>
+  T* LoadStoryResource(const std::string& path) {
+    return dynamic_cast<T*>(LoadStoryResource(path, typeid(T)));
+  }
+  engine::Object* LoadStoryResource(const std::string& path, std::type_index type);
+
+ private:
+  // Set while an entry waits on a download, a server answer or a scene load; a later entry voids it.
+  int entryTicket_ = 0;
 };
 
 }  // namespace varel::game

@@ -1,9 +1,22 @@
 #pragma once
-// Story progress.
+// The logic server's side of stage stories: the start requests and the result reports.
+#include <functional>
+
 #include "core/singleton.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 
-class GameStoryService : public BaseService<GameStoryService> {};
+class GameStoryService : public BaseService<GameStoryService> {
+ public:
+  void InitializeData() {}
+
+  // Calls onStart only when the server lets the stage start; a refusal or a failed request is logged.
+  void RequesStoryNode(int stageID, std::function<void(const l2c_story_start&)> onStart);
+  void RequesActivityStoryNode(int stageID, std::function<void(const l2c_activity_story_start&)> onStart);
+  // callBack(true) once the rewards came (then the reward panel is queued), callBack(false) on a failure.
+  void SendStoryNode(const c2l_story_result& storyResult, std::function<void(bool)> callBack);
+  void SendActivityStoryNode(const c2l_activity_story_result& storyResult, std::function<void(bool)> callBack);
+};
 
 }  // namespace varel::game

@@ -1,9 +1,38 @@
 #pragma once
-// Story screens.
+// Stage stories: the way in through the server's start, and the way out with the result and the return to
+// the stage map.
+#include <memory>
+#include <string>
+
 #include "core/singleton.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 
-class StoryManager : public SingleMonoBehaviour<StoryManager> {};
+class StageData;
+class StoryActions;
+
+class StoryManager : public SingleMonoBehaviour<StoryManager> {
+ public:
+  // The stage whose story plays, from its entry until the return resets storyID.
+  std::shared_ptr<StageData> stageData;
+  int storyID = 0;
+  int stageID = 0;
+  std::string storyFile;
+
+  void EnterMainMapStory(int stageID, bool isJumpBattle);
+  void EnterActivityMapStory(std::shared_ptr<StageData> data, bool isJumpBattle);
+  // The "STORY_EXIT" listener: reports a stage story read to its end, then goes back to the stage map.
+  void ExitStory(std::shared_ptr<StoryActions> storyActions);
+  std::shared_ptr<c2l_story_result> SetData2MainResult();
+  std::shared_ptr<c2l_activity_story_result> SetData2ActivityResult();
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  void Exit();
+};
 
 }  // namespace varel::game

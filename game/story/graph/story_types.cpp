@@ -1,9 +1,11 @@
 #include "game/story/graph/story_types.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "account/account_data_service.h"
 #include "config/role_db.h"
+#include "config/tables/engagement_tables.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
 #include "engine/base/log.h"
@@ -317,6 +319,37 @@ std::string StoryActionData::CurHistoryDialogText() const {
       !dialogs.empty())
     return dialogs.front().DialogNoneRegex();
   return CurDialogText();
+}
+
+void StoryActionData::UpdateChoiceUnlock(const std::vector<int>& unlockList,
+                                         const std::vector<std::shared_ptr<EngagementChoiceModel>>& models) {
+  StoryActions* graph = PlayingStoryGraph();
+  for (StoryChoice& choice : choices) {
+    const StoryActionData* target = graph ? graph->GetStoryActionData(choice.nextActionID) : nullptr;
+    if (!target) {
+      // Without its target the choice has no mark to configure by; it stays as it was.
+      engine::console::Error("UpdateChoiceUnlock: choice of node " + std::to_string(actionID) + " leads to no node " +
+                             std::to_string(choice.nextActionID));
+      continue;
+    }
+    const int mark = target->nodeMark;
+    std::shared_ptr<EngagementChoiceModel> row;
+    for (const auto& model : models)
+      if (model && model->Nodes == mark) {
+        row = model;
+        break;
+      }
+    if (!row || (row->Limit.empty() && row->ItemCost.empty())) {
+      choice.ConfigureUnlock = true;
+      continue;
+    }
+    choice.ConfigureUnlock = std::find(unlockList.begin(), unlockList.end(), mark) != unlockList.end();
+    choice.engagementChoiceModel = row;
+  }
+}
+
+void StoryActionData::UpdateChoiceUnlockNoEngagement() {
+  for (StoryChoice& choice : choices) choice.ConfigureUnlock = true;
 }
 
 const StoryActionData* StoryActionData::AdvanceStoryActionData() const {

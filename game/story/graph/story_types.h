@@ -444,6 +444,14 @@ struct StoryActionData {
   engine::Object* SpineAnmation() const;
   StoryActionData Clone() const;
 
+  // Applies a date's choice configuration: a choice whose target's unique id has a row with a limit or an
+  // item cost opens only when `unlockList` holds that id, and keeps the row; any other choice is open by
+  // configuration. Targets are looked up in the graph being played.
+  void UpdateChoiceUnlock(const std::vector<int>& unlockList,
+                          const std::vector<std::shared_ptr<EngagementChoiceModel>>& models);
+  // Every choice open by configuration (a story that is not a date).
+  void UpdateChoiceUnlockNoEngagement();
+
   bool HasEvent(StoryActionEventType type) const;
   // Appends to `out` the talk-actor ids of the Dialog nodes reached from `data` through Event, Condition and
   // ClickChoice nodes of `graph`, depth first; each node is looked through once, so a cycle ends.

@@ -1,0 +1,237 @@
+// Stage stories in and out through the server messages, the result's bytes, and the gallery replay.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "config/stage_data_db.h"
+#include "config/story_db.h"
+#include "config/tables/character_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "engine/assets/resources.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/stage_map_manager.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/game_story_service.h"
+#include "game/story/graph/story_types.h"
+#include "game/story/story_manager.h"
+#include "net/auth_processor.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class StoryEntryTest : public varel::testing::GameTest {
+ protected:
+  GameStoryManager* runner = nullptr;
+  engine::Ref<StoryManager> stories;
+  engine::Ref<StageMapManager> map;
+  engine::Ref<NetworkManager> net;
+  std::vector<int> announced;
+  int exits = 0;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    GameStoryManager::Create();
+    runner = GameStoryManager::gi().get();
+    runner->storyWindow = engine::GameObject::Create("NoWindow");  // the runner's steps alone
+    AuthProcessor::ID = 77;
+    ChapterService::Create();
+    GameStoryService::Create();
+    stories = StoryManager::Create(false);
+    map = StageMapManager::Create(false);
+    StoryDB::Create();
+    StoryDB::gi()->Init(json{{"Story", {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}}}}});
+    StageDataDB::Create();
+    StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}, {"Cost", 6}}}}});
+    Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
+                                CallBack<StoryActionData*>([this](StoryActionData* node) {
+                                  announced.push_back(node ? node->actionID : -1);
+                                }));
+    Messenger::AddEventListener(GameStoryManager::kExit, this,
+                                CallBack<std::shared_ptr<StoryActions>>([this](auto) { ++exits; }));
+  }
+  void TearDown() override {
+    if (::testing::Test::HasFailure())
+      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    Messenger::ClearListener(this);
+    GameTest::TearDown();
+  }
+  void Receive(int id, const google::protobuf::Message& msg) {
+    net->Receive(id, msg.SerializeAsString());
+    driver.Step();
+  }
+  void AnswerStage(std::vector<int> nodes) {
+    l2c_story_stage_init reply;
+    l2c_story_upd* record = reply.add_stage_info();
+    record->set_stage_id(1);
+    record->set_state(STAGE_STATE_OPEN);
+    for (int node : nodes) record->add_nodes(node);
+    Receive(LOGIC_MSG_L2C_STORY_STAGE_INIT, reply);
+  }
+  void AnswerStart(StageStartResult result) {
+    l2c_story_start reply;
+    reply.set_stage_id(1);
+    reply.set_result(result);
+    Receive(LOGIC_MSG_L2C_STORY_START, reply);
+  }
+  // Enters stage 1's story with 1101 finished before.
+  void Enter() {
+    stories->EnterMainMapStory(1, false);
+    AnswerStage({1101});
+    AnswerStart(STAGE_START_OK);
+    ASSERT_EQ(runner->StoryID, 101);
+  }
+  // Steps along branch 0 until node `id` plays.
+  void PlayTo(int id) {
+    while (runner->CurStoryActionData && runner->CurStoryActionData->actionID != id) runner->GetNextStoryAction(0);
+  }
+};
+
+TEST_F(StoryEntryTest, TheServerLetsTheStageStartOrRefusesIt) {
+  stories->EnterMainMapStory(1, false);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_STAGE_INIT), 1);
+  AnswerStage({1101});
+  c2l_story_start asked;
+  ASSERT_TRUE(asked.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORY_START)));
+  EXPECT_EQ(asked.stage_id(), 1);
+  AnswerStart(STAGE_START_VITALITY_NOT_ENOUGH);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "开始关卡 1 失败,STAGE_START_VITALITY_NOT_ENOUGH"));
+  EXPECT_TRUE(announced.empty());
+  EXPECT_EQ(runner->StoryID, 0);
+  EXPECT_EQ(runner->nolyNodeIDList, std::vector<int>{1101});
+
+  Enter();
+  EXPECT_EQ(announced, std::vector<int>{1});
+  EXPECT_EQ(runner->StageID, 1);
+
+  stories->EnterMainMapStory(0, false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "stageID=0"));
+}
+
+TEST_F(StoryEntryTest, AStoryReadToItsEndIsReportedWithItsNodesThenTheMapReopens) {
+  Enter();
+  runner->CurStoryActions->GetStoryActionData(7)->mutuallyNodes = {1103};
+  runner->CurStoryActions->GetStoryActionData(11)->mutuallyNodes = {1103, 1102};
+  PlayTo(5);
+  runner->GetNextStoryAction(0);  // the choice
+  runner->GetNextStoryAction(0);  // 7, marked 1102
+  PlayTo(11);
+  runner->GetNextStoryAction(0);  // leaves the last node
+  ASSERT_EQ(exits, 1);
+  c2l_story_result sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORY_RESULT)));
+  EXPECT_EQ(sent.stage_id(), 1);
+  EXPECT_TRUE(sent.plot_complete());
+  EXPECT_EQ(sent.settlement(), 2);
+  EXPECT_EQ(sent.finshed_count(), 9);  // nodes 1 to 7, 10 and 11
+  EXPECT_EQ(std::vector<int>(sent.nodes().begin(), sent.nodes().end()), (std::vector<int>{1101, 1102, 1104}));
+  ASSERT_EQ(sent.mutex_nodes_size(), 1);
+  EXPECT_EQ(sent.mutex_nodes(0).type(), MUTEX_NODE_TYPE_MAIN_STORY);
+  EXPECT_EQ(sent.mutex_nodes(0).id(), 1);
+  EXPECT_EQ(std::vector<int>(sent.mutex_nodes(0).nodes().begin(), sent.mutex_nodes(0).nodes().end()),
+            (std::vector<int>{1103, 1102}));
+  EXPECT_TRUE(map->mapRequests.empty());  // waits for the answer
+
+  l2c_story_reward reward;
+  PTGameElement* coin = reward.add_elements();
+  coin->set_etype(GAME_ELE_T_COIN);
+  coin->set_ncount(100);
+  Receive(LOGIC_MSG_L2C_STORY_REWARD, reward);
+  EXPECT_EQ(map->mapRequests.size(), 1u);
+  EXPECT_TRUE(PopupMessageManager::IsHavePopupObj());
+  EXPECT_EQ(stories->storyID, 0);
+}
+
+TEST_F(StoryEntryTest, NoReportForALeftFailedOrStaleStory) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  std::vector<Case> cases = {
+      {"closed before the end", [this] { runner->ExitStoryAction(nullptr, false); }},
+      {"a failed result request",
+       [this] {
+         PlayTo(11);
+         runner->GetNextStoryAction(0);
+         net->ReceiveError(LOGIC_MSG_C2L_STORY_RESULT);
+         driver.Step();
+       }},
+      {"the last node failed the story",
+       [this] {
+         StoryActionEvent failed;
+         failed.actionEventType = StoryActionEventType::StoryFailed;
+         runner->CurStoryActions->GetStoryActionData(2)->storyActionEvents = {failed};
+         runner->CurStoryActions->GetStoryActionData(2)->nextIDs.clear();
+         runner->GetNextStoryAction(0);
+         runner->GetNextStoryAction(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map->mapRequests.clear();
+    const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT);
+    Enter();
+    c.leave();
+    const bool failedRequest = std::string(c.what) == "a failed result request";
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), before + (failedRequest ? 1 : 0));
+    EXPECT_EQ(map->mapRequests.size(), 1u);
+    EXPECT_FALSE(PopupMessageManager::IsHavePopupObj());
+  }
+
+  // A record left behind: the story now ending is another one, so the old stage is not settled.
+  stories->storyID = 101;
+  stories->stageData = std::make_shared<StageData>();
+  runner->StoryID = 555;
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT);
+  Messenger::DispatchEvent<std::shared_ptr<StoryActions>>(GameStoryManager::kExit, std::make_shared<StoryActions>());
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), before);
+  EXPECT_EQ(stories->stageData, nullptr);
+}
+
+TEST_F(StoryEntryTest, AGalleryReplayPlaysItsRangeAndSendsNothing) {
+  CGListDB::Create();
+  CGListDB::gi()->Init(json{{"CGList", {{{"Id", 1}, {"RoleId", 2}, {"ReviewConfig", "1_1#2#3"}},
+                                        {{"Id", 2}, {"RoleId", 2}, {"ReviewConfig", "1_1#1#12"}},
+                                        {{"Id", 3}, {"RoleId", 2}, {"ReviewConfig", "1_1#2"}},
+                                        {{"Id", 4}, {"RoleId", 2}, {"ReviewConfig", "1_1#2#99"}}}}});
+  runner->EnterStoryWithReviewID(1, 3);
+  AnswerStage({});  // the graph's unique ids ask for stage 1's record first
+  EXPECT_EQ(announced, (std::vector<int>{1, 2}));  // the start node, then the range's first
+  EXPECT_EQ(runner->reviewEndID, 4);
+  runner->GetNextStoryAction(0);
+  runner->GetNextStoryAction(0);  // into node 4: the replay ends
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(log.Contains("no gallery to show CG 1 of page 3"));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), 0);
+
+  // From the start node: nothing to search; the last node ends the graph, so the replay stops before it.
+  announced.clear();
+  runner->EnterStoryWithReviewID(2, 0);
+  EXPECT_EQ(announced, std::vector<int>{1});
+  EXPECT_EQ(runner->reviewEndID, 12);
+
+  announced.clear();
+  runner->EnterStoryWithReviewID(3, 0);
+  runner->EnterStoryWithReviewID(4, 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "错误的配置：CGListModel"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "names no node"));
+  EXPECT_TRUE(announced.empty());
+}
+
+}  // namespace
+}  // namespace varel::game
