@@ -83,9 +83,6 @@ void OrderPlayOnUnit(const WaitRole::Ptr& action) {
 void ActionOrder::OnCreated() {
   WaitRole::bound.baseId = &baseId;
   WaitRole::bound.queue = &allRoles;
-}
-
-void ActionOrder::OnFirstFrame() {
   if (listening_) return;
   listening_ = true;
   Messenger::AddEventListener(Notif::UPDATE_ACTIONS_BY_SPEED, this,

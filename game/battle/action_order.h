@@ -68,7 +68,6 @@ class ActionOrder : public engine::Component {
 
  protected:
   void OnCreated() override;
-  void OnFirstFrame() override;
   void OnDestroyed() override;
 
  private:

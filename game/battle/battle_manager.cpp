@@ -84,7 +84,7 @@ void BattleManager::TimeScale(float value) {
 
 float BattleManager::TimeScale() { return engine::Time::timeScale(); }
 
-void BattleManager::OnFirstFrame() {
+void BattleManager::OnCreated() {
   if (listening_) return;
   listening_ = true;
   Messenger::AddEventListener(Notif::MOVE_COMPLETED, this,

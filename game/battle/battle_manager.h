@@ -98,7 +98,7 @@ class BattleManager : public SingleMonoBehaviour<BattleManager> {
   static float TimeScale();
 
  protected:
-  void OnFirstFrame() override;
+  void OnCreated() override;
   void OnFrame() override;
   void OnAppPause(bool paused) override;
   void OnDestroyed() override;
