@@ -496,4 +496,5 @@ ENGINE_REGISTER(varel::game::BattleUnit, engine::Component) {
   t.Field("enemyAI", &U::enemyAI);
   t.Field("combinedAnime", &U::combinedAnime);
   t.Field("dieEffName", &U::dieEffName);
+  t.Method("SkillHandler", &U::SkillHandler);
 }

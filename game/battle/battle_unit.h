@@ -95,6 +95,16 @@ class BattleUnit : public engine::Component {
   // Frees the fighters tied to this one by a pending combined skill.
   void RemoveLocks();
 
+  // Asks for the fighter's ultimate; the main role gathers its partners for a combined skill.
+  void SendActiveSkill(engine::GameObject* go = nullptr);
+  // Plays one action the action order hands over, from the stun check to the cast.
+  void DoAction(std::shared_ptr<WaitRole> wRole);
+  void PlayActionAnimation(const std::shared_ptr<WaitRole>& action);
+  // The attack animation calls SkillHandler at its hit; without an animator it is called at once.
+  void DoSkillAnim(const std::shared_ptr<WaitRole>& action);
+  void SkillHandler();
+  void DoSkill(std::shared_ptr<WaitRole> wRole);
+
   void UpdateBuffIcons();
   void SetBuffIconBlink(BuffHandler* buff);
 

@@ -27,3 +27,4 @@ bool BuffHandler::IsShown() const {
 ENGINE_REGISTER(varel::game::BuffHandler, engine::Component) {}
 ENGINE_REGISTER(varel::game::FreezeBuff, varel::game::BuffHandler) {}
 ENGINE_REGISTER(varel::game::ConcealBuff, varel::game::BuffHandler) {}
+ENGINE_REGISTER(varel::game::AttackBackBuff, varel::game::BuffHandler) {}

@@ -36,5 +36,7 @@ class BuffHandler : public engine::Component {
 // derives its freeze and conceal buffs from these.
 class FreezeBuff : public BuffHandler {};
 class ConcealBuff : public BuffHandler {};
+// The counter-attack buff: the battle hands its handler to the counter-attack action's end.
+class AttackBackBuff : public BuffHandler {};
 
 }  // namespace varel::game

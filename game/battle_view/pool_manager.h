@@ -55,6 +55,16 @@ class EffectPool {
     initialised = true;
   }
 
+  // Puts a copy in use back among the ready ones of its name, hidden.
+  void ReturnBack(engine::GameObject* copy) {
+    if (!copy) return;
+    copy->SetActive(false);
+    std::erase_if(active, [copy](const auto& a) { return a.get() == copy || !a; });
+    if (Entry* entry = entries.Find(copy->name()))
+      if (std::none_of(entry->waiting.begin(), entry->waiting.end(), [copy](const auto& w) { return w.get() == copy; }))
+        entry->waiting.push_back(copy);
+  }
+
   int PreloadCount(const std::string& name) const {
     const Entry* entry = entries.Find(name);
     return entry ? entry->preloadCount : 0;

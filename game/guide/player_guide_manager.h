@@ -16,6 +16,7 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   bool isBattleStartGuideFinished = true;
   bool isBattleCombineSkllGuideFinished = true;
   bool isBattleATSystemGuideFinished = true;
+  bool isBattleAttackGuideFinished = true;
 
   bool isInGuideProgressing() const { return guideRunning && !guideSwitchedOff; }
 

@@ -1,0 +1,146 @@
+// A real headless battle whose won log is verified by the logic stand-in over a real login: the pages
+// carry exactly the battle's log, and a loss uploads nothing.
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "config/tables/battle_setup_tables.h"
+#include "config/tables/skill_tables.h"
+#include "config/tables/text_tables.h"
+#include "engine/object/transform.h"
+#include "game/battle/action_order.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/battle_runtime_mgr.h"
+#include "game/battle/battle_service.h"
+#include "game/battle/battle_unit_mgr.h"
+#include "game/battle/fixed_damage_skill.h"
+#include "game/battle/role.h"
+#include "game/battle_view/battle_view.h"
+#include "game/battle_view/battle_view_model.h"
+#include "game/characters/character_service.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/standin_session.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class BattleStandInTest : public testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    ASSERT_TRUE(AddAccount("kim"));
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
+    BattleService::Create();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(json{{"Constant",
+                                 {{{"Id", "InitST"}, {"Value", 100}},
+                                  {{"Id", "ActionParm"}, {"Value", 10000}},
+                                  {{"Id", "PowerNaturalGrowth"}, {"Value", 5}}}}});
+    SkillDB::Create();
+    SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1}}}}});
+    json npcs = json::array();
+    for (int i = 0; i < 5; ++i) {
+      npcs.push_back({{"Id", 20001 + i}, {"Attribute", "1_2000|5_" + std::to_string(300 + i)}, {"NormalAttackId", 500}});
+      npcs.push_back({{"Id", 10001 + i}, {"Attribute", "1_400|5_" + std::to_string(200 + i)}, {"NormalAttackId", 500}});
+    }
+    NpcDB::Create();
+    NpcDB::gi()->Init(json{{"Npc", npcs}});
+    FightConditionDB::Create();
+    FightConditionDB::gi()->Init(json{{"FightCondition",
+                                       {{{"Id", 1}, {"Type", 1}, {"Parm1", "1"}},
+                                        {{"Id", 2}, {"Type", 1}, {"Parm1", "0"}},
+                                        {{"Id", 3}, {"Type", 2}, {"Parm1", "90"}},
+                                        {{"Id", 5}, {"Type", 101}},
+                                        {{"Id", 6}, {"Type", 102}, {"Parm1", "0"}, {"Parm2", "0"}},
+                                        {{"Id", 7}, {"Type", 103}, {"Parm1", "1"}}}}});
+    CharacterService::Create();
+    CharacterService::gi()->CurTeam = std::array<int, 6>{20001, 20002, 20003, 20004, 20005, 0};
+
+    manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
+    BattleManager::Create(manager);
+    auto data = std::make_shared<BattleData>(FightType::Story, 101);
+    auto npc = [](int id) { return NpcDB::gi()->GetDataById(id); };
+    auto cond = [](int id) { return FightConditionDB::gi()->GetDataById(id); };
+    data->CfgData.RoundEnemys = std::vector<WaveEnemies>{{npc(10001), npc(10002), npc(10003), nullptr, nullptr, nullptr},
+                                                         {npc(10004), npc(10005)}};
+    data->CfgData.MaxRound = 2;
+    data->CfgData.WinConditions = {{cond(1)}};
+    data->CfgData.FailConditions = {{cond(2)}, {cond(3)}};
+    data->CfgData.StarConditions = {cond(5), cond(6), cond(7)};
+    manager->Initialize(data);
+
+    auto* holder = engine::GameObject::Create("Holder", true);
+    for (const char* side : {"RoleM", "RoleE"}) {
+      auto* sideObj = engine::GameObject::Create(side, true);
+      sideObj->transform()->SetParent(holder->transform());
+      for (int p = 1; p <= 6; ++p)
+        engine::GameObject::Create("Role_" + std::to_string(p), true)->transform()->SetParent(sideObj->transform());
+    }
+    auto* viewObj = engine::GameObject::Create("BattleView", true);
+    view = viewObj->AddComponent<BattleView>();
+    view->battleHolder = holder;
+    view->actionOrder = viewObj->AddComponent<ActionOrder>();
+    FixedDamageSkill::Install();
+  }
+  void TearDown() override {
+    FixedDamageSkill::Uninstall();
+    FixedDamageSkill::Damage = 400;
+    StandInTest::TearDown();
+  }
+  // Battle frames at the battle's pace; once it is over, the short frames of a network wait.
+  bool Run() {
+    for (int i = 0; i < 200000 && !view->verdict; ++i) {
+      if (!view->model->battleIsCompleted) {
+        driver.StepDelta(0.1f);
+        continue;
+      }
+      driver.StepDelta(0.001f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return view->verdict.has_value();
+  }
+  bool Fight() {
+    view->StartBattle();
+    return Run();
+  }
+
+  bool initialized = false;
+  BattleManager* manager = nullptr;
+  BattleView* view = nullptr;
+};
+
+TEST_F(BattleStandInTest, AWonBattleIsVerifiedWithItsWholeLog) {
+  ASSERT_TRUE(Fight());
+  EXPECT_TRUE(*view->verdict);
+  EXPECT_EQ(manager->GetWinCondition(), (std::vector<int>{5, 6}));
+  const auto pages = standIn->logic.VerifyPages();
+  ASSERT_FALSE(pages.empty());
+  int records = 0;
+  for (const auto& p : pages) {
+    EXPECT_EQ(p.stageId, 101);
+    EXPECT_EQ(p.verdict, standin::LogicServer::Verdict::Accepted);
+    records += p.records;
+  }
+  EXPECT_EQ(records, static_cast<int>(BattleRuntimeMgr::gi()->GetAllCombatInfos().size()));
+  EXPECT_EQ(records, view->actionOrder->round);
+}
+
+TEST_F(BattleStandInTest, ALossUploadsNothing) {
+  FixedDamageSkill::Damage = 5;
+  view->StartBattle();
+  for (Role* r : BattleUnitMgr::gi()->GetAllRolesByCamp(static_cast<int>(RoleCamp::FRIENDLY))) r->CurHp(1);
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(*view->verdict);
+  Seconds(1);
+  EXPECT_TRUE(standIn->logic.VerifyPages().empty());
+}
+
+}  // namespace
+}  // namespace varel::game
