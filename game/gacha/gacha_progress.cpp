@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/tables/gacha_tables.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/workshop_tables.h"
@@ -10,6 +11,9 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "engine/loop/time.h"
+#include "frame/items/materials.h"
+#include "frame/items/owned_items.h"
+#include "frame/items/resource.h"
 #include "game/gacha/gacha_service.h"
 #include "resources/resource_downloader_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -167,6 +171,8 @@ void GachaStep_4::Enter(GachaProgress& root) {
   root.shown.oneGacha = !ten && !displayList.empty();
   root.shown.tenGacha = ten;
   if (ten) std::reverse(displayList.begin(), displayList.end());
+  root.UpdateMaterials(nullptr, nullptr);
+  root.UpdateDiamond();
   if (auto audio = AudioManager::gi()) audio->PlayUISound("Draw/sound_effect_Draw_Result.ogg");
 }
 
@@ -184,6 +190,7 @@ void GachaStep_4::End() {
 
 GachaProgress::~GachaProgress() {
   // Destroyed mid-draw (a return to login): the held popups and the time scale still come back.
+  Listen(false);
   queue.clear();
   ReleaseHold();
 }
@@ -249,6 +256,7 @@ bool GachaProgress::ShowProgress() {
   effectController->isSkipMode = false;
   queue.push_back(std::make_unique<GachaStep_4>(displayList, !showcase));
   shown.panel = true;
+  Listen(true);
   queue.front()->Enter(*this);
   return true;
 }
@@ -296,6 +304,44 @@ void GachaProgress::Leave() {
   if (effectController) effectController->Kill();
   ReleaseHold();
   shown.panel = false;
+  Listen(false);
+}
+
+void GachaProgress::Listen(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  if (!on) {
+    Messenger::ClearListener(this);
+    return;
+  }
+  Messenger::AddEventListener(
+      "ITEM_INFO_UPDATED", this,
+      CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+          [this](std::shared_ptr<Materials> oldM, std::shared_ptr<Materials> newM) { UpdateMaterials(oldM, newM); }));
+  Messenger::AddEventListener("DIAMOND_UPDATE", this, CallBack<>([this] { UpdateDiamond(); }));
+}
+
+void GachaProgress::UpdateDiamond() { shown.diamonds = OwnedItems::Diamond(); }
+
+void GachaProgress::UpdateMaterials(std::shared_ptr<Materials> oldM, std::shared_ptr<Materials> newM) {
+  (void)oldM;
+  auto service = GachaService::gi();
+  const std::optional<int> shownPool = service && service->shownPool ? service->shownPool() : std::nullopt;
+  const GaChaPool* pool = shownPool && service->viewModel ? service->viewModel->GetPool(*shownPool) : nullptr;
+  if (!pool) return;
+  auto table = GachaPoolInfoDB::gi();
+  auto row = table ? table->GetDataById(pool->id) : nullptr;
+  const GachaCoupon coupon = row ? GachaCoupon(row->ExtraGet) : GachaCoupon();
+  if (!newM) {
+    shown.tickets = OwnedItems::ItemNum(pool->itemId);
+    if (coupon.res) {
+      shown.couponIcon = coupon.res;
+      shown.couponCount = coupon.GetItemCount();
+    }
+    return;
+  }
+  if (newM->id == pool->itemId) shown.tickets = OwnedItems::ItemNum(pool->itemId);
+  if (coupon.res && newM->id == coupon.res->ItemId()) shown.couponCount = coupon.GetItemCount();
 }
 
 void GachaProgress::Close() {

@@ -16,6 +16,8 @@ namespace varel::game {
 
 struct ItemEquipModel;
 class GachaProgress;
+class Materials;
+class Resource;
 
 class IGachaState {
  public:
@@ -125,6 +127,10 @@ class GachaProgress {
     int introText = 0;  // text id of the intro line
     int againText = 0;  // text id on the summary's again button
     int suitName = -1;  // text id of the showcase's suit line, -1 hidden
+    int diamonds = 0;
+    int64_t tickets = 0;  // of the pool on screen
+    std::shared_ptr<Resource> couponIcon;
+    std::string couponCount;
   };
 
   static constexpr float kDrawTimeScale = 1.3f;
@@ -153,6 +159,10 @@ class GachaProgress {
   void GoUpgrade();
   void ShowItemDetail(int index);
   void LoadAniEffect();
+  // The summary's counters; while the panel is shown they follow the item and diamond events. Without a
+  // record everything is read again; with one, only the counter of that item.
+  void UpdateMaterials(std::shared_ptr<Materials> oldM, std::shared_ptr<Materials> newM);
+  void UpdateDiamond();
 
   // The draw request closes the popup kinds a presentation keeps back; the summary's end (or leaving
   // early) opens them again, once per hold.
@@ -167,6 +177,8 @@ class GachaProgress {
 
  private:
   void Leave();
+  void Listen(bool on);
+  bool listening_ = false;
   bool holding_ = false;
   bool summaryBegan_ = false;
   int drawCount_ = 0;

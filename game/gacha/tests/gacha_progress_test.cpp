@@ -5,11 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include "config/item_db.h"
+#include "config/tables/gacha_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/workshop_tables.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "engine/loop/time.h"
+#include "frame/items/materials.h"
+#include "frame/items/owned_items.h"
+#include "frame/items/resource.h"
 #include "game/gacha/gacha_service.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
@@ -42,6 +46,7 @@ class GachaProgressTest : public testing::GameTest {
       equips.push_back({{"Id", p.id}, {"RoleId", 3}, {"Position", p.position}, {"Quality", p.quality},
                         {"SuitId", p.suit}, {"CGId", p.cg}});
     }
+    items.push_back({{"Id", 950}});  // the coupon
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", items}});
     ItemEquipDB::Create();
@@ -61,6 +66,7 @@ class GachaProgressTest : public testing::GameTest {
   }
   void TearDown() override {
     progress.reset();
+    OwnedItems::Get() = {};
     Messenger::Clear();
     PopupMessageManager::ResetSwitch();
     engine::Time::timeScale(1);
@@ -302,6 +308,48 @@ TEST_F(GachaProgressTest, LeavingEarlyOrBeingDestroyedGivesThePopupsBackOnce) {
       EXPECT_EQ(triggers.size(), c.triggers) << "once";
     }
   }
+}
+
+TEST_F(GachaProgressTest, TheSummaryCountersFollowTheirItemsWhileThePanelIsShown) {
+  GachaPoolInfoDB::Create();
+  GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", {{{"Id", 2}, {"ItemId", 900}, {"ExtraGet", "1_950_1"}}}}});
+  GaChaPool pool;
+  pool.id = 2;
+  pool.itemId = 900;
+  GachaService::gi()->viewModel->pools[2] = pool;
+  std::map<int, int64_t> owned{{900, 3}, {950, 40}};
+  int diamonds = 1200;
+  OwnedItems::Get().itemNum = [&](int id) -> int64_t { return owned[id]; };
+  OwnedItems::Get().diamond = [&] { return diamonds; };
+  std::optional<int> page = 2;
+  GachaService::gi()->shownPool = [&] { return page; };
+
+  ASSERT_TRUE(Draw({{101, true}}));
+  progress->SkipAll();
+  EXPECT_EQ(progress->shown.tickets, 3);
+  EXPECT_EQ(progress->shown.couponCount, "40");
+  ASSERT_TRUE(progress->shown.couponIcon);
+  EXPECT_EQ(progress->shown.couponIcon->id, 950);
+  EXPECT_EQ(progress->shown.diamonds, 1200);
+
+  owned = {{900, 5}, {950, 41}};
+  diamonds = 900;
+  Messenger::DispatchEvent("ITEM_INFO_UPDATED", std::make_shared<Materials>(950, 40), std::make_shared<Materials>(950, 41));
+  EXPECT_EQ(progress->shown.couponCount, "41");
+  EXPECT_EQ(progress->shown.tickets, 3) << "only the counter of that item";
+  Messenger::DispatchEvent("ITEM_INFO_UPDATED", std::make_shared<Materials>(900, 3), std::make_shared<Materials>(900, 5));
+  EXPECT_EQ(progress->shown.tickets, 5);
+  Messenger::DispatchEvent("DIAMOND_UPDATE");
+  EXPECT_EQ(progress->shown.diamonds, 900);
+
+  // Hidden, the panel stops listening; no page on screen leaves the counters as they are.
+  progress->Close();
+  diamonds = 10;
+  Messenger::DispatchEvent("DIAMOND_UPDATE");
+  EXPECT_EQ(progress->shown.diamonds, 900);
+  page.reset();
+  progress->UpdateMaterials(nullptr, nullptr);
+  EXPECT_EQ(progress->shown.tickets, 5);
 }
 
 }  // namespace
