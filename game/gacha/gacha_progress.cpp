@@ -199,6 +199,16 @@ void GachaProgress::HoldPopups() {
   for (auto kind : kProgressHeldKinds) PopupMessageManager::SetShowInfoSwitch(kind, true);
 }
 
+engine::Gradient GachaProgress::BuildGradient(const std::string& first, const std::string& second) {
+  auto key = [](const std::string& text, float time) {
+    engine::GradientColorKey k;
+    k.time = time;
+    if (!engine::ParseHtmlColor(text, k.color)) Logger::LogError("BuildGradient: not a colour: " + text);
+    return k;
+  };
+  return engine::Gradient({key(first, 0), key(second, 1)}, {});
+}
+
 void GachaProgress::ReleaseHold() {
   if (!holding_) return;
   holding_ = false;
@@ -213,8 +223,10 @@ void GachaProgress::LoadAniEffect() {
 }
 
 bool GachaProgress::ShowProgress() {
-  // A presentation still running gives its hold back first: the new draw brought its own.
-  ReleaseHold();
+  // A presentation still running (a draw again from the summary) hands its hold to the new draw, which has
+  // closed the same kinds again; only its guide trigger is still owed.
+  if (holding_ && summaryBegan_) Messenger::DispatchEvent("MESSAGE_TRIGGER_GUIDE", std::string("GACHA_PROGRESS_FINISH"));
+  holding_ = false;
   queue.clear();
   displayList.clear();
   summaryBegan_ = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/callback.h"
+#include "engine/base/gradient.h"
 #include "game/gacha/gacha_effect_controller.h"
 
 namespace varel::game {
@@ -167,6 +168,9 @@ class GachaProgress {
   // The draw request closes the popup kinds a presentation keeps back; the summary's end (or leaving
   // early) opens them again, once per hold.
   static void HoldPopups();
+  // Two colour keys, `first` at 0 and `second` at 1, from HTML colour texts; an unreadable text is logged
+  // and its key left clear.
+  static engine::Gradient BuildGradient(const std::string& first, const std::string& second);
   // Ends a presentation's hold: the popup kinds open, the time scale is 1, and the guide trigger goes out
   // when the summary began. Does nothing when there is no hold.
   void ReleaseHold();

@@ -254,6 +254,21 @@ TEST_F(GachaProgressTest, APresentationRunsToItsSummaryAndGivesThePopupsBackOnce
   EXPECT_EQ(triggers.size(), 1u);
 }
 
+TEST_F(GachaProgressTest, ADrawAgainFromTheSummaryKeepsThePopupsHeldForTheNewPresentation) {
+  ASSERT_TRUE(Draw({{101, true}}));
+  progress->SkipAll();
+  Frame(2);
+  ASSERT_EQ(Steps(), std::vector<int>{4});
+  ASSERT_TRUE(Draw({{109, false}}));
+  EXPECT_TRUE(Held());
+  EXPECT_EQ(triggers.size(), 1u) << "the first summary's trigger";
+  EXPECT_EQ(Steps(), (std::vector<int>{1, 2, 4}));
+  progress->SkipAll();
+  Frame(11);
+  EXPECT_TRUE(AllOpen());
+  EXPECT_EQ(triggers.size(), 2u);
+}
+
 TEST_F(GachaProgressTest, SkipAllJumpsToTheSummaryAndLateSceneCallsDoNothing) {
   ASSERT_TRUE(Draw({{102, true}, {103, true}}));
   TurnDial();
@@ -350,6 +365,17 @@ TEST_F(GachaProgressTest, TheSummaryCountersFollowTheirItemsWhileThePanelIsShown
   page.reset();
   progress->UpdateMaterials(nullptr, nullptr);
   EXPECT_EQ(progress->shown.tickets, 5);
+}
+
+TEST(GachaGradientTest, TwoColourKeysFromHtmlTexts) {
+  auto g = GachaProgress::BuildGradient("#FAFAFA", "#f0e8cb");
+  ASSERT_EQ(g.colorKeys().size(), 2u);
+  EXPECT_EQ(g.colorKeys()[0].time, 0);
+  EXPECT_EQ(g.colorKeys()[1].time, 1);
+  EXPECT_EQ(engine::Color32(g.colorKeys()[0].color), engine::Color32(250, 250, 250, 255));
+  EXPECT_EQ(engine::Color32(g.colorKeys()[1].color), engine::Color32(240, 232, 203, 255));
+  auto bad = GachaProgress::BuildGradient("nope", "#000");
+  EXPECT_EQ(bad.colorKeys()[0].color.a, 0) << "left clear";
 }
 
 }  // namespace
