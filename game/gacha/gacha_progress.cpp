@@ -70,7 +70,9 @@ void GachaStep_1::Enter(GachaProgress& root) {
   root.shown.suitInfo = false;
   root.shown.gachaResult = false;
   if (root.effectController) {
-    root.effectController->startCallBack = [this](CallBack<> finish) { LoadResources(std::move(finish)); };
+    root.effectController->startCallBack = [this, alive = alive_](CallBack<> finish) {
+      if (*alive) LoadResources(std::move(finish));
+    };
   }
   root.shown.introText = kTextIntro;
   if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("BgmDrawCards.ogg");
