@@ -1,0 +1,396 @@
+#include "game/gacha/gacha_progress.h"
+
+#include <algorithm>
+
+#include "config/tables/gacha_tables.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/outfit_tables.h"
+#include "config/tables/workshop_tables.h"
+#include "config/text_db.h"
+#include "core/audio_manager.h"
+#include "core/logger.h"
+#include "core/messenger.h"
+#include "engine/loop/time.h"
+#include "frame/items/materials.h"
+#include "frame/items/owned_items.h"
+#include "frame/items/resource.h"
+#include "game/gacha/gacha_service.h"
+#include "resources/resource_downloader_manager.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+
+namespace {
+
+constexpr int kProgressDressPosition = 3;
+constexpr int kProgressSuitWithName = 2;
+constexpr int kTextIntro = 2020;
+constexpr int kTextAgainTen = 2023;
+constexpr int kTextAgainOne = 2024;
+constexpr PanelType kProgressHeldKinds[] = {PanelType::CommonTip, PanelType::INFO, PanelType::FastEquip,
+                                    PanelType::GaChaCouponTips};
+
+std::string ProgressText(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+
+std::shared_ptr<ItemModel> PieceItemRow(int id) {
+  auto items = ItemDB::gi();
+  return items ? items->GetDataById(id) : nullptr;
+}
+
+std::shared_ptr<ItemEquipModel> PieceEquipRow(int id) {
+  auto equips = ItemEquipDB::gi();
+  return equips ? equips->GetDataById(id) : nullptr;
+}
+
+// CG pictures of a piece: none for an empty id or a built-in picture, else one per "|" part.
+int PieceCGCount(const std::string& cgId) {
+  if (cgId.empty() || cgId.rfind("Atlas", 0) == 0) return 0;
+  return static_cast<int>(std::count(cgId.begin(), cgId.end(), '|')) + 1;
+}
+
+int PieceSuitName(const ItemEquipModel& piece) {
+  if (piece.SuitId == 0) return -1;
+  auto suits = EquipSuitDB::gi();
+  auto suit = suits ? suits->GetDataById(piece.SuitId) : nullptr;
+  return suit && suit->Type == kProgressSuitWithName ? suit->Name : -1;
+}
+
+}  // namespace
+
+// ---- steps
+
+void GachaStep_1::Enter(GachaProgress& root) {
+  engine::Time::timeScale(GachaProgress::kDrawTimeScale);
+  root_ = &root;
+  root.shown.intro = true;
+  root.shown.suitInfo = false;
+  root.shown.gachaResult = false;
+  if (root.effectController) {
+    root.effectController->startCallBack = [this, alive = alive_](CallBack<> finish) {
+      if (*alive) LoadResources(std::move(finish));
+    };
+  }
+  root.shown.introText = kTextIntro;
+  if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("BgmDrawCards.ogg");
+  done = false;
+}
+
+void GachaStep_1::LoadResources(CallBack<> finishCallback) {
+  std::vector<int> ids;
+  auto service = GachaService::gi();
+  if (service && service->viewModel) {
+    for (const auto& result : service->viewModel->currentGacha) ids.push_back(result.item.nID);
+  }
+  // Finished or cancelled, the download ends the intro. The step may be gone by then (skip-all, close).
+  auto finish = [this, alive = alive_, finishCallback](bool) {
+    if (!*alive) return;
+    done = true;
+    if (finishCallback) finishCallback();
+  };
+  if (auto downloader = ResourceDownloaderManager::gi()) {
+    downloader->ResourceCheck_Cloth(ids, CallBack<bool>(finish));
+  } else {
+    finish(true);
+  }
+}
+
+void GachaStep_1::End() {
+  Logger::Log("GachaAnimation step1 ends");
+  if (root_) root_->shown.intro = false;
+}
+
+void GachaStep_2::Enter(GachaProgress& root) {
+  root_ = &root;
+  root.shown.skipAll = true;
+  if (auto* controller = root.effectController.get()) {
+    controller->cardFinishCallBack = [this, alive = alive_] {
+      if (*alive) done = true;
+    };
+    controller->totalFinishCallBack = [this, alive = alive_, &root] {
+      if (!*alive) return;
+      fadeLock = true;
+      auto cleared = [this, alive] {
+        if (*alive) fadeLock = false;
+      };
+      if (root.screen.fadeOut) {
+        root.screen.fadeOut(CallBack<>(cleared));
+      } else {
+        cleared();
+      }
+    };
+  }
+  done = false;
+}
+
+void GachaStep_2::End() {
+  *alive_ = false;
+  Logger::Log("GachaAnimation step2 ends");
+}
+
+GachaStep_3::GachaStep_3(int itemID, int role, int suitText) : itemID(itemID), role(role), suitText(suitText) {
+  if (auto item = PieceItemRow(itemID)) {
+    quality = item->Quality;
+    itemName = ProgressText(item->Name);
+  }
+  if (auto equip = PieceEquipRow(itemID)) animationName = equip->DressReaction;
+}
+
+void GachaStep_3::Enter(GachaProgress& root) {
+  if (root.screen.fadeIn) root.screen.fadeIn();
+  root.shown.suitInfo = true;
+  root.shown.skipAll = false;
+  root.shown.suitName = suitText;
+  if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Levelup.ogg");
+}
+
+bool GachaStep_3::Update() {
+  duration -= engine::Time::deltaTime();
+  if (duration >= 0) {
+    goNext = false;
+    return false;
+  }
+  return goNext;
+}
+
+void GachaStep_3::End() { Logger::Log("GachaAnimation step3 ends"); }
+
+void GachaStep_4::Enter(GachaProgress& root) {
+  root_ = &root;
+  root.SummaryBegan();
+  root.shown.skipAll = false;
+  if (needFadein && root.screen.fadeIn) root.screen.fadeIn();
+  if (auto audio = AudioManager::gi()) audio->StopBgm();
+  engine::Time::timeScale(1);
+  root.shown.suitInfo = false;
+  root.shown.gachaResult = true;
+  // The layout follows the cards shown: a ten-draw that lost a card to a missing row still lays out ten.
+  const bool ten = displayList.size() > 1;
+  root.shown.againText = root.DrewTen() ? kTextAgainTen : kTextAgainOne;
+  root.shown.oneGacha = !ten && !displayList.empty();
+  root.shown.tenGacha = ten;
+  if (ten) std::reverse(displayList.begin(), displayList.end());
+  root.UpdateMaterials(nullptr, nullptr);
+  root.UpdateDiamond();
+  if (auto audio = AudioManager::gi()) audio->PlayUISound("Draw/sound_effect_Draw_Result.ogg");
+}
+
+bool GachaStep_4::Update() {
+  duration -= engine::Time::deltaTime();
+  return duration < 0;
+}
+
+void GachaStep_4::End() {
+  if (root_) root_->ReleaseHold();
+  Logger::Log("GachaAnimation step4 ends");
+}
+
+// ---- presentation
+
+GachaProgress::~GachaProgress() {
+  // Destroyed mid-draw (a return to login): the held popups and the time scale still come back.
+  Listen(false);
+  queue.clear();
+  ReleaseHold();
+}
+
+void GachaProgress::HoldPopups() {
+  for (auto kind : kProgressHeldKinds) PopupMessageManager::SetShowInfoSwitch(kind, true);
+}
+
+engine::Gradient GachaProgress::BuildGradient(const std::string& first, const std::string& second) {
+  auto key = [](const std::string& text, float time) {
+    engine::GradientColorKey k;
+    k.time = time;
+    if (!engine::ParseHtmlColor(text, k.color)) Logger::LogError("BuildGradient: not a colour: " + text);
+    return k;
+  };
+  return engine::Gradient({key(first, 0), key(second, 1)}, {});
+}
+
+void GachaProgress::ReleaseHold() {
+  if (!holding_) return;
+  holding_ = false;
+  for (auto kind : kProgressHeldKinds) PopupMessageManager::SetShowInfoSwitch(kind, false);
+  engine::Time::timeScale(1);
+  if (summaryBegan_) Messenger::DispatchEvent("MESSAGE_TRIGGER_GUIDE", std::string("GACHA_PROGRESS_FINISH"));
+}
+
+void GachaProgress::LoadAniEffect() {
+  if (!effectController) effectController = std::make_unique<GachaEffectController>();
+  effectController->cardQueue.clear();
+}
+
+bool GachaProgress::ShowProgress() {
+  // A presentation still running (a draw again from the summary) hands its hold to the new draw, which has
+  // closed the same kinds again; only its guide trigger is still owed.
+  if (holding_ && summaryBegan_) Messenger::DispatchEvent("MESSAGE_TRIGGER_GUIDE", std::string("GACHA_PROGRESS_FINISH"));
+  holding_ = false;
+  queue.clear();
+  displayList.clear();
+  summaryBegan_ = false;
+  holding_ = true;
+
+  auto service = GachaService::gi();
+  const auto* drawn = service && service->viewModel ? &service->viewModel->currentGacha : nullptr;
+  drawCount_ = drawn ? static_cast<int>(drawn->size()) : 0;
+  if (drawn) {
+    for (const auto& result : *drawn) {
+      auto equip = PieceEquipRow(result.item.nID);
+      if (!equip || !PieceItemRow(result.item.nID)) {
+        Logger::LogError("GachaProgress: no outfit piece " + std::to_string(result.item.nID) + ", card left out");
+        continue;
+      }
+      displayList.emplace_back(std::move(equip), result.isNew);
+    }
+  }
+  if (displayList.empty()) {
+    ReleaseHold();
+    return false;
+  }
+
+  LoadAniEffect();
+  effectController->active = true;
+  queue.push_back(std::make_unique<GachaStep_1>());
+  for (const auto& [piece, isNew] : displayList) {
+    const bool skippable = !isNew && piece->Quality < 3;
+    const int64_t serial = ++nextSerial_;
+    queue.push_back(std::make_unique<GachaStep_2>(piece, skippable ? false : isNew, skippable, serial));
+    effectController->cardQueue.push_back({PieceCGCount(piece->CGId), !isNew, serial});
+  }
+  bool showcase = false;
+  for (const auto& [piece, isNew] : displayList) {
+    if (!isNew || piece->Position != kProgressDressPosition) continue;
+    queue.push_back(std::make_unique<GachaStep_3>(piece->Id, piece->RoleId, PieceSuitName(*piece)));
+    showcase = true;
+  }
+  effectController->isSkipMode = false;
+  queue.push_back(std::make_unique<GachaStep_4>(displayList, !showcase));
+  shown.panel = true;
+  Listen(true);
+  queue.front()->Enter(*this);
+  return true;
+}
+
+void GachaProgress::Tick() {
+  if (queue.empty() || !queue.front()->Update()) return;
+  queue.front()->End();
+  queue.erase(queue.begin());
+  if (!queue.empty()) queue.front()->Enter(*this);
+}
+
+void GachaProgress::Skip() {
+  if (queue.empty()) return;
+  auto* head = queue.front().get();
+  if (dynamic_cast<GachaStep_1*>(head) || dynamic_cast<GachaStep_4*>(head)) return;
+  if (auto* showcase = dynamic_cast<GachaStep_3*>(head)) {
+    showcase->goNext = true;
+    return;
+  }
+  if (!effectController || effectController->isSkipMode) return;
+  Logger::Log("跳过模式");
+  effectController->isSkipMode = true;
+  auto& cards = effectController->cardQueue;
+  for (size_t i = 1; i < queue.size();) {
+    if (!queue[i]->CanSkip()) {
+      ++i;
+      continue;
+    }
+    if (auto* card = dynamic_cast<GachaStep_2*>(queue[i].get())) {
+      std::erase_if(cards, [serial = card->serial](const GachaCardEntry& e) { return e.serial == serial; });
+    }
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void GachaProgress::SkipAll() {
+  shown.skipAll = false;
+  std::erase_if(queue, [](const auto& step) { return !dynamic_cast<GachaStep_4*>(step.get()); });
+  if (!queue.empty()) queue.front()->Enter(*this);
+  if (effectController) effectController->Kill();
+}
+
+void GachaProgress::Leave() {
+  queue.clear();
+  if (effectController) effectController->Kill();
+  ReleaseHold();
+  shown.panel = false;
+  Listen(false);
+}
+
+void GachaProgress::Listen(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  if (!on) {
+    Messenger::ClearListener(this);
+    return;
+  }
+  Messenger::AddEventListener(
+      "ITEM_INFO_UPDATED", this,
+      CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+          [this](std::shared_ptr<Materials> oldM, std::shared_ptr<Materials> newM) { UpdateMaterials(oldM, newM); }));
+  Messenger::AddEventListener("DIAMOND_UPDATE", this, CallBack<>([this] { UpdateDiamond(); }));
+}
+
+void GachaProgress::UpdateDiamond() { shown.diamonds = OwnedItems::Diamond(); }
+
+void GachaProgress::UpdateMaterials(std::shared_ptr<Materials> oldM, std::shared_ptr<Materials> newM) {
+  (void)oldM;
+  auto service = GachaService::gi();
+  const std::optional<int> shownPool = service && service->shownPool ? service->shownPool() : std::nullopt;
+  const GaChaPool* pool = shownPool && service->viewModel ? service->viewModel->GetPool(*shownPool) : nullptr;
+  if (!pool) return;
+  auto table = GachaPoolInfoDB::gi();
+  auto row = table ? table->GetDataById(pool->id) : nullptr;
+  const GachaCoupon coupon = row ? GachaCoupon(row->ExtraGet) : GachaCoupon();
+  if (!newM) {
+    shown.tickets = OwnedItems::ItemNum(pool->itemId);
+    if (coupon.res) {
+      shown.couponIcon = coupon.res;
+      shown.couponCount = coupon.GetItemCount();
+    }
+    return;
+  }
+  if (newM->id == pool->itemId) shown.tickets = OwnedItems::ItemNum(pool->itemId);
+  if (coupon.res && newM->id == coupon.res->ItemId()) shown.couponCount = coupon.GetItemCount();
+}
+
+void GachaProgress::Close() {
+  Leave();
+  if (screen.mainPage) screen.mainPage();
+}
+
+void GachaProgress::GoChangeCloth() {
+  Leave();
+  if (screen.closeScreen) screen.closeScreen();
+  if (screen.openWardrobe) screen.openWardrobe();
+}
+
+void GachaProgress::GoUpgrade() {
+  Leave();
+  if (screen.closeScreen) screen.closeScreen();
+  if (screen.openWorkshop) screen.openWorkshop();
+}
+
+void GachaProgress::GachaAgain() {
+  if (drawCount_ > 0 && screen.gacha) screen.gacha(DrewTen() ? 10 : 1);
+}
+
+void GachaProgress::BuyTicket() {
+  if (screen.buyTicket) screen.buyTicket();
+}
+
+void GachaProgress::BuyDiamond() {
+  if (screen.buyDiamond) screen.buyDiamond();
+}
+
+void GachaProgress::ShowItemDetail(int index) {
+  if (index < 0 || index >= static_cast<int>(displayList.size())) return;
+  if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_ClickShort.ogg");
+  if (screen.showPieceDetail) screen.showPieceDetail(displayList[index].first->Id);
+}
+
+}  // namespace varel::game
