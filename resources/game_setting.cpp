@@ -28,6 +28,7 @@ ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("openApiHostOversea", &varel::game::GameSetting::openApiHostOversea);
   t.Field("openApiHostVarelOversea", &varel::game::GameSetting::openApiHostVarelOversea);
   t.Field("openApiKey", &varel::game::GameSetting::openApiKey);
+  t.Field("questionnaireKey", &varel::game::GameSetting::questionnaireKey);
   t.Field("appPackageId", &varel::game::GameSetting::appPackageId);
 }
 

@@ -60,6 +60,8 @@ class GameSetting : public engine::Reflected {
   std::string openApiHostOversea;
   std::string openApiHostVarelOversea;
   std::string openApiKey;
+  // The signing secret shared with the questionnaire service (32 characters); empty signs no link.
+  std::string questionnaireKey;
   // The app's package identifier, which names its store page.
   std::string appPackageId;
 

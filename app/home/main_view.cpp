@@ -247,7 +247,7 @@ void MainView::MainViewInit() {
   auto explore = ExploreService::gi();
   SetActive(expoloreRedDot, explore && explore->HasRedDot && IsOpen(FT::Explore));
   auto achievements = AchievementService::gi();
-  SetActive(achievementRedDot, achievements && achievements->GetRedDot && IsOpen(FT::Milestones));
+  SetActive(achievementRedDot, achievements && achievements->GetRedDot() && IsOpen(FT::Milestones));
   SetMissionRedDot();
   auto collection = CollectionService::gi();
   SetActive(collectionRedDot, collection && collection->NeedShowOverAllRedDot());

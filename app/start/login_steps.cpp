@@ -108,8 +108,14 @@ void InstallLoginSteps(NetHooks& hooks) {
       if (auto apple = ApplePurchaseProxy::gi(); apple && recharge->proxy == apple) apple->AfterLogin();
     }
     if (auto packages = ValuePackageService::gi()) packages->InitializeData();
-    if (auto missions = MissionService::gi()) missions->InitializeData();
-    if (auto achievements = AchievementService::gi()) achievements->Load();
+    if (auto missions = MissionService::gi()) {
+      missions->Init();
+      missions->InitData();
+    }
+    if (auto achievements = AchievementService::gi()) {
+      achievements->Init();
+      achievements->InitializeData();
+    }
     if (auto chapters = ChapterGiftBagService::gi()) chapters->InitializeData();
     if (auto tracking = StageTrackingManager::gi()) tracking->Init();
     if (auto version = VersionCheckService::gi()) version->InitializeData();

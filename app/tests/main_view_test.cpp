@@ -467,7 +467,7 @@ TEST_F(MainViewTest, EntrancesCloseTheHomeViewOrKeepItUnderneath) {
     (home->*c.handler)();
     EXPECT_EQ(home->gameObject()->activeSelf(), c.staysOpen) << c.name;
   }
-  EXPECT_EQ(game::AchievementService::gi()->fetchRequests, 1);
+  EXPECT_EQ(game::AchievementService::gi()->fetchRequests, 0) << "no refetch inside the refresh period";
   EXPECT_EQ(game::ShoppingMallManager::gi()->advanceView, "MainView");
 }
 

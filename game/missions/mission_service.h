@@ -1,73 +1,130 @@
 #pragma once
 // Daily and weekly tasks with today's activeness, and the tasks and activeness of the activity-quest
-// activities: the loads at login, the pushes, and the claims of one task, of all tasks, and of activeness
-// rewards.
+// activities: the loads at login, the pushes, the claims of one task, of a page's tasks and of activeness
+// boxes, the red dots, the task count-downs, and the three entry lists the mission screen shows.
 #include <map>
-#include <set>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/ordered_map.h"
 #include "proto/logic_fwd.h"
 
 class l2c_daily_task_upd;
 class TaskActivityProgressInfo;
-class TaskActivityActiveValueInfo;
 
 namespace varel::game {
 
+struct RewardModel;
+struct TcpClientEventArgs;
+class ActivityInfo;
+
+// One task as the server last sent it.
+class MissionStatus {
+ public:
+  static constexpr int kDailyQuest = 0;
+  static constexpr int kActivity = 1;
+
+  int Id = 0;
+  int progress = 0;
+  int total = 0;
+  int status = 0;      // 0 locked, 1 open, 2 to claim, 3 claimed
+  int remainTime = 0;  // seconds left when the record arrived
+  int type = kDailyQuest;
+};
+
+namespace ui {
+
+class MissionItemRendererModel {
+ public:
+  int Id = 0;
+  std::string title, desc;
+  int progress = 0, total = 0;
+  int reward_1 = 0;  // coins
+  int reward_2 = 0;  // protagonist experience
+  std::shared_ptr<const RewardModel> reward;
+  std::shared_ptr<const RewardModel> activityReward_2;
+  int status = 0;
+  int missionType = 0;  // 1 daily, 2 weekly, 3 activity
+  std::string iconId;
+  int time = 0;
+  int activityValue = 0;
+  std::string guide;
+  int sort = 0;
+  int activityId = 0;
+  bool isNeedRewardDetail = false;
+
+  MissionItemRendererModel(const MissionStatus& status, int type);
+  // The record's state only; the config data stays as first read.
+  void Update(const MissionStatus& status, int type);
+  void SetMissionBaseData(int id);
+  void SetActivityBaseData(int id);
+};
+
+struct MissionItemComparer {
+  // Claimable first, then open, then claimed; inside a status by ascending sort key.
+  static int Compare(const MissionItemRendererModel& left, const MissionItemRendererModel& right);
+};
+
+class MissionModel {
+ public:
+  engine::OrderedMap<int, MissionStatus> statusList;
+  // Key 0 the daily activeness, otherwise an activity id.
+  std::map<int, int> activeValueDic;
+  std::map<int, std::vector<int>> collectedActiveRewards;
+  std::vector<std::shared_ptr<MissionItemRendererModel>> modelList_1, modelList_2, modelList_3;
+
+  void Init();
+  void UpdateStatus(const l2c_daily_task_upd& msg);
+  void UpdateStatus(const TaskActivityProgressInfo& msg);
+  bool hasActiveCollect(int activityId) const;
+  // Brings the three lists in line with the records and sorts them.
+  void UpdateModel();
+};
+
+}  // namespace ui
+
 class MissionService : public BaseService<MissionService> {
  public:
-  // One task as the server last reported it, with the moment it arrived (unscaled seconds).
-  struct Task {
-    int taskId = 0;
-    int completeCount = 0;
-    int status = 0;  // DailyTaskStatus / TaskActivityStatus: 0 locked, 1 open, 2 to claim, 3 claimed
-    int remainTime = 0;
-    int target = 0;
-    double arrival = 0;
-    // Seconds left of the task's period, 0 once it has run out.
-    int SecondsLeft(double now) const;
-  };
-  struct ActiveValue {
-    int todayActiveNum = 0;
-    std::set<int> claimed;
-  };
+  MissionService();
 
-  // A daily or weekly mission reward can be collected.
   bool dayRedDot = false;
   bool weekRedDot = false;
+  bool activityRedDot = false;
+  // Task id to the whole seconds of unscaled time at which its last record arrived.
+  std::map<int, int64_t> timeSaver;
+  std::string DAY, PREFIX;
 
-  // Daily and weekly tasks by id, today's points and the activeness rewards claimed today.
-  std::map<int, Task> dailyTasks;
-  int todayActiveNum = 0;
-  std::vector<int> claimedActiveRewards;
-  // Activity tasks by id, and activeness per activity.
-  std::map<int, Task> activityTasks;
-  std::map<int, ActiveValue> activityActive;
+  void Init() override;
+  void InitData();
+  ui::MissionModel& GetModel() { return *viewModel; }
+  void CheckRedDot();
 
-  // Clears both states, loads the daily tasks (paged) and the activity tasks, registers the pushes.
-  void InitializeData();
-  // A daily-activeness reward counts as claimable at `threshold` points when it is not claimed yet.
-  bool ActiveRewardClaimable(int rewardId, int threshold) const;
+  // Single claims show their rewards; the state follows with the server's pushes.
+  void GetDailyReward(int id);
+  void GetActivityReward(int id);
+  // Every claimable task of the page, then its activeness boxes: one panel of the rewards of both replies
+  // (either order; an error adds none) and `callback` once both are in.
+  void GetAllReward_Daily(CallBack<> callback = {});
+  void GetAllReward_Activity(CallBack<> callback, int activityId);
+  void GetActiveValueReward_Daily(int id);
+  void GetActiveValueReward_Activity(int id);
 
-  // Rewards are shown in one panel and `done` runs after the reply (not after an error).
-  void GetDailyReward(int taskId, CallBack<> done = {});
-  // Every daily task (daily-quest type 1) waiting for its claim, then the activeness rewards: one panel of
-  // both replies' rewards, whichever comes first; an error adds nothing, and the panel and `done` come once
-  // both have answered.
-  void GetAllDailyReward(CallBack<> done = {});
-  void GetDailyActiveReward(int rewardId, CallBack<> done = {});
-  void GetActivityTaskReward(int taskId, CallBack<> done = {});
-  // The tasks of `activityId` waiting for their claim, then the activity's activeness boxes, joined as above.
-  void GetAllActivityTaskReward(int activityId, CallBack<> done = {});
-  void GetActivityActiveReward(int rewardId, CallBack<> done = {});
-  // An activity that can no longer be entered loses its activeness state.
-  void DropActivity(int activityId);
+  std::string GetTimeStringByID(int id, int totalTime) const;
+  std::string TimeToString(int time) const;
+  void UpdateTimeRecord(int id);
 
-  void ApplyDailyTask(const l2c_daily_task_upd& msg);
-  void ApplyActivityTask(const TaskActivityProgressInfo& msg);
-  void ApplyActivityActive(const TaskActivityActiveValueInfo& msg);
+ private:
+  std::shared_ptr<ui::MissionModel> viewModel;
+  void Store(const l2c_daily_task_upd& msg);
+  void Store(const TaskActivityProgressInfo& msg);
+  void HandleUpdate(TcpClientEventArgs e);
+  void HandleActivityUpdate(TcpClientEventArgs e);
+  void ActiveValueUPD_Daily(TcpClientEventArgs e);
+  void ActiveValueUPD_Activity(TcpClientEventArgs e);
+  void ActivityEnd(std::vector<std::shared_ptr<ActivityInfo>> list);
 };
 
 }  // namespace varel::game

@@ -1,8 +1,9 @@
 #pragma once
-// Mail: the mailbox loaded in pages at login, the read, take, favourite operations and the server's own
-// additions and withdrawals while the player is logged in.
+// Mail: the mailbox loaded in pages at login, the read, take and favourite operations, the server's own
+// additions and withdrawals, questionnaire markers turned into signed links, and the red-dot flag.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/callback.h"
@@ -11,39 +12,65 @@
 
 class MailInfo;
 class PTGameElement;
-enum MailOptType : int;
 
 namespace varel::game {
 
 struct TcpClientEventArgs;
 
-class MailData {
+class MailObject {
  public:
-  std::shared_ptr<MailInfo> info;
-  int64_t expireTime = 0;  // Unix seconds: arrival plus `counter_tick`
+  int32_t mailid = 0;
+  std::string sender;
+  std::string title;
+  std::string content;  // after questionnaire-link substitution
+  int32_t date = 0;     // creation, Unix seconds
+  // Expiry by the device clock, Unix seconds; saturated, never wrapped into the past.
+  int64_t expiretime = 0;
+  bool is_read = false;
+  bool is_hold = false;
+  bool read_delete = false;
+  bool is_collect = false;
+  std::shared_ptr<std::vector<PTGameElement>> items;
+
+  MailObject() = default;
+  explicit MailObject(const MailInfo& info);
+  // Copies every field; the attachment list is shared.
+  MailObject(const MailObject& other) = default;
+  bool HasItems() const;
 };
 
 class MailService : public BaseService<MailService> {
  public:
-  // Some mail that has not expired is unread or still holds items.
-  bool hasValidMail = false;
-  // Mail id to mail, in the order the mails were taken in.
-  engine::OrderedMap<int, std::shared_ptr<MailData>> mails;
+  static constexpr const char* splitStr = "||";
 
-  // A login's start: reports "MODULE_INIT_FINISHED" once the mailbox is in, and also, logged, when its load
-  // fails, so the login never stalls on it.
+  // Some mail that has not expired is unread or still holds attachments.
+  bool hasValidMail = false;
+  engine::OrderedMap<int, std::shared_ptr<MailObject>> My_MailDic;
+
+  // A login's start. Reports "MODULE_INIT_FINISHED" once the mailbox is in, and also, logged, when its load
+  // fails, so that the login never stalls on it.
   void InitializeData();
-  // One operation on mail `id`; `onDone` runs when the reply names the mail. A refused favourite calls
-  // `onRefused`. An error answer runs neither.
-  void MailOperate(MailOptType opt, int id, CallBack<> onDone = {}, CallBack<> onRefused = {});
-  // Takes every mail's attachments; `onDone` gets the rewards of the mails the reply names.
-  void HoldAll(CallBack<std::vector<PTGameElement>> onDone = {});
-  // Waiting: not expired (at least a second ahead), and unread or holding untaken attachments.
-  bool IsWaiting(const MailData& mail) const;
-  void RefreshValidMail();
+  // Stores one mail; true when its id was new.
+  bool UpdateMail(const MailInfo& info);
+  void CancelMail(int id);
+  void ReadSelecteMail(int id, CallBack<> successCallBack = {});
+  void CollectSelectMail(int id, CallBack<> successCallBack = {}, CallBack<> failCallBack = {});
+  void UnCollectSelectMail(int id, CallBack<> successCallBack = {});
+  void GetSelectMailItems(int id, CallBack<> successCallBack = {});
+  void GetAllMailItems(CallBack<std::vector<PTGameElement>> successCallBack = {});
+  void UpdateValidMail() { calculateNeedToShowRedDot(); }
+
+  void calculateNeedToShowRedDot();
+  void updateLocalMailAfterGetItem(int id);
+  void updateLocalMailListRemoveAll();
+  // The body with the questionnaire marker of its first tag replaced by the signed link.
+  static std::string ReplaceQALink(const std::string& content);
+  static std::string GetQuestionMailURL(int number);
+  // The signature of the questionnaire link over its values (sorted by name, joined, MD5).
+  static std::string Signature(const std::string& time, const std::string& account, uint32_t uid, int zone,
+                               const std::string& key);
 
  private:
-  void TakeIn(const MailInfo& info);
   void OnMailSend(TcpClientEventArgs e);
   void OnMailWithdraw(TcpClientEventArgs e);
 };

@@ -8,6 +8,11 @@
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/mail_service.h"
 #include "game/notices/share_service.h"
+#include "config/tables/text_tables.h"
+#include "core/time_service.h"
+#include "core/utils/hash_random.h"
+#include "net/auth_processor.h"
+#include "resources/game_setting.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -76,11 +81,11 @@ TEST_F(NoticesTest, TheMailboxLoadsInPagesAndReportsOnce) {
   replaced.set_title("again");
   Push(LOGIC_MSG_L2C_MAIL_INIT, MailPage(1, 7, {replaced}));  // a later page's total is not read
   EXPECT_EQ(finished, 1);
-  ASSERT_EQ(mail->mails.size(), 2u);
-  EXPECT_EQ((*mail->mails.Find(1))->info->title(), "again");
+  ASSERT_EQ(mail->My_MailDic.size(), 2u);
+  EXPECT_EQ((*mail->My_MailDic.Find(1))->title, "again");
   EXPECT_TRUE(mail->hasValidMail);
   Push(LOGIC_MSG_L2C_MAIL_INIT, MailPage(3, 2, {Mail(9)}));  // after completion: dropped
-  EXPECT_EQ(mail->mails.size(), 2u);
+  EXPECT_EQ(mail->My_MailDic.size(), 2u);
 }
 
 TEST_F(NoticesTest, AFailedMailLoadIsLoggedKeepsNothingAndStillReportsFinished) {
@@ -93,8 +98,8 @@ TEST_F(NoticesTest, AFailedMailLoadIsLoggedKeepsNothingAndStillReportsFinished) 
   EXPECT_EQ(finished, 0);
   Error(LOGIC_MSG_C2L_MAIL_INIT);
   EXPECT_EQ(finished, 1);
-  EXPECT_TRUE(mail->mails.empty());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "mailbox did not load"));
+  EXPECT_TRUE(mail->My_MailDic.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "邮件初始化出错"));
 }
 
 TEST_F(NoticesTest, MailOperationsChangeOnlyTheMailTheReplyNames) {
@@ -116,11 +121,18 @@ TEST_F(NoticesTest, MailOperationsChangeOnlyTheMailTheReplyNames) {
       {MAIL_OPT_COLLECT, 3, {3}, false, true, false},
       {MAIL_OPT_HOLD_ONE, 3, {3}, false, true, false},  // a favourite stays, taken
       {MAIL_OPT_HOLD_ONE, 2, {2}, false, true, false},  // read-delete: gone
+      {MAIL_OPT_UNCOLLECT, 3, {1}, false, false, false},  // another mail named: nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.opt) + " on " + std::to_string(c.id));
     bool done = false, refused = false;
-    mail->MailOperate(c.opt, c.id, CallBack<>([&] { done = true; }), CallBack<>([&] { refused = true; }));
+    CallBack<> onDone([&] { done = true; });
+    switch (c.opt) {
+      case MAIL_OPT_READ_ONE: mail->ReadSelecteMail(c.id, onDone); break;
+      case MAIL_OPT_COLLECT: mail->CollectSelectMail(c.id, onDone, CallBack<>([&] { refused = true; })); break;
+      case MAIL_OPT_UNCOLLECT: mail->UnCollectSelectMail(c.id, onDone); break;
+      default: mail->GetSelectMailItems(c.id, onDone); break;
+    }
     if (c.error) {
       Error(LOGIC_MSG_C2L_MAIL_READ);
     } else {
@@ -132,13 +144,13 @@ TEST_F(NoticesTest, MailOperationsChangeOnlyTheMailTheReplyNames) {
     EXPECT_EQ(done, c.done);
     EXPECT_EQ(refused, c.refused);
   }
-  EXPECT_TRUE((*mail->mails.Find(1))->info->is_read());
-  EXPECT_TRUE((*mail->mails.Find(3))->info->is_collect());
-  EXPECT_TRUE((*mail->mails.Find(3))->info->is_hold());
-  EXPECT_FALSE(mail->mails.Contains(2));
+  EXPECT_TRUE((*mail->My_MailDic.Find(1))->is_read);
+  EXPECT_TRUE((*mail->My_MailDic.Find(3))->is_collect);
+  EXPECT_TRUE((*mail->My_MailDic.Find(3))->is_hold);
+  EXPECT_FALSE(mail->My_MailDic.Contains(2));
   // A read of a mail already read sends nothing.
   const auto sent = net->sentPackets.size();
-  mail->MailOperate(MAIL_OPT_READ_ONE, 1);
+  mail->ReadSelecteMail(1);
   EXPECT_EQ(net->sentPackets.size(), sent);
 }
 
@@ -146,9 +158,10 @@ TEST_F(NoticesTest, TakingAllGathersTheNamedMailsRewardsAndTheServerPushesFollow
   MailService::Create();
   auto mail = MailService::gi();
   mail->InitializeData();
-  Push(LOGIC_MSG_L2C_MAIL_INIT, MailPage(0, 0, {Mail(1, 100, true, 2), Mail(2, 100, false, 1), Mail(3)}));
+  Push(LOGIC_MSG_L2C_MAIL_INIT,
+       MailPage(0, 0, {Mail(1, 100, true, 2), Mail(2, 100, false, 1), Mail(3), Mail(5, 100, true, 0)}));
   std::vector<int> rewards;
-  mail->HoldAll(CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
+  mail->GetAllMailItems(CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
     for (const auto& element : got) rewards.push_back(element.nid());
   }));
   l2c_mail_read reply;
@@ -156,9 +169,10 @@ TEST_F(NoticesTest, TakingAllGathersTheNamedMailsRewardsAndTheServerPushesFollow
   for (int id : {2, 1, 8}) reply.add_id(id);  // 8 is not held: no reward
   Push(LOGIC_MSG_L2C_MAIL_READ, reply);
   EXPECT_EQ(rewards, (std::vector<int>{20, 10, 11}));
-  EXPECT_FALSE(mail->mails.Contains(1));
-  EXPECT_TRUE((*mail->mails.Find(2))->info->is_hold());
-  EXPECT_FALSE((*mail->mails.Find(3))->info->is_hold());  // nothing attached
+  EXPECT_FALSE(mail->My_MailDic.Contains(1));
+  EXPECT_FALSE(mail->My_MailDic.Contains(5)) << "read-delete, even unnamed and without attachments";
+  EXPECT_TRUE((*mail->My_MailDic.Find(2))->is_hold);
+  EXPECT_FALSE((*mail->My_MailDic.Find(3))->is_hold);  // nothing attached
 
   mail->hasValidMail = false;
   l2c_mail_send send;
@@ -166,17 +180,66 @@ TEST_F(NoticesTest, TakingAllGathersTheNamedMailsRewardsAndTheServerPushesFollow
   send.mutable_mail()->set_is_read(true);
   Push(LOGIC_MSG_L2C_MAIL_SEND, send);
   EXPECT_FALSE(mail->hasValidMail);  // a mail held already is replaced, not new
-  EXPECT_TRUE((*mail->mails.Find(3))->info->is_read());
+  EXPECT_TRUE((*mail->My_MailDic.Find(3))->is_read);
   *send.mutable_mail() = Mail(4, 0);  // expired from the start
   Push(LOGIC_MSG_L2C_MAIL_SEND, send);
-  EXPECT_TRUE(mail->hasValidMail);
-  EXPECT_FALSE(mail->IsWaiting(**mail->mails.Find(4)));
+  EXPECT_TRUE(mail->hasValidMail) << "a new mail lights the dot";
   l2c_mail_withdraw withdraw;
   withdraw.set_id(4);
   Push(LOGIC_MSG_L2C_MAIL_WITHDRAW, withdraw);
   withdraw.set_id(99);
   Push(LOGIC_MSG_L2C_MAIL_WITHDRAW, withdraw);
-  EXPECT_EQ(mail->mails.Keys(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(mail->My_MailDic.Keys(), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(mail->hasValidMail) << "read, taken or without attachments";
+
+  // A long counter does not wrap into the past.
+  TimeService::Create();
+  TimeService::gi()->SetServerTime(1767225600);
+  *send.mutable_mail() = Mail(6, 2147483647);
+  Push(LOGIC_MSG_L2C_MAIL_SEND, send);
+  EXPECT_GT((*mail->My_MailDic.Find(6))->expiretime, 2147483647LL);
+  mail->UpdateValidMail();
+  EXPECT_TRUE(mail->hasValidMail);
+}
+
+TEST_F(NoticesTest, TakingAllFromAnEmptyMailboxSendsNothing) {
+  MailService::Create();
+  const auto sent = net->sentPackets.size();
+  MailService::gi()->GetAllMailItems();
+  EXPECT_EQ(net->sentPackets.size(), sent);
+}
+
+TEST_F(NoticesTest, QuestionnaireMarkersBecomeSignedLinksOnlyInTheFirstTag) {
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "QuestionnaireOversea2"}, {"ValueStr", "https://q.example/s"}}}}});
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 240}, {"Text", "Answer"}}}}});
+  auto settings = GameSetting::gi();
+  ASSERT_TRUE(settings);
+  settings->questionnaireKey = std::string(32, 'k');
+  AuthProcessor::Account = "a b<c";
+  AuthProcessor::ID = 4000000000u;
+  engine::LogCapture log;
+
+  const std::string body = MailService::ReplaceQALink("Hi <link2> and <link2>, not <link1>.");
+  EXPECT_EQ(body.find("<link2>"), std::string::npos);
+  EXPECT_NE(body.find("<link1>"), std::string::npos) << "other numbers stay";
+  EXPECT_NE(body.find("<a href=https://q.example/s?sojumpparm=101025||"), std::string::npos);
+  EXPECT_NE(body.find("||a%20b%3Cc||4000000000||"), std::string::npos) << "the account name fits the address";
+  EXPECT_NE(body.find(">>>Answer<<</a>"), std::string::npos);
+  for (auto level : {engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error})
+    EXPECT_FALSE(log.Contains(level, std::string(32, 'k'))) << "the key is never logged";
+  EXPECT_EQ(MailService::ReplaceQALink("x <link3> y"), "x  y") << "no address row: the marker goes";
+  for (const char* same : {"<color=red>hi</color> <link2>", "a > b < c", "<link0>", "<linkx>", "plain"})
+    EXPECT_EQ(MailService::ReplaceQALink(same), same);
+
+  // The signature joins cmd, time, uid, userid, zoneid and the key in that order.
+  const std::string sign = MailService::Signature("1", "acc", 7, 3, "key");
+  EXPECT_EQ(sign, Utils::GetMD5Key("101025" "1" "7" "acc" "3" "key"));
+  EXPECT_NE(sign, MailService::Signature("1", "7", 0, 3, "key"));
+
+  settings->questionnaireKey.clear();
+  EXPECT_EQ(MailService::ReplaceQALink("<link2>"), "") << "no key: no link";
 }
 
 l2c_notice_init NoticePage(int index, int total, uint32_t id, const std::string& title = "") {
