@@ -17,6 +17,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
 #include "game/characters/character_service.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/items/inventory_service.h"
@@ -162,6 +163,8 @@ const bool g_installed = [] {
     if (auto sdk = SDKManager::gi()) sdk->AppleSessionKey = v;
   };
   net.resetLoginData = [] {
+    // First: it saves the tutorial's local copy before the store is flushed.
+    if (auto guide = PlayerGuideManager::gi()) guide->ResetPlayerGuide();
     if (auto native = NativeDataManager::gi()) native->OnReturnToLogin();
     if (auto characters = CharacterService::gi()) characters->OnReturnToLoginResetData();
     TmpStaticDataSave::ResetAllDataOnReturnToLogin();

@@ -24,6 +24,7 @@
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
 #include "game/friends/friend_service.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/messenger/wechat_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
@@ -84,7 +85,8 @@ void InstallLoginSteps(NetHooks& hooks) {
   hooks.startModules = [](const void*) {
     if (auto mail = MailService::gi()) mail->InitializeData();
     else NothingToLoadYet("MailService");
-    NothingToLoadYet("PlayerGuideManager");
+    if (auto guide = PlayerGuideManager::gi()) guide->InitializeData();
+    else NothingToLoadYet("PlayerGuideManager");
     if (auto collection = CollectionService::gi()) collection->InitializeData();
     else NothingToLoadYet("CollectionService");
     if (auto settings = SettingService::gi()) settings->InitializeData();

@@ -44,12 +44,12 @@ TEST_F(ChainListTest, TapsOpenAndCloseOnlyOnceSettled) {
 }
 
 TEST_F(ChainListTest, SwingRunsOnlyOutsideATutorial) {
-  PlayerGuideManager::Create(true)->guideRunning = true;
+  PlayerGuideManager::Create(true)->inGuideProgressing = true;
   chain->transform()->localPosition({0, 3, 0});
   chain->ChainAnime();
   EXPECT_FLOAT_EQ(Y(), 0);  // the closed state at once
 
-  PlayerGuideManager::gi()->guideRunning = false;
+  PlayerGuideManager::gi()->inGuideProgressing = false;
   chain->ChainAnime();
   EXPECT_GT(Y(), 250);  // starts from the open height and swings shut
   Settle();

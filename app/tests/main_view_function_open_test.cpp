@@ -85,13 +85,13 @@ TEST_F(MainViewFunctionOpenTest, NothingKnownNewDropsTheChainInstead) {
 }
 
 TEST_F(MainViewFunctionOpenTest, DuringTheTutorialTheIntroductionsWaitForALaterShowing) {
-  game::PlayerGuideManager::Create(true)->guideRunning = true;
+  game::PlayerGuideManager::Create(true)->inGuideProgressing = true;
   MainView* home = ShowWithIcons({1400});
   EXPECT_EQ(recentList(), Ids{1400});
   EXPECT_FALSE(home->FunctionOpenBlackBG->blocksRaycasts());
   EXPECT_EQ(home->m_chainListControl->transform()->localPosition().y, 0);
 
-  game::PlayerGuideManager::gi()->guideRunning = false;
+  game::PlayerGuideManager::gi()->inGuideProgressing = false;
   ViewMgr::CloseView<MainView>();
   ShowHome();
   EXPECT_TRUE(recentList().empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/account_data_service.h"
+#include "account/account_reach.h"
 #include "frame/function/function_service.h"
 #include "frame/frame_hooks.h"
 #include "frame/view/view_mgr.h"
@@ -17,7 +18,6 @@
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
-#include "game/guide/player_guide_manager.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
 #include "net/auth_processor.h"
@@ -38,8 +38,8 @@ bool Shown(const char* name) {
 }
 bool PopupViewPresent() { return ViewMgr::GetView<ui::PopupView>("PopupView") != nullptr; }
 bool NoTutorial() {
-  auto guide = PlayerGuideManager::gi();
-  return !guide || !guide->isInGuideProgressing();
+  auto& guideRunning = AccountReach::Get().guideRunning;
+  return !guideRunning || !guideRunning();
 }
 std::string ActiveSceneName() {
   engine::Scene* scene = engine::scenes::GetActiveScene();

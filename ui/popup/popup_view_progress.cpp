@@ -2,6 +2,7 @@
 // experience gained, and the fishing level; the others are in popup_view_favour.cpp.
 #include <string>
 
+#include "account/account_reach.h"
 #include "core/audio_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/text.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "game/guide/player_guide_manager.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game::ui {
@@ -49,8 +49,7 @@ void PopupView::ShowFirstMeetTip(const PanelTipInfoPtr& tipInfo) {
 }
 
 void PopupView::ClickGotoRoleView() {
-  auto guide = PlayerGuideManager::gi();
-  if (guide && guide->isInGuideProgressing()) return;
+  if (auto& guideRunning = AccountReach::Get().guideRunning; guideRunning && guideRunning()) return;
   ViewMgr::CloseView(ViewMap::MainView);
   ViewMgr::CloseView(ViewMap::StageMapView);
   if (SetCharacterRoleID) SetCharacterRoleID(firstMeetroleID);

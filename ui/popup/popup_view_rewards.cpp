@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "core/audio_manager.h"
+#include "core/guide_signal.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-#include "game/guide/player_guide_manager.h"
 #include "frame/items/resource.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
@@ -89,7 +89,7 @@ void PopupView::ShowRewardPanelTip(const PanelTipInfoPtr& tipInfo) {
   engine::Ref<engine::ScrollRect> scroll = rewardScrollRect;
   SetEffect(rewardPanelTrans.get(), rewardPanelHolder.get(), false, false, CallBack<>([scroll] {
               if (scroll) scroll->vertical = true;
-              PlayerGuideManager::AnimationFinishSignal(kGuideAnimationFinished);
+              GuideAnimationFinished(kGuideAnimationFinished);
             }));
   PlayResultSound();
 }

@@ -1,6 +1,7 @@
 #include "ui/popup/special_item_pop_up_view.h"
 
 #include "config/item_db.h"
+#include "core/guide_signal.h"
 #include "core/ugui_tools.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/fishing_result.h"
-#include "game/guide/player_guide_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -189,7 +189,7 @@ void SpecialItemPopUpView::OnHidePopUpBtnClicked() {
   auto closed = [self, groupRef] {
     if (groupRef) groupRef->interactable(true);
     if (self) self->Close();
-    PlayerGuideManager::AnimationFinishSignal(kGuideCardClosed);
+    GuideAnimationFinished(kGuideCardClosed);
   };
   if (!window) {
     closed();

@@ -124,13 +124,13 @@ TEST_F(PopupTest, AnAtOnceTipClosedOverAQueuedTipDoesNotEndItsTurn) {
 TEST_F(PopupTest, ScreenRulesHoldDeferredTipsUntilTheirScreen) {
   OpenView();
   auto guide = game::PlayerGuideManager::Create(false);
-  guide->guideRunning = true;
+  guide->inGuideProgressing = true;
   auto* home = engine::GameObject::Create("MainView", true);
   home->AddComponent<game::View>();
   PopupMessageManager::ShowInfoDelay(PanelType::CommonTip, {std::string("date open")});
   driver.Step(3);
   EXPECT_TRUE(raised.empty());
-  guide->guideRunning = false;
+  guide->inGuideProgressing = false;
   driver.Step();
   ASSERT_EQ(raised.size(), 1u);
 

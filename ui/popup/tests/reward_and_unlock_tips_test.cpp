@@ -252,11 +252,11 @@ TEST_F(RewardTipsTest, FishingLevelAndFirstMeetingHideByThemselves) {
   EXPECT_EQ(view->firstMeetroleID, 5);
   // The button opens the character screen on that character, except during a tutorial.
   auto guide = game::PlayerGuideManager::Create(false);
-  guide->guideRunning = true;
+  guide->inGuideProgressing = true;
   game::TmpStaticDataSave::CharacterRoleID(0);
   view->ClickGotoRoleView();
   EXPECT_EQ(game::TmpStaticDataSave::CharacterRoleID(), 0);
-  guide->guideRunning = false;
+  guide->inGuideProgressing = false;
   view->ClickGotoRoleView();
   EXPECT_EQ(game::TmpStaticDataSave::CharacterRoleID(), 5);
   driver.StepSeconds(3);
