@@ -24,6 +24,7 @@
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fixed_damage_skill.h"
 #include "game/battle/role.h"
+#include "game/battle/tests/headless_battle.h"
 #include "game/battle_view/battle_view.h"
 #include "game/characters/character_service.h"
 #include "resources/resource_manager.h"
@@ -32,28 +33,6 @@ namespace {
 
 using nlohmann::json;
 using namespace varel::game;
-
-void Tables() {
-  ConstantDB::Create();
-  ConstantDB::gi()->Init(json{{"Constant",
-                               {{{"Id", "InitST"}, {"Value", 100}},
-                                {{"Id", "ActionParm"}, {"Value", 10000}},
-                                {{"Id", "PowerNaturalGrowth"}, {"Value", 5}}}}});
-  SkillDB::Create();
-  SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1}}}}});
-  json npcs = json::array();
-  for (int i = 0; i < 5; ++i) {
-    npcs.push_back({{"Id", 20001 + i}, {"Attribute", "1_4000|5_" + std::to_string(300 + i)}, {"NormalAttackId", 500}});
-    npcs.push_back({{"Id", 10001 + i}, {"Attribute", "1_2000|5_" + std::to_string(280 + i)}, {"NormalAttackId", 500}});
-  }
-  NpcDB::Create();
-  NpcDB::gi()->Init(json{{"Npc", npcs}});
-  FightConditionDB::Create();
-  FightConditionDB::gi()->Init(
-      json{{"FightCondition", {{{"Id", 1}, {"Type", 1}, {"Parm1", "1"}}, {{"Id", 2}, {"Type", 1}, {"Parm1", "0"}}}}});
-  CharacterService::Create();
-  CharacterService::gi()->CurTeam = std::array<int, 6>{20001, 20002, 20003, 20004, 20005, 0};
-}
 
 // One battle from its start to the end announcement; returns the actions it took.
 int OneBattle(engine::ManualDriver& driver, int& frames) {
@@ -67,17 +46,7 @@ int OneBattle(engine::ManualDriver& driver, int& frames) {
   data->CfgData.WinConditions = {{FightConditionDB::gi()->GetDataById(1)}};
   data->CfgData.FailConditions = {{FightConditionDB::gi()->GetDataById(2)}};
   manager->Initialize(data);
-  auto* holder = engine::GameObject::Create("Holder");
-  for (const char* side : {"RoleM", "RoleE"}) {
-    auto* sideObj = engine::GameObject::Create(side);
-    sideObj->transform()->SetParent(holder->transform());
-    for (int p = 1; p <= 6; ++p)
-      engine::GameObject::Create("Role_" + std::to_string(p))->transform()->SetParent(sideObj->transform());
-  }
-  auto* viewObj = engine::GameObject::Create("BattleView");
-  auto* view = viewObj->AddComponent<BattleView>();
-  view->battleHolder = holder;
-  view->actionOrder = viewObj->AddComponent<ActionOrder>();
+  auto* view = headless::HeadlessView(false);
   view->StartBattle();
   while (!view->verdict && frames < 100000000) {
     driver.Step();
@@ -85,7 +54,7 @@ int OneBattle(engine::ManualDriver& driver, int& frames) {
   }
   const int rounds = view->actionOrder->round;
   manager->Reset(true);
-  for (auto* go : {viewObj, holder, manager->gameObject()}) engine::Object::DestroyImmediate(go);
+  for (engine::GameObject* go : {view->gameObject(), view->battleHolder.get(), manager->gameObject()}) engine::Object::DestroyImmediate(go);
   if (auto units = BattleUnitMgr::gi()) engine::Object::DestroyImmediate(units->gameObject());
   if (auto log = BattleRuntimeMgr::gi()) engine::Object::DestroyImmediate(log->gameObject());
   return rounds;
@@ -98,7 +67,7 @@ void BM_HeadlessBattle(benchmark::State& state) {
   Logger::Enable = false;
   engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
   ResourceManager::Create(true);
-  Tables();
+  headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
   FixedDamageSkill::Install();
   FixedDamageSkill::Damage = 400;
   engine::ManualDriver driver{0.1f};

@@ -20,6 +20,7 @@
 #include "game/characters/character_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/battle/tests/headless_battle.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -33,55 +34,11 @@ class BattleFlowTest : public testing::GameTest {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     ResourceManager::Create(true);
-    ConstantDB::Create();
-    ConstantDB::gi()->Init(json{{"Constant",
-                                 {{{"Id", "InitST"}, {"Value", 100}},
-                                  {{"Id", "ActionParm"}, {"Value", 10000}},
-                                  {{"Id", "PowerNaturalGrowth"}, {"Value", 5}}}}});
-    SkillDB::Create();
-    SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1}}}}});
-    json npcs = json::array();
-    for (int i = 0; i < 5; ++i) {
-      npcs.push_back({{"Id", 20001 + i}, {"Attribute", "1_2000|5_" + std::to_string(300 + i)}, {"NormalAttackId", 500}});
-      npcs.push_back({{"Id", 10001 + i}, {"Attribute", "1_400|5_" + std::to_string(200 + i)}, {"NormalAttackId", 500}});
-    }
-    NpcDB::Create();
-    NpcDB::gi()->Init(json{{"Npc", npcs}});
-    FightConditionDB::Create();
-    FightConditionDB::gi()->Init(json{{"FightCondition",
-                                       {{{"Id", 1}, {"Type", 1}, {"Parm1", "1"}},
-                                        {{"Id", 2}, {"Type", 1}, {"Parm1", "0"}},
-                                        {{"Id", 3}, {"Type", 2}, {"Parm1", "90"}},
-                                        {{"Id", 5}, {"Type", 101}},
-                                        {{"Id", 6}, {"Type", 102}, {"Parm1", "0"}, {"Parm2", "0"}},
-                                        {{"Id", 7}, {"Type", 103}, {"Parm1", "1"}}}}});
-    CharacterService::Create();
-    CharacterService::gi()->CurTeam = std::array<int, 6>{20001, 20002, 20003, 20004, 20005, 0};
-
+    headless::FiveVersusFiveTables({}, headless::StarConditions());
     manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
     BattleManager::Create(manager);
-    auto data = std::make_shared<BattleData>(FightType::NONE, 0);
-    auto npc = [](int id) { return NpcDB::gi()->GetDataById(id); };
-    auto cond = [](int id) { return FightConditionDB::gi()->GetDataById(id); };
-    data->CfgData.RoundEnemys = std::vector<WaveEnemies>{{npc(10001), npc(10002), npc(10003), nullptr, nullptr, nullptr},
-                                                         {npc(10004), npc(10005)}};
-    data->CfgData.MaxRound = 2;
-    data->CfgData.WinConditions = {{cond(1)}};
-    data->CfgData.FailConditions = {{cond(2)}, {cond(3)}};
-    data->CfgData.StarConditions = {cond(5), cond(6), cond(7)};
-    manager->Initialize(data);
-
-    auto* holder = engine::GameObject::Create("Holder", true);
-    for (const char* side : {"RoleM", "RoleE"}) {
-      auto* sideObj = engine::GameObject::Create(side, true);
-      sideObj->transform()->SetParent(holder->transform());
-      for (int p = 1; p <= 6; ++p)
-        engine::GameObject::Create("Role_" + std::to_string(p), true)->transform()->SetParent(sideObj->transform());
-    }
-    auto* viewObj = engine::GameObject::Create("BattleView", true);
-    view = viewObj->AddComponent<BattleView>();
-    view->battleHolder = holder;
-    view->actionOrder = viewObj->AddComponent<ActionOrder>();
+    manager->Initialize(headless::TwoWaveStage(FightType::NONE, 0));
+    view = headless::HeadlessView();
     FixedDamageSkill::Install();
     Messenger::AddEventListener(Notif::BATTLE_ISOVER, CallBack<>([this] { ++overs; }));
     Messenger::AddEventListener(Notif::BATTLE_ROUND_CHANGED, CallBack<int>([this](int w) { waves.push_back(w); }));
