@@ -157,20 +157,7 @@ void PlayerGuideManager::InitPlayerGuideProgress() {
   SaveProgressToNative();
 
   // Arming.
-  AccountLevelTriggerredPlayerGuideUnStartedList.clear();
-  StageLevelTriggerredPlayerGuideUnStartedList.clear();
-  FirstEntryScenePlayerGuideUnStartedList.clear();
-  AVGNodePlayerGuideUnStartedList.clear();
-  BattlePlayerGuideUnStartedList.clear();
-  SpecificPreBattleUnStartedList.clear();
-  MessageTriggeredGuideUnstartedList.clear();
-  MessageTriggeredStartAtStageGuideUnstartedList.clear();
-  StageLevelTriggeredFirstEntryUnstartedList.clear();
-  MainSceneWaitList.clear();
-  isWaitingForMainScene = false;
-  StageSceneWaitList.clear();
-  isChapterCompleteWaitingForStageScene = false;
-  PlayerGuideFinished.clear();
+  ClearArmedSections();
 
   const int level = CharacterLevel(1);
   auto accounts = AccountDataService::gi();
@@ -539,13 +526,7 @@ void PlayerGuideManager::EndGuide() {
   ViewMgr::CloseView(std::string(ViewMap::PlayerGuideView));
 }
 
-void PlayerGuideManager::ResetPlayerGuide() {
-  if (!Initialized) return;
-  SaveProgressToNative();
-  if (progressingGuideID != 0) EndGuide();
-  inGuideProgressing = false;
-  EnterGameGoToStageMapDirect = false;
-  PlayerGuideFinished.clear();
+void PlayerGuideManager::ClearArmedSections() {
   AccountLevelTriggerredPlayerGuideUnStartedList.clear();
   StageLevelTriggerredPlayerGuideUnStartedList.clear();
   FirstEntryScenePlayerGuideUnStartedList.clear();
@@ -559,6 +540,16 @@ void PlayerGuideManager::ResetPlayerGuide() {
   isWaitingForMainScene = false;
   StageSceneWaitList.clear();
   isChapterCompleteWaitingForStageScene = false;
+  PlayerGuideFinished.clear();
+}
+
+void PlayerGuideManager::ResetPlayerGuide() {
+  if (!Initialized) return;
+  SaveProgressToNative();
+  if (progressingGuideID != 0) EndGuide();
+  inGuideProgressing = false;
+  EnterGameGoToStageMapDirect = false;
+  ClearArmedSections();
   Initialized = false;
 }
 

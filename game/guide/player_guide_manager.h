@@ -104,6 +104,8 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   void OnDisabled() override;
 
  private:
+  // Empties every trigger list, both scene waits and the finished sections.
+  void ClearArmedSections();
   void ArmNotStarted(int section, int type, int parm, const std::string& text, int level, int maxNormal);
   void ArmInProgress(int section, int type, int parm, const std::string& text);
   // False: the section stays unarmed (and unflagged); `finished` set when the repair finishes it.
