@@ -27,8 +27,8 @@ struct Parts {
 };
 Parts Split(float time) {
   Parts p{};
-  // Toward zero; a time already past shows as none left rather than as negative parts.
-  p.t = time > 0 ? static_cast<int64_t>(time) : 0;
+  // Toward zero; the parts of a time already past are negative (or zero), as the division gives them.
+  p.t = static_cast<int64_t>(time);
   p.D = p.t / 86400;
   p.r = p.t % 86400;
   p.H = p.r / 3600;
@@ -37,6 +37,9 @@ Parts Split(float time) {
   p.S = p.t % 60;
   return p;
 }
+
+// At least two digits after the sign: -5 is "-05", as the clock texts have always shown it.
+std::string D2(int64_t v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); }
 
 }  // namespace
 
@@ -79,7 +82,7 @@ void CountTimeUI::CustomShow(float time) {
   day = static_cast<int>(p.D);
   // Never "00" minutes: under a minute left in the hour reads 01.
   int64_t minutes = p.q > 59 ? p.M : 1;
-  Show(fmt::format("{:02}{}{:02}{}{:02}{}", p.D, dayStr, p.H, hStr, minutes, mStr));
+  Show(D2(p.D) + dayStr + D2(p.H) + hStr + D2(minutes) + mStr);
 }
 
 void CountTimeUI::SingleTimeShow(float time) {
@@ -114,9 +117,9 @@ void CountTimeUI::SimgleShow(float time) {
   if (p.t > 86399)
     Show(fmt::format("{}{}", p.D, Word(kDayWord)));
   else if (p.t > 3599)
-    Show(fmt::format("{:02}:{:02}:{:02}", p.t / 3600, p.M, p.S));
+    Show(D2(p.t / 3600) + ":" + D2(p.M) + ":" + D2(p.S));
   else
-    Show(fmt::format("{:02}:{:02}", p.M, p.S));
+    Show(D2(p.M) + ":" + D2(p.S));
 }
 
 void CountTimeUI::OnFixedStep() {

@@ -4,10 +4,10 @@
 
 #include "core/extension_transform.h"
 #include "engine/anim/particle_system.h"
-#include "engine/base/log.h"
 #include "engine/reflect/register.h"
 #include "engine/render/material.h"
 #include "resources/resource_manager.h"
+#include "ui/widgets/asset_name.h"
 
 namespace varel::game {
 
@@ -15,10 +15,7 @@ std::string ResetShader::ShaderPathOf(const std::string& shaderName) {
   const size_t slash = shaderName.rfind('/');
   const std::string part = slash == std::string::npos ? shaderName : shaderName.substr(slash + 1);
   // The name comes with downloaded materials: it must not steer the load out of the shader folder.
-  if (part.empty() || part.find("..") != std::string::npos || part.find('\\') != std::string::npos) {
-    engine::console::Error("ResetShader: refused shader name '" + shaderName + "'");
-    return {};
-  }
+  if (!AssetName::IsPlain(part, "ResetShader, shader " + shaderName)) return {};
   return kShaderFolder + part + ".shader";
 }
 

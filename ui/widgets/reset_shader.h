@@ -20,7 +20,7 @@ class ResetShader : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> transforms;
 
   // The resource path of the content's shader for a shader name: the part after the last "/" under
-  // the shader folder. Empty, logged, for a name whose last part is empty or holds ".." or "\".
+  // the shader folder. Empty, logged, for a name whose last part is no plain asset name (AssetName).
   static std::string ShaderPathOf(const std::string& shaderName);
 
  protected:

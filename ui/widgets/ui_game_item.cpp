@@ -24,6 +24,7 @@
 #include "ui/widgets/clothing_tips_view.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
+#include "ui/widgets/asset_name.h"
 
 namespace varel::game::ui {
 namespace {
@@ -191,7 +192,8 @@ void UIGameItem::SetItemIconSprite(ResourceType resType, int resID) {
 }
 
 void UIGameItem::SetIcon(const std::string& iconId) {
-  if (icon) icon->sprite(SpriteLoader::loadItemIconSpriteByIconId(iconId));
+  // Currency and nation icon ids are table text: a bad one leaves the icon as it was.
+  if (icon && AssetName::IsPlain(iconId, "UIGameItem")) icon->sprite(SpriteLoader::loadItemIconSpriteByIconId(iconId));
 }
 
 // ---- presentation

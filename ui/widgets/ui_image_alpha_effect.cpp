@@ -7,6 +7,7 @@
 #include "engine/reflect/register.h"
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 
 namespace varel::game {
 
@@ -31,10 +32,15 @@ Sweep SweepOf(UIImageAlphaEffect::Mode mode) {
 
 }  // namespace
 
+engine::Graphic* UIImageAlphaEffect::Picture() const {
+  if (engine::RawImage* image = rawImage.get()) return image;
+  return gameObject()->GetComponent<engine::Graphic>();
+}
+
 engine::Material* UIImageAlphaEffect::material() {
   if (engine::Material* m = material_.get()) return m;
   // A copy of its own: a shared material would sweep every picture drawn with it.
-  auto* graphic = gameObject()->GetComponent<engine::Graphic>();
+  engine::Graphic* graphic = Picture();
   engine::Material* assigned = graphic ? graphic->assignedMaterial() : nullptr;
   engine::Material* made =
       assigned ? engine::Material::CreateInstance(assigned) : engine::Material::Create(kShader);
@@ -43,21 +49,31 @@ engine::Material* UIImageAlphaEffect::material() {
   return made;
 }
 
-void UIImageAlphaEffect::StartEffect(Mode mode, CallBack<> onEnd) { Start(mode, false, std::move(onEnd)); }
-
-void UIImageAlphaEffect::StartEffectReverse(Mode mode, CallBack<> onEnd) { Start(mode, true, std::move(onEnd)); }
-
-void UIImageAlphaEffect::Start(Mode mode, bool reverse, CallBack<> onEnd) {
+void UIImageAlphaEffect::StartEffect(Mode mode, CallBack<> onEnd) {
   const Sweep sweep = SweepOf(mode);
+  Start(mode, sweep.open_from, sweep.open_to, std::move(onEnd));
+}
+
+void UIImageAlphaEffect::StartEffectReverse(Mode mode, CallBack<> onEnd) {
+  const Sweep sweep = SweepOf(mode);
+  Start(mode, sweep.close_from, sweep.close_to, std::move(onEnd));
+}
+
+void UIImageAlphaEffect::StartEffect(float from, float to, Mode mode, CallBack<> onEnd) {
+  SweepOf(mode);
+  Start(mode, from, to, std::move(onEnd));
+}
+
+void UIImageAlphaEffect::Start(Mode mode, float from, float to, CallBack<> onEnd) {
   if (!(rate > 0) || !std::isfinite(rate))
     throw std::invalid_argument("UIImageAlphaEffect: rate must be a positive number, not " + std::to_string(rate));
-  mode_ = mode;
-  from_ = reverse ? sweep.close_from : sweep.open_from;
-  to_ = reverse ? sweep.close_to : sweep.open_to;
+  effectMode = mode;
+  startValue = from;
+  endValue = to;
   time_ = 0;
   onEnd_ = std::move(onEnd);
   running_ = true;
-  Apply(from_);
+  Apply(startValue);
 }
 
 void UIImageAlphaEffect::Apply(float value) {
@@ -66,8 +82,34 @@ void UIImageAlphaEffect::Apply(float value) {
   m->SetFloat("_AlphaRX", 1);
   m->SetFloat("_AlphaBY", 0);
   m->SetFloat("_AlphaTY", 1);
-  m->SetFloat(SweepOf(mode_).edge, value);
-  if (auto* graphic = gameObject()->GetComponent<engine::Graphic>()) graphic->SetMaterialDirty();
+  m->SetFloat(SweepOf(effectMode).edge, value);
+  if (engine::Graphic* graphic = Picture()) graphic->SetMaterialDirty();
+}
+
+void UIImageAlphaEffect::Init() {
+  engine::Material* m = material();
+  if (engine::Graphic* graphic = Picture()) m->SetTexture("_MainTex", graphic->mainTexture());
+  m->SetFloat("_AlphaLX", 0);
+  m->SetFloat("_AlphaRX", 1);
+  m->SetFloat("_AlphaTY", 1);
+  m->SetFloat("_AlphaBY", 0);
+}
+
+void UIImageAlphaEffect::InitMaterialValue(float vlaue, const std::string& name) {
+  engine::Graphic* graphic = Picture();
+  engine::Material* m = graphic && graphic->assignedMaterial() ? graphic->assignedMaterial() : material();
+  m->SetFloat(name, vlaue);
+  if (graphic) graphic->SetMaterialDirty();
+}
+
+void UIImageAlphaEffect::Reset() {
+  if (effectMode == Mode::BottomToUp) InitMaterialValue(resetStartValue, "_AlphaBY");
+  time_ = 0;
+  running_ = false;
+}
+
+void UIImageAlphaEffect::OnFirstFrame() {
+  if (isStart && !running_) Start(effectMode, startValue, endValue, {});
 }
 
 void UIImageAlphaEffect::OnFrame() {
@@ -77,7 +119,7 @@ void UIImageAlphaEffect::OnFrame() {
   const float end = keys.empty() ? 0.0f : keys.back().time;
   const bool done = time_ >= end;
   const float share = keys.empty() ? 1.0f : curve.Evaluate(done ? end : time_);
-  Apply(engine::mathf::LerpUnclamped(from_, to_, share));
+  Apply(engine::mathf::LerpUnclamped(startValue, endValue, share));
   if (!done) return;
   // The callback may start the next sweep: it must find this one finished.
   running_ = false;
@@ -93,8 +135,16 @@ void UIImageAlphaEffect::OnDestroyed() {
 
 }  // namespace varel::game
 
+ENGINE_REGISTER_ENUM(varel::game::UIImageAlphaEffect::Mode,
+                     {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToUp", 2}, {"UpToBottom", 3}});
 ENGINE_REGISTER(varel::game::UIImageAlphaEffect, engine::Component) {
   using varel::game::UIImageAlphaEffect;
   t.Field("rate", &UIImageAlphaEffect::rate);
   t.Field("curve", &UIImageAlphaEffect::curve);
+  t.Field("rawImage", &UIImageAlphaEffect::rawImage);
+  t.Field("effectMode", &UIImageAlphaEffect::effectMode);
+  t.Field("startValue", &UIImageAlphaEffect::startValue);
+  t.Field("endValue", &UIImageAlphaEffect::endValue);
+  t.Field("resetStartValue", &UIImageAlphaEffect::resetStartValue);
+  t.Field("isStart", &UIImageAlphaEffect::isStart);
 }

@@ -15,13 +15,16 @@
 // The other three values stay at the full picture (left 0, right 1, bottom 0, top 1).
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "core/callback.h"
 #include "engine/base/curve.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
+class Graphic;
 class Material;
+class RawImage;
 }  // namespace engine
 
 namespace varel::game {
@@ -32,6 +35,16 @@ class UIImageAlphaEffect : public engine::Component {
 
   // Speed factor: each frame the curve time advances by 0.06 x rate.
   float rate = 1;
+  // The picture swept (template); none: the picture on this object.
+  engine::Ref<engine::RawImage> rawImage;
+  // The sweep's mode and its edge's way, as the last start set them (template values for isStart).
+  Mode effectMode = Mode::BottomToUp;
+  float startValue = 0;
+  float endValue = 0;
+  // The bottom edge that Reset puts back for a BottomToUp sweep (template).
+  float resetStartValue = 0;
+  // Sweep from the first frame without a start call, with the template's mode and values.
+  bool isStart = false;
   // Curve time to the share of the way from the start value to the end value; a sweep ends once the time
   // reaches the last key. With no keys a sweep jumps to its end value on its first frame.
   engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
@@ -41,28 +54,37 @@ class UIImageAlphaEffect : public engine::Component {
   // four or a rate that is not a positive number (the sweep would never end).
   void StartEffect(Mode mode, CallBack<> onEnd = {});
   void StartEffectReverse(Mode mode, CallBack<> onEnd = {});
+  // A sweep of the mode's edge between the given values.
+  void StartEffect(float startValue, float endValue, Mode mode, CallBack<> onEnd = {});
 
+  // The picture's texture as "_MainTex" and the four edges at the full picture.
+  void Init();
+  // One float of the picture's material.
+  void InitMaterialValue(float vlaue, const std::string& name);
+  // Stops the sweep; a BottomToUp one puts its edge back at resetStartValue.
+  void Reset();
   bool running() const { return running_; }
   // The material the values are written to: the picture's own copy, made on first use and given to the
   // picture (graphic) on this object when there is one.
   engine::Material* material();
 
+  void OnFirstFrame() override;
   void OnFrame() override;
   void OnDestroyed() override;
 
   static constexpr float kStep = 0.06f;
 
  private:
-  void Start(Mode mode, bool reverse, CallBack<> onEnd);
+  void Start(Mode mode, float from, float to, CallBack<> onEnd);
   void Apply(float value);
+  engine::Graphic* Picture() const;
 
   engine::Ref<engine::Material> material_;
   bool running_ = false;
-  Mode mode_ = Mode::BottomToUp;
-  float from_ = 0;
-  float to_ = 0;
   float time_ = 0;
   CallBack<> onEnd_;
 };
+
+using UIImageAlphaEffectMode = UIImageAlphaEffect::Mode;
 
 }  // namespace varel::game

@@ -5,7 +5,8 @@
 #include "engine/reflect/register.h"
 
 namespace varel::game {
-namespace {
+// Named, not anonymous: the shake routine's frame holds one, and that frame has external linkage.
+namespace shake_detail {
 
 // Counts a shake while its routine lives; a routine ended by deactivation is destroyed and uncounts too.
 class RunningShake {
@@ -19,7 +20,7 @@ class RunningShake {
   int& count_;
 };
 
-}  // namespace
+}  // namespace shake_detail
 
 void UIShakeEffect::OnCreated() {
   const engine::Vector3& at = transform()->localPosition();
@@ -52,7 +53,7 @@ engine::Routine UIShakeEffect::StartShake() {
     const engine::Vector3& at = transform()->localPosition();
     origin_ = {at.x, at.y};
   }
-  RunningShake counted(running_);
+  shake_detail::RunningShake counted(running_);
   engine::Random& random = engine::SharedRandom();
   for (float t = 0; t <= shakeTime; t += shakeFrequency) {
     const float x = random.Range(-shackeRange.x, shackeRange.x);

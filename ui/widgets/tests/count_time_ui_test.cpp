@@ -52,7 +52,9 @@ TEST_F(CountTimeUITest, StylesShowTheTimeInTheirUnits) {
       {Single, 59, "59s"},          {Single, 7200, "2h"},         {Single, 172800, "2d"},
       {Exact, 3661, "1h1m"},        {Exact, 90000, "1d1h"},       {Exact, 125, "2m5s"},
       {Exact, 42, "42s"},           {Custom, 90061, "01d01h01m"}, {Custom, 30, "00d00h01m"},
-      {Custom, 7320, "00d02h02m"},  {Simple, -5, "00:00"},      {Exact, -61, "0s"},
+      {Custom, 7320, "00d02h02m"},
+      // A time already past: the parts are negative, and two digits follow the sign.
+      {Simple, -5, "00:-05"},       {Exact, -61, "-1s"},          {Custom, -3700, "00d-01h01m"},
   };
   for (const Case& c : cases) {
     count->isCustomShow = c.style == Custom;

@@ -4,6 +4,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "tests/support/game_fixture.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/ui_position_effect.h"
 #include "ui/widgets/ui_rotate_effect.h"
 #include "ui/widgets/ui_scale_effect.h"
+#include "ui/widgets/ui_shader_effect.h"
 
 using varel::game::CallBack;
 
@@ -162,6 +164,28 @@ TEST_F(CurveEffectsTest, AngleSwingsForEverAndRotationEndsAtItsLastKey) {
   driver.Step(12);
   EXPECT_EQ(seen, (std::vector<std::string>{"start", "end"}));
   EXPECT_NEAR(go->transform()->rotation().eulerAngles().z, 60, 1e-2);
+}
+
+// The clip approaches its end by the curve's value at the frame length each frame (0.5 at 0.1 s frames):
+// the callback comes once within 0.1, the effect stops within 0.01.
+TEST_F(CurveEffectsTest, ShaderClipHalvesTheRestEachFrameCallsBackWithinATenthAndStops) {
+  auto* go = Ui("Clip");
+  auto* image = go->AddComponent<engine::RawImage>();
+  image->material(engine::Material::Create("UI/Clip"));
+  auto* fx = go->AddComponent<UIShaderEffect>();
+  fx->animationCurve = engine::AnimationCurve::Linear(0, 0, 1, 5);  // 0.5 at t = 0.1
+  fx->rawImage = image;
+  int ends = 0;
+  fx->StartEffect(0, 1, CallBack<>([&] { ++ends; }));
+  EXPECT_FLOAT_EQ(image->material()->GetFloat("_Clip"), 0);
+  const std::vector<float> clips = {0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f, 0.984375f, 0.9921875f, 0.9921875f};
+  const std::vector<int> endsSeen = {0, 0, 0, 1, 1, 1, 1, 1};
+  for (size_t f = 0; f < clips.size(); ++f) {
+    driver.Step(1);
+    EXPECT_NEAR(image->material()->GetFloat("_Clip"), clips[f], 1e-4) << "frame " << f + 1;
+    EXPECT_EQ(ends, endsSeen[f]) << "frame " << f + 1;
+  }
+  EXPECT_FALSE(fx->isStart);
 }
 
 }  // namespace

@@ -255,7 +255,6 @@ TEST_F(ListWidgetsTest, SnapCentresTheChosenEntryAndReportsItWhenItArrives) {
   EXPECT_EQ(grid->toPos, (engine::Vector2{-100, 0}));
 }
 
-// Loop-mode recycling does not yet pass these checks (entries move too far); kept off until mended.
 TEST_F(ListWidgetsTest, LoopModeKeepsAScreenfulAndRecyclesEntriesWhileScrolling) {
   Build({100, 420}, false, true);  // room for 4.2 cells of 100: M = 5
   grid->cellSize({100, 100});

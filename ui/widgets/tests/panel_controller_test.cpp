@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/anim/particle_system.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
+#include "game/battle_view/effect.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/panel_controller.h"
+#include "ui/widgets/ps_helper.h"
 
 namespace varel::game {
 namespace {
@@ -93,6 +100,37 @@ TEST_F(PanelControllerTest, CollapseButtonsAlternateAndTurnTheArrow) {
   bottomGo->SetActive(true);
   EXPECT_TRUE(bottom->curBtnState);
   EXPECT_TRUE(bottom->_util->activeSelf());
+}
+
+// A sing effect's particles end: the skill waiting on it hears of it once, with the effect's fighter and the
+// system; a system with no battle effect above it raises nothing.
+TEST_F(PanelControllerTest, AStoppedParticleSystemIsRelayedWithItsEffectsFighter) {
+  std::vector<engine::ParticleSystem*> heard;
+  const CallBack<engine::Ref<Role>, engine::ParticleSystem*> listener(
+      [&](engine::Ref<Role> role, engine::ParticleSystem* system) {
+        EXPECT_FALSE(role.assigned()) << "the stand-in effect has no fighter";
+        heard.push_back(system);
+      });
+  Messenger::AddEventListener(Notif::PS_ACTION_STOP, listener);
+  auto sing = [](engine::GameObject* parent) {
+    auto* go = engine::GameObject::Create("Sing", true);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
+    auto* system = go->AddComponent<engine::ParticleSystem>();
+    system->loop(false);
+    system->duration(0.05f);
+    system->rateOverTime(0);
+    system->stopAction(engine::ParticleStopAction::Callback);
+    go->AddComponent<PSHelper>();
+    system->Play();
+    return system;
+  };
+  auto* effectGo = engine::GameObject::Create("Effect", true);
+  effectGo->AddComponent<Effect>();
+  engine::ParticleSystem* below = sing(effectGo);
+  sing(nullptr);
+  driver.Step(10);
+  EXPECT_EQ(heard, std::vector<engine::ParticleSystem*>{below});
+  Messenger::RemoveEventListener(Notif::PS_ACTION_STOP, listener);
 }
 
 }  // namespace

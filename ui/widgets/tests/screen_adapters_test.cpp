@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/logger.h"
 #include "frame/view/view_mgr.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -11,11 +12,13 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "tests/support/game_fixture.h"
+#include "ui/widgets/back_ground_size_check.h"
 #include "ui/widgets/background_processor.h"
 #include "ui/widgets/input_field_adapter.h"
 #include "ui/widgets/notch_fitler.h"
 #include "ui/widgets/notch_fitler_bottom.h"
 #include "ui/widgets/rect_transform_scale.h"
+#include "ui/widgets/scale_bg_with_screen.h"
 #include "ui/widgets/scale_rect_trans_with_screen.h"
 #include "ui/widgets/screen_adapter.h"
 
@@ -87,6 +90,56 @@ TEST_F(ScreenAdaptersTest, FullScreenElementsFitScreensTallerThanTheTallestLayou
     EXPECT_NEAR(go->rectTransform()->sizeDelta().x, c.size.x, 1e-2);
     EXPECT_NEAR(go->rectTransform()->sizeDelta().y, c.size.y, 1e-2);
   }
+}
+
+// A design-size background on each screen, under the UI root a 1080-wide match gives it: only screens
+// taller than the design stretch it to the root's height.
+TEST_F(ScreenAdaptersTest, BackgroundsStretchToTheRootOnScreensTallerThanTheDesign) {
+  const std::vector<float> stretch = {1.0f, 2340.0f / 1920, 1080.0f * 2436 / 1125 / 1920, 1.0f};
+  for (size_t i = 0; i < kScreens.size(); ++i) {
+    SCOPED_TRACE(std::to_string(kScreens[i].w) + "x" + std::to_string(kScreens[i].h));
+    engine::device::SetResolution(kScreens[i].w, kScreens[i].h, true);
+    Root(1080, 1080.0f * static_cast<float>(kScreens[i].h) / static_cast<float>(kScreens[i].w));
+    for (bool changeRect : {false, true}) {
+      auto* go = engine::GameObject::Create("Bg", true);
+      go->SetActive(false);
+      go->rectTransform()->sizeDelta({1080, 1920});
+      go->AddComponent<ScaleBgWithScreen>()->ChangeRect = changeRect;
+      go->SetActive(true);
+      const float d = stretch[i];
+      if (changeRect) {
+        EXPECT_NEAR(go->rectTransform()->sizeDelta().y, 1920 * d, 1e-2);
+        EXPECT_NEAR(go->rectTransform()->sizeDelta().x, 1080 * d, 1e-2);
+      } else {
+        EXPECT_NEAR(go->transform()->localScale().y, d, 1e-4);
+        EXPECT_EQ(go->rectTransform()->sizeDelta(), (engine::Vector2{1080, 1920}));
+      }
+    }
+  }
+}
+
+TEST_F(ScreenAdaptersTest, ABackgroundGrowsToARootTallerThanTheTallestLayout) {
+  struct Case {
+    float rootH;
+    engine::Vector2 size;
+  };
+  const std::vector<Case> cases = {{2340, {1080, 2436}}, {2436, {1080, 2436}}, {2600, {2600.0f / 2436 * 1080, 2600}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rootH);
+    Root(1080, c.rootH);
+    auto* go = engine::GameObject::Create("Bg", true);
+    go->rectTransform()->sizeDelta({1080, 2436});
+    go->AddComponent<BackGroundSizeCheck>();
+    driver.Step(1);
+    EXPECT_NEAR(go->rectTransform()->sizeDelta().x, c.size.x, 1e-2);
+    EXPECT_NEAR(go->rectTransform()->sizeDelta().y, c.size.y, 1e-2);
+  }
+  ViewMgr::uiRoot = nullptr;
+  Logger::Enable = true;
+  engine::GameObject::Create("Lost", true)->AddComponent<BackGroundSizeCheck>();
+  driver.Step(1);
+  Logger::Enable = false;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "root no found"));
 }
 
 TEST_F(ScreenAdaptersTest, BackgroundCoversTheScreen) {

@@ -56,7 +56,12 @@ class UIGameItemTest : public testing::AudioTest {
                               {{"Id", 3}, {"Text", "长裙图纸"}},
                               {{"Id", 4}, {"Text", "金币"}}}}});
     ResourceEnumDB::Create();
-    ResourceEnumDB::gi()->Init(json{{"ResourceEnum", {{{"Id", 3}, {"Name", 4}, {"Icon", "41"}, {"Quality", 2}, {"ResourceType", 3}}}}});
+    // Kinds 4, 5, 6 and 7 carry icon ids that would leave the icon folder.
+    json kinds = json::array({{{"Id", 3}, {"Name", 4}, {"Icon", "41"}, {"Quality", 2}, {"ResourceType", 3}}});
+    int kind = 4;
+    for (const char* bad : {"../41", "Sub/41", "/41", "C:41"})
+      kinds.push_back({{"Id", kind}, {"Name", 4}, {"Icon", bad}, {"Quality", 2}, {"ResourceType", kind++}});
+    ResourceEnumDB::gi()->Init(json{{"ResourceEnum", kinds}});
     ItemEquipDB::Create();
     ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 2}}}}});
     DropDB::Create();
@@ -240,6 +245,20 @@ TEST_F(UIGameItemTest, CurrenciesShowTheirKindAndTheAmount) {
   reward->WithRewardId(8);
   EXPECT_EQ(reward->Type(), ResourceType::GOLD);
   EXPECT_EQ(reward->amount->text(), "500");
+}
+
+TEST_F(UIGameItemTest, IconIdsThatWouldLeaveTheIconFolderAreRefused) {
+  UIGameItem* cell = Cell();
+  for (ResourceType kind :
+       {ResourceType::Diamond, ResourceType::PaidDiamond, ResourceType::FreeDiamond, ResourceType::SP}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    cell->WithResourceType(ResourceType::GOLD, 0);
+    log.Clear();
+    cell->WithResourceType(kind, 0);
+    EXPECT_EQ(IconOf(cell->icon.get()), SpriteName("41")) << "the icon stays as it was";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "refused asset name"));
+    EXPECT_EQ(cell->Type(), kind);
+  }
 }
 
 TEST_F(UIGameItemTest, EntitiesShowTheirKindIdAndAmount) {

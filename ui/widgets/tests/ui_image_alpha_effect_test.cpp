@@ -163,5 +163,47 @@ TEST_F(UIImageAlphaEffectTest, SweepsAPictureOfItsOwnNotTheSharedMaterial) {
   EXPECT_FALSE(own);
 }
 
+TEST_F(UIImageAlphaEffectTest, GivenValuesTemplateStartsMaterialValuesAndReset) {
+  effect->Init();
+  ExpectValues(Values(), {0, 1, 0, 1});
+  EXPECT_EQ(effect->material()->GetTexture("_MainTex"), image->mainTexture());
+  effect->InitMaterialValue(0.4f, "_AlphaBY");
+  EXPECT_NEAR(Values()[2], 0.4f, 1e-6f);
+
+  int ended = 0;
+  effect->StartEffect(0.2f, 0.8f, Mode::LeftToRight, CallBack<>([&] { ++ended; }));
+  ExpectValues(Values(), {0.2f, 1, 0, 1});
+  EXPECT_EQ(FramesToEnd(), 17);
+  ExpectValues(Values(), {0.8f, 1, 0, 1});
+  EXPECT_EQ(ended, 1);
+
+  // Reset stops a sweep where it is; a bottom-up one gets its template edge back, and ends never.
+  effect->resetStartValue = 0.3f;
+  effect->StartEffect(Mode::BottomToUp, CallBack<>([&] { ++ended; }));
+  driver.Step(2);
+  effect->Reset();
+  EXPECT_FALSE(effect->running());
+  EXPECT_NEAR(Values()[2], 0.3f, 1e-6f);
+  driver.Step(20);
+  EXPECT_NEAR(Values()[2], 0.3f, 1e-6f);
+  EXPECT_EQ(ended, 1);
+
+  // A template sweep runs from the first frame without a call.
+  auto* go = engine::GameObject::Create("Down", true);
+  go->SetActive(false);
+  go->AddComponent<engine::Image>();
+  auto* own = go->AddComponent<UIImageAlphaEffect>();
+  own->isStart = true;
+  own->effectMode = Mode::UpToBottom;
+  own->startValue = 1;
+  own->endValue = -1.6f;
+  go->SetActive(true);
+  driver.Step(1);
+  EXPECT_TRUE(own->running());
+  driver.Step(16);
+  EXPECT_FALSE(own->running());
+  EXPECT_NEAR(own->material()->GetFloat("_AlphaTY"), -1.6f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace varel::game
