@@ -255,6 +255,45 @@ TEST_F(ListWidgetsTest, SnapCentresTheChosenEntryAndReportsItWhenItArrives) {
   EXPECT_EQ(grid->toPos, (engine::Vector2{-100, 0}));
 }
 
+// Released with the first entry pulled right of the start: entry 0 is the target, and the tween waits
+// until the elastic movement has slowed to 1; a grid no wider than the view never centres.
+TEST_F(ListWidgetsTest, AReleasePastTheStartWaitsForTheElasticMovementBeforeCentring) {
+  Build({300, 100}, true);
+  grid->cellSize({100, 100});
+  grid->childOnCenter = true;
+  view->SetData(std::any(Numbers(6)));
+  driver.Step(10);
+  grid->OnBeginDrag();
+  ScrollTo({40, 0});
+  scroll->velocity({30, 0});
+  grid->OnEndDrag();
+  for (float speed : {30.0f, 12.0f, 3.0f}) {
+    scroll->velocity({speed, 0});
+    ScrollTo({40 - speed, 0});
+    EXPECT_FALSE(grid->tweener) << "still moving at " << speed;
+    EXPECT_FALSE(grid->isTweener);
+  }
+  EXPECT_EQ(grid->toPos, (engine::Vector2{0, 0}));
+  scroll->velocity({0.5f, 0});
+  ScrollTo({10, 0});
+  ASSERT_TRUE(grid->tweener);
+  scroll->velocity({0, 0});
+  driver.Step(10);
+  EXPECT_EQ(grid->gridRect->anchoredPosition(), (engine::Vector2{0, 0}));
+
+  int finished = 0;
+  view->SetData(std::any(Numbers(3)));  // 300 wide in a view of 300
+  grid->onCenterFinished = UIGrid::OnCenterFinished([&](engine::GameObject*) { ++finished; });
+  grid->OnBeginDrag();
+  ScrollTo({-20, 0});
+  scroll->velocity({0.5f, 0});
+  grid->OnEndDrag();
+  view->GotoPage(3);
+  driver.Step(10);
+  EXPECT_EQ(finished, 0);
+  EXPECT_FALSE(grid->tweener);
+}
+
 TEST_F(ListWidgetsTest, LoopModeKeepsAScreenfulAndRecyclesEntriesWhileScrolling) {
   Build({100, 420}, false, true);  // room for 4.2 cells of 100: M = 5
   grid->cellSize({100, 100});
