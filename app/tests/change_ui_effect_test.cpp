@@ -114,10 +114,12 @@ TEST_F(WipeTest, ClosingCoversInFrontAndOpeningUncoversBehind) {
   manager->StartEffect(true, game::CallBack<>([&] { calls.push_back("covered"); }));
   EXPECT_EQ(Place(wipe), Last());
   EXPECT_TRUE(Covering(wipe));
-  EXPECT_NEAR(Edge(wipe), 0.7f, 1e-5f);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(FramesUntil([&] { return !calls.empty(); }), 17);
-  EXPECT_NEAR(Edge(wipe), -0.1f, 1e-5f);
+  // The sweep writes its edge from its first frame on, and ends on the frame after the last one written
+  // (curve time 0.96 at 0.06 a frame).
+  const float last = Sweep(wipe)->curve.Evaluate(0.96f);
+  EXPECT_EQ(FramesUntil([&] { return !calls.empty(); }), 18);
+  EXPECT_NEAR(Edge(wipe), 0.7f - 0.8f * last, 1e-4f);
   // Covered: stays in front and shown.
   driver.Step(3);
   EXPECT_EQ(Place(wipe), Last());
@@ -127,11 +129,10 @@ TEST_F(WipeTest, ClosingCoversInFrontAndOpeningUncoversBehind) {
     SCOPED_TRACE(round);  // the second round opens a wipe that is already open
     calls.clear();
     manager->StartEffect(false, game::CallBack<>([&] { calls.push_back("uncovered"); }));
-    EXPECT_NEAR(Edge(wipe), 0.0f, 1e-6f);
     EXPECT_EQ(Place(wipe), Last());
     EXPECT_TRUE(Covering(wipe));
-    EXPECT_EQ(FramesUntil([&] { return !calls.empty(); }), 17);
-    EXPECT_NEAR(Edge(wipe), 1.6f, 1e-5f);
+    EXPECT_EQ(FramesUntil([&] { return !calls.empty(); }), 18);
+    EXPECT_NEAR(Edge(wipe), 1.6f * last, 1e-4f);
     EXPECT_EQ(Place(wipe), 0);
     EXPECT_FALSE(Covering(wipe));
   }

@@ -1,6 +1,7 @@
 #include "ui/widgets/ui_image_alpha_effect.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "engine/base/math.h"
@@ -20,14 +21,14 @@ struct Sweep {
   float open_from, open_to, close_from, close_to;
 };
 
-Sweep SweepOf(UIImageAlphaEffect::Mode mode) {
-  switch (mode) {
-    case UIImageAlphaEffect::Mode::LeftToRight: return {"_AlphaLX", 0.0f, 1.6f, 1.6f, 0.0f};
-    case UIImageAlphaEffect::Mode::RightToLeft: return {"_AlphaRX", 1.0f, -1.6f, -1.6f, 1.0f};
-    case UIImageAlphaEffect::Mode::BottomToUp: return {"_AlphaBY", 0.0f, 1.6f, 0.7f, -0.1f};
-    case UIImageAlphaEffect::Mode::UpToBottom: return {"_AlphaTY", 1.0f, -1.6f, -1.6f, 1.0f};
-  }
-  throw std::invalid_argument("UIImageAlphaEffect: unknown mode " + std::to_string(static_cast<int32_t>(mode)));
+// Null for a mode outside the four: such a start does nothing.
+const Sweep* SweepOf(UIImageAlphaEffect::Mode mode) {
+  static constexpr Sweep kSweeps[] = {{"_AlphaLX", 0.0f, 1.6f, 1.6f, 0.0f},
+                                      {"_AlphaRX", 1.0f, -1.6f, -1.6f, 1.0f},
+                                      {"_AlphaBY", 0.0f, 1.6f, 0.7f, -0.1f},
+                                      {"_AlphaTY", 1.0f, -1.6f, -1.6f, 1.0f}};
+  const auto index = static_cast<int32_t>(mode);
+  return index >= 0 && index < 4 ? &kSweeps[index] : nullptr;
 }
 
 }  // namespace
@@ -50,39 +51,41 @@ engine::Material* UIImageAlphaEffect::material() {
 }
 
 void UIImageAlphaEffect::StartEffect(Mode mode, CallBack<> onEnd) {
-  const Sweep sweep = SweepOf(mode);
-  Start(mode, sweep.open_from, sweep.open_to, std::move(onEnd));
+  if (const Sweep* sweep = SweepOf(mode)) {
+    FixOtherBounds(mode);
+    StartEffect(sweep->open_from, sweep->open_to, mode, std::move(onEnd));
+  }
 }
 
 void UIImageAlphaEffect::StartEffectReverse(Mode mode, CallBack<> onEnd) {
-  const Sweep sweep = SweepOf(mode);
-  Start(mode, sweep.close_from, sweep.close_to, std::move(onEnd));
+  if (const Sweep* sweep = SweepOf(mode)) {
+    FixOtherBounds(mode);
+    StartEffect(sweep->close_from, sweep->close_to, mode, std::move(onEnd));
+  }
 }
 
 void UIImageAlphaEffect::StartEffect(float from, float to, Mode mode, CallBack<> onEnd) {
-  SweepOf(mode);
-  Start(mode, from, to, std::move(onEnd));
-}
-
-void UIImageAlphaEffect::Start(Mode mode, float from, float to, CallBack<> onEnd) {
-  if (!(rate > 0) || !std::isfinite(rate))
-    throw std::invalid_argument("UIImageAlphaEffect: rate must be a positive number, not " + std::to_string(rate));
+  if (!SweepOf(mode)) return;
   effectMode = mode;
   startValue = from;
   endValue = to;
-  time_ = 0;
+  curTime = 0;
   onEnd_ = std::move(onEnd);
   running_ = true;
-  Apply(startValue);
+}
+
+// The three bounds the mode leaves alone stay at the full picture.
+void UIImageAlphaEffect::FixOtherBounds(Mode mode) {
+  engine::Material* m = material();
+  const char* edge = SweepOf(mode)->edge;
+  for (auto [name, value] : {std::pair{"_AlphaLX", 0.0f}, {"_AlphaRX", 1.0f}, {"_AlphaBY", 0.0f}, {"_AlphaTY", 1.0f}})
+    if (std::string_view(name) != edge) m->SetFloat(name, value);
 }
 
 void UIImageAlphaEffect::Apply(float value) {
-  engine::Material* m = material();
-  m->SetFloat("_AlphaLX", 0);
-  m->SetFloat("_AlphaRX", 1);
-  m->SetFloat("_AlphaBY", 0);
-  m->SetFloat("_AlphaTY", 1);
-  m->SetFloat(SweepOf(effectMode).edge, value);
+  const Sweep* sweep = SweepOf(effectMode);
+  if (!sweep) return;
+  material()->SetFloat(sweep->edge, value);
   if (engine::Graphic* graphic = Picture()) graphic->SetMaterialDirty();
 }
 
@@ -104,28 +107,32 @@ void UIImageAlphaEffect::InitMaterialValue(float vlaue, const std::string& name)
 
 void UIImageAlphaEffect::Reset() {
   if (effectMode == Mode::BottomToUp) InitMaterialValue(resetStartValue, "_AlphaBY");
-  time_ = 0;
+  curTime = 0;
   running_ = false;
 }
 
 void UIImageAlphaEffect::OnFirstFrame() {
-  if (isStart && !running_) Start(effectMode, startValue, endValue, {});
+  if (isStart && !running_) StartEffect(startValue, endValue, effectMode, {});
 }
 
 void UIImageAlphaEffect::OnFrame() {
   if (!running_) return;
-  time_ += kStep * rate;
   const auto& keys = curve.keys();
-  const float end = keys.empty() ? 0.0f : keys.back().time;
-  const bool done = time_ >= end;
-  const float share = keys.empty() ? 1.0f : curve.Evaluate(done ? end : time_);
-  Apply(engine::mathf::LerpUnclamped(startValue, endValue, share));
-  if (!done) return;
+  const float last = keys.empty() ? 0.0f : keys.back().value;
+  // The bound written uses the value from before this frame's step, so the first frame writes the curve at 0;
+  // the callback comes on the frame after the one that reached the last key's value.
+  const float v = curve.Evaluate(curTime * rate);
+  if (v < last) {
+    curTime += kStep;
+    Apply(engine::mathf::Lerp(startValue, endValue, v));
+    return;
+  }
+  if (v != last || !onEnd_) return;
   // The callback may start the next sweep: it must find this one finished.
   running_ = false;
   CallBack<> onEnd = std::move(onEnd_);
   onEnd_ = {};
-  if (onEnd) onEnd();
+  onEnd();
 }
 
 void UIImageAlphaEffect::OnDestroyed() {

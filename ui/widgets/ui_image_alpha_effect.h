@@ -33,8 +33,10 @@ class UIImageAlphaEffect : public engine::Component {
  public:
   enum class Mode : int32_t { LeftToRight = 0, RightToLeft = 1, BottomToUp = 2, UpToBottom = 3 };
 
-  // Speed factor: each frame the curve time advances by 0.06 x rate.
-  float rate = 1;
+  // Speed factor of the curve time: the curve is read at curTime x rate (template; 0 holds the start).
+  float rate = 0;
+  // Advances 0.06 a frame while the sweep runs, whatever the frame's length.
+  float curTime = 0;
   // The picture swept (template); none: the picture on this object.
   engine::Ref<engine::RawImage> rawImage;
   // The sweep's mode and its edge's way, as the last start set them (template values for isStart).
@@ -50,8 +52,8 @@ class UIImageAlphaEffect : public engine::Component {
   engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
 
   // Start a sweep from its start value; a sweep already running is dropped with its onEnd, which then never
-  // runs. onEnd runs once, in the frame the sweep ends. Throws std::invalid_argument for a mode outside the
-  // four or a rate that is not a positive number (the sweep would never end).
+  // runs. onEnd runs once, on the frame after the one whose curve value reached the last key's; without an
+  // onEnd the sweep stays running there and writes nothing more. A mode outside the four does nothing.
   void StartEffect(Mode mode, CallBack<> onEnd = {});
   void StartEffectReverse(Mode mode, CallBack<> onEnd = {});
   // A sweep of the mode's edge between the given values.
@@ -75,13 +77,12 @@ class UIImageAlphaEffect : public engine::Component {
   static constexpr float kStep = 0.06f;
 
  private:
-  void Start(Mode mode, float from, float to, CallBack<> onEnd);
+  void FixOtherBounds(Mode mode);
   void Apply(float value);
   engine::Graphic* Picture() const;
 
   engine::Ref<engine::Material> material_;
   bool running_ = false;
-  float time_ = 0;
   CallBack<> onEnd_;
 };
 

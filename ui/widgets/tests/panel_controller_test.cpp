@@ -8,7 +8,6 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
-#include "game/battle_view/effect.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/panel_controller.h"
 #include "ui/widgets/ps_helper.h"
@@ -124,13 +123,19 @@ TEST_F(PanelControllerTest, AStoppedParticleSystemIsRelayedWithItsEffectsFighter
     system->Play();
     return system;
   };
+  // The battle presentation's lookup, stood in for by a name: an object called "Effect" is an effect.
+  PSHelper::EffectRoleOf = [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
+    for (engine::Transform* t = go.transform(); t; t = t->parent())
+      if (t->gameObject()->name() == "Effect") return engine::Ref<Role>();
+    return std::nullopt;
+  };
   auto* effectGo = engine::GameObject::Create("Effect", true);
-  effectGo->AddComponent<Effect>();
   engine::ParticleSystem* below = sing(effectGo);
   sing(nullptr);
   driver.Step(10);
   EXPECT_EQ(heard, std::vector<engine::ParticleSystem*>{below});
   Messenger::RemoveEventListener(Notif::PS_ACTION_STOP, listener);
+  PSHelper::EffectRoleOf = nullptr;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class UIImageAlphaEffectTest : public varel::testing::GameTest {
     auto* go = engine::GameObject::Create("Up", true);
     image = go->AddComponent<engine::Image>();
     effect = go->AddComponent<UIImageAlphaEffect>();
+    effect->rate = 1;
   }
 
   // Four values as left, right, bottom, top.
@@ -43,6 +44,17 @@ class UIImageAlphaEffectTest : public varel::testing::GameTest {
   engine::Image* image = nullptr;
   UIImageAlphaEffect* effect = nullptr;
 };
+
+// The values t of the way from `from` to `to`.
+std::vector<float> Between(const std::vector<float>& from, const std::vector<float>& to, float t) {
+  std::vector<float> out;
+  for (size_t i = 0; i < from.size(); ++i) out.push_back(from[i] + (to[i] - from[i]) * t);
+  return out;
+}
+
+// A linear curve read at 0.06 a frame: the last bound written is 0.96 of the way, on frame 17 of a sweep;
+// frame 18 reads the last key and ends it.
+constexpr float kLastWritten = 0.96f;
 
 void ExpectValues(const std::vector<float>& got, const std::vector<float>& want) {
   ASSERT_EQ(got.size(), want.size());
@@ -71,14 +83,14 @@ TEST_F(UIImageAlphaEffectTest, EachModeSweepsItsEdgeBetweenItsValues) {
     CallBack<> onEnd([&] { ++ended; });
     if (c.reverse) effect->StartEffectReverse(c.mode, onEnd);
     else effect->StartEffect(c.mode, onEnd);
+    driver.Step();  // the first frame writes the curve's value at time 0
     ExpectValues(Values(), c.start);
-    // Linear 0..1 at 0.06 a frame: 17 frames to reach the last key.
-    EXPECT_EQ(FramesToEnd(), 17);
-    ExpectValues(Values(), c.end);
+    EXPECT_EQ(1 + FramesToEnd(), 18);
+    ExpectValues(Values(), Between(c.start, c.end, kLastWritten));
     EXPECT_EQ(ended, 1);
     driver.Step(3);
     EXPECT_EQ(ended, 1);
-    ExpectValues(Values(), c.end);
+    ExpectValues(Values(), Between(c.start, c.end, kLastWritten));
   }
   // The values went to the picture's material.
   EXPECT_EQ(image->material(), effect->material());
@@ -91,18 +103,32 @@ TEST_F(UIImageAlphaEffectTest, CurveAndRateSetTheWayAndTheDuration) {
   effect->rate = 2;
   effect->StartEffect(Mode::BottomToUp);
   engine::Time::timeScale(0);  // frames, not game time, drive the sweep
-  driver.Step(1);
-  EXPECT_NEAR(Values()[2], 1.6f * 0.3f, 1e-3f);  // time 0.12: share 0.3
-  EXPECT_EQ(1 + FramesToEnd(), 5);               // 0.12 a frame up to 0.55
-  EXPECT_NEAR(Values()[2], 1.6f, 1e-4f);
-
-  // No keys: the end value at the first frame.
-  effect->curve = engine::AnimationCurve();
   bool ended = false;
+  effect->StartEffect(Mode::BottomToUp, CallBack<>([&] { ended = true; }));
+  engine::Time::timeScale(0);  // frames, not game time, drive the sweep
+  driver.Step(2);
+  EXPECT_NEAR(Values()[2], 1.6f * 0.3f, 1e-3f);  // curve time 0.12: share 0.3
+  EXPECT_EQ(2 + FramesToEnd(), 6);               // 0.12 a frame up to 0.55
+  EXPECT_NEAR(Values()[2], 1.6f * 0.9f, 1e-3f);  // curve time 0.48 was the last below the end
+  EXPECT_TRUE(ended);
+
+  // No keys: the curve is at its last value at once; the sweep ends on its first frame, writing nothing.
+  effect->curve = engine::AnimationCurve();
+  ended = false;
   effect->StartEffectReverse(Mode::BottomToUp, CallBack<>([&] { ended = true; }));
   EXPECT_EQ(FramesToEnd(), 1);
   EXPECT_TRUE(ended);
-  EXPECT_NEAR(Values()[2], -0.1f, 1e-4f);
+  EXPECT_NEAR(Values()[2], 1.6f * 0.9f, 1e-3f);
+
+  // Rate 0 reads the curve at 0 for ever: the sweep holds its start value and never ends.
+  effect->curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  effect->rate = 0;
+  ended = false;
+  effect->StartEffectReverse(Mode::BottomToUp, CallBack<>([&] { ended = true; }));
+  driver.Step(50);
+  EXPECT_TRUE(effect->running());
+  EXPECT_FALSE(ended);
+  EXPECT_NEAR(Values()[2], 0.7f, 1e-6f);
 }
 
 TEST_F(UIImageAlphaEffectTest, ANewStartReplacesTheRunningSweepAndItsCallback) {
@@ -110,8 +136,9 @@ TEST_F(UIImageAlphaEffectTest, ANewStartReplacesTheRunningSweepAndItsCallback) {
   effect->StartEffectReverse(Mode::BottomToUp, CallBack<>([&] { ends.push_back("close"); }));
   driver.Step(5);
   effect->StartEffect(Mode::BottomToUp, CallBack<>([&] { ends.push_back("open"); }));
+  driver.Step();
   EXPECT_NEAR(Values()[2], 0.0f, 1e-6f) << "the new sweep starts from its own start value";
-  EXPECT_EQ(FramesToEnd(), 17);
+  EXPECT_EQ(1 + FramesToEnd(), 18);
   driver.Step(20);
   EXPECT_EQ(ends, std::vector<std::string>{"open"});
 
@@ -121,24 +148,22 @@ TEST_F(UIImageAlphaEffectTest, ANewStartReplacesTheRunningSweepAndItsCallback) {
     ends.push_back("close");
     effect->StartEffect(Mode::BottomToUp, CallBack<>([&] { ends.push_back("open"); }));
   }));
-  EXPECT_EQ(FramesToEnd(), 34);
+  EXPECT_EQ(FramesToEnd(), 36);
   EXPECT_EQ(ends, (std::vector<std::string>{"close", "open"}));
-  EXPECT_NEAR(Values()[2], 1.6f, 1e-4f);
+  EXPECT_NEAR(Values()[2], 1.6f * kLastWritten, 1e-4f);
 }
 
-TEST_F(UIImageAlphaEffectTest, BadModeOrRateIsRefusedAndLeavesTheRunningSweep) {
+TEST_F(UIImageAlphaEffectTest, AnUnknownModeDoesNothingAndLeavesTheRunningSweep) {
   bool ended = false;
   effect->StartEffect(Mode::BottomToUp, CallBack<>([&] { ended = true; }));
   driver.Step(2);
-  EXPECT_THROW(effect->StartEffect(static_cast<Mode>(7)), std::invalid_argument);
-  for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-    effect->rate = bad;
-    EXPECT_THROW(effect->StartEffectReverse(Mode::BottomToUp), std::invalid_argument) << bad;
-  }
-  effect->rate = 1;
-  EXPECT_EQ(FramesToEnd(), 15);
+  effect->StartEffect(static_cast<Mode>(7));
+  effect->StartEffectReverse(static_cast<Mode>(-1));
+  effect->StartEffect(0, 1, static_cast<Mode>(4));
+  EXPECT_EQ(effect->effectMode, Mode::BottomToUp);
+  ExpectValues(Values(), {0, 1, 1.6f * 0.06f, 1});
+  EXPECT_EQ(2 + FramesToEnd(), 18);
   EXPECT_TRUE(ended);
-  EXPECT_NEAR(Values()[2], 1.6f, 1e-4f);
 }
 
 TEST_F(UIImageAlphaEffectTest, SweepsAPictureOfItsOwnNotTheSharedMaterial) {
@@ -154,7 +179,7 @@ TEST_F(UIImageAlphaEffectTest, SweepsAPictureOfItsOwnNotTheSharedMaterial) {
   EXPECT_EQ(image->material(), effect->material());
   EXPECT_EQ(other->material(), shared);
   EXPECT_FLOAT_EQ(shared->GetFloat("_AlphaBY"), 0.25f);
-  EXPECT_NEAR(Values()[2], -0.1f, 1e-4f);
+  EXPECT_NEAR(Values()[2], 0.7f - 0.8f * kLastWritten, 1e-4f);
 
   // Destroyed with the component.
   engine::Ref<engine::Material> own(effect->material());
@@ -172,9 +197,10 @@ TEST_F(UIImageAlphaEffectTest, GivenValuesTemplateStartsMaterialValuesAndReset) 
 
   int ended = 0;
   effect->StartEffect(0.2f, 0.8f, Mode::LeftToRight, CallBack<>([&] { ++ended; }));
-  ExpectValues(Values(), {0.2f, 1, 0, 1});
-  EXPECT_EQ(FramesToEnd(), 17);
-  ExpectValues(Values(), {0.8f, 1, 0, 1});
+  driver.Step();
+  ExpectValues(Values(), {0.2f, 1, 0.4f, 1});  // given values move the mode's bound only
+  EXPECT_EQ(1 + FramesToEnd(), 18);
+  ExpectValues(Values(), {0.2f + 0.6f * kLastWritten, 1, 0.4f, 1});
   EXPECT_EQ(ended, 1);
 
   // Reset stops a sweep where it is; a bottom-up one gets its template edge back, and ends never.
@@ -188,11 +214,13 @@ TEST_F(UIImageAlphaEffectTest, GivenValuesTemplateStartsMaterialValuesAndReset) 
   EXPECT_NEAR(Values()[2], 0.3f, 1e-6f);
   EXPECT_EQ(ended, 1);
 
-  // A template sweep runs from the first frame without a call.
+  // A template sweep runs from the first frame without a call; without a callback it stays running at its
+  // end, writing nothing more.
   auto* go = engine::GameObject::Create("Down", true);
   go->SetActive(false);
   go->AddComponent<engine::Image>();
   auto* own = go->AddComponent<UIImageAlphaEffect>();
+  own->rate = 1;
   own->isStart = true;
   own->effectMode = Mode::UpToBottom;
   own->startValue = 1;
@@ -200,9 +228,9 @@ TEST_F(UIImageAlphaEffectTest, GivenValuesTemplateStartsMaterialValuesAndReset) 
   go->SetActive(true);
   driver.Step(1);
   EXPECT_TRUE(own->running());
-  driver.Step(16);
-  EXPECT_FALSE(own->running());
-  EXPECT_NEAR(own->material()->GetFloat("_AlphaTY"), -1.6f, 1e-4f);
+  driver.Step(30);
+  EXPECT_TRUE(own->running());
+  EXPECT_NEAR(own->material()->GetFloat("_AlphaTY"), 1 - 2.6f * kLastWritten, 1e-4f);
 }
 
 }  // namespace
