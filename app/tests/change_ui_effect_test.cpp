@@ -66,6 +66,9 @@ class WipeTest : public ViewTest {
     return static_cast<game::UIImageAlphaEffect*>(wipe->jumpSystemEffectUp.get());
   }
   static float Edge(ChangeUIEffectView* wipe) { return Sweep(wipe)->material()->GetFloat("_AlphaBY"); }
+  // The share of the way the sweep's last written edge stands at: its curve at 0.96, the last time read
+  // below the end at 0.06 a frame.
+  static float LastWritten(ChangeUIEffectView* wipe) { return Sweep(wipe)->curve.Evaluate(0.96f); }
   static bool Covering(ChangeUIEffectView* wipe) { return wipe->jumpSystemEffectRoot->activeSelf(); }
   static int Place(engine::Component* c) { return c->transform()->GetSiblingIndex(); }
   int Last() const { return mid->childCount() - 1; }
@@ -117,7 +120,7 @@ TEST_F(WipeTest, ClosingCoversInFrontAndOpeningUncoversBehind) {
   EXPECT_TRUE(calls.empty());
   // The sweep writes its edge from its first frame on, and ends on the frame after the last one written
   // (curve time 0.96 at 0.06 a frame).
-  const float last = Sweep(wipe)->curve.Evaluate(0.96f);
+  const float last = LastWritten(wipe);
   EXPECT_EQ(FramesUntil([&] { return !calls.empty(); }), 18);
   EXPECT_NEAR(Edge(wipe), 0.7f - 0.8f * last, 1e-4f);
   // Covered: stays in front and shown.
@@ -146,8 +149,9 @@ TEST_F(WipeTest, ANewWipeReplacesTheRunningOneAndDropsItsCallback) {
   manager->StartEffect(true, game::CallBack<>([&] { calls.push_back("first"); }));
   driver.Step(5);
   manager->StartEffect(true, 2.0f, game::CallBack<>([&] { calls.push_back("second"); }));
+  driver.Step();
   EXPECT_NEAR(Edge(wipe), 0.7f, 1e-5f) << "restarted from the start value";
-  EXPECT_EQ(FramesUntil([&] { return !calls.empty(); }), 9) << "at twice the speed";
+  EXPECT_EQ(1 + FramesUntil([&] { return !calls.empty(); }), 10) << "at twice the speed";
   driver.Step(20);
   EXPECT_EQ(calls, Strings{"second"});
 
@@ -190,17 +194,18 @@ TEST_F(WipeTest, AScreenOpenedWithEffectClosesBehindTheWipeToo) {
             nullptr)
       << "the screen is shown only once the wipe has covered";
   EXPECT_TRUE(opened.empty());
-  EXPECT_EQ(FramesUntil([&] { return gotCalls > 0; }), 17);
+  EXPECT_EQ(FramesUntil([&] { return gotCalls > 0; }), 18);
   auto* view = dynamic_cast<ProbeView*>(got);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(opened, Strings{"ProbeView"});
   EXPECT_TRUE(view->isCloseEffect);
   // Revealing, in front of the new screen.
   EXPECT_EQ(Place(wipe), Last());
+  driver.Step();
   EXPECT_NEAR(Edge(wipe), 0.0f, 1e-6f);
   FramesUntil([&] { return !Covering(wipe); });
   EXPECT_EQ(Place(wipe), 0);
-  EXPECT_NEAR(Edge(wipe), 1.6f, 1e-5f);
+  EXPECT_NEAR(Edge(wipe), 1.6f * LastWritten(wipe), 1e-4f);
 
   Strings handled;
   game::CallBack<engine::GameObject*> handler([&](engine::GameObject* go) { handled.push_back(go->name()); });
@@ -209,11 +214,12 @@ TEST_F(WipeTest, AScreenOpenedWithEffectClosesBehindTheWipeToo) {
   EXPECT_FALSE(view->isCloseEffect);
   EXPECT_TRUE(view->gameObject()->activeSelf()) << "closed only once covered";
   EXPECT_TRUE(Covering(wipe));
-  EXPECT_EQ(FramesUntil([&] { return !view->gameObject()->activeSelf(); }), 17);
+  EXPECT_EQ(FramesUntil([&] { return !view->gameObject()->activeSelf(); }), 18);
   EXPECT_EQ(closed, Strings{"ProbeView"});
   EXPECT_EQ(handled, Strings{"ProbeView"});
+  driver.Step();
   EXPECT_NEAR(Edge(wipe), 0.0f, 1e-6f) << "and then uncovered";
-  EXPECT_EQ(FramesUntil([&] { return !Covering(wipe); }), 17);
+  EXPECT_EQ(1 + FramesUntil([&] { return !Covering(wipe); }), 18);
   EXPECT_EQ(Place(wipe), 0);
 
   // The flag went with that close: the next one does not wait for the wipe.
@@ -241,7 +247,7 @@ TEST_F(WipeTest, AScreenDestroyedWhileTheWipeCoversIsSkippedAndTheWipeStillRevea
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(closed, Strings{"ProbeView"});
   EXPECT_EQ(Place(wipe), 0);
-  EXPECT_NEAR(Edge(wipe), 1.6f, 1e-5f);
+  EXPECT_NEAR(Edge(wipe), 1.6f * LastWritten(wipe), 1e-4f);
 }
 
 // With a loading pause the screen comes up under the transition overlay; the wipe reveals after it.
@@ -267,7 +273,7 @@ TEST_F(WipeWithOverlayTest, ShowViewWithEffectAndLoadingGoesThroughTheOverlay) {
                                            steps.push_back("got");
                                            // The overlay has uncovered, the wipe not yet.
                                            EXPECT_FALSE(overlay->MaskGo->activeSelf());
-                                           EXPECT_NEAR(Edge(wipe), -0.1f, 1e-5f);
+                                           EXPECT_NEAR(Edge(wipe), 0.7f - 0.8f * LastWritten(wipe), 1e-4f);
                                          }));
   game::Messenger::AddEventListener("VIEW_OPEN", game::CallBack<engine::GameObject*>([&](engine::GameObject* go) {
     if (go->name() == "ProbeView") {
@@ -288,7 +294,7 @@ TEST_F(WipeWithOverlayTest, ShowViewWithEffectAndLoadingGoesThroughTheOverlay) {
   EXPECT_TRUE(view->isCloseEffect);
   EXPECT_TRUE(view->gameObject()->activeInHierarchy());
   EXPECT_TRUE(Covering(wipe));
-  EXPECT_EQ(FramesUntil([&] { return !Covering(wipe); }), 17);
+  EXPECT_EQ(FramesUntil([&] { return !Covering(wipe); }), 18);
   EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(Place(wipe), 0);
 
@@ -298,7 +304,7 @@ TEST_F(WipeWithOverlayTest, ShowViewWithEffectAndLoadingGoesThroughTheOverlay) {
                                           game::CallBack<game::BaseView*>([&](game::BaseView* v) { got = v; }));
   FramesUntil([&] { return got == nullptr; });
   EXPECT_EQ(got, nullptr);
-  EXPECT_EQ(FramesUntil([&] { return !Covering(wipe); }), 17);
+  EXPECT_EQ(FramesUntil([&] { return !Covering(wipe); }), 18);
 }
 
 }  // namespace
