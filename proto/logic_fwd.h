@@ -10,6 +10,11 @@ class l2c_initialize;
 // Stage, story and battle records.
 class l2c_story_upd;
 class c2l_story_result;
+class l2c_chapter_upd;
+class l2c_story_fast;
+class l2c_activity_story_fast;
+class l2c_daily_fast;
+class l2c_daily_result;
 class c2l_ends_engagement;
 class l2c_ends_engagement;
 class l2c_story_reward;

@@ -9,8 +9,6 @@
 #include "core/singleton.h"
 #include "proto/logic_fwd.h"
 
-class l2c_daily_result;
-
 namespace varel::game {
 
 class SweepResponseData;

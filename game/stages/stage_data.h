@@ -8,8 +8,6 @@
 
 #include "proto/logic_fwd.h"
 
-class l2c_chapter_upd;
-
 namespace varel::game {
 
 struct StageDataModel;

@@ -8,11 +8,6 @@
 
 #include "proto/logic_fwd.h"
 
-class l2c_story_fast;
-class l2c_activity_story_fast;
-class l2c_daily_fast;
-class l2c_daily_result;
-
 namespace varel::game {
 
 struct SweepDropItem {
