@@ -34,6 +34,10 @@ const bool g_itemHooksInstalled = [] {
           if (auto& cell = (*grid)[role][part])
             if (auto record = current(cell->id)) cell = record;
   };
+  ui::PopupView::outfits.slotFilled = [](int roleId, int position) {
+    auto equipping = ClothEquipping::gi();
+    return equipping && ClothEquipping::InGrid(roleId, position) && equipping->roleEquipping[roleId][position];
+  };
   outfits.showFastEquip = [](std::shared_ptr<EquipItem> record) {
     if (auto popups = PopupMessageManager::gi()) popups->ShowFastEquip(std::move(record));
   };

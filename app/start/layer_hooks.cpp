@@ -22,11 +22,13 @@
 #include "game/stages/chapter_service.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
+#include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_view.h"
 #include "ui/popup/ui_item_view.h"
 #include "ui/popup/unlocking_tip.h"
 
@@ -185,6 +187,11 @@ const bool g_installed = [] {
     EnterManager::gi()->ChangeViewByFunID(source.functionId, source.levelId, 0);
   };
   ui::UnLockingTip::IconOf = [](int type, int id) { return EnterManager::gi()->GetIconSpriteByTypeAndID(type, id); };
+  // The messenger banner's tap opens the chat or the article.
+  ui::PopupView::openMessenger = [](int itemType, int id) {
+    if (auto messenger = WeChatManager::gi())
+      messenger->OpenWithResCheck(static_cast<WechatItem>(itemType), id, WeChatManager::EnterMode::Wechat);
+  };
   return true;
 }();
 

@@ -21,6 +21,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
 #include "net/auth_processor.h"
+#include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -540,6 +541,14 @@ void PopupMessageManager::Test() {
       ShowInfo(select, {std::vector<std::shared_ptr<Resource>>{std::make_shared<Resource>(ResourceType::Diamond, 111, 0)}});
       break;
     case PanelType::BuleTip: ShowPopupWindow("aaa", "left", {}, "right", {}); break;
+    case PanelType::BuyTip: {
+      auto goods = std::make_shared<BuyTipInfo>();
+      goods->buyRes = Resource(ResourceType::Diamond, 1, 0);
+      goods->costRes = Resource(ResourceType::Diamond, 0, 0);
+      goods->feeOneBuyRes = 11;
+      ShowInfoImmediately(select, {std::any(goods), 11111});
+      break;
+    }
     case PanelType::ReConnectTip: ShowReconnectWindow("2123123", {}, {}, {}, false); break;
     case PanelType::SmallTip:
       ShowInfoContainOnlyPara(select, true, {TEXT, CallBack<>(), CallBack<>()});
@@ -557,6 +566,7 @@ void PopupMessageManager::Test() {
     case PanelType::CGUnlock: ShowInfoDelay(select, {std::vector<int>{1, 20}}); break;
     case PanelType::ItemUnlock: ShowItemUnlock(1); break;
     case PanelType::FishingLevel: ShowFishingLevel(2, 3); break;
+    case PanelType::GiftBag: ShowInfo(select, {std::any(), CallBack<>()}); break;
     case PanelType::NewGacha: ShowInfoDelay(select, {101}); break;
     default: break;
   }

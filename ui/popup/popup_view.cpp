@@ -23,7 +23,9 @@
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
 #include "config/resource_enum_db.h"
+#include "engine/anim/skeleton_animation.h"
 #include "engine/assets/resources.h"
+#include "engine/base/random.h"
 #include "engine/render/material.h"
 #include "engine/ui/layout.h"
 #include "frame/items/owned_items.h"
@@ -141,7 +143,11 @@ void PopupView::Init() {
   InitRewardPanelTip();
   InitSimpleRewardTip();
   InitUnlockedInfoTip();
+  InitUnlockWeChat();
+  InitCGUnlock();
+  InitGiftBag();
   InitNewGaCha();
+  InitFastEquip();
   InitUnLockingTip();
 }
 
@@ -152,6 +158,7 @@ void PopupView::InitListener() {
   Messenger::AddEventListener("POPUPVEIW_CLOSE", this, ENGINE_BIND(this, PopupView::CloseCurShow));
   for (const char* success : {"SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS", "SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS"})
     Messenger::AddEventListener(success, this, CallBack<>(ENGINE_BIND(this, PopupView::AfterBuyOneSupplyItem)));
+  Messenger::AddEventListener("ENDSHARE", this, CallBack<>(ENGINE_BIND(this, PopupView::ClickCloseBigCg)));
 }
 
 void PopupView::OnSetData(std::any value) {
@@ -215,6 +222,10 @@ void PopupView::DoStartShow(const PanelTipInfoPtr& info) {
     case PanelType::ItemUnlock: ShowItemUnlock(info); break;
     case PanelType::NewGacha: ShowNewGaCha(info); break;
     case PanelType::UnLockingTip: ShowUnLockingTip(info); break;
+    case PanelType::UnlockWeChat: ShowUnlockWeChat(info); break;
+    case PanelType::CGUnlock: ShowCGUnlock(info); break;
+    case PanelType::GiftBag: ShowGiftBag(info); break;
+    case PanelType::FastEquip: ShowFastEquip(info); break;
     default:
       // No panel of this client renders the type: its turn ends at once rather than holding the queue.
       engine::console::Warning("PopupView: no panel for type " + std::to_string(static_cast<int>(info->type)));
@@ -424,6 +435,45 @@ void PopupView::ShowLoadingTip(const PanelTipInfoPtr& tipInfo) {
   if (loginCircle) loginCircle->SetActive(login);
   if (spine) spine->SetActive(!login);
   if (bigCircle) bigCircle->SetActive(!login);
+  if (!login) ShowLoadingFigure();
+}
+
+void PopupView::ShowLoadingFigure() {
+  const double now = engine::Time::realtimeSinceStartup();
+  if (now - lastShowTime < 10 && lastShowTime > 0.1) return;
+  lastShowTime = now;
+  int role = engine::SharedRandom().Range(1, 8);
+  if (role == 7) role = 8;
+  if (nameExcept.empty()) {
+    auto constants = ConstantDB::gi();
+    auto row = constants ? constants->GetDataById("LoadingSpineUselessParts") : nullptr;
+    if (row) nameExcept = engine::Split(row->ValueStr, '_');
+  }
+  auto* figure = spine ? spine->GetComponent<engine::SkeletonAnimation>() : nullptr;
+  if (!figure) return;
+  auto pick = [this] { return nameArray[engine::SharedRandom().Range(0, static_cast<int>(nameArray.size()))]; };
+  if (role != currentSpineRole) {
+    // The skeleton data: a template whose figure lists the character's animations.
+    const std::string path = fmt::format("SpineAnimation/Role{0}/role{0}_SkeletonData", role);
+    engine::GameObject* data = engine::resources::Load<engine::GameObject>(path);
+    auto* skeleton = data ? data->GetComponent<engine::SkeletonAnimation>() : nullptr;
+    if (!skeleton) {
+      engine::console::Error("PopupView: no skeleton data " + path);
+      return;
+    }
+    currentSpineRole = role;
+    nameArray.clear();
+    for (const auto& [name, duration] : skeleton->animations)
+      if (std::find(nameExcept.begin(), nameExcept.end(), name) == nameExcept.end()) nameArray.push_back(name);
+    figure->ClearTrack(0);
+    figure->animations = skeleton->animations;
+  }
+  // Every animation excluded: the figure keeps still rather than play one it must not.
+  if (nameArray.empty()) {
+    figure->ClearTrack(0);
+    return;
+  }
+  figure->SetAnimation(0, pick(), true);
 }
 
 void PopupView::LoadingCountTime() {
@@ -1274,5 +1324,8 @@ ENGINE_REGISTER(varel::game::ui::PopupView, varel::game::View) {
   t.Method("ClickCloseRoleAddExp", &PopupView::ClickCloseRoleAddExp);
   t.Method("CloseRewardPanelTip", &PopupView::CloseRewardPanelTip);
   t.Method("ClickCloseSimpleRewardTip", &PopupView::ClickCloseSimpleRewardTip);
+  t.Method("ClickCloseBigCg", &PopupView::ClickCloseBigCg);
+  t.Method("ClickCloseGiftBag", &PopupView::ClickCloseGiftBag);
+  t.Method("ClickCloseFastEquip", &PopupView::ClickCloseFastEquip);
 }
 ENGINE_REGISTER(varel::game::ui::PopupViewController, varel::game::IUIController) {}

@@ -35,6 +35,8 @@ class Slider;
 
 namespace varel::game {
 struct BuyTipInfo;
+class EquipItem;
+struct ItemEquipModel;
 class Materials;
 class UIGray;
 class MultiItemsSelectControl;
@@ -88,6 +90,14 @@ class PopupView : public View {
   double curTime = 0;
   CallBack<> loadingTipCallBack;
   std::string showingText;
+  // The figure: the real time it last got a new animation, the character whose skeleton it holds (0 for
+  // none), the animations it draws from and those it never plays.
+  double lastShowTime = 0;
+  int currentSpineRole = 0;
+  std::vector<std::string> nameArray;
+  std::vector<std::string> nameExcept;
+  // A new animation for the figure, at most every 10 s, sometimes of another character.
+  void ShowLoadingFigure();
 
   // ---- text tips
   engine::Ref<engine::GameObject> infoPanel;
@@ -230,6 +240,55 @@ class PopupView : public View {
   // ---- unlock confirmation
   engine::Ref<UnLockingTip> unLockingTip;
 
+  // ---- messenger banner
+  // Opens the messenger on an item (1 an official-account article, 2 a chat list); installed by the top.
+  static inline std::function<void(int itemType, int id)> openMessenger;
+  engine::Ref<Transform> unlockWeChatTrans;
+  engine::Ref<engine::RectTransform> unlockWeChatBanner;
+  engine::Ref<engine::Text> unlockWeChatName;
+  engine::Ref<engine::Image> unlockWeChatAvatar;
+  engine::Ref<engine::GameObject> unlockWeChatGroupBg;
+  std::vector<engine::Ref<engine::Image>> unlockWeChatSlots;
+  CallBack<> jumpAction;
+  engine::TweenRef tweener;
+  bool isCancelled = false;
+
+  // ---- story pictures
+  // Shares the picture on screen; the sharing raises "ENDSHARE" when it is over. Installed by its owner;
+  // unset, the picture is shown whole and nothing is shared.
+  static inline std::function<void()> sharePicture;
+  engine::Ref<Transform> cgUnlockTrans, cgUnlockHolder, cgCard, cgCloseBtn, cgShareBtn;
+  engine::Ref<engine::Image> cgPicture, cgFullPicture;
+  engine::Ref<engine::Text> cgTitle;
+  std::vector<int> cgIds;
+  int cgIndex = 0;
+
+  // ---- gift bag offer
+  // Fills the gift bag tip object with an offer (a store gift bag or a package, as the caller queued it),
+  // wiring its buy button to run `buy` and then `click`; returns the tip's scroll list, or null when it
+  // cannot show the offer. Installed by the shop, which owns the tip component.
+  static inline std::function<engine::ScrollRect*(engine::GameObject* tip, const std::any& offer, CallBack<> buy,
+                                                  CallBack<> click)>
+      fillGiftBag;
+  engine::Ref<Transform> giftBagTrans, giftBagHolder, giftBagFeeMoneyRoot, giftBagFeeItemRoot;
+  engine::Ref<engine::GameObject> giftBagTip;
+
+  // ---- quick equip
+  // What the offer needs of the outfits: whether a character's slot is worn, and the request that puts a
+  // piece on (success, error). Installed by the top.
+  struct OutfitReach {
+    std::function<bool(int roleId, int position)> slotFilled;
+    std::function<void(std::shared_ptr<EquipItem>, CallBack<>, CallBack<>)> equip;
+  };
+  static inline OutfitReach outfits;
+  PanelTipInfoPtr FastEquipTipInfo;
+  std::shared_ptr<EquipItem> FastEquipEquipItem;
+  std::shared_ptr<ItemEquipModel> tmpItemmodel;
+  engine::Ref<Transform> fastEquipTrans, fastEquipHolder;
+  engine::Ref<engine::Button> fastEquipBlack, fastEquipMiddle;
+  engine::Ref<engine::Text> fastEquipText, fastEquipCaption;
+  engine::Ref<UIGameItem> fastEquipItem;
+
   // ---- frame
   void StartShow(PanelTipInfoPtr info) { infos.push_back(std::move(info)); }
   void SetCurShow(PanelTipInfoPtr info);
@@ -347,6 +406,23 @@ class PopupView : public View {
   void JumpToGacha();
   void InitUnLockingTip();
   void ShowUnLockingTip(const PanelTipInfoPtr& tipInfo);
+  void InitUnlockWeChat();
+  void ShowUnlockWeChat(const PanelTipInfoPtr& tipInfo);
+  // The pointer left the banner: a tap opens what it announces; either way the banner slides out.
+  void DoJump(bool isClick);
+  void EndAnimation();
+  void InitCGUnlock();
+  void ShowCGUnlock(const PanelTipInfoPtr& tipInfo);
+  void SetCGUnlock(int id);
+  // The next picture, or the tip's end.
+  void CloseBigCg();
+  void ClickCloseBigCg();
+  void InitGiftBag();
+  void ShowGiftBag(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseGiftBag();
+  void InitFastEquip();
+  void ShowFastEquip(const PanelTipInfoPtr& tipInfo);
+  void ClickCloseFastEquip();
   void InitReConnectTip();
   void ShowReConnectTip(const PanelTipInfoPtr& tipInfo);
   void SetCurReConnectTip(const PanelTipInfoPtr& tipInfo);
@@ -365,6 +441,11 @@ class PopupView : public View {
 
  private:
   engine::Routine tryyixia();
+  engine::Routine DOAnimation();
+  engine::RoutineHandle bannerRoutine_;
+  PanelTipInfoPtr unlockWeChatShown_, cgShown_, giftBagShown_;
+  // Ends a tip shown without the shared effects, once: the record is forgotten as it is reported.
+  static void EndShown(PanelTipInfoPtr& shown);
   void UpdateBuyTip();
   // Set by a confirm, cleared by the next show: a double tap buys once.
   bool buyTipLocked_ = false;

@@ -169,7 +169,11 @@ void PopupView::JumpToGacha() {
   MarkGachaSeen(poolId);
   newGaChaTrans->gameObject()->SetActive(false);
   ViewMgr::CloseAll(true);
-  CallBack<> open([] { ViewMgr::ShowView(ViewMap::GachaView); });
+  // The gacha opens on the announced pool.
+  CallBack<> open([pool = poolId] {
+    engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
+    if (gacha && pool != 0) gacha->SendMessage("SetEnterPage", pool);
+  });
   if (gachaResCheck) gachaResCheck(std::move(open));
   else open();
   EndEffect(newGaChaTrans.get());

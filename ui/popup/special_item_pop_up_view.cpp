@@ -180,6 +180,16 @@ void SpecialItemPopUpView::OpenAnimation(CallBack<> landed) {
   });
 }
 
+void SpecialItemPopUpView::ShowFishDrop() {
+  if (fishingNormalMode && !fishingNormalMode()) {
+    OnHidePopUpBtnClicked();
+    return;
+  }
+  SetActive(NormalGroup.get(), false);
+  SetActive(FishDropGroup.get(), true);
+  SetActive(ShowFishDropBtn.get(), false);
+}
+
 void SpecialItemPopUpView::OnHidePopUpBtnClicked() {
   engine::CanvasGroup* group = GroupOf(this);
   if (blackBG) Fade(blackBG.get(), 0, outtime2);
@@ -247,5 +257,6 @@ ENGINE_REGISTER(varel::game::ui::SpecialItemPopUpView, varel::game::View) {
   t.Field("FishShareObj", &V::FishShareObj);
   t.Field("FirstTimeGetObj", &V::FirstTimeGetObj);
   t.Method("OnHidePopUpBtnClicked", &V::OnHidePopUpBtnClicked);
+  t.Method("ShowFishDrop", &V::ShowFishDrop);
 }
 ENGINE_REGISTER(varel::game::ui::SpecialItemPopUpViewController, varel::game::IUIController) {}

@@ -2,6 +2,7 @@
 // The card that celebrates one obtained item (or a caught fish): large icon, rarity tag, name, description,
 // a two-line title naming the outcome, popping in over a dark background.
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ class SpecialItemPopUpView : public View {
   // Shows the card without caught items and without the new-fish and record tags; spaceID is not used.
   void LoadFish(int ItemID, const std::string& sizeText, bool maxSize, int length, int spaceID,
                 SingleFishingResult& fishDropList);
+  // The show-drop button: the caught items in place of the card; outside the normal fishing mode the view
+  // closes instead.
+  void ShowFishDrop();
+  // Whether the fishing runs in its normal mode (not a special space); installed by the fishing. Unset
+  // reads as normal.
+  static inline std::function<bool()> fishingNormalMode;
   void OnHidePopUpBtnClicked();
   void SetAutoClose(float time);
 

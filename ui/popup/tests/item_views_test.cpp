@@ -281,6 +281,26 @@ TEST_F(SpecialItemTest, FishCardListsCatchesWithoutExperienceAndTagsAfterLanding
   EXPECT_TRUE(catchResult.FishingRewards.empty());
 }
 
+TEST_F(SpecialItemTest, ShowDropSwapsTheCardForTheCatchesOnlyInTheNormalMode) {
+  SpecialItemPopUpView* v = Open();
+  game::SingleFishingResult catchResult;
+  v->LoadFish(1, "大", true, true, false, 57, catchResult);
+  driver.Step(5);
+  Click(v->ShowFishDropBtn->GetComponent<engine::Button>());
+  EXPECT_FALSE(Active(v->NormalGroup.get()));
+  EXPECT_TRUE(Active(v->FishDropGroup.get()));
+  EXPECT_FALSE(Active(v->ShowFishDropBtn.get()));
+
+  // A special space: the button closes the card instead.
+  SpecialItemPopUpView::fishingNormalMode = [] { return false; };
+  v->LoadFish(1, "大", true, true, false, 57, catchResult);
+  driver.Step(5);
+  v->ShowFishDrop();
+  driver.Step(6);
+  SpecialItemPopUpView::fishingNormalMode = {};
+  EXPECT_FALSE(v->gameObject()->activeSelf());
+}
+
 TEST_F(SpecialItemTest, TheGuideLearnsOfTheCloseOnlyOnceTheCardHasShrunk) {
   SpecialItemPopUpView* v = Open();
   std::vector<int> signals;

@@ -1,3 +1,8 @@
+#include <filesystem>
+#include <fstream>
+
+#include "config/constant_db.h"
+#include "engine/anim/skeleton_animation.h"
 #include "engine/anim/timeline.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -157,6 +162,54 @@ TEST_F(PopupTest, LoadingCountDownEndsOnRealTimeAndReleasesThePriority) {
   PopupMessageManager::Wait(5, 0);
   driver.Step();
   EXPECT_TRUE(Active(view->loadingRoot.get()));
+}
+
+TEST_F(PopupTest, LoadingFigurePlaysAnAllowedAnimationAndKeepsItForTenSeconds) {
+  namespace fs = std::filesystem;
+  // Every character's skeleton lists the same three animations; "hurt" is never to be played.
+  const fs::path assets = fs::temp_directory_path() / ("varel_loading_figure_" + std::to_string(::getpid()));
+  fs::remove_all(assets);
+  fs::create_directories(assets);
+  fs::create_directory_symlink(fs::path(VAREL_SOURCE_DIR) / "assets/Resources/Prefabs", assets / "Prefabs");
+  for (int role : {1, 2, 3, 4, 5, 6, 8}) {
+    const fs::path dir = assets / ("SpineAnimation/Role" + std::to_string(role));
+    fs::create_directories(dir);
+    std::ofstream(dir / ("role" + std::to_string(role) + "_SkeletonData.prefab"))
+        << R"({"name": "data", "components": [{"type": "SkeletonAnimation", "fields": )"
+        << R"({"animations": {"idle": 1, "wave": 2, "hurt": 1}}}]})";
+  }
+  engine::resources::SetRoot(assets.string());
+  game::ConstantDB::Create();
+  game::ConstantDB::gi()->Init(
+      nlohmann::json{{"Constant", {{{"Id", "LoadingSpineUselessParts"}, {"ValueStr", "hurt_blink"}}}}});
+  OpenView();
+  auto* figure = view->spine->GetComponent<engine::SkeletonAnimation>();
+  ASSERT_NE(figure, nullptr);
+  PopupMessageManager::Wait(9, 0);
+  driver.Step();
+  ASSERT_NE(figure->GetCurrent(0), nullptr);
+  const std::string first = figure->GetCurrent(0)->name;
+  EXPECT_TRUE(first == "idle" || first == "wave") << first;
+  EXPECT_EQ(view->nameArray, (std::vector<std::string>{"idle", "wave"}));
+  const int role = view->currentSpineRole;
+  EXPECT_TRUE(role >= 1 && role <= 8 && role != 7) << role;
+  const double drawn = view->lastShowTime;
+
+  // Shown again within 10 s: the same figure and animation; after 10 s a new draw.
+  PopupMessageManager::StopAllLoading();
+  PopupMessageManager::Wait(9, 0);
+  driver.Step();
+  EXPECT_EQ(view->lastShowTime, drawn);
+  EXPECT_EQ(figure->GetCurrent(0)->name, first);
+  PopupMessageManager::StopAllLoading();
+  driver.StepSeconds(10.5f);
+  PopupMessageManager::Wait(9, 0);
+  driver.Step();
+  EXPECT_GT(view->lastShowTime, drawn);
+  EXPECT_NE(figure->GetCurrent(0)->name, "hurt");
+  game::ConstantDB::gi()->Reset();
+  std::error_code ignored;
+  fs::remove_all(assets, ignored);
 }
 
 TEST_F(PopupTest, ReconnectDialogRefillsWholeAndClosesWithoutEndingTheQueuedTip) {
