@@ -7,6 +7,7 @@
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/outfits/cloth_service.h"
 #include "game/shop/resource_purchase_service.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
@@ -37,6 +38,9 @@ const bool g_itemHooksInstalled = [] {
   ui::PopupView::outfits.slotFilled = [](int roleId, int position) {
     auto equipping = ClothEquipping::gi();
     return equipping && ClothEquipping::InGrid(roleId, position) && equipping->roleEquipping[roleId][position];
+  };
+  ui::PopupView::outfits.equip = [](std::shared_ptr<EquipItem> piece, CallBack<> onSuccess, CallBack<> onError) {
+    if (auto service = ClothService::gi()) service->ClothChangeOneEquip(std::move(piece), std::move(onSuccess), std::move(onError));
   };
   outfits.showFastEquip = [](std::shared_ptr<EquipItem> record) {
     if (auto popups = PopupMessageManager::gi()) popups->ShowFastEquip(std::move(record));

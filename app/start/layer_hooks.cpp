@@ -17,6 +17,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
 #include "game/characters/character_service.h"
+#include "game/fishing/fishing_manager.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/notices/notification_service.h"
 #include "game/stages/chapter_service.h"
@@ -29,6 +30,7 @@
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
+#include "ui/popup/special_item_pop_up_view.h"
 #include "ui/popup/ui_item_view.h"
 #include "ui/popup/unlocking_tip.h"
 
@@ -191,6 +193,11 @@ const bool g_installed = [] {
   ui::PopupView::openMessenger = [](int itemType, int id) {
     if (auto messenger = WeChatManager::gi())
       messenger->OpenWithResCheck(static_cast<WechatItem>(itemType), id, WeChatManager::EnterMode::Wechat);
+  };
+  // The special item card shows its drops only outside a random stage's fishing space.
+  ui::SpecialItemPopUpView::fishingNormalMode = [] {
+    auto fishing = FishingManager::gi();
+    return !fishing || fishing->IsNormalMode();
   };
   return true;
 }();

@@ -53,6 +53,12 @@ bool FishingManager::InRandomStageSpace(int fishingSpace) const {
   return row && row->Type == 1;
 }
 
+bool FishingManager::IsNormalMode() const {
+  auto spaces = FishingSpaceDB::gi();
+  auto row = spaces ? spaces->GetDataById(fishingSpaceID) : nullptr;
+  return !(row && row->Type == 1);
+}
+
 bool FishingManager::RandomStageIsTimed() const {
   if (!randomStage) return false;
   auto stages = RandomStageDataDB::gi();

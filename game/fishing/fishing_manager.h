@@ -37,6 +37,8 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   bool randomSuccess = false;
   std::vector<std::shared_ptr<PTGameElement>> randomRewards;
   int startFishId = 0;  // the fish of the last start reply
+  // The fishing space the fishing screen was opened on for a random stage (0: none).
+  int fishingSpaceID = 0;
 
   // The fishing activity.
   int curActivityId = 0;
@@ -60,6 +62,8 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   void FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack);
 
   bool InRandomStageSpace(int fishingSpace) const;
+  // False only in a random-stage fishing space (its row's Type 1); true also without a row.
+  bool IsNormalMode() const;
   bool RandomStageIsTimed() const;
 
  private:

@@ -168,6 +168,13 @@ TEST_F(FishingTest, AnErrorBodyIsNeverReadAsAStartOrACatch) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the start promised 8"));
 }
 
+TEST_F(FishingTest, OnlyARandomStagesSpaceIsNotNormalMode) {
+  for (auto [space, normal] : {std::pair{0, true}, {1, true}, {2, false}, {99, true}}) {
+    fishing->fishingSpaceID = space;
+    EXPECT_EQ(fishing->IsNormalMode(), normal) << "space " << space;
+  }
+}
+
 TEST_F(FishingTest, ARandomStageResultResetsTheStageAndAnnouncesIt) {
   fishing->InitializeData();
   fishing->randomStartCount = 3;
