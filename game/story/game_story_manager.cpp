@@ -197,6 +197,7 @@ void GameStoryManager::EnterStoryAction() {
   if (StageID == 1)
     if (auto sdk = SDKManager::gi()) sdk->UploadDeviceInfo(DeviceUpload::FirstStoryStart);
   isMiniGameClothClickClose = false;
+  CollectAllActor(*CurStoryActions);
   SetEveryNodeInfo(*CurStoryActionData);
   engine::console::Log(std::to_string(StageID) + ":" + std::to_string(StoryID) + CurStoryActions->resName);
   if (storyWindow) storyWindow->SetActive(true);
@@ -261,8 +262,11 @@ void GameStoryManager::Record(const StoryActionData& node) {
         case StoryActionEventType::EnterVCR:
           vcr = std::make_shared<StoryActionEvent>(event);
           break;
+        case StoryActionEventType::ChangeClothing:
+          ChangeClothingPart(event);
+          break;
         default:
-          break;  // clothing changes are applied by the actors' side when it plays the node
+          break;
       }
     }
   }
@@ -383,6 +387,7 @@ void GameStoryManager::ExitStoryActionFromNormal(std::shared_ptr<StoryActions> s
 }
 
 void GameStoryManager::InitStoryDataBeforeExit() {
+  ClearModel();
   isJumpBattle = false;
   isNeedTempSave = false;
   isMainStageSpeech = false;
