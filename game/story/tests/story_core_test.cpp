@@ -16,6 +16,8 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/items/inventory_service.h"
+#include "game/models/live2_d_capture.h"
+#include "game/models/model_runtime.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
@@ -394,6 +396,45 @@ TEST_F(StoryCoreTest, AVoicedLineWhoseClipIsMissingPlaysWithoutVoice) {
   EXPECT_FALSE(runner->isVoice);
   EXPECT_EQ(window->CurDialog()->state, StoryDialogState::End);
   EXPECT_FALSE(window->CurDialog()->voiceTip->activeSelf());
+}
+
+TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOne) {
+  Live2DCapture::Create(true);
+  Live2DCapture::hooks().storyActorModelPath = [](int roleID) {
+    const Actor* actor = StoryActors::GetActor(roleID);
+    return actor ? actor->modelPath : std::string();
+  };
+  Build({{1, {2}, StoryActionType::Dialog, "a", 2}, {2, {3}, StoryActionType::Dialog, "b", 2},
+         {3, {4}, StoryActionType::Dialog, "c", 3}, {4, {}, StoryActionType::Dialog, "d", 1}});
+  Start();
+  engine::GameObject* role2 = runner->ActorModel(2);
+  ASSERT_NE(role2, nullptr);
+  EXPECT_EQ(runner->ActorModel(3), nullptr);  // the NPC has no model path
+  EXPECT_EQ(window->curTalkingModel.get(), role2->transform());
+  EXPECT_EQ(role2->name(), "Role2");
+  EXPECT_EQ(role2->transform()->parent(), window->otherActorModelRoots[1].get());
+  EXPECT_EQ(role2->transform()->localPosition(), (engine::Vector3{300, -120, 0}));
+  EXPECT_EQ(role2->transform()->localScale(), (engine::Vector3{0.9f, 0.9f, 0}));
+  EXPECT_EQ(role2->GetComponent<CubismRenderController>()->sortings, 2);
+  EXPECT_TRUE(window->adpterBg->gameObject()->activeSelf());
+  Frames(3);
+  window->ClickBackground();
+  EXPECT_EQ(role2->GetComponent<CubismRenderController>()->sortings, 2);  // placed once
+  Frames(3);
+  window->ClickBackground();
+  EXPECT_EQ(window->curTalkingModel.get(), nullptr);
+  EXPECT_FALSE(role2->activeSelf());
+  Frames(3);
+  window->ClickBackground();
+  engine::GameObject* role1 = runner->ActorModel(1);
+  ASSERT_NE(role1, nullptr);
+  EXPECT_EQ(role1->transform()->parent(), window->mainActorRoot.get());
+  EXPECT_FALSE(window->adpterBg->gameObject()->activeSelf());
+  auto* masks = role1->GetComponent<CubismMaskController>();
+  runner->ClearModel();
+  EXPECT_TRUE(masks->MaskTexture()->released);
+  EXPECT_TRUE(runner->actorDic.empty());
+  Live2DCapture::hooks().storyActorModelPath = nullptr;
 }
 
 }  // namespace
