@@ -20,3 +20,5 @@ ENGINE_REGISTER(varel::game::ParticleFollower, engine::Component) {
 
 ENGINE_REGISTER(varel::game::CubismRenderController, engine::Component) {}
 ENGINE_REGISTER(varel::game::CubismMaskController, engine::Component) {}
+ENGINE_REGISTER(varel::game::CubismHarmonicMotionController, engine::Component) {}
+ENGINE_REGISTER(varel::game::CubismEyeBlinkController, engine::Component) {}

@@ -42,4 +42,8 @@ class CubismMaskController : public engine::Component {
   CubismMaskTexture maskTexture_;
 };
 
+// Sway and blinking; portraits are taken with both off so every picture shows the model at rest.
+class CubismHarmonicMotionController : public engine::Component {};
+class CubismEyeBlinkController : public engine::Component {};
+
 }  // namespace varel::game
