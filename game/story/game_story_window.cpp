@@ -20,6 +20,8 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
+#include "game/story/story_history_dialog.h"
+#include "ui/widgets/scroll_view_util.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/scale_bg_with_screen.h"
 #include "ui/widgets/ui_position_effect.h"
@@ -438,6 +440,45 @@ void GameStoryWindow::ClickBtnSkip() {
   if (GameStoryManager* runner = Runner()) runner->Skip(runner->CurStoryActionData, 0);
 }
 
+void GameStoryWindow::ClickBtnHistory() {
+  if (VoicePlaying()) return;
+  if (StoryDialogUI* box = CurDialog()) box->StopDialog(true);
+  MoveDialog(kHiddenX);
+  EnterHistory();
+}
+
+void GameStoryWindow::EnterHistory() {
+  SetModelShow(false, curTalkingModel.get());
+  SetSpineAnimation(false);
+  SetHistoryShow(true);
+  GameStoryManager* runner = Runner();
+  if (!runner || !historyDialogRoot || !historyDialogPrefab) return;
+  // Kept for the rows' life: each row points into it.
+  historyNodes_ = runner->historyActionData();
+  auto rows = ScrollViewUtil::CreatePrefabInVerticalLayoutGroup<StoryHistoryDialog>(
+      historyDialogView.get(), historyDialogRoot.get(), historyDialogPrefab->gameObject(),
+      static_cast<int>(historyNodes_.size()));
+  float height = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i]->CurData(&historyNodes_[i]);
+    if (engine::RectTransform* rect = rows[i]->Rect()) height += rect->sizeDelta().y + 25;
+  }
+  ScrollViewUtil::SetLayoutGroupHeidth(height, historyDialogRoot.get());
+  if (historyDialogView) historyDialogView->verticalNormalizedPosition(0);
+}
+
+void GameStoryWindow::ExitHistory() {
+  if (StoryDialogUI* box = CurDialog()) box->StopDialog(false);
+  SetModelShow(true, curTalkingModel.get());
+  SetSpineAnimation(true);
+  MoveDialog(-kHiddenX);
+  SetHistoryShow(false);
+}
+
+void GameStoryWindow::SetHistoryShow(bool isShow) {
+  if (historyRoot) historyRoot->gameObject()->SetActive(isShow);
+}
+
 void GameStoryWindow::CloseStoryWindow() {
   PopupMessageManager::ShowSmallTip(kCloseTipText, CallBack<>(), CallBack<>([] {
                                       if (GameStoryManager* runner = Runner()) runner->ExitStoryAction(nullptr, false);
@@ -462,6 +503,8 @@ ENGINE_REGISTER(varel::game::GameStoryWindow, engine::Component) {
   t.Method("ClickBtnAuto", &W::ClickBtnAuto);
   t.Method("ClickBtnAutoShow", &W::ClickBtnAutoShow);
   t.Method("ClickBtnSkip", &W::ClickBtnSkip);
+  t.Method("ClickBtnHistory", &W::ClickBtnHistory);
+  t.Method("ExitHistory", &W::ExitHistory);
   t.Method("HideBtns", &W::HideBtns);
   t.Field("blueLockUp", &W::blueLockUp);
   t.Field("blueLock", &W::blueLock);

@@ -162,6 +162,10 @@ class GameStoryWindow : public engine::Component {
   void ChangeVCRWhenSkip(const StoryActionEvent* event);
   void SetSoundEffect();
   void ClickBtnSkip();
+  void ClickBtnHistory();
+  void EnterHistory();
+  void ExitHistory();
+  void SetHistoryShow(bool isShow);
 
   // ---- Playing
   void StartCurAction(StoryActionData* data);
@@ -230,6 +234,7 @@ class GameStoryWindow : public engine::Component {
   bool posting_ = false;
   bool likingQueued_ = false;
   bool wired_ = false;
+  std::vector<StoryActionData> historyNodes_;
 };
 
 }  // namespace varel::game

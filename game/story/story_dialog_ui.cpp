@@ -45,6 +45,8 @@ void StoryDialogUI::OnCreated() {
   if (!typing_) typing_ = dialog->gameObject()->AddComponent<DialogTypingAlpha>();
 }
 
+float StoryDialogUI::PauseLimit() const { return AutoOn() && !isSendGiftDiaog ? 3.0f : 9999.0f; }
+
 bool StoryDialogUI::AutoOn() const {
   auto runner = GameStoryManager::gi();
   return runner && runner->StoryIsAuto();
@@ -152,15 +154,14 @@ engine::Routine StoryDialogUI::ShowText() {
   endCurDialog = false;
   const int n = charCount_;
   for (int i = 0; i < n; ++i) {
-    auto limitNow = [this] { return AutoOn() && !isSendGiftDiaog ? 3.0f : 9999.0f; };
-    float limit = limitNow();
+    float limit = PauseLimit();
     float waited = 0;
     state = IsPauseCurDialog(i) ? StoryDialogState::Pause : StoryDialogState::Process;
     if (state == StoryDialogState::Pause) {
       if (!VoicePlaying()) VoiceMouth(false);
       endCurDialog = false;
       while (state == StoryDialogState::Pause && waited < limit && !endCurDialog) {
-        limit = limitNow();
+        limit = PauseLimit();
         co_await engine::WaitSeconds{0.1f};
         waited += 0.1f;
       }
@@ -371,19 +372,20 @@ void StoryDialogUI::SetVoiceTip(bool isShow) {
   tipRoutine_ = StartRoutine(ValueAnimation(voiceTip));
 }
 
+static void HideChildren(engine::GameObject* root) {
+  if (!root) return;
+  for (int i = 0; i < root->transform()->childCount(); ++i) root->transform()->GetChild(i)->gameObject()->SetActive(false);
+}
+
 engine::Routine StoryDialogUI::ValueAnimation(engine::Ref<engine::GameObject> root) {
-  auto hideAll = [&root] {
-    if (!root) return;
-    for (int i = 0; i < root->transform()->childCount(); ++i) root->transform()->GetChild(i)->gameObject()->SetActive(false);
-  };
-  hideAll();
+  HideChildren(root.get());
   int step = 0;
   while (root) {
     co_await engine::WaitSeconds{0.15f};
     if (!root) co_return;
     if (step < 3 && step < root->transform()->childCount()) root->transform()->GetChild(step)->gameObject()->SetActive(true);
     if (++step >= 4) {
-      hideAll();
+      HideChildren(root.get());
       step = 0;
     }
   }

@@ -93,6 +93,8 @@ class StoryDialogUI : public engine::Component {
   void PostEffectEvent(int i);
   void SpeakIsEnd();
   bool AutoOn() const;
+  // Seconds a page waits for a tap: three in auto play (not for a gift's answer), else for good.
+  float PauseLimit() const;
   void AskNext();
   engine::Routine ValueAnimation(engine::Ref<engine::GameObject> root);
   engine::RoutineHandle tipRoutine_;

@@ -398,6 +398,35 @@ TEST_F(StoryCoreTest, AVoicedLineWhoseClipIsMissingPlaysWithoutVoice) {
   EXPECT_FALSE(window->CurDialog()->voiceTip->activeSelf());
 }
 
+TEST_F(StoryCoreTest, HistoryListsTheLinesReadWithoutEventsAndOpensAtTheBottom) {
+  Build({{1, {2}, StoryActionType::Dialog, "one"}, {2, {3}, StoryActionType::Event}, {3, {4}, StoryActionType::Dialog, "two"},
+         {4, {}}});
+  Start();
+  Frames(6);
+  window->ClickBackground();
+  Frames(6);
+  window->ClickBtnHistory();
+  EXPECT_TRUE(window->historyRoot->gameObject()->activeSelf());
+  EXPECT_TRUE(window->DialogHidden());
+  std::vector<std::string> lines;
+  for (const StoryActionData& node : runner->historyActionData()) lines.push_back(std::to_string(node.actionID));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "3"}));
+  lines.clear();
+  float height = 0;
+  engine::Transform* content = window->historyDialogRoot->transform();
+  for (int i = 0; i < content->childCount(); ++i) {
+    engine::Transform* row = content->GetChild(i);
+    if (!row->gameObject()->activeSelf()) continue;
+    lines.push_back(row->Find("Dialog")->GetComponent<engine::Text>()->text());
+    height += row->gameObject()->rectTransform()->sizeDelta().y + 25;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_FLOAT_EQ(window->historyDialogRoot->gameObject()->rectTransform()->sizeDelta().y, height);
+  window->ExitHistory();
+  EXPECT_FALSE(window->historyRoot->gameObject()->activeSelf());
+  EXPECT_FALSE(window->DialogHidden());
+}
+
 TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOne) {
   Live2DCapture::Create(true);
   Live2DCapture::hooks().storyActorModelPath = [](int roleID) {
