@@ -20,6 +20,7 @@
 #include "game/models/model_runtime.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
+#include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
 #include "game/story/story_effects.h"
@@ -464,6 +465,38 @@ TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOn
   EXPECT_TRUE(masks->MaskTexture()->released);
   EXPECT_TRUE(runner->actorDic.empty());
   Live2DCapture::hooks().storyActorModelPath = nullptr;
+}
+
+// The fixture chapter of stage 1 tapped through: lines and a voice-over, the parameter condition, the event
+// node, a choice whose locked option explains itself, and a timed choice that runs out.
+TEST_F(StoryCoreTest, TheFixtureChapterPlaysToItsEnd) {
+  auto index = GameStory::gameStory();
+  ASSERT_TRUE(index);
+  index->GetStoryActions(101, [this](std::shared_ptr<StoryActions> g) { graph = g; });
+  ASSERT_TRUE(graph);
+  Start();
+  bool tappedLocked = false;
+  for (int step = 0; step < 200 && exits.empty(); ++step) {
+    Frames(5);
+    if (!exits.empty()) break;
+    const StoryActionData* node = window->CurStoryActionData();
+    ASSERT_NE(node, nullptr);
+    if (node->actionType == StoryActionType::ClickChoice && node->actionID == 6) {
+      if (!tappedLocked) {
+        window->ClickChoice(Button(1));  // "留在家里" waits on a node no play has finished
+        tappedLocked = true;
+        continue;
+      }
+      window->ClickChoice(Button(0));
+    } else if (node->actionType == StoryActionType::Dialog || node->actionType == StoryActionType::VoiceAside) {
+      window->ClickBackground();
+    }
+  }
+  EXPECT_TRUE(tappedLocked);
+  EXPECT_EQ(Tips(), std::vector<std::string>{"locked"});  // the fallback: the node's stage is unknown here
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_EQ(exits[0], graph);
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 10, 11}));  // the time-out took the first choice
 }
 
 }  // namespace
