@@ -88,7 +88,14 @@ void GameStoryManager::Release() {
 
 engine::Object* GameStoryManager::LoadStoryResource(const std::string& path, std::type_index type) {
   auto resources = ResourceManager::gi();
-  return resources ? resources->LoadResources(path, type, {}, true) : nullptr;
+  if (!resources) return nullptr;
+  try {
+    return resources->LoadResources(path, type, {}, true);
+  } catch (const std::exception& e) {
+    // A path the loader refuses (one climbing out of the asset tree) counts as missing.
+    engine::console::Error("GameStoryManager: " + path + " " + e.what());
+    return nullptr;
+  }
 }
 
 // ---- Entry

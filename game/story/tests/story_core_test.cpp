@@ -8,6 +8,7 @@
 #include "config/tables/engagement_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/text_db.h"
+#include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/anim/timeline.h"
 #include "engine/assets/resources.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/items/inventory_service.h"
+#include "game/models/model_mouth.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_runtime.h"
 #include "game/story/game_story_manager.h"
@@ -464,6 +466,41 @@ TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOn
   runner->ClearModel();
   EXPECT_TRUE(masks->MaskTexture()->released);
   EXPECT_TRUE(runner->actorDic.empty());
+  Live2DCapture::hooks().storyActorModelPath = nullptr;
+}
+
+// The fixture's voiced line: its voice holds the box at the end of the text and drives the speaker's mouth;
+// the next line's clip is missing, so it types without voice.
+TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
+  AudioManager::Create(true);
+  AudioManager::gi()->CurLanguage = AudioLanguage::ZH;
+  AudioManager::gi()->Mute(false);
+  Live2DCapture::Create(true);
+  Live2DCapture::hooks().storyActorModelPath = [](int roleID) {
+    const Actor* actor = StoryActors::GetActor(roleID);
+    return actor ? actor->modelPath : std::string();
+  };
+  GameStory::gameStory()->GetStoryActions(101, [this](std::shared_ptr<StoryActions> g) { graph = g; });
+  ASSERT_TRUE(graph);
+  Start();
+  Frames(2);
+  EXPECT_TRUE(runner->isVoice);
+  engine::GameObject* speaker = window->curTalkingModel ? window->curTalkingModel->gameObject() : nullptr;
+  ASSERT_NE(speaker, nullptr);
+  ASSERT_NE(speaker->GetComponent<CubismAudioMouthInput>(), nullptr);
+  EXPECT_TRUE(speaker->GetComponent<CubismAudioMouthInput>()->enabled());
+  EXPECT_EQ(speaker->GetComponent<CubismMouthController>()->BlendMode, CubismParameterBlendMode::Override);
+  EXPECT_TRUE(window->CurDialog()->voiceTip->activeSelf());
+  window->ClickBtnSkip();  // refused while the voice plays: nothing at all
+  EXPECT_TRUE(Tips().empty());
+  Frames(30);
+  EXPECT_FALSE(runner->isVoice);
+  window->ClickBackground();
+  ASSERT_EQ(window->CurStoryActionData()->actionID, 2);
+  Frames(2);
+  EXPECT_FALSE(runner->isVoice);
+  EXPECT_TRUE(log.Contains("找不到语音文件："));
+  EXPECT_FALSE(window->CurDialog()->voiceTip->activeSelf());
   Live2DCapture::hooks().storyActorModelPath = nullptr;
 }
 
