@@ -59,7 +59,10 @@ void GameStoryWindow::EnterEvent() {
   posting_ = true;
   for (StoryActionEvent& event : node->storyActionEvents) {
     PostStoryEvent(event);
-    if (play != play_) return;  // an event moved the story on (or replayed the node) by itself
+    if (play != play_) {  // an event moved the story on (or replayed the node) by itself
+      posting_ = false;
+      return;
+    }
     if (event.isWaiting) ++waitingLeft_;
   }
   posting_ = false;

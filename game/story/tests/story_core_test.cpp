@@ -302,6 +302,23 @@ TEST_F(StoryCoreTest, AnEventNodeQueuesItsTipsAndAdvancesOnceAfterItsLastWaiting
   EXPECT_EQ(window->curShowTransform.get(), window->tempReward.get());
 }
 
+TEST_F(StoryCoreTest, AJumpComesBackAndItsNodeThenMovesOnOnce) {
+  Build({{1, {2}, StoryActionType::Event}, {2, {}}});
+  StoryActionEvent jump, tip;
+  jump.actionEventType = StoryActionEventType::JumpToOtherSystemFromThis;
+  jump.windowViewType = WindowViewType::ClothingView;
+  tip.actionEventType = StoryActionEventType::AddTemp;
+  graph->GetStoryActionData(1)->storyActionEvents = {jump, tip};
+  Start();
+  EXPECT_EQ(announced, std::vector<int>{1});
+  EXPECT_TRUE(graph->GetStoryActionData(1)->storyActionEvents[0].isWaiting);
+  Frames(3);
+  EXPECT_EQ(announced, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(graph->GetStoryActionData(1)->storyActionEvents[0].isWaiting);
+  Frames(3);
+  EXPECT_EQ(announced, (std::vector<int>{1, 2}));
+}
+
 TEST_F(StoryCoreTest, NoneAndMiniGameNodesPassAndAFadeOutWithoutAModelAdvancesAtOnce) {
   Build({{1, {2}, StoryActionType::None}, {2, {3}, StoryActionType::MiniGame}, {3, {4}, StoryActionType::Dialog, "a"}, {4, {}}});
   graph->GetStoryActionData(3)->actorFade = ActorFadeType::FadeOut;
