@@ -13,6 +13,8 @@
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
+#include "engine/platform/prefs.h"
+#include "net/auth_processor.h"
 #include "engine/ui/controls/button.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
@@ -113,6 +115,21 @@ TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
   };
   ASSERT_TRUE(Pump(rewardPanel, 5000)) << "the reward panel";
   ASSERT_TRUE(Pump([] { return !StageMapManager::gi()->mapRequests.empty(); }, 5000)) << "back to the stage map";
+
+  // A second run: the nodes read before are skipped up to the first choice; the stored record stays.
+  const std::string key = std::to_string(AuthProcessor::ID) + "_101";
+  ASSERT_TRUE(engine::Prefs::HasKey(key));
+  const std::string record = engine::Prefs::GetString(key);
+  announced.clear();
+  first();
+  ASSERT_TRUE(Pump([&] { return !announced.empty(); }, 5000)) << "the second entry";
+  Seconds(0.5f);
+  window = runner->storyWindow->GetComponent<GameStoryWindow>();
+  window->ClickBackground();  // the whole first line at once
+  window->ClickBtnSkip();
+  EXPECT_EQ(announced.back(), 6);
+  EXPECT_EQ(runner->CurStoryActionData->actionID, 6);
+  EXPECT_EQ(engine::Prefs::GetString(key), record);
 }
 
 }  // namespace
