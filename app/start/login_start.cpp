@@ -13,6 +13,7 @@
 #include "game/models/live2_d_capture.h"
 #include "game/settings/settings_hooks.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/story/story_manager.h"
 #include "net/net_hooks.h"
 #include "resources/resource_manager.h"
 #include "frame/scene/scene_transition.h"
@@ -97,9 +98,11 @@ const bool g_loginInstalled = [] {
     if (auto maps = StageMapManager::gi()) maps->EnterMainStage(withLoading);
   };
   login.enterFirstStory = [] {
-    // The story player takes the first story from scene "Story".
-    if (auto transition = SceneTransition::gi())
-      transition->ToScene("Story", engine::LoadSceneMode::Single, std::any(1), SceneTransition::SceneCallBack());
+    // Stage 1's story, entered like any stage story: its records first, then scene "Story".
+    if (auto stories = StoryManager::gi())
+      stories->EnterMainMapStory(1, false);
+    else
+      engine::console::Error("login: no story manager for the first story");
   };
   return true;
 }();

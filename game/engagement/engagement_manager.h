@@ -12,6 +12,8 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   // Some date of a character who can be dated is new.
   bool haveNewEngagement = false;
   int roleId = 0;
+  // The date being played or shown; 0 while none is.
+  int SelectEngagementID = 0;
 
   // Dates are not built yet: the role is kept and the origin view stays.
   template <class View>

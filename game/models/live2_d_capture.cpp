@@ -1,4 +1,5 @@
 #include "game/models/live2_d_capture.h"
+#include "game/models/model_portraits.h"
 
 #include <cctype>
 #include <memory>
@@ -387,8 +388,12 @@ void Live2DCapture::UpdateSprites(const std::vector<int>* updateList, bool init)
   }
   std::vector<int> roles = updateList ? *updateList : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8};
   ++portraitPasses;
-  engine::console::Log("Live2DCapture: portraits asked for " + std::to_string(roles.size()) +
-                       " roles; no portrait taker in this client");
+  if (!photoTaker) {
+    engine::console::Log("Live2DCapture: portraits asked for " + std::to_string(roles.size()) +
+                         " roles; the stage has no portrait taker");
+    return;
+  }
+  photoTaker->RefreshRolesPhoto(roles);
 }
 
 engine::GameObject* Live2DCapture::GetRoleObjctWithRoleID(int roleID) const {
@@ -421,6 +426,7 @@ ENGINE_REGISTER(varel::game::Live2DCapture, engine::Component) {
   t.Field("lowResRenderTexture", &C::lowResRenderTexture);
   t.Field("highResRenderTexture", &C::highResRenderTexture);
   t.Field("BGSprite", &C::BGSprite);
+  t.Field("photoTaker", &C::photoTaker);
   t.Field("BottomMaskSprite", &C::BottomMaskSprite);
   t.Field("ClothChangeParticle", &C::ClothChangeParticle);
   t.Field("FrontParticle", &C::FrontParticle);

@@ -21,6 +21,9 @@ class SpriteRenderer;
 
 namespace varel::game {
 
+class EquipItem;
+class Live2DPhoto;
+
 // One loaded role, on its anchor "AnchorRole{n}": the anchor's "Holder" and the model "Role{n}" under it.
 class Live2DCaptureHolder : public engine::Component {
  public:
@@ -49,6 +52,11 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
     std::vector<int> haveRoles;
     engine::Vector3 bgForMain{}, bgForClothingMale{}, bgForClothingFemale{};
     std::function<std::string(int roleID)> storyActorModelPath;
+    // The outfits' dressing for a portrait: the battle outfit without the special part, the cut-in's, and
+    // one piece put on a model.
+    std::function<void(engine::GameObject* model, int roleID)> dressForPortrait;
+    std::function<void(engine::GameObject* cutIn, int roleID)> dressCutInForPortrait;
+    std::function<void(engine::GameObject* model, const EquipItem* item)> putOn;
   };
   static Hooks& hooks();
 
@@ -115,9 +123,12 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
 
   // Retakes the portraits of the listed roles (all eight without a list); with `init`, once per login.
   void UpdateSprites(const std::vector<int>* updateList, bool init);
-  // No portrait taker yet: none. Inline, as features below the stage's library read them.
-  engine::Sprite* GetAvatarById(int) const { return nullptr; }
-  engine::Sprite* GetCutInPhotoById(int) const { return nullptr; }
+  // The portraits of the stage's taker; none without one or before it took the role. Inline through a hook,
+  // as features below the stage's library read them.
+  engine::Ref<Live2DPhoto> photoTaker;
+  engine::Sprite* GetAvatarById(int roleId) const { return portrait ? portrait(*this, roleId, false) : nullptr; }
+  engine::Sprite* GetCutInPhotoById(int roleId) const { return portrait ? portrait(*this, roleId, true) : nullptr; }
+  static inline engine::Sprite* (*portrait)(const Live2DCapture&, int roleId, bool cutIn) = nullptr;
 
   // A fresh copy of a story actor's model, owned by the caller; null without actor or template.
   engine::GameObject* GetRoleObjctWithRoleID(int roleID) const;

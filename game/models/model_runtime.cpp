@@ -15,3 +15,10 @@ ENGINE_REGISTER(varel::game::CubismArchorController, engine::Component) {
 ENGINE_REGISTER(varel::game::ParticleFollower, engine::Component) {
   t.Field("cubismArchorController", &varel::game::ParticleFollower::cubismArchorController);
 }
+
+#include "game/models/model_runtime.h"
+
+ENGINE_REGISTER(varel::game::CubismRenderController, engine::Component) {}
+ENGINE_REGISTER(varel::game::CubismMaskController, engine::Component) {}
+ENGINE_REGISTER(varel::game::CubismHarmonicMotionController, engine::Component) {}
+ENGINE_REGISTER(varel::game::CubismEyeBlinkController, engine::Component) {}

@@ -20,6 +20,9 @@ class ParticleFollower : public engine::Component {
  public:
   engine::Ref<CubismArchorController> cubismArchorController;
 
+  // Onto the anchor now, not at the next frame.
+  void forceUpdate() { OnFrame(); }
+
  protected:
   void OnFrame() override {
     if (cubismArchorController && cubismArchorController->archorTarget)

@@ -88,7 +88,14 @@ void GameStoryManager::Release() {
 
 engine::Object* GameStoryManager::LoadStoryResource(const std::string& path, std::type_index type) {
   auto resources = ResourceManager::gi();
-  return resources ? resources->LoadResources(path, type, {}, true) : nullptr;
+  if (!resources) return nullptr;
+  try {
+    return resources->LoadResources(path, type, {}, true);
+  } catch (const std::exception& e) {
+    // A path the loader refuses (one climbing out of the asset tree) counts as missing.
+    engine::console::Error("GameStoryManager: " + path + " " + e.what());
+    return nullptr;
+  }
 }
 
 // ---- Entry
@@ -197,6 +204,7 @@ void GameStoryManager::EnterStoryAction() {
   if (StageID == 1)
     if (auto sdk = SDKManager::gi()) sdk->UploadDeviceInfo(DeviceUpload::FirstStoryStart);
   isMiniGameClothClickClose = false;
+  CollectAllActor(*CurStoryActions);
   SetEveryNodeInfo(*CurStoryActionData);
   engine::console::Log(std::to_string(StageID) + ":" + std::to_string(StoryID) + CurStoryActions->resName);
   if (storyWindow) storyWindow->SetActive(true);
@@ -261,8 +269,11 @@ void GameStoryManager::Record(const StoryActionData& node) {
         case StoryActionEventType::EnterVCR:
           vcr = std::make_shared<StoryActionEvent>(event);
           break;
+        case StoryActionEventType::ChangeClothing:
+          ChangeClothingPart(event);
+          break;
         default:
-          break;  // clothing changes are applied by the actors' side when it plays the node
+          break;
       }
     }
   }
@@ -383,6 +394,7 @@ void GameStoryManager::ExitStoryActionFromNormal(std::shared_ptr<StoryActions> s
 }
 
 void GameStoryManager::InitStoryDataBeforeExit() {
+  ClearModel();
   isJumpBattle = false;
   isNeedTempSave = false;
   isMainStageSpeech = false;

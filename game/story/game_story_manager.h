@@ -3,6 +3,7 @@
 // way in up to the first node and the way out. Draws nothing: the story window plays each node announced
 // on the bus and asks for the next one.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -10,7 +11,9 @@
 
 #include "config/story_db.h"
 #include "core/singleton.h"
+#include "engine/object/game_object.h"
 #include "engine/object/object.h"
+#include "frame/items/resource.h"
 #include "game/stages/chapter_service.h"
 
 namespace engine {
@@ -120,11 +123,48 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   void SaveLocalReadedNodeID();
   bool GetLocalNodeIDIsReaded(int node);
   bool AllReaded();
+  // The read nodes without Event and Condition nodes; in a replay only the story's own nodes not passed
+  // over on the way to its first node.
+  std::vector<StoryActionData> historyActionData() const;
+  struct StoryReviewLine {
+    std::string actorName;
+    std::string dialog;
+  };
+  // The last three history lines, oldest first.
+  std::vector<StoryReviewLine> StoryReview() const;
+  std::string StoryReviewName() const;
+
+  // ---- Skip
+  // Passes over nodes read in an earlier play up to the next node the player must see. A refused skip
+  // (a node not read before) leaves everything as it was: read list, finished ids, parameters, the
+  // remembered scene events and the links between the nodes walked.
+  void Skip(StoryActionData* storyActionData, int index);
+  // Rebuilds the scene of the node landed on: background, music, playback frame and figure.
+  void Restore();
+  void JumpToStoryAction(int actionid);
 
   // ---- Exit
   void ExitStoryAction(std::shared_ptr<StoryActions> storyActions, bool saveLocalNode);
   void ExitStoryActionFromNormal(std::shared_ptr<StoryActions> storyActions, bool saveLocalNode);
   void InitStoryDataBeforeExit();
+
+  // ---- Actors and node rewards
+  // One model per actor for the whole story; a model gone with its scene counts as absent.
+  std::map<int, engine::Ref<engine::GameObject>> actorDic;
+  void CollectAllActor(const StoryActions& actions);
+  // A dressed, hidden model in actorDic for the actor; left absent (logged) when none can be made.
+  void GetOneActorModel(int acttorID);
+  void ChangeToRoleSystemClothing(int roleID);
+  void ChangeClothingPart(const StoryActionEvent& actionEvent);
+  // The live model of an actor; null when none is cached.
+  engine::GameObject* ActorModel(int acttorID) const;
+  void ClearModel();
+  void UnLoadTexture();
+  // The Story row's Reward column: "mark_group|mark_group"; malformed entries are skipped, logged.
+  int GetNodeRewardID();
+  std::vector<Resource> GetNodeRewardValue();
+  std::vector<Resource> GetReward(int rewardGroup);
+  Resource GetResource(int rewardID);
 
   // ---- Replays (no server, no exit event, no read record)
   std::shared_ptr<CGListModel> reviewCGCfg;

@@ -1,12 +1,14 @@
 #include "game/story/game_story_window.h"
 
 #include "core/audio_manager.h"
+#include "core/extend.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/slider.h"
@@ -18,6 +20,8 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
+#include "game/story/story_history_dialog.h"
+#include "ui/widgets/scroll_view_util.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/scale_bg_with_screen.h"
 #include "ui/widgets/ui_position_effect.h"
@@ -149,6 +153,9 @@ void GameStoryWindow::OnEnabled() {
 
 void GameStoryWindow::OnDisabled() {
   RemoveListeners();
+  if (countTimeId != 0)
+    if (auto audio = AudioManager::gi()) audio->StopSound(countTimeId);
+  countTimeId = 0;
   if (curTalkingModel) {
     engine::Object::Destroy(curTalkingModel->gameObject());
     if (otherActorRenderTex) engine::Object::Destroy(otherActorRenderTex->gameObject());
@@ -164,12 +171,30 @@ void GameStoryWindow::AddListeners() {
                               CallBack<StoryActionData*>([this](StoryActionData* data) { StartCurAction(data); }));
   Messenger::AddEventListener(GameStoryManager::kContinue, this, CallBack<>([this] { ContinueCurAction(); }));
   Messenger::AddEventListener(kNextFromDialog, this, CallBack<int>([this](int index) { GetNextStoryAction(index); }));
+  Messenger::AddEventListener(kStartEffect, this, CallBack<>([this] {
+                                SetStoryEffect();
+                                SetSoundEffect();
+                              }));
+  WireChoices();
+  Messenger::AddEventListener(kUnlockChoice, this, CallBack<int>([this](int nodeID) { SetChoiceUnlockState(nodeID); }));
+}
+
+void GameStoryWindow::OnFrame() {
+  ShowReward();
+  CountTime();
 }
 
 void GameStoryWindow::RemoveListeners() {
   if (!listening_) return;
   listening_ = false;
   Messenger::ClearListener(this);
+  for (engine::Button* button : std::vector<engine::Button*>(choiceBtn.begin(), choiceBtn.end())) {
+    if (!button) continue;
+    ExtendMethod::RemoveAllTriggerEventListener(button->transform(), engine::EventTriggerType::PointerClick);
+    const std::string name = button->gameObject()->name();
+    if (engine::Transform* second = button->transform()->Find("Button_" + name.substr(name.rfind('_') + 1)))
+      ExtendMethod::RemoveAllTriggerEventListener(second, engine::EventTriggerType::PointerClick);
+  }
 }
 
 // ---- Playing
@@ -179,18 +204,30 @@ void GameStoryWindow::StartCurAction(StoryActionData* data) {
     CloseStoryWindow();
     return;
   }
+  if (unlockRoutine_) StopRoutine(unlockRoutine_);
   curStoryActionData_ = data;
   ++play_;
   SetClothingBtn();
+  ShowActor(true);
   if (backGround) {
     backGround->SetNativeSize();
     if (auto* effect = backGround->GetComponent<UIPositionEffect>()) effect->StopEffect();
     if (auto* fit = backGround->GetComponent<ui::ScaleBgWithScreen>()) fit->Refresh();
     if (data->bgInitPosition != engine::Vector3{0, 0, 0}) backGround->transform()->localPosition(data->bgInitPosition);
+    StartBgPositionEffect(0);
   }
+  SpineAnimation();
   GameStoryManager* runner = Runner();
   if (runner && runner->CurStoryActions && runner->CurStoryActions->CanChangeFreeClothing(runner->StoryID))
     Messenger::DispatchEvent<std::string>(Notif::PLAYER_GUIDE_LZR, "PLAYER_GUIDE_STORY_CLOTH");
+  AddInfo();
+  if (runner && SetLikingReward(nullptr) && !runner->StoryNodeIsFinishInTheStory(data->actionID) &&
+      runner->GetNodeRewardID() == data->nodeMark && !likingQueued_) {
+    likingQueued_ = true;
+    QueueReward(likingReward.get());
+  }
+  SetBloomParam(storyBloomParam.x, storyBloomParam.y);
+  const int play = play_;
   switch (data->actionType) {
     case StoryActionType::Dialog:
       EnterDialog();
@@ -208,8 +245,8 @@ void GameStoryWindow::StartCurAction(StoryActionData* data) {
       EnterConditon();
       break;
     default:
-      // Nothing waits on such a node, so it would hold the story for good.
-      GetNextStoryAction(0);
+      // None and MiniGame nodes enter nothing; nothing would ever move them on, so they pass at once.
+      if (play == play_) GetNextStoryAction(0);
       break;
   }
 }
@@ -220,10 +257,24 @@ void GameStoryWindow::ContinueCurAction() {
 }
 
 void GameStoryWindow::GetNextStoryAction(int index) {
-  if (advancedPlay_ == play_) return;  // this play has moved on already
+  if (advancedPlay_ == play_ || fadingOut_ == play_) return;  // this play has moved on (or is on its way)
+  const StoryActionData* node = curStoryActionData_;
+  const bool fade = node && (node->actorFade == ActorFadeType::FadeOut || node->actorFade == ActorFadeType::AllFade);
+  if (fade && curTalkingModel) {
+    const int play = play_;
+    // A fade that cannot start (one already running) drops this request; the running one's own
+    // request, if any, moves on when it ends.
+    if (SetModelShowFade(false, CallBack<>([this, play, index] {
+          if (play != play_ || advancedPlay_ == play_) return;
+          fadingOut_ = -1;
+          advancedPlay_ = play_;
+          if (GameStoryManager* runner = Runner()) runner->GetNextStoryAction(index);
+        })))
+      fadingOut_ = play;
+    return;
+  }
+  // Without a talking model there is nothing to fade: the step is taken at once.
   advancedPlay_ = play_;
-  // The speaker's fade-out before the next node comes with the actors; with no talking model there is
-  // nothing to fade, so the step is taken at once.
   if (GameStoryManager* runner = Runner()) runner->GetNextStoryAction(index);
 }
 
@@ -246,10 +297,21 @@ void GameStoryWindow::EnterDialog() {
     engine::console::Error("GameStoryWindow: no dialogue box for node " + std::to_string(curStoryActionData_->actionID));
     return;
   }
+  const int play = play_;
   box->gameObject()->SetActive(true);
   SetSelectDialogShow(box->name());
-  SetChoice(false);
   StartDialogBox(box);
+  if (play != play_) return;
+  SetChoice(false);
+  if (curStoryActionData_->isShake) ShakeEffect();
+  if (curStoryActionData_->isCameraShake) StartCameraShake();
+  if (!curStoryActionData_->IsMainActor())
+    if (otherActorModelRoots.size() > 1 && otherActorModelRoots[1]) {
+      otherActorModelRoots[1]->localPosition({0, 0, 0});
+      StartActorPositionEffect(0);
+      otherActorModelRoots[1]->localScale({1, 1, 1});
+      StartActorScaleEffect(0);
+    }
 }
 
 void GameStoryWindow::EnterAside() {
@@ -263,25 +325,13 @@ void GameStoryWindow::EnterAside() {
   SetSelectDialogShow(box->name());
   box->gameObject()->SetActive(true);
   StartDialogBox(box);
+  if (curStoryActionData_->isShake) ShakeEffect();
+  if (curStoryActionData_->isCameraShake) StartCameraShake();
 }
 
 void GameStoryWindow::EnterConditon() {
   GameStoryManager* runner = Runner();
   GetNextStoryAction(runner ? runner->JugeCondition(*curStoryActionData_) : 0);
-}
-
-void GameStoryWindow::EnterChoice() {
-  // The choice panel is not built yet: its first branch is taken so the story goes on.
-  engine::console::Warning("GameStoryWindow: choice node " + std::to_string(curStoryActionData_->actionID) +
-                           " takes its first branch");
-  GetNextStoryAction(0);
-}
-
-void GameStoryWindow::EnterEvent() {
-  // The events are not played yet: the node is passed.
-  engine::console::Warning("GameStoryWindow: event node " + std::to_string(curStoryActionData_->actionID) +
-                           " is passed");
-  GetNextStoryAction(0);
 }
 
 // ---- Shell
@@ -385,6 +435,50 @@ void GameStoryWindow::ClickBackground() {
   }
 }
 
+void GameStoryWindow::ClickBtnSkip() {
+  if (VoicePlaying()) return;
+  if (GameStoryManager* runner = Runner()) runner->Skip(runner->CurStoryActionData, 0);
+}
+
+void GameStoryWindow::ClickBtnHistory() {
+  if (VoicePlaying()) return;
+  if (StoryDialogUI* box = CurDialog()) box->StopDialog(true);
+  MoveDialog(kHiddenX);
+  EnterHistory();
+}
+
+void GameStoryWindow::EnterHistory() {
+  SetModelShow(false, curTalkingModel.get());
+  SetSpineAnimation(false);
+  SetHistoryShow(true);
+  GameStoryManager* runner = Runner();
+  if (!runner || !historyDialogRoot || !historyDialogPrefab) return;
+  // Kept for the rows' life: each row points into it.
+  historyNodes_ = runner->historyActionData();
+  auto rows = ScrollViewUtil::CreatePrefabInVerticalLayoutGroup<StoryHistoryDialog>(
+      historyDialogView.get(), historyDialogRoot.get(), historyDialogPrefab->gameObject(),
+      static_cast<int>(historyNodes_.size()));
+  float height = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i]->CurData(&historyNodes_[i]);
+    if (engine::RectTransform* rect = rows[i]->Rect()) height += rect->sizeDelta().y + 25;
+  }
+  ScrollViewUtil::SetLayoutGroupHeidth(height, historyDialogRoot.get());
+  if (historyDialogView) historyDialogView->verticalNormalizedPosition(0);
+}
+
+void GameStoryWindow::ExitHistory() {
+  if (StoryDialogUI* box = CurDialog()) box->StopDialog(false);
+  SetModelShow(true, curTalkingModel.get());
+  SetSpineAnimation(true);
+  MoveDialog(-kHiddenX);
+  SetHistoryShow(false);
+}
+
+void GameStoryWindow::SetHistoryShow(bool isShow) {
+  if (historyRoot) historyRoot->gameObject()->SetActive(isShow);
+}
+
 void GameStoryWindow::CloseStoryWindow() {
   PopupMessageManager::ShowSmallTip(kCloseTipText, CallBack<>(), CallBack<>([] {
                                       if (GameStoryManager* runner = Runner()) runner->ExitStoryAction(nullptr, false);
@@ -408,6 +502,14 @@ ENGINE_REGISTER(varel::game::GameStoryWindow, engine::Component) {
   t.Method("ClickBtnHideDialogFrame", &W::ClickBtnHideDialogFrame);
   t.Method("ClickBtnAuto", &W::ClickBtnAuto);
   t.Method("ClickBtnAutoShow", &W::ClickBtnAutoShow);
+  t.Method("ClickBtnSkip", &W::ClickBtnSkip);
+  t.Method("ClickBtnHistory", &W::ClickBtnHistory);
+  t.Method("ExitHistory", &W::ExitHistory);
+  t.Method("HideBtns", &W::HideBtns);
+  t.Field("blueLockUp", &W::blueLockUp);
+  t.Field("blueLock", &W::blueLock);
+  t.Field("yellowLockUp", &W::yellowLockUp);
+  t.Field("yellowLock", &W::yellowLock);
   t.Method("CloseStoryWindow", &W::CloseStoryWindow);
   t.Method("ChoiceEffectEnd", &W::ChoiceEffectEnd);
   t.Method("ClothBtnEffectEnd", &W::ClothBtnEffectEnd);

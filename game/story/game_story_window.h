@@ -3,8 +3,13 @@
 // buttons (auto, hide, close) and asks the runner for the next node. One advance per node play: a request
 // for a node that is no longer the one playing is dropped.
 #include <map>
+#include <memory>
+#include <queue>
 #include <string>
 #include <vector>
+
+#include "core/callback.h"
+#include "engine/loop/routine.h"
 
 #include "engine/base/math.h"
 #include "engine/object/game_object.h"
@@ -13,6 +18,7 @@
 namespace engine {
 class Button;
 class Camera;
+class Sprite;
 class GraphicRaycaster;
 class Image;
 class RawImage;
@@ -23,10 +29,18 @@ class Text;
 class VerticalLayoutGroup;
 }  // namespace engine
 
+class UIAlphaEffect;
+
 namespace varel::game {
 
 struct StoryActionData;
+struct StoryActionEvent;
+struct StoryEffect;
+class CustomAnimationPlayer;
+class Resource;
 class StoryDialogUI;
+class StoryGotItemAnim;
+class StoryUnlockTip;
 
 class GameStoryWindow : public engine::Component {
   ENGINE_REFLECT(GameStoryWindow)
@@ -76,6 +90,83 @@ class GameStoryWindow : public engine::Component {
   engine::Ref<engine::Transform> storyEffectRoot, skeletonGraphic, wordScreen, gotItemAnim, stopClickMask;
   engine::Ref<engine::Transform> storyUnlockTip;
 
+  // ---- Actors and effects
+  // Actor ids whose models have been placed.
+  std::map<int, engine::Ref<engine::Transform>> actors;
+  engine::Ref<CustomAnimationPlayer> animationPlayer;
+  // Screen effects made so far, by asset path; the first record of a path holds the instance.
+  std::map<std::string, std::shared_ptr<StoryEffect>> storyEffect;
+
+  void ShowActor(bool isShow);
+  // The placed model of an actor; null when the runner has none for it.
+  engine::Transform* GetPeopleModel(int roleID);
+  void HideOtherModel(int roleID, bool isOnlyRender);
+  void SetModelShow(bool isShow, engine::Transform* actor);
+  void SetEffectObj(engine::Transform* actor, bool isShow);
+  // False when no fade could start (no talking model, or one running): the callback is then dropped.
+  bool SetModelShowFade(bool isShow, CallBack<> callBack);
+  void PlayAnimation();
+  void PlayAnimationDelay();
+  void PlayAniamtoin(engine::Transform* actor, const std::string& clipPath);
+  void SpineAnimation();
+  void SetSpineAnimation(bool show);
+  void StartBgPositionEffect(int index);
+  void StartActorPositionEffect(int index);
+  void StartActorScaleEffect(int index);
+  void ShakeEffect();
+  void StartCameraShake();
+  void SetBloomParam(float bloomParam_x, float bloomParam_y);
+  void SetStoryEffect();
+  void SetOneStoryEffect(const StoryEffect& effect);
+  void SetEffectLayer(engine::Transform* effect, int layerValue);
+
+  // ---- Choices
+  engine::Ref<engine::Sprite> blueLockUp, blueLock, yellowLockUp, yellowLock;
+  int countTimeId = 0;
+  bool isCounting = false;
+  float curTime = 0;
+  void SetChoiceType();
+  void ResetChoicePositionEffect();
+  void CountTime();
+  // The tap on a choice button or its "Button_" child: the index is the number after the object's last "_".
+  void ClickChoice(engine::GameObject* selected);
+  void SetChoiceUnlockState(int nodeID);
+  void UnLockEffect(int index);
+  void HideBtns();
+
+  // ---- Events and reward tips
+  std::queue<engine::Ref<engine::Transform>> rewardTrasforms;
+  bool isShowingOneReward = false;
+  engine::Ref<engine::Transform> curShowTransform;
+  void PostStoryEvent(StoryActionEvent& actionEvent);
+  void AddInfo();
+  bool SetLikingReward(const StoryActionEvent* actionEvent);
+  void ShowReward();
+  engine::Routine ShowDelay(engine::Ref<UIAlphaEffect> alpha);
+  // A waiting event of the node played as `play` has ended; the node moves on after the last one.
+  void EventDone(int play);
+
+  // ---- Handlers of the rewards, scene changes, jumps and word screen: they apply what they can at once
+  // and let the story go on.
+  bool SetLikingReward(const std::vector<Resource>& rewards);
+  void SetNationExp(const StoryActionEvent& event, const Resource& entry, engine::Transform* tip);
+  void SetOhterRewaard(const StoryActionEvent& event, const Resource& entry, engine::Transform* tip);
+  void EnterStoryFailed(StoryActionEvent& event);
+  void JumpOtherSystem(StoryActionEvent& event);
+  void ChangeBackground(const StoryActionEvent& event);
+  void ChangeSound(const std::string& bgmPath);
+  void ChangeClothing(const StoryActionEvent& event);
+  void EnterSpeechStartBgm();
+  void ChangeBackgroundWhenSkip(const StoryActionEvent* event);
+  void ChangeBgmWhenSkip(const StoryActionEvent* event);
+  void ChangeVCRWhenSkip(const StoryActionEvent* event);
+  void SetSoundEffect();
+  void ClickBtnSkip();
+  void ClickBtnHistory();
+  void EnterHistory();
+  void ExitHistory();
+  void SetHistoryShow(bool isShow);
+
   // ---- Playing
   void StartCurAction(StoryActionData* data);
   void ContinueCurAction();
@@ -112,6 +203,7 @@ class GameStoryWindow : public engine::Component {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnDestroyed() override;
+  void OnFrame() override;
 
  private:
   void FindTree();
@@ -119,12 +211,30 @@ class GameStoryWindow : public engine::Component {
   void RemoveListeners();
   void StartDialogBox(StoryDialogUI* box);
   void MoveDialog(float dx);
+  void WireChoices();
+  bool ChoiceRead(int index) const;
+  engine::Routine UnLockEffectRoutine(int index);
+  engine::Routine ContinueNextFrame(int play);
+  engine::Routine DoneNextFrame(int play);
+  void QueueReward(engine::Transform* tip);
+  engine::Transform* CopyTip(engine::Transform* tip);
+  void StartTipHold(engine::Ref<engine::Transform> tip);
 
   const StoryActionData* curStoryActionData_ = nullptr;
   // Counts node plays; an advance is taken once per play.
   int play_ = 0;
   int advancedPlay_ = -1;
+  int fadingOut_ = -1;  // the play whose fade-out is running
   bool listening_ = false;
+  engine::RoutineHandle unlockRoutine_;
+  // Waiting events of the current node still to end; completions met while the events are posted are
+  // counted apart, as the count is only known once all are posted.
+  int waitingLeft_ = 0;
+  int finishedEarly_ = 0;
+  bool posting_ = false;
+  bool likingQueued_ = false;
+  bool wired_ = false;
+  std::vector<StoryActionData> historyNodes_;
 };
 
 }  // namespace varel::game

@@ -12,6 +12,10 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
+#include "game/models/model_mouth.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/ui/rect_util.h"
+#include "engine/base/log.h"
 
 namespace varel::game {
 
@@ -40,6 +44,8 @@ void StoryDialogUI::OnCreated() {
   typing_ = dialog->GetComponent<DialogTypingAlpha>();
   if (!typing_) typing_ = dialog->gameObject()->AddComponent<DialogTypingAlpha>();
 }
+
+float StoryDialogUI::PauseLimit() const { return AutoOn() && !isSendGiftDiaog ? 3.0f : 9999.0f; }
 
 bool StoryDialogUI::AutoOn() const {
   auto runner = GameStoryManager::gi();
@@ -148,15 +154,14 @@ engine::Routine StoryDialogUI::ShowText() {
   endCurDialog = false;
   const int n = charCount_;
   for (int i = 0; i < n; ++i) {
-    auto limitNow = [this] { return AutoOn() && !isSendGiftDiaog ? 3.0f : 9999.0f; };
-    float limit = limitNow();
+    float limit = PauseLimit();
     float waited = 0;
     state = IsPauseCurDialog(i) ? StoryDialogState::Pause : StoryDialogState::Process;
     if (state == StoryDialogState::Pause) {
       if (!VoicePlaying()) VoiceMouth(false);
       endCurDialog = false;
       while (state == StoryDialogState::Pause && waited < limit && !endCurDialog) {
-        limit = limitNow();
+        limit = PauseLimit();
         co_await engine::WaitSeconds{0.1f};
         waited += 0.1f;
       }
@@ -246,3 +251,144 @@ ENGINE_REGISTER(varel::game::StoryDialogUI, engine::Component) {
   using D = varel::game::StoryDialogUI;
   t.Method("ClickNextBtn", &D::ClickNextBtn);
 }
+
+namespace varel::game {
+namespace {
+
+// The clip of the line's recording in the voice language; null when the line has none or it is missing.
+engine::AudioClip* LineClip(const StoryActionData* data, std::string* path) {
+  if (!data) return nullptr;
+  *path = data->localDialogRecordingPath();
+  if (path->empty()) return nullptr;
+  auto audio = AudioManager::gi();
+  auto runner = GameStoryManager::gi();
+  if (!audio || !runner) return nullptr;
+  try {
+    return runner->LoadStoryResource<engine::AudioClip>(audio->CombineUniformSuffix(*path));
+  } catch (const std::exception& e) {
+    // A path the loader refuses counts as missing.
+    engine::console::Error(std::string("StoryDialogUI: ") + e.what());
+    return nullptr;
+  }
+}
+
+template <class T>
+T* TakeOrAdd(engine::GameObject* model) {
+  T* part = model->GetComponent<T>();
+  return part ? part : model->AddComponent<T>();
+}
+
+}  // namespace
+
+void StoryDialogUI::VoiceSound() {
+  std::string path;
+  engine::AudioClip* clip = LineClip(curData, &path);
+  if (path.empty()) return;
+  if (!clip) {
+    engine::console::Error("找不到语音文件：" + path);
+    return;
+  }
+  auto runner = GameStoryManager::gi();
+  auto audio = AudioManager::gi();
+  if (!runner || !audio) return;
+  runner->isVoice = true;
+  VoiceMouth(true);
+  engine::Ref<StoryDialogUI> self = this;
+  audio->PlayVoice(clip, false, false, CallBack<>([self] {
+                     if (self) self->VoiceMouth(false);
+                     if (auto r = GameStoryManager::gi()) r->isVoice = false;
+                   }),
+                   MixerGroup::Story);
+}
+
+void StoryDialogUI::StopVoiceSound() {
+  if (auto audio = AudioManager::gi()) audio->StopVoice(true);
+  if (auto runner = GameStoryManager::gi()) runner->isVoice = false;
+}
+
+void StoryDialogUI::VoiceMouth(bool isOpen) {
+  engine::GameObject* model = curTalkModel.get();
+  if (!model || !curData) return;
+  const Actor* actor = curData->TalkActor();
+  auto* audioInput = model->GetComponent<CubismAudioMouthInput>();
+  auto* autoInput = model->GetComponent<CubismAutoMouthInput>();
+  if (VoicePlaying()) {
+    if (!audioInput) {
+      audioInput = model->AddComponent<CubismAudioMouthInput>();
+      auto audio = AudioManager::gi();
+      if (audio && audio->VoiceSource()) audioInput->AudioInput = audio->VoiceSource()->Source;
+      if (actor) {
+        audioInput->Smoothing = actor->smoothing;
+        audioInput->Gain = actor->gain();
+      }
+    }
+    if (autoInput) autoInput->enabled(false);
+    audioInput->enabled(true);
+  } else {
+    TakeOrAdd<CubismAutoMouthInput>(model)->enabled(true);
+    if (audioInput) audioInput->enabled(false);
+  }
+  auto* controller = TakeOrAdd<CubismMouthController>(model);
+  if (controller->BlendMode != CubismParameterBlendMode::Override) controller->BlendMode = CubismParameterBlendMode::Override;
+  auto* shape = model->GetComponent<MouthParamControl>();
+  const MouthVoiceType type = curData->mouthVoiceType;
+  if (type == MouthVoiceType::None) {
+    controller->enabled(false);
+    if (shape) shape->enabled(false);
+    return;
+  }
+  controller->MouthOpening = 0;
+  controller->enabled(isOpen);
+  if (!shape) return;
+  shape->enabled(isOpen && type != MouthVoiceType::NoPara);
+  if (type == MouthVoiceType::NoPara) return;
+  const Actor* speaker = actor ? StoryActors::GetActor(actor->acttorID) : nullptr;
+  if (!speaker) return;
+  const size_t index = static_cast<size_t>(type);
+  if (index < speaker->mouthOpenPara.size()) {
+    shape->vlaue = speaker->mouthOpenPara[index];
+  } else {
+    shape->vlaue = 0;
+    engine::console::Error("不正确的说话参数");
+  }
+}
+
+void StoryDialogUI::SetVoiceTip(bool isShow) {
+  if (!voiceTip) return;
+  if (actorName) {
+    engine::RectTransform* tipRect = voiceTip->rectTransform();
+    engine::RectTransform* nameRect = actorName->rectTransform();
+    if (tipRect && nameRect) {
+      engine::Vector3 p = voiceTip->transform()->localPosition();
+      p.x = actorName->transform()->localPosition().x - engine::RectTransformUtil::GetRect(nameRect).width - 0.5f * engine::RectTransformUtil::GetRect(tipRect).width;
+      voiceTip->transform()->localPosition(p);
+    }
+  }
+  std::string path;
+  engine::AudioClip* clip = LineClip(curData, &path);
+  voiceTip->SetActive(isShow && !path.empty() && clip);
+  if (path.empty() || !clip) return;
+  if (tipRoutine_) StopRoutine(tipRoutine_);
+  tipRoutine_ = StartRoutine(ValueAnimation(voiceTip));
+}
+
+static void HideChildren(engine::GameObject* root) {
+  if (!root) return;
+  for (int i = 0; i < root->transform()->childCount(); ++i) root->transform()->GetChild(i)->gameObject()->SetActive(false);
+}
+
+engine::Routine StoryDialogUI::ValueAnimation(engine::Ref<engine::GameObject> root) {
+  HideChildren(root.get());
+  int step = 0;
+  while (root) {
+    co_await engine::WaitSeconds{0.15f};
+    if (!root) co_return;
+    if (step < 3 && step < root->transform()->childCount()) root->transform()->GetChild(step)->gameObject()->SetActive(true);
+    if (++step >= 4) {
+      HideChildren(root.get());
+      step = 0;
+    }
+  }
+}
+
+}  // namespace varel::game

@@ -11,6 +11,7 @@
 #include "game/story/graph/dialog_markup.h"
 
 namespace engine {
+class AudioClip;
 class Text;
 }
 
@@ -65,11 +66,13 @@ class StoryDialogUI : public engine::Component {
   void HideDialog();
   void ClickNextBtn();
 
-  // The voice of the line and the speaker's mouth; none plays until the voice is built.
-  void VoiceSound() {}
-  void StopVoiceSound() {}
-  void VoiceMouth(bool /*open*/) {}
-  void SetVoiceTip(bool /*show*/) {}
+  // The line's recording on the voice channel; a missing clip leaves the line without voice.
+  void VoiceSound();
+  void StopVoiceSound();
+  // The speaker's mouth: driven by the voice while one plays, by itself while the text types.
+  void VoiceMouth(bool isOpen);
+  // The icon beside the name that tells the line has a recording.
+  void SetVoiceTip(bool isShow);
 
   // Whether character `i` (UTF-16 unit of the line) opens a new page; moves curTextTopY when it does.
   bool IsPauseCurDialog(int i);
@@ -90,7 +93,11 @@ class StoryDialogUI : public engine::Component {
   void PostEffectEvent(int i);
   void SpeakIsEnd();
   bool AutoOn() const;
+  // Seconds a page waits for a tap: three in auto play (not for a gift's answer), else for good.
+  float PauseLimit() const;
   void AskNext();
+  engine::Routine ValueAnimation(engine::Ref<engine::GameObject> root);
+  engine::RoutineHandle tipRoutine_;
 
   DialogTypingAlpha* typing_ = nullptr;
   // For each UTF-16 unit of the line: its quad (-1: none) and its line of the layout (-1: before any).

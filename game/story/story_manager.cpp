@@ -212,7 +212,10 @@ void StoryManager::Exit() {
       audio->StopAll();
       audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
     }
-    if (auto runner = GameStoryManager::gi()) runner->isVoice = false;
+    if (auto runner = GameStoryManager::gi()) {
+      runner->isVoice = false;
+      runner->UnLoadTexture();
+    }
   };
   if (auto transition = SceneTransition::gi())
     transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));

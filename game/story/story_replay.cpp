@@ -34,7 +34,10 @@ void BackOnMainStage() {
     audio->StopAll();
     audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
   }
-  if (auto runner = GameStoryManager::gi()) runner->isVoice = false;
+  if (auto runner = GameStoryManager::gi()) {
+    runner->isVoice = false;
+    runner->UnLoadTexture();
+  }
 }
 
 void ToMainStage(std::function<void()> then) {

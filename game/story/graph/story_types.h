@@ -233,6 +233,17 @@ struct StoryChoiceUnlock {
   int roleID = 0;
   int wikiID = 0;
   StoryChoiceUnlock Clone() const { return *this; }
+
+  // Each test holds for a condition of another type.
+  bool LikeValueIsEnough() const;
+  bool NodeIsUnLocked() const;
+  bool WikiIsUnlocked() const;
+  // None: the outfit item roleID is owned (with at least needLikeValue stars when that is not 0); a
+  // roleID below 1 is always open.
+  bool ClothIsOwned() const;
+  bool UnLocked() const;
+  // The lock that holds the condition back, tested LikeValue, NodeID, Wiki; None for an outfit lock.
+  StoryUnlockType LockType() const;
 };
 
 struct StoryChoice {
@@ -250,6 +261,14 @@ struct StoryChoice {
   std::string fullText() const;
   std::string choiceDes() const;
   std::string FullText() const { return StoryDialog::ReplaceName(fullText()); }
+  // Every lock condition open (stopping at the first closed one) and the date configuration lets it open.
+  bool UnLocked() const;
+  bool NeedUnLock() const;
+  int JugeUnlocked() const;
+  // The button text: the choice text when open; the description, else "......", when locked.
+  std::string ChoiceText() const;
+  // Queues the tip that names the lock holding the choice.
+  void LockTip() const;
   // Every id of needUnlockID finished by `isFinished` (stops at the first that is not); true when empty.
   bool NodeIsUnlocked(const std::function<bool(int onlyID)>& isFinished) const;
   StoryChoice Clone() const;

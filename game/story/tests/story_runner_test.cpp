@@ -102,11 +102,11 @@ TEST_F(StoryRunnerTest, EntersTheSampleChapterAtItsStartNode) {
   EXPECT_EQ(runner->GetReadWithType(StoryType::CommonStory).size(), 1u);  // the start node is booked
   EXPECT_TRUE(log.Contains("1:1011_1"));
 
-  // The condition at node 4 tests a parameter not gathered yet: it fails, so And takes the "no" branch.
+  // Node 2 raises the parameter that the condition at node 4 tests: it holds, so And takes the "yes" branch.
   for (int i = 0; i < 3; ++i) runner->GetNextStoryAction(0);
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4}));
   runner->GetNextStoryAction(runner->JugeCondition(*runner->CurStoryActionData));
-  EXPECT_EQ(announced.back(), 9);
+  EXPECT_EQ(announced.back(), 5);
   EXPECT_EQ(runner->CurStoryActionData->curAdvanceSelectID, 4);
 }
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env python3
+"""Writes the fixture chapter's voice clips: the voiced line of story 1_1 in both voice languages (Chinese
+under AudioClip_ZH/ as Ogg, Japanese under AudioClip/ as MP3), a quiet 440 Hz sine of 0.6 s. The line whose
+clip is missing in the chapter has none on purpose.
+
+Run from the source root: python3 tools/story/make_voice_clips.py
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import sndfile_writer as sf  # noqa: E402
+
+ROOT = os.path.join("assets", "Resources")
+RATE = 22050
+for rel in ("AudioClip_ZH/Story/1_1/line01.ogg", "AudioClip/Story/1_1/line01.mp3"):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    sf.sine(path, RATE, int(RATE * 0.6), 0.25)
