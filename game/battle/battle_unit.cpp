@@ -7,6 +7,7 @@
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
+#include "core/event_listener.h"
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/utils/cells.h"
@@ -129,10 +130,24 @@ void BattleUnit::AddListener() {
   Messenger::AddEventListener(Notif::POWER_FULL_HIT, this,
                               CallBack<Role*, bool>([this](Role* target, bool full) { OnRolePowerFullOrUsed(target, full); }));
   Messenger::AddEventListener(Notif::ORB_ABSORB, this, CallBack<int>([this](int value) { OrbAbsorbHandler(value); }));
+  // A click asks a friendly fighter's ultimate and makes an enemy the focus target. The long press opens
+  // the buff panel, which comes with the battle presentation.
+  if (auto* area = clickArea.get()) {
+    engine::Ref<BattleUnit> self(this);
+    EventListener::Get(area)->onClick.AddListener([self](engine::PointerEventData*) {
+      BattleUnit* unit = self.get();
+      Role* fighter = unit ? unit->role.get() : nullptr;
+      if (!fighter) return;
+      if (fighter->Camp == RoleCamp::FRIENDLY) unit->SendActiveSkill();
+      else unit->SetAllFire();
+    });
+  }
 }
 
 void BattleUnit::RemoveListener() {
   Messenger::ClearListener(this);
+  if (auto* area = clickArea.get())
+    if (auto* relay = area->GetComponent<EventListener>()) relay->onClick.RemoveAllListeners();
   listening_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/skill_tables.h"
+#include "core/event_listener.h"
 #include "core/logger.h"
 #include "engine/object/transform.h"
 #include "engine/ui/image.h"
@@ -146,6 +147,25 @@ TEST_F(EnemyAITest, WithAutoOnOnlyTheMainRoleFiresWhileAPartnerCouldJoin) {
   EXPECT_FALSE(partner->enemyAI->CanDoCombineSkill());
   Seconds(3.2f);
   EXPECT_EQ(Fired(partner), 1);
+}
+
+// The card's click: a friendly fighter asks its ultimate, an enemy becomes the focus target.
+TEST_F(EnemyAITest, AClickOnTheCardAsksTheUltimateOrPicksTheTarget) {
+  BattleUnit* friendly = Unit(3, RoleCamp::FRIENDLY);
+  BattleUnit* enemy = Unit(10001, RoleCamp::ENEMY);
+  for (BattleUnit* unit : {friendly, enemy}) {
+    auto* area = engine::GameObject::Create("ClickArea", true);
+    area->transform()->SetParent(unit->transform());
+    unit->clickArea = area;
+    unit->AddListener();
+  }
+  enemy->SwitchAutoSkill(false);
+  EventListener::Get(friendly->clickArea.get())->onClick.Invoke(nullptr);
+  EXPECT_EQ(Fired(friendly), 1);
+  EventListener::Get(enemy->clickArea.get())->onClick.Invoke(nullptr);
+  EXPECT_EQ(BattleUnit::AllFireRole.get(), enemy->role.get());
+  EXPECT_EQ(Fired(enemy), 0);
+  BattleUnit::AllFireRole = nullptr;
 }
 
 }  // namespace
