@@ -80,7 +80,7 @@ void CombinedAnime::EndAnime(std::shared_ptr<WaitRole> queenAction, CallBack<Rol
 
 void CombinedAnime::PlayDisappear() {
   engine::Animator* anim = animator.get();
-  if (anim && anim->isActiveAndEnabled() && anim->controller()) {
+  if (anim && anim->isActiveAndEnabled() && anim->HasParameter("CombineDisapear")) {
     anim->SetTrigger("CombineDisapear");
     return;
   }
