@@ -809,6 +809,9 @@ void GameTcpClient::OnReturnChoice() {
 
 void GameTcpClient::ReturnToLoginPopup(const std::string& tip) {
   Log("连接超时，请重新登陆!!!!");
+  // The socket goes below: the connection must read closed, or sends would queue for a socket that is gone
+  // and the heartbeat would count on until its own time-out.
+  Close();
   reconnectWaitForSel = true;
   std::weak_ptr<GameTcpClient> weak = weak_from_this();
   OnMain(CallBack<>([weak, tip] {

@@ -404,7 +404,7 @@ void BattleManager::UpdateHp(Role* sender, Role* bearer, int deltaHp, float anim
   if (bearer->BattleUnit) bearer->BattleUnit->UpdateHP(deltaHp, animTime);
   else bearer->CurHp(static_cast<int32_t>(std::clamp<int64_t>(int64_t{bearer->CurHp()} + deltaHp, INT32_MIN, INT32_MAX)));
   if (bearer->isDie() &&
-      std::none_of(KillRecord.begin(), KillRecord.end(), [bearer](const auto& k) { return k.first == bearer; }))
+      std::none_of(KillRecord.begin(), KillRecord.end(), [bearer](const auto& k) { return k.first.get() == bearer; }))
     KillRecord.emplace_back(bearer, sender);
 }
 

@@ -62,14 +62,7 @@ std::shared_ptr<TowerLevelInfo> TowerLevel(int stageId, FightType type) {
 }
 
 // An effect name becomes part of a resource path: it must stay inside the effects folder.
-bool SafeEffectName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos ||
-      name.find(':') != std::string::npos || name.find("//") != std::string::npos)
-    return false;
-  for (const auto& piece : battle_text::Split(name, '/'))
-    if (piece == ".." || piece == ".") return false;
-  return true;
-}
+bool SafeEffectName(const std::string& name) { return battle_text::SafePathPiece(name); }
 
 std::string Progress(int finished, int total) {
   return "加载特效资源 (" + std::to_string(finished) + " / " + std::to_string(total) + ")";

@@ -7,7 +7,10 @@
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
+#include "core/event_listener.h"
+#include "core/logger.h"
 #include "core/messenger.h"
+#include "core/utils/cells.h"
 #include "core/notif.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
@@ -20,11 +23,15 @@
 #include "engine/ui/image.h"
 #include "game/battle/buff_handler.h"
 #include "game/battle/combined_anime.h"
+#include "game/battle/enemy_ai.h"
+#include "game/battle/battle_manager.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fight_type.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
 #include "engine/base/random.h"
+#include "game/battle_view/battle_view.h"
+#include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "resources/sprite_loader.h"
 
@@ -79,6 +86,7 @@ void BattleUnit::Init(int id, int camp, int posIndex) {
   fighter->BattleUnit = this;
   UpdateHP(0, 1);
   UpdatePower(0, false);
+  if (!enemyAI) enemyAI = GetComponent<EnemyAI>();
   SwitchAutoSkill(static_cast<RoleCamp>(camp) == RoleCamp::ENEMY);
   if (static_cast<RoleCamp>(camp) == RoleCamp::FRIENDLY) {
     if (!combinedAnime) combinedAnime = GetComponent<CombinedAnime>();
@@ -122,10 +130,24 @@ void BattleUnit::AddListener() {
   Messenger::AddEventListener(Notif::POWER_FULL_HIT, this,
                               CallBack<Role*, bool>([this](Role* target, bool full) { OnRolePowerFullOrUsed(target, full); }));
   Messenger::AddEventListener(Notif::ORB_ABSORB, this, CallBack<int>([this](int value) { OrbAbsorbHandler(value); }));
+  // A click asks a friendly fighter's ultimate and makes an enemy the focus target. The long press opens
+  // the buff panel, which comes with the battle presentation.
+  if (auto* area = clickArea.get()) {
+    engine::Ref<BattleUnit> self(this);
+    EventListener::Get(area)->onClick.AddListener([self](engine::PointerEventData*) {
+      BattleUnit* unit = self.get();
+      Role* fighter = unit ? unit->role.get() : nullptr;
+      if (!fighter) return;
+      if (fighter->Camp == RoleCamp::FRIENDLY) unit->SendActiveSkill();
+      else unit->SetAllFire();
+    });
+  }
 }
 
 void BattleUnit::RemoveListener() {
   Messenger::ClearListener(this);
+  if (auto* area = clickArea.get())
+    if (auto* relay = area->GetComponent<EventListener>()) relay->onClick.RemoveAllListeners();
   listening_ = false;
 }
 
@@ -353,10 +375,14 @@ void BattleUnit::StartRoleDie(bool energyOrb) {
   });
 }
 
-void BattleUnit::RoleDie(bool /*energyOrb*/) {
+void BattleUnit::RoleDie(bool energyOrb) {
   Role* fighter = role.get();
   if (!fighter) return;
-  if (AllFireRole == fighter) AllFireRole = nullptr;
+  if (energyOrb) ProcessEnergyOrbGeneration();
+  if (AllFireRole.get() == fighter) AllFireRole = nullptr;
+  if (fighter->Camp == RoleCamp::ENEMY)
+    if (auto mgr = BattleManager::gi(); mgr && mgr->battleModel && mgr->battleModel->isRelatedDrop)
+      mgr->battleModel->diesMonster.push_back(fighter->Id);
   if (auto* group = CanvasGroup.get()) {
     engine::Ref<BattleUnit> self(this);
     engine::Tweens::To(
@@ -368,6 +394,19 @@ void BattleUnit::RoleDie(bool /*energyOrb*/) {
   RemoveAllBuffs();
   Messenger::DispatchEvent(Notif::POWER_FULL_HIT, fighter, false);
   Messenger::DispatchEvent(Notif::ROLE_DIE, fighter);
+}
+
+void BattleUnit::ProcessEnergyOrbGeneration() {
+  Role* fighter = role.get();
+  if (!fighter || fighter->Camp != RoleCamp::ENEMY || !fighter->NpcCfg || fighter->NpcCfg->Energy.empty()) return;
+  std::vector<int32_t> kinds;
+  try {
+    kinds = Utils::ParseEncodedIntArray(fighter->NpcCfg->Energy, '|');
+  } catch (const std::exception&) {
+    Logger::LogError("Npc " + std::to_string(fighter->Id) + ": bad Energy \"" + fighter->NpcCfg->Energy + "\"");
+    return;
+  }
+  if (auto* view = BattleView::gi().get()) view->GenerateEnergyOrb(fighter, kinds);
 }
 
 void BattleUnit::RemoveAllBuffs() {
@@ -382,7 +421,7 @@ void BattleUnit::StartRoleEscape() {
   if (!fighter || fighter->isDied) return;
   fighter->isDied = true;
   fighter->isEscaped = true;
-  if (AllFireRole == fighter) AllFireRole = nullptr;
+  if (AllFireRole.get() == fighter) AllFireRole = nullptr;
   if (auto* rect = gameObject()->rectTransform()) {
     const float d = 500 * 0.8509035f;
     engine::Vector2 to = rect->anchoredPosition();
@@ -497,4 +536,5 @@ ENGINE_REGISTER(varel::game::BattleUnit, engine::Component) {
   t.Field("combinedAnime", &U::combinedAnime);
   t.Field("dieEffName", &U::dieEffName);
   t.Method("SkillHandler", &U::SkillHandler);
+  t.Method("BeStunShock", &U::BeStunShock);
 }

@@ -22,6 +22,7 @@ namespace varel::game {
 
 class BuffHandler;
 class CombinedAnime;
+class EnemyAI;
 class Role;
 class WaitRole;
 
@@ -49,7 +50,7 @@ class BattleUnit : public engine::Component {
   engine::Ref<engine::GameObject> effBgFlow;
   engine::Ref<engine::GameObject> effMgFull;
   engine::Ref<engine::GameObject> effRelationBlink;
-  engine::Ref<engine::Component> enemyAI;  // the automatic ultimate trigger
+  engine::Ref<varel::game::EnemyAI> enemyAI;  // the automatic ultimate trigger
   engine::Ref<varel::game::CombinedAnime> combinedAnime;
   engine::Ref<Role> role;
   engine::TweenRef hpTween;  // the running HP bar tween
@@ -87,6 +88,8 @@ class BattleUnit : public engine::Component {
 
   void StartRoleDie(bool energyOrb);
   void RoleDie(bool energyOrb);
+  // A fallen enemy's energy orbs (its NPC row's "Energy" kinds) for the battle view to make.
+  void ProcessEnergyOrbGeneration();
   void RemoveAllBuffs();
   void StartRoleEscape();
 

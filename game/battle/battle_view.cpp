@@ -5,6 +5,7 @@
 
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/skill_tables.h"
+#include "config/tables/text_tables.h"
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -65,7 +66,7 @@ void BattleView::OnFirstFrame() {
 void BattleView::OnDestroyed() {
   Messenger::ClearListener(this);
   auto mgr = BattleManager::gi();
-  if (mgr && mgr->View == this) mgr->View = nullptr;
+  if (mgr && mgr->View.get() == this) mgr->View = nullptr;
 }
 
 void BattleView::StartBattle() {
@@ -188,6 +189,20 @@ void BattleView::TimeValueChanged(float time) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
   timeText = text;
+}
+
+void BattleView::GenerateEnergyOrb(Role* target, const std::vector<int>& kinds) {
+  if (!target) return;
+  auto constants = ConstantDB::gi();
+  for (int kind : kinds) {
+    const char* key = kind == 1 ? "HugeEnergy" : kind == 2 ? "TinyEnergy" : kind == 3 ? "GuideEnergy" : nullptr;
+    if (!key) {
+      Logger::LogError("GenerateEnergyOrb: unknown orb kind " + std::to_string(kind));
+      continue;
+    }
+    auto row = constants ? constants->GetDataById(key) : nullptr;
+    Messenger::DispatchEvent(Notif::ORB_ABSORB, row ? static_cast<int>(row->Value) : 0);
+  }
 }
 
 bool BattleView::MenuShown() const { return battleMenu && battleMenu->activeSelf(); }

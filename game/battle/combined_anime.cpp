@@ -68,14 +68,25 @@ void CombinedAnime::StartAnime(std::shared_ptr<WaitRole> queenAction, CallBack<R
   originalPos = transform()->localPosition();
   if (auto* unit = battleRole.get())
     if (auto* gray = unit->GrayMark.get()) gray->SetActive(!isJoin);
-  if (auto* anim = animator.get()) anim->SetTrigger("CombineDisapear");
+  PlayDisappear();
 }
 
 void CombinedAnime::EndAnime(std::shared_ptr<WaitRole> queenAction, CallBack<Role*> onDone) {
   if (queenAction) queen = std::move(queenAction);
   state = CombinedAnimeState::END;
   callBack = std::move(onDone);
-  if (auto* anim = animator.get()) anim->SetTrigger("CombineDisapear");
+  PlayDisappear();
+}
+
+void CombinedAnime::PlayDisappear() {
+  engine::Animator* anim = animator.get();
+  if (anim && anim->isActiveAndEnabled() && anim->HasParameter("CombineDisapear")) {
+    anim->SetTrigger("CombineDisapear");
+    return;
+  }
+  // Without the clips nothing would ever call back: the move happens at once.
+  Anime_1_Completed();
+  Anime_2_Completed();
 }
 
 void CombinedAnime::PlaySkillLight() {
@@ -86,13 +97,13 @@ void CombinedAnime::PlaySkillLight() {
 void CombinedAnime::Anime_1_Completed() {
   if (state == CombinedAnimeState::START) {
     if (auto* place = combinedPosChildHolder.get()) transform()->position(place->position());
-    if (auto* anim = animator.get()) anim->SetTrigger("CombineShow");
+    if (auto* anim = animator.get(); anim && anim->controller()) anim->SetTrigger("CombineShow");
     if (auto* glow = combinedUIGlow.get()) glow->Play();
   } else {
     transform()->localPosition(originalPos);
     if (auto* unit = battleRole.get())
       if (auto* gray = unit->GrayMark.get()) gray->SetActive(false);
-    if (auto* anim = animator.get()) anim->SetTrigger("CombineShow");
+    if (auto* anim = animator.get(); anim && anim->controller()) anim->SetTrigger("CombineShow");
   }
 }
 

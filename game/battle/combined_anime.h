@@ -45,6 +45,9 @@ class CombinedAnime : public engine::Component {
   void PlaySkillLight();
   void Anime_1_Completed();
   void Anime_2_Completed();
+
+ private:
+  void PlayDisappear();
 };
 
 }  // namespace varel::game

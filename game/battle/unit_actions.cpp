@@ -237,8 +237,11 @@ void BattleUnit::PlayActionAnimation(const std::shared_ptr<WaitRole>& action) {
 
 void BattleUnit::DoSkillAnim(const std::shared_ptr<WaitRole>& action) {
   engine::Animator* anim = animator.get();
-  if (action->DoAttackAnim && anim && anim->isActiveAndEnabled()) anim->SetTrigger("Attack");
-  else SkillHandler();
+  // Only a clip that can raise the hit may hold the action; without one the hit comes at once.
+  if (action->DoAttackAnim && anim && anim->isActiveAndEnabled() && anim->HasParameter("Attack"))
+    anim->SetTrigger("Attack");
+  else
+    SkillHandler();
 }
 
 void BattleUnit::SkillHandler() {

@@ -14,6 +14,7 @@
 namespace varel::game {
 
 class ActionOrder;
+class Role;
 class BattleDialogView;
 class BattleViewModel;
 class SkillAnimeHelper;
@@ -38,6 +39,9 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   void BattleOver(bool verified);
   void CheckStarConditions();
   void TimeValueChanged(float time);
+  // One orb per kind at the target: 1 big ("HugeEnergy"), 2 small ("TinyEnergy"), 3 big ("GuideEnergy").
+  // Headless, an orb is absorbed as soon as it is made ("ORB_ABSORB" with its power).
+  void GenerateEnergyOrb(Role* target, const std::vector<int>& kinds);
   bool MenuShown() const;
   void ShowMenu();
   void HideMenu();

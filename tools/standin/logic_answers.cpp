@@ -1,6 +1,6 @@
 // The logic stand-in's own answers: those worked out from the request (the battle log's verification, the
-// team and outfit changes per character, the purchase of attempts, the multi-character tower's start, the
-// App Store receipt's pages).
+// team and outfit changes per character, the purchase of attempts, the stage starts, the App Store
+// receipt's pages).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -170,6 +170,43 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       l2c_story_upd stage;
       stage.set_stage_id(request.story_id());
       Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_UPD, stage.SerializeAsString()}});
+      return true;
+    }
+    // Stage starts are accepted for the stage asked for; a fixture scripts the refusals.
+    case LOGIC_MSG_C2L_STORY_START: {
+      c2l_story_start request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_story_start start;
+      start.set_stage_id(request.stage_id());
+      start.set_result(STAGE_START_OK);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_ACTIVITY_STORY_START: {
+      c2l_activity_story_start request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_activity_story_start start;
+      start.set_stage_id(request.stage_id());
+      start.set_result(STAGE_START_OK);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_START, start.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_DAILY_START: {
+      c2l_daily_start request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_daily_start start;
+      start.set_daily_id(request.daily_id());
+      start.set_result(true);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_START, start.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_SINGLE_COMBAT_START: {
+      c2l_single_combat_start request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_single_combat_start start;
+      start.set_stage_id(request.stage_id());
+      start.set_result(true);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_START, start.SerializeAsString()}});
       return true;
     }
     case LOGIC_MSG_C2L_MULTI_TOWER_START: {

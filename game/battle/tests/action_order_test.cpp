@@ -110,7 +110,9 @@ TEST_F(ActionOrderTest, ChainsFillTheBarAndFollowersWaitTheirDelay) {
   EXPECT_EQ(fastActions[1]->deltaAT, 3333);
   for (size_t i = 0; i < order->allRoles.size(); ++i) {
     EXPECT_EQ(order->allRoles[i]->index, static_cast<int>(i));
-    if (i > 0) EXPECT_LT(ActionOrder::ComparerAT(*order->allRoles[i - 1], *order->allRoles[i]), 0);
+    if (i > 0) {
+      EXPECT_LT(ActionOrder::ComparerAT(*order->allRoles[i - 1], *order->allRoles[i]), 0);
+    }
   }
   std::set<int> ids;
   for (const auto& a : order->allRoles) ids.insert(a->id);
@@ -178,7 +180,9 @@ TEST_F(ActionOrderTest, AnUltimateQueuedWhileAnActionRunsComesNextAndRestartsThe
   auto follower = other->waitRoles.at(1);
   EXPECT_EQ(follower->baseAt, headBase + 5000) << "ST 100 x 10000 / speed 200";
   for (const auto& a : order->allRoles)
-    if (a->role() == other && a != ult) EXPECT_EQ(a->Type, ActionType::Normal);
+    if (a->role() == other && a != ult) {
+      EXPECT_EQ(a->Type, ActionType::Normal);
+    }
 
   auto plain = std::make_shared<WaitRole>();
   plain->role(other);

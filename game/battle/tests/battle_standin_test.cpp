@@ -34,7 +34,10 @@ class BattleStandInTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("kim"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) {
+      headless::StartServices();
+      initialized = true;
+    };
     ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
     BattleService::Create();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -51,13 +54,15 @@ class BattleStandInTest : public testing::StandInTest {
     FixedDamageSkill::Damage = 400;
     StandInTest::TearDown();
   }
-  // Battle frames at the battle's pace; once it is over, the short frames of a network wait.
+  // Battle frames at the battle's pace; once it is over, the short frames of a network wait (20 s at most).
   bool Run() {
-    for (int i = 0; i < 200000 && !view->verdict; ++i) {
+    int waits = 0;
+    for (int i = 0; i < 200000 && !view->verdict && waits < 20000; ++i) {
       if (!view->model->battleIsCompleted) {
         driver.StepDelta(0.1f);
         continue;
       }
+      ++waits;
       driver.StepDelta(0.001f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -87,6 +92,40 @@ TEST_F(BattleStandInTest, AWonBattleIsVerifiedWithItsWholeLog) {
   }
   EXPECT_EQ(records, static_cast<int>(BattleRuntimeMgr::gi()->GetAllCombatInfos().size()));
   EXPECT_EQ(records, view->actionOrder->round);
+}
+
+// A long battle's log needs several pages; every page goes once, in order, and together they are the log.
+TEST_F(BattleStandInTest, ALongBattleIsVerifiedPageByPage) {
+  FixedDamageSkill::Damage = 20;
+  ASSERT_TRUE(Fight());
+  EXPECT_TRUE(*view->verdict);
+  const auto pages = standIn->logic.VerifyPages();
+  ASSERT_GE(pages.size(), 3u);
+  int records = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i].curIdx, static_cast<int>(i + 1));
+    EXPECT_EQ(pages[i].totalPage, static_cast<int>(pages.size()));
+    EXPECT_EQ(pages[i].verdict, standin::LogicServer::Verdict::Accepted);
+    records += pages[i].records;
+  }
+  EXPECT_EQ(records, static_cast<int>(BattleRuntimeMgr::gi()->GetAllCombatInfos().size()));
+}
+
+TEST_F(BattleStandInTest, ARefusedSecondPageIsReportedOnceAndTheRestStays) {
+  FixedDamageSkill::Damage = 20;
+  standIn->logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2},
+    "replies": [{"message": "l2c_combat_verify", "json": {"result": false}}]})");
+  ASSERT_TRUE(Fight());
+  EXPECT_FALSE(*view->verdict);
+  view->verdict.reset();
+  // A second report, or a further page, would come meanwhile.
+  EXPECT_FALSE(Pump([&] { return view->verdict.has_value(); }, 1000)) << "reported twice";
+  Seconds(5);
+  const auto pages = standIn->logic.VerifyPages();
+  ASSERT_EQ(pages.size(), 2u) << "no page after the refused one";
+  EXPECT_GE(pages[0].totalPage, 3);
+  EXPECT_EQ(pages[1].curIdx, 2);
+  EXPECT_EQ(pages[1].verdict, standin::LogicServer::Verdict::Refused);
 }
 
 TEST_F(BattleStandInTest, ALossUploadsNothing) {

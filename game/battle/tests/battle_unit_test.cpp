@@ -6,14 +6,19 @@
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/object/transform_decl.h"
 #include "engine/ui/image.h"
+#include "game/battle/battle_manager.h"
 #include "game/battle/buff_handler.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
+#include "game/battle_view/battle_view.h"
+#include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "tests/support/game_fixture.h"
@@ -27,6 +32,11 @@ json Npc(int id, const std::string& attributes, const std::string& skills = "601
   return {{"Id", id}, {"Type", 1}, {"Attribute", attributes}, {"NormalAttackId", 500}, {"SkillId", skills}};
 }
 
+json Orbs(json npc, const std::string& kinds) {
+  npc["Energy"] = kinds;
+  return npc;
+}
+
 class BattleUnitTest : public testing::GameTest {
  protected:
   void SetUp() override {
@@ -36,13 +46,15 @@ class BattleUnitTest : public testing::GameTest {
     NpcDB::Create();
     NpcDB::gi()->Init(json{{"Npc",
                             {Npc(10001, "1_1000|29_100"), Npc(10002, "1_1000|29_200|31_2000"),
-                             Npc(10003, "1_1000|29_200|31_-15000"), Npc(10004, "1_1000|29_100", "")}}});
+                             Npc(10003, "1_1000|29_200|31_-15000"), Npc(10004, "1_1000|29_100", ""),
+                             Orbs(Npc(10005, "1_1000|29_100"), "1|2|9"), Npc(10006, "1_1000|29_100")}}});
     Messenger::AddEventListener(Notif::POWER_FULL_HIT, CallBack<Role*, bool>([this](Role* r, bool full) {
                                   fullHits.emplace_back(r ? r->Id : 0, full);
                                 }));
     Messenger::AddEventListener(Notif::ROLE_DIE, CallBack<Role*>([this](Role* r) { deaths.push_back(r->Id); }));
   }
   void TearDown() override {
+    Logger::Enable = false;
     BattleUnit::AllFireRole = nullptr;
     GameTest::TearDown();
   }
@@ -185,6 +197,32 @@ TEST_F(BattleUnitTest, BuffIconsShowTheHeaviestFirst) {
   buffs[2]->Destroy();
   EXPECT_FLOAT_EQ(unit->buffIcons[0]->color().a, 1.0f) << "a refresh stops the blink";
   EXPECT_EQ(unit->showingBuffs.size(), 4u) << "an ending buff refreshes its card";
+}
+
+// A fallen enemy drops its orbs (absorbed at once by the headless view) and, where drops follow the kills,
+// is listed among the monsters killed; a death without orbs drops none.
+TEST_F(BattleUnitTest, AFallenEnemyDropsItsOrbsAndIsCountedForDrops) {
+  Logger::Enable = true;
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "HugeEnergy"}, {"Value", 40}}, {{"Id", "TinyEnergy"}, {"Value", 10}}}}});
+  auto* manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
+  BattleManager::Create(manager);
+  manager->battleModel = std::make_shared<BattleViewModel>();
+  manager->battleModel->isRelatedDrop = true;
+  BattleView::Create(engine::GameObject::Create("View", true)->AddComponent<BattleView>());
+  BattleUnit* friendly = Card(10002, 1);
+  BattleUnit* enemy = Card(10005, 0);
+  enemy->UpdateHP(-1000, 0);
+  enemy->StartRoleDie(true);
+  driver.StepSeconds(0.1f);  // once the HP bar is there
+  EXPECT_EQ(friendly->role->CurPower(), 50) << "a big and a small orb; kind 9 is no orb";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GenerateEnergyOrb: unknown orb kind 9"));
+  BattleUnit* other = Card(10006, 0);
+  other->UpdateHP(-1000, 0);
+  other->StartRoleDie(false);
+  driver.StepSeconds(0.1f);
+  EXPECT_EQ(friendly->role->CurPower(), 50);
+  EXPECT_EQ(manager->battleModel->diesMonster, (std::vector<int>{10005, 10006}));
 }
 
 TEST_F(BattleUnitTest, AnOrbGivesItsPowerToEveryFriendlyCardWithAnUltimate) {

@@ -1,7 +1,12 @@
-// The combined skill's gathering and return on the player's units.
+// The combined skill's gathering and return on the player's units, driven by the unit template's clips.
 #include "game/battle/combined_anime.h"
 
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/anim/particle_system.h"
+#include "engine/assets/resources.h"
 #include "engine/object/transform_decl.h"
 #include "engine/reflect/reflect.h"
 #include "game/battle/battle_unit.h"
@@ -22,6 +27,9 @@ class CombinedAnimeTest : public testing::GameTest {
   }
   void SetUp() override {
     GameTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    auto* clips = engine::resources::Load<engine::AnimatorController>("Animator/BattleUnit");
+    ASSERT_NE(clips, nullptr);
     mgr = BattleUnitMgr::Create(engine::GameObject::Create("Units", true)).get();
     auto* side = Under(engine::GameObject::Create("Holder", true), "RoleM");
     auto* formation = Under(side, "CombinedPos");
@@ -45,12 +53,21 @@ class CombinedAnimeTest : public testing::GameTest {
       unit->role = r;
       r->BattleUnit = unit;
       unit->GrayMark = Under(go, "Gray");
+      if (animated) go->AddComponent<engine::Animator>()->controller(clips);
       auto* anime = go->AddComponent<CombinedAnime>();
       anime->Init(r);
       mgr->AddRole(r);
       fighters[id] = anime;
     }
   }
+  std::vector<int> Sorted(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  // Frames of game time through the disappearing and the showing clip.
+  void PlayClips() { driver.StepDelta(0.1f, 8); }
+
+  bool animated = true;
   BattleUnitMgr* mgr = nullptr;
   std::map<int, CombinedAnime*> fighters;
 };
@@ -77,23 +94,43 @@ TEST_F(CombinedAnimeTest, JoinersGoToTheirPlacesTheOthersAreGreyedAndEachCallsBa
 
   auto* seven = fighters[7];
   const engine::Vector3 before = seven->transform()->localPosition();
-  seven->Anime_1_Completed();
+  EXPECT_TRUE(done.empty()) << "the clips call back";
+  PlayClips();
   const engine::Vector3 there = seven->combinedPosChildHolder->position();
   EXPECT_FLOAT_EQ(seven->transform()->position().x, there.x);
   EXPECT_FLOAT_EQ(seven->transform()->position().y, there.y);
-  seven->Anime_2_Completed();
-  seven->Anime_2_Completed();
-  EXPECT_EQ(done, std::vector<int>{7}) << "once per start";
+  EXPECT_EQ(Sorted(done), (std::vector<int>{1, 3, 7}));
+  seven->Anime_2_Completed();  // a clip that raises its event again
+  EXPECT_EQ(done.size(), 3u) << "once per start";
 
+  done.clear();
   seven->EndAnime(queen, count);
   fighters[3]->EndAnime(queen, count);
-  seven->Anime_1_Completed();
-  fighters[3]->Anime_1_Completed();
+  PlayClips();
   EXPECT_FLOAT_EQ(seven->transform()->localPosition().x, before.x);
   EXPECT_FALSE(fighters[3]->battleRole->GrayMark->activeSelf()) << "ungreyed on the return";
-  seven->Anime_2_Completed();
-  fighters[3]->Anime_2_Completed();
-  EXPECT_EQ(done, (std::vector<int>{7, 7, 3}));
+  EXPECT_EQ(Sorted(done), (std::vector<int>{3, 7}));
+}
+
+// A unit without its clips would never call back and the battle would wait for ever: it moves at once.
+class CombinedAnimeWithoutClipsTest : public CombinedAnimeTest {
+ protected:
+  void SetUp() override {
+    animated = false;
+    CombinedAnimeTest::SetUp();
+  }
+};
+
+TEST_F(CombinedAnimeWithoutClipsTest, EachCallsBackAtOnce) {
+  auto queen = std::make_shared<WaitRole>();
+  queen->role(fighters[1]->role.get());
+  std::vector<int> done;
+  CallBack<Role*> count([&](Role* r) { done.push_back(r->Id); });
+  for (auto& [id, anime] : fighters) anime->StartAnime(queen, count);
+  EXPECT_EQ(Sorted(done), (std::vector<int>{1, 3, 7}));
+  for (auto& [id, anime] : fighters) anime->EndAnime(queen, count);
+  EXPECT_EQ(done.size(), 6u);
+  EXPECT_FALSE(fighters[3]->battleRole->GrayMark->activeSelf());
 }
 
 TEST_F(CombinedAnimeTest, TheClipEventsReachTheComponentByName) {

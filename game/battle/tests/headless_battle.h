@@ -8,13 +8,23 @@
 
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/skill_tables.h"
+#include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "engine/object/transform.h"
 #include "game/battle/action_order.h"
 #include "game/battle_view/battle_view.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "game/characters/character_service.h"
+#include "net/logic_processor.h"
 
 namespace varel::game::headless {
+
+// A stand-in login's start-up hook: every required service reports in, as the real start-up does, so the
+// login does not give up on its start-up while a battle runs game time ahead.
+inline void StartServices() {
+  for (int i = 0; i < LogicProcessor::kRequiredModules; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
+}
 
 struct TeamStats {
   int ourHp = 2000;
@@ -70,6 +80,20 @@ inline std::shared_ptr<BattleData> TwoWaveStage(FightType type, int stage) {
   data->CfgData.FailConditions = {{cond(2)}, {cond(3)}};
   data->CfgData.StarConditions = {cond(5), cond(6), cond(7)};
   return data;
+}
+
+// The two-wave stage as a row of the stage table (enemy sets 1 and 2 are its waves), for a battle entered
+// through the start of a story stage.
+inline void StoryStageTables(int stage) {
+  using nlohmann::json;
+  NpcSetDB::Create();
+  NpcSetDB::gi()->Init(json{{"NpcSet",
+                             {{{"Id", 1}, {"Npc1", 10001}, {"Npc2", 10002}, {"Npc3", 10003}},
+                              {{"Id", 2}, {"Npc1", 10004}, {"Npc2", 10005}}}}});
+  StageDataDB::Create();
+  StageDataDB::gi()->Init(json{{"StageData",
+                                {{{"Id", stage}, {"Round", 2}, {"NpcSet", "1|2"}, {"WinCondition", "1"},
+                                  {"FailCondition", "2|3"}, {"StarCondition", "5|6|7"}}}}});
 }
 
 // The battle view over a holder of both sides' six slots ("RoleM/Role_n", "RoleE/Role_n"), with its bar.

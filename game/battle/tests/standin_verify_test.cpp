@@ -73,5 +73,21 @@ TEST_F(StandInVerifyTest, AnErrorAnswerIsUnverifiedOnce) {
   EXPECT_EQ(standIn->logic.VerifyPages().size(), 1u);
 }
 
+// Once the login gives up (its start-up timed out), the socket is gone: the client must say so, and hold a
+// page instead of queuing it for nowhere.
+TEST_F(StandInVerifyTest, AfterTheLoginGaveUpTheClientReadsClosed) {
+  client->ReturnToLoginPopup("连接超时，请重新登陆");
+  Pump([&] { return !client->HasSocket(); });
+  EXPECT_TRUE(client->closed);
+  EXPECT_FALSE(client->isInitReady);
+  std::vector<bool> verdicts;
+  BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 1001, infos,
+                                     CallBack<bool>([&](bool ok) { verdicts.push_back(ok); }));
+  Pump([] { return false; }, 500);
+  EXPECT_TRUE(verdicts.empty()) << "waits for the player's way back";
+  EXPECT_TRUE(standIn->logic.VerifyPages().empty());
+  EXPECT_FALSE(client->WaitForSendSnapshot().empty()) << "the page is held";
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -79,7 +79,9 @@ TEST_F(VerifyUploadTest, PagesHoldWholeRecordsUpToTheBoundBeforeTheirCount) {
       for (const auto& r : pages[i].round_info()) EXPECT_EQ(r.nidx(), 200 + next++) << "log order";
       c2l_combat_verify measured = pages[i];
       measured.clear_total_page();
-      if (pages[i].round_info_size() > 1) EXPECT_LE(measured.ByteSizeLong(), BattleService::kPageBound) << c.why;
+      if (pages[i].round_info_size() > 1) {
+        EXPECT_LE(measured.ByteSizeLong(), BattleService::kPageBound) << c.why;
+      }
     }
     EXPECT_EQ(next, static_cast<int>(log.size()));
   }

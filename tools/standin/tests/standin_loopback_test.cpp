@@ -83,6 +83,53 @@ TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
   EXPECT_EQ(s.stage_id(), 4);
 }
 
+// Stage starts are accepted for the stage asked for, each under its own reply id; a fixture refuses one.
+TEST_F(StandInLoopback, StageStartsAreAcceptedForTheStageAskedFor) {
+  c2l_story_start story;
+  story.set_stage_id(101);
+  story.mutable_random_info()->set_stage_id(7);
+  auto reply = Ask(LOGIC_MSG_C2L_STORY_START, story, LOGIC_MSG_L2C_STORY_START);
+  ASSERT_TRUE(reply && !reply->hasErrors);
+  l2c_story_start s;
+  ASSERT_TRUE(s.ParseFromString(reply->msg));
+  EXPECT_EQ(s.stage_id(), 101);
+  EXPECT_EQ(s.result(), STAGE_START_OK);
+
+  c2l_activity_story_start activity;
+  activity.set_stage_id(301);
+  reply = Ask(LOGIC_MSG_C2L_ACTIVITY_STORY_START, activity, LOGIC_MSG_L2C_ACTIVITY_STORY_START);
+  ASSERT_TRUE(reply && !reply->hasErrors);
+  l2c_activity_story_start a;
+  ASSERT_TRUE(a.ParseFromString(reply->msg));
+  EXPECT_EQ(a.stage_id(), 301);
+  EXPECT_EQ(a.result(), STAGE_START_OK);
+
+  c2l_daily_start daily;
+  daily.set_daily_id(201);
+  reply = Ask(LOGIC_MSG_C2L_DAILY_START, daily, LOGIC_MSG_L2C_DAILY_START);
+  ASSERT_TRUE(reply && !reply->hasErrors);
+  l2c_daily_start d;
+  ASSERT_TRUE(d.ParseFromString(reply->msg));
+  EXPECT_EQ(d.daily_id(), 201);
+  EXPECT_TRUE(d.result());
+
+  c2l_single_combat_start tower;
+  tower.set_stage_id(5);
+  reply = Ask(LOGIC_MSG_C2L_SINGLE_COMBAT_START, tower, LOGIC_MSG_L2C_SINGLE_COMBAT_START);
+  ASSERT_TRUE(reply && !reply->hasErrors);
+  l2c_single_combat_start t;
+  ASSERT_TRUE(t.ParseFromString(reply->msg));
+  EXPECT_EQ(t.stage_id(), 5);
+  EXPECT_TRUE(t.result());
+
+  standIn->logic.fixtures.Override(R"({"request": 59707,
+    "replies": [{"message": "l2c_story_start", "json": {"stageId": 101, "result": "STAGE_START_LIMIT_ZERO"}}]})");
+  reply = Ask(LOGIC_MSG_C2L_STORY_START, story, LOGIC_MSG_L2C_STORY_START);
+  ASSERT_TRUE(reply && !reply->hasErrors);
+  ASSERT_TRUE(s.ParseFromString(reply->msg));
+  EXPECT_EQ(s.result(), STAGE_START_LIMIT_ZERO);
+}
+
 // The battle service's upload: each page after the previous one was accepted, until one is refused.
 TEST_F(StandInLoopback, AThreePageUploadStopsAtAScriptedFalse) {
   standIn->logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2},
