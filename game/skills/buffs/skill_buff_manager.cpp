@@ -12,6 +12,7 @@
 #include "game/battle/wait_role.h"
 #include "game/skills/buffs/buff.h"
 #include "game/skills/buffs/control_buffs.h"
+#include "game/skills/buffs/damage_mod_buffs.h"
 #include "game/skills/buffs/dot_buffs.h"
 #include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
@@ -298,6 +299,14 @@ void InstallBuffSystem() {
   SkillBuffManager::SetBuffKind<buffs::FreezeBuff>(49);
   SkillBuffManager::SetBuffKind<HpOutflow>(51);
   SkillBuffManager::SetBuffKind<SporeInvokeBuff>(58);
+  SkillBuffManager::SetBuffKind<DamageReduce>(5);
+  SkillBuffManager::SetBuffKind<LostHPDamageUp>(12);
+  SkillBuffManager::SetBuffKind<HpLimitDamageBuff>(34);
+  SkillBuffManager::SetBuffKind<DamageConversionBuff>(35);
+  SkillBuffManager::SetBuffKind<MaxHPDamageUp>(47);
+  SkillBuffManager::SetBuffKind<MagicEnhance>(52);
+  SkillBuffManager::SetBuffKind<SeeThrough>(53);
+  SkillBuffManager::SetBuffKind<TargetDebuffDamageUp>(57);
   BuffManager::Install(std::make_unique<SkillBuffManager>());
   SkillTargeting::OnBeforeSeletRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnBeforeSeletRoles(roles, self, type, param, fire);

@@ -1,0 +1,215 @@
+// Casts through their attack, be-hit, effect and completed nodes on fixture graphs: hits and misses, the
+// effects' moments driving the steps, the numbers shown, HP applied once, scattered shares, passive and
+// unknown kinds, follow-ups and casts whose tree has no completed node.
+#include <nlohmann/json.hpp>
+
+#include "config/config_manager.h"
+#include "config/tables/skill_tables.h"
+#include "config/tables/text_tables.h"
+#include "engine/assets/resources.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/skills/combat/targeting.h"
+#include "game/battle/battle_runtime_mgr.h"
+#include "game/battle/wait_role.h"
+#include "game/battle_view/battle_float_text_mgr.h"
+#include "game/battle_view/effects/effect.h"
+#include "game/battle_view/effects/effect_helper.h"
+#include "game/battle_view/pool_manager.h"
+#include "game/skills/buffs/buff.h"
+#include "game/skills/nodes/skill_attack_node.h"
+#include "game/skills/nodes/skill_behit_node.h"
+#include "game/skills/nodes/skill_completed_node.h"
+#include "game/skills/nodes/skill_effect_node.h"
+#include "game/skills/nodes/skill_init_node.h"
+#include "game/skills/skill_action_manager.h"
+#include "game/skills/skill_cast.h"
+#include "game/skills/skill_system.h"
+#include "game/skills/tests/battle_fixture.h"
+
+namespace varel::game {
+namespace {
+
+using node::NodeState;
+
+class CastFlowTest : public testing::BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/skills/tests/data/Resources");
+    ConfigManager::Create();
+    ConfigManager::gi()->Register<SkillDB>();
+    SkillDB::gi()->Init(nlohmann::json{{"Skill", nlohmann::json::array({
+        Row(1, 31, 1, TargetType::ENEMY_SINGLE, ""),
+        Row(2, 30, 1, TargetType::ENEMY_SINGLE, "x:Bad|1:Cast01|02:Attack01|3:Hit01"),
+        Row(3, 31, 2, TargetType::ENEMY_ALL, ""),
+        Row(4, 31, 9, TargetType::ENEMY_SINGLE, ""),
+        Row(5, 32, 1, TargetType::ENEMY_SINGLE, ""),
+        Row(6, 31, 1, TargetType::ENEMY_SINGLE, "", 7),
+        Row(7, 31, 1, TargetType::ENEMY_SINGLE, "", 6),
+    })}}.dump());
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(nlohmann::json{{"Constant",
+                                           {{{"Id", "DrConstant"}, {"Value", 1000}},
+                                            {{"Id", "DrIncrement"}, {"Value", 10}},
+                                            {{"Id", "PowerFromHit"}, {"Value", 5}},
+                                            {{"Id", "NormalAttackRatio"}, {"ValueFloat", 1}},
+                                            {{"Id", "SkillRatio"}, {"ValueFloat", 1}}}}}
+                               .dump());
+    SKillActionManager::Create();
+    BattleRuntimeMgr::Create(false);
+    PoolManager::Create(false);
+    EffectHelper::Create(false);
+    BattleFloatTextMgr::Create(false);
+    InstallSkillSystem();
+    Effect::InBattle = [] { return true; };
+    for (Role* r : friends) r->attributes[UnitAtt::HitProbability] = 10000;
+  }
+  void TearDown() override {
+    Effect::InBattle = nullptr;
+    BattleFixture::TearDown();
+  }
+
+  static nlohmann::json Row(int id, int templateId, int logic, int targetType, const std::string& effect,
+                            int next = 0) {
+    return {{"Id", id}, {"TemplateId", templateId}, {"LogicType", logic}, {"TargetType", targetType},
+            {"HurtType", 1}, {"Coefficient", "0_1"}, {"Effect", effect}, {"NextSkill", next}, {"SkillType", 1}};
+  }
+  std::shared_ptr<NodeSkill> Cast(Role* caster, int skillId) {
+    auto action = std::make_shared<WaitRole>();
+    action->role(caster);
+    action->id = 42;
+    action->skillModel(SkillDB::gi()->GetDataById(skillId));
+    caster->SendSkill(action, skillId, 1);
+    return std::dynamic_pointer_cast<NodeSkill>(caster->doingSkills.back());
+  }
+  // Shown texts with content, of every float text under the manager.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (FloatTxt* t : BattleFloatTextMgr::gi()->gameObject()->GetComponentsInChildren<FloatTxt>(true)) {
+      if (!t->gameObject()->activeSelf()) continue;
+      for (const auto& w : {t->harmful, t->cure, t->beneficial})
+        if (w && w->gameObject()->activeSelf()) out.push_back(w->text());
+      if (t->icon && t->icon->gameObject()->activeSelf()) out.push_back("icon");
+    }
+    return out;
+  }
+};
+
+TEST_F(CastFlowTest, APlainAttackHitsAppliesHpOnceAndEnds) {
+  const int before = enemies[2]->CurHp();
+  auto cast = Cast(friends[2], 1);
+  ASSERT_TRUE(cast && cast->node);
+  driver.Step();
+  EXPECT_TRUE(cast->isCompleted);
+  EXPECT_TRUE(cast->completedNodeRan);
+  ASSERT_EQ(cast->node->beHiters.size(), 1u);
+  const auto& [unit, model] = cast->node->beHiters[0];
+  EXPECT_EQ(unit.get(), enemies[2]);
+  ASSERT_GT(model->TotalDamage(), 0);
+  EXPECT_EQ(enemies[2]->CurHp(), before - model->TotalDamage());
+  EXPECT_TRUE(Shown().empty()) << "without effects nothing times the numbers";
+  const auto* round = BattleRuntimeMgr::gi()->RuntimeDatas.Find(0);
+  ASSERT_TRUE(round && round->Find(42));
+  driver.Step(20);
+  EXPECT_EQ(enemies[2]->CurHp(), before - model->TotalDamage()) << "applied once";
+}
+
+TEST_F(CastFlowTest, AMissChangesNoHpAndShowsTheMissMark) {
+  friends[2]->attributes[UnitAtt::HitProbability] = 0;
+  const int before = enemies[2]->CurHp();
+  auto cast = Cast(friends[2], 2);
+  driver.Step(12);  // the hit effect's delay moment has passed
+  ASSERT_EQ(cast->node->beHiters.size(), 1u);
+  EXPECT_TRUE(cast->node->beHiters[0].second->Has(Miss));
+  EXPECT_TRUE(cast->node->isMiss);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"icon"});
+  driver.Step(20);
+  EXPECT_TRUE(cast->isCompleted);
+  EXPECT_EQ(enemies[2]->CurHp(), before);
+}
+
+TEST_F(CastFlowTest, EffectMomentsDriveThePrepareHitAndEnd) {
+  const int before = enemies[2]->CurHp();
+  auto cast = Cast(friends[2], 2);
+  auto pre = cast->node->GetNode<node::SkillPreNode>();
+  auto beHit = cast->node->GetNode<node::SkillBeHitNode>();
+  ASSERT_TRUE(pre && beHit);
+  auto* preEffect = dynamic_cast<node::SkillEffectNode*>(pre->effectNode.get());
+  driver.Step();
+  ASSERT_TRUE(preEffect);
+  EXPECT_EQ(preEffect->assetName, "Cast01");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "技能特效配置错误: x:Bad"));
+  driver.Step(3);  // the prepare effect finishes at 0.4 s
+  EXPECT_EQ(pre->nodeState, NodeState::DOING);
+  driver.Step(3);
+  EXPECT_EQ(pre->nodeState, NodeState::END);
+  auto attackEffect = dynamic_cast<node::SkillEffectNode*>(cast->node->GetNode<node::SkillAttackNode>()->effectNode.get());
+  ASSERT_TRUE(attackEffect && attackEffect->effect);
+  EXPECT_EQ(attackEffect->assetName, "Attack01");  // "02" reads as step 2
+  EXPECT_EQ(attackEffect->effect->role.get(), friends[2]);
+  EXPECT_EQ(beHit->stepCount, 3);
+  EXPECT_EQ(enemies[2]->CurHp(), before);
+  // The hit effect's delay (0.3 s) shows the number; its end (1.5 s) completes the be-hit step.
+  driver.Step(5);
+  const int32_t damage = cast->node->beHiters.at(0).second->TotalDamage();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::to_string(damage), "icon"}));
+  EXPECT_EQ(enemies[2]->CurHp(), before);
+  driver.Step(14);
+  EXPECT_EQ(enemies[2]->CurHp(), before - damage);
+  EXPECT_TRUE(cast->isCompleted);
+}
+
+TEST_F(CastFlowTest, PassiveAndUnknownKindsAndScatter) {
+  // Passive: empty models for every target, no HP change, no number.
+  auto passive = Cast(friends[0], 3);
+  driver.Step();
+  EXPECT_TRUE(passive->isCompleted);
+  EXPECT_EQ(passive->node->beHiters.size(), 5u);
+  for (Role* e : enemies) EXPECT_EQ(e->CurHp(), 1000);
+  EXPECT_TRUE(Shown().empty());
+
+  // An unknown kind ends without damage.
+  auto unknown = Cast(friends[0], 4);
+  driver.Step();
+  EXPECT_TRUE(unknown->isCompleted);
+  EXPECT_TRUE(unknown->node->beHiters.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "技能逻辑类型错误: 9"));
+
+  // A scatter holder shares its hit with its four living teammates: each gets floor(amount / 5).
+  auto* scatter = enemies[2]->gameObject()->AddComponent<Buff>();
+  scatter->buffModel = std::make_shared<BuffModel>();
+  scatter->buffModel->Type = 36;
+  auto hit = Cast(friends[2], 1);
+  driver.Step();
+  ASSERT_EQ(hit->node->beHiters.size(), 5u);
+  const int32_t share = hit->node->beHiters[0].second->TotalDamage();
+  EXPECT_TRUE(scatter->didEffect);
+  for (size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(hit->node->beHiters[i].second->source, combat::DamageSource::Scatter);
+    EXPECT_EQ(hit->node->beHiters[i].second->TotalDamage(), share);
+  }
+  EXPECT_EQ(hit->node->GetSkillTargets(false).size(), 1u);
+}
+
+TEST_F(CastFlowTest, FollowUpsReportBackAndAChainIsNotSentTwice) {
+  auto first = Cast(friends[2], 6);  // 6 -> 7 -> 6 again
+  driver.Step(3);
+  ASSERT_EQ(friends[2]->doingSkills.size(), 0u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "后续技能形成循环: 6"));
+  EXPECT_TRUE(first->isCompleted);
+
+  // A tree without its completed node is logged and still reports to the cast that sent it.
+  bool reported = false;
+  auto link = std::make_shared<SkillParent>();
+  link->callBack = [&](std::shared_ptr<Skill>) { reported = true; };
+  auto action = std::make_shared<WaitRole>();
+  action->role(friends[1]);
+  friends[1]->SendSkill(action, 5, 1, link);
+  driver.Step();
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "的节点树结束时没有完成节点"));
+}
+
+}  // namespace
+}  // namespace varel::game
