@@ -14,6 +14,8 @@
 #include "game/skills/buffs/control_buffs.h"
 #include "game/skills/buffs/damage_mod_buffs.h"
 #include "game/skills/buffs/dot_buffs.h"
+#include "game/skills/buffs/redirect_buffs.h"
+#include "game/skills/buffs/shield_buffs.h"
 #include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/buffs/taunt_buffs.h"
@@ -300,6 +302,14 @@ void InstallBuffSystem() {
   SkillBuffManager::SetBuffKind<HpOutflow>(51);
   SkillBuffManager::SetBuffKind<SporeInvokeBuff>(58);
   SkillBuffManager::SetBuffKind<DamageReduce>(5);
+  SkillBuffManager::SetBuffKind<AttackBackHandler>(7);
+  SkillBuffManager::SetBuffKind<AbsorbDamageShield>(2);
+  SkillBuffManager::SetBuffKind<CrystalState>(15);
+  SkillBuffManager::SetBuffKind<ChangeSkill>(16);
+  SkillBuffManager::SetBuffKind<ShieldConvenseBuff>(50);
+  SkillBuffManager::SetBuffKind<ShieldForTaunt>(54);
+  SkillBuffManager::SetBuffKind<DamageScatterBuff>(36);
+  SkillBuffManager::SetBuffKind<ReturnDamageBuff>(45);
   SkillBuffManager::SetBuffKind<LostHPDamageUp>(12);
   SkillBuffManager::SetBuffKind<HpLimitDamageBuff>(34);
   SkillBuffManager::SetBuffKind<DamageConversionBuff>(35);

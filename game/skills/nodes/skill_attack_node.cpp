@@ -20,6 +20,7 @@
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/effects/effect.h"
 #include "game/characters/character_service.h"
+#include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/combat/skill_damage.h"
@@ -222,11 +223,11 @@ void SkillAttackNode::DoDamageScatter() {
   for (const auto& holderRef : holders) {
     Role* holder = holderRef.get();
     if (!holder) continue;
-    Buff* scatter = nullptr;
-    for (Buff* buff : holder->gameObject()->GetComponents<Buff>())
-      if (!buff->isDestroy && buff->buffModel && buff->buffModel->Type == 36) scatter = buff;
+    DamageScatterBuff* scatter = nullptr;
+    for (DamageScatterBuff* buff : holder->gameObject()->GetComponents<DamageScatterBuff>())
+      if (!buff->isDestroy) scatter = buff;
     if (!scatter) continue;
-    scatter->didEffect = true;
+    scatter->SetDidEffect();
     auto own = ModelOf(holder);
     if (!own) continue;
     std::vector<Role*> others;

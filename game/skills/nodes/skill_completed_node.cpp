@@ -8,14 +8,15 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
+#include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_cast.h"
 
 namespace varel::game {
 
-void SkillParent::AddAttackBack(const std::vector<AttackBackHandler*>& handlers) {
-  for (AttackBackHandler* h : handlers)
+void SkillParent::AddAttackBack(const AttackBacks& handlers) {
+  for (const auto& h : handlers)
     if (h && std::find(attackBacks.begin(), attackBacks.end(), h) == attackBacks.end()) attackBacks.push_back(h);
 }
 
@@ -48,9 +49,9 @@ void SkillCompletedNode::DoingHandler() {
   if (init)
     for (const auto& [unit, model] : init->beHiters) {
       if (!unit || !unit->InBattle() || (caster && unit->Uid() == caster->Uid())) continue;
-      for (BuffHandler* buff : unit->gameObject()->GetComponents<BuffHandler>())
-        if (auto* back = dynamic_cast<AttackBackHandler*>(buff); back && !buff->isDestroy) {
-          attackBacks.push_back(back);
+      for (AttackBackHandler* back : unit->gameObject()->GetComponents<AttackBackHandler>())
+        if (!back->isDestroy) {
+          attackBacks.emplace_back(back);
           break;
         }
     }
@@ -108,39 +109,45 @@ void SkillCompletedNode::CompletedHandler() {
   RoundCompleted();
 }
 
-void SkillCompletedNode::RecordInfo(const std::vector<AttackBackHandler*>& handlers) {
-  for (AttackBackHandler* h : handlers)
+void SkillCompletedNode::RecordInfo(const AttackBacks& handlers) {
+  for (const auto& h : handlers)
     if (h && std::find(attackBacks.begin(), attackBacks.end(), h) == attackBacks.end()) attackBacks.push_back(h);
 }
 
 void SkillCompletedNode::RoundCompleted() {
+  std::erase_if(attackBacks, [](const engine::Ref<AttackBackHandler>& h) { return !h; });
   if (attackBacks.empty()) {
     Completed();
     return;
   }
-  auto speed = [](AttackBackHandler* h) {
-    Role* r = h ? h->AttackBackBearer() : nullptr;
+  auto speed = [](const engine::Ref<AttackBackHandler>& h) {
+    Role* r = h ? h->Bearer() : nullptr;
     return r ? r->GetAtt(UnitAtt::Speed, false) : 0;
   };
   std::stable_sort(attackBacks.begin(), attackBacks.end(),
-                   [&](AttackBackHandler* a, AttackBackHandler* b) { return speed(a) > speed(b); });
+                   [&](const auto& a, const auto& b) { return speed(a) > speed(b); });
+  StartFirst();
+}
+
+void SkillCompletedNode::StartFirst() {
   std::weak_ptr<Node> weak = weak_from_this();
-  attackBacks.front()->DoAttack(initNode.lock(), [weak](AttackBackHandler* done) {
+  engine::Ref<AttackBackHandler> first = attackBacks.front();
+  first->DoAttack(initNode.lock(), [weak](AttackBackHandler* done) {
     if (auto self = std::static_pointer_cast<SkillCompletedNode>(weak.lock())) self->AttackBackOverHandler(done);
   });
 }
 
 void SkillCompletedNode::AttackBackOverHandler(AttackBackHandler* attackBackBuff) {
-  auto at = std::find(attackBacks.begin(), attackBacks.end(), attackBackBuff);
+  auto at = std::find_if(attackBacks.begin(), attackBacks.end(),
+                         [attackBackBuff](const auto& h) { return h.get() == attackBackBuff; });
   if (at != attackBacks.end()) attackBacks.erase(at);
+  // A counter whose holder went away meanwhile is passed over.
+  std::erase_if(attackBacks, [](const engine::Ref<AttackBackHandler>& h) { return !h; });
   if (attackBacks.empty()) {
     Completed();
     return;
   }
-  std::weak_ptr<Node> weak = weak_from_this();
-  attackBacks.front()->DoAttack(initNode.lock(), [weak](AttackBackHandler* done) {
-    if (auto self = std::static_pointer_cast<SkillCompletedNode>(weak.lock())) self->AttackBackOverHandler(done);
-  });
+  StartFirst();
 }
 
 void SkillCompletedNode::Completed() {
@@ -172,7 +179,7 @@ void SkillCompletedNode::InvokeRoundEnd() {
   CompletedRoundEnd(skill.lock());
 }
 
-void SkillCompletedNode::EndCast(const std::shared_ptr<Skill>& cast, std::vector<AttackBackHandler*> attackBacks) {
+void SkillCompletedNode::EndCast(const std::shared_ptr<Skill>& cast, AttackBacks attackBacks) {
   if (!cast) return;
   if (auto parent = std::dynamic_pointer_cast<SkillParent>(cast->parentSkill)) {
     parent->RecordInfo(attackBacks);

@@ -8,31 +8,26 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object/game_object.h"
 #include "game/battle/skill.h"
 #include "game/skills/nodes/skill_init_node.h"
 
 namespace varel::game {
 
-// A counter-attack buff: answers a cast (or declines) and calls `onEnd` with itself exactly once.
-class AttackBackHandler {
- public:
-  virtual ~AttackBackHandler() = default;
-  virtual void DoAttack(std::shared_ptr<node::SkillInitNode> initNode,
-                        std::function<void(AttackBackHandler*)> onEnd) = 0;
-  virtual Role* AttackBackBearer() const = 0;
-};
+class AttackBackHandler;
+using AttackBacks = std::vector<engine::Ref<AttackBackHandler>>;
 
 // The link of a follow-up cast to the cast that sent it.
 class SkillParent : public ParentSkill {
  public:
   std::vector<int32_t> roleIds;
   std::vector<int64_t> roleUids;
-  std::vector<AttackBackHandler*> attackBacks;
+  AttackBacks attackBacks;
   std::function<void(std::shared_ptr<Skill>)> callBack;
   std::vector<int32_t> chain;  // the skill ids of the casts above, first cast first
 
-  void RecordInfo(const std::vector<AttackBackHandler*>& handlers) { AddAttackBack(handlers); }
-  void AddAttackBack(const std::vector<AttackBackHandler*>& handlers);
+  void RecordInfo(const AttackBacks& handlers) { AddAttackBack(handlers); }
+  void AddAttackBack(const AttackBacks& handlers);
 };
 
 namespace node {
@@ -41,9 +36,9 @@ class SkillCompletedNode : public SkillNode {
  public:
   SkillCompletedNode() { skillNodeType = SkillNodeType::COMPLETED; }
 
-  std::vector<AttackBackHandler*> attackBacks;
+  AttackBacks attackBacks;
 
-  void RecordInfo(const std::vector<AttackBackHandler*>& handlers);
+  void RecordInfo(const AttackBacks& handlers);
   void RoundCompleted();
   void AttackBackOverHandler(AttackBackHandler* attackBackBuff);
   void Completed();
@@ -51,13 +46,14 @@ class SkillCompletedNode : public SkillNode {
 
   // What a completed node does once its cast is over, also for a cast whose tree ended without one: the
   // parent link's callback, else one end of the action.
-  static void EndCast(const std::shared_ptr<Skill>& cast, std::vector<AttackBackHandler*> attackBacks);
+  static void EndCast(const std::shared_ptr<Skill>& cast, AttackBacks attackBacks);
 
  protected:
   void DoingHandler() override;
   void CompletedHandler() override;
 
  private:
+  void StartFirst();
   bool roundEnded_ = false;
   int pullBacks_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "game/battle_view/effects/effect_helper.h"
 #include "game/battle_view/pool_manager.h"
 #include "game/skills/buffs/buff.h"
+#include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/nodes/skill_attack_node.h"
 #include "game/skills/nodes/skill_behit_node.h"
 #include "game/skills/nodes/skill_completed_node.h"
@@ -47,6 +48,7 @@ class CastFlowTest : public testing::BattleFixture {
         Row(5, 32, 1, TargetType::ENEMY_SINGLE, ""),
         Row(6, 31, 1, TargetType::ENEMY_SINGLE, "", 7),
         Row(7, 31, 1, TargetType::ENEMY_SINGLE, "", 6),
+        Counter(8),
     })}}.dump());
     ConstantDB::Create();
     ConstantDB::gi()->Init(nlohmann::json{{"Constant",
@@ -74,6 +76,11 @@ class CastFlowTest : public testing::BattleFixture {
                             int next = 0) {
     return {{"Id", id}, {"TemplateId", templateId}, {"LogicType", logic}, {"TargetType", targetType},
             {"HurtType", 1}, {"Coefficient", "0_1"}, {"Effect", effect}, {"NextSkill", next}, {"SkillType", 1}};
+  }
+  static nlohmann::json Counter(int id) {
+    auto row = Row(id, 31, 1, TargetType::ENEMY_SINGLE, "");
+    row["SkillType"] = SkillType::ATTACK_BACK;
+    return row;
   }
   std::shared_ptr<NodeSkill> Cast(Role* caster, int skillId) {
     auto action = std::make_shared<WaitRole>();
@@ -177,7 +184,7 @@ TEST_F(CastFlowTest, PassiveAndUnknownKindsAndScatter) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "技能逻辑类型错误: 9"));
 
   // A scatter holder shares its hit with its four living teammates: each gets floor(amount / 5).
-  auto* scatter = enemies[2]->gameObject()->AddComponent<Buff>();
+  auto* scatter = enemies[2]->gameObject()->AddComponent<DamageScatterBuff>();
   scatter->buffModel = std::make_shared<BuffModel>();
   scatter->buffModel->Type = 36;
   auto hit = Cast(friends[2], 1);
@@ -209,6 +216,61 @@ TEST_F(CastFlowTest, FollowUpsReportBackAndAChainIsNotSentTwice) {
   driver.Step();
   EXPECT_TRUE(reported);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "的节点树结束时没有完成节点"));
+}
+
+TEST_F(CastFlowTest, AnArmedCounterDodgesTheHitAndAnswersTheCasterOnce) {
+  Role* holder = enemies[2];
+  holder->attributes[UnitAtt::HitProbability] = 10000;
+  auto* counter = holder->gameObject()->AddComponent<AttackBackHandler>();
+  counter->buffModel = std::make_shared<BuffModel>();
+  counter->buffModel->Parm1 = "8";
+  counter->buffModel->Parm3 = "2";
+  counter->buffTargetRole = holder;
+  counter->senderRole = holder;
+  counter->buffTarget = std::make_shared<WaitRole>();
+  counter->buffTarget->role(holder);
+  const int before = friends[2]->CurHp();
+  auto cast = Cast(friends[2], 1);
+  driver.Step();
+  ASSERT_EQ(cast->node->beHiters.size(), 1u);
+  EXPECT_TRUE(cast->node->beHiters[0].second->Has(Miss)) << "dodged";
+  EXPECT_EQ(holder->CurHp(), 1000);
+  EXPECT_EQ(counter->gapRound, 2);
+  EXPECT_FALSE(counter->doAttackBack);
+  EXPECT_TRUE(counter->didEffect);
+  driver.Step(3);
+  EXPECT_LT(friends[2]->CurHp(), before) << "the counter skill hit the caster";
+
+  // A hit from the holder's own side, or a scatter share, does not arm it; nor does a counter's own hit.
+  counter->gapRound = 0;
+  combat::DamageModel own, share, answer;
+  share.source = combat::DamageSource::Scatter;
+  SkillModel counterRow;
+  counterRow.SkillType = SkillType::ATTACK_BACK;
+  counter->OnAfterCreateDamageModel(enemies[0], holder, own, nullptr);
+  counter->OnAfterCreateDamageModel(friends[0], holder, share, nullptr);
+  counter->OnAfterCreateDamageModel(friends[0], holder, answer, &counterRow);
+  EXPECT_FALSE(counter->doAttackBack);
+}
+
+TEST_F(CastFlowTest, AReturnBuffDealsBackItsShareOfWhatItsHolderTook) {
+  Role* holder = friends[0];
+  auto* buff = holder->gameObject()->AddComponent<ReturnDamageBuff>();
+  buff->buffModel = std::make_shared<BuffModel>();
+  buff->buffModel->Parm1 = "100";
+  buff->buffModel->Parm2 = "5000";
+  buff->buffTargetRole = holder;
+  combat::DamageModel a, b, other;
+  a.damages->push_back({{{0, 800}}});
+  b.damages->push_back({{{0, 601}}});
+  other.damages->push_back({{{0, 999}}});
+  buff->OnAfterSetDamage(enemies[0], holder, a);
+  buff->OnAfterSetDamage(enemies[0], holder, b);
+  buff->OnAfterSetDamage(enemies[0], friends[1], other);
+  EXPECT_EQ(buff->totalSufferDamage, 1401);
+  auto task = buff->DoReturnDamage(enemies[3]);
+  EXPECT_TRUE(task.IsCompleted());
+  EXPECT_EQ(enemies[3]->CurHp(), 1000 - 800);  // floor(700.5 + 100)
 }
 
 }  // namespace
