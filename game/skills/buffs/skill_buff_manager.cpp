@@ -12,6 +12,7 @@
 #include "game/battle/wait_role.h"
 #include "game/skills/buffs/buff.h"
 #include "game/skills/buffs/control_buffs.h"
+#include "game/skills/buffs/attr_buffs.h"
 #include "game/skills/buffs/damage_mod_buffs.h"
 #include "game/skills/buffs/dot_buffs.h"
 #include "game/skills/buffs/redirect_buffs.h"
@@ -304,6 +305,11 @@ void InstallBuffSystem() {
   SkillBuffManager::SetBuffKind<DamageReduce>(5);
   SkillBuffManager::SetBuffKind<AttackBackHandler>(7);
   SkillBuffManager::SetBuffKind<AbsorbDamageShield>(2);
+  SkillBuffManager::SetBuffKind<DamagedAttChange>(19);
+  SkillBuffManager::SetBuffKind<HpLinkedUpAtt>(22);
+  SkillBuffManager::SetBuffKind<MaxHpUp>(23);
+  SkillBuffManager::SetBuffKind<AttributeDeepen>(40);
+  SkillBuffManager::SetBuffKind<AttGlowBuff>(56);
   SkillBuffManager::SetBuffKind<CrystalState>(15);
   SkillBuffManager::SetBuffKind<ChangeSkill>(16);
   SkillBuffManager::SetBuffKind<ShieldConvenseBuff>(50);
