@@ -17,6 +17,7 @@
 #include "game/skills/buffs/dot_buffs.h"
 #include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/buffs/shield_buffs.h"
+#include "game/skills/buffs/trigger_buffs.h"
 #include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/buffs/taunt_buffs.h"
@@ -305,6 +306,8 @@ void InstallBuffSystem() {
   SkillBuffManager::SetBuffKind<DamageReduce>(5);
   SkillBuffManager::SetBuffKind<AttackBackHandler>(7);
   SkillBuffManager::SetBuffKind<AbsorbDamageShield>(2);
+  SkillBuffManager::SetBuffKind<RoundEndTrigger>(18);
+  SkillBuffManager::SetBuffKind<BuffTrigger>(27);
   SkillBuffManager::SetBuffKind<DamagedAttChange>(19);
   SkillBuffManager::SetBuffKind<HpLinkedUpAtt>(22);
   SkillBuffManager::SetBuffKind<MaxHpUp>(23);
