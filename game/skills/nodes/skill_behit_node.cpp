@@ -122,7 +122,9 @@ engine::Task<void> SkillBeHitNode::RunHits() {
   else if (init && init->skillType == SkillType::COMBINED)
     complete = a && a->effect && !a->effect->callBack;
   else
-    complete = !preNode.lock() && !a && !e;
+    // Without an attack or a be-hit effect nothing else would ever complete the step (a prepare node
+    // alone has no say in it).
+    complete = !BeHitHasAsset(a) && !BeHitHasAsset(e);
   if (complete) SetComplete(0);
 }
 
