@@ -18,6 +18,7 @@
 #include "game/battle_view/pool_manager.h"
 #include "game/skills/buffs/buff.h"
 #include "game/skills/buffs/redirect_buffs.h"
+#include "game/skills/buffs/status_buffs.h"
 #include "game/skills/nodes/skill_attack_node.h"
 #include "game/skills/nodes/skill_behit_node.h"
 #include "game/skills/nodes/skill_completed_node.h"
@@ -271,6 +272,39 @@ TEST_F(CastFlowTest, AReturnBuffDealsBackItsShareOfWhatItsHolderTook) {
   auto task = buff->DoReturnDamage(enemies[3]);
   EXPECT_TRUE(task.IsCompleted());
   EXPECT_EQ(enemies[3]->CurHp(), 1000 - 800);  // floor(700.5 + 100)
+}
+
+TEST_F(CastFlowTest, ALethalHitOnTheMainUnitIsTakenByTheIntervenerWithTheLowerId) {
+  enemies[0]->attributes[UnitAtt::HitProbability] = 10000;
+  friends[0]->CurHp(1);
+  std::vector<Intervene*> guards;
+  for (Role* r : {friends[2], friends[1]}) {
+    auto* guard = r->gameObject()->AddComponent<Intervene>();
+    guard->buffModel = std::make_shared<BuffModel>();
+    guard->buffModel->Parm1 = "0|3000|1";
+    guard->buffTargetRole = r;
+    EXPECT_TRUE(guard->OnCreate().IsCompleted());
+    guards.push_back(guard);
+  }
+  auto action = std::make_shared<WaitRole>();
+  action->role(enemies[0]);
+  action->skillModel(SkillDB::gi()->GetDataById(1));
+  enemies[0]->SendSkill(action, 1, 1, nullptr, engine::Ref<Role>(friends[0]));
+  auto cast = std::dynamic_pointer_cast<NodeSkill>(enemies[0]->doingSkills.back());
+  driver.Step();
+  ASSERT_EQ(cast->node->beHiters.size(), 1u);
+  EXPECT_EQ(cast->node->beHiters[0].first.get(), friends[1]);
+  ASSERT_EQ(cast->node->targetRoles.size(), 1u);
+  EXPECT_EQ(cast->node->targetRoles[0].get(), friends[1]);
+  EXPECT_TRUE(friends[1]->isIntervening);
+  EXPECT_FALSE(cast->isCompleted) << "the hits wait for the intervener to arrive";
+  driver.Step(20);
+  EXPECT_TRUE(cast->isCompleted);
+  EXPECT_EQ(friends[0]->CurHp(), 1);
+  EXPECT_LT(friends[1]->CurHp(), 1000);
+  EXPECT_FALSE(friends[1]->isIntervening) << "pulled back when the cast is over";
+  EXPECT_FALSE(guards[1]->CountIsEnough());
+  EXPECT_TRUE(guards[0]->CountIsEnough());
 }
 
 }  // namespace
