@@ -14,6 +14,7 @@
 #include "game/battle/wait_role.h"
 #include "game/battle_view/battle_float_text_mgr.h"
 #include "game/battle_view/effects/effect.h"
+#include "game/battle_view/effects/effect_behaviours.h"
 #include "game/battle_view/effects/effect_helper.h"
 #include "game/battle_view/pool_manager.h"
 #include "game/skills/buffs/buff.h"
@@ -50,6 +51,8 @@ class CastFlowTest : public testing::BattleFixture {
         Row(6, 31, 1, TargetType::ENEMY_SINGLE, "", 7),
         Row(7, 31, 1, TargetType::ENEMY_SINGLE, "", 6),
         Counter(8),
+        Row(9, 30, 1, TargetType::ENEMY_ALL, "2:Attack01"),
+        Row(10, 30, 1, TargetType::ENEMY_COLUMN, "2:Attack01"),
     })}}.dump());
     ConstantDB::Create();
     ConstantDB::gi()->Init(nlohmann::json{{"Constant",
@@ -305,6 +308,52 @@ TEST_F(CastFlowTest, ALethalHitOnTheMainUnitIsTakenByTheIntervenerWithTheLowerId
   EXPECT_FALSE(friends[1]->isIntervening) << "pulled back when the cast is over";
   EXPECT_FALSE(guards[1]->CountIsEnough());
   EXPECT_TRUE(guards[0]->CountIsEnough());
+}
+
+TEST_F(CastFlowTest, AttackEffectsStandAtTheSidesHitPointsAndTurn) {
+  auto point = [](const char* side, const char* name, engine::Vector3 at) {
+    engine::GameObject* holder = engine::GameObject::Find(std::string("BattleHolder/") + side);
+    if (!holder) {
+      auto* root = engine::GameObject::Find("BattleHolder");
+      if (!root) root = engine::GameObject::Create("BattleHolder", true);
+      holder = engine::GameObject::Create(side, true);
+      holder->transform()->SetParent(root->transform());
+      engine::GameObject::Create("HitPos", true)->transform()->SetParent(holder->transform());
+    }
+    auto* p = engine::GameObject::Create(name, true);
+    p->transform()->SetParent(holder->transform()->Find("HitPos"));
+    p->transform()->position(at);
+    return p->transform();
+  };
+  point("RoleE", "AllHitPos", {3, 4, 0});
+  for (int col = 1; col <= 3; ++col)
+    point("RoleE", ("Column_" + std::to_string(col) + "_Pos").c_str(), {static_cast<float>(col - 2), 5, 0});
+  friends[2]->transform()->position({0, 0, 0});
+
+  auto all = Cast(friends[2], 9);
+  driver.Step();
+  auto* effect = dynamic_cast<node::SkillEffectNode*>(all->node->GetNode<node::SkillAttackNode>()->effectNode.get());
+  ASSERT_TRUE(effect && effect->effect);
+  EXPECT_EQ(effect->effect->transform()->position(), engine::Vector3(300, 400, 0));
+  EXPECT_FLOAT_EQ(all->node->angle, 0);
+  EXPECT_EQ(effect->effect->beHits.size(), 5u);
+  auto* rotation = effect->effect->GetComponent<EffectRotation>();
+  ASSERT_NE(rotation, nullptr);
+  EXPECT_FLOAT_EQ(rotation->angle, 0);
+  EXPECT_EQ(effect->effect->GetComponent<EffectFixedPos>()->setCount, 1) << "aimed, then placed";
+
+  // A column attack stands at the column's point of its first target and turns toward it.
+  auto column = Cast(friends[2], 10);
+  driver.Step();
+  auto* columnEffect =
+      dynamic_cast<node::SkillEffectNode*>(column->node->GetNode<node::SkillAttackNode>()->effectNode.get());
+  ASSERT_TRUE(columnEffect && columnEffect->effect);
+  ASSERT_FALSE(column->node->targetRoles.empty());
+  const int col = static_cast<int>(column->node->targetRoles[0]->Col);
+  EXPECT_EQ(columnEffect->effect->transform()->position(), engine::Vector3(100.0f * (col - 2), 500, 0));
+  auto* columnPoint =
+      engine::GameObject::Find("BattleHolder/RoleE/HitPos/Column_" + std::to_string(col) + "_Pos")->transform();
+  EXPECT_FLOAT_EQ(column->node->angle, SkillTargeting::Get2DUpRotateAngle(*friends[2]->transform(), *columnPoint));
 }
 
 }  // namespace
