@@ -1,5 +1,6 @@
-// Whole 5 v 5 battles run headless with the fixed-damage cast on a fixed frame step (seed 1, logging off),
-// one after another for two seconds: actions (rounds) and frames per second of wall time.
+// Whole 5 v 5 battles run headless on a fixed frame step (seed 1, logging off), one after another for two
+// seconds: actions (rounds) and frames per second of wall time. One run uses the fixed-damage cast, the
+// other the skill system with the client's normal-attack graph and buffs of several families on the units.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,10 +23,14 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit_mgr.h"
+#include "game/battle/buff_manager.h"
+#include "game/battle/wait_role.h"
 #include "game/battle/fixed_damage_skill.h"
 #include "game/battle/role.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/battle_view/battle_view.h"
+#include "game/skills/skill_action_manager.h"
+#include "game/skills/skill_system.h"
 #include "game/characters/character_service.h"
 #include "resources/resource_manager.h"
 
@@ -35,7 +40,7 @@ using nlohmann::json;
 using namespace varel::game;
 
 // One battle from its start to the end announcement; returns the actions it took.
-int OneBattle(engine::ManualDriver& driver, int& frames) {
+int OneBattle(engine::ManualDriver& driver, int& frames, void (*onStart)() = nullptr) {
   auto* manager = engine::GameObject::Create("Manager")->AddComponent<BattleManager>();
   BattleManager::Create(manager);
   auto data = std::make_shared<BattleData>(FightType::NONE, 0);
@@ -48,6 +53,7 @@ int OneBattle(engine::ManualDriver& driver, int& frames) {
   manager->Initialize(data);
   auto* view = headless::HeadlessView(false);
   view->StartBattle();
+  if (onStart) onStart();
   while (!view->verdict && frames < 100000000) {
     driver.Step();
     ++frames;
@@ -88,5 +94,85 @@ void BM_HeadlessBattle(benchmark::State& state) {
   ResetSingletons();
 }
 BENCHMARK(BM_HeadlessBattle)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The skill system's tables: a damaging normal attack on the real graph, and units that start with a
+// shield, a damage reduction, a see-through mark, an attribute buff and a trigger.
+void SkillSystemTables() {
+  ConstantDB::gi()->Reset();
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant",
+                               {{{"Id", "InitST"}, {"Value", 100}},
+                                {{"Id", "ActionParm"}, {"Value", 10000}},
+                                {{"Id", "PowerNaturalGrowth"}, {"Value", 5}},
+                                {{"Id", "PowerFromHit"}, {"Value", 5}},
+                                {{"Id", "DrConstant"}, {"Value", 1000}},
+                                {{"Id", "DrIncrement"}, {"Value", 10}},
+                                {{"Id", "NormalAttackRatio"}, {"ValueFloat", 1}},
+                                {{"Id", "SkillRatio"}, {"ValueFloat", 1}}}}});
+  SkillDB::gi()->Reset();
+  SkillDB::Create();
+  SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1},
+                                       {"LogicType", 1}, {"HurtType", 1}, {"TargetType", 7},
+                                       {"Coefficient", "0_1"}}}}});
+  BuffDB::Create();
+  BuffDB::gi()->Init(json{{"Buff",
+                           {{{"Id", 901}, {"Type", 2}, {"LastType", 2}, {"LastNum", 20}, {"Parm1", "1000"}},
+                            {{"Id", 902}, {"Type", 5}, {"LastType", 2}, {"LastNum", 20}, {"Parm1", "1000"}},
+                            {{"Id", 903}, {"Type", 53}, {"LastType", 2}, {"LastNum", 20}, {"Parm1", "500"}},
+                            {{"Id", 904}, {"Type", 3}, {"LastType", 2}, {"LastNum", 20}, {"Attribute", "2_10"}},
+                            {{"Id", 905}, {"Type", 27}, {"LastType", 2}, {"LastNum", 20}, {"Parm1", "1"},
+                             {"Parm2", "2"}, {"Parm3", "4__904"}}}}});
+  json npcs = json::array();
+  for (int i = 0; i < 5; ++i) {
+    npcs.push_back({{"Id", 20001 + i}, {"Attribute", "1_4000|2_400|5_" + std::to_string(300 + i) + "|18_10000"},
+                    {"NormalAttackId", 500}});
+    npcs.push_back({{"Id", 10001 + i}, {"Attribute", "1_2000|2_300|5_" + std::to_string(280 + i) + "|18_9000"},
+                    {"NormalAttackId", 500}});
+  }
+  NpcDB::gi()->Reset();
+  NpcDB::Create();
+  NpcDB::gi()->Init(json{{"Npc", npcs}});
+}
+
+void GiveStartBuffs() {
+  auto units = BattleUnitMgr::gi();
+  if (!units) return;
+  int i = 0;
+  for (Role* role : units->GetAllAliveRole(nullptr, false)) {
+    auto row = BuffDB::gi()->GetDataById(901 + i++ % 5);
+    auto action = std::make_shared<WaitRole>();
+    action->role(role);
+    engine::StartDetached(BuffManager::gi().SetBuff(action, action, row, nullptr, false, {}));
+  }
+}
+
+void BM_HeadlessBattleSkillSystem(benchmark::State& state) {
+  engine::ResetEngine();
+  ResetSingletons();
+  engine::InstallEngineHooks();
+  Logger::Enable = false;
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  SKillActionManager::Create();
+  InstallSkillSystem();
+  headless::FiveVersusFiveTables({});
+  SkillSystemTables();
+  engine::ManualDriver driver{0.1f};
+  int64_t rounds = 0, frames = 0, battles = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    int f = 0;
+    rounds += OneBattle(driver, f, GiveStartBuffs);
+    frames += f;
+    ++battles;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  state.counters["battles"] = static_cast<double>(battles);
+  state.counters["rounds/s"] = rounds / seconds;
+  state.counters["frames/s"] = frames / seconds;
+  engine::ResetEngine();
+  ResetSingletons();
+}
+BENCHMARK(BM_HeadlessBattleSkillSystem)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

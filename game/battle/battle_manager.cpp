@@ -29,6 +29,8 @@
 #include "game/battle_view/battle_dialog.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
+#include "game/battle_view/battle_float_text_mgr.h"
+#include "game/battle_view/effects/effect_helper.h"
 #include "game/battle_view/pool_manager.h"
 
 namespace varel::game {
@@ -105,6 +107,10 @@ void BattleManager::Initialize(std::shared_ptr<varel::game::BattleData> battleDa
   // Objects of the battle scene: each battle gets its own.
   BattleRuntimeMgr::Create(false);
   BattleUnitMgr::Create(false);
+  // The numbers over the units are the scene's; the effect helper (the scene's own when it has one) parents
+  // the effect copies, so it comes before the pool makes them.
+  BattleFloatTextMgr::Create(false);
+  EffectHelper::Create(true);
   auto pools = PoolManager::Create(true);
   pools->EffectPool.Init(pools->transform());
   InstallViews();

@@ -1,82 +1,45 @@
 #pragma once
-// Pools of battle effects and floating numbers. The effect pool holds the templates a battle registered
-// before its scene opened, each with the number of copies to keep ready, and makes those copies at the
-// battle's start so that no template is loaded while fighting.
-#include <algorithm>
+// The pools of the battle: the effect pool holds the templates a battle registered before its scene
+// opened, each with the number of copies to keep ready, makes those copies at the battle's start so that
+// no template is loaded while fighting, and hands copies out and takes them back by name.
 #include <string>
-#include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
-#include "engine/object/transform.h"
+#include "game/battle_view/effects/base_pool.h"
+#include "game/battle_view/effects/effect.h"
 
 namespace varel::game {
 
-class EffectPool {
+class EffectPool : public BasePool<Effect> {
  public:
-  struct Entry {
-    engine::Ref<engine::GameObject> prefab;
-    int preloadCount = 0;
-    std::vector<engine::Ref<engine::GameObject>> waiting;  // ready copies, hidden
-  };
+  static constexpr const char* kFolder = "Prefabs/Effects/";
+  static constexpr const char* kErrorEffect = "ErrorEffect";
 
-  // Drops the templates and every copy, waiting or active.
-  void Clear() {
-    for (auto& [name, entry] : entries)
-      for (auto& copy : entry.waiting)
-        if (copy) engine::Object::Destroy(copy.get());
-    for (auto& copy : active)
-      if (copy) engine::Object::Destroy(copy.get());
-    entries.Clear();
-    active.clear();
-    initialised = false;
-  }
+  // Forgets the templates and destroys every copy, waiting or handed out: the templates of the last
+  // battle went with its scene.
+  void Clear();
+  // Makes the ready copies under the effect helper's holder (under `fallback` while there is no helper).
+  void Init(engine::Transform* fallback) override;
+  // Asks the resource service to unload every template and forgets them and the copies.
+  void UnLoad();
+  // Takes back the effect on `copy`; a copy without one is only hidden.
+  void ReturnBack(engine::GameObject* copy);
 
-  // A template registered again keeps the larger count.
-  void Add2Pool(engine::GameObject* prefab, int preloadCount) {
-    if (!prefab) return;
-    Entry& entry = entries[prefab->name()];
-    entry.prefab = prefab;
-    entry.preloadCount = std::max(entry.preloadCount, preloadCount);
-  }
+  int PreloadCount(const std::string& name) const;
+  size_t ReadyCopies(const std::string& name) const { return WaitingCount(name); }
 
-  // Makes the ready copies of every registered template under holder (hidden).
-  void Init(engine::Transform* holder) {
-    for (auto& [name, entry] : entries) {
-      if (!entry.prefab) continue;
-      while (static_cast<int>(entry.waiting.size()) < entry.preloadCount) {
-        engine::GameObject* copy = engine::Instantiate(entry.prefab.get(), holder);
-        copy->name(name);
-        copy->SetActive(false);
-        entry.waiting.push_back(copy);
-      }
-    }
-    initialised = true;
-  }
+  // Whether an effect path stays inside the effect folder: no "..", no absolute path, no empty segment.
+  static bool SafePath(const std::string& path);
 
-  // Puts a copy in use back among the ready ones of its name, hidden.
-  void ReturnBack(engine::GameObject* copy) {
-    if (!copy) return;
-    copy->SetActive(false);
-    std::erase_if(active, [copy](const auto& a) { return a.get() == copy || !a; });
-    if (Entry* entry = entries.Find(copy->name()))
-      if (std::none_of(entry->waiting.begin(), entry->waiting.end(), [copy](const auto& w) { return w.get() == copy; }))
-        entry->waiting.push_back(copy);
-  }
+ protected:
+  // The named template, else "ErrorEffect", else a built-in one with the default timing, so an owner's
+  // callbacks still come.
+  engine::GameObject* LoadTemplate(const std::string& path) override;
+  std::string TypeName() const override { return "Effect"; }
 
-  int PreloadCount(const std::string& name) const {
-    const Entry* entry = entries.Find(name);
-    return entry ? entry->preloadCount : 0;
-  }
-  size_t ReadyCopies(const std::string& name) const {
-    const Entry* entry = entries.Find(name);
-    return entry ? entry->waiting.size() : 0;
-  }
-
-  engine::OrderedMap<std::string, Entry> entries;
-  std::vector<engine::Ref<engine::GameObject>> active;
-  bool initialised = false;
+ private:
+  engine::Ref<engine::GameObject> builtIn_;
 };
 
 class PoolManager : public SingleMonoBehaviour<PoolManager> {

@@ -2,6 +2,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
+#include "game/skills/nodes/skill_completed_node.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_action_manager.h"
 
@@ -20,12 +21,16 @@ void NodeSkill::Init() {
 }
 
 void NodeSkill::Execute() {
-  if (!node) {
-    isCompleted = true;
-    return;
+  if (isCompleted) return;
+  if (node) {
+    node->Execute();
+    isCompleted = node->isCompleted();
+    if (!isCompleted || completedNodeRan) return;
+    engine::console::Error("技能 " + std::to_string(model ? model->Id : 0) + " 的节点树结束时没有完成节点");
   }
-  node->Execute();
-  isCompleted = node->isCompleted();
+  isCompleted = true;
+  // Without its completed node nothing would end the action, or report to the cast that sent this one.
+  node::SkillCompletedNode::EndCast(shared_from_this(), {});
 }
 
 }  // namespace varel::game

@@ -1,7 +1,19 @@
 #include "game/skills/skill_system.h"
 
+#include <algorithm>
+
+#include "game/battle/action_order.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/wait_role.h"
+#include "game/battle_view/battle_float_text_mgr.h"
+#include "game/battle_view/battle_view.h"
+#include "game/battle/battle_unit.h"
 #include "game/battle/role.h"
+#include "game/skills/nodes/skill_init_node.h"
 #include "game/battle/skill_helper.h"
+#include "game/battle_view/effects/effect.h"
+#include "game/skills/buffs/buff_battle.h"
+#include "game/skills/combat/damage_model.h"
 #include "game/skills/combat/targeting.h"
 #include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/nodes/skill_action.h"
@@ -10,8 +22,54 @@
 #include "game/skills/skill_cast.h"
 
 namespace varel::game {
+namespace {
+
+// What casts and buffs ask of the running battle; without a battle manager they act on the fighter alone.
+void InstallBattleHooks() {
+  node::SkillInitNode::PublicRound = [] {
+    auto mgr = BattleManager::gi();
+    return mgr && mgr->View && mgr->View->actionOrder ? mgr->View->actionOrder->round : 0;
+  };
+  BuffBattle::UpdateHp = [](Role* sender, Role& target, int delta, float animTime) {
+    if (auto mgr = BattleManager::gi()) return mgr->UpdateHp(sender, &target, delta, animTime);
+    int next = combat::Saturate(int64_t{target.CurHp()} + delta);
+    if (target.isIntervening) next = std::max(next, 1);
+    target.CurHp(next);
+  };
+  BuffBattle::UpdatePower = [](Role& target, int delta, bool pureAdd) {
+    if (auto mgr = BattleManager::gi()) return mgr->UpdatePower(&target, delta, pureAdd);
+    if (!target.InBattle() || target.ActiveSkillId == 0) return;
+    target.CurPower(combat::Saturate(int64_t{target.CurPower()} + delta));
+  };
+  BuffBattle::CurActionId = [] {
+    auto mgr = BattleManager::gi();
+    return mgr && mgr->CurAction ? mgr->CurAction->id : 0;
+  };
+  BuffBattle::RecordRoundEscapeRole = [](Role& escaping) {
+    if (auto mgr = BattleManager::gi()) return mgr->RecordRoundEscapeRole(&escaping);
+    escaping.isEscaped = true;
+    escaping.isDied = true;
+    if (BattleUnit* card = escaping.BattleUnit.get()) card->StartRoleEscape();
+  };
+  BuffBattle::ShowBuffDamage = [](Role& target, int title, int amount) {
+    if (auto floats = BattleFloatTextMgr::gi()) floats->ShowBuffDamage(&target, title, amount);
+  };
+  BuffBattle::ShowCure = [](Role& target, int amount) {
+    if (auto floats = BattleFloatTextMgr::gi()) floats->ShowCure(&target, amount);
+  };
+  BuffBattle::ShowDamage = [](Role& target, bool crit, int element, int amount) {
+    if (auto floats = BattleFloatTextMgr::gi()) floats->ShowDamage(&target, crit, element, amount);
+  };
+  Effect::InBattle = [] {
+    auto mgr = BattleManager::gi();
+    return mgr && mgr->battleModel != nullptr;
+  };
+}
+
+}  // namespace
 
 void InstallSkillSystem() {
+  InstallBattleHooks();
   InstallBuffSystem();
   SKillActionManager::SetNodeMaker(SkillActionType::BuffNode,
                                    [](const SkillAction&) { return std::make_shared<node::SkillBuffNode>(); });

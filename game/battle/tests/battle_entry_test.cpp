@@ -101,7 +101,9 @@ class BattleEntryTest : public testing::GameTest {
   void Prefab(const std::string& path, const std::string& name) {
     fs::path file = root / (path + ".prefab");
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << json{{"name", name}}.dump();
+    json prefab{{"name", name}};
+    if (path.starts_with("Prefabs/Effects/")) prefab["components"] = json::array({{{"type", "Effect"}}});
+    std::ofstream(file) << prefab.dump();
   }
   void StepUntilBuilt(int frames = 60) {
     for (int i = 0; i < frames && !mgr->battle; ++i) driver.Step();
@@ -131,7 +133,7 @@ TEST_F(BattleEntryTest, EntersBehindTheLoadingScreenWithEveryEffectReady) {
   EXPECT_EQ(SceneTransition::sceneName(), "Battle");
   EXPECT_TRUE(BattleRuntimeMgr::gi());
   const auto& pool = PoolManager::gi()->EffectPool;
-  EXPECT_TRUE(pool.initialised);
+  EXPECT_TRUE(pool.IsInited);
   EXPECT_EQ(pool.PreloadCount("hit"), 1);
   EXPECT_EQ(pool.PreloadCount("atDefault"), 1);  // the default action-time buff always comes along
   EXPECT_EQ(pool.PreloadCount("卡片死亡_光尘消散"), 6);
@@ -335,10 +337,10 @@ TEST_F(BattleEntryTest, EffectPoolKeepsTheLargerCountAndClearsWhole) {
   pool.Init(holder->transform());  // ready copies are made once
   EXPECT_EQ(pool.ReadyCopies("hit"), 3u);
   EXPECT_EQ(holder->transform()->childCount(), 3);
-  engine::Ref<engine::GameObject> copy = pool.entries.Find("hit")->waiting[0];
+  engine::Ref<engine::GameObject> copy = pool.waitPool["hit"][0]->gameObject();
   EXPECT_FALSE(copy->activeSelf());
   pool.Clear();
-  EXPECT_FALSE(pool.initialised);
+  EXPECT_FALSE(pool.IsInited);
   EXPECT_EQ(pool.PreloadCount("hit"), 0);
   driver.Step();
   EXPECT_FALSE(copy);

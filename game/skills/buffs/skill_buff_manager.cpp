@@ -12,7 +12,12 @@
 #include "game/battle/wait_role.h"
 #include "game/skills/buffs/buff.h"
 #include "game/skills/buffs/control_buffs.h"
+#include "game/skills/buffs/attr_buffs.h"
+#include "game/skills/buffs/damage_mod_buffs.h"
 #include "game/skills/buffs/dot_buffs.h"
+#include "game/skills/buffs/redirect_buffs.h"
+#include "game/skills/buffs/shield_buffs.h"
+#include "game/skills/buffs/trigger_buffs.h"
 #include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/buffs/taunt_buffs.h"
@@ -298,6 +303,29 @@ void InstallBuffSystem() {
   SkillBuffManager::SetBuffKind<buffs::FreezeBuff>(49);
   SkillBuffManager::SetBuffKind<HpOutflow>(51);
   SkillBuffManager::SetBuffKind<SporeInvokeBuff>(58);
+  SkillBuffManager::SetBuffKind<DamageReduce>(5);
+  SkillBuffManager::SetBuffKind<AttackBackHandler>(7);
+  SkillBuffManager::SetBuffKind<AbsorbDamageShield>(2);
+  SkillBuffManager::SetBuffKind<RoundEndTrigger>(18);
+  SkillBuffManager::SetBuffKind<BuffTrigger>(27);
+  SkillBuffManager::SetBuffKind<DamagedAttChange>(19);
+  SkillBuffManager::SetBuffKind<HpLinkedUpAtt>(22);
+  SkillBuffManager::SetBuffKind<MaxHpUp>(23);
+  SkillBuffManager::SetBuffKind<AttributeDeepen>(40);
+  SkillBuffManager::SetBuffKind<AttGlowBuff>(56);
+  SkillBuffManager::SetBuffKind<CrystalState>(15);
+  SkillBuffManager::SetBuffKind<ChangeSkill>(16);
+  SkillBuffManager::SetBuffKind<ShieldConvenseBuff>(50);
+  SkillBuffManager::SetBuffKind<ShieldForTaunt>(54);
+  SkillBuffManager::SetBuffKind<DamageScatterBuff>(36);
+  SkillBuffManager::SetBuffKind<ReturnDamageBuff>(45);
+  SkillBuffManager::SetBuffKind<LostHPDamageUp>(12);
+  SkillBuffManager::SetBuffKind<HpLimitDamageBuff>(34);
+  SkillBuffManager::SetBuffKind<DamageConversionBuff>(35);
+  SkillBuffManager::SetBuffKind<MaxHPDamageUp>(47);
+  SkillBuffManager::SetBuffKind<MagicEnhance>(52);
+  SkillBuffManager::SetBuffKind<SeeThrough>(53);
+  SkillBuffManager::SetBuffKind<TargetDebuffDamageUp>(57);
   BuffManager::Install(std::make_unique<SkillBuffManager>());
   SkillTargeting::OnBeforeSeletRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnBeforeSeletRoles(roles, self, type, param, fire);

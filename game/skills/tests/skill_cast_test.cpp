@@ -251,3 +251,43 @@ TEST_F(SkillCastTest, AFighterRunsItsCastFrameByFrame) {
 
 }  // namespace
 }  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+TEST_F(SkillCastTest, CutInObjectsPlayForTheirCountAndSideAndEndAfterTheirTime) {
+  auto* helper = Helper();
+  auto cutIn = [&](const char* name) {
+    auto* c = engine::GameObject::Create(name, true)->AddComponent<CutIn>();
+    c->duration = 0.5f;
+    return c;
+  };
+  CutIn* own = cutIn("Own");
+  CutIn* enemy = cutIn("Enemy");
+  CutIn* three = cutIn("Three");
+  helper->selfActiveSkillCutIn = own;
+  helper->enemyActiveSkillCutIn = enemy;
+  helper->cutinList = {cutIn("Two"), three};
+  int ends = 0;
+  struct Case {
+    std::vector<engine::Ref<Role>> roles;
+    CutIn* shown;
+  };
+  for (const Case& c : {Case{{friends[0]}, own}, Case{{enemies[0]}, enemy},
+                        Case{{friends[0], friends[1], friends[2]}, three}}) {
+    helper->SetCutInRoles(c.roles);
+    helper->StartCutIn(CallBack<>([&] { ++ends; }));
+    EXPECT_TRUE(c.shown->playing);
+    EXPECT_EQ(c.shown->roles.size(), c.roles.size());
+    const int before = ends;
+    driver.Step(4);
+    EXPECT_EQ(ends, before);
+    driver.Step(2);
+    EXPECT_EQ(ends, before + 1);
+    EXPECT_EQ(c.shown->overCount, 1);
+    EXPECT_FALSE(helper->IsPlaying());
+  }
+}
+
+}  // namespace
+}  // namespace varel::game
