@@ -2,9 +2,13 @@
 // calls back only when the server let the stage start; the battle is entered for the stage the reply names.
 #include "app/start/battle_hooks.h"
 
+#include <optional>
+
 #include "game/battle/battle_service.h"
+#include "game/battle_view/effects/effect.h"
 #include "game/story/game_story_service.h"
 #include "proto/logic.pb.h"
+#include "ui/widgets/ps_helper.h"
 
 namespace varel::game {
 
@@ -19,7 +23,16 @@ void InstallBattleStarts() {
 }
 
 namespace {
-const bool g_battleHooksInstalled = (InstallBattleStarts(), true);
+const bool g_battleHooksInstalled = [] {
+  InstallBattleStarts();
+  // A sing effect's particles report their end with the effect's fighter.
+  PSHelper::EffectRoleOf = [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
+    const Effect* effect = go.GetComponentInParent<Effect>(true);
+    if (!effect) return std::nullopt;
+    return effect->role;
+  };
+  return true;
+}();
 }  // namespace
 
 }  // namespace varel::game
