@@ -28,7 +28,7 @@ class NewBirdTest : public varel::testing::GameTest {
     Write(json{{"$type", "varel::game::NewBirdInfomation"}, {"infos", guides}});
     Account("alice");
     NewBirdService::Create();
-    manager = engine::GameObject::Create("NewBirdManager")->AddComponent<NewBirdManager>();
+    manager = NewBirdManager::Create(true).get();
     Messenger::AddEventListener("NEWBIRD_STARTGUIDE", CallBack<int>([this](int id) { started.push_back(id); }));
   }
   static json Guide(int id, std::vector<std::pair<int, int>> pages) {
