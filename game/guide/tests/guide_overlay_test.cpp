@@ -290,3 +290,49 @@ TEST_F(OverlayTest, PointerDownAndToggleRelaysAndTheFirstPressOnly) {
 
 }  // namespace
 }  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+// Stage 5's battle stops for section 26; two forced taps clear it, each step is sent as it is done, and
+// the battle gets its speed and its waiting unit back.
+TEST_F(OverlayTest, ABattleSectionIsClickedThroughAndTheBattleGoesOn) {
+  std::optional<PlayerGuideManager::RunningBattle> battle = PlayerGuideManager::RunningBattle{true, 5, false};
+  float speed = 1.3f;
+  PlayerGuideManager::runningBattle = [&] { return battle; };
+  PlayerGuideManager::battleSpeed = [&] { return speed; };
+  PlayerGuideManager::setBattleSpeed = [&](float value) { speed = value; };
+  std::vector<std::shared_ptr<WaitRole>> returned;
+  Messenger::AddEventListener(Notif::MOVE_COMPLETED, CallBack<std::shared_ptr<WaitRole>>(
+                                                         [&](std::shared_ptr<WaitRole> w) { returned.push_back(w); }));
+  auto* first = engine::GameObject::Create("Skill", true);
+  first->transform()->SetParent(root->transform(), false);
+  auto* skill = first->AddComponent<engine::Button>();
+  auto* second = target->AddComponent<engine::Button>();
+  Groups(json::array({Group(26, 2, 5, 5, "GUIDE_BATTLE_START")}),
+         json::array({Step(26001, "UIRoot/Skill", {{"IsForce", 1}}), Step(26002, "UIRoot/Target", {{"IsForce", 1}})}));
+  guide->OnGuideInit({});
+  ASSERT_FALSE(guide->isBattleStartGuideFinished);
+
+  auto token = std::make_shared<int>(0);
+  std::shared_ptr<WaitRole> unit(token, reinterpret_cast<WaitRole*>(token.get()));
+  Messenger::DispatchEvent(Notif::GUIDE_BATTLE_START, unit);
+  EXPECT_EQ(speed, 0);
+  driver.Step();
+  view = ViewMgr::GetView<PlayerGuideView>(std::string(ViewMap::PlayerGuideView));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Shown(), "26001");
+  skill->onClick.Invoke();
+  EXPECT_EQ(SentSteps(), (std::vector<std::pair<int, int>>{{26, 26001}}));
+  EXPECT_TRUE(returned.empty());
+  second->onClick.Invoke();
+  EXPECT_EQ(SentSteps(), (std::vector<std::pair<int, int>>{{26, 26001}, {26, 26002}}));
+  EXPECT_FALSE(guide->isInGuideProgressing());
+  EXPECT_EQ(speed, 1.3f);
+  EXPECT_EQ(returned, std::vector<std::shared_ptr<WaitRole>>{unit});
+  // The next battle on stage 5 is not stopped again.
+  EXPECT_TRUE(guide->isBattleStartGuideFinished);
+}
+
+}  // namespace
+}  // namespace varel::game
