@@ -203,6 +203,15 @@ void PlayerGuideManager::InitPlayerGuideProgress() {
   engine::console::Log("PlayerGuideManager: " + std::to_string(NativePlayerGuideProgress.size()) +
                        " sections with progress, " + std::to_string(finishedCount) + " finished, " +
                        std::to_string(PlayerGuideFinished.size() - finishedCount) + " waiting");
+  engine::console::Log(
+      "PlayerGuideManager: armed by level " + std::to_string(AccountLevelTriggerredPlayerGuideUnStartedList.size()) +
+      ", stage " + std::to_string(StageLevelTriggerredPlayerGuideUnStartedList.size()) + ", view " +
+      std::to_string(FirstEntryScenePlayerGuideUnStartedList.size()) + ", story " +
+      std::to_string(AVGNodePlayerGuideUnStartedList.size()) + ", battle " +
+      std::to_string(BattlePlayerGuideUnStartedList.size()) + ", pre-battle " +
+      std::to_string(SpecificPreBattleUnStartedList.size()) + ", message " +
+      std::to_string(MessageTriggeredGuideUnstartedList.size() + MessageTriggeredStartAtStageGuideUnstartedList.size()) +
+      "; queued for the home screen " + std::to_string(MainSceneWaitList.size()));
 }
 
 void PlayerGuideManager::ArmNotStarted(int section, int type, int parm, const std::string& text, int level,
