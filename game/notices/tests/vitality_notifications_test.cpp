@@ -17,7 +17,9 @@
 #include "frame/local/native_data_manager.h"
 #include "game/explore/explore_service.h"
 #include "game/notices/daily_vitality_service.h"
+#include "engine/ui/controls/button.h"
 #include "game/notices/notification_service.h"
+#include "game/notices/notification_setting.h"
 #include "game/notices/schedule_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -239,6 +241,39 @@ TEST_F(NotificationTest, MomentsFollowTheServerDifferenceAndSkipUnreadableRows) 
   ResourceRuleDB::gi()->Init(json{{"ResourceRule", {{{"Id", 1}, {"CoolDown", 2000000000}}}}});
   account->getAccountData().vitality = 10;
   EXPECT_GT(*notices->FindFullTime(), int64_t{2000000000} * 80);
+}
+
+TEST_F(NotificationTest, TheSwitchesShowTheStoredChoiceAndStoreEachFlip) {
+  notices->vitality_Collect(false);
+  auto* screen = engine::GameObject::Create("Settings", true);
+  screen->SetActive(false);
+  auto* setting = screen->AddComponent<NotificationSetting>();
+  engine::Button* buttons[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* button = engine::GameObject::Create(i == 0 ? "Full" : "Collect", true);
+    button->transform()->SetParent(screen->transform(), false);
+    buttons[i] = button->AddComponent<engine::Button>();
+    auto* block = engine::GameObject::Create("Block", true);
+    block->transform()->SetParent(button->transform(), false);
+    block->rectTransform()->anchoredPosition({-30, 4});
+  }
+  setting->btnFull = buttons[0];
+  setting->btnCollect = buttons[1];
+  screen->SetActive(true);  // created now: the stored choices
+  auto knob = [&](int i) { return buttons[i]->transform()->Find("Block")->gameObject()->rectTransform()->anchoredPosition(); };
+  EXPECT_TRUE(setting->_Full);
+  EXPECT_FALSE(setting->_Collect);
+  EXPECT_EQ(knob(0), (engine::Vector2{30, 4}));
+  EXPECT_EQ(knob(1), (engine::Vector2{-30, 4}));
+  setting->CollectOnClick();
+  EXPECT_TRUE(notices->vitality_Collect());
+  EXPECT_EQ(knob(1), (engine::Vector2{30, 4}));
+  setting->CollectOnClick();
+  EXPECT_FALSE(notices->vitality_Collect());
+  EXPECT_EQ(knob(1), (engine::Vector2{-30, 4}));
+  setting->FullOnClick();
+  EXPECT_FALSE(NativeDataManager::gi()->GetBool(NotificationService::kFullKey, true));
+  EXPECT_EQ(host->CallCount("SdkCall"), 0u);  // registered only at the next pause
 }
 
 }  // namespace
