@@ -44,6 +44,10 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return !error && fs::exists(path);
 }
 
+std::function<void(engine::Texture2D*)> CaptureInto(engine::Texture2D** out) {
+  return [out](engine::Texture2D* texture) { *out = texture; };
+}
+
 }  // namespace
 
 void SharePanel::OnCreated() {
@@ -125,10 +129,10 @@ void SharePanel::GetScreenShot(std::function<void(std::string)> callback) {
   engine::StartRoutine(this, ScreenShot(this, std::move(callback)));
 }
 
+// The capture's texture as a plain pointer: a coroutine frame keeps no local types.
 engine::Routine SharePanel::ScreenShot(engine::Ref<SharePanel> self, std::function<void(std::string)> callback) {
-  std::unique_ptr<engine::Texture2D, void (*)(engine::Texture2D*)> picture(
-      nullptr, [](engine::Texture2D* t) { engine::Object::DestroyImmediate(t); });
-  co_await engine::ScreenCapture::CaptureAfterFrame([&picture](engine::Texture2D* t) { picture.reset(t); });
+  engine::Texture2D* picture = nullptr;
+  co_await engine::ScreenCapture::CaptureAfterFrame(CaptureInto(&picture));
   std::string written;
   if (picture) {
     const fs::path path = fs::path(engine::app::TemporaryCachePath()) / ShareService::kShareFile;
@@ -138,6 +142,7 @@ engine::Routine SharePanel::ScreenShot(engine::Ref<SharePanel> self, std::functi
       engine::console::Log(path.string() + " deleted first!");
     }
     const auto bytes = picture->EncodeToPNG();
+    engine::Object::DestroyImmediate(picture);
     co_await engine::WaitEndOfFrame{};
     if (!bytes.empty() && WriteFile(path, bytes)) written = path.string();
   }
