@@ -180,7 +180,7 @@ void BM_FrameHomeScreenAmong10000(benchmark::State& state) {
   Facade::Create();
   Facade::gi()->InitController();
   BulletinSignService::Create();
-  BulletinSignService::gi()->HasDataCollected = true;
+  BulletinSignService::gi()->dataCounter = 3;
   auto* root = GameObject::Create("UIRoot", true);
   root->SetActive(false);
   root->AddComponent<Canvas>();

@@ -10,7 +10,7 @@
 namespace varel::game {
 
 inline void GuideAnimationFinished(int signalIndex) {
-  engine::console::Log("PLAYER_GUIDE_UI_ANIME_FINISH " + std::to_string(signalIndex));
+  engine::console::Log("发出动画完结信号" + std::to_string(signalIndex));
   Messenger::DispatchEvent(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, signalIndex);
 }
 

@@ -294,7 +294,7 @@ void MainView::SetEntrancesByFunctions() {
 
 void MainView::OnFrame() {
   auto bulletinData = BulletinSignService::gi();
-  if (loginLock || !bulletinData || !bulletinData->HasDataCollected) return;
+  if (loginLock || !bulletinData || !bulletinData->HasDataCollected()) return;
   if (!bgmPlayed) {
     if (auto audio = AudioManager::gi()) audio->PlayFolderBgm(kHomeBgm, false);
     bgmPlayed = true;
@@ -323,7 +323,7 @@ void MainView::waitSignInData(int /*idx*/) { StartRoutine(WaitSignIn()); }
 engine::Routine MainView::WaitSignIn() {
   for (;;) {
     auto data = BulletinSignService::gi();
-    if (data && data->HasDataCollected) break;
+    if (data && data->HasDataCollected()) break;
     co_await engine::NextFrame{};
   }
   auto bulletins = BulletinSignManager::gi();

@@ -1,4 +1,7 @@
-// The tutorial reads character levels through this: the character service sits beside it.
+// The tutorial reads character levels and the running battle through these: the character service and the
+// battle sit beside it (both include the guide).
+#include "game/battle/battle_manager.h"
+#include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
 
@@ -10,6 +13,17 @@ const bool g_guideHooksInstalled = [] {
     auto characters = CharacterService::gi();
     return characters ? characters->GetLevelById(id) : 0;
   };
+  PlayerGuideManager::runningBattle = []() -> std::optional<PlayerGuideManager::RunningBattle> {
+    auto battle = BattleManager::gi();
+    if (!battle || !battle->BattleData) return std::nullopt;
+    PlayerGuideManager::RunningBattle running;
+    running.mainStage = battle->BattleData->IsMainStage();
+    running.stageId = battle->BattleData->FightStageId;
+    running.over = !battle->battleModel || battle->battleModel->battleIsCompleted;
+    return running;
+  };
+  PlayerGuideManager::battleSpeed = [] { return BattleManager::TimeScale(); };
+  PlayerGuideManager::setBattleSpeed = [](float value) { BattleManager::TimeScale(value); };
   return true;
 }();
 

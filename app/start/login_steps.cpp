@@ -29,6 +29,8 @@
 #include "game/activities/activity_state_service.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/notices/bulletin_sign_service.h"
+#include "game/notices/daily_vitality_service.h"
+#include "game/notices/notification_service.h"
 #include "game/notices/mail_service.h"
 #include "game/notices/share_service.h"
 #include "game/items/inventory_service.h"
@@ -122,7 +124,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto tracking = StageTrackingManager::gi()) tracking->Init();
     if (auto version = VersionCheckService::gi()) version->InitializeData();
     if (auto bulletin = BulletinSignService::gi()) bulletin->InitializeData();
-    if (auto share = ShareService::gi()) share->InitializeData();
+    if (auto vitality = DailyVitalityService::gi()) vitality->InitializeData();
+    if (auto share = ShareService::gi()) share->Init();
     if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
@@ -132,6 +135,7 @@ void InstallLoginSteps(NetHooks& hooks) {
       wechat->Init();
       wechat->InitializeData();
     }
+    if (auto notifications = NotificationService::gi()) notifications->Init();
   };
   hooks.afterLoginComplete = [] {
     InilRoleAttribute::InitRoleAttr();

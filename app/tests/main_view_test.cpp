@@ -29,6 +29,7 @@
 #include "game/missions/mission_service.h"
 #include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
+#include "frame/view/view_map.h"
 #include "game/notices/bulletin_sign_manager.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/daily_vitality_service.h"
@@ -234,13 +235,13 @@ TEST_F(MainViewTest, EntrancesShowByFunctionAndServiceState) {
       {"timed vitality over",
        [] {
          game::DailyVitalityService::Create();
-         game::DailyVitalityService::gi()->curTimePeriod = game::OntimeVitUpdateType::OntimeVitTypeEnd;
+         game::DailyVitalityService::gi()->m_timePeriodState = game::OntimeVitUpdateType::OntimeVitTypeEnd;
        },
        &MainView::DailyVitalityEntrance, false},
       {"timed vitality running",
        [] {
          game::DailyVitalityService::Create();
-         game::DailyVitalityService::gi()->canReceiveVitality = 5;
+         game::DailyVitalityService::gi()->NumOfVitalityCanReceive = 5;
        },
        &MainView::DailyVitalityHave, true},
   };
@@ -317,7 +318,7 @@ TEST_F(MainViewTest, HideViewHidesTheButtonGroupsAndBringsThemBack) {
 
 TEST_F(MainViewTest, LoginLockStopsButtonsAndTheFrameWork) {
   game::BulletinSignService::Create();
-  game::BulletinSignService::gi()->HasDataCollected = true;
+  game::BulletinSignService::gi()->dataCounter = 3;
   game::WechatService::Create();
   auto call = std::make_shared<game::WechatVoiceCall>();
   call->id = 12;
@@ -344,7 +345,7 @@ TEST_F(MainViewTest, LoginLockStopsButtonsAndTheFrameWork) {
 // A waiting call comes up at the first check after the tips have gone, and only once per showing.
 TEST_F(MainViewTest, VoiceCallWaitsForTipsAndComesOncePerShowing) {
   game::BulletinSignService::Create();
-  game::BulletinSignService::gi()->HasDataCollected = true;
+  game::BulletinSignService::gi()->dataCounter = 3;
   game::WechatService::Create();
   for (int id : {1, 2}) {
     auto call = std::make_shared<game::WechatVoiceCall>();
@@ -410,14 +411,17 @@ TEST_F(MainViewTest, OpeningTimelineSignalsTheTutorialWhenItStops) {
 TEST_F(MainViewTest, DueBulletinIsMadeAheadThenShownOnceTheDataIsIn) {
   game::BulletinSignService::Create();
   auto bulletins = game::BulletinSignManager::Create(true);
-  bulletins->bulletinDue = true;
+  game::BulletinSignService::gi()->NewBulletin = true;
+  game::FunctionService::Create();
+  game::FunctionService::gi()->ServerFunctionStatus[FT::Bulletin] = true;
   ShowHome();
   driver.Step(3);
-  EXPECT_TRUE(bulletins->bulletinDue);
-  game::BulletinSignService::gi()->HasDataCollected = true;
+  EXPECT_TRUE(bulletins->IsNeedToShowBulletin());
+  EXPECT_FALSE(log.Contains("BulletinSignView"));
+  game::BulletinSignService::gi()->dataCounter = 3;
   driver.Step(3);
-  // No bulletin screen in this client yet: the attempt is logged, and what was due counts as shown.
-  EXPECT_FALSE(bulletins->bulletinDue);
+  // No bulletin screen in this client yet: the attempt is logged once, and it is not tried every frame.
+  EXPECT_FALSE(bulletins->IsNeedToShowBulletin());
   EXPECT_TRUE(log.Contains("BulletinSignView"));
 }
 

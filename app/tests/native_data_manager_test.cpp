@@ -9,6 +9,11 @@
 #include "engine/loop/loop.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
+#include "account/account_data_service.h"
+#include "account/sdk_manager.h"
+#include "config/tables/reward_tables.h"
+#include "engine/platform/app.h"
+#include "engine/platform/host.h"
 #include "game/notices/notification_service.h"
 #include "net/auth_processor.h"
 #include "tests/support/game_fixture.h"
@@ -164,42 +169,41 @@ TEST_F(NativeDataTest, PauseRegistersTheLocalNotificationsAnewWhileTheStoreIsOpe
   auto store = Open("alice");
   store->OnApplicationPause();  // no notification service: only the write
 
+  auto host = engine::host::InstallTestHost();
+  engine::AppSettings settings = engine::app::Settings();
+  settings.platform = "Android";
+  engine::app::Configure(settings);
+  auto sdk = SDKManager::Create(true);
+  sdk->SDKParams.SDKType = SDKType::Native;
   NotificationService::Create();
-  auto notices = NotificationService::gi();
   AccountDataService::Create();
   auto account = AccountDataService::gi();
   account->MaxVitality = 120;
   account->getAccountData().vitality = 80;
-  notices->vitalityCollectTimes = {1000, 2000};
-  notices->vitalityFullTime = 3000;
-  notices->explorationEndTime = 4000;
-  notices->registered = {{"stale", 1}};
-
-  auto kinds = [&] {
+  game::ResourceRuleDB::Create();
+  game::ResourceRuleDB::gi()->Init(nlohmann::json{{"ResourceRule", {{{"Id", 1}, {"CoolDown", 300}}}}});
+  auto codes = [&] {
     std::vector<std::string> out;
-    for (const auto& n : notices->registered) out.push_back(n.kind + "@" + std::to_string(n.fireTime));
+    for (const auto& call : host->CallsNamed("SdkCall")) {
+      std::string kind = call.args[0];
+      if (!call.args[1].empty()) kind += "/" + std::to_string(Json::parse(call.args[1])["type"].get<int>());
+      out.push_back(kind);
+    }
     return out;
   };
-  store->OnApplicationPause();
-  EXPECT_EQ(kinds(), (std::vector<std::string>{"vitality_Collect@1000", "vitality_Collect@2000", "vitality_Full@3000",
-                                               "exploration@4000"}));
-
   store->SetBool("vitality_Collect", false);
-  account->getAccountData().vitality = 120;  // full already
-  notices->explorationEndTime = 0;           // no task runs
   store->OnApplicationPause();
-  EXPECT_TRUE(notices->registered.empty());
+  EXPECT_EQ(codes(), (std::vector<std::string>{"701", "702/0"}));
 
-  account->getAccountData().vitality = 10;
-  store->SetBool("vitality_Full", false);
-  store->SetBool("vitality_Collect", true);
+  host->ClearCalls();
+  account->getAccountData().vitality = 120;  // full already
   store->OnApplicationPause();
-  EXPECT_EQ(kinds(), (std::vector<std::string>{"vitality_Collect@1000", "vitality_Collect@2000"}));
+  EXPECT_EQ(codes(), std::vector<std::string>{"701"});
 
   store->OnReturnToLogin();
-  notices->registered.clear();
+  host->ClearCalls();
   store->OnApplicationPause();  // closed: nothing registered
-  EXPECT_TRUE(notices->registered.empty());
+  EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(NativeDataTest, CorruptTextReadsAsANewStoreAndBadValuesAsTheDefault) {

@@ -7,10 +7,12 @@
 #include "config/tables/outfit_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/workshop_tables.h"
+#include "core/timer_manager.h"
 #include "core/utils/cells.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/guide/player_guide_view.h"
 #include "game/items/inventory_service.h"
 #include "game/stages/chapter_service.h"
 #include "net/frame.h"
@@ -73,6 +75,11 @@ void PlayerGuideManager::OnEnabled() {
                               ENGINE_BIND(this, PlayerGuideManager::OnShowSpecificPrebattle));
   Messenger::AddEventListener(Notif::MESSAGE_TRIGGER_GUIDE, this,
                               ENGINE_BIND(this, PlayerGuideManager::OnMessageTriggered));
+  Messenger::AddEventListener(Notif::BATTLE_ISOVER, this, ENGINE_BIND(this, PlayerGuideManager::OnBattleEnded));
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, this,
+                              CallBack<std::string, std::string>([this](std::string from, std::string) {
+                                if (from == "Battle") OnBattleEnded();
+                              }));
 }
 
 void PlayerGuideManager::OnDisabled() { Messenger::ClearListener(this); }
@@ -118,6 +125,7 @@ void PlayerGuideManager::OnGuideInit(const std::vector<std::pair<int, int>>& pai
 }
 
 void PlayerGuideManager::InitPlayerGuideProgress() {
+  ReadBattleGuideStages();
   // Merge: the higher value of a section wins; a local lead is told to the server.
   auto native = NativeDataManager::gi();
   std::string stored = native && native->HasKey(kProgressKey) ? native->GetString(kProgressKey, "") : "";
@@ -188,12 +196,22 @@ void PlayerGuideManager::InitPlayerGuideProgress() {
     engine::console::Error("PlayerGuideManager: no tutorial sections table");
   }
   checkNeedToStartFromStageView();
+  AddBattleGuideListener();
   Initialized = true;
   size_t finishedCount = 0;
   for (const auto& [section, done] : PlayerGuideFinished) finishedCount += done;
   engine::console::Log("PlayerGuideManager: " + std::to_string(NativePlayerGuideProgress.size()) +
                        " sections with progress, " + std::to_string(finishedCount) + " finished, " +
                        std::to_string(PlayerGuideFinished.size() - finishedCount) + " waiting");
+  engine::console::Log(
+      "PlayerGuideManager: armed by level " + std::to_string(AccountLevelTriggerredPlayerGuideUnStartedList.size()) +
+      ", stage " + std::to_string(StageLevelTriggerredPlayerGuideUnStartedList.size()) + ", view " +
+      std::to_string(FirstEntryScenePlayerGuideUnStartedList.size()) + ", story " +
+      std::to_string(AVGNodePlayerGuideUnStartedList.size()) + ", battle " +
+      std::to_string(BattlePlayerGuideUnStartedList.size()) + ", pre-battle " +
+      std::to_string(SpecificPreBattleUnStartedList.size()) + ", message " +
+      std::to_string(MessageTriggeredGuideUnstartedList.size() + MessageTriggeredStartAtStageGuideUnstartedList.size()) +
+      "; queued for the home screen " + std::to_string(MainSceneWaitList.size()));
 }
 
 void PlayerGuideManager::ArmNotStarted(int section, int type, int parm, const std::string& text, int level,
@@ -405,8 +423,15 @@ void PlayerGuideManager::OnShowStageScene() {
     StartFirstQueued(StageSceneWaitList, isChapterCompleteWaitingForStageScene);
     return;
   }
-  if (IsFinished(12) && !IsFinished(13)) StartGuideIE(99);
-  else if (IsFinished(12) && IsFinished(13) && !IsFinished(30)) StartGuideIE(98);
+  const bool remind99 = IsFinished(12) && !IsFinished(13);
+  const bool remind98 = IsFinished(12) && IsFinished(13) && !IsFinished(30);
+  if (!remind99 && !remind98) return;
+  // A reminder never cuts into a running section.
+  if (inGuideProgressing) {
+    engine::console::Log(kBusy);
+    return;
+  }
+  StartGuideIE(remind99 ? 99 : 98);
 }
 
 void PlayerGuideManager::ForEachFirstEntryListener(std::string viewName) {
@@ -470,7 +495,12 @@ void PlayerGuideManager::OnMessageTriggered(std::string name) {
 
 // ---- starting and ending
 
-void PlayerGuideManager::ShowBlockingOverlay() { inGuideProgressing = true; }
+void PlayerGuideManager::ShowBlockingOverlay() {
+  inGuideProgressing = true;
+  // Input waits behind the mask for the frame before the section starts.
+  if (auto* go = ViewMgr::ShowView(std::string(ViewMap::PlayerGuideView)))
+    if (auto* view = go->GetComponent<PlayerGuideView>()) view->preStartBlockClick();
+}
 
 void PlayerGuideManager::StartGuideIE(int sectionNum) { engine::StartRoutine(this, StartNextFrame(sectionNum)); }
 
@@ -486,40 +516,62 @@ engine::Routine PlayerGuideManager::SignalAfter(float seconds, int signalIndex) 
   AnimationFinishSignal(signalIndex);
 }
 
+void PlayerGuideManager::RefuseStart(int sectionNum) {
+  // Another section that runs keeps its state; else nothing may stay blocked behind the refused one.
+  if (progressingGuideID != 0 && progressingGuideID != sectionNum) return;
+  inGuideProgressing = false;
+  progressingGuideID = 0;
+  ViewMgr::CloseView(std::string(ViewMap::PlayerGuideView));
+  if (battleSectionHolding == sectionNum) ReturnToBattle();
+}
+
 void PlayerGuideManager::StartGuide(int sectionNum) {
   engine::console::Log("开始教程" + std::to_string(sectionNum));
-  auto refuse = [this] {
-    inGuideProgressing = false;
-    progressingGuideID = 0;
-  };
   if (turnOffPlayerGuide) {
     engine::console::Log("开始教程" + std::to_string(sectionNum) + "失败， 因为已全局关闭");
-    refuse();
+    RefuseStart(sectionNum);
     return;
   }
-  // A refused start must not leave the blocking state behind, or every later trigger waits forever.
   if (IsFinished(sectionNum) && sectionNum != 99) {
-    if (progressingGuideID == 0) refuse();
+    RefuseStart(sectionNum);
     return;
   }
   auto group = GroupRow(sectionNum);
   if (!group || group->StepCount == 0) {
     engine::console::Error("PlayerGuideManager: section " + std::to_string(sectionNum) + " has no steps to play");
-    if (progressingGuideID == 0) refuse();
+    RefuseStart(sectionNum);
     return;
   }
+  if (sectionNum == FishGuideSectionID) AddFishingGuideListener();
   progressingGuideID = sectionNum;
   inGuideProgressing = true;
-  if (!ViewMgr::ShowView(std::string(ViewMap::PlayerGuideView))) {
+  auto* go = ViewMgr::ShowView(std::string(ViewMap::PlayerGuideView));
+  auto* view = go ? go->GetComponent<PlayerGuideView>() : nullptr;
+  if (!view) {
     engine::console::Error("PlayerGuideManager: the tutorial overlay could not be shown; section " +
                            std::to_string(sectionNum) + " not started");
-    refuse();
+    RefuseStart(sectionNum);
+    return;
   }
+  view->StartTutorSection(sectionNum);
 }
 
 void PlayerGuideManager::EndGuide() {
+  // A section still on the overlay stops there first; its stop comes back here.
+  if (auto* go = ViewMgr::GetView(std::string(ViewMap::PlayerGuideView)))
+    if (auto* view = go->GetComponent<PlayerGuideView>(); view && view->Playing()) {
+      view->StopTutorial();
+      return;
+    }
   const int section = progressingGuideID;
   engine::console::Log("教程" + std::to_string(section) + " 结束。");
+  auto group = section != 0 ? GroupRow(section) : nullptr;
+  if ((group && group->TriggerType == 5) || (section != 0 && battleSectionHolding == section)) ReturnToBattle();
+  if (section == FishGuideSectionID && fishingFrozen) {
+    // The fishing hooks froze the frames; a section that stops early must not leave the game frozen.
+    fishingFrozen = false;
+    if (auto timers = TimerManager::gi()) timers->TimeScale(1);
+  }
   if (section != 0) PlayerGuideFinished[section] = true;
   inGuideProgressing = false;
   progressingGuideID = 0;
@@ -547,6 +599,9 @@ void PlayerGuideManager::ResetPlayerGuide() {
   if (!Initialized) return;
   SaveProgressToNative();
   if (progressingGuideID != 0) EndGuide();
+  // Back at the login the battle is gone: nothing is given back to it.
+  battleSectionHolding = 0;
+  OnBattleEnded();
   inGuideProgressing = false;
   EnterGameGoToStageMapDirect = false;
   ClearArmedSections();
@@ -558,5 +613,206 @@ void PlayerGuideManager::TurnOffPlayerGuide() {
   turnOffPlayerGuide = true;
   inGuideProgressing = false;
 }
+
+// ---- battle hooks
+
+const char* PlayerGuideManager::BattleEventOf(int section) {
+  switch (section) {
+    case BattleStartGuideID: return Notif::GUIDE_BATTLE_START;
+    case BattleAttackGuideID: return Notif::GUIDE_ATTACK;
+    case BattlePowerBallGuideID: return Notif::GUIDE_POWER_BALL;
+    case BattlePowerFullGuideID: return Notif::GUIDE_POWER_FULL;
+    case BattleCombineSkillGuideID: return Notif::GUIDE_COMBINED_SKILL;
+    case BattleATSystemGuideID: return Notif::GUIDE_AT_SYSTEM;
+    default: return "";
+  }
+}
+
+BattleGuidePredicate::operator bool() const { return forced_ ? *forced_ : owner_.BattleGuideFinished(section_); }
+
+void PlayerGuideManager::ReadBattleGuideStages() {
+  const std::pair<int, int*> stages[] = {
+      {BattleStartGuideID, &BattleStartGuideStageID},         {BattleAttackGuideID, &BattleAttackGuideStageID},
+      {BattlePowerBallGuideID, &BattlePowerBallGuideStageID}, {BattlePowerFullGuideID, &BattlePowerFullGuideStageID},
+      {BattleCombineSkillGuideID, &BattleCombineSkillGuideStageID},
+      {BattleATSystemGuideID, &BattleATSystemGuideStageID},
+  };
+  auto groups = PlayerGuideGroupDB::gi();
+  if (!groups) return;
+  for (auto [section, field] : stages)
+    if (auto row = groups->GetDataByProperty("Id", section)) *field = row->TriggerParm;
+}
+
+bool PlayerGuideManager::BattleGuideFinished(int section) const {
+  if (turnOffPlayerGuide) return true;
+  auto battle = runningBattle ? runningBattle() : std::nullopt;
+  if (!battle || !battle->mainStage || battle->over) return true;
+  int stage = 0;
+  switch (section) {
+    case BattleStartGuideID: stage = BattleStartGuideStageID; break;
+    case BattleAttackGuideID: stage = BattleAttackGuideStageID; break;
+    case BattlePowerBallGuideID: stage = BattlePowerBallGuideStageID; break;
+    case BattlePowerFullGuideID: stage = BattlePowerFullGuideStageID; break;
+    case BattleCombineSkillGuideID: stage = BattleCombineSkillGuideStageID; break;
+    case BattleATSystemGuideID: stage = BattleATSystemGuideStageID; break;
+    default: return true;
+  }
+  if (battle->stageId != stage) return true;
+  // Unarmed, the battle's event would reach no handler and the battle would wait for ever.
+  if (!BattlePlayerGuideUnStartedList.count(BattleEventOf(section))) return true;
+  return IsFinished(section);
+}
+
+void PlayerGuideManager::AddBattleGuideListener() {
+  for (const auto& [name, section] : BattlePlayerGuideUnStartedList) {
+    if (name == Notif::GUIDE_BATTLE_START)
+      Messenger::AddEventListener(name, this, ENGINE_BIND(this, PlayerGuideManager::BattleStartGuide));
+    else if (name == Notif::GUIDE_ATTACK)
+      Messenger::AddEventListener(name, this, ENGINE_BIND(this, PlayerGuideManager::BattleAttackGuide));
+    else if (name == Notif::GUIDE_POWER_BALL)
+      Messenger::AddEventListener(name, this, ENGINE_BIND(this, PlayerGuideManager::BattlePowerBall));
+    else if (name == Notif::GUIDE_POWER_FULL)
+      Messenger::AddEventListener(name, this, ENGINE_BIND(this, PlayerGuideManager::BattlePowerFull));
+    else if (name == Notif::GUIDE_COMBINED_SKILL)
+      Messenger::AddEventListener(name, this, ENGINE_BIND(this, PlayerGuideManager::BattleCombinedSkillGuide));
+    else if (name == Notif::GUIDE_AT_SYSTEM)
+      Messenger::AddEventListener(name, this, ENGINE_BIND(this, PlayerGuideManager::BattleATSystemGuide));
+  }
+}
+
+void PlayerGuideManager::RemoveBattleHandler(const std::string& name) {
+  if (name == Notif::GUIDE_BATTLE_START)
+    Messenger::RemoveEventListener(name, ENGINE_BIND(this, PlayerGuideManager::BattleStartGuide));
+  else if (name == Notif::GUIDE_ATTACK)
+    Messenger::RemoveEventListener(name, ENGINE_BIND(this, PlayerGuideManager::BattleAttackGuide));
+  else if (name == Notif::GUIDE_POWER_BALL)
+    Messenger::RemoveEventListener(name, ENGINE_BIND(this, PlayerGuideManager::BattlePowerBall));
+  else if (name == Notif::GUIDE_POWER_FULL)
+    Messenger::RemoveEventListener(name, ENGINE_BIND(this, PlayerGuideManager::BattlePowerFull));
+  else if (name == Notif::GUIDE_COMBINED_SKILL)
+    Messenger::RemoveEventListener(name, ENGINE_BIND(this, PlayerGuideManager::BattleCombinedSkillGuide));
+  else if (name == Notif::GUIDE_AT_SYSTEM)
+    Messenger::RemoveEventListener(name, ENGINE_BIND(this, PlayerGuideManager::BattleATSystemGuide));
+}
+
+bool PlayerGuideManager::BattleOver() const {
+  auto battle = runningBattle ? runningBattle() : std::nullopt;
+  return !battle || battle->over;
+}
+
+bool PlayerGuideManager::TakeBattleEvent(const char* name, std::shared_ptr<WaitRole> role, CallBack<> finish) {
+  auto giveBack = [&] {
+    if (role) Messenger::DispatchEvent(Notif::MOVE_COMPLETED, role);
+    if (finish) finish();
+    return false;
+  };
+  auto it = BattlePlayerGuideUnStartedList.find(name);
+  // Unarmed (a reset emptied the list) or not startable now: the battle goes on at once; an armed event
+  // stays armed for the next time.
+  if (it == BattlePlayerGuideUnStartedList.end()) return giveBack();
+  const int section = it->second;
+  if (inGuideProgressing || battleSectionHolding != 0) {
+    engine::console::Log(kBusy);
+    return giveBack();
+  }
+  if (turnOffPlayerGuide || IsFinished(section)) return giveBack();
+
+  curRole = std::move(role);
+  BattleAttackFinishCallback = std::move(finish);
+  battleSectionHolding = section;
+  if (const int first = section == BattleCombineSkillGuideID ? 30001 : section == BattleATSystemGuideID ? 31001 : 0) {
+    if (auto steps = PlayerGuideDB::gi())
+      if (auto row = steps->GetDataById(first)) row->NeedToWait = 0;
+  }
+  if (!battlePauseHeld) {
+    savedTimeScale = battleSpeed ? battleSpeed() : 1.3f;
+    battlePauseHeld = true;
+    if (setBattleSpeed) setBattleSpeed(0);
+  }
+  const std::string key = it->first;
+  BattlePlayerGuideUnStartedList.erase(it);
+  RemoveBattleHandler(key);
+  StartGuideIE(section);
+  return true;
+}
+
+void PlayerGuideManager::ReturnToBattle() {
+  battleSectionHolding = 0;
+  auto role = std::exchange(curRole, nullptr);
+  auto finish = std::exchange(BattleAttackFinishCallback, CallBack<>{});
+  const bool over = BattleOver();
+  if (battlePauseHeld) {
+    battlePauseHeld = false;
+    if (!over && setBattleSpeed) setBattleSpeed(savedTimeScale);
+  }
+  if (over) return;
+  if (role) Messenger::DispatchEvent(Notif::MOVE_COMPLETED, role);
+  if (finish) finish();
+}
+
+void PlayerGuideManager::OnBattleEnded() {
+  curRole.reset();
+  BattleAttackFinishCallback = {};
+  if (battlePauseHeld) {
+    battlePauseHeld = false;
+    if (setBattleSpeed) setBattleSpeed(savedTimeScale);
+  }
+}
+
+void PlayerGuideManager::BattleStartGuide(std::shared_ptr<WaitRole> role) {
+  TakeBattleEvent(Notif::GUIDE_BATTLE_START, std::move(role), {});
+}
+void PlayerGuideManager::BattleAttackGuide(CallBack<> finish) { TakeBattleEvent(Notif::GUIDE_ATTACK, {}, std::move(finish)); }
+void PlayerGuideManager::BattlePowerBall() { TakeBattleEvent(Notif::GUIDE_POWER_BALL, {}, {}); }
+void PlayerGuideManager::BattlePowerFull() { TakeBattleEvent(Notif::GUIDE_POWER_FULL, {}, {}); }
+void PlayerGuideManager::BattleCombinedSkillGuide() { TakeBattleEvent(Notif::GUIDE_COMBINED_SKILL, {}, {}); }
+void PlayerGuideManager::BattleATSystemGuide() { TakeBattleEvent(Notif::GUIDE_AT_SYSTEM, {}, {}); }
+
+// ---- fishing hooks
+
+void PlayerGuideManager::AddFishingGuideListener() {
+  Messenger::AddEventListener(Notif::FISH_PLAYER_GUIDE_CRITICAL_SET_HOOK, this,
+                              ENGINE_BIND(this, PlayerGuideManager::OnFishCriticalSetHook));
+  Messenger::AddEventListener(Notif::FISH_PLAYER_GUIDE_FISH_START_RUNNING, this,
+                              ENGINE_BIND(this, PlayerGuideManager::OnFishStartRunning));
+  Messenger::AddEventListener(Notif::FISH_PLAYER_GUIDE_FISH_RAMPAGE, this,
+                              ENGINE_BIND(this, PlayerGuideManager::OnFishRampage));
+  Messenger::AddEventListener(Notif::FISH_PLAYER_GUIDE_FISH_TIRED, this,
+                              ENGINE_BIND(this, PlayerGuideManager::OnFishTired));
+  Messenger::AddEventListener(Notif::FISH_PLAYER_GUIDE_START_FISHING, this,
+                              ENGINE_BIND(this, PlayerGuideManager::OnFishStartFishing));
+}
+
+void PlayerGuideManager::FreezeForFishing(int signalIndex) {
+  fishingFrozen = true;
+  if (auto timers = TimerManager::gi()) timers->TimeScale(0);
+  AnimationFinishSignal(signalIndex);
+}
+
+engine::Routine PlayerGuideManager::FreezeAfter(float seconds, int signalIndex) {
+  co_await engine::WaitSeconds(seconds);
+  if (auto self = PlayerGuideManager::gi(); self && self->progressingGuideID == FishGuideSectionID)
+    self->FreezeForFishing(signalIndex);
+}
+
+void PlayerGuideManager::OnFishCriticalSetHook() {
+  if (std::exchange(firstEntry1, false)) FreezeForFishing(1);
+}
+void PlayerGuideManager::OnFishStartRunning() {
+  if (std::exchange(firstEntry2, false)) engine::StartRoutine(this, FreezeAfter(1.0f, 2));
+}
+void PlayerGuideManager::OnFishRampage() {
+  if (std::exchange(firstEntry3, false)) FreezeForFishing(3);
+}
+void PlayerGuideManager::OnFishTired() {
+  if (std::exchange(firstEntry4, false)) FreezeForFishing(4);
+}
+void PlayerGuideManager::OnFishStartFishing() {
+  if (std::exchange(firstEntry5, false)) FreezeForFishing(5);
+}
+
+// ---- signals
+
+void PlayerGuideManager::AnimationFinishSignal(int signalIndex) { GuideAnimationFinished(signalIndex); }
 
 }  // namespace varel::game

@@ -1,35 +1,20 @@
 #pragma once
-// Bulletins and sign-in.
-#include <string>
-
+// Whether the bulletin and sign-in screen must open by itself, and opening it.
 #include "core/singleton.h"
-#include "frame/view/view_map.h"
-#include "frame/view/view_mgr.h"
-#include "game/guide/player_guide_manager.h"
 
 namespace varel::game {
 
 class BulletinSignManager : public SingleMonoBehaviour<BulletinSignManager> {
  public:
-  // Something of the bulletins or sign-ins is due to be shown (set by the bulletin data as it arrives).
-  bool bulletinDue = false;
+  // Something new to show (notice, 7-day grant, calendar grant, activity sign-in) whose function is open;
+  // never while a tutorial runs, nor after the screen could not be made.
+  bool IsNeedToShowBulletin() const;
+  void ShowView();
+  // Makes the screen ahead, hidden, when none exists.
+  void PreloadSignView();
 
-  // Never during the tutorial.
-  bool IsNeedToShowBulletin() const {
-    auto guide = PlayerGuideManager::gi();
-    if (guide && guide->isInGuideProgressing()) return false;
-    return bulletinDue;
-  }
-  // Opens the bulletin-sign screen; what was due has then been shown.
-  void ShowView() {
-    ViewMgr::ShowView(ViewMap::BulletinSignView);
-    bulletinDue = false;
-  }
-  // Makes the bulletin-sign screen ahead, hidden, when none exists.
-  void PreloadSignView() {
-    if (ViewMgr::GetView(ViewMap::BulletinSignView)) return;
-    if (engine::GameObject* go = ViewMgr::GetUIPrefab(ViewMap::BulletinSignView)) go->SetActive(false);
-  }
+ private:
+  bool openFailed_ = false;  // no screen to open: asking each frame would only fail again
 };
 
 }  // namespace varel::game

@@ -1,12 +1,15 @@
 #include "game/notices/bulletin_sign_service.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "account/account_data_service.h"
 #include "config/tables/sign_in_tables.h"
-#include "core/logger.h"
-#include "engine/base/log.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
+#include "engine/base/log.h"
+#include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -16,121 +19,104 @@ namespace varel::game {
 
 namespace {
 
-std::vector<std::shared_ptr<PTGameElement>> Copy(const google::protobuf::RepeatedPtrField<PTGameElement>& from) {
-  std::vector<std::shared_ptr<PTGameElement>> out;
+using Rewards = std::vector<std::shared_ptr<PTGameElement>>;
+
+Rewards Copy(const google::protobuf::RepeatedPtrField<PTGameElement>& from) {
+  Rewards out;
   for (const auto& element : from) out.push_back(std::make_shared<PTGameElement>(element));
   return out;
 }
 
 bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int DaysInMonth(int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2) {
-    auto time = TimeService::gi();
-    const int year = time ? time->GetTime_DateTime().Year() : 2000;
-    return LeapYear(year) ? 29 : 28;
-  }
-  return kDays[month - 1];
+nlohmann::json RewardsJson(const Rewards& rewards) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& element : rewards)
+    if (element) list.push_back({{"etype", element->etype()}, {"nid", element->nid()}, {"ncount", element->ncount()}});
+  return list;
 }
 
-int BonusDays() {
-  auto table = AccumulatingSignRewardDB::gi();
-  return table ? static_cast<int>(table->GetAllData().size()) : 0;
+Rewards RewardsOf(const nlohmann::json& list) {
+  Rewards out;
+  if (!list.is_array()) return out;
+  for (const auto& entry : list) {
+    if (!entry.is_object()) continue;
+    auto element = std::make_shared<PTGameElement>();
+    const int type = entry.value("etype", 0);
+    if (!GameElementType_IsValid(type)) continue;
+    element->set_etype(static_cast<GameElementType>(type));
+    element->set_nid(entry.value("nid", 0));
+    element->set_ncount(entry.value("ncount", 0));
+    out.push_back(std::move(element));
+  }
+  return out;
+}
+
+nlohmann::json SignJson(const SignData& data) {
+  return {{"TotalDay", data.TotalDay}, {"Rewards", RewardsJson(data.Rewards)}, {"Showed", data.Showed}};
+}
+
+bool SignOf(const nlohmann::json& json, SignData& out) {
+  if (!json.is_object()) return false;
+  out.TotalDay = json.value("TotalDay", 0);
+  out.Rewards = RewardsOf(json.value("Rewards", nlohmann::json::array()));
+  out.Showed = json.value("Showed", false);
+  return true;
+}
+
+// The stored text as JSON; an absent key or unreadable text reads as no record.
+nlohmann::json Stored(const char* key) {
+  auto native = NativeDataManager::gi();
+  if (!native || !native->HasKey(key)) return nullptr;
+  auto json = nlohmann::json::parse(native->GetString(key, ""), nullptr, false);
+  return json.is_discarded() ? nlohmann::json(nullptr) : json;
+}
+
+void Store(const std::string& key, const nlohmann::json& json) {
+  if (auto native = NativeDataManager::gi()) native->SetString(key, json.dump());
+}
+
+SignData NewTrack(int days, const google::protobuf::RepeatedPtrField<PTGameElement>& rewards) {
+  SignData data;
+  data.TotalDay = days;
+  data.Rewards = Copy(rewards);
+  data.Showed = rewards.empty();
+  return data;
 }
 
 }  // namespace
 
-void BulletinSignService::ReplyIn() {
-  if (++repliesIn > 2) HasDataCollected = true;
-}
-
-void BulletinSignService::MarkNoticeOpened(uint32_t id) {
-  openedNotices.insert(id);
-  if (!hasNewNotice) return;
-  for (const auto& notice : notices)
-    if (!openedNotices.count(notice->id())) return;
-  hasNewNotice = false;
-}
-
-void BulletinSignService::ApplyNotice(const NoticeInfo& notice, int optType) {
-  if (optType != 1 && optType != 2) return;
-  const uint32_t id = notice.id();
-  std::erase_if(notices, [id](const auto& held) { return held->id() == id; });
-  if (optType == 1) {
-    notices.push_back(std::make_shared<NoticeInfo>(notice));
-    if (!openedNotices.count(id)) hasNewNotice = true;
-    return;
-  }
-  if (!hasNewNotice) return;
-  for (const auto& held : notices)
-    if (!openedNotices.count(held->id())) return;
-  hasNewNotice = false;
-}
-
-// Server values that index the calendar are checked first: a bad month drops the message, a bad day is
-// skipped, so no table lookup runs off its month.
-bool BulletinSignService::TakeCalendar(const l2c_sign_in_upd& info, bool push) {
-  const int month = info.cur_month();
-  if (month < 1 || month > 12) {
-    engine::console::Error("BulletinSignService: calendar month " + std::to_string(month) + " outside 1 to 12, ignored");
-    return false;
-  }
-  const int day = info.cur_day();
-  const bool dayValid = day >= 1 && day <= DaysInMonth(month);
-  if (!dayValid)
-    engine::console::Error("BulletinSignService: calendar day " + std::to_string(day) + " of month " +
-                     std::to_string(month) + " out of range, not marked");
-  if (push) {
-    if (month != curMonth) {
-      signedDays.clear();
-      if (dayValid) signedDays.insert(day);
-    } else if (dayValid) {
-      signedDays.insert(day);
-      if (day > 1) signedDays.insert(day - 1);
-    }
-  }
-  curMonth = month;
-  curDay = day;
-  if (info.month_cards_size() == 0) {
-    hasMonthCard = false;
-    monthCardEndTime = -1;
-  } else {
-    hasMonthCard = info.month_cards(0).month_card_end_secs() > 0;
-    monthCardEndTime = info.month_cards(0).month_card_end_time();
-  }
-  if (push || info.eles_size() > 0 || info.month_size() > 0) {
-    signRewards = Copy(info.eles());
-    for (auto& element : Copy(info.month())) signRewards.push_back(std::move(element));
-  }
-  return true;
+bool BulletinSignService::needShowActivity() const {
+  for (const auto& [id, data] : activitySignData)
+    if (!data.Showed) return true;
+  return false;
 }
 
 void BulletinSignService::InitializeData() {
-  repliesIn = 0;
-  HasDataCollected = false;
-  notices.clear();
-  hasNewNotice = false;
+  Notices.clear();
+  NoticesReadState.clear();
+  signInRewards.clear();
+  calenderList.clear();
+  activitySignData = {};
+  SignData = game::SignData{};
+  dataCounter = 0;
+  if (auto account = AccountDataService::gi())
+    account->hasMonthCard = [] {
+      auto self = BulletinSignService::gi();
+      return self && self->HasMonthCard;
+    };
   auto network = NetworkManager::gi();
-  if (!network) return;
-
+  if (!network) {
+    engine::console::Error("BulletinSignService: no network, no bulletins");
+    return;
+  }
+  // The 57002 push handler of an earlier login would take this login's reply a second time.
+  if (sevenLoginPush_) {
+    network->RemoveMsgHandler(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, sevenLoginPush_);
+    sevenLoginPush_ = {};
+  }
   network->SendPktWithCallback(LOGIC_MSG_C2L_SEVENLOGIN_INIT, c2l_sevenlogin_init(), LOGIC_MSG_L2C_SEVENLOGIN_REWARD,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = BulletinSignService::gi();
-                                 if (!self) return;
-                                 if (e.hasErrors) {
-                                   engine::console::Error("BulletinSignService: the login bonus did not load");
-                                 } else {
-                                   self->OnSevenLogin(e);
-                                 }
-                                 self->ReplyIn();
-                                 if (self->bonusPushRegistered) return;
-                                 self->bonusPushRegistered = true;
-                                 if (auto net = NetworkManager::gi())
-                                   net->RegisterMsgHandler(LOGIC_MSG_L2C_SEVENLOGIN_REWARD,
-                                                           ENGINE_BIND(self.get(), BulletinSignService::OnSevenLogin), true);
-                               }));
-
+                               ENGINE_BIND(this, BulletinSignService::LogicMsgL2CSevenloginReward));
   network->SendPktWithMultipleCallback(
       LOGIC_MSG_C2L_NOTICE_INIT, c2l_notice_init(), LOGIC_MSG_L2C_NOTICE_INIT,
       NetworkManager::OnePagedCallback([](bool failed, NetworkManager::Pages pages) {
@@ -138,137 +124,275 @@ void BulletinSignService::InitializeData() {
         if (!self) return;
         if (failed) {
           engine::console::Error("LogicMsgL2CNoticeInit Error");
-        } else {
-          self->notices.clear();
-          for (const auto& [index, page] : pages) {
-            l2c_notice_init msg;
-            if (!msg.ParseFromString(page.msg)) {
-              engine::console::Error("BulletinSignService: an unreadable notice page skipped");
-              continue;
-            }
-            if (msg.has_notice()) self->ApplyNotice(msg.notice(), 1);
-          }
+          return;
         }
-        self->ReplyIn();
+        self->Notices.clear();
+        for (const auto& [index, page] : pages) {
+          l2c_notice_init msg;
+          if (!msg.ParseFromString(page.msg)) {
+            engine::console::Error("BulletinSignService: an unreadable notice page skipped");
+            continue;
+          }
+          self->UpdateNotice(msg.has_notice() ? &msg.notice() : nullptr, 1);
+        }
+        ++self->dataCounter;
       }),
       [](const TcpClientEventArgs& e) -> std::pair<int, int> {
         l2c_notice_init msg;
         msg.ParseFromString(e.msg);
         return {msg.index(), msg.total_num()};
       });
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_NOTICE_SEND, ENGINE_BIND(this, BulletinSignService::OnNoticeSend), true);
-
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_NOTICE_SEND, ENGINE_BIND(this, BulletinSignService::LogicMsgL2CNoticeSend),
+                              true);
   network->SendPktWithCallback(LOGIC_MSG_C2L_SIGN_IN_INIT, c2l_sign_in_init(), LOGIC_MSG_L2C_SIGN_IN_INIT,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = BulletinSignService::gi();
-                                 if (!self) return;
-                                 l2c_sign_in_init msg;
-                                 if (e.hasErrors || !msg.ParseFromString(e.msg)) {
-                                   engine::console::Error("BulletinSignService: the calendar did not load");
-                                 } else if (self->TakeCalendar(msg.info(), false)) {
-                                   self->signedDays.clear();
-                                   const int days = DaysInMonth(self->curMonth);
-                                   for (int day : msg.punch_days()) {
-                                     if (day >= 1 && day <= days) self->signedDays.insert(day);
-                                     else engine::console::Error("BulletinSignService: signed day " + std::to_string(day) +
-                                                           " outside the month, skipped");
-                                   }
-                                 }
-                                 self->ReplyIn();
-                               }));
-
+                               ENGINE_BIND(this, BulletinSignService::HandleCalenderInit));
   network->SendPktWithCallback(LOGIC_MSG_C2L_ACTIVITYLOGIN_INIT, c2l_activitylogin_init(),
-                               LOGIC_MSG_L2C_ACTIVITYLOGIN_INIT, NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = BulletinSignService::gi();
-                                 if (!self) return;
-                                 l2c_activitylogin_init msg;
-                                 if (e.hasErrors || !msg.ParseFromString(e.msg)) {
-                                   engine::console::Error("BulletinSignService: the activity sign-ins did not load");
-                                 } else {
-                                   engine::OrderedMap<int, SignRecord> fresh;
-                                   for (const auto& info : msg.infos()) {
-                                     SignRecord record;
-                                     record.days = info.total_days();
-                                     record.rewards = Copy(info.rewards());
-                                     record.shown = info.rewards_size() == 0;
-                                     // Rewards granted earlier and not seen yet stay with the same day count.
-                                     if (auto* kept = self->activitySigns.Find(info.activity_id());
-                                         record.rewards.empty() && kept && kept->days == record.days)
-                                       record = *kept;
-                                     fresh.Set(info.activity_id(), std::move(record));
-                                   }
-                                   self->activitySigns = std::move(fresh);
-                                 }
-                                 self->ReplyIn();
-                               }));
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_ACTIVITYLOGIN_UPD,
-                              ENGINE_BIND(this, BulletinSignService::OnActivityLoginUpd), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_SIGN_IN_UPD, ENGINE_BIND(this, BulletinSignService::OnSignInUpd), true);
-
-  auto refresh = ENGINE_BIND(this, BulletinSignService::OnActivityRefresh);
-  Messenger::RemoveEventListener("ACTIVITY_INFO_REFRESH", refresh);
-  Messenger::AddEventListener("ACTIVITY_INFO_REFRESH", refresh);
+                               LOGIC_MSG_L2C_ACTIVITYLOGIN_INIT, ENGINE_BIND(this, BulletinSignService::HandleActivitySign));
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_ACTIVITYLOGIN_UPD, ENGINE_BIND(this, BulletinSignService::HandleActivityUpdate),
+                              true);
+  network->RegisterMsgHandler(LOGIC_MSG_L2C_SIGN_IN_UPD, ENGINE_BIND(this, BulletinSignService::HandleCalenderUpd), true);
+  auto close = ENGINE_BIND(this, BulletinSignService::HandleActivityClose);
+  Messenger::RemoveEventListener("ACTIVITY_INFO_REFRESH", close);
+  Messenger::AddEventListener("ACTIVITY_INFO_REFRESH", close);
 }
 
-void BulletinSignService::OnNoticeSend(TcpClientEventArgs e) {
-  l2c_notice_send msg;
-  if (!msg.ParseFromString(e.msg)) {
-    engine::console::Error("BulletinSignService: an unreadable notice push dropped");
-  } else if (msg.has_notice()) {
-    ApplyNotice(msg.notice(), msg.opt_type());
+// ---- 7-day reward
+
+void BulletinSignService::LogicMsgL2CSevenloginReward(TcpClientEventArgs e) {
+  TakeSevenLogin(e);
+  if (sevenLoginPush_) return;
+  if (auto network = NetworkManager::gi())
+    sevenLoginPush_ = network->RegisterMsgHandler(
+        LOGIC_MSG_L2C_SEVENLOGIN_REWARD, ENGINE_BIND(this, BulletinSignService::LogicMsgL2CSevenloginRewardUpd), true);
+}
+
+void BulletinSignService::LogicMsgL2CSevenloginRewardUpd(TcpClientEventArgs e) { TakeSevenLogin(e); }
+
+void BulletinSignService::TakeSevenLogin(const TcpClientEventArgs& e) {
+  // Counted in every case: the home screen waits for three counted replies.
+  ++dataCounter;
+  l2c_sevenlogin_reward msg;
+  if (e.hasErrors || !msg.ParseFromString(e.msg)) {
+    // An error answer says nothing about the track: it stays as it is.
+    engine::console::Error("BulletinSignService: the 7-day reward did not load");
+    return;
   }
+  if (msg.dayid() < 0) {
+    engine::console::Error("BulletinSignService: 7-day reward day " + std::to_string(msg.dayid()) + " ignored");
+    return;
+  }
+  game::SignData stored;
+  const bool hasStored = SignOf(Stored(kSignDataKey), stored);
+  if (msg.rewards_size() == 0) {
+    if (!hasStored || stored.Showed) {
+      SignData.TotalDay = msg.dayid();
+      SignData.Showed = true;
+    } else {
+      SignData = stored;  // an earlier grant that was never shown
+    }
+    return;
+  }
+  SignData.TotalDay = msg.dayid();
+  SignData.Rewards = Copy(msg.rewards());
+  SignData.Showed = false;
+  SaveSignData();
+  Messenger::DispatchEvent("NEW_BULLETIN_DATA", 2);
+}
+
+void BulletinSignService::SaveSignDataShowed() {
+  SignData.Showed = true;
+  SaveSignData();
+}
+
+void BulletinSignService::SaveSignData() const { Store(kSignDataKey, SignJson(SignData)); }
+
+// ---- notices
+
+void BulletinSignService::UpdateNotice(const NoticeInfo* notice, int kind) {
+  if (!notice || (kind != 1 && kind != 2)) return;
+  const uint32_t id = notice->id();
+  auto found = std::find_if(Notices.begin(), Notices.end(), [id](const auto& held) { return held->id() == id; });
+  if (kind == 2) {
+    if (found != Notices.end()) Notices.erase(found);
+    if (NewBulletin &&
+        std::none_of(NoticesReadState.begin(), NoticesReadState.end(), [](const auto& entry) { return !entry.second; }))
+      NewBulletin = false;
+    return;
+  }
+  if (found != Notices.end()) Notices.erase(found);
+  Notices.push_back(std::make_shared<NoticeInfo>(*notice));
+  auto native = NativeDataManager::gi();
+  const bool read = native && native->GetBool(NoticeKey(id), false);
+  NoticesReadState[id] = read;
+  if (!read) NewBulletin = true;
+}
+
+void BulletinSignService::LogicMsgL2CNoticeSend(TcpClientEventArgs e) {
+  l2c_notice_send msg;
+  if (!msg.ParseFromString(e.msg)) engine::console::Error("BulletinSignService: an unreadable notice push dropped");
+  else if (msg.has_notice()) UpdateNotice(&msg.notice(), msg.opt_type());
   Messenger::DispatchEvent("NEW_BULLETIN_DATA", 0);
 }
 
-void BulletinSignService::OnSignInUpd(TcpClientEventArgs e) {
-  l2c_sign_in_upd msg;
-  if (!msg.ParseFromString(e.msg)) {
-    engine::console::Error("BulletinSignService: an unreadable calendar push dropped");
-    return;
-  }
-  TakeCalendar(msg, true);
+void BulletinSignService::SetNoticeRead(const NoticeInfo& notice) {
+  if (auto native = NativeDataManager::gi()) native->SetBool(NoticeKey(notice.id()), true);
+  if (auto it = NoticesReadState.find(notice.id()); it != NoticesReadState.end()) it->second = true;
 }
 
-void BulletinSignService::OnSevenLogin(TcpClientEventArgs e) {
-  l2c_sevenlogin_reward msg;
-  if (!msg.ParseFromString(e.msg)) {
-    engine::console::Error("BulletinSignService: an unreadable login bonus dropped");
+// ---- calendar
+
+void BulletinSignService::TakeMonthCards(const l2c_sign_in_upd& info) {
+  if (info.month_cards_size() == 0) {
+    HasMonthCard = false;
+    monthcardEndDate = -1;
     return;
   }
-  const int days = BonusDays();
-  if (msg.dayid() < 0 || (days > 0 && msg.dayid() > days)) {
-    engine::console::Error("BulletinSignService: login bonus day " + std::to_string(msg.dayid()) + " outside 0 to " +
-                     std::to_string(days) + ", ignored");
-    return;
-  }
-  if (msg.rewards_size() == 0) {
-    if (!loginBonus.shown) return;  // the stored record still waits to be shown
-    loginBonus.days = msg.dayid();
-    loginBonus.rewards.clear();
-    loginBonus.shown = true;
-    return;
-  }
-  loginBonus.days = msg.dayid();
-  loginBonus.rewards = Copy(msg.rewards());
-  loginBonus.shown = false;
+  HasMonthCard = info.month_cards(0).month_card_end_secs() > 0;
+  monthcardEndDate = info.month_cards(0).month_card_end_time();
 }
 
-void BulletinSignService::OnActivityLoginUpd(TcpClientEventArgs e) {
+void BulletinSignService::SetCalender(const std::vector<int>& signedDays) {
+  calenderList.clear();
+  auto table = DailySignInDB::gi();
+  if (!table) return;
+  for (const auto& row : table->GetDatasByProperty("Month", month)) {
+    if (!row) continue;
+    const bool isSigned = std::find(signedDays.begin(), signedDays.end(), row->Day) != signedDays.end();
+    const int32_t state = isSigned ? (row->Day == today ? kSignedToday : kSignedEarlier)
+                                   : (row->Day < today ? kMissed : kNotSigned);
+    calenderList.emplace_back(row->Reward, state);
+  }
+  if (month == 2 && !calenderList.empty()) {
+    auto time = TimeService::gi();
+    if (time && !LeapYear(time->GetTime_DateTime().Year())) calenderList.pop_back();
+  }
+}
+
+// The server's month and day name table rows and list entries: checked before they are used.
+static bool CalendarDateValid(const l2c_sign_in_upd& info) {
+  if (info.cur_month() < 1 || info.cur_month() > 12 || info.cur_day() < 1 || info.cur_day() > 31) {
+    engine::console::Error("BulletinSignService: calendar date " + std::to_string(info.cur_month()) + "/" +
+                           std::to_string(info.cur_day()) + " outside the calendar, ignored");
+    return false;
+  }
+  return true;
+}
+
+void BulletinSignService::HandleCalenderInit(TcpClientEventArgs e) {
+  l2c_sign_in_init msg;
+  if (e.hasErrors || !msg.ParseFromString(e.msg)) {
+    engine::console::Error("拉取每日签到错误");
+    return;
+  }
+  ++dataCounter;
+  const auto& info = msg.info();
+  if (!CalendarDateValid(info)) return;
+  today = info.cur_day();
+  month = info.cur_month();
+  TakeMonthCards(info);
+  std::vector<int> signedDays;
+  for (int day : msg.punch_days()) {
+    if (day >= 1 && day <= 31) signedDays.push_back(day);
+    else engine::console::Error("BulletinSignService: signed day " + std::to_string(day) + " outside the month, skipped");
+  }
+  SetCalender(signedDays);
+  for (auto& element : Copy(info.eles())) signInRewards.push_back(std::move(element));
+  for (auto& element : Copy(info.month())) signInRewards.push_back(std::move(element));
+  if (signInRewards.empty()) signInRewards = ReadCalenderReward();
+  else SaveCalenderReward();
+}
+
+void BulletinSignService::HandleCalenderUpd(TcpClientEventArgs e) {
+  l2c_sign_in_upd info;
+  if (e.hasErrors || !info.ParseFromString(e.msg)) {
+    engine::console::Error("每日签到更新错误");
+    return;
+  }
+  if (!CalendarDateValid(info)) return;
+  if (info.cur_month() == month) {
+    today = info.cur_day();
+    const int t = std::clamp(info.cur_day() - 1, 0, 30);
+    const int y = std::clamp(t - 1, 0, 30);
+    // A month shorter than the day names no entry: nothing is marked past the list.
+    if (y < static_cast<int>(calenderList.size())) calenderList[static_cast<size_t>(y)].second = kSignedEarlier;
+    if (t < static_cast<int>(calenderList.size())) calenderList[static_cast<size_t>(t)].second = kSignedToday;
+  } else {
+    month = info.cur_month();
+    today = info.cur_day();
+    SetCalender({today});
+  }
+  TakeMonthCards(info);
+  ClearCalenderReward();
+  for (auto& element : Copy(info.eles())) signInRewards.push_back(std::move(element));
+  for (auto& element : Copy(info.month())) signInRewards.push_back(std::move(element));
+  SaveCalenderReward();
+  Messenger::DispatchEvent("NEW_BULLETIN_DATA", 3);
+  Messenger::DispatchEvent("MONTHCARDUPD");
+}
+
+void BulletinSignService::ClearCalenderReward() {
+  signInRewards.clear();
+  SaveCalenderReward();
+}
+
+std::vector<std::shared_ptr<PTGameElement>> BulletinSignService::ReadCalenderReward() const {
+  return RewardsOf(Stored(kCalenderRewardsKey));
+}
+
+void BulletinSignService::SaveCalenderReward() const { Store(kCalenderRewardsKey, RewardsJson(signInRewards)); }
+
+// ---- activity sign-ins
+
+void BulletinSignService::HandleActivitySign(TcpClientEventArgs e) {
+  l2c_activitylogin_init msg;
+  if (e.hasErrors || !msg.ParseFromString(e.msg)) {
+    engine::console::Error("拉取活动签到错误");
+    return;
+  }
+  activitySignData = {};
+  for (const auto& info : msg.infos()) activitySignData.Set(info.activity_id(), NewTrack(info.total_days(), info.rewards()));
+  if (needShowActivity()) SaveActivitySignData();
+  LoadActivitySignData();
+}
+
+void BulletinSignService::LoadActivitySignData() {
+  const auto stored = Stored(kActivitySignKey);
+  if (!stored.is_object()) return;
+  for (auto& [id, data] : activitySignData) {
+    if (!data.Showed) continue;
+    auto it = stored.find(std::to_string(id));
+    game::SignData kept;
+    if (it != stored.end() && SignOf(*it, kept) && kept.TotalDay == data.TotalDay) data = kept;
+  }
+}
+
+void BulletinSignService::SaveActivitySignData() const {
+  nlohmann::json map = nlohmann::json::object();
+  for (const auto& [id, data] : activitySignData) map[std::to_string(id)] = SignJson(data);
+  Store(kActivitySignKey, map);
+}
+
+void BulletinSignService::HandleActivityUpdate(TcpClientEventArgs e) {
   l2c_activitylogin_upd msg;
-  if (!msg.ParseFromString(e.msg)) {
-    engine::console::Error("BulletinSignService: an unreadable activity sign-in dropped");
+  if (e.hasErrors || !msg.ParseFromString(e.msg)) {
+    engine::console::Error("活动更新错误");
     return;
   }
-  SignRecord record;
-  record.days = msg.total_days();
-  record.rewards = Copy(msg.rewards());
-  record.shown = msg.rewards_size() == 0;
-  activitySigns.Set(msg.activity_id(), std::move(record));
+  activitySignData.Set(msg.activity_id(), NewTrack(msg.total_days(), msg.rewards()));
+  SaveActivitySignData();
+  Messenger::DispatchEvent("NEW_BULLETIN_DATA", 1);
 }
 
-void BulletinSignService::OnActivityRefresh(std::shared_ptr<ActivityInfo> info) {
+void BulletinSignService::HandleActivityClose(std::shared_ptr<ActivityInfo> info) {
   if (!info || !info->Model || info->Model->ActivityType != static_cast<int>(ActivityType::ContinualLogin)) return;
-  if (!info->CanEnter) activitySigns.Erase(info->Id);
+  if (info->CanEnter) return;
+  activitySignData.Erase(info->Id);
+  Messenger::DispatchEvent("NEW_BULLETIN_DATA", -1);
+}
+
+void BulletinSignService::MarkActivityRead(int activId) {
+  if (auto* data = activitySignData.Find(activId)) data->Showed = true;
+  SaveActivitySignData();
 }
 
 }  // namespace varel::game

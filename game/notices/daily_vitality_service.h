@@ -1,19 +1,31 @@
 #pragma once
-// Timed vitality.
+// Timed vitality: the morning and afternoon gifts the server opens, the amount that can be collected now,
+// and the character row the timed-vitality screen shows.
+#include "core/callback.h"
 #include "core/singleton.h"
 
 namespace varel::game {
+
+struct TcpClientEventArgs;
 
 enum class OntimeVitUpdateType { OntimeVitTypeMorningOpen = 0, OntimeVitTypeAfternoonOpen = 1, OntimeVitTypeEnd = 2 };
 
 class DailyVitalityService : public BaseService<DailyVitalityService> {
  public:
-  OntimeVitUpdateType curTimePeriod = OntimeVitUpdateType::OntimeVitTypeMorningOpen;
-  int canReceiveVitality = 0;
+  OntimeVitUpdateType m_timePeriodState = OntimeVitUpdateType::OntimeVitTypeMorningOpen;
+  int NumOfVitalityCanReceive = -1;  // -1 until the server has answered
+  int Live2DShowThisTime = 1;        // DailyVitality row shown on the screen
 
-  OntimeVitUpdateType GetCurTimePeriod() const { return curTimePeriod; }
-  // Vitality that can be collected now.
-  int GetCurCanReceiveVitality() const { return canReceiveVitality; }
+  void InitializeData();
+  OntimeVitUpdateType GetCurTimePeriod() const { return m_timePeriodState; }
+  int GetCurCanReceiveVitality() const { return NumOfVitalityCanReceive; }
+  int GetCurShowingID() const { return Live2DShowThisTime; }
+  // Either callback may be empty. The new state comes with the server's push.
+  void TryReceivingVitality(CallBack<> successCallBack, CallBack<> failCallBack);
+  void RandomALive2DForView();
+
+  void OnInit(TcpClientEventArgs e);
+  void OnUpdate(TcpClientEventArgs e);
 };
 
 }  // namespace varel::game

@@ -1,4 +1,5 @@
 // What the layers below ask of the notices.
+#include "config/table_hooks.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -8,7 +9,12 @@ namespace {
 const bool g_installed = [] {
   PopupMessageManager::bulletinDataCollected = [] {
     auto bulletin = BulletinSignService::gi();
-    return bulletin && bulletin->HasDataCollected;
+    return bulletin && bulletin->HasDataCollected();
+  };
+  // The month card's state lives with the sign-in calendar.
+  TableHooks::Get().hasMonthCard = [] {
+    auto bulletin = BulletinSignService::gi();
+    return bulletin && bulletin->HasMonthCard;
   };
   return true;
 }();

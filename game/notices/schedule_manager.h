@@ -1,25 +1,25 @@
 #pragma once
-// Scheduled jobs such as vitality recovery.
-#include "core/callback.h"
-#include "core/messenger.h"
+// Scheduled client jobs: the vitality regeneration between the server's updates.
 #include "core/singleton.h"
+#include "engine/loop/routine.h"
 
 namespace varel::game {
 
 class ScheduleManager : public SingleMonoBehaviour<ScheduleManager> {
  public:
-  // Vitality recovery jobs asked for; running them belongs to the notices feature.
-  int vitalityJobRequests = 0;
+  // Registers itself as the singleton (kept across scene loads) and listens for the job's start.
+  void OnCreated() override;
+  void OnDestroyed() override;
 
-  // Registers itself as the singleton (kept across scene loads) and listens for the recovery job.
-  void OnCreated() override {
-    Create(this);
-    engine::Ref<ScheduleManager> self(this);
-    Messenger::AddEventListener("START_VITALITY_AUTO_RECOVER_JOB", this, CallBack<>([self] {
-                                  if (self) ++self->vitalityJobRequests;
-                                }));
-  }
-  void OnDestroyed() override { Messenger::ClearListener(this); }
+  // One point every "CoolDown" seconds of game time, the first after the account's rest time. A row
+  // without a positive cool-down starts no job.
+  void startVitalityRecoverJob();
+  // One point while vitality is below the level's cap.
+  void recoverVitality();
+
+ private:
+  static engine::Routine RecoverJob(float first, float interval);
+  engine::RoutineHandle job_;
 };
 
 }  // namespace varel::game

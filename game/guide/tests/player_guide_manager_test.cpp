@@ -1,98 +1,10 @@
 // Tutorial progress: merge with the local copy, arming by trigger type, repairs, firing and the start rules.
-#include <nlohmann/json.hpp>
-
-#include "account/account_data_service.h"
-#include "config/tables/guide_tables.h"
-#include "config/tables/workshop_tables.h"
-#include "core/main_thread_dispatcher.h"
-#include "core/messenger.h"
-#include "engine/object/game_object.h"
-#include "frame/local/native_data_manager.h"
-#include "frame/view/view.h"
-#include "game/guide/player_guide_manager.h"
-#include "game/items/inventory_service.h"
-#include "game/stages/chapter_service.h"
-#include "net/network_manager.h"
-#include "proto/logic.pb.h"
-#include "frame/view/view_mgr.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/sent_frames.h"
-#include "tests/support/ui_root.h"
+#include "game/guide/tests/guide_fixture.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
-
-json Group(int id, int steps, int type, int parm, const std::string& text = "") {
-  return {{"Id", id}, {"StepCount", steps}, {"TriggerType", type}, {"TriggerParm", parm}, {"StringParm", text}};
-}
-
-class GuideTest : public varel::testing::GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
-    NativeDataManager::Create();
-    NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
-    InventoryService::EquipItemInventory.Clear();
-    InventoryService::MaterialInventory.Clear();
-    InventoryService::Gold(0);
-    levels = {{1, 3}, {2, 1}};
-    PlayerGuideManager::characterLevel = [this](int id) { return levels.count(id) ? levels[id] : 0; };
-    Messenger::AddEventListener("MODULE_INIT_FINISHED", CallBack<>([this] { ++finished; }));
-    guide = PlayerGuideManager::Create(false);
-  }
-  void TearDown() override {
-    PlayerGuideManager::characterLevel = nullptr;
-    ViewMgr::autoDestroy = true;
-    GameTest::TearDown();
-  }
-  void Groups(json rows) {
-    PlayerGuideGroupDB::Create();
-    PlayerGuideGroupDB::gi()->Init(json{{"PlayerGuideGroup", rows}});
-  }
-  void StoreLocal(json local) { NativeDataManager::gi()->SetString(PlayerGuideManager::kProgressKey, local.dump()); }
-  json StoredLocal() {
-    return json::parse(NativeDataManager::gi()->GetString(PlayerGuideManager::kProgressKey, "{}"));
-  }
-  void Reply(std::vector<std::pair<int, int>> pairs) {
-    l2c_guide_init msg;
-    for (auto [section, step] : pairs) {
-      auto* info = msg.add_guide();
-      info->set_sectionid(section);
-      info->set_stepid(step);
-    }
-    net->Receive(LOGIC_MSG_L2C_GUIDE_INIT, msg.SerializeAsString());
-    driver.Step();
-  }
-  std::vector<std::pair<int, int>> SentSteps() const {
-    std::vector<std::pair<int, int>> out;
-    for (const auto& sent : varel::testing::HeldSends()) {
-      if (sent.id != LOGIC_MSG_C2L_GUIDE_SECTION) continue;
-      c2l_guide_section msg;
-      msg.ParseFromString(sent.msg);
-      out.emplace_back(msg.guide().sectionid(), msg.guide().stepid());
-    }
-    return out;
-  }
-  // A kept overlay under the screens' holder, so that closing hides it and the next section finds it.
-  void OverlayAvailable() {
-    auto* root = varel::testing::MakeUiRoot();
-    ViewMgr::uiRoot = root->transform();
-    ViewMgr::vMidHolder = varel::testing::AddLayer(root, "Mid");
-    ViewMgr::autoDestroy = false;
-    auto* go = engine::GameObject::Create("PlayerGuideView", true);
-    go->transform()->SetParent(ViewMgr::vMidHolder.get(), false);
-    go->AddComponent<View>();
-  }
-
-  engine::Ref<NetworkManager> net;
-  engine::Ref<PlayerGuideManager> guide;
-  std::map<int, int> levels;
-  int finished = 0;
-};
 
 TEST_F(GuideTest, MergeKeepsTheHigherValueAndTellsTheServerOnlyALocalLead) {
   struct Case {
@@ -290,11 +202,15 @@ TEST_F(GuideTest, ARefusedStartLeavesNoBlockingState) {
   OverlayAvailable();
   Groups(json::array({Group(7, 4, 4, 0, "ViewA"), Group(8, 4, 4, 0, "ViewB")}));
   guide->OnGuideInit({});
-  // Finished between the trigger and the start.
+  // Finished between the trigger and the start: the blocking overlay goes too.
   Messenger::DispatchEvent(Notif::SHOW_VIEW, std::string("ViewA"));
+  auto* overlay = ViewMgr::vMidHolder->Find("PlayerGuideView");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->gameObject()->activeSelf());
   guide->PlayerGuideFinished[7] = true;
   driver.Step();
   EXPECT_FALSE(guide->isInGuideProgressing());
+  EXPECT_FALSE(overlay->gameObject()->activeSelf());
   // No row.
   guide->StartGuideIE(55);
   driver.Step();
@@ -344,6 +260,16 @@ TEST_F(GuideTest, TheStageMapRemindsWithSections99And98) {
   Messenger::DispatchEvent(Notif::STAGE_MAP_VIEW_SHOWED);
   driver.Step();
   EXPECT_EQ(guide->ProgressingGuideID(), 98);
+  // A reminder never cuts into a running section.
+  guide->EndGuide();
+  guide->PlayerGuideFinished[13] = false;
+  guide->StartGuideIE(13);
+  driver.Step();
+  ASSERT_EQ(guide->ProgressingGuideID(), 13);
+  Messenger::DispatchEvent(Notif::STAGE_MAP_VIEW_SHOWED);
+  driver.Step();
+  EXPECT_EQ(guide->ProgressingGuideID(), 13);
+  EXPECT_TRUE(log.Contains("已有教程正在进行。"));
 }
 
 TEST_F(GuideTest, ResetClearsTheSessionAndKeepsTheLocalCopy) {

@@ -5,6 +5,12 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "frame/function/function_service.h"
+#include "frame/local/native_data_manager.h"
+#include "config/tables/activity_tables.h"
+#include "game/activities/activity_state_service.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/notices/bulletin_sign_manager.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/mail_service.h"
 #include "game/notices/share_service.h"
@@ -253,50 +259,8 @@ l2c_notice_init NoticePage(int index, int total, uint32_t id, const std::string&
 
 std::vector<uint32_t> NoticeIds(const BulletinSignService& service) {
   std::vector<uint32_t> ids;
-  for (const auto& notice : service.notices) ids.push_back(notice->id());
+  for (const auto& notice : service.Notices) ids.push_back(notice->id());
   return ids;
-}
-
-TEST_F(NoticesTest, NoticesLoadInArrivalOrderAndPushesApplyTheirOperation) {
-  BulletinSignService::Create();
-  auto bulletin = BulletinSignService::gi();
-  bulletin->InitializeData();
-  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_NOTICE_INIT), 1);
-  Push(LOGIC_MSG_L2C_NOTICE_INIT, NoticePage(0, 3, 5));
-  Push(LOGIC_MSG_L2C_NOTICE_INIT, NoticePage(2, 3, 7));
-  EXPECT_TRUE(bulletin->notices.empty());
-  Push(LOGIC_MSG_L2C_NOTICE_INIT, NoticePage(1, 3, 5, "later"));  // the same id: the later one, at its place
-  EXPECT_EQ(NoticeIds(*bulletin), (std::vector<uint32_t>{7, 5}));
-  EXPECT_EQ(bulletin->notices.back()->title(), "later");
-  EXPECT_TRUE(bulletin->hasNewNotice);
-
-  int changes = 0;
-  Messenger::AddEventListener("NEW_BULLETIN_DATA", CallBack<int>([&](int value) { changes += value == 0; }));
-  l2c_notice_send push;
-  push.mutable_notice()->set_id(7);
-  push.set_opt_type(1);
-  Push(LOGIC_MSG_L2C_NOTICE_SEND, push);  // moves to the end
-  EXPECT_EQ(NoticeIds(*bulletin), (std::vector<uint32_t>{5, 7}));
-  push.set_opt_type(0);
-  Push(LOGIC_MSG_L2C_NOTICE_SEND, push);  // no operation, still announced
-  bulletin->MarkNoticeOpened(7);
-  push.mutable_notice()->set_id(5);
-  push.set_opt_type(2);
-  Push(LOGIC_MSG_L2C_NOTICE_SEND, push);
-  EXPECT_EQ(NoticeIds(*bulletin), (std::vector<uint32_t>{7}));
-  EXPECT_FALSE(bulletin->hasNewNotice);  // every notice left is opened
-  EXPECT_EQ(changes, 3);
-}
-
-TEST_F(NoticesTest, AFailedNoticeLoadKeepsTheListAndIsLogged) {
-  BulletinSignService::Create();
-  auto bulletin = BulletinSignService::gi();
-  engine::LogCapture log;
-  bulletin->InitializeData();
-  Push(LOGIC_MSG_L2C_NOTICE_INIT, NoticePage(4, 2, 5));
-  Error(LOGIC_MSG_C2L_NOTICE_INIT);
-  EXPECT_TRUE(bulletin->notices.empty());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LogicMsgL2CNoticeInit Error"));
 }
 
 l2c_sign_in_upd Calendar(int month, int day, std::vector<int> cardSecs = {}) {
@@ -311,88 +275,190 @@ l2c_sign_in_upd Calendar(int month, int day, std::vector<int> cardSecs = {}) {
   return info;
 }
 
-TEST_F(NoticesTest, TheCalendarChecksTheServersMonthAndDaysBeforeUsingThem) {
-  BulletinSignService::Create();
-  auto bulletin = BulletinSignService::gi();
-  bulletin->InitializeData();
-  engine::LogCapture log;
-  l2c_sign_in_init init;
-  *init.mutable_info() = Calendar(3, 4, {5, -1});
-  for (int day : {1, 2, 0, 40, 4}) init.add_punch_days(day);
-  init.mutable_info()->add_eles()->set_nid(7);
-  init.mutable_info()->add_month()->set_nid(8);
-  Push(LOGIC_MSG_L2C_SIGN_IN_INIT, init);
-  EXPECT_EQ(bulletin->signedDays, (std::set<int>{1, 2, 4}));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "signed day 40"));
-  EXPECT_TRUE(bulletin->hasMonthCard);  // the first card alone counts
-  EXPECT_EQ(bulletin->monthCardEndTime, 1005);
-  ASSERT_EQ(bulletin->signRewards.size(), 2u);
-  EXPECT_EQ(bulletin->signRewards[0]->nid(), 7);  // eles first
-
-  struct Case {
-    int month, day;
-    std::set<int> signedAfter;
-    int curMonth;
-  };
-  const Case cases[] = {
-      {13, 5, {1, 2, 4}, 3},  // outside 1 to 12: ignored
-      {0, 5, {1, 2, 4}, 3},
-      {3, 6, {1, 2, 4, 5, 6}, 3},  // the same month: today and the day before
-      {4, 1, {1}, 4},              // a new month starts with today alone
-      {4, 31, {1}, 4},             // April has no 31st: not marked
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day));
-    Push(LOGIC_MSG_L2C_SIGN_IN_UPD, Calendar(c.month, c.day));
-    EXPECT_EQ(bulletin->signedDays, c.signedAfter);
-    EXPECT_EQ(bulletin->curMonth, c.curMonth);
+class BulletinTest : public NoticesTest {
+ protected:
+  void SetUp() override {
+    NoticesTest::SetUp();
+    NativeDataManager::Create();
+    NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
+    BulletinSignService::Create();
+    bulletin = BulletinSignService::gi();
+    Messenger::AddEventListener("NEW_BULLETIN_DATA", CallBack<int>([this](int tab) { events.push_back(tab); }));
   }
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "month 13 outside 1 to 12"));
-  EXPECT_FALSE(bulletin->hasMonthCard);
-  EXPECT_EQ(bulletin->monthCardEndTime, -1);
-  EXPECT_TRUE(bulletin->signRewards.empty());  // a push replaces what was still to show
-}
-
-TEST_F(NoticesTest, TheLoginBonusChecksItsDayAndKeepsAnUnseenRecord) {
-  AccumulatingSignRewardDB::Create();
-  AccumulatingSignRewardDB::gi()->Init(json{{"AccumulatingSignReward", {{{"Id", 1}}, {{"Id", 2}}, {{"Id", 3}}}}});
-  BulletinSignService::Create();
-  auto bulletin = BulletinSignService::gi();
-  bulletin->InitializeData();
-  auto bonus = [](int day, bool reward) {
+  static l2c_sevenlogin_reward Seven(int day, std::vector<int> rewards) {
     l2c_sevenlogin_reward msg;
     msg.set_dayid(day);
-    if (reward) msg.add_rewards()->set_nid(day);
+    for (int id : rewards) Reward(msg.add_rewards(), id);
     return msg;
-  };
-  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, bonus(2, true));  // the reply; then the push handler stands
-  EXPECT_EQ(bulletin->loginBonus.days, 2);
-  EXPECT_FALSE(bulletin->loginBonus.shown);
-  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, bonus(3, false));  // the unseen record stays
-  EXPECT_EQ(bulletin->loginBonus.days, 2);
-  engine::LogCapture log;
-  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, bonus(4, true));  // beyond the configured days
-  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, bonus(-1, true));
-  EXPECT_EQ(bulletin->loginBonus.days, 2);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
-  bulletin->loginBonus.shown = true;
-  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, bonus(3, false));
-  EXPECT_EQ(bulletin->loginBonus.days, 3);
-  EXPECT_TRUE(bulletin->loginBonus.shown);
+  }
+  static void Reward(PTGameElement* element, int id) {
+    element->set_etype(GAME_ELE_T_ITEM);
+    element->set_nid(id);
+    element->set_ncount(1);
+  }
+  static std::vector<int> Ids(const std::vector<std::shared_ptr<PTGameElement>>& rewards) {
+    std::vector<int> ids;
+    for (const auto& element : rewards) ids.push_back(element->nid());
+    return ids;
+  }
+  std::vector<int32_t> States() const {
+    std::vector<int32_t> states;
+    for (const auto& [reward, state] : bulletin->calenderList) states.push_back(state);
+    return states;
+  }
+  std::shared_ptr<BulletinSignService> bulletin;
+  std::vector<int> events;
+};
+
+TEST_F(BulletinTest, NoticesLoadInArrivalOrderAndPushesAddReplaceAndRemove) {
+  NativeDataManager::gi()->SetBool(BulletinSignService::NoticeKey(7), true);
+  bulletin->InitializeData();
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_NOTICE_INIT), 1);
+  Push(LOGIC_MSG_L2C_NOTICE_INIT, NoticePage(0, 2, 7));
+  EXPECT_FALSE(bulletin->NewBulletin);  // stored as read
+  Push(LOGIC_MSG_L2C_NOTICE_INIT, NoticePage(1, 2, 5));
+  EXPECT_EQ(NoticeIds(*bulletin), (std::vector<uint32_t>{7, 5}));
+  EXPECT_TRUE(bulletin->NewBulletin);
+  EXPECT_EQ(bulletin->dataCounter, 1);
+
+  l2c_notice_send push;
+  push.mutable_notice()->set_id(7);
+  push.mutable_notice()->set_title("again");
+  push.set_opt_type(1);
+  Push(LOGIC_MSG_L2C_NOTICE_SEND, push);  // replaced, at the end
+  EXPECT_EQ(NoticeIds(*bulletin), (std::vector<uint32_t>{5, 7}));
+  EXPECT_EQ(bulletin->Notices.back()->title(), "again");
+  push.mutable_notice()->set_id(99);
+  push.set_opt_type(2);
+  Push(LOGIC_MSG_L2C_NOTICE_SEND, push);  // not listed: nothing changes, still announced
+  EXPECT_EQ(NoticeIds(*bulletin), (std::vector<uint32_t>{5, 7}));
+  bulletin->SetNoticeRead(*bulletin->Notices.front());
+  EXPECT_TRUE(NativeDataManager::gi()->GetBool(BulletinSignService::NoticeKey(5), false));
+  EXPECT_TRUE(bulletin->NewBulletin);  // reading does not clear it
+  push.mutable_notice()->set_id(5);
+  Push(LOGIC_MSG_L2C_NOTICE_SEND, push);
+  EXPECT_FALSE(bulletin->NewBulletin);  // a removal that leaves nothing unread
+  EXPECT_EQ(events, (std::vector<int>{0, 0, 0}));
+
+  // One page of total 0 without a notice: an empty list that still counts.
+  bulletin->InitializeData();
+  l2c_notice_init empty;
+  Push(LOGIC_MSG_L2C_NOTICE_INIT, empty);
+  EXPECT_TRUE(bulletin->Notices.empty());
+  EXPECT_EQ(bulletin->dataCounter, 1);
+  bulletin->InitializeData();
+  Error(LOGIC_MSG_C2L_NOTICE_INIT);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LogicMsgL2CNoticeInit Error"));
+  EXPECT_EQ(bulletin->dataCounter, 0);
 }
 
-TEST_F(NoticesTest, ActivitySignInsKeepUnseenRewardsAcrossTheLoginReply) {
-  BulletinSignService::Create();
-  auto bulletin = BulletinSignService::gi();
+TEST_F(BulletinTest, TheSevenDayGrantIsKeptUntilShownAndEachReplyIsHandledOnce) {
+  bulletin->InitializeData();
+  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, Seven(2, {11}));
+  EXPECT_EQ(bulletin->SignData.TotalDay, 2);
+  EXPECT_FALSE(bulletin->SignData.Showed);
+  EXPECT_EQ(events, std::vector<int>{2});
+  EXPECT_EQ(bulletin->dataCounter, 1);
+
+  // The next login, not shown yet: a reply without rewards brings the stored grant back.
+  bulletin->InitializeData();
+  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, Seven(3, {}));
+  EXPECT_EQ(bulletin->dataCounter, 1);  // once, though the push handler of the first login stood
+  EXPECT_EQ(bulletin->SignData.TotalDay, 2);
+  EXPECT_EQ(Ids(bulletin->SignData.Rewards), std::vector<int>{11});
+  EXPECT_FALSE(bulletin->SignData.Showed);
+  bulletin->SaveSignDataShowed();
+  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, Seven(3, {}));  // a later push
+  EXPECT_EQ(bulletin->dataCounter, 2);
+  EXPECT_EQ(bulletin->SignData.TotalDay, 3);
+  EXPECT_TRUE(bulletin->SignData.Showed);
+
+  // An error answer counts and changes no track.
+  bulletin->InitializeData();
+  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, Seven(4, {12}));
+  bulletin->InitializeData();
+  Error(LOGIC_MSG_C2L_SEVENLOGIN_INIT);
+  EXPECT_EQ(bulletin->dataCounter, 1);
+  EXPECT_EQ(bulletin->SignData.TotalDay, 0);
+  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, Seven(-3, {13}));  // a push after the error reply stands registered
+  EXPECT_EQ(bulletin->SignData.TotalDay, 0);
+  EXPECT_EQ(bulletin->dataCounter, 2);
+}
+
+TEST_F(BulletinTest, TheCalendarMarksDaysAndKeepsItsPendingRewardsAcrossLogins) {
+  json rows = json::array();
+  for (int month : {2, 3})
+    for (int day = 1; day <= (month == 2 ? 29 : 31); ++day)
+      rows.push_back({{"Id", month * 100 + day}, {"Month", month}, {"Day", day}, {"Reward", month * 100 + day}});
+  DailySignInDB::Create();
+  DailySignInDB::gi()->Init(json{{"DailySignIn", rows}});
+  TimeService::Create();
+  TimeService::gi()->SetServerTime(1677628800);  // 2023-03-01, not a leap year
+
+  bulletin->InitializeData();
+  l2c_sign_in_init init;
+  *init.mutable_info() = Calendar(2, 4, {5, -1});
+  for (int day : {1, 3, 0, 40}) init.add_punch_days(day);
+  Reward(init.mutable_info()->add_eles(), 7);
+  Reward(init.mutable_info()->add_month(), 8);
+  Push(LOGIC_MSG_L2C_SIGN_IN_INIT, init);
+  ASSERT_EQ(bulletin->calenderList.size(), 28u);  // the 29th row dropped
+  auto states = States();
+  EXPECT_EQ(std::vector<int32_t>(states.begin(), states.begin() + 5), (std::vector<int32_t>{0, 3, 0, 2, 2}));
+  EXPECT_TRUE(bulletin->HasMonthCard);  // the first card alone counts
+  EXPECT_EQ(bulletin->monthcardEndDate, 1005);
+  EXPECT_EQ(Ids(bulletin->signInRewards), (std::vector<int>{7, 8}));
+
+  // Same month, day 28, then an update whose day the short month has no entry for.
+  Push(LOGIC_MSG_L2C_SIGN_IN_UPD, Calendar(2, 28));
+  EXPECT_EQ(States()[26], 0);
+  EXPECT_EQ(States()[27], 1);
+  EXPECT_TRUE(bulletin->signInRewards.empty());  // the push replaced what was still to show
+  Push(LOGIC_MSG_L2C_SIGN_IN_UPD, Calendar(2, 31));
+  EXPECT_EQ(bulletin->calenderList.size(), 28u);
+  // Outside the calendar: ignored.
+  Push(LOGIC_MSG_L2C_SIGN_IN_UPD, Calendar(13, 1));
+  EXPECT_EQ(bulletin->month, 2);
+  // A new month on day 1: only today counts.
+  Push(LOGIC_MSG_L2C_SIGN_IN_UPD, Calendar(3, 1));
+  EXPECT_EQ(States()[0], 1);
+  Push(LOGIC_MSG_L2C_SIGN_IN_UPD, Calendar(3, 1));  // day 1 again: entry 0 ends as today
+  EXPECT_EQ(States()[0], 1);
+  auto upd = Calendar(3, 3);
+  Reward(upd.add_eles(), 9);
+  bulletin->month = 0;  // as if the month had turned
+  Push(LOGIC_MSG_L2C_SIGN_IN_UPD, upd);
+  states = States();
+  EXPECT_EQ(std::vector<int32_t>(states.begin(), states.begin() + 4), (std::vector<int32_t>{3, 3, 1, 2}));
+  EXPECT_EQ(events, (std::vector<int>{3, 3, 3, 3, 3}));
+
+  // The next login's load brings no rewards: the pending one comes back from the store.
+  bulletin->InitializeData();
+  l2c_sign_in_init again;
+  *again.mutable_info() = Calendar(3, 3);
+  Push(LOGIC_MSG_L2C_SIGN_IN_INIT, again);
+  EXPECT_EQ(Ids(bulletin->signInRewards), std::vector<int>{9});
+  bulletin->ClearCalenderReward();
+  bulletin->InitializeData();
+  Push(LOGIC_MSG_L2C_SIGN_IN_INIT, again);
+  EXPECT_TRUE(bulletin->signInRewards.empty());
+  bulletin->InitializeData();
+  Error(LOGIC_MSG_C2L_SIGN_IN_INIT);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "拉取每日签到错误"));
+  EXPECT_EQ(bulletin->dataCounter, 0);
+}
+
+TEST_F(BulletinTest, ActivitySignInsKeepUnseenGrantsAndGoWhenTheirActivityCannotBeEntered) {
   bulletin->InitializeData();
   l2c_activitylogin_upd upd;
   upd.set_activity_id(9);
   upd.set_total_days(2);
-  upd.add_rewards()->set_nid(5);
+  Reward(upd.add_rewards(), 5);
   Push(LOGIC_MSG_L2C_ACTIVITYLOGIN_UPD, upd);
-  EXPECT_FALSE(bulletin->activitySigns.Find(9)->shown);
+  EXPECT_TRUE(bulletin->needShowActivity());
+  EXPECT_EQ(events, std::vector<int>{1});
 
-  bulletin->InitializeData();  // the next login
+  bulletin->InitializeData();  // the next login: nothing new granted
   l2c_activitylogin_init init;
   auto* same = init.add_infos();
   same->set_activity_id(9);
@@ -401,59 +467,59 @@ TEST_F(NoticesTest, ActivitySignInsKeepUnseenRewardsAcrossTheLoginReply) {
   other->set_activity_id(10);
   other->set_total_days(1);
   Push(LOGIC_MSG_L2C_ACTIVITYLOGIN_INIT, init);
-  ASSERT_EQ(bulletin->activitySigns.size(), 2u);
-  EXPECT_FALSE(bulletin->activitySigns.Find(9)->shown);  // the earlier grant is still to be seen
-  EXPECT_EQ(bulletin->activitySigns.Find(9)->rewards.size(), 1u);
-  EXPECT_TRUE(bulletin->activitySigns.Find(10)->shown);
+  ASSERT_EQ(bulletin->activitySignData.size(), 2u);
+  EXPECT_FALSE(bulletin->activitySignData.Find(9)->Showed);  // the earlier grant of that day is back
+  EXPECT_EQ(Ids(bulletin->activitySignData.Find(9)->Rewards), std::vector<int>{5});
+  EXPECT_TRUE(bulletin->activitySignData.Find(10)->Showed);
+  bulletin->MarkActivityRead(9);
+  EXPECT_FALSE(bulletin->needShowActivity());
+
+  auto activity = std::make_shared<ActivityInfo>();
+  activity->Id = 10;
+  activity->Model = std::make_shared<ActivitySummaryModel>();
+  activity->Model->ActivityType = static_cast<int>(ActivityType::ContinualLogin);
+  activity->CanEnter = true;
+  Messenger::DispatchEvent("ACTIVITY_INFO_REFRESH", activity);
+  EXPECT_EQ(bulletin->activitySignData.size(), 2u);
+  activity->CanEnter = false;
+  Messenger::DispatchEvent("ACTIVITY_INFO_REFRESH", activity);
+  EXPECT_EQ(bulletin->activitySignData.size(), 1u);
+  EXPECT_EQ(events.back(), -1);
 }
 
-TEST_F(NoticesTest, DataCountsAsCollectedAfterMoreThanTwoReplies) {
-  BulletinSignService::Create();
-  auto bulletin = BulletinSignService::gi();
-  bulletin->InitializeData();
-  Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, l2c_sevenlogin_reward());
-  Error(LOGIC_MSG_C2L_SIGN_IN_INIT);
-  EXPECT_FALSE(bulletin->HasDataCollected);
-  Push(LOGIC_MSG_L2C_ACTIVITYLOGIN_INIT, l2c_activitylogin_init());
-  EXPECT_TRUE(bulletin->HasDataCollected);
-}
-
-TEST_F(NoticesTest, ASuccessfulShareClaimsOnlyACollectableCoveredEntry) {
-  ShareDB::Create();
-  ShareDB::gi()->Init(json{{"Share", {{{"Id", 1}, {"FunctionId", "3|4"}}, {{"Id", 2}, {"FunctionId", "5"}}}}});
-  ShareService::Create();
-  auto share = ShareService::gi();
-  share->InitializeData();
-  l2c_share_init init;
-  auto* info = init.add_infos();
-  info->set_id(2);
-  info->set_is_reward(false);
-  Push(LOGIC_MSG_L2C_SHARE_INIT, init);
-
-  std::vector<int> shown;
-  auto onRewards = CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
-    for (const auto& element : got) shown.push_back(element.nid());
-  });
-  share->OnShareSucceeded(5, onRewards);  // its entry is spent
-  share->OnShareSucceeded(9, onRewards);  // no entry covers it
-  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_SHARE_REWARD), 0);
-  share->OnShareSucceeded(4, onRewards);  // entry 1 was not named: collectable
-  ASSERT_EQ(SentCount(LOGIC_MSG_C2L_SHARE_REWARD), 1);
-  c2l_share_reward sent;
-  ASSERT_TRUE(sent.ParseFromString(net->sentPackets.back().bytes));
-  EXPECT_EQ(sent.id(), 1);
-  l2c_share_reward reply;
-  reply.add_awards()->set_nid(77);
-  Push(LOGIC_MSG_L2C_SHARE_REWARD, reply);  // result false: nothing shown
-  share->OnShareSucceeded(3, onRewards);
-  reply.set_result(true);
-  Push(LOGIC_MSG_L2C_SHARE_REWARD, reply);
-  EXPECT_EQ(shown, (std::vector<int>{77}));
-
-  l2c_share_upd upd;
-  upd.set_id(1);
-  Push(LOGIC_MSG_L2C_SHARE_UPD, upd);
-  EXPECT_FALSE(share->IsCollectable(1));
+TEST_F(BulletinTest, TheBulletinOpensByItselfForWhatIsNewAndNeverDuringATutorial) {
+  AccumulatingSignRewardDB::Create();
+  AccumulatingSignRewardDB::gi()->Init(json{{"AccumulatingSignReward", {{{"Id", 1}}, {{"Id", 2}}, {{"Id", 3}}}}});
+  FunctionService::Create();
+  auto& server = FunctionService::gi()->ServerFunctionStatus;
+  auto manager = BulletinSignManager::Create(true);
+  auto guide = PlayerGuideManager::Create(true);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    bool expect;
+  };
+  const std::vector<Case> cases = {
+      {"nothing new", [] {}, false},
+      {"new notice", [&] { bulletin->NewBulletin = true; }, true},
+      {"new notice, function closed", [&] { bulletin->NewBulletin = true; server[3001] = false; }, false},
+      {"7-day grant", [&] { bulletin->SignData = {3, {}, false}; }, true},
+      {"7-day grant past the rows", [&] { bulletin->SignData = {4, {}, false}; }, false},
+      {"calendar grant", [&] { bulletin->signInRewards.push_back(std::make_shared<PTGameElement>()); }, true},
+      {"activity grant", [&] { bulletin->activitySignData.Set(3, SignData{1, {}, false}); }, true},
+      {"during a tutorial", [&] { bulletin->NewBulletin = true; guide->inGuideProgressing = true; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int id : {3001, 3201, 3202, 3203}) server[id] = true;
+    bulletin->NewBulletin = false;
+    bulletin->SignData = {0, {}, true};
+    bulletin->signInRewards.clear();
+    bulletin->activitySignData = {};
+    guide->inGuideProgressing = false;
+    c.set();
+    EXPECT_EQ(manager->IsNeedToShowBulletin(), c.expect);
+  }
 }
 
 }  // namespace
