@@ -20,6 +20,7 @@
 #include "game/fishing/fishing_manager.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/notices/notification_service.h"
+#include "game/notices/share_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
@@ -193,6 +194,10 @@ const bool g_installed = [] {
   ui::PopupView::openMessenger = [](int itemType, int id) {
     if (auto messenger = WeChatManager::gi())
       messenger->OpenWithResCheck(static_cast<WechatItem>(itemType), id, WeChatManager::EnterMode::Wechat);
+  };
+  // A story picture just unlocked is shared from its tip; the share's end raises "ENDSHARE", which closes it.
+  ui::PopupView::sharePicture = [] {
+    if (auto share = ShareService::gi()) share->Share(ShareService::ShareSource::CGUNLOCK, {});
   };
   // The special item card shows its drops only outside a random stage's fishing space.
   ui::SpecialItemPopUpView::fishingNormalMode = [] {

@@ -5,11 +5,15 @@
 
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
+#include "config/tables/text_tables.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/platform/app.h"
 #include "engine/reflect/register.h"
+#include "engine/render/qr_code.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -112,8 +116,22 @@ void SharePanel::ShowShareBtns(bool IsShow) {
   if (OverseaShareBtns) OverseaShareBtns->SetActive(IsShow && oversea);
 }
 
-void SharePanel::SetQRCode(int /*width*/, int /*height*/) {
-  engine::console::Warning("SharePanel: no QR code encoder in this build; the code stays empty");
+void SharePanel::SetQRCode(int width, int height) {
+  auto constants = ConstantDB::gi();
+  auto row = constants ? constants->GetDataById("ShareLink") : nullptr;
+  if (!row || row->ValueStr.empty()) {
+    engine::console::Warning("SharePanel: no \"ShareLink\" constant; the card has no QR code");
+    return;
+  }
+  try {
+    engine::Texture2D* picture = engine::RenderQr(engine::EncodeQr(row->ValueStr), width, height);
+    engine::Sprite* sprite = engine::Sprite::Create(picture, engine::Rect(0, 0, static_cast<float>(width),
+                                                                          static_cast<float>(height)),
+                                                    engine::Vector2(0, 0));
+    if (QRCode) QRCode->sprite(sprite);
+  } catch (const std::exception& e) {
+    engine::console::Error(std::string("SharePanel: no QR code for the share link: ") + e.what());
+  }
 }
 
 void SharePanel::Share(int type) {

@@ -35,7 +35,7 @@ class SharePanel : public View {
   void Back();
   void Share(int type);
   void ShowShareBtns(bool IsShow);
-  // The QR code of the "ShareLink" text; without a QR encoder in this build the image stays empty.
+  // The QR code of the "ShareLink" constant, filling a width × height picture pivoted at its lower left.
   void SetQRCode(int width, int height);
   // Captures the screen at the end of the frame into "share.png" in the temporary cache folder (written
   // beside it first, then renamed into place); the callback gets the path, or an empty text on failure.

@@ -17,6 +17,10 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/view/facade.h"
+#include "engine/base/log.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
 #include "frame/view/view_mgr.h"
 #include "game/notices/share_panel.h"
 #include "game/notices/share_service.h"
@@ -194,6 +198,29 @@ TEST_F(ShareTest, TheTargetButtonCapturesTheScreenIntoTheShareFile) {
   EXPECT_EQ(path, (std::filesystem::path(engine::app::TemporaryCachePath()) / "share.png").string());
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// The card's QR code carries the share link and fills its picture; without the constant it stays empty.
+TEST_F(ShareTest, TheCardShowsTheShareLinkAsAQrCode) {
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "ShareLink"}, {"ValueStr", "https://example.com/varel"}}}}});
+  Screen();
+  SharePanel* panel = share->Share(Source::GACHA, {});
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->QRCode);
+  engine::Sprite* code = panel->QRCode->sprite();
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->texture()->width(), 256);
+  EXPECT_EQ(code->texture()->height(), 256);
+  EXPECT_EQ(code->pivot(), engine::Vector2(0, 0));
+  // A finder pattern's dark corner at the top left, no quiet zone around it.
+  EXPECT_EQ(code->texture()->GetPixel32(0, 255).r, 0);
+
+  ConstantDB::gi()->Init(json{{"Constant", json::array()}});
+  engine::LogCapture log;
+  panel->SetQRCode(256, 256);
+  EXPECT_EQ(panel->QRCode->sprite(), code) << "the last code stays";
+  EXPECT_TRUE(log.Contains("ShareLink"));
 }
 
 }  // namespace
