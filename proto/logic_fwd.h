@@ -6,6 +6,8 @@ class PTGameElement;
 class ExplorationInfo;
 class ExplorationInfo_ExplorationElement;
 class l2c_initialize;
+class l2c_activity_upd;
+class l2c_activity_upd_TriggerInfo;
 
 // Stage, story and battle records.
 class l2c_story_upd;
