@@ -6,6 +6,10 @@ class PTGameElement;
 class ExplorationInfo;
 class ExplorationInfo_ExplorationElement;
 class l2c_initialize;
+class l2c_activity_upd;
+class l2c_activity_upd_TriggerInfo;
+class l2c_random_stage_init;
+class l2c_random_stage_upd;
 
 // Stage, story and battle records.
 class l2c_story_upd;

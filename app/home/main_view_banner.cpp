@@ -12,7 +12,7 @@
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "frame/function/function_service.h"
-#include "game/activities/activity_stage_map_service.h"
+#include "game/stages/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
@@ -39,14 +39,14 @@ bool Gate(int functionId) {
   return functions && functions->CheckFunctionWithPopupMessage(functionId);
 }
 
-void Tip(const ActivityInfo& info) { PopupMessageManager::ShowInfo(info.Tip); }
+void Tip(ActivityInfo& info) { PopupMessageManager::ShowInfo(info.Tip()); }
 
 // The places a banner can lead to. Each checks its own gate; a tap on a banner whose activity cannot be
 // entered yet shows what is still missing.
 Action MainMapAction(std::shared_ptr<ActivityInfo> info) {
   return Action([info] {
     if (!Gate(FT::CommonRaids)) return;
-    if (!info->CanEnter) return Tip(*info);
+    if (!info->CanEnter()) return Tip(*info);
     if (auto maps = StageMapManager::gi()) maps->EnterMainStage(true);
   });
 }
@@ -54,7 +54,7 @@ Action MainMapAction(std::shared_ptr<ActivityInfo> info) {
 Action HardMapAction(std::shared_ptr<ActivityInfo> info) {
   return Action([info] {
     if (!Gate(FT::HardRaids)) return;
-    if (!info->CanEnter) return Tip(*info);
+    if (!info->CanEnter()) return Tip(*info);
     auto chapters = ChapterService::gi();
     if (!chapters || !chapters->IsHardChapterOpen(1)) return;
     if (auto maps = StageMapManager::gi())
@@ -65,7 +65,7 @@ Action HardMapAction(std::shared_ptr<ActivityInfo> info) {
 Action SideStageAction(std::shared_ptr<ActivityInfo> info) {
   return Action([info] {
     if (!Gate(FT::DailyRaids)) return;
-    if (!info->CanEnter) return Tip(*info);
+    if (!info->CanEnter()) return Tip(*info);
     if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
   });
 }
@@ -82,7 +82,7 @@ Action PlaceAction(const std::string& param2, std::shared_ptr<ActivityInfo> info
 Action FishingAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
   return Action([info, home] {
     if (!Gate(FT::FishingMatch)) return;
-    if (!info->CanEnter) return Tip(*info);
+    if (!info->CanEnter()) return Tip(*info);
     if (auto fishing = FishingManager::gi())
       fishing->EnterFishActivity(info->Model->Id, Action([home] {
                                    if (home) home->Close();
@@ -93,7 +93,7 @@ Action FishingAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> h
 Action RareFishAction(std::shared_ptr<ActivityInfo> info) {
   return Action([info] {
     if (!Gate(FT::FishingMatch)) return;
-    if (!info->CanEnter) return Tip(*info);
+    if (!info->CanEnter()) return Tip(*info);
     Action place = PlaceAction(info->Model->Param2, info);
     if (place)
       place();
@@ -105,7 +105,7 @@ Action RareFishAction(std::shared_ptr<ActivityInfo> info) {
 Action ActivityMapAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
   return Action([info, home] {
     if (!Gate(FT::DailyRaids)) return;
-    if (!info->CanEnter) return Tip(*info);
+    if (!info->CanEnter()) return Tip(*info);
     auto maps = ActivityStageMapService::gi();
     if (!maps) return;
     maps->RequestActivityMapData(info, Action([home] {
@@ -172,7 +172,7 @@ void MainView::RefreshGachaPool() {
     std::vector<std::shared_ptr<ActivityInfo>> all;
     for (const auto& [type, list] : activities->ActivityStates) all.insert(all.end(), list.begin(), list.end());
     for (const auto& info : all) {
-      if (!info || !info->IsAcess) continue;
+      if (!info || !info->IsAcess()) continue;
       auto summary = SummaryOf(*info);
       if (!summary || summary->Param1.empty()) continue;
       if (!info->Model) info->Model = summary;

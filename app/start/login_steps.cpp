@@ -27,6 +27,9 @@
 #include "game/guide/player_guide_manager.h"
 #include "game/messenger/wechat_service.h"
 #include "game/activities/activity_state_service.h"
+#include "game/activities/nation_service.h"
+#include "game/stages/activity_stage_map_service.h"
+#include "game/stages/random_stage_service.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/daily_vitality_service.h"
@@ -69,6 +72,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     const auto& msg = *static_cast<const l2c_initialize*>(parsed);
     if (auto native = NativeDataManager::gi()) native->InitializeData();
     if (auto account = AccountDataService::gi()) account->InitializeData(msg);
+    if (auto nations = NationService::gi()) nations->InitializeData(msg);
     if (auto recharge = QiafanService::gi()) {
       auto sdk = SDKManager::gi();
       recharge->Init(sdk ? sdk->SDKParams.SDKType : SDKType::None);
@@ -105,6 +109,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     else NothingToLoadYet("MemoryForceService");
     // The services the login does not wait for, in their order (those built so far).
     if (auto encyclopedia = EncyclopediaService::gi()) encyclopedia->InitializeData();
+    if (auto activityMaps = ActivityStageMapService::gi()) activityMaps->InitializeData();
+    if (auto random = RandomStageService::gi()) random->InitializeData();
     if (auto mall = ShoppingMallService::gi()) mall->InitializeData();
     if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
     if (auto recharge = QiafanService::gi()) {

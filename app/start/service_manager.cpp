@@ -5,7 +5,7 @@
 #include "account/setting_service.h"
 #include "core/time_service.h"
 #include "frame/function/function_service.h"
-#include "game/activities/activity_stage_map_service.h"
+#include "game/stages/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/activities/nation_service.h"
 #include "game/activities/public_opinion_service.h"

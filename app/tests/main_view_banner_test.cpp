@@ -5,9 +5,13 @@
 #include "app/tests/main_view_support.h"
 #include "config/activity_summary_db.h"
 #include "config/gacha_pool_info_db.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/utils/time_text.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
-#include "game/activities/activity_stage_map_service.h"
+#include "game/stages/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
@@ -29,6 +33,7 @@ class MainViewBannerTest : public MainViewTest {
  protected:
   void SetUp() override {
     MainViewTest::SetUp();
+    AllowOnServer({game::FunctionService::FunctionType::ActivityStageMap, game::FunctionService::FunctionType::FishingMatch});
     game::GachaService::Create();
     game::ActivityStateService::Create();
     game::GachaPoolInfoDB::Create();
@@ -38,16 +43,19 @@ class MainViewBannerTest : public MainViewTest {
     game::StageMapManager::Create(true);
     game::FishingManager::Create(true);
     game::ActivityStageMapService::Create();
+    net = game::NetworkManager::Create(true);
+    game::MainThreadDispatcher::Create(true);
   }
+  engine::Ref<game::NetworkManager> net;
 
   // An activity of that type, open and enterable unless told otherwise.
   std::shared_ptr<game::ActivityInfo> Activity(int id, ActivityType type, const std::string& param2 = "",
                                                const std::string& picture = "Banner/act.png") {
     auto info = std::make_shared<game::ActivityInfo>();
     info->Id = id;
-    info->IsAcess = true;
-    info->CanEnter = true;
-    info->Tip = "还需通关1-5";
+    info->EndTimeStamp = game::Utils::SecondsTimeStamp() + 3600;
+    info->HasMetConditions = true;
+    info->FrontUnlockCondStrs = {{"1_105"}};
     info->Model = std::make_shared<game::ActivitySummaryModel>();
     info->Model->Id = id;
     info->Model->ActivityType = static_cast<int>(type);
@@ -133,7 +141,7 @@ TEST_F(MainViewBannerTest, SeveralBannersAdvanceByThemselvesOneDoesNot) {
 
 TEST_F(MainViewBannerTest, ActivitiesWithoutABannerOrOfOtherTypesAreLeftOut) {
   auto ended = Activity(40, ActivityType::ThemeFishing);
-  ended->IsAcess = false;
+  ended->EndTimeStamp = 0;
   Activity(41, ActivityType::StageDropAdd, "1", "");
   Activity(42, ActivityType::ActivityQuest);
   Activity(43, ActivityType::StageDropAdd, "1");
@@ -152,11 +160,12 @@ TEST_F(MainViewBannerTest, UnknownPlaceSkipsOnlyItsOwnBanner) {
   EXPECT_EQ(Banners(home), 2);
   EXPECT_TRUE(Scrolls(home));
   ASSERT_TRUE(Tap(home, 1)->Press());
-  auto& requests = game::ActivityStageMapService::gi()->requests;
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].activity->Id, 51);
+  EXPECT_EQ(game::ActivityStageMapService::gi()->CurActivityId(), 51);
+  ASSERT_FALSE(net->sentPackets.empty());
+  EXPECT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_ACTIVITY_STORY_INIT);
   // The map data's reply closes the home view and opens the activity map.
-  requests[0].onBack();
+  net->Receive(LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, l2c_activity_story_init().SerializeAsString());
+  driver.Step();
   EXPECT_FALSE(home->gameObject()->activeSelf());
   ASSERT_EQ(game::StageMapManager::gi()->mapRequests.size(), 1u);
   EXPECT_EQ(game::StageMapManager::gi()->mapRequests[0].mapType, game::StageMapType::Activity);
@@ -179,7 +188,7 @@ TEST_F(MainViewBannerTest, NoBannersHidesTheTemplate) {
 
 TEST_F(MainViewBannerTest, TapsLeadToTheirPlacesOrExplainWhatIsMissing) {
   auto fishing = Activity(60, ActivityType::ThemeFishing);
-  fishing->CanEnter = false;
+  fishing->HasMetConditions = false;
   Activity(61, ActivityType::RareFishObservation, "2");
   Activity(62, ActivityType::StageDropAdd, "1");
   MainView* home = ShowHome();
@@ -187,7 +196,7 @@ TEST_F(MainViewBannerTest, TapsLeadToTheirPlacesOrExplainWhatIsMissing) {
 
   Tap(home, 0)->Press();
   ASSERT_EQ(game::PopupMessageManager::needShows.size(), 1u);
-  EXPECT_EQ(game::PopupMessageManager::needShows[0]->Text(), "还需通关1-5");
+  EXPECT_EQ(game::PopupMessageManager::needShows[0]->Text(), fishing->Tip());
   EXPECT_EQ(game::FishingManager::gi()->curActivityId, 0);
   EXPECT_TRUE(home->gameObject()->activeSelf());
 

@@ -1,11 +1,15 @@
 #include "game/activities/activity_state_service.h"
 
+#include <charconv>
+#include <limits>
 #include <string>
 
-#include "core/logger.h"
-#include "engine/base/log.h"
+#include "config/table_hooks.h"
+#include "config/tables/stage_tables.h"
 #include "core/messenger.h"
-#include "core/time_service.h"
+#include "core/utils/time_text.h"
+#include "engine/base/log.h"
+#include "frame/function/function_service.h"
 #include "game/collection/encyclopedia_manager.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -15,58 +19,95 @@ namespace varel::game {
 
 namespace {
 
-int64_t Now() {
-  auto time = TimeService::gi();
-  return time ? time->GetTime_UnixLong() : 0;
-}
+int64_t Now() { return Utils::SecondsTimeStamp(); }
 
-std::string Code(const l2c_activity_upd_TriggerInfo& trigger) {
-  std::string code = std::to_string(trigger.trigger_type());
-  for (int param : trigger.trigger_param()) code += "_" + std::to_string(param);
-  return code;
-}
-
-std::string Joined(const std::vector<std::string>& codes) {
-  std::string text;
-  for (const auto& code : codes) {
-    if (!text.empty()) text += "、";
-    text += EncyclopediaManager::GetLimitTips(code);
-  }
-  return text;
-}
-
-// The record of one activity state, or null (logged) when the summary table has no row for it.
-std::shared_ptr<ActivityInfo> Build(const l2c_activity_upd& upd) {
+std::shared_ptr<ActivitySummaryModel> SummaryRow(int id) {
   auto table = ActivitySummaryDB::gi();
-  auto row = table ? table->GetDataById(upd.id()) : nullptr;
-  if (!row) {
-    engine::console::Error("ActivityStateService: activity " + std::to_string(upd.id()) + " has no summary row, skipped");
-    return nullptr;
+  return table ? table->GetDataById(id) : nullptr;
+}
+
+// The integers of `text` split at `sep`; nullopt when any piece is not a whole number.
+std::optional<std::vector<int>> Numbers(const std::string& text, char sep) {
+  std::vector<int> numbers;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(sep, start);
+    if (end == std::string::npos) end = text.size();
+    int value = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + end;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last) return std::nullopt;
+    numbers.push_back(value);
+    start = end + 1;
   }
-  auto info = std::make_shared<ActivityInfo>();
-  info->Id = upd.id();
-  info->Model = row;
-  info->EndTime = Now() + upd.remains_secs();
-  info->IsOpen = upd.is_open();
-  for (const auto& trigger : upd.front_triggers()) info->FrontTriggers.push_back(Code(trigger));
-  for (const auto& trigger : upd.limit_triggers()) info->LimitTriggers.push_back(Code(trigger));
-  info->IsAcess = !info->IsEnded();
-  info->CanEnter = !info->IsEnded() && info->IsOpen;
-  info->Tip = Joined(info->FrontTriggers);
-  if (!info->LimitTriggers.empty()) info->Tip += "且\n" + Joined(info->LimitTriggers);
-  return info;
+  return numbers;
+}
+
+void AppendTexts(std::string& text, const std::vector<std::string>& codes) {
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) text += "、";
+    text += EncyclopediaManager::GetLimitTips(codes[i]);
+  }
+}
+
+std::vector<const l2c_activity_upd_TriggerInfo*> Triggers(
+    const google::protobuf::RepeatedPtrField<l2c_activity_upd_TriggerInfo>& field) {
+  std::vector<const l2c_activity_upd_TriggerInfo*> triggers;
+  for (const auto& trigger : field) triggers.push_back(&trigger);
+  return triggers;
 }
 
 }  // namespace
 
-bool ActivityInfo::IsEnded() const { return Now() >= EndTime; }
+ActivityInfo::ActivityInfo(const l2c_activity_upd& info)
+    : Id(info.id()), EndTimeStamp(Now() + info.remains_secs()), HasMetConditions(info.is_open()) {
+  SetUnlockCondStrs(FrontUnlockCondStrs, Triggers(info.front_triggers()));
+  SetUnlockCondStrs(LimitUnlockCondStrs, Triggers(info.limit_triggers()));
+  Model = SummaryRow(Id);
+}
 
-int64_t ActivityInfo::RemainSeconds() const { return EndTime - Now(); }
+void ActivityInfo::SetUnlockCondStrs(std::vector<std::vector<std::string>>& unlockCondStrs,
+                                     const std::vector<const l2c_activity_upd_TriggerInfo*>& triggers) {
+  std::vector<std::string> codes;
+  for (const auto* trigger : triggers) {
+    std::string code = std::to_string(trigger->trigger_type());
+    for (int param : trigger->trigger_param()) code += "_" + std::to_string(param);
+    codes.push_back(std::move(code));
+  }
+  unlockCondStrs.push_back(std::move(codes));
+}
 
-std::vector<std::string> ActivityInfo::LockCodes() const {
-  std::vector<std::string> codes = FrontTriggers;
-  codes.insert(codes.end(), LimitTriggers.begin(), LimitTriggers.end());
-  return codes;
+std::shared_ptr<ActivitySummaryModel> ActivityInfo::GetModel() {
+  if (!Model) Model = SummaryRow(Id);
+  return Model;
+}
+
+bool ActivityInfo::FunctionIsOpen() const {
+  int type = Model ? Model->ActivityType : 0;
+  int function = 0;
+  if (type == static_cast<int>(ActivityType::ActivityStageMap)) function = FunctionService::FunctionType::ActivityStageMap;
+  else if (type == static_cast<int>(ActivityType::ThemeFishing)) function = FunctionService::FunctionType::FishingMatch;
+  if (function == 0) return true;
+  auto functions = FunctionService::gi();
+  return functions && functions->IsFunctionAllOpen(function);
+}
+
+bool ActivityInfo::IsAcess() const { return Now() < EndTimeStamp && FunctionIsOpen(); }
+
+bool ActivityInfo::CanEnter() const { return Now() < EndTimeStamp && HasMetConditions; }
+
+float ActivityInfo::restTime() const { return static_cast<float>(EndTimeStamp - Now()); }
+
+const std::string& ActivityInfo::Tip() {
+  tipsStrBuilder.clear();
+  for (const auto& codes : FrontUnlockCondStrs) AppendTexts(tipsStrBuilder, codes);
+  for (const auto& codes : LimitUnlockCondStrs) {
+    if (codes.empty()) continue;
+    tipsStrBuilder += "且\n";
+    AppendTexts(tipsStrBuilder, codes);
+  }
+  return tipsStrBuilder;
 }
 
 std::shared_ptr<ActivityInfo> ActivityStateService::GetActivity(int id) const {
@@ -77,48 +118,134 @@ std::shared_ptr<ActivityInfo> ActivityStateService::GetActivity(int id) const {
 }
 
 void ActivityStateService::InitializeData() {
+  // The stage rows' cost and attempt bonuses read the registry through the tables' hook.
+  TableHooks::Get().stageBuffTotal = [](int stageType, int addType, int chapterID, int dailyType) {
+    auto self = ActivityStateService::gi();
+    return self ? self->GetStageBuffTotalValue(stageType, addType, chapterID, dailyType) : 0;
+  };
+  InitActivityState();
+  if (auto network = NetworkManager::gi())
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_ACTIVITY_UPD, ENGINE_BIND(this, ActivityStateService::LogicMsgL2CActivityUpd),
+                                true);
   if (!listening) {
     listening = true;
-    Messenger::AddEventListener("LOG_OUT", this, ENGINE_BIND(this, ActivityStateService::Logout));
+    Messenger::AddEventListener("LOG_OUT", this, ENGINE_BIND(this, ActivityStateService::ResetData));
   }
+}
+
+void ActivityStateService::InitActivityState(CallBack<> onBack) {
   auto network = NetworkManager::gi();
   if (!network) {
-    engine::console::Error("ActivityStateService: no network, nothing loaded");
+    engine::console::Error("ActivityState 初始化失败: no network");
     Messenger::DispatchEvent("MODULE_INIT_FINISHED");
     return;
   }
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_ACTIVITY_INIT, c2l_activity_init(), LOGIC_MSG_L2C_ACTIVITY_INIT,
-      NetworkManager::Handler([](TcpClientEventArgs e) {
+      NetworkManager::Handler([onBack = std::move(onBack)](TcpClientEventArgs e) {
         auto self = ActivityStateService::gi();
         l2c_activity_init reply;
         if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-          // The registry stays as it was; the login goes on without it.
-          engine::console::Error("ActivityStateService: the activity states did not load");
+          // The registry keeps what it had and the caller's action is dropped; the login still counts
+          // this module as done so it never stalls.
+          engine::console::Error("ActivityState 初始化失败");
           Messenger::DispatchEvent("MODULE_INIT_FINISHED");
           return;
         }
         self->ActivityStates.Clear();
-        for (const auto& upd : reply.infos())
-          if (auto info = Build(upd)) self->ActivityStates[info->Model->ActivityType].push_back(info);
+        engine::console::Log("InitActivityState  " + std::to_string(reply.infos_size()) + " activities");
+        for (const auto& upd : reply.infos()) {
+          auto row = SummaryRow(upd.id());
+          if (!row) {
+            engine::console::Error("缺少活动配置表：" + std::to_string(upd.id()));
+            continue;
+          }
+          self->ActivityStates[row->ActivityType].push_back(std::make_shared<ActivityInfo>(upd));
+        }
         Messenger::DispatchEvent("MODULE_INIT_FINISHED");
+        if (onBack) onBack();
       }));
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_ACTIVITY_UPD, ENGINE_BIND(this, ActivityStateService::OnActivityUpd), true);
 }
 
-void ActivityStateService::OnActivityUpd(TcpClientEventArgs e) {
+void ActivityStateService::LogicMsgL2CActivityUpd(TcpClientEventArgs e) {
   l2c_activity_upd msg;
-  if (!msg.ParseFromString(e.msg)) {
-    engine::console::Error("ActivityStateService: an unreadable activity push dropped");
+  if (e.hasErrors || !msg.ParseFromString(e.msg)) {
+    engine::console::Error("ActivityUpd 更新错误");
     return;
   }
-  auto info = Build(msg);
-  if (!info) return;
-  auto& list = ActivityStates[info->Model->ActivityType];
-  std::erase_if(list, [id = info->Id](const auto& held) { return held && held->Id == id; });
+  auto row = SummaryRow(msg.id());
+  if (!row) return;
+  auto info = std::make_shared<ActivityInfo>(msg);
+  auto& list = ActivityStates[row->ActivityType];
+  auto held = std::find_if(list.begin(), list.end(), [id = info->Id](const auto& entry) { return entry && entry->Id == id; });
+  if (held != list.end()) list.erase(held);
   list.push_back(info);
   Messenger::DispatchEvent("ACTIVITY_INFOS_UPDATE", list);
   Messenger::DispatchEvent("ACTIVITY_INFO_REFRESH", info);
+}
+
+const ActivityStateService::InfoList* ActivityStateService::GetActivityInfoList(ActivityType activityType) const {
+  return ActivityStates.Find(static_cast<int>(activityType));
+}
+
+std::optional<ActivityStateService::InfoList> ActivityStateService::GetActivityInfoList(ActivityType activityType,
+                                                                                        bool onlyCanEnter) const {
+  const auto* list = GetActivityInfoList(activityType);
+  if (!list) return std::nullopt;
+  if (!onlyCanEnter) return *list;
+  InfoList open;
+  for (const auto& info : *list)
+    if (info && info->CanEnter()) open.push_back(info);
+  return open;
+}
+
+ActivityStateService::InfoList& ActivityStateService::GetAllActivityInfoList() {
+  ActivityInfos.clear();
+  for (const auto& [type, list] : ActivityStates) {
+    bool shown = std::find(zhixianType.begin(), zhixianType.end(), static_cast<ActivityType>(type)) != zhixianType.end();
+    if (!shown) continue;
+    for (const auto& info : list)
+      if (info && info->IsAcess()) ActivityInfos.push_back(info);
+  }
+  std::stable_sort(ActivityInfos.begin(), ActivityInfos.end(), [](const auto& a, const auto& b) {
+    int left = a->Model ? a->Model->Id : a->Id;
+    int right = b->Model ? b->Model->Id : b->Id;
+    return left < right;
+  });
+  return ActivityInfos;
+}
+
+int ActivityStateService::GetStageBuffTotalValue(int stageType, int addType, int chapterID, int dailyType) const {
+  const auto* list = GetActivityInfoList(ActivityType::StageDropAdd);
+  if (!list) return 0;
+  engine::console::Warning("GetStageBuffTotalValue: " + std::to_string(list->size()) + " stage-drop activities");
+  int64_t total = 0;
+  auto table = StageDropActivityDB::gi();
+  for (const auto& info : *list) {
+    if (!info || !info->CanEnter() || !table) continue;
+    for (const auto& row : table->GetAllData()) {
+      if (!row || row->ActivityId != info->Id) continue;
+      if (row->StageType != stageType || (stageType == 3 && row->DungeonType != dailyType)) continue;
+      if (chapterID != 0 && !row->Chapter.empty()) {
+        auto chapters = Numbers(row->Chapter, '|');
+        if (!chapters) {
+          engine::console::Error("StageDropActivity " + std::to_string(row->Id) + ": bad Chapter \"" + row->Chapter + "\", skipped");
+          continue;
+        }
+        if (std::find(chapters->begin(), chapters->end(), chapterID) == chapters->end()) continue;
+      }
+      auto param = Numbers(row->Param, '_');
+      if (!param) {
+        engine::console::Error("StageDropActivity " + std::to_string(row->Id) + ": bad Param \"" + row->Param + "\", skipped");
+        continue;
+      }
+      if (param->size() >= 2 && (*param)[0] == addType) total += (*param)[1];
+    }
+  }
+  total = std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  engine::console::Warning("TotalValue:" + std::to_string(total) + " \nStageType:" + std::to_string(stageType) +
+                           " AddType:" + std::to_string(addType) + " DailyType:" + std::to_string(dailyType) + " ");
+  return static_cast<int>(total);
 }
 
 }  // namespace varel::game

@@ -1,33 +1,67 @@
 #pragma once
-// The activity stage maps' records. The activity's own loading and pushes come with the activity-map
-// feature; until then the cache holds what is put into it, and the entry test reads only the cached record.
+// The stages of one stage-map activity at a time: loaded when its map opens, kept current by the stage
+// pushes, with the highest chapters reached per activity run kept in the per-account store.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "game/stages/stage_data.h"
+#include "net/frame.h"
 
 namespace varel::game {
 
+class ActivityInfo;
 class SweepResponseData;
+struct ActivityChapterInfoModel;
+struct SubActivityChapterInfoModel;
 
 class ActivityStageMapService : public BaseService<ActivityStageMapService> {
  public:
+  // The activity whose map is loaded or loading; none outside an activity map.
+  std::shared_ptr<ActivityInfo> CurActivityInfo;
+  int MaxStageId = 0;
+  int MaxHardStageId = 0;
   // Chapter id to (stage id to record): the stages of the current activity.
   std::map<int, std::map<int, std::shared_ptr<StageData>>> ChapterDataDict;
 
-  std::shared_ptr<StageData> GetStageData(int stageId) const {
-    for (const auto& [chapter, stages] : ChapterDataDict)
-      if (auto it = stages.find(stageId); it != stages.end()) return it->second;
-    return nullptr;
-  }
+  void InitializeData();
+  void ResetData() { ChapterDataDict.clear(); }
+  // Makes the activity current at once and loads its stages; `onBack` once they are in.
+  void RequestActivityMapData(std::shared_ptr<ActivityInfo> activityInfo, CallBack<> onBack);
+  void ClearCurActivityStageData();
+  void LogicMsgL2CActivityStoryUpd(TcpClientEventArgs e);
+  int CurActivityId() const;
 
-  // False when the stage is not cached or not open; the activity's own checks come with its records.
+  // Any cached record of the stage, whatever its chapter.
+  std::shared_ptr<StageData> GetStageData(int stageId) const;
+  // The record under its row's chapter; null without a row, chapter or record.
+  std::shared_ptr<StageData> GetActivityStageData(int stageID) const;
+  void AddStageDataToDict(std::shared_ptr<StageData> data);
+
+  // Without a current activity: 1 and 0, and the setters store nothing.
+  int MaxNormalChapter() const;
+  void MaxNormalChapter(int value);
+  int MaxHardChapter() const;
+  void MaxHardChapter(int value);
+
+  // -1: the current activity's.
+  std::vector<std::shared_ptr<ActivityChapterInfoModel>> GetActivityChapterInfos(int activityId) const;
+  std::vector<std::shared_ptr<SubActivityChapterInfoModel>> GetActivitySubChapterInfos(int activityId) const;
+  bool IsHardChapterOpen(int chapterID) const;
+  bool ChapterAllPassed(int chapterID, bool isHard) const;
   bool StageCanEnter(int stageId, bool showTips) const;
+  bool ActivityCanEnter(int activityId, bool showTips) const;
+  bool StageCanSweep(int stageID, int restSweepCount) const;
   // Sweeps an activity stage (54206, reply 54207); an error answer is logged and ends it.
   void SweepStage(int stageId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
                   bool showSweepView);
+
+ private:
+  bool listening = false;
+  std::string StoredKey(const char* name) const;
+  int HighestChapter(bool hard) const;
 };
 
 }  // namespace varel::game

@@ -1,7 +1,11 @@
 #pragma once
-// A random stage as the client keeps it: the server's offer with its rows. The records and their countdowns
-// come with the random-stage feature; the battle and the pre-battle screen read these members.
+// A random stage as the client keeps it: the server's offer, its countdown on the unscaled clock and what
+// its row's parameter columns say. A column that does not parse fails only the read that needed it (logged,
+// nothing returned), so the action that read it is dropped.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "proto/logic_fwd.h"
 
@@ -10,12 +14,60 @@ namespace varel::game {
 struct StageDataModel;
 struct RandomStageDataModel;
 
-struct RandomStageClientInfo {
-  std::shared_ptr<RandomStageInfo> serviceData;  // the server's offer
-  std::shared_ptr<StageDataModel> stageDataModel;
-  std::shared_ptr<RandomStageDataModel> randomStageData;
-  int chapter = 0;
-  bool isBeyondTime = false;  // expired
+class RandomStageClientInfo {
+ public:
+  enum class StageType { None = 0, Fight = 1, Fish = 2, WawaMachine = 3, Speach = 4 };
+
+  RandomStageClientInfo();
+  explicit RandomStageClientInfo(const RandomStageInfo& serviceData);
+  ~RandomStageClientInfo();
+
+  // Replaces the record; the countdown runs on from its start.
+  void UpdateServiceData(const RandomStageInfo& info);
+  const RandomStageInfo& serviceData() const { return *serviceData_; }
+  void serviceData(const RandomStageInfo& info);
+
+  int id() const;
+  std::shared_ptr<RandomStageDataModel> randomStageData() const;
+  int stageType() const;
+  float countTime() const;
+  void countTime(float seconds);
+  bool isBeyondTime() const { return countTime() <= 0; }
+  int chapter() const;
+  int Position() const;
+  // The key naming this offer toward the server; one object, following the latest record.
+  const RandomStageIndex& randomStageIndex();
+
+  std::optional<std::vector<int>> StageParm();
+  std::optional<std::vector<int>> StageParm2();
+  std::optional<std::vector<int>> StageParm3();
+  std::optional<std::vector<int>> DropList();
+  std::shared_ptr<StageDataModel> stageDataModel();
+  std::optional<int> FishIndex();
+  bool IsNeedCountTime();
+  float MaxRemainTime();
+  float remainTime() const;
+  void remainTime(float seconds);
+  int fishCount = 0;
+  bool isSuccss = false;
+  const std::vector<std::string>& FishConditonDes();
+  const std::vector<std::string>& CondionsDes();
+  std::string Process();
+
+  static std::string QualityTxt(int quality);
+
+ private:
+  float tempCountTime = 0;
+  std::shared_ptr<RandomStageIndex> tempRandomStageIndex;
+  std::vector<std::string> conditonDes;
+  std::vector<int> dropIdArray;
+  std::shared_ptr<RandomStageInfo> serviceData_;
+  std::vector<int> stageParam, stageParam2, stageParam3;
+  std::vector<std::string> fishConditonDes;
+  float tempRemainTime = 0;
+
+  std::optional<std::vector<int>> Parsed(std::vector<int>& cache, const std::string& column, char sep, bool emptyOk);
+  std::optional<int> At(std::optional<std::vector<int>> list, size_t index, const char* column);
 };
 
 }  // namespace varel::game

@@ -1,9 +1,18 @@
 #pragma once
-// Random stages.
+// Random stages' exchange: the login list, the server's add, delete and update pushes, the acceptance.
 #include "core/singleton.h"
+#include "net/frame.h"
 
 namespace varel::game {
 
-class RandomStageService : public BaseService<RandomStageService> {};
+class RandomStageClientInfo;
+
+class RandomStageService : public BaseService<RandomStageService> {
+ public:
+  void InitializeData();
+  // Sent as a key message; the server answers with an update push.
+  void C2S_RandomStageProgress(const RandomStageClientInfo& info);
+  void LogicMsgL2CRandomStageUpd(TcpClientEventArgs e);
+};
 
 }  // namespace varel::game

@@ -1,26 +1,28 @@
 #pragma once
-// The stage map's entry side. The map screen itself comes with the stage-map feature; until then an
-// entry request is kept in `enteredNodes` and logged, and nothing is entered.
+// The single entry to the stage maps: which chapter, difficulty and role map opens, the chapter questions
+// the map views ask, and the entry test of a story stage. The map screens and the way into a fight come with
+// their views; until then a map opening or a node entry is kept (`mapRequests`, `enteredNodes`) and logged.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/log.h"
-#include "game/stages/chapter_service.h"
+#include "game/stages/stage_data.h"
 
 namespace varel::game {
 
+struct ChapterInfoModel;
+struct ActivityChapterInfoModel;
+
 class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
  public:
+  // The map shown last, recorded by the map views and the pre-battle model.
+  StageMapType CurMapType = StageMapType::Main;
+  int CurChapterID = 1;
+  bool CurIsHard = false;
+  int CurRoleId = 0;
+
   std::vector<std::shared_ptr<StageData>> enteredNodes;
-
-  void EnterNode(std::shared_ptr<StageData> stage) {
-    engine::console::Warning("StageMapManager: no stage map to enter stage " +
-                             std::to_string(stage ? stage->StageID : 0));
-    enteredNodes.push_back(std::move(stage));
-  }
-
-  // Map openings asked for, kept and logged like the node entries.
   struct MapRequest {
     StageMapType mapType = StageMapType::Main;
     int chapterID = 0;  // 0: the map's furthest chapter
@@ -30,33 +32,43 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   };
   std::vector<MapRequest> mapRequests;
 
-  void EnterMainStage(bool withLoading) {
-    engine::console::Warning("StageMapManager: no stage map to open the main stages");
-    mapRequests.push_back({StageMapType::Main, 0, false, 0, withLoading});
-  }
-  void OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId, bool withLoading) {
-    engine::console::Warning("StageMapManager: no stage map to open chapter " + std::to_string(chapterID));
-    mapRequests.push_back({mapType, chapterID, isHard, roleId, withLoading});
-  }
-  // The map last shown, which the way back from a stage opens again.
-  struct CurData {
-    StageMapType mapType = StageMapType::Main;
-    int chapterId = 0;
-    bool isHard = false;
-    int roleId = 0;
-  };
-  CurData curData;
-  void SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId) {
-    curData = {mapType, chapterId, isHard, roleId};
-  }
-  void EnterLastStageMap(bool withLoading) {
-    OpenStageMapWithLoading(curData.mapType, curData.chapterId, curData.isHard, curData.roleId, withLoading);
-  }
+  void OnCreated() override;
 
-  void EnterActivityStage(bool withLoading) {
-    engine::console::Warning("StageMapManager: no stage map to open the activity stages");
-    mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
-  }
+  // ---- opening
+  void EnterMainStage(bool withLoading);
+  void EnterActivityStage(bool withLoading);
+  void EnterLastStageMap(bool withLoading);
+  void EnterNextChapter();
+  void EnterLastChapter();
+  void OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId, bool withLoading);
+  void SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId);
+
+  // ---- entering
+  void EnterNode(std::shared_ptr<StageData> stage);
+  // The level and vitality test of a story stage; a refusal shows its tip.
+  bool CanEnter(const std::shared_ptr<StageData>& stageData) const;
+
+  // ---- chapter questions
+  int NextChapterID() const { return CurChapterID + 1; }
+  int LastChapterID() const { return CurChapterID - 1; }
+  std::shared_ptr<ChapterInfoModel> GetMainNextChapterInfo(int curChapterID) const;
+  bool NextChapterIsRoleMap() const;
+  bool IsChapterLastStage(StageMapType mapType, int curStageID) const;
+  // The front stages, not passed yet, that hold back the chapter's first stage.
+  std::vector<int> UnlockChapterNeedStages(StageMapType mapType, int chapter, bool isHard) const;
+  bool ChapterShowStart(StageMapType mapType, int chapterId) const;
+  bool StageIsPassed(int stageID) const;
+  bool StageHasOnlyID(int stageID, int onlyID) const;
+  // The role whose part of a role chapter is not finished, or -1; an explicit role is kept.
+  int GetLasNoEndRoleId(StageMapType mapType, int chapterID, bool isHard, int roleId) const;
+  bool IsSubChapterAndPassed(StageMapType mapType, int chapterID, bool isHard) const;
+  // The last chapter without roles before chapterID, or -1.
+  int GetLastNormalChapterId(StageMapType mapType, int chapterID) const;
+  // The key of the role last shown on a role chapter's map.
+  static std::string RoleKey(StageMapType mapType, int activityId, int chapterId);
+
+ private:
+  void ResetCurrent();
 };
 
 }  // namespace varel::game

@@ -97,15 +97,7 @@ TEST_F(StageServicesTest, DailyAndActivitySweepsCallBackOnlyOnAGoodReply) {
   EXPECT_EQ(swept[0]->results.size(), 2u);
 }
 
-TEST_F(StageServicesTest, EntryTestsAndWaysBackKeepWhatTheyWereAskedFor) {
-  auto activities = ActivityStageMapService::gi();
-  auto open = std::make_shared<StageData>();
-  open->MapType = StageMapType::Activity;
-  open->State = StageState::Open;
-  activities->ChapterDataDict[1][8001] = open;
-  EXPECT_TRUE(activities->StageCanEnter(8001, false));
-  EXPECT_FALSE(activities->StageCanEnter(8002, true));
-
+TEST_F(StageServicesTest, WaysBackKeepWhatTheyWereAskedFor) {
   StageMapManager::Create(true);
   auto maps = StageMapManager::gi();
   maps->SetCurData(StageMapType::Main, 3, true, 7);

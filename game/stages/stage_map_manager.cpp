@@ -1,0 +1,366 @@
+#include "game/stages/stage_map_manager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "account/account_data_service.h"
+#include "config/tables/activity_tables.h"
+#include "config/tables/chapter_tables.h"
+#include "config/tables/stage_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "engine/platform/prefs.h"
+#include "frame/frame_hooks.h"
+#include "game/stages/activity_stage_map_service.h"
+#include "game/stages/chapter_service.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+
+namespace {
+
+// A stage id of a table text; nullopt (logged) for anything but a whole number.
+std::optional<int> MapStageIdText(const std::string& text, const char* what) {
+  int value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (first == last || ec != std::errc() || ptr != last) {
+    engine::console::Error(std::string("StageMapManager: ") + what + " \"" + text + "\" is not a stage id, skipped");
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<std::string> MapSplit(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(sep, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+void MapShowText(int id, const std::vector<std::string>& parms = {}) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  if (!row) {
+    engine::console::Error("StageMapManager: text " + std::to_string(id) + " is missing");
+    return;
+  }
+  PopupMessageManager::ShowInfo(parms.empty() ? row->ReturnText() : row->ReplaceParms(parms));
+}
+
+int MapActivityId() {
+  auto service = ActivityStageMapService::gi();
+  return service ? service->CurActivityId() : 0;
+}
+
+std::vector<std::shared_ptr<ActivityChapterInfoModel>> MapActivityChapters(int activityId) {
+  std::vector<std::shared_ptr<ActivityChapterInfoModel>> rows;
+  auto table = ActivityChapterInfoDB::gi();
+  if (!table || activityId == 0) return rows;
+  for (const auto& row : table->GetAllData())
+    if (row && row->ActivityId == activityId) rows.push_back(row);
+  return rows;
+}
+
+std::shared_ptr<ActivityChapterInfoModel> MapActivityChapter(int activityId, int chapterId) {
+  for (const auto& row : MapActivityChapters(activityId))
+    if (row->ChapterId == chapterId) return row;
+  return nullptr;
+}
+
+// The end stages of a role chapter's parts, with their roles: the sub-chapter rows of that map.
+struct MapSubChapter {
+  int role = 0;
+  std::string lastStage;
+  std::string lastStageHard;
+};
+std::vector<MapSubChapter> MapSubChapters(StageMapType mapType, int chapterID, std::optional<int> activityId) {
+  std::vector<MapSubChapter> parts;
+  if (mapType == StageMapType::Main) {
+    if (auto table = SubChapterInfoDB::gi())
+      for (const auto& row : table->GetDatasByProperty("ChapterId", chapterID))
+        if (row) parts.push_back({row->Role, row->LastStageId, row->LastStageIdHard});
+  } else if (mapType == StageMapType::Activity) {
+    if (auto table = SubActivityChapterInfoDB::gi())
+      for (const auto& row : table->GetAllData())
+        if (row && row->ChapterId == chapterID && (!activityId || row->ActivityId == *activityId))
+          parts.push_back({row->Role, row->LastStageId, row->LastStageIdHard});
+  }
+  return parts;
+}
+
+// The cached record of a stage filed under that chapter of the map; null when not there.
+std::shared_ptr<StageData> MapChapterRecord(StageMapType mapType, int chapterID, int stageID) {
+  const std::map<int, std::map<int, std::shared_ptr<StageData>>>* chapters = nullptr;
+  if (mapType == StageMapType::Main) {
+    if (auto service = ChapterService::gi()) chapters = &service->ChapterDataDict;
+  } else if (auto service = ActivityStageMapService::gi()) {
+    chapters = &service->ChapterDataDict;
+  }
+  if (!chapters) return nullptr;
+  auto chapter = chapters->find(chapterID);
+  if (chapter == chapters->end()) return nullptr;
+  auto stage = chapter->second.find(stageID);
+  return stage == chapter->second.end() ? nullptr : stage->second;
+}
+
+bool MapPartPassed(StageMapType mapType, int chapterID, const MapSubChapter& part, bool isHard) {
+  auto end = MapStageIdText(isHard ? part.lastStageHard : part.lastStage, "LastStageId");
+  if (!end) return false;
+  auto record = MapChapterRecord(mapType, chapterID, *end);
+  return record && record->IsPassed();
+}
+
+}  // namespace
+
+void StageMapManager::OnCreated() {
+  Messenger::AddEventListener("LOG_OUT", this, ENGINE_BIND(this, StageMapManager::ResetCurrent));
+}
+
+void StageMapManager::ResetCurrent() {
+  CurMapType = StageMapType::Main;
+  CurChapterID = 1;
+  CurIsHard = false;
+}
+
+void StageMapManager::EnterMainStage(bool withLoading) {
+  auto chapters = ChapterService::gi();
+  OpenStageMapWithLoading(StageMapType::Main, chapters ? chapters->MaxNormalChapter() : 1, false, 0, withLoading);
+}
+
+void StageMapManager::EnterActivityStage(bool withLoading) {
+  engine::console::Warning("StageMapManager: no stage map to open the activity stages");
+  mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
+}
+
+void StageMapManager::EnterLastStageMap(bool withLoading) {
+  OpenStageMapWithLoading(CurMapType, CurChapterID, CurIsHard, CurRoleId, withLoading);
+}
+
+void StageMapManager::EnterNextChapter() {
+  OpenStageMapWithLoading(CurMapType, NextChapterID(), CurIsHard, CurRoleId, false);
+}
+
+void StageMapManager::EnterLastChapter() {
+  OpenStageMapWithLoading(CurMapType, LastChapterID(), CurIsHard, CurRoleId, false);
+}
+
+void StageMapManager::OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId,
+                                              bool withLoading) {
+  engine::console::Warning("StageMapManager: no stage map to open chapter " + std::to_string(chapterID));
+  mapRequests.push_back({mapType, chapterID, isHard, roleId, withLoading});
+}
+
+void StageMapManager::SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId) {
+  CurMapType = mapType;
+  CurChapterID = chapterId;
+  CurIsHard = isHard;
+  CurRoleId = roleId;
+}
+
+void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
+  engine::console::Warning("StageMapManager: no stage map to enter stage " + std::to_string(stage ? stage->StageID : 0));
+  enteredNodes.push_back(std::move(stage));
+}
+
+bool StageMapManager::CanEnter(const std::shared_ptr<StageData>& stageData) const {
+  if (!stageData) {
+    engine::console::Error("StageMapManager: no stage to enter");
+    return false;
+  }
+  auto mainRow = stageData->GetCfg<StageDataModel>();
+  auto activityRow = stageData->GetCfg<ActivityStageDataModel>();
+  if (!mainRow && !activityRow) {
+    engine::console::Error("StageMapManager: stage " + std::to_string(stageData->StageID) + " has no row");
+    return false;
+  }
+  const int limit = mainRow ? mainRow->LevelLimit : activityRow->LevelLimit;
+  auto& playerLevel = FrameHooks::Get().playerLevel;
+  const int level = (playerLevel ? playerLevel() : std::nullopt).value_or(1);
+  if (level < limit) {
+    MapShowText(203, {std::to_string(limit)});
+    return false;
+  }
+  int cost = 0;
+  if (mainRow) {
+    const bool won = stageData->HasFightResult && stageData->FightResult.IsWon;
+    cost = mainRow->Cost + (won ? mainRow->SweepReduceCost() : mainRow->FirstReduceCost());
+  } else {
+    cost = activityRow->Cost;
+  }
+  auto account = AccountDataService::gi();
+  const int vitality = account ? account->getAccountData().vitality : 0;
+  if (stageData->IsPassed() || vitality >= cost) return true;
+  MapShowText(91);
+  return false;
+}
+
+std::shared_ptr<ChapterInfoModel> StageMapManager::GetMainNextChapterInfo(int curChapterID) const {
+  auto table = ChapterInfoDB::gi();
+  return table ? table->GetDataById(curChapterID + 1) : nullptr;
+}
+
+bool StageMapManager::NextChapterIsRoleMap() const {
+  if (CurMapType == StageMapType::Main) {
+    auto next = GetMainNextChapterInfo(CurChapterID);
+    return next && next->BelongTo != 0;
+  }
+  if (CurMapType == StageMapType::Activity) {
+    auto next = MapActivityChapter(MapActivityId(), CurChapterID + 1);
+    return next && next->BelongTo != 0;
+  }
+  return false;
+}
+
+bool StageMapManager::IsChapterLastStage(StageMapType mapType, int curStageID) const {
+  std::string last;
+  std::string lastHard;
+  int difficulty = 0;
+  if (mapType == StageMapType::Main) {
+    auto stages = StageDataDB::gi();
+    auto chapters = ChapterInfoDB::gi();
+    auto stage = stages ? stages->GetDataById(curStageID) : nullptr;
+    auto chapter = stage && chapters ? chapters->GetDataById(stage->Chapter) : nullptr;
+    if (!chapter) return false;
+    difficulty = stage->Diffculty;
+    last = chapter->LastStageId;
+    lastHard = chapter->LastStageIdHard;
+    if (chapter->BelongTo != 0) {
+      auto parts = MapSubChapters(mapType, stage->Chapter, std::nullopt);
+      auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.role == stage->StageRoleId; });
+      if (part == parts.end()) return false;
+      last = part->lastStage;
+      lastHard = part->lastStageHard;
+    }
+  } else if (mapType == StageMapType::Activity) {
+    auto stages = ActivityStageDataDB::gi();
+    auto stage = stages ? stages->GetDataById(curStageID) : nullptr;
+    auto chapter = stage ? MapActivityChapter(stage->ActivityId, stage->Chapter) : nullptr;
+    if (!chapter) return false;
+    difficulty = stage->Diffculty;
+    last = chapter->LastStageId;
+    lastHard = chapter->LastStageIdHard;
+    if (chapter->BelongTo != 0) {
+      auto parts = MapSubChapters(mapType, stage->Chapter, std::nullopt);
+      auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.role == stage->StageRoleId; });
+      if (part == parts.end()) return false;
+      last = part->lastStage;
+      lastHard = part->lastStageHard;
+    }
+  } else {
+    return false;
+  }
+  auto id = MapStageIdText(difficulty == 1 ? last : lastHard, "LastStageId");
+  return id && *id == curStageID;
+}
+
+std::vector<int> StageMapManager::UnlockChapterNeedStages(StageMapType mapType, int chapter, bool isHard) const {
+  const int difficulty = isHard ? 2 : 1;
+  std::string front;
+  bool found = false;
+  auto pick = [&](const auto& rows) {
+    for (const auto& row : rows)
+      if (row && row->Chapter == chapter && row->Sorting == 1 && row->Diffculty == difficulty) {
+        front = row->FrontId;
+        found = true;
+        return;
+      }
+  };
+  if (mapType == StageMapType::Main) {
+    if (auto table = StageDataDB::gi()) pick(table->GetAllData());
+  } else if (mapType == StageMapType::Activity) {
+    if (auto table = ActivityStageDataDB::gi()) pick(table->GetAllData());
+  }
+  std::vector<int> needed;
+  if (!found || front.empty()) return needed;
+  for (const auto& condition : MapSplit(MapSplit(front, '|').front(), '&')) {
+    auto parts = MapSplit(condition, '_');
+    if (parts.size() < 2 || parts[0] != "1") continue;
+    auto id = MapStageIdText(parts[1], "FrontId");
+    if (!id) continue;
+    bool passed = false;
+    if (mapType == StageMapType::Main) {
+      passed = StageIsPassed(*id);
+    } else if (auto service = ActivityStageMapService::gi()) {
+      auto record = service->GetStageData(*id);
+      passed = record && record->IsPassed();
+    }
+    if (!passed) needed.push_back(*id);
+  }
+  return needed;
+}
+
+bool StageMapManager::ChapterShowStart(StageMapType mapType, int chapterId) const {
+  if (mapType == StageMapType::Main) {
+    auto table = ChapterInfoDB::gi();
+    auto row = table ? table->GetDataById(chapterId) : nullptr;
+    if (row && row->BelongTo != 0) return false;
+  } else if (mapType == StageMapType::Activity) {
+    auto row = MapActivityChapter(MapActivityId(), chapterId);
+    if (row && row->BelongTo != 0) return false;
+  } else {
+    return false;
+  }
+  return chapterId != 1;
+}
+
+bool StageMapManager::StageIsPassed(int stageID) const {
+  auto chapters = ChapterService::gi();
+  auto record = chapters ? chapters->GetMainStageData(stageID) : nullptr;
+  return record && record->IsPassed();
+}
+
+bool StageMapManager::StageHasOnlyID(int stageID, int onlyID) const {
+  auto chapters = ChapterService::gi();
+  auto record = chapters ? chapters->GetMainStageData(stageID) : nullptr;
+  if (!record || !record->NodeIDs) return false;
+  return std::find(record->NodeIDs->begin(), record->NodeIDs->end(), onlyID) != record->NodeIDs->end();
+}
+
+std::string StageMapManager::RoleKey(StageMapType mapType, int activityId, int chapterId) {
+  return std::string(mapType == StageMapType::Activity ? "Activity" : "Main") + "_" + std::to_string(activityId) + "_" +
+         std::to_string(chapterId) + "_Role";
+}
+
+int StageMapManager::GetLasNoEndRoleId(StageMapType mapType, int chapterID, bool isHard, int roleId) const {
+  if (roleId != 0) return roleId;
+  const bool activity = mapType == StageMapType::Activity;
+  const int activityId = activity ? MapActivityId() : 0;
+  const int stored = engine::Prefs::GetInt(RoleKey(mapType, activityId, chapterID), -1);
+  if (stored == -1) return -1;
+  auto parts = MapSubChapters(mapType, chapterID, activity ? std::optional<int>(activityId) : std::nullopt);
+  auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.role == stored; });
+  if (part == parts.end()) return -1;
+  return MapPartPassed(mapType, chapterID, *part, isHard) ? -1 : stored;
+}
+
+bool StageMapManager::IsSubChapterAndPassed(StageMapType mapType, int chapterID, bool isHard) const {
+  if (mapType != StageMapType::Main && mapType != StageMapType::Activity) return false;
+  auto parts = MapSubChapters(mapType, chapterID,
+                           mapType == StageMapType::Activity ? std::optional<int>(MapActivityId()) : std::nullopt);
+  if (parts.empty()) return false;
+  return std::all_of(parts.begin(), parts.end(),
+                     [&](const auto& part) { return MapPartPassed(mapType, chapterID, part, isHard); });
+}
+
+int StageMapManager::GetLastNormalChapterId(StageMapType mapType, int chapterID) const {
+  int last = -1;
+  if (mapType == StageMapType::Main) {
+    if (auto table = ChapterInfoDB::gi())
+      for (const auto& row : table->GetDatasByProperty("MapType", 0))
+        if (row && row->Id < chapterID) last = std::max(last, row->Id);
+  } else if (mapType == StageMapType::Activity) {
+    for (const auto& row : MapActivityChapters(MapActivityId()))
+      if (row->BelongTo == 0 && row->ChapterId < chapterID) last = std::max(last, row->ChapterId);
+  }
+  return last;
+}
+
+}  // namespace varel::game

@@ -1,0 +1,165 @@
+// The stage map manager's chapter questions, role choice and the story-stage entry test.
+#include <nlohmann/json.hpp>
+
+#include "account/account_data_service.h"
+#include "config/table_hooks.h"
+#include "config/tables/activity_tables.h"
+#include "config/tables/chapter_tables.h"
+#include "config/tables/stage_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "engine/base/log.h"
+#include "engine/platform/prefs.h"
+#include "frame/frame_hooks.h"
+#include "game/activities/activity_state_service.h"
+#include "game/stages/activity_stage_map_service.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/stage_map_manager.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
+#include "tests/support/game_fixture.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class StageMapManagerTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    StageDataDB::Create();
+    StageDataDB::gi()->Init(json{{"StageData",
+        {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 1}, {"Type", 1}, {"Cost", 10}, {"LevelLimit", 5}},
+         {{"Id", 102}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 2}, {"Type", 0}, {"Cost", 6}},
+         {{"Id", 103}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 3}},
+         {{"Id", 151}, {"Chapter", 1}, {"Diffculty", 2}, {"Sorting", 1}},
+         {{"Id", 201}, {"Chapter", 2}, {"Diffculty", 1}, {"Sorting", 1}, {"FrontId", "1_101&1_102&2_9|1_103"}},
+         {{"Id", 251}, {"Chapter", 2}, {"Diffculty", 2}, {"Sorting", 1}, {"FrontId", "1_x&1_151"}},
+         {{"Id", 301}, {"Chapter", 3}, {"Diffculty", 1}, {"Sorting", 1}, {"StageRoleId", 2}},
+         {{"Id", 302}, {"Chapter", 3}, {"Diffculty", 1}, {"Sorting", 2}, {"StageRoleId", 3}}}}});
+    ChapterInfoDB::Create();
+    ChapterInfoDB::gi()->Init(json{{"ChapterInfo",
+        {{{"Id", 1}, {"LastStageId", "103"}, {"LastStageIdHard", "151"}, {"MapType", 0}},
+         {{"Id", 2}, {"LastStageId", "201"}, {"LastStageIdHard", "251"}, {"MapType", 0}},
+         {{"Id", 3}, {"BelongTo", 1}, {"MapType", 1}},
+         {{"Id", 4}, {"LastStageId", "bad"}, {"MapType", 0}}}}});
+    SubChapterInfoDB::Create();
+    SubChapterInfoDB::gi()->Init(json{{"SubChapterInfo",
+        {{{"Id", 1}, {"ChapterId", 3}, {"Role", 2}, {"LastStageId", "301"}, {"LastStageIdHard", "391"}},
+         {{"Id", 2}, {"ChapterId", 3}, {"Role", 3}, {"LastStageId", "302"}, {"LastStageIdHard", "392"}}}}});
+    TextDB::Create();
+    TextDB::gi()->Init(json{{"Text", {{{"Id", 203}, {"Text", "需要等级<p1>"}}, {{"Id", 91}, {"Text", "体力不足"}}}}});
+    ChapterService::Create();
+    AccountDataService::Create();
+    ActivityStageMapService::Create();
+    maps = StageMapManager::Create(true);
+    PopupMessageManager::needShows.clear();
+  }
+  void TearDown() override {
+    FrameHooks::Get().playerLevel = nullptr;
+    TableHooks::Get().stageBuffTotal = nullptr;
+    PopupMessageManager::needShows.clear();
+    GameTest::TearDown();
+  }
+  std::shared_ptr<StageData> Record(int id, StageState state, int chapter = 1) {
+    auto record = std::make_shared<StageData>(StageMapType::Main, id);
+    record->State = state;
+    ChapterService::gi()->ChapterDataDict[chapter][id] = record;
+    return record;
+  }
+  std::string Tip() {
+    if (PopupMessageManager::needShows.empty()) return "";
+    auto text = PopupMessageManager::needShows.back()->Text();
+    PopupMessageManager::needShows.clear();
+    return text;
+  }
+  engine::Ref<StageMapManager> maps;
+};
+
+TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
+  int level = 4;
+  FrameHooks::Get().playerLevel = [&]() -> std::optional<int> { return level; };
+  auto& vitality = AccountDataService::gi()->getAccountData().vitality;
+  auto story = Record(101, StageState::Open);
+  vitality = 100;
+  EXPECT_FALSE(maps->CanEnter(story));
+  EXPECT_EQ(Tip(), "需要等级5");
+  level = 5;
+  vitality = 9;
+  EXPECT_FALSE(maps->CanEnter(story));
+  EXPECT_EQ(Tip(), "体力不足");
+  story->State = StageState::Finish;
+  EXPECT_TRUE(maps->CanEnter(story)) << "a passed stage needs no vitality";
+
+  // A won stage pays the sweep reduction, a never-won one the first-clear one (kinds 6 and 4).
+  TableHooks::Get().stageBuffTotal = [](int, int kind, int, int) { return kind == 4 ? 5000 : 2500; };
+  auto fight = Record(102, StageState::Open);
+  vitality = 3;
+  EXPECT_TRUE(maps->CanEnter(fight)) << "6 - 3";
+  fight->HasFightResult = true;
+  fight->FightResult.IsWon = true;
+  EXPECT_FALSE(maps->CanEnter(fight)) << "6 - 2";
+  vitality = 4;
+  EXPECT_TRUE(maps->CanEnter(fight));
+  EXPECT_FALSE(maps->CanEnter(nullptr));
+  EXPECT_FALSE(maps->CanEnter(std::make_shared<StageData>(StageMapType::Main, 999))) << "no row";
+}
+
+TEST_F(StageMapManagerTest, ChapterQuestions) {
+  Record(101, StageState::Finish);
+  Record(151, StageState::Open);
+  engine::LogCapture log;
+  // The first alternative only, stage conditions only, unpassed in order; a bad id is skipped.
+  EXPECT_EQ(maps->UnlockChapterNeedStages(StageMapType::Main, 2, false), (std::vector<int>{102}));
+  EXPECT_EQ(maps->UnlockChapterNeedStages(StageMapType::Main, 2, true), (std::vector<int>{151}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"x\" is not a stage id"));
+  EXPECT_TRUE(maps->UnlockChapterNeedStages(StageMapType::Main, 1, false).empty());
+  EXPECT_TRUE(maps->UnlockChapterNeedStages(StageMapType::Main, 9, false).empty());
+
+  struct Case { int stage; bool last; };
+  for (const auto& c : std::vector<Case>{{103, true}, {102, false}, {151, true}, {301, true}, {302, true}, {999, false}})
+    EXPECT_EQ(maps->IsChapterLastStage(StageMapType::Main, c.stage), c.last) << c.stage;
+
+  EXPECT_FALSE(maps->ChapterShowStart(StageMapType::Main, 1));
+  EXPECT_TRUE(maps->ChapterShowStart(StageMapType::Main, 2));
+  EXPECT_FALSE(maps->ChapterShowStart(StageMapType::Main, 3)) << "a role chapter";
+  EXPECT_FALSE(maps->ChapterShowStart(static_cast<StageMapType>(7), 2));
+
+  EXPECT_EQ(maps->GetLastNormalChapterId(StageMapType::Main, 3), 2);
+  EXPECT_EQ(maps->GetLastNormalChapterId(StageMapType::Main, 5), 4);
+  EXPECT_EQ(maps->GetLastNormalChapterId(StageMapType::Main, 1), -1);
+  EXPECT_TRUE(maps->StageIsPassed(101));
+  EXPECT_FALSE(maps->StageIsPassed(151));
+
+  maps->SetCurData(StageMapType::Main, 2, true, 0);
+  EXPECT_TRUE(maps->NextChapterIsRoleMap());
+  maps->SetCurData(StageMapType::Main, 4, true, 0);
+  EXPECT_FALSE(maps->NextChapterIsRoleMap()) << "no next chapter";
+  Messenger::DispatchEvent("LOG_OUT");
+  EXPECT_EQ(maps->CurChapterID, 1);
+  EXPECT_FALSE(maps->CurIsHard);
+}
+
+TEST_F(StageMapManagerTest, ARoleChapterOpensOnTheStoredRoleUntilItsPartIsPassed) {
+  const auto key = StageMapManager::RoleKey(StageMapType::Main, 0, 3);
+  EXPECT_EQ(key, "Main_0_3_Role");
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, false, 0), -1) << "nothing stored";
+  engine::Prefs::SetInt(key, 2);
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, false, 0), 2);
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, false, 3), 3) << "an explicit role wins";
+  EXPECT_FALSE(maps->IsSubChapterAndPassed(StageMapType::Main, 3, false));
+  Record(301, StageState::Finish, 3);
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, false, 0), -1);
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, true, 0), 2) << "the hard part is not passed";
+  EXPECT_FALSE(maps->IsSubChapterAndPassed(StageMapType::Main, 3, false));
+  Record(302, StageState::Finish, 3);
+  EXPECT_TRUE(maps->IsSubChapterAndPassed(StageMapType::Main, 3, false));
+  EXPECT_FALSE(maps->IsSubChapterAndPassed(StageMapType::Main, 2, false)) << "no parts";
+  engine::Prefs::SetInt(key, 9);
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, false, 0), -1) << "no part of that role";
+  engine::Prefs::SetInt(key, -1);
+}
+
+}  // namespace
+}  // namespace varel::game
