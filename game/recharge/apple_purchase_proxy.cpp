@@ -38,7 +38,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 std::string AccountId() { return std::to_string(AuthProcessor::ID); }
 
-void Pay(const nlohmann::json& request) {
+void AskStore(const nlohmann::json& request) {
   auto sdk = SDKManager::gi();
   if (!sdk) {
     engine::console::Error("ApplePurchaseProxy: no SDK, store request not sent");
@@ -78,7 +78,7 @@ ApplePurchaseProxy::ApplePurchaseProxy() {
                                 false);
 }
 
-void ApplePurchaseProxy::Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) {
+void ApplePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> onFail) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("ApplePurchaseProxy: no network manager, product " + std::to_string(productId) + " not bought");
@@ -128,7 +128,7 @@ void ApplePurchaseProxy::Buy(int productId, CallBack<> onSuccess, CallBack<> onF
           self->HideOverlay();
           return;
         }
-        Pay({{"PayType", "1"},
+        AskStore({{"PayType", "1"},
              {"GoodID", row->PID},
              {"GoodNum", std::to_string(reply.qutity())},
              {"Extra", reply.order_index() + "&" + AccountId()}});
@@ -263,7 +263,7 @@ void ApplePurchaseProxy::OnVerdict(const std::string& bytes) {
   HideOverlay();
 }
 
-void ApplePurchaseProxy::Finish(const std::string& transactionId) { Pay({{"PayType", "2"}, {"Order", transactionId}}); }
+void ApplePurchaseProxy::Finish(const std::string& transactionId) { AskStore({{"PayType", "2"}, {"Order", transactionId}}); }
 
 void ApplePurchaseProxy::ReportFailed(const std::string& orderIndex) {
   if (orderIndex.empty()) return;
@@ -272,7 +272,7 @@ void ApplePurchaseProxy::ReportFailed(const std::string& orderIndex) {
   Send(LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, fail);
 }
 
-void ApplePurchaseProxy::StartRecovery() { Pay({{"PayType", "0"}}); }
+void ApplePurchaseProxy::StartRecovery() { AskStore({{"PayType", "0"}}); }
 
 void ApplePurchaseProxy::AfterLogin() {
   ServerOrders.clear();
