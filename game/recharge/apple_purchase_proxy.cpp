@@ -92,8 +92,13 @@ void ApplePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> onF
       NetworkManager::Handler([onSuccess, onFail](TcpClientEventArgs args) {
         auto self = ApplePurchaseProxy::gi();
         if (!self) return;
+        // A refused ask ended without payment: the caller hears of it, no tip.
+        auto refuse = [&onFail] {
+          if (onFail) onFail();
+        };
         if (args.hasErrors) {
           engine::console::Error("ApplePurchaseProxy: the purchase ask was refused");
+          refuse();
           return;
         }
         l2c_recharge_commodity_rep reply;
@@ -105,15 +110,19 @@ void ApplePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> onF
             break;
           case RECHARGE_ASK_NO_COMMODITY:
             engine::console::Log("----没有该商品---");
+            refuse();
             return;
           case RECHARGE_ASK_LAST_NOT_END:
             engine::console::Log("----有未完成订单---");
+            refuse();
             return;
           case RECHARGE_ASK_NOT_ALLOW:
             engine::console::Log("----不符合购买条件---");
+            refuse();
             return;
           default:
             engine::console::Log("----购买异常---");
+            refuse();
             return;
         }
         PopupMessageManager::WaitAllTheTime();
@@ -126,6 +135,7 @@ void ApplePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> onF
         if (!row) {
           engine::console::Error("ApplePurchaseProxy: no Recharge row " + reply.commodity_id() + ", nothing bought");
           self->HideOverlay();
+          refuse();
           return;
         }
         AskStore({{"PayType", "1"},

@@ -390,6 +390,25 @@ class AppleTest : public RechargeTest {
   std::shared_ptr<ApplePurchaseProxy> apple;
 };
 
+TEST_F(AppleTest, ARefusedAskEndsWithoutPaymentAndWithoutATip) {
+  for (int answer : {-1, 1, 2, 3, 4}) {
+    SCOPED_TRACE(answer);
+    int success = 0, fail = 0;
+    PopupMessageManager::needShows.clear();
+    apple->Pay(5, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+    if (answer < 0) {
+      Error(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK);
+    } else {
+      l2c_recharge_commodity_rep reply;
+      reply.set_commodity_id("5");
+      reply.set_result(static_cast<IOSRechargeAskResult>(answer));
+      Reply(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, reply);
+    }
+    EXPECT_EQ((std::pair{success, fail}), (std::pair{0, 1}));
+    EXPECT_TRUE(PopupMessageManager::needShows.empty());
+  }
+}
+
 TEST_F(AppleTest, ReceiptsGoInPagesOf2000UnitsWithTheTransactionsOnTheLastOnly) {
   struct Case {
     std::string receipt;
