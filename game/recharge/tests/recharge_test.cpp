@@ -561,6 +561,7 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
   Reply(LOGIC_MSG_L2C_FOUNDATION_BUY_RESULT, notice);
   EXPECT_FALSE(fund->ShowsCollectAll());
   EXPECT_EQ(requests(), 2u);
+
 }
 
 class PackageTest : public RechargeTest {
