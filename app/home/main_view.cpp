@@ -472,7 +472,7 @@ void MainView::RefreshValuePackageEntrance() {
 
 void MainView::RefreshFirstRecharge() {
   auto recharge = QiafanService::gi();
-  SetActive(firstRecharge, recharge && recharge->IsFirstRechargeOpen);
+  SetActive(firstRecharge, recharge && recharge->IsFirstRechargeOpen());
 }
 
 void MainView::RefreshTotalCredit() {

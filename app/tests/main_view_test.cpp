@@ -168,7 +168,7 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
          game::ShoppingMallManager::gi()->giftBagDic[3].push_back(std::make_shared<game::GiftBagInfo>(5));
        },
        [] { Messenger::DispatchEvent(Notif::SHOPPINGMALL_GIFTBAG_INIT); }},
-      {"first recharge", &MainView::firstRecharge, [] { game::QiafanService::gi()->IsFirstRechargeOpen = true; },
+      {"first recharge", &MainView::firstRecharge, [] { game::QiafanService::gi()->firstCanCollect = true; },
        [] { Messenger::DispatchEvent(Notif::FIRSTRECHARGEUPDATE); }},
       {"accumulated recharge", &MainView::totalCredit, [] { game::QiafanService::gi()->curActivityId = 3; },
        [] { Messenger::DispatchEvent(Notif::TOTALCREDITSUPDATE); }},

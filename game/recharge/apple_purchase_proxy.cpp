@@ -38,7 +38,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 std::string AccountId() { return std::to_string(AuthProcessor::ID); }
 
-void Pay(const nlohmann::json& request) {
+void AskStore(const nlohmann::json& request) {
   auto sdk = SDKManager::gi();
   if (!sdk) {
     engine::console::Error("ApplePurchaseProxy: no SDK, store request not sent");
@@ -78,7 +78,7 @@ ApplePurchaseProxy::ApplePurchaseProxy() {
                                 false);
 }
 
-void ApplePurchaseProxy::Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) {
+void ApplePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> onFail) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("ApplePurchaseProxy: no network manager, product " + std::to_string(productId) + " not bought");
@@ -92,8 +92,13 @@ void ApplePurchaseProxy::Buy(int productId, CallBack<> onSuccess, CallBack<> onF
       NetworkManager::Handler([onSuccess, onFail](TcpClientEventArgs args) {
         auto self = ApplePurchaseProxy::gi();
         if (!self) return;
+        // A refused ask ended without payment: the caller hears of it, no tip.
+        auto refuse = [&onFail] {
+          if (onFail) onFail();
+        };
         if (args.hasErrors) {
           engine::console::Error("ApplePurchaseProxy: the purchase ask was refused");
+          refuse();
           return;
         }
         l2c_recharge_commodity_rep reply;
@@ -105,15 +110,19 @@ void ApplePurchaseProxy::Buy(int productId, CallBack<> onSuccess, CallBack<> onF
             break;
           case RECHARGE_ASK_NO_COMMODITY:
             engine::console::Log("----没有该商品---");
+            refuse();
             return;
           case RECHARGE_ASK_LAST_NOT_END:
             engine::console::Log("----有未完成订单---");
+            refuse();
             return;
           case RECHARGE_ASK_NOT_ALLOW:
             engine::console::Log("----不符合购买条件---");
+            refuse();
             return;
           default:
             engine::console::Log("----购买异常---");
+            refuse();
             return;
         }
         PopupMessageManager::WaitAllTheTime();
@@ -126,9 +135,10 @@ void ApplePurchaseProxy::Buy(int productId, CallBack<> onSuccess, CallBack<> onF
         if (!row) {
           engine::console::Error("ApplePurchaseProxy: no Recharge row " + reply.commodity_id() + ", nothing bought");
           self->HideOverlay();
+          refuse();
           return;
         }
-        Pay({{"PayType", "1"},
+        AskStore({{"PayType", "1"},
              {"GoodID", row->PID},
              {"GoodNum", std::to_string(reply.qutity())},
              {"Extra", reply.order_index() + "&" + AccountId()}});
@@ -263,7 +273,7 @@ void ApplePurchaseProxy::OnVerdict(const std::string& bytes) {
   HideOverlay();
 }
 
-void ApplePurchaseProxy::Finish(const std::string& transactionId) { Pay({{"PayType", "2"}, {"Order", transactionId}}); }
+void ApplePurchaseProxy::Finish(const std::string& transactionId) { AskStore({{"PayType", "2"}, {"Order", transactionId}}); }
 
 void ApplePurchaseProxy::ReportFailed(const std::string& orderIndex) {
   if (orderIndex.empty()) return;
@@ -272,7 +282,7 @@ void ApplePurchaseProxy::ReportFailed(const std::string& orderIndex) {
   Send(LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, fail);
 }
 
-void ApplePurchaseProxy::StartRecovery() { Pay({{"PayType", "0"}}); }
+void ApplePurchaseProxy::StartRecovery() { AskStore({{"PayType", "0"}}); }
 
 void ApplePurchaseProxy::AfterLogin() {
   ServerOrders.clear();

@@ -39,7 +39,7 @@ class ApplePurchaseProxy : public SingleClass<ApplePurchaseProxy>, public Purcha
   // Registers the verdict push (beside any other handler of it).
   ApplePurchaseProxy();
 
-  void Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) override;
+  void Pay(int productId, CallBack<> onSuccess, CallBack<> onFail) override;
   // The store's answer, sorted by "PayType".
   void SDKPayCallBack(const std::map<std::string, std::string>& answer);
   // At start: asks the store for its unfinished transactions.

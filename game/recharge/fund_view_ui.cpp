@@ -44,6 +44,11 @@ FundViewUI::FundViewUI() {
     network->RegisterMsgHandler(LOGIC_MSG_L2C_FOUNDATION_BUY_RESULT, NetworkManager::Handler([](TcpClientEventArgs a) {
                                   auto self = FundViewUI::gi();
                                   l2c_foundation_buy_result msg;
+                                  // An error's body would read as `result`: it says nothing of the fund.
+                                  if (a.hasErrors) {
+                                    engine::console::Error("FundViewUI: the fund purchase notice is an error, ignored");
+                                    return;
+                                  }
                                   if (!self || !msg.ParseFromString(a.msg)) return;
                                   self->buy = msg.result();
                                   if (msg.result()) self->RequestState();

@@ -1,11 +1,12 @@
 #pragma once
-// The recharge hub: real-money purchases through the purchase proxy of the platform, the purchase lock of
-// the order-opening proxies, the delivery push, and the recharge-goods state (first-purchase doubles, the
-// first-recharge offer, accumulated recharge) with its claims.
+// The recharge hub: every real-money purchase goes through the purchase proxy of the build and platform;
+// it holds the product lock that keeps one product from being ordered twice at once, shows delivered
+// orders, buys packages that cost no money, and keeps the recharge goods state the logic server sends
+// (spent first-purchase doubles, accumulated-recharge records, the first-recharge flag).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,87 +15,111 @@
 #include "proto/logic_fwd.h"
 
 class l2c_recharge_goods_upd;
+class l2c_recharge_get_sum_award;
+class l2c_recharge_goods_upd_SumRechargeInfo;
 
 namespace varel::game {
 
 enum class SDKType;
+struct TcpClientEventArgs;
+struct ValuePackageModel;
 
-// One way of paying real money for a Recharge row.
+// One way of paying real money for a Recharge row. `success`: the store says the payment is done (the
+// goods come with the delivered-order push); `fail`: the attempt ended without payment.
 class PurchaseProxy {
  public:
   virtual ~PurchaseProxy() = default;
-  virtual void Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) = 0;
+  virtual void Pay(int productID, CallBack<> success, CallBack<> fail) = 0;
+};
+
+// One accumulated-recharge record (id 0: the all-time record).
+class ReChargeActivityInfo {
+ public:
+  int id = 0;
+  int64_t sumMoney = 0;
+  std::vector<int> can_reward;
+  std::vector<int> own_reward;
+  int64_t remainTime = 0;
+
+  void SetData(const l2c_recharge_goods_upd_SumRechargeInfo& info);
 };
 
 class QiafanService : public BaseService<QiafanService> {
  public:
   static constexpr int kLockedTip = 2802;
+  // The claim's `result` and the reply carrying its `awards`.
+  using AwardCallback = CallBack<bool, const l2c_recharge_get_sum_award&>;
 
-  // One accumulated-recharge record (active id 0: the account's overall record).
-  struct SumRecord {
-    int64_t rechargePoint = 0;
-    std::set<int> canAward;
-    std::set<int> ownAward;
-  };
+  bool isCost = false;
+  bool firstCanCollect = false;
+  std::vector<int> doubleGoods;
+  std::map<int, ReChargeActivityInfo> activityDic;
+  std::vector<int> LockPIDsList;
+  int curActivityId = -1;
+  int64_t curSumMoney = 0;
+  std::shared_ptr<PurchaseProxy> purchaseModule;
 
-  // The first-recharge offer is open and its reward can still be collected.
-  bool IsFirstRechargeOpen = false;
-  // The current accumulated-recharge activity; below 1 when none.
-  int curActivityId = 0;
+  bool PIDLock() const { return pidLock_; }
+  bool IsOpen() const { return true; }
+  bool IsFirstRechargeOpen() const { return IsOpen() && firstCanCollect; }
 
-  // Recharge rows whose first-purchase double is spent; records by active id.
-  std::set<int> doubleGoods;
-  std::map<int, SumRecord> sumRecords;
-  bool goodsStateKnown = false;
-
-  // The purchase lock: products with an order under way, and whether the lock is in force at all.
-  std::set<int> lockList;
-  bool lockOn = true;
-  std::shared_ptr<PurchaseProxy> proxy;
-
-  // On the logic server's initial state: the proxy for `sdk` (the App Store's on iPhone) and the
-  // delivery push.
-  void Init(SDKType sdk, bool iPhone = false);
-  // The recharge-goods state, then its push.
+  // At every logic login: the first-payment flag, the delivered-order push, a new proxy.
+  void Init(SDKType sdk);
+  void InitPurchase(SDKType sdk);
+  // The goods state, then its push.
   void InitializeData();
+  void UpdateRecharge(const TcpClientEventArgs& args);
 
-  // Starts a purchase of Recharge row `productId`; true once handed to the proxy (or refused with a tip).
-  bool BuyWithMoney(int productId, CallBack<> onSuccess = {}, CallBack<> onFail = {});
-  bool IsLocked(int productId) const { return lockOn && lockList.count(productId) != 0; }
-  void Lock(int productId) { lockList.insert(productId); }
-  void Unlock(int productId) { lockList.erase(productId); }
-  // The delivered order's number: "x|<id>" releases that product, any other form ends the lock.
-  void HandleLockList(const std::string& appOrderNo);
+  bool BuyWithMoney(int id, CallBack<> success = {}, CallBack<> fail = {});
+  // A package row: paid with money when its PurchaseType is 1, else bought from the logic server.
+  void Buy(const std::shared_ptr<ValuePackageModel>& model, CallBack<> onSuccess = {}, CallBack<> onFail = {});
+  void BuyWithNoMoney(const std::shared_ptr<ValuePackageModel>& model, CallBack<> onSuccess = {},
+                      CallBack<> onFail = {});
 
-  // A row whose double is not spent is offered doubled.
-  bool IsDoubled(int rechargeId) const { return doubleGoods.count(rechargeId) == 0; }
-  // The overall record's points: 0 before the first payment.
-  int64_t PaidPoints() const;
-  // A tier of the running activity: 2 claimed, 1 claimable, 0 out of reach.
-  int TierState(int awardId) const;
-  // Claims a tier of `activeId` (or the first-recharge reward: -1, 0); `done` gets whether it was granted.
-  void GetSumAward(int activeId, int awardId, CallBack<bool> done = {});
-  void ClaimFirstRecharge(CallBack<bool> done = {}) { GetSumAward(-1, 0, std::move(done)); }
+  void HandleServerBuyCallback(const TcpClientEventArgs& args);
+  bool HandleLockList(int pid, bool lock);
+  bool IsLocking(int pid) const;
+  // Product id of a delivered order number "<order>|<id>"; false for any other form.
+  static bool OrderProductId(const std::string& appOrderNo, int& pid, size_t& parts);
 
-  void ApplyGoods(const l2c_recharge_goods_upd& msg, bool whole);
+  // activityID -1 with rewardId 0 claims the first-recharge reward.
+  void CollectRechargeReward(int activityID, int rewardId, AwardCallback callback = {});
+
+  // Reads the doubles, records and flags from a goods message; `reply` empties the records first.
+  void ApplyGoods(const l2c_recharge_goods_upd& msg, bool reply);
+  // A product not in `doubleGoods` is offered doubled.
+  bool IsDoubled(int rechargeId) const;
+  // The running activity's record, null when none.
+  const ReChargeActivityInfo* CurrentActivity() const;
+
+ private:
+  bool pidLock_ = true;
 };
 
-// Publisher payments through the native SDK, on an order of the logic server.
-class DovmarPurchaseProxy : public PurchaseProxy {
- public:
-  void Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) override;
-};
 // Development builds: the logic server's payment test mode stands in for a payment.
 class FakePurchaseProxy : public PurchaseProxy {
  public:
-  void Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) override;
+  void Pay(int productID, CallBack<> success, CallBack<> fail) override;
+};
+// Publisher payments through the native SDK, on an order of the logic server.
+class DovmarPurchaseProxy : public PurchaseProxy {
+ public:
+  // The pay JSON the publisher SDK takes, members in its order.
+  static std::string BuildJson(int goodsID, const std::string& orderID);
+  // The loading overlay during a payment, on iPhone only.
+  static void SetLoadingViewState(bool state);
+  void Pay(int productID, CallBack<> success, CallBack<> fail) override;
 };
 // Google Play: order, store purchase, token report, consumption.
 class GooglePurchaseProxy : public PurchaseProxy {
  public:
-  void Buy(int productId, CallBack<> onSuccess, CallBack<> onFail) override;
-  // A paid purchase as the store reports it: reported, then consumed; `onSuccess`/`onFail` of a new one.
-  static void ReportToken(const std::map<std::string, std::string>& answer, CallBack<> onSuccess, CallBack<> onFail);
+  static std::string BuildJson(int goodsID, const std::string& orderNumber);
+  void Pay(int productID, CallBack<> success, CallBack<> fail) override;
+  // Reports a store purchase; `callback` gets its order number once the server answered. An error answer
+  // runs `onFail` instead and leaves the purchase unconsumed.
+  static void GoogleVerify(int state, const std::map<std::string, std::string>& data,
+                           std::function<void(const std::string&)> callback, CallBack<> onFail);
+  static void ConsumeOrder(const std::string& orderNumber, CallBack<> callback);
 };
 
 }  // namespace varel::game

@@ -4,10 +4,8 @@ namespace varel::game {
 
 class TotalCreditsViewModel {
  public:
-  // The current accumulated-recharge activity has rewards to collect (kept by the recharge feature).
-  static inline bool rewardsWaiting = false;
-
-  static bool NeedRedDot() { return rewardsWaiting; }
+  // The running accumulated-recharge activity has rewards reached and not collected.
+  static bool NeedRedDot();
 };
 
 }  // namespace varel::game

@@ -9,6 +9,8 @@
 #include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/fund_view_ui.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/total_credits_view_model.h"
+#include "core/messenger.h"
 #include "game/recharge/value_package_service.h"
 #include "engine/base/text.h"
 #include "engine/platform/host.h"
@@ -65,29 +67,38 @@ class RechargeTest : public testing::NetTest {
   std::shared_ptr<QiafanService> hub;
 };
 
-TEST_F(RechargeTest, TheDeliveredOrderNumberReleasesItsProductOrEndsTheLock) {
+TEST_F(RechargeTest, TheLockTakesAndReleasesOnceAndTheDeliveredOrderNumberDecides) {
+  EXPECT_TRUE(hub->HandleLockList(5, true));
+  EXPECT_FALSE(hub->HandleLockList(5, true));
+  EXPECT_TRUE(hub->HandleLockList(5, false));
+  EXPECT_FALSE(hub->HandleLockList(5, false));
+
   struct Case {
     std::string order;
-    bool released45, lockOn;
+    bool released45, pidLock;
   };
-  for (const Case& c : {Case{"ABC|45", true, true}, Case{"ABC", false, false}, Case{"", false, false},
-                        Case{"a|45|b", false, false}, Case{"ABC|x45", false, true}}) {
-    SCOPED_TRACE(c.order);
-    hub->lockOn = true;
-    hub->lockList = {45, 46};
-    hub->HandleLockList(c.order);
-    EXPECT_EQ(hub->lockList.count(45) == 0, c.released45);
-    EXPECT_EQ(hub->lockOn, c.lockOn);
-    EXPECT_EQ(hub->IsLocked(46), c.lockOn);
-  }
   hub->Init(SDKType::None);
-  hub->lockOn = true;
-  hub->Lock(7);
-  l2c_recharge_order_upd push;
-  push.set_app_order_no("N|7");
-  Reply(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, push);
-  EXPECT_FALSE(hub->IsLocked(7));
-  EXPECT_EQ(RewardPanels(), 1u) << "even without goods";
+  for (const Case& c : {Case{"ABC|45", true, true}, Case{"ABC|x45", false, true}, Case{"ABC|", false, true},
+                        Case{"ABC|99999999999", false, true}, Case{"ABC", false, false}, Case{"", false, false},
+                        Case{"a|45|b", false, false}, Case{"||", false, false}}) {
+    SCOPED_TRACE(c.order);
+    hub = std::make_shared<QiafanService>();
+    hub->Set(hub);
+    hub->Init(SDKType::None);
+    hub->HandleLockList(45, true);
+    hub->HandleLockList(46, true);
+    PopupMessageManager::needShows.clear();
+    l2c_recharge_order_upd push;
+    push.set_app_order_no(c.order);
+    Reply(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, push);
+    EXPECT_EQ(RewardPanels(), 1u) << "shown even without goods";
+    EXPECT_EQ(!hub->IsLocking(45), c.released45 || !c.pidLock);
+    EXPECT_EQ(hub->PIDLock(), c.pidLock);
+    EXPECT_EQ(hub->IsLocking(46), c.pidLock);
+  }
+  PopupMessageManager::needShows.clear();
+  Error(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+  EXPECT_EQ(RewardPanels(), 0u) << "an error answer shows nothing";
 }
 
 TEST_F(RechargeTest, TheTestProxyPaysOnlyInTestModeAndAnErrorReleasesTheLock) {
@@ -101,10 +112,10 @@ TEST_F(RechargeTest, TheTestProxyPaysOnlyInTestModeAndAnErrorReleasesTheLock) {
   for (const Case& c : {Case{"test mode", 1, 1, 0, true}, Case{"no test mode", 2, 0, 0, false},
                         Case{"error", 0, 0, 1, false}}) {
     SCOPED_TRACE(c.name);
-    hub->lockList.clear();
+    hub->LockPIDsList.clear();
     int success = 0, fail = 0;
     EXPECT_TRUE(hub->BuyWithMoney(30, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; })));
-    EXPECT_TRUE(hub->IsLocked(30)) << "taken before sending";
+    EXPECT_TRUE(hub->IsLocking(30)) << "taken before sending";
     EXPECT_EQ(SentOf<c2l_generate_recharge_order>(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER).back().commodity_id(), 30);
     if (c.answer == 0) {
       Error(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER);
@@ -115,16 +126,51 @@ TEST_F(RechargeTest, TheTestProxyPaysOnlyInTestModeAndAnErrorReleasesTheLock) {
     }
     EXPECT_EQ(success, c.success);
     EXPECT_EQ(fail, c.fail);
-    EXPECT_EQ(hub->IsLocked(30), c.locked);
+    EXPECT_EQ(hub->IsLocking(30), c.locked);
   }
   const size_t sent = net->sentPackets.size();
-  hub->Lock(30);
+  hub->HandleLockList(30, true);
+  PopupMessageManager::needShows.clear();
   hub->BuyWithMoney(30);
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u) << "the locked tip";
   EXPECT_EQ(net->sentPackets.size(), sent) << "a locked product is refused before sending";
 }
 
+TEST_F(RechargeTest, PackagesWithoutMoneyKeepTheirOwnCallbacksAndARefusalShowsNothing) {
+  hub->Init(SDKType::None);
+  auto row = [](int id, int purchaseType) {
+    auto m = std::make_shared<ValuePackageModel>();
+    m->Id = id;
+    m->PurchaseType = purchaseType;
+    m->PackageType = 3;
+    m->RechargeId = 1001;
+    return m;
+  };
+  hub->Buy(row(8, 1));
+  EXPECT_EQ(SentOf<c2l_generate_recharge_order>(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER).back().commodity_id(), 1001);
+
+  std::vector<std::string> calls;
+  auto cb = [&](std::string what) { return CallBack<>([&calls, what] { calls.push_back(what); }); };
+  hub->Buy(row(8, 2), cb("ok8"), cb("fail8"));
+  auto sent = SentOf<c2l_value_package_buy>(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY).back();
+  EXPECT_EQ(sent.id(), 8);
+  EXPECT_EQ(sent.package_type(), 3);
+  l2c_value_package_buy refused;
+  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, refused);
+  hub->Buy(row(9, 2), cb("ok9"), cb("fail9"));
+  Error(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY);
+  hub->Buy(row(10, 2), cb("ok10"), cb("fail10"));
+  l2c_value_package_buy bought;
+  bought.set_result(true);
+  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, bought);
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail8", "fail9", "ok10"}));
+  EXPECT_EQ(RewardPanels(), 1u) << "only the bought package shows its goods";
+}
+
 TEST_F(RechargeTest, RechargeGoodsRebuildOnTheReplyAndMergeOnThePush) {
-  hub->InitializeData();
+  std::vector<std::string> events;
+  for (const char* e : {"PURCHASE_UPDATE", "FIRSTRECHARGEUPDATE", "TOTALCREDITSUPDATE"})
+    Messenger::AddEventListener(e, CallBack<>([&events, e] { events.push_back(e); }));
   auto record = [](l2c_recharge_goods_upd& m, int id, int64_t points, std::vector<int> can, std::vector<int> own) {
     auto* s = m.add_sum_info();
     s->set_active_id(id);
@@ -132,41 +178,72 @@ TEST_F(RechargeTest, RechargeGoodsRebuildOnTheReplyAndMergeOnThePush) {
     for (int c : can) s->add_can_award_id(c);
     for (int o : own) s->add_own_award_id(o);
   };
+  EXPECT_EQ(hub->curActivityId, -1);
+  hub->activityDic[9].sumMoney = 1;
+  hub->InitializeData();
   Error(LOGIC_MSG_C2L_RECHARGE_GOODS_INIT);
-  EXPECT_FALSE(hub->goodsStateKnown) << "an error is no state";
+  EXPECT_TRUE(hub->activityDic.count(9)) << "an error changes nothing";
+  hub->InitializeData();
+  Reply(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT, l2c_recharge_goods_init());
+  EXPECT_TRUE(hub->activityDic.count(9)) << "a reply without goods changes nothing";
+  EXPECT_TRUE(events.empty());
+
   hub->InitializeData();
   l2c_recharge_goods_init init;
-  record(*init.mutable_goods(), 0, 600, {}, {});
+  record(*init.mutable_goods(), 0, 0, {}, {});
+  record(*init.mutable_goods(), 7, 600, {71, 72}, {});
   record(*init.mutable_goods(), 3, 10, {31}, {});
-  record(*init.mutable_goods(), 5, 20, {51, 52}, {52});
-  record(*init.mutable_goods(), 5, 25, {51}, {});  // a repeated id: the later entry holds
   init.mutable_goods()->add_double_goods(2);
   Reply(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT, init);
-  EXPECT_EQ(hub->curActivityId, 5) << "the last positive id runs";
-  EXPECT_EQ(hub->sumRecords[5].rechargePoint, 25);
-  EXPECT_EQ(hub->TierState(51), 1);
-  EXPECT_EQ(hub->TierState(52), 0);
-  EXPECT_TRUE(hub->IsFirstRechargeOpen);
-  EXPECT_EQ(hub->PaidPoints(), 600);
+  EXPECT_FALSE(hub->activityDic.count(9)) << "the reply rebuilds";
+  EXPECT_EQ(hub->curActivityId, 3) << "the last positive id runs";
+  EXPECT_EQ(hub->curSumMoney, 10);
+  EXPECT_FALSE(hub->isCost);
+  EXPECT_TRUE(hub->IsFirstRechargeOpen());
   EXPECT_FALSE(hub->IsDoubled(2));
   EXPECT_TRUE(hub->IsDoubled(1));
+  EXPECT_TRUE(TotalCreditsViewModel::NeedRedDot());
+  EXPECT_EQ(events, (std::vector<std::string>{"PURCHASE_UPDATE", "FIRSTRECHARGEUPDATE", "TOTALCREDITSUPDATE"}));
 
+  events.clear();
   l2c_recharge_goods_upd push;
-  record(push, 5, 30, {51}, {51});
+  record(push, 7, 800, {72}, {71});
   push.set_is_cost(true);
   Reply(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, push);
-  EXPECT_EQ(hub->TierState(51), 2) << "claimed wins over claimable";
-  EXPECT_TRUE(hub->sumRecords.count(3)) << "a record the push leaves out stays";
-  EXPECT_FALSE(hub->IsFirstRechargeOpen);
+  EXPECT_EQ(hub->activityDic[7].can_reward, std::vector<int>{72}) << "the lists are replaced";
+  EXPECT_TRUE(hub->activityDic.count(3)) << "a record the push leaves out stays";
+  EXPECT_EQ(hub->curActivityId, 7);
+  EXPECT_EQ(hub->curSumMoney, 800);
+  EXPECT_FALSE(hub->IsFirstRechargeOpen());
   EXPECT_TRUE(hub->IsDoubled(2)) << "the double list is replaced";
+  EXPECT_EQ(events, (std::vector<std::string>{"PURCHASE_UPDATE", "TOTALCREDITSUPDATE", "FIRSTRECHARGEUPDATE"}));
 
-  std::vector<bool> granted;
-  hub->ClaimFirstRecharge(CallBack<bool>([&](bool g) { granted.push_back(g); }));
-  auto claim = SentOf<c2l_recharge_get_sum_award>(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD).back();
-  EXPECT_EQ(claim.SerializeAsString(), std::string("\x08\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", 11));
+  l2c_recharge_goods_upd none;
+  record(none, 0, 30, {}, {});
+  Reply(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, none);
+  EXPECT_EQ(hub->curActivityId, -1);
+  EXPECT_EQ(hub->curSumMoney, 800) << "kept without an activity";
+  EXPECT_TRUE(hub->isCost);
+  EXPECT_FALSE(TotalCreditsViewModel::NeedRedDot());
+  Messenger::Clear();
+
+  std::vector<std::pair<bool, int>> claims;
+  auto claim = [&] {
+    hub->CollectRechargeReward(-1, 0, QiafanService::AwardCallback([&](bool ok, const l2c_recharge_get_sum_award& r) {
+      claims.emplace_back(ok, r.awards_size());
+    }));
+  };
+  claim();
+  auto sent = SentOf<c2l_recharge_get_sum_award>(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD).back();
+  EXPECT_EQ(sent.active_id(), -1);
+  EXPECT_EQ(sent.award_id(), 0);
   Error(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD);
-  EXPECT_EQ(granted, std::vector<bool>{false});
-  EXPECT_EQ(RewardPanels(), 0u);
+  claim();
+  l2c_recharge_get_sum_award granted;
+  granted.set_result(true);
+  granted.add_awards();
+  Reply(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD, granted);
+  EXPECT_EQ(claims, (std::vector<std::pair<bool, int>>{{true, 1}})) << "an error calls nothing back";
 }
 
 class GoogleTest : public RechargeTest {
@@ -222,29 +299,75 @@ TEST_F(GoogleTest, APaidPurchaseIsReportedThenConsumedAndOnlyThenSucceeds) {
   EXPECT_EQ(fail, 1);
   EXPECT_EQ(SdkCalls().size(), 3u) << "no consumption";
 
-  // An order not created ends the purchase without a store request or a callback.
-  created.set_result(false);
+  // An earlier unconsumed purchase is reported and consumed with neither callback of this attempt.
   hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
   Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created);
-  EXPECT_EQ(SdkCalls().size(), 3u);
+  SDKManager::gi()->OnResult(R"({"msgID":"103","state":"0","sku":"com.pack12","token":"old","orderNumber":"40"})");
+  EXPECT_EQ(SentOf<c2l_google_purchase_token>(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN).back().app_order_no(), 40);
+  Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN, l2c_google_purchase_token());
+  EXPECT_EQ(SdkCalls().back(), (std::pair<std::string, std::string>{"401", "40"}));
+  SDKManager::gi()->OnResult(R"({"msgID":"401","state":"1"})");
   EXPECT_EQ((std::pair{success, fail}), (std::pair{1, 1}));
+
+  // A refused order, an order not created or a cancelled payment ends without payment: `fail`, no report.
+  const size_t reports = SentOf<c2l_google_purchase_token>(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN).size();
+  for (int answer : {0, 1, 2}) {
+    SCOPED_TRACE(answer);
+    const size_t calls = SdkCalls().size();
+    int failed = 0;
+    hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++failed; }));
+    if (answer == 0) {
+      Error(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE);
+    } else {
+      created.set_result(answer == 2);
+      Reply(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created);
+      if (answer == 2) SDKManager::gi()->OnResult(R"({"msgID":"103","state":"2"})");
+    }
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(SdkCalls().size(), calls + (answer == 2));
+  }
+  EXPECT_EQ(SentOf<c2l_google_purchase_token>(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN).size(), reports);
+  EXPECT_EQ(success, 1);
 }
 
 TEST_F(GoogleTest, ThePublisherProxyLocksOnTheOrderAndAFailedPaymentReleasesIt) {
   hub->Init(SDKType::Native);
   int success = 0, fail = 0;
   hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
-  EXPECT_FALSE(hub->IsLocked(12)) << "taken when the order is open";
+  EXPECT_FALSE(hub->IsLocking(12)) << "taken when the order is open";
   l2c_generate_recharge_order order;
   order.set_app_order_no("AO-1");
   order.set_commodity_id(12);
   Reply(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order);
-  EXPECT_TRUE(hub->IsLocked(12));
+  EXPECT_TRUE(hub->IsLocking(12));
   ASSERT_EQ(SdkCalls().size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(SdkCalls()[0].second).at("OrderID"), "AO-1");
   SDKManager::gi()->OnResult(R"({"msgID":"103","state":"2"})");
   EXPECT_EQ((std::pair{success, fail}), (std::pair{0, 1}));
-  EXPECT_FALSE(hub->IsLocked(12));
+  EXPECT_FALSE(hub->IsLocking(12));
+
+  // The bridge answers one payment at a time: a later one ends the earlier as failed and frees its lock.
+  hub->BuyWithMoney(12, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+  Reply(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order);
+  hub->BuyWithMoney(13, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+  EXPECT_EQ(fail, 1) << "not before the later order exists";
+  order.set_commodity_id(13);
+  Reply(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order);
+  EXPECT_EQ(fail, 2);
+  EXPECT_FALSE(hub->IsLocking(12));
+  EXPECT_TRUE(hub->IsLocking(13));
+  SDKManager::gi()->OnResult(R"({"msgID":"103","state":"1"})");
+  EXPECT_EQ((std::pair{success, fail}), (std::pair{1, 2}));
+  EXPECT_TRUE(hub->IsLocking(13)) << "until delivered";
+
+  // The pay JSON: members in order, the price a number.
+  auto pay = nlohmann::ordered_json::parse(DovmarPurchaseProxy::BuildJson(12, "AO-\"2"));
+  std::vector<std::string> keys;
+  for (auto& [k, v] : pay.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Extra", "PayMoney", "OrderID", "OrderName", "GoodsName", "GoodsDesc",
+                                            "RoleID", "RoleName", "RoleLevel", "ServerID", "ServerName"}));
+  EXPECT_TRUE(pay["PayMoney"].is_number());
+  EXPECT_EQ(pay["OrderID"], "AO-\"2");
 }
 
 class AppleTest : public RechargeTest {
@@ -266,6 +389,25 @@ class AppleTest : public RechargeTest {
   }
   std::shared_ptr<ApplePurchaseProxy> apple;
 };
+
+TEST_F(AppleTest, ARefusedAskEndsWithoutPaymentAndWithoutATip) {
+  for (int answer : {-1, 1, 2, 3, 4}) {
+    SCOPED_TRACE(answer);
+    int success = 0, fail = 0;
+    PopupMessageManager::needShows.clear();
+    apple->Pay(5, CallBack<>([&] { ++success; }), CallBack<>([&] { ++fail; }));
+    if (answer < 0) {
+      Error(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK);
+    } else {
+      l2c_recharge_commodity_rep reply;
+      reply.set_commodity_id("5");
+      reply.set_result(static_cast<IOSRechargeAskResult>(answer));
+      Reply(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, reply);
+    }
+    EXPECT_EQ((std::pair{success, fail}), (std::pair{0, 1}));
+    EXPECT_TRUE(PopupMessageManager::needShows.empty());
+  }
+}
 
 TEST_F(AppleTest, ReceiptsGoInPagesOf2000UnitsWithTheTransactionsOnTheLastOnly) {
   struct Case {
@@ -419,6 +561,7 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
   Reply(LOGIC_MSG_L2C_FOUNDATION_BUY_RESULT, notice);
   EXPECT_FALSE(fund->ShowsCollectAll());
   EXPECT_EQ(requests(), 2u);
+
 }
 
 class PackageTest : public RechargeTest {
