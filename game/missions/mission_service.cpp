@@ -251,7 +251,7 @@ void MissionService::CheckRedDot() {
     if (auto activities = ActivityStateService::gi()) {
       if (const auto* list = activities->ActivityStates.Find(static_cast<int>(ActivityType::ActivityQuest))) {
         for (const auto& info : *list)
-          if (info && info->CanEnter && viewModel->hasActiveCollect(info->Id)) {
+          if (info && info->CanEnter() && viewModel->hasActiveCollect(info->Id)) {
             activityRedDot = true;
             break;
           }
@@ -378,7 +378,7 @@ void MissionService::ActiveValueUPD_Activity(TcpClientEventArgs e) {
 
 void MissionService::ActivityEnd(std::vector<std::shared_ptr<ActivityInfo>> list) {
   for (const auto& info : list) {
-    if (!info || info->CanEnter || !info->Model ||
+    if (!info || info->CanEnter() || !info->Model ||
         info->Model->ActivityType != static_cast<int>(ActivityType::ActivityQuest))
       continue;
     viewModel->activeValueDic.erase(info->Id);

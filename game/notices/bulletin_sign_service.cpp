@@ -385,7 +385,7 @@ void BulletinSignService::HandleActivityUpdate(TcpClientEventArgs e) {
 
 void BulletinSignService::HandleActivityClose(std::shared_ptr<ActivityInfo> info) {
   if (!info || !info->Model || info->Model->ActivityType != static_cast<int>(ActivityType::ContinualLogin)) return;
-  if (info->CanEnter) return;
+  if (info->CanEnter()) return;
   activitySignData.Erase(info->Id);
   Messenger::DispatchEvent("NEW_BULLETIN_DATA", -1);
 }

@@ -9,6 +9,7 @@
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "game/activities/activity_state_service.h"
 #include "config/activity_summary_db.h"
 #include "net/tests/net_fixture.h"
@@ -414,7 +415,8 @@ TEST_F(TasksTest, AnEndedActivityQuestLosesItsActivenessNotItsTasks) {
   auto info = std::make_shared<ActivityInfo>();
   info->Id = 7;
   info->Model = summary;
-  info->CanEnter = true;
+  info->EndTimeStamp = Utils::SecondsTimeStamp() + 3600;
+  info->HasMetConditions = true;
   ActivityStateService::gi()->ActivityStates.Set(summary->ActivityType, {info});
   service->InitData();
   auto& model = service->GetModel();
@@ -426,7 +428,7 @@ TEST_F(TasksTest, AnEndedActivityQuestLosesItsActivenessNotItsTasks) {
   push.mutable_progress_info()->set_task_id(40);
   push.mutable_progress_info()->set_status(TASK_ACTIVITY_STATUS_UNAWARD);
   Reply(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, push);
-  info->CanEnter = false;
+  info->HasMetConditions = false;
   Messenger::DispatchEvent("ACTIVITY_INFOS_UPDATE", std::vector<std::shared_ptr<ActivityInfo>>{info});
   EXPECT_FALSE(model.activeValueDic.count(7));
   EXPECT_FALSE(model.collectedActiveRewards.count(7));

@@ -4,6 +4,7 @@
 #include "config/tables/sign_in_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
@@ -478,10 +479,11 @@ TEST_F(BulletinTest, ActivitySignInsKeepUnseenGrantsAndGoWhenTheirActivityCannot
   activity->Id = 10;
   activity->Model = std::make_shared<ActivitySummaryModel>();
   activity->Model->ActivityType = static_cast<int>(ActivityType::ContinualLogin);
-  activity->CanEnter = true;
+  activity->EndTimeStamp = Utils::SecondsTimeStamp() + 3600;
+  activity->HasMetConditions = true;
   Messenger::DispatchEvent("ACTIVITY_INFO_REFRESH", activity);
   EXPECT_EQ(bulletin->activitySignData.size(), 2u);
-  activity->CanEnter = false;
+  activity->HasMetConditions = false;
   Messenger::DispatchEvent("ACTIVITY_INFO_REFRESH", activity);
   EXPECT_EQ(bulletin->activitySignData.size(), 1u);
   EXPECT_EQ(events.back(), -1);

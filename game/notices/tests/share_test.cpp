@@ -216,7 +216,7 @@ TEST_F(ShareTest, TheCardShowsTheShareLinkAsAQrCode) {
   // A finder pattern's dark corner at the top left, no quiet zone around it.
   EXPECT_EQ(code->texture()->GetPixel32(0, 255).r, 0);
 
-  ConstantDB::gi()->Init(json{{"Constant", json::array()}});
+  ConstantDB::gi()->Reset();  // no constants at all
   engine::LogCapture log;
   panel->SetQRCode(256, 256);
   EXPECT_EQ(panel->QRCode->sprite(), code) << "the last code stays";
