@@ -35,7 +35,6 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
   return s;
 }
 
-GachaView* PopupScreen() { return ViewMgr::GetView<GachaView>(); }
 
 
 }  // namespace
@@ -59,6 +58,12 @@ void GachaPopUps::Setup() {
   }
 }
 
+GachaView* GachaPopUps::Screen() const {
+  // The holder sits in the screen's template; a holder elsewhere reads the open screen.
+  if (auto* owner = GetComponentInParent<GachaView>(true)) return owner;
+  return ViewMgr::GetView<GachaView>();
+}
+
 engine::GameObject* GachaPopUps::Dialog() const {
   return transform()->childCount() > 0 ? transform()->GetChild(0)->gameObject() : nullptr;
 }
@@ -68,7 +73,7 @@ engine::GameObject* GachaPopUps::Info() const {
 
 void GachaPopUps::Show(int type, CallBack<> confirmCallback, CallBack<> cancel, int gachaCount, int equipId) {
   Setup();
-  GachaView* screen = PopupScreen();
+  GachaView* screen = Screen();
   engine::GameObject* dialog = Dialog();
   if (type == 0) {
     if (dialog) dialog->SetActive(true);
@@ -189,7 +194,7 @@ void GachaPopUps::OpenInfo() {
   if (infoPanel) infoPanel->SetActive(true);
   if (type2_CnTitle) type2_CnTitle->text(PopupText(2018));
   if (type2_EnTitle) type2_EnTitle->text(PopupText(345));
-  GachaView* screen = PopupScreen();
+  GachaView* screen = Screen();
   const auto* info = screen ? screen->CurrentPageInfo() : nullptr;
   if (!info) return;
   if (grid) {

@@ -15,6 +15,8 @@ class Text;
 
 namespace varel::game {
 
+class GachaView;
+
 class GachaPopUps : public engine::Component {
   ENGINE_REFLECT(GachaPopUps)
 
@@ -44,6 +46,7 @@ class GachaPopUps : public engine::Component {
   // The dialog of kinds 0 and 1 and the information popup.
   engine::GameObject* Dialog() const;
   engine::GameObject* Info() const;
+  GachaView* Screen() const;
 
  protected:
   void OnCreated() override;

@@ -548,57 +548,54 @@ void GachaView::ShowGachaMall(int openStoreId) {
 
 // ---- the cover
 
-void GachaView::FadeOut(CallBack<> callback) {
+void GachaView::FadeCover(float to, CallBack<> callback) {
+  // A fade still running ends first, with its own completion.
+  if (t && t->IsActive() && !t->IsComplete()) t->Complete();
+  fadeDone_ = std::move(callback);
   if (!cover) {
-    if (callback) callback();
+    FadeEnded();
     return;
   }
-  cover->raycastTarget(true);
+  cover->raycastTarget(to > 0);
   engine::Ref<engine::Image> img(cover.get());
   t = engine::Tweens::To<float>(
-      cover.get(), [img] { return img ? img->color().a : 1.f; },
+      cover.get(), [img, to] { return img ? img->color().a : to; },
       [img](float a) {
         if (!img) return;
         engine::Color c = img->color();
         c.a = a;
         img->color(c);
       },
-      1.f, kCoverFadeTime);
+      to, kCoverFadeTime);
   t->SetUpdate(true);
-  t->OnComplete(engine::TweenCallback([callback] {
-    if (callback) callback();
+  engine::Ref<GachaView> self(this);
+  t->OnComplete(engine::TweenCallback([self] {
+    if (self) self->FadeEnded();
   }));
 }
 
+void GachaView::FadeEnded() {
+  CallBack<> done = std::move(fadeDone_);
+  fadeDone_ = {};
+  if (done) done();
+  if (fadeInQueued_) {
+    fadeInQueued_ = false;
+    CallBack<> next = std::move(queuedFadeIn_);
+    queuedFadeIn_ = {};
+    FadeCover(0, std::move(next));
+  }
+}
+
+void GachaView::FadeOut(CallBack<> callback) { FadeCover(1, std::move(callback)); }
+
 void GachaView::FadeIn(CallBack<> callback) {
-  engine::Ref<GachaView> self(this);
-  auto start = [self, callback] {
-    if (!self || !self->cover) {
-      if (callback) callback();
-      return;
-    }
-    self->cover->raycastTarget(false);
-    engine::Ref<engine::Image> img(self->cover.get());
-    self->t = engine::Tweens::To<float>(
-        self->cover.get(), [img] { return img ? img->color().a : 0.f; },
-        [img](float a) {
-          if (!img) return;
-          engine::Color c = img->color();
-          c.a = a;
-          img->color(c);
-        },
-        0.f, kCoverFadeTime);
-    self->t->SetUpdate(true);
-    self->t->OnComplete(engine::TweenCallback([callback] {
-      if (callback) callback();
-    }));
-  };
   if (t && t->IsActive() && !t->IsComplete()) {
-    // The running fade's own completion first, then the fade-in.
-    t->OnComplete(engine::TweenCallback([previous = t, start] { start(); }));
+    // The running fade ends with its own completion first, then the fade-in starts.
+    fadeInQueued_ = true;
+    queuedFadeIn_ = std::move(callback);
     return;
   }
-  start();
+  FadeCover(0, std::move(callback));
 }
 
 // ---- events

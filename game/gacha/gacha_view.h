@@ -96,6 +96,10 @@ class GachaView : public View {
   void ShowMainPage();
   void SetBgSprite(int child, const std::string& bg);
   int IndexOf(int id) const;
+  void FadeCover(float to, CallBack<> callback);
+  void FadeEnded();
+  CallBack<> fadeDone_, queuedFadeIn_;
+  bool fadeInQueued_ = false;
   std::vector<engine::TweenRef> arrowTweens_;
   bool pagesBuilt_ = false;
 };

@@ -35,12 +35,17 @@ class GachaViewTest : public varel::testing::UiScreen<testing::NetTest> {
     PopupMessageManager::showSwitch.clear();
     TextDB::Create();
     json texts = json::array();
-    for (int id : {84, 2395, 2517, 2354, 2011, 344, 2012, 2013, 2014, 2015}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
+    for (int id : {84, 2395, 2517, 2354, 2011, 344, 2012, 2013, 2014, 2015, 600}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
     texts.push_back({{"Id", 2016}, {"Text", "#{current}/{total}"}});
     texts.push_back({{"Id", 2017}, {"Text", "${diamond}:{ticket}"}});
+    texts.push_back({{"Id", 601}, {"Text", "SSR 2%|SR|R 80%"}});
+    texts.push_back({{"Id", 602}, {"Text", "A 5%"}});
     TextDB::gi()->Init(json{{"Text", texts}});
     json rows = json::array();
-    for (int id = 1; id <= 4; ++id) rows.push_back({{"Id", id}, {"PoolType", 1}, {"ItemId", 900}, {"ResId", id % 2 + 1}});
+    // Pool 3's RuleTextId is short: no rate table.
+    const char* rules[] = {"", "600|601", "600|602", "600", ""};
+    for (int id = 1; id <= 4; ++id)
+      rows.push_back({{"Id", id}, {"PoolType", 1}, {"ItemId", 900}, {"ResId", id % 2 + 1}, {"RuleTextId", rules[id]}});
     GachaPoolInfoDB::Create();
     GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", rows}});
     ItemDB::Create();
@@ -249,6 +254,69 @@ TEST_F(GachaViewTest, TheTicketOfferNeedsTheDiamondsForOne) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->type, PanelType::BuyTip);
   EXPECT_EQ(shown[0]->Int(1), 3);
+}
+
+TEST_F(GachaViewTest, ShowingAgainDropsEndedPoolsAndKeepsTheCurrentOneInRange) {
+  Pools(3);
+  Open(3);
+  EXPECT_EQ(view->currentPool(), 3);
+  view->gameObject()->SetActive(false);
+  gacha->viewModel->GetPool(3)->endTime = 100;  // ended meanwhile
+  gacha->viewModel->GetPool(3)->countDown = 0;
+  gacha->viewModel->SortPool();
+  gacha->viewModel->activePools = {1, 2};
+  view->gameObject()->SetActive(true);
+  EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
+  EXPECT_LT(view->currentPoolIndex, 2);
+  EXPECT_NE(view->currentPool(), 3);
+  EXPECT_EQ(view->pageRoot->transform()->childCount(), 2);
+}
+
+TEST_F(GachaViewTest, AFadeInAskedDuringAFadeOutWaitsForItsEnd) {
+  Pools(1);
+  Open(1);
+  std::vector<std::string> steps;
+  view->FadeOut(CallBack<>([&] { steps.push_back("out"); }));
+  view->FadeIn(CallBack<>([&] { steps.push_back("in"); }));
+  for (int i = 0; i < 10; ++i) driver.Step();
+  EXPECT_EQ(steps, (std::vector<std::string>{"out", "in"}));
+  EXPECT_FLOAT_EQ(view->cover->color().a, 0.f);
+  EXPECT_FALSE(view->cover->raycastTarget());
+}
+
+TEST_F(GachaViewTest, ThePoolsRateTableShowsItsOwnRowsOnly) {
+  Pools(3);
+  Open(1);
+  view->popups->OpenInfo();
+  engine::Transform* grid = view->popups->grid->transform();
+  auto shownRows = [&] {
+    std::vector<std::string> rows;
+    for (int i = 1; i < grid->childCount(); ++i)
+      if (grid->GetChild(i)->gameObject()->activeSelf()) rows.push_back(grid->GetChild(i)->GetComponent<engine::Text>()->text());
+    return rows;
+  };
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"SSR 2%", "SR", "R 80%"}));
+  engine::Color percent, plain;
+  engine::ParseHtmlColor("#c4c8f4", percent);
+  engine::ParseHtmlColor("#7a849e", plain);
+  EXPECT_EQ(grid->GetChild(1)->GetComponent<engine::Text>()->color(), percent);
+  EXPECT_EQ(grid->GetChild(2)->GetComponent<engine::Text>()->color(), plain);
+  view->MovePage(true);
+  view->popups->OpenInfo();
+  EXPECT_EQ(shownRows(), std::vector<std::string>{"A 5%"});
+  view->MovePage(true);  // a short RuleTextId: no table, no rules
+  view->popups->OpenInfo();
+  EXPECT_TRUE(shownRows().empty());
+}
+
+TEST_F(GachaViewTest, AnEndedPoolsTipLeavesForHome) {
+  Pools(1);
+  Open(1);
+  view->TimeEnd();
+  view->TimeEnd();  // queued once
+  int tips = 0;
+  for (const auto& r : PopupMessageManager::needShows) tips += r->type == PanelType::SmallTip;
+  EXPECT_EQ(tips, 1);
 }
 
 }  // namespace
