@@ -214,6 +214,22 @@ TEST_F(GachaViewTest, ASingleDrawGoesAtOnceATenDrawAsksFirst) {
   EXPECT_EQ(sent.pool_id(), 1);
 }
 
+TEST_F(GachaViewTest, ADrawOfNothingShowsNoPresentationAndFreesEverything) {
+  Pools(1);
+  Open(1);
+  view->Btn_Gacha(1);
+  l2c_lottery_cost empty;
+  empty.set_is_enable(true);
+  empty.set_result(1);
+  net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, empty.SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_FALSE(Held());
+  EXPECT_TRUE(view->pageRoot->gameObject()->activeSelf());
+  ASSERT_TRUE(view->progress);
+  EXPECT_FALSE(view->progress->holding());
+}
+
 TEST_F(GachaViewTest, TooFewTicketsOfferExactlyTheMissingOnes) {
   Pools(1, 3);
   Open(1);
