@@ -1,10 +1,16 @@
-// The owners of the store groups the mall does not keep take their store states from the mall's routing.
+// The owners of the store groups the mall does not keep take their store states from the mall's routing;
+// the popup's gift-bag panel shows its offers in the shop's tip, and the month-card gift bags read the
+// sign-in's month card.
 #include "core/messenger.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/gacha/gacha_service.h"
 #include "game/minigames/jia_wawa_service.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "game/shop/shopping_gift_bag_item.h"
+#include "game/shop/shopping_gift_bag_tip.h"
 #include "game/shop/store_routing.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_view.h"
 
 namespace varel::game {
 namespace {
@@ -29,6 +35,12 @@ const bool g_installed = [] {
         break;
       }
     Messenger::DispatchEvent("DOLL_STORE_REFRESHED");
+  };
+  // The popup owns the gift-bag panel, the shop its tip.
+  ui::PopupView::fillGiftBag = &ShoppingGiftBagTip::FillOffer;
+  ShoppingGiftBagItem::hasMonthCard = [] {
+    auto bulletin = BulletinSignService::gi();
+    return bulletin && bulletin->HasMonthCard;
   };
   return true;
 }();

@@ -201,6 +201,10 @@ void GachaProgress::HoldPopups() {
   for (auto kind : kProgressHeldKinds) PopupMessageManager::SetShowInfoSwitch(kind, true);
 }
 
+void GachaProgress::ReleaseHeldKinds() {
+  for (auto kind : kProgressHeldKinds) PopupMessageManager::SetShowInfoSwitch(kind, false);
+}
+
 engine::Gradient GachaProgress::BuildGradient(const std::string& first, const std::string& second) {
   auto key = [](const std::string& text, float time) {
     engine::GradientColorKey k;

@@ -168,6 +168,8 @@ class GachaProgress {
   // The draw request closes the popup kinds a presentation keeps back; the summary's end (or leaving
   // early) opens them again, once per hold.
   static void HoldPopups();
+  // Opens the kinds again for a draw that never reached a presentation (refused or failed).
+  static void ReleaseHeldKinds();
   // Two colour keys, `first` at 0 and `second` at 1, from HTML colour texts; an unreadable text is logged
   // and its key left clear.
   static engine::Gradient BuildGradient(const std::string& first, const std::string& second);

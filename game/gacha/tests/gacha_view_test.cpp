@@ -1,0 +1,339 @@
+// The gacha screen from its template: the endless page strip with one to four pools, the draw checks,
+// the confirmations and ticket shortage, a refused draw, the ticket offer and the popups' text elements.
+#include "game/gacha/gacha_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include "config/item_db.h"
+#include "config/tables/gacha_tables.h"
+#include "config/text_db.h"
+#include "core/messenger.h"
+#include "engine/assets/resources.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "frame/items/owned_items.h"
+#include "game/gacha/gacha_pop_ups.h"
+#include "game/gacha/gacha_progress.h"
+#include "game/gacha/gacha_service.h"
+#include "net/tests/net_fixture.h"
+#include "proto/logic.pb.h"
+#include "tests/support/ui_fixture.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class GachaViewTest : public varel::testing::UiScreen<testing::NetTest> {
+ protected:
+  void SetUp() override {
+    UiScreen::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    PopupMessageManager::needShows.clear();
+    PopupMessageManager::showSwitch.clear();
+    TextDB::Create();
+    json texts = json::array();
+    for (int id : {84, 2395, 2517, 2354, 2011, 344, 2012, 2013, 2014, 2015, 600}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
+    texts.push_back({{"Id", 2016}, {"Text", "#{current}/{total}"}});
+    texts.push_back({{"Id", 2017}, {"Text", "${diamond}:{ticket}"}});
+    texts.push_back({{"Id", 601}, {"Text", "SSR 2%|SR|R 80%"}});
+    texts.push_back({{"Id", 602}, {"Text", "A 5%"}});
+    TextDB::gi()->Init(json{{"Text", texts}});
+    json rows = json::array();
+    // Pool 3's RuleTextId is short: no rate table.
+    const char* rules[] = {"", "600|601", "600|602", "600", ""};
+    for (int id = 1; id <= 4; ++id)
+      rows.push_back({{"Id", id}, {"PoolType", 1}, {"ItemId", 900}, {"ResId", id % 2 + 1}, {"RuleTextId", rules[id]}});
+    GachaPoolInfoDB::Create();
+    GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", rows}});
+    ItemDB::Create();
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}}}});
+    OwnedItems::Get().diamond = [this] { return diamonds; };
+    GachaService::Create();
+    gacha = GachaService::gi();
+  }
+  void TearDown() override {
+    OwnedItems::Get() = {};
+    PopupMessageManager::needShows.clear();
+    PopupMessageManager::showSwitch.clear();
+    Messenger::Cleanup();
+    UiScreen::TearDown();
+  }
+  // Pools 1..n, active, with `tickets` each, in id order.
+  void Pools(int n, int tickets = 10) {
+    auto& m = *gacha->viewModel;
+    m.pools.clear();
+    for (int id = 1; id <= n; ++id) {
+      GaChaPool p;
+      p.id = id;
+      p.type = 10 - id;
+      p.amount = tickets;
+      p.itemId = 900;
+      p.cost = 150;
+      m.UpdatePool(p);
+    }
+    m.SortPool();
+  }
+  void Open(int enter) {
+    auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/GachaView");
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
+    copy->SetActive(true);
+    view = copy->GetComponent<GachaView>();
+    ASSERT_NE(view, nullptr);
+    const size_t before = log.Entries().size();
+    view->SetEnterPage(enter);
+    const auto entries = log.Entries();
+    for (size_t i = before; i < entries.size(); ++i)
+      if (entries[i].level == engine::LogLevel::Error) ADD_FAILURE() << entries[i].text;
+  }
+  std::vector<int> Order() const {
+    std::vector<int> ids;
+    for (auto& [id, page] : view->pages) ids.push_back(id);
+    return ids;
+  }
+  std::vector<int> Mounted() const {
+    std::vector<int> ids;
+    for (auto& [id, page] : view->pages)
+      if (page) ids.push_back(id);
+    return ids;
+  }
+  std::vector<std::string> Infos() const {
+    std::vector<std::string> out;
+    for (const auto& r : PopupMessageManager::needShows)
+      if (r->type == PanelType::INFO) out.push_back(r->Text(0));
+    return out;
+  }
+  bool Held() const { return PopupMessageManager::showSwitch[PanelType::GaChaCouponTips]; }
+  bool DialogShown() const { return view->popups->Dialog()->activeSelf(); }
+
+  int diamonds = 5000;
+  std::shared_ptr<GachaService> gacha;
+  GachaView* view = nullptr;
+};
+
+TEST_F(GachaViewTest, OnlyTheCurrentPageAndItsNeighboursAreMounted) {
+  struct Case {
+    int pools, enter;
+    std::vector<int> mounted;
+    bool arrows;
+  } cases[] = {
+      {1, 1, {1}, false},
+      {2, 1, {1, 2}, true},
+      {3, 2, {1, 2, 3}, true},
+      {4, 1, {1, 2, 4}, true},
+      {4, 9, {1, 2, 4}, true},  // not active: the first page
+  };
+  for (const auto& c : cases) {
+    Pools(c.pools);
+    Open(c.enter);
+    EXPECT_EQ(Mounted(), c.mounted) << c.pools << " pools";
+    EXPECT_EQ(view->btnNext->gameObject()->activeSelf(), c.arrows) << c.pools;
+    EXPECT_EQ(view->currentPool(), c.enter > c.pools ? 1 : c.enter);
+    EXPECT_TRUE(view->MainPage() && view->MainPage()->isMain);
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
+TEST_F(GachaViewTest, PagingPastEitherEndRotatesTheStrip) {
+  Pools(3);
+  Open(1);
+  view->MovePage(false);  // from the first page back: the last comes to the front
+  EXPECT_EQ(Order(), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(view->currentPool(), 3);
+  view->MovePage(true);  // a second move completes the first at once
+  EXPECT_EQ(view->currentPool(), 1);
+  view->MovePage(true);
+  view->MovePage(true);
+  EXPECT_EQ(view->currentPool(), 3);
+  view->MovePage(true);  // past the last: the first goes to the end
+  EXPECT_EQ(view->currentPool(), 1);
+  EXPECT_EQ(Order().back(), 1);
+  for (int i = 0; i < 10; ++i) driver.Step();
+  EXPECT_EQ(view->MainPage()->ID(), 1);
+  int mains = 0;
+  for (auto& [id, page] : view->pages) mains += page && page->isMain;
+  EXPECT_EQ(mains, 1);
+
+  Pools(1);
+  Open(1);
+  view->MovePage(true);
+  EXPECT_EQ(view->currentPool(), 1);
+}
+
+TEST_F(GachaViewTest, DrawChecksRefuseBeforeAnythingIsSent) {
+  Pools(2);
+  Open(1);
+  auto& pool = *gacha->viewModel->GetPool(1);
+  pool.totalDraw = 5;
+  pool.drawCount = 5;
+  view->Btn_Gacha(1);
+  pool.totalDraw = 0;  // no limit never refuses
+  pool.countDown = 0;
+  pool.endTime = 100;  // ended
+  view->Btn_Gacha(1);
+  EXPECT_EQ(Infos(), (std::vector<std::string>{"t2517", "t2395"}));
+  PopupMessageManager::needShows.clear();
+  view->Btn_BuyTicket();
+  EXPECT_EQ(Infos(), std::vector<std::string>{"t2395"});
+  EXPECT_TRUE(net->sentPackets.empty());
+  EXPECT_FALSE(view->btnLock);
+}
+
+TEST_F(GachaViewTest, ASingleDrawGoesAtOnceATenDrawAsksFirst) {
+  Pools(2);
+  Open(1);
+  view->Btn_Gacha(1);
+  ASSERT_EQ(net->sentPackets.size(), 1u);
+  EXPECT_EQ(net->sentPackets[0].proto, LOGIC_MSG_C2L_LOTTERY_COST);
+  EXPECT_TRUE(Held());
+  EXPECT_TRUE(view->btnLock);
+  view->MovePage(true);
+  EXPECT_EQ(view->currentPool(), 1) << "locked while the draw runs";
+
+  // Refused: the held kinds open and the screen goes home.
+  net->ReceiveError(LOGIC_MSG_C2L_LOTTERY_COST);
+  driver.Step();
+  EXPECT_FALSE(Held());
+  EXPECT_FALSE(view->btnLock);
+
+  net->sentPackets.clear();
+  Open(1);
+  view->Btn_Gacha(10);
+  EXPECT_TRUE(net->sentPackets.empty());
+  EXPECT_TRUE(DialogShown());
+  view->popups->Cancel();
+  EXPECT_FALSE(view->btnLock);
+  view->Btn_Gacha(10);
+  view->popups->Confirm();
+  ASSERT_EQ(net->sentPackets.size(), 1u);
+  c2l_lottery_cost sent;
+  sent.ParseFromString(net->sentPackets[0].bytes);
+  EXPECT_EQ(sent.pool_id(), 1);
+}
+
+TEST_F(GachaViewTest, ADrawOfNothingShowsNoPresentationAndFreesEverything) {
+  Pools(1);
+  Open(1);
+  view->Btn_Gacha(1);
+  l2c_lottery_cost empty;
+  empty.set_is_enable(true);
+  empty.set_result(1);
+  net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, empty.SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_FALSE(Held());
+  EXPECT_TRUE(view->pageRoot->gameObject()->activeSelf());
+  ASSERT_TRUE(view->progress);
+  EXPECT_FALSE(view->progress->holding());
+}
+
+TEST_F(GachaViewTest, TooFewTicketsOfferExactlyTheMissingOnes) {
+  Pools(1, 3);
+  Open(1);
+  view->Btn_Gacha(10);
+  ASSERT_TRUE(DialogShown());
+  EXPECT_EQ(view->popups->text_confirm->text(), "1050");
+  EXPECT_TRUE(view->popups->text_confirm->transform()->parent()->Find("Image")->gameObject()->activeSelf());
+  // "#{current}/{total}" -> ticket icon, "3", "/", "1", "0".
+  engine::Transform* line = view->popups->type1_text1.get();
+  ASSERT_EQ(line->childCount(), 5);
+  EXPECT_EQ(line->GetChild(0)->gameObject()->name(), "ticket(Clone)");
+  EXPECT_EQ(line->GetChild(1)->GetComponent<engine::Text>()->text(), "3");
+  EXPECT_EQ(line->GetChild(2)->gameObject()->name(), "Text(Clone)");
+  EXPECT_EQ(line->GetChild(1)->gameObject()->name(), "Number(Clone)");
+  view->popups->Confirm();
+  EXPECT_EQ(line->childCount(), 0);
+  ASSERT_EQ(net->sentPackets.size(), 1u);
+  c2l_lottery_add sent;
+  sent.ParseFromString(net->sentPackets[0].bytes);
+  EXPECT_EQ(sent.add_cnts(), 7);
+  // A refused purchase frees the buttons and shows the fallback text.
+  net->ReceiveError(LOGIC_MSG_C2L_LOTTERY_ADD);
+  driver.Step();
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_EQ(Infos(), std::vector<std::string>{"t2354"});
+}
+
+TEST_F(GachaViewTest, TheTicketOfferNeedsTheDiamondsForOne) {
+  Pools(1);
+  Open(1);
+  diamonds = 149;
+  view->Btn_BuyTicket();
+  EXPECT_EQ(Infos(), std::vector<std::string>{"t84"});
+  std::vector<PanelTipInfoPtr> shown;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr info) { shown.push_back(info); }));
+  diamonds = 450;
+  view->Btn_BuyTicket();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->type, PanelType::BuyTip);
+  EXPECT_EQ(shown[0]->Int(1), 3);
+}
+
+TEST_F(GachaViewTest, ShowingAgainDropsEndedPoolsAndKeepsTheCurrentOneInRange) {
+  Pools(3);
+  Open(3);
+  EXPECT_EQ(view->currentPool(), 3);
+  view->gameObject()->SetActive(false);
+  gacha->viewModel->GetPool(3)->endTime = 100;  // ended meanwhile
+  gacha->viewModel->GetPool(3)->countDown = 0;
+  gacha->viewModel->SortPool();
+  gacha->viewModel->activePools = {1, 2};
+  view->gameObject()->SetActive(true);
+  EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
+  EXPECT_LT(view->currentPoolIndex, 2);
+  EXPECT_NE(view->currentPool(), 3);
+  EXPECT_EQ(view->pageRoot->transform()->childCount(), 2);
+}
+
+TEST_F(GachaViewTest, AFadeInAskedDuringAFadeOutWaitsForItsEnd) {
+  Pools(1);
+  Open(1);
+  std::vector<std::string> steps;
+  view->FadeOut(CallBack<>([&] { steps.push_back("out"); }));
+  view->FadeIn(CallBack<>([&] { steps.push_back("in"); }));
+  for (int i = 0; i < 10; ++i) driver.Step();
+  EXPECT_EQ(steps, (std::vector<std::string>{"out", "in"}));
+  EXPECT_FLOAT_EQ(view->cover->color().a, 0.f);
+  EXPECT_FALSE(view->cover->raycastTarget());
+}
+
+TEST_F(GachaViewTest, ThePoolsRateTableShowsItsOwnRowsOnly) {
+  Pools(3);
+  Open(1);
+  view->popups->OpenInfo();
+  engine::Transform* grid = view->popups->grid->transform();
+  auto shownRows = [&] {
+    std::vector<std::string> rows;
+    for (int i = 1; i < grid->childCount(); ++i)
+      if (grid->GetChild(i)->gameObject()->activeSelf()) rows.push_back(grid->GetChild(i)->GetComponent<engine::Text>()->text());
+    return rows;
+  };
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"SSR 2%", "SR", "R 80%"}));
+  engine::Color percent, plain;
+  engine::ParseHtmlColor("#c4c8f4", percent);
+  engine::ParseHtmlColor("#7a849e", plain);
+  EXPECT_EQ(grid->GetChild(1)->GetComponent<engine::Text>()->color(), percent);
+  EXPECT_EQ(grid->GetChild(2)->GetComponent<engine::Text>()->color(), plain);
+  view->MovePage(true);
+  view->popups->OpenInfo();
+  EXPECT_EQ(shownRows(), std::vector<std::string>{"A 5%"});
+  view->MovePage(true);  // a short RuleTextId: no table, no rules
+  view->popups->OpenInfo();
+  EXPECT_TRUE(shownRows().empty());
+}
+
+TEST_F(GachaViewTest, AnEndedPoolsTipLeavesForHome) {
+  Pools(1);
+  Open(1);
+  view->TimeEnd();
+  view->TimeEnd();  // queued once
+  int tips = 0;
+  for (const auto& r : PopupMessageManager::needShows) tips += r->type == PanelType::SmallTip;
+  EXPECT_EQ(tips, 1);
+}
+
+}  // namespace
+}  // namespace varel::game
