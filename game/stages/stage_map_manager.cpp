@@ -223,37 +223,29 @@ bool StageMapManager::IsChapterLastStage(StageMapType mapType, int curStageID) c
   std::string last;
   std::string lastHard;
   int difficulty = 0;
+  // The chapter's last stages; a chapter split by character takes those of the stage's own part.
+  auto read = [&](const auto& stage, const auto& chapter) {
+    if (!chapter) return false;
+    difficulty = stage->Diffculty;
+    last = chapter->LastStageId;
+    lastHard = chapter->LastStageIdHard;
+    if (chapter->BelongTo == 0) return true;
+    auto parts = MapSubChapters(mapType, stage->Chapter, std::nullopt);
+    auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.role == stage->StageRoleId; });
+    if (part == parts.end()) return false;
+    last = part->lastStage;
+    lastHard = part->lastStageHard;
+    return true;
+  };
   if (mapType == StageMapType::Main) {
     auto stages = StageDataDB::gi();
     auto chapters = ChapterInfoDB::gi();
     auto stage = stages ? stages->GetDataById(curStageID) : nullptr;
-    auto chapter = stage && chapters ? chapters->GetDataById(stage->Chapter) : nullptr;
-    if (!chapter) return false;
-    difficulty = stage->Diffculty;
-    last = chapter->LastStageId;
-    lastHard = chapter->LastStageIdHard;
-    if (chapter->BelongTo != 0) {
-      auto parts = MapSubChapters(mapType, stage->Chapter, std::nullopt);
-      auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.role == stage->StageRoleId; });
-      if (part == parts.end()) return false;
-      last = part->lastStage;
-      lastHard = part->lastStageHard;
-    }
+    if (!stage || !read(stage, chapters ? chapters->GetDataById(stage->Chapter) : nullptr)) return false;
   } else if (mapType == StageMapType::Activity) {
     auto stages = ActivityStageDataDB::gi();
     auto stage = stages ? stages->GetDataById(curStageID) : nullptr;
-    auto chapter = stage ? MapActivityChapter(stage->ActivityId, stage->Chapter) : nullptr;
-    if (!chapter) return false;
-    difficulty = stage->Diffculty;
-    last = chapter->LastStageId;
-    lastHard = chapter->LastStageIdHard;
-    if (chapter->BelongTo != 0) {
-      auto parts = MapSubChapters(mapType, stage->Chapter, std::nullopt);
-      auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.role == stage->StageRoleId; });
-      if (part == parts.end()) return false;
-      last = part->lastStage;
-      lastHard = part->lastStageHard;
-    }
+    if (!stage || !read(stage, MapActivityChapter(stage->ActivityId, stage->Chapter))) return false;
   } else {
     return false;
   }

@@ -236,7 +236,7 @@ TEST_F(NewsTipsTest, GiftBagOfferEndsOnceByPurchaseOrClose) {
   Queue(PanelType::GiftBag, {std::any(42), CallBack<>()});
   EXPECT_TRUE(PopupMessageManager::needShows.empty());
 
-  auto* scroll = view->giftBagTip->transform()->Find("Scroll View")->gameObject()->GetComponent<engine::ScrollRect>();
+  auto* scroll = view->giftBagTip->transform()->Find("Content/Scroll View")->gameObject()->GetComponent<engine::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
   CallBack<> buyThenClick;
   PopupView::fillGiftBag = [&](engine::GameObject*, const std::any& offer, CallBack<> buy, CallBack<> click) {
