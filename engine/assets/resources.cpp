@@ -153,7 +153,7 @@ const CacheEntry* LoadEntry(const std::string& rel, const LoaderEntry& loader, b
     if (Valid(it->second)) return &it->second;
     s.cache.erase(it);
   }
-  LoadedFile file{found->path, Root() + "/" + found->path + found->extension, LowerAscii(found->extension)};
+  LoadedFile file{found->path, Root() + "/" + found->path + found->extension, LowerAscii(found->extension), nullptr};
   std::string label = found->path + found->extension;
   if (s.loading.count(key)) {
     // Reported through the outer load, which fails with it.

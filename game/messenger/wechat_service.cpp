@@ -38,10 +38,6 @@ bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
   return false;
 }
 
-void AddMissing(std::vector<int>& list, int value) {
-  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
 int PageOf(const TcpClientEventArgs& e, int& total) {
   // The three record pages share their first two fields: total_page, page_num.
   l2c_wechat_msg_init page;

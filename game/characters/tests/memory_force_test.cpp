@@ -173,8 +173,12 @@ TEST_F(MemoryForceTest, RequestsAndTheirAnswers) {
   c2l_up_memory_power_cg levelUp;
   c2l_set_memory_power_pos unload;
   for (const auto& sent : net->sentPackets) {
-    if (sent.proto == LOGIC_MSG_C2L_UP_MEMORY_POWER_CG) ASSERT_TRUE(levelUp.ParseFromString(sent.bytes));
-    if (sent.proto == LOGIC_MSG_C2L_SET_MEMORY_POWER_POS && unload.position_id() == 0) ASSERT_TRUE(unload.ParseFromString(sent.bytes));
+    if (sent.proto == LOGIC_MSG_C2L_UP_MEMORY_POWER_CG) {
+      ASSERT_TRUE(levelUp.ParseFromString(sent.bytes));
+    }
+    if (sent.proto == LOGIC_MSG_C2L_SET_MEMORY_POWER_POS && unload.position_id() == 0) {
+      ASSERT_TRUE(unload.ParseFromString(sent.bytes));
+    }
   }
   EXPECT_EQ(levelUp.cgid(), 11);
   EXPECT_EQ(levelUp.consumables_size(), 0);

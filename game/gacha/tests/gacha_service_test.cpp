@@ -153,7 +153,9 @@ TEST_F(GachaTest, PoolOrderIsTypeThenCountdownThenId) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GaChaPool::Before(c.a, c.b), c.aFirst) << c.a.id << " vs " << c.b.id << ", " << c.a.countDown;
-    if (c.aFirst) EXPECT_FALSE(GaChaPool::Before(c.b, c.a));
+    if (c.aFirst) {
+      EXPECT_FALSE(GaChaPool::Before(c.b, c.a));
+    }
   }
 }
 

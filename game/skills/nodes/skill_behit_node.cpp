@@ -71,7 +71,8 @@ engine::Task<void> SkillBeHitNode::RunHits() {
   SkillEffectNode* a = attack ? BeHitEffectOf(attack->effectNode) : nullptr;
   SkillEffectNode* e = BeHitEffectOf(effectNode);
   const size_t groups = skillModel ? engine::Split(skillModel->Coefficient, ';').size() : 0;
-  auto setBeAttack = [weak](Role* target, int32_t index) {
+  // A named type: the coroutine frame keeps it, and a lambda's type has no linkage.
+  const std::function<void(Role*, int32_t)> setBeAttack = [weak](Role* target, int32_t index) {
     if (auto node = weak.lock()) node->SetBeAttack(target, index);
   };
   std::vector<SkillInitNode::BeHiter> hits = init ? init->beHiters : std::vector<SkillInitNode::BeHiter>{};

@@ -128,7 +128,9 @@ TEST_F(NodeTest, BreakAndSkip) {
     n->completeCallback = [&](Node&) { called = true; };
     n->Execute();  // now waiting in DOING
     c.act(*n);
-    if (std::string(c.name) == "break one stage in DOING") EXPECT_EQ(n->nodeState, NodeState::COMPLETED);
+    if (std::string(c.name) == "break one stage in DOING") {
+      EXPECT_EQ(n->nodeState, NodeState::COMPLETED);
+    }
     n->Execute();
     EXPECT_EQ(n->nodeState, c.state) << c.name;
     EXPECT_EQ(trace, c.trace) << c.name;

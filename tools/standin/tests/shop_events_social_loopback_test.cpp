@@ -398,7 +398,9 @@ TEST_F(ShopEventsSocialLoopback, LoginLoadsGetTableRecordsOrErrors) {
     for (const auto& mail : mailPage.mails()) {
       EXPECT_TRUE(ids.insert(mail.id()).second) << "mail " << mail.id() << " twice";
       for (const auto& element : mail.attachment())
-        if (element.etype() == GAME_ELE_T_ITEM) EXPECT_TRUE(TableIds("Item").count(element.nid())) << element.nid();
+        if (element.etype() == GAME_ELE_T_ITEM) {
+          EXPECT_TRUE(TableIds("Item").count(element.nid())) << element.nid();
+        }
     }
   }
   EXPECT_EQ(ids.size(), 3u);

@@ -459,7 +459,9 @@ TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
   for (const auto& card : power.cg_infos()) EXPECT_TRUE(table("MemoryPower").count(card.cgid()));
   for (const auto& slot : power.pos_infos()) {
     EXPECT_TRUE(table("MemoryPowerPosition").count(slot.position_id()));
-    if (slot.cgid()) EXPECT_TRUE(table("MemoryPower").count(slot.cgid()));
+    if (slot.cgid()) {
+      EXPECT_TRUE(table("MemoryPower").count(slot.cgid()));
+    }
   }
 
   c->SendMessage(LOGIC_MSG_C2L_SUIT_INIT, c2l_suit_init(), "suits");
