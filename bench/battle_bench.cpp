@@ -66,6 +66,23 @@ int OneBattle(engine::ManualDriver& driver, int& frames, void (*onStart)() = nul
   return rounds;
 }
 
+// Battles one after another for the benchmark's time; battles, rounds and frames per second as counters.
+void MeasureBattles(benchmark::State& state, void (*onStart)() = nullptr) {
+  engine::ManualDriver driver{0.1f};
+  int64_t rounds = 0, frames = 0, battles = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    int f = 0;
+    rounds += OneBattle(driver, f, onStart);
+    frames += f;
+    ++battles;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  state.counters["battles"] = static_cast<double>(battles);
+  state.counters["rounds/s"] = rounds / seconds;
+  state.counters["frames/s"] = frames / seconds;
+}
+
 void BM_HeadlessBattle(benchmark::State& state) {
   engine::ResetEngine();
   ResetSingletons();
@@ -76,19 +93,7 @@ void BM_HeadlessBattle(benchmark::State& state) {
   headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
   FixedDamageSkill::Install();
   FixedDamageSkill::Damage = 400;
-  engine::ManualDriver driver{0.1f};
-  int64_t rounds = 0, frames = 0, battles = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    int f = 0;
-    rounds += OneBattle(driver, f);
-    frames += f;
-    ++battles;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.counters["battles"] = static_cast<double>(battles);
-  state.counters["rounds/s"] = rounds / seconds;
-  state.counters["frames/s"] = frames / seconds;
+  MeasureBattles(state);
   FixedDamageSkill::Uninstall();
   engine::ResetEngine();
   ResetSingletons();
@@ -157,19 +162,7 @@ void BM_HeadlessBattleSkillSystem(benchmark::State& state) {
   InstallSkillSystem();
   headless::FiveVersusFiveTables({});
   SkillSystemTables();
-  engine::ManualDriver driver{0.1f};
-  int64_t rounds = 0, frames = 0, battles = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    int f = 0;
-    rounds += OneBattle(driver, f, GiveStartBuffs);
-    frames += f;
-    ++battles;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.counters["battles"] = static_cast<double>(battles);
-  state.counters["rounds/s"] = rounds / seconds;
-  state.counters["frames/s"] = frames / seconds;
+  MeasureBattles(state, GiveStartBuffs);
   engine::ResetEngine();
   ResetSingletons();
 }
