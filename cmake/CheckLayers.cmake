@@ -1,4 +1,4 @@
-# Fails when a non-test source includes a header of a higher layer (but a header-only feature's stand-ins), when the feature directories include
+# Fails when a non-test source includes a header of a higher layer (but a library-less feature's), when the feature directories include
 # each other in a cycle, or when a header includes a generated protocol header (they are heavy and would reach
 # every file that includes the header; proto/logic_fwd.h declares the messages).
 # Run by ctest (test LayerCheck): cmake -DROOT=<source tree> -P CheckLayers.cmake
@@ -33,9 +33,10 @@ foreach(file ${sources})
     if(to EQUAL -1 OR to_unit STREQUAL from_unit)
       continue()
     endif()
-    if(to GREATER from AND to_unit MATCHES "^game/" AND NOT EXISTS ${ROOT}/${to_unit}/CMakeLists.txt)
-      # A feature that is still header-only has no library, so no link edge: the layers below may read its
-      # stand-in classes until the feature is built and their reads become hooks.
+    if(to_unit MATCHES "^game/" AND NOT EXISTS ${ROOT}/${to_unit}/CMakeLists.txt)
+      # A feature directory without a library of its own makes no link edge: a header-only feature's stand-in
+      # classes may be read from below until the feature is built and their reads become hooks, and sources
+      # built into the libraries that use them (the battle's screens and effects) are part of those.
       continue()
     endif()
     if(to GREATER from)
