@@ -1,0 +1,49 @@
+#pragma once
+// What the outfit screens read of the layers above them (the characters' attribute grids, the inventory, the
+// hand-over state of the screens, the tutorial): start-up installs the access. Unset, a grid reads 0, the
+// inventory is empty, the wardrobe edits the story set and no tutorial runs.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace varel::game {
+
+class EquipItem;
+
+struct OutfitAttributeGrids {
+  // The final value and the level base of a character's attribute; 0 when unknown.
+  std::function<int32_t(int roleId, int attrId)> final;
+  std::function<int32_t(int roleId, int attrId)> base;
+  // A try-on's change, added to the final value and to the outfits' share.
+  std::function<void(int roleId, int attrId, int32_t change)> addTryOn;
+
+  int32_t Final(int roleId, int attrId) const { return final ? final(roleId, attrId) : 0; }
+  int32_t Base(int roleId, int attrId) const { return base ? base(roleId, attrId) : 0; }
+  void AddTryOn(int roleId, int attrId, int32_t change) const {
+    if (addTryOn) addTryOn(roleId, attrId, change);
+  }
+};
+OutfitAttributeGrids& AttributeGrids();
+
+struct OutfitScreenHooks {
+  // The inventory's outfit records, in its order.
+  std::function<std::vector<std::shared_ptr<EquipItem>>()> ownedOutfits;
+  // The wardrobe edits the battle set (else the story set).
+  std::function<bool()> battleWardrobe;
+  std::function<bool()> guideRunning;
+  // The tutorial's animation-finished signal.
+  std::function<void(int signal)> animationFinished;
+
+  std::vector<std::shared_ptr<EquipItem>> OwnedOutfits() const {
+    return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
+  }
+  bool BattleWardrobe() const { return battleWardrobe && battleWardrobe(); }
+  bool GuideRunning() const { return guideRunning && guideRunning(); }
+  void AnimationFinished(int signal) const {
+    if (animationFinished) animationFinished(signal);
+  }
+};
+OutfitScreenHooks& ScreenHooks();
+
+}  // namespace varel::game
