@@ -40,6 +40,11 @@ const bool g_outfitHooksInstalled = [] {
     return guide && guide->isInGuideProgressing();
   };
   screens.animationFinished = [](int signal) { PlayerGuideManager::AnimationFinishSignal(signal); };
+  screens.takeClothingChangeRoleID = [] {
+    const int role = TmpStaticDataSave::ClothingChangeRoleID();
+    TmpStaticDataSave::ClothingChangeRoleID(1);
+    return role;
+  };
   return true;
 }();
 

@@ -170,6 +170,7 @@ ENGINE_REGISTER(varel::game::SpawnItemBtn, engine::Component) {
   t.Field("ClothSkillBtnList", &S::ClothSkillBtnList);
   t.Field("spawnPassiveSkill", &S::spawnPassiveSkill);
   t.Field("loopList", &S::loopList);
+  t.Method("SpawnBtn", &S::SpawnBtn);
 }
 ENGINE_REGISTER(varel::game::SpawnItemStats, engine::Component) {
   t.Field("_statsPrefab", &varel::game::SpawnItemStats::_statsPrefab);

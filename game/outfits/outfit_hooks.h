@@ -34,6 +34,8 @@ struct OutfitScreenHooks {
   std::function<bool()> guideRunning;
   // The tutorial's animation-finished signal.
   std::function<void(int signal)> animationFinished;
+  // The character another screen asked the wardrobe to open on, reset to 1 as it is read.
+  std::function<int()> takeClothingChangeRoleID;
 
   std::vector<std::shared_ptr<EquipItem>> OwnedOutfits() const {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
@@ -43,6 +45,7 @@ struct OutfitScreenHooks {
   void AnimationFinished(int signal) const {
     if (animationFinished) animationFinished(signal);
   }
+  int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }
 };
 OutfitScreenHooks& ScreenHooks();
 
