@@ -177,3 +177,40 @@ TEST_F(SkillButtonsTest, TheSkillBlockNamesItsKindAndItsElementalTypesOnce) {
 
 }  // namespace
 }  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+TEST_F(SkillButtonsTest, TheDescriptionPanelFillsItsValuesAndEmptiesBadDescriptions) {
+  TextDB::gi()->Reset();
+  SkillDB::gi()->Reset();
+  TextDB::Create();
+  SkillDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 700}, {"Text", "Strike"}},
+                                    {{"Id", 701}, {"Text", "Hits #$0# for #$1#;%fire|30"}},
+                                    {{"Id", 702}, {"Text", "a;b;c"}},
+                                    {{"Id", 703}, {"Text", "#$3#;1"}}}}});
+  SkillDB::gi()->Init(json{{"Skill", {{{"Id", 601}, {"Name", 700}, {"Desc", 701}, {"Level", 3}},
+                                      {{"Id", 602}, {"Name", 700}, {"Desc", 702}},
+                                      {{"Id", 603}, {"Name", 700}, {"Desc", 703}}}}});
+  EXPECT_EQ(SkillDesc::showMaxRankSkillDes(601), "Hits fire for 30");
+  EXPECT_EQ(SkillDesc::showMaxRankSkillDes(602), "");
+  engine::LogCapture log;
+  EXPECT_EQ(SkillDesc::showMaxRankSkillDes(603), "") << "a value past the list";
+  EXPECT_EQ(SkillDesc::showMaxRankSkillDes(999), "");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "999"));
+
+  engine::GameObject* go = Rect("Desc", canvas);
+  auto* panel = go->AddComponent<SkillDesc>();
+  panel->_skillName = Rect("Name", go)->AddComponent<engine::Text>();
+  panel->_skillDesc = Rect("Text", go)->AddComponent<engine::Text>();
+  panel->skillLevelText = Rect("Level", go)->AddComponent<engine::Text>();
+  panel->LoadSkillDesc(601);
+  EXPECT_EQ(panel->_skillName->text(), "Strike");
+  EXPECT_EQ(panel->_skillDesc->text(), "Hits fire for 30");
+  EXPECT_EQ(panel->_skillDesc->fontSize(), 32);
+  EXPECT_EQ(panel->skillLevelText->text(), "Lv.<size=32>3</size>");
+}
+
+}  // namespace
+}  // namespace varel::game
