@@ -127,6 +127,18 @@ void SendSave(const c2l_equip_outfits& request, CallBack<> success, CallBack<> e
     save->opId = net->sentPackets.back().guid;
 }
 
+// Sends a workshop request; without a network nothing goes out and `failed` runs.
+void Send(int proto, const google::protobuf::Message& request, int reply, const char* what, const CallBack<>& failed,
+          NetworkManager::Handler handler) {
+  auto net = NetworkManager::gi();
+  if (!net) {
+    engine::console::Error(std::string("ClothService: no network, ") + what + " not sent");
+    Run(failed);
+    return;
+  }
+  net->SendPktWithCallback(proto, request, reply, std::move(handler));
+}
+
 void SendStrengthen(c2l_strengthen_equipment::Type type, int equipid, const std::vector<Materials>& materials,
                     CallBack<> success, CallBack<> fail, const char* what) {
   c2l_strengthen_equipment request;
@@ -138,14 +150,8 @@ void SendStrengthen(c2l_strengthen_equipment::Type type, int equipid, const std:
     consumable->set_item_id(material.id);
     consumable->set_item_count(material.amount);
   }
-  auto net = NetworkManager::gi();
-  if (!net) {
-    engine::console::Error(std::string("ClothService: no network, ") + what + " not sent");
-    Run(fail);
-    return;
-  }
-  net->SendPktWithCallback(
-      LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT, request, LOGIC_MSG_L2C_STRENGTHEN_EQUIPMENT,
+  const CallBack<> failed = fail;
+  Send(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT, request, LOGIC_MSG_L2C_STRENGTHEN_EQUIPMENT, what, failed,
       NetworkManager::Handler([success = std::move(success), fail = std::move(fail), what](TcpClientEventArgs args) {
         l2c_strengthen_equipment reply;
         if (!ReadReply(args, reply, what)) return Run(fail);
@@ -187,14 +193,8 @@ void ClothService::ClothTailor(const Synthesis& synthesis, CallBack<> NormalSucc
       consumable->set_item_count(count);
     }
   }
-  auto net = NetworkManager::gi();
-  if (!net) {
-    engine::console::Error("ClothService: no network, tailoring not sent");
-    Run(ErrorCallBack);
-    return;
-  }
-  net->SendPktWithCallback(
-      LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, request, LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT,
+  const CallBack<> failed = ErrorCallBack;
+  Send(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, request, LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT, "tailoring", failed,
       NetworkManager::Handler([normal = std::move(NormalSuccessCallback), perfect = std::move(PerfectSuccessCallback),
                                failed = std::move(FailCallback), accident = std::move(AccidentCallback),
                                error = std::move(ErrorCallBack)](TcpClientEventArgs args) {
@@ -225,14 +225,8 @@ void ClothService::ClothDecompose(const DecomposeList& list, CallBack<> SuccessC
     equipment->set_equipment_id(item.id);
     equipment->set_equipment_count(item.amount);
   }
-  auto net = NetworkManager::gi();
-  if (!net) {
-    engine::console::Error("ClothService: no network, decomposition not sent");
-    Run(ErrorCallback);
-    return;
-  }
-  net->SendPktWithCallback(
-      LOGIC_MSG_C2L_SUBLIME_EQUIPMENT, request, LOGIC_MSG_L2C_SUBLIME_EQUIPMENT,
+  const CallBack<> failed = ErrorCallback;
+  Send(LOGIC_MSG_C2L_SUBLIME_EQUIPMENT, request, LOGIC_MSG_L2C_SUBLIME_EQUIPMENT, "decomposition", failed,
       NetworkManager::Handler(
           [success = std::move(SuccessCallback), error = std::move(ErrorCallback)](TcpClientEventArgs args) {
             l2c_sublime_equipment reply;
@@ -294,14 +288,8 @@ void ClothService::ClothReplacement(int cloth1ID, int cloth2ID, CallBack<> succe
   c2l_equip_replacement request;
   request.set_equip_first_id(cloth1ID);
   request.set_equip_second_id(cloth2ID);
-  auto net = NetworkManager::gi();
-  if (!net) {
-    engine::console::Error("ClothService: no network, replacement not sent");
-    Run(failCallback);
-    return;
-  }
-  net->SendPktWithCallback(
-      LOGIC_MSG_C2L_EQUIP_REPLACEMENT, request, LOGIC_MSG_L2C_EQUIP_REPLACEMENT,
+  const CallBack<> failed = failCallback;
+  Send(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, request, LOGIC_MSG_L2C_EQUIP_REPLACEMENT, "replacement", failed,
       NetworkManager::Handler(
           [success = std::move(successCallback), fail = std::move(failCallback)](TcpClientEventArgs args) {
             l2c_equip_replacement reply;

@@ -188,49 +188,61 @@ void StatsBar::initBlueAttrIconbyIDandNum(int id, int num) {
   inil(SpriteLoader::GetAttrIconBlue(id), AttrName(id), outfit_text::Bonus(num, AttrIsPercent(id)));
 }
 
+// ---- the first value, which both change rows have
+
+namespace {
+
+template <class Bar>
+ValueParts FirstParts(Bar& bar) {
+  return {bar._origNumText.get(), bar._sign.get(), bar._changeNumText.get(), bar._signImage.get(),
+          bar.upSign.get(),       bar.downSign.get()};
+}
+
+template <class Bar>
+void SetUpFirst(Bar& bar, engine::Sprite* icon, const std::string& name, int orgNum, int changingNum, bool isPercent,
+                Format format) {
+  bar._changingNum = 0;
+  bar.m_isPercent = isPercent;
+  bar._origNum = static_cast<float>(orgNum);
+  bar._changingNum2 = static_cast<float>(changingNum);
+  bar._targetNum = static_cast<float>(orgNum) + static_cast<float>(changingNum);
+  bar.startRolling = false;
+  if (engine::Image* i = bar._icon.get(); i && icon) i->sprite(icon);
+  SetText(bar._name.get(), name);
+  SetUpValue(FirstParts(bar), changingNum, isPercent, bar._origNum, format);
+}
+
+template <class Bar>
+void RollFirst(Bar& bar, Format format) {
+  RollValue(bar, FirstParts(bar), bar._origNum, bar._changingNum, bar._changingNum2, bar._targetNum, bar.startRolling,
+            bar.m_isPercent, bar.changingDuration, bar.blinkInterval, format);
+}
+
+}  // namespace
+
 // ---- StatsChangingBar
 
 void StatsChangingBar::inil(engine::Sprite* icon, const std::string& name, int orgNum, int changingNum,
                             bool isPercent) {
-  _changingNum = 0;
-  m_isPercent = isPercent;
-  _origNum = static_cast<float>(orgNum);
-  _changingNum2 = static_cast<float>(changingNum);
-  _targetNum = static_cast<float>(orgNum) + static_cast<float>(changingNum);
-  startRolling = false;
-  if (engine::Image* i = _icon.get(); i && icon) i->sprite(icon);
-  SetText(_name.get(), name);
-  SetUpValue({_origNumText.get(), _sign.get(), _changeNumText.get(), _signImage.get(), upSign.get(), downSign.get()},
-             changingNum, isPercent, _origNum, MainFormat);
+  SetUpFirst(*this, icon, name, orgNum, changingNum, isPercent, MainFormat);
   engine::Ref<engine::Component> self(this);
   StartRoutine(RollLater(self, [this] { setRollingTrue(); }));
 }
 
-void StatsChangingBar::OnFrame() {
-  RollValue(*this, {_origNumText.get(), _sign.get(), _changeNumText.get(), _signImage.get(), upSign.get(), downSign.get()},
-            _origNum, _changingNum, _changingNum2, _targetNum, startRolling, m_isPercent, changingDuration,
-            blinkInterval, MainFormat);
-}
+void StatsChangingBar::OnFrame() { RollFirst(*this, MainFormat); }
 
 // ---- DetailedStatsChangingBar
 
 void DetailedStatsChangingBar::inil(engine::Sprite* icon, const std::string& name, int orgNum, int changingNum,
                                     int orgNumSEC, int changingNumSEC, bool isPercent, bool isPercentSEC,
                                     bool hasSecValue) {
-  _changingNum = _changingNumSEC = 0;
-  m_isPercent = isPercent;
+  SetUpFirst(*this, icon, name, orgNum, changingNum, isPercent, DetailedFormat);
+  _changingNumSEC = 0;
   m_isPercentSEC = isPercentSEC;
-  _origNum = static_cast<float>(orgNum);
-  _changingNum2 = static_cast<float>(changingNum);
-  _targetNum = static_cast<float>(orgNum) + static_cast<float>(changingNum);
   _origNumSEC = static_cast<float>(orgNumSEC);
   _changingNum2SEC = static_cast<float>(changingNumSEC);
   _targetNumSEC = static_cast<float>(orgNumSEC) + static_cast<float>(changingNumSEC);
-  startRolling = startRollingSEC = false;
-  if (engine::Image* i = _icon.get(); i && icon) i->sprite(icon);
-  SetText(_name.get(), name);
-  SetUpValue({_origNumText.get(), _sign.get(), _changeNumText.get(), _signImage.get(), upSign.get(), downSign.get()},
-             changingNum, isPercent, _origNum, DetailedFormat);
+  startRollingSEC = false;
   if (engine::Text* t = _origNumTextSEC.get()) t->gameObject()->SetActive(hasSecValue);
   if (engine::GameObject* none = nothaveSecNumSign.get()) none->SetActive(!hasSecValue);
   SetUpValue({_origNumTextSEC.get(), _signSEC.get(), _changeNumTextSEC.get(), _signImageSEC.get(), upSign.get(),
@@ -241,9 +253,7 @@ void DetailedStatsChangingBar::inil(engine::Sprite* icon, const std::string& nam
 }
 
 void DetailedStatsChangingBar::OnFrame() {
-  RollValue(*this, {_origNumText.get(), _sign.get(), _changeNumText.get(), _signImage.get(), upSign.get(), downSign.get()},
-            _origNum, _changingNum, _changingNum2, _targetNum, startRolling, m_isPercent, changingDuration,
-            blinkInterval, DetailedFormat);
+  RollFirst(*this, DetailedFormat);
   RollValue(*this,
             {_origNumTextSEC.get(), _signSEC.get(), _changeNumTextSEC.get(), _signImageSEC.get(), upSign.get(),
              downSign.get()},

@@ -73,7 +73,9 @@ class WardrobeCellTest : public testing::GameTest {
     panel = engine::GameObject::Create("Stats", true);
     panel->transform()->SetParent(stats->transform(), false);
     panel->AddComponent<engine::RectTransform>();
-    panel->AddComponent<SpawnItemStats>();
+    auto* attributes = engine::GameObject::Create("Attributes", true);
+    attributes->transform()->SetParent(panel->transform(), false);
+    attributes->AddComponent<SpawnItemStats>();
     panel->AddComponent<SpawnItemStatsPanelSkills>();
     panel->AddComponent<ItemStatsAndSkillAndTwoBtns>();
     auto* wear = engine::GameObject::Create("WearBtn", true);
