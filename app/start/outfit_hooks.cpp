@@ -1,5 +1,8 @@
 // The outfits' answers from the layers above them: the characters' attribute grids that the wardrobe's
-// change rows read and adjust, the inventory's outfits, the wardrobe's mode and the tutorial.
+// change rows read and adjust, the inventory's outfits, the wardrobe's mode and the tutorial, and what the
+// wardrobe's saving step needs of the characters and the function gates.
+#include "frame/function/function_service.h"
+#include "game/characters/character_service.h"
 #include "game/characters/role_attr.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
@@ -44,6 +47,22 @@ const bool g_outfitHooksInstalled = [] {
     const int role = TmpStaticDataSave::ClothingChangeRoleID();
     TmpStaticDataSave::ClothingChangeRoleID(1);
     return role;
+  };
+  auto& saves = SaveHooks();
+  saves.refillFromRecord = [](int roleId) {
+    auto characters = CharacterService::gi();
+    auto record = characters ? characters->Find(roleId) : nullptr;
+    if (record) characters->InitPlayerEquipmentByCharacterInfo(roleId, *record);
+  };
+  saves.recomputeAttributes = [](int roleId) { InilRoleAttribute::UpdateRoleAttr(roleId); };
+  saves.takeLeaveArmed = [] {
+    const bool armed = TmpStaticDataSave::ClothingViewBackBtnSingleClickFlag();
+    TmpStaticDataSave::ClothingViewBackBtnSingleClickFlag(false);
+    return armed;
+  };
+  saves.functionOpen = [](int functionId) {
+    auto functions = FunctionService::gi();
+    return functions && functions->CheckFunctionWithPopupMessage(functionId);
   };
   return true;
 }();

@@ -49,4 +49,18 @@ struct OutfitScreenHooks {
 };
 OutfitScreenHooks& ScreenHooks();
 
+// The wardrobe's saving step's reach above the outfits: the character records, the attributes, the back
+// button's single-click flag, function gates, and where each way out of the wardrobe leads.
+struct WardrobeSaveHooks {
+  // The character's two sets refilled from its character record.
+  std::function<void(int roleId)> refillFromRecord;
+  std::function<void(int roleId)> recomputeAttributes;
+  // True once per showing of the wardrobe: reading it disarms it.
+  std::function<bool()> takeLeaveArmed;
+  // An open function; a locked one shows the locked-function popup.
+  std::function<bool(int functionId)> functionOpen;
+  std::function<void()> leaveBack, leaveToUpgrade, leaveToPhoto;
+};
+WardrobeSaveHooks& SaveHooks();
+
 }  // namespace varel::game

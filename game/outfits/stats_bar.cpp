@@ -76,6 +76,11 @@ OutfitScreenHooks& ScreenHooks() {
   return hooks;
 }
 
+WardrobeSaveHooks& SaveHooks() {
+  static WardrobeSaveHooks hooks;
+  return hooks;
+}
+
 namespace {
 
 using outfit_text::AttrIsPercent;
