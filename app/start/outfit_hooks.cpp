@@ -64,6 +64,12 @@ const bool g_outfitHooksInstalled = [] {
     auto functions = FunctionService::gi();
     return functions && functions->CheckFunctionWithPopupMessage(functionId);
   };
+  saves.craftHandOver = [](bool toUpgrade) {
+    TmpStaticDataSave::ClothCraftFlag(1);
+    if (!toUpgrade) return;
+    TmpStaticDataSave::FromClothingToUpgrade(0);
+    TmpStaticDataSave::TargetEquipItem(nullptr);
+  };
   return true;
 }();
 

@@ -60,6 +60,9 @@ struct WardrobeSaveHooks {
   // An open function; a locked one shows the locked-function popup.
   std::function<bool(int functionId)> functionOpen;
   std::function<void()> leaveBack, leaveToUpgrade, leaveToPhoto;
+  // The hand-over to a workshop screen entered from the craft hall's dial: the craft flag set, and for the
+  // upgrade screen no character or outfit preselected.
+  std::function<void(bool toUpgrade)> craftHandOver;
 };
 WardrobeSaveHooks& SaveHooks();
 

@@ -9,7 +9,9 @@
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
+#include "frame/view/view_mgr.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/models/live2_d_capture.h"
@@ -221,8 +223,48 @@ void ScrollRectSnap_CS::OnDisabled() {
   firstin = true;
 }
 
+// ---- GearAndBtnControl
+
+void GearAndBtnControl::OnEnabled() {
+  transform()->localEulerAngles({0, 0, -180});
+  tweeners.clear();
+}
+
+void GearAndBtnControl::TurnThenOpen(int functionId, float angle, bool toUpgrade, const char* view) {
+  const auto& hooks = SaveHooks();
+  if (hooks.functionOpen && !hooks.functionOpen(functionId)) return;
+  engine::Ref<GearAndBtnControl> self(this);
+  const std::string name = view;
+  auto open = [self, toUpgrade, name] {
+    if (toUpgrade || name != "ReplacementView")
+      if (const auto& handOver = SaveHooks().craftHandOver) handOver(toUpgrade);
+    if (!ViewMgr::ShowView(name)) engine::console::Error("GearAndBtnControl: no " + name);
+    if (ViewMgr::GetView("MainView")) ViewMgr::CloseView("MainView");
+    ViewMgr::CloseView("ClothingCraftView");
+  };
+  if (name == "ReplacementView") return open();
+  for (const auto& tween : tweeners)
+    if (tween) tween->Kill();
+  tweeners.clear();
+  auto turn = engine::DoLocalRotate(transform(), {0, 0, angle}, 1.0f);
+  turn->OnComplete(open);
+  tweeners.push_back(turn);
+}
+
+void GearAndBtnControl::GoToUpgrade() { TurnThenOpen(301, 0, true, "UpgradeView"); }
+void GearAndBtnControl::GoToTailor() { TurnThenOpen(303, -120, false, "TailorView"); }
+void GearAndBtnControl::GoToDecompose() { TurnThenOpen(304, -240, false, "DecomposeView"); }
+void GearAndBtnControl::GoToReplacement() { TurnThenOpen(3301, 0, false, "ReplacementView"); }
+
 }  // namespace varel::game
 
+ENGINE_REGISTER(varel::game::GearAndBtnControl, engine::Component) {
+  using G = varel::game::GearAndBtnControl;
+  t.Method("GoToUpgrade", &G::GoToUpgrade);
+  t.Method("GoToTailor", &G::GoToTailor);
+  t.Method("GoToDecompose", &G::GoToDecompose);
+  t.Method("GoToReplacement", &G::GoToReplacement);
+}
 ENGINE_REGISTER(varel::game::BarSwap, engine::Component) {
   using B = varel::game::BarSwap;
   t.Field("TransTimer", &B::TransTimer);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object/game_object.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 class CanvasGroup;
@@ -84,6 +85,23 @@ class ScrollRectSnap_CS : public engine::Component {
 
  private:
   void Settled();
+};
+
+// The craft hall's dial: each button turns it to its screen's mark, then opens that screen.
+class GearAndBtnControl : public engine::Component {
+ public:
+  std::vector<engine::TweenRef> tweeners;
+
+  void GoToUpgrade();
+  void GoToTailor();
+  void GoToDecompose();
+  void GoToReplacement();
+
+ protected:
+  void OnEnabled() override;
+
+ private:
+  void TurnThenOpen(int functionId, float angle, bool toUpgrade, const char* view);
 };
 
 }  // namespace varel::game

@@ -1,4 +1,5 @@
 // The list bar's slides and the character carousel's snapping and reports.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,38 @@ TEST_F(WardrobePickersTest, ACarouselOfOneButtonOrABadNameReportsNothing) {
   ASSERT_TRUE(driver.StepUntil([&] { return snap->messageSend; }, 200));
   EXPECT_EQ(ClothEquipping::gi()->currentEditingRoleID, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "names no character"));
+}
+
+TEST_F(WardrobePickersTest, TheDialTurnsToItsScreenOpensItAndStaysForALockedOne) {
+  std::vector<bool> handOvers;
+  bool open = true;
+  SaveHooks().craftHandOver = [&](bool toUpgrade) { handOvers.push_back(toUpgrade); };
+  SaveHooks().functionOpen = [&](int) { return open; };
+  engine::GameObject* go = Rect("Dial", canvas);
+  go->SetActive(false);
+  auto* dial = go->AddComponent<GearAndBtnControl>();
+  go->SetActive(true);
+  EXPECT_NEAR(std::fmod(go->transform()->localEulerAngles().z + 360, 360), 180, 0.01);
+
+  open = false;
+  dial->GoToTailor();
+  driver.StepSeconds(1.2f);
+  EXPECT_TRUE(handOvers.empty());
+  EXPECT_NEAR(std::fmod(go->transform()->localEulerAngles().z + 360, 360), 180, 0.01) << "locked: the dial stays";
+
+  open = true;
+  dial->GoToDecompose();
+  driver.StepSeconds(0.5f);
+  dial->GoToTailor();  // the running turn is dropped, not completed
+  driver.StepSeconds(1.2f);
+  EXPECT_EQ(handOvers, std::vector<bool>{false});
+  EXPECT_NEAR(std::fmod(go->transform()->localEulerAngles().z + 360, 360), 240, 0.01);
+
+  dial->GoToReplacement();
+  EXPECT_EQ(handOvers.size(), 1u) << "at once, with no hand-over";
+  dial->GoToUpgrade();
+  driver.StepSeconds(1.2f);
+  EXPECT_EQ(handOvers, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
