@@ -556,9 +556,3 @@ ENGINE_REGISTER(varel::game::MemoryForceSelectCardPrefab, engine::Component) {
   t.Method("MarkThis", &C::MarkThis);
   t.Method("UnMarkThis", &C::UnMarkThis);
 }
-ENGINE_REGISTER(varel::game::StatsBar, engine::Component) {
-  using varel::game::StatsBar;
-  t.Field("icon", &StatsBar::icon);
-  t.Field("nameText", &StatsBar::nameText);
-  t.Field("numText", &StatsBar::numText);
-}

@@ -2,6 +2,7 @@
 // Dates.
 #include <string>
 
+#include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
 
@@ -25,6 +26,24 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
     }
     roleId = roleID;
     engine::console::Log("EnterEngagementView: the dating screen of role " + std::to_string(roleID) + " is not built yet");
+  }
+
+  // No date has a record yet, so none is unlocked: answered at once.
+  void IsUnLock(int dateId, CallBack<bool> action) {
+    engine::console::Log("EngagementManager: no record of date " + std::to_string(dateId));
+    if (action) action(false);
+  }
+
+  // The dating view of one date group, opened after `origin`; with dates not built, the choice is kept.
+  template <class View>
+  void EnterEngagementViewWithCG(View* origin, int roleID, int groupId) {
+    (void)origin;
+    if (roleID < 1) {
+      engine::console::Error("当前男士不能识别：" + std::to_string(roleID));
+      return;
+    }
+    roleId = roleID;
+    engine::console::Error("未识别的约会跳转：" + std::to_string(groupId));
   }
 };
 

@@ -13,6 +13,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
 #include "frame/items/resource.h"
+#include "frame/items/synthesis.h"
 #include "proto/logic_fwd.h"
 
 namespace varel::game {
@@ -45,19 +46,6 @@ class Items {
 class EquipmentSet {
  public:
   Items items;
-};
-
-// A tailoring request of the clothing workshop.
-class Synthesis {
- public:
-  Synthesis() = default;
-  Synthesis(int equipid, int roleid, engine::OrderedMap<int, int> success, engine::OrderedMap<int, int> perfect)
-      : equipid(equipid), roleid(roleid), SuccessAddOnDic(std::move(success)), PerfectAddOnDic(std::move(perfect)) {}
-
-  int equipid = 0;
-  int roleid = 0;
-  engine::OrderedMap<int, int> SuccessAddOnDic;
-  engine::OrderedMap<int, int> PerfectAddOnDic;
 };
 
 class InventoryService : public BaseService<InventoryService> {

@@ -89,8 +89,8 @@ TEST_F(MemoryForceViewTest, SlotsShowTheirStateAndTheTotalsTheirCards) {
   // Open slot 1's bonus, and card 11 in slot 2 with option 1 (10 x 1.29): 32.9 is cut to 32.
   engine::Transform* totals = view->TotalStatsContent.get();
   ASSERT_EQ(totals->childCount(), 2);
-  EXPECT_EQ(totals->GetChild(0)->GetComponent<StatsBar>()->numText->text(), "+32");
-  EXPECT_EQ(totals->GetChild(1)->GetComponent<StatsBar>()->numText->text(), "+2.5%");
+  EXPECT_EQ(totals->GetChild(0)->GetComponent<StatsBar>()->_num->text(), "+32");
+  EXPECT_EQ(totals->GetChild(1)->GetComponent<StatsBar>()->_num->text(), "+2.5%");
 }
 
 TEST_F(MemoryForceViewTest, BonusTextsNameEachAttributeOrSayNone) {

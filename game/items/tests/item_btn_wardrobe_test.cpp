@@ -22,6 +22,7 @@
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -72,7 +73,9 @@ class WardrobeCellTest : public testing::GameTest {
     panel = engine::GameObject::Create("Stats", true);
     panel->transform()->SetParent(stats->transform(), false);
     panel->AddComponent<engine::RectTransform>();
-    panel->AddComponent<SpawnItemStats>();
+    auto* attributes = engine::GameObject::Create("Attributes", true);
+    attributes->transform()->SetParent(panel->transform(), false);
+    attributes->AddComponent<SpawnItemStats>();
     panel->AddComponent<SpawnItemStatsPanelSkills>();
     panel->AddComponent<ItemStatsAndSkillAndTwoBtns>();
     auto* wear = engine::GameObject::Create("WearBtn", true);
@@ -82,9 +85,18 @@ class WardrobeCellTest : public testing::GameTest {
     wearLabel = label->AddComponent<TextLocalization>();
     stats->SetActive(false);
     changing = engine::GameObject::Create("Changing", true);
-    changing->AddComponent<SpawnAttrChangeBar>();
-    changing->AddComponent<SpawnDetailedStatsChanging>();
+    auto* mainList = engine::GameObject::Create("Main", true);
+    mainList->transform()->SetParent(changing->transform(), false);
+    auto* mainRow = engine::GameObject::Create("MainRow", false);
+    mainRow->AddComponent<StatsChangingBar>();
+    mainList->AddComponent<SpawnAttrChangeBar>()->changeBarPrefab = mainRow;
+    auto* detailedList = engine::GameObject::Create("Detailed", true);
+    detailedList->transform()->SetParent(changing->transform(), false);
+    auto* detailedRow = engine::GameObject::Create("DetailedRow", false);
+    detailedRow->AddComponent<DetailedStatsChangingBar>();
+    detailedList->AddComponent<SpawnDetailedStatsChanging>()->changeBarPrefab = detailedRow;
     skills = engine::GameObject::Create("Skills", true)->AddComponent<ClothSkillBtn>();
+    skills->statsTrianglePointControl = skills->gameObject()->AddComponent<StatsTrianglePointControl>();
     passives = engine::GameObject::Create("Passives", true)->AddComponent<SpawnPassiveSkill>();
     spawn->ItemStats = panel;
     spawn->StatsChanging = changing;
@@ -162,7 +174,7 @@ TEST_F(WardrobeCellTest, StoryTapTakesTheWornHairOffButDressesTheWornSuitAgain) 
   // Hair never comes off the model: without a default hair it keeps what it shows.
   EXPECT_FALSE(ModelShows("1/1_0/1_0_0"));
   EXPECT_FALSE(Shown(cells[0]->_itemSelected));
-  EXPECT_EQ(skills->refreshes, 1);
+  EXPECT_TRUE(skills->statsTrianglePointControl->inited) << "the skill row refreshed";
 
   cells[1]->ChangeCloth();
   EXPECT_TRUE(ModelShows("3/3_0/3_0_0"));
@@ -247,14 +259,16 @@ TEST_F(WardrobeCellTest, BattleTapOpensThePanelKeptOnScreenAndOnlyItsWearButtonD
   EXPECT_TRUE(ModelShows("1/1_0/1_0_0"));
   EXPECT_TRUE(Shown(tapped->_wearingTag));
   EXPECT_EQ(wearLabel->id, 2035);
-  EXPECT_EQ(changing->GetComponent<SpawnAttrChangeBar>()->shown.back().position, Part::HAIR);
+  // The change lists rebuilt for the swap: five main rows, eleven detailed ones.
+  EXPECT_EQ(changing->transform()->Find("Main")->childCount(), 5);
+  EXPECT_EQ(changing->transform()->Find("Detailed")->childCount(), 11);
 
   // Worn: the same button takes it off, with the change bars of an empty piece.
   buttons->OnWearBtnClick();
   EXPECT_EQ(Battle()[kRole][Part::HAIR], nullptr);
   EXPECT_FALSE(Shown(tapped->_wearingTag));
   EXPECT_EQ(wearLabel->id, 280);
-  EXPECT_TRUE(changing->GetComponent<SpawnDetailedStatsChanging>()->shown.back().attrs.empty());
+  EXPECT_EQ(changing->transform()->Find("Main")->childCount(), 5);
 }
 
 TEST_F(WardrobeCellTest, TakingOffTheSpecialPieceAloneHidesTheEffect) {

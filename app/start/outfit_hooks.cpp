@@ -1,0 +1,77 @@
+// The outfits' answers from the layers above them: the characters' attribute grids that the wardrobe's
+// change rows read and adjust, the inventory's outfits, the wardrobe's mode and the tutorial, and what the
+// wardrobe's saving step needs of the characters and the function gates.
+#include "frame/function/function_service.h"
+#include "game/characters/character_service.h"
+#include "game/characters/role_attr.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfit_hooks.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_outfitHooksInstalled = [] {
+  auto& grids = AttributeGrids();
+  grids.final = [](int roleId, int attrId) {
+    auto attr = RoleAttr::gi();
+    return attr && RoleAttr::InGrid(roleId, attrId) ? attr->roleAttr[roleId][attrId] : 0;
+  };
+  grids.base = [](int roleId, int attrId) {
+    auto attr = RoleAttr::gi();
+    return attr && RoleAttr::InGrid(roleId, attrId) ? attr->roleBaseAttr[roleId][attrId] : 0;
+  };
+  grids.addTryOn = [](int roleId, int attrId, int32_t change) {
+    auto attr = RoleAttr::gi();
+    if (!attr || !RoleAttr::InGrid(roleId, attrId)) return;
+    // Wrapping as the grids' 32-bit sums do.
+    auto add = [change](int32_t& cell) { cell = static_cast<int32_t>(static_cast<uint32_t>(cell) + static_cast<uint32_t>(change)); };
+    add(attr->roleAttr[roleId][attrId]);
+    add(attr->roleClothBaseAttr[roleId][attrId]);
+  };
+  auto& screens = ScreenHooks();
+  screens.ownedOutfits = [] {
+    std::vector<std::shared_ptr<EquipItem>> out;
+    for (const auto& [id, record] : InventoryService::EquipItemInventory) out.push_back(record);
+    return out;
+  };
+  screens.battleWardrobe = [] { return TmpStaticDataSave::isBattleClothingView; };
+  screens.guideRunning = [] {
+    auto guide = PlayerGuideManager::gi();
+    return guide && guide->isInGuideProgressing();
+  };
+  screens.animationFinished = [](int signal) { PlayerGuideManager::AnimationFinishSignal(signal); };
+  screens.takeClothingChangeRoleID = [] {
+    const int role = TmpStaticDataSave::ClothingChangeRoleID();
+    TmpStaticDataSave::ClothingChangeRoleID(1);
+    return role;
+  };
+  auto& saves = SaveHooks();
+  saves.refillFromRecord = [](int roleId) {
+    auto characters = CharacterService::gi();
+    auto record = characters ? characters->Find(roleId) : nullptr;
+    if (record) characters->InitPlayerEquipmentByCharacterInfo(roleId, *record);
+  };
+  saves.recomputeAttributes = [](int roleId) { InilRoleAttribute::UpdateRoleAttr(roleId); };
+  saves.takeLeaveArmed = [] {
+    const bool armed = TmpStaticDataSave::ClothingViewBackBtnSingleClickFlag();
+    TmpStaticDataSave::ClothingViewBackBtnSingleClickFlag(false);
+    return armed;
+  };
+  saves.functionOpen = [](int functionId) {
+    auto functions = FunctionService::gi();
+    return functions && functions->CheckFunctionWithPopupMessage(functionId);
+  };
+  saves.craftHandOver = [](bool toUpgrade) {
+    TmpStaticDataSave::ClothCraftFlag(1);
+    if (!toUpgrade) return;
+    TmpStaticDataSave::FromClothingToUpgrade(0);
+    TmpStaticDataSave::TargetEquipItem(nullptr);
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game
