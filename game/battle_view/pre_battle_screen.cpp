@@ -1,0 +1,791 @@
+#include "game/battle_view/pre_battle_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/item_db.h"
+#include "config/tables/battle_setup_tables.h"
+#include "config/tables/character_tables.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "core/utils/cells.h"
+#include "engine/anim/timeline.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/object/game_object.h"
+#include "engine/reflect/register.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/view/view_mgr.h"
+#include "resources/resource_manager.h"
+#include "config/tables/reward_tables.h"
+#include "engine/loop/time.h"
+#include "game/battle_view/battle_team_popup.h"
+#include "game/battle_view/battle_team_slots.h"
+#include "game/characters/character_service.h"
+#include "game/characters/magic_positions.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/outfits/cloth_changing.h"
+#include "game/outfits/cloth_equipping.h"
+#include "game/towers/multi_tower_service.h"
+#include "proto/logic.pb.h"
+#include "resources/sprite_loader.h"
+#include "ui/widgets/ui_extension.h"
+#include "ui/widgets/ui_game_item.h"
+
+namespace varel::game {
+
+namespace {
+
+constexpr const char* kLog = "UIPreBattle: ";
+constexpr int kAssistantType = 3;
+constexpr const char* kFlowScale = "LiuDong";
+// The shared item cell.
+constexpr const char* kItemCellPath = "Prefabs/UI/Common/UIGameItem.prefab";
+
+template <class T>
+T* PartAt(engine::Transform* from, const std::string& path) {
+  engine::Transform* t = from ? from->Find(path) : nullptr;
+  T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!part) engine::console::Error(std::string(kLog) + "no " + path);
+  return part;
+}
+
+engine::GameObject* ObjectAt(engine::Transform* from, const std::string& path) {
+  engine::Transform* t = from ? from->Find(path) : nullptr;
+  if (!t) engine::console::Error(std::string(kLog) + "no " + path);
+  return t ? t->gameObject() : nullptr;
+}
+
+template <class T>
+void Show(const engine::Ref<T>& part, bool on) {
+  if (T* p = part.get()) p->gameObject()->SetActive(on);
+}
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+  if (engine::GameObject* g = go.get()) g->SetActive(on);
+}
+
+std::string TextOf(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  if (!row) {
+    engine::console::Error(std::string(kLog) + "text " + std::to_string(id) + " is missing");
+    return "";
+  }
+  return row->ReturnText();
+}
+
+std::string TextWith(int id, const std::string& parm) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->ReplaceParms(std::vector<std::string>{parm}) : "";
+}
+
+// "{0}" and "{1}" of a format filled in.
+std::string Fill(std::string format, const std::string& a, const std::string& b) {
+  for (auto [key, value] : {std::pair<const char*, const std::string*>{"{0}", &a}, {"{1}", &b}}) {
+    for (size_t at = format.find(key); at != std::string::npos; at = format.find(key, at + value->size()))
+      format.replace(at, 3, *value);
+  }
+  return format;
+}
+
+int ConstantInt(const char* key) {
+  auto constants = ConstantDB::gi();
+  auto row = constants ? constants->GetDataById(std::string(key)) : nullptr;
+  return row ? row->Value : 0;
+}
+
+// A ratio list whose entry is missing or does not parse counts 0.
+std::vector<float> ConstantRatios(const char* key) {
+  auto constants = ConstantDB::gi();
+  auto row = constants ? constants->GetDataById(std::string(key)) : nullptr;
+  std::vector<float> ratios;
+  if (!row) return ratios;
+  for (const auto& cell : Utils::ParseEncodedStringArrayArray(row->ValueStr, '|', '\0'))
+    ratios.push_back(cell.empty() ? 0.0f : Utils::TryParseFloat(cell[0]).value_or(0.0f));
+  return ratios;
+}
+
+float At(const std::vector<float>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : 0.0f;
+}
+
+bool IsAssistant(int roleId) {
+  auto roles = RoleDB::gi();
+  auto row = roles ? roles->GetDataById(roleId) : nullptr;
+  return row && row->Type == kAssistantType;
+}
+
+}  // namespace
+
+// ---- pure parts
+
+std::array<int, 6> UIPreBattle::ComputeLineup(const UIPreBattleModel& model) {
+  std::array<int, 6> team{};
+  auto characters = CharacterService::gi();
+  std::vector<int> roles;
+  if (model.TeamType == 1) {
+    team = model.AssistantRolePos;
+    if (model.FixedTeam) roles = model.MustRoleIds;
+    else if (characters) roles = characters->GetInTeamList();
+  } else if (model.TeamType == 2) {
+    roles = model.MustRoleIds;
+  } else if (characters) {
+    roles = characters->GetInTeamList();
+  }
+  if (model.TeamType != 2 && !(model.TeamType == 1 && model.FixedTeam))
+    for (int must : model.MustRoleIds)
+      if (std::find(roles.begin(), roles.end(), must) == roles.end()) roles.push_back(must);
+  CharacterService::RolesEnterTeam(team, roles);
+  return team;
+}
+
+PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, const std::array<int, 6>& team) {
+  PreBattleWarning w;
+  w.enemyLevel = model.ReconmendLevel != 0 ? model.ReconmendLevel : UIPreBattleModel::AverageEnemyLevel(model.EnemyIDs);
+  const std::vector<float> ratio = ConstantRatios("StageLevelCalRatio");
+  const std::vector<float> quality = ConstantRatios("StageLevelCalQualityRatio");
+  auto characters = CharacterService::gi();
+  auto equipping = ClothEquipping::gi();
+  auto items = ItemDB::gi();
+  float total = 0;
+  int counted = 0;
+  for (int id : team) {
+    if (id == 0 || IsAssistant(id)) continue;
+    ++counted;
+    total += At(ratio, 0) * static_cast<float>(characters ? characters->GetLevelById(id) : 0);
+    if (!equipping || !ClothEquipping::InGrid(id, 0)) continue;
+    for (int k = 1; k < ClothEquipping::kParts; ++k) {
+      const auto& item = equipping->roleEquipping[id][k];
+      if (!item) continue;
+      auto row = items ? items->GetDataById(item->id) : nullptr;
+      const int q = row ? row->Quality : 0;
+      total += At(ratio, k) * static_cast<float>(item->level) * At(quality, q - 2);
+    }
+  }
+  w.totalLevel = static_cast<int64_t>(std::floor(total));
+  const int divisor = model.ReconmendRoleNum != 0 ? model.ReconmendRoleNum : counted;
+  // Nobody counted and no role number: no team to judge, so no warning.
+  if (divisor == 0) return w;
+  w.averageLevel = static_cast<int>(std::floor(total / static_cast<float>(divisor)));
+  engine::console::Warning("UIPreBattle TotalLevel:" + engine::FormatNumber(total) +
+                           " AverageLevel:" + std::to_string(w.averageLevel));
+  w.dangerous = w.enemyLevel >= w.averageLevel + ConstantInt("StageDangerLevel");
+  w.veryDangerous = w.enemyLevel >= w.averageLevel + ConstantInt("StageVeryDangerLevel");
+  return w;
+}
+
+// ---- creation
+
+void UIPreBattle::OnCreated() {
+  View::OnCreated();
+  FindParts();
+  WireButtons();
+  Messenger::AddEventListener(Notif::Live2D_SPRITES_UPDATED, this,
+                              ENGINE_BIND(this, UIPreBattle::OnLive2DSpritesUpdated));
+  Messenger::AddEventListener(Notif::CHARACTERINFO_UPDATED, this,
+                              ENGINE_BIND(this, UIPreBattle::OnCharacterInfoUpdated));
+  Messenger::AddEventListener(Notif::VITALITY_CHANGED, this, ENGINE_BIND(this, UIPreBattle::OnVitalityChanged));
+  Messenger::AddEventListener(Notif::SELECTED_CLOTHING_SKILL, this,
+                              ENGINE_BIND(this, UIPreBattle::OnSelectedClothingSkill));
+  Messenger::AddEventListener(Notif::REFRESH_MULTI_TOWER_ROLES, this,
+                              ENGINE_BIND(this, UIPreBattle::OnRefreshMultiTowerRoles));
+}
+
+void UIPreBattle::FindParts() {
+  engine::Transform* root = transform();
+  timeline = gameObject()->GetComponent<engine::TimelinePlayer>();
+  liuDong = ObjectAt(root, kFlowScale);
+  top = PartAt<engine::CanvasGroup>(root, "Top");
+  btnReturn = PartAt<engine::Button>(root, "Top/BtnReturn");
+  btnTips = PartAt<engine::Button>(root, "Top/BtnTips");
+  tipsGlow = ObjectAt(root, "Top/BtnTips/Glow");
+  topTitle = PartAt<engine::Text>(root, "Top/TopTitle");
+  txtInfo = PartAt<engine::Text>(root, "UITop/UIMasked/TxtInfo");
+  imgEnemy = PartAt<engine::Image>(root, "UITop/UIMasked/ImgEnemy");
+  starRow = root->Find("UITop/Stars");
+  if (engine::Transform* row = starRow.get())
+    for (int i = 0; i < row->childCount(); ++i) stars.push_back(ObjectAt(row->GetChild(i), "ImgHover"));
+  starConds = root->Find("UITop/StarConds");
+  if (engine::Transform* conds = starConds.get())
+    for (int i = 0; i < conds->childCount(); ++i) starCondMap[i + 1] = conds->GetChild(i)->gameObject();
+  banTipsBg = ObjectAt(root, "UITop/UIMasked/BanTipsPanelBgBtn");
+  const std::string board = "UIBottom/UIMidInfo/UIVictoryCondition/";
+  if (engine::Transform* icons = root->Find(board + "UILeftBoard/UIBossDifficulty"))
+    for (int i = 0; i < icons->childCount(); ++i) hardIcons.push_back(icons->GetChild(i)->gameObject());
+  conditionList = root->Find(board + "UILeftBoard/UIConditionList/Port/Content");
+  if (engine::Transform* list = conditionList.get())
+    for (int i = 0; i < list->childCount(); ++i)
+      conditionRows.push_back(list->GetChild(i)->gameObject()->GetComponent<engine::Text>());
+  enemyDesc = PartAt<engine::Text>(root, board + "UILeftBoard/UIEnemyDesc");
+  for (int i = 0; i < 3; ++i)
+    enemyCards[i] = PartAt<engine::Button>(root, board + "UIRightBoard/" + std::to_string(i));
+  dropTitle = PartAt<engine::Text>(root, "UIBottom/UIMidInfo/UIDrops/TxtTitle");
+  dropList = root->Find("UIBottom/UIMidInfo/UIDrops/Scroll/Port/UIItemLists");
+  normalTeam = ObjectAt(root, "UIBottom/UIMidInfo/NormalTeam");
+  individualTeam = ObjectAt(root, "UIBottom/UIMidInfo/IndividualTeam");
+  multiTowerTeam = ObjectAt(root, "UIBottom/UIMidInfo/MultiTowerTeam");
+  if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/NormalTeam/UIActorSlotList"))
+    for (int i = 0; i < list->childCount(); ++i)
+      normalSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattleActorItem>());
+  if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/IndividualTeam/UIActorSlotList"))
+    for (int i = 0; i < list->childCount(); ++i) individualSlots.push_back(list->GetChild(i));
+  if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/MultiTowerTeam/UISlotList"))
+    for (int i = 0; i < list->childCount(); ++i)
+      multiTowerSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattleMultiTowerActor>());
+  btnChangeMember = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeMember");
+  btnChangeClothing = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeClothing");
+  btnMultiChangeMember = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeMember");
+  btnMultiChangeClothing = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeClothing");
+  tglNoBattle = PartAt<engine::Toggle>(root, "UIBottom/TglNoBattle");
+  btnStart = PartAt<engine::Button>(root, "UIBottom/BtnStart");
+  btnSingleSweep = PartAt<engine::Button>(root, "UIBottom/BtnSingleSweep");
+  grayBtnSingleSweep = ObjectAt(root, "UIBottom/GrayBtnSingleSweep");
+  btnMultiSweep = PartAt<engine::Button>(root, "UIBottom/BtnMultiSweep");
+  grayBtnMultiSweep = ObjectAt(root, "UIBottom/GrayBtnMultiSweep");
+  multiSweepText = PartAt<engine::Text>(root, "UIBottom/BtnMultiSweep/Text");
+  grayMultiSweepText = PartAt<engine::Text>(root, "UIBottom/GrayBtnMultiSweep/Text");
+  restTimes = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestTimes");
+  restWaves = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestWaves");
+  energyInfo = ObjectAt(root, "UIBottom/UIBottomBar/UIEnergyInfo");
+  energyValue = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/UIEnergyInfo/TxtValue");
+  clothing = PartAt<engine::Button>(root, "UIBottom/UIBottomBar/Clothing");
+  clothingAdd = ObjectAt(root, "UIBottom/UIBottomBar/Clothing/Add");
+  clothingIcon = PartAt<engine::Image>(root, "UIBottom/UIBottomBar/Clothing/Mask/Icon");
+  clothingName = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/Clothing/Name");
+  warnning = ObjectAt(root, "UIBottom/Warnning");
+  warnningNormal = ObjectAt(root, "UIBottom/Warnning/Normal");
+  warnningVery = ObjectAt(root, "UIBottom/Warnning/Very");
+  warnningTipsBtn = PartAt<engine::Button>(root, "UIBottom/Warnning/BtnTips");
+  warnningTipsPanel = ObjectAt(root, "UIBottom/WarnningTipsPanel");
+  levelTips = ObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips");
+  levelTipsText = PartAt<engine::Text>(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips/Level");
+  clothingTips = ObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips");
+  clothesParent = root->Find("UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips/Clothes");
+}
+
+void UIPreBattle::WireButtons() {
+  engine::Ref<UIPreBattle> self(this);
+  auto wire = [](const engine::Ref<engine::Button>& button, const char* sound, std::function<void()> action) {
+    engine::Button* b = button.get();
+    if (!b) return;
+    if (sound) UIExtension::AddSound(b, sound);
+    b->onClick.AddListener(CallBack<>(std::move(action)));
+  };
+  wire(btnReturn, "sound_effect_Cancel.ogg", [self] {
+    if (!self) return;
+    self->CloseTimeline();
+    Messenger::DispatchEvent("ON_CLICK_PREBATTLE_RETURN");
+    if (TmpStaticDataSave::needJump() && TmpStaticDataSave::jumpStageID != -1) TmpStaticDataSave::GoJump();
+  });
+  wire(btnTips, "sound_effect_ClickLong.ogg", [self] {
+    if (!self) return;
+    if (auto store = NativeDataManager::gi()) store->SetBool(kTipsFlag, true);
+    Show(self->tipsGlow, false);
+    engine::console::Warning(std::string(kLog) + "no battle tips view to show");
+  });
+  for (const auto* button : {&btnChangeClothing, &btnMultiChangeClothing})
+    wire(*button, "sound_effect_Cancel.ogg", [self] {
+      if (self) self->GoToClothingView();
+    });
+  for (const auto* button : {&btnChangeMember, &btnMultiChangeMember})
+    wire(*button, "sound_effect_Cancel.ogg", [self] {
+      if (self && self->model) ShowTeamPopup(*self->model);
+    });
+  wire(btnStart, "sound_effect_ClickLong.ogg", [self] {
+    if (!self || !self->model || !self->model->DoStart) return;
+    engine::Toggle* skip = self->tglNoBattle.get();
+    self->model->DoStart(skip && skip->isOn());
+  });
+  wire(btnSingleSweep, "sound_effect_Cancel.ogg", [self] {
+    if (self && self->model && self->model->DoSweep) self->model->DoSweep(1);
+  });
+  wire(btnMultiSweep, "sound_effect_Cancel.ogg", [self] {
+    if (self && self->model && self->model->DoSweep) self->model->DoSweep(self->model->MaxSweepCount());
+  });
+  wire(warnningTipsBtn, "sound_effect_ClickShort.ogg", [self] {
+    if (!self) return;
+    Show(self->banTipsBg, true);
+    Show(self->warnningTipsPanel, true);
+    self->SetBanTipsPanel();
+  });
+  if (engine::GameObject* bg = banTipsBg.get()) {
+    if (auto* b = bg->GetComponent<engine::Button>())
+      b->onClick.AddListener(CallBack<>([self] {
+        if (!self) return;
+        Show(self->banTipsBg, false);
+        Show(self->warnningTipsPanel, false);
+      }));
+  }
+  wire(clothing, "sound_effect_ClickShort.ogg", [] {
+    engine::console::Warning(std::string(kLog) + "no multi-tower outfit view to show");
+  });
+  if (engine::Transform* row = starRow.get()) {
+    if (auto* b = row->gameObject()->GetComponent<engine::Button>()) {
+      UIExtension::AddSound(b, "sound_effect_ClickShort.ogg");
+      b->onClick.AddListener(CallBack<>([self] {
+        if (self && self->starConds) self->starConds->gameObject()->SetActive(true);
+      }));
+    }
+  }
+  // A click anywhere else hides the star conditions: the screen's own backdrop takes it.
+  if (auto* b = gameObject()->GetComponent<engine::Button>())
+    b->onClick.AddListener(CallBack<>([self] {
+      if (self && self->starConds) self->starConds->gameObject()->SetActive(false);
+    }));
+}
+
+void UIPreBattle::OnStart() {
+  View::OnStart();
+  RewindTimeline();
+  transform()->SetAsLastSibling();
+}
+
+void UIPreBattle::OnEnabled() {
+  View::OnEnabled();
+  const bool free = !TmpStaticDataSave::needJump();
+  if (engine::Button* b = btnChangeMember.get()) b->interactable(free);
+  if (engine::Button* b = btnChangeClothing.get()) b->interactable(free);
+}
+
+void UIPreBattle::OnDisabled() {
+  View::OnDisabled();
+  if (engine::Transform* list = dropList.get())
+    for (int i = 0; i < list->childCount(); ++i) list->GetChild(i)->gameObject()->SetActive(false);
+}
+
+void UIPreBattle::OnDestroyed() {
+  Messenger::RemoveEventListener(Notif::Live2D_SPRITES_UPDATED, ENGINE_BIND(this, UIPreBattle::OnLive2DSpritesUpdated));
+  Messenger::RemoveEventListener(Notif::CHARACTERINFO_UPDATED,
+                                 ENGINE_BIND(this, UIPreBattle::OnCharacterInfoUpdated));
+  Messenger::RemoveEventListener(Notif::VITALITY_CHANGED, ENGINE_BIND(this, UIPreBattle::OnVitalityChanged));
+  Messenger::RemoveEventListener(Notif::SELECTED_CLOTHING_SKILL,
+                                 ENGINE_BIND(this, UIPreBattle::OnSelectedClothingSkill));
+  Messenger::RemoveEventListener(Notif::REFRESH_MULTI_TOWER_ROLES,
+                                 ENGINE_BIND(this, UIPreBattle::OnRefreshMultiTowerRoles));
+  View::OnDestroyed();
+}
+
+void UIPreBattle::OnLive2DSpritesUpdated(int) {
+  if (gameObject()->activeInHierarchy() && model) UpdateActorSlots();
+}
+void UIPreBattle::OnCharacterInfoUpdated(std::shared_ptr<CharacterInfo>) {
+  if (!model) return;
+  UpdateActorSlots();
+  SetWarnningNBan();
+}
+void UIPreBattle::OnVitalityChanged() {
+  if (model) SetSweepInfoAndJumpBtn();
+}
+void UIPreBattle::OnSelectedClothingSkill(int itemId) { SetClothingSkill(itemId); }
+void UIPreBattle::OnRefreshMultiTowerRoles() {
+  if (model) UpdateActorSlots();
+}
+
+// ---- data
+
+void UIPreBattle::SetData(std::any value) {
+  View::SetData(value);
+  auto* given = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&value);
+  if (!given || !*given) {
+    engine::console::Error(std::string(kLog) + "set without a model");
+    return;
+  }
+  model = *given;
+  Messenger::DispatchEvent<int>("SHOW_PREBATTLE_VIEW", model->StageID);
+
+  if (auto characters = CharacterService::gi())
+    for (int roleId : MagicPositions::CurrentHaveRoles)
+      if (characters->RoleCanBattle(roleId))
+        ClothChanging::UpdateRoleDress(roleId, ClothChanging::ClothingMode::Battle, false);
+
+  ResetParts();
+  RewindTimeline();
+  timelineState = TimelineState::Opening;
+  auto store = NativeDataManager::gi();
+  Show(tipsGlow, !(store && store->GetBool(kTipsFlag, false)));
+
+  if (engine::Text* t = topTitle.get()) t->text(model->TitleTxt);
+  if (engine::Text* t = txtInfo.get()) {
+    t->text(model->DescTxt);
+    t->gameObject()->SetActive(true);
+  }
+  if (engine::Transform* row = starRow.get()) row->gameObject()->SetActive(model->ShowStar);
+  for (size_t i = 0; i < stars.size(); ++i) Show(stars[i], i < model->Stars.size() && model->Stars[i]);
+  for (int id : model->StarCondIDs)
+    if (auto it = starCondMap.find(id); it != starCondMap.end()) Show(it->second, true);
+  for (size_t i = 0; i < hardIcons.size(); ++i) Show(hardIcons[i], static_cast<int>(i) < model->HardLevel);
+
+  SetEnemyCards();
+  Show(energyInfo, model->CostVatality != 0);
+  if (engine::Text* t = energyValue.get()) t->text(std::to_string(model->CostVatality));
+  if (engine::Text* t = restWaves.get()) {
+    t->gameObject()->SetActive(model->RestWave != 0 || model->MaxWave != 0);
+    t->text(TextOf(230) + Fill("{0}/{1}", std::to_string(model->MaxWave != 0 ? model->MaxWave : model->RestWave),
+                                std::to_string(model->TotalWave)));
+  }
+  SetRemainCount();
+  SetWinConditions();
+  Show(enemyDesc, model->EnemyDescID != 0);
+  if (model->EnemyDescID != 0)
+    if (engine::Text* t = enemyDesc.get()) t->text(TextOf(model->EnemyDescID));
+  SetDrops();
+  SetSweepInfoAndJumpBtn();
+  UpdateActorSlots();
+  SetWarnningNBan();
+  SetClothingSkill(0);
+  if (!TmpStaticDataSave::needJump()) TmpStaticDataSave::CurrentPrebattleModel(std::any(model));
+}
+
+void UIPreBattle::ResetParts() {
+  for (auto& star : stars) Show(star, false);
+  if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(false);
+  for (auto& [id, entry] : starCondMap) Show(entry, false);
+  for (auto& row : conditionRows) Show(row, false);
+  Show(enemyDesc, false);
+  Show(banTipsBg, false);
+  Show(warnningTipsPanel, false);
+}
+
+void UIPreBattle::SetRemainCount() {
+  if (!model) return;
+  engine::Text* t = restTimes.get();
+  if (!t) return;
+  t->gameObject()->SetActive(model->MaxCount != 0);
+  t->text(TextOf(230) + Fill(" <color=#d2cec5>{0}</color>/{1}", std::to_string(model->RestCount),
+                             std::to_string(model->MaxCount)));
+}
+
+void UIPreBattle::SetEnemyCards() {
+  for (auto& card : enemyCards)
+    if (engine::Button* b = card.get()) b->onClick.RemoveAllListeners();
+  const auto& ids = model->MainEnemyIDs;
+  Show(enemyCards[0], ids.size() > 1);
+  Show(enemyCards[1], ids.size() > 1);
+  Show(enemyCards[2], ids.size() == 1);
+  // No main enemy: a table fault; the cards stay hidden.
+  if (ids.empty()) {
+    engine::console::Error(std::string(kLog) + "stage " + std::to_string(model->StageID) + " has no main enemy");
+    return;
+  }
+  if (engine::Image* img = imgEnemy.get()) {
+    img->sprite(SpriteLoader::LoadEnemySpriteBig(ids[0]));
+    img->SetNativeSize();
+    img->color(model->HideEnemy ? engine::Color(26 / 255.0f, 33 / 255.0f, 51 / 255.0f, 1)
+                                : engine::Color(0.3f, 0.3f, 0.3f, 0.8f));
+  }
+  auto npcs = NpcDB::gi();
+  auto fill = [&](int cardIndex, int enemyId) {
+    engine::Button* card = enemyCards[cardIndex].get();
+    if (!card) return;
+    engine::Transform* t = card->transform();
+    if (auto* level = PartAt<engine::Text>(t, "ImgLvBoard/TxtLevel")) {
+      auto row = npcs ? npcs->GetDataById(enemyId) : nullptr;
+      level->text(model->HideEnemy ? "??" : std::to_string(row ? row->Level : 0));
+    }
+    if (auto* image = PartAt<engine::Image>(t, "Image")) {
+      image->sprite(SpriteLoader::LoadEnemySprite(enemyId));
+      image->color(model->HideEnemy ? engine::Color(31 / 255.0f, 40 / 255.0f, 66 / 255.0f, 0.6f)
+                                    : engine::Color::white());
+      image->SetNativeSize();
+    }
+    card->onClick.AddListener(CallBack<>([enemyId] {
+      engine::console::Warning(std::string(kLog) + "no enemy info view for enemy " + std::to_string(enemyId));
+    }));
+  };
+  if (ids.size() == 1) fill(2, ids[0]);
+  else {
+    fill(0, ids[0]);
+    fill(1, ids[1]);
+  }
+}
+
+void UIPreBattle::SetWinConditions() {
+  auto conditions = FightConditionDB::gi();
+  auto groupText = [&](const std::vector<int>& group) {
+    std::string text;
+    for (int id : group) {
+      auto row = conditions ? conditions->GetDataById(id) : nullptr;
+      if (!row || row->Desc == 0) continue;
+      if (!text.empty()) text += "、";
+      text += TextOf(row->Desc);
+    }
+    return text;
+  };
+  std::string win;
+  for (const auto& group : model->WinCondIDs) {
+    if (!win.empty()) win += TextOf(2494);
+    win += groupText(group);
+  }
+  if (!conditionRows.empty() && conditionRows[0]) {
+    conditionRows[0]->text(win);
+    conditionRows[0]->gameObject()->SetActive(true);
+  }
+  size_t next = 2;
+  for (const auto& group : model->FailCondIDs) {
+    const std::string fail = groupText(group);
+    if (fail.empty()) continue;
+    while (conditionRows.size() <= next && conditionList && !conditionRows.empty() && conditionRows[0]) {
+      engine::GameObject* copy = engine::Instantiate(conditionRows[0]->gameObject());
+      copy->transform()->SetParent(conditionList.get(), false);
+      conditionRows.push_back(copy->GetComponent<engine::Text>());
+    }
+    if (conditionRows.size() <= next || !conditionRows[next]) break;
+    conditionRows[next]->text(fail);
+    conditionRows[next]->gameObject()->SetActive(true);
+    ++next;
+  }
+}
+
+void UIPreBattle::SetDrops() {
+  if (engine::Text* t = dropTitle.get()) t->text(TextOf(model->IsFirstDrop ? 122 : 121));
+  auto* list = dynamic_cast<engine::RectTransform*>(dropList.get());
+  if (!list) return;
+  const float x = model->DropShowIDs.size() < 5 ? 0.5f : 0.0f;
+  list->anchorMin({x, 1});
+  list->anchorMax({x, 1});
+  list->pivot({x, 1});
+  if (list->childCount() == 0) {
+    auto* shared = ResourceManager::LoadByResources<engine::GameObject>(kItemCellPath);
+    if (!shared) {
+      engine::console::Error(std::string(kLog) + "no item cell template");
+      return;
+    }
+    engine::Instantiate(shared)->transform()->SetParent(list, false);
+  }
+  engine::GameObject* templateCell = list->GetChild(0)->gameObject();
+  auto drops = DropDB::gi();
+  for (size_t i = 0; i < model->DropShowIDs.size(); ++i) {
+    engine::GameObject* cell = nullptr;
+    if (static_cast<int>(i) < list->childCount()) {
+      cell = list->GetChild(static_cast<int>(i))->gameObject();
+    } else {
+      cell = engine::Instantiate(templateCell);
+      cell->transform()->SetParent(list, false);
+    }
+    cell->SetActive(true);
+    auto* item = cell->GetComponent<ui::UIGameItem>();
+    if (!item) continue;
+    const int dropId = model->DropShowIDs[i];
+    item->WithDropId(dropId)->WithoutName()->WithFirstPassTag(model->IsFirstDrop)->WithBelongingTag();
+    auto row = drops ? drops->GetDataById(dropId) : nullptr;
+    if (!(model->IsFirstDrop && row && row->Type != 3)) item->WithoutAmount();
+  }
+}
+
+void UIPreBattle::SetSweepInfoAndJumpBtn() {
+  if (!model) return;
+  Show(tglNoBattle, model->CanJumpBattle);
+  const bool fullStars =
+      model->Stars.size() == 3 && std::all_of(model->Stars.begin(), model->Stars.end(), [](bool b) { return b; });
+  const bool canSweep = fullStars && model->DoSweep && (model->MaxCount == 0 || model->RestCount >= 1);
+  const int maxSweep = model->MaxSweepCount();
+  const bool canSweepMany = canSweep && maxSweep > 1;
+  const bool tower = model->EnterType == FightType::MultiTower;
+  Show(btnSingleSweep, canSweep);
+  Show(grayBtnSingleSweep, !canSweep && !tower);
+  Show(btnMultiSweep, canSweepMany);
+  Show(grayBtnMultiSweep, !canSweepMany && !tower);
+  if (engine::Text* t = grayMultiSweepText.get()) t->text(TextWith(166, std::to_string(std::max(maxSweep, 2))));
+  if (canSweepMany)
+    if (engine::Text* t = multiSweepText.get()) t->text(TextWith(166, std::to_string(maxSweep)));
+}
+
+void UIPreBattle::UpdateActorSlots() {
+  if (!model) return;
+  Show(normalTeam, model->TeamType == 1);
+  Show(individualTeam, model->TeamType == 2);
+  Show(multiTowerTeam, model->TeamType == 3);
+  const std::array<int, 6> team = ComputeLineup(*model);
+  auto characters = CharacterService::gi();
+  auto levelOf = [&](int id) { return characters ? characters->GetLevelById(id) : 0; };
+  if (model->TeamType == 1) {
+    for (size_t i = 0; i < normalSlots.size() && i < team.size(); ++i) {
+      PreBattleActorItem* slot = normalSlots[i].get();
+      if (!slot) continue;
+      slot->SetHasCharacter(team[i] != 0);
+      if (team[i] == 0) continue;
+      slot->SetAvatar(team[i]);
+      slot->SetLevel(levelOf(team[i]));
+    }
+  } else if (model->TeamType == 2) {
+    size_t entry = 0;
+    for (int id : team) {
+      if (id == 0 || entry >= individualSlots.size()) continue;
+      engine::Transform* t = individualSlots[entry++].get();
+      if (!t) continue;
+      t->gameObject()->SetActive(true);
+      if (auto* img = PartAt<engine::Image>(t, "MaskAvatar/imgAvatar"))
+        img->sprite(SpriteLoader::LoadRoleAvatarSprite(id));
+      if (auto* level = PartAt<engine::Text>(t, "UILevel/TxtLevel")) level->text(std::to_string(levelOf(id)));
+      if (auto* info = PartAt<engine::Button>(t, "BtnInfo")) {
+        info->onClick.RemoveAllListeners();
+        UIExtension::AddSound(info, "sound_effect_ClickLong.ogg");
+        info->onClick.AddListener(CallBack<>([id] {
+          TmpStaticDataSave::FromIndividualTower(1);
+          TmpStaticDataSave::ClothingChangeRoleID(id);
+          TmpStaticDataSave::isBattleClothingView = true;
+          ViewMgr::CloseView<UIPreBattle>();
+          engine::console::Warning(std::string(kLog) + "no wardrobe to show for role " + std::to_string(id));
+        }));
+      }
+    }
+  } else {
+    auto towers = MultiTowerService::gi();
+    for (size_t i = 0; i < multiTowerSlots.size() && i < team.size(); ++i) {
+      PreBattleMultiTowerActor* slot = multiTowerSlots[i].get();
+      if (!slot) continue;
+      std::shared_ptr<MultiTowerRoleInfo> state;
+      if (team[i] != 0 && towers)
+        if (auto it = towers->RoleInfoDict.find(team[i]); it != towers->RoleInfoDict.end()) state = it->second;
+      // A role the tower holds no state for: the slot is reset, not shown half-filled.
+      if (!state) slot->ResetUI();
+      else slot->SetData(state);
+    }
+  }
+  if (characters) characters->CurTeam = team;
+}
+
+void UIPreBattle::SetWarnningNBan() {
+  if (!model) return;
+  const PreBattleWarning w = ComputeWarning(*model, ComputeLineup(*model));
+  Show(warnning, w.dangerous || w.veryDangerous);
+  Show(warnningNormal, w.dangerous && !w.veryDangerous);
+  Show(warnningVery, w.veryDangerous);
+  const bool clothes = model->ReconmendClothes && !model->ReconmendClothes->empty();
+  Show(warnningTipsBtn, model->ReconmendLevel != 0 || clothes);
+  Show(levelTips, model->ReconmendLevel != 0);
+  Show(clothingTips, clothes);
+}
+
+void UIPreBattle::SetBanTipsPanel() {
+  if (!model) return;
+  if (engine::Text* t = levelTipsText.get()) t->text(TextOf(2619) + std::to_string(model->ReconmendLevel));
+  if (!model->ReconmendClothes || model->ReconmendClothes->empty() || !clothesParent) return;
+  auto* cellTemplate = ResourceManager::LoadByResources<engine::GameObject>(kItemCellPath);
+  if (!cellTemplate) {
+    engine::console::Error(std::string(kLog) + "no item cell template");
+    return;
+  }
+  for (int itemId : *model->ReconmendClothes) {
+    engine::GameObject* cell = engine::Instantiate(cellTemplate);
+    cell->transform()->SetParent(clothesParent.get(), false);
+    if (auto* item = cell->GetComponent<ui::UIGameItem>())
+      item->WithItemID(itemId, ResourceType::TOOL)->WithName()->WithoutAmount()->WithClothinTipsView()->WithBelongingTag();
+  }
+}
+
+void UIPreBattle::SetClothingSkill(int clothId) {
+  const bool tower = model && model->EnterType == FightType::MultiTower;
+  Show(clothing, tower);
+  if (!tower) return;
+  Show(clothingAdd, clothId == 0);
+  Show(clothingIcon, clothId != 0);
+  Show(clothingName, clothId != 0);
+  if (clothId == 0) return;
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(clothId) : nullptr;
+  if (engine::Image* icon = clothingIcon.get())
+    icon->sprite(row ? SpriteLoader::LoadIcon("Icons/Icon/", std::to_string(row->Icon)) : nullptr);
+}
+
+// ---- opening and closing
+
+void UIPreBattle::RewindTimeline() {
+  if (engine::TimelinePlayer* t = timeline.get()) {
+    t->Stop();
+    t->time(0);
+    t->Evaluate();
+  }
+}
+
+void UIPreBattle::OpenImmediate() {
+  if (engine::TimelinePlayer* t = timeline.get()) {
+    t->time(1);
+    t->Evaluate();
+  }
+}
+
+void UIPreBattle::DoOnceSweep() {
+  if (model && model->DoSweep) model->DoSweep(1);
+}
+
+void UIPreBattle::CloseTimeline() { timelineState = TimelineState::Closing; }
+
+void UIPreBattle::GoToClothingView() {
+  if (TmpStaticDataSave::needJump()) return;
+  if (ViewMgr::GetShownView("StageMapView") || ViewMgr::GetShownView("ActivityStageMapView"))
+    TmpStaticDataSave::FromPreBattleToClothChange(1);
+  if (ViewMgr::GetShownView("DailyStageView")) TmpStaticDataSave::FromDailyQuest(1);
+  if (ViewMgr::GetShownView("IndividualTowerView")) TmpStaticDataSave::FromIndividualTower(1);
+  if (ViewMgr::GetShownView("MainView")) TmpStaticDataSave::FromMainViewRandomStage(1);
+  TmpStaticDataSave::ClothingChangeRoleID(CharacterService::kPlayerCharacterId);
+  TmpStaticDataSave::isBattleClothingView = true;
+  for (const char* view : {"MainView", "StageMapView", "ActivityStageMapView", "DailyStageView", "UIPreBattle",
+                           "UITeamPopup"})
+    ViewMgr::CloseView(view);
+  engine::console::Warning(std::string(kLog) + "no wardrobe to show");
+}
+
+void UIPreBattle::OnFrame() {
+  View::OnFrame();
+  engine::TimelinePlayer* t = timeline.get();
+  const double duration = t ? t->duration() : 0.0;
+  const double dt = engine::Time::deltaTime();
+  switch (timelineState) {
+    case TimelineState::Opening: {
+      const double next = (t ? t->time() : 0.0) + dt;
+      if (next > duration) {
+        if (t) {
+          t->time(duration);
+          t->Evaluate();
+        }
+        if (engine::GameObject* flow = liuDong.get(); flow && !flow->activeSelf()) {
+          flow->transform()->localScale({1, 0, 1});
+          flow->SetActive(true);
+          engine::DoScale(flow->transform(), engine::Vector3(1, 1.8f, 1), 0.15f);
+        }
+        Messenger::DispatchEvent<int>("PLAYER_GUIDE_UI_ANIME_FINISH", 1);
+        timelineState = TimelineState::Finished;
+      } else if (t) {
+        t->time(next);
+        t->Evaluate();
+      }
+      break;
+    }
+    case TimelineState::Closing: {
+      if (engine::CanvasGroup* g = top.get()) g->alpha(0);
+      Show(liuDong, false);
+      const double next = (t ? t->time() : 0.0) - dt;
+      if (next < 0) {
+        if (t) {
+          t->time(0);
+          t->Evaluate();
+        }
+        timelineState = TimelineState::Finished;
+        ViewMgr::CloseView(gameObject());
+      } else if (t) {
+        t->time(next);
+        t->Evaluate();
+      }
+      break;
+    }
+    case TimelineState::Finished: break;
+  }
+}
+
+}  // namespace varel::game
+
+ENGINE_REGISTER(varel::game::UIPreBattle, varel::game::View) {
+  using V = varel::game::UIPreBattle;
+  t.Field("model", &V::model, engine::Visibility::Private);
+}
+ENGINE_REGISTER(varel::game::UIPreBattleController, varel::game::IUIController) {}
