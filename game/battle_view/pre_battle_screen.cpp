@@ -27,7 +27,9 @@
 #include "resources/resource_manager.h"
 #include "config/tables/reward_tables.h"
 #include "engine/loop/time.h"
+#include "game/battle_view/battle_menu.h"
 #include "game/battle_view/battle_team_popup.h"
+#include "game/battle_view/battle_tips_view.h"
 #include "game/battle_view/battle_team_slots.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
@@ -222,9 +224,6 @@ void UIPreBattle::FindParts() {
   if (engine::Transform* icons = root->Find(board + "UILeftBoard/UIBossDifficulty"))
     for (int i = 0; i < icons->childCount(); ++i) hardIcons.push_back(icons->GetChild(i)->gameObject());
   conditionList = root->Find(board + "UILeftBoard/UIConditionList/Port/Content");
-  if (engine::Transform* list = conditionList.get())
-    for (int i = 0; i < list->childCount(); ++i)
-      conditionRows.push_back(list->GetChild(i)->gameObject()->GetComponent<engine::Text>());
   enemyDesc = PartAt<engine::Text>(root, board + "UILeftBoard/UIEnemyDesc");
   for (int i = 0; i < 3; ++i)
     enemyCards[i] = PartAt<engine::Button>(root, board + "UIRightBoard/" + std::to_string(i));
@@ -290,7 +289,7 @@ void UIPreBattle::WireButtons() {
     if (!self) return;
     if (auto store = NativeDataManager::gi()) store->SetBool(kTipsFlag, true);
     Show(self->tipsGlow, false);
-    engine::console::Warning(std::string(kLog) + "no battle tips view to show");
+    ViewMgr::ShowView<BattleTipsView>();
   });
   for (const auto* button : {&btnChangeClothing, &btnMultiChangeClothing})
     wire(*button, "sound_effect_Cancel.ogg", [self] {
@@ -449,7 +448,8 @@ void UIPreBattle::ResetParts() {
   for (auto& star : stars) Show(star, false);
   if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(false);
   for (auto& [id, entry] : starCondMap) Show(entry, false);
-  for (auto& row : conditionRows) Show(row, false);
+  if (engine::Transform* list = conditionList.get())
+    for (int i = 0; i < list->childCount(); ++i) list->GetChild(i)->gameObject()->SetActive(false);
   Show(enemyDesc, false);
   Show(banTipsBg, false);
   Show(warnningTipsPanel, false);
@@ -509,40 +509,9 @@ void UIPreBattle::SetEnemyCards() {
 }
 
 void UIPreBattle::SetWinConditions() {
-  auto conditions = FightConditionDB::gi();
-  auto groupText = [&](const std::vector<int>& group) {
-    std::string text;
-    for (int id : group) {
-      auto row = conditions ? conditions->GetDataById(id) : nullptr;
-      if (!row || row->Desc == 0) continue;
-      if (!text.empty()) text += "、";
-      text += TextOf(row->Desc);
-    }
-    return text;
-  };
-  std::string win;
-  for (const auto& group : model->WinCondIDs) {
-    if (!win.empty()) win += TextOf(2494);
-    win += groupText(group);
-  }
-  if (!conditionRows.empty() && conditionRows[0]) {
-    conditionRows[0]->text(win);
-    conditionRows[0]->gameObject()->SetActive(true);
-  }
-  size_t next = 2;
-  for (const auto& group : model->FailCondIDs) {
-    const std::string fail = groupText(group);
-    if (fail.empty()) continue;
-    while (conditionRows.size() <= next && conditionList && !conditionRows.empty() && conditionRows[0]) {
-      engine::GameObject* copy = engine::Instantiate(conditionRows[0]->gameObject());
-      copy->transform()->SetParent(conditionList.get(), false);
-      conditionRows.push_back(copy->GetComponent<engine::Text>());
-    }
-    if (conditionRows.size() <= next || !conditionRows[next]) break;
-    conditionRows[next]->text(fail);
-    conditionRows[next]->gameObject()->SetActive(true);
-    ++next;
-  }
+  // Row 1 is never used: the win text takes row 0, the fail texts rows 2 and on.
+  FillConditionList(conditionList.get(),
+                    BuildConditionTexts(ConditionDescs(model->WinCondIDs), ConditionDescs(model->FailCondIDs)), 0, 2);
 }
 
 void UIPreBattle::SetDrops() {

@@ -105,7 +105,6 @@ class UIPreBattle : public View {
   engine::Ref<engine::GameObject> banTipsBg;
   std::vector<engine::Ref<engine::GameObject>> hardIcons;
   engine::Ref<engine::Transform> conditionList;
-  std::vector<engine::Ref<engine::Text>> conditionRows;
   engine::Ref<engine::Text> enemyDesc;
   std::array<engine::Ref<engine::Button>, 3> enemyCards;
   engine::Ref<engine::Text> dropTitle;
