@@ -29,6 +29,8 @@
 #include "engine/loop/time.h"
 #include "game/battle_view/battle_menu.h"
 #include "game/battle_view/battle_team_popup.h"
+#include "game/battle_view/pre_battle_enemy_info.h"
+#include "engine/render/material.h"
 #include "game/battle_view/battle_tips_view.h"
 #include "game/battle_view/battle_team_slots.h"
 #include "game/characters/character_service.h"
@@ -476,14 +478,17 @@ void UIPreBattle::SetEnemyCards() {
     engine::console::Error(std::string(kLog) + "stage " + std::to_string(model->StageID) + " has no main enemy");
     return;
   }
+  engine::Material* enemyMaterial =
+      model->HideEnemy ? ResourceManager::LoadByResources<engine::Material>("Materials/PreBattleEnemy") : nullptr;
   if (engine::Image* img = imgEnemy.get()) {
     img->sprite(SpriteLoader::LoadEnemySpriteBig(ids[0]));
     img->SetNativeSize();
+    img->material(model->HideEnemy ? enemyMaterial : nullptr);
     img->color(model->HideEnemy ? engine::Color(26 / 255.0f, 33 / 255.0f, 51 / 255.0f, 1)
                                 : engine::Color(0.3f, 0.3f, 0.3f, 0.8f));
   }
   auto npcs = NpcDB::gi();
-  auto fill = [&](int cardIndex, int enemyId) {
+  auto fill = [&, enemyMaterial](int cardIndex, int enemyId) {
     engine::Button* card = enemyCards[cardIndex].get();
     if (!card) return;
     engine::Transform* t = card->transform();
@@ -493,12 +498,19 @@ void UIPreBattle::SetEnemyCards() {
     }
     if (auto* image = PartAt<engine::Image>(t, "Image")) {
       image->sprite(SpriteLoader::LoadEnemySprite(enemyId));
+      image->material(enemyMaterial);
       image->color(model->HideEnemy ? engine::Color(31 / 255.0f, 40 / 255.0f, 66 / 255.0f, 0.6f)
                                     : engine::Color::white());
       image->SetNativeSize();
     }
-    card->onClick.AddListener(CallBack<>([enemyId] {
-      engine::console::Warning(std::string(kLog) + "no enemy info view for enemy " + std::to_string(enemyId));
+    const bool unknown = model->HideEnemy;
+    const std::vector<int> all = model->MainEnemyIDs;
+    card->onClick.AddListener(CallBack<>([enemyId, unknown, all] {
+      auto info = VModel::New<UIEnemyInfoViewModel>();
+      info->UnkownEnemy = unknown;
+      info->EnemyId = enemyId;
+      info->EnemyIds = all;
+      ViewMgr::ShowView<ui::UIEnemyInfoView>(std::any(info));
     }));
   };
   if (ids.size() == 1) fill(2, ids[0]);
