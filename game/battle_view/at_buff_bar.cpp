@@ -20,9 +20,9 @@ namespace varel::game {
 
 namespace {
 
-constexpr const char* kLog = "ATBuffBar: ";
+constexpr const char* kBarLog = "ATBuffBar: ";
 
-void FadeGroup(engine::CanvasGroup* group, float to, float duration) {
+void BarFadeGroup(engine::CanvasGroup* group, float to, float duration) {
   if (!group) return;
   engine::Ref<engine::CanvasGroup> ref(group);
   engine::Tweens::To<float>(group, [ref] { return ref ? ref->alpha() : 0.0f; },
@@ -51,7 +51,7 @@ void ATBuffBar::Init() {
     }
   }
   if (positions.empty() || atBuffItems.empty())
-    engine::console::Log(std::string(kLog) + "no \"Pos\" or icon template: the strip shows no icons");
+    engine::console::Log(std::string(kBarLog) + "no \"Pos\" or icon template: the strip shows no icons");
 }
 
 void ATBuffBar::InitATBuffs(int atBuffsType) {
@@ -96,7 +96,7 @@ int ATBuffBar::PickBuffId(const std::string& list) {
     auto id = parts.size() >= 2 ? Utils::TryParseInt(parts[0]) : std::nullopt;
     auto weight = parts.size() >= 2 ? Utils::TryParseInt(parts[1]) : std::nullopt;
     if (!id || !weight) {
-      engine::console::Error(std::string(kLog) + "BuffList entry \"" + group + "\" is no id and weight");
+      engine::console::Error(std::string(kBarLog) + "BuffList entry \"" + group + "\" is no id and weight");
       continue;
     }
     entries.push_back({*id, *weight});
@@ -130,7 +130,7 @@ void ATBuffBar::PreCreateBuffItem(int r) {
       if (p > 0 && p >= draw) {
         auto buffs = BuffDB::gi();
         buff = buffs ? buffs->GetDataById(id) : nullptr;
-        if (!buff) engine::console::Error(std::string(kLog) + "buff " + std::to_string(id) + " has no row");
+        if (!buff) engine::console::Error(std::string(kBarLog) + "buff " + std::to_string(id) + " has no row");
       }
     }
   }
@@ -170,7 +170,7 @@ void ATBuffBar::StepStrip() {
     }
     if (item->Idx > 10 || !item->Icon) continue;
     engine::Transform* icon = item->Icon->transform();
-    FadeGroup(item->Group.get(), 1.0f, moveTime);
+    BarFadeGroup(item->Group.get(), 1.0f, moveTime);
     if (engine::Transform* at = PositionAt(item->Idx)) engine::DoMove(icon, at->position(), moveTime);
     engine::DoScale(icon, item->Idx == 1 ? 1.5f : 1.0f, moveTime);
   }

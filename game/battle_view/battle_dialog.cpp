@@ -33,31 +33,27 @@ namespace varel::game {
 
 namespace {
 
-constexpr int kFirstNpcId = 10000;
-constexpr int kAssistantType = 3;
+constexpr int kDialogFirstNpcId = 10000;
+constexpr int kDialogAssistantType = 3;
 
-bool IsNpc(int roleId) { return roleId >= kFirstNpcId; }
+bool DialogIsNpc(int roleId) { return roleId >= kDialogFirstNpcId; }
 
-std::string LineText(int id) {
+std::string DialogLineText(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->ReturnText() : "";
 }
 
-int BattleStageId() {
+int DialogBattleStageId() {
   auto mgr = BattleManager::gi();
   return mgr && mgr->BattleData ? mgr->BattleData->CfgData.StageId : 0;
 }
-int FightStageId() {
-  auto mgr = BattleManager::gi();
-  return mgr && mgr->BattleData ? mgr->BattleData->FightStageId : 0;
-}
-int Wave() {
+int DialogWave() {
   auto mgr = BattleManager::gi();
   return mgr ? mgr->SettingRound() : 0;
 }
 
-void SortById(std::vector<std::shared_ptr<FightTalkModel>>& lines) {
+void DialogSortById(std::vector<std::shared_ptr<FightTalkModel>>& lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
 }
 
@@ -98,17 +94,17 @@ void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType tal
     command.voice = ResourceManager::LoadByResources<engine::AudioClip>(
         audio ? audio->CombineUniformSuffix(path) : path + ".ogg");
   }
-  if (IsNpc(line->RoleId)) {
+  if (DialogIsNpc(line->RoleId)) {
     auto npcs = NpcDB::gi();
     auto row = npcs ? npcs->GetDataById(line->RoleId) : nullptr;
-    command.title = row ? LineText(row->Name) : "";
+    command.title = row ? DialogLineText(row->Name) : "";
   } else if (line->RoleId == 1) {
     auto account = AccountDataService::gi();
     command.title = account ? account->getAccountData().name : "";
   } else {
     auto roles = RoleDB::gi();
     auto row = roles ? roles->GetDataById(line->RoleId) : nullptr;
-    command.title = row ? LineText(row->ShortName) : "";
+    command.title = row ? DialogLineText(row->ShortName) : "";
   }
   std::string content = line->Content;
   if (talkType != FightTalkType::START && talkType != FightTalkType::DIE) {
@@ -117,7 +113,7 @@ void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType tal
   }
   for (const std::string& piece : engine::Split(content, '|')) {
     try {
-      if (!piece.empty()) command.text.push_back(LineText(std::stoi(piece)));
+      if (!piece.empty()) command.text.push_back(DialogLineText(std::stoi(piece)));
     } catch (const std::exception&) {
       engine::console::Error("BattleDialog: line " + std::to_string(line->Id) + " text \"" + piece +
                              "\" is no text id");
@@ -204,9 +200,9 @@ void BattleDialog::Slide(float x, std::function<void()> then) {
 
 void BattleDialog::SetHeadImg(const FightTalkModel& line) {
   auto roles = RoleDB::gi();
-  auto roleRow = roles && !IsNpc(line.RoleId) ? roles->GetDataById(line.RoleId) : nullptr;
-  const bool npcAssistant = roleRow && roleRow->Type == kAssistantType && roleRow->RoleId == 0;
-  if (IsNpc(line.RoleId) || npcAssistant) {
+  auto roleRow = roles && !DialogIsNpc(line.RoleId) ? roles->GetDataById(line.RoleId) : nullptr;
+  const bool npcAssistant = roleRow && roleRow->Type == kDialogAssistantType && roleRow->RoleId == 0;
+  if (DialogIsNpc(line.RoleId) || npcAssistant) {
     if (line.HeadType == 0) {
       if (engine::Image* image = img.get()) {
         image->sprite(npcAssistant ? SpriteLoader::LoadCharacterHalfLengthIcon(roleRow->Image)
@@ -256,7 +252,7 @@ void BattleDialogView::OnIntervene(std::shared_ptr<FightTalkModel> line, std::fu
 void BattleDialogView::Popup(std::vector<std::shared_ptr<FightTalkModel>> lines, FightTalkType talkType,
                              std::function<void()> callBack) {
   lines.erase(std::remove(lines.begin(), lines.end(), nullptr), lines.end());
-  SortById(lines);
+  DialogSortById(lines);
   for (auto& line : lines) {
     normalTalkQueue.push_back(line);
     typeQueue_.push_back(talkType);
@@ -279,7 +275,7 @@ void BattleDialogView::Execute() {
     normalTalkQueue.pop_front();
     playingType_ = typeQueue_.front();
     typeQueue_.pop_front();
-    BattleDialog* bubble = (IsNpc(line->RoleId) ? enemyDialog : selfDialog).get();
+    BattleDialog* bubble = (DialogIsNpc(line->RoleId) ? enemyDialog : selfDialog).get();
     engine::Ref<BattleDialogView> self(this);
     auto next = [self] {
       if (self) self->Execute();
@@ -306,7 +302,7 @@ void BattleDialogView::StartDoActionDialog(const std::shared_ptr<WaitRole>& acti
   auto talks = FightTalkDB::gi();
   Role* actor = action ? action->role() : nullptr;
   const int skillId = action && action->skillModel() ? action->skillModel()->Id : 0;
-  auto line = talks && actor ? talks->GetActionTalk(BattleStageId(), actor->Id, skillId) : nullptr;
+  auto line = talks && actor ? talks->GetActionTalk(DialogBattleStageId(), actor->Id, skillId) : nullptr;
   if (!line) {
     if (onEnd) onEnd();
     return;
@@ -318,7 +314,7 @@ void BattleDialogView::StartHpLowDialog(const std::vector<FightTalkUnit>& roles,
   auto talks = FightTalkDB::gi();
   std::vector<std::shared_ptr<FightTalkModel>> kept;
   if (talks) {
-    for (auto& line : talks->GetRoleHpLowDialogs(BattleStageId(), roles, FightTalkType::HP_LOW)) {
+    for (auto& line : talks->GetRoleHpLowDialogs(DialogBattleStageId(), roles, FightTalkType::HP_LOW)) {
       auto unit = std::find_if(roles.begin(), roles.end(), [&](const FightTalkUnit& u) { return u.id == line->TargetId; });
       if (unit == roles.end()) continue;
       std::vector<int>& said = talked[unit->id];
@@ -331,7 +327,7 @@ void BattleDialogView::StartHpLowDialog(const std::vector<FightTalkUnit>& roles,
 }
 
 void BattleDialogView::StartBattleCompleteDialog() {
-  const int stageId = BattleStageId();
+  const int stageId = DialogBattleStageId();
   if (stageId <= 0) return;
   auto mgr = BattleManager::gi();
   const bool won = mgr && mgr->battleModel && mgr->battleModel->isWin;
@@ -348,12 +344,12 @@ void BattleDialogView::InterveneDialog(std::shared_ptr<FightTalkModel> line, std
 
 void BattleDialogView::DieDialog(BattleDialog::DialogModel dialogModel) {
   if (dialogModel.roles.empty()) return;
-  dialogModel.stageId = BattleStageId();
+  dialogModel.stageId = DialogBattleStageId();
   auto talks = FightTalkDB::gi();
   std::vector<std::shared_ptr<FightTalkModel>> lines;
   if (talks)
     for (int id : dialogModel.roles)
-      if (auto line = talks->GetModel(dialogModel.stageId, Wave(), id, dialogModel.fightTalkType)) lines.push_back(line);
+      if (auto line = talks->GetModel(dialogModel.stageId, DialogWave(), id, dialogModel.fightTalkType)) lines.push_back(line);
   Popup(std::move(lines), dialogModel.fightTalkType, {});
 }
 

@@ -20,18 +20,18 @@ namespace varel::game {
 
 namespace {
 
-std::string DescText(int id) {
+std::string MenuDescText(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->ReturnText() : "";
 }
 
-std::string GroupText(const std::vector<int>& descs) {
+std::string MenuGroupText(const std::vector<int>& descs) {
   std::string text;
   for (int desc : descs) {
     if (desc == 0) continue;
     if (!text.empty()) text += "、";
-    text += DescText(desc);
+    text += MenuDescText(desc);
   }
   return text;
 }
@@ -42,11 +42,11 @@ ConditionTexts BuildConditionTexts(const std::vector<std::vector<int>>& winDescs
                                    const std::vector<std::vector<int>>& failDescs) {
   ConditionTexts texts;
   for (const auto& group : winDescs) {
-    if (!texts.win.empty()) texts.win += DescText(2494);
-    texts.win += GroupText(group);
+    if (!texts.win.empty()) texts.win += MenuDescText(2494);
+    texts.win += MenuGroupText(group);
   }
   for (const auto& group : failDescs)
-    if (std::string fail = GroupText(group); !fail.empty()) texts.fails.push_back(std::move(fail));
+    if (std::string fail = MenuGroupText(group); !fail.empty()) texts.fails.push_back(std::move(fail));
   return texts;
 }
 

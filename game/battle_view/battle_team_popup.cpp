@@ -29,24 +29,24 @@ namespace varel::game {
 
 namespace {
 
-constexpr int kAssistantType = 3;
+constexpr int kPopupAssistantType = 3;
 constexpr const char* kDropLog = "Drop东西啦！";
 constexpr const char* kDropSound = "sound_effect_ClickShort.ogg";
 
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+void PopupShow(const engine::Ref<engine::GameObject>& go, bool on) {
   if (engine::GameObject* g = go.get()) g->SetActive(on);
 }
 template <class T>
-void Show(const engine::Ref<T>& part, bool on) {
+void PopupShow(const engine::Ref<T>& part, bool on) {
   if (T* p = part.get()) p->gameObject()->SetActive(on);
 }
 
-engine::GameObject* ChildObject(engine::Transform* from, const char* path) {
+engine::GameObject* PopupChildObject(engine::Transform* from, const char* path) {
   engine::Transform* t = from ? from->Find(path) : nullptr;
   return t ? t->gameObject() : nullptr;
 }
 template <class T>
-T* ChildPart(engine::Transform* from, const char* path) {
+T* PopupChildPart(engine::Transform* from, const char* path) {
   engine::Transform* t = from ? from->Find(path) : nullptr;
   return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
@@ -86,7 +86,7 @@ void DropDragger(engine::Ref<engine::GameObject>& dragger) {
   dragger.reset();
 }
 
-std::shared_ptr<RoleModel> RoleRow(int roleId) {
+std::shared_ptr<RoleModel> PopupRoleRow(int roleId) {
   auto roles = RoleDB::gi();
   return roles ? roles->GetDataById(roleId) : nullptr;
 }
@@ -99,7 +99,7 @@ void PreBattlePopupActorSlot::OnCreated() {
   engine::Component::OnCreated();
   engine::Transform* t = transform();
   auto object = [t](engine::Ref<engine::GameObject>& field, const char* path) {
-    if (!field) field = ChildObject(t, path);
+    if (!field) field = PopupChildObject(t, path);
   };
   object(lockedPosGo, "LockedPos");
   object(levelGo, "Level");
@@ -110,10 +110,10 @@ void PreBattlePopupActorSlot::OnCreated() {
   object(assistMark, "AssistMark");
   object(noHpMask, "NoHpMask");
   object(noHpTips, "NoHpTips");
-  if (!head) head = ChildPart<engine::Image>(t, "Head");
-  if (!assistHead) assistHead = ChildPart<engine::Image>(t, "AssistHead");
-  if (!level) level = ChildPart<engine::Text>(t, "Level/TxtLevel");
-  if (!btnInfo) btnInfo = ChildPart<engine::Button>(t, "BtnInfo");
+  if (!head) head = PopupChildPart<engine::Image>(t, "Head");
+  if (!assistHead) assistHead = PopupChildPart<engine::Image>(t, "AssistHead");
+  if (!level) level = PopupChildPart<engine::Text>(t, "Level/TxtLevel");
+  if (!btnInfo) btnInfo = PopupChildPart<engine::Button>(t, "BtnInfo");
   ResetUI();
 }
 
@@ -135,41 +135,41 @@ void PreBattlePopupActorSlot::OnSpritesUpdated(int roleId) {
 
 void PreBattlePopupActorSlot::ResetUI() {
   CharacterId = 0;
-  Show(head, false);
-  Show(assistHead, false);
-  Show(logcked, false);
-  Show(levelGo, false);
-  Show(btnInfo, false);
-  Show(assistMark, false);
-  Show(lockedPosGo, fixedTeam);
-  Show(noHpMask, false);
-  Show(noHpTips, false);
+  PopupShow(head, false);
+  PopupShow(assistHead, false);
+  PopupShow(logcked, false);
+  PopupShow(levelGo, false);
+  PopupShow(btnInfo, false);
+  PopupShow(assistMark, false);
+  PopupShow(lockedPosGo, fixedTeam);
+  PopupShow(noHpMask, false);
+  PopupShow(noHpTips, false);
 }
 
 void PreBattlePopupActorSlot::SetCharacter(int roleId) {
-  auto row = RoleRow(roleId);
+  auto row = PopupRoleRow(roleId);
   if (!row) return;
   CharacterId = roleId;
-  Show(lockedPosGo, false);
-  Show(logcked, std::find(mustRoleIDs.begin(), mustRoleIDs.end(), roleId) != mustRoleIDs.end());
-  const bool assistant = row->Type == kAssistantType;
+  PopupShow(lockedPosGo, false);
+  PopupShow(logcked, std::find(mustRoleIDs.begin(), mustRoleIDs.end(), roleId) != mustRoleIDs.end());
+  const bool assistant = row->Type == kPopupAssistantType;
   const bool storyLook = assistant || (roleId != CharacterService::kPlayerCharacterId && fixedTeam);
-  Show(levelBg1, !storyLook);
-  Show(levelBg2, storyLook);
-  Show(storyMark, storyLook);
+  PopupShow(levelBg1, !storyLook);
+  PopupShow(levelBg2, storyLook);
+  PopupShow(storyMark, storyLook);
   UpdateAvatar(roleId);
-  Show(levelGo, true);
+  PopupShow(levelGo, true);
   auto characters = CharacterService::gi();
   if (engine::Text* t = level.get()) t->text(std::to_string(characters ? characters->GetLevelById(roleId) : 0));
 }
 
 void PreBattlePopupActorSlot::UpdateAvatar(int roleId) {
-  auto row = RoleRow(roleId);
+  auto row = PopupRoleRow(roleId);
   if (!row) return;
-  const bool assistant = row->Type == kAssistantType;
-  Show(assistMark, assistant);
-  Show(assistHead, assistant);
-  Show(head, !assistant);
+  const bool assistant = row->Type == kPopupAssistantType;
+  PopupShow(assistMark, assistant);
+  PopupShow(assistHead, assistant);
+  PopupShow(head, !assistant);
   if (assistant) {
     if (engine::Image* img = assistHead.get()) {
       img->sprite(SpriteLoader::LoadCharacterHalfLengthIcon(row->Image));
@@ -187,8 +187,8 @@ void PreBattlePopupActorSlot::SetNoHpTips(FightType enterType, int roleId) {
   if (!towers) return;
   auto it = towers->RoleInfoDict.find(roleId);
   const bool dead = it != towers->RoleInfoDict.end() && it->second && !it->second->is_alive();
-  Show(noHpMask, dead);
-  Show(noHpTips, dead);
+  PopupShow(noHpMask, dead);
+  PopupShow(noHpTips, dead);
 }
 
 void PreBattlePopupActorSlot::OnBeginDrag(engine::PointerEventData& data) {
@@ -237,8 +237,8 @@ void PreBattlePopupActorSlot::OnDrop(engine::PointerEventData& data) {
 // ---- waiting item
 
 void PreBattleWaitActorItem::Init() {
-  if (!imgAvatar) imgAvatar = ChildPart<engine::Image>(transform(), "MaskIcon/ImgAvatar");
-  if (!txtLevel) txtLevel = ChildPart<engine::Text>(transform(), "TxtLevel");
+  if (!imgAvatar) imgAvatar = PopupChildPart<engine::Image>(transform(), "MaskIcon/ImgAvatar");
+  if (!txtLevel) txtLevel = PopupChildPart<engine::Text>(transform(), "TxtLevel");
   if (!transBackground) transBackground = transform()->Find("UIBackground");
   if (!canvasGroup) {
     canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
@@ -298,14 +298,14 @@ UITeamPopup* UITeamPopup::Open() {
 void UITeamPopup::OnCreated() {
   View::OnCreated();
   engine::Transform* root = transform();
-  maskBg = ChildPart<engine::Image>(root, "ImgBackground");
+  maskBg = PopupChildPart<engine::Image>(root, "ImgBackground");
   content = root->Find("Content");
   if (engine::Transform* list = root->Find("Content/UISlotList"))
     for (int i = 0; i < list->childCount(); ++i)
       battleSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattlePopupActorSlot>());
   if (battleSlots.size() != 6)
     engine::console::Error("UITeamPopup: " + std::to_string(battleSlots.size()) + " team positions, not 6");
-  waitListGo = ChildObject(root, "Content/UIActorsGetInReady");
+  waitListGo = PopupChildObject(root, "Content/UIActorsGetInReady");
   transWaitList = root->Find("Content/UIActorsGetInReady/UIActorList");
   if (engine::Image* bg = maskBg.get()) {
     auto* button = bg->gameObject()->GetComponent<engine::Button>();
@@ -376,7 +376,7 @@ void UITeamPopup::SetData(std::any value) {
     s->fixedTeam = model->FixedTeam;
   }
   UpdateBattleTeamSlots();
-  Show(waitListGo, !model->FixedTeam);
+  PopupShow(waitListGo, !model->FixedTeam);
   if (!model->FixedTeam) UpdateWaitRoles();
 }
 

@@ -18,7 +18,7 @@ namespace varel::game {
 
 namespace {
 
-constexpr int kAssistantType = 3;
+constexpr int kSlotAssistantType = 3;
 
 template <class T>
 T* SlotPart(engine::Transform* from, const char* path) {
@@ -26,18 +26,18 @@ T* SlotPart(engine::Transform* from, const char* path) {
   return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
 
-void Show(engine::GameObject* go, bool on) {
+void SlotShow(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
 template <class T>
-void Show(const engine::Ref<T>& part, bool on) {
+void SlotShow(const engine::Ref<T>& part, bool on) {
   if (T* p = part.get()) p->gameObject()->SetActive(on);
 }
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+void SlotShow(const engine::Ref<engine::GameObject>& go, bool on) {
   if (engine::GameObject* g = go.get()) g->SetActive(on);
 }
 
-int RoleLevel(int roleId) {
+int SlotRoleLevel(int roleId) {
   auto characters = CharacterService::gi();
   return characters ? characters->GetLevelById(roleId) : 0;
 }
@@ -62,25 +62,25 @@ void PreBattleActorItem::OnCreated() {
 void PreBattleActorItem::SetHasCharacter(bool flag) {
   if (engine::Transform* t = transLevel.get()) t->gameObject()->SetActive(flag);
   if (flag) return;
-  Show(imgAvatar, false);
-  Show(imgAsistantAvatar, false);
-  Show(goUIAsistant, false);
+  SlotShow(imgAvatar, false);
+  SlotShow(imgAsistantAvatar, false);
+  SlotShow(goUIAsistant, false);
 }
 
 void PreBattleActorItem::SetAvatar(int characterId) {
-  Show(imgAvatar, false);
-  Show(imgAsistantAvatar, false);
-  Show(goUIAsistant, false);
+  SlotShow(imgAvatar, false);
+  SlotShow(imgAsistantAvatar, false);
+  SlotShow(goUIAsistant, false);
   auto roles = RoleDB::gi();
   auto row = roles ? roles->GetDataById(characterId) : nullptr;
   if (!row) return;
-  if (row->Type == kAssistantType) {
+  if (row->Type == kSlotAssistantType) {
     if (engine::Image* img = imgAsistantAvatar.get()) {
       img->sprite(SpriteLoader::LoadCharacterHalfLengthIcon(row->Image));
       img->SetNativeSize();
       img->gameObject()->SetActive(true);
     }
-    Show(goUIAsistant, true);
+    SlotShow(goUIAsistant, true);
     return;
   }
   if (engine::Image* img = imgAvatar.get()) {
@@ -127,10 +127,10 @@ void PreBattleMultiTowerActor::SetData(std::shared_ptr<const MultiTowerRoleInfo>
 }
 
 void PreBattleMultiTowerActor::ResetUI() {
-  Show(head, false);
-  Show(levelGo, false);
-  Show(noHpMask, false);
-  Show(noHpTips, false);
+  SlotShow(head, false);
+  SlotShow(levelGo, false);
+  SlotShow(noHpMask, false);
+  SlotShow(noHpTips, false);
   if (engine::Image* fill = hp.get()) fill->fillAmount(0);
 }
 
@@ -147,14 +147,14 @@ void PreBattleMultiTowerActor::SetHead(int roleId) {
 }
 
 void PreBattleMultiTowerActor::SetLevel(int roleId) {
-  Show(levelGo, true);
-  if (engine::Text* t = level.get()) t->text(std::to_string(RoleLevel(roleId)));
+  SlotShow(levelGo, true);
+  if (engine::Text* t = level.get()) t->text(std::to_string(SlotRoleLevel(roleId)));
 }
 
 void PreBattleMultiTowerActor::SetHP(bool alive, float fraction) {
   if (engine::Image* fill = hp.get()) fill->fillAmount(std::clamp(fraction, 0.0f, 1.0f));
-  Show(noHpMask, !alive);
-  Show(noHpTips, !alive);
+  SlotShow(noHpMask, !alive);
+  SlotShow(noHpTips, !alive);
 }
 
 void PreBattleMultiTowerActor::SetOpntionState(OptionalBuffType buffType) {

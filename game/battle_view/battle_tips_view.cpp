@@ -14,14 +14,14 @@
 namespace varel::game {
 
 namespace {
-constexpr const char* kSound = "sound_effect_Cancel.ogg";
+constexpr const char* kTipsSound = "sound_effect_Cancel.ogg";
 }
 
 void BattleTipsView::Init() {
   View::Init();
   engine::Ref<BattleTipsView> self(this);
   if (engine::Button* back = btnBack.get()) {
-    UIExtension::AddSound(back, kSound);
+    UIExtension::AddSound(back, kTipsSound);
     back->onClick.AddListener(CallBack<>([self] {
       if (self) self->Close();
     }));
@@ -45,7 +45,7 @@ void BattleTipsView::SetContentTgls() {
   for (size_t k = 0; k < contentTgls.size(); ++k) {
     engine::Toggle* toggle = contentTgls[k].get();
     if (!toggle) continue;
-    UIExtension::AddDownSound<engine::Toggle>(toggle, kSound);
+    UIExtension::AddDownSound<engine::Toggle>(toggle, kTipsSound);
     toggle->onValueChanged.AddListener(CallBack<bool>([self, k](bool on) {
       if (self) self->OnContent(static_cast<int>(k), on);
     }));
@@ -122,7 +122,7 @@ void BattleTipsView::SwitchPage(bool toNext) {
   curPageIdx = next;
   SetPageOn(next);
   if (moved)
-    if (auto audio = AudioManager::gi()) audio->PlayUISound(kSound);
+    if (auto audio = AudioManager::gi()) audio->PlayUISound(kTipsSound);
 }
 
 void BattleTipsView::OnStart() {

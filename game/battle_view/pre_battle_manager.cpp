@@ -23,16 +23,16 @@ namespace varel::game {
 
 namespace {
 
-constexpr const char* kLog = "PreBattleManager: ";
+constexpr const char* kManagerLog = "PreBattleManager: ";
 
-std::shared_ptr<UIPreBattleModel> StageMapModel(FightType fightType, int stageId) {
+std::shared_ptr<UIPreBattleModel> ManagerStageMapModel(FightType fightType, int stageId) {
   std::shared_ptr<StageData> stage;
   if (fightType == FightType::Story || fightType == FightType::Cave) {
     auto rows = StageDataDB::gi();
     auto row = rows ? rows->GetDataById(stageId) : nullptr;
     auto chapters = ChapterService::gi();
     if (!row || !chapters) {
-      engine::console::Error(std::string(kLog) + "main stage " + std::to_string(stageId) + " has no row");
+      engine::console::Error(std::string(kManagerLog) + "main stage " + std::to_string(stageId) + " has no row");
       return nullptr;
     }
     auto chapter = chapters->ChapterDataDict.find(row->Chapter);
@@ -44,18 +44,18 @@ std::shared_ptr<UIPreBattleModel> StageMapModel(FightType fightType, int stageId
     stage = activity->GetStageData(stageId);
   }
   if (!stage) {
-    engine::console::Error(std::string(kLog) + "no record of stage " + std::to_string(stageId));
+    engine::console::Error(std::string(kManagerLog) + "no record of stage " + std::to_string(stageId));
     return nullptr;
   }
   return VModel::New<UIPreBattleModel>(stage);
 }
 
-std::shared_ptr<UIPreBattleModel> DailyModel(int stageId) {
+std::shared_ptr<UIPreBattleModel> ManagerDailyModel(int stageId) {
   auto rows = DailyStageDB::gi();
   auto row = rows ? rows->GetDataById(stageId) : nullptr;
   auto daily = DailyMissionService::gi();
   if (!row || !daily) {
-    engine::console::Error(std::string(kLog) + "daily stage " + std::to_string(stageId) + " has no row");
+    engine::console::Error(std::string(kManagerLog) + "daily stage " + std::to_string(stageId) + " has no row");
     return nullptr;
   }
   int earned = 0;
@@ -70,7 +70,7 @@ std::shared_ptr<UIPreBattleModel> DailyModel(int stageId) {
   try {
     conds = Utils::ParseEncodedIntArray(row->StarCondition);
   } catch (const std::exception& e) {
-    engine::console::Error(std::string(kLog) + "daily stage " + std::to_string(stageId) + " StarCondition: " +
+    engine::console::Error(std::string(kManagerLog) + "daily stage " + std::to_string(stageId) + " StarCondition: " +
                            e.what());
   }
   for (size_t i = 0; i < conds.size(); ++i) stars.push_back(static_cast<int>(i) < earned);
@@ -86,14 +86,14 @@ void PreBattleManager::OpenPrebattle(FightType fightType, int stageId, bool doSw
     case FightType::Story:
     case FightType::Cave:
     case FightType::ActivityStory:
-    case FightType::ActivityCave: model = StageMapModel(fightType, stageId); break;
-    case FightType::Daily: model = DailyModel(stageId); break;
+    case FightType::ActivityCave: model = ManagerStageMapModel(fightType, stageId); break;
+    case FightType::Daily: model = ManagerDailyModel(stageId); break;
     default: engine::console::Log("不支持"); return;
   }
   if (!model) return;
   auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(model));
   if (!screen) {
-    engine::console::Error(std::string(kLog) + "the pre-battle screen could not be shown");
+    engine::console::Error(std::string(kManagerLog) + "the pre-battle screen could not be shown");
     return;
   }
   screen->OpenImmediate();

@@ -33,45 +33,45 @@ namespace varel::game {
 
 namespace {
 
-constexpr const char* kLog = "UIPreBattleModel: ";
+constexpr const char* kModelLog = "UIPreBattleModel: ";
 
-std::string Text(int id, const std::vector<std::string>& parms = {}) {
+std::string ModelText(int id, const std::vector<std::string>& parms = {}) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   if (!row) {
-    engine::console::Error(std::string(kLog) + "text " + std::to_string(id) + " is missing");
+    engine::console::Error(std::string(kModelLog) + "text " + std::to_string(id) + " is missing");
     return "";
   }
   return parms.empty() ? row->ReturnText() : row->ReplaceParms(parms);
 }
 
-void ShowText(int id, const std::vector<std::string>& parms = {}) {
-  const std::string text = Text(id, parms);
+void ShowModelText(int id, const std::vector<std::string>& parms = {}) {
+  const std::string text = ModelText(id, parms);
   if (!text.empty()) PopupMessageManager::ShowInfo(text);
 }
 
 // A cell that does not parse is logged and read as empty: the screen shows the rest of the stage.
-std::vector<int> IntList(const std::string& cell, const char* column, int stageId) {
+std::vector<int> ModelIntList(const std::string& cell, const char* column, int stageId) {
   try {
     return Utils::ParseEncodedIntArray(cell);
   } catch (const std::exception& e) {
-    engine::console::Error(std::string(kLog) + "stage " + std::to_string(stageId) + " column " + column + " \"" +
+    engine::console::Error(std::string(kModelLog) + "stage " + std::to_string(stageId) + " column " + column + " \"" +
                            cell + "\": " + e.what());
     return {};
   }
 }
 
-std::vector<std::vector<int>> IntGroups(const std::string& cell, const char* column, int stageId) {
+std::vector<std::vector<int>> ModelIntGroups(const std::string& cell, const char* column, int stageId) {
   try {
     return Utils::ParseEncodedIntArrayArray(cell);
   } catch (const std::exception& e) {
-    engine::console::Error(std::string(kLog) + "stage " + std::to_string(stageId) + " column " + column + " \"" +
+    engine::console::Error(std::string(kModelLog) + "stage " + std::to_string(stageId) + " column " + column + " \"" +
                            cell + "\": " + e.what());
     return {};
   }
 }
 
-std::vector<int> EnemiesOf(const std::string& npcSet) {
+std::vector<int> ModelEnemiesOf(const std::string& npcSet) {
   std::vector<int> ids;
   for (const auto& wave : BattleHelper::GetRoundEnemys(npcSet))
     for (int id : wave)
@@ -79,18 +79,18 @@ std::vector<int> EnemiesOf(const std::string& npcSet) {
   return ids;
 }
 
-int PlayerLevel() {
+int ModelPlayerLevel() {
   auto characters = CharacterService::gi();
   return characters ? characters->GetLevelById(CharacterService::kPlayerCharacterId) : 0;
 }
 
-int Vitality() {
+int ModelVitality() {
   auto account = AccountDataService::gi();
   return account ? account->getAccountData().vitality : 0;
 }
 
 // The columns the main and the activity stage rows share, read from whichever row the stage has.
-struct StageRow {
+struct ModelStageRow {
   std::shared_ptr<StageDataModel> main;
   std::shared_ptr<ActivityStageDataModel> activity;
 
@@ -101,7 +101,7 @@ struct StageRow {
   }
 };
 
-StageRow RowOf(const StageData& stage) {
+ModelStageRow ModelRowOf(const StageData& stage) {
   return {stage.GetCfg<StageDataModel>(), stage.GetCfg<ActivityStageDataModel>()};
 }
 
@@ -120,12 +120,12 @@ UIPreBattleModel::UIPreBattleModel(std::shared_ptr<RandomStageClientInfo> info) 
 int UIPreBattleModel::MaxSweepCount() const {
   const int base = MaxCount != 0 ? RestCount : 5;
   if (CostVatality == 0) return base;
-  return std::min(base, Vitality() / CostVatality);
+  return std::min(base, ModelVitality() / CostVatality);
 }
 
 int UIPreBattleModel::CanEnter(int limitLevel, int costVatality, int maxCount, int restCount) {
-  if (PlayerLevel() < limitLevel) return kLevelTooLow;
-  if (Vitality() < costVatality) return kNoVitality;
+  if (ModelPlayerLevel() < limitLevel) return kLevelTooLow;
+  if (ModelVitality() < costVatality) return kNoVitality;
   if (maxCount != 0 && restCount == 0) return kNoAttempts;
   PopupMessageManager::RefreshVitalityBefore(static_cast<float>(costVatality));
   return 0;
@@ -133,9 +133,9 @@ int UIPreBattleModel::CanEnter(int limitLevel, int costVatality, int maxCount, i
 
 void UIPreBattleModel::ShowEnterTips(int errorCode, int limitLevel) {
   switch (errorCode) {
-    case kLevelTooLow: ShowText(203, {std::to_string(limitLevel)}); break;
-    case kNoVitality: ShowText(91); break;
-    case kNoAttempts: ShowText(2064); break;
+    case kLevelTooLow: ShowModelText(203, {std::to_string(limitLevel)}); break;
+    case kNoVitality: ShowModelText(91); break;
+    case kNoAttempts: ShowModelText(2064); break;
     default: break;
   }
 }
@@ -147,7 +147,7 @@ int UIPreBattleModel::AverageEnemyLevel(const std::vector<int>& enemyIds) {
   for (int id : enemyIds) {
     auto row = npcs ? npcs->GetDataById(id) : nullptr;
     if (row) sum += row->Level;
-    else engine::console::Error(std::string(kLog) + "enemy " + std::to_string(id) + " has no row");
+    else engine::console::Error(std::string(kModelLog) + "enemy " + std::to_string(id) + " has no row");
   }
   return static_cast<int>(sum / static_cast<int64_t>(enemyIds.size()));
 }
@@ -162,7 +162,7 @@ void UIPreBattleModel::SetReconmend(const std::string& text) {
 }
 
 void UIPreBattleModel::SetWaveInfo(const StageData& stageData) {
-  const StageRow row = RowOf(stageData);
+  const ModelStageRow row = ModelRowOf(stageData);
   if (!row) return;
   TotalWave = row.Get([](const auto& r) { return r.Round; });
   if (!row.main) return;
@@ -195,13 +195,13 @@ void UIPreBattleModel::SetWaveInfo(const StageData& stageData) {
 
 void UIPreBattleModel::StageMapInit(const std::shared_ptr<StageData>& stage) {
   if (!stage) {
-    engine::console::Error(std::string(kLog) + "no stage record");
+    engine::console::Error(std::string(kModelLog) + "no stage record");
     return;
   }
-  const StageRow row = RowOf(*stage);
+  const ModelStageRow row = ModelRowOf(*stage);
   StageID = stage->StageID;
   if (!row) {
-    engine::console::Error(std::string(kLog) + "stage " + std::to_string(StageID) + " has no row");
+    engine::console::Error(std::string(kModelLog) + "stage " + std::to_string(StageID) + " has no row");
     return;
   }
   const bool main = row.main != nullptr;
@@ -222,40 +222,40 @@ void UIPreBattleModel::StageMapInit(const std::shared_ptr<StageData>& stage) {
   const bool won = stage->HasFightResult && stage->FightResult.IsWon;
   CanJumpBattle = type == StageType::StoryNFight && stage->StoryIsComleted && won;
 
-  TitleTxt = Text(row.Get([](const auto& r) { return r.Title; }));
-  DescTxt = Text(row.Get([](const auto& r) { return r.Desc; }));
+  TitleTxt = ModelText(row.Get([](const auto& r) { return r.Title; }));
+  DescTxt = ModelText(row.Get([](const auto& r) { return r.Desc; }));
   ShowStar = true;
   Stars = stage->StarStates;
   IsFirstDrop = !won;
-  StarCondIDs = IntList(row.Get([](const auto& r) { return r.StarCondition; }), "StarCondition", StageID);
+  StarCondIDs = ModelIntList(row.Get([](const auto& r) { return r.StarCondition; }), "StarCondition", StageID);
   HardLevel = difficulty;
-  WinCondIDs = IntGroups(row.Get([](const auto& r) { return r.WinCondition; }), "WinCondition", StageID);
+  WinCondIDs = ModelIntGroups(row.Get([](const auto& r) { return r.WinCondition; }), "WinCondition", StageID);
   const std::string fail = row.Get([](const auto& r) { return r.FailCondition; });
-  if (!fail.empty()) FailCondIDs = IntGroups(fail, "FailCondition", StageID);
+  if (!fail.empty()) FailCondIDs = ModelIntGroups(fail, "FailCondition", StageID);
 
   HideEnemy = IsFirstDrop && row.Get([](const auto& r) { return r.AvoidSpoil; }) == 1;
-  MainEnemyIDs = IntList(row.Get([](const auto& r) { return r.NpcDisplay; }), "NpcDisplay", StageID);
-  EnemyIDs = EnemiesOf(row.Get([](const auto& r) { return r.NpcSet; }));
+  MainEnemyIDs = ModelIntList(row.Get([](const auto& r) { return r.NpcDisplay; }), "NpcDisplay", StageID);
+  EnemyIDs = ModelEnemiesOf(row.Get([](const auto& r) { return r.NpcSet; }));
   EnemyDescID = 0;
 
-  DropShowIDs = IsFirstDrop ? IntList(row.Get([](const auto& r) { return r.FirstDropDisplay; }), "FirstDropDisplay",
+  DropShowIDs = IsFirstDrop ? ModelIntList(row.Get([](const auto& r) { return r.FirstDropDisplay; }), "FirstDropDisplay",
                                       StageID)
-                            : IntList(row.Get([](const auto& r) { return r.DropDisplay; }), "DropDisplay", StageID);
+                            : ModelIntList(row.Get([](const auto& r) { return r.DropDisplay; }), "DropDisplay", StageID);
   const std::string assist = row.Get([](const auto& r) { return r.AssistRole; });
   try {
     for (const auto& [pos, roleId] : Utils::ParseEncodedIntIntDic(assist)) {
       if (pos < 1 || pos > 6) {
-        engine::console::Error(std::string(kLog) + "stage " + std::to_string(StageID) + " AssistRole position " +
+        engine::console::Error(std::string(kModelLog) + "stage " + std::to_string(StageID) + " AssistRole position " +
                                std::to_string(pos) + " is outside 1-6; skipped");
         continue;
       }
       AssistantRolePos[pos - 1] = roleId;
     }
   } catch (const std::exception& e) {
-    engine::console::Error(std::string(kLog) + "stage " + std::to_string(StageID) + " column AssistRole \"" + assist +
+    engine::console::Error(std::string(kModelLog) + "stage " + std::to_string(StageID) + " column AssistRole \"" + assist +
                            "\": " + e.what());
   }
-  MustRoleIds = IntList(row.Get([](const auto& r) { return r.LimitRoleId; }), "LimitRoleId", StageID);
+  MustRoleIds = ModelIntList(row.Get([](const auto& r) { return r.LimitRoleId; }), "LimitRoleId", StageID);
   SetReconmend(row.Get([](const auto& r) { return r.Recommend; }));
   SetWaveInfo(*stage);
 
@@ -279,9 +279,9 @@ void UIPreBattleModel::StageMapInit(const std::shared_ptr<StageData>& stage) {
 
 void UIPreBattleModel::StageMapStartFight(const std::shared_ptr<StageData>& stageData, bool jumpBattle) {
   if (!stageData) return;
-  const StageRow row = RowOf(*stageData);
+  const ModelStageRow row = ModelRowOf(*stageData);
   if (!row) {
-    engine::console::Error(std::string(kLog) + "stage " + std::to_string(stageData->StageID) + " has no row");
+    engine::console::Error(std::string(kModelLog) + "stage " + std::to_string(stageData->StageID) + " has no row");
     return;
   }
   const int limit = row.Get([](const auto& r) { return r.LevelLimit; });
@@ -305,11 +305,11 @@ void UIPreBattleModel::StageMapStartFight(const std::shared_ptr<StageData>& stag
         if (row.main) story->EnterMainMapStory(stageData->StageID, jumpBattle);
         else story->EnterActivityMapStory(stageData, jumpBattle);
       } else {
-        engine::console::Error(std::string(kLog) + "no story manager to enter stage " + std::to_string(StageID));
+        engine::console::Error(std::string(kModelLog) + "no story manager to enter stage " + std::to_string(StageID));
       }
       break;
     case StageType::Story:
-      engine::console::Error(std::string(kLog) + "story stage " + std::to_string(StageID) + " has no fight");
+      engine::console::Error(std::string(kModelLog) + "story stage " + std::to_string(StageID) + " has no fight");
       break;
   }
 }
@@ -317,11 +317,11 @@ void UIPreBattleModel::StageMapStartFight(const std::shared_ptr<StageData>& stag
 void UIPreBattleModel::OfferPurchase() {
   auto constants = ConstantDB::gi();
   auto row = constants ? constants->GetDataById(std::string("StagePurchaseCost")) : nullptr;
-  const std::vector<int> prices = IntList(row ? row->ValueStr : "", "StagePurchaseCost", StageID);
+  const std::vector<int> prices = ModelIntList(row ? row->ValueStr : "", "StagePurchaseCost", StageID);
   const int index = static_cast<int>(prices.size()) - BuyCount;
   // More purchases left than prices listed: a table fault; no price to offer.
   if (index < 0 || index >= static_cast<int>(prices.size())) {
-    engine::console::Error(std::string(kLog) + "purchase " + std::to_string(index) +
+    engine::console::Error(std::string(kModelLog) + "purchase " + std::to_string(index) +
                            " is outside the constant StagePurchaseCost (" + std::to_string(prices.size()) +
                            " prices)");
     ShowEnterTips(kNoAttempts, 0);
@@ -330,9 +330,9 @@ void UIPreBattleModel::OfferPurchase() {
   const int price = prices[index];
   const std::weak_ptr<int> alive = alive_;
   const int stageId = StageID;
-  PopupMessageManager::ShowSmallTip(Text(2063, {std::to_string(price)}), CallBack<>([this, alive, price, stageId] {
+  PopupMessageManager::ShowSmallTip(ModelText(2063, {std::to_string(price)}), CallBack<>([this, alive, price, stageId] {
     if (InventoryService::Diamond() < price) {
-      ShowText(2354);
+      ShowModelText(2354);
       return;
     }
     auto chapters = ChapterService::gi();
@@ -349,7 +349,7 @@ void UIPreBattleModel::OfferPurchase() {
 
 void UIPreBattleModel::StageMapSweep(const std::shared_ptr<StageData>& stageData, int sweepNum) {
   if (!stageData) return;
-  const StageRow row = RowOf(*stageData);
+  const ModelStageRow row = ModelRowOf(*stageData);
   if (!row) return;
   const int limit = row.Get([](const auto& r) { return r.LevelLimit; });
   const int result = CanEnter(limit, CostVatality * sweepNum, MaxCount, RestCount);
@@ -376,22 +376,22 @@ void UIPreBattleModel::DailyInit(int id, std::vector<bool> stars, int maxCount, 
   auto dailies = DailyStageDB::gi();
   auto row = dailies ? dailies->GetDataById(id) : nullptr;
   if (!row) {
-    engine::console::Error(std::string(kLog) + "daily stage " + std::to_string(id) + " has no row");
+    engine::console::Error(std::string(kModelLog) + "daily stage " + std::to_string(id) + " has no row");
     return;
   }
-  TitleTxt = Text(row->Title);
-  DescTxt = Text(row->Desc);
+  TitleTxt = ModelText(row->Title);
+  DescTxt = ModelText(row->Desc);
   ShowStar = true;
   Stars = std::move(stars);
-  StarCondIDs = IntList(row->StarCondition, "StarCondition", id);
-  WinCondIDs = IntGroups(row->WinCondition, "WinCondition", id);
-  if (!row->FailCondition.empty()) FailCondIDs = IntGroups(row->FailCondition, "FailCondition", id);
-  MainEnemyIDs = IntList(row->NpcDisplay, "NpcDisplay", id);
-  EnemyIDs = EnemiesOf(row->NpcSet);
+  StarCondIDs = ModelIntList(row->StarCondition, "StarCondition", id);
+  WinCondIDs = ModelIntGroups(row->WinCondition, "WinCondition", id);
+  if (!row->FailCondition.empty()) FailCondIDs = ModelIntGroups(row->FailCondition, "FailCondition", id);
+  MainEnemyIDs = ModelIntList(row->NpcDisplay, "NpcDisplay", id);
+  EnemyIDs = ModelEnemiesOf(row->NpcSet);
   EnemyDescID = 0;
   IsFirstDrop = false;
-  DropShowIDs = IntList(row->DropDisplay, "DropDisplay", id);
-  MustRoleIds = IntList(row->LimitRoleId, "LimitRoleId", id);
+  DropShowIDs = ModelIntList(row->DropDisplay, "DropDisplay", id);
+  MustRoleIds = ModelIntList(row->LimitRoleId, "LimitRoleId", id);
   SetReconmend(row->Recommend);
   MaxCount = maxCount;
   RestCount = restCount;
@@ -429,29 +429,29 @@ void UIPreBattleModel::DailyInit(int id, std::vector<bool> stars, int maxCount, 
 void UIPreBattleModel::RandomStageInit(const std::shared_ptr<RandomStageClientInfo>& info) {
   EnterType = FightType::Random;
   if (!info) {
-    engine::console::Error(std::string(kLog) + "no random stage");
+    engine::console::Error(std::string(kModelLog) + "no random stage");
     return;
   }
   auto row = info->stageDataModel();
   auto randomRow = info->randomStageData();
   if (!row || !randomRow) {
-    engine::console::Error(std::string(kLog) + "random stage " + std::to_string(info->id()) + " has no row");
+    engine::console::Error(std::string(kModelLog) + "random stage " + std::to_string(info->id()) + " has no row");
     return;
   }
   StageID = row->Id;
   if (auto map = StageMapManager::gi()) map->SetCurData(StageMapType::Main, info->chapter(), false, row->StageRoleId);
-  TitleTxt = Text(row->Title);
-  DescTxt = Text(row->Desc);
+  TitleTxt = ModelText(row->Title);
+  DescTxt = ModelText(row->Desc);
   ShowStar = false;
-  WinCondIDs = IntGroups(row->WinCondition, "WinCondition", StageID);
-  if (!row->FailCondition.empty()) FailCondIDs = IntGroups(row->FailCondition, "FailCondition", StageID);
-  MainEnemyIDs = IntList(row->NpcDisplay, "NpcDisplay", StageID);
-  EnemyIDs = EnemiesOf(row->NpcSet);
+  WinCondIDs = ModelIntGroups(row->WinCondition, "WinCondition", StageID);
+  if (!row->FailCondition.empty()) FailCondIDs = ModelIntGroups(row->FailCondition, "FailCondition", StageID);
+  MainEnemyIDs = ModelIntList(row->NpcDisplay, "NpcDisplay", StageID);
+  EnemyIDs = ModelEnemiesOf(row->NpcSet);
   EnemyDescID = 0;
   IsFirstDrop = false;
-  DropShowIDs = IntList(randomRow->DropDisplay, "DropDisplay", StageID);
+  DropShowIDs = ModelIntList(randomRow->DropDisplay, "DropDisplay", StageID);
   SetReconmend(row->Recommend);
-  MustRoleIds = IntList(row->LimitRoleId, "LimitRoleId", StageID);
+  MustRoleIds = ModelIntList(row->LimitRoleId, "LimitRoleId", StageID);
   CostVatality = randomRow->Cost;
 
   const std::weak_ptr<int> alive = alive_;
@@ -464,7 +464,7 @@ void UIPreBattleModel::RandomStageInit(const std::shared_ptr<RandomStageClientIn
       return;
     }
     if (info->isBeyondTime()) {
-      ShowText(2248);
+      ShowModelText(2248);
       return;
     }
     if (auto battle = BattleService::gi())

@@ -48,52 +48,52 @@ namespace varel::game {
 
 namespace {
 
-constexpr const char* kLog = "UIPreBattle: ";
-constexpr int kAssistantType = 3;
-constexpr const char* kFlowScale = "LiuDong";
+constexpr const char* kScreenLog = "UIPreBattle: ";
+constexpr int kScreenAssistantType = 3;
+constexpr const char* kScreenFlow = "LiuDong";
 // The shared item cell.
-constexpr const char* kItemCellPath = "Prefabs/UI/Common/UIGameItem.prefab";
+constexpr const char* kScreenItemCellPath = "Prefabs/UI/Common/UIGameItem.prefab";
 
 template <class T>
-T* PartAt(engine::Transform* from, const std::string& path) {
+T* ScreenPartAt(engine::Transform* from, const std::string& path) {
   engine::Transform* t = from ? from->Find(path) : nullptr;
   T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) engine::console::Error(std::string(kLog) + "no " + path);
+  if (!part) engine::console::Error(std::string(kScreenLog) + "no " + path);
   return part;
 }
 
-engine::GameObject* ObjectAt(engine::Transform* from, const std::string& path) {
+engine::GameObject* ScreenObjectAt(engine::Transform* from, const std::string& path) {
   engine::Transform* t = from ? from->Find(path) : nullptr;
-  if (!t) engine::console::Error(std::string(kLog) + "no " + path);
+  if (!t) engine::console::Error(std::string(kScreenLog) + "no " + path);
   return t ? t->gameObject() : nullptr;
 }
 
 template <class T>
-void Show(const engine::Ref<T>& part, bool on) {
+void ScreenShow(const engine::Ref<T>& part, bool on) {
   if (T* p = part.get()) p->gameObject()->SetActive(on);
 }
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+void ScreenShow(const engine::Ref<engine::GameObject>& go, bool on) {
   if (engine::GameObject* g = go.get()) g->SetActive(on);
 }
 
-std::string TextOf(int id) {
+std::string ScreenTextOf(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   if (!row) {
-    engine::console::Error(std::string(kLog) + "text " + std::to_string(id) + " is missing");
+    engine::console::Error(std::string(kScreenLog) + "text " + std::to_string(id) + " is missing");
     return "";
   }
   return row->ReturnText();
 }
 
-std::string TextWith(int id, const std::string& parm) {
+std::string ScreenTextWith(int id, const std::string& parm) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->ReplaceParms(std::vector<std::string>{parm}) : "";
 }
 
 // "{0}" and "{1}" of a format filled in.
-std::string Fill(std::string format, const std::string& a, const std::string& b) {
+std::string ScreenFill(std::string format, const std::string& a, const std::string& b) {
   for (auto [key, value] : {std::pair<const char*, const std::string*>{"{0}", &a}, {"{1}", &b}}) {
     for (size_t at = format.find(key); at != std::string::npos; at = format.find(key, at + value->size()))
       format.replace(at, 3, *value);
@@ -101,14 +101,14 @@ std::string Fill(std::string format, const std::string& a, const std::string& b)
   return format;
 }
 
-int ConstantInt(const char* key) {
+int ScreenConstantInt(const char* key) {
   auto constants = ConstantDB::gi();
   auto row = constants ? constants->GetDataById(std::string(key)) : nullptr;
   return row ? row->Value : 0;
 }
 
 // A ratio list whose entry is missing or does not parse counts 0.
-std::vector<float> ConstantRatios(const char* key) {
+std::vector<float> ScreenConstantRatios(const char* key) {
   auto constants = ConstantDB::gi();
   auto row = constants ? constants->GetDataById(std::string(key)) : nullptr;
   std::vector<float> ratios;
@@ -118,14 +118,14 @@ std::vector<float> ConstantRatios(const char* key) {
   return ratios;
 }
 
-float At(const std::vector<float>& list, int index) {
+float ScreenRatioAt(const std::vector<float>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : 0.0f;
 }
 
-bool IsAssistant(int roleId) {
+bool ScreenIsAssistant(int roleId) {
   auto roles = RoleDB::gi();
   auto row = roles ? roles->GetDataById(roleId) : nullptr;
-  return row && row->Type == kAssistantType;
+  return row && row->Type == kScreenAssistantType;
 }
 
 }  // namespace
@@ -155,24 +155,24 @@ std::array<int, 6> UIPreBattle::ComputeLineup(const UIPreBattleModel& model) {
 PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, const std::array<int, 6>& team) {
   PreBattleWarning w;
   w.enemyLevel = model.ReconmendLevel != 0 ? model.ReconmendLevel : UIPreBattleModel::AverageEnemyLevel(model.EnemyIDs);
-  const std::vector<float> ratio = ConstantRatios("StageLevelCalRatio");
-  const std::vector<float> quality = ConstantRatios("StageLevelCalQualityRatio");
+  const std::vector<float> ratio = ScreenConstantRatios("StageLevelCalRatio");
+  const std::vector<float> quality = ScreenConstantRatios("StageLevelCalQualityRatio");
   auto characters = CharacterService::gi();
   auto equipping = ClothEquipping::gi();
   auto items = ItemDB::gi();
   float total = 0;
   int counted = 0;
   for (int id : team) {
-    if (id == 0 || IsAssistant(id)) continue;
+    if (id == 0 || ScreenIsAssistant(id)) continue;
     ++counted;
-    total += At(ratio, 0) * static_cast<float>(characters ? characters->GetLevelById(id) : 0);
+    total += ScreenRatioAt(ratio, 0) * static_cast<float>(characters ? characters->GetLevelById(id) : 0);
     if (!equipping || !ClothEquipping::InGrid(id, 0)) continue;
     for (int k = 1; k < ClothEquipping::kParts; ++k) {
       const auto& item = equipping->roleEquipping[id][k];
       if (!item) continue;
       auto row = items ? items->GetDataById(item->id) : nullptr;
       const int q = row ? row->Quality : 0;
-      total += At(ratio, k) * static_cast<float>(item->level) * At(quality, q - 2);
+      total += ScreenRatioAt(ratio, k) * static_cast<float>(item->level) * ScreenRatioAt(quality, q - 2);
     }
   }
   w.totalLevel = static_cast<int64_t>(std::floor(total));
@@ -182,8 +182,8 @@ PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, cons
   w.averageLevel = static_cast<int>(std::floor(total / static_cast<float>(divisor)));
   engine::console::Warning("UIPreBattle TotalLevel:" + engine::FormatNumber(total) +
                            " AverageLevel:" + std::to_string(w.averageLevel));
-  w.dangerous = w.enemyLevel >= w.averageLevel + ConstantInt("StageDangerLevel");
-  w.veryDangerous = w.enemyLevel >= w.averageLevel + ConstantInt("StageVeryDangerLevel");
+  w.dangerous = w.enemyLevel >= w.averageLevel + ScreenConstantInt("StageDangerLevel");
+  w.veryDangerous = w.enemyLevel >= w.averageLevel + ScreenConstantInt("StageVeryDangerLevel");
   return w;
 }
 
@@ -207,33 +207,33 @@ void UIPreBattle::OnCreated() {
 void UIPreBattle::FindParts() {
   engine::Transform* root = transform();
   timeline = gameObject()->GetComponent<engine::TimelinePlayer>();
-  liuDong = ObjectAt(root, kFlowScale);
-  top = PartAt<engine::CanvasGroup>(root, "Top");
-  btnReturn = PartAt<engine::Button>(root, "Top/BtnReturn");
-  btnTips = PartAt<engine::Button>(root, "Top/BtnTips");
-  tipsGlow = ObjectAt(root, "Top/BtnTips/Glow");
-  topTitle = PartAt<engine::Text>(root, "Top/TopTitle");
-  txtInfo = PartAt<engine::Text>(root, "UITop/UIMasked/TxtInfo");
-  imgEnemy = PartAt<engine::Image>(root, "UITop/UIMasked/ImgEnemy");
+  liuDong = ScreenObjectAt(root, kScreenFlow);
+  top = ScreenPartAt<engine::CanvasGroup>(root, "Top");
+  btnReturn = ScreenPartAt<engine::Button>(root, "Top/BtnReturn");
+  btnTips = ScreenPartAt<engine::Button>(root, "Top/BtnTips");
+  tipsGlow = ScreenObjectAt(root, "Top/BtnTips/Glow");
+  topTitle = ScreenPartAt<engine::Text>(root, "Top/TopTitle");
+  txtInfo = ScreenPartAt<engine::Text>(root, "UITop/UIMasked/TxtInfo");
+  imgEnemy = ScreenPartAt<engine::Image>(root, "UITop/UIMasked/ImgEnemy");
   starRow = root->Find("UITop/Stars");
   if (engine::Transform* row = starRow.get())
-    for (int i = 0; i < row->childCount(); ++i) stars.push_back(ObjectAt(row->GetChild(i), "ImgHover"));
+    for (int i = 0; i < row->childCount(); ++i) stars.push_back(ScreenObjectAt(row->GetChild(i), "ImgHover"));
   starConds = root->Find("UITop/StarConds");
   if (engine::Transform* conds = starConds.get())
     for (int i = 0; i < conds->childCount(); ++i) starCondMap[i + 1] = conds->GetChild(i)->gameObject();
-  banTipsBg = ObjectAt(root, "UITop/UIMasked/BanTipsPanelBgBtn");
+  banTipsBg = ScreenObjectAt(root, "UITop/UIMasked/BanTipsPanelBgBtn");
   const std::string board = "UIBottom/UIMidInfo/UIVictoryCondition/";
   if (engine::Transform* icons = root->Find(board + "UILeftBoard/UIBossDifficulty"))
     for (int i = 0; i < icons->childCount(); ++i) hardIcons.push_back(icons->GetChild(i)->gameObject());
   conditionList = root->Find(board + "UILeftBoard/UIConditionList/Port/Content");
-  enemyDesc = PartAt<engine::Text>(root, board + "UILeftBoard/UIEnemyDesc");
+  enemyDesc = ScreenPartAt<engine::Text>(root, board + "UILeftBoard/UIEnemyDesc");
   for (int i = 0; i < 3; ++i)
-    enemyCards[i] = PartAt<engine::Button>(root, board + "UIRightBoard/" + std::to_string(i));
-  dropTitle = PartAt<engine::Text>(root, "UIBottom/UIMidInfo/UIDrops/TxtTitle");
+    enemyCards[i] = ScreenPartAt<engine::Button>(root, board + "UIRightBoard/" + std::to_string(i));
+  dropTitle = ScreenPartAt<engine::Text>(root, "UIBottom/UIMidInfo/UIDrops/TxtTitle");
   dropList = root->Find("UIBottom/UIMidInfo/UIDrops/Scroll/Port/UIItemLists");
-  normalTeam = ObjectAt(root, "UIBottom/UIMidInfo/NormalTeam");
-  individualTeam = ObjectAt(root, "UIBottom/UIMidInfo/IndividualTeam");
-  multiTowerTeam = ObjectAt(root, "UIBottom/UIMidInfo/MultiTowerTeam");
+  normalTeam = ScreenObjectAt(root, "UIBottom/UIMidInfo/NormalTeam");
+  individualTeam = ScreenObjectAt(root, "UIBottom/UIMidInfo/IndividualTeam");
+  multiTowerTeam = ScreenObjectAt(root, "UIBottom/UIMidInfo/MultiTowerTeam");
   if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/NormalTeam/UIActorSlotList"))
     for (int i = 0; i < list->childCount(); ++i)
       normalSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattleActorItem>());
@@ -242,34 +242,34 @@ void UIPreBattle::FindParts() {
   if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/MultiTowerTeam/UISlotList"))
     for (int i = 0; i < list->childCount(); ++i)
       multiTowerSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattleMultiTowerActor>());
-  btnChangeMember = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeMember");
-  btnChangeClothing = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeClothing");
-  btnMultiChangeMember = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeMember");
-  btnMultiChangeClothing = PartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeClothing");
-  tglNoBattle = PartAt<engine::Toggle>(root, "UIBottom/TglNoBattle");
-  btnStart = PartAt<engine::Button>(root, "UIBottom/BtnStart");
-  btnSingleSweep = PartAt<engine::Button>(root, "UIBottom/BtnSingleSweep");
-  grayBtnSingleSweep = ObjectAt(root, "UIBottom/GrayBtnSingleSweep");
-  btnMultiSweep = PartAt<engine::Button>(root, "UIBottom/BtnMultiSweep");
-  grayBtnMultiSweep = ObjectAt(root, "UIBottom/GrayBtnMultiSweep");
-  multiSweepText = PartAt<engine::Text>(root, "UIBottom/BtnMultiSweep/Text");
-  grayMultiSweepText = PartAt<engine::Text>(root, "UIBottom/GrayBtnMultiSweep/Text");
-  restTimes = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestTimes");
-  restWaves = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestWaves");
-  energyInfo = ObjectAt(root, "UIBottom/UIBottomBar/UIEnergyInfo");
-  energyValue = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/UIEnergyInfo/TxtValue");
-  clothing = PartAt<engine::Button>(root, "UIBottom/UIBottomBar/Clothing");
-  clothingAdd = ObjectAt(root, "UIBottom/UIBottomBar/Clothing/Add");
-  clothingIcon = PartAt<engine::Image>(root, "UIBottom/UIBottomBar/Clothing/Mask/Icon");
-  clothingName = PartAt<engine::Text>(root, "UIBottom/UIBottomBar/Clothing/Name");
-  warnning = ObjectAt(root, "UIBottom/Warnning");
-  warnningNormal = ObjectAt(root, "UIBottom/Warnning/Normal");
-  warnningVery = ObjectAt(root, "UIBottom/Warnning/Very");
-  warnningTipsBtn = PartAt<engine::Button>(root, "UIBottom/Warnning/BtnTips");
-  warnningTipsPanel = ObjectAt(root, "UIBottom/WarnningTipsPanel");
-  levelTips = ObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips");
-  levelTipsText = PartAt<engine::Text>(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips/Level");
-  clothingTips = ObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips");
+  btnChangeMember = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeMember");
+  btnChangeClothing = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeClothing");
+  btnMultiChangeMember = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeMember");
+  btnMultiChangeClothing = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeClothing");
+  tglNoBattle = ScreenPartAt<engine::Toggle>(root, "UIBottom/TglNoBattle");
+  btnStart = ScreenPartAt<engine::Button>(root, "UIBottom/BtnStart");
+  btnSingleSweep = ScreenPartAt<engine::Button>(root, "UIBottom/BtnSingleSweep");
+  grayBtnSingleSweep = ScreenObjectAt(root, "UIBottom/GrayBtnSingleSweep");
+  btnMultiSweep = ScreenPartAt<engine::Button>(root, "UIBottom/BtnMultiSweep");
+  grayBtnMultiSweep = ScreenObjectAt(root, "UIBottom/GrayBtnMultiSweep");
+  multiSweepText = ScreenPartAt<engine::Text>(root, "UIBottom/BtnMultiSweep/Text");
+  grayMultiSweepText = ScreenPartAt<engine::Text>(root, "UIBottom/GrayBtnMultiSweep/Text");
+  restTimes = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestTimes");
+  restWaves = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestWaves");
+  energyInfo = ScreenObjectAt(root, "UIBottom/UIBottomBar/UIEnergyInfo");
+  energyValue = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/UIEnergyInfo/TxtValue");
+  clothing = ScreenPartAt<engine::Button>(root, "UIBottom/UIBottomBar/Clothing");
+  clothingAdd = ScreenObjectAt(root, "UIBottom/UIBottomBar/Clothing/Add");
+  clothingIcon = ScreenPartAt<engine::Image>(root, "UIBottom/UIBottomBar/Clothing/Mask/Icon");
+  clothingName = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/Clothing/Name");
+  warnning = ScreenObjectAt(root, "UIBottom/Warnning");
+  warnningNormal = ScreenObjectAt(root, "UIBottom/Warnning/Normal");
+  warnningVery = ScreenObjectAt(root, "UIBottom/Warnning/Very");
+  warnningTipsBtn = ScreenPartAt<engine::Button>(root, "UIBottom/Warnning/BtnTips");
+  warnningTipsPanel = ScreenObjectAt(root, "UIBottom/WarnningTipsPanel");
+  levelTips = ScreenObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips");
+  levelTipsText = ScreenPartAt<engine::Text>(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips/Level");
+  clothingTips = ScreenObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips");
   clothesParent = root->Find("UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips/Clothes");
 }
 
@@ -290,7 +290,7 @@ void UIPreBattle::WireButtons() {
   wire(btnTips, "sound_effect_ClickLong.ogg", [self] {
     if (!self) return;
     if (auto store = NativeDataManager::gi()) store->SetBool(kTipsFlag, true);
-    Show(self->tipsGlow, false);
+    ScreenShow(self->tipsGlow, false);
     ViewMgr::ShowView<BattleTipsView>();
   });
   for (const auto* button : {&btnChangeClothing, &btnMultiChangeClothing})
@@ -314,20 +314,20 @@ void UIPreBattle::WireButtons() {
   });
   wire(warnningTipsBtn, "sound_effect_ClickShort.ogg", [self] {
     if (!self) return;
-    Show(self->banTipsBg, true);
-    Show(self->warnningTipsPanel, true);
+    ScreenShow(self->banTipsBg, true);
+    ScreenShow(self->warnningTipsPanel, true);
     self->SetBanTipsPanel();
   });
   if (engine::GameObject* bg = banTipsBg.get()) {
     if (auto* b = bg->GetComponent<engine::Button>())
       b->onClick.AddListener(CallBack<>([self] {
         if (!self) return;
-        Show(self->banTipsBg, false);
-        Show(self->warnningTipsPanel, false);
+        ScreenShow(self->banTipsBg, false);
+        ScreenShow(self->warnningTipsPanel, false);
       }));
   }
   wire(clothing, "sound_effect_ClickShort.ogg", [] {
-    engine::console::Warning(std::string(kLog) + "no multi-tower outfit view to show");
+    engine::console::Warning(std::string(kScreenLog) + "no multi-tower outfit view to show");
   });
   if (engine::Transform* row = starRow.get()) {
     if (auto* b = row->gameObject()->GetComponent<engine::Button>()) {
@@ -397,7 +397,7 @@ void UIPreBattle::SetData(std::any value) {
   View::SetData(value);
   auto* given = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&value);
   if (!given || !*given) {
-    engine::console::Error(std::string(kLog) + "set without a model");
+    engine::console::Error(std::string(kScreenLog) + "set without a model");
     return;
   }
   model = *given;
@@ -412,7 +412,7 @@ void UIPreBattle::SetData(std::any value) {
   RewindTimeline();
   timelineState = TimelineState::Opening;
   auto store = NativeDataManager::gi();
-  Show(tipsGlow, !(store && store->GetBool(kTipsFlag, false)));
+  ScreenShow(tipsGlow, !(store && store->GetBool(kTipsFlag, false)));
 
   if (engine::Text* t = topTitle.get()) t->text(model->TitleTxt);
   if (engine::Text* t = txtInfo.get()) {
@@ -420,24 +420,24 @@ void UIPreBattle::SetData(std::any value) {
     t->gameObject()->SetActive(true);
   }
   if (engine::Transform* row = starRow.get()) row->gameObject()->SetActive(model->ShowStar);
-  for (size_t i = 0; i < stars.size(); ++i) Show(stars[i], i < model->Stars.size() && model->Stars[i]);
+  for (size_t i = 0; i < stars.size(); ++i) ScreenShow(stars[i], i < model->Stars.size() && model->Stars[i]);
   for (int id : model->StarCondIDs)
-    if (auto it = starCondMap.find(id); it != starCondMap.end()) Show(it->second, true);
-  for (size_t i = 0; i < hardIcons.size(); ++i) Show(hardIcons[i], static_cast<int>(i) < model->HardLevel);
+    if (auto it = starCondMap.find(id); it != starCondMap.end()) ScreenShow(it->second, true);
+  for (size_t i = 0; i < hardIcons.size(); ++i) ScreenShow(hardIcons[i], static_cast<int>(i) < model->HardLevel);
 
   SetEnemyCards();
-  Show(energyInfo, model->CostVatality != 0);
+  ScreenShow(energyInfo, model->CostVatality != 0);
   if (engine::Text* t = energyValue.get()) t->text(std::to_string(model->CostVatality));
   if (engine::Text* t = restWaves.get()) {
     t->gameObject()->SetActive(model->RestWave != 0 || model->MaxWave != 0);
-    t->text(TextOf(230) + Fill("{0}/{1}", std::to_string(model->MaxWave != 0 ? model->MaxWave : model->RestWave),
+    t->text(ScreenTextOf(230) + ScreenFill("{0}/{1}", std::to_string(model->MaxWave != 0 ? model->MaxWave : model->RestWave),
                                 std::to_string(model->TotalWave)));
   }
   SetRemainCount();
   SetWinConditions();
-  Show(enemyDesc, model->EnemyDescID != 0);
+  ScreenShow(enemyDesc, model->EnemyDescID != 0);
   if (model->EnemyDescID != 0)
-    if (engine::Text* t = enemyDesc.get()) t->text(TextOf(model->EnemyDescID));
+    if (engine::Text* t = enemyDesc.get()) t->text(ScreenTextOf(model->EnemyDescID));
   SetDrops();
   SetSweepInfoAndJumpBtn();
   UpdateActorSlots();
@@ -447,14 +447,14 @@ void UIPreBattle::SetData(std::any value) {
 }
 
 void UIPreBattle::ResetParts() {
-  for (auto& star : stars) Show(star, false);
+  for (auto& star : stars) ScreenShow(star, false);
   if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(false);
-  for (auto& [id, entry] : starCondMap) Show(entry, false);
+  for (auto& [id, entry] : starCondMap) ScreenShow(entry, false);
   if (engine::Transform* list = conditionList.get())
     for (int i = 0; i < list->childCount(); ++i) list->GetChild(i)->gameObject()->SetActive(false);
-  Show(enemyDesc, false);
-  Show(banTipsBg, false);
-  Show(warnningTipsPanel, false);
+  ScreenShow(enemyDesc, false);
+  ScreenShow(banTipsBg, false);
+  ScreenShow(warnningTipsPanel, false);
 }
 
 void UIPreBattle::SetRemainCount() {
@@ -462,7 +462,7 @@ void UIPreBattle::SetRemainCount() {
   engine::Text* t = restTimes.get();
   if (!t) return;
   t->gameObject()->SetActive(model->MaxCount != 0);
-  t->text(TextOf(230) + Fill(" <color=#d2cec5>{0}</color>/{1}", std::to_string(model->RestCount),
+  t->text(ScreenTextOf(230) + ScreenFill(" <color=#d2cec5>{0}</color>/{1}", std::to_string(model->RestCount),
                              std::to_string(model->MaxCount)));
 }
 
@@ -470,12 +470,12 @@ void UIPreBattle::SetEnemyCards() {
   for (auto& card : enemyCards)
     if (engine::Button* b = card.get()) b->onClick.RemoveAllListeners();
   const auto& ids = model->MainEnemyIDs;
-  Show(enemyCards[0], ids.size() > 1);
-  Show(enemyCards[1], ids.size() > 1);
-  Show(enemyCards[2], ids.size() == 1);
+  ScreenShow(enemyCards[0], ids.size() > 1);
+  ScreenShow(enemyCards[1], ids.size() > 1);
+  ScreenShow(enemyCards[2], ids.size() == 1);
   // No main enemy: a table fault; the cards stay hidden.
   if (ids.empty()) {
-    engine::console::Error(std::string(kLog) + "stage " + std::to_string(model->StageID) + " has no main enemy");
+    engine::console::Error(std::string(kScreenLog) + "stage " + std::to_string(model->StageID) + " has no main enemy");
     return;
   }
   engine::Material* enemyMaterial =
@@ -492,11 +492,11 @@ void UIPreBattle::SetEnemyCards() {
     engine::Button* card = enemyCards[cardIndex].get();
     if (!card) return;
     engine::Transform* t = card->transform();
-    if (auto* level = PartAt<engine::Text>(t, "ImgLvBoard/TxtLevel")) {
+    if (auto* level = ScreenPartAt<engine::Text>(t, "ImgLvBoard/TxtLevel")) {
       auto row = npcs ? npcs->GetDataById(enemyId) : nullptr;
       level->text(model->HideEnemy ? "??" : std::to_string(row ? row->Level : 0));
     }
-    if (auto* image = PartAt<engine::Image>(t, "Image")) {
+    if (auto* image = ScreenPartAt<engine::Image>(t, "Image")) {
       image->sprite(SpriteLoader::LoadEnemySprite(enemyId));
       image->material(enemyMaterial);
       image->color(model->HideEnemy ? engine::Color(31 / 255.0f, 40 / 255.0f, 66 / 255.0f, 0.6f)
@@ -527,7 +527,7 @@ void UIPreBattle::SetWinConditions() {
 }
 
 void UIPreBattle::SetDrops() {
-  if (engine::Text* t = dropTitle.get()) t->text(TextOf(model->IsFirstDrop ? 122 : 121));
+  if (engine::Text* t = dropTitle.get()) t->text(ScreenTextOf(model->IsFirstDrop ? 122 : 121));
   auto* list = dynamic_cast<engine::RectTransform*>(dropList.get());
   if (!list) return;
   const float x = model->DropShowIDs.size() < 5 ? 0.5f : 0.0f;
@@ -535,9 +535,9 @@ void UIPreBattle::SetDrops() {
   list->anchorMax({x, 1});
   list->pivot({x, 1});
   if (list->childCount() == 0) {
-    auto* shared = ResourceManager::LoadByResources<engine::GameObject>(kItemCellPath);
+    auto* shared = ResourceManager::LoadByResources<engine::GameObject>(kScreenItemCellPath);
     if (!shared) {
-      engine::console::Error(std::string(kLog) + "no item cell template");
+      engine::console::Error(std::string(kScreenLog) + "no item cell template");
       return;
     }
     engine::Instantiate(shared)->transform()->SetParent(list, false);
@@ -564,27 +564,27 @@ void UIPreBattle::SetDrops() {
 
 void UIPreBattle::SetSweepInfoAndJumpBtn() {
   if (!model) return;
-  Show(tglNoBattle, model->CanJumpBattle);
+  ScreenShow(tglNoBattle, model->CanJumpBattle);
   const bool fullStars =
       model->Stars.size() == 3 && std::all_of(model->Stars.begin(), model->Stars.end(), [](bool b) { return b; });
   const bool canSweep = fullStars && model->DoSweep && (model->MaxCount == 0 || model->RestCount >= 1);
   const int maxSweep = model->MaxSweepCount();
   const bool canSweepMany = canSweep && maxSweep > 1;
   const bool tower = model->EnterType == FightType::MultiTower;
-  Show(btnSingleSweep, canSweep);
-  Show(grayBtnSingleSweep, !canSweep && !tower);
-  Show(btnMultiSweep, canSweepMany);
-  Show(grayBtnMultiSweep, !canSweepMany && !tower);
-  if (engine::Text* t = grayMultiSweepText.get()) t->text(TextWith(166, std::to_string(std::max(maxSweep, 2))));
+  ScreenShow(btnSingleSweep, canSweep);
+  ScreenShow(grayBtnSingleSweep, !canSweep && !tower);
+  ScreenShow(btnMultiSweep, canSweepMany);
+  ScreenShow(grayBtnMultiSweep, !canSweepMany && !tower);
+  if (engine::Text* t = grayMultiSweepText.get()) t->text(ScreenTextWith(166, std::to_string(std::max(maxSweep, 2))));
   if (canSweepMany)
-    if (engine::Text* t = multiSweepText.get()) t->text(TextWith(166, std::to_string(maxSweep)));
+    if (engine::Text* t = multiSweepText.get()) t->text(ScreenTextWith(166, std::to_string(maxSweep)));
 }
 
 void UIPreBattle::UpdateActorSlots() {
   if (!model) return;
-  Show(normalTeam, model->TeamType == 1);
-  Show(individualTeam, model->TeamType == 2);
-  Show(multiTowerTeam, model->TeamType == 3);
+  ScreenShow(normalTeam, model->TeamType == 1);
+  ScreenShow(individualTeam, model->TeamType == 2);
+  ScreenShow(multiTowerTeam, model->TeamType == 3);
   const std::array<int, 6> team = ComputeLineup(*model);
   auto characters = CharacterService::gi();
   auto levelOf = [&](int id) { return characters ? characters->GetLevelById(id) : 0; };
@@ -604,10 +604,10 @@ void UIPreBattle::UpdateActorSlots() {
       engine::Transform* t = individualSlots[entry++].get();
       if (!t) continue;
       t->gameObject()->SetActive(true);
-      if (auto* img = PartAt<engine::Image>(t, "MaskAvatar/imgAvatar"))
+      if (auto* img = ScreenPartAt<engine::Image>(t, "MaskAvatar/imgAvatar"))
         img->sprite(SpriteLoader::LoadRoleAvatarSprite(id));
-      if (auto* level = PartAt<engine::Text>(t, "UILevel/TxtLevel")) level->text(std::to_string(levelOf(id)));
-      if (auto* info = PartAt<engine::Button>(t, "BtnInfo")) {
+      if (auto* level = ScreenPartAt<engine::Text>(t, "UILevel/TxtLevel")) level->text(std::to_string(levelOf(id)));
+      if (auto* info = ScreenPartAt<engine::Button>(t, "BtnInfo")) {
         info->onClick.RemoveAllListeners();
         UIExtension::AddSound(info, "sound_effect_ClickLong.ogg");
         info->onClick.AddListener(CallBack<>([id] {
@@ -615,7 +615,7 @@ void UIPreBattle::UpdateActorSlots() {
           TmpStaticDataSave::ClothingChangeRoleID(id);
           TmpStaticDataSave::isBattleClothingView = true;
           ViewMgr::CloseView<UIPreBattle>();
-          engine::console::Warning(std::string(kLog) + "no wardrobe to show for role " + std::to_string(id));
+          engine::console::Warning(std::string(kScreenLog) + "no wardrobe to show for role " + std::to_string(id));
         }));
       }
     }
@@ -638,22 +638,22 @@ void UIPreBattle::UpdateActorSlots() {
 void UIPreBattle::SetWarnningNBan() {
   if (!model) return;
   const PreBattleWarning w = ComputeWarning(*model, ComputeLineup(*model));
-  Show(warnning, w.dangerous || w.veryDangerous);
-  Show(warnningNormal, w.dangerous && !w.veryDangerous);
-  Show(warnningVery, w.veryDangerous);
+  ScreenShow(warnning, w.dangerous || w.veryDangerous);
+  ScreenShow(warnningNormal, w.dangerous && !w.veryDangerous);
+  ScreenShow(warnningVery, w.veryDangerous);
   const bool clothes = model->ReconmendClothes && !model->ReconmendClothes->empty();
-  Show(warnningTipsBtn, model->ReconmendLevel != 0 || clothes);
-  Show(levelTips, model->ReconmendLevel != 0);
-  Show(clothingTips, clothes);
+  ScreenShow(warnningTipsBtn, model->ReconmendLevel != 0 || clothes);
+  ScreenShow(levelTips, model->ReconmendLevel != 0);
+  ScreenShow(clothingTips, clothes);
 }
 
 void UIPreBattle::SetBanTipsPanel() {
   if (!model) return;
-  if (engine::Text* t = levelTipsText.get()) t->text(TextOf(2619) + std::to_string(model->ReconmendLevel));
+  if (engine::Text* t = levelTipsText.get()) t->text(ScreenTextOf(2619) + std::to_string(model->ReconmendLevel));
   if (!model->ReconmendClothes || model->ReconmendClothes->empty() || !clothesParent) return;
-  auto* cellTemplate = ResourceManager::LoadByResources<engine::GameObject>(kItemCellPath);
+  auto* cellTemplate = ResourceManager::LoadByResources<engine::GameObject>(kScreenItemCellPath);
   if (!cellTemplate) {
-    engine::console::Error(std::string(kLog) + "no item cell template");
+    engine::console::Error(std::string(kScreenLog) + "no item cell template");
     return;
   }
   for (int itemId : *model->ReconmendClothes) {
@@ -666,11 +666,11 @@ void UIPreBattle::SetBanTipsPanel() {
 
 void UIPreBattle::SetClothingSkill(int clothId) {
   const bool tower = model && model->EnterType == FightType::MultiTower;
-  Show(clothing, tower);
+  ScreenShow(clothing, tower);
   if (!tower) return;
-  Show(clothingAdd, clothId == 0);
-  Show(clothingIcon, clothId != 0);
-  Show(clothingName, clothId != 0);
+  ScreenShow(clothingAdd, clothId == 0);
+  ScreenShow(clothingIcon, clothId != 0);
+  ScreenShow(clothingName, clothId != 0);
   if (clothId == 0) return;
   auto items = ItemDB::gi();
   auto row = items ? items->GetDataById(clothId) : nullptr;
@@ -713,7 +713,7 @@ void UIPreBattle::GoToClothingView() {
   for (const char* view : {"MainView", "StageMapView", "ActivityStageMapView", "DailyStageView", "UIPreBattle",
                            "UITeamPopup"})
     ViewMgr::CloseView(view);
-  engine::console::Warning(std::string(kLog) + "no wardrobe to show");
+  engine::console::Warning(std::string(kScreenLog) + "no wardrobe to show");
 }
 
 void UIPreBattle::OnFrame() {
@@ -744,7 +744,7 @@ void UIPreBattle::OnFrame() {
     }
     case TimelineState::Closing: {
       if (engine::CanvasGroup* g = top.get()) g->alpha(0);
-      Show(liuDong, false);
+      ScreenShow(liuDong, false);
       const double next = (t ? t->time() : 0.0) - dt;
       if (next < 0) {
         if (t) {
