@@ -24,6 +24,7 @@
 #include "game/battle/role.h"
 #include "game/battle/skill.h"
 #include "game/battle/wait_role.h"
+#include "game/battle_view/battle_pause.h"
 #include "game/battle_view/battle_view_model.h"
 #include "config/tables/skill_tables.h"
 #include "resources/resource_manager.h"
@@ -134,8 +135,9 @@ void BattleDialog::RunCommand() {
   state = State::Running;
   current_ = std::move(commandQueue.front());
   commandQueue.pop_front();
-  oriTimeScale = BattleManager::TimeScale();
-  BattleManager::TimeScale(BattleManager::kTimeScale);
+  // Through the pauses: a line that starts or ends while the menu is open leaves the battle stopped.
+  oriTimeScale = BattlePause::Scale();
+  BattlePause::SetScale(BattleManager::kTimeScale);
   Messenger::DispatchEvent(Notif::BATTLE_TIME_SWITCH, false);
   const size_t texts = std::max<size_t>(1, current_.text.size());
   wordsWaitTime = current_.voice ? std::max(kMinWordsTime, current_.voice->length() / static_cast<float>(texts))
@@ -181,7 +183,7 @@ void BattleDialog::CloseDialog() {
     if (!self) return;
     self->state = State::Idle;
     self->ReturnRT();
-    BattleManager::TimeScale(self->oriTimeScale);
+    BattlePause::SetScale(self->oriTimeScale);
     Messenger::DispatchEvent(Notif::BATTLE_TIME_SWITCH, true);
     std::function<void()> done = std::move(self->current_.callBack);
     self->current_ = DialogCommand{};

@@ -98,7 +98,7 @@ void UIBattleMenu::OnCreated() {
 
 void UIBattleMenu::OnEnabled() {
   engine::Component::OnEnabled();
-  oriTimeScale = BattlePause::IsPaused() ? BattlePause::SavedScale() : BattleManager::TimeScale();
+  oriTimeScale = BattlePause::Scale();
   pause_ = BattlePause::Begin("battle menu");
   RefreshTexts();
 }

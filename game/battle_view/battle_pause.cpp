@@ -39,6 +39,13 @@ void BattlePause::DropAll() {
   self.open_.clear();
 }
 
+float BattlePause::Scale() { return IsPaused() ? gi()->saved_ : BattleManager::TimeScale(); }
+
+void BattlePause::SetScale(float scale) {
+  if (IsPaused()) gi()->saved_ = scale;
+  else BattleManager::TimeScale(scale);
+}
+
 bool BattlePause::IsPaused() { return gi() && !gi()->open_.empty(); }
 
 int BattlePause::OpenCount() { return gi() ? static_cast<int>(gi()->open_.size()) : 0; }

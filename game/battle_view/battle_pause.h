@@ -25,6 +25,12 @@ class BattlePause : public SingleClass<BattlePause> {
   // Leaving the battle: every open pause is dropped, the time scale left as it is.
   static void DropAll();
 
+  // The battle's own speed, open pauses or not: while paused, the scale the last end will restore.
+  static float Scale();
+  // Sets the battle's speed; while paused it becomes the scale the last end restores, and the battle
+  // stays stopped.
+  static void SetScale(float scale);
+
   static bool IsPaused();
   static int OpenCount();
   // The scale the last end restores; meaningful while paused.

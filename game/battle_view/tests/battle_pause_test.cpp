@@ -53,5 +53,20 @@ TEST_F(BattlePauseTest, LeavingTheBattleDropsOpenPauses) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
 }
 
+TEST_F(BattlePauseTest, SpeedChangesWhilePausedWaitForTheLastEnd) {
+  BattleManager::TimeScale(2.6f);
+  const auto menu = BattlePause::Begin("menu");
+  // A battle line starting and ending under the menu: the battle stays stopped.
+  const float before = BattlePause::Scale();
+  BattlePause::SetScale(1.3f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  BattlePause::SetScale(before);
+  BattlePause::End(menu);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.6f);
+
+  BattlePause::SetScale(1.3f);  // no pause open: at once
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+}
+
 }  // namespace
 }  // namespace varel::game
