@@ -26,9 +26,6 @@ T* SlotPart(engine::Transform* from, const char* path) {
   return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
 
-void SlotShow(engine::GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
 template <class T>
 void SlotShow(const engine::Ref<T>& part, bool on) {
   if (T* p = part.get()) p->gameObject()->SetActive(on);

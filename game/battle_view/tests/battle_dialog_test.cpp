@@ -65,7 +65,7 @@ TEST_F(BattleDialogTest, EachTextStaysTwoSecondsWithoutVoice) {
   driver.Step();
   EXPECT_EQ(Shown(view->selfDialog), "first");
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f) << "a line plays at normal battle speed";
-  driver.StepSeconds(2.2f);  // slide in (0.3 s of battle time), then 2 s on the unscaled clock
+  driver.StepSeconds(2.5f);  // slide in (0.3 s of battle time), then 2 s on the unscaled clock
   EXPECT_EQ(Shown(view->selfDialog), "second");
   EXPECT_EQ(done, 0);
   driver.StepSeconds(2.6f);

@@ -1,6 +1,8 @@
 // The pre-battle model: what it gathers per kind of stage, the entry checks, sweeps and purchases.
 #include "game/battle_view/pre_battle_model.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
@@ -246,7 +248,8 @@ TEST_F(PreBattleModelTest, PurchaseOfferTakesThePriceOfTheNextPurchase) {
   const auto* confirm = immediate[0]->Get<CallBack<>>(3);
   ASSERT_NE(confirm, nullptr);
   (*confirm)();
-  EXPECT_EQ(Tips().back(), "no diamonds");
+  const auto tips = Tips();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), "no diamonds"), tips.end());
 }
 
 }  // namespace

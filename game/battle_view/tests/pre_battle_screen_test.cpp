@@ -26,10 +26,12 @@ class PreBattleScreenTest : public testing::GameTest {
     RoleDB::Create();
     RoleDB::gi()->Init(json{{"Role", {{{"Id", 1}, {"Type", 1}}, {{"Id", 2}, {"Type", 1}}, {{"Id", 3}, {"Type", 1}},
                                       {{"Id", 20}, {"Type", 3}}, {{"Id", 21}, {"Type", 3}}}}});
+    json rows = json::array();
+    for (int role : {1, 2, 3})
+      rows.push_back({{"Id", role}, {"Pos1", 9 - role}, {"Pos2", 8}, {"Pos3", role}, {"Pos4", 4}, {"Pos5", 9},
+                      {"Pos6", 3}});
     FightPosDB::Create();
-    FightPosDB::gi()->Init(json{{"FightPos", {{{"Id", 1}, {"Pos1", 9}, {"Pos2", 8}, {"Pos3", 7}},
-                                              {{"Id", 2}, {"Pos1", 5}, {"Pos2", 6}, {"Pos4", 4}},
-                                              {{"Id", 3}, {"Pos5", 9}, {"Pos6", 3}, {"Pos3", 2}}}}});
+    FightPosDB::gi()->Init(json{{"FightPos", rows}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant",
                                  {{{"Id", "StageLevelCalRatio"}, {"ValueStr", "1|0.5"}},
