@@ -540,8 +540,12 @@ void UIPreBattle::SetDrops() {
       engine::console::Error(std::string(kScreenLog) + "no item cell template");
       return;
     }
-    engine::Instantiate(shared)->transform()->SetParent(list, false);
+    engine::GameObject* cell = engine::Instantiate(shared);
+    cell->transform()->SetParent(list, false);
+    cell->SetActive(false);
   }
+  for (int i = static_cast<int>(model->DropShowIDs.size()); i < list->childCount(); ++i)
+    list->GetChild(i)->gameObject()->SetActive(false);
   engine::GameObject* templateCell = list->GetChild(0)->gameObject();
   auto drops = DropDB::gi();
   for (size_t i = 0; i < model->DropShowIDs.size(); ++i) {
