@@ -9,7 +9,11 @@
 #include "engine/ui/text.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
+#include "config/tables/character_tables.h"
+#include "engine/ui/events/event_data.h"
+#include "game/battle_view/battle_team_popup.h"
 #include "game/battle_view/pre_battle_screen.h"
+#include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "gtest/gtest.h"
 #include "resources/resource_manager.h"
@@ -114,6 +118,66 @@ TEST_F(PreBattleViewTest, ConditionRowsLeaveRowOneUnused) {
   EXPECT_EQ(row(3)->GetComponent<engine::Text>()->text(), "lose");
   EXPECT_TRUE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/0"));
   EXPECT_FALSE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/2"));
+}
+
+TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
+  RoleDB::Create();
+  json roles = json::array({{{"Id", 20}, {"Type", 3}}, {{"Id", 21}, {"Type", 3}}});
+  json positions = json::array();
+  for (int id = 1; id <= 6; ++id) {
+    roles.push_back({{"Id", id}, {"Type", 1}});
+    positions.push_back({{"Id", id}, {"Pos1", id}, {"Pos2", 1}, {"Pos3", 2 * id}, {"Pos4", 3}, {"Pos5", 1}, {"Pos6", id}});
+    auto record = std::make_shared<CharacterInfo>();
+    record->Id(id);
+    record->Level(10);
+    record->Ralation(CharacterRelation::Bosom);
+    record->Inphalanx(true);
+    CharacterService::gi()->characterDatas.Set(id, record);
+  }
+  RoleDB::gi()->Init(json{{"Role", roles}});
+  FightPosDB::Create();
+  FightPosDB::gi()->Init(json{{"FightPos", positions}});
+
+  auto model = VModel::New<UIPreBattleModel>();
+  model->AssistantRolePos = {0, 20, 0, 0, 21, 0};
+  model->EnterType = FightType::Cave;
+  ShowTeamPopup(*model);
+  UITeamPopup* popup = UITeamPopup::Open();
+  ASSERT_NE(popup, nullptr);
+  auto* service = CharacterService::gi().get();
+  // Two assistants leave four positions: two of the six wait, out of the team.
+  EXPECT_EQ(service->GetInTeamList().size(), 4u);
+  EXPECT_EQ(popup->waitSlotsCount, 2);
+  EXPECT_TRUE(service->teamDirty);
+  ASSERT_EQ(popup->battleSlots.size(), 6u);
+  EXPECT_EQ(popup->battleSlots[1]->CharacterId, 20);
+  EXPECT_EQ(popup->battleSlots[4]->CharacterId, 21);
+
+  // A member dropped on the board leaves the team and waits.
+  PreBattlePopupActorSlot* member = nullptr;
+  for (auto& slot : popup->battleSlots)
+    if (slot->CharacterId != 0 && slot->CharacterId < 20) member = slot.get();
+  ASSERT_NE(member, nullptr);
+  const int leaving = member->CharacterId;
+  engine::PointerEventData drop;
+  drop.pointerDrag = member->gameObject();
+  popup->transform()->Find("Content/Board")->gameObject()->GetComponent<PreBattlePopupBoard>()->OnDrop(drop);
+  EXPECT_EQ(service->GetInTeamList().size(), 3u);
+  EXPECT_EQ(popup->waitSlotsCount, 3);
+
+  // A waiting character dropped on a position joins again.
+  engine::Transform* waiting = popup->transWaitList.get();
+  PreBattleWaitActorItem* item = nullptr;
+  for (int i = 1; i < waiting->childCount(); ++i)
+    if (auto* w = waiting->GetChild(i)->gameObject()->GetComponent<PreBattleWaitActorItem>();
+        w && waiting->GetChild(i)->gameObject()->activeSelf() && w->characterId == leaving)
+      item = w;
+  ASSERT_NE(item, nullptr);
+  drop.pointerDrag = item->gameObject();
+  popup->battleSlots[0]->OnDrop(drop);
+  EXPECT_EQ(service->GetInTeamList().size(), 4u);
+
+  ViewMgr::CloseView<UITeamPopup>();
 }
 
 }  // namespace
