@@ -1,87 +1,84 @@
 #pragma once
-// The action-time buff slots: which buff of the wave's set the current action picks up. The slot icons
-// and their flight come with the battle screen's presentation; headless, only the slot count moves and
-// each slot's buff is drawn when the slot comes up (its row's chance, then the weighted pick of its list,
-// from a seeded random so that a battle replays the same).
-#include <memory>
-#include <algorithm>
+// The AT-buff strip beside the action bar: each coming action slot of a wave may carry a buff for the unit
+// acting in it. A slot's buff is decided once, when the slot enters the strip twelve slots ahead: the
+// weighted pick of its cycle row's list, then the row's chance, both from the bar's seeded random so that
+// a battle replays the same. The icons step along the "Pos" children; without that layout the decisions
+// still run and only the icons are left out.
 #include <cstdint>
-#include <string>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "config/tables/skill_tables.h"
-#include "engine/base/text.h"
 #include "engine/base/random.h"
 #include "engine/object/game_object.h"
+#include "frame/view/view_component.h"
+
+namespace engine {
+class CanvasGroup;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
 
 namespace varel::game {
 
 class WaitRole;
 
-class ATBuffBar : public engine::Component {
+class ATBuffBar : public ViewComponent {
+  ENGINE_REFLECT(ATBuffBar)
+
  public:
   static constexpr int32_t kSeed = 1;
+  static constexpr int kAhead = 12;  // slots decided ahead; the twelfth is not shown
 
-  // The set of rows of that `Type` (0: none); the slot count starts again.
-  void InitATBuffs(int atBuffsType) {
-    type_ = atBuffsType;
-    slot_ = 0;
-    buff_.reset();
-    random_ = engine::Random(kSeed);
-  }
-  // One slot on; the first call after InitATBuffs shows slot 1.
-  void UpadateATBar() {
-    ++slot_;
-    buff_ = Draw(GetCurRoundBuff());
-  }
-  std::shared_ptr<BattleBuffModel> GetCurRoundBuff() const {
-    auto db = BattleBuffDB::gi();
-    return db && type_ > 0 && slot_ > 0 ? db->GetModelByTypeAndRound(type_, slot_) : nullptr;
-  }
-  // The buff the current slot gives; null when it gives none.
-  std::shared_ptr<BuffModel> GetCurRoundBuffModel() const { return buff_; }
-  void DoGetATAnim(const WaitRole& /*action*/) {}
+  struct ATBuffItem {
+    engine::Ref<engine::Image> Icon;
+    engine::Ref<engine::Text> Num;
+    engine::Ref<engine::CanvasGroup> Group;
+    int Idx = 0;
+  };
 
+  std::vector<engine::Ref<engine::Transform>> positions;
+  engine::Ref<engine::Transform> ATBuffsParent;
+  std::vector<std::shared_ptr<ATBuffItem>> atBuffItems;
+  std::vector<std::shared_ptr<ATBuffItem>> showintBuffItems;
+  int showingBuffCount = 0;
+  float moveTime = 0.25f;
+  int curRound = 0;
+  int maxRound = 1;
+  std::map<int, std::shared_ptr<BattleBuffModel>> roundATBuffCfg;
+  std::map<int, std::shared_ptr<BuffModel>> roundBuffs;
+
+  // A wave's set of rows (0: none); the slot counter starts again.
+  void InitATBuffs(int atBuffsType);
+  // One slot on; the first call after InitATBuffs decides slots 1 to 12.
+  void UpadateATBar();
+  // The buff decided for the current slot; null when it has none.
+  std::shared_ptr<BuffModel> GetCurRoundBuff() const;
+  std::shared_ptr<BuffModel> GetCurRoundBuffModel() const { return GetCurRoundBuff(); }
+  void DoGetATAnim(const WaitRole& action);
+
+  // The cycle position of slot counter r.
+  int CyclePosition(int r) const { return maxRound == 0 ? r : ((r - 1) % maxRound) + 1; }
   int type() const { return type_; }
-  int slot() const { return slot_; }
+  int slot() const { return curRound; }
+
+ protected:
+  void Init() override;
 
  private:
-  std::shared_ptr<BuffModel> Draw(const std::shared_ptr<BattleBuffModel>& row) {
-    auto buffs = BuffDB::gi();
-    if (!row || !buffs || random_.Range(0, 10000) >= row->Prob) return nullptr;
-    int best = 0;
-    int64_t bestScore = -1, total = 0;
-    struct Entry { int id; int weight; };
-    std::vector<Entry> entries;
-    for (const std::string& group : engine::Split(row->BuffList, '|')) {
-      auto parts = engine::Split(group, '_');
-      int id = 0, weight = 0;
-      if (parts.size() < 2 || !TryParseInt(parts[0], id) || !TryParseInt(parts[1], weight)) continue;
-      entries.push_back({id, weight});
-      total += int64_t{weight} + 1;
-    }
-    for (const auto& e : entries) {
-      const int64_t score = e.weight + random_.Range(0, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
-      if (score > bestScore) {
-        bestScore = score;
-        best = e.id;
-      }
-    }
-    return best ? buffs->GetDataById(best) : nullptr;
-  }
-  static bool TryParseInt(const std::string& text, int& out) {
-    try {
-      size_t used = 0;
-      out = std::stoi(text, &used);
-      return used == text.size();
-    } catch (...) {
-      return false;
-    }
-  }
+  void PreCreateBuffItem(int r);
+  void PlaceIcon(int r, const BuffModel& buff);
+  void StepStrip();
+  std::shared_ptr<ATBuffItem> TakeItem();
+  void ReturnItem(const std::shared_ptr<ATBuffItem>& item);
+  engine::Transform* PositionAt(int idx) const;
+  // The weighted pick: a single entry without a draw; else each weight plus a draw below the total of
+  // (weight + 1), the highest first.
+  int PickBuffId(const std::string& list);
 
   int type_ = 0;
-  int slot_ = 0;
-  std::shared_ptr<BuffModel> buff_;
   engine::Random random_{kSeed};
 };
 

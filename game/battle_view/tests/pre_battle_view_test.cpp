@@ -1,0 +1,184 @@
+// The pre-battle screen from its template: sweep buttons, drops and condition rows as a stage shows them.
+#include <nlohmann/json.hpp>
+
+#include "config/tables/battle_setup_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/extend.h"
+#include "engine/assets/resources.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/text.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
+#include "config/tables/character_tables.h"
+#include "engine/ui/events/event_data.h"
+#include "game/battle_view/battle_team_popup.h"
+#include "game/battle_view/pre_battle_screen.h"
+#include "game/characters/character_info.h"
+#include "game/characters/character_service.h"
+#include "gtest/gtest.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/ui_root.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class PreBattleViewTest : public testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    ExtendManager::Create();
+    Facade::Create();
+    Facade::gi()->InitController();
+    CharacterService::Create();
+    TextDB::Create();
+    TextDB::gi()->Init(json{{"Text", {{{"Id", 166}, {"Text", "x<p1>"}}, {{"Id", 2494}, {"Text", " or "}},
+                                      {{"Id", 51}, {"Text", "win"}}, {{"Id", 52}, {"Text", "fast"}},
+                                      {{"Id", 53}, {"Text", "lose"}}}}});
+    FightConditionDB::Create();
+    FightConditionDB::gi()->Init(json{{"FightCondition", {{{"Id", 1}, {"Desc", 51}}, {{"Id", 2}, {"Desc", 52}},
+                                                          {{"Id", 3}, {"Desc", 53}}, {{"Id", 4}, {"Desc", 0}}}}});
+    auto* root = testing::MakeUiRoot();
+    auto* setter = root->AddComponent<HolderSetter>();
+    setter->uiRoot = root->transform();
+    setter->vMidHolder = testing::AddLayer(root, "Mid");
+    setter->vTopHolder = testing::AddLayer(root, "Top");
+    setter->infoHolder = testing::AddLayer(root, "Info");
+    root->SetActive(true);
+  }
+
+  UIPreBattle* Show(std::shared_ptr<UIPreBattleModel> model) {
+    auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(model));
+    if (!screen)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+    return screen;
+  }
+  static bool Shown(UIPreBattle* screen, const char* path) {
+    engine::Transform* t = screen->transform()->Find(path);
+    return t && t->gameObject()->activeSelf();
+  }
+  static std::string TextAt(UIPreBattle* screen, const char* path) {
+    return screen->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text();
+  }
+};
+
+TEST_F(PreBattleViewTest, SweepButtonsFollowStarsAndAttempts) {
+  struct Case {
+    std::vector<bool> stars;
+    int restCount;
+    FightType type;
+    bool once, grayOnce, many, grayMany;
+    std::string grayLabel;
+  } cases[] = {
+      {{true, true, true}, 1, FightType::Daily, true, false, false, true, "x2"},
+      {{true, false, true}, 3, FightType::Daily, false, true, false, true, "x3"},
+      {{true, false, true}, 3, FightType::MultiTower, false, false, false, false, "x3"},
+      {{true, true, true}, 3, FightType::Daily, true, false, true, false, "x3"},
+  };
+  for (const auto& c : cases) {
+    auto model = VModel::New<UIPreBattleModel>();
+    model->Stars = c.stars;
+    model->ShowStar = true;
+    model->EnterType = c.type;
+    model->MaxCount = 3;
+    model->RestCount = c.restCount;
+    model->MainEnemyIDs = {10001};
+    model->DoSweep = [](int) {};
+    UIPreBattle* screen = Show(model);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Model(), model) << "the screen keeps the model itself";
+    EXPECT_EQ(Shown(screen, "UIBottom/BtnSingleSweep"), c.once) << c.restCount;
+    EXPECT_EQ(Shown(screen, "UIBottom/GrayBtnSingleSweep"), c.grayOnce) << c.restCount;
+    EXPECT_EQ(Shown(screen, "UIBottom/BtnMultiSweep"), c.many) << c.restCount;
+    EXPECT_EQ(Shown(screen, "UIBottom/GrayBtnMultiSweep"), c.grayMany) << c.restCount;
+    EXPECT_EQ(TextAt(screen, "UIBottom/GrayBtnMultiSweep/Text"), c.grayLabel);
+    ViewMgr::CloseView<UIPreBattle>();
+  }
+}
+
+TEST_F(PreBattleViewTest, ConditionRowsLeaveRowOneUnused) {
+  auto model = VModel::New<UIPreBattleModel>();
+  model->MainEnemyIDs = {10001, 10002};
+  model->WinCondIDs = {{1, 2}, {1}};
+  model->FailCondIDs = {{3}, {4}, {3, 4}};  // the middle group has no description: no row
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  const char* list = "UIBottom/UIMidInfo/UIVictoryCondition/UILeftBoard/UIConditionList/Port/Content";
+  engine::Transform* rows = screen->transform()->Find(list);
+  ASSERT_NE(rows, nullptr);
+  auto row = [rows](int i) { return rows->GetChild(i)->gameObject(); };
+  EXPECT_EQ(row(0)->GetComponent<engine::Text>()->text(), "win、fast or win");
+  EXPECT_FALSE(row(1)->activeSelf());
+  EXPECT_EQ(row(2)->GetComponent<engine::Text>()->text(), "lose");
+  ASSERT_GE(rows->childCount(), 4) << "a row is copied when they run out";
+  EXPECT_EQ(row(3)->GetComponent<engine::Text>()->text(), "lose");
+  EXPECT_TRUE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/0"));
+  EXPECT_FALSE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/2"));
+}
+
+TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
+  RoleDB::Create();
+  json roles = json::array({{{"Id", 20}, {"Type", 3}}, {{"Id", 21}, {"Type", 3}}});
+  json positions = json::array();
+  for (int id = 1; id <= 6; ++id) {
+    roles.push_back({{"Id", id}, {"Type", 1}});
+    positions.push_back({{"Id", id}, {"Pos1", id}, {"Pos2", 1}, {"Pos3", 2 * id}, {"Pos4", 3}, {"Pos5", 1}, {"Pos6", id}});
+    auto record = std::make_shared<CharacterInfo>();
+    record->Id(id);
+    record->Level(10);
+    record->Ralation(CharacterRelation::Bosom);
+    record->Inphalanx(true);
+    CharacterService::gi()->characterDatas.Set(id, record);
+  }
+  RoleDB::gi()->Init(json{{"Role", roles}});
+  FightPosDB::Create();
+  FightPosDB::gi()->Init(json{{"FightPos", positions}});
+
+  auto model = VModel::New<UIPreBattleModel>();
+  model->AssistantRolePos = {0, 20, 0, 0, 21, 0};
+  model->EnterType = FightType::Cave;
+  ShowTeamPopup(*model);
+  UITeamPopup* popup = UITeamPopup::Open();
+  ASSERT_NE(popup, nullptr);
+  auto* service = CharacterService::gi().get();
+  // Two assistants leave four positions: two of the six wait, out of the team.
+  EXPECT_EQ(service->GetInTeamList().size(), 4u);
+  EXPECT_EQ(popup->waitSlotsCount, 2);
+  EXPECT_TRUE(service->teamDirty);
+  ASSERT_EQ(popup->battleSlots.size(), 6u);
+  EXPECT_EQ(popup->battleSlots[1]->CharacterId, 20);
+  EXPECT_EQ(popup->battleSlots[4]->CharacterId, 21);
+
+  // A member dropped on the board leaves the team and waits.
+  PreBattlePopupActorSlot* member = nullptr;
+  for (auto& slot : popup->battleSlots)
+    if (slot->CharacterId != 0 && slot->CharacterId < 20) member = slot.get();
+  ASSERT_NE(member, nullptr);
+  const int leaving = member->CharacterId;
+  engine::PointerEventData drop;
+  drop.pointerDrag = member->gameObject();
+  popup->transform()->Find("Content/Board")->gameObject()->GetComponent<PreBattlePopupBoard>()->OnDrop(drop);
+  EXPECT_EQ(service->GetInTeamList().size(), 3u);
+  EXPECT_EQ(popup->waitSlotsCount, 3);
+
+  // A waiting character dropped on a position joins again.
+  engine::Transform* waiting = popup->transWaitList.get();
+  PreBattleWaitActorItem* item = nullptr;
+  for (int i = 1; i < waiting->childCount(); ++i)
+    if (auto* w = waiting->GetChild(i)->gameObject()->GetComponent<PreBattleWaitActorItem>();
+        w && waiting->GetChild(i)->gameObject()->activeSelf() && w->characterId == leaving)
+      item = w;
+  ASSERT_NE(item, nullptr);
+  drop.pointerDrag = item->gameObject();
+  popup->battleSlots[0]->OnDrop(drop);
+  EXPECT_EQ(service->GetInTeamList().size(), 4u);
+
+  ViewMgr::CloseView<UITeamPopup>();
+}
+
+}  // namespace
+}  // namespace varel::game
