@@ -5,6 +5,7 @@
 
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
+#include "account/setting_service.h"
 #include "config/tables/text_tables.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -18,6 +19,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/notices/share_service.h"
+#include "net/auth_processor.h"
+#include "resources/sprite_loader.h"
+#include "ui/widgets/click_traill.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +103,16 @@ void SharePanel::OnEnabled() {
   if (auto account = AccountDataService::gi()) {
     if (username) username->text(account->getAccountData().name);
   }
+  if (userId) userId->text(std::to_string(AuthProcessor::ID));
+  auto settings = SettingService::gi();
+  if (headIcon) headIcon->sprite(SpriteLoader::loadHeadImagePic(settings ? settings->GetCurHeadImageID() : 0));
+  if (headFrame) headFrame->sprite(SpriteLoader::loadHeadFramePic(settings ? settings->GetCurHeadFrameID() : 0));
+  if (auto trail = ClickTraill::gi()) trail->turnOffTrail();
+}
+
+void SharePanel::OnDisabled() {
+  if (auto trail = ClickTraill::gi()) trail->turnOnTrail();
+  View::OnDisabled();
 }
 
 void SharePanel::SetText(const std::string& text) {

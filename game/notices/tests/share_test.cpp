@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_data_service.h"
 #include "account/sdk_manager.h"
+#include "account/setting_service.h"
 #include "config/tables/sign_in_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/extend.h"
@@ -24,7 +26,9 @@
 #include "frame/view/view_mgr.h"
 #include "game/notices/share_panel.h"
 #include "game/notices/share_service.h"
+#include "net/auth_processor.h"
 #include "net/network_manager.h"
+#include "resources/sprite_loader.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -221,6 +225,35 @@ TEST_F(ShareTest, TheCardShowsTheShareLinkAsAQrCode) {
   panel->SetQRCode(256, 256);
   EXPECT_EQ(panel->QRCode->sprite(), code) << "the last code stays";
   EXPECT_TRUE(log.Contains("ShareLink"));
+}
+
+// The card names the account by its name and the auth server's id (unsigned), with the chosen avatar and
+// frame; each opening reads them afresh.
+TEST_F(ShareTest, TheCardShowsTheAccountsNameIdAvatarAndFrame) {
+  Screen();
+  AccountDataService::Create();
+  AccountDataService::gi()->getAccountData().name = "Lin";
+  SettingService::Create();
+  SettingService::gi()->curHeadImageID = 0;  // the player's own picture
+  auto* own = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4), engine::Vector2(0, 0));
+  SpriteLoader::PlayerAvatar() = [own] { return own; };
+  AuthProcessor::ID = 4294967295u;
+  SharePanel* panel = share->Share(Source::GACHA, {});
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->username->text(), "Lin");
+  EXPECT_EQ(panel->userId->text(), "4294967295");
+  EXPECT_EQ(panel->headIcon->sprite(), own);
+  share->EndShare();
+
+  AuthProcessor::ID = 17;
+  SpriteLoader::PlayerAvatar() = [] { return static_cast<engine::Sprite*>(nullptr); };
+  panel = share->Share(Source::GACHA, {});
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->userId->text(), "17");
+  EXPECT_EQ(panel->headIcon->sprite(), nullptr);
+  share->EndShare();
+  SpriteLoader::PlayerAvatar() = nullptr;
+  AuthProcessor::ID = 0;
 }
 
 }  // namespace

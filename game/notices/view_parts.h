@@ -1,0 +1,39 @@
+#pragma once
+// Finding and showing the named parts of this directory's screens.
+#include <string>
+
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+
+namespace varel::game::notices {
+
+inline engine::GameObject* ObjectAt(engine::Transform* root, const std::string& path) {
+  engine::Transform* t = root ? root->Find(path) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+
+// The component on the object at `path` under `root`, null when either is missing.
+template <class T>
+T* At(engine::Transform* root, const std::string& path) {
+  engine::GameObject* object = ObjectAt(root, path);
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
+inline void Show(engine::GameObject* object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+inline std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
+
+// Destruction is deferred: children are detached first, so a holder refilled in the same frame counts
+// only its new ones.
+inline void DestroyChildren(engine::Transform* holder) {
+  if (!holder) return;
+  while (holder->childCount() > 0) {
+    engine::GameObject* child = holder->GetChild(0)->gameObject();
+    child->transform()->SetParent(nullptr, false);
+    engine::Object::Destroy(child);
+  }
+}
+
+}  // namespace varel::game::notices
