@@ -40,6 +40,8 @@ namespace varel::game {
 namespace {
 
 using notices::At;
+using notices::ConstantText;
+using notices::ConstantValue;
 using notices::ObjectAt;
 using notices::Show;
 using notices::TwoDigits;
@@ -108,18 +110,6 @@ bool ReadInt(const std::string& text, int& out) {
   const char* end = text.data() + text.size();
   auto [ptr, error] = std::from_chars(text.data(), end, out);
   return error == std::errc() && ptr == end && !text.empty();
-}
-
-std::string ConstantText(const char* id) {
-  auto constants = ConstantDB::gi();
-  auto row = constants ? constants->GetDataById(id) : nullptr;
-  return row ? row->ValueStr : std::string();
-}
-
-int ConstantValue(const char* id) {
-  auto constants = ConstantDB::gi();
-  auto row = constants ? constants->GetDataById(id) : nullptr;
-  return row ? row->Value : 0;
 }
 
 // The drop row named by the first "|" part of a drop group's `DropId`.

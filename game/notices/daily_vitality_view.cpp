@@ -19,6 +19,7 @@
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/notices/daily_vitality_service.h"
+#include "game/notices/view_parts.h"
 #include "game/outfits/cloth_changing.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_texts.h"
@@ -33,10 +34,7 @@ constexpr int kCharacterMask = 3;
 
 template <class T>
 T* VitalityPart(engine::Transform* root, const char* path) {
-  engine::Transform* t = root->Find(path);
-  T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) engine::console::Warning(std::string("DailyVitalityView: no ") + path);
-  return part;
+  return notices::Part<T>(root, path, "DailyVitalityView");
 }
 
 engine::Color OutlineRgb(int r, int g, int b) { return engine::Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }

@@ -216,9 +216,7 @@ void MailView::List(std::vector<std::shared_ptr<MailObject>> mails, const char* 
     copy->SetActive(true);
     if (auto* entry = copy->GetComponent<MailItemPrefabControl>()) entry->InitMailPrefab(mail);
   }
-  auto constants = ConstantDB::gi();
-  auto limit = constants ? constants->GetDataById(limitKey) : nullptr;
-  if (MailCountText) MailCountText->text(std::to_string(count) + "/" + std::to_string(limit ? limit->Value : 0));
+  if (MailCountText) MailCountText->text(std::to_string(count) + "/" + std::to_string(notices::ConstantValue(limitKey)));
   if (defaultMailBtn) favourites ? defaultMailBtn->SetToNormal() : defaultMailBtn->SetToHightlight();
   if (collectMailBtn) favourites ? collectMailBtn->SetToHightlight() : collectMailBtn->SetToNormal();
   ShowTips(mails.empty());

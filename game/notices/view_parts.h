@@ -2,6 +2,8 @@
 // Finding and showing the named parts of this directory's screens.
 #include <string>
 
+#include "config/tables/text_tables.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 
@@ -19,6 +21,14 @@ T* At(engine::Transform* root, const std::string& path) {
   return object ? object->GetComponent<T>() : nullptr;
 }
 
+// The same for a part the screen expects from its template: a missing one is logged under the screen's name.
+template <class T>
+T* Part(engine::Transform* root, const std::string& path, const char* screen) {
+  T* part = At<T>(root, path);
+  if (!part) engine::console::Warning(std::string(screen) + ": no " + path);
+  return part;
+}
+
 inline void Show(engine::GameObject* object, bool on) {
   if (object) object->SetActive(on);
 }
@@ -34,6 +44,18 @@ inline void DestroyChildren(engine::Transform* holder) {
     child->transform()->SetParent(nullptr, false);
     engine::Object::Destroy(child);
   }
+}
+
+// A constant of the config table, 0 or empty without its row.
+inline int ConstantValue(const char* id) {
+  auto constants = ConstantDB::gi();
+  auto row = constants ? constants->GetDataById(id) : nullptr;
+  return row ? row->Value : 0;
+}
+inline std::string ConstantText(const char* id) {
+  auto constants = ConstantDB::gi();
+  auto row = constants ? constants->GetDataById(id) : nullptr;
+  return row ? row->ValueStr : std::string();
 }
 
 }  // namespace varel::game::notices

@@ -26,6 +26,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
 #include "frame/items/resource.h"
@@ -86,17 +87,7 @@ class BulletinViewTest : public varel::testing::GameTest {
     BulletinSignService::Create();
     data = BulletinSignService::gi();
 
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    ExtendManager::Create();
-    Facade::Create();
-    Facade::gi()->InitController();
-    auto* root = varel::testing::MakeUiRoot();
-    auto* setter = root->AddComponent<HolderSetter>();
-    setter->uiRoot = root->transform();
-    setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
-    setter->vTopHolder = varel::testing::AddLayer(root, "Top");
-    root->SetActive(true);
+    testing::MakeScreenRoot();
     manager = BulletinSignManager::Create(true);
     Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
       if (info->type != PanelType::RewardPanel || !info->isShowImmediately) return;

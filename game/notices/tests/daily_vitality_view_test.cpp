@@ -23,6 +23,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
@@ -51,17 +52,7 @@ class DailyVitalityViewTest : public varel::testing::GameTest {
     DailyVitalityDB::gi()->Init(json{{"DailyVitality", {{{"Id", 1}, {"Type", 1}, {"Role", 2}, {"Text", 77}, {"Limit", "1_0"}}}}});
     DailyVitalityService::Create();
     vitality = DailyVitalityService::gi();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    ExtendManager::Create();
-    Facade::Create();
-    Facade::gi()->InitController();
-    auto* root = varel::testing::MakeUiRoot();
-    auto* setter = root->AddComponent<HolderSetter>();
-    setter->uiRoot = root->transform();
-    setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
-    setter->vTopHolder = varel::testing::AddLayer(root, "Top");
-    root->SetActive(true);
+    testing::MakeScreenRoot();
     morningLine = Picture();
     afternoonLine = Picture();
     morningTime = Picture();

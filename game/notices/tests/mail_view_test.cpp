@@ -19,6 +19,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
@@ -69,17 +70,7 @@ class MailViewTest : public varel::testing::GameTest {
     ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "MaxMailNum"}, {"Value", 100}}, {{"Id", "MailKeepMaxNum"}, {"Value", 20}}}}});
     MailService::Create();
     mails = MailService::gi();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    ExtendManager::Create();
-    Facade::Create();
-    Facade::gi()->InitController();
-    auto* root = varel::testing::MakeUiRoot();
-    auto* setter = root->AddComponent<HolderSetter>();
-    setter->uiRoot = root->transform();
-    setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
-    setter->vTopHolder = varel::testing::AddLayer(root, "Top");
-    root->SetActive(true);
+    testing::MakeScreenRoot();
   }
   void Add(std::shared_ptr<MailObject> mail) { mails->My_MailDic.Set(mail->mailid, mail); }
   MailView* Open() {

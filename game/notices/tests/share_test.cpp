@@ -31,6 +31,7 @@
 #include "resources/sprite_loader.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
@@ -71,17 +72,7 @@ class ShareTest : public varel::testing::GameTest {
   }
   // The panel from its template under a UI root, the bridge on a test host.
   void Screen() {
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    ExtendManager::Create();
-    Facade::Create();
-    Facade::gi()->InitController();
-    auto* root = varel::testing::MakeUiRoot();
-    auto* setter = root->AddComponent<HolderSetter>();
-    setter->uiRoot = root->transform();
-    setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
-    setter->vTopHolder = varel::testing::AddLayer(root, "Top");
-    root->SetActive(true);
+    testing::MakeScreenRoot();
     host = engine::host::InstallTestHost();
     sdk = SDKManager::Create(true);
     sdk->SDKParams.SDKType = SDKType::Native;
