@@ -238,8 +238,17 @@ void BulletinSignView::ToggleOnClick(int index, bool isOn) {
     if (isOn) model->pageList[index].isMustShow = false;
   } catch (const std::exception&) {
     engine::console::Error("公告出现错误，强制关闭");
-    // Cleared, or the home screen would reopen the failing screen each frame for the same notices.
-    if (auto data = BulletinSignService::gi()) data->NewBulletin = false;
+    // The new notices and the failing page's own grant count as shown: left pending, they would have the
+    // home screen reopen the failing screen each frame.
+    if (auto data = BulletinSignService::gi()) {
+      data->NewBulletin = false;
+      if (model && index >= 0 && index < static_cast<int>(model->pageList.size())) {
+        const auto& page = model->pageList[index];
+        if (page.pageType == TabType::ActivitySign) data->MarkActivityRead(page.id);
+        if (page.pageType == TabType::InitSign) data->SaveSignDataShowed();
+        if (page.pageType == TabType::DailySign) data->ClearCalenderReward();
+      }
+    }
     Shut();
     throw;
   }
