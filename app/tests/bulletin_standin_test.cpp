@@ -2,8 +2,7 @@
 // login, the screen opens by itself, stamps the day, shows the grant once and closes at the next tap.
 #include <nlohmann/json.hpp>
 
-#include "account/account_data_service.h"
-#include "app/start/login_steps.h"
+#include "app/tests/bulletin_standin_support.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/sign_in_tables.h"
 #include "core/messenger.h"
@@ -12,14 +11,11 @@
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
-#include "game/characters/character_service.h"
-#include "game/items/inventory_service.h"
 #include "game/notices/bulletin_sign_manager.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/bulletin_sign_view.h"
 #include "game/notices/tests/screen_support.h"
 #include "proto/logic.pb.h"
-#include "tests/support/standin_session.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -27,14 +23,10 @@ namespace {
 
 using nlohmann::json;
 
-class BulletinStandInTest : public varel::testing::StandInTest {
+class BulletinStandInTest : public testing::NoticesStandInTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
+    NoticesStandInTest::SetUp();
     NativeDataManager::Create();
     NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
     FunctionService::Create();
@@ -51,17 +43,14 @@ class BulletinStandInTest : public varel::testing::StandInTest {
       if (const auto* list = info->Get<std::vector<std::shared_ptr<Resource>>>(0))
         for (const auto& r : *list) granted.push_back(r->id);
     }));
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
-    ASSERT_TRUE(AddAccount("lin", R"({"initialize": {"name": "Lin"}})"));
   }
 
-  int completed = 0;
   std::vector<int> granted;
 };
 
 TEST_F(BulletinStandInTest, TheSevenDayGrantOfTheLoginIsStampedShownOnceAndTheScreenCloses) {
   auto bulletin = BulletinSignService::gi();
-  ASSERT_TRUE(LogIn("lin", [&] { return completed == 1 && bulletin->HasDataCollected(); }));
+  ASSERT_TRUE(LogInNew("lin", [&] { return bulletin->HasDataCollected(); }));
   EXPECT_EQ(bulletin->SignData.TotalDay, 1);
   EXPECT_FALSE(bulletin->SignData.Showed);
   auto manager = BulletinSignManager::Create(true);

@@ -1,36 +1,24 @@
 // The mail screen through the real login on the stand-in: the mailbox arrives in pages as a login step and
 // the screen lists it, untaken mail first and newest first, with the favourites in their own tab.
-#include "account/account_data_service.h"
-#include "app/start/login_steps.h"
-#include "core/messenger.h"
+#include "app/tests/bulletin_standin_support.h"
 #include "frame/view/view_mgr.h"
-#include "game/characters/character_service.h"
-#include "game/items/inventory_service.h"
 #include "game/notices/mail_service.h"
 #include "game/notices/mail_view.h"
 #include "game/notices/tests/screen_support.h"
-#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
-class MailStandInTest : public varel::testing::StandInTest {
+class MailStandInTest : public testing::NoticesStandInTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
+    NoticesStandInTest::SetUp();
     MailService::Create();
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
-    ASSERT_TRUE(AddAccount("mo", R"({"initialize": {"name": "Mo"}})"));
   }
-  int completed = 0;
 };
 
 TEST_F(MailStandInTest, TheLoginsMailboxIsListedNewestFirstWithItsFavourites) {
-  ASSERT_TRUE(LogIn("mo", [&] { return completed == 1; }));
+  ASSERT_TRUE(LogInNew("mo"));
   auto mails = MailService::gi();
   ASSERT_EQ(mails->My_MailDic.size(), 3u);
   testing::MakeScreenRoot();
