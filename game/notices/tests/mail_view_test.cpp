@@ -22,6 +22,7 @@
 #include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
+#include "frame/items/resource.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/empty_duve_helper.h"
 #include "ui/widgets/link_image_text.h"
@@ -211,6 +212,28 @@ TEST_F(MailViewTest, EntriesFollowTheMailboxAndOpeningAnUnreadMailReadsIt) {
   mails->CancelMail(2);  // withdrawn: its entry goes at once
   driver.Step();
   EXPECT_EQ(Ids(*view), (std::vector<int>{1}));
+}
+
+TEST_F(MailViewTest, TakingOneMailQueuesItsRewardsAndTurnsItsEntryToTheTakenLook) {
+  Add(Mail(1, 100, true, {1, 3}));
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->loadMailDetail(*mails->My_MailDic.Find(1), Entries(*view)[0]);
+  PopupMessageManager::needShows.clear();
+  view->OnGetThisMailItemBtnClicked();
+  l2c_mail_read reply;
+  reply.set_opt_type(MAIL_OPT_HOLD_ONE);
+  reply.add_id(1);
+  net->Receive(LOGIC_MSG_L2C_MAIL_READ, reply.SerializeAsString());
+  driver.Step();
+  ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
+  EXPECT_EQ(PopupMessageManager::needShows[0]->type, PanelType::RewardPanel);
+  const auto* rewards = PopupMessageManager::needShows[0]->Get<std::vector<std::shared_ptr<Resource>>>(0);
+  ASSERT_NE(rewards, nullptr);
+  EXPECT_EQ(rewards->size(), 2u);
+  auto* entry = Entries(*view)[0];
+  EXPECT_EQ(entry->TextUnderIcon->text(), "taken");
+  EXPECT_FALSE(entry->iconloadTarget->gameObject()->activeSelf());
 }
 
 TEST_F(MailViewTest, TakingAllThatGetsNothingTipsAndReturnsToTheMailTab) {
