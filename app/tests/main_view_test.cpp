@@ -412,17 +412,20 @@ TEST_F(MainViewTest, DueBulletinIsMadeAheadThenShownOnceTheDataIsIn) {
   game::BulletinSignService::Create();
   auto bulletins = game::BulletinSignManager::Create(true);
   game::BulletinSignService::gi()->NewBulletin = true;
+  game::BulletinSignService::gi()->Notices.push_back(std::make_shared<NoticeInfo>());
   game::FunctionService::Create();
   game::FunctionService::gi()->ServerFunctionStatus[FT::Bulletin] = true;
   ShowHome();
   driver.Step(3);
   EXPECT_TRUE(bulletins->IsNeedToShowBulletin());
-  EXPECT_FALSE(log.Contains("BulletinSignView"));
+  EXPECT_EQ(game::ViewMgr::GetView(std::string("BulletinSignView")), nullptr) << "the data is not in yet";
   game::BulletinSignService::gi()->dataCounter = 3;
   driver.Step(3);
-  // No bulletin screen in this client yet: the attempt is logged once, and it is not tried every frame.
+  // Made ahead and shown: its notice page counts the new notices as seen, so it does not open again.
+  engine::GameObject* screen = game::ViewMgr::GetView(std::string("BulletinSignView"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->activeInHierarchy());
   EXPECT_FALSE(bulletins->IsNeedToShowBulletin());
-  EXPECT_TRUE(log.Contains("BulletinSignView"));
 }
 
 TEST_F(MainViewTest, EngineLogIsSwitchedOffWhenTheScreenIsMadeWithoutTheMarkerFile) {

@@ -34,6 +34,8 @@ class ExploreService : public BaseService<ExploreService> {
   std::vector<CallBack<bool>> pendingCheckRes;
 
   void InitializeData();
+  // Server Unix seconds at which the running task with the least time left finishes; -1 with none running.
+  int64_t FastestOverTaskTime() const { return earliestFinish; }
   // Asks for every slot; `onBack` gets them when the reply says exploration is unlocked.
   void InitTasks(TasksCallBack onBack, bool isInit);
   void CheckRes(CallBack<bool> onOver) {

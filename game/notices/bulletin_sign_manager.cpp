@@ -7,6 +7,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/notices/bulletin_sign_service.h"
+#include "game/notices/bulletin_sign_view.h"
 
 namespace varel::game {
 
@@ -47,7 +48,10 @@ bool BulletinSignManager::IsNeedToShowBulletin() const {
 }
 
 void BulletinSignManager::ShowView() {
-  if (ViewMgr::ShowView(std::string(ViewMap::BulletinSignView))) return;
+  // Kept for the run; one disposed with a destroyed screen is made anew.
+  if (!pages_ || pages_->disposed()) pages_ = VModel::New<BulletinSignViewModel>();
+  pages_->Init();
+  if (ViewMgr::ShowView(std::string(ViewMap::BulletinSignView), std::any(pages_))) return;
   engine::console::Error("BulletinSignManager: the bulletin screen could not be opened; it will not open by itself");
   openFailed_ = true;
 }

@@ -56,7 +56,7 @@ std::optional<int64_t> CollectTime(const char* constant) {
 
 int64_t NotificationService::FastestOverTaskTime() {
   auto explore = ExploreService::gi();
-  return explore ? explore->earliestFinish : -1;
+  return explore ? explore->FastestOverTaskTime() : -1;
 }
 
 bool NotificationService::vitality_Full() const { return SwitchOn(kFullKey); }

@@ -5,6 +5,7 @@
 
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
+#include "account/setting_service.h"
 #include "config/tables/text_tables.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -18,6 +19,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/notices/share_service.h"
+#include "game/notices/view_parts.h"
+#include "net/auth_processor.h"
+#include "resources/sprite_loader.h"
+#include "ui/widgets/click_traill.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +32,7 @@ namespace {
 
 template <class T>
 T* SharePart(engine::Transform* root, const char* path) {
-  engine::Transform* t = root->Find(path);
-  T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) engine::console::Warning(std::string("SharePanel: no ") + path);
-  return part;
+  return notices::Part<T>(root, path, "SharePanel");
 }
 
 // Written beside the target and renamed into place, so that a failed write leaves no half picture.
@@ -99,6 +101,16 @@ void SharePanel::OnEnabled() {
   if (auto account = AccountDataService::gi()) {
     if (username) username->text(account->getAccountData().name);
   }
+  if (userId) userId->text(std::to_string(AuthProcessor::ID));
+  auto settings = SettingService::gi();
+  if (headIcon) headIcon->sprite(SpriteLoader::loadHeadImagePic(settings ? settings->GetCurHeadImageID() : 0));
+  if (headFrame) headFrame->sprite(SpriteLoader::loadHeadFramePic(settings ? settings->GetCurHeadFrameID() : 0));
+  if (auto trail = ClickTraill::gi()) trail->turnOffTrail();
+}
+
+void SharePanel::OnDisabled() {
+  if (auto trail = ClickTraill::gi()) trail->turnOnTrail();
+  View::OnDisabled();
 }
 
 void SharePanel::SetText(const std::string& text) {
@@ -117,14 +129,13 @@ void SharePanel::ShowShareBtns(bool IsShow) {
 }
 
 void SharePanel::SetQRCode(int width, int height) {
-  auto constants = ConstantDB::gi();
-  auto row = constants ? constants->GetDataById("ShareLink") : nullptr;
-  if (!row || row->ValueStr.empty()) {
+  const std::string link = notices::ConstantText("ShareLink");
+  if (link.empty()) {
     engine::console::Warning("SharePanel: no \"ShareLink\" constant; the card has no QR code");
     return;
   }
   try {
-    engine::Texture2D* picture = engine::RenderQr(engine::EncodeQr(row->ValueStr), width, height);
+    engine::Texture2D* picture = engine::RenderQr(engine::EncodeQr(link), width, height);
     engine::Sprite* sprite = engine::Sprite::Create(picture, engine::Rect(0, 0, static_cast<float>(width),
                                                                           static_cast<float>(height)),
                                                     engine::Vector2(0, 0));

@@ -42,7 +42,9 @@ class SharePanel : public View {
   void GetScreenShot(std::function<void(std::string)> callback);
 
   void OnCreated() override;
+  // The card shows the account's name, id, avatar and frame; the touch trail stays off while it is open.
   void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   static engine::Routine ScreenShot(engine::Ref<SharePanel> self, std::function<void(std::string)> callback);

@@ -48,6 +48,7 @@ class ExploreTest : public varel::testing::GameTest {
 };
 
 TEST_F(ExploreTest, TheLoadSortsTheSlotsAndDerivesBusyCharactersCardsAndTheEarliestFinish) {
+  EXPECT_EQ(service->FastestOverTaskTime(), -1);  // nothing loaded: nothing runs
   service->InitializeData();
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_INIT), 1);
   std::vector<bool> dots;
@@ -57,7 +58,7 @@ TEST_F(ExploreTest, TheLoadSortsTheSlotsAndDerivesBusyCharactersCardsAndTheEarli
   for (int i = 0; i < 4; ++i) EXPECT_EQ(service->tasks[i].index(), i);
   EXPECT_EQ(service->busyCharacters, (std::vector<int>{3, 4}));  // status 1 or 2, not 0
   EXPECT_EQ(service->cardsInUse, (std::vector<int>{2, 1}));
-  EXPECT_EQ(service->earliestFinish, 30);  // no server time yet: 0 + the smallest running finish
+  EXPECT_EQ(service->FastestOverTaskTime(), 30);  // no server time yet: 0 + the smallest running finish
   EXPECT_EQ(service->ownSkillCards, (std::vector<int>{9}));
   EXPECT_EQ(dots, (std::vector<bool>{true}));  // a finished task waits
 }

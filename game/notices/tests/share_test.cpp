@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_data_service.h"
 #include "account/sdk_manager.h"
+#include "account/setting_service.h"
 #include "config/tables/sign_in_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/extend.h"
@@ -24,9 +26,12 @@
 #include "frame/view/view_mgr.h"
 #include "game/notices/share_panel.h"
 #include "game/notices/share_service.h"
+#include "net/auth_processor.h"
 #include "net/network_manager.h"
+#include "resources/sprite_loader.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
@@ -67,17 +72,7 @@ class ShareTest : public varel::testing::GameTest {
   }
   // The panel from its template under a UI root, the bridge on a test host.
   void Screen() {
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    ExtendManager::Create();
-    Facade::Create();
-    Facade::gi()->InitController();
-    auto* root = varel::testing::MakeUiRoot();
-    auto* setter = root->AddComponent<HolderSetter>();
-    setter->uiRoot = root->transform();
-    setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
-    setter->vTopHolder = varel::testing::AddLayer(root, "Top");
-    root->SetActive(true);
+    testing::MakeScreenRoot();
     host = engine::host::InstallTestHost();
     sdk = SDKManager::Create(true);
     sdk->SDKParams.SDKType = SDKType::Native;
@@ -221,6 +216,35 @@ TEST_F(ShareTest, TheCardShowsTheShareLinkAsAQrCode) {
   panel->SetQRCode(256, 256);
   EXPECT_EQ(panel->QRCode->sprite(), code) << "the last code stays";
   EXPECT_TRUE(log.Contains("ShareLink"));
+}
+
+// The card names the account by its name and the auth server's id (unsigned), with the chosen avatar and
+// frame; each opening reads them afresh.
+TEST_F(ShareTest, TheCardShowsTheAccountsNameIdAvatarAndFrame) {
+  Screen();
+  AccountDataService::Create();
+  AccountDataService::gi()->getAccountData().name = "Lin";
+  SettingService::Create();
+  SettingService::gi()->curHeadImageID = 0;  // the player's own picture
+  auto* own = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4), engine::Vector2(0, 0));
+  SpriteLoader::PlayerAvatar() = [own] { return own; };
+  AuthProcessor::ID = 4294967295u;
+  SharePanel* panel = share->Share(Source::GACHA, {});
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->username->text(), "Lin");
+  EXPECT_EQ(panel->userId->text(), "4294967295");
+  EXPECT_EQ(panel->headIcon->sprite(), own);
+  share->EndShare();
+
+  AuthProcessor::ID = 17;
+  SpriteLoader::PlayerAvatar() = [] { return static_cast<engine::Sprite*>(nullptr); };
+  panel = share->Share(Source::GACHA, {});
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->userId->text(), "17");
+  EXPECT_EQ(panel->headIcon->sprite(), nullptr);
+  share->EndShare();
+  SpriteLoader::PlayerAvatar() = nullptr;
+  AuthProcessor::ID = 0;
 }
 
 }  // namespace
