@@ -43,7 +43,6 @@ using nlohmann::json;
 
 class StoryCoreTest : public story_testing::StoryTest {
  protected:
-  GameStoryWindow* window = nullptr;
   std::vector<std::string> tips;
   std::shared_ptr<StoryActions> graph;
 
@@ -79,13 +78,7 @@ class StoryCoreTest : public story_testing::StoryTest {
     runner->CurStoryActions = graph;
     for (StoryActionData& node : graph->actionDatas)
       if (node.actionType == StoryActionType::ClickChoice) runner->UpdateChoiceUnlock(node);
-    runner->EnterStoryAfterGetServerData({});
-    ASSERT_TRUE(runner->storyWindow);
-    window = runner->storyWindow->GetComponent<GameStoryWindow>();
-    ASSERT_NE(window, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) driver.Step();
+    PlayInWindow(graph);
   }
   StoryChoice Choice(int next, const std::string& text, std::vector<StoryChoiceUnlock> locks = {}) {
     StoryChoice c;

@@ -24,7 +24,6 @@ using nlohmann::json;
 
 class StoryHandOffsTest : public story_testing::StoryTest {
  protected:
-  GameStoryWindow* window = nullptr;
   std::shared_ptr<StoryActions> graph;
   // Every graph played, kept while the window's routines may still read its nodes.
   std::vector<std::shared_ptr<StoryActions>> played;
@@ -53,14 +52,9 @@ class StoryHandOffsTest : public story_testing::StoryTest {
     announced.clear();
     jump.actionEventType = StoryActionEventType::JumpToOtherSystemFromThis;
     graph->GetStoryActionData(1)->storyActionEvents = {jump};
-    runner->StoryID = story;
     runner->StageID = 3;
     runner->CurStoryModel = StoryDB::gi()->GetDataById(story);
-    runner->CurStoryActions = graph;
-    runner->EnterStoryAfterGetServerData({});
-    ASSERT_TRUE(runner->storyWindow);
-    window = runner->storyWindow->GetComponent<GameStoryWindow>();
-    ASSERT_NE(window, nullptr);
+    PlayInWindow(graph, story);
   }
   static StoryActionEvent Jump(WindowViewType type) {
     StoryActionEvent event;
@@ -68,9 +62,6 @@ class StoryHandOffsTest : public story_testing::StoryTest {
     return event;
   }
   float Alpha() const { return runner->storyWindow->GetComponent<engine::CanvasGroup>()->alpha(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) driver.Step();
-  }
 };
 
 TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpenedIt) {

@@ -44,17 +44,14 @@ class StoryRunnerTest : public story_testing::StoryTest {
     StoryActionType type = StoryActionType::Dialog;
   };
   std::shared_ptr<StoryActions> Graph(const std::vector<NodeSpec>& nodes) {
-    auto graph = std::make_shared<StoryActions>();
+    std::vector<story_testing::LineSpec> lines;
+    for (const NodeSpec& spec : nodes) lines.push_back({spec.id, spec.next, spec.type, "", 0});
+    auto graph = story_testing::LineGraph(lines);
     for (const NodeSpec& spec : nodes) {
-      StoryActionData node;
-      node.actionID = spec.id;
-      node.nextIDs = spec.next;
-      node.nodeMark = spec.mark;
-      node.actionType = spec.type;
-      for (int d : spec.deltas) node.storyParameters.push_back({"p", 0, d});
-      graph->actionDatas.push_back(node);
+      StoryActionData* node = graph->GetStoryActionData(spec.id);
+      node->nodeMark = spec.mark;
+      for (int d : spec.deltas) node->storyParameters.push_back({"p", 0, d});
     }
-    story_testing::LinkAdvances(*graph);
     return graph;
   }
   // Plays `graph` from its start node as story 101 of stage 1, without the entry's loading.

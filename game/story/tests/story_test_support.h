@@ -15,6 +15,7 @@
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
 #include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
 #include "net/auth_processor.h"
 #include "resources/resource_manager.h"
@@ -27,6 +28,7 @@ class StoryTest : public varel::testing::GameTest {
   GameStoryManager* runner = nullptr;
   std::vector<int> announced;  // the actionIDs of kStartCurAction, in order
   std::vector<std::shared_ptr<StoryActions>> exits;
+  GameStoryWindow* window = nullptr;  // once a graph plays in the window
 
   void SetUp() override {
     GameTest::SetUp();
@@ -48,6 +50,19 @@ class StoryTest : public varel::testing::GameTest {
       for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
     Messenger::ClearListener(this);
     GameTest::TearDown();
+  }
+
+  // Plays `graph` from its start node as `story`, without the entry's loading, in the story window.
+  void PlayInWindow(std::shared_ptr<StoryActions> graph, int story = 101) {
+    runner->StoryID = story;
+    runner->CurStoryActions = std::move(graph);
+    runner->EnterStoryAfterGetServerData({});
+    ASSERT_TRUE(runner->storyWindow);
+    window = runner->storyWindow->GetComponent<GameStoryWindow>();
+    ASSERT_NE(window, nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) driver.Step();
   }
 
   static void Stories(const nlohmann::json& rows) {

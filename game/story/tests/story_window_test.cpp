@@ -28,7 +28,6 @@ using nlohmann::json;
 
 class StoryWindowTest : public story_testing::StoryTest {
  protected:
-  GameStoryWindow* window = nullptr;
   std::shared_ptr<StoryActions> graph;
 
   void SetUp() override {
@@ -39,15 +38,7 @@ class StoryWindowTest : public story_testing::StoryTest {
   // Plays nodes in a chain from the first one as story 101.
   void Play(const std::vector<story_testing::LineSpec>& nodes) {
     graph = story_testing::LineGraph(nodes);
-    runner->StoryID = 101;
-    runner->CurStoryActions = graph;
-    runner->EnterStoryAfterGetServerData({});
-    ASSERT_TRUE(runner->storyWindow);
-    window = runner->storyWindow->GetComponent<GameStoryWindow>();
-    ASSERT_NE(window, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) driver.Step();
+    PlayInWindow(graph);
   }
   StoryDialogUI* Box() { return window->CurDialog(); }
   // Alphas of the shown line's quads.
