@@ -4,7 +4,7 @@
 
 #include "core/singleton.h"
 #include "engine/base/log.h"
-#include "game/story/graph/story_types.h"
+#include "game/story/graph/wechat_item.h"
 
 namespace varel::game {
 
