@@ -230,6 +230,7 @@ class GameStoryWindow : public engine::Component {
   int play_ = 0;
   int advancedPlay_ = -1;
   int fadingOut_ = -1;  // the play whose fade-out is running
+  float historyShift_ = 0;  // how far opening the history moved the dialogue box
   bool listening_ = false;
   engine::RoutineHandle unlockRoutine_;
   // Waiting events of the current node still to end; completions met while the events are posted are

@@ -408,9 +408,13 @@ TEST_F(StoryCoreTest, HistoryListsTheLinesReadWithoutEventsAndOpensAtTheBottom) 
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
   EXPECT_FLOAT_EQ(window->historyDialogRoot->gameObject()->rectTransform()->sizeDelta().y, height);
+  const engine::Vector3 shown = window->curShowDialogUI->localPosition();
   window->ExitHistory();
   EXPECT_FALSE(window->historyRoot->gameObject()->activeSelf());
   EXPECT_FALSE(window->DialogHidden());
+  EXPECT_FLOAT_EQ(window->curShowDialogUI->localPosition().x, shown.x - GameStoryWindow::kHiddenX);
+  window->ExitHistory();  // a second close moves nothing
+  EXPECT_FLOAT_EQ(window->curShowDialogUI->localPosition().x, shown.x - GameStoryWindow::kHiddenX);
 }
 
 TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOne) {
