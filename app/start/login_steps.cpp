@@ -39,6 +39,7 @@
 #include "game/items/inventory_service.h"
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
+#include "game/models/live2_d_capture.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/qiafan_service.h"
@@ -144,6 +145,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto notifications = NotificationService::gi()) notifications->Init();
   };
   hooks.afterLoginComplete = [] {
+    // The characters' portraits, once per login, from the models as they are dressed now.
+    if (auto stage = Live2DCapture::gi()) stage->UpdateSprites(nullptr, true);
     InilRoleAttribute::InitRoleAttr();
     if (auto attr = RoleAttr::gi()) attr->AddListenerForRecalculateAttr();
   };

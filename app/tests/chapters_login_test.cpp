@@ -2,41 +2,29 @@
 // bought attempts, with the server's pushes.
 #include <nlohmann/json.hpp>
 
-#include "account/account_data_service.h"
-#include "app/start/login_steps.h"
+#include "app/tests/chapter_login_support.h"
 #include "config/stage_data_db.h"
 #include "config/tables/chapter_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "game/characters/character_service.h"
-#include "game/items/inventory_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/sweep_response.h"
-#include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class ChaptersLoginTest : public testing::StandInTest {
+class ChaptersLoginTest : public testing::ChapterLoginTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
-    ChapterService::Create();
+    ChapterLoginTest::SetUp();
     StageDataDB::Create();
     StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"StarCondition", "1|2|3"}},
                                                 {{"Id", 102}, {"Chapter", 1}, {"Diffculty", 2}, {"DailyLimit", 3}}}}});
     ChapterInfoDB::Create();
     ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 1}, {"FirstStageIdHard", "102"}, {"LastStageId", "101"},
                                                      {"LastStageIdHard", "102"}}}}});
-    StageRewardDB::Create();
-    StageRewardDB::gi()->Init(json{{"StageReward", {{{"Id", 1}, {"Chapter", 1}, {"Difficulty", 1}, {"Num", 1}, {"NeedStar", 3}}}}});
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
     Messenger::AddEventListener(Notif::UPDATE_STAGE_NODE,
                                 CallBack<std::shared_ptr<StageData>>([this](std::shared_ptr<StageData> s) {
                                   updated.push_back(s->StageID);
@@ -45,7 +33,6 @@ class ChaptersLoginTest : public testing::StandInTest {
     ASSERT_TRUE(LogIn("cai", [&] { return completed == 1; })) << "the login data completed";
   }
 
-  int completed = 0;
   std::vector<int> updated;
 };
 

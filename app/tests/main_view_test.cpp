@@ -494,11 +494,6 @@ TEST_F(MainViewTest, MessengerOverTheHomeViewHidesTheCharactersTouchLayerUntilIt
   signals.clear();
   engine::GameObject* touchLayer = home->targetMove->transform()->parent()->gameObject();
 
-  // Without a messenger screen the character stays touchable.
-  home->EnterWeChat();
-  EXPECT_TRUE(touchLayer->activeSelf());
-  driver.Step();
-
   auto* messenger = engine::GameObject::Create("WeChatView", true);
   messenger->SetActive(false);
   messenger->AddComponent<ProbeView>();

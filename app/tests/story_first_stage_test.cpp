@@ -4,9 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_data_service.h"
 #include "account/login_hooks.h"
-#include "app/start/login_steps.h"
+#include "app/tests/chapter_login_support.h"
 #include "config/stage_data_db.h"
 #include "config/story_db.h"
 #include "config/tables/chapter_tables.h"
@@ -16,8 +15,6 @@
 #include "engine/platform/prefs.h"
 #include "net/auth_processor.h"
 #include "engine/ui/controls/button.h"
-#include "game/characters/character_service.h"
-#include "game/items/inventory_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/game_story_manager.h"
@@ -26,7 +23,6 @@
 #include "game/story/graph/story_types.h"
 #include "game/story/story_manager.h"
 #include "resources/resource_manager.h"
-#include "tests/support/standin_session.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -34,15 +30,10 @@ namespace {
 
 using nlohmann::json;
 
-class StoryFirstStageTest : public testing::StandInTest {
+class StoryFirstStageTest : public testing::ChapterLoginTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
-    ChapterService::Create();
+    ChapterLoginTest::SetUp();
     GameStoryService::Create();
     GameStoryManager::Create();
     StoryManager::Create(false);
@@ -53,15 +44,12 @@ class StoryFirstStageTest : public testing::StandInTest {
     StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}}}}});
     ChapterInfoDB::Create();
     ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 1}, {"LastStageId", "1"}}}}});
-    StageRewardDB::Create();
-    StageRewardDB::gi()->Init(json{{"StageReward", {{{"Id", 1}, {"Chapter", 1}, {"Difficulty", 1}, {"Num", 1}, {"NeedStar", 3}}}}});
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2164}, {"Text", "locked"}}}}});
     Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
                                 CallBack<StoryActionData*>([this](StoryActionData* node) {
                                   announced.push_back(node ? node->actionID : -1);
                                 }));
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", this, CallBack<int>([this](int) { ++completed; }));
     ASSERT_TRUE(AddAccount("newcomer"));
     ASSERT_TRUE(LogIn("newcomer", [&] { return completed > 0; })) << "the login data completed";
     // The story's assets from here on; the login read its settings from the test's own folder.
@@ -71,10 +59,8 @@ class StoryFirstStageTest : public testing::StandInTest {
   void TearDown() override {
     if (::testing::Test::HasFailure())
       for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
-    Messenger::ClearListener(this);
-    StandInTest::TearDown();
+    ChapterLoginTest::TearDown();
   }
-  int completed = 0;
   std::vector<int> announced;
 };
 

@@ -12,8 +12,13 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
+#include "game/story/graph/story_types.h"
+#include "game/story/story_dialog_ui.h"
 
 namespace varel::client {
 
@@ -110,6 +115,20 @@ bool AutoLogin::Step() {
   if (view && submitted_ && !view->loginLock && view->gameObject()->activeInHierarchy() && !view->IsNameCreationOpen()) {
     submitted_ = false;
     print_("login: the attempt failed");
+  }
+
+  // A new player's login goes on into the first story: the run ends once its first line is typed out.
+  if (auto runner = game::GameStoryManager::gi(); runner && runner->StoryID != 0 && runner->storyWindow) {
+    auto* window = runner->storyWindow->GetComponent<game::GameStoryWindow>();
+    game::StoryDialogUI* box = window ? window->CurDialog() : nullptr;
+    const engine::Scene* scene = engine::scenes::GetActiveScene();
+    if (box && box->dialog && !box->dialog->text().empty() && box->state == game::StoryDialogState::End &&
+        window->CurStoryActionData() && scene) {
+      print_(fmt::format("story: {} in scene {}, node {}: {}", runner->StoryID, scene->name(),
+                         window->CurStoryActionData()->actionID, box->dialog->text()));
+      done_ = true;
+      return true;
+    }
   }
 
   auto* main = game::ViewMgr::GetView<game::ui::MainView>("MainView");

@@ -1,8 +1,9 @@
 #pragma once
 // The headless player of the login screens: nobody taps in a headless run, so this plays the part through
 // the real controls — the agreement toggle, the start control, the test panel with the preset account,
-// the name panel for a new character — and reads the home screen's player box once it is shown. It also
-// prints the loading chain's stages and its progress line as they change.
+// the name panel for a new character — and reads the home screen's player box once it is shown (a new
+// player's first story's first line instead). It also prints the loading chain's stages and its progress
+// line as they change.
 #include <functional>
 #include <string>
 
@@ -16,7 +17,8 @@ class AutoLogin {
   AutoLogin(const AutoLogin&) = delete;
   AutoLogin& operator=(const AutoLogin&) = delete;
 
-  // Once a frame, after the frame has run. True once the home screen's player box was printed.
+  // Once a frame, after the frame has run. True once the home screen's player box, or the first story's
+  // first typed line, was printed.
   bool Step();
 
  private:

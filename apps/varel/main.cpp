@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     return Fail("--auto-login needs the preset account: pass --dev-account FILE");
   }
   varel::client::AutoLogin player(options.autoLogin, options.newName, Walk);
-  bool reachedHome = false;
+  bool reachedTheGame = false;
   engine::scenes::LoadScene(first);
 
   using Clock = std::chrono::steady_clock;
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
     ++ran;
     if (player.Step() && options.autoLogin) {
-      reachedHome = true;
+      reachedTheGame = true;
       break;
     }
     if (ran == 1) {
@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
     return 128 + signal;
   }
   engine::console::Log(fmt::format("stopped after {} frames", ran));
-  if (options.autoLogin && !reachedHome) {
-    std::fprintf(stderr, "varel: the run ended before the home screen was reached\n");
+  if (options.autoLogin && !reachedTheGame) {
+    std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached\n");
     return 1;
   }
   return 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The client against the stand-ins on loopback: the content host serving ASSETS/ContentHost, the stand-in
 # auth and logic servers with their accounts file, and the client headless, logging in with the development
-# account and stopping at the home screen. STATE_DIR keeps what a second run reuses: the accounts file,
-# the development account and the client's data folder. The first run (no accounts file yet) registers
-# the account and creates its character; later runs log in to the same account.
+# account: into stage 1's story on the first run, at the home screen on later ones. STATE_DIR keeps what a
+# second run reuses: the accounts file, the development account and the client's data folder. The first
+# run (no accounts file yet) registers the account and creates its character; later runs log in to the
+# same account.
 # usage: run_against_standins.sh BUILD_DIR ASSETS_DIR STATE_DIR [client flags...]
 set -u
 build=$1
@@ -31,10 +32,13 @@ for _ in $(seq 100); do
 done
 # The players' pictures come from the content host, under avatars/<account id>/.
 content=$(sed 's|^http://||' "$state/content_host.url" 2>/dev/null)
-standin_flags=(--accounts "$state/accounts.json" --max-stage 101 --avatar-host "$content/avatars")
+standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars")
 if [ ! -s "$state/accounts.json" ]; then
-  echo "first run: the account is registered and its character created"
+  # A new player has cleared no stage, so the login goes on into stage 1's story.
+  echo "first run: the account is registered, its character created, and stage 1's story entered"
   standin_flags+=(--no-character)
+else
+  standin_flags+=(--max-stage 101)
 fi
 "$build/tools/standin/varel-standin" "${standin_flags[@]}" >"$state/standin.out" 2>"$state/standin.log" &
 pids+=($!)

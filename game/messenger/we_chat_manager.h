@@ -4,10 +4,9 @@
 
 #include "core/singleton.h"
 #include "engine/base/log.h"
+#include "game/story/graph/wechat_item.h"
 
 namespace varel::game {
-
-enum class WechatItem { Voice = 0, OfficialAccount = 1, Message = 2 };
 
 class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
  public:

@@ -1,6 +1,7 @@
 #include "game/minigames/mini_game_speech_manager.h"
 
 #include "engine/base/log.h"
+#include "frame/view/base_view.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -44,6 +45,11 @@ void MiniGameSpeechManager::SendSpeechResult(int speechId, const std::vector<int
         if (onResult) onResult(result.grade, std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
         if (onEnd) onEnd();
       }));
+}
+
+void MiniGameSpeechManager::StartGameWithResCheck(int miniGameID, CallBack<> callback) {
+  engine::console::Warning("MiniGameSpeechManager: no speech game screen for game " + std::to_string(miniGameID));
+  if (callback) callback();
 }
 
 }  // namespace varel::game

@@ -6,6 +6,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/object/object.h"
 
 class PTGameElement;
 
@@ -19,9 +20,17 @@ class SpeechResult {
   bool haveWorstTag = false;
 };
 
+class BaseView;
+
 class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> {
  public:
   std::map<int, SpeechResult> results;  // by speech id
+  // The speech game's open screen; none until the speech game's screens are built.
+  engine::Ref<BaseView> view;
+
+  // Checks the game's story resources and starts it, then calls back. The game's screens come with the
+  // mini-games; until then nothing starts (logged) and the callback runs at once.
+  void StartGameWithResCheck(int miniGameID, CallBack<> callback);
 
   static int Grade(int score, int successScore, int maxScore);
   // Sends the game's report; on the judged answer keeps the result and hands (grade, awards) to

@@ -431,4 +431,5 @@ ENGINE_REGISTER(varel::game::Live2DCapture, engine::Component) {
   t.Field("ClothChangeParticle", &C::ClothChangeParticle);
   t.Field("FrontParticle", &C::FrontParticle);
   t.Field("BackParticle", &C::BackParticle);
+  t.Field("shotTranforms", &C::shotTranforms);
 }

@@ -161,10 +161,15 @@ void GameStoryManager::EnterStoryAfterGetServerData(std::function<void()> callba
   for (StoryActionEvent& event : CurStoryActionData->storyActionEvents) {
     if (event.windowViewType != WindowViewType::BattleView) continue;
     event.isWaiting = true;
-    // Battles inside a story come with the battle hand-off; until then the story opens without one.
-    if (!isJumpBattle)
-      engine::console::Warning("GameStoryManager: the start node's battle of story " + std::to_string(StoryID) +
-                               " is passed over");
+    // The battle comes first; the story scene opens after a won battle. Replays fight no battle.
+    if (!isJumpBattle && openFromType == OpenFromType::None) {
+      if (StoryFightType() >= 0) {
+        EnterBattleViewWithoutJuge();
+        return;
+      }
+      engine::console::Warning("GameStoryManager: story " + std::to_string(StoryID) +
+                               " cannot fight its start node's battle; it opens without");
+    }
     break;
   }
   const int ticket = entryTicket_;
@@ -203,7 +208,7 @@ void GameStoryManager::EnterStoryAction() {
   }
   if (StageID == 1)
     if (auto sdk = SDKManager::gi()) sdk->UploadDeviceInfo(DeviceUpload::FirstStoryStart);
-  isMiniGameClothClickClose = false;
+  isMiniGameClothClickClose(false);
   CollectAllActor(*CurStoryActions);
   SetEveryNodeInfo(*CurStoryActionData);
   engine::console::Log(std::to_string(StageID) + ":" + std::to_string(StoryID) + CurStoryActions->resName);
@@ -270,7 +275,10 @@ void GameStoryManager::Record(const StoryActionData& node) {
           vcr = std::make_shared<StoryActionEvent>(event);
           break;
         case StoryActionEventType::ChangeClothing:
-          ChangeClothingPart(event);
+          if (heldClothing)
+            heldClothing->push_back(event);
+          else
+            ChangeClothingPart(event);
           break;
         default:
           break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/story_db.h"
+#include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/object/game_object.h"
 #include "engine/object/object.h"
@@ -24,6 +25,7 @@ class Texture2D;
 
 namespace varel::game {
 
+class BaseView;
 class StoryActions;
 struct StoryActionData;
 struct StoryActionEvent;
@@ -31,6 +33,7 @@ struct StoryConditionInfo;
 struct StoryParameter;
 struct StoryActionDataInfo;
 enum class StoryType : int32_t;
+enum class WechatItem : int32_t;
 struct CGListModel;
 struct ActivityStageDataModel;
 
@@ -73,7 +76,10 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   bool isMainStageSpeech = false;
   bool isExiting = false;
   bool isJumping = false;
-  bool isMiniGameClothClickClose = false;
+  // The dress-up challenge of a speech-game story was left by its back button: stored only while the story
+  // is a speech-game story (false otherwise).
+  bool isMiniGameClothClickClose() const { return isMiniGameClothClickCloseTemp_; }
+  void isMiniGameClothClickClose(bool value);
   int reviewEndID = 0;
   std::vector<StoryParameter> curStoryParameList;
   std::vector<int> nolyNodeIDList;
@@ -83,6 +89,8 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   // The figure animation in force; null when none.
   engine::Object* spineAnimation = nullptr;
   bool isHideSpineAnimation = false;
+  // While a skip walks: the clothing changes met, put on only where it lands.
+  std::vector<StoryActionEvent>* heldClothing = nullptr;
   engine::Ref<engine::GameObject> storyWindow;
   engine::Texture2D* texture2DAlta = nullptr;
   // The read list of the current play, and the list GetReadWithType fills.
@@ -137,7 +145,8 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   // ---- Skip
   // Passes over nodes read in an earlier play up to the next node the player must see. A refused skip
   // (a node not read before) leaves everything as it was: read list, finished ids, parameters, the
-  // remembered scene events and the links between the nodes walked.
+  // remembered scene events, the links between the nodes walked and the actors' clothing (a walk's clothing
+  // changes are held until it lands).
   void Skip(StoryActionData* storyActionData, int index);
   // Rebuilds the scene of the node landed on: background, music, playback frame and figure.
   void Restore();
@@ -165,6 +174,45 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   std::vector<Resource> GetNodeRewardValue();
   std::vector<Resource> GetReward(int rewardGroup);
   Resource GetResource(int rewardID);
+
+  // ---- Hand-offs to other screens
+  // The screens a node sends the player into belong to features above the story, so each opens through a
+  // hook the top installs; each calls `opened` with the screen once it is open (null: none could be).
+  struct HandOffs {
+    using Opened = std::function<void(BaseView*)>;
+    std::function<void(WechatItem type, int id, Opened)> weChat;
+    // The dress-up challenge with its hint panel filled (the story's title and recap).
+    std::function<void(int miniGameID, const std::string& title, const std::vector<StoryReviewLine>& recap, Opened)>
+        clothChange;
+    std::function<void(Opened)> tailor;
+    std::function<void(int roleID, Opened)> clothing;
+    // Opened at once in the top holder, on the story's auto-play choice.
+    std::function<BaseView*(int roleID, const std::string& soundCallName, int mainRoleID, bool autoPlay)> soundCall;
+    std::function<void(Opened)> fishing;
+    std::function<void(int miniGameID, Opened)> speech;
+    std::function<void()> publicOpinion;
+    std::function<void(int stageID, int fightType)> fight;
+  };
+  static HandOffs& handOffs();
+  // The screen the current hand-off opened; its close brings the story back.
+  engine::Ref<BaseView> view;
+  // Each does nothing while a hand-off is open; a screen that cannot be opened acts as one closed at once.
+  void EnterWeChat(int id, WechatItem type);
+  void EnterMiniGameClothChangeView(int miniGameID);
+  void EnterTailorView();
+  void EnterClothingView(int roleID);
+  void EnterSoundCall(int roleID, const std::string& soundCallName, int mainRoleID);
+  void EnterFishView();
+  void EnterBattleView();
+  void EnterMiniGameSpeech(int miniGameID);
+  void ViewAllCloseHandler(engine::GameObject* closed);
+  void SetStoryWindowCanvasGroup(bool flag);
+  void BackToStory();
+  void BackToPublicOpinionView();
+  // The stage's battle by map type (Main: a story fight, Activity: an activity story fight).
+  void EnterBattleViewWithoutJuge();
+  // After a won story battle: the story ends on an end node, else comes back into scene "Story".
+  void EnterStoryFromBattleView();
 
   // ---- Replays (no server, no exit event, no read record)
   std::shared_ptr<CGListModel> reviewCGCfg;
@@ -211,6 +259,14 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
  private:
   // Set while an entry waits on a download, a server answer or a scene load; a later entry voids it.
   int entryTicket_ = 0;
+  bool isMiniGameClothClickCloseTemp_ = false;
+  // On the close notification of `view` while a hand-off is open.
+  CallBack<engine::GameObject*> closeHandler_;
+  // The hand-off's screen once it is open: listened to, or treated as closed at once when there is none.
+  void HandedOff(BaseView* opened, const char* what);
+  // The battle kind of this story's stage; -1 when it can fight none (no battles here, or a map kind other
+  // than Main and Activity).
+  int StoryFightType() const;
 };
 
 }  // namespace varel::game

@@ -443,7 +443,10 @@ void GameStoryWindow::ClickBtnSkip() {
 void GameStoryWindow::ClickBtnHistory() {
   if (VoicePlaying()) return;
   if (StoryDialogUI* box = CurDialog()) box->StopDialog(true);
-  MoveDialog(kHiddenX);
+  if (historyShift_ == 0 && curShowDialogUI) {
+    historyShift_ = kHiddenX;
+    MoveDialog(kHiddenX);
+  }
   EnterHistory();
 }
 
@@ -471,7 +474,9 @@ void GameStoryWindow::ExitHistory() {
   if (StoryDialogUI* box = CurDialog()) box->StopDialog(false);
   SetModelShow(true, curTalkingModel.get());
   SetSpineAnimation(true);
-  MoveDialog(-kHiddenX);
+  // Only what the opening moved comes back, once.
+  MoveDialog(-historyShift_);
+  historyShift_ = 0;
   SetHistoryShow(false);
 }
 

@@ -153,6 +153,8 @@ class GameStoryWindow : public engine::Component {
   void SetOhterRewaard(const StoryActionEvent& event, const Resource& entry, engine::Transform* tip);
   void EnterStoryFailed(StoryActionEvent& event);
   void JumpOtherSystem(StoryActionEvent& event);
+  // The second run of a jump's node: what the other screen changed is shown on the story's models.
+  void ReturnFromOtherSystem(const StoryActionEvent& event);
   void ChangeBackground(const StoryActionEvent& event);
   void ChangeSound(const std::string& bgmPath);
   void ChangeClothing(const StoryActionEvent& event);
@@ -185,6 +187,8 @@ class GameStoryWindow : public engine::Component {
   void SetShow(bool isShow);
   void SetClothingBtn();
   void SetBtnAuto();
+  // A hand-off that opened no screen: the runner hears of the close at the end of this frame, for this play.
+  void HandOffClosedAtOnce();
   void ClickBackground();
   void ClickBtnHideDialogFrame();
   void ClickBtnAuto();
@@ -215,6 +219,7 @@ class GameStoryWindow : public engine::Component {
   bool ChoiceRead(int index) const;
   engine::Routine UnLockEffectRoutine(int index);
   engine::Routine ContinueNextFrame(int play);
+  engine::Routine HandOffClosedNextFrame(int play);
   engine::Routine DoneNextFrame(int play);
   void QueueReward(engine::Transform* tip);
   engine::Transform* CopyTip(engine::Transform* tip);
@@ -225,6 +230,7 @@ class GameStoryWindow : public engine::Component {
   int play_ = 0;
   int advancedPlay_ = -1;
   int fadingOut_ = -1;  // the play whose fade-out is running
+  float historyShift_ = 0;  // how far opening the history moved the dialogue box
   bool listening_ = false;
   engine::RoutineHandle unlockRoutine_;
   // Waiting events of the current node still to end; completions met while the events are posted are

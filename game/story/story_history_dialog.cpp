@@ -27,11 +27,37 @@ engine::AudioClip* RecordingOf(const StoryActionData* data) {
 
 }  // namespace
 
-void StoryHistoryDialog::OnCreated() {
+void StoryHistoryDialog::Init() {
   if (engine::Transform* t = transform()->Find("Name")) actorName = t->GetComponent<engine::Text>();
   if (engine::Transform* t = transform()->Find("Dialog")) content = t->GetComponent<engine::Text>();
   if (engine::Transform* t = transform()->Find("Button")) dialogRecording = t->GetComponent<engine::Button>();
+}
+
+void StoryHistoryDialog::OnEnabled() {
+  ItemRenderer::OnEnabled();
   if (dialogRecording) dialogRecording->onClick.AddListener(ENGINE_BIND(this, StoryHistoryDialog::PlayerDialogRecording));
+}
+
+void StoryHistoryDialog::OnDisabled() {
+  if (dialogRecording)
+    dialogRecording->onClick.RemoveListener(ENGINE_BIND(this, StoryHistoryDialog::PlayerDialogRecording));
+  StopPlayDialogRecording();
+  ItemRenderer::OnDisabled();
+}
+
+void StoryHistoryDialog::OnDestroyed() {
+  ItemRenderer::OnDestroyed();
+  StopPlayDialogRecording();
+}
+
+void StoryHistoryDialog::SetData(std::any value) {
+  const StoryActionData* node = nullptr;
+  if (auto* held = std::any_cast<StoryActionData*>(&value))
+    node = *held;
+  else if (auto* shown = std::any_cast<const StoryActionData*>(&value))
+    node = *shown;
+  ItemRenderer::SetData(std::move(value));
+  if (node) CurData(node);
 }
 
 void StoryHistoryDialog::CurData(const StoryActionData* data) {
@@ -73,6 +99,6 @@ void StoryHistoryDialog::StopPlayDialogRecording() {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::StoryHistoryDialog, engine::Component) {
+ENGINE_REGISTER(varel::game::StoryHistoryDialog, varel::game::ui::ItemRenderer) {
   t.Field("lineSpace", &varel::game::StoryHistoryDialog::lineSpace);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // One row of the story window's history: the speaker's name, the line, and a button that replays its
 // recording when it has one; the row sizes itself to its text.
+#include <any>
+
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
+#include "ui/widgets/item_renderer.h"
 
 namespace engine {
 class Button;
@@ -14,7 +17,7 @@ namespace varel::game {
 
 struct StoryActionData;
 
-class StoryHistoryDialog : public engine::Component {
+class StoryHistoryDialog : public ui::ItemRenderer {
   ENGINE_REFLECT(StoryHistoryDialog)
 
  public:
@@ -24,13 +27,18 @@ class StoryHistoryDialog : public engine::Component {
 
   const StoryActionData* CurData() const { return curData_; }
   void CurData(const StoryActionData* data);
+  // A node (StoryActionData*) becomes the row's; any other value is only stored.
+  void SetData(std::any value) override;
   engine::RectTransform* Rect() const;
   void PlayerDialogRecording();
   void StopPlayDialogRecording();
 
  protected:
-  void OnCreated() override;
-  void OnDisabled() override { StopPlayDialogRecording(); }
+  void Init() override;
+  // The replay is bound while the row is enabled; leaving, the row stops its own replay.
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
  private:
   void RefreshData();

@@ -1,6 +1,7 @@
 // The history the window lists and the skip over nodes read in earlier plays.
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "account/account_data_service.h"
 #include "config/tables/stage_tables.h"
@@ -73,8 +74,16 @@ void GameStoryManager::Skip(StoryActionData* node, int index) {
   const bool figureHidden = isHideSpineAnimation;
   std::vector<std::tuple<StoryActionData*, int, int>> links;
   std::set<int> walked{node->actionID};
+  std::vector<StoryActionEvent> clothing;
+  heldClothing = &clothing;
+  struct Release {
+    std::vector<StoryActionEvent>*& held;
+    ~Release() { held = nullptr; }
+  } release{heldClothing};
 
-  auto land = [this](StoryActionData* at) {
+  auto land = [this, &clothing](StoryActionData* at) {
+    heldClothing = nullptr;
+    for (const StoryActionEvent& event : clothing) ChangeClothingPart(event);
     Restore();
     CurStoryActionData = at;
     Messenger::DispatchEvent<StoryActionData*>(kStartCurAction, at);

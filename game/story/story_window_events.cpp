@@ -11,6 +11,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/collection/encyclopedia_manager.h"
+#include "game/outfits/cloth_changing.h"
+#include "game/outfits/role_clothing_data.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
@@ -98,7 +100,10 @@ void GameStoryWindow::PostStoryEvent(StoryActionEvent& event) {
       break;
     case StoryActionEventType::JumpToOtherSystemFromThis:
       event.isWaiting = !event.isWaiting;
-      if (event.isWaiting) JumpOtherSystem(event);
+      if (event.isWaiting)
+        JumpOtherSystem(event);
+      else
+        ReturnFromOtherSystem(event);
       break;
     case StoryActionEventType::ChangeBackground:
       if (event.changeBgType == ChangeBgType::Switch) {
@@ -287,9 +292,68 @@ void GameStoryWindow::EnterStoryFailed(StoryActionEvent& event) {
 }
 
 void GameStoryWindow::JumpOtherSystem(StoryActionEvent& event) {
-  engine::console::Warning("GameStoryWindow: the jump to screen " + std::to_string(static_cast<int>(event.windowViewType)) +
-                           " comes back at once");
-  StartRoutine(ContinueNextFrame(play_));
+  GameStoryManager* runner = Runner();
+  if (!runner) return;
+  switch (event.windowViewType) {
+    case WindowViewType::WeChatView:
+      runner->EnterWeChat(event.wechatItem == WechatItem::Message ? event.messageID : event.oaID, event.wechatItem);
+      break;
+    case WindowViewType::MiniGameClothChangeView:
+      if (engine::GameObject* heroine = runner->ActorModel(1)) heroine->SetActive(false);
+      runner->EnterMiniGameClothChangeView(event.miniGameID);
+      break;
+    case WindowViewType::TailorView:
+      runner->EnterTailorView();
+      break;
+    case WindowViewType::ClothingView:
+      runner->EnterClothingView(event.windowRoleID);
+      break;
+    case WindowViewType::UISoundCall:
+      runner->EnterSoundCall(event.roleID, event.soundCallName, event.mainRoleId);
+      break;
+    case WindowViewType::FishGame:
+      runner->EnterFishView();
+      break;
+    case WindowViewType::BattleView:
+      if (isJumpBattle || runner->isJumpBattle) {
+        GetNextStoryAction(0);
+        return;
+      }
+      runner->EnterBattleView();
+      break;
+    case WindowViewType::MiniGameSpeech:
+      runner->EnterMiniGameSpeech(event.speechID);
+      break;
+    default:
+      // Nothing to open: as a screen closed at once.
+      engine::console::Warning("GameStoryWindow: the jump to screen " +
+                               std::to_string(static_cast<int>(event.windowViewType)) + " opens nothing");
+      if (!runner->isJumping) {
+        runner->isJumping = true;
+        HandOffClosedAtOnce();
+      }
+      break;
+  }
+  SetBloomParam(bloomParam.x, bloomParam.y);
+}
+
+void GameStoryWindow::ReturnFromOtherSystem(const StoryActionEvent& event) {
+  GameStoryManager* runner = Runner();
+  if (!runner) return;
+  if (event.windowViewType == WindowViewType::ClothingView) {
+    if (engine::GameObject* model = runner->ActorModel(event.windowRoleID))
+      RoleClothingData::ChangeToEquipingClothing(event.windowRoleID, model);
+  } else if (event.windowViewType == WindowViewType::MiniGameClothChangeView) {
+    if (engine::GameObject* heroine = runner->ActorModel(1)) ClothChanging::UpdateRoleDressToMiniGame(heroine);
+  }
+}
+
+void GameStoryWindow::HandOffClosedAtOnce() { StartRoutine(HandOffClosedNextFrame(play_)); }
+
+engine::Routine GameStoryWindow::HandOffClosedNextFrame(int play) {
+  co_await engine::WaitEndOfFrame{};
+  if (play != play_) co_return;
+  if (GameStoryManager* runner = Runner()) runner->ViewAllCloseHandler(nullptr);
 }
 
 engine::Routine GameStoryWindow::ContinueNextFrame(int play) {

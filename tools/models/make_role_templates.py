@@ -2,7 +2,10 @@
 """Writes the character model templates (roles 1-6 and 8; role 7 has no model) and their cut-in templates
 in the form of the layered model runtime the client carries: a render and a mask controller, the motion
 player, the mouth parameter, one drawable per outfit part under "Drawables" (part 7 holds the back pieces
-"7_1".."7_6"), the "Effect" and "PartEffect/1".."6" holders.
+"7_1".."7_6"), the "Effect" and "PartEffect/1".."6" holders. Also the model stage's template, Prefabs/Live2DCapture.prefab (which
+the game manager's template carries), with its render textures: an anchor with a "Holder" for each role and
+one for its cut-in, the camera rig with the two model cameras, the photo and cut-in cameras, the background
+and bottom mask, the cloth-change particle and effect holders, and the portrait taker.
 
 Run from the source root: python3 tools/models/make_role_templates.py
 """
@@ -53,3 +56,75 @@ def write(path, tree):
 for role in ROLES:
     write("Models/role%d/Role%d.prefab" % (role, role), model(role, "Role%d" % role))
     write("CutIns/role%d_skill/Role%d_skills.prefab" % (role, role), model(role, "Role%d_skills" % role))
+
+
+TEXTURES = "Models/Stage/"
+# Models are on layer 12; the model cameras see only it.
+MODEL_LAYER_MASK = 1 << 12
+
+
+def texture(name):
+    return {"asset": TEXTURES + name + ".rendertexture", "type": "RenderTexture"}
+
+
+def camera(name, pos, target=None, active=True, fields=None):
+    cam = {"cullingMask": MODEL_LAYER_MASK, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 0],
+           "fieldOfView": 7.881, "nearClipPlane": 0.3, "farClipPlane": 1000}
+    if target:
+        cam["targetTexture"] = texture(target)
+    cam.update(fields or {})
+    node = {"name": name, "transform": {"pos": pos}, "components": [{"type": "Camera", "fields": cam}]}
+    if not active:
+        node["active"] = False
+    return node
+
+
+def anchor(prefix, role, x, y):
+    # Each role stands apart, so that the rig's move to one anchor frames that role alone.
+    return {"name": prefix + str(role), "transform": {"pos": [x, y, 0]}, "children": [{"name": "Holder", "active": False}]}
+
+
+stage = {
+    "name": "Live2DCapture",
+    "components": [{"type": "Live2DCapture", "fields": {
+        "CameraHolder": {"ref": "CameraHolder"},
+        "Live2DCameraWithRenderTexture": {"ref": "CameraHolder/Live2DCameraWithRenderTexture", "comp": "Camera"},
+        "Live2DCameraWithoutRenderTexture": {"ref": "CameraHolder/Live2DCameraWithoutRenderTexture", "comp": "Camera"},
+        "PhotographTakeCamera": {"ref": "CameraHolder/PhotographTakeCamera", "comp": "Camera"},
+        "CutInCamera": {"ref": "CutInCamera", "comp": "Camera"},
+        "lowResRenderTexture": texture("Live2DLow"),
+        "highResRenderTexture": texture("Live2DHigh"),
+        "BGSprite": {"ref": "CameraHolder/BGSprite", "comp": "SpriteRenderer"},
+        "BottomMaskSprite": {"ref": "CameraHolder/BottomMaskSprite", "comp": "SpriteRenderer"},
+        "ClothChangeParticle": {"ref": "CameraHolder/ClothChangeParticle", "comp": "ParticleSystem"},
+        "FrontParticle": {"ref": "CameraHolder/FrontParticle"},
+        "BackParticle": {"ref": "CameraHolder/BackParticle"},
+        "photoTaker": {"ref": "PhotoTaker", "comp": "Live2DPhoto"},
+        "shotTranforms": [[0, -3.2, 0, 1] for _ in range(8)],
+    }}],
+    "children":
+        [anchor("AnchorRole", r, 100.0 * r, 0) for r in ROLES] +
+        [anchor("AnchorCutInRole", r, 100.0 * r, -100) for r in ROLES] +
+        [{"name": "CameraHolder", "children": [
+            camera("Live2DCameraWithRenderTexture", [0, 0, -100], "Live2DHigh", active=False),
+            camera("Live2DCameraWithoutRenderTexture", [0, 0, -100], active=False, fields={"depth": 2}),
+            camera("PhotographTakeCamera", [0, 0, -100], active=False, fields={"farClipPlane": 298}),
+            {"name": "BGSprite", "active": False, "transform": {"pos": [0, 0, 139.4]},
+             "components": [{"type": "SpriteRenderer"}]},
+            {"name": "BottomMaskSprite", "transform": {"pos": [0, -8, 20]}, "components": [{"type": "SpriteRenderer"}]},
+            {"name": "ClothChangeParticle", "components": [{"type": "ParticleSystem"}]},
+            {"name": "FrontParticle", "transform": {"pos": [0, 0, -1]}},
+            {"name": "BackParticle", "transform": {"pos": [0, 0, 1]}},
+        ]},
+         camera("CutInCamera", [100, -100, -100], "CutIn", active=False),
+         {"name": "PhotoTaker", "transform": {"pos": [0, 1000, 0]},
+          "components": [{"type": "Live2DPhoto", "fields": {
+              "photoCam": {"ref": "PhotoTaker/Camera", "comp": "Camera"},
+              "l2dHolder": {"ref": "PhotoTaker/Holder"}}}],
+          "children": [camera("Camera", [0, 0, -100], "Portrait"), {"name": "Holder"}]}],
+}
+
+write("Prefabs/Live2DCapture.prefab", stage)
+for name, width, height in [("Live2DLow", 540, 960), ("Live2DHigh", 1080, 1920), ("CutIn", 1080, 1920),
+                            ("Portrait", 256, 256)]:
+    write(TEXTURES + name + ".rendertexture", {"width": width, "height": height, "depth": 24, "format": "ARGB32"})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
-# development account, names its character and reaches the home screen; the second logs in to the same
+# development account, names its character and enters stage 1's story; the second logs in to the same
 # account and reaches the home screen without naming.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
@@ -25,7 +25,6 @@ for run in first second; do
     >"$state/$run.out" 2>"$state/$run.err"
   status=$?
   [ "$status" -eq 0 ] || fail "$run: exit status $status"
-  expect "$run" '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
   # The chain's stages in their order, each once.
   stages=$(sed -n 's/^loading: //p' "$state/$run.out" | tr '\n' ',')
   [ "$stages" = "settings,hot update,code patch,local config,character models,table parsing,ready," ] ||
@@ -34,6 +33,8 @@ for run in first second; do
   expect "$run" '^progress: 100% '
 done
 expect first '^name: Varel$'
+expect first '^story: 101 in scene Story, node [0-9]+: .+'
+expect second '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
 grep -q '^name: ' "$state/second.out" && fail "second: the character was named again"
 grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not kept"
 
@@ -44,4 +45,4 @@ if [ "$failures" -ne 0 ]; then
   done
   exit 1
 fi
-echo "ok: two runs reached the home screen"
+echo "ok: the first run entered the first story, the second reached the home screen"

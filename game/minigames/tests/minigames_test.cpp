@@ -5,8 +5,11 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "engine/ui/text.h"
+#include "frame/view/base_view.h"
 #include "game/minigames/jia_wawa_service.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/mini_game_cloth_change_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -175,6 +178,40 @@ TEST_F(MiniGamesTest, TheSpeechGameGradesTheJudgedScoreAndEndsEitherWay) {
   EXPECT_TRUE(speech->results[4].haveWorstTag);
   EXPECT_EQ(speech->results[4].maxCombo, 3);
   EXPECT_FALSE(speech->results.count(5));
+}
+
+}  // namespace
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+// The challenge's screen as a story opens it: the hint panel, and which way out tells the story what.
+TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
+  auto* root = engine::GameObject::Create("MiniGameClothChangeView");
+  auto* view = root->AddComponent<MiniGameClothChangeView>();
+  view->hintTitle = engine::GameObject::Create("Title")->AddComponent<engine::Text>();
+  view->hintText = engine::GameObject::Create("Text")->AddComponent<engine::Text>();
+  view->LoadHintText("Stage 3", {{"Ellen", "hi"}, {"Mika", "bye"}});
+  EXPECT_EQ(view->hintTitle->text(), "Stage 3");
+  EXPECT_EQ(view->hintText->text(), "Ellen：hi\nMika：bye");
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 4;
+  view->SetData(model);
+  EXPECT_EQ(view->miniGameID, 4);
+
+  std::vector<bool> told;
+  MiniGameClothChangeView::closing = [&](bool byBack) { told.push_back(byBack); };
+  view->ClickBack();
+  engine::GameObject::Create("MiniGameClothChangeView")->AddComponent<MiniGameClothChangeView>()->ClickConfirm();
+  MiniGameClothChangeView::closing = nullptr;
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+
+  bool started = false;
+  MiniGameSpeechManager::Create(true);
+  MiniGameSpeechManager::gi()->StartGameWithResCheck(2, CallBack<>([&] { started = true; }));
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(MiniGameSpeechManager::gi()->view);
 }
 
 }  // namespace

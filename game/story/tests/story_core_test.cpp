@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_data_service.h"
 #include "config/story_db.h"
 #include "config/tables/engagement_tables.h"
 #include "config/tables/reward_tables.h"
@@ -11,6 +12,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/anim/timeline.h"
+#include "engine/audio/audio_source.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
@@ -26,11 +28,12 @@
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
 #include "game/story/story_effects.h"
+#include "game/story/story_history_dialog.h"
 #include "game/story/story_records.h"
 #include "game/story/story_unlock_tip.h"
 #include "net/auth_processor.h"
 #include "resources/resource_manager.h"
-#include "tests/support/game_fixture.h"
+#include "game/story/tests/story_test_support.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -38,25 +41,14 @@ namespace {
 
 using nlohmann::json;
 
-class StoryCoreTest : public varel::testing::GameTest {
+class StoryCoreTest : public story_testing::StoryTest {
  protected:
-  GameStoryManager* runner = nullptr;
-  GameStoryWindow* window = nullptr;
-  std::vector<int> announced;
-  std::vector<std::shared_ptr<StoryActions>> exits;
   std::vector<std::string> tips;
   std::shared_ptr<StoryActions> graph;
 
   void SetUp() override {
-    GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    GameStoryManager::Create();
-    runner = GameStoryManager::gi().get();
-    AuthProcessor::ID = 77;
-    StoryDB::Create();
-    StoryDB::gi()->Init(
-        json{{"Story", {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}, {"Reward", "11_5|x|12_7"}}}}});
+    StoryTest::SetUp();
+    Stories(json::array({{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}, {"Reward", "11_5|x|12_7"}}}));
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text",
                              {{{"Id", 2162}, {"Text", "read it first"}},
@@ -66,61 +58,27 @@ class StoryCoreTest : public varel::testing::GameTest {
                               {{"Id", 23}, {"Text", "wear <p1> at <p2> stars <p3>"}},
                               {{"Id", 84}, {"Text", "not enough"}},
                               {{"Id", 2745}, {"Text", "conditions"}}}}});
-    Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
-                                CallBack<StoryActionData*>([this](StoryActionData* node) {
-                                  announced.push_back(node ? node->actionID : -1);
-                                }));
-    Messenger::AddEventListener(GameStoryManager::kExit, this,
-                                CallBack<std::shared_ptr<StoryActions>>(
-                                    [this](std::shared_ptr<StoryActions> g) { exits.push_back(g); }));
     Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr tip) {
                                   if (!tip->param.empty())
                                     if (auto* text = std::get_if<std::string>(&tip->param.at(0))) tips.push_back(*text);
                                 }));
   }
   void TearDown() override {
-    Messenger::ClearListener(this);
     InventoryService::EquipItemInventory.Clear();
-    GameTest::TearDown();
+    StoryTest::TearDown();
   }
 
-  struct NodeSpec {
-    int id;
-    std::vector<int> next;
-    StoryActionType type = StoryActionType::Dialog;
-    std::string line = "";
-    int actor = 2;
-  };
-  void Build(const std::vector<NodeSpec>& nodes) {
-    graph = std::make_shared<StoryActions>();
-    for (const NodeSpec& spec : nodes) {
-      StoryActionData node;
-      node.actionID = spec.id;
-      node.nodeMark = spec.id * 10;
-      node.nextIDs = spec.next;
-      node.actionType = spec.type;
-      node.actorID = spec.actor;
-      StoryDialog dialog;
-      dialog.dialog(spec.line);
-      node.dialogs = {dialog};
-      graph->actionDatas.push_back(node);
-    }
-    for (StoryActionData& node : graph->actionDatas)
-      for (int next : node.nextIDs)
-        if (StoryActionData* to = graph->GetStoryActionData(next)) to->advanceIDs.push_back(node.actionID);
+  // A graph of lines, each node marked ten times its id.
+  void Build(const std::vector<story_testing::LineSpec>& nodes) {
+    graph = story_testing::LineGraph(nodes);
+    for (StoryActionData& node : graph->actionDatas) node.nodeMark = node.actionID * 10;
   }
   void Start() {
     runner->StoryID = 101;
     runner->CurStoryActions = graph;
     for (StoryActionData& node : graph->actionDatas)
       if (node.actionType == StoryActionType::ClickChoice) runner->UpdateChoiceUnlock(node);
-    runner->EnterStoryAfterGetServerData({});
-    ASSERT_TRUE(runner->storyWindow);
-    window = runner->storyWindow->GetComponent<GameStoryWindow>();
-    ASSERT_NE(window, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) driver.Step();
+    PlayInWindow(graph);
   }
   StoryChoice Choice(int next, const std::string& text, std::vector<StoryChoiceUnlock> locks = {}) {
     StoryChoice c;
@@ -377,8 +335,14 @@ TEST_F(StoryCoreTest, EffectTimelineLoopsItsMiddleUntilHiddenAndThenGoesAway) {
 }
 
 TEST_F(StoryCoreTest, ARefusedSkipLeavesNoTraceAndAReadSkipLandsOnTheChoice) {
-  Build({{1, {2}}, {2, {3}}, {3, {4, 5}, StoryActionType::ClickChoice}, {4, {}}, {5, {}}});
+  Build({{1, {2}}, {2, {3}, StoryActionType::Event}, {3, {4, 5}, StoryActionType::ClickChoice}, {4, {}}, {5, {}}});
   graph->GetStoryActionData(3)->choices = {Choice(4, "a"), Choice(5, "b")};
+  // The walk meets a clothing change for actor 5, who has no model yet: putting it on would make one.
+  StoryActionEvent dress;
+  dress.actionEventType = StoryActionEventType::ChangeClothing;
+  dress.clothingActorID = 5;
+  dress.clothingID = 9;
+  graph->GetStoryActionData(2)->storyActionEvents = {dress};
   graph->GetStoryActionData(2)->storyParameterDelta = 0;
   StoryParameter delta;
   delta.delta = 3;
@@ -395,6 +359,7 @@ TEST_F(StoryCoreTest, ARefusedSkipLeavesNoTraceAndAReadSkipLandsOnTheChoice) {
   EXPECT_EQ(runner->nolyNodeIDList, finishedBefore);
   EXPECT_EQ(runner->curStoryParameList.size(), paramsBefore);
   EXPECT_EQ(graph->GetStoryActionData(1)->curNextSelectID, 0);
+  EXPECT_EQ(runner->actorDic.count(5), 0u) << "the clothing change was held and dropped";
 
   engine::Prefs::SetString("77_101", "[1,2]");
   runner->Skip(runner->CurStoryActionData, 0);
@@ -402,6 +367,7 @@ TEST_F(StoryCoreTest, ARefusedSkipLeavesNoTraceAndAReadSkipLandsOnTheChoice) {
   EXPECT_EQ(runner->CurStoryActionData->actionID, 3);
   ASSERT_EQ(runner->curStoryParameList.size(), 1u);
   EXPECT_EQ(runner->curStoryParameList[0].value, 3);
+  EXPECT_EQ(runner->actorDic.count(5), 1u) << "the clothing change was put on where the skip landed";
 
   // An unreadable stored record counts as empty.
   engine::Prefs::SetString("77_101", "{not json");
@@ -442,9 +408,13 @@ TEST_F(StoryCoreTest, HistoryListsTheLinesReadWithoutEventsAndOpensAtTheBottom) 
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
   EXPECT_FLOAT_EQ(window->historyDialogRoot->gameObject()->rectTransform()->sizeDelta().y, height);
+  const engine::Vector3 shown = window->curShowDialogUI->localPosition();
   window->ExitHistory();
   EXPECT_FALSE(window->historyRoot->gameObject()->activeSelf());
   EXPECT_FALSE(window->DialogHidden());
+  EXPECT_FLOAT_EQ(window->curShowDialogUI->localPosition().x, shown.x - GameStoryWindow::kHiddenX);
+  window->ExitHistory();  // a second close moves nothing
+  EXPECT_FLOAT_EQ(window->curShowDialogUI->localPosition().x, shown.x - GameStoryWindow::kHiddenX);
 }
 
 TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOne) {
@@ -519,6 +489,42 @@ TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
   EXPECT_TRUE(log.Contains("找不到语音文件："));
   EXPECT_FALSE(window->CurDialog()->voiceTip->activeSelf());
   Live2DCapture::hooks().storyActorModelPath = nullptr;
+}
+
+// History rows: the player's own lines under the account's name, a replay
+// button only where the clip loads, and closing the history stops a replay at once.
+TEST_F(StoryCoreTest, TheHistoryNamesThePlayerReplaysWhereTheClipLoadsAndClosingStopsTheReplay) {
+  AudioManager::Create(true);
+  AudioManager::gi()->CurLanguage = AudioLanguage::ZH;
+  AudioManager::gi()->Mute(false);
+  AccountDataService::Create();
+  AccountDataService::gi()->getAccountData().name = "Mika";
+  GameStory::gameStory()->GetStoryActions(101, [this](std::shared_ptr<StoryActions> g) { graph = g; });
+  ASSERT_TRUE(graph);
+  graph->GetStoryActionData(2)->actorID = 1;  // the heroine: the player
+  Start();
+  Frames(30);
+  window->ClickBackground();
+  ASSERT_EQ(window->CurStoryActionData()->actionID, 2);
+  Frames(10);
+  window->ClickBtnHistory();
+  ASSERT_TRUE(window->historyRoot->gameObject()->activeSelf());
+  std::vector<StoryHistoryDialog*> rows;
+  for (engine::Transform* child : window->historyDialogRoot->transform()->children())
+    if (auto* row = child->GetComponent<StoryHistoryDialog>(); row && child->gameObject()->activeSelf()) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->CurData()->actionID, 1);
+  EXPECT_EQ(rows[1]->actorName->text(), "Mika");
+  EXPECT_TRUE(rows[0]->dialogRecording->gameObject()->activeSelf());
+  EXPECT_FALSE(rows[1]->dialogRecording->gameObject()->activeSelf()) << "its clip is missing";
+  EXPECT_GT(rows[0]->Rect()->sizeDelta().y, rows[0]->lineSpace);
+
+  rows[0]->dialogRecording->Press();
+  Frames(1);
+  EXPECT_TRUE(AudioManager::gi()->VoiceSource()->Source->isPlaying());
+  EXPECT_FALSE(runner->isVoice) << "a replay is not the line's voice";
+  window->ExitHistory();
+  EXPECT_FALSE(AudioManager::gi()->VoiceSource()->Source->isPlaying());
 }
 
 // The fixture chapter of stage 1 tapped through: lines and a voice-over, the parameter condition, the event

@@ -21,7 +21,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "tests/support/game_fixture.h"
+#include "game/story/tests/story_test_support.h"
 #include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -30,45 +30,23 @@ namespace {
 
 using nlohmann::json;
 
-class StoryEntryTest : public varel::testing::GameTest {
+class StoryEntryTest : public story_testing::StoryTest {
  protected:
-  GameStoryManager* runner = nullptr;
   engine::Ref<StoryManager> stories;
   engine::Ref<StageMapManager> map;
   engine::Ref<NetworkManager> net;
-  std::vector<int> announced;
-  int exits = 0;
 
   void SetUp() override {
-    GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
+    StoryTest::SetUp();
     net = NetworkManager::Create(true);
     MainThreadDispatcher::Create(true);
-    GameStoryManager::Create();
-    runner = GameStoryManager::gi().get();
     runner->storyWindow = engine::GameObject::Create("NoWindow");  // the runner's steps alone
-    AuthProcessor::ID = 77;
     ChapterService::Create();
     GameStoryService::Create();
     stories = StoryManager::Create(false);
     map = StageMapManager::Create(false);
-    StoryDB::Create();
-    StoryDB::gi()->Init(json{{"Story", {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}}}}});
-    StageDataDB::Create();
-    StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}, {"Cost", 6}}}}});
-    Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
-                                CallBack<StoryActionData*>([this](StoryActionData* node) {
-                                  announced.push_back(node ? node->actionID : -1);
-                                }));
-    Messenger::AddEventListener(GameStoryManager::kExit, this,
-                                CallBack<std::shared_ptr<StoryActions>>([this](auto) { ++exits; }));
-  }
-  void TearDown() override {
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
-    Messenger::ClearListener(this);
-    GameTest::TearDown();
+    Stories(json::array({{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}}}));
+    Stages(json::array({{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}, {"Cost", 6}}}));
   }
   void Receive(int id, const google::protobuf::Message& msg) {
     net->Receive(id, msg.SerializeAsString());
@@ -131,7 +109,7 @@ TEST_F(StoryEntryTest, AStoryReadToItsEndIsReportedWithItsNodesThenTheMapReopens
   runner->GetNextStoryAction(0);  // 7, marked 1102
   PlayTo(11);
   runner->GetNextStoryAction(0);  // leaves the last node
-  ASSERT_EQ(exits, 1);
+  ASSERT_EQ(exits.size(), 1u);
   c2l_story_result sent;
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORY_RESULT)));
   EXPECT_EQ(sent.stage_id(), 1);
@@ -215,7 +193,7 @@ TEST_F(StoryEntryTest, AGalleryReplayPlaysItsRangeAndSendsNothing) {
   runner->GetNextStoryAction(0);
   runner->GetNextStoryAction(0);  // into node 4: the replay ends
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(exits.empty());
   EXPECT_TRUE(log.Contains("no gallery to show CG 1 of page 3"));
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), 0);
 

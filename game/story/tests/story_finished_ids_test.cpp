@@ -16,7 +16,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "tests/support/game_fixture.h"
+#include "game/story/tests/story_test_support.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -24,34 +24,23 @@ namespace {
 
 using nlohmann::json;
 
-class StoryFinishedIdsTest : public varel::testing::GameTest {
+class StoryFinishedIdsTest : public story_testing::StoryTest {
  protected:
-  GameStoryManager* runner = nullptr;
   engine::Ref<NetworkManager> net;
 
   void SetUp() override {
-    GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
+    StoryTest::SetUp();
     net = NetworkManager::Create(true);
     MainThreadDispatcher::Create(true);
-    GameStoryManager::Create();
-    runner = GameStoryManager::gi().get();
     ChapterService::Create();
-    StageDataDB::Create();
-    StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}},
-                                                {{"Id", 2}, {"StoryId", 102}, {"Chapter", 1}}}}});
+    Stages(json::array({{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}}, {{"Id", 2}, {"StoryId", 102}, {"Chapter", 1}}}));
   }
 
   // The sample chapter's file as stage 1's story 101.
-  void StageStory() {
-    StoryDB::Create();
-    StoryDB::gi()->Init(json{{"Story", {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}}}}});
-  }
+  void StageStory() { Stories(json::array({{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}}})); }
   // The same file read as a date's story: a Type 2 row 201 with date 7.
   void MakeTheChapterADate() {
-    StoryDB::Create();
-    StoryDB::gi()->Init(json{{"Story", {{{"Id", 201}, {"Type", 2}, {"StoryFile", "1_1"}}}}});
+    Stories(json::array({{{"Id", 201}, {"Type", 2}, {"StoryFile", "1_1"}}}));
     EngagementDB::Create();
     EngagementDB::gi()->Init(json{{"Engagement", {{{"Id", 7}, {"StoryId", 201}, {"RoleId", 2}}}}});
     EngagementChoiceDB::Create();

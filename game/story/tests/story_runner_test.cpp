@@ -17,45 +17,22 @@
 #include "net/auth_processor.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "tests/support/game_fixture.h"
+#include "game/story/tests/story_test_support.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class StoryRunnerTest : public varel::testing::GameTest {
+class StoryRunnerTest : public story_testing::StoryTest {
  protected:
-  GameStoryManager* runner = nullptr;
-  std::vector<int> announced;  // actionIDs of STORY_STARTCURACTION
-  std::vector<std::shared_ptr<StoryActions>> exits;
-
   void SetUp() override {
-    GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    GameStoryManager::Create();
-    runner = GameStoryManager::gi().get();
+    StoryTest::SetUp();
     // The runner's own steps, with no window playing the nodes.
     runner->storyWindow = engine::GameObject::Create("NoWindow");
-    AuthProcessor::ID = 77;
-    StoryDB::Create();
-    StoryDB::gi()->Init(json{{"Story",
-                              {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}},
-                               {{"Id", 102}, {"Type", 1}, {"StoryFile", "no_such_file"}}}}});
-    StageDataDB::Create();
-    StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}}}}});
-    Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
-                                CallBack<StoryActionData*>([this](StoryActionData* node) {
-                                  announced.push_back(node ? node->actionID : -1);
-                                }));
-    Messenger::AddEventListener(GameStoryManager::kExit, this,
-                                CallBack<std::shared_ptr<StoryActions>>(
-                                    [this](std::shared_ptr<StoryActions> graph) { exits.push_back(graph); }));
-  }
-  void TearDown() override {
-    Messenger::ClearListener(this);
-    GameTest::TearDown();
+    Stories(json::array({{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}},
+                         {{"Id", 102}, {"Type", 1}, {"StoryFile", "no_such_file"}}}));
+    Stages(json::array({{{"Id", 1}, {"StoryId", 101}, {"Chapter", 1}}}));
   }
 
   // A graph built in place: node i leads to `next[i]`, marks and parameter deltas as given.
@@ -67,19 +44,14 @@ class StoryRunnerTest : public varel::testing::GameTest {
     StoryActionType type = StoryActionType::Dialog;
   };
   std::shared_ptr<StoryActions> Graph(const std::vector<NodeSpec>& nodes) {
-    auto graph = std::make_shared<StoryActions>();
+    std::vector<story_testing::LineSpec> lines;
+    for (const NodeSpec& spec : nodes) lines.push_back({spec.id, spec.next, spec.type, "", 0});
+    auto graph = story_testing::LineGraph(lines);
     for (const NodeSpec& spec : nodes) {
-      StoryActionData node;
-      node.actionID = spec.id;
-      node.nextIDs = spec.next;
-      node.nodeMark = spec.mark;
-      node.actionType = spec.type;
-      for (int d : spec.deltas) node.storyParameters.push_back({"p", 0, d});
-      graph->actionDatas.push_back(node);
+      StoryActionData* node = graph->GetStoryActionData(spec.id);
+      node->nodeMark = spec.mark;
+      for (int d : spec.deltas) node->storyParameters.push_back({"p", 0, d});
     }
-    for (StoryActionData& node : graph->actionDatas)
-      for (int next : node.nextIDs)
-        if (StoryActionData* to = graph->GetStoryActionData(next)) to->advanceIDs.push_back(node.actionID);
     return graph;
   }
   // Plays `graph` from its start node as story 101 of stage 1, without the entry's loading.

@@ -18,7 +18,7 @@
 #include "game/story/story_dialog_ui.h"
 #include "net/auth_processor.h"
 #include "resources/resource_manager.h"
-#include "tests/support/game_fixture.h"
+#include "game/story/tests/story_test_support.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -26,69 +26,19 @@ namespace {
 
 using nlohmann::json;
 
-class StoryWindowTest : public varel::testing::GameTest {
+class StoryWindowTest : public story_testing::StoryTest {
  protected:
-  GameStoryManager* runner = nullptr;
-  GameStoryWindow* window = nullptr;
-  std::vector<int> announced;
-  std::vector<std::shared_ptr<StoryActions>> exits;
   std::shared_ptr<StoryActions> graph;
 
   void SetUp() override {
-    GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    GameStoryManager::Create();
-    runner = GameStoryManager::gi().get();
-    AuthProcessor::ID = 77;
-    StoryDB::Create();
-    StoryDB::gi()->Init(json{{"Story", {{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}}}}});
-    Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
-                                CallBack<StoryActionData*>([this](StoryActionData* node) {
-                                  announced.push_back(node ? node->actionID : -1);
-                                }));
-    Messenger::AddEventListener(GameStoryManager::kExit, this,
-                                CallBack<std::shared_ptr<StoryActions>>(
-                                    [this](std::shared_ptr<StoryActions> g) { exits.push_back(g); }));
-  }
-  void TearDown() override {
-    Messenger::ClearListener(this);
-    GameTest::TearDown();
+    StoryTest::SetUp();
+    Stories(json::array({{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}}}));
   }
 
-  struct NodeSpec {
-    int id;
-    std::vector<int> next;
-    StoryActionType type = StoryActionType::Dialog;
-    std::string line = "";
-    int actor = 2;
-  };
   // Plays nodes in a chain from the first one as story 101.
-  void Play(const std::vector<NodeSpec>& nodes) {
-    graph = std::make_shared<StoryActions>();
-    for (const NodeSpec& spec : nodes) {
-      StoryActionData node;
-      node.actionID = spec.id;
-      node.nextIDs = spec.next;
-      node.actionType = spec.type;
-      node.actorID = spec.actor;
-      StoryDialog dialog;
-      dialog.dialog(spec.line);
-      node.dialogs = {dialog};
-      graph->actionDatas.push_back(node);
-    }
-    for (StoryActionData& node : graph->actionDatas)
-      for (int next : node.nextIDs)
-        if (StoryActionData* to = graph->GetStoryActionData(next)) to->advanceIDs.push_back(node.actionID);
-    runner->StoryID = 101;
-    runner->CurStoryActions = graph;
-    runner->EnterStoryAfterGetServerData({});
-    ASSERT_TRUE(runner->storyWindow);
-    window = runner->storyWindow->GetComponent<GameStoryWindow>();
-    ASSERT_NE(window, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) driver.Step();
+  void Play(const std::vector<story_testing::LineSpec>& nodes) {
+    graph = story_testing::LineGraph(nodes);
+    PlayInWindow(graph);
   }
   StoryDialogUI* Box() { return window->CurDialog(); }
   // Alphas of the shown line's quads.

@@ -1,0 +1,23 @@
+#pragma once
+// The login's services for the stage tests on the stand-in: those of every login and the chapters, with
+// chapter 1's star treasure.
+#include <nlohmann/json.hpp>
+
+#include "app/tests/login_services_support.h"
+#include "config/tables/stage_tables.h"
+#include "game/stages/chapter_service.h"
+
+namespace varel::testing {
+
+class ChapterLoginTest : public LoginServicesTest {
+ protected:
+  void SetUp() override {
+    LoginServicesTest::SetUp();
+    game::ChapterService::Create();
+    game::StageRewardDB::Create();
+    game::StageRewardDB::gi()->Init(nlohmann::json{
+        {"StageReward", {{{"Id", 1}, {"Chapter", 1}, {"Difficulty", 1}, {"Num", 1}, {"NeedStar", 3}}}}});
+  }
+};
+
+}  // namespace varel::testing

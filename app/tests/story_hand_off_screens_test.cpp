@@ -1,0 +1,60 @@
+// The screens the top opens for a story's hand-offs, from the client's own templates: the phone on the
+// item the node names, the dress-up challenge with the story's recap, a voice call in the top holder, and
+// a close that reaches the story.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/view_support.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "game/messenger/ui_sound_call.h"
+#include "game/messenger/we_chat_manager.h"
+#include "game/messenger/we_chat_view.h"
+#include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/graph/wechat_item.h"
+
+namespace varel::testing {
+namespace {
+
+class StoryHandOffScreensTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  }
+  static game::GameStoryManager::HandOffs& Hands() { return game::GameStoryManager::handOffs(); }
+};
+
+TEST_F(StoryHandOffScreensTest, ThePhoneTheChallengeAndTheCallOpenFromTheirTemplates) {
+  game::BaseView* phone = nullptr;
+  Hands().weChat(game::WechatItem::Message, 7, [&](game::BaseView* v) { phone = v; });
+  ASSERT_NE(dynamic_cast<game::WeChatView*>(phone), nullptr);
+  ASSERT_TRUE(game::WeChatManager::gi());
+  ASSERT_EQ(game::WeChatManager::gi()->openRequests.size(), 1u);
+  EXPECT_EQ(game::WeChatManager::gi()->openRequests[0].id, 7);
+  EXPECT_EQ(game::WeChatManager::gi()->openRequests[0].mode, game::WeChatManager::EnterMode::Story);
+  std::vector<std::string> closedHere;
+  game::CallBack<engine::GameObject*> heard([&](engine::GameObject* go) { closedHere.push_back(go->name()); });
+  phone->allCloseHandler += heard;
+  phone->transform()->Find("Close")->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(closedHere, std::vector<std::string>{"WeChatView"});
+
+  game::BaseView* challenge = nullptr;
+  Hands().clothChange(4, "Chapter 1", {{"Ellen", "hi"}}, [&](game::BaseView* v) { challenge = v; });
+  auto* dressUp = dynamic_cast<game::MiniGameClothChangeView*>(challenge);
+  ASSERT_NE(dressUp, nullptr);
+  EXPECT_EQ(dressUp->miniGameID, 4);
+  EXPECT_EQ(dressUp->hintTitle->text(), "Chapter 1");
+  EXPECT_EQ(dressUp->hintText->text(), "Ellen：hi");
+
+  game::BaseView* call = Hands().soundCall(2, "call_2", 1, true);
+  ASSERT_NE(dynamic_cast<game::UISoundCall*>(call), nullptr);
+  EXPECT_EQ(call->transform()->parent(), top);
+  EXPECT_TRUE(dynamic_cast<game::UISoundCall*>(call)->isAuto);
+}
+
+}  // namespace
+}  // namespace varel::testing
