@@ -11,6 +11,7 @@
 #include "core/audio_manager.h"
 #include "core/event_listener.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/toggle.h"
@@ -48,7 +49,7 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 // One "#column_index_position_divisor#" piece of a buff description; empty (logged) when it names nothing.
 std::string Placeholder(const BuffModel& cfg, const std::string& piece) {
-  const auto parts = battle_view::SplitText(piece, '_');
+  const auto parts = engine::Split(piece, '_');
   long long index = 0, position = 0, divisor = 0;
   if (parts.size() != 4 || !ToInt(parts[1], index) || !ToInt(parts[2], position) || !ToInt(parts[3], divisor)) {
     engine::console::Error("Buff " + std::to_string(cfg.Id) + ": bad description piece #" + piece + "#");
@@ -62,10 +63,10 @@ std::string Placeholder(const BuffModel& cfg, const std::string& piece) {
     return {};
   }
   std::vector<std::vector<long long>> lists;
-  for (const auto& group : battle_view::SplitText(cell, '|')) {
+  for (const auto& group : engine::Split(cell, '|')) {
     if (group.empty()) continue;
     std::vector<long long> numbers;
-    for (const auto& n : battle_view::SplitText(group, '_')) {
+    for (const auto& n : engine::Split(group, '_')) {
       long long v = 0;
       if (!n.empty() && ToInt(n, v)) numbers.push_back(v);
     }
@@ -115,7 +116,7 @@ std::string BuffInfoItem::RemainingText(const BuffModel& cfg, int remaining) {
 
 std::string BuffInfoItem::SetBuffDescTxt(const BuffModel& buffCfg) {
   if (buffCfg.Desc == 0) return "??";
-  const auto pieces = battle_view::SplitText(battle_view::ViewText(buffCfg.Desc), '#');
+  const auto pieces = engine::Split(battle_view::ViewText(buffCfg.Desc), '#');
   if (pieces.size() % 2 == 0) {
     engine::console::Error("Buff描述文本 #参数# 配置错误：" + std::to_string(buffCfg.Id));
     return {};

@@ -15,7 +15,6 @@ namespace varel::game::battle_view {
 std::string ViewText(int id);
 engine::Sprite* ViewSprite(const std::string& path);
 void ViewSound(const char* name);
-std::vector<std::string> SplitText(const std::string& text, char separator);
 
 inline void SwitchOn(const engine::Ref<engine::GameObject>& go, bool on) {
   if (auto* g = go.get()) g->SetActive(on);

@@ -22,25 +22,17 @@
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "tests/support/standin_session.h"
+#include "game/battle/tests/standin_battle.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class BattleResultTest : public testing::StandInTest {
+class BattleResultTest : public headless::LoggedInBattleTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    ASSERT_TRUE(AddAccount("kim"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) {
-      headless::StartServices();
-      initialized = true;
-    };
-    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
-    BattleService::Create();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    LoggedInBattleTest::SetUp();
     ResourceManager::Create(true);
     headless::FiveVersusFiveTables({}, headless::StarConditions());
     FixedDamageSkill::Install();
@@ -48,7 +40,7 @@ class BattleResultTest : public testing::StandInTest {
   void TearDown() override {
     FixedDamageSkill::Uninstall();
     FixedDamageSkill::Damage = 400;
-    StandInTest::TearDown();
+    LoggedInBattleTest::TearDown();
   }
   void Enter(FightType type, int stage) {
     manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
@@ -86,7 +78,6 @@ class BattleResultTest : public testing::StandInTest {
     return out;
   }
 
-  bool initialized = false;
   BattleManager* manager = nullptr;
   BattleView* view = nullptr;
 };
