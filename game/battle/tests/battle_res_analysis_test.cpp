@@ -150,7 +150,7 @@ TEST_F(BattleResAnalysisTest, TheTableIsWrittenWhereTheDownloaderReadsIt) {
   std::ifstream in(builtIn + "/" + BattleResAnalysis::kTablePath);
   const json written = json::parse(in);
   EXPECT_EQ(written, json::parse(BattleResAnalysis::ToJson(BattleResAnalysis::BuildBattleResJson())));
-  EXPECT_TRUE(written.contains(std::to_string(BattleResAnalysis::GetKey(FightType::Cave, 101))));
+  EXPECT_TRUE(written.contains(std::to_string(BattleResAnalysis::GetKey(*StageDataDB::gi()->GetDataById(101)))));
   EXPECT_FALSE(std::filesystem::exists(builtIn + "/ResourceTable/BattleRes.json.part"));
   engine::resources::SetRoot(builtIn);
   ResourceManager::Create(true);

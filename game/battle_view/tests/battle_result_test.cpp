@@ -104,8 +104,10 @@ TEST_F(BattleResultTest, AWonStoryStageReportsItsBattleAndShowsTheRewardWithItsS
   EXPECT_EQ(win.StarIds->size(), 2u);
   ASSERT_EQ(win.NpcDrops.size(), 1u);
   EXPECT_EQ(win.NpcDrops[0].first, 0);
-  ASSERT_EQ(win.Drops().size(), 2u);
-  EXPECT_EQ(win.Drops()[0]->ncount(), 1010);
+  // The stand-in's stage 101 pays coins, experience and an item, and lifts the main character to 13.
+  ASSERT_EQ(win.Drops().size(), 3u);
+  EXPECT_EQ(win.Drops()[0]->ncount(), 100);
+  EXPECT_EQ(win.LevelUps, (std::vector<std::pair<int, int>>{{1, 13}}));
 }
 
 TEST_F(BattleResultTest, ALostStageIsReportedAsLostAndShowsTheFailScreen) {

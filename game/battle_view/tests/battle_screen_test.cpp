@@ -41,6 +41,7 @@ class BattleScreenTest : public testing::GameTest {
     engine::Prefs::DeleteAll();
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
     BattleViewModel::DropPauses();
     GameTest::TearDown();
   }
@@ -48,7 +49,7 @@ class BattleScreenTest : public testing::GameTest {
 
 TEST_F(BattleScreenTest, PausesNestAndTheScaleBeforeTheFirstReturnsAfterTheLast) {
   std::vector<float> announced;
-  Messenger::AddEventListener(Notif::BATTLE_SPEED_CHANGED, CallBack<float>([&](float v) { announced.push_back(v); }));
+  Messenger::AddEventListener(Notif::BATTLE_SPEED_CHANGED, this, CallBack<float>([&](float v) { announced.push_back(v); }));
   const char menu = 0, panel = 0, app = 0;
   BattleViewModel::TimeScale(2.6f);
   EXPECT_FLOAT_EQ(announced.back(), 2.0f) << "the clock runs at scale / 1.3";
@@ -122,7 +123,7 @@ TEST_F(BattleScreenBattleTest, TheSpeedSwitchHoldsFromTheFirstWaveOn) {
   engine::Prefs::SetInt(BattleView::kSpeedKey, 1);
   Enter();
   std::vector<float> scales;
-  Messenger::AddEventListener(Notif::BATTLE_SPEED_CHANGED, CallBack<float>([&](float v) { scales.push_back(v); }));
+  Messenger::AddEventListener(Notif::BATTLE_SPEED_CHANGED, this, CallBack<float>([&](float v) { scales.push_back(v); }));
   view->StartBattle();
   ASSERT_GE(scales.size(), 2u);
   EXPECT_NE(std::find(scales.begin(), scales.end(), 1.0f), scales.end()) << "the introduction at 1.3";
@@ -163,6 +164,7 @@ TEST_F(BattleScreenBattleTest, TheMenuKeepsTheBattleStillAfterTheAppReturns) {
   view->battleMenu->SetActive(false);
   view->StartBattle();
   view->SetSpeedUp(true);
+  driver.Step();
   engine::Lifecycle::BroadcastPause(true);
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   engine::Lifecycle::BroadcastPause(false);
