@@ -46,19 +46,8 @@ class BattleStandInTest : public headless::LoggedInBattleTest {
     FixedDamageSkill::Damage = 400;
     LoggedInBattleTest::TearDown();
   }
-  // Battle frames at the battle's pace; once it is over, the short frames of a network wait (20 s at most).
   bool Run() {
-    int waits = 0;
-    for (int i = 0; i < 200000 && !view->verdict && waits < 20000; ++i) {
-      if (!view->model->battleIsCompleted) {
-        driver.StepDelta(0.1f);
-        continue;
-      }
-      ++waits;
-      driver.StepDelta(0.001f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return view->verdict.has_value();
+    return RunBattle(*view, [this] { return view->verdict.has_value(); });
   }
   bool Fight() {
     view->StartBattle();

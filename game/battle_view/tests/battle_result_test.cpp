@@ -54,17 +54,7 @@ class BattleResultTest : public headless::LoggedInBattleTest {
     view->StartBattle();
     if (lose)
       for (Role* r : BattleUnitMgr::gi()->GetAllRolesByCamp(static_cast<int>(RoleCamp::FRIENDLY))) r->CurHp(1);
-    int waits = 0;
-    for (int i = 0; i < 200000 && !Decided() && waits < 20000; ++i) {
-      if (!view->model->battleIsCompleted) {
-        driver.StepDelta(0.1f);
-        continue;
-      }
-      ++waits;
-      driver.StepDelta(0.001f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Decided();
+    return RunBattle(*view, [this] { return Decided(); });
   }
   bool Decided() const { return view->lastWinModel || view->failShown; }
   template <class M>

@@ -10,8 +10,8 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/assets/resources.h"
 #include "engine/loop/time.h"
-#include "engine/object/lifecycle.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/render_texture.h"
@@ -26,6 +26,7 @@
 #include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -101,6 +102,9 @@ class BattleScreenBattleTest : public BattleScreenTest {
   void SetUp() override {
     BattleScreenTest::SetUp();
     headless::FiveVersusFiveTables({}, headless::StarConditions());
+    // The unit cards come from the built-in templates.
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
     manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
     BattleManager::Create(manager);
     FixedDamageSkill::Install();
@@ -125,6 +129,7 @@ TEST_F(BattleScreenBattleTest, TheSpeedSwitchHoldsFromTheFirstWaveOn) {
   std::vector<float> scales;
   Messenger::AddEventListener(Notif::BATTLE_SPEED_CHANGED, this, CallBack<float>([&](float v) { scales.push_back(v); }));
   view->StartBattle();
+  ASSERT_FALSE(view->model->battleIsCompleted) << "both sides stand";
   ASSERT_GE(scales.size(), 2u);
   EXPECT_NE(std::find(scales.begin(), scales.end(), 1.0f), scales.end()) << "the introduction at 1.3";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.6f);
@@ -164,10 +169,10 @@ TEST_F(BattleScreenBattleTest, TheMenuKeepsTheBattleStillAfterTheAppReturns) {
   view->battleMenu->SetActive(false);
   view->StartBattle();
   view->SetSpeedUp(true);
-  driver.Step();
-  engine::Lifecycle::BroadcastPause(true);
+  engine::Component* hooks = manager;
+  hooks->OnAppPause(true);
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-  engine::Lifecycle::BroadcastPause(false);
+  hooks->OnAppPause(false);
   EXPECT_TRUE(view->MenuShown()) << "back in the app, the menu holds the battle";
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   view->HideMenu();
