@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
+#include "config/tables/daily_stage_tables.h"
 #include "config/tables/guide_tables.h"
 #include "config/tables/skill_tables.h"
 #include "config/tables/stage_tables.h"
@@ -25,6 +26,7 @@
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_service.h"
+#include "game/stages/daily_mission_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -177,6 +179,27 @@ TEST_F(BattleScreenBattleTest, TheMenuKeepsTheBattleStillAfterTheAppReturns) {
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   view->HideMenu();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.6f);
+}
+
+// The leave and sweep buttons may both be pressed before the scene goes: the battle is left once.
+TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattleScreen) {
+  DailyStageDB::Create();
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 4}}}}});
+  auto daily = DailyMissionManager::Create(false);
+  std::vector<std::pair<int, bool>> reopened;
+  BattleView::openPrebattle = [&](FightType type, int stage, bool sweep) {
+    EXPECT_EQ(type, FightType::Daily);
+    reopened.emplace_back(stage, sweep);
+  };
+  Enter(FightType::Daily, 101);
+  view->StartBattle();
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, true);
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  BattleView::openPrebattle = nullptr;
+  EXPECT_EQ(daily->backRequests, std::vector<int>{4});
+  EXPECT_EQ(reopened, (std::vector<std::pair<int, bool>>{{101, true}}));
+  EXPECT_FALSE(manager->battleModel) << "the battle was reset";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
 }
 
 // ---- the buff panel's texts
