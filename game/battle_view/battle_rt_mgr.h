@@ -14,9 +14,9 @@
 #include "engine/object/game_object.h"
 
 namespace engine {
-class Camera;
-class RenderTexture;
 class Sprite;
+class RenderTexture;
+class Camera;
 }  // namespace engine
 
 namespace varel::game {
