@@ -27,6 +27,7 @@
 #include "game/battle/wait_role.h"
 #include "game/battle_view/at_buff_bar.h"
 #include "game/battle_view/battle_dialog.h"
+#include "game/battle_view/battle_rt_mgr.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
 #include "game/battle_view/battle_float_text_mgr.h"
@@ -78,11 +79,7 @@ void BattleManager::Round(int value) {
 
 int BattleManager::SettingRound() const { return round_ + (BattleData ? BattleData->CfgData.CutRound : 0); }
 
-void BattleManager::TimeScale(float value) {
-  engine::Time::timeScale(value);
-  if (auto audio = AudioManager::gi()) audio->SetSoundsPitch(std::max(1.0f, value / kTimeScale));
-  Messenger::DispatchEvent(Notif::BATTLE_SPEED_CHANGED, value / kTimeScale);
-}
+void BattleManager::TimeScale(float value) { BattleViewModel::TimeScale(value); }
 
 float BattleManager::TimeScale() { return engine::Time::timeScale(); }
 
@@ -113,6 +110,11 @@ void BattleManager::Initialize(std::shared_ptr<varel::game::BattleData> battleDa
   EffectHelper::Create(true);
   auto pools = PoolManager::Create(true);
   pools->EffectPool.Init(pools->transform());
+  // The units' models and head pictures, ready before the units are made.
+  std::vector<int> ids = BattleData->GetCampUnitIds(RoleCamp::FRIENDLY);
+  for (int id : BattleData->GetCampUnitIds(RoleCamp::ENEMY)) ids.push_back(id);
+  BattleLive2DMgr::Create(false)->InitRolesL2D(ids);
+  BattleRTMgr::Create(false)->CreateRolesHead(ids);
   InstallViews();
 }
 
@@ -452,7 +454,7 @@ void BattleManager::Reset(bool destroy) {
   CurBgmType(BattleBGMType::NONE);
   CurOrder.reset();
   KillClock();
-  TimeScale(kTimeScale);
+  BattleViewModel::DropPauses();
   const auto tweens = std::move(delayTweens);
   delayTweens.clear();
   for (const auto& t : tweens)
@@ -460,17 +462,21 @@ void BattleManager::Reset(bool destroy) {
   if (destroy) {
     battleModel.reset();
     Time = 0;
+    // Rigs first: they give their mounted models back before the models are released.
+    if (auto rigs = BattleRTMgr::gi()) rigs->ClearRT();
+    if (auto models = BattleLive2DMgr::gi()) models->ResetL2D();
   }
 }
 
 void BattleManager::OnAppPause(bool paused) {
-  if (!View || !battleModel || battleModel->battleIsCompleted || View->MenuShown()) return;
+  if (!View || !battleModel || battleModel->battleIsCompleted) return;
+  static const char kAppPause = 0;
   if (paused) {
-    timeScaleOnPause = TimeScale();
-    TimeScale(0);
+    BattleViewModel::Pause(&kAppPause);
   } else {
-    TimeScale(std::max(timeScaleOnPause, kTimeScale));
+    // Back in the app the menu holds the battle until the player returns to it.
     View->ShowMenu();
+    BattleViewModel::Resume(&kAppPause);
   }
 }
 

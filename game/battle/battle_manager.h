@@ -41,7 +41,6 @@ class BattleManager : public SingleMonoBehaviour<BattleManager> {
   // Fighters that fell in the running action and who felled them, in the order they fell.
   std::vector<std::pair<engine::Ref<Role>, engine::Ref<Role>>> KillRecord;
   std::vector<engine::Ref<Role>> RoundEscaper;  // in the order they were recorded
-  float timeScaleOnPause = kTimeScale;
   std::vector<int> reachedConds;
 
   // The running battle's kind; NONE outside a battle.
@@ -96,6 +95,8 @@ class BattleManager : public SingleMonoBehaviour<BattleManager> {
   // The battle speed: the engine's time scale, announced as scale / 1.3.
   static void TimeScale(float value);
   static float TimeScale();
+  // Counts the resets: a step that began before the last one is stale.
+  int Generation() const { return generation_; }
 
  protected:
   void OnCreated() override;

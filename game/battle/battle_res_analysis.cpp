@@ -1,5 +1,7 @@
 #include "game/battle/battle_res_analysis.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -157,6 +159,36 @@ std::string BattleResAnalysis::ToJson(const Table& table) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const auto& [key, paths] : table) out[std::to_string(key)] = std::vector<std::string>(paths.begin(), paths.end());
   return out.dump(1);
+}
+
+bool BattleResAnalysis::WriteBattleResJson(const std::string& resourcesFolder) {
+  std::string text;
+  try {
+    text = ToJson(BuildBattleResJson());
+  } catch (const std::exception& e) {
+    engine::console::Error(std::string("BattleRes.json not built: ") + e.what());
+    return false;
+  }
+  const std::filesystem::path file = std::filesystem::path(resourcesFolder) / kTablePath;
+  const std::filesystem::path part = file.string() + ".part";
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      engine::console::Error("BattleRes.json not written: " + part.string());
+      std::filesystem::remove(part, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(part, file, error);
+  if (error) {
+    engine::console::Error("BattleRes.json not written: " + file.string() + ": " + error.message());
+    std::filesystem::remove(part, error);
+    return false;
+  }
+  return true;
 }
 
 BattleResAnalysis::Paths BattleResAnalysis::BuildResPath(FightType fightType, int stageId, const std::string& npcSet,

@@ -38,6 +38,10 @@ class BattleResAnalysis {
   static Table BuildActivityStageResPaths();
   // The table's file form: one object, keys in decimal, each an array of paths.
   static std::string ToJson(const Table& table);
+  // Builds the whole table and writes it as "ResourceTable/BattleRes.json" under `resourcesFolder` (the
+  // built-in resources the downloader reads it from), replacing the file only once the new one is complete.
+  // False, logged, when the tables give no table or the file can't be written.
+  static bool WriteBattleResJson(const std::string& resourcesFolder);
 
   static Paths BuildResPath(FightType fightType, int stageId, const std::string& npcSet,
                             const std::string& fightMapPath, const std::string& assisNpc);

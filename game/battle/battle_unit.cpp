@@ -30,7 +30,12 @@
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
 #include "engine/base/random.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle/battle_helper.h"
+#include "game/battle_view/battle_buff_panel.h"
+#include "game/battle_view/battle_rt_mgr.h"
 #include "game/battle_view/battle_view.h"
+#include "game/battle_view/effects/effect_helper.h"
 #include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "resources/sprite_loader.h"
@@ -104,6 +109,17 @@ void BattleUnit::Init(int id, int camp, int posIndex) {
   if (auto* frame = bgFrame.get()) frame->sprite(UnitSprite("Atlas/UI/Battle/Unit/BgFrame" + index + ".png"));
   Show(helperTips, assistant);
   SetRelationIcon();
+  if (auto* head = Head.get()) {
+    auto rigs = BattleRTMgr::gi();
+    head->sprite(rigs ? rigs->GetRoleHeadSprite(id) : nullptr);
+    if (monster || BattleHelper::IsNpcAssis(id)) head->SetNativeSize();
+  }
+}
+
+void BattleUnit::OpenBuffInfoPanel(engine::GameObject* /*go*/) {
+  auto panelModel = VModel::New<BattleBuffPanelModel>();
+  panelModel->BattleRole = this;
+  ViewMgr::ShowView<BattleBuffPanel>(std::any(panelModel), ViewMgr::vTopHolder.get());
 }
 
 void BattleUnit::SwitchUI(bool open) {
@@ -130,10 +146,13 @@ void BattleUnit::AddListener() {
   Messenger::AddEventListener(Notif::POWER_FULL_HIT, this,
                               CallBack<Role*, bool>([this](Role* target, bool full) { OnRolePowerFullOrUsed(target, full); }));
   Messenger::AddEventListener(Notif::ORB_ABSORB, this, CallBack<int>([this](int value) { OrbAbsorbHandler(value); }));
-  // A click asks a friendly fighter's ultimate and makes an enemy the focus target. The long press opens
-  // the buff panel, which comes with the battle presentation.
+  // A click asks a friendly fighter's ultimate and makes an enemy the focus target; a long press opens the
+  // buff panel.
   if (auto* area = clickArea.get()) {
     engine::Ref<BattleUnit> self(this);
+    EventListener::Get(area)->onLongPressed.AddListener([self](engine::PointerEventData*) {
+      if (BattleUnit* unit = self.get()) unit->OpenBuffInfoPanel();
+    });
     EventListener::Get(area)->onClick.AddListener([self](engine::PointerEventData*) {
       BattleUnit* unit = self.get();
       Role* fighter = unit ? unit->role.get() : nullptr;
@@ -147,7 +166,10 @@ void BattleUnit::AddListener() {
 void BattleUnit::RemoveListener() {
   Messenger::ClearListener(this);
   if (auto* area = clickArea.get())
-    if (auto* relay = area->GetComponent<EventListener>()) relay->onClick.RemoveAllListeners();
+    if (auto* relay = area->GetComponent<EventListener>()) {
+      relay->onClick.RemoveAllListeners();
+      relay->onLongPressed.RemoveAllListeners();
+    }
   listening_ = false;
 }
 
@@ -380,6 +402,7 @@ void BattleUnit::RoleDie(bool energyOrb) {
   if (!fighter) return;
   if (energyOrb) ProcessEnergyOrbGeneration();
   if (AllFireRole.get() == fighter) AllFireRole = nullptr;
+  BattleBuffPanel::CloseFor(this);
   if (fighter->Camp == RoleCamp::ENEMY)
     if (auto mgr = BattleManager::gi(); mgr && mgr->battleModel && mgr->battleModel->isRelatedDrop)
       mgr->battleModel->diesMonster.push_back(fighter->Id);
@@ -391,6 +414,9 @@ void BattleUnit::RoleDie(bool energyOrb) {
           if (auto* unit = self.get()) unit->SwitchUI(false);
         });
   }
+  if (!dieEffName.empty())
+    if (auto effects = EffectHelper::gi())
+      effects->CreateEffect<Role>(fighter, nullptr, dieEffName, fighter->transform(), true);
   RemoveAllBuffs();
   Messenger::DispatchEvent(Notif::POWER_FULL_HIT, fighter, false);
   Messenger::DispatchEvent(Notif::ROLE_DIE, fighter);

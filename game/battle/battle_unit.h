@@ -108,6 +108,9 @@ class BattleUnit : public engine::Component {
   void SkillHandler();
   void DoSkill(std::shared_ptr<WaitRole> wRole);
 
+  // The buff panel for this card, in the top layer.
+  void OpenBuffInfoPanel(engine::GameObject* go = nullptr);
+
   void UpdateBuffIcons();
   void SetBuffIconBlink(BuffHandler* buff);
 

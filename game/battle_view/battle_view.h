@@ -1,15 +1,31 @@
 #pragma once
-// The battle screen, headless: it starts the battle and each wave, advances the waves, shows the clock
-// as text, and at the end has a won battle verified and records the verdict and the stars reached.
-// The result screens and the feature result requests come with the battle presentation.
+// The battle screen: it sets a battle up, runs its waves with their banners and start lines, owns the speed
+// and auto switches and shows the wave counter and the clock; at the end it has a won battle's log verified,
+// sends the fight type's result request, opens the result screens and, when they close, leaves for where
+// the fight came from. Each part of the layout is optional: a screen without its banner or start effect
+// goes straight on, so the battle also runs headless.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/singleton.h"
 #include "engine/object/game_object.h"
+#include "game/battle/fight_type.h"
+
+class PTGameElement;
+
+namespace engine {
+class Animator;
+class Button;
+class Camera;
+class Image;
+class Text;
+class Toggle;
+}  // namespace engine
 
 namespace varel::game {
 
@@ -18,27 +34,96 @@ class Role;
 class BattleDialogView;
 class BattleViewModel;
 class SkillAnimeHelper;
+struct BattleWinViewModel;
+
+// What a fight type's result request brought back, for the result screens.
+struct BattleResultReply {
+  // An error answer or an unreadable reply: the fail screen.
+  bool error = false;
+  // (enemy id, its drops); 0 for the stage's own.
+  std::vector<std::pair<int, std::vector<std::shared_ptr<const PTGameElement>>>> drops;
+  std::vector<std::pair<int, int>> levelUps;  // (character id, new level), those above the current level
+};
 
 class BattleView : public SingleMonoBehaviour<BattleView> {
  public:
+  static constexpr const char* kSpeedKey = "SPEED_2";
+  static constexpr const char* kAutoKey = "AutoSkill";
+  static constexpr float kSpeedUpScale = 2.6f;
+
   // Holds one slot per side and position: "RoleM/Role_{n}" (friendly) and "RoleE/Role_{n}" (enemy).
   engine::Ref<engine::GameObject> battleHolder;
   engine::Ref<varel::game::ActionOrder> actionOrder;
   engine::Ref<BattleDialogView> dialogView;
   engine::Ref<engine::GameObject> battleMenu;  // the pause menu
   engine::Ref<SkillAnimeHelper> cutinHelper;
+  engine::Ref<engine::Camera> UICamera;
+  engine::Ref<engine::GameObject> topBeatify;  // the top layer's image post-processing
+  engine::Ref<engine::Image> bg;
+  engine::Ref<engine::Text> txtWave;
+  engine::Ref<engine::Text> txtTime;
+  engine::Ref<engine::GameObject> goAuto;
+  engine::Ref<engine::Toggle> tglAuto;
+  engine::Ref<engine::GameObject> btnAutoOn;
+  engine::Ref<engine::Toggle> tglSpeedUp;
+  engine::Ref<engine::GameObject> btnSpeedUpOn;
+  engine::Ref<engine::Button> btnPause;
+  engine::Ref<engine::Button> backSpace;  // the back key's button
+  engine::Ref<engine::GameObject> waveStartAnim;  // the wave banner; its animation calls the banner events
+  engine::Ref<engine::GameObject> battleStartAnime;
+  engine::Ref<engine::GameObject> mask;
+  engine::Ref<engine::Transform> cutinAnime;
   bool autoStart = false;  // the battle template's view starts the battle at its first frame
   std::shared_ptr<BattleViewModel> model;
   std::string timeText;
-  std::optional<bool> verdict;  // BattleOver's argument, once reported
+  std::string waveText;
+  std::optional<bool> verdict;  // won and verified, once BattleOver has reported
+  bool initError = false;
+  std::vector<int> nextIsStart;  // the action rounds whose next wave was started
 
+  // The seams to the screens of other features, installed by them (the defaults go straight on):
+  // the start lines of a wave, the dialogue view's state, the story's continuation after a won story
+  // battle, and the pre-battle screen for a stage (with its sweep).
+  static inline std::function<void(int stageId, int wave, std::function<void()> done)> popupStartLines;
+  static inline std::function<bool()> dialogRunning;
+  static inline std::function<void()> continueStory;
+  static inline std::function<void(FightType type, int stageId, bool doSweep)> openPrebattle;
+
+  // Set-up and the first wave's introduction (BattleInit, then the banner).
   void StartBattle();
+  void BattleInit();
+  void AnimeComplete();
+  void StartEffectAnimComplete();
+  void NextRoundAnimeStart() {}
+  void NextRoundAnimeComplete();
+  void AnimeCompleted();
   void WaveStart();
   void NextRound(int curRound);
-  void BattleIsOverHandler();
-  void BattleOver(bool verified);
-  void CheckStarConditions();
+
+  void SetSpeedUp(bool on);
+  void SetAutoSkill(bool on);
+  void SwitchAutoSkillFuncForGuide();
+  void RoundValueChanged(int wave);
   void TimeValueChanged(float time);
+  void SwitchBackKeyBtn(bool open);
+  void OnBackKey();
+  static engine::Transform* GetRoleHolderByIndex(int index, int camp);
+
+  // The end (BattleIsOverHandler → BattleVerify → BattleOver → result request → ShowBattleEndViews).
+  void BattleIsOverHandler();
+  void DialogInvokeBattleOver(bool start);
+  void BattleVerify(std::function<void(bool)> callback);
+  void BattleOver(bool verifyResult);
+  void MainStageOver(bool verifyResult);
+  void ActivityStageOver(bool verifyResult);
+  void DailyOver(bool verifyResult);
+  void IndividualOver(bool verifyResult);
+  void MultiTowerOver(bool verifyResult);
+  void ShowBattleEndViews(std::optional<std::vector<int>> starIds, const BattleResultReply& reply);
+  void ShowFailView();
+  void CloseBattleResultViewHandler(bool doSweep);
+  void CheckStarConditions();
+
   // One orb per kind at the target: 1 big ("HugeEnergy"), 2 small ("TinyEnergy"), 3 big ("GuideEnergy").
   // Headless, an orb is absorbed as soon as it is made ("ORB_ABSORB" with its power).
   void GenerateEnergyOrb(Role* target, const std::vector<int>& kinds);
@@ -46,14 +131,20 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   void ShowMenu();
   void HideMenu();
 
+  // The win screen's model last built, for the screens and the tests.
+  std::shared_ptr<BattleWinViewModel> lastWinModel;
+  bool failShown = false;
+
  protected:
   void OnFirstFrame() override;
   void OnDestroyed() override;
 
  private:
-  std::set<int> roundsHandled_;
-  float menuSavedScale_ = 0;
+  void AddListeners();
+  void OnResult(bool verifyResult, std::optional<std::vector<int>> stars, const BattleResultReply& reply);
   bool listening_ = false;
+  bool dialogSubscribed_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace varel::game

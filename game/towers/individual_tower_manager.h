@@ -1,6 +1,7 @@
 #pragma once
 // The single-character tower's entry side. The tower screen comes with the towers feature; until then an
-// open request is kept in `openRequests` and logged, and `onOpen` does not run.
+// open request is kept in `openRequests` (the entry level; 0 for the multi tower) and logged, and `onOpen`
+// does not run.
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
     (void)onOpen;
     engine::console::Warning("IndividualTowerManager: no tower screen");
     openRequests.push_back(enterRoloLevel);
+  }
+  // The multi tower's screen, opened straight from the battle; until the screen exists, kept as entry 0.
+  void OpenMultiTowerDirectly(CallBack<> onOpen = {}) {
+    (void)onOpen;
+    engine::console::Warning("IndividualTowerManager: no multi-tower screen");
+    openRequests.push_back(0);
   }
 };
 

@@ -111,6 +111,9 @@ class LogicServer : public FrameServer {
   // slots, suit claims), for an account whose state holds the part; false otherwise.
   bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
+  // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
+  // request or one that does not parse.
+  bool AnswerBattleResult(Connection& connection, const Envelope& envelope);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);

@@ -1,6 +1,9 @@
 // What a stage's battle needs downloaded: its keys, the paths of each stage and the whole table's form.
 #include "game/battle/battle_res_analysis.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/activity_tables.h"
@@ -10,6 +13,9 @@
 #include "config/tables/skill_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "engine/assets/resources.h"
+#include "resources/resource_downloader_manager.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -135,6 +141,29 @@ TEST_F(BattleResAnalysisTest, TowerLevelsGalleryPicturesAndOneSkill) {
   EXPECT_EQ(BattleResAnalysis::MainStageCgPaths(101), (Paths{"Atlas/UI/EngageBg/cg1.jpg"}));
   EXPECT_EQ(BattleResAnalysis::MainStageCgPaths(103), Paths{});
   EXPECT_EQ(BattleResAnalysis::BuildSkillLinkedPrefabPaths(500), (Paths{"Prefabs/Effects/hit.prefab"}));
+}
+
+// The table is written where the downloader reads it, and what it reads is the table built.
+TEST_F(BattleResAnalysisTest, TheTableIsWrittenWhereTheDownloaderReadsIt) {
+  const std::string builtIn = DataPath() + "/BuiltIn";
+  ASSERT_TRUE(BattleResAnalysis::WriteBattleResJson(builtIn));
+  std::ifstream in(builtIn + "/" + BattleResAnalysis::kTablePath);
+  const json written = json::parse(in);
+  EXPECT_EQ(written, json::parse(BattleResAnalysis::ToJson(BattleResAnalysis::BuildBattleResJson())));
+  EXPECT_TRUE(written.contains(std::to_string(BattleResAnalysis::GetKey(*StageDataDB::gi()->GetDataById(101)))));
+  EXPECT_FALSE(std::filesystem::exists(builtIn + "/ResourceTable/BattleRes.json.part"));
+  engine::resources::SetRoot(builtIn);
+  ResourceManager::Create(true);
+  auto downloader = ResourceDownloaderManager::Create(true);
+  downloader->Init();
+  EXPECT_EQ(downloader->battleData.size(), written.size());
+}
+
+// A table that can't be built leaves the file as it was.
+TEST_F(BattleResTwiceTest, ATableThatCantBeBuiltIsNotWritten) {
+  const std::string builtIn = DataPath() + "/BuiltIn";
+  EXPECT_FALSE(BattleResAnalysis::WriteBattleResJson(builtIn));
+  EXPECT_FALSE(std::filesystem::exists(builtIn + "/" + BattleResAnalysis::kTablePath));
 }
 
 }  // namespace

@@ -22,25 +22,17 @@
 #include "game/story/game_story_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "tests/support/standin_session.h"
+#include "game/battle/tests/standin_battle.h"
 
 namespace varel::game {
 namespace {
 
-class BattleRoadTest : public testing::StandInTest {
+class BattleRoadTest : public headless::LoggedInBattleTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    ASSERT_TRUE(AddAccount("kim"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) {
-      headless::StartServices();
-      initialized = true;
-    };
-    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
-    BattleService::Create();
+    LoggedInBattleTest::SetUp();
     GameStoryService::Create();
     InstallBattleStarts();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     engine::DontDestroyOnLoad(ResourceManager::Create(false)->gameObject());
     engine::DontDestroyOnLoad(TimerManager::Create(false)->gameObject());
     overlay = testing::MakeTransitionOverlay(true);
@@ -58,7 +50,7 @@ class BattleRoadTest : public testing::StandInTest {
   void TearDown() override {
     FixedDamageSkill::Uninstall();
     FixedDamageSkill::Damage = 400;
-    StandInTest::TearDown();
+    LoggedInBattleTest::TearDown();
   }
 
   BattleView* View() const {
@@ -82,7 +74,6 @@ class BattleRoadTest : public testing::StandInTest {
     return false;
   }
 
-  bool initialized = false;
   engine::Ref<SceneTransition> overlay;
   engine::Ref<BattleMgr> mgr;
 };

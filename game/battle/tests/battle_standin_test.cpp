@@ -22,25 +22,17 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/battle/tests/headless_battle.h"
-#include "tests/support/standin_session.h"
+#include "game/battle/tests/standin_battle.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class BattleStandInTest : public testing::StandInTest {
+class BattleStandInTest : public headless::LoggedInBattleTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    ASSERT_TRUE(AddAccount("kim"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) {
-      headless::StartServices();
-      initialized = true;
-    };
-    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
-    BattleService::Create();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    LoggedInBattleTest::SetUp();
     ResourceManager::Create(true);
     headless::FiveVersusFiveTables({}, headless::StarConditions());
     manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
@@ -52,28 +44,16 @@ class BattleStandInTest : public testing::StandInTest {
   void TearDown() override {
     FixedDamageSkill::Uninstall();
     FixedDamageSkill::Damage = 400;
-    StandInTest::TearDown();
+    LoggedInBattleTest::TearDown();
   }
-  // Battle frames at the battle's pace; once it is over, the short frames of a network wait (20 s at most).
   bool Run() {
-    int waits = 0;
-    for (int i = 0; i < 200000 && !view->verdict && waits < 20000; ++i) {
-      if (!view->model->battleIsCompleted) {
-        driver.StepDelta(0.1f);
-        continue;
-      }
-      ++waits;
-      driver.StepDelta(0.001f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return view->verdict.has_value();
+    return RunBattle(*view, [this] { return view->verdict.has_value(); });
   }
   bool Fight() {
     view->StartBattle();
     return Run();
   }
 
-  bool initialized = false;
   BattleManager* manager = nullptr;
   BattleView* view = nullptr;
 };

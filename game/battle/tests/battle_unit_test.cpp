@@ -19,6 +19,9 @@
 #include "game/battle/wait_role.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
+#include "game/battle_view/effects/effect.h"
+#include "game/battle_view/effects/effect_helper.h"
+#include "game/battle_view/pool_manager.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "tests/support/game_fixture.h"
@@ -150,6 +153,31 @@ TEST_F(BattleUnitTest, ADeathWaitsForTheHpBarAndClearsTheCard) {
   EXPECT_EQ(fullHits, (std::vector<std::pair<int, bool>>{{10001, false}}));
   EXPECT_FALSE(BattleUnit::AllFireRole);
   EXPECT_FALSE(buff) << "its buffs went with it";
+}
+
+// The death effect plays at the fallen fighter; a card whose effect was cleared plays none.
+TEST_F(BattleUnitTest, ADeathPlaysTheCardsDeathEffect) {
+  auto pools = PoolManager::Create(true);
+  EffectHelper::Create(true);
+  auto* boom = engine::GameObject::Create("Boom", true);
+  boom->AddComponent<Effect>();
+  boom->SetActive(false);
+  pools->EffectPool.Add2Pool(boom, 1);
+  pools->EffectPool.Init(pools->transform());
+  BattleUnit* unit = Card(10001, 0);
+  unit->dieEffName = "Boom";
+  BattleUnit* quiet = Card(10002, 0);
+  quiet->dieEffName.clear();
+  unit->StartRoleDie(false);
+  quiet->StartRoleDie(false);
+  int shown = 0;
+  for (Effect* e : engine::FindObjectsOfType<Effect>()) {
+    if (e->gameObject() == boom || !e->gameObject()->activeInHierarchy()) continue;
+    ++shown;
+    EXPECT_EQ(e->role.get(), unit->role.get());
+    EXPECT_TRUE(e->playSounds);
+  }
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(BattleUnitTest, AnEscapeHappensOnce) {

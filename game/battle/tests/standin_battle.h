@@ -1,0 +1,50 @@
+#pragma once
+// A battle test over a real login on the logic stand-in: logged on as "kim" with every start-up service
+// reported in, the battle service made and the built-in resources at the source tree's assets.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/assets/resources.h"
+#include "game/battle/battle_service.h"
+#include "game/battle/tests/headless_battle.h"
+#include "game/battle_view/battle_view.h"
+#include "game/battle_view/battle_view_model.h"
+#include "tests/support/standin_session.h"
+
+namespace varel::game::headless {
+
+class LoggedInBattleTest : public testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    ASSERT_TRUE(AddAccount("kim"));
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) {
+      StartServices();
+      initialized = true;
+    };
+    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
+    BattleService::Create();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  }
+  // Battle frames at the battle's pace; once it is over, the short frames of a network wait (20 s at most)
+  // until `done`.
+  bool RunBattle(const BattleView& view, const std::function<bool()>& done) {
+    int waits = 0;
+    for (int i = 0; i < 200000 && !done() && waits < 20000; ++i) {
+      if (!view.model->battleIsCompleted) {
+        driver.StepDelta(0.1f);
+        continue;
+      }
+      ++waits;
+      driver.StepDelta(0.001f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+  bool initialized = false;
+};
+
+}  // namespace varel::game::headless

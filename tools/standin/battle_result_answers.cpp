@@ -1,0 +1,89 @@
+// The logic stand-in's answers to the battle results: each reward is worked out from the request, so a test
+// can tell what reached the server from what came back. A won main or activity stage pays the stage's coins
+// and experience (stage id x 10 of each); a lost one pays nothing. A daily stage pays one item per enemy
+// killed (its id) and 100 coins for the stage; a tower stage 50 coins, the multi tower keeping the roles'
+// state as sent. A fixture for the request answers instead (tests script refusals and level-ups so).
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+namespace {
+
+void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementType type, int id, int count) {
+  PTGameElement* e = list.Add();
+  e->set_etype(type);
+  e->set_nid(id);
+  e->set_ncount(count);
+}
+
+template <class Reward>
+void StageReward(Reward& reward, const CombatInfo& combat, int stageId) {
+  if (!combat.win()) return;
+  Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, stageId * 10);
+  Add(*reward.mutable_elements(), GAME_ELE_T_PROTAGONIST_EXP, 0, stageId * 10);
+}
+
+}  // namespace
+
+bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& envelope) {
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_STORY_RESULT: {
+      c2l_story_result request;
+      if (!request.ParseFromString(envelope.msg) || request.settlement() != 1) return false;
+      l2c_story_reward reward;
+      StageReward(reward, request.combate_result(), request.stage_id());
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: {
+      c2l_activity_story_result request;
+      if (!request.ParseFromString(envelope.msg) || request.settlement() != 1) return false;
+      l2c_activity_story_result reward;
+      if (request.combate_result().win()) {
+        Add(*reward.mutable_reward(), GAME_ELE_T_COIN, 0, request.stage_id() * 10);
+        Add(*reward.mutable_reward(), GAME_ELE_T_PROTAGONIST_EXP, 0, request.stage_id() * 10);
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_RESULT, reward.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_DAILY_RESULT: {
+      c2l_daily_result request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_daily_result result;
+      auto* stage = result.add_npc_element();
+      Add(*stage->mutable_reward(), GAME_ELE_T_COIN, 0, 100);
+      for (int npc : request.killnpcid()) {
+        auto* drop = result.add_npc_element();
+        drop->set_id(npc);
+        Add(*drop->mutable_reward(), GAME_ELE_T_ITEM, npc, 1);
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_RESULT, result.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT: {
+      c2l_single_combat_result request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_single_combat_result result;
+      result.set_stage_id(request.stage_id());
+      if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, result.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
+      c2l_multi_tower_result request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_multi_tower_result result;
+      result.set_stage_id(request.stage_id());
+      result.mutable_stage_info()->set_stage_id(request.stage_id());
+      result.mutable_stage_info()->set_is_finish(request.result());
+      *result.mutable_role_info() = request.role_info();
+      if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_RESULT, result.SerializeAsString()}});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace varel::standin
