@@ -22,8 +22,17 @@ const bool g_guideHooksInstalled = [] {
     running.over = !battle->battleModel || battle->battleModel->battleIsCompleted;
     return running;
   };
-  PlayerGuideManager::battleSpeed = [] { return BattleManager::TimeScale(); };
-  PlayerGuideManager::setBattleSpeed = [](float value) { BattleManager::TimeScale(value); };
+  // A tutorial step stops the battle as one of its pauses, so the menu or the app's pause can't restart it.
+  PlayerGuideManager::battleSpeed = [] { return BattleViewModel::Speed(); };
+  PlayerGuideManager::setBattleSpeed = [](float value) {
+    static const char kGuidePause = 0;
+    if (value == 0) {
+      BattleViewModel::Pause(&kGuidePause);
+      return;
+    }
+    BattleViewModel::Resume(&kGuidePause);
+    BattleViewModel::TimeScale(value);
+  };
   return true;
 }();
 

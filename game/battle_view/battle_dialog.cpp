@@ -24,7 +24,6 @@
 #include "game/battle/role.h"
 #include "game/battle/skill.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/battle_pause.h"
 #include "game/battle_view/battle_view_model.h"
 #include "config/tables/skill_tables.h"
 #include "resources/resource_manager.h"
@@ -136,8 +135,8 @@ void BattleDialog::RunCommand() {
   current_ = std::move(commandQueue.front());
   commandQueue.pop_front();
   // Through the pauses: a line that starts or ends while the menu is open leaves the battle stopped.
-  oriTimeScale = BattlePause::Scale();
-  BattlePause::SetScale(BattleManager::kTimeScale);
+  oriTimeScale = BattleViewModel::Speed();
+  BattleViewModel::TimeScale(BattleManager::kTimeScale);
   Messenger::DispatchEvent(Notif::BATTLE_TIME_SWITCH, false);
   const size_t texts = std::max<size_t>(1, current_.text.size());
   wordsWaitTime = current_.voice ? std::max(kMinWordsTime, current_.voice->length() / static_cast<float>(texts))
@@ -183,7 +182,7 @@ void BattleDialog::CloseDialog() {
     if (!self) return;
     self->state = State::Idle;
     self->ReturnRT();
-    BattlePause::SetScale(self->oriTimeScale);
+    BattleViewModel::TimeScale(self->oriTimeScale);
     Messenger::DispatchEvent(Notif::BATTLE_TIME_SWITCH, true);
     std::function<void()> done = std::move(self->current_.callBack);
     self->current_ = DialogCommand{};

@@ -13,6 +13,7 @@
 #include "game/battle/battle_data.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle_view/battle_view.h"
+#include "game/battle_view/battle_view_model.h"
 #include "ui/widgets/screen_metrics.h"
 #include "ui/widgets/ui_extension.h"
 
@@ -98,14 +99,13 @@ void UIBattleMenu::OnCreated() {
 
 void UIBattleMenu::OnEnabled() {
   engine::Component::OnEnabled();
-  oriTimeScale = BattlePause::Scale();
-  pause_ = BattlePause::Begin("battle menu");
+  oriTimeScale = BattleViewModel::Speed();
+  BattleViewModel::Pause(this);
   RefreshTexts();
 }
 
 void UIBattleMenu::OnDisabled() {
-  BattlePause::End(pause_);
-  pause_ = 0;
+  BattleViewModel::Resume(this);
   engine::Component::OnDisabled();
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/object/game_object.h"
-#include "game/battle_view/battle_pause.h"
 
 namespace engine {
 class Button;
@@ -52,9 +51,6 @@ class UIBattleMenu : public engine::Component {
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
-
- private:
-  BattlePause::Token pause_ = 0;
 };
 
 }  // namespace ui

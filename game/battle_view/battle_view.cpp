@@ -47,11 +47,17 @@ std::shared_ptr<WaitRole> ViewActionOf(Role* r) {
 }
 
 // Lines of type START for the stage's wave, then `done`; without lines (or a dialogue view) at once.
-void PopupStartLines(int wave, std::function<void()> done) {
+void PopupStartLines(BattleDialogView* dialog, int wave, std::function<void()> done) {
   auto mgr = BattleManager::gi();
   const int stage = mgr && mgr->BattleData ? mgr->BattleData->FightStageId : 0;
-  if (BattleView::popupStartLines) BattleView::popupStartLines(stage, wave, std::move(done));
-  else if (done) done();
+  auto talks = FightTalkDB::gi();
+  auto lines = dialog && talks && stage > 0 ? talks->GetCurRoundDialog(stage, wave, FightTalkType::START)
+                                            : std::vector<std::shared_ptr<FightTalkModel>>{};
+  if (lines.empty()) {
+    if (done) done();
+    return;
+  }
+  dialog->Popup(std::move(lines), FightTalkType::START, std::move(done));
 }
 
 // The entries of a wave's buffs run together; the step waits for all of them.
@@ -124,7 +130,7 @@ engine::Task<void> WaveStartBuffs(engine::Ref<BattleView> self, int stageWave, i
     self->actionOrder->Execute();
     if (self->model) self->model->battleIsStart = true;
   };
-  if (mgr->Round() > 1) PopupStartLines(mgr->SettingRound(), go);
+  if (mgr->Round() > 1) PopupStartLines(self->dialogView.get(), mgr->SettingRound(), go);
   else go();
 }
 
@@ -248,7 +254,7 @@ void BattleView::AnimeComplete() {
   auto mgr = BattleManager::gi();
   if (!mgr) return;
   engine::Ref<BattleView> self(this);
-  PopupStartLines(mgr->SettingRound(), [self] {
+  PopupStartLines(dialogView.get(), mgr->SettingRound(), [self] {
     if (!self) return;
     battle_view::ViewSound("BattleStart.mp3");
     if (auto* effect = self->battleStartAnime.get()) effect->SetActive(true);

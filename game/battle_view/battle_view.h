@@ -81,12 +81,9 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   bool initError = false;
   std::vector<int> nextIsStart;  // the action rounds whose next wave was started
 
-  // The seams to the screens of other features, installed by them (the defaults go straight on):
-  // the start lines of a wave, the dialogue view's state, the story's continuation after a won story
-  // battle, and the pre-battle screen for a stage (with its sweep).
-  static inline std::function<void(int stageId, int wave, std::function<void()> done)> popupStartLines;
-  static inline std::function<bool()> dialogRunning;
-  static inline std::function<void()> continueStory;
+  // The seams to the screens of other features, installed by them (the defaults go straight on): the
+  // story's continuation after a won story battle, and the pre-battle screen for a stage (with its sweep).
+  static inline std::function<bool()> continueStory;  // false: no story to go on in
   static inline std::function<void(FightType type, int stageId, bool doSweep)> openPrebattle;
 
   // Set-up and the first wave's introduction (BattleInit, then the banner).

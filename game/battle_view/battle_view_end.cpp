@@ -140,7 +140,7 @@ void BattleView::CheckStarConditions() {
 
 void BattleView::BattleIsOverHandler() {
   if (actionOrder && actionOrder->isAction) return;
-  if (dialogRunning && dialogRunning()) {
+  if (dialogView && dialogView->IsRunning()) {
     dialogSubscribed_ = true;
     return;
   }
@@ -373,8 +373,7 @@ void BattleView::CloseBattleResultViewHandler(bool doSweep) {
     case FightType::Story:
     case FightType::ActivityStory:
       if (won) {
-        if (continueStory) continueStory();
-        else LoadMainStage(EnterLastStageMap);
+        if (!continueStory || !continueStory()) LoadMainStage(EnterLastStageMap);
         return;
       }
       LoadMainStage([type, stageId, doSweep, jump] {

@@ -43,6 +43,8 @@ class BattleViewModel {
   static void DropPauses();
   // The scale that returns when the last pause ends.
   static float ScaleAfterPauses() { return savedScale_; }
+  // The battle's own speed, paused or not: while paused, the scale the last end puts back.
+  static float Speed() { return Paused() ? savedScale_ : TimeScale(); }
 
  private:
   static inline std::set<const void*> pauses_;
