@@ -3,6 +3,7 @@
 #include "config/tables/daily_stage_tables.h"
 #include "engine/base/log.h"
 #include "game/stages/sweep_response.h"
+#include "game/stages/sweep_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
@@ -54,8 +55,7 @@ void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> c
         }
         SweepResponseData data;
         data.Init(reply);
-        engine::console::Warning("DailyMissionService: no sweep result view to show " + std::to_string(times) +
-                                 " sweeps of daily stage " + std::to_string(dailyId));
+        ui::ShowSweepView(times, data);
         callback();
       }));
 }
