@@ -1,0 +1,37 @@
+// The stage maps enter stages through the features above them: the battle files' check, the story player
+// and the speech story. The pre-battle screen and the fishing screen answer once they are built.
+#include "app/start/stage_map_hooks.h"
+
+#include "engine/base/log.h"
+#include "game/battle/battle_res_analysis.h"
+#include "game/stages/stage_data.h"
+#include "game/stages/stage_map_hooks.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/story_manager.h"
+#include "resources/resource_downloader_manager.h"
+
+namespace varel::game {
+
+void InstallStageMapHooks() {
+  auto& hooks = StageMapHooks::Get();
+  hooks.checkBattleResources = [](const StageData& stage, CallBack<bool> done) {
+    auto downloader = ResourceDownloaderManager::gi();
+    if (!downloader) {
+      engine::console::Error("StageMapHooks: no resource downloader to check stage " + std::to_string(stage.StageID));
+      done(false);
+      return;
+    }
+    downloader->ResourceCheck_Battle({BattleResAnalysis::GetKey(stage)}, std::move(done));
+  };
+  hooks.enterMainMapStory = [](int stageID) {
+    if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false);
+  };
+  hooks.enterActivityMapStory = [](std::shared_ptr<StageData> stage) {
+    if (auto story = StoryManager::gi()) story->EnterActivityMapStory(std::move(stage), false);
+  };
+  hooks.enterSpeechGame = [](int storyID) {
+    if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
+  };
+}
+
+}  // namespace varel::game

@@ -1,0 +1,33 @@
+#pragma once
+// What the stage maps ask of the features above them (battle resources, the story player, the pre-battle
+// screen, fishing): installed by the top layer at start. An unset hook is logged and its step skipped.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/callback.h"
+
+namespace varel::game {
+
+class StageData;
+
+struct StageMapHooks {
+  // The battle files of the stage are present (downloaded when missing); the callback says whether they are.
+  std::function<void(const StageData& stage, CallBack<bool> done)> checkBattleResources;
+  std::function<void(int stageID)> enterMainMapStory;
+  std::function<void(std::shared_ptr<StageData> stage)> enterActivityMapStory;
+  // Opens the pre-battle screen on the stage.
+  std::function<void(std::shared_ptr<StageData> stage)> openPreBattle;
+  std::function<void(int storyID)> enterSpeechGame;
+  // Opens the fishing screen on that space.
+  std::function<void(int fishSpaceID)> openFishSpace;
+  // Plays the new-chapter introduction on the open main map, then `done`; false when there is none to play.
+  std::function<bool(int chapterID, CallBack<> done)> playChapterIntro;
+
+  static StageMapHooks& Get() {
+    static StageMapHooks hooks;
+    return hooks;
+  }
+};
+
+}  // namespace varel::game
