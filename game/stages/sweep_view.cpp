@@ -107,7 +107,7 @@ void SweepItem::Show(const SweepResponseResult& result) {
               cell->WithItemID(drop.id, ResourceType::TOOL)->WithAmount(static_cast<int>(drop.amount));
               if (auto* rect = dynamic_cast<engine::RectTransform*>(cell->transform())) rect->pivot({0.5f, 1.0f});
               if (auto* amountText = cell->amount.get()) {
-                amountText->fontSize = 25;
+                amountText->fontSize(25);
                 if (auto* a = dynamic_cast<engine::RectTransform*>(amountText->transform())) {
                   a->anchorMin({0.5f, 0.5f});
                   a->anchorMax({0.5f, 0.5f});

@@ -40,7 +40,7 @@ class StageMapViewModel : public StageMapBaseViewModel {
 
 class ActivityMapViewModel : public StageMapBaseViewModel {
  public:
-  std::shared_ptr<ActivityInfo> ActivityInfo;
+  std::shared_ptr<game::ActivityInfo> ActivityInfo;
 
   int MaxNormalChapter() const override;
   int MaxHardChapter() const override;

@@ -8,6 +8,7 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"

@@ -13,6 +13,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::testing {
 namespace {
