@@ -8,7 +8,10 @@
 #include "core/notif.h"
 #include "frame/frame_hooks.h"
 #include "game/characters/character_info.h"
+#include "config/tables/chapter_tables.h"
+#include "engine/base/log.h"
 #include "game/stages/activity_stage_map_service.h"
+#include "game/stages/chapter_part_unlock_service.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_map_manager.h"
@@ -237,6 +240,32 @@ TEST_F(DailyRuleTest, AStartGoesOnOnlyWhenTheServerLetsIt) {
   ok.set_result(true);
   Receive(LOGIC_MSG_L2C_DAILY_START, ok);
   EXPECT_EQ(started, 1);
+}
+
+TEST_F(StageServicesTest, ChapterPartsAreEmptyUntilRowsAreStored) {
+  ChapterPartUnlockDB::Create();
+  ChapterPartUnlockDB::gi()->Init(json{{"ChapterPartUnlock", {{{"Id", 1}, {"ActivityId", 0}, {"Chapter", 3}, {"PartId", "2|5"}},
+                                                              {{"Id", 2}, {"ActivityId", 0}, {"Chapter", 3}, {"PartId", "7|x"}}}}});
+  ChapterPartUnlockService::Create();
+  auto parts = ChapterPartUnlockService::gi();
+  parts->InitializeData();
+  EXPECT_TRUE(parts->GetChapterUnlockedPartIds(3, 0).empty());
+  engine::LogCapture log;
+  parts->AddToInfoListDict(1);
+  parts->AddToInfoListDict(2);
+  parts->AddToInfoListDict(9);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ID9为不存在的百科数据"));
+  EXPECT_EQ(parts->GetChapterUnlockedPartIds(3, 0), (std::vector<int>{2, 5})) << "a bad PartId skips its row";
+  EXPECT_TRUE(parts->IsUnlocked(3, 5, 0));
+  EXPECT_FALSE(parts->IsUnlocked(3, 4, 0));
+  EXPECT_TRUE(parts->GetChapterUnlockedPartIds(3, 7).empty());
+  parts->AddToInfoListDict(1);
+  EXPECT_EQ(parts->GetChapterUnlockedPartIds(3, 0), (std::vector<int>{2, 5, 2, 5}));
+  int back = 0;
+  parts->InitPartData(CallBack<>([&] { ++back; }));
+  EXPECT_EQ(back, 0);
+  parts->ResetData();
+  EXPECT_TRUE(parts->ChapterPartDict.empty());
 }
 
 }  // namespace
