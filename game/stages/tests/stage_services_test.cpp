@@ -133,6 +133,8 @@ class DailyRuleTest : public StageServicesTest {
  protected:
   void SetUp() override {
     StageServicesTest::SetUp();
+    DailyStageDB::gi()->Reset();
+    DailyStageDB::Create();
     DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"LevelLimit", 10}},
                                                   {{"Id", 102}, {"Type", 1}, {"LevelLimit", 20}, {"FrontId", "101"}},
                                                   {{"Id", 103}, {"Type", 1}, {"LevelLimit", 30}, {"FrontId", "102"}}}}});

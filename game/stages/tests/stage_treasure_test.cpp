@@ -133,6 +133,7 @@ TEST_F(StageTreasureTest, SlotsFollowTheStarsAndClaimsAndClaimAllSendsTheOpenOne
 }
 
 TEST_F(StageTreasureTest, JumpToPrefersMissingStarsThenStoriesThenTheLockedStage) {
+  panel->SetData(1, 1);
   Record(101, StageState::Open);
   Record(102, StageState::Finish, {1, 2});
   Record(104, StageState::Lock);
