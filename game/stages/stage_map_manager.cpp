@@ -169,6 +169,7 @@ void StageMapManager::EnterActivityStage(bool withLoading) {
   auto service = ActivityStageMapService::gi();
   if (!service || !service->CurActivityInfo) {
     engine::console::Error("StageMapManager: no current activity, its map does not open");
+    mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
     return;
   }
   OpenStageMapWithLoading(StageMapType::Activity, service->MaxNormalChapter(), false, 0, withLoading);
