@@ -8,7 +8,6 @@
 #include "config/tables/chapter_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/stage_tables.h"
-#include "core/main_thread_dispatcher.h"
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
@@ -35,7 +34,6 @@ class StageTreasureTest : public varel::testing::GameTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     ResourceManager::Create(true);
     net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
     StageRewardDB::Create();
     StageRewardDB::gi()->Init(json{{"StageReward",
                                     {{{"Id", 11}, {"Chapter", 1}, {"Difficulty", 1}, {"Num", 1}, {"Reward", 1}, {"NeedStar", 6}},
