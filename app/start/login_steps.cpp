@@ -1,7 +1,6 @@
 // The services' steps of a logic login, in their fixed order: account and inventory, then the roster, then
 // the nine counted initialisers; after the outfit assets, the attributes and their recalculation listeners.
 #include "app/start/login_steps.h"
-#include "app/start/stages_summary.h"
 
 #include <algorithm>
 
@@ -175,7 +174,6 @@ std::vector<std::string> LoginSummary() {
                         std::to_string(stage->StarStates.size()));
       }
   }
-  for (auto& line : StagesLoginSummary()) lines.push_back(std::move(line));
   auto characters = CharacterService::gi();
   auto attr = RoleAttr::gi();
   if (!characters) return lines;
