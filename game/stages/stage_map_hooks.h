@@ -21,8 +21,6 @@ struct StageMapHooks {
   std::function<void(int storyID)> enterSpeechGame;
   // Opens the fishing screen on that space.
   std::function<void(int fishSpaceID)> openFishSpace;
-  // Plays the new-chapter introduction on the open main map, then `done`; false when there is none to play.
-  std::function<bool(int chapterID, CallBack<> done)> playChapterIntro;
 
   static StageMapHooks& Get() {
     static StageMapHooks hooks;

@@ -14,11 +14,13 @@
 #include "core/time_service.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/models/live2_d_capture.h"
+#include "game/stages/maps/new_stage_intro.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/stages/activity_stage_map_service.h"
@@ -197,11 +199,15 @@ void StageMapManager::EnterNextChapter() {
       if (self) self->OpenStageMapWithLoading(StageMapType::Main, next, isHard, roleId, false);
     });
     auto service = ChapterService::gi();
-    auto& intro = StageMapHooks::Get().playChapterIntro;
     // The introduction plays on the open main map; without one the chapter opens at once.
-    if (service && service->isFirstEnter(next) && ViewMgr::GetShownView(kStageMapView) && intro &&
-        intro(next, open))
+    engine::GameObject* map = ViewMgr::GetShownView(kStageMapView);
+    engine::Transform* holder = map ? map->transform()->Find("NewStageIntro") : nullptr;
+    auto* intro = holder ? holder->gameObject()->GetComponent<ui::NewStageIntro>() : nullptr;
+    if (service && service->isFirstEnter(next) && intro) {
+      intro->SetStage(next);
+      intro->PlayAni(open);
       return;
+    }
     open();
   }));
 }

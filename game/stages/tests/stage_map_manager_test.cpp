@@ -239,15 +239,8 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
 
 TEST_F(StageMapManagerTest, TheNextChapterOpensAtOnceWithoutAMainMapToPlayTheIntroductionOn) {
   ChaptersLoaded();
-  int intros = 0;
-  StageMapHooks::Get().playChapterIntro = [&](int, CallBack<> done) {
-    ++intros;
-    done();
-    return true;
-  };
   maps->SetCurData(StageMapType::Main, 1, false, 0);
   maps->EnterNextChapter();
-  EXPECT_EQ(intros, 0);
   ASSERT_FALSE(maps->mapRequests.empty());
   EXPECT_EQ(maps->mapRequests.back().chapterID, 2);
 }
