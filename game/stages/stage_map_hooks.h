@@ -21,6 +21,12 @@ struct StageMapHooks {
   std::function<void(int storyID)> enterSpeechGame;
   // Opens the fishing screen on that space.
   std::function<void(int fishSpaceID)> openFishSpace;
+  // Why a stage is locked: the unlock popup or view, or its conditions.
+  std::function<void(std::shared_ptr<StageData> stage)> showUnlockTips;
+  // Whether the stage's story holds a dress-up mini-game step; the answer may come later.
+  std::function<void(const StageData& stage, std::function<void(bool)> answer)> hasClothingGame;
+  // Opens the claw machine on that machine.
+  std::function<void(int machineId)> openClawMachine;
 
   static StageMapHooks& Get() {
     static StageMapHooks hooks;

@@ -38,7 +38,7 @@ ENGINE_REGISTER(varel::game::ui::StageBuffPanelController, varel::game::IUIContr
 namespace varel::game::ui {
 namespace {
 
-std::string Text(int id) {
+std::string BuffText(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->ReturnText() : std::string();
@@ -66,7 +66,7 @@ bool ChapterMatches(const StageDropActivityModel& row, int chapter) {
   }
 }
 
-std::string Left(int64_t seconds) { return Text(279) + Utils::SecondsToCN(seconds); }
+std::string BuffLeft(int64_t seconds) { return BuffText(279) + Utils::SecondsToCN(seconds); }
 
 }  // namespace
 
@@ -79,10 +79,10 @@ void StageBuffItem::SetData(std::any value) {
   if (auto kind = BonusKind(row); kind && icon)
     icon->sprite(ResourceManager::LoadByResources<engine::Sprite>("Atlas/UI/StageMap/StageMapAtlas/buff加成" +
                                                                   std::to_string(*kind) + ".png"));
-  if (title) title->text(Text(row.Title));
-  if (desc) desc->text(Text(row.Desc));
+  if (title) title->text(BuffText(row.Title));
+  if (desc) desc->text(BuffText(row.Desc));
   const int64_t left = std::max<int64_t>(0, model->ActivityInfo->EndTimeStamp - Utils::SecondsTimeStamp());
-  if (days) days->text(Left(left));
+  if (days) days->text(BuffLeft(left));
   StopTween();
   if (left <= 0) return;
   engine::Ref<StageBuffItem> self(this);
@@ -91,7 +91,7 @@ void StageBuffItem::SetData(std::any value) {
       this, [counted] { return *counted; },
       [self, counted](float v) {
         *counted = v;
-        if (self && self->days) self->days->text(Left(static_cast<int64_t>(std::floor(v))));
+        if (self && self->days) self->days->text(BuffLeft(static_cast<int64_t>(std::floor(v))));
       },
       0.0f, static_cast<float>(left));
   tween->SetUpdate(true);  // on the device clock, whatever the game speed
