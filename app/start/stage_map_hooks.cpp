@@ -1,7 +1,9 @@
 // The stage maps enter stages through the features above them: the battle files' check, the story player
-// and the speech story. The pre-battle screen and the fishing screen answer once they are built.
+// the speech story, the unlock tips and the story's dress-up question. The pre-battle screen, the fishing
+// screen and the claw machine answer once they are built.
 #include "app/start/stage_map_hooks.h"
 
+#include "app/entry/enter_manager.h"
 #include "engine/base/log.h"
 #include "game/battle/battle_res_analysis.h"
 #include "game/stages/stage_data.h"
@@ -31,6 +33,13 @@ void InstallStageMapHooks() {
   };
   hooks.enterSpeechGame = [](int storyID) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
+  };
+  hooks.showUnlockTips = [](std::shared_ptr<StageData> stage) {
+    if (auto enter = EnterManager::gi()) enter->NeedUnLock(std::move(stage));
+  };
+  hooks.hasClothingGame = [](const StageData& stage, std::function<void(bool)> answer) {
+    constexpr int kDressUpWindow = 2;  // the dress-up mini-game's story window
+    if (auto story = GameStoryManager::gi()) story->HaveTheTypeNode(stage, kDressUpWindow, answer);
   };
 }
 
