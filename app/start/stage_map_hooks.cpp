@@ -1,4 +1,4 @@
-// The stage maps enter stages through the features above them: the battle files' check, the story player
+// The stage maps enter stages through the features above them: the battle files' check, the story player,
 // the speech story, the unlock tips and the story's dress-up question. The pre-battle screen, the fishing
 // screen and the claw machine answer once they are built.
 #include "app/start/stage_map_hooks.h"
