@@ -21,6 +21,7 @@
 #include "config/activity_stage_data_db.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -74,12 +75,7 @@ class StageMapManagerTest : public varel::testing::GameTest {
     ChapterService::gi()->ChapterDataDict[chapter][id] = record;
     return record;
   }
-  std::string Tip() {
-    if (PopupMessageManager::needShows.empty()) return "";
-    auto text = PopupMessageManager::needShows.back()->Text();
-    PopupMessageManager::needShows.clear();
-    return text;
-  }
+  static std::string Tip() { return TakeLastTip(); }
   engine::Ref<StageMapManager> maps;
 };
 

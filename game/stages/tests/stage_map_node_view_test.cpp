@@ -21,6 +21,7 @@
 #include "game/stages/stage_map_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -86,12 +87,7 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     driver.Step();
   }
   static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
-  std::string Tip() {
-    if (PopupMessageManager::needShows.empty()) return "";
-    auto text = PopupMessageManager::needShows.back()->Text();
-    PopupMessageManager::needShows.clear();
-    return text;
-  }
+  static std::string Tip() { return TakeLastTip(); }
 
   engine::Ref<StageMapManager> maps;
   engine::GameObject* canvas = nullptr;
