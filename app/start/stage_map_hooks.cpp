@@ -1,30 +1,20 @@
-// The stage maps enter stages through the features above them: the battle files' check, the story player,
+// The stage maps enter stages through the features above them: the battle files' key, the story player,
 // the speech story, the unlock tips and the story's dress-up question. The pre-battle screen, the fishing
 // screen and the claw machine answer once they are built.
 #include "app/start/stage_map_hooks.h"
 
 #include "app/entry/enter_manager.h"
-#include "engine/base/log.h"
 #include "game/battle/battle_res_analysis.h"
 #include "game/stages/stage_data.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/story_manager.h"
-#include "resources/resource_downloader_manager.h"
 
 namespace varel::game {
 
 void InstallStageMapHooks() {
   auto& hooks = StageMapHooks::Get();
-  hooks.checkBattleResources = [](const StageData& stage, CallBack<bool> done) {
-    auto downloader = ResourceDownloaderManager::gi();
-    if (!downloader) {
-      engine::console::Error("StageMapHooks: no resource downloader to check stage " + std::to_string(stage.StageID));
-      done(false);
-      return;
-    }
-    downloader->ResourceCheck_Battle({BattleResAnalysis::GetKey(stage)}, std::move(done));
-  };
+  hooks.battleResourceKey = [](const StageData& stage) { return BattleResAnalysis::GetKey(stage); };
   hooks.enterMainMapStory = [](int stageID) {
     if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false);
   };

@@ -12,8 +12,8 @@ namespace varel::game {
 class StageData;
 
 struct StageMapHooks {
-  // The battle files of the stage are present (downloaded when missing); the callback says whether they are.
-  std::function<void(const StageData& stage, CallBack<bool> done)> checkBattleResources;
+  // The key of the stage's battle files, which the resource check makes sure are present.
+  std::function<int64_t(const StageData& stage)> battleResourceKey;
   std::function<void(int stageID)> enterMainMapStory;
   std::function<void(std::shared_ptr<StageData> stage)> enterActivityMapStory;
   // Opens the pre-battle screen on the stage.

@@ -23,6 +23,7 @@
 #include "game/stages/maps/new_stage_intro.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_map_hooks.h"
+#include "resources/resource_downloader_manager.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "ui/popup/popup_message_manager.h"
@@ -349,15 +350,21 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
     return;
   }
   enteredNodes.push_back(stage);
-  auto& check = StageMapHooks::Get().checkBattleResources;
-  if (!check) {
+  auto& key = StageMapHooks::Get().battleResourceKey;
+  if (!key) {
+    // Nobody names the stage's battle files: there is nothing to check.
     EnterNodeAfterGetRes(stage);
     return;
   }
+  auto downloader = ResourceDownloaderManager::gi();
+  if (!downloader) {
+    engine::console::Error("StageMapManager: no resource check for stage " + std::to_string(stage->StageID));
+    return;
+  }
   engine::Ref<StageMapManager> self(this);
-  check(*stage, CallBack<bool>([self, stage](bool ok) {
-    if (ok && self) self->EnterNodeAfterGetRes(stage);
-  }));
+  downloader->ResourceCheck_Battle({key(*stage)}, CallBack<bool>([self, stage](bool ok) {
+                                     if (ok && self) self->EnterNodeAfterGetRes(stage);
+                                   }));
 }
 
 void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage) {

@@ -207,17 +207,16 @@ TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLates
 TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
   FrameHooks::Get().playerLevel = []() -> std::optional<int> { return 10; };
   AccountDataService::gi()->getAccountData().vitality = 50;
-  bool filesThere = false;
   std::vector<std::string> entered;
   auto& hooks = StageMapHooks::Get();
-  hooks.checkBattleResources = [&](const StageData&, CallBack<bool> done) { done(filesThere); };
   hooks.enterMainMapStory = [&](int id) { entered.push_back("story " + std::to_string(id)); };
   hooks.openPreBattle = [&](std::shared_ptr<StageData> s) { entered.push_back("fight " + std::to_string(s->StageID)); };
   auto story = Record(101, StageState::Open);
   auto fight = Record(102, StageState::Open);
+  hooks.battleResourceKey = [](const StageData& s) { return int64_t{s.StageID}; };
   maps->EnterNode(story);
-  EXPECT_TRUE(entered.empty()) << "the battle files are missing";
-  filesThere = true;
+  EXPECT_TRUE(entered.empty()) << "the resource check refuses before the downloader is set up";
+  hooks.battleResourceKey = nullptr;
   maps->EnterNode(story);
   maps->EnterNode(fight);
   EXPECT_EQ(entered, (std::vector<std::string>{"story 101", "fight 102"}));

@@ -55,7 +55,7 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
     auto& hooks = StageMapHooks::Get();
-    hooks.checkBattleResources = [this](const StageData& s, CallBack<bool>) { entered.push_back(s.StageID); };
+    hooks.openPreBattle = [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); };
     hooks.showUnlockTips = [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); };
     FrameHooks::Get().playerLevel = [this]() -> std::optional<int> { return level; };
     PopupMessageManager::needShows.clear();

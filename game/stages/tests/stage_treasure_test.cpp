@@ -55,9 +55,8 @@ class StageTreasureTest : public varel::testing::GameTest {
     ChapterService::Create();
     chapters = ChapterService::gi();
     maps = StageMapManager::Create(true);
-    StageMapHooks::Get().checkBattleResources = [this](const StageData& s, CallBack<bool>) {
-      entered.push_back(s.StageID);
-    };
+    StageMapHooks::Get().openPreBattle = [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); };
+    StageMapHooks::Get().enterMainMapStory = [this](int id) { entered.push_back(id); };
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/StageMap/StageTreasure");
