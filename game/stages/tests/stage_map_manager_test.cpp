@@ -240,6 +240,16 @@ TEST_F(StageMapManagerTest, TheNextChapterOpensAtOnceWithoutAMainMapToPlayTheInt
   EXPECT_EQ(maps->mapRequests.back().chapterID, 2);
 }
 
+TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
+  engine::LogCapture log;
+  maps->EnterActivityStage(true);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no current activity"));
+  ASSERT_EQ(maps->mapRequests.size(), 1u) << "kept as asked";
+  EXPECT_EQ(maps->mapRequests[0].mapType, StageMapType::Activity);
+  maps->OpenStageMap(StageMapType::Activity, 1, false, 0);
+  EXPECT_EQ(ActivityStageMapService::gi()->MaxNormalChapter(), 1) << "no maximum stored without an activity";
+}
+
 TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {
   std::vector<int> played;
   StageMapHooks::Get().enterSpeechGame = [&](int id) { played.push_back(id); };
