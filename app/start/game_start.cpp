@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "account/open_api_manager.h"
+#include "app/start/stage_map_hooks.h"
 #include "account/sdk_manager.h"
 #include "account/stage_tracking_manager.h"
 #include "app/entry/unlock_manager.h"
@@ -183,6 +184,7 @@ void GameStart::InitSingleClass() {
   CreateComponent<SkillHelper>("SkillHelper");
   CreateObject<SKillActionManager>("SKillActionManager");
   InstallSkillSystem();
+  InstallStageMapHooks();
   CharacterView::EnterDates = [](View* origin, int roleID) {
     if (auto dates = EngagementManager::gi()) dates->EnterEngagementView(origin, roleID);
   };

@@ -29,6 +29,7 @@
 #include "game/activities/activity_state_service.h"
 #include "game/activities/nation_service.h"
 #include "game/stages/activity_stage_map_service.h"
+#include "game/stages/daily_mission_service.h"
 #include "game/stages/random_stage_service.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/notices/bulletin_sign_service.h"
@@ -112,6 +113,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto encyclopedia = EncyclopediaService::gi()) encyclopedia->InitializeData();
     if (auto activityMaps = ActivityStageMapService::gi()) activityMaps->InitializeData();
     if (auto random = RandomStageService::gi()) random->InitializeData();
+    if (auto daily = DailyMissionService::gi()) daily->InitializeData();
     if (auto mall = ShoppingMallService::gi()) mall->InitializeData();
     if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
     if (auto recharge = QiafanService::gi()) {

@@ -11,6 +11,7 @@
 #include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/sweep_response.h"
+#include "game/stages/sweep_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
@@ -215,12 +216,7 @@ std::vector<std::shared_ptr<SubActivityChapterInfoModel>> ActivityStageMapServic
 bool ActivityStageMapService::IsHardChapterOpen(int chapterID) const {
   auto chapter = ChapterDataDict.find(chapterID);
   if (chapter == ChapterDataDict.end()) return false;
-  for (const auto& [id, data] : chapter->second) {
-    auto row = data ? data->GetCfg<ActivityStageDataModel>() : nullptr;
-    if (row && row->Diffculty == 2 && (data->State == StageState::Open || data->State == StageState::Finish))
-      return true;
-  }
-  return false;
+  return AnyHardStageOpen(chapter->second);
 }
 
 bool ActivityStageMapService::ChapterAllPassed(int chapterID, bool isHard) const {
@@ -290,9 +286,7 @@ void ActivityStageMapService::SweepStage(int stageId, int sweepNum,
         }
         auto data = std::make_shared<SweepResponseData>();
         data->Init(reply);
-        if (showSweepView)
-          engine::console::Warning("ActivityStageMapService: no sweep result view to show " +
-                                   std::to_string(sweepNum) + " sweeps of stage " + std::to_string(stageId));
+        if (showSweepView) ui::ShowSweepView(sweepNum, *data);
         callback(data);
       }));
 }

@@ -19,6 +19,7 @@
 #include "engine/platform/prefs.h"
 #include "frame/items/resource.h"
 #include "game/stages/sweep_response.h"
+#include "game/stages/sweep_view.h"
 #include "net/auth_processor.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -415,12 +416,7 @@ bool ChapterService::StageCanSweep(int stageID, int restSweepCount) const {
 bool ChapterService::IsHardChapterOpen(int chapterID) const {
   auto chapter = ChapterDataDict.find(chapterID);
   if (chapter == ChapterDataDict.end()) return false;
-  for (const auto& [id, data] : chapter->second) {
-    auto row = data ? data->GetCfg<StageDataModel>() : nullptr;
-    if (row && row->Diffculty == 2 && (data->State == StageState::Open || data->State == StageState::Finish))
-      return true;
-  }
-  return false;
+  return AnyHardStageOpen(chapter->second);
 }
 
 bool ChapterService::ChapterAllPassed(int chapterID, bool isHard) const {
@@ -497,9 +493,7 @@ void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::sha
         }
         auto data = std::make_shared<SweepResponseData>();
         data->Init(reply);
-        if (showSweepView)
-          engine::console::Warning("ChapterService: no sweep result view to show " + std::to_string(sweepNum) +
-                                   " sweeps of stage " + std::to_string(stateId));
+        if (showSweepView) ui::ShowSweepView(sweepNum, *data);
         callback(data);
       }));
 }

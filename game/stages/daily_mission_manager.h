@@ -1,33 +1,28 @@
 #pragma once
-// The daily raids' entry side. The raid screen comes with the daily-stage feature; until then a request
-// is kept in `requestedTypes` and logged, and `onEnd` does not run.
+// Opens the daily stage view of a kind (after the kinds are loaded), switches between the open kinds and
+// brings the player back to the view after a daily fight.
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
 
 namespace varel::game {
 
 class DailyMissionManager : public SingleMonoBehaviour<DailyMissionManager> {
  public:
+  static constexpr int kFunctionDaily = 700;  // + kind: that kind's function
+
+  int CurType = 1;  // DailyStageType of the view opened last
+  // The kinds asked for and the ways back, in order (what the callers' tests read).
   std::vector<int> requestedTypes;
-
-  void ShowDailyMissionView(int dailyType, CallBack<> onEnd = {}) {
-    (void)onEnd;
-    engine::console::Warning("DailyMissionManager: no daily raid screen for type " + std::to_string(dailyType));
-    requestedTypes.push_back(dailyType);
-  }
-
-  // The way back from a daily fight. Without the raid screen the scene and screen are not opened; the
-  // request is kept and logged, and `callback` runs so the caller's way back goes on.
   std::vector<int> backRequests;
-  void BackToMainDaily(int dailyType, CallBack<> callback = {}) {
-    engine::console::Warning("DailyMissionManager: no daily raid screen to return to for type " +
-                             std::to_string(dailyType));
-    backRequests.push_back(dailyType);
-    if (callback) callback();
-  }
+
+  // A kind outside 1 to 3 opens nothing. `onEnd` once the view is open.
+  void ShowDailyMissionView(int dailyType, CallBack<> onEnd = {});
+  // The view's arrows: the next or previous kind whose function is open, wrapping round.
+  void SwitchDailyMissionView(bool next);
+  // After a daily fight: back to "MainStage", then the view of that kind.
+  void BackToMainDaily(int dailyType, CallBack<> onEnd = {});
 };
 
 }  // namespace varel::game

@@ -166,6 +166,18 @@ std::vector<int> StageData::FrontNodesSorting() const {
   return sorting;
 }
 
+int StageData::Difficulty() const {
+  if (MapType == StageMapType::Activity) return activityCfg ? activityCfg->Diffculty : 0;
+  return mainCfg ? mainCfg->Diffculty : 0;
+}
+
+bool AnyHardStageOpen(const std::map<int, std::shared_ptr<StageData>>& stages) {
+  for (const auto& [id, data] : stages)
+    if (data && data->Difficulty() == 2 && (data->State == StageState::Open || data->State == StageState::Finish))
+      return true;
+  return false;
+}
+
 ChapterData::ChapterData(const l2c_chapter_upd& msg)
     : chapterID(msg.chapter()),
       diffculty(msg.diffcultly()),

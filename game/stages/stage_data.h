@@ -1,6 +1,7 @@
 #pragma once
 // The client's records of stages and chapters as the logic server reports them, joined with their table rows.
 // A record is built once and never edited: every server update builds a new one that replaces it.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,8 @@ class StageData {
   std::shared_ptr<T> GetCfg() const;
 
   bool IsPassed() const { return State == StageState::Finish; }
+  // The row's Diffculty on either map; 0 without a row.
+  int Difficulty() const;
   // The Sorting of the passed front stages in this record's chapter and difficulty.
   std::vector<int> FrontNodesSorting() const;
 
@@ -98,6 +101,9 @@ template <>
 inline std::shared_ptr<ActivityStageDataModel> StageData::GetCfg<ActivityStageDataModel>() const {
   return activityCfg;
 }
+
+// Whether a stage list holds an open or passed hard stage (both maps' chapters ask this of their cache).
+bool AnyHardStageOpen(const std::map<int, std::shared_ptr<StageData>>& stages);
 
 // The star total and the claimed star treasures of one chapter in one difficulty (1 normal, 2 hard).
 struct ChapterData {

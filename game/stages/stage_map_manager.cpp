@@ -10,9 +10,20 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/notif.h"
+#include "core/time_service.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/view_mgr.h"
+#include "game/models/live2_d_capture.h"
+#include "game/stages/maps/new_stage_intro.h"
+#include "game/stages/maps/stage_map_view_models.h"
+#include "game/stages/stage_map_hooks.h"
+#include "resources/resource_downloader_manager.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "ui/popup/popup_message_manager.h"
@@ -118,6 +129,28 @@ bool MapPartPassed(StageMapType mapType, int chapterID, const MapSubChapter& par
   return record && record->IsPassed();
 }
 
+constexpr const char* kStageMapView = "StageMapView";
+constexpr const char* kStageRoleMapView = "StageRoleMapView";
+constexpr const char* kActivityMapView = "ActivityMapView";
+constexpr const char* kStageRoleChooseView = "StageRoleChooseView";
+constexpr const char* kMainView = "MainView";
+
+template <class M>
+std::shared_ptr<M> MapModel(StageMapType mapType, int chapter, bool isHard, int roleId) {
+  auto model = VModel::New<M>();
+  model->Set(mapType, chapter, isHard, roleId);
+  return model;
+}
+
+void OpenMapView(const char* viewName, std::shared_ptr<VModel> model) {
+  if (!ViewMgr::ShowView(viewName, std::any(model)))
+    engine::console::Error(std::string("StageMapManager: the view ") + viewName + " could not be opened");
+}
+
+void HideModels() {
+  if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 0);
+}
+
 }  // namespace
 
 void StageMapManager::OnCreated() {
@@ -136,8 +169,13 @@ void StageMapManager::EnterMainStage(bool withLoading) {
 }
 
 void StageMapManager::EnterActivityStage(bool withLoading) {
-  engine::console::Warning("StageMapManager: no stage map to open the activity stages");
-  mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
+  auto service = ActivityStageMapService::gi();
+  if (!service || !service->CurActivityInfo) {
+    engine::console::Error("StageMapManager: no current activity, its map does not open");
+    mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
+    return;
+  }
+  OpenStageMapWithLoading(StageMapType::Activity, service->MaxNormalChapter(), false, 0, withLoading);
 }
 
 void StageMapManager::EnterLastStageMap(bool withLoading) {
@@ -145,7 +183,34 @@ void StageMapManager::EnterLastStageMap(bool withLoading) {
 }
 
 void StageMapManager::EnterNextChapter() {
-  OpenStageMapWithLoading(CurMapType, NextChapterID(), CurIsHard, CurRoleId, false);
+  const int next = NextChapterID();
+  if (CurMapType == StageMapType::Activity) {
+    OpenStageMapWithLoading(StageMapType::Activity, next, CurIsHard, CurRoleId, false);
+    return;
+  }
+  if (CurMapType != StageMapType::Main) return;
+  auto chapters = ChapterService::gi();
+  if (!chapters) return;
+  const bool isHard = CurIsHard;
+  const int roleId = CurRoleId;
+  engine::Ref<StageMapManager> self(this);
+  chapters->InitChapterData(next, CallBack<>([self, next, isHard, roleId] {
+    if (!self) return;
+    auto open = CallBack<>([self, next, isHard, roleId] {
+      if (self) self->OpenStageMapWithLoading(StageMapType::Main, next, isHard, roleId, false);
+    });
+    auto service = ChapterService::gi();
+    // The introduction plays on the open main map; without one the chapter opens at once.
+    engine::GameObject* map = ViewMgr::GetShownView(kStageMapView);
+    engine::Transform* holder = map ? map->transform()->Find("NewStageIntro") : nullptr;
+    auto* intro = holder ? holder->gameObject()->GetComponent<ui::NewStageIntro>() : nullptr;
+    if (service && service->isFirstEnter(next) && intro) {
+      intro->SetStage(next);
+      intro->PlayAni(open);
+      return;
+    }
+    open();
+  }));
 }
 
 void StageMapManager::EnterLastChapter() {
@@ -154,8 +219,122 @@ void StageMapManager::EnterLastChapter() {
 
 void StageMapManager::OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId,
                                               bool withLoading) {
-  engine::console::Warning("StageMapManager: no stage map to open chapter " + std::to_string(chapterID));
   mapRequests.push_back({mapType, chapterID, isHard, roleId, withLoading});
+  engine::Ref<StageMapManager> self(this);
+  auto open = CallBack<>([self, mapType, chapterID, isHard, roleId] {
+    if (self) self->OpenStageMap(mapType, chapterID, isHard, roleId);
+  });
+  auto viaTransition = [open](const char* viewName) {
+    auto transition = SceneTransition::gi();
+    if (!transition) {
+      open();
+      return;
+    }
+    transition->ToView(viewName, open, CallBack<>());
+  };
+  if (mapType == StageMapType::Main) {
+    auto chapters = ChapterService::gi();
+    if (!chapters) return;
+    chapters->InitChapterData(chapterID, CallBack<>([open, viaTransition, withLoading] {
+      if (withLoading) viaTransition(kStageMapView);
+      else open();
+    }));
+  } else if (mapType == StageMapType::Activity) {
+    if (withLoading) viaTransition(kActivityMapView);
+    else open();
+  }
+}
+
+void StageMapManager::OpenStageMap(StageMapType mapType, int chapterID, bool isHard, int roleId) {
+  if (mapType == StageMapType::Main) OpenMainStageMapView(chapterID, isHard, roleId);
+  else if (mapType == StageMapType::Activity) OpenActivityStageMapView(chapterID, isHard, roleId);
+}
+
+void StageMapManager::OpenMainStageMapView(int chapterID, bool isHard, int roleId) {
+  HideModels();
+  auto chapters = ChapterService::gi();
+  if (!chapters) return;
+  if (isHard && chapterID > chapters->MaxHardChapter()) chapters->MaxHardChapter(chapterID);
+  if (!isHard && chapterID > chapters->MaxNormalChapter()) chapters->MaxNormalChapter(chapterID);
+  if (chapterID == chapters->MaxNormalChapter()) {
+    auto chapter = chapters->ChapterDataDict.find(chapterID);
+    if (chapter != chapters->ChapterDataDict.end()) {
+      // Over a copy: a listener may file new records.
+      const auto stages = chapter->second;
+      for (const auto& [id, record] : stages)
+        if (record && record->IsPassed()) Messenger::DispatchEvent(Notif::PASSED_STAGE_NODE, record, false);
+    }
+  }
+  auto table = ChapterInfoDB::gi();
+  auto row = table ? table->GetDataById(chapterID) : nullptr;
+  const int belong = row ? row->BelongTo : 0;
+  const int role = GetLasNoEndRoleId(StageMapType::Main, chapterID, isHard, roleId);
+  if (belong == 0) {
+    OpenMapView(kStageMapView, MapModel<ui::StageMapViewModel>(StageMapType::Main, chapterID, isHard, 0));
+  } else if (role == -1) {
+    OpenLastNormalChapter(StageMapType::Main, chapterID, isHard, true);
+  } else {
+    OpenMapView(kStageRoleMapView, MapModel<ui::StageMapViewModel>(StageMapType::Main, chapterID, isHard, role));
+  }
+  ViewMgr::CloseView(kMainView);
+}
+
+void StageMapManager::OpenActivityStageMapView(int chapterID, bool isHard, int roleId) {
+  HideModels();
+  auto service = ActivityStageMapService::gi();
+  if (!service || !service->CurActivityInfo) {
+    engine::console::Error("StageMapManager: no current activity, its map does not open");
+    return;
+  }
+  if (isHard && service->MaxHardChapter() < chapterID) service->MaxHardChapter(chapterID);
+  if (!isHard && service->MaxNormalChapter() < chapterID) service->MaxNormalChapter(chapterID);
+  const int activityId = MapActivityId();
+  auto row = MapActivityChapter(activityId, chapterID);
+  const int belong = row ? row->BelongTo : 0;
+  const int role = GetLasNoEndRoleId(StageMapType::Activity, chapterID, isHard, roleId);
+  auto openFor = [&](int shownRole) {
+    auto model = MapModel<ui::ActivityMapViewModel>(StageMapType::Activity, chapterID, isHard, shownRole);
+    model->ActivityInfo = service->CurActivityInfo;
+    OpenMapView(kActivityMapView, model);
+  };
+  if (belong == 0) {
+    openFor(0);
+  } else if (role == -1) {
+    const bool allPassed = IsSubChapterAndPassed(StageMapType::Activity, chapterID, isHard);
+    if (allPassed && row->ContinuteType != 1) {
+      auto parts = MapSubChapters(StageMapType::Activity, chapterID, activityId);
+      if (parts.empty()) engine::console::Error("StageMapManager: activity chapter " + std::to_string(chapterID) +
+                                                " has no character parts");
+      else openFor(parts.front().role);
+    } else {
+      OpenLastNormalChapter(StageMapType::Activity, chapterID, isHard, !allPassed);
+    }
+  } else {
+    openFor(role);
+  }
+  ViewMgr::CloseView(kMainView);
+}
+
+void StageMapManager::OpenLastNormalChapter(StageMapType mapType, int chapterID, bool isHard, bool openRoleChooseView) {
+  const int last = GetLastNormalChapterId(mapType, chapterID);
+  if (last == -1) {
+    engine::console::Warning("StageMapManager: no chapter without characters before " + std::to_string(chapterID));
+    return;
+  }
+  OpenStageMapWithLoading(mapType, last, isHard, 0, false);
+  if (!openRoleChooseView) return;
+  int nextBelong = -1;
+  if (mapType == StageMapType::Main) {
+    if (auto next = GetMainNextChapterInfo(last)) nextBelong = next->BelongTo;
+  } else if (auto next = GetActivityNextChapterInfo(last)) {
+    nextBelong = next->BelongTo;
+  }
+  if (nextBelong == 0) return;
+  auto model = VModel::New<ui::StageRoleChooseViewModel>();
+  model->MapType = mapType;
+  model->CurChapterIndex = last;
+  model->IsHard = isHard;
+  OpenMapView(kStageRoleChooseView, model);
 }
 
 void StageMapManager::SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId) {
@@ -166,8 +345,92 @@ void StageMapManager::SetCurData(StageMapType mapType, int chapterId, bool isHar
 }
 
 void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
-  engine::console::Warning("StageMapManager: no stage map to enter stage " + std::to_string(stage ? stage->StageID : 0));
-  enteredNodes.push_back(std::move(stage));
+  if (!stage) {
+    engine::console::Error("StageMapManager: no stage to enter");
+    return;
+  }
+  enteredNodes.push_back(stage);
+  auto& key = StageMapHooks::Get().battleResourceKey;
+  if (!key) {
+    // Nobody names the stage's battle files: there is nothing to check.
+    EnterNodeAfterGetRes(stage);
+    return;
+  }
+  auto downloader = ResourceDownloaderManager::gi();
+  if (!downloader) {
+    engine::console::Error("StageMapManager: no resource check for stage " + std::to_string(stage->StageID));
+    return;
+  }
+  engine::Ref<StageMapManager> self(this);
+  downloader->ResourceCheck_Battle({key(*stage)}, CallBack<bool>([self, stage](bool ok) {
+                                     if (ok && self) self->EnterNodeAfterGetRes(stage);
+                                   }));
+}
+
+void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage) {
+  auto& hooks = StageMapHooks::Get();
+  const bool activity = stage->MapType == StageMapType::Activity;
+  int type = 0;
+  if (activity) {
+    auto row = stage->GetCfg<ActivityStageDataModel>();
+    if (!row) {
+      engine::console::Error("StageMapManager: activity stage " + std::to_string(stage->StageID) + " has no row");
+      return;
+    }
+    auto time = TimeService::gi();
+    if (time && time->GetTime_UnixLong() < row->OpenTime) {
+      MapShowText(2669, {Utils::ConvertLong2CN(row->OpenTime)});
+      return;
+    }
+    auto service = ActivityStageMapService::gi();
+    if (!service || !service->StageCanEnter(stage->StageID, true)) return;
+    type = row->Type;
+  } else if (auto row = stage->GetCfg<StageDataModel>()) {
+    type = row->Type;
+  } else {
+    engine::console::Error("StageMapManager: stage " + std::to_string(stage->StageID) + " has no row");
+    return;
+  }
+  if (type == static_cast<int>(StageType::Story)) {
+    if (!CanEnter(stage)) return;
+    if (activity && hooks.enterActivityMapStory) hooks.enterActivityMapStory(stage);
+    else if (!activity && hooks.enterMainMapStory) hooks.enterMainMapStory(stage->StageID);
+    else engine::console::Error("StageMapManager: no story player to enter stage " + std::to_string(stage->StageID));
+    return;
+  }
+  if (hooks.openPreBattle) hooks.openPreBattle(stage);
+  else engine::console::Error("StageMapManager: no pre-battle screen for stage " + std::to_string(stage->StageID));
+}
+
+void StageMapManager::EnterFishSpace(int fishSpaceID) {
+  engine::console::Log("进钓鱼");
+  auto& open = StageMapHooks::Get().openFishSpace;
+  if (!open) {
+    engine::console::Error("StageMapManager: no fishing screen for space " + std::to_string(fishSpaceID));
+    return;
+  }
+  auto transition = SceneTransition::gi();
+  if (!transition) {
+    open(fishSpaceID);
+    return;
+  }
+  transition->ToView("FishingView", CallBack<>([fishSpaceID] {
+                       if (auto& later = StageMapHooks::Get().openFishSpace) later(fishSpaceID);
+                     }),
+                     CallBack<>());
+}
+
+void StageMapManager::EnterSpeechGame(int storyID, int cost) {
+  engine::console::Log("进演讲剧情：" + std::to_string(storyID));
+  auto account = AccountDataService::gi();
+  const int vitality = account ? account->getAccountData().vitality : 0;
+  if (vitality < cost) {
+    MapShowText(91);
+    return;
+  }
+  auto& enter = StageMapHooks::Get().enterSpeechGame;
+  if (enter) enter(storyID);
+  else engine::console::Error("StageMapManager: no story player for speech story " + std::to_string(storyID));
 }
 
 bool StageMapManager::CanEnter(const std::shared_ptr<StageData>& stageData) const {
@@ -205,6 +468,10 @@ bool StageMapManager::CanEnter(const std::shared_ptr<StageData>& stageData) cons
 std::shared_ptr<ChapterInfoModel> StageMapManager::GetMainNextChapterInfo(int curChapterID) const {
   auto table = ChapterInfoDB::gi();
   return table ? table->GetDataById(curChapterID + 1) : nullptr;
+}
+
+std::shared_ptr<ActivityChapterInfoModel> StageMapManager::GetActivityNextChapterInfo(int curChapterID) const {
+  return MapActivityChapter(MapActivityId(), curChapterID + 1);
 }
 
 bool StageMapManager::NextChapterIsRoleMap() const {

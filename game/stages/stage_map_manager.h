@@ -1,7 +1,7 @@
 #pragma once
-// The single entry to the stage maps: which chapter, difficulty and role map opens, the chapter questions
-// the map views ask, and the entry test of a story stage. The map screens and the way into a fight come with
-// their views; until then a map opening or a node entry is kept (`mapRequests`, `enteredNodes`) and logged.
+// The single entry to the stage maps: which chapter, difficulty and role map opens (after the chapter's
+// records are in), entering a stage node as a story or through the pre-battle screen, and the chapter
+// questions the map views ask. The features above it answer through StageMapHooks.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   bool CurIsHard = false;
   int CurRoleId = 0;
 
+  // The nodes entered and the maps asked for, in order (what the callers' tests read).
   std::vector<std::shared_ptr<StageData>> enteredNodes;
   struct MapRequest {
     StageMapType mapType = StageMapType::Main;
@@ -41,10 +42,19 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   void EnterNextChapter();
   void EnterLastChapter();
   void OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId, bool withLoading);
+  void OpenStageMap(StageMapType mapType, int chapterID, bool isHard, int roleId);
+  void OpenMainStageMapView(int chapterID, bool isHard, int roleId);
+  void OpenActivityStageMapView(int chapterID, bool isHard, int roleId);
+  // The last chapter without characters before chapterID, with the character choice on top when asked.
+  void OpenLastNormalChapter(StageMapType mapType, int chapterID, bool isHard, bool openRoleChooseView);
   void SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId);
 
   // ---- entering
+  // After the battle files are checked: the story, or the pre-battle screen.
   void EnterNode(std::shared_ptr<StageData> stage);
+  void EnterNodeAfterGetRes(std::shared_ptr<StageData> stage);
+  void EnterFishSpace(int fishSpaceID);
+  void EnterSpeechGame(int storyID, int cost);
   // The level and vitality test of a story stage; a refusal shows its tip.
   bool CanEnter(const std::shared_ptr<StageData>& stageData) const;
 
@@ -52,6 +62,7 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   int NextChapterID() const { return CurChapterID + 1; }
   int LastChapterID() const { return CurChapterID - 1; }
   std::shared_ptr<ChapterInfoModel> GetMainNextChapterInfo(int curChapterID) const;
+  std::shared_ptr<ActivityChapterInfoModel> GetActivityNextChapterInfo(int curChapterID) const;
   bool NextChapterIsRoleMap() const;
   bool IsChapterLastStage(StageMapType mapType, int curStageID) const;
   // The front stages, not passed yet, that hold back the chapter's first stage.

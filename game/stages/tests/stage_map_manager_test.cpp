@@ -8,15 +8,20 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
+#include "core/time_service.h"
+#include "config/activity_stage_data_db.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -49,7 +54,8 @@ class StageMapManagerTest : public varel::testing::GameTest {
         {{{"Id", 1}, {"ChapterId", 3}, {"Role", 2}, {"LastStageId", "301"}, {"LastStageIdHard", "391"}},
          {{"Id", 2}, {"ChapterId", 3}, {"Role", 3}, {"LastStageId", "302"}, {"LastStageIdHard", "392"}}}}});
     TextDB::Create();
-    TextDB::gi()->Init(json{{"Text", {{{"Id", 203}, {"Text", "需要等级<p1>"}}, {{"Id", 91}, {"Text", "体力不足"}}}}});
+    TextDB::gi()->Init(json{{"Text", {{{"Id", 203}, {"Text", "需要等级<p1>"}}, {{"Id", 91}, {"Text", "体力不足"}},
+                                      {{"Id", 2669}, {"Text", "<p1>开放"}}}}});
     ChapterService::Create();
     AccountDataService::Create();
     ActivityStageMapService::Create();
@@ -58,6 +64,7 @@ class StageMapManagerTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     FrameHooks::Get().playerLevel = nullptr;
+    StageMapHooks::Get() = StageMapHooks();
     TableHooks::Get().stageBuffTotal = nullptr;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
@@ -68,12 +75,7 @@ class StageMapManagerTest : public varel::testing::GameTest {
     ChapterService::gi()->ChapterDataDict[chapter][id] = record;
     return record;
   }
-  std::string Tip() {
-    if (PopupMessageManager::needShows.empty()) return "";
-    auto text = PopupMessageManager::needShows.back()->Text();
-    PopupMessageManager::needShows.clear();
-    return text;
-  }
+  static std::string Tip() { return TakeLastTip(); }
   engine::Ref<StageMapManager> maps;
 };
 
@@ -159,6 +161,104 @@ TEST_F(StageMapManagerTest, ARoleChapterOpensOnTheStoredRoleUntilItsPartIsPassed
   engine::Prefs::SetInt(key, 9);
   EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Main, 3, false, 0), -1) << "no part of that role";
   engine::Prefs::SetInt(key, -1);
+}
+
+// Chapters 1 to 4 count as loaded, so opening a map goes straight to its view.
+void ChaptersLoaded() {
+  auto chapters = ChapterService::gi();
+  chapters->initedChapterDict = {1, 2, 3, 4, 5};
+  chapters->GetChapterData(1, 1);
+}
+
+TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLatestChaptersPasses) {
+  ChaptersLoaded();
+  Record(101, StageState::Finish);
+  Record(102, StageState::Open);
+  Record(151, StageState::Finish);
+  std::vector<std::pair<int, bool>> passes;
+  Messenger::AddEventListener(Notif::PASSED_STAGE_NODE,
+                              CallBack<std::shared_ptr<StageData>, bool>([&](std::shared_ptr<StageData> s, bool now) {
+                                passes.emplace_back(s->StageID, now);
+                              }));
+  auto chapters = ChapterService::gi();
+  maps->OpenStageMapWithLoading(StageMapType::Main, 1, true, 0, false);
+  EXPECT_EQ(passes, (std::vector<std::pair<int, bool>>{{101, false}, {151, false}})) << "both difficulties";
+  EXPECT_EQ(chapters->MaxHardChapter(), 1);
+  passes.clear();
+  maps->OpenStageMapWithLoading(StageMapType::Main, 2, true, 0, false);
+  EXPECT_EQ(chapters->MaxHardChapter(), 2);
+  EXPECT_EQ(chapters->MaxNormalChapter(), 1) << "a hard map raises only the hard maximum";
+  maps->OpenStageMapWithLoading(StageMapType::Main, 2, false, 0, false);
+  EXPECT_EQ(chapters->MaxNormalChapter(), 2);
+  maps->OpenStageMapWithLoading(StageMapType::Main, 1, false, 0, false);
+  EXPECT_EQ(chapters->MaxNormalChapter(), 2);
+  EXPECT_TRUE(passes.empty()) << "only the latest chapter re-announces";
+
+  // A role chapter whose parts are all passed lands on the last chapter without roles before it.
+  Record(301, StageState::Finish, 3);
+  Record(302, StageState::Finish, 3);
+  maps->mapRequests.clear();
+  maps->OpenStageMapWithLoading(StageMapType::Main, 3, false, 0, false);
+  ASSERT_EQ(maps->mapRequests.size(), 2u);
+  EXPECT_EQ(maps->mapRequests[1].chapterID, 2);
+  EXPECT_EQ(maps->mapRequests[1].roleId, 0);
+}
+
+TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
+  FrameHooks::Get().playerLevel = []() -> std::optional<int> { return 10; };
+  AccountDataService::gi()->getAccountData().vitality = 50;
+  std::vector<std::string> entered;
+  auto& hooks = StageMapHooks::Get();
+  hooks.enterMainMapStory = [&](int id) { entered.push_back("story " + std::to_string(id)); };
+  hooks.openPreBattle = [&](std::shared_ptr<StageData> s) { entered.push_back("fight " + std::to_string(s->StageID)); };
+  auto story = Record(101, StageState::Open);
+  auto fight = Record(102, StageState::Open);
+  hooks.battleResourceKey = [](const StageData& s) { return int64_t{s.StageID}; };
+  maps->EnterNode(story);
+  EXPECT_TRUE(entered.empty()) << "the resource check refuses before the downloader is set up";
+  hooks.battleResourceKey = nullptr;
+  maps->EnterNode(story);
+  maps->EnterNode(fight);
+  EXPECT_EQ(entered, (std::vector<std::string>{"story 101", "fight 102"}));
+
+  // An activity stage waits for its opening time, even a fight.
+  ActivityStageDataDB::Create();
+  ActivityStageDataDB::gi()->Init(json{{"ActivityStageData",
+      {{{"Id", 9001}, {"ActivityId", 1}, {"Chapter", 1}, {"Diffculty", 1}, {"Type", 0}, {"OpenTime", 2000000000}}}}});
+  TimeService::Create();
+  entered.clear();
+  maps->EnterNode(std::make_shared<StageData>(StageMapType::Activity, 9001));
+  EXPECT_TRUE(entered.empty());
+  EXPECT_NE(Tip().find("开放"), std::string::npos);
+}
+
+TEST_F(StageMapManagerTest, TheNextChapterOpensAtOnceWithoutAMainMapToPlayTheIntroductionOn) {
+  ChaptersLoaded();
+  maps->SetCurData(StageMapType::Main, 1, false, 0);
+  maps->EnterNextChapter();
+  ASSERT_FALSE(maps->mapRequests.empty());
+  EXPECT_EQ(maps->mapRequests.back().chapterID, 2);
+}
+
+TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
+  engine::LogCapture log;
+  maps->EnterActivityStage(true);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no current activity"));
+  ASSERT_EQ(maps->mapRequests.size(), 1u) << "kept as asked";
+  EXPECT_EQ(maps->mapRequests[0].mapType, StageMapType::Activity);
+  maps->OpenStageMap(StageMapType::Activity, 1, false, 0);
+  EXPECT_EQ(ActivityStageMapService::gi()->MaxNormalChapter(), 1) << "no maximum stored without an activity";
+}
+
+TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {
+  std::vector<int> played;
+  StageMapHooks::Get().enterSpeechGame = [&](int id) { played.push_back(id); };
+  AccountDataService::gi()->getAccountData().vitality = 5;
+  maps->EnterSpeechGame(77, 10);
+  EXPECT_EQ(Tip(), "体力不足");
+  AccountDataService::gi()->getAccountData().vitality = 10;
+  maps->EnterSpeechGame(77, 10);
+  EXPECT_EQ(played, std::vector<int>{77});
 }
 
 }  // namespace

@@ -4,7 +4,14 @@
 
 #include "config/tables/daily_stage_tables.h"
 #include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "frame/frame_hooks.h"
+#include "game/characters/character_info.h"
+#include "config/tables/chapter_tables.h"
+#include "engine/base/log.h"
 #include "game/stages/activity_stage_map_service.h"
+#include "game/stages/chapter_part_unlock_service.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_map_manager.h"
@@ -55,7 +62,7 @@ TEST_F(StageServicesTest, TheDailyResultIsSentAndAnErrorAnswerArrivesAsAnErrorMa
   auto sent = LastSent<c2l_daily_result>();
   EXPECT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_DAILY_RESULT);
   EXPECT_EQ(sent.daily_id(), 201);
-  EXPECT_EQ(sent.type(), 2);
+  EXPECT_EQ(sent.type(), 0) << "left to the server";
   EXPECT_EQ(std::vector<int>(sent.stars().begin(), sent.stars().end()), (std::vector<int>{1, 3}));
   EXPECT_EQ(std::vector<int>(sent.killnpcid().begin(), sent.killnpcid().end()), (std::vector<int>{50, 51}));
   EXPECT_EQ(std::vector<int>(sent.phalanx().begin(), sent.phalanx().end()), (std::vector<int>{1, 0, 2}));
@@ -110,8 +117,157 @@ TEST_F(StageServicesTest, WaysBackKeepWhatTheyWereAskedFor) {
   DailyMissionManager::Create(true);
   int back = 0;
   DailyMissionManager::gi()->BackToMainDaily(2, CallBack<>([&] { ++back; }));
+  EXPECT_EQ(back, 0) << "after the kinds are loaded";
+  l2c_daily_stage_init kinds;
+  kinds.add_daily_stage_info()->set_type(2);
+  Receive(LOGIC_MSG_L2C_DAILY_STAGE_INIT, kinds);
   EXPECT_EQ(back, 1);
+  EXPECT_EQ(DailyMissionManager::gi()->CurType, 2);
+  DailyMissionManager::gi()->ShowDailyMissionView(0, CallBack<>([&] { ++back; }));
+  EXPECT_EQ(back, 1) << "function 700 names no kind";
   EXPECT_EQ(DailyMissionManager::gi()->backRequests, std::vector<int>{2});
+}
+
+// A chain 101 -> 102 -> 103 (levels 10, 20, 30) of the gold kind.
+class DailyRuleTest : public StageServicesTest {
+ protected:
+  void SetUp() override {
+    StageServicesTest::SetUp();
+    DailyStageDB::gi()->Reset();
+    DailyStageDB::Create();
+    DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"LevelLimit", 10}},
+                                                  {{"Id", 102}, {"Type", 1}, {"LevelLimit", 20}, {"FrontId", "101"}},
+                                                  {{"Id", 103}, {"Type", 1}, {"LevelLimit", 30}, {"FrontId", "102"}}}}});
+    FrameHooks::Get().playerLevel = [this]() -> std::optional<int> { return level; };
+    FrameHooks::Get().isPlayerLevelChange = [](const CharacterInfo&) { return true; };
+    DailyMissionService::gi()->InitializeData();
+  }
+  void TearDown() override {
+    FrameHooks::Get().playerLevel = nullptr;
+    FrameHooks::Get().isPlayerLevelChange = nullptr;
+    StageServicesTest::TearDown();
+  }
+  void Load(std::vector<std::pair<int, std::vector<int>>> stages, int remain = 3) {
+    bool loaded = false;
+    DailyMissionService::gi()->RequestDailyMissionData(CallBack<>([&] { loaded = true; }));
+    l2c_daily_stage_init reply;
+    auto* info = reply.add_daily_stage_info();
+    info->set_type(1);
+    info->set_remainchallengecount(remain);
+    for (auto& [id, stars] : stages) {
+      auto* stage = info->add_stagelist();
+      stage->set_id(id);
+      stage->set_state(stars.empty() ? 0 : 1);
+      for (int s : stars) stage->add_starnum(s);
+    }
+    Receive(LOGIC_MSG_L2C_DAILY_STAGE_INIT, reply);
+    ASSERT_TRUE(loaded);
+  }
+  // Each stage's state and final mark: "N" new, "P" passed, "-" closed; "*" the final one.
+  std::string States() const {
+    std::string out;
+    for (const auto& r : DailyMissionService::gi()->DailyMissionDataDict.at(1).MissionResults) {
+      out += r.State == DailyMissionState::New ? "N" : r.State == DailyMissionState::Passed ? "P" : "-";
+      if (r.IsFinal) out += "*";
+    }
+    return out;
+  }
+  void Passed(int id, std::vector<int> stars) {
+    l2c_daily_upd upd;
+    upd.set_type(1);
+    upd.set_daily_id(id);
+    upd.set_state(1);
+    for (int s : stars) upd.add_stars(s);
+    Receive(LOGIC_MSG_L2C_DAILY_UPD, upd);
+  }
+  int level = 25;
+};
+
+TEST_F(DailyRuleTest, StagesOpenInTurnByStarsAndLevelAndTheFinalMarkMoves) {
+  Load({{101, {}}, {102, {}}, {103, {}}});
+  EXPECT_EQ(States(), "N*--");
+  Passed(101, {});
+  EXPECT_EQ(States(), "P*--") << "passed without stars opens nothing";
+  Passed(101, {1});
+  EXPECT_EQ(States(), "PN*-") << "one final mark only";
+  Passed(102, {1, 2});
+  EXPECT_EQ(States(), "PP*-") << "103 needs level 30";
+  level = 30;
+  Messenger::DispatchEvent(Notif::CHARACTERINFO_UPDATED, std::shared_ptr<CharacterInfo>());
+  EXPECT_EQ(States(), "PP*-") << "no character, no change";
+  Messenger::DispatchEvent(Notif::CHARACTERINFO_UPDATED, std::make_shared<CharacterInfo>());
+  EXPECT_EQ(States(), "PPN*");
+  Passed(999, {1});
+  EXPECT_EQ(States(), "PPN*") << "a stage the kind lacks";
+}
+
+TEST_F(DailyRuleTest, AttemptsPushesAnnounceAndAKindNotHeldReadsNothing) {
+  Load({{101, {}}});
+  std::vector<std::pair<int, int>> announced;
+  Messenger::AddEventListener(Notif::DAILY_STAGE_REMAIN_COUN_UPD,
+                              CallBack<int, int>([&](int type, int n) { announced.emplace_back(type, n); }));
+  l2c_daily_cnts_upd cnts;
+  cnts.set_type(1);
+  cnts.set_ncombatlimit(1);
+  Receive(LOGIC_MSG_L2C_DAILY_CNTS_UPD, cnts);
+  cnts.set_type(3);
+  Receive(LOGIC_MSG_L2C_DAILY_CNTS_UPD, cnts);
+  EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{1, 1}}));
+  auto service = DailyMissionService::gi();
+  EXPECT_EQ(service->GetRemainNum(1), 1);
+  EXPECT_EQ(service->GetRemainNum(3), 0);
+  EXPECT_EQ(service->DailyMissionDataDict.count(3), 0u) << "reading never inserts";
+
+  const size_t sent = net->sentPackets.size();
+  bool again = false;
+  service->RequestDailyMissionData(CallBack<>([&] { again = true; }));
+  EXPECT_TRUE(again);
+  EXPECT_EQ(net->sentPackets.size(), sent) << "held: no second load";
+  Messenger::DispatchEvent(Notif::LOG_OUT);
+  EXPECT_TRUE(service->DailyMissionDataDict.empty());
+}
+
+TEST_F(DailyRuleTest, AStartGoesOnOnlyWhenTheServerLetsIt) {
+  int started = 0;
+  auto service = DailyMissionService::gi();
+  service->StartMission(101, CallBack<>([&] { ++started; }));
+  EXPECT_EQ(LastSent<c2l_daily_start>().daily_id(), 101);
+  l2c_daily_start refused;
+  Receive(LOGIC_MSG_L2C_DAILY_START, refused);
+  service->StartMission(101, CallBack<>([&] { ++started; }));
+  Error(LOGIC_MSG_C2L_DAILY_START);
+  EXPECT_EQ(started, 0);
+  service->StartMission(101, CallBack<>([&] { ++started; }));
+  l2c_daily_start ok;
+  ok.set_result(true);
+  Receive(LOGIC_MSG_L2C_DAILY_START, ok);
+  EXPECT_EQ(started, 1);
+}
+
+TEST_F(StageServicesTest, ChapterPartsAreEmptyUntilRowsAreStored) {
+  ChapterPartUnlockDB::Create();
+  ChapterPartUnlockDB::gi()->Init(json{{"ChapterPartUnlock", {{{"Id", 1}, {"ActivityId", 0}, {"Chapter", 3}, {"PartId", "2|5"}},
+                                                              {{"Id", 2}, {"ActivityId", 0}, {"Chapter", 3}, {"PartId", "7|x"}}}}});
+  ChapterPartUnlockService::Create();
+  auto parts = ChapterPartUnlockService::gi();
+  parts->InitializeData();
+  EXPECT_TRUE(parts->GetChapterUnlockedPartIds(3, 0).empty());
+  engine::LogCapture log;
+  parts->AddToInfoListDict(1);
+  parts->AddToInfoListDict(2);
+  parts->AddToInfoListDict(9);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ID9为不存在的百科数据"));
+  EXPECT_EQ(parts->GetChapterUnlockedPartIds(3, 0), (std::vector<int>{2, 5})) << "a bad PartId skips its row";
+  EXPECT_TRUE(parts->IsUnlocked(3, 5, 0));
+  EXPECT_FALSE(parts->IsUnlocked(3, 4, 0));
+  EXPECT_TRUE(parts->GetChapterUnlockedPartIds(3, 7).empty());
+  parts->AddToInfoListDict(1);
+  EXPECT_EQ(parts->GetChapterUnlockedPartIds(3, 0), (std::vector<int>{2, 5, 2, 5}));
+  int back = 0;
+  parts->InitPartData(CallBack<>([&] { ++back; }));
+  EXPECT_EQ(back, 0);
+  parts->ResetData();
+  EXPECT_TRUE(parts->ChapterPartDict.empty());
 }
 
 }  // namespace

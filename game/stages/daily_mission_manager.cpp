@@ -1,0 +1,66 @@
+#include "game/stages/daily_mission_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/audio_manager.h"
+#include "engine/base/log.h"
+#include "frame/function/function_service.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/view_mgr.h"
+#include "frame/view/vmodel.h"
+#include "game/stages/daily_mission_service.h"
+
+namespace varel::game {
+namespace {
+
+bool KnownKind(int type) { return type >= 1 && type <= 3; }
+
+}  // namespace
+
+void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd) {
+  requestedTypes.push_back(dailyType);
+  if (!KnownKind(dailyType)) {
+    engine::console::Error("DailyMissionManager: no daily kind " + std::to_string(dailyType));
+    return;
+  }
+  auto service = DailyMissionService::gi();
+  if (!service) return;
+  engine::Ref<DailyMissionManager> self(this);
+  service->RequestDailyMissionData(CallBack<>([self, dailyType, onEnd] {
+    if (!self) return;
+    if (!ViewMgr::ShowView("DailyMissionView", std::any(dailyType)))
+      engine::console::Error("DailyMissionManager: the daily view could not be opened");
+    self->CurType = dailyType;
+    if (ViewMgr::GetShownView("ZhixianView")) ViewMgr::CloseView("ZhixianView");
+    if (onEnd) onEnd();
+  }));
+}
+
+void DailyMissionManager::SwitchDailyMissionView(bool next) {
+  std::vector<int> open;
+  auto functions = FunctionService::gi();
+  for (int type = 1; type <= 3; ++type)
+    if (functions && functions->IsFunctionAllOpen(kFunctionDaily + type)) open.push_back(type);
+  if (open.empty()) return;
+  auto at = std::find(open.begin(), open.end(), CurType);
+  int index = at == open.end() ? 0 : static_cast<int>(at - open.begin());
+  const int count = static_cast<int>(open.size());
+  index = ((index + (next ? 1 : -1)) % count + count) % count;
+  ShowDailyMissionView(open[index]);
+}
+
+void DailyMissionManager::BackToMainDaily(int dailyType, CallBack<> onEnd) {
+  backRequests.push_back(dailyType);
+  engine::Ref<DailyMissionManager> self(this);
+  auto loaded = [self, dailyType, onEnd](engine::Scene*, std::any) {
+    if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
+    if (self) self->ShowDailyMissionView(dailyType, onEnd);
+  };
+  if (auto transition = SceneTransition::gi())
+    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
+  else
+    loaded(nullptr, {});
+}
+
+}  // namespace varel::game

@@ -1,0 +1,152 @@
+#include "game/stages/maps/stage_buff_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/tables/stage_tables.h"
+#include "config/text_db.h"
+#include "core/utils/cells.h"
+#include "core/utils/time_text.h"
+#include "engine/base/log.h"
+#include "engine/object/game_object.h"
+#include "engine/reflect/register.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/activities/activity_state_service.h"
+#include "resources/resource_manager.h"
+#include "ui/widgets/scroll_view_util.h"
+
+ENGINE_REGISTER(varel::game::ui::StageBuffPanelModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::ui::StageBuffItemModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::ui::StageBuffItem, varel::game::ViewComponent) {
+  using T = varel::game::ui::StageBuffItem;
+  t.Field("icon", &T::icon);
+  t.Field("title", &T::title);
+  t.Field("days", &T::days);
+  t.Field("desc", &T::desc);
+}
+ENGINE_REGISTER(varel::game::ui::StageBuffPanel, varel::game::View) {
+  using V = varel::game::ui::StageBuffPanel;
+  t.Field("model", &V::model, engine::Visibility::Private);
+  t.Field("viewTrans", &V::viewTrans);
+  t.Field("buffParent", &V::buffParent);
+  t.Method("Close", static_cast<void (varel::game::BaseView::*)()>(&varel::game::BaseView::Close));
+}
+ENGINE_REGISTER(varel::game::ui::StageBuffPanelController, varel::game::IUIController) {}
+
+namespace varel::game::ui {
+namespace {
+
+std::string BuffText(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->ReturnText() : std::string();
+}
+
+// The bonus kind, the first number of Param; none for a Param that does not start with one.
+std::optional<int> BonusKind(const StageDropActivityModel& row) {
+  const std::string& param = row.Param;
+  auto kind = Utils::TryParseInt(std::string_view(param).substr(0, param.find('_')));
+  if (!kind) engine::console::Error("StageDropActivity " + std::to_string(row.Id) + ": Param \"" + param +
+                                    "\" names no bonus, skipped");
+  return kind;
+}
+
+bool ChapterMatches(const StageDropActivityModel& row, int chapter) {
+  if (row.Chapter.empty() || chapter == 0) return true;
+  size_t start = 0;
+  while (true) {
+    const size_t bar = row.Chapter.find('|', start);
+    auto id = Utils::TryParseInt(
+        std::string_view(row.Chapter).substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (id && *id == chapter) return true;
+    if (bar == std::string::npos) return false;
+    start = bar + 1;
+  }
+}
+
+std::string BuffLeft(int64_t seconds) { return BuffText(279) + Utils::SecondsToCN(seconds); }
+
+}  // namespace
+
+void StageBuffItem::SetData(std::any value) {
+  ViewComponent::SetData(value);
+  auto* given = std::any_cast<std::shared_ptr<StageBuffItemModel>>(&value);
+  if (!given || !*given || !(*given)->Cfg || !(*given)->ActivityInfo) return;
+  model = *given;
+  const StageDropActivityModel& row = *model->Cfg;
+  if (auto kind = BonusKind(row); kind && icon)
+    icon->sprite(ResourceManager::LoadByResources<engine::Sprite>("Atlas/UI/StageMap/StageMapAtlas/buff加成" +
+                                                                  std::to_string(*kind) + ".png"));
+  if (title) title->text(BuffText(row.Title));
+  if (desc) desc->text(BuffText(row.Desc));
+  const int64_t left = std::max<int64_t>(0, model->ActivityInfo->EndTimeStamp - Utils::SecondsTimeStamp());
+  if (days) days->text(BuffLeft(left));
+  StopTween();
+  if (left <= 0) return;
+  engine::Ref<StageBuffItem> self(this);
+  auto counted = std::make_shared<float>(static_cast<float>(left));
+  tween = engine::Tweens::To<float>(
+      this, [counted] { return *counted; },
+      [self, counted](float v) {
+        *counted = v;
+        if (self && self->days) self->days->text(BuffLeft(static_cast<int64_t>(std::floor(v))));
+      },
+      0.0f, static_cast<float>(left));
+  tween->SetUpdate(true);  // on the device clock, whatever the game speed
+}
+
+void StageBuffItem::StopTween() {
+  if (tween) tween->Kill(false);
+  tween.reset();
+}
+
+void StageBuffItem::OnDisabled() {
+  StopTween();
+  ViewComponent::OnDisabled();
+}
+
+void StageBuffItem::OnDestroyed() {
+  StopTween();
+  ViewComponent::OnDestroyed();
+}
+
+void StageBuffPanel::OnSetData(std::any value) {
+  View::OnSetData(value);
+  if (auto* given = std::any_cast<std::shared_ptr<StageBuffPanelModel>>(&value)) model = *given;
+  if (!model) return;
+  if (viewTrans) {
+    auto at = viewTrans->position();
+    viewTrans->position({at.x, model->PosY, at.z});
+  }
+  std::vector<std::shared_ptr<StageBuffItemModel>> shown;
+  auto registry = ActivityStateService::gi();
+  auto activities = registry ? registry->GetActivityInfoList(ActivityType::StageDropAdd, true) : std::nullopt;
+  auto table = StageDropActivityDB::gi();
+  if (activities && table)
+    for (const auto& activity : *activities) {
+      if (!activity) continue;
+      for (const auto& row : table->GetDatasByProperty("ActivityId", activity->Id)) {
+        if (!row || row->StageType != model->StageType) continue;
+        if (model->StageType == 3 && row->DungeonType != model->DailyType) continue;
+        if (!ChapterMatches(*row, model->ChapterID) || !BonusKind(*row)) continue;
+        auto item = VModel::New<StageBuffItemModel>();
+        item->ActivityInfo = activity;
+        item->Cfg = row;
+        shown.push_back(item);
+      }
+    }
+  if (!buffParent) return;
+  // No match hides every item: a panel shown again never keeps an earlier showing's bonuses.
+  auto* prefab = ResourceManager::LoadByResources<engine::GameObject>(kItemTemplate);
+  if (!prefab && static_cast<int>(shown.size()) > buffParent->childCount()) {
+    engine::console::Error(std::string("StageBuffPanel: no template ") + kItemTemplate);
+    return;
+  }
+  auto items = ScrollViewUtil::CreatePrefab<StageBuffItem>(nullptr, buffParent.get(), prefab,
+                                                           static_cast<int>(shown.size()));
+  for (size_t k = 0; k < items.size() && k < shown.size(); ++k) items[k]->SetData(std::any(shown[k]));
+}
+
+}  // namespace varel::game::ui
