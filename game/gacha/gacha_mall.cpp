@@ -30,7 +30,9 @@
 #include "game/gacha/gacha_mall_info.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view_model.h"
+#include "game/shop/shop_entries.h"
 #include "game/shop/shop_property.h"
+#include "game/shop/shop_text.h"
 #include "game/shop/shop_unlock_info.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/buy_tip_info.h"
@@ -44,12 +46,6 @@ namespace {
 constexpr int kGmItem = 1, kGmOutfitPiece = 1, kGmPattern = 6;
 constexpr int kGmDiscountText = 2250, kGmLimitAnyText = 2738;
 constexpr const char* kGmTabSound = "sound_effect_FlipTab.ogg";
-
-std::string GmText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 int GmWholeSecondsSince(double mark) { return static_cast<int>(engine::Time::realtimeSinceStartup() - mark); }
 
@@ -91,11 +87,8 @@ bool GachaGoodsBefore(const GachaMallGoodsInfo& a, const GachaMallGoodsInfo& b) 
 }
 
 bool isAfford(int costId, int costNum, int kind) {
-  if (kind >= 4 && kind <= 6) return OwnedItems::Diamond() >= costNum;
-  if (kind == 3) return OwnedItems::Gold() >= costNum;
-  if (kind == kGmItem) return OwnedItems::ItemNum(costId) >= costNum;
-  engine::console::Error("不支持的商品货币类型");
-  return true;
+  if (kind != kGmItem && (kind < 3 || kind > 6)) engine::console::Error("不支持的商品货币类型");
+  return Affords(kind, costId, costNum);
 }
 
 // ---- panel
@@ -202,7 +195,7 @@ void GachaMall::BuildTabs() {
     if (!used) continue;
     auto row = stores ? stores->GetDataById(tabs[static_cast<size_t>(i)]) : nullptr;
     if (auto* label = tab->gameObject()->GetComponentInChildren<engine::Text>(true))
-      label->text(row ? GmText(row->Name) : std::string());
+      label->text(row ? shop::Text(row->Name) : std::string());
     SetTabLook(i, false);
     if (auto* button = tab->GetComponent<engine::Button>()) {
       // One listener per rebuild: a tap selects its tab once, however often the strip was built.
@@ -315,9 +308,9 @@ void GachaGoodsItem::SetData(GachaMallGoodsInfo* goods, GachaMall* owner) {
   const std::string count = std::to_string(goods->buyCount), times = std::to_string(m->PurchaseTimes);
   if (limit) {
     if (m->RefreshType >= 1 && m->RefreshType <= 3) {
-      limit->text(GmText(2522 + m->RefreshType) + count + "/" + times);
+      limit->text(shop::Text(2522 + m->RefreshType) + count + "/" + times);
     } else {
-      std::string text = GmText(kGmLimitAnyText);
+      std::string text = shop::Text(kGmLimitAnyText);
       text = engine::ReplaceAll(text, "<p1>", count);
       limit->text(engine::ReplaceAll(text, "<p2>", times));
     }
@@ -325,7 +318,7 @@ void GachaGoodsItem::SetData(GachaMallGoodsInfo* goods, GachaMall* owner) {
   if (endTime && endTime->transform()->parent())
     endTime->transform()->parent()->gameObject()->SetActive(m->EndTime >= 1 &&
                                                             goods->state == GachaMallGoodsInfo::State::open);
-  if (discount) discount->text(std::to_string(m->Discount) + GmText(kGmDiscountText));
+  if (discount) discount->text(std::to_string(m->Discount) + shop::Text(kGmDiscountText));
   if (originalCost) originalCost->text(std::to_string(m->OriginalCostNum));
   if (cost) cost->text(std::to_string(m->CostNum));
   if (number) number->text(std::to_string(m->GoodsNum));
@@ -342,7 +335,7 @@ void GachaGoodsItem::SetData(GachaMallGoodsInfo* goods, GachaMall* owner) {
                                                                 std::to_string(item->Quality)));
         quality->SetNativeSize();
       }
-      if (itemName) itemName->text(GmText(item->Name));
+      if (itemName) itemName->text(shop::Text(item->Name));
       if (icon) icon->sprite(Resource(m->GoodsId, 1).IconSprite());
       int equipId = 0;
       if (item->Type == kGmOutfitPiece)

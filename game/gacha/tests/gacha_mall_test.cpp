@@ -42,7 +42,7 @@ StoreGacha Goods(int id, int count, int unlock = 0, int end = 0, bool condition 
   return goods;
 }
 
-class GachaMallTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+class GachaMallPanelTest : public varel::testing::UiScreen<varel::testing::GameTest> {
  protected:
   void SetUp() override {
     UiScreen::SetUp();
@@ -142,7 +142,7 @@ class GachaMallTest : public varel::testing::UiScreen<varel::testing::GameTest> 
   GachaMall* mall = nullptr;
 };
 
-TEST_F(GachaMallTest, GoodsStatesFollowTheRealClock) {
+TEST_F(GachaMallPanelTest, GoodsStatesFollowTheRealClock) {
   GachaMallGoodsInfo soldOut(Goods(2, 0, 3600));
   EXPECT_EQ(soldOut.state, GachaMallGoodsInfo::State::soldout);
   GachaMallGoodsInfo opening(Goods(2, 2, 3600));
@@ -159,7 +159,7 @@ TEST_F(GachaMallTest, GoodsStatesFollowTheRealClock) {
   EXPECT_EQ(GachaMallGoodsInfo(Goods(3, 2)).state, GachaMallGoodsInfo::State::end);
 }
 
-TEST_F(GachaMallTest, GoodsSortByStateThenWeightThenId) {
+TEST_F(GachaMallPanelTest, GoodsSortByStateThenWeightThenId) {
   std::vector<GachaMallGoodsInfo> goods{GachaMallGoodsInfo(Goods(2, 2)), GachaMallGoodsInfo(Goods(1, 2)),
                                         GachaMallGoodsInfo(Goods(3, 2))};
   std::stable_sort(goods.begin(), goods.end(), GachaGoodsBefore);
@@ -168,7 +168,7 @@ TEST_F(GachaMallTest, GoodsSortByStateThenWeightThenId) {
   EXPECT_EQ(goods[2].goodsId, 2);
 }
 
-TEST_F(GachaMallTest, TabsScrollPastThreeAndKeepTheirSelectionInRange) {
+TEST_F(GachaMallPanelTest, TabsScrollPastThreeAndKeepTheirSelectionInRange) {
   Stores(4);
   Open();
   EXPECT_EQ(Tabs().size(), 4u);
@@ -190,7 +190,7 @@ TEST_F(GachaMallTest, TabsScrollPastThreeAndKeepTheirSelectionInRange) {
   EXPECT_EQ(mall->couponItemIds, std::vector<int>{900});
 }
 
-TEST_F(GachaMallTest, CellsShowTheirCaptionsAndOfferTheirCount) {
+TEST_F(GachaMallPanelTest, CellsShowTheirCaptionsAndOfferTheirCount) {
   Stores(1);
   Open();
   EXPECT_EQ(Tabs(), std::vector<std::string>{"One"});

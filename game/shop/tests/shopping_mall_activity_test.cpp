@@ -14,6 +14,7 @@
 #include "game/shop/shop_property.h"
 #include "game/shop/shopping_mall.h"
 #include "game/shop/shopping_mall_manager.h"
+#include "game/shop/tests/mall_screen_support.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/auth_processor.h"
 #include "proto/logic.pb.h"
@@ -26,12 +27,10 @@ namespace {
 
 using nlohmann::json;
 
-class MallActivityTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+class MallActivityTest : public varel::testing::MallScreen {
  protected:
   void SetUp() override {
-    UiScreen::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    PopupMessageManager::needShows.clear();
+    MallScreen::SetUp();
     TextDB::Create();
     TextDB::gi()->Init(
         json{{"Text",
@@ -49,36 +48,17 @@ class MallActivityTest : public varel::testing::UiScreen<varel::testing::GameTes
     OwnedItems::Get().gold = [] { return int64_t{1500}; };
     OwnedItems::Get().diamond = [] { return 40; };
     OwnedItems::Get().itemNum = [](int id) -> int64_t { return id == 77 ? 6 : 0; };
-    AuthProcessor::ID = 4242;
-    ShoppingMallManager::Create(true);
-    mall = ShoppingMallManager::gi();
+    MakeManagers();
     mall->InitActivityGroupShop();
-    StageMapManager::Create(true);
   }
   void TearDown() override {
     OwnedItems::Get() = {};
-    ShoppingMallManager::afterGetSupplyData = nullptr;
-    ShoppingMallManager::enterActivityShopping = nullptr;
-    PopupMessageManager::needShows.clear();
-    Messenger::Cleanup();
-    UiScreen::TearDown();
+    MallScreen::TearDown();
   }
   void Running(std::initializer_list<int> stores) {
-    for (int id : stores) {
-      l2c_store_upd msg;
-      msg.set_store_id(id);
-      msg.set_remaintimes(3600);
-      mall->SetSpplyServerItems(std::make_shared<ShoppingSupplyItemServerDataList>(msg), id);
-    }
+    for (int id : stores) StoreRecord(id);
   }
-  void Open() {
-    auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/ShoppingMall");
-    ASSERT_NE(prefab, nullptr);
-    engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
-    copy->SetActive(true);
-    view = copy->GetComponent<ShoppingMall>();
-    ASSERT_NE(view, nullptr);
-  }
+  void Open() { OpenMall(); }
   std::vector<std::string> HomeCells() const {
     std::vector<std::string> out;
     engine::Transform* grid = view->activityArea.homeContent->transform();
@@ -95,9 +75,6 @@ class MallActivityTest : public varel::testing::UiScreen<varel::testing::GameTes
     return out;
   }
   static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
-
-  engine::Ref<ShoppingMallManager> mall;
-  ShoppingMall* view = nullptr;
 };
 
 TEST_F(MallActivityTest, TwoActivitiesOpenTheHomeWithOneCellPerGroup) {

@@ -17,6 +17,7 @@
 #include "game/shop/shopping_mall.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/shopping_supply_item.h"
+#include "game/shop/tests/mall_screen_support.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/auth_processor.h"
 #include "proto/logic.pb.h"
@@ -31,12 +32,10 @@ namespace {
 
 using nlohmann::json;
 
-class MallPagesTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+class MallPagesTest : public varel::testing::MallScreen {
  protected:
   void SetUp() override {
-    UiScreen::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    PopupMessageManager::needShows.clear();
+    MallScreen::SetUp();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text",
                              {{{"Id", 2788}, {"Text", "Now"}},
@@ -80,31 +79,12 @@ class MallPagesTest : public varel::testing::UiScreen<varel::testing::GameTest> 
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "StorePackageRedPointId"}, {"ValueStr", "301"}}}}});
     VersionsControl::countryCode = "CN";
-    AuthProcessor::ID = 4242;
     engine::Prefs::DeleteKey("4242_LiBaoTip");
-    ShoppingMallManager::Create(true);
-    mall = ShoppingMallManager::gi();
-    StageMapManager::Create(true);
+    MakeManagers();
   }
   void TearDown() override {
-    ShoppingMallManager::afterGetSupplyData = nullptr;
-    ShoppingMallManager::enterActivityShopping = nullptr;
     engine::Prefs::DeleteKey("4242_LiBaoTip");
-    PopupMessageManager::needShows.clear();
-    Messenger::Cleanup();
-    UiScreen::TearDown();
-  }
-  void Supply(int store, std::vector<std::pair<int, int>> goods, int refreshes = 0) {
-    l2c_store_upd msg;
-    msg.set_store_id(store);
-    msg.set_remaintimes(3600);
-    msg.set_refresh_cnts(refreshes);
-    for (auto [id, count] : goods) {
-      auto* entry = msg.add_goods();
-      entry->set_good_id(id);
-      entry->set_count(count);
-    }
-    mall->SetSpplyServerItems(std::make_shared<ShoppingSupplyItemServerDataList>(msg), store);
+    MallScreen::TearDown();
   }
   void Bags() {
     l2c_store_upd msg;
@@ -116,21 +96,7 @@ class MallPagesTest : public varel::testing::UiScreen<varel::testing::GameTest> 
     }
     mall->InitGiftBagDic(msg);
   }
-  void Open() {
-    auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/ShoppingMall");
-    ASSERT_NE(prefab, nullptr);
-    engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
-    copy->SetActive(true);
-    view = copy->GetComponent<ShoppingMall>();
-    ASSERT_NE(view, nullptr);
-  }
-  std::vector<std::string> SubTabs() const {
-    std::vector<std::string> out;
-    for (auto& t : view->toggles)
-      if (t && t->gameObject()->activeSelf())
-        out.push_back(t->transform()->Find("Label")->GetComponent<engine::Text>()->text());
-    return out;
-  }
+  void Open() { OpenMall(); }
   // Goods ids of the supply cells shown.
   std::vector<int> Goods() const {
     std::vector<int> out;
@@ -148,14 +114,11 @@ class MallPagesTest : public varel::testing::UiScreen<varel::testing::GameTest> 
     return view->togglesBig[2]->transform()->Find("RedDot")->gameObject()->activeSelf();
   }
   static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
-
-  engine::Ref<ShoppingMallManager> mall;
-  ShoppingMall* view = nullptr;
 };
 
 TEST_F(MallPagesTest, SupplyPageShowsEachStoreAndItsRefreshPrices) {
-  Supply(1, {{101, 2}, {102, 1}, {103, 0}});
-  Supply(10, {});
+  StoreRecord(1, {{101, 2}, {102, 1}, {103, 0}});
+  StoreRecord(10);
   Open();
   view->togglesBig[1]->isOn(true);
   EXPECT_TRUE(On(view->supplyPage));
@@ -168,11 +131,11 @@ TEST_F(MallPagesTest, SupplyPageShowsEachStoreAndItsRefreshPrices) {
   EXPECT_GT(view->supply.refreshTime->countTime, 3500.f);
 
   for (auto [refreshes, fee] : std::vector<std::pair<int, std::string>>{{1, "20"}, {2, "50"}}) {
-    Supply(1, {{101, 2}}, refreshes);
+    StoreRecord(1, {{101, 2}}, refreshes);
     Messenger::DispatchEvent("SHOPPINGMALL_REQUESTSHOPPINGSUPPLYITEMS");
     EXPECT_EQ(view->supply.refreshFee->text(), fee);
   }
-  Supply(1, {{101, 2}}, 3);
+  StoreRecord(1, {{101, 2}}, 3);
   Messenger::DispatchEvent("SHOPPINGMALL_REQUESTSHOPPINGSUPPLYITEMS");
   EXPECT_FALSE(On(view->supply.refreshButton));
   EXPECT_TRUE(On(view->supply.noRefresh));
@@ -187,8 +150,8 @@ TEST_F(MallPagesTest, SupplyPageShowsEachStoreAndItsRefreshPrices) {
 }
 
 TEST_F(MallPagesTest, GiftBagRedDotsLastUntilTheUnseenBagIsTapped) {
-  Supply(1, {{101, 2}});
-  Supply(10, {});
+  StoreRecord(1, {{101, 2}});
+  StoreRecord(10);
   Bags();
   Open();
   EXPECT_TRUE(BigTabDot());
