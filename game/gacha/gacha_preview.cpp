@@ -42,8 +42,10 @@ std::vector<int> PreviewIds(const std::string& cell, const std::string& what) {
   std::vector<int> out;
   for (const std::string& part : engine::Split(cell, '|')) {
     if (part.empty()) continue;
-    if (auto id = Utils::TryParseInt(part)) out.push_back(*id);
-    else engine::console::Error("GachaPreview: " + what + " \"" + part + "\" is no number, skipped");
+    if (auto id = Utils::TryParseInt(part))
+      out.push_back(*id);
+    else
+      engine::console::Error("GachaPreview: " + what + " \"" + part + "\" is no number, skipped");
   }
   return out;
 }
@@ -55,7 +57,9 @@ GachaPreview::Equip PreviewEquip(int id) {
   return row;
 }
 
-engine::Transform* Child(engine::Transform* t, int i) { return t && i < t->childCount() ? t->GetChild(i) : nullptr; }
+engine::Transform* Child(engine::Transform* t, int i) {
+  return t && i < t->childCount() ? t->GetChild(i) : nullptr;
+}
 
 }  // namespace
 
@@ -173,7 +177,8 @@ void GachaPreview::DecodeData(int poolID) {
     if (auto equip = PreviewEquip(id)) GetPage(equip->RoleId).AddUp(equip);
   for (int id : PreviewIds(changed ? row->NewEquipId : row->EquipId, "piece"))
     if (auto equip = PreviewEquip(id)) GetPage(equip->RoleId).AddItem(equip);
-  std::stable_sort(pages.begin(), pages.end(), [](const PreviewPage& a, const PreviewPage& b) { return a.roleId < b.roleId; });
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const PreviewPage& a, const PreviewPage& b) { return a.roleId < b.roleId; });
   for (auto& page : pages) page.Sort();
   decodeTime = now;
 }
@@ -193,10 +198,12 @@ void GachaPreview::SetHead(int currentRole) {
   for (int i = 0; heads && i < heads->childCount(); ++i) {
     engine::Transform* head = heads->GetChild(i);
     const auto role = Utils::TryParseInt(head->gameObject()->name());
-    const bool given = role && pages &&
-                       std::any_of(pages->begin(), pages->end(), [&](const PreviewPage& p) { return p.roleId == *role; });
+    const bool given = role && pages && std::any_of(pages->begin(), pages->end(), [&](const PreviewPage& p) {
+                         return p.roleId == *role;
+                       });
     head->gameObject()->SetActive(given);
-    if (engine::Transform* mark = Child(head, 2)) mark->gameObject()->SetActive(!role || *role != currentRole);
+    if (engine::Transform* mark = Child(head, 2))
+      mark->gameObject()->SetActive(!role || *role != currentRole);
   }
 }
 
@@ -217,7 +224,8 @@ void GachaPreview::ShowPage(const PreviewPage& page) {
     if (!page.upList.empty()) {
       SetBody(upFrame->Find("items"), page.upList, page, true);
       const int rows = (static_cast<int>(page.upList.size()) + kUpPerRow - 1) / kUpPerRow;
-      if (auto* rect = upFrame->gameObject()->rectTransform()) rect->sizeDelta({kUpWidth, kUpRowHeight * rows + kUpExtra});
+      if (auto* rect = upFrame->gameObject()->rectTransform())
+        rect->sizeDelta({kUpWidth, kUpRowHeight * rows + kUpExtra});
     }
   }
   currentPageRole = page.roleId;
@@ -258,8 +266,8 @@ void GachaPreview::SetBar(engine::Transform* barRoot, int groupId) {
   }
 }
 
-void GachaPreview::SetBody(engine::Transform* itemRoot, const std::vector<Equip>& itemList, const PreviewPage& page,
-                           bool isFrame) {
+void GachaPreview::SetBody(engine::Transform* itemRoot, const std::vector<Equip>& itemList,
+                           const PreviewPage& page, bool isFrame) {
   if (!itemRoot) return;
   size_t k = 0;
   for (int i = 0; i < itemRoot->childCount(); ++i, ++k) {
@@ -301,7 +309,8 @@ void GachaPreview::SetItem(engine::Transform* item, const ItemEquipModel& model,
       auto items = ItemDB::gi();
       auto row = items ? items->GetDataById(model.Id) : nullptr;
       text->text(Utils::TruncateItemNameString(row ? shop::Text(row->Name) : std::string()));
-      text->color(isFrame ? engine::Color(engine::Color32(148, 107, 77)) : engine::Color(engine::Color32(80, 83, 125)));
+      text->color(isFrame ? engine::Color(engine::Color32(148, 107, 77))
+                          : engine::Color(engine::Color32(80, 83, 125)));
     }
   if (engine::Transform* mark = Child(item, 4)) mark->gameObject()->SetActive(isUp);
 }

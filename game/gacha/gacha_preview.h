@@ -72,7 +72,8 @@ class GachaPreview : public engine::Component {
   void SetHead(int currentRole);
   void ShowPage(const PreviewPage& page);
   void SetBar(engine::Transform* barRoot, int groupId);
-  void SetBody(engine::Transform* itemRoot, const std::vector<Equip>& itemList, const PreviewPage& page, bool isFrame);
+  void SetBody(engine::Transform* itemRoot, const std::vector<Equip>& itemList, const PreviewPage& page,
+               bool isFrame);
   void SetItem(engine::Transform* item, const ItemEquipModel& model, bool isUp, bool isFrame);
 
  private:

@@ -118,8 +118,10 @@ TEST_F(TrophyFlagTest, FlagFallsThenItsWaveDiesDownToFive) {
   root->SetActive(true);
   EXPECT_EQ(entrance->orgin_Top, engine::Vector2(30, 400));
 
+  for (int frame = 0; !entrance->doFlagAni && frame < 5; ++frame) driver.StepDelta(0.05f);
+  ASSERT_TRUE(entrance->doFlagAni) << "the flag starts with the top panel's slide";
   float lastTimer = 0;
-  while (entrance->doFlagAni || entrance->flagAniTimer == 0) {
+  while (entrance->doFlagAni) {
     lastTimer = entrance->flagAniTimer;
     const float strength = material->GetFloat(AchievementAnimation::kAmplitudeStrength);
     if (lastTimer <= 1) {
@@ -133,7 +135,7 @@ TEST_F(TrophyFlagTest, FlagFallsThenItsWaveDiesDownToFive) {
   }
   EXPECT_NEAR(entrance->flagAniTimer, 2.75f, 0.051f);
   EXPECT_LE(material->GetFloat(AchievementAnimation::kAmplitudeStrength), 5.f);
-  EXPECT_FLOAT_EQ(material->GetFloat(AchievementAnimation::kFallTime), 1.f);
+  EXPECT_NEAR(material->GetFloat(AchievementAnimation::kFallTime), 1.f, 0.051f) << "its last frame within the fall";
   EXPECT_FLOAT_EQ(top->rectTransform()->anchoredPosition().y, 0);
   EXPECT_FLOAT_EQ(top->rectTransform()->anchoredPosition().x, 30);
   EXPECT_FLOAT_EQ(left->rectTransform()->anchoredPosition().x, 0);

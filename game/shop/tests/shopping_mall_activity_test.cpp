@@ -36,7 +36,7 @@ class MallActivityTest : public varel::testing::MallScreen {
         json{{"Text",
               {{{"Id", 511}, {"Text", "A"}}, {{"Id", 512}, {"Text", "B"}}, {{"Id", 513}, {"Text", "C"}}}}});
     StoreGroupDB::Create();
-    StoreGroupDB::gi()->Init(json{{"StoreGroup", {{{"Id", 5}, {"StoreId", "11|12|13;20"}}}}});
+    StoreGroupDB::gi()->Init(json{{"StoreGroup", {{{"Id", 5}, {"StoreId", "11|12|13|20"}}}}});
     StoreDB::Create();
     // Group 7 ends first in store 12; store 20 stands alone.
     StoreDB::gi()->Init(json{

@@ -153,6 +153,7 @@ TEST_F(MallPagesTest, GiftBagRedDotsLastUntilTheUnseenBagIsTapped) {
   StoreRecord(1, {{101, 2}});
   StoreRecord(10);
   Bags();
+  engine::Prefs::SetString("4242_LiBaoTip", "302|");  // seen before: only 301 is new
   Open();
   EXPECT_TRUE(BigTabDot());
   view->togglesBig[2]->isOn(true);

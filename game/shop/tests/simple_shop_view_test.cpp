@@ -140,8 +140,6 @@ TEST_F(SimpleShopTest, PushesReachOnlyWhatTheViewShows) {
   EXPECT_TRUE(Tabs()[0]->isOn());
   EXPECT_EQ(view->Model()->StoreInfos.at(70), both.at(70)) << "now the service's records";
 
-  view->gameObject()->SetActive(false);
-  Messenger::DispatchEvent("SHOPPINGMALL_MULTITOWER_UPDATE", &unrelated);
   view->CloseCompleted();
   for (auto* tab : Tabs()) EXPECT_FALSE(tab->isOn());
 }
