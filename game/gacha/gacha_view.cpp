@@ -24,6 +24,7 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_animation.h"
 #include "game/gacha/gacha_mall.h"
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_progress.h"
@@ -170,7 +171,11 @@ void GachaView::OnEnabled() {
   }
   UpdateDiamond();
   if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
-  GuideAnimationFinished(1);
+  // The guide waits for the screen's first panel to arrive.
+  if (auto* slide = gameObject()->GetComponent<ui::GachaAnimation>())
+    slide->PlayP1({{0, CallBack<engine::RectTransform*>([](engine::RectTransform*) { GuideAnimationFinished(1); })}});
+  else
+    GuideAnimationFinished(1);
   LoadAllPoolInfo();
   if (pagesBuilt_) CheckPoolState();
   else pagesBuilt_ = true;
