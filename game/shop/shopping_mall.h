@@ -82,14 +82,14 @@ class ShoppingMall : public View {
   struct SupplyParts {
     engine::Ref<engine::ScrollRect> scroll;
     engine::Ref<engine::GridLayoutGroup> content;
-    engine::Ref<engine::GameObject> item, refreshArea, refreshButton, noRefresh;
+    engine::Ref<engine::GameObject> item, refreshArea, refreshButton, noRefresh, npcTip;
     engine::Ref<engine::Text> refreshFee;
     engine::Ref<ui::CountTimeUI> refreshTime;
   };
   struct LiBaoParts {
     engine::Ref<engine::ScrollRect> scroll;
     engine::Ref<engine::GridLayoutGroup> content;
-    engine::Ref<engine::GameObject> item, refreshArea;
+    engine::Ref<engine::GameObject> item, refreshArea, npcTip;
     engine::Ref<ui::CountTimeUI> refreshTime;
   };
   // The activity area's parts (below "Canvas/Activity").
@@ -220,6 +220,10 @@ class ShoppingMall : public View {
   int RunningActivities(int& first);
   void ShowActivityShops(int storID);
   engine::Routine FitSupplyGrid();
+  // The NPC's speech tip of a page: hidden for 10 to 19 whole seconds, then shown for 3, forever.
+  engine::Routine NpcTipLoop(engine::Ref<engine::GameObject> tip);
+  void StartNpcTip(engine::RoutineHandle& loop, engine::GameObject* tip);
+  engine::RoutineHandle supplyTipLoop_, libaoTipLoop_;
 
   std::shared_ptr<ShoppingMallModel> model;
 };

@@ -2,6 +2,7 @@
 // manual refresh of a supply store, the gift-bag red dots and the offer of a bag.
 #include "config/tables/store_tables.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/toggle.h"
@@ -23,7 +24,8 @@
 namespace varel::game {
 namespace {
 
-constexpr int kNoRefreshText = 2521, kRefreshCaption = 2522, kSoldOutText = 2246, kDiamond = 4;
+constexpr int kNpcTipText = 235, kNoRefreshText = 2521, kRefreshCaption = 2522, kSoldOutText = 2246,
+              kDiamond = 4;
 
 bool PageToggleOn(engine::GameObject* go) {
   auto* toggle = go ? go->GetComponent<engine::Toggle>() : nullptr;
@@ -55,6 +57,7 @@ void ShoppingMall::FindPageParts() {
   supply.refreshButton = shop::Part<engine::GameObject>(s, "Refresh/Button/Button");
   supply.refreshFee = shop::Part<engine::Text>(s, "Refresh/Button/Button/Fee");
   supply.noRefresh = shop::Part<engine::GameObject>(s, "Refresh/Button/des");
+  supply.npcTip = shop::Part<engine::GameObject>(s, "NpcTip");
   if (supply.item) supply.item->SetActive(false);
   if (supply.refreshButton)
     if (auto* button = supply.refreshButton->GetComponent<engine::Button>())
@@ -67,7 +70,9 @@ void ShoppingMall::FindPageParts() {
   libao.item = shop::Part<engine::GameObject>(l, "Scroll View/Item");
   libao.refreshArea = shop::Part<engine::GameObject>(l, "RefreshTime");
   libao.refreshTime = shop::Part<ui::CountTimeUI>(l, "RefreshTime/RefreshTime/Time");
+  libao.npcTip = shop::Part<engine::GameObject>(l, "NpcTip");
   if (libao.item) libao.item->SetActive(false);
+  StartNpcTip(libaoTipLoop_, libao.npcTip.get());
 }
 
 // ---- supply page
@@ -99,6 +104,25 @@ void ShoppingMall::AfterGetSupplyData() {
   SetLabel(shopTypeIndex);
   HideRedDot();
   shop::Show(shorcutBar.get(), true);
+  StartNpcTip(supplyTipLoop_, supply.npcTip.get());
+}
+
+void ShoppingMall::StartNpcTip(engine::RoutineHandle& loop, engine::GameObject* tip) {
+  if (loop) StopRoutine(loop);
+  loop = {};
+  if (tip && gameObject()->activeInHierarchy()) loop = StartRoutine(NpcTipLoop(tip));
+}
+
+engine::Routine ShoppingMall::NpcTipLoop(engine::Ref<engine::GameObject> tip) {
+  for (;;) {
+    if (!tip) co_return;
+    tip->SetActive(false);
+    shop::SetText(shop::Part<engine::Text>(tip->transform(), "Text"), shop::Text(kNpcTipText));
+    co_await engine::WaitSeconds(static_cast<float>(engine::SharedRandom().Range(10, 20)));
+    if (!tip) co_return;
+    tip->SetActive(true);
+    co_await engine::WaitSeconds(3.f);
+  }
 }
 
 void ShoppingMall::RefreshSupply(const std::string& shopType) {

@@ -42,7 +42,7 @@ class MallPagesTest : public varel::testing::MallScreen {
                               {{"Id", 100}, {"Text", "Daily"}},
                               {{"Id", 101}, {"Text", "Weekly"}},
                               {{"Id", 300}, {"Text", "Bags"}},
-                              {{"Id", 2521}, {"Text", "no refresh"}},
+                              {{"Id", 2521}, {"Text", "no refresh"}}, {{"Id", 235}, {"Text", "Welcome"}},
                               {{"Id", 2246}, {"Text", "sold out"}}}}});
     StoreGroupDB::Create();
     StoreGroupDB::gi()->Init(
@@ -147,6 +147,26 @@ TEST_F(MallPagesTest, SupplyPageShowsEachStoreAndItsRefreshPrices) {
   EXPECT_EQ(view->shopTypeIndex, 1);
   EXPECT_TRUE(Goods().empty());
   EXPECT_FALSE(On(view->supply.refreshArea)) << "a store without goods offers no refresh";
+}
+
+TEST_F(MallPagesTest, TheNpcSpeaksNowAndThenOnTheSupplyPage) {
+  StoreRecord(1, {{101, 2}});
+  StoreRecord(10);
+  Open();
+  view->togglesBig[1]->isOn(true);
+  engine::GameObject* tip = view->supply.npcTip.get();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->activeSelf());
+  EXPECT_EQ(tip->transform()->Find("Text")->GetComponent<engine::Text>()->text(), "Welcome");
+  float firstShown = -1;
+  for (float t = 0; t < 25 && firstShown < 0; t += 0.5f) {
+    driver.StepSeconds(0.5f);
+    if (tip->activeSelf()) firstShown = t + 0.5f;
+  }
+  EXPECT_GE(firstShown, 10.f);
+  EXPECT_LE(firstShown, 20.f);
+  driver.StepSeconds(3.5f);
+  EXPECT_FALSE(tip->activeSelf()) << "three seconds of speech";
 }
 
 TEST_F(MallPagesTest, GiftBagRedDotsLastUntilTheUnseenBagIsTapped) {
