@@ -111,7 +111,9 @@ class ShoppingMall : public View {
   static inline std::function<void(int)> openGachaPool;
 
   // Entry points of the mall manager.
-  void AfterGetSupplyData(int index) { shopTypeIndex = index; }
+  // Records the supply sub-shop and, while the screen is shown, opens the supply page on it, so that a
+  // goods id asked for next reaches its cell.
+  void AfterGetSupplyData(int index);
   void EnterActivityShopping(int storID);
 
   // Frame operations the pages use.

@@ -88,6 +88,14 @@ void ShoppingMall::EnterSupply() {
   mall->RequestShoppingSupplyItems(ids);
 }
 
+void ShoppingMall::AfterGetSupplyData(int index) {
+  shopTypeIndex = index;
+  if (!gameObject()->activeInHierarchy()) return;
+  if (togglesBig.size() >= 2) PageSwitchOn(togglesBig[1].get(), false);
+  SetLabel_togglesBig(1);
+  AfterGetSupplyData();
+}
+
 void ShoppingMall::AfterGetSupplyData() {
   auto mall = ShoppingMallManager::gi();
   if (!mall) return;

@@ -149,6 +149,20 @@ TEST_F(MallPagesTest, SupplyPageShowsEachStoreAndItsRefreshPrices) {
   EXPECT_FALSE(On(view->supply.refreshArea)) << "a store without goods offers no refresh";
 }
 
+TEST_F(MallPagesTest, AnEntryFromAnotherScreenReachesTheGoodsItAsksFor) {
+  StoreRecord(1, {{101, 1}, {102, 2}});
+  StoreRecord(10);
+  Open();
+  EXPECT_TRUE(On(view->recommendPage));
+  ShoppingMallManager::afterGetSupplyData(0);
+  EXPECT_TRUE(On(view->supplyPage));
+  EXPECT_TRUE(view->togglesBig[1]->isOn());
+  Messenger::DispatchEvent("SHOPPINGMALL_BUYONEGOODS", 101);
+  ASSERT_NE(view->tipGoods, nullptr) << "the cell of goods 101 offered it";
+  EXPECT_EQ(view->tipGoods->id, 101);
+  EXPECT_TRUE(On(view->commonTip));
+}
+
 TEST_F(MallPagesTest, TheNpcSpeaksNowAndThenOnTheSupplyPage) {
   StoreRecord(1, {{101, 2}});
   StoreRecord(10);
