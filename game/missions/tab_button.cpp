@@ -8,7 +8,12 @@
 
 namespace varel::game {
 
-void AchievementTap::OnCreated() {
+void AchievementTap::OnCreated() { Prepare(); }
+
+// Also run by a SetActive that comes before the tab's object was first shown.
+void AchievementTap::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   if (text)
     gra = text->gameObject()->GetComponent<ui::Gradient>();
   else
@@ -27,6 +32,7 @@ void AchievementTap::BuildGradient() {
 }
 
 void AchievementTap::SetActive(bool status) {
+  Prepare();
   if (displayImage) displayImage->sprite(status ? activeSp.get() : inactiveSp.get());
   if (!gra) return;
   gra->EffectGradient(status ? gradient_Active : gradient_Inactive);

@@ -35,6 +35,10 @@ class AchievementTap : public engine::Component {
 
  protected:
   void OnCreated() override;
+
+ private:
+  void Prepare();
+  bool prepared_ = false;
 };
 
 }  // namespace varel::game
