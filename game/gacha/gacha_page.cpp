@@ -15,11 +15,14 @@
 #include "frame/items/materials.h"
 #include "frame/items/resource.h"
 #include "engine/ui/text.h"
+#include "frame/function/function_service.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_animation.h"
 #include "game/gacha/gacha_service.h"
+#include "game/shop/shop_entries.h"
 #include "game/shop/shop_text.h"
+#include "game/shop/shopping_mall_manager.h"
 #include "game/gacha/gacha_view.h"
 
 namespace varel::game {
@@ -101,6 +104,38 @@ void GachaPage::Mount(const GachaPoolInfo& data) {
   if (endTime) endTime->text(info.endTime);
   RefreshPool();
   SetCoupon();
+  SetGiftBagInfo();
+}
+
+void GachaPage::SetGiftBagInfo() {
+  engine::Transform* button = transform()->Find("GiftBag");
+  if (button) button->gameObject()->SetActive(false);
+  bagId = info.giftBagId;
+  if (bagId == 0 || !button) return;
+  auto mall = ShoppingMallManager::gi();
+  auto bag = mall ? mall->GetGiftBagInfo(bagId) : nullptr;
+  auto functions = FunctionService::gi();
+  if (!bag || !functions || !functions->IsFunctionAllOpen(kGiftBagFunction) || bag->isBuyFinish()) return;
+  button->gameObject()->SetActive(true);
+  if (button->childCount() > 0)
+    if (auto* label = button->GetChild(0)->GetComponent<engine::Text>()) label->text(bag->name());
+  if (auto* click = button->GetComponent<engine::Button>()) {
+    click->onClick.RemoveAllListeners();
+    click->onClick.AddListener(ENGINE_BIND(this, GachaPage::BuyGiftBag));
+  }
+}
+
+void GachaPage::RefreshGiftBag(int changedId) {
+  if (changedId != bagId || bagId == 0) return;
+  auto mall = ShoppingMallManager::gi();
+  auto bag = mall ? mall->GetGiftBagInfo(bagId) : nullptr;
+  engine::Transform* button = transform()->Find("GiftBag");
+  if (bag && button) button->gameObject()->SetActive(!bag->isBuyFinish());
+}
+
+void GachaPage::BuyGiftBag() {
+  auto mall = ShoppingMallManager::gi();
+  ShoppingMallManager::OfferGiftBag(mall ? mall->GetGiftBagInfo(bagId) : nullptr);
 }
 
 void GachaPage::SetCoupon() {
@@ -175,12 +210,14 @@ void GachaPage::OnTicket(int /*poolId*/) { RefreshPool(); }
 void GachaPage::OnEnabled() {
   Messenger::AddEventListener("TICKETUPD", this, ENGINE_BIND(this, GachaPage::OnTicket));
   Messenger::AddEventListener("ITEM_INFO_UPDATED", this, CouponListener(this));
+  Messenger::AddEventListener("SHOPPINGMALL_BUYONEGIFTBAG_UPDATE", this, ENGINE_BIND(this, GachaPage::RefreshGiftBag));
   if (isMain)
     if (auto* slide = gameObject()->GetComponent<ui::GachaAnimation>()) slide->PlayP1();
 }
 void GachaPage::OnDisabled() {
   Messenger::RemoveEventListener("TICKETUPD", ENGINE_BIND(this, GachaPage::OnTicket));
   Messenger::RemoveEventListener("ITEM_INFO_UPDATED", CouponListener(this));
+  Messenger::RemoveEventListener("SHOPPINGMALL_BUYONEGIFTBAG_UPDATE", ENGINE_BIND(this, GachaPage::RefreshGiftBag));
 }
 
 void GachaPage::Btn_Gacha1() {

@@ -60,6 +60,12 @@ class GachaPage : public engine::Component {
   void CouponUpdate(std::shared_ptr<Materials> oldMat, std::shared_ptr<Materials> newMat);
   void CouponUpdate();
   void OpenGachaMall();
+  // The pool's gift bag, offered by the page's "GiftBag" button while it can be bought.
+  void SetGiftBagInfo();
+  void RefreshGiftBag(int changedId);
+  void BuyGiftBag();
+  static constexpr int kGiftBagFunction = 500;
+  int bagId = 0;
   engine::Ref<engine::Text> couponAmount;
 
   void Btn_Gacha1();

@@ -24,8 +24,7 @@
 namespace varel::game {
 namespace {
 
-constexpr int kNpcTipText = 235, kNoRefreshText = 2521, kRefreshCaption = 2522, kSoldOutText = 2246,
-              kDiamond = 4;
+constexpr int kNpcTipText = 235, kNoRefreshText = 2521, kRefreshCaption = 2522, kDiamond = 4;
 
 bool PageToggleOn(engine::GameObject* go) {
   auto* toggle = go ? go->GetComponent<engine::Toggle>() : nullptr;
@@ -284,15 +283,7 @@ void ShoppingMall::GiftBagTip(std::shared_ptr<GiftBagInfo> data) {
 }
 
 void ShoppingMall::BuyGiftBag(std::shared_ptr<GiftBagInfo> data) {
-  if (!data) return;
-  CallBack<> buy([data] {
-    if (data->isBuyFinish()) {
-      PopupMessageManager::ShowInfo(kSoldOutText);
-      return;
-    }
-    if (auto service = ShoppingMallService::gi()) service->C2S_BuyOneGiftBag(data, CallBack<>([] {}));
-  });
-  PopupMessageManager::ShowInfo(PanelType::GiftBag, {std::any(data), std::move(buy)});
+  ShoppingMallManager::OfferGiftBag(std::move(data));
 }
 
 void ShoppingMall::RefreshLiBaoWithPackageID(int packaeID) {

@@ -82,5 +82,19 @@ TEST_F(GachaPageCouponTest, TheCouponShowsOnTheButtonsWithItsOwnedCount) {
   EXPECT_FALSE(Shown("GachaBtn_1/item"));
 }
 
+TEST_F(GachaPageCouponTest, AnUnknownGiftBagOffersNoButton) {
+  auto* bag = Rect("GiftBag", root);
+  bag->AddComponent<engine::Button>();
+  Rect("Label", bag)->AddComponent<engine::Text>();
+  GachaPage::GachaPoolInfo info;
+  info.id = 1;
+  info.giftBagId = 55;  // no mall knows it
+  page->Mount(info);
+  EXPECT_EQ(page->bagId, 55);
+  EXPECT_FALSE(bag->activeSelf());
+  Messenger::DispatchEvent("SHOPPINGMALL_BUYONEGIFTBAG_UPDATE", 55);
+  EXPECT_FALSE(bag->activeSelf());
+}
+
 }  // namespace
 }  // namespace varel::game
