@@ -9,10 +9,20 @@
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
+#include "engine/object/transform.h"
+#include "frame/items/materials.h"
+#include "frame/items/resource.h"
 #include "engine/ui/text.h"
+#include "frame/function/function_service.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_animation.h"
 #include "game/gacha/gacha_service.h"
+#include "game/shop/shop_entries.h"
+#include "game/shop/shop_text.h"
+#include "game/shop/shopping_mall_manager.h"
 #include "game/gacha/gacha_view.h"
 
 namespace varel::game {
@@ -42,6 +52,12 @@ std::string NthText(const std::string& cell, size_t n) {
 GachaView* PageScreen() {
   engine::GameObject* go = ViewMgr::GetView(ViewMap::GachaView);
   return go ? go->GetComponent<GachaView>() : nullptr;
+}
+
+using PageItemsChanged = CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>;
+PageItemsChanged CouponListener(GachaPage* page) {
+  using Changed = void (GachaPage::*)(std::shared_ptr<Materials>, std::shared_ptr<Materials>);
+  return PageItemsChanged::Bind(page, static_cast<Changed>(&GachaPage::CouponUpdate), "CouponUpdate");
 }
 
 }  // namespace
@@ -87,9 +103,97 @@ void GachaPage::Mount(const GachaPoolInfo& data) {
   info = data;
   if (endTime) endTime->text(info.endTime);
   RefreshPool();
+  SetCoupon();
+  SetGiftBagInfo();
 }
 
-void GachaPage::SetMain(bool main) { isMain = main; }
+void GachaPage::SetGiftBagInfo() {
+  engine::Transform* button = transform()->Find("GiftBag");
+  if (button) button->gameObject()->SetActive(false);
+  bagId = info.giftBagId;
+  if (bagId == 0 || !button) return;
+  auto mall = ShoppingMallManager::gi();
+  auto bag = mall ? mall->GetGiftBagInfo(bagId) : nullptr;
+  auto functions = FunctionService::gi();
+  if (!bag || !functions || !functions->IsFunctionAllOpen(kGiftBagFunction) || bag->isBuyFinish()) return;
+  button->gameObject()->SetActive(true);
+  if (button->childCount() > 0)
+    if (auto* label = button->GetChild(0)->GetComponent<engine::Text>()) label->text(bag->name());
+  if (auto* click = button->GetComponent<engine::Button>()) {
+    click->onClick.RemoveAllListeners();
+    click->onClick.AddListener(ENGINE_BIND(this, GachaPage::BuyGiftBag));
+  }
+}
+
+void GachaPage::RefreshGiftBag(int changedId) {
+  if (changedId != bagId || bagId == 0) return;
+  auto mall = ShoppingMallManager::gi();
+  auto bag = mall ? mall->GetGiftBagInfo(bagId) : nullptr;
+  engine::Transform* button = transform()->Find("GiftBag");
+  if (bag && button) button->gameObject()->SetActive(!bag->isBuyFinish());
+}
+
+void GachaPage::BuyGiftBag() {
+  auto mall = ShoppingMallManager::gi();
+  ShoppingMallManager::OfferGiftBag(mall ? mall->GetGiftBagInfo(bagId) : nullptr);
+}
+
+void GachaPage::SetCoupon() {
+  engine::Transform* t = transform();
+  const auto& coupon = info.coupon;
+  const bool has = coupon.res != nullptr;
+  for (const char* button : {"GachaBtn_10", "GachaBtn_1"}) {
+    engine::Transform* item = t->Find(std::string(button) + "/item");
+    if (!item) continue;
+    item->gameObject()->SetActive(has);
+    if (!has) continue;
+    if (engine::Transform* label = item->Find("Text"))
+      if (auto* text = label->GetComponent<engine::Text>())
+        text->text(shop::Text(2739) + (std::string(button) == "GachaBtn_10" ? "10" : "1"));
+    if (engine::Transform* icon = item->Find("Text/Image"))
+      if (auto* image = icon->GetComponent<engine::Image>()) image->sprite(coupon.res->IconSprite());
+  }
+  engine::Transform* button = t->Find("coupon");
+  if (!button) return;
+  button->gameObject()->SetActive(has);
+  if (!has) return;
+  if (engine::Transform* amount = button->Find("Amount")) couponAmount = amount->GetComponent<engine::Text>();
+  if (auto* click = button->GetComponent<engine::Button>()) {
+    click->onClick.RemoveAllListeners();
+    click->onClick.AddListener(ENGINE_BIND(this, GachaPage::OpenGachaMall));
+  }
+  CouponUpdate();
+  if (engine::Transform* icon = button->Find("Image"))
+    if (auto* image = icon->GetComponent<engine::Image>()) image->sprite(coupon.res->IconSprite());
+}
+
+void GachaPage::CouponUpdate() {
+  if (info.coupon.res && couponAmount) couponAmount->text(info.coupon.GetItemCount());
+}
+
+void GachaPage::CouponUpdate(std::shared_ptr<Materials>, std::shared_ptr<Materials> newMat) {
+  if (info.coupon.res && couponAmount && newMat && newMat->id == info.coupon.res->ItemId())
+    couponAmount->text(std::to_string(newMat->amount));
+}
+
+void GachaPage::OpenGachaMall() {
+  auto service = GachaService::gi();
+  if (!service) return;
+  engine::Ref<GachaPage> self(this);
+  const int store = info.storeId;
+  service->InitShop(CallBack<bool>([self, store](bool ok) {
+    if (!ok || !self) return;
+    if (auto* screen = PageScreen()) screen->ShowGachaMall(store);
+  }));
+}
+
+void GachaPage::SetMain(bool main) {
+  isMain = main;
+  auto* slide = gameObject()->GetComponent<ui::GachaAnimation>();
+  if (!slide) return;
+  if (main) slide->PlayP1();
+  else slide->ResetP1();
+}
 
 void GachaPage::RefreshPool() {
   auto service = GachaService::gi();
@@ -103,8 +207,18 @@ void GachaPage::RefreshPool() {
 }
 
 void GachaPage::OnTicket(int /*poolId*/) { RefreshPool(); }
-void GachaPage::OnEnabled() { Messenger::AddEventListener("TICKETUPD", this, ENGINE_BIND(this, GachaPage::OnTicket)); }
-void GachaPage::OnDisabled() { Messenger::RemoveEventListener("TICKETUPD", ENGINE_BIND(this, GachaPage::OnTicket)); }
+void GachaPage::OnEnabled() {
+  Messenger::AddEventListener("TICKETUPD", this, ENGINE_BIND(this, GachaPage::OnTicket));
+  Messenger::AddEventListener("ITEM_INFO_UPDATED", this, CouponListener(this));
+  Messenger::AddEventListener("SHOPPINGMALL_BUYONEGIFTBAG_UPDATE", this, ENGINE_BIND(this, GachaPage::RefreshGiftBag));
+  if (isMain)
+    if (auto* slide = gameObject()->GetComponent<ui::GachaAnimation>()) slide->PlayP1();
+}
+void GachaPage::OnDisabled() {
+  Messenger::RemoveEventListener("TICKETUPD", ENGINE_BIND(this, GachaPage::OnTicket));
+  Messenger::RemoveEventListener("ITEM_INFO_UPDATED", CouponListener(this));
+  Messenger::RemoveEventListener("SHOPPINGMALL_BUYONEGIFTBAG_UPDATE", ENGINE_BIND(this, GachaPage::RefreshGiftBag));
+}
 
 void GachaPage::Btn_Gacha1() {
   if (auto* screen = PageScreen()) screen->Btn_Gacha(1);

@@ -1,6 +1,7 @@
 #pragma once
 // One pool's page on the gacha screen and the display data it is built from. The page decides nothing
 // about draws: its buttons hand over to the gacha screen.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class Text;
 }
 
 namespace varel::game {
+
+class Materials;
 
 class GachaPage : public engine::Component {
   ENGINE_REFLECT(GachaPage)
@@ -50,6 +53,20 @@ class GachaPage : public engine::Component {
   // The ticket count and draw progress again, from the pool's state.
   void RefreshPool();
   void OnTicket(int poolId);
+
+  // The coupon the pool gives per draw on the draw buttons, and its count on the coupon button (which
+  // opens the gacha mall on the pool's store).
+  void SetCoupon();
+  void CouponUpdate(std::shared_ptr<Materials> oldMat, std::shared_ptr<Materials> newMat);
+  void CouponUpdate();
+  void OpenGachaMall();
+  // The pool's gift bag, offered by the page's "GiftBag" button while it can be bought.
+  void SetGiftBagInfo();
+  void RefreshGiftBag(int changedId);
+  void BuyGiftBag();
+  static constexpr int kGiftBagFunction = 500;
+  int bagId = 0;
+  engine::Ref<engine::Text> couponAmount;
 
   void Btn_Gacha1();
   void Btn_Gacha10();

@@ -8,6 +8,8 @@
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "game/gacha/gacha_preview.h"
+#include "game/missions/tab_button.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
 #include "engine/tween/shortcuts.h"
@@ -185,11 +187,20 @@ void GachaPopUps::Cancel() {
 }
 
 void GachaPopUps::OpenPreview() {
+  if (infoTap_L) infoTap_L->SetActive(true);
+  if (infoTap_R) infoTap_R->SetActive(false);
   if (previewPanel) previewPanel->SetActive(true);
   if (infoPanel) infoPanel->SetActive(false);
+  auto* preview = previewPanel ? previewPanel->GetComponent<ui::GachaPreview>() : nullptr;
+  GachaView* screen = Screen();
+  if (!preview || !screen) return;
+  preview->popup = this;
+  preview->SetData(screen->currentPool());
 }
 
 void GachaPopUps::OpenInfo() {
+  if (infoTap_L) infoTap_L->SetActive(false);
+  if (infoTap_R) infoTap_R->SetActive(true);
   if (previewPanel) previewPanel->SetActive(false);
   if (infoPanel) infoPanel->SetActive(true);
   if (type2_CnTitle) type2_CnTitle->text(PopupText(2018));
@@ -245,6 +256,8 @@ ENGINE_REGISTER(varel::game::GachaPopUps, engine::Component) {
   t.Field("grid", &P::grid);
   t.Field("infoPanel", &P::infoPanel);
   t.Field("previewPanel", &P::previewPanel);
+  t.Field("infoTap_L", &P::infoTap_L);
+  t.Field("infoTap_R", &P::infoTap_R);
   t.Method("Confirm", &P::Confirm);
   t.Method("Cancel", &P::Cancel);
   t.Method("OpenPreview", &P::OpenPreview);

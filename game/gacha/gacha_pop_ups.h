@@ -15,6 +15,7 @@ class Text;
 
 namespace varel::game {
 
+class AchievementTap;
 class GachaView;
 
 class GachaPopUps : public engine::Component {
@@ -30,6 +31,8 @@ class GachaPopUps : public engine::Component {
   engine::Ref<engine::Image> type2_image;
   engine::Ref<engine::GridLayoutGroup> grid;
   engine::Ref<engine::GameObject> infoPanel, previewPanel;
+  // The preview tab and the information tab.
+  engine::Ref<AchievementTap> infoTap_L, infoTap_R;
   engine::Ref<engine::Transform> ticket, diamond, text, number;
   std::string type1_str1, type1_strConfirm, type1_strCancel, type1_str2, type3_str1, type3_str2;
 

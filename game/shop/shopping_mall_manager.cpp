@@ -27,7 +27,7 @@ namespace varel::game {
 namespace {
 
 constexpr const char* kUnlockTipEvent = "SHOPPINGMALL_UPDATEUNLOCKTIP";
-constexpr int kTimedStore = 5, kMallProtagonist = 1;
+constexpr int kTimedStore = 5, kMallProtagonist = 1, kSoldOutTip = 2246;
 
 double MallNow() { return engine::Time::unscaledTime(); }
 
@@ -215,7 +215,9 @@ std::shared_ptr<ShoppingSupplyItemServerDataList> ShoppingMallManager::SpplyServ
 
 ShoppingMallManager::Goods& ShoppingMallManager::GetSupplyItems(int storeID) {
   Goods kept;
-  for (const auto& entry : SpplyServerItems(storeID)->goodslist) {
+  // Held for the loop: a store without a record gets a fresh one that only this pointer owns.
+  const auto record = SpplyServerItems(storeID);
+  for (const auto& entry : record->goodslist) {
     auto row = entry->Model();
     if (!row) {
       engine::console::Error("ShoppingMallManager: goods " + std::to_string(entry->id) + " of store " +
@@ -520,6 +522,18 @@ double ShoppingMallManager::GetGiftBagsRefreshTime(int index) {
 double ShoppingMallManager::GetGiftBagsRefreshTimeWithStoreID(int storeID) const {
   auto it = giftBagRemainTime.find(storeID);
   return it == giftBagRemainTime.end() ? 0 : it->second - MallNow();
+}
+
+void ShoppingMallManager::OfferGiftBag(std::shared_ptr<GiftBagInfo> bag) {
+  if (!bag) return;
+  CallBack<> buy([bag] {
+    if (bag->isBuyFinish()) {
+      PopupMessageManager::ShowInfo(kSoldOutTip);
+      return;
+    }
+    if (auto service = ShoppingMallService::gi()) service->C2S_BuyOneGiftBag(bag, CallBack<>([] {}));
+  });
+  PopupMessageManager::ShowInfo(PanelType::GiftBag, {std::any(bag), std::move(buy)});
 }
 
 bool ShoppingMallManager::LiBaoNeedTip(const GiftBagInfo& info) const {

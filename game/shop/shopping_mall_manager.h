@@ -123,6 +123,9 @@ class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
   double GetGiftBagsRefreshTimeWithStoreID(int storeID) const;
   int theFirstShowIndex() const { return 0; }
 
+  // Queues the gift-bag panel for `bag`; its buy button buys the bag, or tells that it is sold out.
+  static void OfferGiftBag(std::shared_ptr<GiftBagInfo> bag);
+
   bool LiBaoNeedTip(const GiftBagInfo& info) const;
   bool HaveLibaoNeedTip() const;
   bool HaveMonthLiBaoGiftRedDot(const Bags& infos) const;

@@ -16,10 +16,12 @@
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_service.h"
+#include "game/missions/tab_button.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/mesh_gradients.h"
 
 namespace varel::game {
 namespace {
@@ -323,6 +325,20 @@ TEST_F(GachaViewTest, ThePoolsRateTableShowsItsOwnRowsOnly) {
   view->MovePage(true);  // a short RuleTextId: no table, no rules
   view->popups->OpenInfo();
   EXPECT_TRUE(shownRows().empty());
+}
+
+TEST_F(GachaViewTest, TheInformationTabsShowWhichOneIsOpen) {
+  Pools(1);
+  Open(1);
+  auto first = [](AchievementTap* tab) { return engine::Color32(tab->gra->EffectGradient().colorKeys()[0].color); };
+  view->popups->Show(2);
+  EXPECT_EQ(first(view->popups->infoTap_L.get()), engine::Color32(255, 255, 255)) << "the preview opens first";
+  view->popups->OpenInfo();
+  EXPECT_EQ(first(view->popups->infoTap_R.get()), engine::Color32(255, 255, 255));
+  EXPECT_EQ(first(view->popups->infoTap_L.get()), engine::Color32(181, 178, 226));
+  view->popups->OpenPreview();
+  EXPECT_EQ(first(view->popups->infoTap_L.get()), engine::Color32(255, 255, 255));
+  EXPECT_EQ(first(view->popups->infoTap_R.get()), engine::Color32(181, 178, 226));
 }
 
 TEST_F(GachaViewTest, AnEndedPoolsTipLeavesForHome) {
