@@ -18,6 +18,7 @@
 
 #include "app/start/login_steps.h"
 #include "app/start/game_start.h"
+#include "app/start/stages_summary.h"
 #include "account/login_service.h"
 #include "account/login_view.h"
 #include "apps/varel/auto_login.h"
@@ -123,8 +124,10 @@ int main(int argc, char** argv) {
     } else {
       Walk("scene: " + scene.name());
       // The home scene after a login: what the login brought.
-      if (scene.name() == "MainStage")
+      if (scene.name() == "MainStage") {
         for (const std::string& line : varel::game::LoginSummary()) Walk("  " + line);
+        for (const std::string& line : varel::game::StagesLoginSummary()) Walk("  " + line);
+      }
     }
     firstLoad = false;
   });
