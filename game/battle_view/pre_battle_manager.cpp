@@ -58,13 +58,13 @@ std::shared_ptr<UIPreBattleModel> ManagerDailyModel(int stageId) {
     engine::console::Error(std::string(kManagerLog) + "daily stage " + std::to_string(stageId) + " has no row");
     return nullptr;
   }
-  int earned = 0;
+  std::vector<int> met;
   if (auto type = daily->DailyMissionDataDict.find(row->Type); type != daily->DailyMissionDataDict.end()) {
     const auto& results = type->second.MissionResults;
     auto record = std::find_if(results.begin(), results.end(), [stageId](const auto& r) { return r.ID == stageId; });
-    if (record != results.end()) earned = record->StarNum;
+    if (record != results.end()) met = record->StarNum;
   }
-  // The record counts the stars earned; the star conditions are met in their order.
+  // The record names the star conditions met, as a main stage's does.
   std::vector<bool> stars;
   std::vector<int> conds;
   try {
@@ -73,7 +73,7 @@ std::shared_ptr<UIPreBattleModel> ManagerDailyModel(int stageId) {
     engine::console::Error(std::string(kManagerLog) + "daily stage " + std::to_string(stageId) + " StarCondition: " +
                            e.what());
   }
-  for (size_t i = 0; i < conds.size(); ++i) stars.push_back(static_cast<int>(i) < earned);
+  for (int cond : conds) stars.push_back(std::find(met.begin(), met.end(), cond) != met.end());
   return VModel::New<UIPreBattleModel>(stageId, stars, row->DailyLimit + row->ExtraDailyLimit(),
                                        daily->GetRemainNum(row->Type));
 }
