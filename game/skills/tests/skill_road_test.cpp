@@ -26,23 +26,24 @@ class SkillRoadTest : public testing::BattleRoadFixture {
     InstallSkillSystem();
   }
   void UninstallCasts() override {}
-
-  // The round log of one started battle, and every unit's HP at its end.
-  std::vector<std::string> Fight(int seed) {
-    engine::SharedRandom().InitState(seed);
-    int started = 0;
-    BattleService::gi()->RequestStart(static_cast<int>(FightType::Story), 101, CallBack<>([&] { ++started; }));
-    EXPECT_TRUE(Play());
-    EXPECT_EQ(started, 1);
-    auto log = testing::RoundLog();
-    for (Role* role : BattleUnitMgr::gi()->GetAllRolesCanBeSelected())
-      if (role) log.push_back("hp " + std::to_string(role->Id) + "=" + std::to_string(role->CurHp()));
-    return log;
-  }
 };
 
-TEST_F(SkillRoadTest, AStoryStageOnRealGraphsFromItsStartToItsVerifiedWinReplaysFromItsSeed) {
-  const auto first = Fight(1);
+// The round log of one battle from its start request, and every unit's HP at its end.
+std::vector<std::string> HpLog() {
+  auto log = testing::RoundLog();
+  for (Role* role : BattleUnitMgr::gi()->GetAllRolesCanBeSelected())
+    if (role) log.push_back("hp " + std::to_string(role->Id) + "=" + std::to_string(role->CurHp()));
+  return log;
+}
+
+TEST_F(SkillRoadTest, AVerifiedWinThatReplays) {
+  engine::SharedRandom().InitState(1);
+  int started = 0;
+  BattleService::gi()->RequestStart(static_cast<int>(FightType::Story), 101, CallBack<>([&] { ++started; }));
+  Pump([&] { return started > 0; }, 5000);
+  ASSERT_EQ(started, 1);
+  ASSERT_TRUE(Play());
+  const auto first = HpLog();
   BattleView* view = View();
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->verdict.has_value());
@@ -60,10 +61,16 @@ TEST_F(SkillRoadTest, AStoryStageOnRealGraphsFromItsStartToItsVerifiedWinReplays
   ASSERT_FALSE(pages.empty());
   for (const auto& page : pages) EXPECT_EQ(page.verdict, standin::LogicServer::Verdict::Accepted);
 
-  TearDown();
-  SetUp();
-  EXPECT_EQ(Fight(1), first) << "the same seed replays to the same log";
+  // The same stage again in the same session, from the same seed.
+  engine::SharedRandom().InitState(1);
+  BattleService::gi()->RequestStart(static_cast<int>(FightType::Story), 101, CallBack<>([&] { ++started; }));
+  Pump([&] { return started > 1; }, 5000);
+  ASSERT_EQ(started, 2);
+  for (int i = 0; i < 200000 && View() == view; ++i) driver.StepDelta(0.001f);
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(HpLog(), first) << "the same seed replays to the same log";
 }
 
 }  // namespace
 }  // namespace varel::game
+
