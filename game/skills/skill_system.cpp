@@ -12,6 +12,9 @@
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/battle/skill_helper.h"
 #include "game/battle_view/effects/effect.h"
+#include "game/battle_view/effects/energy_orb.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/combat/damage_model.h"
 #include "game/skills/combat/targeting.h"
@@ -45,6 +48,10 @@ void InstallBattleHooks() {
     auto mgr = BattleManager::gi();
     return mgr && mgr->CurAction ? mgr->CurAction->id : 0;
   };
+  BuffBattle::Order = []() -> ActionOrder* {
+    auto mgr = BattleManager::gi();
+    return mgr && mgr->View ? mgr->View->actionOrder.get() : nullptr;
+  };
   BuffBattle::RecordRoundEscapeRole = [](Role& escaping) {
     if (auto mgr = BattleManager::gi()) return mgr->RecordRoundEscapeRole(&escaping);
     escaping.isEscaped = true;
@@ -59,6 +66,20 @@ void InstallBattleHooks() {
   };
   BuffBattle::ShowDamage = [](Role& target, bool crit, int element, int amount) {
     if (auto floats = BattleFloatTextMgr::gi()) floats->ShowDamage(&target, crit, element, amount);
+  };
+  // Orbs go to the battle screen's pool when it has one; a headless screen absorbs them at once.
+  BuffBattle::DropOrbKinds = [](Role& at, const std::vector<int>& kinds) {
+    auto view = BattleView::gi();
+    if (!view) return;
+    if (auto* pool = view->GetComponent<EnergyOrbPool>()) pool->GenerateEnergyOrb(at.transform(), kinds);
+    else view->GenerateEnergyOrb(&at, kinds);
+  };
+  BuffBattle::DropOrbs = [](Role& at, const std::vector<std::vector<int>>& orbs) {
+    auto view = BattleView::gi();
+    if (!view) return;
+    if (auto* pool = view->GetComponent<EnergyOrbPool>()) return pool->GenerateEnergyOrb(at.transform(), orbs);
+    for (const auto& orb : orbs)
+      if (orb.size() >= 2) Messenger::DispatchEvent(Notif::ORB_ABSORB, orb[1]);
   };
   Effect::InBattle = [] {
     auto mgr = BattleManager::gi();

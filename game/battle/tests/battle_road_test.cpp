@@ -1,82 +1,21 @@
 // A story stage's battle from its start request to its report, against the logic stand-in over a real
 // login: the start, the loading of the battle behind the loading screen from the real templates, both
 // waves, the win, the verified pages and the report with the stars reached.
-#include <chrono>
-#include <thread>
+#include "game/battle/tests/battle_road_fixture.h"
 
-#include "app/start/battle_hooks.h"
-#include "app/tests/transition_support.h"
-#include "core/timer_manager.h"
 #include "game/battle/action_order.h"
 #include "game/battle/battle_manager.h"
-#include "game/battle/battle_mgr.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
-#include "game/battle/battle_unit_mgr.h"
-#include "game/battle/fixed_damage_skill.h"
 #include "game/battle/role.h"
-#include "game/battle/tests/headless_battle.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
-#include "game/battle_view/pool_manager.h"
-#include "game/story/game_story_service.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
-#include "game/battle/tests/standin_battle.h"
 
 namespace varel::game {
 namespace {
 
-class BattleRoadTest : public headless::LoggedInBattleTest {
- protected:
-  void SetUp() override {
-    LoggedInBattleTest::SetUp();
-    GameStoryService::Create();
-    InstallBattleStarts();
-    engine::DontDestroyOnLoad(ResourceManager::Create(false)->gameObject());
-    engine::DontDestroyOnLoad(TimerManager::Create(false)->gameObject());
-    overlay = testing::MakeTransitionOverlay(true);
-    SceneTransition::sceneName("MainStage");
-    mgr = BattleMgr::Create(true);
-    engine::DontDestroyOnLoad(mgr->gameObject());
-    engine::DontDestroyOnLoad(BattleManager::Create(true)->gameObject());
-    engine::DontDestroyOnLoad(PoolManager::Create(true)->gameObject());
-    headless::FiveVersusFiveTables({}, headless::StarConditions());
-    headless::StoryStageTables(101);
-    FixedDamageSkill::Install();
-    mgr->LoadBattleScenePrefab();
-    ASSERT_TRUE(Pump([&] { return mgr->battleScenePrefab() != nullptr; })) << "the battle template loads";
-  }
-  void TearDown() override {
-    FixedDamageSkill::Uninstall();
-    FixedDamageSkill::Damage = 400;
-    LoggedInBattleTest::TearDown();
-  }
-
-  BattleView* View() const {
-    // The template's own view, once the battle is built from it.
-    auto view = BattleView::gi();
-    return view && mgr->battle && view->gameObject() == mgr->battle.get() ? view.get() : nullptr;
-  }
-  // Network frames (short, with real time between them) until the battle runs, battle frames at its pace
-  // while it does, network frames again until it is reported.
-  bool Play() {
-    for (int i = 0; i < 200000; ++i) {
-      BattleView* view = View();
-      if (view && view->verdict) return true;
-      if (view && view->model && view->model->battleIsStart && !view->model->battleIsCompleted) {
-        driver.StepDelta(0.1f);
-        continue;
-      }
-      driver.StepDelta(0.001f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-
-  engine::Ref<SceneTransition> overlay;
-  engine::Ref<BattleMgr> mgr;
-};
+using BattleRoadTest = testing::BattleRoadFixture;
 
 TEST_F(BattleRoadTest, AStoryStageFromItsStartToItsVerifiedWin) {
   int started = 0;

@@ -214,22 +214,6 @@ float EffectDelay::DelayTimeAt(size_t index) const {
   return delayTimes[std::min(index, delayTimes.size() - 1)];
 }
 
-// ---- Behaviours driven by the skill code
-
-void SegmentAttack::StartDelayCall() {
-  index = 0;
-  engine::Ref<SegmentAttack> self(this);
-  for (const SegmentEffect& segment : segmentEffect)
-    engine::Tweens::DelayedCall(std::max(segment.playeTime, 0.0f), engine::TweenCallback([self] {
-      if (SegmentAttack* s = self.get()) s->DoAttack();
-    }));
-}
-
-void SegmentAttack::DoAttack() {
-  if (auto call = callBack) call(gameObject(), index, targets);
-  ++index;
-}
-
 // ---- The factory
 
 engine::Transform* EffectHelper::Holder() const { return effectHolder ? effectHolder.get() : transform(); }
@@ -364,24 +348,6 @@ ENGINE_REGISTER(varel::game::EffectDelay, engine::Component) {
   t.Field("times", &D::times);
 }
 
-ENGINE_REGISTER(varel::game::SegmentEffect, void) { t.Field("playeTime", &varel::game::SegmentEffect::playeTime); }
-
-ENGINE_REGISTER(varel::game::SegmentAttack, engine::Component) {
-  t.Field("segmentEffect", &varel::game::SegmentAttack::segmentEffect);
-}
-ENGINE_REGISTER(varel::game::EffectFixedPos, engine::Component) {
-  using F = varel::game::EffectFixedPos;
-  t.Field("target", &F::target);
-  t.Field("fixedPos", &F::fixedPos);
-  t.Field("fixedLocalZ", &F::fixedLocalZ);
-}
-ENGINE_REGISTER(varel::game::EffectRotation, engine::Component) {
-  using R = varel::game::EffectRotation;
-  t.Field("target", &R::target);
-  t.Field("offset", &R::offset);
-  t.Field("direction", &R::direction);
-}
-ENGINE_REGISTER(varel::game::EffOrderSkillSet, engine::Component) {}
 ENGINE_REGISTER(varel::game::EffectHelper, engine::Component) {
   t.Field("effectHolder", &varel::game::EffectHelper::effectHolder);
 }

@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varel::game {
 
+class ActionOrder;
 class Buff;
 class Role;
 
@@ -16,10 +18,15 @@ class BuffBattle {
   static inline std::function<void(Role* sender, Role& target, int delta, float animTime)> UpdateHp;
   static inline std::function<void(Role& target, int delta, bool pureAdd)> UpdatePower;
   static inline std::function<int()> CurActionId;
+  // The running battle's action queue; null (or unset) without one.
+  static inline std::function<ActionOrder*()> Order;
   static inline std::function<void(Role& escaping)> RecordRoundEscapeRole;
   static inline std::function<void(Role& target, int title, int amount)> ShowBuffDamage;
   static inline std::function<void(Role& target, int amount)> ShowCure;
   static inline std::function<void(Role& target, bool crit, int element, int amount)> ShowDamage;
+  // Energy orbs dropped at the unit: by orb kind, or as (big flag, power) lists.
+  static inline std::function<void(Role& at, const std::vector<int>& kinds)> DropOrbKinds;
+  static inline std::function<void(Role& at, const std::vector<std::vector<int>>& orbs)> DropOrbs;
 
   // Kept within 0 and max HP, at 1 or more while the fighter intervenes.
   static void ChangeHp(Role* sender, Role& target, int delta, float animTime = 1.0f);

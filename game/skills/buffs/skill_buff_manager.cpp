@@ -14,11 +14,13 @@
 #include "game/skills/buffs/control_buffs.h"
 #include "game/skills/buffs/attr_buffs.h"
 #include "game/skills/buffs/damage_mod_buffs.h"
+#include "game/skills/buffs/dispel_buffs.h"
 #include "game/skills/buffs/dot_buffs.h"
 #include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/buffs/shield_buffs.h"
 #include "game/skills/buffs/trigger_buffs.h"
 #include "game/skills/buffs/heal_buffs.h"
+#include "game/skills/buffs/order_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
@@ -326,6 +328,14 @@ void InstallBuffSystem() {
   SkillBuffManager::SetBuffKind<MagicEnhance>(52);
   SkillBuffManager::SetBuffKind<SeeThrough>(53);
   SkillBuffManager::SetBuffKind<TargetDebuffDamageUp>(57);
+  SkillBuffManager::SetBuffKind<Disperse>(9);
+  SkillBuffManager::SetBuffKind<DriveBackBuff>(31);
+  SkillBuffManager::SetBuffKind<MoveUpBuff>(32);
+  SkillBuffManager::SetBuffKind<PursuingBuff>(37);
+  SkillBuffManager::SetBuffKind<CallAtkBuff>(38);
+  SkillBuffManager::SetBuffKind<CreateOrb>(39);
+  SkillBuffManager::SetBuffKind<SniperBuff>(46);
+  SkillBuffManager::SetBuffKind<ChangeBuffRoundBuff>(55);
   BuffManager::Install(std::make_unique<SkillBuffManager>());
   SkillTargeting::OnBeforeSeletRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnBeforeSeletRoles(roles, self, type, param, fire);

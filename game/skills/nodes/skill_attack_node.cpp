@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/tables/battle_talk_tables.h"
 #include "config/tables/skill_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -13,6 +14,7 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/battle_unit_mgr.h"
+#include "game/battle/battle_data.h"
 #include "game/battle/role.h"
 #include "game/battle/skill_helper.h"
 #include "game/battle/wait_role.h"
@@ -71,6 +73,17 @@ std::string AttackModelJson(const combat::DamageModel& model) {
 }
 
 SkillEffectNode* AttackEffectOf(const SkillNode& node) { return dynamic_cast<SkillEffectNode*>(node.effectNode.get()); }
+
+// The stepping-in unit's line for the stage and wave, if the talk table has one; the dialogue view shows
+// it and nothing waits for it.
+void RaiseInterveneLine(const Role& intervener) {
+  auto mgr = BattleManager::gi();
+  auto talks = FightTalkDB::gi();
+  if (!mgr || !mgr->BattleData || !talks) return;
+  if (auto line = talks->GetModel(mgr->BattleData->FightStageId, mgr->SettingRound(), intervener.Id,
+                                  FightTalkType::INTERVENE))
+    Messenger::DispatchEvent(Notif::BATTLE_DIALOG_INTERVENE, line, CallBack<>());
+}
 
 }  // namespace
 
@@ -195,6 +208,7 @@ bool SkillAttackNode::CountDamage(Role* target, bool isMiss, const std::vector<R
       if (at != init->targetRoles.end()) init->targetRoles.erase(at);
       init->targetRoles.emplace_back(intervener);
       intervener->isIntervening = true;
+      RaiseInterveneLine(*intervener);
       ++pendingArrivals_;
       engine::Ref<Role> casterRef(caster), guardRef(intervener);
       std::shared_ptr<SkillModel> row = skillModel;

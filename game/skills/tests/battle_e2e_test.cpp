@@ -19,13 +19,12 @@
 #include "game/skills/combat/targeting.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_system.h"
+#include "game/skills/tests/real_graph_tables.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
 namespace {
-
-using nlohmann::json;
 
 class BattleE2ETest : public varel::testing::GameTest {
  protected:
@@ -40,32 +39,7 @@ class BattleE2ETest : public varel::testing::GameTest {
   std::vector<std::string> Fight(int seed) {
     engine::SharedRandom().InitState(seed);
     headless::FiveVersusFiveTables({}, headless::StarConditions());
-    ConstantDB::gi()->Reset();
-    ConstantDB::Create();
-    ConstantDB::gi()->Init(json{{"Constant",
-                                 {{{"Id", "InitST"}, {"Value", 100}},
-                                  {{"Id", "ActionParm"}, {"Value", 10000}},
-                                  {{"Id", "PowerNaturalGrowth"}, {"Value", 5}},
-                                  {{"Id", "PowerFromHit"}, {"Value", 5}},
-                                  {{"Id", "DrConstant"}, {"Value", 1000}},
-                                  {{"Id", "DrIncrement"}, {"Value", 10}},
-                                  {{"Id", "NormalAttackRatio"}, {"ValueFloat", 1}},
-                                  {{"Id", "SkillRatio"}, {"ValueFloat", 1}}}}});
-    SkillDB::gi()->Reset();
-    SkillDB::Create();
-    SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1},
-                                         {"LogicType", 1}, {"HurtType", 1}, {"TargetType", TargetType::ENEMY_SINGLE},
-                                         {"Coefficient", "0_1"}}}}});
-    json npcs = json::array();
-    for (int i = 0; i < 5; ++i) {
-      npcs.push_back({{"Id", 20001 + i}, {"Attribute", "1_900|2_160|5_" + std::to_string(300 + i) + "|18_10000"},
-                      {"NormalAttackId", 500}});
-      npcs.push_back({{"Id", 10001 + i}, {"Attribute", "1_500|2_120|5_" + std::to_string(200 + i) + "|18_9000"},
-                      {"NormalAttackId", 500}});
-    }
-    NpcDB::gi()->Reset();
-    NpcDB::Create();
-    NpcDB::gi()->Init(json{{"Npc", npcs}});
+    testing::RealGraphTables();
     BattleRuntimeMgr::Create(false);
     auto* manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
     BattleManager::Create(manager);
@@ -73,15 +47,7 @@ class BattleE2ETest : public varel::testing::GameTest {
     view = headless::HeadlessView();
     view->StartBattle();
     for (int i = 0; i < 20000 && !view->verdict; ++i) driver.Step();
-    std::vector<std::string> log;
-    for (const auto& [round, actions] : BattleRuntimeMgr::gi()->RuntimeDatas)
-      for (const auto& [id, ret] : actions) {
-        std::string line = std::to_string(round) + ":" + std::to_string(ret.AttackerId) + ":" + std::to_string(ret.SkillId);
-        for (const auto& hit : ret.BeHitInfos)
-          line += " " + std::to_string(hit.RoleId) + "=" + std::to_string(hit.FianlDeltaHp) + (hit.IsMiss ? "m" : "");
-        log.push_back(line);
-      }
-    return log;
+    return testing::RoundLog();
   }
 
   BattleView* view = nullptr;

@@ -33,6 +33,7 @@ inline std::shared_ptr<BuffModel> Model(const nlohmann::json& row) {
   m->LastType = num("LastType"), m->LastNum = num("LastNum"), m->MaxLastNum = num("MaxLastNum");
   m->RepeatType = num("RepeatType"), m->RepeatNum = num("RepeatNum");
   m->Level = num("Level"), m->IsBeneficial = num("IsBeneficial"), m->Title = num("Title");
+  m->DispelSort = num("DispelSort"), m->ExtraEff1 = text("ExtraEff1");
   m->Attribute = text("Attribute"), m->NextBuff = text("NextBuff"), m->Parm1 = text("Parm1"), m->Parm2 = text("Parm2");
   m->Parm3 = text("Parm3"), m->Parm4 = text("Parm4"), m->Parm5 = text("Parm5"), m->Effect = text("Effect");
   return m;

@@ -1,0 +1,83 @@
+#pragma once
+// A story stage's battle entered through its start request, against the logic stand-in over a real login:
+// the services, the loading overlay, the battle's managers, the 5 v 5 two-wave stage's tables and the
+// battle template loaded. The casts are the fixed-damage stand-in unless a test installs others.
+#include <chrono>
+#include <thread>
+
+#include "app/start/battle_hooks.h"
+#include "app/tests/transition_support.h"
+#include "core/timer_manager.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/battle_mgr.h"
+#include "game/battle/battle_service.h"
+#include "game/battle/fixed_damage_skill.h"
+#include "game/battle/role.h"
+#include "game/battle/tests/headless_battle.h"
+#include "game/battle/tests/standin_battle.h"
+#include "game/battle_view/battle_view.h"
+#include "game/battle_view/battle_view_model.h"
+#include "game/battle_view/pool_manager.h"
+#include "game/story/game_story_service.h"
+#include "resources/resource_manager.h"
+
+namespace varel::game::testing {
+
+class BattleRoadFixture : public headless::LoggedInBattleTest {
+ protected:
+  void SetUp() override {
+    LoggedInBattleTest::SetUp();
+    GameStoryService::Create();
+    InstallBattleStarts();
+    engine::DontDestroyOnLoad(ResourceManager::Create(false)->gameObject());
+    engine::DontDestroyOnLoad(TimerManager::Create(false)->gameObject());
+    overlay = varel::testing::MakeTransitionOverlay(true);
+    SceneTransition::sceneName("MainStage");
+    mgr = BattleMgr::Create(true);
+    engine::DontDestroyOnLoad(mgr->gameObject());
+    engine::DontDestroyOnLoad(BattleManager::Create(true)->gameObject());
+    engine::DontDestroyOnLoad(PoolManager::Create(true)->gameObject());
+    headless::FiveVersusFiveTables({}, headless::StarConditions());
+    headless::StoryStageTables(101);
+    InstallCasts();
+    mgr->LoadBattleScenePrefab();
+    ASSERT_TRUE(Pump([&] { return mgr->battleScenePrefab() != nullptr; })) << "the battle template loads";
+  }
+  void TearDown() override {
+    UninstallCasts();
+    LoggedInBattleTest::TearDown();
+  }
+
+  // What plays the casts, after the stage's tables are in (a test may replace rows of its own there too).
+  virtual void InstallCasts() { FixedDamageSkill::Install(); }
+  virtual void UninstallCasts() {
+    FixedDamageSkill::Uninstall();
+    FixedDamageSkill::Damage = 400;
+  }
+
+  BattleView* View() const {
+    // The template's own view, once the battle is built from it.
+    auto view = BattleView::gi();
+    return view && mgr->battle && view->gameObject() == mgr->battle.get() ? view.get() : nullptr;
+  }
+  // Network frames (short, with real time between them) until the battle runs, battle frames at its pace
+  // while it does, network frames again until it is reported.
+  bool Play() {
+    for (int i = 0; i < 200000; ++i) {
+      BattleView* view = View();
+      if (view && view->verdict) return true;
+      if (view && view->model && view->model->battleIsStart && !view->model->battleIsCompleted) {
+        driver.StepDelta(0.1f);
+        continue;
+      }
+      driver.StepDelta(0.001f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  engine::Ref<SceneTransition> overlay;
+  engine::Ref<BattleMgr> mgr;
+};
+
+}  // namespace varel::game::testing
