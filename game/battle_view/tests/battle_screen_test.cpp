@@ -27,6 +27,7 @@
 #include "game/battle_view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "game/stages/daily_mission_manager.h"
+#include "game/stages/daily_mission_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -184,7 +185,10 @@ TEST_F(BattleScreenBattleTest, TheMenuKeepsTheBattleStillAfterTheAppReturns) {
 // The leave and sweep buttons may both be pressed before the scene goes: the battle is left once.
 TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattleScreen) {
   DailyStageDB::Create();
-  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 4}}}}});
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}}}}});
+  // The kind's records are in, so the daily view opens again without asking the server.
+  DailyMissionService::Create();
+  DailyMissionService::gi()->DailyMissionDataDict[1];
   auto daily = DailyMissionManager::Create(false);
   std::vector<std::pair<int, bool>> reopened;
   BattleView::openPrebattle = [&](FightType type, int stage, bool sweep) {
@@ -196,7 +200,7 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, true);
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
   BattleView::openPrebattle = nullptr;
-  EXPECT_EQ(daily->backRequests, std::vector<int>{4});
+  EXPECT_EQ(daily->backRequests, std::vector<int>{1});
   EXPECT_EQ(reopened, (std::vector<std::pair<int, bool>>{{101, true}}));
   EXPECT_FALSE(manager->battleModel) << "the battle was reset";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
