@@ -69,7 +69,8 @@ int ShownRole(int roleID) {
   if (roleID == 1) return 1;
   for (int id : MagicPositions::CurrentOpenMaleRoles)
     if (id == roleID) return id;
-  engine::console::Warning("ClothingView: character " + std::to_string(roleID) + " is not in the wardrobe, showing 1");
+  engine::console::Warning("ClothingView: character " + std::to_string(roleID) +
+                           " is not in the wardrobe, showing 1");
   return 1;
 }
 
@@ -107,7 +108,8 @@ void InitClothingGender::InitGender(bool resetPosition) {
   Show(ItemStats.get(), false);
   auto capture = Live2DCapture::gi();
   auto effects = ClothSpecialEffectManager::gi();
-  auto* zoomGroup = ZoomBtn && ZoomBtn->transform()->parent() ? ZoomBtn->transform()->parent()->gameObject() : nullptr;
+  auto* zoomGroup =
+      ZoomBtn && ZoomBtn->transform()->parent() ? ZoomBtn->transform()->parent()->gameObject() : nullptr;
   auto fillRows = [this] {
     if (roleskill) roleskill->inil(roleID);
     if (stats) stats->inil(roleID);
@@ -162,11 +164,13 @@ void InitClothingGender::CloseLiveLater(int role) { engine::StartRoutine(this, H
 
 void ClothingView::Init() {
   View::Init();
-  Messenger::AddEventListener("CLOTHINGROLESELECT", this, CallBack<int>([this](int roleID) { OnRoleSelectClicked(roleID); }));
+  Messenger::AddEventListener("CLOTHINGROLESELECT", this,
+                              CallBack<int>([this](int roleID) { OnRoleSelectClicked(roleID); }));
   Messenger::AddEventListener("SPECIAL_CLOTH_CHANGED", this, CallBack<>([this] { SpecialClothEffect(); }));
   // The timeline is the view's own child: it goes with the view.
   if (auto* timeline = InitTimeline ? InitTimeline->GetComponent<engine::TimelinePlayer>() : nullptr)
-    timeline->stopped.Add(engine::Delegate<engine::TimelinePlayer*>([this](engine::TimelinePlayer*) { OnInitTimelineEnd(); }));
+    timeline->stopped.Add(
+        engine::Delegate<engine::TimelinePlayer*>([this](engine::TimelinePlayer*) { OnInitTimelineEnd(); }));
 }
 
 void ClothingView::OnDestroyed() {
@@ -252,7 +256,8 @@ void ClothingView::InitClothingMode() {
   AddChooserButton(1, selected);
   auto characters = Characters();
   for (int id : MagicPositions::CurrentOpenMaleRoles) {
-    const bool listed = characters && (battle ? characters->GetIsUnlockedById(id) : characters->RoleIsMeet(id));
+    const bool listed =
+        characters && (battle ? characters->GetIsUnlockedById(id) : characters->RoleIsMeet(id));
     if (listed) AddChooserButton(id, selected);
   }
   Show(ShowCutInBtn.get(), selected != kNoCutInRole);
@@ -317,8 +322,10 @@ void ClothingView::SetZoomSprites(engine::Sprite* image, engine::Sprite* pressed
 void ClothingView::OnZoomClicked() {
   auto capture = Live2DCapture::gi();
   engine::GameObject* holder = capture ? capture->GetRoleHolder(1) : nullptr;
-  const engine::Vector4& to = ZoomState ? MagicPositions::Role1PositionForClothingNear : MagicPositions::Role1PositionForClothingFar;
-  if (holder) tweeners.push_back(engine::DoLocalMove(holder->transform(), {to.x, to.y, to.z}, ZOOMTRANSITIONTIME));
+  const engine::Vector4& to =
+      ZoomState ? MagicPositions::Role1PositionForClothingNear : MagicPositions::Role1PositionForClothingFar;
+  if (holder)
+    tweeners.push_back(engine::DoLocalMove(holder->transform(), {to.x, to.y, to.z}, ZOOMTRANSITIONTIME));
   ZoomState = !ZoomState;
   if (ZoomState)
     SetZoomSprites(ZoomIn1.get(), ZoomIn2.get());
@@ -381,7 +388,9 @@ void ClothingView::ShowClothingChangeTips() {
     engine::console::Error("ClothingView: the change tips page did not open");
 }
 
-void ClothingView::OnBgBtnClicked() { PopupMessageManager::ShowInfo(Utils::detail::TableText(kTipBackground)); }
+void ClothingView::OnBgBtnClicked() {
+  PopupMessageManager::ShowInfo(Utils::detail::TableText(kTipBackground));
+}
 
 void ClothingView::BackToUpgradeView() {
   ViewMgr::ShowView(std::string("UpgradeView"));
@@ -389,7 +398,8 @@ void ClothingView::BackToUpgradeView() {
 }
 
 void ClothingView::SpecialClothEffect() {
-  if (auto* particles = SpecialClothParticle ? SpecialClothParticle->GetComponent<engine::ParticleSystem>() : nullptr)
+  if (auto* particles =
+          SpecialClothParticle ? SpecialClothParticle->GetComponent<engine::ParticleSystem>() : nullptr)
     particles->Play();
   if (auto capture = Live2DCapture::gi()) capture->PlayClothChangeParticle();
 }
@@ -398,7 +408,8 @@ void ClothingView::ShowTestBtn() { Show(TestBtn.get(), true); }
 
 void ClothingView::OnTestBtnClicked() {
   auto capture = Live2DCapture::gi();
-  const Live2DCaptureHolder* holder = capture ? capture->GetLive2DCaptureHolder(AnimationTesTroleNum) : nullptr;
+  const Live2DCaptureHolder* holder =
+      capture ? capture->GetLive2DCaptureHolder(AnimationTesTroleNum) : nullptr;
   auto* player = holder && holder->live2D ? holder->live2D->GetComponent<CustomAnimationPlayer>() : nullptr;
   auto animation = CAT2SO::Load("CATs/" + AnimationTesTName);
   if (!player || !animation) return;

@@ -22,7 +22,8 @@ void ClothingCraftView::OnSetData(std::any value) {
 }
 
 void ClothingCraftView::OnBackBtnClick() {
-  if (!ViewMgr::ShowView(std::string("MainView"))) engine::console::Error("ClothingCraftView: the home screen did not open");
+  if (!ViewMgr::ShowView(std::string("MainView")))
+    engine::console::Error("ClothingCraftView: the home screen did not open");
   ViewMgr::CloseView("ClothingCraftView");
 }
 

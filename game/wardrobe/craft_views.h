@@ -56,7 +56,8 @@ class ClothingChangeTipsView : public View {
   std::shared_ptr<ClothingChangeTipsViewModel> model;
 };
 
-class ClothingChangeTipsViewController : public UIController<ClothingChangeTipsView, ClothingChangeTipsViewModel> {
+class ClothingChangeTipsViewController
+    : public UIController<ClothingChangeTipsView, ClothingChangeTipsViewModel> {
  public:
   std::vector<std::string> Notification() override { return {}; }
   void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}

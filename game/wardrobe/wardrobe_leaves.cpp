@@ -27,13 +27,15 @@ void CloseWardrobe() {
 }
 
 void Open(const char* view) {
-  if (!ViewMgr::ShowView(std::string(view))) engine::console::Error(std::string("Wardrobe: could not open ") + view);
+  if (!ViewMgr::ShowView(std::string(view)))
+    engine::console::Error(std::string("Wardrobe: could not open ") + view);
 }
 
 // The daily stage type of the stored pre-battle stage; 0 without the data or its row.
 int DailyTypeOfPrebattle() {
   const auto& stored = TmpStaticDataSave::CurrentPrebattleModel();
-  const int stage = stored.has_value() && WardrobeLeaves::prebattleStageId ? WardrobeLeaves::prebattleStageId(stored) : 0;
+  const int stage =
+      stored.has_value() && WardrobeLeaves::prebattleStageId ? WardrobeLeaves::prebattleStageId(stored) : 0;
   auto stages = DailyStageDB::gi();
   auto row = stage > 0 && stages ? stages->GetDataById(stage) : nullptr;
   return row ? row->Type : 0;
@@ -47,7 +49,8 @@ void WardrobeLeaves::OpenPreBattle() {
     engine::console::Error("无跳转数据！");
     return;
   }
-  if (!ViewMgr::ShowView(std::string("UIPreBattle"), stored)) engine::console::Error("Wardrobe: could not open UIPreBattle");
+  if (!ViewMgr::ShowView(std::string("UIPreBattle"), stored))
+    engine::console::Error("Wardrobe: could not open UIPreBattle");
 }
 
 void WardrobeLeaves::Back() {
@@ -72,9 +75,9 @@ void WardrobeLeaves::Back() {
       if (auto* view = tower->GetComponent<IndividualTowerView>()) view->AlphaSwitch(true);
     } else if (auto towers = IndividualTowerManager::gi()) {
       towers->OpenIndividualView(1, CallBack<>([] {
-        ViewMgr::CloseView("TailorView");
-        ViewMgr::CloseView("UpgradeView");
-      }));
+                                   ViewMgr::CloseView("TailorView");
+                                   ViewMgr::CloseView("UpgradeView");
+                                 }));
     }
     OpenPreBattle();
     return;

@@ -1,14 +1,16 @@
 // The wardrobe screen from its template: who the chooser lists in each mode, the mode switch and the
 // character switch (which saves), the cut-in preview and its clock, the opening state, and where the ways
 // out lead.
+#include "game/wardrobe/clothing_view.h"
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "config/tables/battle_talk_tables.h"
 #include "core/main_thread_dispatcher.h"
+#include "engine/anim/timeline.h"
 #include "engine/loop/time.h"
 #include "engine/ui/controls/button.h"
 #include "frame/items/equip_item.h"
@@ -19,9 +21,7 @@
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/outfits/send_dress_info.h"
-#include "game/wardrobe/clothing_view.h"
 #include "game/wardrobe/craft_views.h"
-#include "engine/anim/timeline.h"
 #include "game/wardrobe/wardrobe_leaves.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -44,19 +44,26 @@ class ClothingViewTest : public varel::testing::PopupTest {
     NativeDataManager::gi()->InitializeData();
     TextDB::gi()->Reset();
     TextDB::Create();
-    TextDB::gi()->Init(json{{"Text", {{{"Id", 90}, {"Text", "cannot battle"}}, {{"Id", 133}, {"Text", "his"}},
-                                      {{"Id", 134}, {"Text", "mine"}}, {{"Id", 2670}, {"Text", "no passive"}}}}});
+    TextDB::gi()->Init(json{{"Text",
+                             {{{"Id", 90}, {"Text", "cannot battle"}},
+                              {{"Id", 133}, {"Text", "his"}},
+                              {{"Id", 134}, {"Text", "mine"}},
+                              {{"Id", 2670}, {"Text", "no passive"}}}}});
     CharacterService::Create();
-    for (auto [id, relation] : {std::tuple{1, CharacterRelation::Bosom}, {2, CharacterRelation::Bosom},
-                                {3, CharacterRelation::Know}, {4, CharacterRelation::Null}, {8, CharacterRelation::Bosom}}) {
+    for (auto [id, relation] : {std::tuple{1, CharacterRelation::Bosom},
+                                {2, CharacterRelation::Bosom},
+                                {3, CharacterRelation::Know},
+                                {4, CharacterRelation::Null},
+                                {8, CharacterRelation::Bosom}}) {
       auto record = std::make_shared<CharacterInfo>();
       record->Id(id);
       record->Ralation(relation);
       CharacterService::gi()->characterDatas.Set(id, record);
     }
     CutInConfigDB::Create();
-    CutInConfigDB::gi()->Init(json{{"CutInConfig", {{{"Id", 1}, {"RoleId", 1}, {"SkillPos", "0.5|1|2"}},
-                                                    {{"Id", 2}, {"RoleId", 2}, {"SkillPos", "0.5|x|2"}}}}});
+    CutInConfigDB::gi()->Init(json{{"CutInConfig",
+                                    {{{"Id", 1}, {"RoleId", 1}, {"SkillPos", "0.5|1|2"}},
+                                     {{"Id", 2}, {"RoleId", 2}, {"SkillPos", "0.5|x|2"}}}}});
     ClothEquipping::Create();
     ClothService::Create();
     SaveHooks().leaveBack = [this] { ++leaves; };
@@ -210,6 +217,44 @@ TEST_F(ClothingViewTest, BackFromAStoryOnlyClosesAndClearsTheFlag) {
   EXPECT_FALSE(view->gameObject()->activeInHierarchy());
 }
 
+TEST_F(ClothingViewTest, BackClearsTheOriginItLeavesByAndTheDailyPathWithoutDataGoesHome) {
+  using Flag = int (*)();
+  using Set = void (*)(int);
+  struct Case {
+    const char* origin;
+    Set set;
+    Flag read;
+  };
+  const Case cases[] = {
+      {"stage map", [](int v) { TmpStaticDataSave::FromPreBattleToClothChange(v); },
+       [] { return TmpStaticDataSave::FromPreBattleToClothChange(); }},
+      {"tower", [](int v) { TmpStaticDataSave::FromIndividualTower(v); },
+       [] { return TmpStaticDataSave::FromIndividualTower(); }},
+      {"daily", [](int v) { TmpStaticDataSave::FromDailyQuest(v); },
+       [] { return TmpStaticDataSave::FromDailyQuest(); }},
+      {"home", [](int v) { TmpStaticDataSave::FromMainViewRandomStage(v); },
+       [] { return TmpStaticDataSave::FromMainViewRandomStage(); }},
+  };
+  TmpStaticDataSave::CurrentPrebattleModel(std::any());
+  for (const auto& c : cases) {
+    c.set(1);
+    TmpStaticDataSave::FromClothingToUpgrade(4);
+    WardrobeLeaves::Back();
+    EXPECT_EQ(c.read(), 0) << c.origin;
+    EXPECT_EQ(TmpStaticDataSave::FromClothingToUpgrade(), 0) << c.origin;
+    EXPECT_EQ(ViewMgr::GetView("UIPreBattle"), nullptr) << c.origin;
+  }
+  EXPECT_TRUE(Logged("no daily stage type in the pre-battle data, back to home"));
+}
+
+TEST_F(ClothingViewTest, TheWorkshopLeaveOpensOnTheCharacterBeingDressed) {
+  ASSERT_NE(Open(3, false), nullptr);
+  WardrobeLeaves::ToUpgrade();
+  driver.Step();
+  EXPECT_EQ(TmpStaticDataSave::FromClothingToUpgrade(), 3);
+  EXPECT_FALSE(view->gameObject()->activeInHierarchy());
+}
+
 TEST_F(ClothingViewTest, NoPreBattleScreenWithoutItsData) {
   TmpStaticDataSave::CurrentPrebattleModel(std::any());
   TmpStaticDataSave::FromMainViewRandomStage(1);
@@ -220,7 +265,8 @@ TEST_F(ClothingViewTest, NoPreBattleScreenWithoutItsData) {
 
 TEST_F(ClothingViewTest, TheCraftHallSignalsTheTutorialWhenItsOpeningEndsNotWhenItOpens) {
   std::vector<int> signals;
-  Messenger::AddEventListener("PLAYER_GUIDE_UI_ANIME_FINISH", this, CallBack<int>([&](int k) { signals.push_back(k); }));
+  Messenger::AddEventListener("PLAYER_GUIDE_UI_ANIME_FINISH", this,
+                              CallBack<int>([&](int k) { signals.push_back(k); }));
   auto* hall = ViewMgr::ShowView<ClothingCraftView>();
   driver.Step();
   ASSERT_NE(hall, nullptr);
