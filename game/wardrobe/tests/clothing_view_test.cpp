@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "config/item_equip_db.h"
 #include "config/tables/battle_talk_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/anim/timeline.h"
@@ -16,11 +17,14 @@
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
+#include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/outfits/send_dress_info.h"
+#include "game/outfits/wardrobe_panels.h"
+#include "game/outfits/wardrobe_pickers.h"
 #include "game/wardrobe/craft_views.h"
 #include "game/wardrobe/wardrobe_leaves.h"
 #include "net/network_manager.h"
@@ -136,6 +140,34 @@ TEST_F(ClothingViewTest, ACharacterOutsideTheWardrobeShowsThePlayersOwn) {
     ViewMgr::CloseView("ClothingView");
     driver.Step();
   }
+}
+
+TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsOne) {
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip",
+                                {{{"Id", 20301}, {"RoleId", 2}, {"Position", 3}, {"Quality", 2}},
+                                 {{"Id", 20302}, {"RoleId", 2}, {"Position", 3}, {"Quality", 1}},
+                                 {{"Id", 30301}, {"RoleId", 3}, {"Position", 3}, {"Quality", 2}}}}});
+  ScreenHooks().ownedOutfits = [] { return std::vector{Piece(20301), Piece(20302), Piece(30301)}; };
+  ASSERT_NE(Open(2, false), nullptr);
+  auto* bar = view->initClothingGender->barSwap.get();
+  ASSERT_NE(bar, nullptr);
+  bar->OverviewToItem(3);
+  driver.Step();
+  auto* list = bar->content->GetComponent<SpawnItemBtn>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->showingList.size(), 2u);
+  std::vector<ItemBtn*> cells;
+  for (int k = 0; k < list->transform()->childCount(); ++k)
+    if (auto* go = list->transform()->GetChild(k)->gameObject(); go->activeSelf())
+      cells.push_back(go->GetComponent<ItemBtn>());
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_NE(cells[0], nullptr);
+  cells[0]->ChangeCloth();
+  auto worn = ClothEquipping::gi()->AVGRoleEquipping[2][3];
+  ASSERT_NE(worn, nullptr);
+  EXPECT_EQ(worn->id, 20301);
+  ScreenHooks() = {};
 }
 
 TEST_F(ClothingViewTest, BattleModeOnlyForACharacterThatCanBattle) {
