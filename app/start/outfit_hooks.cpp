@@ -8,7 +8,7 @@
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/outfit_hooks.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/wardrobe/wardrobe_leaves.h"
 
 namespace varel::game {
 namespace {
@@ -64,6 +64,9 @@ const bool g_outfitHooksInstalled = [] {
     auto functions = FunctionService::gi();
     return functions && functions->CheckFunctionWithPopupMessage(functionId);
   };
+  saves.leaveBack = [] { WardrobeLeaves::Back(); };
+  saves.leaveToUpgrade = [] { WardrobeLeaves::ToUpgrade(); };
+  saves.leaveToPhoto = [] { WardrobeLeaves::ToPhoto(); };
   saves.craftHandOver = [](bool toUpgrade) {
     TmpStaticDataSave::ClothCraftFlag(1);
     if (!toUpgrade) return;

@@ -1,0 +1,56 @@
+#include "game/wardrobe/craft_views.h"
+
+#include "engine/anim/timeline.h"
+#include "engine/base/log.h"
+#include "engine/reflect/register.h"
+#include "frame/view/view_mgr.h"
+#include "game/guide/player_guide_manager.h"
+
+namespace varel::game {
+
+void ClothingCraftView::Init() {
+  View::Init();
+  // The timeline is the hall's own: it goes with the hall. A tutorial step waits for the opening's end.
+  if (initTimeline)
+    initTimeline->stopped.Add(engine::Delegate<engine::TimelinePlayer*>(
+        [](engine::TimelinePlayer* timeline) { PlayerGuideManager::AnimationFinishSignal2(timeline); }));
+}
+
+void ClothingCraftView::OnSetData(std::any value) {
+  View::OnSetData(value);
+  model = VModel::CopyData<ClothingCraftViewModel>(this, value);
+}
+
+void ClothingCraftView::OnBackBtnClick() {
+  if (!ViewMgr::ShowView(std::string("MainView")))
+    engine::console::Error("ClothingCraftView: the home screen did not open");
+  ViewMgr::CloseView("ClothingCraftView");
+}
+
+void ClothingChangeTipsView::OnBackBtnClick() { ViewMgr::CloseView("ClothingChangeTipsView"); }
+
+void ClothingChangeTipsView::OnEnabled() {
+  View::OnEnabled();
+  if (paging)
+    paging(*this);
+  else
+    engine::console::Warning("ClothingChangeTipsView: no paging, the pages stay as they are");
+}
+
+}  // namespace varel::game
+
+ENGINE_REGISTER(varel::game::ClothingCraftViewModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::ClothingCraftViewController, varel::game::IUIController) {}
+ENGINE_REGISTER(varel::game::ClothingCraftView, varel::game::View) {
+  using V = varel::game::ClothingCraftView;
+  t.Field("model", &V::model, engine::Visibility::Private);
+  t.Field("initTimeline", &V::initTimeline);
+  t.Method("OnBackBtnClick", &V::OnBackBtnClick);
+}
+ENGINE_REGISTER(varel::game::ClothingChangeTipsViewModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::ClothingChangeTipsViewController, varel::game::IUIController) {}
+ENGINE_REGISTER(varel::game::ClothingChangeTipsView, varel::game::View) {
+  using V = varel::game::ClothingChangeTipsView;
+  t.Field("model", &V::model, engine::Visibility::Private);
+  t.Method("OnBackBtnClick", &V::OnBackBtnClick);
+}

@@ -1,0 +1,129 @@
+#include "game/wardrobe/wardrobe_leaves.h"
+
+#include <string>
+
+#include "config/tables/daily_stage_tables.h"
+#include "engine/base/log.h"
+#include "frame/view/view_mgr.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/outfits/cloth_equipping.h"
+#include "game/outfits/cloth_special_effect_manager.h"
+#include "game/stages/daily_mission_manager.h"
+#include "game/stages/stage_map_manager.h"
+#include "game/towers/individual_tower_manager.h"
+#include "game/towers/individual_tower_manager_stub.h"
+
+namespace varel::game {
+namespace {
+
+int EditingRole() {
+  auto sets = ClothEquipping::gi();
+  return sets ? sets->currentEditingRoleID : 1;
+}
+
+void CloseWardrobe() {
+  if (auto effects = ClothSpecialEffectManager::gi()) effects->HideSPEffect();
+  ViewMgr::CloseView("ClothingView");
+}
+
+void Open(const char* view) {
+  if (!ViewMgr::ShowView(std::string(view)))
+    engine::console::Error(std::string("Wardrobe: could not open ") + view);
+}
+
+// The daily stage type of the stored pre-battle stage; 0 without the data or its row.
+int DailyTypeOfPrebattle() {
+  const auto& stored = TmpStaticDataSave::CurrentPrebattleModel();
+  const int stage =
+      stored.has_value() && WardrobeLeaves::prebattleStageId ? WardrobeLeaves::prebattleStageId(stored) : 0;
+  auto stages = DailyStageDB::gi();
+  auto row = stage > 0 && stages ? stages->GetDataById(stage) : nullptr;
+  return row ? row->Type : 0;
+}
+
+}  // namespace
+
+void WardrobeLeaves::OpenPreBattle() {
+  const auto& stored = TmpStaticDataSave::CurrentPrebattleModel();
+  if (!stored.has_value()) {
+    engine::console::Error("无跳转数据！");
+    return;
+  }
+  if (!ViewMgr::ShowView(std::string("UIPreBattle"), stored))
+    engine::console::Error("Wardrobe: could not open UIPreBattle");
+}
+
+void WardrobeLeaves::Back() {
+  TmpStaticDataSave::FromClothingToUpgrade(0);
+  TmpStaticDataSave::CharacterRoleID(EditingRole());
+  CloseWardrobe();
+  if (TmpStaticDataSave::FromAVGToClothChange() == 1) {
+    // The story player that opened the wardrobe carries on as it closes.
+    TmpStaticDataSave::FromAVGToClothChange(0);
+    return;
+  }
+  if (TmpStaticDataSave::FromPreBattleToClothChange() == 1) {
+    TmpStaticDataSave::FromPreBattleToClothChange(0);
+    Open("MainView");
+    if (auto maps = StageMapManager::gi()) maps->EnterLastStageMap(false);
+    OpenPreBattle();
+    return;
+  }
+  if (TmpStaticDataSave::FromIndividualTower() == 1) {
+    TmpStaticDataSave::FromIndividualTower(0);
+    if (auto* tower = ViewMgr::GetView("IndividualTowerView")) {
+      if (auto* view = tower->GetComponent<IndividualTowerView>()) view->AlphaSwitch(true);
+    } else if (auto towers = IndividualTowerManager::gi()) {
+      towers->OpenIndividualView(1, CallBack<>([] {
+                                   ViewMgr::CloseView("TailorView");
+                                   ViewMgr::CloseView("UpgradeView");
+                                 }));
+    }
+    OpenPreBattle();
+    return;
+  }
+  if (TmpStaticDataSave::FromDailyQuest() == 1) {
+    TmpStaticDataSave::FromDailyQuest(0);
+    if (ViewMgr::GetView("DailyMissionView")) {
+      Open("DailyMissionView");
+      OpenPreBattle();
+      return;
+    }
+    const int type = DailyTypeOfPrebattle();
+    if (type <= 0) {
+      // Nothing says which daily stages it was: home instead of a pre-battle screen over nothing.
+      engine::console::Error("Wardrobe: no daily stage type in the pre-battle data, back to home");
+      Open("MainView");
+      return;
+    }
+    if (auto daily = DailyMissionManager::gi()) daily->ShowDailyMissionView(type);
+    OpenPreBattle();
+    return;
+  }
+  if (TmpStaticDataSave::FromMainViewRandomStage() == 1) {
+    TmpStaticDataSave::FromMainViewRandomStage(0);
+    Open("MainView");
+    OpenPreBattle();
+    return;
+  }
+  Open("CharacterView");
+}
+
+void WardrobeLeaves::ToUpgrade() {
+  TmpStaticDataSave::FromClothingToUpgrade(EditingRole());
+  CloseWardrobe();
+  Open("UpgradeView");
+}
+
+void WardrobeLeaves::ToPhoto() {
+  const int role = EditingRole();
+  CloseWardrobe();
+  auto* photo = ViewMgr::ShowView(std::string("PhotographView"));
+  if (!photo) {
+    engine::console::Error("Wardrobe: could not open PhotographView");
+    return;
+  }
+  photo->SendMessage("InitView", role, true);
+}
+
+}  // namespace varel::game
