@@ -197,63 +197,35 @@ void CameraFilter_Test::SetCameraMaterialProperty(engine::RenderTexture* source,
   if (!tempSourceTexture_) tempSourceTexture_ = MakeTexture("CameraFilter119");
 
   bool ran = false;
-  if (vr_GuanXian_Enable) {
-    if (!isInit_GuanXian_) {
-      isInit_GuanXian_ = true;
-      vr_GuanXian_InRadius = 4;
-      vr_GuanXian_OutRadius = -20;
-      vr_GuanXian_HoleValue = 0;
-      vr_GuanXian_MainColor = engine::Color::white();
-      vr_GuanXian_Position = engine::Vector2(-0.5f, 0);
-      vr_GuanXian_MainColorValue = 5;
+  // Each effect that is on: its first-frame set-up once, then its step.
+  const auto run = [&ran](bool on, bool& initialised, auto setUp, auto step) {
+    if (!on) return;
+    if (!initialised) {
+      initialised = true;
+      setUp();
     }
-    SetVr_GuanXian();
+    step();
     ran = true;
-  }
-  if (vr_LouGuang_Enable) {
-    if (!isInit_LouGuang_) {
-      isInit_LouGuang_ = true;
-      LeakValues(0.7f, 1.2f, 6, 0.2f);
-    }
-    SetVr_LouGuang(true);
-    ran = true;
-  }
-  if (vr_QiuXinMoHu_Enable) {
-    if (!isInit_) {
-      isInit_ = true;
-      reduceParaInit_ = 0.1f;
-    }
-    SetVr_QiuXinMoHu();
-    ran = true;
-  }
-  if (vr_SeDuSieLou_Enable) {
-    if (!isInit_LouGuang_) {
-      isInit_LouGuang_ = true;
-      LeakValues(0, 2, 4.5f, 0.1f);
-    }
-    SetVr_LouGuang(false);
-    ran = true;
-  }
-  if (jiaoChaRongJie_Enable) {
-    SetJiaoChaRongJie();
-    ran = true;
-  }
-  if (dieJiaRongJie_Enable) {
-    SetDieJiaRongJie();
-    ran = true;
-  }
-  if (blink_Enable) {
-    if (!isInit_Blink_) {
-      isInit_Blink_ = true;
-      curTime_ = 0;
-    }
-    SetBlink();
-    ran = true;
-  }
-  if (tv_Enable) {
-    SetTV();
-    ran = true;
-  }
+  };
+  const auto none = [] {};
+  bool alwaysSet = true;
+  run(vr_GuanXian_Enable, isInit_GuanXian_, [this] {
+        vr_GuanXian_InRadius = 4;
+        vr_GuanXian_OutRadius = -20;
+        vr_GuanXian_HoleValue = 0;
+        vr_GuanXian_MainColor = engine::Color::white();
+        vr_GuanXian_Position = engine::Vector2(-0.5f, 0);
+        vr_GuanXian_MainColorValue = 5;
+      }, [this] { SetVr_GuanXian(); });
+  run(vr_LouGuang_Enable, isInit_LouGuang_, [this] { LeakValues(0.7f, 1.2f, 6, 0.2f); },
+      [this] { SetVr_LouGuang(true); });
+  run(vr_QiuXinMoHu_Enable, isInit_, [this] { reduceParaInit_ = 0.1f; }, [this] { SetVr_QiuXinMoHu(); });
+  run(vr_SeDuSieLou_Enable, isInit_LouGuang_, [this] { LeakValues(0, 2, 4.5f, 0.1f); },
+      [this] { SetVr_LouGuang(false); });
+  run(jiaoChaRongJie_Enable, alwaysSet, none, [this] { SetJiaoChaRongJie(); });
+  run(dieJiaRongJie_Enable, alwaysSet, none, [this] { SetDieJiaRongJie(); });
+  run(blink_Enable, isInit_Blink_, [this] { curTime_ = 0; }, [this] { SetBlink(); });
+  run(tv_Enable, alwaysSet, none, [this] { SetTV(); });
   if (!ran || !sourceTexture_) {
     engine::Graphics::Blit(source, destination);
     return;

@@ -378,30 +378,26 @@ void GameStoryWindow::SetClothingBtn() {
   Show(clothingGrayBtn.get(), !allowed);
 }
 
-void GameStoryWindow::ClickClothingSystem() {
-  Show(clothingSysBtn.get(), false);
-  Show(clothingFreeBtn.get(), true);
+void GameStoryWindow::SetStoryOutfitMode(bool system) {
+  Show(clothingSysBtn.get(), system);
+  Show(clothingFreeBtn.get(), !system);
   GameStoryManager* runner = Runner();
   if (!runner) return;
-  runner->isSystemClothing = false;
+  runner->isSystemClothing = system;
+  // Only the male lead's outfit follows the mode.
   for (auto& [id, model] : runner->actorDic) {
     const Actor* actor = StoryActors::GetActor(id);
-    if (model && actor && actor->actorType == ActorType::MainActorMan)
+    if (!model || !actor || actor->actorType != ActorType::MainActorMan) continue;
+    if (system)
+      runner->ChangeToRoleSystemClothing(id);
+    else
       RoleClothingData::ChangeToEquipingClothing(id, model.get());
   }
 }
 
-void GameStoryWindow::ClickClothingFree() {
-  Show(clothingFreeBtn.get(), false);
-  Show(clothingSysBtn.get(), true);
-  GameStoryManager* runner = Runner();
-  if (!runner) return;
-  runner->isSystemClothing = true;
-  for (auto& [id, model] : runner->actorDic) {
-    const Actor* actor = StoryActors::GetActor(id);
-    if (model && actor && actor->actorType == ActorType::MainActorMan) runner->ChangeToRoleSystemClothing(id);
-  }
-}
+void GameStoryWindow::ClickClothingSystem() { SetStoryOutfitMode(false); }
+
+void GameStoryWindow::ClickClothingFree() { SetStoryOutfitMode(true); }
 
 void GameStoryWindow::SetBtnAuto() {
   GameStoryManager* runner = Runner();

@@ -179,6 +179,8 @@ class GameStoryWindow : public engine::Component {
   void ClickClothingSystem();
   void ClickClothingFree();
   void ClickClothingGray();
+  // The story's outfits (system) or the player's own on the male lead, and the button that switches back.
+  void SetStoryOutfitMode(bool system);
   void EnterSpeechStartBgm();
   void ChangeBackgroundWhenSkip(const StoryActionEvent* event);
   void ChangeBgmWhenSkip(const StoryActionEvent* event);

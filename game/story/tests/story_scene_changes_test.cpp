@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "game/story/camera_filter.h"
 #include "game/story/tests/story_test_support.h"
@@ -235,6 +236,19 @@ TEST_F(StoryMusicTest, EachSoundEntryRunsOnceAtItsOwnLine) {
   window->SetSoundEffect(4);  // the stop, at its own line
   EXPECT_EQ(window->soundEffect[kClip], uid);
   EXPECT_EQ(audio->IdleSoundChannelCount(), audio->SoundChannelCount());
+}
+
+TEST_F(StorySceneTest, TheClothingButtonsSwitchTheOutfitModeAndEachOther) {
+  Play({}, true);
+  ASSERT_TRUE(window->clothingSysBtn && window->clothingFreeBtn);
+  window->ClickClothingSystem();
+  EXPECT_FALSE(runner->isSystemClothing);
+  EXPECT_FALSE(Active(window->clothingSysBtn.get()));
+  EXPECT_TRUE(Active(window->clothingFreeBtn.get()));
+  window->ClickClothingFree();
+  EXPECT_TRUE(runner->isSystemClothing);
+  EXPECT_TRUE(Active(window->clothingSysBtn.get()));
+  EXPECT_FALSE(Active(window->clothingFreeBtn.get()));
 }
 
 TEST_F(StorySceneTest, TheGrayClothingButtonExplainsWithItsEscapesTurnedIntoBreaks) {
