@@ -17,6 +17,8 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "game/guide/player_guide_manager.h"
+#include "game/story/camera_filter.h"
+#include "game/outfits/role_clothing_data.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
@@ -74,6 +76,7 @@ void GameStoryWindow::FindTree() {
   failedCamera = Path(root, "MainActorFailed");
   raycaster = Part<engine::GraphicRaycaster>(root, "SceneWindow");
   windowCamera = Part<engine::Camera>(root, "SceneWindow/Camera");
+  cameraFilter_Test = Part<CameraFilter_Test>(root, "SceneWindow/Camera");
   engine::Transform* scene = Path(root, "SceneWindow");
   if (!scene) return;
   otherActorRenderTex = Part<engine::RawImage>(scene, "OtherActorRender");
@@ -153,6 +156,8 @@ void GameStoryWindow::OnEnabled() {
 
 void GameStoryWindow::OnDisabled() {
   RemoveListeners();
+  StopMusicReplay();
+  ++musicPlay_;
   if (countTimeId != 0)
     if (auto audio = AudioManager::gi()) audio->StopSound(countTimeId);
   countTimeId = 0;
@@ -171,9 +176,9 @@ void GameStoryWindow::AddListeners() {
                               CallBack<StoryActionData*>([this](StoryActionData* data) { StartCurAction(data); }));
   Messenger::AddEventListener(GameStoryManager::kContinue, this, CallBack<>([this] { ContinueCurAction(); }));
   Messenger::AddEventListener(kNextFromDialog, this, CallBack<int>([this](int index) { GetNextStoryAction(index); }));
-  Messenger::AddEventListener(kStartEffect, this, CallBack<>([this] {
+  Messenger::AddEventListener(kStartEffect, this, CallBack<int>([this](int index) {
                                 SetStoryEffect();
-                                SetSoundEffect();
+                                SetSoundEffect(index);
                               }));
   WireChoices();
   Messenger::AddEventListener(kUnlockChoice, this, CallBack<int>([this](int nodeID) { SetChoiceUnlockState(nodeID); }));
@@ -207,6 +212,7 @@ void GameStoryWindow::StartCurAction(StoryActionData* data) {
   if (unlockRoutine_) StopRoutine(unlockRoutine_);
   curStoryActionData_ = data;
   ++play_;
+  soundsRun_.assign(data->soundEffects.size(), false);
   SetClothingBtn();
   ShowActor(true);
   if (backGround) {
@@ -372,6 +378,27 @@ void GameStoryWindow::SetClothingBtn() {
   Show(clothingGrayBtn.get(), !allowed);
 }
 
+void GameStoryWindow::SetStoryOutfitMode(bool system) {
+  Show(clothingSysBtn.get(), system);
+  Show(clothingFreeBtn.get(), !system);
+  GameStoryManager* runner = Runner();
+  if (!runner) return;
+  runner->isSystemClothing = system;
+  // Only the male lead's outfit follows the mode.
+  for (auto& [id, model] : runner->actorDic) {
+    const Actor* actor = StoryActors::GetActor(id);
+    if (!model || !actor || actor->actorType != ActorType::MainActorMan) continue;
+    if (system)
+      runner->ChangeToRoleSystemClothing(id);
+    else
+      RoleClothingData::ChangeToEquipingClothing(id, model.get());
+  }
+}
+
+void GameStoryWindow::ClickClothingSystem() { SetStoryOutfitMode(false); }
+
+void GameStoryWindow::ClickClothingFree() { SetStoryOutfitMode(true); }
+
 void GameStoryWindow::SetBtnAuto() {
   GameStoryManager* runner = Runner();
   if (runner && runner->StoryIsAuto())
@@ -494,8 +521,14 @@ void GameStoryWindow::CloseStoryWindowWithoutTip() {
   if (GameStoryManager* runner = Runner()) runner->ExitStoryAction(nullptr, false);
 }
 
-void GameStoryWindow::ChoiceEffectEnd() { PlayerGuideManager::AnimationFinishSignal(1); }
-void GameStoryWindow::ClothBtnEffectEnd() { PlayerGuideManager::AnimationFinishSignal(2); }
+void GameStoryWindow::ChoiceEffectEnd() {
+  PlayerGuideManager::AnimationFinishSignal(1);
+  engine::console::Log("ChoiceEffectEnd1");
+}
+void GameStoryWindow::ClothBtnEffectEnd() {
+  PlayerGuideManager::AnimationFinishSignal(2);
+  engine::console::Log("ChoiceEffectEnd2");
+}
 
 }  // namespace varel::game
 
@@ -517,5 +550,8 @@ ENGINE_REGISTER(varel::game::GameStoryWindow, engine::Component) {
   t.Field("yellowLock", &W::yellowLock);
   t.Method("CloseStoryWindow", &W::CloseStoryWindow);
   t.Method("ChoiceEffectEnd", &W::ChoiceEffectEnd);
+  t.Method("ClickClothingSystem", &W::ClickClothingSystem);
+  t.Method("ClickClothingFree", &W::ClickClothingFree);
+  t.Method("ClickClothingGray", &W::ClickClothingGray);
   t.Method("ClothBtnEffectEnd", &W::ClothBtnEffectEnd);
 }

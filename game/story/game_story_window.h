@@ -16,6 +16,8 @@
 #include "engine/reflect/reflect.h"
 
 namespace engine {
+class AudioClip;
+class Tween;
 class Button;
 class Camera;
 class Sprite;
@@ -36,6 +38,8 @@ namespace varel::game {
 struct StoryActionData;
 struct StoryActionEvent;
 struct StoryEffect;
+struct SoundEffect;
+class CameraFilter_Test;
 class CustomAnimationPlayer;
 class Resource;
 class StoryDialogUI;
@@ -48,7 +52,7 @@ class GameStoryWindow : public engine::Component {
  public:
   // Bus events.
   static constexpr const char* kNextFromDialog = "STORY_GETNEXTSTORYACTIONEVENT";  // int branch index
-  static constexpr const char* kStartEffect = "STORY_STARTEFFECT";
+  static constexpr const char* kStartEffect = "STORY_STARTEFFECT";  // int line index reached
   static constexpr const char* kUnlockChoice = "ENGAGEMENT_UNLOCKCHOICE";  // int node mark
   static constexpr float kHiddenX = 5000;  // a dialogue box moved this far right is hidden
 
@@ -62,12 +66,19 @@ class GameStoryWindow : public engine::Component {
   engine::Vector2 storyBloomParam{0.8f, 1.11f};
   bool startGotItemAnim = false;
   bool isJumpBattle = false;
+  // The music chosen last, its clip and the pending replay after it ended.
+  std::string audioPath;
+  engine::Ref<engine::AudioClip> curAudio;
+  std::shared_ptr<engine::Tween> delayTween;
+  // By sound path: the id of the sound the entry that last used the path started.
+  std::map<std::string, int> soundEffect;
   int oldLevel = 0, curLevel = 0;
   float oneLevelTime = 1.2f;
 
   // The widget tree, found by path when the window is created.
   std::vector<engine::Ref<engine::Transform>> otherActorModelRoots;
   engine::Ref<engine::Camera> otherActorCamera, mainActorCamer, windowCamera;
+  engine::Ref<CameraFilter_Test> cameraFilter_Test;
   engine::Ref<engine::Transform> mainActorRoot, failedCamera;
   engine::Ref<engine::GraphicRaycaster> raycaster;
   engine::Ref<engine::RawImage> otherActorRenderTex, backGround_1;
@@ -156,13 +167,27 @@ class GameStoryWindow : public engine::Component {
   // The second run of a jump's node: what the other screen changed is shown on the story's models.
   void ReturnFromOtherSystem(const StoryActionEvent& event);
   void ChangeBackground(const StoryActionEvent& event);
+  // Type 0: through black; waits (not on the story's start node).
+  void ChangeBackgroundFade(StoryActionEvent& event);
+  // Types 1 to 5 and unknown ones: the old picture wiped off over the new one.
+  void ChangeBackgroundLToM(const StoryActionEvent& event);
+  // Types 8 to 15: the camera filter's effects; the node never waits on them.
+  void StartCameraFilter(const StoryActionEvent& event);
   void ChangeSound(const std::string& bgmPath);
   void ChangeClothing(const StoryActionEvent& event);
+  // The clothing buttons (bound in the template): player's outfits, story's outfits, not allowed here.
+  void ClickClothingSystem();
+  void ClickClothingFree();
+  void ClickClothingGray();
+  // The story's outfits (system) or the player's own on the male lead, and the button that switches back.
+  void SetStoryOutfitMode(bool system);
   void EnterSpeechStartBgm();
   void ChangeBackgroundWhenSkip(const StoryActionEvent* event);
   void ChangeBgmWhenSkip(const StoryActionEvent* event);
   void ChangeVCRWhenSkip(const StoryActionEvent* event);
-  void SetSoundEffect();
+  // The node's sound entries that start at line `index`, each once per node play.
+  void SetSoundEffect(int index);
+  void SetOneSoundEffect(SoundEffect& effect);
   void ClickBtnSkip();
   void ClickBtnHistory();
   void EnterHistory();
@@ -241,6 +266,12 @@ class GameStoryWindow : public engine::Component {
   bool likingQueued_ = false;
   bool wired_ = false;
   std::vector<StoryActionData> historyNodes_;
+  // Bumped whenever the music changes or stops: an older clip's end or replay plays nothing.
+  int musicPlay_ = 0;
+  // The sound entries of the current node play already run.
+  std::vector<bool> soundsRun_;
+  void PlayCurAudio(int musicPlay);
+  void StopMusicReplay();
 };
 
 }  // namespace varel::game

@@ -195,9 +195,9 @@ void StoryDialogUI::StartShowAplhaNotDelay(int i) {
 void StoryDialogUI::PostEffectEvent(int i) {
   if (!curData) return;
   for (const StoryEffect& effect : curData->storyEffects)
-    if (effect.storyEffectStartDialogIndex == i) Messenger::DispatchEvent(GameStoryWindow::kStartEffect);
+    if (effect.storyEffectStartDialogIndex == i) Messenger::DispatchEvent(GameStoryWindow::kStartEffect, i);
   for (const SoundEffect& effect : curData->soundEffects)
-    if (effect.soundEffectStartDialogIndex == i) Messenger::DispatchEvent(GameStoryWindow::kStartEffect);
+    if (effect.soundEffectStartDialogIndex == i) Messenger::DispatchEvent(GameStoryWindow::kStartEffect, i);
 }
 
 void StoryDialogUI::SpeakIsEnd() {

@@ -1,25 +1,33 @@
-// The story window's Event nodes: each event run in order, the node held by its waiting events, and the
-// reward tips that slide in one after another. The reward contents, scene changes, jumps and the word
-// screen come later; their handlers here apply what they can at once and let the story go on.
+// The story window's Event nodes: each event run in order, the node held by its waiting events, the
+// scene changes (pictures and their transitions, camera filters, music and sounds, clothing, jumps) and
+// the reward tips that slide in one after another. The word screen's handler lets the story go on.
+#include "config/story_db.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/wiki_tables.h"
 #include "core/audio_manager.h"
 #include "core/extension_transform.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/change_ui_effect_manager.h"
 #include "game/collection/encyclopedia_manager.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/role_clothing_data.h"
+#include "game/story/camera_filter.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
+#include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_effects.h"
+#include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/rect_transform_scale.h"
 #include "ui/widgets/scale_bg_with_screen.h"
 #include "ui/widgets/ui_alpha_effect.h"
+#include "ui/widgets/ui_image_alpha_effect.h"
 #include "ui/widgets/ui_position_effect.h"
 
 namespace varel::game {
@@ -106,12 +114,27 @@ void GameStoryWindow::PostStoryEvent(StoryActionEvent& event) {
         ReturnFromOtherSystem(event);
       break;
     case StoryActionEventType::ChangeBackground:
-      if (event.changeBgType == ChangeBgType::Switch) {
-        event.isWaiting = true;
-        ChangeBackground(event);
-        StartRoutine(DoneNextFrame(play));
-      } else {
-        ChangeBackground(event);
+      switch (event.changeBgType) {
+        case ChangeBgType::Fade:
+          ChangeBackgroundFade(event);
+          break;
+        case ChangeBgType::None:
+          ChangeBackground(event);
+          break;
+        case ChangeBgType::Switch:
+          // The picture stays; only a catch-up after a skip shows this event's one.
+          event.isWaiting = true;
+          ChangeUIEffectManager::Run(true, CallBack<>([this, play] {
+            ChangeUIEffectManager::Run(false, CallBack<>{});
+            EventDone(play);
+          }));
+          break;
+        default:
+          if (event.changeBgType >= ChangeBgType::VrLight && event.changeBgType <= ChangeBgType::TV)
+            StartCameraFilter(event);
+          else
+            ChangeBackgroundLToM(event);
+          break;
       }
       RefreshFit(backGround.get());
       RefreshFit(backGround_1.get());
@@ -372,17 +395,184 @@ void GameStoryWindow::ChangeBackground(const StoryActionEvent& event) {
   }
 }
 
-void GameStoryWindow::ChangeSound(const std::string& bgmPath) {
-  if (bgmPath.empty()) return;
-  if (auto audio = AudioManager::gi()) audio->PlayBgm(bgmPath, true);
+void GameStoryWindow::ChangeBackgroundFade(StoryActionEvent& event) {
+  const StoryActionData* node = curStoryActionData_;
+  if (node && node->IsStartNode()) {
+    event.isWaiting = false;
+    ChangeBackground(event);
+    return;
+  }
+  event.isWaiting = true;
+  const int play = play_;
+  const StoryActionEvent change = event;
+  const bool endNode = node && node->IsEndNode();
+  const auto onBlack = [this, play, change, endNode] {
+    if (play != play_) return;  // a late fade: the story has moved on already
+    if (!endNode) {
+      if (auto* fade = changeBlackBgm ? changeBlackBgm->GetComponent<UIAlphaEffect>() : nullptr) {
+        engine::Ref<engine::Image> cover = changeBlackBgm;
+        fade->StartEffect(1, 0, CallBack<>([cover] {
+          if (cover) cover->gameObject()->SetActive(false);
+        }));
+      } else if (changeBlackBgm) {
+        changeBlackBgm->gameObject()->SetActive(false);
+      }
+      ChangeBackground(change);
+    }
+    EventDone(play);
+  };
+  // Run outside the fade's own end call: the fade-out restarts that same effect, and the next node may too.
+  auto black = CallBack<>([this, onBlack] { engine::Tweens::DelayedCall(0, onBlack)->SetTarget(this); });
+  auto* fade = changeBlackBgm ? changeBlackBgm->GetComponent<UIAlphaEffect>() : nullptr;
+  if (!fade) {
+    engine::console::Warning("GameStoryWindow: no black cover to fade through");
+    onBlack();
+    return;
+  }
+  changeBlackBgm->gameObject()->SetActive(true);
+  fade->StartEffect(0, 1, std::move(black));
+}
+
+void GameStoryWindow::ChangeBackgroundLToM(const StoryActionEvent& event) {
+  using Mode = UIImageAlphaEffect::Mode;
+  Mode mode = Mode::BottomToUp;
+  switch (event.changeBgType) {
+    case ChangeBgType::LeftTofRight:
+      mode = Mode::LeftToRight;
+      break;
+    case ChangeBgType::RightToLeft:
+      mode = Mode::RightToLeft;
+      break;
+    case ChangeBgType::TopToBottom:
+      mode = Mode::UpToBottom;
+      break;
+    default:
+      break;
+  }
+  auto* wipe = backGround_1 ? backGround_1->GetComponent<UIImageAlphaEffect>() : nullptr;
+  if (backGround_1 && backGround) {
+    engine::Sprite* old = backGround->sprite();
+    backGround_1->texture(old ? old->texture() : nullptr);
+    backGround_1->gameObject()->SetActive(true);
+    backGround_1->SetNativeSize();
+    RefreshFit(backGround_1.get());
+    backGround_1->color(engine::Color::black());
+  }
+  ChangeBackground(event);
+  if (!backGround_1) return;
+  engine::Ref<engine::RawImage> overlay = backGround_1;
+  CallBack<> hide([overlay] {
+    if (overlay) overlay->gameObject()->SetActive(false);
+  });
+  if (wipe)
+    wipe->StartEffect(mode, std::move(hide));
+  else
+    hide();
+}
+
+void GameStoryWindow::StartCameraFilter(const StoryActionEvent& event) {
+  // The filter may outlive this call's window state; the blocker is held by reference.
+  const auto setBlocker = [blocker = stopClickMask](bool on) {
+    if (blocker) blocker->gameObject()->SetActive(on);
+  };
+  CameraFilter_Test* filter = cameraFilter_Test.get();
+  if (!filter) engine::console::Warning("GameStoryWindow: the window camera has no filter");
+  switch (event.changeBgType) {
+    case ChangeBgType::VrSphereDim:
+      setBlocker(true);
+      if (filter)
+        filter->StartEffect(event.changeBgType, CallBack<>{}, CallBack<>([setBlocker] { setBlocker(false); }));
+      else
+        setBlocker(false);
+      if (event.bgPath.empty()) return;
+      break;
+    case ChangeBgType::Blink:
+      setBlocker(true);
+      if (filter)
+        filter->StartEffect(event.changeBgType, CallBack<>([setBlocker] { setBlocker(false); }), true);
+      else
+        setBlocker(false);
+      break;
+    case ChangeBgType::TV:
+      if (filter) filter->StartEffect(event.changeBgType, CallBack<>{}, event.bgEffOpen);
+      break;
+    default:
+      if (filter) filter->StartEffect(event.changeBgType, CallBack<>{}, true);
+      break;
+  }
+  ChangeBackground(event);
+}
+
+void GameStoryWindow::ChangeSound(const std::string& soundPath) {
+  if (soundPath == audioPath) return;  // the music goes on
+  audioPath = soundPath;
+  ++musicPlay_;
+  StopMusicReplay();
+  GameStoryManager* runner = Runner();
+  curAudio = runner && !soundPath.empty() ? runner->LoadStoryResource<engine::AudioClip>(soundPath + ".mp3") : nullptr;
+  auto audio = AudioManager::gi();
+  if (!curAudio) {
+    if (audio) audio->StopBgm(true);
+    return;
+  }
+  PlayCurAudio(musicPlay_);
+}
+
+void GameStoryWindow::PlayCurAudio(int musicPlay) {
+  auto audio = AudioManager::gi();
+  if (!audio || !curAudio) return;
+  // Played once; its end starts a quiet pause and then the same clip again, until the music changes.
+  audio->PlayBgm(curAudio.get(), false, true, CallBack<>([this, musicPlay] {
+                   if (musicPlay != musicPlay_ || !isActiveAndEnabled()) return;
+                   StopMusicReplay();
+                   delayTween = engine::Tweens::DelayedCall(3.0f, [this, musicPlay] {
+                     delayTween = nullptr;
+                     if (musicPlay == musicPlay_ && isActiveAndEnabled()) PlayCurAudio(musicPlay);
+                   });
+                   delayTween->SetTarget(this);
+                 }));
+}
+
+void GameStoryWindow::StopMusicReplay() {
+  if (delayTween) delayTween->Kill();
+  delayTween = nullptr;
 }
 
 void GameStoryWindow::ChangeClothing(const StoryActionEvent& event) {
-  // The runner dressed the model when it reached the node; what is shown follows it.
-  (void)event;
+  GameStoryManager* runner = Runner();
+  if (!runner) return;
+  if (event.clothingActorID < 1) {
+    engine::console::Error("找不到角色");
+    return;
+  }
+  runner->ChangeClothingPart(event);
+  // An actor first seen here gets its model placed now, as when it first speaks.
+  if (!actors.count(event.clothingActorID) || !actors[event.clothingActorID]) GetPeopleModel(event.clothingActorID);
 }
 
-void GameStoryWindow::EnterSpeechStartBgm() {}
+void GameStoryWindow::ClickClothingGray() {
+  std::string text = TextOf(2046);
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {
+      shown += text[i + 1] == 'r' ? '\r' : '\n';
+      ++i;
+    } else if (text[i] != '\\') {
+      shown += text[i];
+    }
+  }
+  PopupMessageManager::ShowInfo(shown);
+}
+
+void GameStoryWindow::EnterSpeechStartBgm() {
+  GameStoryManager* runner = Runner();
+  const StoryActionData* node = curStoryActionData_;
+  if (!runner || !node || !node->IsStartNode() || node->ContainBgm()) return;
+  auto db = StoryDB::gi();
+  auto row = db ? db->GetDataById(runner->StoryID) : nullptr;
+  if (!row || row->Type != static_cast<int>(StoryType::Speech)) return;
+  if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
+}
 
 void GameStoryWindow::ChangeBackgroundWhenSkip(const StoryActionEvent* event) {
   if (event) ChangeBackground(*event);
@@ -396,6 +586,30 @@ void GameStoryWindow::ChangeVCRWhenSkip(const StoryActionEvent* event) {
   if (vcrRoot) vcrRoot->gameObject()->SetActive(event && event->openVCR);
 }
 
-void GameStoryWindow::SetSoundEffect() {}
+void GameStoryWindow::SetSoundEffect(int index) {
+  if (!curStoryActionData_) return;
+  std::vector<SoundEffect>& entries = const_cast<StoryActionData*>(curStoryActionData_)->soundEffects;
+  if (soundsRun_.size() != entries.size()) soundsRun_.assign(entries.size(), false);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (soundsRun_[i] || entries[i].soundEffectStartDialogIndex != index) continue;
+    soundsRun_[i] = true;
+    SetOneSoundEffect(entries[i]);
+  }
+}
+
+void GameStoryWindow::SetOneSoundEffect(SoundEffect& effect) {
+  if (effect.soundEffectPath.empty()) return;
+  GameStoryManager* runner = Runner();
+  auto* clip = runner ? runner->LoadStoryResource<engine::AudioClip>(effect.soundEffectPath + ".mp3") : nullptr;
+  if (!clip) return;
+  auto audio = AudioManager::gi();
+  int& uid = soundEffect.try_emplace(effect.soundEffectPath, 0).first->second;
+  if (effect.isShowSoundEffect) {
+    effect.soundUid = audio ? audio->PlaySound(clip, false, {}, MixerGroup::UI) : 0;
+    uid = effect.soundUid;
+  } else if (audio && uid != 0) {
+    audio->StopSound(uid);
+  }
+}
 
 }  // namespace varel::game

@@ -196,7 +196,7 @@ TEST_F(StoryWindowTest, NodesThatWaitOnNothingMoveOnOnceAndAStaleLineMovesNothin
 
 TEST_F(StoryWindowTest, EffectsFireAtTheirCharacterAndAGiftLineNeverMovesOnByItself) {
   int effects = 0;
-  Messenger::AddEventListener(GameStoryWindow::kStartEffect, this, CallBack<>([&] { ++effects; }));
+  Messenger::AddEventListener(GameStoryWindow::kStartEffect, this, CallBack<int>([&](int) { ++effects; }));
   runner->StoryIsAuto(true);
   Play({{1, {2}, StoryActionType::Dialog, "abcd"}, {2, {}, StoryActionType::Dialog, "x"}});
   StoryActionData* node = graph->GetStoryActionData(1);
