@@ -31,6 +31,7 @@
 #include "game/battle_view/battle_view.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_system.h"
+#include "game/skills/tests/real_graph_tables.h"
 #include "game/characters/character_service.h"
 #include "resources/resource_manager.h"
 
@@ -103,17 +104,7 @@ BENCHMARK(BM_HeadlessBattle)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 // The skill system's tables: a damaging normal attack on the real graph, and units that start with a
 // shield, a damage reduction, a see-through mark, an attribute buff and a trigger.
 void SkillSystemTables() {
-  ConstantDB::gi()->Reset();
-  ConstantDB::Create();
-  ConstantDB::gi()->Init(json{{"Constant",
-                               {{{"Id", "InitST"}, {"Value", 100}},
-                                {{"Id", "ActionParm"}, {"Value", 10000}},
-                                {{"Id", "PowerNaturalGrowth"}, {"Value", 5}},
-                                {{"Id", "PowerFromHit"}, {"Value", 5}},
-                                {{"Id", "DrConstant"}, {"Value", 1000}},
-                                {{"Id", "DrIncrement"}, {"Value", 10}},
-                                {{"Id", "NormalAttackRatio"}, {"ValueFloat", 1}},
-                                {{"Id", "SkillRatio"}, {"ValueFloat", 1}}}}});
+  varel::game::testing::FreshTable<ConstantDB>(varel::game::testing::DamageConstants());
   SkillDB::gi()->Reset();
   SkillDB::Create();
   SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1},

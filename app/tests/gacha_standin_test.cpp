@@ -4,6 +4,7 @@
 
 #include "account/account_data_service.h"
 #include "app/start/login_steps.h"
+#include "app/tests/login_services_support.h"
 #include "config/tables/gacha_tables.h"
 #include "config/tables/item_tables.h"
 #include "core/messenger.h"
@@ -19,14 +20,10 @@ namespace {
 
 using nlohmann::json;
 
-class GachaStandInTest : public testing::StandInTest {
+class GachaStandInTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
-    StandInTest::SetUp();
-    InstallLoginSteps(NetHooks::Get());
-    AccountDataService::Create();
-    InventoryService::Create();
-    CharacterService::Create();
+    LoginServicesTest::SetUp();
     GachaService::Create();
     PopupMessageManager::needShows.clear();
     GachaPoolInfoDB::Create();
@@ -34,7 +31,6 @@ class GachaStandInTest : public testing::StandInTest {
                                                         {{"Id", 2}, {"PoolType", 2}, {"ItemId", 10003}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 10003}, {"Type", 4}, {"Parm1", 20}}, {{"Id", 10001}, {"Type", 4}}}}});
-    Messenger::AddEventListener("INHOUSE_LOGIN_INIT_DATA_COMPLETED", CallBack<int>([this](int) { ++completed; }));
     ASSERT_TRUE(AddAccount("gia", R"({
       "initialize": {"name": "Gia", "money": "100", "diamond": 140},
       "characters": [{"id": 1, "level": 1, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true}],
@@ -43,10 +39,8 @@ class GachaStandInTest : public testing::StandInTest {
   }
   void TearDown() override {
     PopupMessageManager::needShows.clear();
-    StandInTest::TearDown();
+    LoginServicesTest::TearDown();
   }
-
-  int completed = 0;
 };
 
 TEST_F(GachaStandInTest, TheLoginLoadsThePoolsAndATenDrawBuysItsMissingTicketsFirst) {

@@ -24,17 +24,23 @@ void FreshTable(const nlohmann::json& data) {
   DB::gi()->Init(data);
 }
 
+// The constants the damage formula and the action time read.
+inline nlohmann::json DamageConstants() {
+  using nlohmann::json;
+  return json{{"Constant",
+               {{{"Id", "InitST"}, {"Value", 100}},
+                {{"Id", "ActionParm"}, {"Value", 10000}},
+                {{"Id", "PowerNaturalGrowth"}, {"Value", 5}},
+                {{"Id", "PowerFromHit"}, {"Value", 5}},
+                {{"Id", "DrConstant"}, {"Value", 1000}},
+                {{"Id", "DrIncrement"}, {"Value", 10}},
+                {{"Id", "NormalAttackRatio"}, {"ValueFloat", 1}},
+                {{"Id", "SkillRatio"}, {"ValueFloat", 1}}}}};
+}
+
 inline void RealGraphTables(bool frostbite = false) {
   using nlohmann::json;
-  FreshTable<ConstantDB>(json{{"Constant",
-                               {{{"Id", "InitST"}, {"Value", 100}},
-                                {{"Id", "ActionParm"}, {"Value", 10000}},
-                                {{"Id", "PowerNaturalGrowth"}, {"Value", 5}},
-                                {{"Id", "PowerFromHit"}, {"Value", 5}},
-                                {{"Id", "DrConstant"}, {"Value", 1000}},
-                                {{"Id", "DrIncrement"}, {"Value", 10}},
-                                {{"Id", "NormalAttackRatio"}, {"ValueFloat", 1}},
-                                {{"Id", "SkillRatio"}, {"ValueFloat", 1}}}}});
+  FreshTable<ConstantDB>(DamageConstants());
   json attack = {{"Id", 500}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1}, {"LogicType", 1}, {"HurtType", 1},
                  {"TargetType", TargetType::ENEMY_SINGLE}, {"Coefficient", "0_1"}};
   if (frostbite) attack["BeHitBuff"] = "1_10000_0_0_0_700";
