@@ -114,10 +114,11 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
     view->pos->EndPos = {0, 2000, 1};
     view->pos->StagePos = {{0, 0, 0}, {10, 300, 0}, {20, 600, 0}, {30, 1200, 0}, {40, 1500, 0}};
   }
-  std::shared_ptr<StageData> Record(int id, StageState state) {
+  std::shared_ptr<StageData> Record(int id, StageState state, std::vector<int> fronts = {}) {
     l2c_story_upd msg;
     msg.set_stage_id(id);
     msg.set_state(static_cast<::StageState>(state));
+    for (int f : fronts) msg.add_front_ids(f);
     auto record = std::make_shared<StageData>(msg);
     ChapterService::gi()->AddStageDataToDict(record);
     return record;
@@ -149,7 +150,7 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
 
 TEST_F(StageMapBaseViewTest, LaysOutShownStagesWithStartEndAndLinesToPassedFronts) {
   Record(201, StageState::Finish);
-  Record(202, StageState::Open);
+  Record(202, StageState::Open, {201});
   view->finalSorting = 2;
   Open(2);
   EXPECT_EQ(Keys(), (std::vector<int>{-1, 0, 201, 202}));
