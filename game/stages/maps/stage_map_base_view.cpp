@@ -30,6 +30,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/maps/map_parts.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_map_hooks.h"
@@ -57,41 +58,19 @@ ENGINE_REGISTER(varel::game::ui::StageMapLocation, void) {
 namespace varel::game::ui {
 namespace {
 
+using map_parts::Part;
+using map_parts::PartObject;
+using map_parts::ReadInt;
+using map_parts::Show;
+
 constexpr const char* kNodeTemplate = "Prefabs/UI/StageMap/StageNodeItem";
 constexpr int kChapterText = 2249;
-
-template <class T>
-engine::Ref<T> Part(engine::Transform* root, const std::string& path) {
-  engine::Transform* t = root ? root->Find(path) : nullptr;
-  return engine::Ref<T>(t ? t->gameObject()->GetComponent<T>() : nullptr);
-}
-
-engine::Ref<engine::GameObject> PartObject(engine::Transform* root, const std::string& path) {
-  engine::Transform* t = root ? root->Find(path) : nullptr;
-  return engine::Ref<engine::GameObject>(t ? t->gameObject() : nullptr);
-}
 
 engine::Ref<engine::Transform> PartTransform(engine::Transform* root, const std::string& path) {
   return engine::Ref<engine::Transform>(root ? root->Find(path) : nullptr);
 }
 
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
 const char* MapTypeName(StageMapType type) { return type == StageMapType::Activity ? "Activity" : "Main"; }
-
-// The chapter row's numbers: "" is no number, anything else must be one.
-bool ReadInt(const std::string& text, int64_t& out) {
-  if (text.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 }  // namespace
 

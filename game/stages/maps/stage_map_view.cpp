@@ -20,6 +20,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/stages/chapter_part_unlock_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/maps/map_parts.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/maps/stage_treasure.h"
 #include "game/stages/random_stage_manager.h"
@@ -31,6 +32,11 @@ ENGINE_REGISTER(varel::game::ui::StageMapViewController, varel::game::IUIControl
 
 namespace varel::game::ui {
 namespace {
+
+using map_parts::Part;
+using map_parts::PartObject;
+using map_parts::ReadInt;
+using map_parts::Show;
 
 constexpr int kChapterText = 2249;
 const engine::Vector3 kClawMachinePos{350, 3040, 0};
@@ -49,32 +55,6 @@ bool SafeResourcePath(const std::string& path) {
     start = cut + 1;
   }
   return true;
-}
-
-bool ReadInt(const std::string& text, int& out) {
-  if (text.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stoi(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-template <class T>
-engine::Ref<T> Part(engine::Transform* root, const std::string& path) {
-  engine::Transform* t = root ? root->Find(path) : nullptr;
-  return engine::Ref<T>(t ? t->gameObject()->GetComponent<T>() : nullptr);
-}
-
-engine::Ref<engine::GameObject> PartObject(engine::Transform* root, const std::string& path) {
-  engine::Transform* t = root ? root->Find(path) : nullptr;
-  return engine::Ref<engine::GameObject>(t ? t->gameObject() : nullptr);
-}
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
 }
 
 }  // namespace
@@ -164,13 +144,13 @@ int StageMapView::GetFinalStageSorting() {
       if (subs) {
         for (const auto& sub : subs->GetDatasByProperty("ChapterId", row->Chapter)) {
           if (!sub) continue;
-          int last = 0;
+          int64_t last = 0;
           if (!ReadInt(row->Diffculty == 1 ? sub->LastStageId : sub->LastStageIdHard, last)) {
             engine::console::Error("StageMapView: sub-chapter " + std::to_string(sub->Id) + " has no last stage");
             return -1;
           }
           if (chapter == chapters->ChapterDataDict.end()) return -1;
-          auto record = chapter->second.find(last);
+          auto record = chapter->second.find(static_cast<int>(last));
           if (record == chapter->second.end() || !record->second || !record->second->IsPassed()) return -1;
         }
       }
@@ -182,7 +162,7 @@ int StageMapView::GetFinalStageSorting() {
 
 void StageMapView::AddMiniGameNode(StageMapNodeState state, const engine::Vector3& at, const std::string& funcText,
                                    const std::shared_ptr<StageData>& /*stage*/, int sorting) {
-  int funcId = 0;
+  int64_t funcId = 0;
   if (!ReadInt(funcText, funcId)) {
     engine::console::Error("StageMapView: the mini-game column \"" + funcText + "\" is no number");
     return;
@@ -192,7 +172,7 @@ void StageMapView::AddMiniGameNode(StageMapNodeState state, const engine::Vector
   auto node = std::make_shared<StageMapNodeViewModel>();
   node->state = state;
   node->pos = at;
-  node->funcId = funcId;
+  node->funcId = static_cast<int>(funcId);
   node->nodeIndex = sorting + 1;
   node->IsRoleNode = baseModel && baseModel->IsRoleMap();
   view->SetData(std::any(node));
