@@ -25,6 +25,7 @@
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -76,8 +77,7 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
+    canvas = UseGameResources();
     StageDataDB::Create();
     StageDataDB::gi()->Init(json{{"StageData",
         {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 1}},
@@ -101,8 +101,6 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
     ChapterService::Create();
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
-    canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/StageMapView");
     ASSERT_NE(prefab, nullptr);
     auto* go = engine::Instantiate(prefab, canvas->transform());
@@ -114,15 +112,7 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
     view->pos->EndPos = {0, 2000, 1};
     view->pos->StagePos = {{0, 0, 0}, {10, 300, 0}, {20, 600, 0}, {30, 1200, 0}, {40, 1500, 0}};
   }
-  std::shared_ptr<StageData> Record(int id, StageState state, std::vector<int> fronts = {}) {
-    l2c_story_upd msg;
-    msg.set_stage_id(id);
-    msg.set_state(static_cast<::StageState>(state));
-    for (int f : fronts) msg.add_front_ids(f);
-    auto record = std::make_shared<StageData>(msg);
-    ChapterService::gi()->AddStageDataToDict(record);
-    return record;
-  }
+  static void Record(int id, StageState state, const std::vector<int>& fronts = {}) { FileMainRecord(id, state, fronts); }
   void Open(int chapter, int role = 0, bool setLastPos = true) {
     auto model = VModel::New<StageMapViewModel>();
     model->Set(StageMapType::Main, chapter, false, role);

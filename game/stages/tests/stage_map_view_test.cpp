@@ -30,8 +30,7 @@ class StageMapViewTest : public varel::testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
+    canvas = UseGameResources();
     StageDataDB::Create();
     StageDataDB::gi()->Init(json{{"StageData",
         {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 1}, {"FishingSpaceUnlock", "7"}},
@@ -50,8 +49,6 @@ class StageMapViewTest : public varel::testing::GameTest {
     ChapterService::Create();
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
-    canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/StageMapView");
     ASSERT_NE(prefab, nullptr);
     view = engine::Instantiate(prefab, canvas->transform())->GetComponent<StageMapView>();
@@ -62,12 +59,7 @@ class StageMapViewTest : public varel::testing::GameTest {
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }
-  void Record(int id, StageState state) {
-    l2c_story_upd msg;
-    msg.set_stage_id(id);
-    msg.set_state(static_cast<::StageState>(state));
-    ChapterService::gi()->AddStageDataToDict(std::make_shared<StageData>(msg));
-  }
+  static void Record(int id, StageState state) { FileMainRecord(id, state); }
   void Open(int chapter, bool hard = false) {
     auto model = VModel::New<StageMapViewModel>();
     model->Set(StageMapType::Main, chapter, hard, 0);
