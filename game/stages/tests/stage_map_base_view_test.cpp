@@ -120,11 +120,7 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
     view->SetData(std::any(model));
     driver.Step();
   }
-  std::vector<int> Keys() const {
-    std::vector<int> keys;
-    for (const auto& [key, node] : view->showingNodes) keys.push_back(key);
-    return keys;
-  }
+  std::vector<int> Keys() const { return KeysOf(view->showingNodes); }
   int ActiveNodes() const {
     int n = 0;
     for (const auto& [name, pool] : view->nodeViewsCache)

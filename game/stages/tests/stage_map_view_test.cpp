@@ -66,11 +66,7 @@ class StageMapViewTest : public varel::testing::GameTest {
     view->SetData(std::any(model));
     driver.Step();
   }
-  std::vector<int> Keys() const {
-    std::vector<int> keys;
-    for (const auto& [key, node] : view->showingNodes) keys.push_back(key);
-    return keys;
-  }
+  std::vector<int> Keys() const { return KeysOf(view->showingNodes); }
 
   engine::Ref<StageMapManager> maps;
   engine::GameObject* canvas = nullptr;

@@ -44,4 +44,12 @@ inline std::shared_ptr<StageData> FileMainRecord(int id, StageState state, const
   return record;
 }
 
+// The keys of a map, in order.
+template <class M>
+std::vector<int> KeysOf(const M& map) {
+  std::vector<int> keys;
+  for (const auto& entry : map) keys.push_back(entry.first);
+  return keys;
+}
+
 }  // namespace varel::game
