@@ -3,8 +3,15 @@
 // screen and the claw machine answer once they are built.
 #include "app/start/stage_map_hooks.h"
 
+#include <string>
+
 #include "app/entry/enter_manager.h"
+#include "engine/base/log.h"
+#include "game/battle/battle_mgr.h"
 #include "game/battle/battle_res_analysis.h"
+#include "game/characters/magic_positions.h"
+#include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_changing.h"
 #include "game/stages/stage_data.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/story/game_story_manager.h"
@@ -30,6 +37,22 @@ void InstallStageMapHooks() {
   hooks.hasClothingGame = [](const StageData& stage, std::function<void(bool)> answer) {
     constexpr int kDressUpWindow = 2;  // the dress-up mini-game's story window
     if (auto story = GameStoryManager::gi()) story->HaveTheTypeNode(stage, kDressUpWindow, answer);
+  };
+  hooks.preloadBattleScene = [] {
+    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
+  };
+  hooks.showMapRole = [](int roleId) {
+    auto capture = Live2DCapture::gi();
+    if (!capture) return;
+    if (roleId < 1 || roleId > MagicPositions::CurrentMaxRoleID) {
+      engine::console::Error("stage map: role " + std::to_string(roleId) + " has no model");
+      return;
+    }
+    constexpr int kSpecialPart = 6;
+    capture->OpenTheOnlyLive2D(roleId, Live2DCapture::BGType::empty, 1);
+    ClothChanging::UpdateRoleDress(roleId, ClothChanging::ClothingMode::AVG, true);
+    ClothChanging::takeOffCloth(roleId, kSpecialPart);
+    capture->SetLive2DHolderWithRenderTexture(roleId, MagicPositions::PositionForMainV4[roleId - 1], true);
   };
 }
 

@@ -18,6 +18,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
 #include "frame/items/resource.h"
+#include "game/stages/maps/stage_map_view.h"
 #include "game/stages/sweep_response.h"
 #include "game/stages/sweep_view.h"
 #include "net/auth_processor.h"
@@ -196,7 +197,7 @@ std::shared_ptr<StageData> ChapterService::ApplyStoryUpd(const l2c_story_upd& ms
   auto old = GetMainStageData(msg.stage_id());
   auto data = std::make_shared<StageData>(msg);
   if (!AddStageDataToDict(data)) return nullptr;
-  // The main map's refresh comes with the map screen.
+  if (auto* map = ui::ShownStageMapView()) map->Refresh();
   Messenger::DispatchEvent(Notif::UPDATE_STAGE_NODE, data);
   if (data->IsPassed() && (!old || !old->IsPassed())) Messenger::DispatchEvent(Notif::PASSED_STAGE_NODE, data, true);
   return data;
@@ -236,6 +237,8 @@ void ChapterService::LogicMsgL2CChapterUpd(TcpClientEventArgs e) {
   auto data = std::make_shared<ChapterData>(msg);
   chapterTreasureDic[data->chapterID][data->diffculty] = data;
   SetRedDot(*data);
+  if (auto* map = ui::ShownStageMapView()) map->RefreshTreasure();
+  if (auto* map = ui::ShownStageMapView()) map->RefreshChapterList();
 }
 
 void ChapterService::ResetData() {

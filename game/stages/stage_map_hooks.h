@@ -28,6 +28,11 @@ struct StageMapHooks {
   // Opens the claw machine on that machine.
   std::function<void(int machineId)> openClawMachine;
 
+  // Starts loading the battle scene template in the background while a map is up.
+  std::function<void()> preloadBattleScene;
+  // Puts the character's model, dressed for the story, into its render texture for the character map.
+  std::function<void(int roleId)> showMapRole;
+
   static StageMapHooks& Get() {
     static StageMapHooks hooks;
     return hooks;

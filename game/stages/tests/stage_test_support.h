@@ -1,6 +1,16 @@
 #pragma once
 // What the stage tests share.
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/canvas.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/stage_data.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 
 #include "ui/popup/popup_message_manager.h"
 
@@ -12,6 +22,34 @@ inline std::string TakeLastTip() {
   auto text = PopupMessageManager::needShows.back()->Text();
   PopupMessageManager::needShows.clear();
   return text;
+}
+
+// The repository's resources, and a canvas to put screens under.
+inline engine::GameObject* UseGameResources() {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  auto* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  return canvas;
+}
+
+// A main stage's record as the server sends it, filed with the chapter service.
+inline std::shared_ptr<StageData> FileMainRecord(int id, StageState state, const std::vector<int>& fronts = {}) {
+  l2c_story_upd msg;
+  msg.set_stage_id(id);
+  msg.set_state(static_cast<::StageState>(state));
+  for (int f : fronts) msg.add_front_ids(f);
+  auto record = std::make_shared<StageData>(msg);
+  ChapterService::gi()->AddStageDataToDict(record);
+  return record;
+}
+
+// The keys of a map, in order.
+template <class M>
+std::vector<int> KeysOf(const M& map) {
+  std::vector<int> keys;
+  for (const auto& entry : map) keys.push_back(entry.first);
+  return keys;
 }
 
 }  // namespace varel::game

@@ -1,0 +1,73 @@
+#pragma once
+// The main story map: the main chapters' data, backgrounds and positions on the common map screen, the
+// normal/hard switch behind its function gate, the chapter dropdown with its red dots, the mini-game spots
+// that passed stages unlock and the full-screen effect of the last passed stage.
+#include <memory>
+#include <vector>
+
+#include "frame/view/ui_controller.h"
+#include "game/stages/maps/stage_map_base_view.h"
+#include "game/stages/maps/stage_map_view_models.h"
+
+namespace varel::game {
+struct ChapterInfoModel;
+class StageTreasure;
+}
+
+namespace varel::game::ui {
+
+class StageMapView : public StageMapBaseView {
+  ENGINE_REFLECT(StageMapView)
+
+ public:
+  static constexpr const char* kShownEvent = "STAGE_MAP_VIEW_SHOWED";
+  static constexpr int kHardFunction = 102;
+  static constexpr int kHardClosedText = 2154;
+
+  std::shared_ptr<StageMapViewModel> model;
+  std::vector<std::shared_ptr<ChapterInfoModel>> ShowingChapterInfos;
+  engine::Ref<engine::GameObject> treasureRedDot, diffRedDot, otherChapRedDot;
+  engine::Ref<engine::Text> treasureText;
+  engine::Ref<engine::Transform> treasureStarRoot;
+  engine::Ref<game::StageTreasure> stageTreasure;
+  int miniGameCount = 0, fishSpaceCount = 0, speechSpaceCount = 0;
+
+  void Init() override;
+  void OnSetData(std::any data) override;
+  void CloseCompleted() override;
+
+  void SetModel(std::any data) override;
+  std::vector<int> GetOpenedMapBgPartIndex() override;
+  int64_t GetMapIndex() override;
+  engine::GameObject* LoadMapPrefab() override;
+  std::shared_ptr<StageMapLocation> GetMapNodePosInfo() override;
+  std::shared_ptr<std::vector<std::shared_ptr<StageData>>> GetShowingChapterNodeData() override;
+  int GetFinalStageSorting() override;
+  void OnCreaetMapNodeView(const std::shared_ptr<StageData>& stage) override;
+  void SetTitle() override;
+  void RefreshScreenEffect() override;
+  void RefreshChapterList() override;
+  void ListSwitchChapter(int index) override;
+  void OnClickBtn2Hard() override;
+  void OnClickBtn2Normal() override;
+  void Refresh() override;
+
+  void RefreshTreasure();
+  void ShowTreasure();
+
+ private:
+  void AddMiniGameNode(StageMapNodeState state, const engine::Vector3& at, const std::string& funcText,
+                       const std::shared_ptr<StageData>& stage, int sorting);
+  int Diff() const;
+};
+
+class StageMapViewController : public UIController<StageMapView, StageMapViewModel> {
+ protected:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
+};
+
+// The main map now shown, or null.
+StageMapView* ShownStageMapView();
+
+}  // namespace varel::game::ui
