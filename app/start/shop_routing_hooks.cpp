@@ -1,13 +1,17 @@
 // The owners of the store groups the mall does not keep take their store states from the mall's routing;
-// the popup's gift-bag panel shows its offers in the shop's tip, and the month-card gift bags read the
-// sign-in's month card.
+// the popup's gift-bag panel shows its offers in the shop's tip, the month-card gift bags read the
+// sign-in's month card, and the mall's pictures open the gacha through the top.
 #include "core/messenger.h"
 #include "game/activities/public_opinion_manager.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_service.h"
+#include "game/gacha/gacha_view.h"
 #include "game/minigames/jia_wawa_service.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/shop/shopping_gift_bag_item.h"
 #include "game/shop/shopping_gift_bag_tip.h"
+#include "game/shop/shopping_mall.h"
 #include "game/shop/store_routing.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_view.h"
@@ -35,6 +39,12 @@ const bool g_installed = [] {
         break;
       }
     Messenger::DispatchEvent("DOLL_STORE_REFRESHED");
+  };
+  ShoppingMall::openGachaPool = [](int poolID) {
+    GachaView::ResCheck(CallBack<>([poolID] {
+      engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
+      if (gacha) gacha->SendMessage("SetEnterPage", poolID);
+    }));
   };
   // The popup owns the gift-bag panel, the shop its tip.
   ui::PopupView::fillGiftBag = &ShoppingGiftBagTip::FillOffer;

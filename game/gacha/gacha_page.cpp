@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_animation.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view.h"
 
@@ -89,7 +90,13 @@ void GachaPage::Mount(const GachaPoolInfo& data) {
   RefreshPool();
 }
 
-void GachaPage::SetMain(bool main) { isMain = main; }
+void GachaPage::SetMain(bool main) {
+  isMain = main;
+  auto* slide = gameObject()->GetComponent<ui::GachaAnimation>();
+  if (!slide) return;
+  if (main) slide->PlayP1();
+  else slide->ResetP1();
+}
 
 void GachaPage::RefreshPool() {
   auto service = GachaService::gi();
@@ -103,7 +110,11 @@ void GachaPage::RefreshPool() {
 }
 
 void GachaPage::OnTicket(int /*poolId*/) { RefreshPool(); }
-void GachaPage::OnEnabled() { Messenger::AddEventListener("TICKETUPD", this, ENGINE_BIND(this, GachaPage::OnTicket)); }
+void GachaPage::OnEnabled() {
+  Messenger::AddEventListener("TICKETUPD", this, ENGINE_BIND(this, GachaPage::OnTicket));
+  if (isMain)
+    if (auto* slide = gameObject()->GetComponent<ui::GachaAnimation>()) slide->PlayP1();
+}
 void GachaPage::OnDisabled() { Messenger::RemoveEventListener("TICKETUPD", ENGINE_BIND(this, GachaPage::OnTicket)); }
 
 void GachaPage::Btn_Gacha1() {

@@ -8,6 +8,7 @@
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "game/gacha/gacha_preview.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
 #include "engine/tween/shortcuts.h"
@@ -187,6 +188,11 @@ void GachaPopUps::Cancel() {
 void GachaPopUps::OpenPreview() {
   if (previewPanel) previewPanel->SetActive(true);
   if (infoPanel) infoPanel->SetActive(false);
+  auto* preview = previewPanel ? previewPanel->GetComponent<ui::GachaPreview>() : nullptr;
+  GachaView* screen = Screen();
+  if (!preview || !screen) return;
+  preview->popup = this;
+  preview->SetData(screen->currentPool());
 }
 
 void GachaPopUps::OpenInfo() {

@@ -24,6 +24,8 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_animation.h"
+#include "game/gacha/gacha_mall.h"
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_service.h"
@@ -169,7 +171,11 @@ void GachaView::OnEnabled() {
   }
   UpdateDiamond();
   if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
-  GuideAnimationFinished(1);
+  // The guide waits for the screen's first panel to arrive.
+  if (auto* slide = gameObject()->GetComponent<ui::GachaAnimation>())
+    slide->PlayP1({{0, CallBack<engine::RectTransform*>([](engine::RectTransform*) { GuideAnimationFinished(1); })}});
+  else
+    GuideAnimationFinished(1);
   LoadAllPoolInfo();
   if (pagesBuilt_) CheckPoolState();
   else pagesBuilt_ = true;
@@ -542,8 +548,21 @@ void GachaView::Btn_Back() {
 }
 
 void GachaView::ShowGachaMall(int openStoreId) {
-  // The gacha mall's panel is not part of this client yet.
-  Logger::LogWarning("GachaView: no gacha mall panel for store " + std::to_string(openStoreId));
+  if (gachaMall) {
+    gachaMall->gameObject()->SetActive(true);
+  } else {
+    std::string path(kGachaMallTemplate);
+    path.resize(path.size() - std::string_view(".Prefab").size());
+    auto* prefab = engine::resources::Load<engine::GameObject>(path);
+    if (!prefab) {
+      Logger::LogError(std::string("GachaView: no gacha mall template \"") + kGachaMallTemplate + "\"");
+      return;
+    }
+    engine::GameObject* panel = engine::Instantiate(prefab, transform());
+    panel->SetActive(true);
+    gachaMall = panel->GetComponent<GachaMall>();
+  }
+  if (gachaMall) gachaMall->SetTab_storeId(openStoreId);
 }
 
 // ---- the cover

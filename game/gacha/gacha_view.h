@@ -24,6 +24,7 @@ class Text;
 namespace varel::game {
 
 struct BuyTipInfo;
+class GachaMall;
 class GachaPopUps;
 class GachaProgress;
 class GachaViewModel;
@@ -40,6 +41,9 @@ class GachaView : public View {
   static std::vector<std::string> FindResources();
 
   engine::Ref<GachaPopUps> popups;
+  // The exchange counter, made on first use.
+  engine::Ref<GachaMall> gachaMall;
+  static constexpr const char* kGachaMallTemplate = "Prefabs/UI/Gacha/GachaMall.Prefab";
   std::unique_ptr<GachaProgress> progress;
   engine::Ref<engine::Text> diamondText, Cn_Title, En_Title;
   engine::Ref<engine::Button> btnNext, btnLast;

@@ -353,11 +353,13 @@ ShoppingSupplyItemServerDataList::ShoppingSupplyItemServerDataList(const l2c_sto
   for (auto& condition : UnlockInfo())
     for (const auto& [type, param] : Triggers(msg.limit_triggers()))
       if (condition.IsSame(type, param)) condition.SetServerParaLock();
-  for (const auto& goods : msg.goods()) {
-    auto entry = std::make_shared<SupplyItemInfo>(goods.good_id(), goods.count());
-    entry->MarkServerLocks(Triggers(goods.limit_triggers()));
-    goodslist.push_back(std::move(entry));
-  }
+  for (const auto& goods : msg.goods()) goodslist.push_back(SupplyItemOf(goods));
+}
+
+std::shared_ptr<SupplyItemInfo> SupplyItemOf(const StoreGoods& goods) {
+  auto entry = std::make_shared<SupplyItemInfo>(goods.good_id(), goods.count());
+  entry->MarkServerLocks(Triggers(goods.limit_triggers()));
+  return entry;
 }
 
 double ShoppingSupplyItemServerDataList::resttime() const { return endTime - EntryNow(); }

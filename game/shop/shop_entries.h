@@ -12,6 +12,7 @@
 #include "proto/logic_fwd.h"
 #include "ui/popup/buy_tip_info.h"
 
+class StoreGoods;
 class StorePackages;
 class l2c_store_upd;
 
@@ -165,6 +166,9 @@ class ShoppingSupplyItemServerDataList {
   std::vector<ShopUnlockInfo> unlockInfo_;
   bool unlockBuilt_ = false;
 };
+
+// A goods entry as a store message lists it, its conditions marked with the limits the server reports.
+std::shared_ptr<SupplyItemInfo> SupplyItemOf(const StoreGoods& goods);
 
 // The server's clock in Unix seconds (0 before it is known).
 int64_t ServerNow();

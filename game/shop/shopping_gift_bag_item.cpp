@@ -9,30 +9,13 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "game/shop/shop_entries.h"
+#include "game/shop/shop_parts.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/count_time_ui.h"
 
 namespace varel::game {
 
-namespace {
-
-template <class T>
-T* CellPart(engine::Transform* under, std::string_view path) {
-  engine::Transform* found = under->Find(path);
-  if (!found) return nullptr;
-  if constexpr (std::is_same_v<T, engine::GameObject>) return found->gameObject();
-  else return found->gameObject()->GetComponent<T>();
-}
-
-void CellShow(engine::GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-void CellSetText(engine::Text* label, const std::string& value) {
-  if (label) label->text(value);
-}
-
-}  // namespace
 
 void ShoppingGiftBagItem::OnCreated() { FindParts(); }
 
@@ -40,31 +23,31 @@ void ShoppingGiftBagItem::FindParts() {
   if (found_) return;
   found_ = true;
   engine::Transform* t = transform();
-  picture = CellPart<engine::Image>(t, "Mask/ItemIcon");
-  nameText = CellPart<engine::Text>(t, "Name");
-  discount = CellPart<engine::GameObject>(t, "Discount");
-  discountText = CellPart<engine::Text>(t, "Discount/Text");
-  discountGroup = CellPart<engine::CanvasGroup>(t, "Discount");
-  goodsArea = CellPart<engine::GameObject>(t, "Item");
-  goodsPrice = CellPart<engine::Text>(t, "Item/Item/Price");
-  goodsPriceIcon = CellPart<engine::Image>(t, "Item/Item/Image");
-  goodsDisplayPrice = CellPart<engine::Text>(t, "Item/Price");
-  moneyArea = CellPart<engine::GameObject>(t, "Money");
-  moneyPrice = CellPart<engine::Text>(t, "Money/Money/Price");
-  moneyDisplayPrice = CellPart<engine::Text>(t, "Money/Price");
-  refresh = CellPart<engine::GameObject>(t, "Refresh");
-  refreshTime = CellPart<ui::CountTimeUI>(t, "Refresh/Time");
-  limitBuy = CellPart<engine::GameObject>(t, "LimitBuy");
-  limitNum = CellPart<engine::Text>(t, "LimitBuy/Num");
-  limitDes = CellPart<engine::Text>(t, "LimitBuy/Limit");
-  sell = CellPart<engine::GameObject>(t, "Sell");
-  sellGroup = CellPart<engine::CanvasGroup>(t, "Sell");
-  cannotBuyMask = CellPart<engine::GameObject>(t, "CannotBuyMask");
-  timerArea = CellPart<engine::GameObject>(t, "Image");
-  limitedTime = CellPart<ui::CountTimeUI>(t, "Image/Time");
-  redDot = CellPart<engine::GameObject>(t, "New");
-  freeCharge = CellPart<engine::GameObject>(t, "FreeCharge");
-  monthCardMask = CellPart<engine::GameObject>(t, "MothGiftMask");
+  picture = shop::Part<engine::Image>(t, "Mask/ItemIcon");
+  nameText = shop::Part<engine::Text>(t, "Name");
+  discount = shop::Part<engine::GameObject>(t, "Discount");
+  discountText = shop::Part<engine::Text>(t, "Discount/Text");
+  discountGroup = shop::Part<engine::CanvasGroup>(t, "Discount");
+  goodsArea = shop::Part<engine::GameObject>(t, "Item");
+  goodsPrice = shop::Part<engine::Text>(t, "Item/Item/Price");
+  goodsPriceIcon = shop::Part<engine::Image>(t, "Item/Item/Image");
+  goodsDisplayPrice = shop::Part<engine::Text>(t, "Item/Price");
+  moneyArea = shop::Part<engine::GameObject>(t, "Money");
+  moneyPrice = shop::Part<engine::Text>(t, "Money/Money/Price");
+  moneyDisplayPrice = shop::Part<engine::Text>(t, "Money/Price");
+  refresh = shop::Part<engine::GameObject>(t, "Refresh");
+  refreshTime = shop::Part<ui::CountTimeUI>(t, "Refresh/Time");
+  limitBuy = shop::Part<engine::GameObject>(t, "LimitBuy");
+  limitNum = shop::Part<engine::Text>(t, "LimitBuy/Num");
+  limitDes = shop::Part<engine::Text>(t, "LimitBuy/Limit");
+  sell = shop::Part<engine::GameObject>(t, "Sell");
+  sellGroup = shop::Part<engine::CanvasGroup>(t, "Sell");
+  cannotBuyMask = shop::Part<engine::GameObject>(t, "CannotBuyMask");
+  timerArea = shop::Part<engine::GameObject>(t, "Image");
+  limitedTime = shop::Part<ui::CountTimeUI>(t, "Image/Time");
+  redDot = shop::Part<engine::GameObject>(t, "New");
+  freeCharge = shop::Part<engine::GameObject>(t, "FreeCharge");
+  monthCardMask = shop::Part<engine::GameObject>(t, "MothGiftMask");
   canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
   layoutElement = gameObject()->GetComponent<engine::LayoutElement>();
   if (auto* button = gameObject()->GetComponent<engine::Button>())
@@ -112,45 +95,45 @@ void ShoppingGiftBagItem::Refresh() {
   if (!bag) return;
   gameObject()->SetActive(!bag->donotNeedShow());
   if (bag->donotNeedShow()) return;
-  for (auto* go : {discount.get(), goodsArea.get(), moneyArea.get(), freeCharge.get()}) CellShow(go, true);
+  for (auto* go : {discount.get(), goodsArea.get(), moneyArea.get(), freeCharge.get()}) shop::Show(go, true);
   if (moneyDisplayPrice) moneyDisplayPrice->gameObject()->SetActive(true);
 
   if (picture) {
     picture->sprite(bag->icon());
     picture->SetNativeSize();
   }
-  CellSetText(nameText.get(), bag->name());
+  shop::SetText(nameText.get(), bag->name());
 
   const bool soldOut = bag->isBuyFinish();
   const bool money = bag->isMoneyBuyType();
-  CellShow(discount.get(), bag->isDiscount() && !soldOut);
-  CellSetText(discountText.get(), bag->discountStr());
+  shop::Show(discount.get(), bag->isDiscount() && !soldOut);
+  shop::SetText(discountText.get(), bag->discountStr());
 
-  CellShow(goodsArea.get(), !money);
+  shop::Show(goodsArea.get(), !money);
   if (!money) {
-    CellSetText(goodsPrice.get(), bag->showPrice());
-    CellSetText(goodsDisplayPrice.get(), bag->discountPrice());
+    shop::SetText(goodsPrice.get(), bag->showPrice());
+    shop::SetText(goodsDisplayPrice.get(), bag->discountPrice());
     if (goodsPriceIcon) goodsPriceIcon->sprite(bag->FeeIcon());
   }
 
   const float restock = bag->serverData.remainFreshTime();
-  CellShow(refresh.get(), restock > 0 && soldOut);
+  shop::Show(refresh.get(), restock > 0 && soldOut);
   if (restock > 0 && soldOut && refreshTime) refreshTime->StartCountTime(restock);
 
-  CellShow(moneyArea.get(), money);
+  shop::Show(moneyArea.get(), money);
   if (money) {
-    CellSetText(moneyPrice.get(), bag->showPrice());
-    CellSetText(moneyDisplayPrice.get(), bag->discountPrice());
+    shop::SetText(moneyPrice.get(), bag->showPrice());
+    shop::SetText(moneyDisplayPrice.get(), bag->discountPrice());
   }
 
-  CellShow(limitBuy.get(), bag->isLimitBuy() && !soldOut);
-  CellSetText(limitNum.get(), bag->limitBuyCount());
-  CellSetText(limitDes.get(), bag->limitBuyDes());
+  shop::Show(limitBuy.get(), bag->isLimitBuy() && !soldOut);
+  shop::SetText(limitNum.get(), bag->limitBuyCount());
+  shop::SetText(limitDes.get(), bag->limitBuyDes());
 
-  CellShow(sell.get(), soldOut);
-  CellShow(cannotBuyMask.get(), soldOut);
+  shop::Show(sell.get(), soldOut);
+  shop::Show(cannotBuyMask.get(), soldOut);
 
-  CellShow(timerArea.get(), bag->serverData.isNeedStartTime);
+  shop::Show(timerArea.get(), bag->serverData.isNeedStartTime);
   if (bag->serverData.isNeedStartTime) {
     if (bag->serverData.startTime() > 0) {
       Appear(false);
@@ -169,25 +152,25 @@ void ShoppingGiftBagItem::Refresh() {
 
   auto mall = ShoppingMallManager::gi();
   const bool unseen = mall && mall->LiBaoNeedTip(*bag);
-  CellShow(redDot.get(), unseen);
+  shop::Show(redDot.get(), unseen);
   // The red dot takes the badge's corner.
-  CellShow(discount.get(), bag->isDiscount() && !soldOut && !unseen);
+  shop::Show(discount.get(), bag->isDiscount() && !soldOut && !unseen);
 
-  CellShow(freeCharge.get(), false);
+  shop::Show(freeCharge.get(), false);
   if (bag->IsFree()) {
     if (moneyDisplayPrice) moneyDisplayPrice->gameObject()->SetActive(false);
-    for (auto* go : {discount.get(), goodsArea.get(), moneyArea.get()}) CellShow(go, false);
-    CellShow(freeCharge.get(), true);
+    for (auto* go : {discount.get(), goodsArea.get(), moneyArea.get()}) shop::Show(go, false);
+    shop::Show(freeCharge.get(), true);
   }
 
-  if (monthCardMask) CellShow(monthCardMask.get(), !(hasMonthCard && hasMonthCard()));
+  if (monthCardMask) shop::Show(monthCardMask.get(), !(hasMonthCard && hasMonthCard()));
 }
 
 void ShoppingGiftBagItem::Click() {
   if (!dataTemp) return;
-  CellShow(redDot.get(), false);
+  shop::Show(redDot.get(), false);
   ShoppingMallManager::SaveLocalLiBaoTip(dataTemp->id);
-  CellShow(discount.get(), dataTemp->isDiscount() && !dataTemp->isBuyFinish());
+  shop::Show(discount.get(), dataTemp->isDiscount() && !dataTemp->isBuyFinish());
   Messenger::DispatchEvent(monthCardMask ? "SHOPPINGMALL_CLICKMONTHGIFTBAGITEM" : "SHOPPINGMALL_CLICKGIFTBAGITEM",
                            dataTemp);
 }

@@ -11,37 +11,13 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "game/recharge/gift_bag_collection_manager.h"
+#include "game/shop/shop_parts.h"
 #include "ui/widgets/count_time_ui.h"
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
 
-namespace {
-
-template <class T>
-T* TipPart(engine::Transform* under, std::string_view path) {
-  engine::Transform* found = under ? under->Find(path) : nullptr;
-  if (!found) return nullptr;
-  if constexpr (std::is_same_v<T, engine::Transform>) return found;
-  else if constexpr (std::is_same_v<T, engine::GameObject>) return found->gameObject();
-  else return found->gameObject()->GetComponent<T>();
-}
-
-void TipShow(engine::GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-void TipShow(engine::Transform* t, bool on) {
-  if (t) t->gameObject()->SetActive(on);
-}
-void TipSetText(engine::Text* label, const std::string& value) {
-  if (label) label->text(value);
-}
-void TipRelayout(engine::Transform* t) {
-  if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
-}
-
-}  // namespace
 
 engine::ScrollRect* ShoppingGiftBagTip::scrollRect() const { return scrollRect_.get(); }
 void ShoppingGiftBagTip::scrollRect(engine::ScrollRect* value) { scrollRect_ = value; }
@@ -50,26 +26,26 @@ void ShoppingGiftBagTip::InitTransform() {
   engine::Transform* content = transform()->Find("Content");
   if (!content) engine::console::Error("ShoppingGiftBagTip: the tip has no \"Content\"");
   root = content;
-  nameRoot = TipPart<engine::Transform>(content, "NameRoot");
-  nameText = TipPart<engine::Text>(content, "NameRoot/Name");
-  discount = TipPart<engine::GameObject>(content, "Discount");
-  discountText = TipPart<engine::Text>(content, "Discount/Discount");
-  scrollRect_ = TipPart<engine::ScrollRect>(content, "Scroll View");
-  rewardContent = TipPart<engine::VerticalLayoutGroup>(content, "Scroll View/Viewport/Content");
-  rewardItem = TipPart<engine::GameObject>(content, "Scroll View/Viewport/Item");
+  nameRoot = shop::Part<engine::Transform>(content, "NameRoot");
+  nameText = shop::Part<engine::Text>(content, "NameRoot/Name");
+  discount = shop::Part<engine::GameObject>(content, "Discount");
+  discountText = shop::Part<engine::Text>(content, "Discount/Discount");
+  scrollRect_ = shop::Part<engine::ScrollRect>(content, "Scroll View");
+  rewardContent = shop::Part<engine::VerticalLayoutGroup>(content, "Scroll View/Viewport/Content");
+  rewardItem = shop::Part<engine::GameObject>(content, "Scroll View/Viewport/Item");
   if (rewardItem) rewardItem->SetActive(false);
-  confirm = TipPart<engine::Button>(content, "Confirm_YellowBtn");
-  feeItemRoot = TipPart<engine::Transform>(content, "Confirm_YellowBtn/FeeItemRoot");
-  feeItemValue = TipPart<engine::Text>(content, "Confirm_YellowBtn/FeeItemRoot/FeeValue");
-  feeIcon = TipPart<engine::Image>(content, "Confirm_YellowBtn/FeeItemRoot/FeeIcon");
-  feeMoneyRoot = TipPart<engine::Transform>(content, "Confirm_YellowBtn/FeeMoneyRoot");
-  feeMoneyValue = TipPart<engine::Text>(content, "Confirm_YellowBtn/FeeMoneyRoot/FeeValue");
-  free = TipPart<engine::GameObject>(content, "Confirm_YellowBtn/Free");
-  limitBuy = TipPart<engine::GameObject>(content, "LimitBuy");
-  limitNum = TipPart<engine::Text>(content, "LimitBuy/Num");
-  limitDes = TipPart<engine::Text>(content, "LimitBuy/Limit");
-  refresh = TipPart<engine::GameObject>(content, "Refresh");
-  refreshTime = TipPart<ui::CountTimeUI>(content, "Refresh/Time");
+  confirm = shop::Part<engine::Button>(content, "Confirm_YellowBtn");
+  feeItemRoot = shop::Part<engine::Transform>(content, "Confirm_YellowBtn/FeeItemRoot");
+  feeItemValue = shop::Part<engine::Text>(content, "Confirm_YellowBtn/FeeItemRoot/FeeValue");
+  feeIcon = shop::Part<engine::Image>(content, "Confirm_YellowBtn/FeeItemRoot/FeeIcon");
+  feeMoneyRoot = shop::Part<engine::Transform>(content, "Confirm_YellowBtn/FeeMoneyRoot");
+  feeMoneyValue = shop::Part<engine::Text>(content, "Confirm_YellowBtn/FeeMoneyRoot/FeeValue");
+  free = shop::Part<engine::GameObject>(content, "Confirm_YellowBtn/Free");
+  limitBuy = shop::Part<engine::GameObject>(content, "LimitBuy");
+  limitNum = shop::Part<engine::Text>(content, "LimitBuy/Num");
+  limitDes = shop::Part<engine::Text>(content, "LimitBuy/Limit");
+  refresh = shop::Part<engine::GameObject>(content, "Refresh");
+  refreshTime = shop::Part<ui::CountTimeUI>(content, "Refresh/Time");
   if (confirm && !confirmWired_) {
     confirm->onClick.AddListener(ENGINE_BIND(this, ShoppingGiftBagTip::Buy));
     confirmWired_ = true;
@@ -99,12 +75,12 @@ void ShoppingGiftBagTip::Data(const GiftBagCollectionInfo& info, CallBack<> buy,
 }
 
 void ShoppingGiftBagTip::ShowFree(bool isFree) {
-  TipShow(free.get(), isFree);
+  shop::Show(free.get(), isFree);
   if (!isFree) return;
   // Whatever its discount or cost, a free bag shows nothing but the marker.
-  TipShow(discount.get(), false);
-  TipShow(feeMoneyRoot.get(), false);
-  TipShow(feeItemRoot.get(), false);
+  shop::Show(discount.get(), false);
+  shop::Show(feeMoneyRoot.get(), false);
+  shop::Show(feeItemRoot.get(), false);
   if (feeIcon) feeIcon->gameObject()->SetActive(false);
 }
 
@@ -119,33 +95,33 @@ void ShoppingGiftBagTip::Close() { gameObject()->SetActive(false); }
 
 void ShoppingGiftBagTip::Refresh() {
   gameObject()->SetActive(true);
-  TipSetText(nameText.get(), dataTemp.name);
-  TipRelayout(nameRoot.get());
+  shop::SetText(nameText.get(), dataTemp.name);
+  shop::Relayout(nameRoot.get());
 
-  TipShow(discount.get(), dataTemp.isDiscount);
-  TipSetText(discountText.get(), dataTemp.discountStr);
+  shop::Show(discount.get(), dataTemp.isDiscount);
+  shop::SetText(discountText.get(), dataTemp.discountStr);
 
-  TipShow(feeItemRoot.get(), !dataTemp.isMoneyBuyType);
+  shop::Show(feeItemRoot.get(), !dataTemp.isMoneyBuyType);
   if (!dataTemp.isMoneyBuyType) {
-    TipSetText(feeItemValue.get(), dataTemp.showPrice);
+    shop::SetText(feeItemValue.get(), dataTemp.showPrice);
     if (feeIcon) {
       feeIcon->gameObject()->SetActive(true);
       feeIcon->sprite(dataTemp.FeeIcon);
     }
-    TipRelayout(feeItemRoot.get());
+    shop::Relayout(feeItemRoot.get());
   }
-  TipShow(feeMoneyRoot.get(), dataTemp.isMoneyBuyType);
+  shop::Show(feeMoneyRoot.get(), dataTemp.isMoneyBuyType);
   if (dataTemp.isMoneyBuyType) {
-    TipSetText(feeMoneyValue.get(), dataTemp.showPrice);
-    TipRelayout(feeMoneyRoot.get());
+    shop::SetText(feeMoneyValue.get(), dataTemp.showPrice);
+    shop::Relayout(feeMoneyRoot.get());
   }
 
-  TipShow(limitBuy.get(), dataTemp.isLimitBuy && !dataTemp.isBuyFinish);
-  TipSetText(limitNum.get(), dataTemp.limitBuyCount);
-  TipSetText(limitDes.get(), dataTemp.limitBuyDes);
+  shop::Show(limitBuy.get(), dataTemp.isLimitBuy && !dataTemp.isBuyFinish);
+  shop::SetText(limitNum.get(), dataTemp.limitBuyCount);
+  shop::SetText(limitDes.get(), dataTemp.limitBuyDes);
 
   const bool restock = dataTemp.remainFreshTime > 0 && dataTemp.isBuyFinish;
-  TipShow(refresh.get(), restock);
+  shop::Show(refresh.get(), restock);
   if (restock && refreshTime) refreshTime->StartCountTime(dataTemp.remainFreshTime);
 
   const int count = static_cast<int>(dataTemp.resources.size());
@@ -153,7 +129,7 @@ void ShoppingGiftBagTip::Refresh() {
     const float extra = static_cast<float>(std::clamp(count - 2, 0, 1)) * kRewardRowHeight;
     rect->sizeDelta({rect->sizeDelta().x, panelHeight + extra});
   }
-  TipRelayout(nameRoot.get());
+  shop::Relayout(nameRoot.get());
 
   if (!rewardContent || !rewardItem) return;
   auto rows = ScrollViewUtil::CreatePrefabInVerticalLayoutGroup<engine::Transform>(scrollRect_.get(), rewardContent.get(),
@@ -161,10 +137,10 @@ void ShoppingGiftBagTip::Refresh() {
   for (size_t i = 0; i < rows.size() && i < dataTemp.resources.size(); ++i) {
     const std::shared_ptr<Resource>& reward = dataTemp.resources[i];
     engine::Transform* row = rows[i];
-    TipSetText(TipPart<engine::Text>(row, "BigIcon/Left/ItemName"), reward ? reward->Name() : std::string());
-    TipSetText(TipPart<engine::Text>(row, "BigIcon/Left/ItemDescription"), reward ? reward->Description() : std::string());
-    TipSetText(TipPart<engine::Text>(row, "BigIcon/Left/ItemTip"), reward ? reward->ItemTip() : std::string());
-    auto* itemView = TipPart<ui::UIGameItem>(row, "BigIcon/UIItem");
+    shop::SetText(shop::Part<engine::Text>(row, "BigIcon/Left/ItemName"), reward ? reward->Name() : std::string());
+    shop::SetText(shop::Part<engine::Text>(row, "BigIcon/Left/ItemDescription"), reward ? reward->Description() : std::string());
+    shop::SetText(shop::Part<engine::Text>(row, "BigIcon/Left/ItemTip"), reward ? reward->ItemTip() : std::string());
+    auto* itemView = shop::Part<ui::UIGameItem>(row, "BigIcon/UIItem");
     if (itemView) itemView->gameObject()->SetActive(reward != nullptr);
     if (itemView && reward)
       itemView->WithResource(*reward)->WithAmount(reward->Amount)->WithoutName()->WithBelongingTag()->WithOutRoundMask();

@@ -22,16 +22,17 @@
 #include "frame/function/function_service.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "game/gacha/gacha_view.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/recharge/fund_view_ui.h"
 #include "game/shop/shop_text.h"
+#include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/clothing_tips_view.h"
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/widgets/toggel_extend.h"
+#include "ui/widgets/ui_center_on_child.h"
 
 namespace varel::game {
 namespace {
@@ -120,6 +121,8 @@ void ShoppingMall::Init() {
       togglesBig.emplace_back(toggle);
     }
   }
+  FindPageParts();
+  FindActivityParts();
   shorcutBar = MallPart(root, "Canvas/ShorcutBar");
   shorcutScroll = MallPartOf<engine::ScrollRect>(root, "Canvas/ShorcutBar/Scroll View");
   shorcutContent = MallPartOf<engine::HorizontalLayoutGroup>(root, "Canvas/ShorcutBar/Scroll View/Viewport/Content");
@@ -161,6 +164,7 @@ void ShoppingMall::Init() {
   };
   auto mall = ShoppingMallManager::gi();
   if (mall) activityStoreIDs = mall->ShopIDs(ShoppingMallManager::ACTIVITY_GROUP);
+  if (activityArea.center) activityArea.center->isCentered = ENGINE_BIND(this, ShoppingMall::UICenterIsCenter);
 }
 
 void ShoppingMall::Listen(bool on) {
@@ -175,6 +179,12 @@ void ShoppingMall::Listen(bool on) {
        this);
   each("SHOPPINGMALL_FUNDREDDOT", ENGINE_BIND(this, ShoppingMall::SetRecommendToggelRedTip), this);
   each(Notif::SHOPPINGMALL_GIFTBAG_INIT, ENGINE_BIND(this, ShoppingMall::RefreshLiBaoHomeRedDot), this);
+  each(Notif::SHOPPINGMALL_GIFTBAG_INIT, ENGINE_BIND(this, ShoppingMall::JugeEnterLibaoAfterServerData), this);
+  each("SHOPPINGMALL_CLICKGIFTBAGITEM", ENGINE_BIND(this, ShoppingMall::GiftBagTip), this);
+  each("SHOPPINGMALL_REQUESTSHOPPINGSUPPLYITEMS",
+       engine::Delegate<>::Bind(this, static_cast<void (ShoppingMall::*)()>(&ShoppingMall::AfterGetSupplyData),
+                                "AfterGetSupplyData"),
+       this);
   each(Notif::SHOPPINGMALL_REQUESTSHOPPINGACTIVITYITEMS, ENGINE_BIND(this, ShoppingMall::AfterGetActivityItems), this);
 }
 
@@ -195,19 +205,6 @@ void ShoppingMall::OnEnabled() {
 void ShoppingMall::OnDisabled() {
   Listen(false);
   View::OnDisabled();
-}
-
-void ShoppingMall::EnterActivityShopping(int storeID) {
-  // The activity pages are not part of this client yet: the shop set is kept for them.
-  auto mall = ShoppingMallManager::gi();
-  curStoreIDs = mall ? mall->GetActivityShopsWithActivityGroup(storeID) : std::vector<int>{};
-  auto it = std::find(curStoreIDs.begin(), curStoreIDs.end(), storeID);
-  activityShoppingTypeIndex = it == curStoreIDs.end() ? 0 : static_cast<int>(it - curStoreIDs.begin());
-}
-
-void ShoppingMall::AfterGetActivityItems() {
-  auto mall = ShoppingMallManager::gi();
-  if (togglesBig.size() >= 4 && togglesBig[3]) togglesBig[3]->gameObject()->SetActive(mall && mall->HaveActivityShop());
 }
 
 // ---- frame
@@ -322,6 +319,7 @@ void ShoppingMall::Back() {
 void ShoppingMall::CommonTip(std::shared_ptr<SupplyItemInfo> data) {
   tipGoods = std::move(data);
   MallShow(commonTip, true);
+  if (auto* tip = commonTip ? commonTip->GetComponent<ShoppingCommonTip>() : nullptr) tip->Data(tipGoods);
 }
 
 void ShoppingMall::ClothingTip(std::shared_ptr<SupplyItemInfo> data) {
@@ -399,8 +397,7 @@ void ShoppingMall::OpenOtherFunction(engine::GameObject* button) {
       engine::console::Error("找不到礼包ID：" + parameter);
       return;
     }
-    // The gift-bag page comes with the mall's gift-bag cells; until then the jump shows that page's tab.
-    engine::console::Warning("ShoppingMall: no gift-bag page to open bag " + parameter);
+    RefreshLiBaoWithPackageID(*packageID);
   } else if (*type == 1) {
     auto functions = FunctionService::gi();
     if (!functions || !functions->CheckFunctionWithPopupMessage(kGachaFunction)) return;
@@ -409,11 +406,8 @@ void ShoppingMall::OpenOtherFunction(engine::GameObject* button) {
     auto guide = PlayerGuideManager::gi();
     if (guide && guide->isInGuideProgressing()) pool = 1;
     if (!pool) return;
-    const int poolID = *pool;
-    GachaView::ResCheck(CallBack<>([poolID] {
-      engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
-      if (gacha) gacha->SendMessage("SetEnterPage", poolID);
-    }));
+    if (openGachaPool) openGachaPool(*pool);
+    else engine::console::Error("ShoppingMall: no gacha to open pool " + parameter);
   }
 }
 
@@ -562,5 +556,12 @@ ENGINE_REGISTER(varel::game::ShoppingMall, varel::game::View) {
   t.Method("ClickButtonUp", &V::ClickButtonUp);
   t.Method("RecoveryEffectEnd", &V::RecoveryEffectEnd);
   t.Method("OpenOtherFunction", &V::OpenOtherFunction);
+  t.Method("EnterActivityToggle", &V::EnterActivityToggle);
+  t.Method("ExitActivityShopping", &V::ExitActivityShopping);
+  t.Method("ExitActivityHome", &V::ExitActivityHome);
+  t.Method("ClickActivityShoppingLeftBtn", &V::ClickActivityShoppingLeftBtn);
+  t.Method("ClickActivityShoppingRightBtn", &V::ClickActivityShoppingRightBtn);
+  t.Method("EnterSupply", static_cast<void (V::*)(engine::GameObject*)>(&V::EnterSupply));
+  t.Method("EnterLibao", static_cast<void (V::*)(engine::GameObject*)>(&V::EnterLibao));
 }
 ENGINE_REGISTER(varel::game::ShoppingMallController, varel::game::IUIController) {}

@@ -2,10 +2,12 @@
 // The shopping mall's screen: big tabs at the side, one sub-tab row that each page fills with its own
 // captions, the currency bar, the NPC picture, the goods purchase tips and the recommendation page it
 // opens on. Everything shown comes from ShoppingMallManager and is rebuilt when a page is entered.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -16,13 +18,20 @@ class GridLayoutGroup;
 class HorizontalLayoutGroup;
 class ScrollRect;
 class Sprite;
+class Text;
 class ToggleGroup;
 class VerticalLayoutGroup;
 }  // namespace engine
 
+class UICenterOnChild;
+
 namespace varel::game {
 
+class ShopProperty;
+struct ShopPropertyInfo;
+
 namespace ui {
+class CountTimeUI;
 class ToggelExtend;
 }
 class GiftBagInfo;
@@ -69,9 +78,43 @@ class ShoppingMall : public View {
   engine::Ref<engine::GameObject> monthPanel, monthBagPanel, fundPanel;
   engine::Ref<engine::GridLayoutGroup> monthBagContent;
 
+  // The supply page's parts (below "Canvas/Supply/Supply") and the gift-bag page's ("Canvas/LiBao/LiBao").
+  struct SupplyParts {
+    engine::Ref<engine::ScrollRect> scroll;
+    engine::Ref<engine::GridLayoutGroup> content;
+    engine::Ref<engine::GameObject> item, refreshArea, refreshButton, noRefresh, npcTip;
+    engine::Ref<engine::Text> refreshFee;
+    engine::Ref<ui::CountTimeUI> refreshTime;
+  };
+  struct LiBaoParts {
+    engine::Ref<engine::ScrollRect> scroll;
+    engine::Ref<engine::GridLayoutGroup> content;
+    engine::Ref<engine::GameObject> item, refreshArea, npcTip;
+    engine::Ref<ui::CountTimeUI> refreshTime;
+  };
+  // The activity area's parts (below "Canvas/Activity").
+  struct ActivityParts {
+    engine::Ref<ShopProperty> property;
+    engine::Ref<engine::GameObject> home, shopping, homeItem, goodsItem, mask, titleItem, dotItem, left, right;
+    engine::Ref<engine::ScrollRect> homeScroll, goodsScroll, titleScroll, dotScroll;
+    engine::Ref<engine::GridLayoutGroup> homeContent, goodsContent, titleContent, dotContent;
+    engine::Ref<engine::Text> lockText;
+    engine::Ref<::UICenterOnChild> center;
+  };
+  SupplyParts supply;
+  LiBaoParts libao;
+  ActivityParts activityArea;
+  int maxPage = 0;
+  std::vector<std::shared_ptr<ShopPropertyInfo>> shopPropertyInfo;
+
+  // Opens the gacha screen on a pool; installed by the top, as the gacha lies above the mall.
+  static inline std::function<void(int)> openGachaPool;
+
   // Entry points of the mall manager.
-  void AfterGetSupplyData(int index) { shopTypeIndex = index; }
-  void EnterActivityShopping(int storeID);
+  // Records the supply sub-shop and, while the screen is shown, opens the supply page on it, so that a
+  // goods id asked for next reaches its cell.
+  void AfterGetSupplyData(int index);
+  void EnterActivityShopping(int storID);
 
   // Frame operations the pages use.
   void HideAll();
@@ -88,6 +131,27 @@ class ShoppingMall : public View {
   void CommonTip(std::shared_ptr<SupplyItemInfo> data);
   void ClothingTip(std::shared_ptr<SupplyItemInfo> data);
   void AfterBuyOneSupplyItem();
+
+  // Supply page.
+  void EnterSupply(engine::GameObject* toggle);
+  void EnterSupply();
+  // "SHOPPINGMALL_REQUESTSHOPPINGSUPPLYITEMS": the page on the store at shopTypeIndex.
+  void AfterGetSupplyData();
+  void RefreshSupply(const std::string& shopType);
+  void SetRfreshBtn(int index);
+  void RefreshShop();
+
+  // Gift-bag page.
+  void EnterLibao(engine::GameObject* toggle);
+  void EnterLibao();
+  void EnterLibaoAfterServerData(int index);
+  void JugeEnterLibaoAfterServerData();
+  void EnterGiftBag(const std::string& flag);
+  void RefreshLiBao(int index);
+  void SetLiBaoToggelRedTip();
+  void GiftBagTip(std::shared_ptr<GiftBagInfo> data);
+  void BuyGiftBag(std::shared_ptr<GiftBagInfo> data);
+  void RefreshLiBaoWithPackageID(int packaeID);
 
   // Handlers the layout binds.
   void EnterRecommendToggle(engine::GameObject* toggle);
@@ -111,6 +175,28 @@ class ShoppingMall : public View {
   void RefreshLiBaoHomeRedDot();
   void AfterGetActivityItems();
 
+  // Activity area.
+  void RefreshHome();
+  void EnterActivityToggle(engine::GameObject* toggle);
+  void ClickEnterActivity();
+  void EnterActivityHome();
+  // A home cell's button: the store id is the text of `shoppingBtn`.
+  void EnterActivityShopping(engine::Transform* shoppingBtn);
+  void RefreshActivityShoppingTitle(const std::vector<int>& sotreIDs);
+  void RefreshActivityShoppingDot(const std::vector<int>& sotreIDs);
+  void SetActivityShoppingDot(int shopType);
+  void SetTitle(int shopType);
+  void EnterActivityShoppingWithIndex(int index);
+  void RefreshActivityShopping(const std::string& shopType);
+  void RefreshActivityShoppingContainTitle(const std::string& shopType);
+  void UICenterIsCenter();
+  void RefreshWithBtn();
+  void ClickActivityShoppingLeftBtn();
+  void ClickActivityShoppingRightBtn();
+  void SetProperty(int shopTypeIndex);
+  void ExitActivityShopping();
+  void ExitActivityHome();
+
   // Names a recommendation picture "-1" (no jump) or "<id>_<jump>".
   static std::string PictureName(const StoreActivityDisplayModel& row);
   // The shown sub-tabs' red dots, for tests and pages.
@@ -130,6 +216,16 @@ class ShoppingMall : public View {
   void RefreshToggelPressSprite(ui::ToggelExtend* toggle, bool isOn);
   void RefreshToggelCheckMark(ui::ToggelExtend* toggle);
   void Listen(bool on);
+  void FindPageParts();
+  void FindActivityParts();
+  // The running activities (one entry each) and the first of them.
+  int RunningActivities(int& first);
+  void ShowActivityShops(int storID);
+  engine::Routine FitSupplyGrid();
+  // The NPC's speech tip of a page: hidden for 10 to 19 whole seconds, then shown for 3, forever.
+  engine::Routine NpcTipLoop(engine::Ref<engine::GameObject> tip);
+  void StartNpcTip(engine::RoutineHandle& loop, engine::GameObject* tip);
+  engine::RoutineHandle supplyTipLoop_, libaoTipLoop_;
 
   std::shared_ptr<ShoppingMallModel> model;
 };

@@ -215,7 +215,9 @@ std::shared_ptr<ShoppingSupplyItemServerDataList> ShoppingMallManager::SpplyServ
 
 ShoppingMallManager::Goods& ShoppingMallManager::GetSupplyItems(int storeID) {
   Goods kept;
-  for (const auto& entry : SpplyServerItems(storeID)->goodslist) {
+  // Held for the loop: a store without a record gets a fresh one that only this pointer owns.
+  const auto record = SpplyServerItems(storeID);
+  for (const auto& entry : record->goodslist) {
     auto row = entry->Model();
     if (!row) {
       engine::console::Error("ShoppingMallManager: goods " + std::to_string(entry->id) + " of store " +

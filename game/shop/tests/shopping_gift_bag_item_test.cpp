@@ -17,6 +17,7 @@
 #include "game/recharge/versions_control.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shopping_mall_manager.h"
+#include "game/shop/tests/shop_cell_support.h"
 #include "net/auth_processor.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
@@ -69,18 +70,7 @@ class GiftBagItemTest : public varel::testing::UiScreen<varel::testing::GameTest
     UiScreen::TearDown();
   }
   // The cell's descendant at `path`, made with its parents when missing.
-  engine::GameObject* Path(std::string_view path) {
-    engine::GameObject* at = cell;
-    size_t from = 0;
-    while (from <= path.size()) {
-      const size_t slash = std::min(path.find('/', from), path.size());
-      const std::string name(path.substr(from, slash - from));
-      engine::Transform* child = at->transform()->Find(name);
-      at = child ? child->gameObject() : Rect(name, at);
-      from = slash + 1;
-    }
-    return at;
-  }
+  engine::GameObject* Path(std::string_view path) { return varel::testing::CellPath(cell, path); }
   bool Shown(std::string_view path) const {
     auto* t = cell->transform()->Find(path);
     return t && t->gameObject()->activeInHierarchy();

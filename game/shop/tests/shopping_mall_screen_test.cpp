@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/gacha/gacha_view.h"
 #include "game/shop/shopping_mall_manager.h"
+#include "game/shop/tests/mall_screen_support.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/auth_processor.h"
 #include "tests/support/game_fixture.h"
@@ -28,12 +29,10 @@ namespace {
 
 using nlohmann::json;
 
-class MallScreenTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+class MallScreenTest : public varel::testing::MallScreen {
  protected:
   void SetUp() override {
-    UiScreen::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    PopupMessageManager::needShows.clear();
+    MallScreen::SetUp();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2788}, {"Text", "Now"}}, {{"Id", 2789}, {"Text", "Events"}},
                                       {{"Id", 2372}, {"Text", "Month card"}}, {{"Id", 2783}, {"Text", "Fund"}},
@@ -42,17 +41,7 @@ class MallScreenTest : public varel::testing::UiScreen<varel::testing::GameTest>
     StoreGroupDB::gi()->Init(json{{"StoreGroup", {{{"Id", 1}, {"StoreId", "1"}}, {{"Id", 5}, {"StoreId", "11"}}}}});
     StoreDB::Create();
     StoreDB::gi()->Init(json{{"Store", {{{"Id", 1}}, {{"Id", 11}}}}});
-    AuthProcessor::ID = 4242;
-    ShoppingMallManager::Create(true);
-    mall = ShoppingMallManager::gi();
-    StageMapManager::Create(true);
-  }
-  void TearDown() override {
-    ShoppingMallManager::afterGetSupplyData = nullptr;
-    ShoppingMallManager::enterActivityShopping = nullptr;
-    PopupMessageManager::needShows.clear();
-    Messenger::Cleanup();
-    UiScreen::TearDown();
+    MakeManagers();
   }
   void Recommend(int id, int type, const std::string& jump, int end = 0) {
     auto row = std::make_shared<StoreActivityDisplayModel>();
@@ -67,19 +56,7 @@ class MallScreenTest : public varel::testing::UiScreen<varel::testing::GameTest>
   void Open() {
     StoreActivityDisplayDB::Create();
     StoreActivityDisplayDB::gi()->Init(json{{"StoreActivityDisplay", displayRows}});
-    auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/ShoppingMall");
-    ASSERT_NE(prefab, nullptr);
-    engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
-    copy->SetActive(true);
-    view = copy->GetComponent<ShoppingMall>();
-    ASSERT_NE(view, nullptr);
-  }
-  std::vector<std::string> SubTabs() const {
-    std::vector<std::string> out;
-    for (auto& t : view->toggles)
-      if (t && t->gameObject()->activeSelf())
-        out.push_back(t->transform()->Find("Label")->GetComponent<engine::Text>()->text());
-    return out;
+    OpenMall();
   }
   std::vector<std::string> Infos() const {
     std::vector<std::string> out;
@@ -91,8 +68,6 @@ class MallScreenTest : public varel::testing::UiScreen<varel::testing::GameTest>
   void Select(int i) { view->toggles[i]->isOn(true); }
 
   json displayRows = json::array();
-  engine::Ref<ShoppingMallManager> mall;
-  ShoppingMall* view = nullptr;
 };
 
 TEST_F(MallScreenTest, EveryShowingOpensTheRecommendationPageOnItsFirstSubTab) {
@@ -211,7 +186,8 @@ TEST_F(MallScreenTest, LeavingGoesWhereTheMallWasEnteredFrom) {
 TEST_F(MallScreenTest, TheManagersEntriesReachTheScreenWhileItLives) {
   Open();
   ShoppingMallManager::afterGetSupplyData(3);
-  EXPECT_EQ(view->shopTypeIndex, 3);
+  EXPECT_EQ(view->shopTypeIndex, 0) << "one supply store: the page opens on it";
+  EXPECT_TRUE(On(view->supplyPage));
   engine::Object::Destroy(view->gameObject());
   driver.Step();
   ShoppingMallManager::afterGetSupplyData(5);  // nothing left to reach: no crash

@@ -647,5 +647,11 @@ TEST_F(MallTest, AReportedStageConditionReachesEveryHeldStoresGoods) {
   EXPECT_EQ(entry->UnlockInfo().at(0).serverPara1, 0);
 }
 
+TEST_F(MallTest, GoodsOfAStoreWithoutARecordAreNone) {
+  EXPECT_FALSE(mall->HasServerRecord(999));
+  EXPECT_TRUE(mall->GetSupplyItems(999).empty());
+  EXPECT_TRUE(mall->GetActivityItems(999).empty());
+}
+
 }  // namespace
 }  // namespace varel::game
