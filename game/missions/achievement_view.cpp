@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/tables/mission_tables.h"
+#include "config/tables/reward_tables.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"

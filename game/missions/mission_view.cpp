@@ -685,7 +685,6 @@ ENGINE_REGISTER(varel::game::ui::MissionView, varel::game::View) {
   t.Field("activeColor_B", &T::activeColor_B);
   t.Field("inActiveColor_A", &T::inActiveColor_A);
   t.Field("inActiveColor_B", &T::inActiveColor_B);
-  t.Method("SetTap", &T::SetTap);
   t.Method("BackToMain", &T::BackToMain);
 }
 ENGINE_REGISTER(varel::game::ui::MissionViewController, varel::game::IUIController) {}
