@@ -98,14 +98,19 @@ void MissionItemRenderer::ShowFlag(bool claimed, bool claimable) {
   Show(rayCast.get(), claimable);
 }
 
-void MissionItemRenderer::RefreshActivity() {
-  if (!missionModel) return;
-  const auto& m = *missionModel;
+void MissionItemRenderer::ShowTaskHead(const MissionItemRendererModel& m) {
+  // Daily entries take the first icon set, weekly and activity entries the second.
   if (typeIcon)
     typeIcon->sprite(m.missionType == 1 ? MissionView::GetTypeIcon_1(m.iconId) : MissionView::GetTypeIcon_2(m.iconId));
   SetText(Title.get(), m.title);
   if (progress) progress->SetProgress(m.progress, m.total, false);
   ShowRewardRow(reward.get(), m.reward);
+}
+
+void MissionItemRenderer::RefreshActivity() {
+  if (!missionModel) return;
+  const auto& m = *missionModel;
+  ShowTaskHead(m);
   ShowEffect(reward.get(), m.status == kUnaward);
   Show(activityNum.get(), m.activityValue > 0);
   if (m.activityValue > 0) SetText(activityNum.get(), std::to_string(m.activityValue));
@@ -124,12 +129,8 @@ void MissionItemRenderer::RefreshActivity() {
 void MissionItemRenderer::RefreshMission() {
   if (!missionModel) return;
   const auto& m = *missionModel;
-  if (typeIcon)
-    typeIcon->sprite(m.missionType == 1 ? MissionView::GetTypeIcon_1(m.iconId) : MissionView::GetTypeIcon_2(m.iconId));
-  SetText(Title.get(), m.title);
+  ShowTaskHead(m);
   SetText(Desc.get(), m.desc);
-  if (progress) progress->SetProgress(m.progress, m.total, false);
-  ShowRewardRow(reward.get(), m.reward);
   Show(rText_1.get(), m.reward_1 != 0);
   Show(rText_2.get(), m.reward_2 != 0);
   SetText(rText_1.get(), std::to_string(m.reward_1));

@@ -73,6 +73,7 @@ class MissionItemRenderer : public ItemRenderer {
   void OnFrame() override;
 
  private:
+  void ShowTaskHead(const MissionItemRendererModel& m);
   void RefreshActivity();
   void RefreshMission();
   void RefreshAchievement();
