@@ -7,6 +7,7 @@
 #include "config/tables/mission_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/messenger.h"
 #include "engine/object/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -15,6 +16,7 @@
 #include "game/notices/tests/screen_support.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game::ui {
 namespace {

@@ -8,6 +8,7 @@
 #include "config/tables/text_tables.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -69,8 +70,10 @@ class MissionCellTest : public testing::NetTest {
     }
     auto* bar = part("progress");
     cell->progress = bar->AddComponent<TrophyProgressBar>();
-    cell->active = &activeSprite;
-    cell->inactive = &inactiveSprite;
+    activeSprite = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4));
+    inactiveSprite = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4));
+    cell->active = activeSprite;
+    cell->inactive = inactiveSprite;
     MissionItemRenderer::openJumpTarget = [this](const std::string& target) { jumps.push_back(target); };
   }
   void TearDown() override {
@@ -93,7 +96,8 @@ class MissionCellTest : public testing::NetTest {
     return n;
   }
 
-  engine::Sprite activeSprite, inactiveSprite;
+  engine::Sprite* activeSprite = nullptr;
+  engine::Sprite* inactiveSprite = nullptr;
   MissionItemRenderer* cell = nullptr;
   std::vector<std::string> jumps;
 };
@@ -117,7 +121,7 @@ TEST_F(MissionCellTest, TaskFacesFollowTheStatus) {
     cell->BindModel(Task(7, c.status, c.type, c.guide), false);
     cell->Refresh();
     EXPECT_EQ(On(cell->collectFlag.get()), c.flag);
-    if (c.flag) EXPECT_EQ(cell->collectFlag->sprite(), c.status == 3 ? &inactiveSprite : &activeSprite);
+    if (c.flag) EXPECT_EQ(cell->collectFlag->sprite(), c.status == 3 ? inactiveSprite : activeSprite);
     EXPECT_EQ(cell->ShowsClaimable(), c.claimable);
     EXPECT_EQ(On(cell->rayCast.get()), c.claimable);
     EXPECT_EQ(On(cell->remainTime.get()), c.timer);
@@ -195,7 +199,7 @@ TEST_F(MissionCellTest, AnAchievementCellClaimsThroughTheAchievementService) {
   ASSERT_TRUE(entry->SetData(record));
   cell->BindModel(entry);
   cell->Refresh();
-  EXPECT_EQ(cell->collectFlag->sprite(), &inactiveSprite);
+  EXPECT_EQ(cell->collectFlag->sprite(), inactiveSprite);
   EXPECT_FALSE(On(cell->jumpBtn.get()));
   EXPECT_FALSE(On(cell->remainTime.get()));
   EXPECT_FLOAT_EQ(cell->canvas->alpha(), 0.3f);

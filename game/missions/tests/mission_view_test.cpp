@@ -12,6 +12,7 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
+#include "core/utils/time_text.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -195,8 +196,12 @@ TEST_F(MissionViewTest, AnActivityPageLaysOutByItsBoxesAndShowsItsShopOnlyForASt
   EXPECT_FLOAT_EQ(alpha(1, "Shop"), 0.f);
   EXPECT_FLOAT_EQ(alpha(2, "Shop"), 1.f);
   EXPECT_FALSE(At(*view, 2, "Shop/Ticket")->gameObject()->activeSelf());
-  // The count-down starts in days and hours and goes on as whole seconds.
-  EXPECT_EQ(At(*view, 0, "banner/endTime")->gameObject()->GetComponent<engine::Text>()->text().rfind("left ", 0), 0u);
+  // The count-down goes on each frame and stops at 0 once the activity has ended.
+  auto* endTime = At(*view, 0, "banner/endTime")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(endTime->text().rfind("left ", 0), 0u);
+  view->activities[0]->EndTimeStamp = Utils::SecondsTimeStamp() - 100;
+  driver.Step();
+  EXPECT_EQ(endTime->text(), "left " + Utils::SecondsToCN(0));
 }
 
 TEST_F(MissionViewTest, TheDailyCollectAllIsDimmedUntilSomethingCanBeClaimed) {
