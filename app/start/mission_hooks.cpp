@@ -22,7 +22,7 @@ void OpenMainStageMap(bool hard) {
                                 hard, 0, true);
 }
 
-const bool g_installed = [] {
+const bool g_missionJumpsInstalled = [] {
   ui::MissionItemRenderer::openJumpTarget = [](const std::string& target) {
     if (target == "1") {
       ViewMgr::ShowView(ViewMap::UpgradeView);
@@ -32,7 +32,7 @@ const bool g_installed = [] {
       OpenMainStageMap(target == "4");
     } else if (target == "5" || target == "6") {
       // The home screen object stays after it is closed; its entrances open from there.
-      if (auto* home = ViewMgr::GetView<MainView>()) {
+      if (auto* home = ViewMgr::GetView<ui::MainView>(ViewMap::MainView)) {
         if (target == "5")
           home->EnterBranch();
         else
