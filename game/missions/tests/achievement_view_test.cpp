@@ -119,8 +119,10 @@ TEST_F(AchievementViewTest, AKeptOffsetPastAShorterListBindsNothingOutOfRange) {
   ASSERT_NE(view, nullptr);
   view->scrollRecord[1] = 2;
   view->SetTapVisual(1);
-  for (int i = 0; i < 8; ++i) driver.Step();
   EXPECT_EQ(Shown(*view), (std::vector<int>{23}));
+  // The list is shorter than the window: it cannot stay scrolled and the window comes back to the top.
+  for (int i = 0; i < 8; ++i) driver.Step();
+  EXPECT_EQ(Shown(*view), (std::vector<int>{21, 22, 23}));
 }
 
 TEST_F(AchievementViewTest, TheLevelPanelShowsItsRewardOrTheFullBar) {

@@ -121,7 +121,9 @@ TEST_F(MissionCellTest, TaskFacesFollowTheStatus) {
     cell->BindModel(Task(7, c.status, c.type, c.guide), false);
     cell->Refresh();
     EXPECT_EQ(On(cell->collectFlag.get()), c.flag);
-    if (c.flag) EXPECT_EQ(cell->collectFlag->sprite(), c.status == 3 ? inactiveSprite : activeSprite);
+    if (c.flag) {
+      EXPECT_EQ(cell->collectFlag->sprite(), c.status == 3 ? inactiveSprite : activeSprite);
+    }
     EXPECT_EQ(cell->ShowsClaimable(), c.claimable);
     EXPECT_EQ(On(cell->rayCast.get()), c.claimable);
     EXPECT_EQ(On(cell->remainTime.get()), c.timer);
