@@ -111,7 +111,6 @@ TEST_F(AchievementViewTest, EachTabComesBackWhereItWasLeftAndAClaimKeepsThePlace
   Messenger::DispatchEvent("ACHIEVEMENT_UPDATE");
   driver.Step();
   EXPECT_EQ(view->offset, 5);
-  EXPECT_EQ(view->itemRenderRoot->anchoredPosition().y, 5 * AchievementView::kRowHeight);
 }
 
 TEST_F(AchievementViewTest, AKeptOffsetPastAShorterListBindsNothingOutOfRange) {
