@@ -294,7 +294,7 @@ void MissionView::InitWidgets() {
   while (itemListArray.size() < count) {
     engine::GameObject* prefab = pagePrefabs.size() > 3 ? pagePrefabs[3].get() : nullptr;
     pages.insert(pages.begin(), prefab ? engine::Instantiate(prefab, pageRoot.get()) : nullptr);
-    itemListArray.insert(itemListArray.begin(), {});
+    itemListArray.insert(itemListArray.begin(), std::vector<engine::Ref<MissionItemRenderer>>{});
   }
   for (const auto& page : pages)
     if (page) page->transform()->SetAsFirstSibling();
