@@ -9,6 +9,8 @@
 #include "config/tables/mission_tables.h"
 #include "config/tables/reward_tables.h"
 #include "core/messenger.h"
+#include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
 #include "frame/function/function_service.h"
 #include "frame/items/resource.h"
 #include "frame/view/view_mgr.h"
