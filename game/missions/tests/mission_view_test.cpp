@@ -256,6 +256,7 @@ TEST_F(MissionTipsTest, BoxesSitByTheirShareOfTheLastValueAndShowTheirState) {
 }
 
 TEST_F(MissionTipsTest, ALastBoxWithoutAValueHidesTheBoxesInsteadOfDividingByZero) {
+  DailyActiveValueRewardDB::gi()->Reset();
   DailyActiveValueRewardDB::gi()->Init(json{{"DailyActiveValueReward", {{{"Id", 1}, {"Type", 1}, {"ActiveValue", 0}}}}});
   auto* view = Open();
   ASSERT_NE(view, nullptr);
