@@ -190,7 +190,7 @@ void AchievementViewModel::SortStatusList(int tap) {
 
 }  // namespace ui
 
-AchievementService::AchievementService() : viewModel(std::make_shared<ui::AchievementViewModel>()) {}
+AchievementService::AchievementService() : viewModel(VModel::New<ui::AchievementViewModel>()) {}
 
 void AchievementService::SetRedDot(int type, bool value) {
   if (type == 0) levelHasReward = value;

@@ -13,6 +13,7 @@
 #include "core/singleton.h"
 #include "core/utils/time_text.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/vmodel.h"
 
 namespace engine {
 class Sprite;
@@ -69,7 +70,7 @@ class AchievementItemRenderModel {
   bool SetData(const std::shared_ptr<AchievementStatus>& record);
 };
 
-class AchievementViewModel {
+class AchievementViewModel : public VModel {
  public:
   static constexpr int typeCount = 4;
 

@@ -215,7 +215,7 @@ void MissionModel::UpdateModel() {
 
 }  // namespace ui
 
-MissionService::MissionService() : viewModel(std::make_shared<ui::MissionModel>()) {}
+MissionService::MissionService() : viewModel(VModel::New<ui::MissionModel>()) {}
 
 void MissionService::Init() {
   viewModel->Init();

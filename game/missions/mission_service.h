@@ -10,6 +10,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/vmodel.h"
 #include "proto/logic_fwd.h"
 
 class l2c_daily_task_upd;
@@ -68,7 +69,7 @@ struct MissionItemComparer {
   static int Compare(const MissionItemRendererModel& left, const MissionItemRendererModel& right);
 };
 
-class MissionModel {
+class MissionModel : public VModel {
  public:
   engine::OrderedMap<int, MissionStatus> statusList;
   // Key 0 the daily activeness, otherwise an activity id.
@@ -100,6 +101,7 @@ class MissionService : public BaseService<MissionService> {
   void Init() override;
   void InitData();
   ui::MissionModel& GetModel() { return *viewModel; }
+  const std::shared_ptr<ui::MissionModel>& SharedModel() const { return viewModel; }
   void CheckRedDot();
 
   // Single claims show their rewards; the state follows with the server's pushes.
