@@ -256,7 +256,8 @@ TEST_F(MissionTipsTest, BoxesSitByTheirShareOfTheLastValueAndShowTheirState) {
 }
 
 TEST_F(MissionTipsTest, ALastBoxWithoutAValueHidesTheBoxesInsteadOfDividingByZero) {
-  DailyActiveValueRewardDB::gi()->Reset();
+  if (auto rows = DailyActiveValueRewardDB::gi()) rows->Reset();
+  DailyActiveValueRewardDB::Create();
   DailyActiveValueRewardDB::gi()->Init(json{{"DailyActiveValueReward", {{{"Id", 1}, {"Type", 1}, {"ActiveValue", 0}}}}});
   auto* view = Open();
   ASSERT_NE(view, nullptr);
