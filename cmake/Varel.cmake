@@ -102,7 +102,9 @@ function(varel_link target)
   endforeach()
 endfunction()
 
-# varel_tests(name DIR dir LIBS ...): every .cpp under dir/tests forms one GoogleTest executable.
+# varel_tests(name DIR dir LIBS ...): every .cpp under dir/tests forms one GoogleTest executable. Test files
+# spend their compile time generating code for assertions and fixtures, not in what they test, so under the
+# sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
 function(varel_tests name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
@@ -110,6 +112,9 @@ function(varel_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(VAREL_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   varel_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

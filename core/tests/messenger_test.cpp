@@ -9,25 +9,25 @@
 namespace varel::game {
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_heard;
 
-struct Plain {
+struct PlainListener {
   std::string tag;
-  void OnEvent() { g_calls.push_back(tag); }
-  void OnLevel(int a, int b) { g_calls.push_back(tag + ":" + std::to_string(a + b)); }
+  void OnEvent() { g_heard.push_back(tag); }
+  void OnLevel(int a, int b) { g_heard.push_back(tag + ":" + std::to_string(a + b)); }
   void Throw() { throw std::runtime_error("listener failed"); }
 };
 
 class Owned : public engine::Component {
  public:
-  void OnEvent() { g_calls.push_back("owned"); }
+  void OnEvent() { g_heard.push_back("owned"); }
 };
 
 class MessengerTest : public varel::testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    g_calls.clear();
+    g_heard.clear();
   }
 };
 
@@ -38,25 +38,25 @@ TEST_F(MessengerTest, UnknownNameDoesNothing) {
 }
 
 TEST_F(MessengerTest, SameMethodSameTargetIsOneListener) {
-  Plain a{"a"};
-  Messenger::AddEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
-  Messenger::AddEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  PlainListener a{"a"};
+  Messenger::AddEventListener("E", ENGINE_BIND(&a, PlainListener::OnEvent));
+  Messenger::AddEventListener("E", ENGINE_BIND(&a, PlainListener::OnEvent));
   Messenger::DispatchEvent("E");
-  EXPECT_EQ(g_calls, std::vector<std::string>{"a"});
-  Messenger::RemoveEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  EXPECT_EQ(g_heard, std::vector<std::string>{"a"});
+  Messenger::RemoveEventListener("E", ENGINE_BIND(&a, PlainListener::OnEvent));
   EXPECT_FALSE(Messenger::HasEvent("E")) << "the last listener takes its name along";
 }
 
 TEST_F(MessengerTest, ArgumentsReachListenersAndOtherShapesRaise) {
-  Plain a{"a"};
-  Messenger::AddEventListener("LEVEL_UPDATE", ENGINE_BIND(&a, Plain::OnLevel));
+  PlainListener a{"a"};
+  Messenger::AddEventListener("LEVEL_UPDATE", ENGINE_BIND(&a, PlainListener::OnLevel));
   Messenger::DispatchEvent<int, int>("LEVEL_UPDATE", 2, 3);
-  EXPECT_EQ(g_calls, std::vector<std::string>{"a:5"});
+  EXPECT_EQ(g_heard, std::vector<std::string>{"a:5"});
 
-  Plain b{"b"};
-  Messenger::AddEventListener("SHAPES", ENGINE_BIND(&b, Plain::OnEvent));
-  Messenger::AddEventListener("SHAPES", ENGINE_BIND(&a, Plain::OnLevel));
-  g_calls.clear();
+  PlainListener b{"b"};
+  Messenger::AddEventListener("SHAPES", ENGINE_BIND(&b, PlainListener::OnEvent));
+  Messenger::AddEventListener("SHAPES", ENGINE_BIND(&a, PlainListener::OnLevel));
+  g_heard.clear();
   try {
     Messenger::DispatchEvent("SHAPES", 1);
     FAIL() << "expected BroadcastException";
@@ -64,77 +64,77 @@ TEST_F(MessengerTest, ArgumentsReachListenersAndOtherShapesRaise) {
     EXPECT_STREQ(e.what(),
                  "Broadcasting message \"SHAPES\" but listeners have a different signature than the broadcaster.");
   }
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(g_heard.empty());
 }
 
 TEST_F(MessengerTest, ThrowingListenerIsReportedAndTheOthersRun) {
-  Plain bad{"bad"}, good{"good"};
-  Messenger::AddEventListener("E", ENGINE_BIND(&bad, Plain::Throw));
-  Messenger::AddEventListener("E", ENGINE_BIND(&good, Plain::OnEvent));
+  PlainListener bad{"bad"}, good{"good"};
+  Messenger::AddEventListener("E", ENGINE_BIND(&bad, PlainListener::Throw));
+  Messenger::AddEventListener("E", ENGINE_BIND(&good, PlainListener::OnEvent));
   Messenger::DispatchEvent("E");
   Messenger::DispatchEvent("E");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"good", "good"}));
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"good", "good"}));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
   EXPECT_TRUE(log.Contains("Messenger CallBack \""));
   EXPECT_TRUE(log.Contains("has a exception : listener failed"));
 
   // Whatever is thrown, the dispatch goes on.
   Messenger::AddEventListener("F", CallBack<>([] { throw 7; }));
-  Messenger::AddEventListener("F", ENGINE_BIND(&good, Plain::OnEvent));
+  Messenger::AddEventListener("F", ENGINE_BIND(&good, PlainListener::OnEvent));
   Messenger::DispatchEvent("F");
-  EXPECT_EQ(g_calls.size(), 3u);
+  EXPECT_EQ(g_heard.size(), 3u);
   EXPECT_TRUE(log.Contains("has a exception : unknown exception"));
 }
 
 TEST_F(MessengerTest, LiveListWalkAddsAndSkips) {
-  Plain a{"a"}, b{"b"}, c{"c"};
+  PlainListener a{"a"}, b{"b"}, c{"c"};
   Messenger::AddEventListener("E", CallBack<>([&] {
-                                g_calls.push_back("adder");
-                                Messenger::AddEventListener("E", ENGINE_BIND(&c, Plain::OnEvent));
+                                g_heard.push_back("adder");
+                                Messenger::AddEventListener("E", ENGINE_BIND(&c, PlainListener::OnEvent));
                               }));
   Messenger::DispatchEvent("E");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"adder", "c"})) << "a listener added during dispatch runs in it";
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"adder", "c"})) << "a listener added during dispatch runs in it";
 
   Messenger::Cleanup();
-  g_calls.clear();
+  g_heard.clear();
   CallBack<> self;
   self = CallBack<>([&] {
-    g_calls.push_back("self");
+    g_heard.push_back("self");
     Messenger::RemoveEventListener("R", self);
   });
   Messenger::AddEventListener("R", self);
-  Messenger::AddEventListener("R", ENGINE_BIND(&b, Plain::OnEvent));
-  Messenger::AddEventListener("R", ENGINE_BIND(&a, Plain::OnEvent));
+  Messenger::AddEventListener("R", ENGINE_BIND(&b, PlainListener::OnEvent));
+  Messenger::AddEventListener("R", ENGINE_BIND(&a, PlainListener::OnEvent));
   Messenger::DispatchEvent("R");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"self", "a"})) << "the one behind a removed listener is skipped";
-  g_calls.clear();
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"self", "a"})) << "the one behind a removed listener is skipped";
+  g_heard.clear();
   Messenger::DispatchEvent("R");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"b", "a"}));
 }
 
 // Many removals keep the adding order of those left; a removal behind the running listener still skips
 // the next one, as a list that shifted would.
 TEST_F(MessengerTest, ManyRemovalsKeepOrder) {
-  std::vector<Plain> plains;
-  for (int i = 0; i < 60; ++i) plains.push_back(Plain{std::to_string(i)});
-  for (auto& p : plains) Messenger::AddEventListener("M", ENGINE_BIND(&p, Plain::OnEvent));
+  std::vector<PlainListener> plains;
+  for (int i = 0; i < 60; ++i) plains.push_back(PlainListener{std::to_string(i)});
+  for (auto& p : plains) Messenger::AddEventListener("M", ENGINE_BIND(&p, PlainListener::OnEvent));
   for (int i = 0; i < 60; ++i)
-    if (i % 3) Messenger::RemoveEventListener("M", ENGINE_BIND(&plains[i], Plain::OnEvent));
+    if (i % 3) Messenger::RemoveEventListener("M", ENGINE_BIND(&plains[i], PlainListener::OnEvent));
   EXPECT_EQ(Messenger::ListenerCount("M"), 20u);
   Messenger::AddEventListener("M", CallBack<>([&] {
-    g_calls.push_back("remover");
-    Messenger::RemoveEventListener("M", ENGINE_BIND(&plains[57], Plain::OnEvent));
+    g_heard.push_back("remover");
+    Messenger::RemoveEventListener("M", ENGINE_BIND(&plains[57], PlainListener::OnEvent));
   }));
-  Messenger::AddEventListener("M", ENGINE_BIND(&plains[1], Plain::OnEvent));
+  Messenger::AddEventListener("M", ENGINE_BIND(&plains[1], PlainListener::OnEvent));
   Messenger::DispatchEvent("M");
   std::vector<std::string> want;
   for (int i = 0; i < 60; i += 3) want.push_back(std::to_string(i));
   want.push_back("remover");
-  EXPECT_EQ(g_calls, want) << "the listener after the remover is skipped";
-  g_calls.clear();
+  EXPECT_EQ(g_heard, want) << "the listener after the remover is skipped";
+  g_heard.clear();
   Messenger::DispatchEvent("M");
-  EXPECT_EQ(g_calls.back(), "1");
-  EXPECT_EQ(g_calls.size(), 21u);
+  EXPECT_EQ(g_heard.back(), "1");
+  EXPECT_EQ(g_heard.size(), 21u);
 }
 
 TEST_F(MessengerTest, DestroyedOwnerIsNeverCalledAndDropped) {
@@ -143,7 +143,7 @@ TEST_F(MessengerTest, DestroyedOwnerIsNeverCalledAndDropped) {
   Messenger::AddEventListener("E", ENGINE_BIND(owned, Owned::OnEvent));
   engine::Object::DestroyImmediate(go);
   Messenger::DispatchEvent("E");
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(g_heard.empty());
   EXPECT_FALSE(Messenger::HasEvent("E"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(MessengerTest, RemovalUnderOneNameKeepsOwnershipUnderOthers) {
   EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned)), 1u);
   engine::Object::DestroyImmediate(go);
   Messenger::DispatchEvent("B");
-  EXPECT_TRUE(g_calls.empty()) << "a destroyed owner's listener must never run";
+  EXPECT_TRUE(g_heard.empty()) << "a destroyed owner's listener must never run";
 
   auto* go2 = engine::GameObject::Create("view2");
   auto* owned2 = go2->AddComponent<Owned>();
@@ -174,34 +174,34 @@ TEST_F(MessengerTest, RemovalUnderOneNameKeepsOwnershipUnderOthers) {
 // An owner holding many listeners (past the few it scans) keeps the same rules: a removal under one name
 // keeps the listener owned under the other, and the owner's destroy and clear-up reach every record left.
 TEST_F(MessengerTest, OwnerOfManyListenersKeepsItsRecordsApart) {
-  std::vector<Plain> plains;
-  for (int i = 0; i < 40; ++i) plains.push_back(Plain{std::to_string(i)});
+  std::vector<PlainListener> plains;
+  for (int i = 0; i < 40; ++i) plains.push_back(PlainListener{std::to_string(i)});
   auto* go = engine::GameObject::Create("list");
   auto* owned = go->AddComponent<Owned>();
   for (auto& p : plains) {
-    Messenger::AddEventListener("A", owned, ENGINE_BIND(&p, Plain::OnEvent));
-    Messenger::AddEventListener("B", owned, ENGINE_BIND(&p, Plain::OnEvent));
+    Messenger::AddEventListener("A", owned, ENGINE_BIND(&p, PlainListener::OnEvent));
+    Messenger::AddEventListener("B", owned, ENGINE_BIND(&p, PlainListener::OnEvent));
   }
-  for (int i = 0; i < 30; ++i) Messenger::RemoveEventListener("A", ENGINE_BIND(&plains[i], Plain::OnEvent));
+  for (int i = 0; i < 30; ++i) Messenger::RemoveEventListener("A", ENGINE_BIND(&plains[i], PlainListener::OnEvent));
   EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned)), 50u);
   Messenger::DispatchEvent("A");
   std::vector<std::string> want;
   for (int i = 30; i < 40; ++i) want.push_back(std::to_string(i));
-  EXPECT_EQ(g_calls, want);
+  EXPECT_EQ(g_heard, want);
 
-  g_calls.clear();
+  g_heard.clear();
   engine::Object::DestroyImmediate(go);
   Messenger::DispatchEvent("B");
   Messenger::DispatchEvent("A");
-  EXPECT_TRUE(g_calls.empty()) << "every listener of a destroyed owner is skipped, removed elsewhere or not";
+  EXPECT_TRUE(g_heard.empty()) << "every listener of a destroyed owner is skipped, removed elsewhere or not";
   EXPECT_FALSE(Messenger::HasEvent("B"));
   EXPECT_FALSE(Messenger::HasEvent("A"));
   EXPECT_EQ(Messenger::OwnerRecordCount(ListenerOwner::Of(owned)), 0u);
 
   auto* go2 = engine::GameObject::Create("list2");
   auto* owned2 = go2->AddComponent<Owned>();
-  for (auto& p : plains) Messenger::AddEventListener("C", owned2, ENGINE_BIND(&p, Plain::OnEvent));
-  for (int i = 0; i < 40; i += 2) Messenger::RemoveEventListener("C", ENGINE_BIND(&plains[i], Plain::OnEvent));
+  for (auto& p : plains) Messenger::AddEventListener("C", owned2, ENGINE_BIND(&p, PlainListener::OnEvent));
+  for (int i = 0; i < 40; i += 2) Messenger::RemoveEventListener("C", ENGINE_BIND(&plains[i], PlainListener::OnEvent));
   EXPECT_EQ(Messenger::ListenerCount("C"), 20u);
   Messenger::ClearListener(owned2);
   EXPECT_FALSE(Messenger::HasEvent("C"));
@@ -209,16 +209,16 @@ TEST_F(MessengerTest, OwnerOfManyListenersKeepsItsRecordsApart) {
 }
 
 TEST_F(MessengerTest, ClearListenerAndClearSweepOwners) {
-  Plain keep{"keep"};
+  PlainListener keep{"keep"};
   auto* go = engine::GameObject::Create("v");
   auto* owned = go->AddComponent<Owned>();
   Messenger::AddEventListener("A", ENGINE_BIND(owned, Owned::OnEvent));
   Messenger::AddEventListener("B", ENGINE_BIND(owned, Owned::OnEvent));
-  Messenger::AddEventListener("A", ENGINE_BIND(&keep, Plain::OnEvent));
+  Messenger::AddEventListener("A", ENGINE_BIND(&keep, PlainListener::OnEvent));
   Messenger::ClearListener(owned);
   Messenger::DispatchEvent("A");
   Messenger::DispatchEvent("B");
-  EXPECT_EQ(g_calls, std::vector<std::string>{"keep"});
+  EXPECT_EQ(g_heard, std::vector<std::string>{"keep"});
 
   auto* go2 = engine::GameObject::Create("v2");
   Messenger::AddEventListener("A", ENGINE_BIND(go2->AddComponent<Owned>(), Owned::OnEvent));
@@ -230,11 +230,11 @@ TEST_F(MessengerTest, ClearListenerAndClearSweepOwners) {
 TEST_F(MessengerTest, ClosureIsOwnedByItselfUnlessAnOwnerIsGiven) {
   auto* go = engine::GameObject::Create("v");
   auto* view = go->AddComponent<Owned>();
-  Messenger::AddEventListener("A", CallBack<>([] { g_calls.push_back("closure"); }));
-  Messenger::AddEventListener("A", view, CallBack<>([] { g_calls.push_back("owned closure"); }));
+  Messenger::AddEventListener("A", CallBack<>([] { g_heard.push_back("closure"); }));
+  Messenger::AddEventListener("A", view, CallBack<>([] { g_heard.push_back("owned closure"); }));
   Messenger::ClearListener(view);
   Messenger::DispatchEvent("A");
-  EXPECT_EQ(g_calls, std::vector<std::string>{"closure"});
+  EXPECT_EQ(g_heard, std::vector<std::string>{"closure"});
 }
 
 TEST_F(MessengerTest, HelperObjectIsMadeOnFirstUseAndKept) {
@@ -243,8 +243,8 @@ TEST_F(MessengerTest, HelperObjectIsMadeOnFirstUseAndKept) {
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(helper->gameObject()->name(), "MessengerHelper");
   EXPECT_EQ(helper->gameObject()->scene(), engine::scenes::KeptScene());
-  Plain a{"a"};
-  Messenger::AddEventListener("E", ENGINE_BIND(&a, Plain::OnEvent));
+  PlainListener a{"a"};
+  Messenger::AddEventListener("E", ENGINE_BIND(&a, PlainListener::OnEvent));
   helper->gameObject()->SetActive(false);
   EXPECT_FALSE(Messenger::HasEvent("E")) << "disabling the helper drops the names";
 }

@@ -113,7 +113,7 @@ ENGINE_REGISTER(varel::game::fill_test::Pod, void) {
 namespace varel::game {
 namespace {
 
-std::shared_ptr<SourceEntry> Entry(int id, int count) {
+std::shared_ptr<SourceEntry> SourceEntryOf(int id, int count) {
   auto e = std::make_shared<SourceEntry>();
   e->id = id;
   e->count = count;
@@ -126,7 +126,7 @@ Source MakeSource() {
   s.level = 12;
   s.name = "Aria";
   s.scores = {3, 1, 2};
-  s.entries = {Entry(1, 10), Entry(2, 20)};
+  s.entries = {SourceEntryOf(1, 10), SourceEntryOf(2, 20)};
   auto special = std::make_shared<SpecialInfo>();
   special->rank = 4;
   special->note = "gold";

@@ -6,15 +6,10 @@
 
 #include "engine/base/math.h"
 #include "engine/base/wrap.h"
+#include "engine/tests/math_support.h"
 
 namespace engine {
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Mathf, RoundToIntIsHalfToEven) {
   struct Case {

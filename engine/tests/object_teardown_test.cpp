@@ -14,19 +14,19 @@
 namespace engine {
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_teardownCalls;
 using Calls = std::vector<std::string>;
 
 // Runs the given actions from its disable and destroy hooks.
 class Hooked : public Component {
  public:
-  void OnEnabled() override { g_calls.push_back(name() + ":enable"); }
+  void OnEnabled() override { g_teardownCalls.push_back(name() + ":enable"); }
   void OnDisabled() override {
-    g_calls.push_back(name() + ":disable");
+    g_teardownCalls.push_back(name() + ":disable");
     if (onDisabled) onDisabled();
   }
   void OnDestroyed() override {
-    g_calls.push_back(name() + ":destroy");
+    g_teardownCalls.push_back(name() + ":destroy");
     if (onDestroyed) onDestroyed();
   }
   std::function<void()> onDisabled, onDestroyed;
@@ -36,18 +36,18 @@ class TeardownTest : public varel::testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    g_calls.clear();
+    g_teardownCalls.clear();
   }
   void TearDown() override {
     InstallSceneSource({});
     EngineTest::TearDown();
   }
-  static Calls Take() { return std::exchange(g_calls, {}); }
+  static Calls Take() { return std::exchange(g_teardownCalls, {}); }
   // A fresh engine for each case of a table.
   void ResetEngineForCase() {
     ResetEngine();
     InstallEngineHooks();
-    g_calls.clear();
+    g_teardownCalls.clear();
     log.Clear();
   }
 

@@ -114,7 +114,7 @@ ENGINE_REGISTER(ftest::WrongShape, void) { t.Field("level", &ftest::WrongShape::
 namespace {
 
 using nlohmann::json;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 struct FieldCase {
   const char* field;

@@ -104,9 +104,9 @@ namespace {
 
 using engine::ReflectError;
 using engine::registry::Find;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
-class ReflectRegistry : public testing::Test {
+class ReflectRegistry : public ::testing::Test {
  protected:
   void TearDown() override { engine::ResetEngine(); }
 };
@@ -163,7 +163,7 @@ TEST_F(ReflectRegistry, FieldsComeRootFirstAndAreFoundThroughBases) {
   const auto* sq = Find("Square");
   std::vector<std::string> names;
   sq->ForEachField([&](const engine::FieldInfo& f) { names.push_back(f.name + ":" + f.typeName); });
-  EXPECT_THAT(names, testing::ElementsAre("label:string", "side:float"));
+  EXPECT_THAT(names, ::testing::ElementsAre("label:string", "side:float"));
   const engine::FieldInfo* label = sq->FindField("label");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->owner, Find("Shape"));

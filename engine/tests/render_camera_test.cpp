@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/canvas.h"
+#include "engine/tests/math_support.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -67,12 +68,6 @@ class RenderCameraTest : public varel::testing::EngineTest {
     return go->AddComponent<Camera>();
   }
 };
-
-void ExpectNear(const Vector3& got, const Vector3& want, float tol = 1e-3f) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
 
 TEST_F(RenderCameraTest, MainCameraIsTheFirstEnabledOneTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), nullptr);

@@ -10,18 +10,13 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
+#include "engine/tests/math_support.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
 
 class RenderComponentsTest : public varel::testing::EngineTest {};
-
-void ExpectNear(const Vector3& got, const Vector3& want) {
-  EXPECT_NEAR(got.x, want.x, 1e-4f);
-  EXPECT_NEAR(got.y, want.y, 1e-4f);
-  EXPECT_NEAR(got.z, want.z, 1e-4f);
-}
 
 TEST_F(RenderComponentsTest, PostProcessingValuesAreKeptPerCamera) {
   auto* story = GameObject::Create("StoryCamera")->AddComponent<Camera>()->gameObject()->AddComponent<PostProcessVolume>();

@@ -24,9 +24,9 @@ using Trace = std::vector<std::string>;
 
 using TaskTest = varel::testing::EngineTest;
 
-struct Guard {
+struct TaskGuard {
   bool* destroyed;
-  ~Guard() { *destroyed = true; }
+  ~TaskGuard() { *destroyed = true; }
 };
 
 Task<void> TwoSteps(Trace* t) {
@@ -335,11 +335,11 @@ TEST_F(TaskTest, EngineResetDestroysPendingTasks) {
   bool destroyed = false;
   TaskCompletionSource<int> source;
   Task<int> held = [](bool* destroyed, TaskCompletionSource<int> s) -> Task<int> {
-    Guard g{destroyed};
+    TaskGuard g{destroyed};
     co_return co_await s.task();
   }(&destroyed, source);
   StartDetached([](bool* destroyed) -> Task<void> {
-    Guard g{destroyed};
+    TaskGuard g{destroyed};
     co_await Delay(100);
   }(&destroyed));
   ResetEngine();

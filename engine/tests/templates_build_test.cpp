@@ -44,11 +44,11 @@ ENGINE_REGISTER(tpl::TplSprite, engine::Object) {}
 namespace {
 
 using nlohmann::json;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 using namespace engine;
 using namespace tpl;
 
-class Templates : public testing::Test {
+class Templates : public ::testing::Test {
  protected:
   void SetUp() override {
     // The reader's own defaults, whatever another module installed earlier in this process.
@@ -258,7 +258,7 @@ TEST_F(Templates, AssetReferencesGoThroughTheLoaderHook) {
   auto* icon = dynamic_cast<TplSprite*>(root->GetComponent<TplView>()->icon.get());
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->name(), "star");
-  EXPECT_THAT(asked, testing::ElementsAre("Atlas/UI/x.png|Sprite|star"));
+  EXPECT_THAT(asked, ::testing::ElementsAre("Atlas/UI/x.png|Sprite|star"));
   const AssetOrigin* origin = FindAssetOrigin(icon);
   ASSERT_NE(origin, nullptr);
   EXPECT_EQ(origin->sub, "star");

@@ -16,7 +16,7 @@ using nlohmann::json;
 using namespace engine;
 using namespace tpl;
 
-class TemplatesDump : public testing::Test {
+class TemplatesDump : public ::testing::Test {
  protected:
   void SetUp() override { templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures"); }
   void TearDown() override {

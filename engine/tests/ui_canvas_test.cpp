@@ -32,7 +32,7 @@ TEST_F(UiCanvasTest, ScalerMatchesTheReferenceResolution) {
   auto* scaler = canvas->GetComponent<CanvasScaler>();
   EXPECT_EQ(scaler->referenceResolution(), (Vector2{1080, 1920}));
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " match " << c.match);
     device::SetResolution(c.w, c.h, true);
     scaler->screenMatchMode(c.mode);
     scaler->matchWidthOrHeight(c.match);

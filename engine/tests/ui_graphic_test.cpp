@@ -1,5 +1,6 @@
 #include "engine/loop/time.h"
 #include "engine/render/material.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/tests/ui_support.h"
@@ -94,7 +95,7 @@ TEST_F(UiGraphicTest, FilledImagesCoverTheirShareOfTheRectangle) {
   img->sprite(MakeSprite(64, 64, {0, 0, 64, 64}));
   img->type(Image::Type::Filled);
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << "/" << c.origin << " " << c.amount);
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.method) << "/" << c.origin << " " << c.amount);
     img->fillMethod(c.method);
     img->fillOrigin(c.origin);
     img->fillClockwise(c.clockwise);
@@ -349,6 +350,26 @@ TEST_F(UiGraphicTest, RawImageShowsItsUvRect) {
   Object::DestroyImmediate(tex);
   EXPECT_EQ(raw->texture(), nullptr);
   EXPECT_EQ(raw->mainTexture(), Texture2D::whiteTexture());
+}
+
+// A camera's picture shown in place of a texture: one replaces the other, and the size comes from the target.
+TEST_F(UiGraphicTest, RawImageShowsARenderTargetInPlaceOfATexture) {
+  auto* raw = Add<RawImage>(MakeRect("raw", canvas->transform()));
+  auto* tex = Object::New<Texture2D>(64, 32);
+  auto* target = Object::New<RenderTexture>(128, 256, 0);
+  raw->texture(tex);
+  raw->texture(target);
+  EXPECT_EQ(raw->texture(), nullptr);
+  EXPECT_EQ(raw->renderTexture(), target);
+  raw->SetNativeSize();
+  ExpectVec(raw->rectTransform()->sizeDelta(), Vector2{128, 256});
+  raw->texture(tex);
+  EXPECT_EQ(raw->renderTexture(), nullptr);
+  EXPECT_EQ(raw->texture(), tex);
+  raw->texture(target);
+  Object::DestroyImmediate(target);
+  EXPECT_EQ(raw->renderTexture(), nullptr);
+  Object::DestroyImmediate(tex);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -346,8 +347,19 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, const CanvasCamera* came
 Texture2D* RawImage::texture() const { return texture_.get(); }
 
 void RawImage::texture(Texture2D* t) {
-  if (texture_.get() == t) return;
+  if (texture_.get() == t && !renderTexture_) return;
   texture_ = Ref<Texture2D>(t);
+  renderTexture_ = nullptr;
+  SetVerticesDirty();
+  SetMaterialDirty();
+}
+
+RenderTexture* RawImage::renderTexture() const { return renderTexture_.get(); }
+
+void RawImage::texture(RenderTexture* t) {
+  if (renderTexture_.get() == t && !texture_) return;
+  renderTexture_ = Ref<RenderTexture>(t);
+  texture_ = nullptr;
   SetVerticesDirty();
   SetMaterialDirty();
 }
@@ -360,10 +372,12 @@ void RawImage::uvRect(const Rect& r) {
 
 void RawImage::SetNativeSize() {
   Texture2D* t = texture_.get();
+  RenderTexture* target = renderTexture_.get();
   RectTransform* rt = rectTransform();
-  if (!t || !rt) return;
+  if ((!t && !target) || !rt) return;
+  int width = t ? t->width() : target->width(), height = t ? t->height() : target->height();
   rt->anchorMax(rt->anchorMin());
-  rt->sizeDelta(Vector2{static_cast<float>(t->width()) * uvRect_.width, static_cast<float>(t->height()) * uvRect_.height});
+  rt->sizeDelta(Vector2{static_cast<float>(width) * uvRect_.width, static_cast<float>(height) * uvRect_.height});
   SetAllDirty();
 }
 

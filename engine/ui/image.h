@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class RenderTexture;
 class Sprite;
 class Texture2D;
 
@@ -93,8 +94,12 @@ class Image : public Graphic, public LayoutInput, public RaycastFilter {
 
 class RawImage : public Graphic {
  public:
+  // What it shows: a plain texture or a render target (a camera's picture), one at a time; setting either
+  // clears the other.
   Texture2D* texture() const;
   void texture(Texture2D* t);
+  RenderTexture* renderTexture() const;
+  void texture(RenderTexture* t);
   // The part of the texture shown, in normalised coordinates.
   const Rect& uvRect() const { return uvRect_; }
   void uvRect(const Rect& r);
@@ -108,6 +113,7 @@ class RawImage : public Graphic {
 
  private:
   Ref<Texture2D> texture_;
+  Ref<RenderTexture> renderTexture_;
   Rect uvRect_{0, 0, 1, 1};
 };
 

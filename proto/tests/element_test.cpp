@@ -6,14 +6,11 @@
 
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "proto/tests/wire_support.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s.push_back(static_cast<char>(c));
-  return s;
-}
+using namespace varel::game::wire_testing;
 
 // The wire form the servers speak, message by message.
 TEST(WireBytes, MessagesWriteTheServersBytes) {

@@ -10,32 +10,19 @@
 #include <vector>
 
 #include "proto/logic.pb.h"
+#include "proto/tests/wire_support.h"
 #include "proto/message_util.h"
 
 namespace varel::game {
 namespace {
 
+using namespace wire_testing;
+
 namespace pb = google::protobuf;
 
-std::string Bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s.push_back(static_cast<char>(c));
-  return s;
-}
-
-const std::string kMinusOne = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
 // 2^31 and 3'000'000'000 as unsigned varints.
 const std::string kTwoPow31 = Bytes({0x80, 0x80, 0x80, 0x80, 0x08});
 const std::string kThreeBillion = Bytes({0x80, 0xBC, 0xC1, 0x96, 0x0B});
-
-template <typename M>
-std::function<std::unique_ptr<pb::Message>()> Build(std::function<void(M&)> fill) {
-  return [fill] {
-    auto m = std::make_unique<M>();
-    fill(*m);
-    return std::unique_ptr<pb::Message>(std::move(m));
-  };
-}
 
 void Element(PTGameElement* e, GameElementType type, int id, int count) {
   e->set_etype(type);
@@ -46,13 +33,7 @@ void Element(PTGameElement* e, GameElementType type, int id, int count) {
 // Each message written gives exactly these bytes, and these bytes (and the other forms listed, such as the
 // unpacked form of a packed list) read back as an equal message.
 TEST(ShopSocialWire, MessagesMatchTheServersBytesBothWays) {
-  struct Case {
-    const char* what;
-    std::function<std::unique_ptr<pb::Message>()> build;
-    std::string bytes;
-    std::vector<std::string> alsoReads;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<WireCase> cases = {
       // Stores and gacha.
       {"store condition", Build<TriggerInfo>([](auto& m) {
          m.set_trigger_type(1);
@@ -696,19 +677,7 @@ TEST(ShopSocialWire, MessagesMatchTheServersBytesBothWays) {
        Bytes({0x0A, 0x04, 0x08, 0x03, 0x18, 0x01, 0x10}) + kThreeBillion,
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::unique_ptr<pb::Message> built = c.build();
-    EXPECT_EQ(built->SerializeAsString(), c.bytes);
-    EXPECT_EQ(built->ByteSizeLong(), c.bytes.size());
-    std::vector<std::string> forms = c.alsoReads;
-    forms.push_back(c.bytes);
-    for (const std::string& form : forms) {
-      std::unique_ptr<pb::Message> read(built->New());
-      ASSERT_TRUE(read->ParseFromString(form));
-      EXPECT_TRUE(SameMessage(*read, *built)) << read->ShortDebugString();
-    }
-  }
+  ExpectWireForms(cases);
 }
 
 TEST(ShopSocialWire, UnsignedValuesAboveTwoPow31StayPositive) {

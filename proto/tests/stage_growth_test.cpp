@@ -12,40 +12,21 @@
 #include <vector>
 
 #include "proto/logic.pb.h"
+#include "proto/tests/wire_support.h"
 #include "proto/message_util.h"
 
 namespace varel::game {
 namespace {
 
+using namespace wire_testing;
+
 namespace pb = google::protobuf;
 
-std::string Bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s.push_back(static_cast<char>(c));
-  return s;
-}
-
-const std::string kMinusOne = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
-
-template <typename M>
-std::function<std::unique_ptr<pb::Message>()> Build(std::function<void(M&)> fill) {
-  return [fill] {
-    auto m = std::make_unique<M>();
-    fill(*m);
-    return std::unique_ptr<pb::Message>(std::move(m));
-  };
-}
 
 // Each message written gives exactly these bytes, and these bytes (and the other forms listed, such as the
 // unpacked form of a packed list) read back as an equal message.
 TEST(StageGrowthWire, MessagesMatchTheServersBytesBothWays) {
-  struct Case {
-    const char* what;
-    std::function<std::unique_ptr<pb::Message>()> build;
-    std::string bytes;
-    std::vector<std::string> alsoReads;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<WireCase> cases = {
       {"verification page", Build<c2l_combat_verify>([](auto& m) {
          m.set_total_page(2);
          m.set_cur_idx(1);
@@ -362,19 +343,7 @@ TEST(StageGrowthWire, MessagesMatchTheServersBytesBothWays) {
       {"morning vitality", Build<l2c_ontime_vit_upd>([](auto& m) { m.set_vit_num(30); }), Bytes({0x10, 0x1E}), {}},
       {"failed item use", Build<l2c_use_item>([](auto& m) { m.set_ret_code(-1); }), Bytes({0x08}) + kMinusOne, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::unique_ptr<pb::Message> built = c.build();
-    EXPECT_EQ(built->SerializeAsString(), c.bytes);
-    EXPECT_EQ(built->ByteSizeLong(), c.bytes.size());
-    std::vector<std::string> forms = c.alsoReads;
-    forms.push_back(c.bytes);
-    for (const std::string& form : forms) {
-      std::unique_ptr<pb::Message> read(built->New());
-      ASSERT_TRUE(read->ParseFromString(form));
-      EXPECT_TRUE(SameMessage(*read, *built)) << read->ShortDebugString();
-    }
-  }
+  ExpectWireForms(cases);
 }
 
 TEST(StageGrowthWire, UnknownFieldsAreKeptWrittenLastAndCountInEquality) {
