@@ -624,7 +624,7 @@ void MainView::OnDiscoverBtnClick() {
   if (!explore) return;
   engine::Ref<MainView> self(this);
   explore->InitTasks(
-      ExploreService::TasksCallBack([self](std::vector<ExplorationInfo> tasks) {
+      ExploreService::TasksCallBack([self](std::vector<ExploreService::Task> tasks) {
         auto service = ExploreService::gi();
         if (!service) return;
         service->CheckRes(CallBack<bool>([self, tasks](bool ok) {
@@ -633,7 +633,7 @@ void MainView::OnDiscoverBtnClick() {
             return;
           }
           auto model = VModel::New<ExploreViewModel>();
-          model->Tasks = tasks;
+          for (const auto& task : tasks) model->Tasks.push_back(*task);
           ViewMgr::ShowView(ViewMap::ExploreView, std::any(model));
           if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
           if (self) self->Close();

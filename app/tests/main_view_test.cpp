@@ -514,7 +514,6 @@ TEST_F(MainViewTest, MessengerOverTheHomeViewHidesTheCharactersTouchLayerUntilIt
 
 TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharacterStage) {
   game::ExploreService::Create();
-  auto explore = game::ExploreService::gi();
   auto net = game::NetworkManager::Create(true);
   game::MainThreadDispatcher::Create(true);
   auto answer = [&](int slots) {
@@ -529,17 +528,18 @@ TEST_F(MainViewTest, ExplorationOpensOnlyOnceItsCardIconsAreInAndClearsTheCharac
   HangRole(capture, 1, holder);
   MainView* home = ShowHome();
   capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
+  // The downloader refuses checks until it is initialised.
+  auto downloader = game::ResourceDownloaderManager::Create(true);
   home->OnDiscoverBtnClick();
   answer(2);
-  ASSERT_EQ(explore->pendingCheckRes.size(), 1u);
-  explore->pendingCheckRes[0](false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ExploreService.gi.CheckRes Error!"));
   EXPECT_TRUE(home->gameObject()->activeSelf());
   EXPECT_TRUE(holder->activeSelf());
 
+  downloader->Init();
   home->OnDiscoverBtnClick();
   answer(0);
-  explore->pendingCheckRes[1](true);
+  for (int i = 0; i < 3 && home->gameObject()->activeSelf(); ++i) driver.Step();
   EXPECT_FALSE(home->gameObject()->activeSelf());
   EXPECT_FALSE(holder->activeSelf());
   EXPECT_FALSE(capture->BGSprite->gameObject()->activeSelf());

@@ -114,6 +114,9 @@ class LogicServer : public FrameServer {
   // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
   // request or one that does not parse.
   bool AnswerBattleResult(Connection& connection, const Envelope& envelope);
+  // The exploration tasks of each account, kept as the server would (explore_answers.cpp); false for another
+  // request.
+  bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
@@ -122,6 +125,8 @@ class LogicServer : public FrameServer {
   AccountStore& accounts_;
   SessionStore& sessions_;
   mutable std::mutex verifyMutex_;
+  std::mutex exploreMutex_;
+  std::map<uint32_t, std::string> exploreTasks_;  // each account's l2c_exploration_init, serialised
   std::vector<VerifyPage> verifyPages_;
   // A receipt whose pages are coming in, per account (its pages may come over a new connection after a
   // reconnect), and the receipts done.
