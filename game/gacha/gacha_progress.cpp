@@ -10,12 +10,23 @@
 #include "core/audio_manager.h"
 #include "core/logger.h"
 #include "core/messenger.h"
+#include "engine/assets/resources.h"
+#include "engine/base/color.h"
 #include "engine/loop/time.h"
+#include "engine/object/transform.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/text.h"
+#include "config/tables/character_tables.h"
+#include "core/utils/cells.h"
 #include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "game/gacha/gacha_service.h"
 #include "resources/resource_downloader_manager.h"
+#include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -57,6 +68,38 @@ int PieceSuitName(const ItemEquipModel& piece) {
   auto suits = EquipSuitDB::gi();
   auto suit = suits ? suits->GetDataById(piece.SuitId) : nullptr;
   return suit && suit->Type == kProgressSuitWithName ? suit->Name : -1;
+}
+
+// The card's look by quality: the card back's tint and the name's colour; other qualities keep theirs.
+const char* BackTint(int q) {
+  switch (q) {
+    case 2: return "#71778b";
+    case 3: return "#5F84A4";
+    case 4: return "#ae605d";
+    default: return nullptr;
+  }
+}
+const char* NameColour(int q) {
+  switch (q) {
+    case 2: return "#f7f8ff";
+    case 3: return "#f3faff";
+    case 4: return "#f0e8cb";
+    default: return nullptr;
+  }
+}
+
+engine::Sprite* LoadedSprite(const std::string& path) {
+  auto resources = ResourceManager::gi();
+  return resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
+}
+
+void SetSprite(const engine::Ref<engine::SpriteRenderer>& r, const std::string& path) {
+  if (r) r->sprite(LoadedSprite(path));
+}
+
+void Tint(engine::SpriteRenderer* r, const char* html) {
+  engine::Color c;
+  if (r && html && engine::ParseHtmlColor(html, c)) r->color(c);
 }
 
 }  // namespace
@@ -110,6 +153,12 @@ void GachaStep_2::Enter(GachaProgress& root) {
     controller->cardFinishCallBack = [this, alive = alive_] {
       if (*alive) done = true;
     };
+    controller->setCardRequest = [this, alive = alive_] {
+      if (*alive) SetCard();
+    };
+    controller->setCGRequest = [this, alive = alive_](int index) {
+      if (*alive) SetCG(index);
+    };
     controller->totalFinishCallBack = [this, alive = alive_, &root] {
       if (!*alive) return;
       fadeLock = true;
@@ -124,6 +173,84 @@ void GachaStep_2::Enter(GachaProgress& root) {
     };
   }
   done = false;
+  if (auto item = equip ? PieceItemRow(equip->Id) : nullptr) nameText = ProgressText(item->Name);
+  GachaCard* card = root.effectController ? root.effectController->card.get() : nullptr;
+  if (!card || !equip) return;
+  const std::string cards = "Atlas/UI/Gacha/Cards/" + std::to_string(equip->Quality);
+  auto texture = [](const std::string& path) { return engine::resources::Load<engine::Texture2D>(path); };
+  // The card's own material instances: the engine's default sprite material is shared by every sprite.
+  if (auto* m = card->card_front ? card->card_front->material() : nullptr) m->mainTexture(texture(cards + "_1"));
+  if (auto* m = card->card_frame ? card->card_frame->material() : nullptr) m->mainTexture(texture(cards + "_0"));
+  if (auto* m = card->card_back ? card->card_back->material() : nullptr) m->SetTexture("_Texture", texture(cards + "_2"));
+  if (card->cardMask) card->cardMask->sprite(engine::resources::Load<engine::Sprite>(cards + "_3"));
+  if (card->back) {
+    Tint(card->back.get(), BackTint(equip->Quality));
+    card->back->sprite(LoadedSprite("Atlas/UI/Gacha/CardBacks/" + std::to_string(equip->Position) + ".png"));
+  }
+  card->SetEffect(equip->Type != 0 ? 5 : equip->Quality);
+}
+
+void GachaStep_2::SetCard() {
+  auto* controller = root_ ? root_->effectController.get() : nullptr;
+  GachaCard* card = controller ? controller->card.get() : nullptr;
+  if (!card || !equip) return;
+  const std::string q = std::to_string(equip->Quality);
+  card->SetItemState(true);
+  card->SetCGState(false);
+  SetSprite(card->quality, "Atlas/UI/Gacha/CardOther/" + q + ".png");
+  SetSprite(card->cgQuality, "Atlas/UI/Gacha/CardOther/" + q + ".png");
+  if (card->newImg) {
+    card->newImg->enabled(isNew);
+    if (isNew) card->newImg->sprite(LoadedSprite("Atlas/UI/Gacha/New_large.png"));
+  }
+  SetSprite(card->head, "Atlas/UI/Gacha/heads/" + std::to_string(equip->RoleId) + ".png");
+  auto item = PieceItemRow(equip->Id);
+  if (card->item && item) card->item->sprite(LoadedSprite("Icons/BigIcon/" + std::to_string(item->BigIcon) + ".png"));
+  if (PieceCGCount(equip->CGId) > 0) SetSprite(card->cgDec, "Atlas/UI/Gacha/CardOther/CG_" + q + ".png");
+  if (card->text) {
+    engine::Color c;
+    if (const char* html = NameColour(equip->Quality); html && engine::ParseHtmlColor(html, c)) card->text->color(c);
+    card->text->text(nameText);
+  }
+  if (card->item) {
+    auto* sprite = card->item->sprite();
+    auto* texture = sprite ? sprite->texture() : nullptr;
+    if (texture) card->item->material()->SetFloat("_CutValue", (texture->width() / kCutWidth + 2) * 0.38f);
+  }
+}
+
+void GachaStep_2::SetCG(int index) {
+  auto* controller = root_ ? root_->effectController.get() : nullptr;
+  GachaCard* card = controller ? controller->card.get() : nullptr;
+  if (!card || !equip) return;
+  card->SetItemState(false);
+  card->SetCGState(true);
+  // The CG ids are the "|" parts of the piece's list, in order.
+  std::vector<std::string> ids;
+  size_t from = 0;
+  for (;;) {
+    const size_t bar = equip->CGId.find('|', from);
+    ids.push_back(equip->CGId.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  if (index < 0 || index >= static_cast<int>(ids.size())) return;
+  const auto parsed = Utils::TryParseInt(ids[static_cast<size_t>(index)]);
+  if (!parsed) {
+    Logger::LogError("GachaProgress: CG id is not a number: " + ids[static_cast<size_t>(index)]);
+    return;
+  }
+  auto table = CGListDB::gi();
+  auto row = table ? table->GetDataById(*parsed) : nullptr;
+  if (!row) {
+    Logger::LogError("GachaProgress: no CG row " + std::to_string(*parsed));
+    return;
+  }
+  auto* loaded = LoadedSprite("Atlas/UI/EngageBg/" + row->Image + ".jpg");
+  auto* texture = loaded ? loaded->texture() : nullptr;
+  if (!texture || !card->cg) return;
+  const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  card->cg->sprite(engine::Sprite::Create(texture, engine::Rect(0, 0, w, h), {0.5f, 0.5f}, h / 2346.f * 100.f));
 }
 
 void GachaStep_2::End() {
@@ -195,6 +322,7 @@ GachaProgress::~GachaProgress() {
   Listen(false);
   queue.clear();
   ReleaseHold();
+  if (effectController) engine::Object::Destroy(effectController->gameObject());
 }
 
 void GachaProgress::HoldPopups() {
@@ -224,7 +352,19 @@ void GachaProgress::ReleaseHold() {
 }
 
 void GachaProgress::LoadAniEffect() {
-  if (!effectController) effectController = std::make_unique<GachaEffectController>();
+  if (!effectController) {
+    engine::GameObject* scene = nullptr;
+    if (effectPrefab) {
+      scene = engine::Instantiate(effectPrefab.get());
+    } else {
+      scene = engine::GameObject::Create("GachaEffect");
+      scene->SetActive(false);
+    }
+    auto* controller = scene->GetComponent<GachaEffectController>();
+    if (!controller) controller = scene->AddComponent<GachaEffectController>();
+    effectController = engine::Ref<GachaEffectController>(controller);
+    controller->camera = worldCamera;
+  }
   effectController->cardQueue.clear();
 }
 
@@ -257,7 +397,9 @@ bool GachaProgress::ShowProgress() {
   }
 
   LoadAniEffect();
-  effectController->active = true;
+  // Shown afresh, so the dial is reset also when the scene is still up from the last draw.
+  effectController->gameObject()->SetActive(false);
+  effectController->gameObject()->SetActive(true);
   queue.push_back(std::make_unique<GachaStep_1>());
   for (const auto& [piece, isNew] : displayList) {
     const bool skippable = !isNew && piece->Quality < 3;

@@ -11,11 +11,17 @@
 
 #include "core/callback.h"
 #include "engine/base/gradient.h"
+#include "engine/object/game_object.h"
 #include "game/gacha/gacha_effect_controller.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace varel::game {
 
 struct ItemEquipModel;
+class GachaCard;
 class GachaProgress;
 class Materials;
 class Resource;
@@ -48,6 +54,7 @@ class GachaStep_1 : public IGachaState {
 
 class GachaStep_2 : public IGachaState {
  public:
+  static constexpr float kCutWidth = -754;  // the piece picture's cut follows its texture's width
   GachaStep_2(std::shared_ptr<const ItemEquipModel> equip, bool isNew, bool canSkip, int64_t serial)
       : canSkip(canSkip), isNew(isNew), equip(std::move(equip)), serial(serial) {}
   ~GachaStep_2() override { *alive_ = false; }
@@ -61,6 +68,10 @@ class GachaStep_2 : public IGachaState {
   void Enter(GachaProgress& root) override;
   bool Update() override { return !fadeLock && done; }
   void End() override;
+  // The card event that fills the card with the piece, and the one that shows its CG picture `index`.
+  void SetCard();
+  void SetCG(int index);
+  std::string nameText;
 
  private:
   GachaProgress* root_ = nullptr;
@@ -140,7 +151,11 @@ class GachaProgress {
   Shown shown;
   std::vector<std::unique_ptr<IGachaState>> queue;
   std::vector<GachaDisplayEntry> displayList;
-  std::unique_ptr<GachaEffectController> effectController;
+  // The card effect scene, made from `effectPrefab` on the first presentation (a bare scene without one)
+  // and kept until the presentation goes.
+  engine::Ref<GachaEffectController> effectController;
+  engine::Ref<engine::GameObject> effectPrefab;
+  engine::Ref<engine::Camera> worldCamera;  // the canvas's camera, for the dial's screen points
 
   ~GachaProgress();
 

@@ -454,6 +454,7 @@ void GachaView::DoGacha(int count) {
 void GachaView::LoadProgress() {
   if (progress) return;
   progress = std::make_unique<GachaProgress>();
+  progress->effectPrefab = engine::Ref<engine::GameObject>(engine::resources::Load<engine::GameObject>(kGachaEffectTemplate));
   engine::Ref<GachaView> self(this);
   auto& s = progress->screen;
   s.fadeOut = [self](CallBack<> done) {

@@ -275,7 +275,7 @@ TEST_F(GachaProgressTest, SkipAllJumpsToTheSummaryAndLateSceneCallsDoNothing) {
   auto lateFinish = progress->effectController->cardFinishCallBack;
   progress->SkipAll();
   EXPECT_EQ(Steps(), std::vector<int>{4});
-  EXPECT_FALSE(progress->effectController->active);
+  EXPECT_FALSE(progress->effectController->gameObject()->activeSelf());
   EXPECT_TRUE(progress->effectController->cardQueue.empty());
   EXPECT_FALSE(progress->effectController->cardFinishCallBack);
   EXPECT_FALSE(progress->shown.skipAll);
