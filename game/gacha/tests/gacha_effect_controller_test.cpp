@@ -76,10 +76,13 @@ TEST_F(GachaEffectTest, ACardEndWaitsHalfASecondOutOfSkipModeAndNoneInIt) {
     EXPECT_DOUBLE_EQ(fx->cardTimeline()->time(), 0) << "the first card always plays from the start";
     fx->HandleEvent(GachaEvent::EndShowCard_A);
     EXPECT_EQ(fx->cardTimeline()->state(), engine::TimelineState::Paused);
-    driver.StepDelta(0.3f);
-    EXPECT_EQ(events.size(), skip ? 1u : 0u);
-    driver.StepDelta(0.3f);
+    int frames = 0;
+    while (events.empty() && frames < 20) {
+      driver.Step();
+      ++frames;
+    }
     ASSERT_EQ(events, std::vector<std::string>{"finish"});
+    EXPECT_EQ(frames, skip ? 1 : 5) << "frames of 0.1 seconds before the next card";
     // The next card is not new: in skip mode it starts late and its light cube goes.
     EXPECT_NEAR(fx->cardTimeline()->time(), skip ? GachaEffectController::kSkipStart : 0, 0.11);
     fx->ligntCube->SetActive(true);

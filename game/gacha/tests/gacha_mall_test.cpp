@@ -226,6 +226,7 @@ TEST_F(GachaMallPanelTest, AnOutfitPieceIsBoughtOneAtATimeFromItsOwnTip) {
   row->GoodsId = 500;
   auto* mid = engine::GameObject::Create("Mid", true);
   mid->transform()->SetParent(canvas->transform(), false);
+  ViewMgr::uiRoot = canvas->transform();
   ViewMgr::vMidHolder = mid->transform();
   auto* tipsGo = engine::GameObject::Create(ViewMap::ClothingTipsView, true);
   tipsGo->SetActive(false);
@@ -248,6 +249,7 @@ TEST_F(GachaMallPanelTest, AnOutfitPieceIsBoughtOneAtATimeFromItsOwnTip) {
   tips->Confirm();
   EXPECT_FALSE(tipsGo->activeSelf());
   ViewMgr::vMidHolder = nullptr;
+  ViewMgr::uiRoot = nullptr;
 }
 
 }  // namespace
