@@ -12,11 +12,15 @@
 #include "core/callback.h"
 #include "engine/base/gradient.h"
 #include "engine/object/game_object.h"
+#include "engine/tween/tween.h"
 #include "game/gacha/gacha_effect_controller.h"
 
 namespace engine {
 class Camera;
-}
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
 
 namespace varel::game {
 
@@ -49,6 +53,7 @@ class GachaStep_1 : public IGachaState {
 
  private:
   GachaProgress* root_ = nullptr;
+  engine::TweenRef t;  // the intro line's pulse
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // the download may end after the step
 };
 
@@ -77,6 +82,9 @@ class GachaStep_2 : public IGachaState {
   GachaProgress* root_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The summary's and the showcase's name line: an outline and a vertical gradient by quality.
+void SetNameGradient(engine::Text* text, int quality);
 
 class GachaStep_3 : public IGachaState {
  public:
@@ -149,6 +157,14 @@ class GachaProgress {
 
   Screen screen;
   Shown shown;
+  // The presentation's panel, from its template; without one the presentation runs on `shown` alone.
+  engine::Ref<engine::GameObject> panel;
+  static constexpr const char* kPanelTemplate = "Prefabs/UI/Gacha/GachaProgress";
+  // The panel's objects follow `shown`.
+  void SyncPanel();
+  // A summary card slot filled with a piece; its quality glows come on as the ten-card row arrives.
+  static void SetCard(engine::Transform* cardRoot, const ItemEquipModel& piece, bool isNew);
+  void SetCardEff(engine::RectTransform* rect);
   std::vector<std::unique_ptr<IGachaState>> queue;
   std::vector<GachaDisplayEntry> displayList;
   // The card effect scene, made from `effectPrefab` on the first presentation (a bare scene without one)

@@ -98,6 +98,8 @@ class GachaView : public View {
  private:
   void DoGacha(int count);
   void LoadProgress();
+  // The presentation panel's buttons reach the presentation, which is no component of its own.
+  void BindPanelButtons();
   void ShowMainPage();
   void SetBgSprite(int child, const std::string& bg);
   int IndexOf(int id) const;

@@ -10,7 +10,10 @@
 #include "config/tables/workshop_tables.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "engine/assets/resources.h"
 #include "engine/loop/time.h"
+#include "engine/object/transform.h"
+#include "engine/ui/text.h"
 #include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
@@ -376,6 +379,71 @@ TEST(GachaGradientTest, TwoColourKeysFromHtmlTexts) {
   EXPECT_EQ(engine::Color32(g.colorKeys()[1].color), engine::Color32(240, 232, 203, 255));
   auto bad = GachaProgress::BuildGradient("nope", "#000");
   EXPECT_EQ(bad.colorKeys()[0].color.a, 0) << "left clear";
+}
+
+// The panel from its template: the showcase's suit line, the summary's slots in reversed order with their
+// quality glows switched on as the ten-card row arrives.
+class GachaProgressPanelTest : public GachaProgressTest {
+ protected:
+  void SetUp() override {
+    GachaProgressTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    auto* prefab = engine::resources::Load<engine::GameObject>(GachaProgress::kPanelTemplate);
+    ASSERT_NE(prefab, nullptr);
+    progress->panel = engine::Ref<engine::GameObject>(engine::Instantiate(prefab));
+  }
+  bool Shown(const std::string& path) const {
+    auto* t = progress->panel->transform()->Find(path);
+    return t && t->gameObject()->activeInHierarchy();
+  }
+  std::string TextAt(const std::string& path) const {
+    return progress->panel->transform()->Find(path)->GetComponent<engine::Text>()->text();
+  }
+};
+
+TEST_F(GachaProgressPanelTest, TheSuitLineShowsOnlyForANamedSuit) {
+  ASSERT_TRUE(Draw({{102, true}, {103, true}}));
+  EXPECT_TRUE(Shown("GachaAnimation"));
+  TurnDial();
+  EXPECT_FALSE(Shown("GachaAnimation"));
+  FinishCard(false);
+  FinishCard(true);
+  fadeOutDone();
+  Frame();
+  ASSERT_EQ(Steps().front(), 3);
+  EXPECT_TRUE(Shown("SuitInfo"));
+  EXPECT_FALSE(Shown("GachaAnimation"));
+  EXPECT_TRUE(Shown("SuitInfo/TitleBG/TopText/MidText"));
+  EXPECT_EQ(TextAt("SuitInfo/TitleBG/TopText/MidText"), "<size=72>·</size>Named suit");
+  EXPECT_TRUE(Shown("SuitInfo/ef_SR")) << "quality 3";
+  progress->Skip();
+  Frame(25);
+  progress->Skip();
+  Frame();
+  ASSERT_EQ(Steps().front(), 3);
+  EXPECT_FALSE(Shown("SuitInfo/TitleBG/TopText/MidText")) << "a suit of type 1 has no name line";
+  EXPECT_TRUE(Shown("SuitInfo/ef_SSR"));
+  EXPECT_FALSE(Shown("SuitInfo/ef_SR"));
+}
+
+TEST_F(GachaProgressPanelTest, TheSummarySlotsShowTheCardsLastFirstAndTheirGlowsOnArrival) {
+  ASSERT_TRUE(Draw({{101, true}, {102, false}, {103, false}, {104, false}, {107, false}, {108, false},
+                    {109, false}, {110, false}, {111, false}, {101, false}}));
+  TurnDial();
+  progress->SkipAll();
+  EXPECT_TRUE(Shown("GachaResult/TenGacha"));
+  EXPECT_FALSE(Shown("GachaResult/OneGacha"));
+  EXPECT_FALSE(Shown("SkipAll"));
+  EXPECT_TRUE(Shown("GachaResult/TenGacha/9/new")) << "slot 9 is the first card, the only new one";
+  EXPECT_FALSE(Shown("GachaResult/TenGacha/0/new"));
+  EXPECT_EQ(TextAt("GachaResult/TenGacha/0/Name"), "Named suit");
+  Frame(15);
+  EXPECT_TRUE(Shown("GachaResult/TenGacha/1/card_Fx_Front/SSR")) << "111, quality 4";
+  EXPECT_FALSE(Shown("GachaResult/TenGacha/1/card_Fx_Front/SR"));
+  EXPECT_TRUE(Shown("GachaResult/TenGacha/8/card_Fx_Back/SR")) << "102, quality 3";
+  EXPECT_FALSE(Shown("GachaResult/TenGacha/0/card_Fx_Front/SSR")) << "quality 2 has none";
+  progress->Close();
+  EXPECT_FALSE(progress->panel->activeSelf());
 }
 
 }  // namespace
