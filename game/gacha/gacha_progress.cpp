@@ -29,7 +29,11 @@
 #include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
+#include "game/characters/magic_positions.h"
 #include "game/gacha/gacha_service.h"
+#include "game/models/custom_animation_player.h"
+#include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_changing.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -361,9 +365,31 @@ void GachaStep_3::Enter(GachaProgress& root) {
     if (suitText != -1) mid->text("<size=72>·</size>" + ProgressText(suitText));
   }
   if (top) top->text(itemName);
+  ShowModel();
   ShowAt(At(root, "SuitInfo/ef_SSR"), quality == 4);
   ShowAt(At(root, "SuitInfo/ef_SR"), quality == 3);
   if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Levelup.ogg");
+}
+
+void GachaStep_3::ShowModel() const {
+  auto stage = Live2DCapture::gi();
+  if (!stage) return;
+  stage->OpenTheOnlyLive2D(role, Live2DCapture::BGType::empty, 1);
+  const std::vector<int> wanted{itemID};
+  ClothChanging::RoleDefaultDress(role, ClothChanging::ClothingMode::AVG, &wanted);
+  const auto& places = MagicPositions::PositionForMainV4;
+  if (role < 1 || role > static_cast<int>(places.size())) {
+    Logger::LogError("GachaStep_3: no place for role " + std::to_string(role));
+    return;
+  }
+  stage->SetLive2DHolderWithRenderTexture(role, places[static_cast<size_t>(role - 1)], true);
+  if (animationName.empty()) return;
+  engine::GameObject* holder = stage->GetRoleHolder(role);
+  auto* player = holder ? holder->GetComponentInChildren<CustomAnimationPlayer>(true) : nullptr;
+  auto motion = player ? CAT2SO::Load("CATs/" + animationName) : nullptr;
+  if (!player || !motion) return;  // a motion that does not exist is not played
+  player->m_CAT2SO = motion;
+  player->PlayACustomAnimation(motion->customAnimation);
 }
 
 bool GachaStep_3::Update() {

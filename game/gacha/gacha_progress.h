@@ -102,6 +102,10 @@ class GachaStep_3 : public IGachaState {
   void Enter(GachaProgress& root) override;
   bool Update() override;
   void End() override;
+
+ private:
+  // The character in its default outfit with the drawn piece, placed for the showcase's picture.
+  void ShowModel() const;
 };
 
 class GachaStep_4 : public IGachaState {

@@ -10,6 +10,8 @@
 #include "core/messenger.h"
 #include "engine/reflect/register.h"
 #include "engine/assets/resources.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/base/color.h"
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
@@ -460,6 +462,10 @@ void GachaView::LoadProgress() {
     progress->panel->SetActive(false);
     BindPanelButtons();
   }
+  // The dial's screen points come through the camera of the canvas the screen sits on (none: an overlay).
+  if (auto* canvas = GetComponentInParent<engine::Canvas>(true))
+    if (auto* root = canvas->rootCanvas())
+      progress->worldCamera = engine::Ref<engine::Camera>(dynamic_cast<engine::Camera*>(root->worldCamera()));
   engine::Ref<GachaView> self(this);
   auto& s = progress->screen;
   s.fadeOut = [self](CallBack<> done) {
