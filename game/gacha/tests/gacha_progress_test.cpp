@@ -381,6 +381,45 @@ TEST(GachaGradientTest, TwoColourKeysFromHtmlTexts) {
   EXPECT_EQ(bad.colorKeys()[0].color.a, 0) << "left clear";
 }
 
+// The whole road on the effect scene's own template: the dial, both timelines, every card and its CG
+// pictures, the fade behind the last card, then the summary; skip mode on the way.
+TEST_F(GachaProgressTest, TheEffectSceneFromItsTemplatePlaysEveryCardToTheSummary) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  progress->effectPrefab = engine::Ref<engine::GameObject>(
+      engine::resources::Load<engine::GameObject>("Prefabs/UI/Gacha/GachaEffect"));
+  ASSERT_TRUE(progress->effectPrefab);
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skip mode" : "in full");
+    ASSERT_TRUE(Draw({{101, false}, {110, true}, {109, false}, {111, false}}));
+    auto* scene = progress->effectController->gameObject();
+    ASSERT_TRUE(scene->activeSelf());
+    progress->effectController->Finish();  // the dial turned
+    int frames = 0;
+    bool skipped = false;
+    while (Steps().front() != 4 && frames < 1000) {
+      if (skip && !skipped && Steps().front() == 2) {
+        progress->Skip();
+        skipped = true;
+        EXPECT_EQ(CardIds(), (std::vector<int>{101, 110, 111})) << "109 is neither new nor of quality 3";
+      }
+      if (fadeOutDone) {
+        auto done = fadeOutDone;
+        fadeOutDone = {};
+        done();
+      }
+      Frame();
+      ++frames;
+    }
+    EXPECT_EQ(Steps().front(), 4) << "after " << frames << " frames";
+    EXPECT_GT(frames, skip ? 60 : 100) << "each card plays its timeline";
+    EXPECT_LT(frames, 400);
+    EXPECT_FALSE(scene->activeSelf()) << "the scene hides after its last card";
+    EXPECT_TRUE(progress->effectController->cardQueue.empty());
+    Frame(11);
+    EXPECT_TRUE(AllOpen());
+  }
+}
+
 // The panel from its template: the showcase's suit line, the summary's slots in reversed order with their
 // quality glows switched on as the ten-card row arrives.
 class GachaProgressPanelTest : public GachaProgressTest {
