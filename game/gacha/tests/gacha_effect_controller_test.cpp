@@ -204,7 +204,9 @@ TEST_F(GachaDialTest, ReleasesPastAHundredAndTwentyDegreesFinishTheTurnOthersGoB
     EXPECT_EQ(starts, 0) << "the needle turns on by itself first";
     driver.StepSeconds(0.6f);
     EXPECT_EQ(starts, c.finishes ? 1 : 0);
-    if (!c.finishes) EXPECT_NEAR(fx->NeedleAngle(), 36, 0.5);
+    if (!c.finishes) {
+      EXPECT_NEAR(fx->NeedleAngle(), 36, 0.5) << "back at rest";
+    }
     if (c.outside) input.Release();
     driver.Step();
   }
@@ -222,7 +224,9 @@ TEST_F(GachaDialTest, ATouchAwayFromTheNeedleDoesNotGrabIt) {
   EXPECT_EQ(starts, 0);
 }
 
-TEST(GachaTimelineFile, ClipsThatNameNoEventOrTypeAreLeftOut) {
+class GachaTimelineFile : public testing::GameTest {};
+
+TEST_F(GachaTimelineFile, ClipsThatNameNoEventOrTypeAreLeftOut) {
   std::vector<GachaTLAsset> clips;
   auto* timeline = GachaTimeline::Parse(R"({"duration": 2, "gachaClips": [
       {"start": 0, "end": 1, "event": "BeginSetCard", "type": "OnBegin"},
@@ -238,7 +242,7 @@ TEST(GachaTimelineFile, ClipsThatNameNoEventOrTypeAreLeftOut) {
   engine::Object::Destroy(timeline);
 }
 
-TEST(GachaTimelineFile, AnEndClipSendsOnlyAfterItPlayedAndOnce) {
+TEST_F(GachaTimelineFile, AnEndClipSendsOnlyAfterItPlayedAndOnce) {
   GachaTLBehaviour b;
   b.eventType = GachaEventType::OnEnd;
   b.OnBehaviourPause();
