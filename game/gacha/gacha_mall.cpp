@@ -38,6 +38,7 @@
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
+#include "ui/widgets/clothing_tips_view.h"
 #include "ui/widgets/mesh_gradients.h"
 
 namespace varel::game {
@@ -399,8 +400,22 @@ void GachaGoodsItem::BuyOnClick() {
   ui::PopupView::BuyTipAction confirm([self](std::shared_ptr<BuyTipInfo> chosen) {
     if (self) self->DoPurcase(std::move(chosen));
   });
-  // An outfit piece would open the outfit tip in its gacha-purchase form; until that view offers one, the
-  // piece is bought through the same count chooser as any other goods.
+  // An outfit piece is bought one at a time from its own tip.
+  if (m->GoodsType == kGmItem) {
+    auto items = ItemDB::gi();
+    auto row = items ? items->GetDataById(m->GoodsId) : nullptr;
+    if (row && row->Type == kGmOutfitPiece) {
+      if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) {
+        tips->InitGachaBuy(m->GoodsId, costRes, m->CostNum, CallBack<>([self, tip] {
+                             if (!self) return;
+                             tip->buyNum = 1;
+                             self->DoPurcase(tip);
+                           }));
+        return;
+      }
+      engine::console::Error("GachaGoodsItem: no outfit tip view; the piece goes through the count chooser");
+    }
+  }
   PopupMessageManager::ShowInfoImmediately(PanelType::BuyTip,
                                            {std::any(tip), goods->buyCount, std::any(confirm)});
 }

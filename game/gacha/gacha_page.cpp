@@ -11,6 +11,14 @@
 #include "engine/base/text.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events/event_data.h"
+#include "engine/ui/rect_util.h"
+#include "engine/loop/time.h"
+#include "engine/tween/tween.h"
+#include "core/audio_manager.h"
+#include "resources/resource_manager.h"
+#include <cmath>
 #include "engine/object/transform.h"
 #include "frame/items/materials.h"
 #include "frame/items/resource.h"
@@ -102,6 +110,10 @@ engine::GameObject* GachaPage::GachaPoolInfo::LoadPage() const {
 void GachaPage::Mount(const GachaPoolInfo& data) {
   info = data;
   if (endTime) endTime->text(info.endTime);
+  if (switchText) {
+    if (auto* button = switchText->transform()->parent()) button->gameObject()->SetActive(!info.cgPaths.empty());
+    switchText->text(shop::Text(kTextCharacterView));
+  }
   RefreshPool();
   SetCoupon();
   SetGiftBagInfo();
@@ -188,25 +200,187 @@ void GachaPage::OpenGachaMall() {
 }
 
 void GachaPage::SetMain(bool main) {
+  if (auto* slide = gameObject()->GetComponent<ui::GachaAnimation>()) {
+    if (main) slide->PlayP1();
+    else slide->ResetP1();
+  }
   isMain = main;
-  auto* slide = gameObject()->GetComponent<ui::GachaAnimation>();
-  if (!slide) return;
-  if (main) slide->PlayP1();
-  else slide->ResetP1();
+  if (!main && isStartDrag) Reset();
+  ShowCharacterView();
+  RefreshPool();
+  ChangeMain(false);
+  SetGiftBagInfo();
+  SetCoupon();
+  if (engine::Transform* cg = transform()->Find("ShowCG")) cg->gameObject()->SetActive(!info.cgPaths.empty());
+}
+
+void GachaPage::ShowCharacterView() {
+  for (auto& fade : viewFades_)
+    if (fade) fade->Kill();
+  isShowingCG = false;
+  if (switchText) switchText->text(shop::Text(kTextCharacterView));
+  if (characterRoot) characterRoot->alpha(1);
+  if (cgRoot) cgRoot->alpha(0);
+  for (auto& go : objCloseInCG)
+    if (go) go->SetActive(true);
+}
+
+void GachaPage::OnFrame() {
+  if (!isMain) return;
+  timer += engine::Time::deltaTime();
+  if (timer <= changeMainTime) return;
+  timer = 0;
+  const int names = static_cast<int>(info.mainSpriteList().size());
+  if (names < 2) return;
+  // Uniform over the other images: the same as drawing again until it differs, without the loop.
+  int next = random.Range(0, names - 1);
+  if (next >= currentBG) ++next;
+  currentBG = next;
+  if (isShowingCG) ChangeCG(true);
+  else ChangeMain(true);
+}
+
+void GachaPage::ChangeMain(bool needAnimation) {
+  const auto names = info.mainSpriteList();
+  if (currentBG < 0 || currentBG >= static_cast<int>(names.size()) || !characterRoot) return;
+  const std::string res = std::to_string(info.resId);
+  ShowArt(characterRoot->transform(), currentCHIndex,
+          "Atlas/UI/Gacha/InPackagePools/Pool_" + res + "/Main/" + res + "_" + names[currentBG] + ".png",
+          needAnimation, true);
+}
+
+void GachaPage::ChangeCG(bool needAnimation) {
+  const auto names = info.CGSpriteList();
+  if (currentBG < 0 || currentBG >= static_cast<int>(names.size())) {
+    engine::console::Error("GachaPage: pool " + std::to_string(info.id) + " has no CG image " +
+                           std::to_string(currentBG));
+    return;
+  }
+  if (!cgRoot || cgRoot->transform()->childCount() == 0) return;
+  ShowArt(cgRoot->transform()->GetChild(0), currentCGIndex, "Atlas/UI/EngageBg/" + names[currentBG] + ".jpg",
+          needAnimation, false);
+}
+
+void GachaPage::ShowArt(engine::Transform* pair, int& visible, const std::string& path, bool needAnimation,
+                        bool nativeSize) {
+  if (!pair || pair->childCount() < 2) return;
+  auto image = [pair](int i) { return pair->GetChild(i)->GetComponent<engine::Image>(); };
+  auto resources = ResourceManager::gi();
+  if (!needAnimation) {
+    auto* shown = image(visible);
+    auto* sprite = resources ? resources->LoadResources<engine::Sprite>(path) : nullptr;
+    if (!shown) return;
+    shown->sprite(sprite);
+    if (nativeSize) shown->SetNativeSize();
+    shown->color(engine::Color::white());
+    return;
+  }
+  if (!resources) return;
+  engine::Ref<GachaPage> self(this);
+  int* index = &visible;
+  auto done = [self, index, image, nativeSize](LoadResourcePtr r, std::any) {
+    auto* sprite = r ? dynamic_cast<engine::Sprite*>(r->data.get()) : nullptr;
+    if (!self || !sprite) return;
+    const float fade = self->fadeInTime;
+    if (auto* old = image(*index)) engine::Tweens::To<float>(old, [old] { return old->color().a; },
+        [old](float a) { auto c = old->color(); c.a = a; old->color(c); }, 0.f, fade);
+    *index = 1 - *index;
+    auto* next = image(*index);
+    if (!next) return;
+    next->sprite(sprite);
+    if (nativeSize) next->SetNativeSize();
+    engine::Tweens::To<float>(next, [next] { return next->color().a; },
+        [next](float a) { auto c = next->color(); c.a = a; next->color(c); }, 1.f, fade);
+  };
+  resources->LoadResourceWithCallBack(path, typeid(engine::Sprite), {}, {}, {}, ResourceManager::CompleteHandler(done));
+}
+
+void GachaPage::SwitchCG() {
+  if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Cancel.ogg");
+  const bool toCG = !isShowingCG;
+  isShowingCG = toCG;
+  if (switchText) switchText->text(shop::Text(toCG ? kTextCGView : kTextCharacterView));
+  engine::CanvasGroup* groups[2] = {characterRoot.get(), cgRoot.get()};
+  const float targets[2] = {toCG ? 0.f : 1.f, toCG ? 1.f : 0.f};
+  for (int i = 0; i < 2; ++i) {
+    if (viewFades_[i]) viewFades_[i]->Kill();
+    auto* g = groups[i];
+    if (!g) continue;
+    viewFades_[i] = engine::Tweens::To<float>(g, [g] { return g->alpha(); }, [g](float a) { g->alpha(a); },
+                                             targets[i], cgSwitchTime);
+  }
+  if (toCG) ChangeCG(false);
+  else ChangeMain(false);
+  for (auto& go : objCloseInCG)
+    if (go) go->SetActive(!toCG);
+}
+
+void GachaPage::OnBeginDrag(engine::PointerEventData& data) {
+  if (!isMain || isOnly) return;
+  isStartDrag = true;
+  if (initPosSaver.empty()) {
+    for (auto& part : objNeedsToMove) initPosSaver.push_back(part ? part->anchoredPosition().x : 0.f);
+  }
+  beginPos = data.position.x;
+}
+
+void GachaPage::OnDrag(engine::PointerEventData& data) {
+  if (!isStartDrag || !isMain || isOnly) return;
+  const float diff = data.position.x - beginPos;
+  if (std::fabs(diff) > MaxMove) {
+    SwitchTo(diff < 0);
+    Reset();
+    return;
+  }
+  for (size_t i = 0; i < objNeedsToMove.size() && i < initPosSaver.size(); ++i) {
+    auto& part = objNeedsToMove[i];
+    if (!part) continue;
+    auto p = part->anchoredPosition();
+    p.x = initPosSaver[i] + diff * dragSpeed * static_cast<float>(i + 1);
+    part->anchoredPosition(p);
+  }
+}
+
+void GachaPage::OnEndDrag(engine::PointerEventData&) {
+  if (isStartDrag) Reset();
+}
+
+void GachaPage::Reset() {
+  isStartDrag = false;
+  beginPos = 0;
+  for (size_t i = 0; i < objNeedsToMove.size() && i < initPosSaver.size(); ++i) {
+    auto& part = objNeedsToMove[i];
+    if (!part) continue;
+    auto p = part->anchoredPosition();
+    p.x = initPosSaver[i];
+    part->anchoredPosition(p);
+  }
+}
+
+void GachaPage::SwitchTo(bool isNext) {
+  engine::console::Log(std::string("switch to ") + (isNext ? "True" : "False"));
+  if (auto* screen = PageScreen()) screen->MovePage(isNext);
 }
 
 void GachaPage::RefreshPool() {
   auto service = GachaService::gi();
   const GaChaPool* pool = service && service->viewModel ? service->viewModel->GetPool(info.id) : nullptr;
-  if (!pool) return;
+  if (!pool) {
+    engine::console::Log("更新page时卡池找不到，应该已经到期了");
+    return;
+  }
   if (ticket) ticket->text(std::to_string(pool->amount));
   if (drawCount) {
-    drawCount->gameObject()->SetActive(pool->totalDraw > 0);
-    drawCount->text(std::to_string(pool->drawCount) + "/" + std::to_string(pool->totalDraw));
+    std::string line = engine::ReplaceAll(shop::Text(kTextDrawCount), "<count>", std::to_string(pool->drawCount));
+    drawCount->text(engine::ReplaceAll(line, "<total>", std::to_string(pool->totalDraw)));
+    engine::Transform* box = drawCount->transform()->parent();
+    (box ? box->gameObject() : drawCount->gameObject())->SetActive(pool->totalDraw > 0);
   }
 }
 
-void GachaPage::OnTicket(int /*poolId*/) { RefreshPool(); }
+void GachaPage::OnTicket(int poolId) {
+  if (poolId == info.id) RefreshPool();
+}
 void GachaPage::OnEnabled() {
   Messenger::AddEventListener("TICKETUPD", this, ENGINE_BIND(this, GachaPage::OnTicket));
   Messenger::AddEventListener("ITEM_INFO_UPDATED", this, CouponListener(this));
@@ -237,6 +411,17 @@ ENGINE_REGISTER(varel::game::GachaPage, engine::Component) {
   t.Field("ticket", &P::ticket);
   t.Field("endTime", &P::endTime);
   t.Field("drawCount", &P::drawCount);
+  t.Field("cgRoot", &P::cgRoot);
+  t.Field("characterRoot", &P::characterRoot);
+  t.Field("switchText", &P::switchText);
+  t.Field("dragSpeed", &P::dragSpeed);
+  t.Field("MaxMove", &P::MaxMove);
+  t.Field("objNeedsToMove", &P::objNeedsToMove);
+  t.Field("objCloseInCG", &P::objCloseInCG);
+  t.Field("cgSwitchTime", &P::cgSwitchTime);
+  t.Field("fadeInTime", &P::fadeInTime);
+  t.Field("changeMainTime", &P::changeMainTime);
+  t.Method("SwitchCG", &P::SwitchCG);
   t.Method("Btn_Gacha1", &P::Btn_Gacha1);
   t.Method("Btn_Gacha10", &P::Btn_Gacha10);
   t.Method("Btn_BuyTicket", &P::Btn_BuyTicket);

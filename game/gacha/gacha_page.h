@@ -5,19 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/random.h"
 #include "engine/object/game_object.h"
-#include "engine/object/game_object.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/events/handlers.h"
 #include "game/gacha/gacha_mall_info.h"
 
 namespace engine {
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Sprite;
 class Text;
-}
+}  // namespace engine
 
 namespace varel::game {
 
 class Materials;
 
-class GachaPage : public engine::Component {
+class GachaPage : public engine::Component,
+                  public engine::IBeginDragHandler,
+                  public engine::IDragHandler,
+                  public engine::IEndDragHandler {
   ENGINE_REFLECT(GachaPage)
 
  public:
@@ -42,10 +51,41 @@ class GachaPage : public engine::Component {
     static std::string PagePath(int resId);
   };
 
+  static constexpr int kTextCharacterView = 2384;  // the switch's label while the character art shows
+  static constexpr int kTextCGView = 2385;
+  static constexpr int kTextDrawCount = 2516;  // "<count>" of "<total>" draws
+
   GachaPoolInfo info;
-  engine::Ref<engine::Text> ticket, endTime, drawCount;
+  engine::Ref<engine::CanvasGroup> cgRoot, characterRoot;
+  engine::Ref<engine::Text> ticket, switchText, endTime, drawCount;
   bool isMain = false;
+  bool isShowingCG = false;
   bool isOnly = false;
+  float dragSpeed = 1;
+  float MaxMove = 200;
+  std::vector<engine::Ref<engine::RectTransform>> objNeedsToMove;
+  std::vector<float> initPosSaver;
+  float beginPos = 0;
+  bool isStartDrag = false;
+  std::vector<engine::Ref<engine::GameObject>> objCloseInCG;
+  float cgSwitchTime = 0.3f;
+  float fadeInTime = 0.5f;
+  float changeMainTime = 5;
+  float timer = 0;
+  int currentBG = 0;
+  int currentCGIndex = 0, currentCHIndex = 0;
+  engine::Random random;
+
+  // The art: character image `currentBG`, or its CG image, cross-faded or at once.
+  void ChangeMain(bool needAnimation);
+  void ChangeCG(bool needAnimation);
+  void SwitchCG();
+  // The swipe pages the screen; only the current page of more than one can be swiped.
+  void OnBeginDrag(engine::PointerEventData& data) override;
+  void OnDrag(engine::PointerEventData& data) override;
+  void OnEndDrag(engine::PointerEventData& data) override;
+  void Reset();
+  void SwitchTo(bool isNext);
 
   void Mount(const GachaPoolInfo& data);
   void SetMain(bool main);
@@ -75,6 +115,12 @@ class GachaPage : public engine::Component {
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  void ShowCharacterView();
+  void ShowArt(engine::Transform* pair, int& visible, const std::string& path, bool needAnimation, bool nativeSize);
+  engine::TweenRef viewFades_[2];
 };
 
 }  // namespace varel::game

@@ -1,5 +1,7 @@
 #include "game/gacha/gacha_pop_ups.h"
 
+#include "engine/render/material.h"
+
 #include "config/tables/gacha_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/utils/string_extensions.h"
@@ -58,6 +60,13 @@ void GachaPopUps::Setup() {
     text = itemPool->Find("Text");
     number = itemPool->Find("Number");
   }
+  Tint(false);
+}
+
+void GachaPopUps::Tint(bool dimmed) {
+  const float share = dimmed ? 0.25f : 1.f;
+  if (matSR) matSR->SetColor(kTint, {0.035555556f * share, 0.035555556f * share, 0.16f * share, 1});
+  if (matSSR) matSSR->SetColor(kTint, {0.10666667f * share, 0.07111111f * share, 0, 1});
 }
 
 GachaView* GachaPopUps::Screen() const {
@@ -75,6 +84,7 @@ engine::GameObject* GachaPopUps::Info() const {
 
 void GachaPopUps::Show(int type, CallBack<> confirmCallback, CallBack<> cancel, int gachaCount, int equipId) {
   Setup();
+  Tint(true);
   GachaView* screen = Screen();
   engine::GameObject* dialog = Dialog();
   if (type == 0) {
@@ -178,6 +188,7 @@ void GachaPopUps::Confirm() {
 }
 
 void GachaPopUps::Cancel() {
+  Tint(false);
   if (engine::GameObject* dialog = Dialog()) dialog->SetActive(false);
   CallBack<> run = std::move(cancelCallback);
   cancelCallback = {};
@@ -258,6 +269,8 @@ ENGINE_REGISTER(varel::game::GachaPopUps, engine::Component) {
   t.Field("previewPanel", &P::previewPanel);
   t.Field("infoTap_L", &P::infoTap_L);
   t.Field("infoTap_R", &P::infoTap_R);
+  t.Field("matSSR", &P::matSSR);
+  t.Field("matSR", &P::matSR);
   t.Method("Confirm", &P::Confirm);
   t.Method("Cancel", &P::Cancel);
   t.Method("OpenPreview", &P::OpenPreview);

@@ -8,6 +8,7 @@
 #include "engine/object/game_object.h"
 
 namespace engine {
+class Material;
 class GridLayoutGroup;
 class Image;
 class Text;
@@ -34,6 +35,9 @@ class GachaPopUps : public engine::Component {
   // The preview tab and the information tab.
   engine::Ref<AchievementTap> infoTap_L, infoTap_R;
   engine::Ref<engine::Transform> ticket, diamond, text, number;
+  // Shared by the cards' quality glows: every popup dims them to a quarter, only a cancel restores them.
+  engine::Ref<engine::Material> matSSR, matSR;
+  static constexpr const char* kTint = "_TintColor";
   std::string type1_str1, type1_strConfirm, type1_strCancel, type1_str2, type3_str1, type3_str2;
 
   void Show(int type, CallBack<> confirmCallback = {}, CallBack<> cancelCallback = {}, int gachaCount = -1,
@@ -56,6 +60,7 @@ class GachaPopUps : public engine::Component {
 
  private:
   void Setup();
+  void Tint(bool dimmed);
   bool setUp_ = false;
 };
 

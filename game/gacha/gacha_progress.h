@@ -11,11 +11,21 @@
 
 #include "core/callback.h"
 #include "engine/base/gradient.h"
+#include "engine/object/game_object.h"
+#include "engine/tween/tween.h"
 #include "game/gacha/gacha_effect_controller.h"
+
+namespace engine {
+class Camera;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
 
 namespace varel::game {
 
 struct ItemEquipModel;
+class GachaCard;
 class GachaProgress;
 class Materials;
 class Resource;
@@ -43,11 +53,13 @@ class GachaStep_1 : public IGachaState {
 
  private:
   GachaProgress* root_ = nullptr;
+  engine::TweenRef t;  // the intro line's pulse
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // the download may end after the step
 };
 
 class GachaStep_2 : public IGachaState {
  public:
+  static constexpr float kCutWidth = -754;  // the piece picture's cut follows its texture's width
   GachaStep_2(std::shared_ptr<const ItemEquipModel> equip, bool isNew, bool canSkip, int64_t serial)
       : canSkip(canSkip), isNew(isNew), equip(std::move(equip)), serial(serial) {}
   ~GachaStep_2() override { *alive_ = false; }
@@ -61,11 +73,18 @@ class GachaStep_2 : public IGachaState {
   void Enter(GachaProgress& root) override;
   bool Update() override { return !fadeLock && done; }
   void End() override;
+  // The card event that fills the card with the piece, and the one that shows its CG picture `index`.
+  void SetCard();
+  void SetCG(int index);
+  std::string nameText;
 
  private:
   GachaProgress* root_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The summary's and the showcase's name line: an outline and a vertical gradient by quality.
+void SetNameGradient(engine::Text* text, int quality);
 
 class GachaStep_3 : public IGachaState {
  public:
@@ -83,6 +102,10 @@ class GachaStep_3 : public IGachaState {
   void Enter(GachaProgress& root) override;
   bool Update() override;
   void End() override;
+
+ private:
+  // The character in its default outfit with the drawn piece, placed for the showcase's picture.
+  void ShowModel() const;
 };
 
 class GachaStep_4 : public IGachaState {
@@ -138,9 +161,21 @@ class GachaProgress {
 
   Screen screen;
   Shown shown;
+  // The presentation's panel, from its template; without one the presentation runs on `shown` alone.
+  engine::Ref<engine::GameObject> panel;
+  static constexpr const char* kPanelTemplate = "Prefabs/UI/Gacha/GachaProgress";
+  // The panel's objects follow `shown`.
+  void SyncPanel();
+  // A summary card slot filled with a piece; its quality glows come on as the ten-card row arrives.
+  static void SetCard(engine::Transform* cardRoot, const ItemEquipModel& piece, bool isNew);
+  void SetCardEff(engine::RectTransform* rect);
   std::vector<std::unique_ptr<IGachaState>> queue;
   std::vector<GachaDisplayEntry> displayList;
-  std::unique_ptr<GachaEffectController> effectController;
+  // The card effect scene, made from `effectPrefab` on the first presentation (a bare scene without one)
+  // and kept until the presentation goes.
+  engine::Ref<GachaEffectController> effectController;
+  engine::Ref<engine::GameObject> effectPrefab;
+  engine::Ref<engine::Camera> worldCamera;  // the canvas's camera, for the dial's screen points
 
   ~GachaProgress();
 

@@ -10,6 +10,8 @@
 #include "core/messenger.h"
 #include "engine/reflect/register.h"
 #include "engine/assets/resources.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/base/color.h"
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
@@ -454,6 +456,16 @@ void GachaView::DoGacha(int count) {
 void GachaView::LoadProgress() {
   if (progress) return;
   progress = std::make_unique<GachaProgress>();
+  progress->effectPrefab = engine::Ref<engine::GameObject>(engine::resources::Load<engine::GameObject>(kGachaEffectTemplate));
+  if (auto* panel = engine::resources::Load<engine::GameObject>(GachaProgress::kPanelTemplate)) {
+    progress->panel = engine::Ref<engine::GameObject>(engine::Instantiate(panel, transform()));
+    progress->panel->SetActive(false);
+    BindPanelButtons();
+  }
+  // The dial's screen points come through the camera of the canvas the screen sits on (none: an overlay).
+  if (auto* canvas = GetComponentInParent<engine::Canvas>(true))
+    if (auto* root = canvas->rootCanvas())
+      progress->worldCamera = engine::Ref<engine::Camera>(dynamic_cast<engine::Camera*>(root->worldCamera()));
   engine::Ref<GachaView> self(this);
   auto& s = progress->screen;
   s.fadeOut = [self](CallBack<> done) {
@@ -493,6 +505,39 @@ void GachaView::LoadProgress() {
     if (self && self->popups) self->popups->Show(3, {}, {}, -1, piece);
   };
   if (popups) popups->transform()->SetAsLastSibling();
+}
+
+void GachaView::BindPanelButtons() {
+  engine::Transform* panel = progress && progress->panel ? progress->panel->transform() : nullptr;
+  if (!panel) return;
+  engine::Ref<GachaView> self(this);
+  auto bind = [panel, self](const std::string& path, void (GachaProgress::*action)()) {
+    engine::Transform* t = panel->Find(path);
+    auto* button = t ? t->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    button->onClick.AddListener([self, action] {
+      if (self && self->progress) (self->progress.get()->*action)();
+    });
+  };
+  bind("Skip", &GachaProgress::Skip);
+  bind("SkipAll", &GachaProgress::SkipAll);
+  bind("GachaResult/Close", &GachaProgress::Close);
+  bind("GachaResult/again", &GachaProgress::GachaAgain);
+  bind("GachaResult/Ticket", &GachaProgress::BuyTicket);
+  bind("GachaResult/Diamond", &GachaProgress::BuyDiamond);
+  bind("GachaResult/ChangeCloth", &GachaProgress::GoChangeCloth);
+  bind("GachaResult/Upgrade", &GachaProgress::GoUpgrade);
+  // Each summary card opens its piece's detail by its slot.
+  for (const char* row : {"GachaResult/TenGacha", "GachaResult/OneGacha"}) {
+    engine::Transform* cards = panel->Find(row);
+    for (int i = 0; cards && i < cards->childCount(); ++i) {
+      auto* button = cards->GetChild(i)->GetComponent<engine::Button>();
+      if (!button) continue;
+      button->onClick.AddListener([self, i] {
+        if (self && self->progress) self->progress->ShowItemDetail(i);
+      });
+    }
+  }
 }
 
 void GachaView::ShowMainPage() {

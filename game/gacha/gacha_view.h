@@ -45,6 +45,7 @@ class GachaView : public View {
   engine::Ref<GachaMall> gachaMall;
   static constexpr const char* kGachaMallTemplate = "Prefabs/UI/Gacha/GachaMall.Prefab";
   std::unique_ptr<GachaProgress> progress;
+  static constexpr const char* kGachaEffectTemplate = "Prefabs/UI/Gacha/GachaEffect";
   engine::Ref<engine::Text> diamondText, Cn_Title, En_Title;
   engine::Ref<engine::Button> btnNext, btnLast;
   engine::Ref<engine::Image> cover;
@@ -97,6 +98,8 @@ class GachaView : public View {
  private:
   void DoGacha(int count);
   void LoadProgress();
+  // The presentation panel's buttons reach the presentation, which is no component of its own.
+  void BindPanelButtons();
   void ShowMainPage();
   void SetBgSprite(int child, const std::string& bg);
   int IndexOf(int id) const;

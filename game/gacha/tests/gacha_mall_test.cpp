@@ -19,6 +19,10 @@
 #include "game/gacha/gacha_view_model.h"
 #include "game/shop/shop_property.h"
 #include "proto/logic.pb.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
+#include "ui/widgets/clothing_tips_view.h"
+#include "config/item_db.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
@@ -212,6 +216,40 @@ TEST_F(GachaMallPanelTest, CellsShowTheirCaptionsAndOfferTheirCount) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->type, PanelType::BuyTip);
   EXPECT_EQ(shown[0]->Int(1), 1);
+}
+
+TEST_F(GachaMallPanelTest, AnOutfitPieceIsBoughtOneAtATimeFromItsOwnTip) {
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 500}, {"Type", 1}}, {{"Id", 900}}}}});
+  auto row = GachaStoreGoodsDB::gi()->GetDataById(1);
+  row->GoodsType = 1;
+  row->GoodsId = 500;
+  auto* mid = engine::GameObject::Create("Mid", true);
+  mid->transform()->SetParent(canvas->transform(), false);
+  ViewMgr::uiRoot = canvas->transform();
+  ViewMgr::vMidHolder = mid->transform();
+  auto* tipsGo = engine::GameObject::Create(ViewMap::ClothingTipsView, true);
+  tipsGo->SetActive(false);
+  tipsGo->transform()->SetParent(mid->transform(), false);
+  auto* tips = tipsGo->AddComponent<ClothingTipsView>();
+  Stores(1);
+  Open();
+  driver.Step();
+  std::vector<PanelTipInfoPtr> shown;
+  Messenger::AddEventListener(
+      "POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr info) { shown.push_back(info); }));
+  Cells()[0]->BuyOnClick();
+  EXPECT_TRUE(shown.empty()) << "no count chooser";
+  ASSERT_TRUE(tipsGo->activeSelf());
+  EXPECT_TRUE(tips->forGachaShop);
+  EXPECT_EQ(tips->resData.id, 500);
+  EXPECT_EQ(tips->resData.Amount, 1);
+  EXPECT_EQ(tips->gachafee.id, 900);
+  EXPECT_EQ(tips->num, 2);
+  tips->Confirm();
+  EXPECT_FALSE(tipsGo->activeSelf());
+  ViewMgr::vMidHolder = nullptr;
+  ViewMgr::uiRoot = nullptr;
 }
 
 }  // namespace

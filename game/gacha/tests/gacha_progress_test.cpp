@@ -10,7 +10,10 @@
 #include "config/tables/workshop_tables.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "engine/assets/resources.h"
 #include "engine/loop/time.h"
+#include "engine/object/transform.h"
+#include "engine/ui/text.h"
 #include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
@@ -275,7 +278,7 @@ TEST_F(GachaProgressTest, SkipAllJumpsToTheSummaryAndLateSceneCallsDoNothing) {
   auto lateFinish = progress->effectController->cardFinishCallBack;
   progress->SkipAll();
   EXPECT_EQ(Steps(), std::vector<int>{4});
-  EXPECT_FALSE(progress->effectController->active);
+  EXPECT_FALSE(progress->effectController->gameObject()->activeSelf());
   EXPECT_TRUE(progress->effectController->cardQueue.empty());
   EXPECT_FALSE(progress->effectController->cardFinishCallBack);
   EXPECT_FALSE(progress->shown.skipAll);
@@ -376,6 +379,110 @@ TEST(GachaGradientTest, TwoColourKeysFromHtmlTexts) {
   EXPECT_EQ(engine::Color32(g.colorKeys()[1].color), engine::Color32(240, 232, 203, 255));
   auto bad = GachaProgress::BuildGradient("nope", "#000");
   EXPECT_EQ(bad.colorKeys()[0].color.a, 0) << "left clear";
+}
+
+// The whole road on the effect scene's own template: the dial, both timelines, every card and its CG
+// pictures, the fade behind the last card, then the summary; skip mode on the way.
+TEST_F(GachaProgressTest, TheEffectSceneFromItsTemplatePlaysEveryCardToTheSummary) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  progress->effectPrefab = engine::Ref<engine::GameObject>(
+      engine::resources::Load<engine::GameObject>("Prefabs/UI/Gacha/GachaEffect"));
+  ASSERT_TRUE(progress->effectPrefab);
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skip mode" : "in full");
+    ASSERT_TRUE(Draw({{101, false}, {110, true}, {109, false}, {111, false}}));
+    auto* scene = progress->effectController->gameObject();
+    ASSERT_TRUE(scene->activeSelf());
+    progress->effectController->Finish();  // the dial turned
+    int frames = 0;
+    bool skipped = false;
+    while (Steps().front() != 4 && frames < 1000) {
+      if (skip && !skipped && Steps().front() == 2) {
+        progress->Skip();
+        skipped = true;
+        EXPECT_EQ(CardIds(), (std::vector<int>{101, 110, 111})) << "109 is neither new nor of quality 3";
+      }
+      if (fadeOutDone) {
+        auto done = fadeOutDone;
+        fadeOutDone = {};
+        done();
+      }
+      Frame();
+      ++frames;
+    }
+    EXPECT_EQ(Steps().front(), 4) << "after " << frames << " frames";
+    EXPECT_GT(frames, skip ? 60 : 100) << "each card plays its timeline";
+    EXPECT_LT(frames, 400);
+    EXPECT_FALSE(scene->activeSelf()) << "the scene hides after its last card";
+    EXPECT_TRUE(progress->effectController->cardQueue.empty());
+    Frame(11);
+    EXPECT_TRUE(AllOpen());
+  }
+}
+
+// The panel from its template: the showcase's suit line, the summary's slots in reversed order with their
+// quality glows switched on as the ten-card row arrives.
+class GachaProgressPanelTest : public GachaProgressTest {
+ protected:
+  void SetUp() override {
+    GachaProgressTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    auto* prefab = engine::resources::Load<engine::GameObject>(GachaProgress::kPanelTemplate);
+    ASSERT_NE(prefab, nullptr);
+    progress->panel = engine::Ref<engine::GameObject>(engine::Instantiate(prefab));
+  }
+  bool Shown(const std::string& path) const {
+    auto* t = progress->panel->transform()->Find(path);
+    return t && t->gameObject()->activeInHierarchy();
+  }
+  std::string TextAt(const std::string& path) const {
+    return progress->panel->transform()->Find(path)->GetComponent<engine::Text>()->text();
+  }
+};
+
+TEST_F(GachaProgressPanelTest, TheSuitLineShowsOnlyForANamedSuit) {
+  ASSERT_TRUE(Draw({{102, true}, {103, true}}));
+  EXPECT_TRUE(Shown("GachaAnimation"));
+  TurnDial();
+  EXPECT_FALSE(Shown("GachaAnimation"));
+  FinishCard(false);
+  FinishCard(true);
+  fadeOutDone();
+  Frame();
+  ASSERT_EQ(Steps().front(), 3);
+  EXPECT_TRUE(Shown("SuitInfo"));
+  EXPECT_FALSE(Shown("GachaAnimation"));
+  EXPECT_TRUE(Shown("SuitInfo/TitleBG/TopText/MidText"));
+  EXPECT_EQ(TextAt("SuitInfo/TitleBG/TopText/MidText"), "<size=72>·</size>Named suit");
+  EXPECT_TRUE(Shown("SuitInfo/ef_SR")) << "quality 3";
+  progress->Skip();
+  Frame(25);
+  progress->Skip();
+  Frame();
+  ASSERT_EQ(Steps().front(), 3);
+  EXPECT_FALSE(Shown("SuitInfo/TitleBG/TopText/MidText")) << "a suit of type 1 has no name line";
+  EXPECT_TRUE(Shown("SuitInfo/ef_SSR"));
+  EXPECT_FALSE(Shown("SuitInfo/ef_SR"));
+}
+
+TEST_F(GachaProgressPanelTest, TheSummarySlotsShowTheCardsLastFirstAndTheirGlowsOnArrival) {
+  ASSERT_TRUE(Draw({{101, true}, {102, false}, {103, false}, {104, false}, {107, false}, {108, false},
+                    {109, false}, {110, false}, {111, false}, {101, false}}));
+  TurnDial();
+  progress->SkipAll();
+  EXPECT_TRUE(Shown("GachaResult/TenGacha"));
+  EXPECT_FALSE(Shown("GachaResult/OneGacha"));
+  EXPECT_FALSE(Shown("SkipAll"));
+  EXPECT_TRUE(Shown("GachaResult/TenGacha/9/new")) << "slot 9 is the first card, the only new one";
+  EXPECT_FALSE(Shown("GachaResult/TenGacha/0/new"));
+  EXPECT_EQ(TextAt("GachaResult/TenGacha/0/Name"), "Named suit");
+  Frame(15);
+  EXPECT_TRUE(Shown("GachaResult/TenGacha/1/card_Fx_Front/SSR")) << "111, quality 4";
+  EXPECT_FALSE(Shown("GachaResult/TenGacha/1/card_Fx_Front/SR"));
+  EXPECT_TRUE(Shown("GachaResult/TenGacha/8/card_Fx_Back/SR")) << "102, quality 3";
+  EXPECT_FALSE(Shown("GachaResult/TenGacha/0/card_Fx_Front/SSR")) << "quality 2 has none";
+  progress->Close();
+  EXPECT_FALSE(progress->panel->activeSelf());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class GachaViewTest : public varel::testing::UiScreen<testing::NetTest> {
     PopupMessageManager::showSwitch.clear();
     TextDB::Create();
     json texts = json::array();
-    for (int id : {84, 2395, 2517, 2354, 2011, 344, 2012, 2013, 2014, 2015, 600}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
+    for (int id : {84, 2395, 2517, 2354, 2011, 344, 2012, 2013, 2014, 2015, 600, 2384, 2385, 2516}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
     texts.push_back({{"Id", 2016}, {"Text", "#{current}/{total}"}});
     texts.push_back({{"Id", 2017}, {"Text", "${diamond}:{ticket}"}});
     texts.push_back({{"Id", 601}, {"Text", "SSR 2%|SR|R 80%"}});
