@@ -44,10 +44,6 @@ namespace {
 using recharge::Part;
 using recharge::Show;
 using recharge::Write;
-using recharge::ItemRow;
-using recharge::SetImage;
-using recharge::kItemReward;
-using recharge::kClothItem;
 
 }  // namespace
 
@@ -91,7 +87,7 @@ void FirstRechargeView::SetData() {
     engine::Transform* cell = items[i].get();
     if (!cell) continue;
     cell->gameObject()->SetActive(i < rewards.size());
-    if (i < rewards.size()) FillCell(cell, *rewards[i]);
+    if (i < rewards.size()) FillRewardCell(cell, *rewards[i], "icon", PATH_QUA);
   }
   if (collectBtn) {
     auto resources = ResourceManager::gi();
@@ -107,28 +103,6 @@ void FirstRechargeView::SetData() {
     if (button->childCount() > 1) Show(button->GetChild(1)->gameObject(), isCost);
   }
   ShowLive2D();
-}
-
-void FirstRechargeView::FillCell(engine::Transform* cell, const RewardModel& reward) {
-  auto resources = ResourceManager::gi();
-  int quality = 0;
-  std::string name;
-  if (reward.Type == kItemReward) {
-    auto item = ItemRow(reward.ItemId);
-    SetImage(Part(cell, "icon"), item ? SpriteLoader::loadItemIconSpriteByIconId(item->Icon) : nullptr);
-    quality = item ? item->Quality : 0;
-    name = item ? recharge::TextOf(item->Name) : std::string();
-  } else {
-    SetImage(Part(cell, "icon"), SpriteLoader::LoadResourceIcon(reward.Type, -1));
-    Resource kind(static_cast<ResourceType>(reward.Type), 0);
-    auto row = kind.EnumLocalData();
-    quality = row ? row->Quality : 0;
-    name = row ? recharge::TextOf(row->Name) : std::string();
-  }
-  SetImage(Part(cell, "quality"),
-           resources ? resources->LoadResources<engine::Sprite>(std::string(PATH_QUA) + std::to_string(quality) + ".png") : nullptr);
-  Write(Part(cell, "name"), name);
-  Write(Part(cell, "Amount"), reward.Num < 2 ? std::string() : std::to_string(reward.Num));
 }
 
 void FirstRechargeView::ShowLive2D() {
@@ -158,17 +132,7 @@ void FirstRechargeView::TryCollect() {
 }
 
 void FirstRechargeView::ShowItemDetail(int index) {
-  if (index < 0 || index >= static_cast<int>(rewards.size())) return;
-  const RewardModel& reward = *rewards[index];
-  auto item = ItemRow(reward.ItemId);
-  if (item && item->Type == kClothItem) {
-    if (engine::GameObject* tips = ViewMgr::ShowView(ViewMap::ClothingTipsView)) tips->SendMessage("Init", reward.ItemId);
-    return;
-  }
-  auto* view = ViewMgr::ShowView<ui::UIItemView>();
-  if (!view) return;
-  if (item) view->UpdateSimpleUI(reward.ItemId, ResourceType::TOOL, -1);
-  else view->UpdateSimpleUI(0, static_cast<ResourceType>(reward.Type), -1);
+  if (index >= 0 && index < static_cast<int>(rewards.size())) ShowRewardDetail(*rewards[index], -1);
 }
 
 void FirstRechargeView::Close() {

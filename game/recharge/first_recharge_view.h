@@ -49,7 +49,6 @@ class FirstRechargeView : public View {
   void OnDisabled() override;
 
  private:
-  void FillCell(engine::Transform* cell, const RewardModel& reward);
   bool listening_ = false;
 };
 

@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class Transform;
 }
 
 namespace varel::game {
@@ -18,6 +19,15 @@ struct RewardModel;
 
 // The group's Reward rows in its order; pieces that are no number or name no row are skipped.
 std::vector<std::shared_ptr<RewardModel>> RewardRowsOf(int rewardGroupId);
+
+// One reward cell of the offer screens: the icon under `iconPath` (an item's own, else its resource
+// kind's), the quality picture `qualityFolder` + quality + ".png" under "quality", the name under "name" cut
+// by `cutName`, and under "Amount" the count from 2 up.
+void FillRewardCell(engine::Transform* cell, const RewardModel& reward, const std::string& iconPath,
+                    const std::string& qualityFolder, const std::function<std::string(const std::string&)>& cutName = {});
+// A reward's details: the cloth tip for a cloth item, else the item view (an item with `itemCount`, any
+// other reward by its kind with -1).
+void ShowRewardDetail(const RewardModel& reward, int itemCount);
 
 struct OutfitPreview {
   int role = 0;

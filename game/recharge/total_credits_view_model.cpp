@@ -70,11 +70,8 @@ namespace {
 
 using recharge::Part;
 using recharge::Write;
-using recharge::ItemRow;
-using recharge::SetImage;
 using recharge::TwoDigits;
 using recharge::kItemReward;
-using recharge::kClothItem;
 
 constexpr int kSuitPosition = 3;
 
@@ -260,13 +257,8 @@ void TotalCreditsView::Show(int index) {
     cell->gameObject()->SetActive(used);
     if (!used) continue;
     const RewardModel& reward = *rewards[i];
-    int quality = 0;
-    std::string name;
-    if (reward.Type == kItemReward) {
-      auto item = ItemRow(reward.ItemId);
-      SetImage(Part(cell, "Mask/icon"), item ? SpriteLoader::loadItemIconSpriteByIconId(item->Icon) : nullptr);
-      quality = item ? item->Quality : 0;
-      name = item ? recharge::TextOf(item->Name) : std::string();
+    FillRewardCell(cell, reward, "Mask/icon", PATH_QUA, CellName);
+    if (reward.Type == kItemReward)
       if (auto equip = EquipRow(reward.ItemId)) {
         anyOutfit = true;
         if (equip->Position == kSuitPosition) {
@@ -274,17 +266,6 @@ void TotalCreditsView::Show(int index) {
           hasSuit = true;
         }
       }
-    } else {
-      SetImage(Part(cell, "Mask/icon"), SpriteLoader::LoadResourceIcon(reward.Type, -1));
-      auto kind = Resource(static_cast<ResourceType>(reward.Type), 0).EnumLocalData();
-      quality = kind ? kind->Quality : 0;
-      name = kind ? recharge::TextOf(kind->Name) : std::string();
-    }
-    auto resources = ResourceManager::gi();
-    SetImage(Part(cell, "quality"),
-             resources ? resources->LoadResources<engine::Sprite>(std::string(PATH_QUA) + std::to_string(quality) + ".png") : nullptr);
-    Write(Part(cell, "name"), CellName(name));
-    Write(Part(cell, "Amount"), reward.Num < 2 ? std::string() : std::to_string(reward.Num));
   }
   recharge::Show(btn_l2d.get(), hasSuit);
   if (previewIcon) {
@@ -393,17 +374,7 @@ void TotalCreditsView::TryCollect() {
 }
 
 void TotalCreditsView::ShowItemDetail(int index) {
-  if (index < 0 || index >= static_cast<int>(rewards.size())) return;
-  const RewardModel& reward = *rewards[index];
-  auto item = ItemRow(reward.ItemId);
-  if (item && item->Type == kClothItem) {
-    if (engine::GameObject* tips = ViewMgr::ShowView(ViewMap::ClothingTipsView)) tips->SendMessage("Init", reward.ItemId);
-    return;
-  }
-  auto* view = ViewMgr::ShowView<ui::UIItemView>();
-  if (!view) return;
-  if (item) view->UpdateSimpleUI(reward.ItemId, ResourceType::TOOL, reward.Num);
-  else view->UpdateSimpleUI(0, static_cast<ResourceType>(reward.Type), -1);
+  if (index >= 0 && index < static_cast<int>(rewards.size())) ShowRewardDetail(*rewards[index], rewards[index]->Num);
 }
 
 void TotalCreditsView::GoPrev() {
