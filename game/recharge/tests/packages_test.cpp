@@ -12,9 +12,11 @@
 #include "engine/platform/prefs.h"
 #include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/gift_bag_collection_manager.h"
+#include "game/recharge/gift_bag_collection_view.h"
 #include "game/recharge/tests/recharge_test_support.h"
 #include "account/sdk_manager.h"
 #include "game/recharge/value_package_service.h"
+#include "game/recharge/value_package_view.h"
 #include "game/recharge/versions_control.h"
 #include "net/auth_processor.h"
 #include "proto/logic.pb.h"
@@ -317,6 +319,48 @@ TEST_F(PackageTest, AChapterPackageIsBoughtThroughTheHub) {
   chapters->valuePackageID = 8;
   buy();
   EXPECT_EQ(SentOf<c2l_generate_recharge_order>(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER).back().commodity_id(), 80);
+}
+
+TEST_F(PackageTest, TheValuePackageCountdownReadsDaysOrAClockAndEndsBelowASecond) {
+  struct Case {
+    int64_t remaining;
+    std::string text;
+  };
+  for (const Case& c : {Case{86401, "P1D"}, Case{86400, "P:24:00:00"}, Case{59, "P:00:00:59"}, Case{3661, "P:01:01:01"},
+                        Case{0, ""}, Case{-5, ""}})
+    EXPECT_EQ(ValuePackageView::CountDownText(c.remaining, "P", "D"), c.text) << c.remaining;
+  // Rewards 1..4 sit in slots 3, 4, 2, 1.
+  EXPECT_EQ(ValuePackageView::kSlotOfReward, (std::array<int, 4>{2, 3, 1, 0}));
+}
+
+TEST_F(PackageTest, TheCollectionViewsArrowsFollowThePickedPackageAndStrayStepsDoNothing) {
+  Merge(Push(1, 30));
+  Merge(Push(7, 30));
+  Merge(Push(10, 30));
+  auto* go = engine::GameObject::Create("GiftBagCollectionView");
+  auto* view = go->AddComponent<ui::GiftBagCollectionView>();
+  auto* left = engine::GameObject::Create("Left");
+  auto* right = engine::GameObject::Create("Right");
+  view->leftBtn = left->transform();
+  view->rightBtn = right->transform();
+  view->infos = *registry->infos;
+  ASSERT_EQ(view->infos.size(), 3u);
+  struct Case {
+    int index;
+    bool left, right;
+  };
+  for (const Case& c : {Case{0, false, true}, Case{1, true, true}, Case{2, true, false}}) {
+    view->RefreshBtn(c.index);
+    EXPECT_EQ(left->activeSelf(), c.left) << c.index;
+    EXPECT_EQ(right->activeSelf(), c.right) << c.index;
+  }
+  view->infos.resize(1);
+  view->RefreshBtn(0);
+  EXPECT_FALSE(left->activeSelf());
+  EXPECT_FALSE(right->activeSelf());
+  view->selectIndex = 0;
+  view->ClickRightBtn();
+  EXPECT_EQ(view->selectIndex, 0) << "past the list: nothing";
 }
 
 }  // namespace
