@@ -65,9 +65,14 @@ TEST_F(RechargeStandInTest, ATopUpIsDeliveredAndTheFirstRechargeClaimClosesTheOf
   EXPECT_FALSE(hub->isCost);
   EXPECT_TRUE(hub->IsDoubled(1));
   ASSERT_NE(std::dynamic_pointer_cast<FakePurchaseProxy>(hub->purchaseModule), nullptr) << "no SDK: the test mode";
+  auto registry = GiftBagCollectionManager::gi();
+  ASSERT_TRUE(Pump([&] { return registry->tempInfos.size() == 2; })) << "the time-limited and the chapter package";
+  EXPECT_TRUE(registry->tipInfo) << "the new chapter package waits to be shown";
   const auto summary = RechargeLoginSummary();
-  ASSERT_GE(summary.size(), 2u);
+  ASSERT_EQ(summary.size(), 1u + 6u + 2u);
+  EXPECT_EQ(summary[0], "recharge: never paid, first recharge open, no accumulated activity");
   EXPECT_EQ(summary[1], "top-up 1: HK$8, 60 diamonds +60, doubled");
+  EXPECT_EQ(summary[7].rfind("package 1: kind 1, HK$38, ", 0), 0u) << summary[7];
 
   testing::MakeScreenRoot();
   auto* view = ViewMgr::ShowView<PurchaseView>();

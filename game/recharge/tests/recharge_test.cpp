@@ -518,5 +518,56 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
 
 }
 
+TEST_F(FundTest, ThePageListsTheLastRowFirstAndEachRowGlowsByItsState) {
+  CharacterService::Create();
+  auto protagonist = std::make_shared<CharacterInfo>();
+  protagonist->Level(6);
+  CharacterService::gi()->characterDatas.Set(1, protagonist);
+  auto* panel = engine::GameObject::Create("FundPanel");
+  auto child = [](engine::GameObject* parent, const std::string& name) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  };
+  auto* content = child(child(panel, "Middle"), "FundViewContent");
+  auto* row = child(panel, "FundViewItem");
+  auto* item = row->AddComponent<FundItem>();
+  item->Effect_Right = child(row, "EffectRight");
+  item->Effect_All = child(row, "EffectAll");
+  auto* bottom = child(panel, "Bottom");
+  auto* get = child(bottom, "Get_Btn");
+  auto* pay = child(bottom, "Pay_Btn");
+  fund->AttachPage(panel->transform());
+  ASSERT_EQ(fund->CeilScripts.size(), 3u);
+  EXPECT_FALSE(row->activeSelf()) << "the template stays hidden";
+  EXPECT_EQ(content->transform()->GetChild(0)->gameObject()->name(), "Item_1");
+  EXPECT_EQ(fund->CeilScripts[0]->id, 3) << "the last table row first";
+  EXPECT_EQ(fund->CeilScripts[2]->id, 1);
+  EXPECT_EQ(fund->CeilScripts[2]->FoundationRewardType, -1) << "nothing before the state";
+
+  fund->OnShow();
+  l2c_foundation_init state;
+  auto* second = state.add_foundation_status();
+  second->set_id(2);
+  second->set_free(true);
+  Reply(LOGIC_MSG_L2C_FOUNDATION_INIT, state);
+  // Not bought: row 1 reached with its free reward open, row 2's taken, row 3 out of reach.
+  EXPECT_EQ(fund->CeilScripts[2]->FoundationRewardType, c2l_foundation_reward::REWARD_TYPE_FREE);
+  EXPECT_TRUE(fund->CeilScripts[2]->Effect_Right->activeSelf());
+  EXPECT_EQ(fund->CeilScripts[1]->FoundationRewardType, -1);
+  EXPECT_EQ(fund->CeilScripts[0]->FoundationRewardType, -1);
+  EXPECT_TRUE(pay->activeSelf());
+  EXPECT_FALSE(get->activeSelf());
+
+  fund->CeilScripts[0]->OnClick();
+  EXPECT_TRUE(SentOf<c2l_foundation_reward>(LOGIC_MSG_C2L_FOUNDATION_REWARD).empty()) << "out of reach";
+  fund->CeilScripts[2]->OnClick();
+  l2c_foundation_reward granted;
+  granted.set_result(true);
+  Reply(LOGIC_MSG_L2C_FOUNDATION_REWARD, granted);
+  EXPECT_EQ(fund->CeilScripts[2]->FoundationRewardType, -1) << "claimed here, without a new state request";
+  EXPECT_FALSE(fund->CeilScripts[2]->Effect_Right->activeSelf());
+}
+
 }  // namespace
 }  // namespace varel::game
