@@ -1,9 +1,11 @@
 // Recharge through the real login on the stand-in, in the logic server's payment test mode (no SDK): the
 // login loads the goods state, the top-up view's first product is bought and delivered, its double bonus
 // is spent, and the first-recharge reward is claimed, which closes the offer.
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/tests/login_services_support.h"
+#include "config/tables/recharge_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/object/transform.h"
@@ -23,10 +25,20 @@
 namespace varel::game {
 namespace {
 
+// A sample table of the client's assets.
+nlohmann::json AssetTable(const std::string& name) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
+  return nlohmann::json::parse(in);
+}
+
 class RechargeStandInTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
     LoginServicesTest::SetUp();
+    RechargeDB::Create();
+    RechargeDB::gi()->Init(AssetTable("Recharge"));
+    ValuePackageDB::Create();
+    ValuePackageDB::gi()->Init(AssetTable("ValuePackage"));
     PopupMessageManager::needShows.clear();
     QiafanService::Create();
     ValuePackageService::Create();

@@ -87,7 +87,7 @@ class GiftBagCollectionManager : public SingleMonoBehaviour<GiftBagCollectionMan
   std::shared_ptr<GiftBagCollectionInfo> tipInfo;
 
   // The running entries and the shortest countdown among them (0 when none runs), as of the last refresh;
-  // refreshed after every merge and every frame.
+  // refreshed after every merge and every frame while there are entries.
   std::shared_ptr<std::vector<GiftBagCollectionInfo>> infos = std::make_shared<std::vector<GiftBagCollectionInfo>>();
   float shortTime = 0;
   void Refresh();
@@ -95,7 +95,10 @@ class GiftBagCollectionManager : public SingleMonoBehaviour<GiftBagCollectionMan
   // Merges one package message (the init reply, the chapter reply or an update push); anything else changes
   // nothing. Raises "GIFTBAGCOLLECTION_UPDATE" in every case.
   void SetInfos(const google::protobuf::Message* message);
-  void ClearData() { tempInfos.clear(); }
+  void ClearData() {
+    tempInfos.clear();
+    Refresh();
+  }
 
   bool HaveNewGiftBag() const;
   bool GetLocalGiftBagTip(int id) const;
@@ -109,7 +112,10 @@ class GiftBagCollectionManager : public SingleMonoBehaviour<GiftBagCollectionMan
 
   void OnEnabled() override;
   void OnDisabled() override;
-  void OnFrame() override { Refresh(); }
+  // Countdowns run out between merges; with no entry there is nothing to recount.
+  void OnFrame() override {
+    if (!tempInfos.empty()) Refresh();
+  }
 
  private:
   std::shared_ptr<GiftBagCollectionInfo> FindAny(int packageId) const;
