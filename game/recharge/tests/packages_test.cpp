@@ -11,6 +11,7 @@
 #include "core/utils/time_text.h"
 #include "engine/platform/prefs.h"
 #include "game/recharge/chapter_gift_bag_service.h"
+#include "game/recharge/chapter_gift_bag_view.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/gift_bag_collection_view.h"
 #include "game/recharge/tests/recharge_test_support.h"
@@ -361,6 +362,44 @@ TEST_F(PackageTest, TheCollectionViewsArrowsFollowThePickedPackageAndStrayStepsD
   view->selectIndex = 0;
   view->ClickRightBtn();
   EXPECT_EQ(view->selectIndex, 0) << "past the list: nothing";
+}
+
+TEST_F(PackageTest, TheChapterScreenBuysItsPackageClosesOnSuccessAndTellsWhenItRanOut) {
+  hub->Init(SDKType::None);
+  packages->InitializeData();
+  ChapterGiftBagService::gi()->InitializeData();
+  Reply(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT, Chapters({{7, 100}}));
+  chapters->valuePackageID = 7;
+  int afterBuy = 0;
+  CallBack<> counted([&] { ++afterBuy; });
+  Messenger::AddEventListener(Notif::GIFTBAGCOLLECTION_AFTERBUY, counted);
+  auto* go = engine::GameObject::Create("ChapterGiftBagView");
+  auto* view = go->AddComponent<ui::ChapterGiftBagView>();
+
+  PopupMessageManager::needShows.clear();
+  view->BuyGift();
+  ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
+  EXPECT_EQ(PopupMessageManager::needShows[0]->type, PanelType::GiftBag);
+
+  view->Buy();
+  l2c_value_package_buy refused;
+  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, refused);
+  EXPECT_TRUE(go->activeSelf()) << "a failed purchase leaves the screen";
+  EXPECT_EQ(afterBuy, 0);
+  view->Buy();
+  l2c_value_package_buy bought;
+  bought.set_result(true);
+  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, bought);
+  EXPECT_EQ(afterBuy, 1);
+  EXPECT_FALSE(go->activeSelf());
+
+  go->SetActive(true);
+  chapters->UpdateChapterGiftBagInfoList(Push(7, 0, TIME_LIMIT_UPD_OPTION_END));
+  const size_t sent = SentOf<c2l_value_package_buy>(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY).size();
+  view->Buy();
+  EXPECT_EQ(SentOf<c2l_value_package_buy>(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY).size(), sent) << "run out: nothing bought";
+  EXPECT_FALSE(go->activeSelf());
+  Messenger::RemoveEventListener(Notif::GIFTBAGCOLLECTION_AFTERBUY, counted);
 }
 
 }  // namespace
