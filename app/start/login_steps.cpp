@@ -118,7 +118,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto purchase = ResourcePurchaseService::gi()) purchase->InitializeData();
     if (auto recharge = QiafanService::gi()) {
       recharge->InitializeData();
-      if (auto apple = ApplePurchaseProxy::gi(); apple && recharge->purchaseModule == apple) apple->AfterLogin();
+      if (auto apple = ApplePurchaseProxy::gi(); apple && recharge->purchaseModule == apple) apple->GetServerPayInfo();
     }
     if (auto packages = ValuePackageService::gi()) packages->InitializeData();
     if (auto missions = MissionService::gi()) {

@@ -73,7 +73,7 @@ void Send(int proto, const google::protobuf::Message& msg) {
 ApplePurchaseProxy::ApplePurchaseProxy() {
   if (auto network = NetworkManager::gi())
     network->RegisterMsgHandler(LOGIC_MSG_L2C_IOS_RECHARGE_REP, NetworkManager::Handler([](TcpClientEventArgs a) {
-                                  if (auto self = ApplePurchaseProxy::gi()) self->OnVerdict(a.msg);
+                                  if (auto self = ApplePurchaseProxy::gi()) self->IosRechargeRep(a.msg);
                                 }),
                                 false);
 }
@@ -127,7 +127,7 @@ void ApplePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> onF
         }
         PopupMessageManager::WaitAllTheTime();
         self->overlayShown = true;
-        self->ClearCollected();
+        self->ResetData();
         self->onSuccess_ = onSuccess;
         self->onFail_ = onFail;
         auto table = RechargeDB::gi();
@@ -158,18 +158,18 @@ void ApplePurchaseProxy::SDKPayCallBack(const Answer& answer) {
   if (payType == "1") {
     if (payState == ApplePayState::Purchasing) return;
     if (payState == ApplePayState::Success && !hasReceipt) {
-      Collect(answer);
+      AddAppleOrders(answer);
     } else if (payState == ApplePayState::Success) {
       if (onSuccess_) onSuccess_();
       VoucherData = Value(answer, "encodeStr");
-      SendReceipt();
+      VerifyVoucherData();
     } else {
       std::string extra = Value(answer, "Extra");
       if (extra.empty()) extra = Value(answer, "Order");
       auto parts = Split(extra, '&');
       std::string orderIndex = parts.size() == 2 ? parts[0] : std::string();
       if (orderIndex.empty()) orderIndex = Value(answer, "transaction_id");
-      ReportFailed(orderIndex);
+      FailOrderToServer(orderIndex);
       if (onFail_) onFail_();
     }
     HideOverlay();
@@ -185,12 +185,12 @@ void ApplePurchaseProxy::SDKPayCallBack(const Answer& answer) {
       engine::console::Log("ApplePurchaseProxy: in-app purchase not allowed");
     } else if (payState == ApplePayState::Success) {
       if (hasReceipt) VoucherData = Value(answer, "encodeStr");
-      else Collect(answer);
+      else AddAppleOrders(answer);
     }
   }
 }
 
-void ApplePurchaseProxy::Collect(const Answer& answer) {
+void ApplePurchaseProxy::AddAppleOrders(const Answer& answer) {
   const std::string transactionId = Value(answer, "transaction_id"), productId = Value(answer, "product_id"),
                     quantity = Value(answer, "quantity"), extra = Value(answer, "Extra");
   int num = 0;
@@ -227,9 +227,9 @@ std::vector<ApplePurchaseProxy::Page> ApplePurchaseProxy::Paginate(const std::st
   return pages;
 }
 
-void ApplePurchaseProxy::SendReceipt() {
+void ApplePurchaseProxy::VerifyVoucherData() {
   if (VoucherData.empty() || AppleOrders.empty()) {
-    ClearCollected();
+    ResetData();
     engine::console::Error("VoucherData is nil or AppleOrders is nil");
     return;
   }
@@ -259,7 +259,7 @@ void ApplePurchaseProxy::SendReceipt() {
   for (const auto& m : messages) Send(LOGIC_MSG_C2L_IOS_RECHARGE, m);
 }
 
-void ApplePurchaseProxy::OnVerdict(const std::string& bytes) {
+void ApplePurchaseProxy::IosRechargeRep(const std::string& bytes) {
   l2c_ios_recharge_rep verdict;
   if (!verdict.ParseFromString(bytes)) {
     engine::console::Error("ApplePurchaseProxy: a verdict that does not parse, dropped");
@@ -268,23 +268,27 @@ void ApplePurchaseProxy::OnVerdict(const std::string& bytes) {
   engine::console::Log("ApplePurchaseProxy: verdict " + EnumLogName(IOSRechargeResult_descriptor(), verdict.recharge_result()) + ", " +
                        std::to_string(verdict.transaction_ids_size()) + " transactions");
   if (verdict.recharge_result() != RECHARGE_RECEIVE && verdict.recharge_result() != RECHARGE_ERROR) return;
-  for (const auto& id : verdict.transaction_ids()) Finish(id);
-  ClearCollected();
+  for (const auto& id : verdict.transaction_ids()) DelOrderInApple(id);
+  ResetData();
   HideOverlay();
 }
 
-void ApplePurchaseProxy::Finish(const std::string& transactionId) { AskStore({{"PayType", "2"}, {"Order", transactionId}}); }
+void ApplePurchaseProxy::DelOrderInApple(const std::string& transactionId) { AskStore({{"PayType", "2"}, {"Order", transactionId}}); }
 
-void ApplePurchaseProxy::ReportFailed(const std::string& orderIndex) {
+void ApplePurchaseProxy::FailOrderToServer(const std::string& orderIndex) {
   if (orderIndex.empty()) return;
   c2l_ios_recharge_fail fail;
   fail.set_order_index(orderIndex);
   Send(LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, fail);
 }
 
-void ApplePurchaseProxy::StartRecovery() { AskStore({{"PayType", "0"}}); }
+void ApplePurchaseProxy::ApplePurchaseInit() {
+  initAsked = true;
+  engine::console::Log("ApplePurchaseProxy: asking the store for its unfinished transactions");
+  AskStore({{"PayType", "0"}});
+}
 
-void ApplePurchaseProxy::AfterLogin() {
+void ApplePurchaseProxy::GetServerPayInfo() {
   ServerOrders.clear();
   ServerOrders2.clear();
   auto network = NetworkManager::gi();
@@ -299,8 +303,8 @@ void ApplePurchaseProxy::AfterLogin() {
         else reply.ParseFromString(args.msg);
         self->ServerOrders.assign(reply.id_to_close().begin(), reply.id_to_close().end());
         self->ServerOrders2.assign(reply.order_index().begin(), reply.order_index().end());
-        for (const auto& id : self->ServerOrders) self->Finish(id);
-        for (const auto& index : self->ServerOrders2) self->ReportFailed(index);
+        for (const auto& id : self->ServerOrders) self->DelOrderInApple(id);
+        for (const auto& index : self->ServerOrders2) self->FailOrderToServer(index);
         self->ServerOrders.clear();
         self->ServerOrders2.clear();
         if (self->AppleOrders.empty()) return;
@@ -308,11 +312,11 @@ void ApplePurchaseProxy::AfterLogin() {
           engine::console::Error("---开始自动补单---UID:" + AccountId() + " receipt " +
                                  (self->VoucherData.empty() ? "empty" : "present") + " " + t.transactionId + " " +
                                  t.productId + " " + std::to_string(t.num) + " " + t.orderIndex);
-        self->SendReceipt();
+        self->VerifyVoucherData();
       }));
 }
 
-void ApplePurchaseProxy::ClearCollected() {
+void ApplePurchaseProxy::ResetData() {
   AppleOrders.clear();
   VoucherData.clear();
   ServerOrders.clear();

@@ -35,6 +35,8 @@ class ApplePurchaseProxy : public SingleClass<ApplePurchaseProxy>, public Purcha
   std::vector<std::string> ServerOrders;
   std::vector<std::string> ServerOrders2;
   bool overlayShown = false;
+  // The start-up ask went out: the store reports what it holds once per run.
+  bool initAsked = false;
 
   // Registers the verdict push (beside any other handler of it).
   ApplePurchaseProxy();
@@ -43,22 +45,22 @@ class ApplePurchaseProxy : public SingleClass<ApplePurchaseProxy>, public Purcha
   // The store's answer, sorted by "PayType".
   void SDKPayCallBack(const std::map<std::string, std::string>& answer);
   // At start: asks the store for its unfinished transactions.
-  void StartRecovery();
+  void ApplePurchaseInit();
   // After the logic login: what the server settled and what it holds open.
-  void AfterLogin();
+  void GetServerPayInfo();
   // The receipt and the collected transactions, in pages; nothing when either is missing or when a page
   // would not fit one frame (the state is kept for a later send).
-  void SendReceipt();
+  void VerifyVoucherData();
   // A receipt of `length` UTF-16 units goes in this many pages.
   static int PageCount(size_t length) { return length == 0 ? 1 : static_cast<int>((length + kPageUnits - 1) / kPageUnits); }
   static std::vector<Page> Paginate(const std::string& receipt);
-  void ClearCollected();
+  void ResetData();
 
  private:
-  void Collect(const std::map<std::string, std::string>& answer);
-  void Finish(const std::string& transactionId);
-  void ReportFailed(const std::string& orderIndex);
-  void OnVerdict(const std::string& bytes);
+  void AddAppleOrders(const std::map<std::string, std::string>& answer);
+  void DelOrderInApple(const std::string& transactionId);
+  void FailOrderToServer(const std::string& orderIndex);
+  void IosRechargeRep(const std::string& bytes);
   void HideOverlay();
   CallBack<> onSuccess_, onFail_;
 };

@@ -1,9 +1,3 @@
 #pragma once
-// Chapter gift bags.
-#include "core/singleton.h"
-
-namespace varel::game {
-
-class ChapterGiftBagManager : public SingleMonoBehaviour<ChapterGiftBagManager> {};
-
-}  // namespace varel::game
+// The chapter gift bag manager lives with its service.
+#include "game/recharge/chapter_gift_bag_service.h"

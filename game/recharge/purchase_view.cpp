@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/recharge_parts.h"
 #include "game/recharge/versions_control.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -49,17 +50,9 @@ std::vector<int> HubDoubles() {
   return hub ? hub->doubleGoods : std::vector<int>{};
 }
 
-engine::GameObject* Part(engine::Transform* root, const std::string& path) {
-  if (!root) return nullptr;
-  engine::Transform* t = root->Find(path);
-  return t ? t->gameObject() : nullptr;
-}
-void Show(engine::GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-void Write(engine::GameObject* go, const std::string& text) {
-  if (auto* label = go ? go->GetComponent<engine::Text>() : nullptr) label->text(text);
-}
+using recharge::Part;
+using recharge::Show;
+using recharge::Write;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "net/auth_processor.h"
 #include "resources/game_setting.h"
 #include "game/recharge/apple_purchase_proxy.h"
+#include "game/recharge/recharge_parts.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -37,21 +38,8 @@ std::shared_ptr<RechargeModel> RechargeRow(int id) {
   return table ? table->GetDataById(id) : nullptr;
 }
 
-bool ParseInt32(const std::string& text, int& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
 void Run(const CallBack<>& cb) {
   if (cb) cb();
-}
-
-std::string AsJson(const google::protobuf::Message& msg) {
-  std::string out;
-  if (!google::protobuf::util::MessageToJsonString(msg, &out).ok()) out = msg.ShortDebugString();
-  return out;
 }
 
 void Unlock(int productId) {
@@ -115,7 +103,10 @@ void QiafanService::InitPurchase(SDKType sdk) {
         purchaseModule = std::make_shared<GooglePurchaseProxy>();
       } else if (platform == "iOS") {
         if (!ApplePurchaseProxy::gi()) ApplePurchaseProxy::Create();
-        purchaseModule = ApplePurchaseProxy::gi();
+        auto apple = ApplePurchaseProxy::gi();
+        // The store's unfinished transactions and receipt must be in before the first login's recovery.
+        if (!apple->initAsked) apple->ApplePurchaseInit();
+        purchaseModule = apple;
       } else {
         engine::console::Error("QiafanService: no store on platform \"" + platform + "\", the proxy is kept");
       }
@@ -137,7 +128,7 @@ void QiafanService::HandleServerBuyCallback(const TcpClientEventArgs& args) {
     engine::console::Error("QiafanService: a delivered order that does not parse, dropped");
     return;
   }
-  engine::console::Log(AsJson(msg));
+  engine::console::Log(recharge::AsJson(msg));
   engine::console::Log("-----------------Buy success-----------------");
   PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(msg.eles())});
   int pid = 0;
@@ -154,7 +145,7 @@ void QiafanService::HandleServerBuyCallback(const TcpClientEventArgs& args) {
 bool QiafanService::OrderProductId(const std::string& appOrderNo, int& pid, size_t& parts) {
   const size_t bar = appOrderNo.find('|');
   parts = bar == std::string::npos ? 1 : 2 + std::count(appOrderNo.begin() + bar + 1, appOrderNo.end(), '|');
-  return parts == 2 && ParseInt32(appOrderNo.substr(bar + 1), pid);
+  return parts == 2 && recharge::ParseInt(appOrderNo.substr(bar + 1), pid);
 }
 
 bool QiafanService::HandleLockList(int pid, bool lock) {
@@ -214,7 +205,7 @@ void QiafanService::BuyWithNoMoney(const std::shared_ptr<ValuePackageModel>& mod
                                  }
                                  l2c_value_package_buy reply;
                                  reply.ParseFromString(args.msg);
-                                 engine::console::Log(AsJson(reply));
+                                 engine::console::Log(recharge::AsJson(reply));
                                  if (!reply.result()) {
                                    // A refusal is no purchase: nothing to show.
                                    engine::console::Error("购买出错");
@@ -266,7 +257,7 @@ void QiafanService::UpdateRecharge(const TcpClientEventArgs& args) {
 }
 
 void QiafanService::ApplyGoods(const l2c_recharge_goods_upd& msg, bool reply) {
-  engine::console::Log(std::string(reply ? "Qiafan Init : " : "Qiafan Upd : ") + AsJson(msg));
+  engine::console::Log(std::string(reply ? "Qiafan Init : " : "Qiafan Upd : ") + recharge::AsJson(msg));
   if (reply) activityDic.clear();
   doubleGoods.assign(msg.double_goods().begin(), msg.double_goods().end());
   curActivityId = -1;
@@ -441,7 +432,7 @@ void DovmarPurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> on
         reply.ParseFromString(args.msg);
         if (auto self = QiafanService::gi()) self->HandleLockList(productId, true);
         SetLoadingViewState(true);
-        engine::console::Log(AsJson(reply));
+        engine::console::Log(recharge::AsJson(reply));
         auto sdk = SDKManager::gi();
         if (!sdk) {
           engine::console::Error("DovmarPurchaseProxy: no SDK to pay with");
@@ -509,7 +500,7 @@ void GooglePurchaseProxy::Pay(int productId, CallBack<> onSuccess, CallBack<> on
         }
         l2c_google_purchase_create reply;
         reply.ParseFromString(args.msg);
-        engine::console::Log(AsJson(reply));
+        engine::console::Log(recharge::AsJson(reply));
         engine::console::Log("-----------------create success  isTest:" + std::string(reply.is_test() ? "True" : "False") +
                              "-----------------");
         if (!reply.result()) {
@@ -546,7 +537,7 @@ void GooglePurchaseProxy::GoogleVerify(int state, const std::map<std::string, st
   if (state == 0)
     engine::console::Error("自动补单中！！！:" + (order == data.end() ? std::string() : order->second));
   int orderNo = 0;
-  if (sku == data.end() || token == data.end() || order == data.end() || !ParseInt32(order->second, orderNo)) {
+  if (sku == data.end() || token == data.end() || order == data.end() || !recharge::ParseInt(order->second, orderNo)) {
     engine::console::Error("GooglePurchaseProxy: the store's answer lacks its product, token or order number");
     return;
   }
@@ -571,7 +562,7 @@ void GooglePurchaseProxy::GoogleVerify(int state, const std::map<std::string, st
         }
         l2c_google_purchase_token reply;
         reply.ParseFromString(args.msg);
-        engine::console::Log(AsJson(reply));
+        engine::console::Log(recharge::AsJson(reply));
         engine::console::Log("---------------- Report success -----------------");
         if (callback) callback(std::to_string(orderNo));
       }));

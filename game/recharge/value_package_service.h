@@ -1,45 +1,33 @@
 #pragma once
-// Value packages: the time-limited package on offer, the gift-bag list of packages with their countdowns,
-// and the package push that opens or ends any package's offer.
+// Value packages: the one running time-limited package, and the package push that opens or ends any
+// package's offer; every package message goes on to the gift-bag registry, chapter pushes to the chapter
+// gift bags.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "core/singleton.h"
 #include "proto/logic_fwd.h"
 
-class l2c_time_limit_package_init;
-class l2c_time_limit_package_upd;
-
 namespace varel::game {
+
+struct TcpClientEventArgs;
 
 class ValuePackageService : public BaseService<ValuePackageService> {
  public:
-  // A listed package: its end on the running clock (unscaled seconds) or in Unix seconds.
-  struct GiftBag {
-    int packageId = 0;
-    double end = 0;
-    bool runningClock = false;
-  };
+  int active_Package_ID = 0;
+  int64_t expireTime = 0;  // Unix seconds; 0 once the server ended it
+  bool activeState = false;
 
-  int activePackageId = 0;
-  int64_t activeExpiry = 0;  // Unix seconds
-  bool activeOn = false;
-  std::vector<GiftBag> giftBags;
-  // The package whose tip the home screen shows next; 0 for none.
-  int nextTipPackage = 0;
+  int Active_Package_ID() const { return active_Package_ID; }
+  int64_t ExpireTime() const { return expireTime; }
+  bool ActiveState() const { return activeState; }
 
-  // Empties the gift-bag list, asks for the time-limited package and registers the package push.
+  // Empties the gift-bag registry, asks for the time-limited package and registers the package push.
   void InitializeData();
+  void OnInitReply(const TcpClientEventArgs& args);
+  void OnPackagePush(const TcpClientEventArgs& args);
 
-  GiftBag* FindGiftBag(int packageId);
-  // Adds a package (its row's Type 2 counts on the running clock), or restarts a listed one's countdown.
-  void ListGiftBag(int packageId, int remainSeconds, bool makeTip);
-  void ExpireGiftBag(int packageId);
-  int SecondsLeft(const GiftBag& bag) const;
-
-  void OnTimeLimitInit(const l2c_time_limit_package_init& msg);
-  void OnPackagePush(const l2c_time_limit_package_upd& msg);
+ private:
+  void setExpireTime(int64_t remainSeconds);
 };
 
 }  // namespace varel::game

@@ -6,12 +6,11 @@
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/recharge/apple_purchase_proxy.h"
-#include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/fund_view_ui.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/tests/recharge_test_support.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "core/messenger.h"
-#include "game/recharge/value_package_service.h"
 #include "engine/base/text.h"
 #include "engine/platform/host.h"
 #include "net/auth_processor.h"
@@ -21,51 +20,6 @@
 
 namespace varel::game {
 namespace {
-
-class RechargeTest : public testing::NetTest {
- protected:
-  void SetUp() override {
-    NetTest::SetUp();
-    PopupMessageManager::needShows.clear();
-    QiafanService::Create();
-    hub = QiafanService::gi();
-  }
-  void TearDown() override {
-    PopupMessageManager::needShows.clear();
-    NetTest::TearDown();
-  }
-  void Reply(int id, const google::protobuf::Message& msg) {
-    net->Receive(id, msg.SerializeAsString());
-    driver.Step();
-  }
-  void Error(int proto) {
-    net->ReceiveError(proto);
-    driver.Step();
-  }
-  template <class M>
-  std::vector<M> SentOf(int proto) const {
-    std::vector<M> out;
-    for (const auto& p : net->sentPackets)
-      if (p.proto == proto) out.emplace_back().ParseFromString(p.bytes);
-    return out;
-  }
-  // Key messages without a reply, held until the logic server is ready.
-  template <class M>
-  std::vector<M> HeldOf(int proto) const {
-    std::vector<M> out;
-    for (const auto& frame : client->WaitForSendSnapshot()) {
-      Envelope envelope;
-      if (frame->proto == proto && DecodeEnvelope(frame->Body(), envelope)) out.emplace_back().ParseFromString(envelope.msg);
-    }
-    return out;
-  }
-  size_t RewardPanels() const {
-    size_t n = 0;
-    for (const auto& r : PopupMessageManager::needShows) n += r->type == PanelType::RewardPanel;
-    return n;
-  }
-  std::shared_ptr<QiafanService> hub;
-};
 
 TEST_F(RechargeTest, TheLockTakesAndReleasesOnceAndTheDeliveredOrderNumberDecides) {
   EXPECT_TRUE(hub->HandleLockList(5, true));
@@ -422,10 +376,10 @@ TEST_F(AppleTest, ReceiptsGoInPagesOf2000UnitsWithTheTransactionsOnTheLastOnly) 
                         Case{std::string(4001, 'r'), {2000, 2000, 1}}}) {
     SCOPED_TRACE(c.units.size());
     const size_t before = HeldOf<c2l_ios_recharge>(LOGIC_MSG_C2L_IOS_RECHARGE).size();
-    apple->ClearCollected();
+    apple->ResetData();
     Collect(2);
     apple->VoucherData = c.receipt;
-    apple->SendReceipt();
+    apple->VerifyVoucherData();
     auto pages = HeldOf<c2l_ios_recharge>(LOGIC_MSG_C2L_IOS_RECHARGE);
     pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(before));
     ASSERT_EQ(pages.size(), c.units.size());
@@ -446,13 +400,13 @@ TEST_F(AppleTest, ReceiptsGoInPagesOf2000UnitsWithTheTransactionsOnTheLastOnly) 
 TEST_F(AppleTest, APageThatWouldPassOneFrameStopsEveryPageAndKeepsTheState) {
   Collect(200);
   apple->VoucherData = std::string(4500, 'r');
-  apple->SendReceipt();
+  apple->VerifyVoucherData();
   EXPECT_TRUE(HeldOf<c2l_ios_recharge>(LOGIC_MSG_C2L_IOS_RECHARGE).empty()) << "not even the pages that fit";
   EXPECT_EQ(apple->AppleOrders.size(), 200u);
   EXPECT_FALSE(apple->VoucherData.empty());
 
   apple->AppleOrders.resize(3);
-  apple->SendReceipt();
+  apple->VerifyVoucherData();
   EXPECT_EQ(HeldOf<c2l_ios_recharge>(LOGIC_MSG_C2L_IOS_RECHARGE).size(), 3u);
 }
 
@@ -564,86 +518,55 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
 
 }
 
-class PackageTest : public RechargeTest {
- protected:
-  void SetUp() override {
-    RechargeTest::SetUp();
-    ValuePackageDB::Create();
-    ValuePackageDB::gi()->Init(nlohmann::json{{"ValuePackage",
-                                               {{{"Id", 1}, {"PackageType", 1}},
-                                                {{"Id", 7}, {"PackageType", 2}, {"PurchaseType", 2}},
-                                                {{"Id", 8}, {"PackageType", 2}, {"PurchaseType", 1}, {"RechargeId", 80}}}}});
-    ValuePackageService::Create();
-    ChapterGiftBagService::Create();
-    packages = ValuePackageService::gi();
-    chapters = ChapterGiftBagService::gi();
-  }
-  std::shared_ptr<ValuePackageService> packages;
-  std::shared_ptr<ChapterGiftBagService> chapters;
-};
+TEST_F(FundTest, ThePageListsTheLastRowFirstAndEachRowGlowsByItsState) {
+  CharacterService::Create();
+  auto protagonist = std::make_shared<CharacterInfo>();
+  protagonist->Level(6);
+  CharacterService::gi()->characterDatas.Set(1, protagonist);
+  auto* panel = engine::GameObject::Create("FundPanel");
+  auto child = [](engine::GameObject* parent, const std::string& name) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  };
+  auto* content = child(child(panel, "Middle"), "FundViewContent");
+  auto* row = child(panel, "FundViewItem");
+  auto* item = row->AddComponent<FundItem>();
+  item->Effect_Right = child(row, "EffectRight");
+  item->Effect_All = child(row, "EffectAll");
+  auto* bottom = child(panel, "Bottom");
+  auto* get = child(bottom, "Get_Btn");
+  auto* pay = child(bottom, "Pay_Btn");
+  fund->AttachPage(panel->transform());
+  ASSERT_EQ(fund->CeilScripts.size(), 3u);
+  EXPECT_FALSE(row->activeSelf()) << "the template stays hidden";
+  EXPECT_EQ(content->transform()->GetChild(0)->gameObject()->name(), "Item_1");
+  EXPECT_EQ(fund->CeilScripts[0]->id, 3) << "the last table row first";
+  EXPECT_EQ(fund->CeilScripts[2]->id, 1);
+  EXPECT_EQ(fund->CeilScripts[2]->FoundationRewardType, -1) << "nothing before the state";
 
-TEST_F(PackageTest, PushesRouteByTheRowsPackageTypeAndUnknownIdsAreSkipped) {
-  packages->InitializeData();
-  l2c_time_limit_package_init none;
-  Reply(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT, none);
-  EXPECT_FALSE(packages->activeOn);
-  EXPECT_TRUE(packages->giftBags.empty());
+  fund->OnShow();
+  l2c_foundation_init state;
+  auto* second = state.add_foundation_status();
+  second->set_id(2);
+  second->set_free(true);
+  Reply(LOGIC_MSG_L2C_FOUNDATION_INIT, state);
+  // Not bought: row 1 reached with its free reward open, row 2's taken, row 3 out of reach.
+  EXPECT_EQ(fund->CeilScripts[2]->FoundationRewardType, c2l_foundation_reward::REWARD_TYPE_FREE);
+  EXPECT_TRUE(fund->CeilScripts[2]->Effect_Right->activeSelf());
+  EXPECT_EQ(fund->CeilScripts[1]->FoundationRewardType, -1);
+  EXPECT_EQ(fund->CeilScripts[0]->FoundationRewardType, -1);
+  EXPECT_TRUE(pay->activeSelf());
+  EXPECT_FALSE(get->activeSelf());
 
-  l2c_time_limit_package_upd push;
-  push.set_package_id(99);
-  push.set_remain_time(50);
-  Reply(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, push);
-  EXPECT_TRUE(packages->giftBags.empty()) << "no row: skipped, no default entry";
-
-  push.set_package_id(7);  // OPEN is 0: absent on the wire
-  Reply(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, push);
-  EXPECT_TRUE(chapters->Holds(7));
-  EXPECT_EQ(chapters->SecondsLeft(7), 50);
-  EXPECT_EQ(packages->nextTipPackage, 7);
-  push.set_package_id(1);
-  Reply(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, push);
-  EXPECT_TRUE(packages->activeOn);
-  EXPECT_FALSE(chapters->Holds(1));
-  push.set_type(TIME_LIMIT_UPD_OPTION_END);
-  Reply(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, push);
-  EXPECT_FALSE(packages->activeOn);
-  EXPECT_EQ(packages->activeExpiry, 0);
-  EXPECT_EQ(packages->SecondsLeft(*packages->FindGiftBag(1)), 0);
-}
-
-TEST_F(PackageTest, AChapterPackageBuysInCurrencyOrThroughTheHubAndFailsWithItsText) {
-  hub->Init(SDKType::None);
-  chapters->InitializeData();
-  l2c_chapter_package_init init;
-  for (int id : {7, 8, 0}) {
-    auto* info = init.add_infos();
-    info->set_package_id(id);
-    info->set_remain_time(100);
-  }
-  Reply(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT, init);
-  EXPECT_EQ(chapters->chapterPackages.size(), 2u);
-  EXPECT_EQ(packages->giftBags.size(), 2u);
-
-  int ok = 0, failed = 0;
-  auto buy = [&](int id) { chapters->Buy(id, CallBack<>([&] { ++ok; }), CallBack<>([&] { ++failed; })); };
-  buy(7);
-  EXPECT_EQ(SentOf<c2l_value_package_buy>(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY).back().SerializeAsString(),
-            std::string("\x08\x07\x10\x02", 4));
-  Error(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY);
-  EXPECT_EQ(failed, 1);
-  EXPECT_EQ(RewardPanels(), 0u);
-  buy(7);
-  l2c_value_package_buy bought;
-  bought.set_result(true);
-  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, bought);
-  EXPECT_EQ(ok, 1);
-  buy(8);
-  EXPECT_EQ(SentOf<c2l_generate_recharge_order>(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER).back().commodity_id(), 80);
-  chapters->Expire(7);
-  const size_t sent = net->sentPackets.size();
-  buy(7);
-  EXPECT_EQ(failed, 2) << "run out";
-  EXPECT_EQ(net->sentPackets.size(), sent);
+  fund->CeilScripts[0]->OnClick();
+  EXPECT_TRUE(SentOf<c2l_foundation_reward>(LOGIC_MSG_C2L_FOUNDATION_REWARD).empty()) << "out of reach";
+  fund->CeilScripts[2]->OnClick();
+  l2c_foundation_reward granted;
+  granted.set_result(true);
+  Reply(LOGIC_MSG_L2C_FOUNDATION_REWARD, granted);
+  EXPECT_EQ(fund->CeilScripts[2]->FoundationRewardType, -1) << "claimed here, without a new state request";
+  EXPECT_FALSE(fund->CeilScripts[2]->Effect_Right->activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The shopping mall's month-card panel: first-buy and daily diamonds, the regional price, the extras and
+// the running card's end date; its button buys the card.
+#include <cstdint>
+#include <functional>
+
+#include "engine/object/game_object.h"
+#include "engine/reflect/reflect.h"
+
+namespace varel::game {
+
+class MonthCard : public engine::Component {
+  ENGINE_REFLECT(MonthCard)
+
+ public:
+  static constexpr int kMonthCardRecharge = 1001;
+  // Whether the player holds a card and its end (Unix seconds, -1 without a card entry), from the sign-in
+  // service; installed by the application, which sees both features.
+  struct CardState {
+    bool has = false;
+    int64_t endDate = -1;
+  };
+  static inline std::function<CardState()> cardState;
+
+  engine::GameObject* monthCardRoot = nullptr;
+
+  void Refresh();
+  void SetMonthCardDate();
+  void BuyMonthCard();
+  void AddListen() {}
+  void RemoveListen() {}
+  // The end date as shown: year, text "2242", month, "2243", day, "2244", hour, "2371".
+  static std::string DateText(int64_t seconds);
+};
+
+}  // namespace varel::game
