@@ -13,7 +13,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
+#include "game/stages/stage_map_hooks.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -115,6 +117,19 @@ TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
   EXPECT_EQ(view->btnCount, 2);
   EXPECT_FLOAT_EQ(view->content->sizeDelta().y, 2300);
   EXPECT_EQ(At(view->createdBtns[6]), engine::Vector2(5000, -900)) << "left over: out of sight";
+}
+
+TEST_F(ZhixianTest, AHomeCharacterOutsideTheRosterShowsCharacterOne) {
+  g::NativeDataManager::Create();
+  g::NativeDataManager::gi()->InitializeData();
+  std::vector<int> shown;
+  g::StageMapHooks::Get().showHubRole = [&](int role) { shown.push_back(role); };
+  g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 9);
+  Show(l2c_stage_branchmodel());
+  g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 4);
+  Show(l2c_stage_branchmodel());
+  g::StageMapHooks::Get() = g::StageMapHooks();
+  EXPECT_EQ(shown, (std::vector<int>{1, 4}));
 }
 
 }  // namespace
