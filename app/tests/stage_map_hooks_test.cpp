@@ -9,6 +9,7 @@
 #include "app/start/stage_map_hooks.h"
 #include "app/tests/view_support.h"
 #include "config/stage_data_db.h"
+#include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
 #include "game/battle_view/pre_battle_manager.h"
 #include "game/battle_view/pre_battle_model.h"
@@ -19,7 +20,6 @@
 #include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_downloader_manager.h"
 
 namespace varel::testing {
 namespace {
@@ -38,8 +38,9 @@ class StageMapHooksTest : public ViewTest {
     g::ChapterService::Create();
     g::StageMapManager::Create(true);
     g::PreBattleManager::Create(true);
-    g::ResourceDownloaderManager::Create(true);
     g::InstallStageMapHooks();
+    // The battle files' check has its own tests; here nothing needs downloading.
+    g::StageMapHooks::Get().battleResourceKey = nullptr;
   }
   void TearDown() override {
     g::StageMapHooks::Get() = g::StageMapHooks();
@@ -63,9 +64,12 @@ TEST_F(StageMapHooksTest, AFightNodesTapOpensThePreBattleScreenOnItsStage) {
   ASSERT_NE(node, nullptr);
   node->SetData(std::any(g::ui::StageMapNodeViewModel::Make(stage, {0, 750, 0})));
   driver.Step();
+  engine::LogCapture log;
   node->btnEnter->onClick.Invoke();
-  for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::UIPreBattle>(); ++i) driver.Step();  // the resource check
+  for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::UIPreBattle>(); ++i) driver.Step();
   auto* screen = g::ViewMgr::GetView<g::UIPreBattle>();
+  if (!screen)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(screen->Model());
   EXPECT_EQ(screen->Model()->StageID, 101);
