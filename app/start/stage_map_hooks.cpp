@@ -1,23 +1,46 @@
 // The stage maps enter stages through the features above them: the battle files' key, the story player,
-// the speech story, the unlock tips and the story's dress-up question. The pre-battle screen, the fishing
-// screen and the claw machine answer once they are built.
+// the pre-battle screen, the fishing screen, the speech story, the unlock tips and the story's dress-up
+// question. The claw machine answers once its screen is built.
 #include "app/start/stage_map_hooks.h"
 
 #include <string>
 
 #include "app/entry/enter_manager.h"
 #include "engine/base/log.h"
+#include "engine/object/game_object.h"
+#include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/battle_res_analysis.h"
+#include "game/battle_view/pre_battle_manager.h"
+#include "game/battle_view/pre_battle_model.h"
+#include "game/battle_view/pre_battle_screen.h"
+#include "game/activities/public_opinion_view.h"
 #include "game/characters/magic_positions.h"
+#include "game/fishing/fishing_manager.h"
+#include "game/fishing/fishing_view.h"
+#include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/stages/random_stage_client_info.h"
 #include "game/stages/stage_data.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/story_manager.h"
+#include "proto/logic.pb.h"
 
 namespace varel::game {
+
+namespace {
+
+void ShowFishingSpace(int fishSpaceID) {
+  // The screen transition has normally opened the fishing screen already.
+  auto* view = ViewMgr::GetView<FishingView>();
+  if (!view) view = ViewMgr::ShowView<FishingView>();
+  if (view) view->LoadTargetFishingSpace(fishSpaceID);
+  else engine::console::Error("stage map: the fishing screen could not be shown for space " + std::to_string(fishSpaceID));
+}
+
+}  // namespace
 
 void InstallStageMapHooks() {
   auto& hooks = StageMapHooks::Get();
@@ -27,6 +50,32 @@ void InstallStageMapHooks() {
   };
   hooks.enterActivityMapStory = [](std::shared_ptr<StageData> stage) {
     if (auto story = StoryManager::gi()) story->EnterActivityMapStory(std::move(stage), false);
+  };
+  hooks.openPreBattle = [](std::shared_ptr<StageData> stage) {
+    auto preBattle = PreBattleManager::gi();
+    if (!stage || !preBattle) {
+      engine::console::Error("stage map: no pre-battle screen to open");
+      return;
+    }
+    // The screen's model takes the fight type from the stage's row; this only says which map holds it.
+    const bool activity = stage->MapType == StageMapType::Activity;
+    preBattle->OpenPrebattle(activity ? FightType::ActivityCave : FightType::Cave, stage->StageID, false);
+  };
+  hooks.openFishSpace = [](int fishSpaceID) { ShowFishingSpace(fishSpaceID); };
+  hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
+    if (!stage) return;
+    auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));
+    if (screen) screen->OpenImmediate();
+    else engine::console::Error("stage map: the pre-battle screen could not be shown for random stage " +
+                                std::to_string(stage->id()));
+  };
+  hooks.openRandomFishSpace = [](int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage) {
+    // The fishing game reports a random task's catch against the offer it was opened for.
+    if (auto fishing = FishingManager::gi(); fishing && stage) {
+      fishing->fishingSpaceID = fishSpaceID;
+      fishing->randomStage = std::make_shared<RandomStageInfo>(stage->serviceData());
+    }
+    ShowFishingSpace(fishSpaceID);
   };
   hooks.enterSpeechGame = [](int storyID) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
@@ -53,6 +102,34 @@ void InstallStageMapHooks() {
     ClothChanging::UpdateRoleDress(roleId, ClothChanging::ClothingMode::AVG, true);
     ClothChanging::takeOffCloth(roleId, kSpecialPart);
     capture->SetLive2DHolderWithRenderTexture(roleId, MagicPositions::PositionForMainV4[roleId - 1], true);
+  };
+  hooks.showHubRole = [](int roleId) {
+    auto capture = Live2DCapture::gi();
+    if (!capture || roleId < 1 || roleId > MagicPositions::CurrentMaxRoleID) return;
+    capture->OpenTheOnlyLive2D(roleId, Live2DCapture::BGType::Main, 1);
+    capture->SetLive2DHolderWithoutRenderTexture(roleId, MagicPositions::PositionForMainV4[roleId - 1], false);
+    ClothChanging::UpdateRoleDress(roleId, ClothChanging::ClothingMode::AVG, false);
+  };
+  hooks.openPublicOpinionFromHub = [] {
+    // Whether the screen was opened from the hub is the public-opinion feature's to keep; it has no mark yet.
+    if (!ViewMgr::ShowView<PublicOpinionView>()) engine::console::Error("side-stage hub: no public-opinion screen");
+  };
+  hooks.enterFishActivity = [](int activityId, CallBack<> onEntered) {
+    if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered);
+    else engine::console::Error("side-stage hub: no fishing to enter activity " + std::to_string(activityId));
+  };
+  hooks.playMapRoleExpression = [](int roleId, const std::string& expression) {
+    auto capture = Live2DCapture::gi();
+    engine::GameObject* model = capture ? capture->GetRoleObject(roleId) : nullptr;
+    auto* player = model ? model->GetComponent<CustomAnimationPlayer>() : nullptr;
+    if (!player) {
+      engine::console::Error("stage map: role " + std::to_string(roleId) + " has no model to play " + expression);
+      return;
+    }
+    auto animation = CAT2SO::Load("CATs/" + expression);
+    if (!animation) return;
+    player->m_CAT2SO = animation;
+    player->PlayACustomAnimation(animation->customAnimation);
   };
 }
 

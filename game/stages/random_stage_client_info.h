@@ -14,7 +14,7 @@ namespace varel::game {
 struct StageDataModel;
 struct RandomStageDataModel;
 
-class RandomStageClientInfo {
+class RandomStageClientInfo : public std::enable_shared_from_this<RandomStageClientInfo> {
  public:
   enum class StageType { None = 0, Fight = 1, Fish = 2, WawaMachine = 3, Speach = 4 };
 
@@ -53,6 +53,12 @@ class RandomStageClientInfo {
   const std::vector<std::string>& FishConditonDes();
   const std::vector<std::string>& CondionsDes();
   std::string Process();
+
+  // A node's tap: an accepted stage is entered, another shows its tip on the random-stage screen.
+  void Enter();
+  // Checks the battle files of the stage's row, then a fight opens the pre-battle screen and a fishing task
+  // the fishing screen on its space; the claw machine and speech tasks have nothing to enter.
+  void Go();
 
   static std::string QualityTxt(int quality);
 

@@ -5,6 +5,8 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
+#include "frame/view/view_mgr.h"
+#include "game/stages/random/random_stage_view.h"
 #include "game/stages/random_stage_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -16,21 +18,15 @@ void RandomStageManager::Clear() {
   newTip.clear();
 }
 
-std::shared_ptr<RandomStageClientInfo> RandomStageManager::Find(int id) const {
-  for (const auto& info : dataList)
-    if (info && info->id() == id) return info;
-  return nullptr;
-}
-
 void RandomStageManager::S2C_GetAllList(const l2c_random_stage_init& msg) {
   engine::console::Log("RandomStage: " + std::to_string(dataList.size()) + " held before the login list");
   for (const auto& info : msg.infos())
-    if (!Find(info.id())) dataList.push_back(std::make_shared<RandomStageClientInfo>(info));
+    if (!GetRandomStageData(info.id())) dataList.push_back(std::make_shared<RandomStageClientInfo>(info));
 }
 
 void RandomStageManager::S2C_UpdateRandomStageData(const l2c_random_stage_upd& msg) {
   const auto& info = msg.info();
-  auto held = Find(info.id());
+  auto held = GetRandomStageData(info.id());
   switch (msg.opts()) {
     case RANDOM_STAGE_OPT_T_UPD:
       if (!held) {
@@ -39,8 +35,10 @@ void RandomStageManager::S2C_UpdateRandomStageData(const l2c_random_stage_upd& m
       }
       held->UpdateServiceData(info);
       if (info.is_accept()) {
-        engine::console::Warning("RandomStage: no random-stage view yet to enter stage " + std::to_string(info.id()));
-        enterRequests.push_back(info.id());
+        // The acceptance goes on into the stage, through the screen.
+        auto* view = ViewMgr::ShowView<ui::RandomStage>();
+        if (view) view->Go(info.id());
+        else engine::console::Error("RandomStage: the random-stage screen could not be shown");
       }
       break;
     case RANDOM_STAGE_OPT_T_DEL:

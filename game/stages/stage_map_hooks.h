@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/callback.h"
 
 namespace varel::game {
 
+class RandomStageClientInfo;
 class StageData;
 
 struct StageMapHooks {
@@ -21,17 +23,29 @@ struct StageMapHooks {
   std::function<void(int storyID)> enterSpeechGame;
   // Opens the fishing screen on that space.
   std::function<void(int fishSpaceID)> openFishSpace;
+  // Opens the pre-battle screen on a random fight.
+  std::function<void(std::shared_ptr<RandomStageClientInfo> stage)> openRandomPreBattle;
+  // Opens the fishing screen on that space for a random fishing task.
+  std::function<void(int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage)> openRandomFishSpace;
   // Why a stage is locked: the unlock popup or view, or its conditions.
   std::function<void(std::shared_ptr<StageData> stage)> showUnlockTips;
   // Whether the stage's story holds a dress-up mini-game step; the answer may come later.
   std::function<void(const StageData& stage, std::function<void(bool)> answer)> hasClothingGame;
   // Opens the claw machine on that machine.
   std::function<void(int machineId)> openClawMachine;
+  // The side-stage hub's ways out: the public-opinion screen (marked as opened from the hub) and a fishing
+  // activity's current round (`onEntered` once it is playable).
+  std::function<void()> openPublicOpinionFromHub;
+  std::function<void(int activityId, CallBack<> onEntered)> enterFishActivity;
+  // Shows the home screen's character alone on the home background.
+  std::function<void(int roleId)> showHubRole;
 
   // Starts loading the battle scene template in the background while a map is up.
   std::function<void()> preloadBattleScene;
   // Puts the character's model, dressed for the story, into its render texture for the character map.
   std::function<void(int roleId)> showMapRole;
+  // Plays the named custom animation on that character's model, shown by `showMapRole`.
+  std::function<void(int roleId, const std::string& expression)> playMapRoleExpression;
 
   static StageMapHooks& Get() {
     static StageMapHooks hooks;

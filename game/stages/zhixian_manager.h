@@ -1,22 +1,16 @@
 #pragma once
-// The side-stage hub.
-#include <vector>
-
+// Opens the side-stage hub with fresh counters from the logic server.
 #include "core/singleton.h"
-#include "engine/base/log.h"
 
 namespace varel::game {
 
 class ZhixianManager : public SingleMonoBehaviour<ZhixianManager> {
  public:
-  // The side-stage request and hub come with the stage feature; until then an opening is kept (its
-  // closeMain flag) and logged.
-  std::vector<bool> openRequests;
+  static constexpr int kErrorText = 2547;
 
-  void OpenZhixian(bool closeMain) {
-    engine::console::Warning("ZhixianManager: no side-stage hub");
-    openRequests.push_back(closeMain);
-  }
+  // Asks for the raids' and the tower's counters, then shows the hub; `closeMain` closes the home view
+  // after. An error answer shows its tip and opens nothing.
+  void OpenZhixian(bool closeMain);
 };
 
 }  // namespace varel::game

@@ -112,6 +112,20 @@ void StageBuffItem::OnDestroyed() {
   ViewComponent::OnDestroyed();
 }
 
+bool StageBuffPanel::RowMatches(const StageDropActivityModel& row, int stageType, int chapterID, int dailyType) {
+  if (row.StageType != stageType) return false;
+  if (stageType == 3 && row.DungeonType != dailyType) return false;
+  return ChapterMatches(row, chapterID);
+}
+
+bool StageBuffPanel::ActivityMatches(const game::ActivityInfo& activity, int stageType, int chapterID, int dailyType) {
+  auto table = StageDropActivityDB::gi();
+  if (!table) return false;
+  for (const auto& row : table->GetDatasByProperty("ActivityId", activity.Id))
+    if (row && RowMatches(*row, stageType, chapterID, dailyType)) return true;
+  return false;
+}
+
 void StageBuffPanel::OnSetData(std::any value) {
   View::OnSetData(value);
   if (auto* given = std::any_cast<std::shared_ptr<StageBuffPanelModel>>(&value)) model = *given;
@@ -128,9 +142,8 @@ void StageBuffPanel::OnSetData(std::any value) {
     for (const auto& activity : *activities) {
       if (!activity) continue;
       for (const auto& row : table->GetDatasByProperty("ActivityId", activity->Id)) {
-        if (!row || row->StageType != model->StageType) continue;
-        if (model->StageType == 3 && row->DungeonType != model->DailyType) continue;
-        if (!ChapterMatches(*row, model->ChapterID) || !BonusKind(*row)) continue;
+        if (!row || !RowMatches(*row, model->StageType, model->ChapterID, model->DailyType) || !BonusKind(*row))
+          continue;
         auto item = VModel::New<StageBuffItemModel>();
         item->ActivityInfo = activity;
         item->Cfg = row;

@@ -68,6 +68,12 @@ class StageBuffPanel : public View {
   void OnSetData(std::any value) override;
   const std::shared_ptr<StageBuffPanelModel>& Model() const { return model; }
 
+  // Whether a bonus row is for these stages: its stage type, the daily kind with type 3, and an empty or
+  // '|'-separated chapter list holding the chapter (chapter 0: any).
+  static bool RowMatches(const StageDropActivityModel& row, int stageType, int chapterID, int dailyType);
+  // Whether one of the activity's bonus rows is for these stages.
+  static bool ActivityMatches(const game::ActivityInfo& activity, int stageType, int chapterID, int dailyType);
+
  private:
   std::shared_ptr<StageBuffPanelModel> model;
 };

@@ -59,16 +59,14 @@ namespace varel::game::ui {
 namespace {
 
 using map_parts::Part;
+using map_parts::PartTransform;
+using map_parts::kChapterText;
 using map_parts::PartObject;
 using map_parts::ReadInt;
+using map_parts::SafeResourcePath;
 using map_parts::Show;
 
 constexpr const char* kNodeTemplate = "Prefabs/UI/StageMap/StageNodeItem";
-constexpr int kChapterText = 2249;
-
-engine::Ref<engine::Transform> PartTransform(engine::Transform* root, const std::string& path) {
-  return engine::Ref<engine::Transform>(root ? root->Find(path) : nullptr);
-}
 
 const char* MapTypeName(StageMapType type) { return type == StageMapType::Activity ? "Activity" : "Main"; }
 
@@ -436,6 +434,15 @@ void StageMapBaseView::ShowRoleWords() {
   const int pick = candidates[engine::SharedRandom().Range(0, static_cast<int>(candidates.size()))];
   auto row = ChapterRoleDisplayDB::gi()->GetDataById(pick);
   if (!row) return;
+  if (!row->Expression.empty()) {
+    auto& play = StageMapHooks::Get().playMapRoleExpression;
+    if (!SafeResourcePath(row->Expression))
+      engine::console::Error("StageMapBaseView: the animation name \"" + row->Expression + "\" is refused");
+    else if (play)
+      play(baseModel->RoleId, row->Expression);
+    else
+      engine::console::Warning("StageMapBaseView: no character animation hook installed");
+  }
   auto texts = TextDB::gi();
   auto text = texts ? texts->GetDataById(row->Content) : nullptr;
   Show(wordsBubble, text != nullptr);

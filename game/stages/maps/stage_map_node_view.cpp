@@ -24,6 +24,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/maps/map_parts.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/random_stage_manager.h"
@@ -72,7 +73,7 @@ ENGINE_REGISTER(varel::game::ui::StageMapNodeView, varel::game::ViewComponent) {
 namespace varel::game::ui {
 namespace {
 
-constexpr const char* kTapSound = "sound_effect_ClickLong.ogg";
+using map_parts::kTapSound;
 
 void NodeShow(const engine::Ref<engine::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
@@ -297,7 +298,7 @@ void StageMapNodeView::ShowStartEnd(bool start) {
 
 void StageMapNodeView::ShowRandomStage() {
   auto random = RandomStageManager::gi();
-  auto info = random ? random->Find(model->funcId) : nullptr;
+  auto info = random ? random->GetRandomStageData(model->funcId) : nullptr;
   NodeShow(curTrans, true);
   Dot(1);
   NodeShow(bottomEff, true);
@@ -313,8 +314,9 @@ void StageMapNodeView::ShowRandomStage() {
   if (info->stageType() != 0) NodeShowAt(cContentFlags, info->stageType() + 1, "random stage mark");
   const int id = info->id();
   OnTap(CallBack<>([id] {
-    // Entering a random stage comes with its view.
-    engine::console::Warning("StageMapNodeView: random stage " + std::to_string(id) + " has no entry yet");
+    auto manager = RandomStageManager::gi();
+    if (auto stage = manager ? manager->GetRandomStageData(id) : nullptr) stage->Enter();
+    else engine::console::Error("StageMapNodeView: random stage " + std::to_string(id) + " is gone");
   }));
 }
 

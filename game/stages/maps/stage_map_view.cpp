@@ -1,13 +1,16 @@
 #include "game/stages/maps/stage_map_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "config/stage_data_db.h"
 #include "config/tables/chapter_tables.h"
 #include "config/text_db.h"
+#include "core/guide_signal.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "core/text_localization.h"
 #include "core/utils/time_text.h"
 #include "engine/assets/assets.h"
@@ -15,46 +18,56 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_rect.h"
+#include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/view/view_mgr.h"
+#include "game/activities/activity_state_service.h"
 #include "game/stages/chapter_part_unlock_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/maps/map_parts.h"
+#include "game/stages/maps/stage_buff_panel.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/maps/stage_treasure.h"
+#include "game/stages/random/random_stage_view.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/count_time_ui.h"
+#include "ui/widgets/ui_extension.h"
+#include "ui/widgets/ui_position_effect.h"
 
-ENGINE_REGISTER(varel::game::ui::StageMapView, varel::game::ui::StageMapBaseView) {}
+ENGINE_REGISTER(varel::game::ui::StageMapView, varel::game::ui::StageMapBaseView) {
+  using T = varel::game::ui::StageMapView;
+  t.Method("ShowRandomStageView", &T::ShowRandomStageView);
+  t.Method("ClickJumpToUpPosition", &T::ClickJumpToUpPosition);
+  t.Method("ClickJumpToDownPosition", &T::ClickJumpToDownPosition);
+  t.Method("EnterChapterGiftBagView", &T::EnterChapterGiftBagView);
+}
 ENGINE_REGISTER(varel::game::ui::StageMapViewController, varel::game::IUIController) {}
 
 namespace varel::game::ui {
 namespace {
 
 using map_parts::Part;
+using map_parts::kChapterText;
+using map_parts::kTapSound;
 using map_parts::PartObject;
 using map_parts::ReadInt;
+using map_parts::SafeResourcePath;
 using map_parts::Show;
 
-constexpr int kChapterText = 2249;
+constexpr int kLeftButtonsSlidIn = 1;  // the tutorial's signal for the left button bar
 const engine::Vector3 kClawMachinePos{350, 3040, 0};
 
-// A table path names a resource below the root: no "..", no absolute path, no stray separators.
-bool SafeResourcePath(const std::string& path) {
-  if (path.empty() || path.front() == '/' || path.front() == '\\' || path.back() == '/') return false;
-  if (path.find('\\') != std::string::npos || path.find("//") != std::string::npos) return false;
-  if (path.find(':') != std::string::npos) return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t cut = path.find('/', start);
-    const std::string part = path.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    if (part == ".." || part == ".") return false;
-    if (cut == std::string::npos) break;
-    start = cut + 1;
-  }
-  return true;
+void JumpTo(engine::ScrollRect* scroll, engine::RectTransform* content, float y, bool up) {
+  if (!scroll || !content) return;
+  const float height = engine::RectTransformUtil::GetRect(content).height;
+  const float v = height > 0 ? std::clamp(y / height, 0.0f, 1.0f) : 0.0f;
+  if (up) scroll->verticalNormalizedPosition(v >= 0.8f ? 1.0f : v);
+  else scroll->verticalNormalizedPosition(v <= 0.2f ? 0.0f : v);
 }
 
 }  // namespace
@@ -73,6 +86,25 @@ void StageMapView::Init() {
   stageTreasure = Part<game::StageTreasure>(root, "TreasurePanel");
   diffRedDot = PartObject(root, "Top/TopLeftBtns/Toggle/DiffRedDot");
   otherChapRedDot = PartObject(root, "Top/Dropdown/OtherChapterRedDot");
+  treasureBtn = Part<engine::Button>(root, "Top/TopRightBtns/Treasure");
+  btnStageBuff = Part<engine::Button>(root, "Top/TopLeftBtns/BtnStageBuff");
+  randomStageBtn = PartObject(root, "Top/TopLeftBtns/RandomStage");
+  randomStageTime = Part<CountTimeUI>(root, "Top/TopLeftBtns/RandomStage/Time");
+  randomStageUpflag = engine::Ref<engine::RectTransform>(
+      dynamic_cast<engine::RectTransform*>(root->Find("RandomStageUpTip")));
+  randomStageDownflag = engine::Ref<engine::RectTransform>(
+      dynamic_cast<engine::RectTransform*>(root->Find("RandomStageDownTip")));
+  chapterGiftBagBtn = PartObject(root, "Top/TopRightBtns/ChapterGiftBagBtn");
+  if (btnStageBuff)
+    UIExtension::AddSound(btnStageBuff.get(), kTapSound)->onClick.AddListener([this] { ShowStageBuffPanel(); });
+  if (treasureBtn) UIExtension::AddSound(treasureBtn.get(), kTapSound)->onClick.AddListener([this] { ShowTreasure(); });
+  if (MapScrollRect)
+    MapScrollRect->onValueChanged.AddListener(engine::Delegate<engine::Vector2>(
+        [self = engine::Ref<StageMapView>(this)](engine::Vector2 at) {
+          if (self) self->RefreshRandomStageTip(at);
+        }));
+  if (auto slide = Part<UIPositionEffect>(root, "Top/TopLeftBtns"))
+    slide->EndEvent.AddListener([] { GuideAnimationFinished(kLeftButtonsSlidIn); });
   mapHeight = {{1, 5820.0f}, {2, 5020.0f}, {3, 4872.0f}, {5, 4872.0f}, {6, 4872.0f}, {7, 4872.0f}};
 }
 
@@ -80,10 +112,27 @@ void StageMapView::OnSetData(std::any data) {
   StageMapBaseView::OnSetData(data);
   if (!model) return;
   Messenger::DispatchEvent(kShownEvent);
+  SetStageBuffActivity(nullptr);
+  RefreshRandomStage();
+  RefreshRandomStageNode();
+  RefreshChapterGiftBagBtn(model->ChapterIndex);
   if (auto chapters = ChapterService::gi())
     chapters->RequestChapterData(CallBack<>([self = engine::Ref<StageMapView>(this)] {
       if (self) self->RefreshTreasure();
     }));
+}
+
+void StageMapView::InitListener() {
+  StageMapBaseView::InitListener();
+  Messenger::AddEventListener(Notif::RANDOMSTAGE_UPDATE, this, CallBack<>([this] {
+                                RefreshChapterList();
+                                RefreshRandomStageTip();
+                              }));
+  Messenger::AddEventListener(Notif::CHAPTERGIFTBAG_UPDATE, this,
+                              CallBack<int>([this](int chapter) { RefreshChapterGiftBagBtn(chapter); }));
+  Messenger::AddEventListener(Notif::ACTIVITY_INFOS_UPDATE, this,
+                              CallBack<std::vector<std::shared_ptr<ActivityInfo>>>(
+                                  [this](std::vector<std::shared_ptr<ActivityInfo>> list) { SetStageBuffActivity(&list); }));
 }
 
 void StageMapView::SetModel(std::any data) {
@@ -345,6 +394,131 @@ void StageMapView::RefreshTreasure() {
 
 void StageMapView::ShowTreasure() {
   if (stageTreasure) stageTreasure->gameObject()->SetActive(true);
+}
+
+void StageMapView::RefreshRandomStage() {
+  auto random = RandomStageManager::gi();
+  Show(randomStageBtn, random && !random->dataList.empty());
+  RefreshRandomStageTip();
+}
+
+void StageMapView::RefreshRandomStageTip() {
+  RefreshRandomStageTip(engine::Vector2{0, 0});
+  auto random = RandomStageManager::gi();
+  if (randomStageTime && random) randomStageTime->StartCountTime(random->GetRandomStageTime());
+}
+
+void StageMapView::RefreshRandomStageTip(const engine::Vector2& /*position*/) {
+  auto random = RandomStageManager::gi();
+  auto* viewport = MapScrollRect ? MapScrollRect->viewport() : nullptr;
+  if (!random || !model || !mapContent) return;
+  const float b = std::abs(mapContent->offsetMin().y);
+  const float h = viewport ? engine::RectTransformUtil::GetRect(viewport).height : 0;
+  yUpDelta = yDownDelta = 0;
+  bool above = false, below = false;
+  for (const auto& stage : random->GetRandomStageDatas(model->ChapterIndex)) {
+    auto node = showingNodes.find(stage->id());
+    if (node == showingNodes.end() || !node->second) continue;
+    auto* rt = dynamic_cast<engine::RectTransform*>(node->second->transform());
+    if (!rt) continue;
+    const float y = rt->anchoredPosition().y;
+    const float top = y + engine::RectTransformUtil::GetRect(rt).height;
+    if (b + h <= y) {
+      const float d = std::abs(y - (b + h));
+      above = true;
+      if (yUpDelta == 0 || yUpDelta > d) {
+        yUpDelta = d;
+        xUpDelta = rt->anchoredPosition().x;
+        yUpPosition = y;
+      }
+    } else if (b >= top) {
+      const float d = std::abs(b - top);
+      below = true;
+      if (yDownDelta == 0 || yDownDelta > d) {
+        yDownDelta = d;
+        xDownDelta = rt->anchoredPosition().x;
+        yDownPosition = y;
+      }
+    }
+  }
+  if (randomStageUpflag) {
+    randomStageUpflag->gameObject()->SetActive(above);
+    randomStageUpflag->anchoredPosition({xUpDelta, randomStageUpflag->anchoredPosition().y});
+  }
+  if (randomStageDownflag) {
+    randomStageDownflag->gameObject()->SetActive(below);
+    randomStageDownflag->anchoredPosition({xDownDelta, randomStageDownflag->anchoredPosition().y});
+  }
+}
+
+void StageMapView::RefreshRandomStageNode() {
+  auto random = RandomStageManager::gi();
+  if (!random || !model || model->IsHard || !posInfo) return;
+  for (size_t i = 0; i < posInfo->RandomStagePos.size(); ++i) {
+    auto stage = random->GetRandomStageData(model->ChapterIndex, static_cast<int>(i));
+    if (!stage) continue;
+    auto* view = GetStageMapNodeView(static_cast<int>(showingNodes.size()));
+    if (!view) return;
+    auto node = std::make_shared<StageMapNodeViewModel>();
+    node->state = StageMapNodeState::RandomStage;
+    node->pos = posInfo->RandomStagePos[i];
+    node->funcId = stage->id();
+    node->nodeIndex = 0;
+    node->IsRoleNode = model->IsRoleMap();
+    view->SetData(std::any(node));
+    showingNodes[stage->id()] = engine::Ref<StageMapNodeView>(view);
+  }
+}
+
+void StageMapView::ShowRandomStageView() {
+  if (auto audio = AudioManager::gi()) audio->PlayUISound(kTapSound);
+  if (auto* screen = ViewMgr::ShowView<RandomStage>()) screen->EnterStageList();
+  else engine::console::Error("StageMapView: the random-stage screen could not be shown");
+}
+
+void StageMapView::ClickJumpToUpPosition() { JumpTo(MapScrollRect.get(), mapContent.get(), yUpPosition, true); }
+
+void StageMapView::ClickJumpToDownPosition() { JumpTo(MapScrollRect.get(), mapContent.get(), yDownPosition, false); }
+
+void StageMapView::SetStageBuffActivity(const std::vector<std::shared_ptr<ActivityInfo>>* list) {
+  if (!model || !btnStageBuff) return;
+  std::vector<std::shared_ptr<ActivityInfo>> activities;
+  if (list) {
+    // Another type's update says nothing of the bonuses: the button stays as it is.
+    const bool bonuses = std::any_of(list->begin(), list->end(), [](const auto& info) {
+      auto row = info ? info->GetModel() : nullptr;
+      return row && row->ActivityType == static_cast<int>(ActivityType::StageDropAdd);
+    });
+    if (!bonuses) return;
+    for (const auto& info : *list)
+      if (info && info->CanEnter()) activities.push_back(info);
+  } else if (auto registry = ActivityStateService::gi()) {
+    activities = registry->GetActivityInfoList(ActivityType::StageDropAdd, true).value_or(activities);
+  }
+  const bool shown = std::any_of(activities.begin(), activities.end(), [this](const auto& info) {
+    return info && StageBuffPanel::ActivityMatches(*info, Diff(), model->ChapterIndex, 0);
+  });
+  btnStageBuff->gameObject()->SetActive(shown);
+}
+
+void StageMapView::ShowStageBuffPanel() {
+  if (!model) return;
+  auto panel = VModel::New<StageBuffPanelModel>();
+  panel->StageType = Diff();
+  panel->ChapterID = model->ChapterIndex;
+  panel->PosY = btnStageBuff ? btnStageBuff->transform()->position().y : 0;
+  if (!ViewMgr::ShowView<StageBuffPanel>(std::any(panel)))
+    engine::console::Error("StageMapView: the stage buff panel could not be shown");
+}
+
+void StageMapView::RefreshChapterGiftBagBtn(int chapter) {
+  // Chapter packages come with the shop's gift bags, which this client does not sell yet.
+  Show(chapterGiftBagBtn, false);
+  engine::console::Log("StageMapView: no chapter gift bag for chapter " + std::to_string(chapter));
+}
+
+void StageMapView::EnterChapterGiftBagView() {
+  engine::console::Error("StageMapView: no chapter gift-bag list to open");
 }
 
 void StageMapView::CloseCompleted() {

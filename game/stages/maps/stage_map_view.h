@@ -1,7 +1,8 @@
 #pragma once
 // The main story map: the main chapters' data, backgrounds and positions on the common map screen, the
 // normal/hard switch behind its function gate, the chapter dropdown with its red dots, the mini-game spots
-// that passed stages unlock and the full-screen effect of the last passed stage.
+// that passed stages unlock, the full-screen effect of the last passed stage, the random stages with their
+// button, count-down and off-screen tips, the stage-drop bonus button and the chapter gift-bag button.
 #include <memory>
 #include <vector>
 
@@ -9,12 +10,19 @@
 #include "game/stages/maps/stage_map_base_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
 
+namespace engine {
+class Button;
+}
+
 namespace varel::game {
+class ActivityInfo;
 struct ChapterInfoModel;
 class StageTreasure;
 }
 
 namespace varel::game::ui {
+
+class CountTimeUI;
 
 class StageMapView : public StageMapBaseView {
   ENGINE_REFLECT(StageMapView)
@@ -30,9 +38,16 @@ class StageMapView : public StageMapBaseView {
   engine::Ref<engine::Text> treasureText;
   engine::Ref<engine::Transform> treasureStarRoot;
   engine::Ref<game::StageTreasure> stageTreasure;
+  engine::Ref<engine::Button> treasureBtn, btnStageBuff;
+  engine::Ref<engine::GameObject> randomStageBtn, chapterGiftBagBtn;
+  engine::Ref<CountTimeUI> randomStageTime;
+  engine::Ref<engine::RectTransform> randomStageUpflag, randomStageDownflag;
   int miniGameCount = 0, fishSpaceCount = 0, speechSpaceCount = 0;
+  // The nearest random stage above and below the visible window: distance, x and y.
+  float yUpDelta = 0, yDownDelta = 0, xUpDelta = 0, xDownDelta = 0, yUpPosition = 0, yDownPosition = 0;
 
   void Init() override;
+  void InitListener() override;
   void OnSetData(std::any data) override;
   void CloseCompleted() override;
 
@@ -54,6 +69,20 @@ class StageMapView : public StageMapBaseView {
 
   void RefreshTreasure();
   void ShowTreasure();
+
+  void RefreshRandomStage();
+  void RefreshRandomStageTip();
+  void RefreshRandomStageTip(const engine::Vector2& position);
+  void RefreshRandomStageNode();
+  void ShowRandomStageView();
+  void ClickJumpToUpPosition();
+  void ClickJumpToDownPosition();
+  // Null: the registry's enterable bonus activities; else an updated list, read only when it holds bonus
+  // activities.
+  void SetStageBuffActivity(const std::vector<std::shared_ptr<ActivityInfo>>* list);
+  void ShowStageBuffPanel();
+  void RefreshChapterGiftBagBtn(int chapter);
+  void EnterChapterGiftBagView();
 
  private:
   void AddMiniGameNode(StageMapNodeState state, const engine::Vector3& at, const std::string& funcText,

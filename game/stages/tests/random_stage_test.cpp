@@ -157,12 +157,11 @@ TEST_F(RandomStageTest, TheLoginListAddsOnlyUnknownOffersAndPushesChangeTheList)
   auto accepted = Info(2, 50);
   accepted.set_is_accept(true);
   Push(RANDOM_STAGE_OPT_T_UPD, accepted);
-  Push(RANDOM_STAGE_OPT_T_UPD, accepted);  // accepted again: entered again
-  EXPECT_TRUE(manager->Find(2)->serviceData().is_accept());
-  EXPECT_EQ(manager->enterRequests, (std::vector<int>{2, 2}));
+  Push(RANDOM_STAGE_OPT_T_UPD, accepted);  // accepted again (entering it: random_stage_view_test)
+  EXPECT_TRUE(manager->GetRandomStageData(2)->serviceData().is_accept());
   EXPECT_EQ(updates, 7) << "every push ends with an update";
 
-  EXPECT_NO_THROW(service->C2S_RandomStageProgress(*manager->Find(3))) << "held as a key message while offline";
+  EXPECT_NO_THROW(service->C2S_RandomStageProgress(*manager->GetRandomStageData(3))) << "held as a key message while offline";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
+#include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
@@ -97,7 +98,8 @@ class StageMapBaseViewTest : public varel::testing::GameTest {
          {{"Id", 3}, {"Chapter", 3}, {"Role", 2}, {"GruopId", 3}, {"Content", 70}, {"Limit", "3_999"}},
          {{"Id", 4}, {"Chapter", 3}, {"Role", 2}, {"GruopId", 5}, {"Content", 70}, {"UnlockTime", "99999999999"}},
          {{"Id", 5}, {"Chapter", 3}, {"Role", 2}, {"GruopId", 3}, {"Content", 71}, {"Limit", "3_301"}},
-         {{"Id", 6}, {"Chapter", 3}, {"Role", 3}, {"GruopId", 9}, {"Content", 70}}}}});
+         {{"Id", 6}, {"Chapter", 3}, {"Role", 3}, {"GruopId", 9}, {"Content", 70}, {"Expression", "R3 nod"}},
+         {{"Id", 7}, {"Chapter", 3}, {"Role", 4}, {"GruopId", 1}, {"Content", 70}, {"Expression", "../R4 nod"}}}}});
     ChapterService::Create();
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
@@ -239,6 +241,17 @@ TEST_F(StageMapBaseViewTest, ACharacterMapPicksSpeechOfTheLargestPassingGroup) {
   EXPECT_EQ(engine::Prefs::GetInt("Main_0_3_Role"), 2);
   EXPECT_EQ(view->RoleWords->target->text(), "hi ");
   EXPECT_TRUE(view->showingNodes.empty() || !view->showingNodes.count(0));
+}
+
+TEST_F(StageMapBaseViewTest, TheSpeechLinesAnimationPlaysUnlessItsNameLeavesTheAnimations) {
+  std::vector<std::string> played;
+  StageMapHooks::Get().playMapRoleExpression = [&](int role, const std::string& name) {
+    played.push_back(std::to_string(role) + " " + name);
+  };
+  Open(3, 3);
+  Open(3, 4);  // "../R4 nod": refused
+  StageMapHooks::Get() = StageMapHooks();
+  EXPECT_EQ(played, std::vector<std::string>{"3 R3 nod"});
 }
 
 }  // namespace

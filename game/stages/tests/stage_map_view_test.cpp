@@ -1,25 +1,36 @@
 // The main map on its own template and position assets: the difficulty's stages, mini-game spots, the
-// content heights by chapter, the dropdown's chapters, the guarded hard switch and refused effect paths.
+// content heights by chapter, the dropdown's chapters, the guarded hard switch and refused effect paths,
+// the random stages with their button and tips, the stage-drop bonus button and the left bar's signal.
 #include "game/stages/maps/stage_map_view.h"
 
 #include <nlohmann/json.hpp>
 
 #include "config/stage_data_db.h"
+#include "config/tables/activity_tables.h"
 #include "config/tables/chapter_tables.h"
+#include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "core/utils/time_text.h"
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/scroll_rect.h"
+#include "engine/ui/rect_util.h"
+#include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/maps/stage_map_node_view.h"
+#include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/widgets/count_time_ui.h"
 
 namespace varel::game::ui {
 namespace {
@@ -49,6 +60,7 @@ class StageMapViewTest : public varel::testing::GameTest {
     ChapterService::Create();
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
+    random = RandomStageManager::Create(true);
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/StageMapView");
     ASSERT_NE(prefab, nullptr);
     view = engine::Instantiate(prefab, canvas->transform())->GetComponent<StageMapView>();
@@ -67,8 +79,18 @@ class StageMapViewTest : public varel::testing::GameTest {
     driver.Step();
   }
   std::vector<int> Keys() const { return KeysOf(view->showingNodes); }
+  // An offer placed in a chapter at a place of its layout.
+  void Offer(int id, int chapter, int place, int secs) {
+    RandomStageInfo info;
+    info.set_id(id);
+    info.set_cur_secs(secs);
+    info.add_int_param(chapter);
+    info.add_int_param(place);
+    random->dataList.push_back(std::make_shared<RandomStageClientInfo>(info));
+  }
 
   engine::Ref<StageMapManager> maps;
+  engine::Ref<RandomStageManager> random;
   engine::GameObject* canvas = nullptr;
   StageMapView* view = nullptr;
 };
@@ -115,6 +137,95 @@ TEST_F(StageMapViewTest, TheHardSwitchStaysShutUntilHardChapterOneIsOpen) {
   view->OnClickBtn2Hard();
   EXPECT_EQ(TakeLastTip(), "hard 1 shut");
   EXPECT_FALSE(maps->CurIsHard);
+}
+
+TEST_F(StageMapViewTest, RandomStagesStandAtTheirPlacesOfANormalMapWithTipsTowardThoseOutOfView) {
+  Record(101, StageState::Open);
+  Offer(11, 1, 0, 90);  // RandomStagePos[0]: y 1000
+  Offer(12, 1, 2, 30);  // RandomStagePos[2]: y 3400
+  Offer(13, 2, 1, 60);  // another chapter
+  Offer(14, 1, 7, 60);  // a place the layout lacks
+  Open(1);
+  EXPECT_EQ(Keys(), (std::vector<int>{11, 12, 101}));
+  EXPECT_EQ(view->showingNodes[12]->model->state, StageMapNodeState::RandomStage);
+  EXPECT_EQ(view->showingNodes[12]->model->nodeIndex, 0);
+  EXPECT_TRUE(view->randomStageBtn->activeSelf());
+  EXPECT_NEAR(view->randomStageTime->countTime, 30, 1) << "the least time left of all offers";
+
+  // The window from 2000 up: 11 lies below it, 12 above.
+  view->mapContent->offsetMin({view->mapContent->offsetMin().x, -2000});
+  view->RefreshRandomStageTip(engine::Vector2{0, 0});
+  EXPECT_TRUE(view->randomStageUpflag->gameObject()->activeSelf());
+  EXPECT_TRUE(view->randomStageDownflag->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(view->yUpPosition, 3400);
+  EXPECT_FLOAT_EQ(view->yDownPosition, 1000);
+
+  Open(1, true);
+  EXPECT_EQ(Keys(), std::vector<int>{}) << "a hard map has no random stages";
+  random->dataList.clear();
+  Open(1);
+  EXPECT_FALSE(view->randomStageBtn->activeSelf());
+  EXPECT_FALSE(view->randomStageUpflag->gameObject()->activeSelf());
+}
+
+TEST_F(StageMapViewTest, TheTipsJumpToTheirStageSnappingNearTheEnds) {
+  Open(1);
+  const float height = engine::RectTransformUtil::GetRect(view->mapContent.get()).height;
+  ASSERT_GT(height, 0);
+  struct Case {
+    bool up;
+    float at, scrolled;
+  } cases[] = {{true, 0.85f, 1}, {true, 0.5f, 0.5f}, {false, 0.15f, 0}, {false, 0.5f, 0.5f}, {true, 1.5f, 1}};
+  for (const auto& c : cases) {
+    view->MapScrollRect->verticalNormalizedPosition(0.3f);
+    (c.up ? view->yUpPosition : view->yDownPosition) = c.at * height;
+    c.up ? view->ClickJumpToUpPosition() : view->ClickJumpToDownPosition();
+    EXPECT_NEAR(view->MapScrollRect->verticalNormalizedPosition(), c.scrolled, 1e-3) << c.up << " " << c.at;
+  }
+}
+
+TEST_F(StageMapViewTest, TheBonusButtonFollowsTheMatchingEnterableBonusActivities) {
+  StageDropActivityDB::Create();
+  StageDropActivityDB::gi()->Init(json{{"StageDropActivity",
+      {{{"Id", 1}, {"ActivityId", 40}, {"StageType", 1}, {"Param", "6_2500"}, {"Chapter", "2|3"}},
+       {{"Id", 2}, {"ActivityId", 41}, {"StageType", 2}, {"Param", "6_2500"}}}}});
+  ActivitySummaryDB::Create();
+  ActivitySummaryDB::gi()->Init(json{{"ActivitySummary",
+      {{{"Id", 40}, {"ActivityType", 4}}, {{"Id", 41}, {"ActivityType", 4}}, {{"Id", 50}, {"ActivityType", 11}}}}});
+  ActivityStateService::Create();
+  auto activity = [](int id) {
+    auto info = std::make_shared<ActivityInfo>();
+    info->Id = id;
+    info->EndTimeStamp = Utils::SecondsTimeStamp() + 9000;
+    info->HasMetConditions = true;
+    return info;
+  };
+  auto& bonuses = ActivityStateService::gi()->ActivityStates[static_cast<int>(ActivityType::StageDropAdd)];
+  bonuses = {activity(40), activity(41)};
+  struct Case {
+    int chapter;
+    bool hard, shown;
+  } cases[] = {{2, false, true}, {1, false, false}, {1, true, true}};
+  for (const auto& c : cases) {
+    Open(c.chapter, c.hard);
+    EXPECT_EQ(view->btnStageBuff->gameObject()->activeSelf(), c.shown) << c.chapter << " " << c.hard;
+  }
+  Open(2);
+  // An update of another type leaves the button; one of the bonuses' type decides it.
+  Messenger::DispatchEvent(Notif::ACTIVITY_INFOS_UPDATE, std::vector<std::shared_ptr<ActivityInfo>>{activity(50)});
+  EXPECT_TRUE(view->btnStageBuff->gameObject()->activeSelf());
+  auto ended = activity(40);
+  ended->EndTimeStamp = Utils::SecondsTimeStamp() - 1;
+  Messenger::DispatchEvent(Notif::ACTIVITY_INFOS_UPDATE, std::vector<std::shared_ptr<ActivityInfo>>{ended, activity(41)});
+  EXPECT_FALSE(view->btnStageBuff->gameObject()->activeSelf());
+}
+
+TEST_F(StageMapViewTest, TheLeftBarsSlideInSignalsTheTutorial) {
+  std::vector<int> signals;
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, CallBack<int>([&](int s) { signals.push_back(s); }));
+  Open(1);
+  for (int i = 0; i < 60 && signals.empty(); ++i) driver.Step();
+  EXPECT_EQ(signals, std::vector<int>{1});
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The stage maps reach the screens above them through the start-up's hooks: a tap on a fight node opens
+// the pre-battle screen on that stage, a fishing spot the fishing screen on its space.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "app/start/stage_map_hooks.h"
+#include "app/tests/view_support.h"
+#include "config/stage_data_db.h"
+#include "engine/base/log.h"
+#include "engine/ui/controls/button.h"
+#include "game/battle_view/pre_battle_manager.h"
+#include "game/battle_view/pre_battle_model.h"
+#include "game/battle_view/pre_battle_screen.h"
+#include "game/fishing/fishing_view.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/maps/stage_map_node_view.h"
+#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stage_map_manager.h"
+#include "proto/logic.pb.h"
+
+namespace varel::testing {
+namespace {
+
+namespace g = varel::game;
+using nlohmann::json;
+
+class StageMapHooksTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    g::StageDataDB::Create();
+    g::StageDataDB::gi()->Init(json{{"StageData",
+        {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 1}, {"Type", 0}, {"StarCondition", "1|2|3"}}}}});
+    g::ChapterService::Create();
+    g::StageMapManager::Create(true);
+    g::PreBattleManager::Create(true);
+    g::InstallStageMapHooks();
+    // The battle files' check has its own tests; here nothing needs downloading.
+    g::StageMapHooks::Get().battleResourceKey = nullptr;
+  }
+  void TearDown() override {
+    g::StageMapHooks::Get() = g::StageMapHooks();
+    ViewTest::TearDown();
+  }
+  static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
+    l2c_story_upd msg;
+    msg.set_stage_id(id);
+    msg.set_state(static_cast<::StageState>(state));
+    auto record = std::make_shared<g::StageData>(msg);
+    g::ChapterService::gi()->AddStageDataToDict(record);
+    return record;
+  }
+};
+
+TEST_F(StageMapHooksTest, AFightNodesTapOpensThePreBattleScreenOnItsStage) {
+  auto stage = Record(101, g::StageState::Open);
+  auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/StageMap/StageNodeItem");
+  ASSERT_NE(prefab, nullptr);
+  auto* node = engine::Instantiate(prefab, top)->GetComponent<g::ui::StageMapNodeView>();
+  ASSERT_NE(node, nullptr);
+  node->SetData(std::any(g::ui::StageMapNodeViewModel::Make(stage, {0, 750, 0})));
+  driver.Step();
+  engine::LogCapture log;
+  node->btnEnter->onClick.Invoke();
+  for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::UIPreBattle>(); ++i) driver.Step();
+  auto* screen = g::ViewMgr::GetView<g::UIPreBattle>();
+  if (!screen)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->Model());
+  EXPECT_EQ(screen->Model()->StageID, 101);
+}
+
+TEST_F(StageMapHooksTest, AFishingSpotOpensTheFishingScreenOnItsSpace) {
+  g::StageMapManager::gi()->EnterFishSpace(7);
+  for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::FishingView>(); ++i) driver.Step();
+  auto* fishing = g::ViewMgr::GetView<g::FishingView>();
+  ASSERT_NE(fishing, nullptr);
+  EXPECT_EQ(fishing->fishingSpaceID, 7);
+}
+
+}  // namespace
+}  // namespace varel::testing

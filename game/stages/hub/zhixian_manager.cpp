@@ -1,0 +1,39 @@
+#include "game/stages/zhixian_manager.h"
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "frame/view/view_mgr.h"
+#include "game/stages/hub/zhixian_view.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+
+void ZhixianManager::OpenZhixian(bool closeMain) {
+  auto network = NetworkManager::gi();
+  if (!network) {
+    engine::console::Error("ZhixianManager: no network to ask for the hub's counters");
+    return;
+  }
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_STAGE_BRANCHMODEL, c2l_stage_branchmodel(), LOGIC_MSG_L2C_STAGE_BRANCHMODEL,
+      NetworkManager::Handler([closeMain](TcpClientEventArgs e) {
+        auto reply = std::make_shared<l2c_stage_branchmodel>();
+        if (e.hasErrors || !reply->ParseFromString(e.msg)) {
+          engine::console::Error("ZhixianManager: the hub's counters were refused");
+          PopupMessageManager::ShowInfo(kErrorText);
+          return;
+        }
+        auto model = VModel::New<ZhixianViewModel>();
+        model->constantModel = reply;
+        if (!ViewMgr::ShowView<ZhixianView>(std::any(model))) {
+          engine::console::Error("ZhixianManager: the hub could not be shown");
+          return;
+        }
+        if (closeMain) ViewMgr::CloseView("MainView");
+      }));
+}
+
+}  // namespace varel::game

@@ -1,0 +1,79 @@
+// Entering a random stage: through its tip when not accepted yet, else by its kind.
+#include <memory>
+#include <string>
+
+#include "config/tables/stage_tables.h"
+#include "core/callback.h"
+#include "engine/base/log.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/view_mgr.h"
+#include "game/stages/random/random_stage_view.h"
+#include "game/stages/random_stage_client_info.h"
+#include "game/stages/stage_data.h"
+#include "game/stages/stage_map_hooks.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
+
+namespace varel::game {
+
+namespace {
+
+void Open(const std::shared_ptr<RandomStageClientInfo>& self) {
+  auto& hooks = StageMapHooks::Get();
+  switch (static_cast<RandomStageClientInfo::StageType>(self->stageType())) {
+    case RandomStageClientInfo::StageType::Fight:
+      if (hooks.openRandomPreBattle) hooks.openRandomPreBattle(self);
+      else engine::console::Error("RandomStage: no pre-battle screen for random stage " + std::to_string(self->id()));
+      break;
+    case RandomStageClientInfo::StageType::Fish: {
+      auto space = self->FishIndex();
+      if (!space) return;
+      auto later = [self, space = *space] {
+        if (auto& open = StageMapHooks::Get().openRandomFishSpace) open(space, self);
+        else engine::console::Error("RandomStage: no fishing screen for random stage " + std::to_string(self->id()));
+      };
+      if (auto transition = SceneTransition::gi()) transition->ToView("FishingView", CallBack<>(later), CallBack<>());
+      else later();
+      break;
+    }
+    default: break;  // the claw machine and speech tasks are played elsewhere
+  }
+}
+
+}  // namespace
+
+void RandomStageClientInfo::Enter() {
+  if (serviceData().is_accept()) {
+    Go();
+    return;
+  }
+  auto* view = ViewMgr::ShowView<ui::RandomStage>();
+  if (view) view->EnterNewTip(id());
+  else engine::console::Error("RandomStage: the random-stage screen could not be shown");
+}
+
+void RandomStageClientInfo::Go() {
+  auto row = stageDataModel();
+  if (!row) {
+    engine::console::Error("RandomStage: random stage " + std::to_string(id()) + " names no stage row");
+    return;
+  }
+  auto self = weak_from_this().lock();
+  if (!self) {
+    engine::console::Error("RandomStage: random stage " + std::to_string(id()) + " is not on the list");
+    return;
+  }
+  auto& key = StageMapHooks::Get().battleResourceKey;
+  auto downloader = ResourceDownloaderManager::gi();
+  if (!key || !downloader) {
+    // Nobody names or checks the stage's battle files: there is nothing to wait for.
+    Open(self);
+    return;
+  }
+  const StageData stage(StageMapType::Main, row->Id);
+  downloader->ResourceCheck_Battle({key(stage)}, CallBack<bool>([self](bool ok) {
+                                     if (ok) Open(self);
+                                   }));
+}
+
+}  // namespace varel::game

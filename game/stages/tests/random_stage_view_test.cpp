@@ -1,0 +1,173 @@
+// The random stages' screen from its template: queued tips shown one after another only on the home
+// screen or the main map of "MainStage" outside a tutorial, entering by kind, and the list of offers.
+#include "game/stages/random/random_stage_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include "account/account_reach.h"
+#include "config/stage_data_db.h"
+#include "config/tables/daily_stage_tables.h"
+#include "config/tables/text_tables.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_registry.h"
+#include "game/stages/maps/stage_map_view.h"
+#include "game/stages/random_stage_manager.h"
+#include "game/stages/stage_map_hooks.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/tests/popup_support.h"
+
+namespace varel::testing {
+namespace {
+
+namespace g = varel::game;
+using nlohmann::json;
+
+class RandomStageViewTest : public PopupTest {
+ protected:
+  void SetUp() override {
+    PopupTest::SetUp();
+    engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
+                                [](std::string_view, engine::Scene&) {}});
+    engine::scenes::LoadScene("MainStage", engine::LoadSceneMode::Additive);  // keeps the popup set-up
+    driver.Step();
+    ASSERT_TRUE(engine::scenes::SetActiveScene(engine::scenes::GetSceneByName("MainStage")));
+    g::TextDB::gi()->Reset();
+    g::TextDB::Create();
+    g::TextDB::gi()->Init(json{{"Text", {{{"Id", 2248}, {"Text", "expired"}}, {{"Id", 2249}, {"Text", "chapter <p1>"}},
+                                         {{"Id", 501}, {"Text", "Bandits"}}, {{"Id", 502}, {"Text", "Carp"}}}}});
+    g::StageDataDB::Create();
+    g::StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 101}, {"Chapter", 1}}, {{"Id", 1}, {"Chapter", 1}}}}});
+    g::RandomStageDataDB::Create();
+    g::RandomStageDataDB::gi()->Init(json{{"RandomStageData",
+        {{{"Id", 1}, {"StageType", 1}, {"StageParm", "101"}, {"Name", 501}, {"Cost", 6}},
+         {{"Id", 2}, {"StageType", 2}, {"StageParm", "1"}, {"StageParm2", "60_5_3"}, {"StageParm3", "7"}, {"Name", 502}},
+         {{"Id", 3}, {"StageType", 3}, {"StageParm", "101"}}}}});
+    manager = g::RandomStageManager::Create(true);
+    auto& hooks = g::StageMapHooks::Get();
+    hooks.openRandomPreBattle = [this](std::shared_ptr<g::RandomStageClientInfo> s) { fights.push_back(s->id()); };
+    hooks.openRandomFishSpace = [this](int space, std::shared_ptr<g::RandomStageClientInfo> s) {
+      fishing.push_back({space, s->id()});
+    };
+    OpenView();
+    auto* map = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/StageMapView");
+    ASSERT_NE(map, nullptr);
+    engine::Instantiate(map, g::ViewMgr::vMidHolder.get());
+    PopupMessageManager::needShows.clear();
+  }
+  void TearDown() override {
+    g::StageMapHooks::Get() = g::StageMapHooks();
+    g::AccountReach::Get().guideRunning = nullptr;
+    PopupMessageManager::needShows.clear();
+    PopupTest::TearDown();
+  }
+  void Push(RandomStageOptType opt, int id, int secs, int chapter = 1, bool accepted = false) {
+    l2c_random_stage_upd msg;
+    msg.set_opts(opt);
+    msg.mutable_info()->set_id(id);
+    msg.mutable_info()->set_cur_secs(secs);
+    msg.mutable_info()->add_int_param(chapter);
+    msg.mutable_info()->set_is_accept(accepted);
+    manager->S2C_UpdateRandomStageData(msg);
+  }
+  static g::ui::RandomStage* Screen() { return g::ViewMgr::GetView<g::ui::RandomStage>(); }
+  static bool Shown(const engine::Ref<engine::Transform>& panel) { return panel && panel->gameObject()->activeSelf(); }
+  static int TipId() {
+    auto* screen = Screen();
+    return screen && Shown(screen->newTip) && screen->curData ? screen->curData->id() : 0;
+  }
+
+  engine::Ref<g::RandomStageManager> manager;
+  std::vector<int> fights;
+  std::vector<std::pair<int, int>> fishing;
+};
+
+TEST_F(RandomStageViewTest, QueuedTipsWaitForTheMapOutsideATutorialAndFollowEachOther) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 1, 60);
+  Push(RANDOM_STAGE_OPT_T_ADD, 9, 60);  // deleted before its turn
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60);
+  Push(RANDOM_STAGE_OPT_T_DEL, 9, 0);
+  EXPECT_EQ(Screen(), nullptr) << "the pushes show nothing";
+
+  g::AccountReach::Get().guideRunning = [] { return true; };
+  manager->ViewClose(nullptr);
+  EXPECT_EQ(Screen(), nullptr);
+  EXPECT_EQ(manager->newTip.size(), 3u) << "the tutorial keeps them queued";
+
+  g::AccountReach::Get().guideRunning = nullptr;
+  manager->ViewClose(nullptr);
+  ASSERT_NE(Screen(), nullptr);
+  EXPECT_EQ(TipId(), 1);
+  EXPECT_EQ(Screen()->newTipName->text(), "Bandits");
+  manager->ViewClose(nullptr);  // the trigger again while a tip shows: nothing taken
+  EXPECT_EQ(manager->newTip.size(), 2u);
+  Screen()->CloseNewTip();
+  EXPECT_EQ(TipId(), 2) << "the gone offer is skipped";
+  Screen()->CloseNewTip();
+  EXPECT_EQ(TipId(), 0);
+  EXPECT_TRUE(manager->newTip.empty());
+}
+
+TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 1, 60);
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60);
+  Push(RANDOM_STAGE_OPT_T_ADD, 3, 60);
+  manager->newTip.clear();
+
+  manager->GetRandomStageData(1)->Enter();  // not accepted: its tip, the queue untouched
+  EXPECT_EQ(TipId(), 1);
+  EXPECT_TRUE(fights.empty());
+  Push(RANDOM_STAGE_OPT_T_UPD, 1, 60, 1, true);  // the server's acceptance enters it
+  EXPECT_EQ(fights, std::vector<int>{1});
+  EXPECT_EQ(TipId(), 0);
+  manager->GetRandomStageData(1)->Enter();  // accepted: straight in
+  EXPECT_EQ(fights, (std::vector<int>{1, 1}));
+
+  Screen()->Go(2);  // fishing: the preparation panel first
+  EXPECT_TRUE(Shown(Screen()->prepareRoot));
+  EXPECT_EQ(Screen()->power->text(), "0");
+  Screen()->PrepareStart();
+  EXPECT_EQ(fishing, (std::vector<std::pair<int, int>>{{7, 2}}));
+  EXPECT_FALSE(Shown(Screen()->prepareRoot));
+
+  manager->GetRandomStageData(3)->Go();  // the claw machine: nothing
+  EXPECT_EQ(fights.size(), 2u);
+
+  manager->GetRandomStageData(2)->countTime(0);
+  Screen()->EnterPrepareStart(2);
+  Screen()->PrepareStart();
+  EXPECT_EQ(fishing.size(), 1u) << "expired: refused";
+  ASSERT_FALSE(PopupMessageManager::needShows.empty());
+  EXPECT_EQ(PopupMessageManager::needShows.back()->Text(), "expired");
+}
+
+TEST_F(RandomStageViewTest, TheListShowsEveryOfferAndEntersFromIt) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 1, 60, 3, true);
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60, 0);
+  manager->newTip.clear();
+  auto* screen = g::ViewMgr::ShowView<g::ui::RandomStage>();
+  ASSERT_NE(screen, nullptr);
+  screen->EnterStageList();
+  auto* content = screen->stageListGrideLayoutGroup->transform();
+  ASSERT_EQ(content->childCount(), 2);
+  engine::Transform* first = content->GetChild(0);
+  engine::Transform* second = content->GetChild(1);
+  EXPECT_EQ(first->gameObject()->name(), "1");
+  EXPECT_TRUE(first->Find("Go")->gameObject()->activeSelf());
+  EXPECT_FALSE(first->Find("Accept")->gameObject()->activeSelf());
+  EXPECT_EQ(first->Find("Name/Chapter")->gameObject()->GetComponent<engine::Text>()->text(), "chapter 3");
+  EXPECT_FALSE(second->Find("Name/Chapter")->gameObject()->activeSelf()) << "chapter 0 has no line";
+  EXPECT_FALSE(second->Find("Go")->gameObject()->activeSelf());
+
+  second->Find("Accept")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(TipId(), 2);
+  screen->EnterStageList();
+  first->Find("Go")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(fights, std::vector<int>{1});
+  EXPECT_FALSE(Shown(screen->stageList));
+
+  Push(RANDOM_STAGE_OPT_T_DEL, 2, 0);  // the list follows the pushes
+  EXPECT_FALSE(second->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace varel::testing

@@ -1,0 +1,136 @@
+// The side-stage hub from its template: the raids dimmed by weekday, attempts and function, the tower's
+// count, and the activity buttons' zig-zag, content height and rebuild.
+#include "game/stages/hub/zhixian_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include "config/tables/activity_tables.h"
+#include "config/tables/daily_stage_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "core/utils/time_text.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "frame/function/function_service.h"
+#include "frame/local/native_data_manager.h"
+#include "game/activities/activity_state_service.h"
+#include "game/stages/stage_map_hooks.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/tests/popup_support.h"
+
+namespace varel::testing {
+namespace {
+
+namespace g = varel::game;
+using nlohmann::json;
+
+class ZhixianTest : public PopupTest {
+ protected:
+  void SetUp() override {
+    PopupTest::SetUp();
+    g::TextDB::gi()->Reset();
+    g::TextDB::Create();
+    g::TextDB::gi()->Init(json{{"Text", {{{"Id", 2107}, {"Text", "<p1>/<p2>"}}}}});
+    g::DailyStageDB::Create();
+    g::DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 1}, {"Type", 1}, {"DailyLimit", 3}},
+                                                     {{"Id", 2}, {"Type", 2}, {"DailyLimit", 2}},
+                                                     {{"Id", 3}, {"Type", 3}, {"DailyLimit", 4}}}}});
+    g::FunctionService::Create();
+    json rows = json::array();
+    for (int id = 1; id <= 7; ++id) rows.push_back({{"Id", id}, {"ActivityType", id == 3 ? 2 : 11}});
+    g::ActivitySummaryDB::Create();
+    g::ActivitySummaryDB::gi()->Init(json{{"ActivitySummary", rows}});
+    g::ActivityStateService::Create();
+    OpenView();
+  }
+  void Run(int count) {
+    auto registry = g::ActivityStateService::gi();
+    registry->ActivityStates.Clear();
+    for (int id = count; id >= 1; --id) {  // the hub sorts them by id
+      auto info = std::make_shared<g::ActivityInfo>();
+      info->Id = id;
+      info->EndTimeStamp = g::Utils::SecondsTimeStamp() + 9000;
+      info->HasMetConditions = true;
+      registry->ActivityStates[id == 3 ? 2 : 11].push_back(info);
+    }
+  }
+  g::ZhixianView* Show(const l2c_stage_branchmodel& reply) {
+    auto model = g::VModel::New<g::ZhixianViewModel>();
+    model->constantModel = std::make_shared<l2c_stage_branchmodel>(reply);
+    auto* view = g::ViewMgr::ShowView<g::ZhixianView>(std::any(model));
+    driver.Step();
+    return view;
+  }
+  static engine::Vector2 At(const engine::Ref<engine::GameObject>& btn) {
+    return dynamic_cast<engine::RectTransform*>(btn->transform())->anchoredPosition();
+  }
+};
+
+TEST_F(ZhixianTest, ButtonsZigZagDownAndTheContentFitsThem) {
+  const engine::Vector3 start{0, -900, 0};
+  const std::vector<engine::Vector2> places{{0, -900},     {-300, -1250}, {300, -1250}, {0, -1600},
+                                            {-300, -1950}, {300, -1950},  {0, -2300}};
+  for (size_t k = 0; k < places.size(); ++k) {
+    const auto at = start + g::ZhixianView::GetBtnPos(static_cast<int>(k));
+    EXPECT_EQ(engine::Vector2(at.x, at.y), places[k]) << k;
+  }
+  const float heights[] = {1300, 1600, 2300, 2300, 2600, 3000, 3000, 3300, 3700};
+  for (int n = 0; n <= 8; ++n) EXPECT_FLOAT_EQ(g::ZhixianView::ContentHeight(n), heights[n]) << n;
+}
+
+TEST_F(ZhixianTest, RaidsAreDimmedOffTheirDaysOrWithoutAttempts) {
+  const int today = g::Zhixian::Weekday();
+  const int other = today % 7 + 1;
+  l2c_stage_branchmodel reply;
+  reply.mutable_coinraid()->set_remainingtimes(2);
+  reply.mutable_coinraid()->add_opendays(today);
+  reply.mutable_expraid()->set_remainingtimes(2);
+  reply.mutable_expraid()->add_opendays(other);
+  reply.mutable_huchengraid()->set_remainingtimes(0);
+  reply.mutable_huchengraid()->add_opendays(today);
+  reply.mutable_individualraid()->set_choosed_num(2);
+  reply.mutable_individualraid()->set_max_num(5);
+  auto* view = Show(reply);
+  ASSERT_NE(view, nullptr);
+  auto& hub = *view->m_Zhixian;
+  EXPECT_FLOAT_EQ(hub.goldStage->alpha(), 1);
+  EXPECT_FLOAT_EQ(hub.clothingStage->alpha(), 0.3f) << "not open today";
+  EXPECT_FLOAT_EQ(hub.experienceStage->alpha(), 0.3f) << "no attempt left";
+  EXPECT_EQ(hub.experienceStageNum->text(), "0/4");
+  EXPECT_EQ(hub.individualRoleNum->text(), "2/5");
+  EXPECT_FLOAT_EQ(hub.claw->alpha(), 1) << "its function open";
+}
+
+TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
+  Run(7);
+  auto* view = Show(l2c_stage_branchmodel());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->btnCount, 7);
+  EXPECT_FLOAT_EQ(view->content->sizeDelta().y, 3300);
+  for (int i = 0; i < 300 && !(At(view->createdBtns[0]) == engine::Vector2(0, -900)); ++i) driver.Step();
+  EXPECT_EQ(At(view->createdBtns[0]), engine::Vector2(0, -900)) << "slid into place";
+  EXPECT_EQ(At(view->createdBtns[6]), engine::Vector2(0, -2300));
+
+  Run(2);
+  g::Messenger::DispatchEvent(g::Notif::ACTIVITY_INFOS_UPDATE, std::vector<std::shared_ptr<g::ActivityInfo>>{});
+  EXPECT_EQ(view->btnCount, 2);
+  EXPECT_FLOAT_EQ(view->content->sizeDelta().y, 2300);
+  EXPECT_EQ(At(view->createdBtns[6]), engine::Vector2(5000, -900)) << "left over: out of sight";
+}
+
+TEST_F(ZhixianTest, AHomeCharacterOutsideTheRosterShowsCharacterOne) {
+  g::NativeDataManager::Create();
+  g::NativeDataManager::gi()->InitializeData();
+  std::vector<int> shown;
+  g::StageMapHooks::Get().showHubRole = [&](int role) { shown.push_back(role); };
+  g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 9);
+  Show(l2c_stage_branchmodel());
+  g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 4);
+  Show(l2c_stage_branchmodel());
+  g::StageMapHooks::Get() = g::StageMapHooks();
+  EXPECT_EQ(shown, (std::vector<int>{1, 4}));
+}
+
+}  // namespace
+}  // namespace varel::testing
