@@ -3,26 +3,132 @@
 // decompose). The panels' own drawing and requests come with the workshop screens; until then each keeps
 // what it was last asked to show.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/image.h"
 #include "frame/items/equip_item.h"
+
+namespace engine {
+class CanvasGroup;
+class TimelinePlayer;
+}  // namespace engine
 
 namespace varel::game {
 
+class ItemStatsControl;
+class StarItemStatsControl;
+class StarUpMaterialControl;
+class UpgradeEXPItemControl;
+class SkillLevelUpMaterialControl;
+class SkillLevelUpStatsControl;
+class SkillLevelUpRedDotControl;
+class UpgradeStarJibanReward;
+
+// The workshop screen's working part: the outfit being worked on, handed to every panel at once, and the
+// choice of the one panel shown. A panel counts as shown while its canvas group blocks raycasts (the
+// timelines that bring panels in and out leave it so); the skill panel counts as visible while its alpha is
+// above 0.01.
 class UpgradeController : public SingleMonoBehaviour<UpgradeController> {
  public:
-  int SelectedRoleID = 0;  // 0: all characters
+  enum Panel { UpgradePanelTab = 0, StarPanelTab = 1, SkillLevelUpTab = 2, EmptyTab = 3 };
+  static constexpr float TRANSDURATION = 1.0f;
+  static constexpr const char* BIGICONPATH = "Icons/BigIcon/";
+
+  // The screen; told "HighlightTheSwitchBtn" (int panel) as the panel changes.
+  engine::Ref<engine::GameObject> upgradeView;
+  engine::Ref<ItemStatsControl> itemStatsControl;
+  engine::Ref<StarItemStatsControl> starItemStatsControl;
+  engine::Ref<StarUpMaterialControl> starUpMaterialControl;
+  engine::Ref<UpgradeStarJibanReward> upgradeStarJibanReward;
+  engine::Ref<UpgradeEXPItemControl> upgradeEXPItemControl;
+  engine::Ref<SkillLevelUpMaterialControl> skillLevelUpMaterialControl;
+  engine::Ref<SkillLevelUpStatsControl> skillLevelUpStatsControl;
+  engine::Ref<SkillLevelUpRedDotControl> m_skillLevelUpRedDotControl;
+  engine::Ref<engine::GameObject> WatchRewardBtn;
+  engine::Ref<engine::GameObject> BeforeAfterBtn;
+  engine::Ref<engine::Image> CenterItemImage;
+  engine::Ref<engine::CanvasGroup> UpgradePanel, StarUpPanel, SkillUpPanel;
+  engine::Ref<engine::TimelinePlayer> ShowUpgradeTimeline, HideUpgradeTimeline, ShowStarTimeline,
+      HideStarTimeline, ShowSkillUpTimeline, HideSkillUpTimeline;
+
+  int SelectedRoleID = 1;  // 0: all characters
   std::shared_ptr<EquipItem> m_equipItem;
   engine::Ref<engine::GameObject> EdittingItemBtn;
-  bool skillLevelRedDot = false;
-  std::shared_ptr<EquipItem> shownInPanels;
+  std::string lastEquipCenterImagePath;
 
-  bool ShowSkillLevelRedDot() const { return skillLevelRedDot; }
-  void InitUpgradeItemStats(const std::shared_ptr<EquipItem>& record) { shownInPanels = record; }
+  // The one way the worked-on outfit changes; none puts every panel in its empty state.
+  void InitUpgradeItemStats(const std::shared_ptr<EquipItem>& item);
+  void DecideUpgradeOrStarUp(const std::shared_ptr<EquipItem>& item);
+  void ShowUpgradePanel();
+  void ShowStarUpPanel();
+  void ShowSkillLevelUpPanel();
+  // Fades between the level-up and the star-up panel.
+  void ShowUpgradePanel2();
+  void ShowStarUpPanel2();
+  void RefreshPanel();
+  void refreshStarUpBtn() { RefreshPanel(); }
+  void refreshSelectItem() { InitUpgradeItemStats(m_equipItem); }
+  bool ShowSkillLevelRedDot() const;
+
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  void SwitchTo(int functionId, Panel tab);
+  void FadeBetween(engine::CanvasGroup* from, engine::CanvasGroup* to);
+  void ShowCenterIcon(const EquipItem& item);
+  void HookGuideSignals(bool on);
+  void GuideSignal1(engine::TimelinePlayer*);
+  void GuideSignal3(engine::TimelinePlayer*);
+};
+
+// The level-up panel's experience items (its drawing comes with the level-up panel): counts inits.
+class UpgradeEXPItemControl : public engine::Component {
+ public:
+  int inits = 0;
+  void Init() { ++inits; }
+};
+
+class SkillLevelUpMaterialControl : public engine::Component {
+ public:
+  std::shared_ptr<EquipItem> shown;
+  void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
+};
+
+class SkillLevelUpStatsControl : public engine::Component {
+ public:
+  std::shared_ptr<EquipItem> shown;
+  void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
+};
+
+class SkillLevelUpRedDotControl : public engine::Component {
+ public:
+  bool NeedShowItemBtnRedDot = false;
+};
+
+class UpgradeStarJibanReward : public engine::Component {
+ public:
+  std::shared_ptr<EquipItem> shown;
+  void InitJibanReward(const std::shared_ptr<EquipItem>& record) { shown = record; }
+};
+
+// Slides the outfit bar and the action button bar of the workshop screen in turn.
+class UpgradeBarSwap : public engine::Component {
+ public:
+  engine::Ref<engine::RectTransform> items, upgradeBtn;
+  int itemsHidePisition = -900;
+  int upgradeHidePisition = -233;
+  float itemMovetime = 0.5f;
+  float upgradeMovetime = 0.5f;
+
+  void SwapToUpgradeBtn();
+  void SwapToItems();
+  void OnEnabled() override;
 };
 
 // Owns the upgrade and star-up list: the records in list order.
