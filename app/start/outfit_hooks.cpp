@@ -48,6 +48,10 @@ const bool g_outfitHooksInstalled = [] {
     TmpStaticDataSave::ClothingChangeRoleID(1);
     return role;
   };
+  screens.roleUnlocked = [](int roleId) {
+    auto characters = CharacterService::gi();
+    return characters && characters->GetIsUnlockedById(roleId);
+  };
   auto& saves = SaveHooks();
   saves.refillFromRecord = [](int roleId) {
     auto characters = CharacterService::gi();

@@ -36,6 +36,8 @@ struct OutfitScreenHooks {
   std::function<void(int signal)> animationFinished;
   // The character another screen asked the wardrobe to open on, reset to 1 as it is read.
   std::function<int()> takeClothingChangeRoleID;
+  // The character is unlocked (may battle).
+  std::function<bool(int roleId)> roleUnlocked;
 
   std::vector<std::shared_ptr<EquipItem>> OwnedOutfits() const {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
@@ -46,6 +48,7 @@ struct OutfitScreenHooks {
     if (animationFinished) animationFinished(signal);
   }
   int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }
+  bool RoleUnlocked(int roleId) const { return roleUnlocked && roleUnlocked(roleId); }
 };
 OutfitScreenHooks& ScreenHooks();
 

@@ -2,6 +2,7 @@
 // The workshop's controllers and panels as its item cells drive them (upgrade, star-up, tailoring,
 // decompose). The panels' own drawing and requests come with the workshop screens; until then each keeps
 // what it was last asked to show.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ class TimelinePlayer;
 
 namespace varel::game {
 
+namespace ui {
+class LoopScrollList;
+}
+
+class BarSwap;
 class ItemStatsControl;
 class StarItemStatsControl;
 class StarUpMaterialControl;
@@ -49,6 +55,8 @@ class UpgradeController : public SingleMonoBehaviour<UpgradeController> {
   engine::Ref<SkillLevelUpMaterialControl> skillLevelUpMaterialControl;
   engine::Ref<SkillLevelUpStatsControl> skillLevelUpStatsControl;
   engine::Ref<SkillLevelUpRedDotControl> m_skillLevelUpRedDotControl;
+  // The slot tabs; told to list the last listed slot again when the character filter changes.
+  engine::Ref<BarSwap> barSwap;
   engine::Ref<engine::GameObject> WatchRewardBtn;
   engine::Ref<engine::GameObject> BeforeAfterBtn;
   engine::Ref<engine::Image> CenterItemImage;
@@ -106,9 +114,12 @@ class SkillLevelUpStatsControl : public engine::Component {
   void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
 };
 
+// The skill stage-up red dots (their count comes with the stage-up panel): counts recomputations.
 class SkillLevelUpRedDotControl : public engine::Component {
  public:
   bool NeedShowItemBtnRedDot = false;
+  int recalculations = 0;
+  void ReCalculateRedDot() { ++recalculations; }
 };
 
 class UpgradeStarJibanReward : public engine::Component {
@@ -131,10 +142,23 @@ class UpgradeBarSwap : public engine::Component {
   void OnEnabled() override;
 };
 
-// Owns the upgrade and star-up list: the records in list order.
+// The workshop's outfit list: every owned outfit grouped by character (0: the unlocked ones of all) and slot,
+// one group ordered for display into `showingList`, which the recycling list's cells read by index.
 class UpgradeSpawnItemBtn : public engine::Component {
  public:
+  static constexpr int kRoles = 9, kSlots = 8;
+  engine::Ref<ui::LoopScrollList> LoopVerticalScrollRect;
+  std::array<std::array<std::vector<std::shared_ptr<EquipItem>>, kSlots>, kRoles> itemEquipInv{};
   std::vector<std::shared_ptr<EquipItem>> showingList;
+
+  void SpawnBtn(int ListCode);
+  void InitRoleInventory();
+  void instantiateBtns(const std::vector<std::shared_ptr<EquipItem>>& itemList, int ListCode, int roleid);
+  void refreshEquip(std::shared_ptr<EquipItem> oldeq, std::shared_ptr<EquipItem> neweq);
+  static void ClearCurrent(engine::Transform* transform);
+
+  void OnEnabled() override;
+  void OnDisabled() override;
 };
 
 class ItemStatsControl : public engine::Component {
@@ -155,15 +179,23 @@ class StarUpMaterialControl : public engine::Component {
   void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
 };
 
-// The preview model of the upgrade screens.
+// The workshop's model preview: one object per character found by its scene path, one shown at a time and
+// dressed with the tapped outfit.
 class UpgradeLive2DControl : public SingleMonoBehaviour<UpgradeLive2DControl> {
  public:
-  int roleId = 0;
-  std::shared_ptr<EquipItem> wearing;
-  void LoadLive2DAndChangeCloth(int roleID, const std::shared_ptr<EquipItem>& record) {
-    roleId = roleID;
-    wearing = record;
-  }
+  std::vector<std::string> RolePathes;
+  std::vector<engine::Ref<engine::GameObject>> roleObjList;
+  int CurrentActingRoleIndex = -1;
+  engine::Ref<engine::GameObject> CurrentRoleObj;
+  int CurrentActingRoleID = 0;
+  int _equipItemID = 0;
+
+  void LoadLive2DAndChangeCloth(int roleID, const std::shared_ptr<EquipItem>& equipItem);
+  void SwitchToRole2(int roleID);
+  void UpdateItemWeared();
+  void ClearCurrent();
+
+  void OnStart() override;
 };
 
 class TailorRecipeControl : public engine::Component {

@@ -126,7 +126,8 @@ TEST_F(WorkshopCellTest, StarUpAndUpgradeTapsFillTheirPanelsAndThePreview) {
   cell->SelectToStarUp();
   EXPECT_EQ(starStats->shown, coat);
   EXPECT_EQ(materials->shown, coat);
-  EXPECT_EQ(preview->roleId, 3);
+  EXPECT_EQ(preview->CurrentActingRoleIndex, 2);
+  EXPECT_EQ(preview->_equipItemID, kCoat);
   EXPECT_EQ(controller->EdittingItemBtn.get(), cell->gameObject());
   cell->SelectToUpgrade();
   EXPECT_EQ(upgradeStats->shown, coat);
