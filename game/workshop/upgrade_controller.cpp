@@ -49,7 +49,7 @@ void UpgradeController::InitUpgradeItemStats(const std::shared_ptr<EquipItem>& i
   if (skillLevelUpMaterialControl) skillLevelUpMaterialControl->Init(item);
   if (skillLevelUpStatsControl) skillLevelUpStatsControl->Init(item);
   DecideUpgradeOrStarUp(item);
-  if (upgradeStarJibanReward) upgradeStarJibanReward->InitJibanReward(item);
+  if (upgradeStarJibanReward) upgradeStarJibanReward->SendMessage("InitJibanReward", item, true);
   if (BeforeAfterBtn) BeforeAfterBtn->SetActive(false);
   if (WatchRewardBtn) WatchRewardBtn->SetActive(false);
   if (!item) {
@@ -303,7 +303,6 @@ ENGINE_REGISTER(varel::game::UpgradeEXPItemControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpMaterialControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpStatsControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpRedDotControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::UpgradeStarJibanReward, engine::Component) {}
 ENGINE_REGISTER(varel::game::ItemStatsControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::StarItemStatsControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::StarUpMaterialControl, engine::Component) {}

@@ -33,7 +33,6 @@ class UpgradeEXPItemControl;
 class SkillLevelUpMaterialControl;
 class SkillLevelUpStatsControl;
 class SkillLevelUpRedDotControl;
-class UpgradeStarJibanReward;
 
 // The workshop screen's working part: the outfit being worked on, handed to every panel at once, and the
 // choice of the one panel shown. A panel counts as shown while its canvas group blocks raycasts (the
@@ -50,7 +49,8 @@ class UpgradeController : public SingleMonoBehaviour<UpgradeController> {
   engine::Ref<ItemStatsControl> itemStatsControl;
   engine::Ref<StarItemStatsControl> starItemStatsControl;
   engine::Ref<StarUpMaterialControl> starUpMaterialControl;
-  engine::Ref<UpgradeStarJibanReward> upgradeStarJibanReward;
+  // The star rewards window (it reads the dates, above the workshop); told "InitJibanReward" (the outfit).
+  engine::Ref<engine::GameObject> upgradeStarJibanReward;
   engine::Ref<UpgradeEXPItemControl> upgradeEXPItemControl;
   engine::Ref<SkillLevelUpMaterialControl> skillLevelUpMaterialControl;
   engine::Ref<SkillLevelUpStatsControl> skillLevelUpStatsControl;
@@ -120,12 +120,6 @@ class SkillLevelUpRedDotControl : public engine::Component {
   bool NeedShowItemBtnRedDot = false;
   int recalculations = 0;
   void ReCalculateRedDot() { ++recalculations; }
-};
-
-class UpgradeStarJibanReward : public engine::Component {
- public:
-  std::shared_ptr<EquipItem> shown;
-  void InitJibanReward(const std::shared_ptr<EquipItem>& record) { shown = record; }
 };
 
 // Slides the outfit bar and the action button bar of the workshop screen in turn.

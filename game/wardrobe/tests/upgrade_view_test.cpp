@@ -3,6 +3,8 @@
 // the gold refresh and the two ways out.
 #include "game/wardrobe/upgrade_view.h"
 
+#include "game/wardrobe/star_rewards.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -123,8 +125,12 @@ TEST_F(UpgradeViewTest, OpeningFromTheWardrobeFiltersByItsCharacterAndLoadsItsOu
   EXPECT_EQ(controller->m_equipItem, hair);
   for (auto* shown : {&controller->itemStatsControl->shown, &controller->starItemStatsControl->shown,
                       &controller->starUpMaterialControl->shown, &controller->skillLevelUpStatsControl->shown,
-                      &controller->skillLevelUpMaterialControl->shown, &controller->upgradeStarJibanReward->shown})
+                      &controller->skillLevelUpMaterialControl->shown})
     EXPECT_EQ(*shown, hair);
+  auto* rewards = controller->upgradeStarJibanReward->GetComponent<UpgradeStarJibanReward>();
+  ASSERT_NE(rewards, nullptr);
+  ASSERT_NE(rewards->m_model, nullptr);
+  EXPECT_EQ(rewards->m_model->Id, kHair);
   EXPECT_GE(controller->upgradeEXPItemControl->inits, 1);
   EXPECT_EQ(TmpStaticDataSave::FromClothingToUpgrade(), 2) << "the hand-over is not cleared";
 }
