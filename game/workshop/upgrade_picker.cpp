@@ -222,7 +222,7 @@ void UpgradeSpawnItemBtn::ClearCurrent(engine::Transform* transform) {
 
 // ---- the model preview
 
-void UpgradeLive2DControl::OnStart() {
+void UpgradeLive2DControl::OnFirstFrame() {
   Create(this);
   CurrentActingRoleID = 0;
   CurrentActingRoleIndex = -1;

@@ -189,7 +189,7 @@ class UpgradeLive2DControl : public SingleMonoBehaviour<UpgradeLive2DControl> {
   void UpdateItemWeared();
   void ClearCurrent();
 
-  void OnStart() override;
+  void OnFirstFrame() override;
 };
 
 class TailorRecipeControl : public engine::Component {
