@@ -52,6 +52,11 @@ const bool g_outfitHooksInstalled = [] {
     auto characters = CharacterService::gi();
     return characters && characters->GetIsUnlockedById(roleId);
   };
+  screens.gold = [] { return InventoryService::Gold(); };
+  screens.materialCount = [](int itemId) {
+    const int* count = InventoryService::MaterialInventory.Find(itemId);
+    return count ? *count : 0;
+  };
   auto& saves = SaveHooks();
   saves.refillFromRecord = [](int roleId) {
     auto characters = CharacterService::gi();

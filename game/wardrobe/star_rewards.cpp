@@ -35,12 +35,6 @@ std::shared_ptr<EngagementModel> KindRow(int group) {
   return nullptr;
 }
 
-std::shared_ptr<EquipItem> Owned(int id) {
-  for (const auto& record : ScreenHooks().OwnedOutfits())
-    if (record && record->id == id) return record;
-  return nullptr;
-}
-
 }  // namespace
 
 void UpgradeStarJibanReward::InitJibanReward(const std::shared_ptr<EquipItem>& equipItem) {
@@ -131,7 +125,7 @@ bool UpgradeStarJibanReward::checkClothingStarUnlock(int engagementID) const {
     if (parts.size() != 3 || parts[0] != kClothingStar) continue;
     const int id = TryParseInt(parts[1]).value_or(0);
     const int star = TryParseInt(parts[2]).value_or(0);
-    auto owned = Owned(id);
+    auto owned = ScreenHooks().OwnedOutfit(id);
     if (owned && owned->star >= star) return true;
   }
   return false;

@@ -304,5 +304,3 @@ ENGINE_REGISTER(varel::game::SkillLevelUpMaterialControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpStatsControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpRedDotControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::ItemStatsControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::StarItemStatsControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::StarUpMaterialControl, engine::Component) {}

@@ -267,11 +267,8 @@ void UpgradeLive2DControl::SwitchToRole2(int roleID) {
 }
 
 void UpgradeLive2DControl::UpdateItemWeared() {
-  for (const auto& record : ScreenHooks().OwnedOutfits())
-    if (record && record->id == _equipItemID) {
-      if (CurrentRoleObj) ClothChanging::changePart(CurrentRoleObj.get(), record.get());
-      return;
-    }
+  auto record = ScreenHooks().OwnedOutfit(_equipItemID);
+  if (record && CurrentRoleObj) ClothChanging::changePart(CurrentRoleObj.get(), record.get());
 }
 
 void UpgradeLive2DControl::ClearCurrent() {

@@ -13,6 +13,7 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/image.h"
 #include "frame/items/equip_item.h"
+#include "game/workshop/star_up.h"
 
 namespace engine {
 class CanvasGroup;
@@ -27,8 +28,6 @@ class LoopScrollList;
 
 class BarSwap;
 class ItemStatsControl;
-class StarItemStatsControl;
-class StarUpMaterialControl;
 class UpgradeEXPItemControl;
 class SkillLevelUpMaterialControl;
 class SkillLevelUpStatsControl;
@@ -159,18 +158,6 @@ class ItemStatsControl : public engine::Component {
  public:
   std::shared_ptr<EquipItem> shown;
   void InitItemStats(const std::shared_ptr<EquipItem>& record) { shown = record; }
-};
-
-class StarItemStatsControl : public engine::Component {
- public:
-  std::shared_ptr<EquipItem> shown;
-  void InitStarItemStats(const std::shared_ptr<EquipItem>& record) { shown = record; }
-};
-
-class StarUpMaterialControl : public engine::Component {
- public:
-  std::shared_ptr<EquipItem> shown;
-  void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
 };
 
 // The workshop's model preview: one object per character found by its scene path, one shown at a time and

@@ -124,8 +124,8 @@ TEST_F(WorkshopCellTest, StarUpAndUpgradeTapsFillTheirPanelsAndThePreview) {
   ItemBtn* cell = NewCell();
   cell->InitAtStar(coat, stats, materials->gameObject());
   cell->SelectToStarUp();
-  EXPECT_EQ(starStats->shown, coat);
-  EXPECT_EQ(materials->shown, coat);
+  EXPECT_EQ(starStats->_equipItem, coat);
+  EXPECT_EQ(materials->_equipItem, coat);
   EXPECT_EQ(preview->CurrentActingRoleIndex, 2);
   EXPECT_EQ(preview->_equipItemID, kCoat);
   EXPECT_EQ(controller->EdittingItemBtn.get(), cell->gameObject());

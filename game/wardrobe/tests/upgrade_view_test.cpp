@@ -123,8 +123,8 @@ TEST_F(UpgradeViewTest, OpeningFromTheWardrobeFiltersByItsCharacterAndLoadsItsOu
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(controller->SelectedRoleID, 2);
   EXPECT_EQ(controller->m_equipItem, hair);
-  for (auto* shown : {&controller->itemStatsControl->shown, &controller->starItemStatsControl->shown,
-                      &controller->starUpMaterialControl->shown, &controller->skillLevelUpStatsControl->shown,
+  for (auto* shown : {&controller->itemStatsControl->shown, &controller->starItemStatsControl->_equipItem,
+                      &controller->starUpMaterialControl->_equipItem, &controller->skillLevelUpStatsControl->shown,
                       &controller->skillLevelUpMaterialControl->shown})
     EXPECT_EQ(*shown, hair);
   auto* rewards = controller->upgradeStarJibanReward->GetComponent<UpgradeStarJibanReward>();
@@ -207,11 +207,11 @@ TEST_F(UpgradeViewTest, GoldRefreshesTheStarUpPanelWithTheSameOutfit) {
   ASSERT_NE(Open(), nullptr);
   auto suit = Piece(kSuit, 10, 0);
   controller->InitUpgradeItemStats(suit);
-  controller->starItemStatsControl->shown = nullptr;
-  controller->starUpMaterialControl->shown = nullptr;
+  controller->starItemStatsControl->_equipItem = nullptr;
+  controller->starUpMaterialControl->_equipItem = nullptr;
   Messenger::DispatchEvent("GOLD_UPDATE");
-  EXPECT_EQ(controller->starItemStatsControl->shown, suit);
-  EXPECT_EQ(controller->starUpMaterialControl->shown, suit);
+  EXPECT_EQ(controller->starItemStatsControl->_equipItem, suit);
+  EXPECT_EQ(controller->starUpMaterialControl->_equipItem, suit);
 }
 
 TEST_F(UpgradeViewTest, TheHelpGlowShowsUntilTheHelpIsOpenedOnce) {
