@@ -33,7 +33,7 @@ std::shared_ptr<RewardModel> FirstReward(const EquipExtraAttributeModel& star) {
   auto group = groups ? groups->GetDataById(star.Reward) : nullptr;
   if (!group) return nullptr;
   const auto ids = engine::Split(group->RewardId, '|');
-  const int first = ids.empty() ? 0 : TryParseInt(ids.front()).value_or(0);
+  const int first = ids.empty() ? 0 : Utils::TryParseInt(ids.front()).value_or(0);
   if (first == 0) return nullptr;
   auto rewards = RewardDB::gi();
   auto reward = rewards ? rewards->GetDataById(first) : nullptr;
@@ -162,7 +162,6 @@ ENGINE_REGISTER(varel::game::StarRewardContent, engine::Component) {
   t.Field("starDes4", &T::starDes4);
   t.Field("starDes5", &T::starDes5);
   t.Field("avatarbgs", &T::avatarbgs);
-  t.Method("InitRewardContent", &T::InitRewardContent);
 }
 ENGINE_REGISTER(varel::game::StarSpawnItemBtn, engine::Component) {
   using T = varel::game::StarSpawnItemBtn;

@@ -72,7 +72,7 @@ void UpgradeStarJibanReward::FixedDate(const EquipItem& item) {
 }
 
 void UpgradeStarJibanReward::SceneDate() {
-  const std::vector<int32_t> ids = ParseEncodedIntArray(m_model->CGId);
+  const std::vector<int32_t> ids = Utils::ParseEncodedIntArray(m_model->CGId);
   if (ids.empty()) return;
   if (!lastCGPath.empty())
     if (auto resources = ResourceManager::gi()) resources->UnloadResource(lastCGPath);
@@ -123,8 +123,8 @@ bool UpgradeStarJibanReward::checkClothingStarUnlock(int engagementID) const {
   for (const std::string& entry : engine::Split(row->Limit, '|')) {
     const auto parts = engine::Split(entry, '_');
     if (parts.size() != 3 || parts[0] != kClothingStar) continue;
-    const int id = TryParseInt(parts[1]).value_or(0);
-    const int star = TryParseInt(parts[2]).value_or(0);
+    const int id = Utils::TryParseInt(parts[1]).value_or(0);
+    const int star = Utils::TryParseInt(parts[2]).value_or(0);
     auto owned = ScreenHooks().OwnedOutfit(id);
     if (owned && owned->star >= star) return true;
   }
@@ -141,7 +141,7 @@ void UpgradeStarJibanReward::OnGoToJibanBtnClick() {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::UpgradeStarJibanReward, engine::Component) {
+ENGINE_REGISTER(varel::game::UpgradeStarJibanReward, varel::game::UpgradeStarJibanRewardBase) {
   using T = varel::game::UpgradeStarJibanReward;
   t.Field("CGImage", &T::CGImage);
   t.Field("Lock1Text", &T::Lock1Text);
@@ -152,6 +152,5 @@ ENGINE_REGISTER(varel::game::UpgradeStarJibanReward, engine::Component) {
   t.Field("Lock2Mask", &T::Lock2Mask);
   t.Field("Lock3Mask", &T::Lock3Mask);
   t.Field("Lock4Mask", &T::Lock4Mask);
-  t.Method("InitJibanReward", &T::InitJibanReward);
   t.Method("OnGoToJibanBtnClick", &T::OnGoToJibanBtnClick);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/object/game_object.h"
+#include "game/workshop/workshop_panels.h"
 
 namespace engine {
 class Image;
@@ -17,7 +18,7 @@ class EquipItem;
 struct ItemEquipModel;
 struct CGListModel;
 
-class UpgradeStarJibanReward : public engine::Component {
+class UpgradeStarJibanReward : public UpgradeStarJibanRewardBase {
  public:
   static constexpr const char* CGCONTENTPATH = "Atlas/UI/EngageBg/";
 
@@ -30,7 +31,7 @@ class UpgradeStarJibanReward : public engine::Component {
   std::shared_ptr<CGListModel> cGListModel;
 
   // None leaves the window as it is.
-  void InitJibanReward(const std::shared_ptr<EquipItem>& equipItem);
+  void InitJibanReward(const std::shared_ptr<EquipItem>& equipItem) override;
   // The date's conditions hold an outfit-star condition an owned outfit meets.
   bool checkClothingStarUnlock(int engagementID) const;
   void OnGoToJibanBtnClick();

@@ -5,6 +5,7 @@
 #include "core/ugui_tools.h"
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
+#include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
 #include "frame/items/equip_item.h"
@@ -22,7 +23,7 @@
 namespace varel::game {
 namespace {
 
-void Open(const char* view) {
+void ShowOrLog(const char* view) {
   if (!ViewMgr::ShowView(std::string(view))) engine::console::Error(std::string("UpgradeView: could not open ") + view);
 }
 
@@ -107,7 +108,7 @@ void UpgradeView::BackToMainView() {
     return;
   }
   ViewMgr::CloseView("UpgradeView");
-  Open("ClothingCraftView");
+  ShowOrLog("ClothingCraftView");
 }
 
 void UpgradeView::BackToClothingView() {
@@ -122,13 +123,13 @@ void UpgradeView::BackToClothingView() {
   }
   TmpStaticDataSave::ClothingChangeRoleID(role != 0 ? role : 1);
   ViewMgr::CloseView("UpgradeView");
-  Open("ClothingView");
+  ShowOrLog("ClothingView");
 }
 
 void UpgradeView::ShowUpgradeTipsView() {
   if (BtnTipsGlow) BtnTipsGlow->SetActive(false);
   if (auto store = NativeDataManager::gi()) store->SetBool(kHelpSeenKey, true);
-  Open("UpgradeTipsView");
+  ShowOrLog("UpgradeTipsView");
 }
 
 void UpgradeView::OnShowRewardContentBtnClick() {

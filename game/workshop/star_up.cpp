@@ -41,7 +41,7 @@
 namespace varel::game {
 namespace {
 
-constexpr int kTopStar = 5;
+constexpr int kLastStar = 5;
 constexpr int kTextNoOutfit = 111, kTextTopStar = 92, kTextLevelShort = 85, kTextMatsShort = 84, kTextGoldShort = 128;
 constexpr int kOutfitItem = 1;
 constexpr int kCostItem = 1, kCostGold = 3;
@@ -110,7 +110,7 @@ void StarItemStatsControl::InitStarItemStats(const std::shared_ptr<EquipItem>& i
   _equipItem = item;
   InitOriginStar(item->star);
   Show(sign, true);
-  if (item->star >= kTopStar) {
+  if (item->star >= kLastStar) {
     Show(sign, false);
     Grey(kTextTopStar);
     Caption(StarUpBtnText, kCaptionGrey);
@@ -162,7 +162,7 @@ void StarItemStatsControl::InitStats() {
   ItemExtraAttr = stars ? stars->GetItemExtraAttr(*_equipItem) : AttrMap{};
   clearCurrent();
   for (const auto& [id, value] : base) insStat(id, std::trunc(value), 0, "+");
-  if (_equipItem->star >= kTopStar) {
+  if (_equipItem->star >= kLastStar) {
     for (const auto& [id, value] : ItemExtraAttr) insStat(id, value, 0, "+");
     return;
   }
@@ -228,15 +228,15 @@ void StarUpMaterialControl::getRequiredMats() {
 }
 
 void StarUpMaterialControl::consumeStrProcess(const std::string& consume) {
-  matRequireDic.clear();
+  matRequireDic.Clear();
   _goldRequired = 0;
   if (consume.empty()) return;
   for (const std::string& entry : engine::Split(consume, '|')) {
     const auto fields = engine::Split(entry, '_');
     if (fields.size() < 3) continue;
-    const int type = TryParseInt(fields[0]).value_or(0);
-    const int id = TryParseInt(fields[1]).value_or(0);
-    const int amount = TryParseInt(fields[2]).value_or(0);
+    const int type = Utils::TryParseInt(fields[0]).value_or(0);
+    const int id = Utils::TryParseInt(fields[1]).value_or(0);
+    const int amount = Utils::TryParseInt(fields[2]).value_or(0);
     if (type == kCostItem && !matRequireDic.Find(id))
       matRequireDic[id] = amount;
     else if (type == kCostGold && id == 0)
@@ -346,7 +346,7 @@ void StarUpMaterial::Init(int id, int owned, int required, engine::GameObject* f
 
 void StarUpMaterial::OnShowDetailClick() {
   if (returnCallback) {
-    if (auto* view = ViewMgr::ShowView<UIItemView>())
+    if (auto* view = ViewMgr::ShowView<ui::UIItemView>())
       view->UpdateUI(_matID, _numRequired, ResourceType::TOOL, returnCallback);
     return;
   }
@@ -356,7 +356,7 @@ void StarUpMaterial::OnShowDetailClick() {
     if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) tips->IsTip(_matID);
     return;
   }
-  if (auto* view = ViewMgr::ShowView<UIItemView>()) view->UpdateSimpleUI(_matID, ResourceType::TOOL, -1);
+  if (auto* view = ViewMgr::ShowView<ui::UIItemView>()) view->UpdateSimpleUI(_matID, ResourceType::TOOL, -1);
 }
 
 void StarUpMaterial::refreshNumHave(std::shared_ptr<Materials> /*oldRecord*/, std::shared_ptr<Materials> newRecord) {

@@ -49,7 +49,7 @@ void UpgradeController::InitUpgradeItemStats(const std::shared_ptr<EquipItem>& i
   if (skillLevelUpMaterialControl) skillLevelUpMaterialControl->Init(item);
   if (skillLevelUpStatsControl) skillLevelUpStatsControl->Init(item);
   DecideUpgradeOrStarUp(item);
-  if (upgradeStarJibanReward) upgradeStarJibanReward->SendMessage("InitJibanReward", item, true);
+  if (upgradeStarJibanReward) upgradeStarJibanReward->InitJibanReward(item);
   if (BeforeAfterBtn) BeforeAfterBtn->SetActive(false);
   if (WatchRewardBtn) WatchRewardBtn->SetActive(false);
   if (!item) {
@@ -153,6 +153,9 @@ void UpgradeController::ShowSkillLevelUpPanel() { SwitchTo(kSkillUpFunction, Ski
 void UpgradeController::FadeBetween(engine::CanvasGroup* from, engine::CanvasGroup* to) {
   engine::Tweens::KillAll(true);
   if (!from || !to) return;
+  // A completed fade-out starts its fade-in: finish that too, or it would bring its panel in over this one.
+  engine::Tweens::Complete(from);
+  engine::Tweens::Complete(to);
   engine::Ref<engine::CanvasGroup> fromRef(from), toRef(to);
   auto fadeIn = [toRef] {
     if (!toRef) return;
@@ -299,6 +302,7 @@ ENGINE_REGISTER(varel::game::UpgradeBarSwap, engine::Component) {
   t.Method("SwapToUpgradeBtn", &T::SwapToUpgradeBtn);
   t.Method("SwapToItems", &T::SwapToItems);
 }
+ENGINE_REGISTER(varel::game::UpgradeStarJibanRewardBase, engine::Component) { t.NotCreatable(); }
 ENGINE_REGISTER(varel::game::UpgradeEXPItemControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpMaterialControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpStatsControl, engine::Component) {}

@@ -223,7 +223,7 @@ void UpgradeSpawnItemBtn::ClearCurrent(engine::Transform* transform) {
 // ---- the model preview
 
 void UpgradeLive2DControl::OnFirstFrame() {
-  Create(this);
+  Create(true);
   CurrentActingRoleID = 0;
   CurrentActingRoleIndex = -1;
   CurrentRoleObj = nullptr;

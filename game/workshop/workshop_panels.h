@@ -33,6 +33,12 @@ class SkillLevelUpMaterialControl;
 class SkillLevelUpStatsControl;
 class SkillLevelUpRedDotControl;
 
+// The star rewards window's entry; the window reads the dates, above the workshop.
+class UpgradeStarJibanRewardBase : public engine::Component {
+ public:
+  virtual void InitJibanReward(const std::shared_ptr<EquipItem>& equipItem) = 0;
+};
+
 // The workshop screen's working part: the outfit being worked on, handed to every panel at once, and the
 // choice of the one panel shown. A panel counts as shown while its canvas group blocks raycasts (the
 // timelines that bring panels in and out leave it so); the skill panel counts as visible while its alpha is
@@ -48,8 +54,7 @@ class UpgradeController : public SingleMonoBehaviour<UpgradeController> {
   engine::Ref<ItemStatsControl> itemStatsControl;
   engine::Ref<StarItemStatsControl> starItemStatsControl;
   engine::Ref<StarUpMaterialControl> starUpMaterialControl;
-  // The star rewards window (it reads the dates, above the workshop); told "InitJibanReward" (the outfit).
-  engine::Ref<engine::GameObject> upgradeStarJibanReward;
+  engine::Ref<UpgradeStarJibanRewardBase> upgradeStarJibanReward;
   engine::Ref<UpgradeEXPItemControl> upgradeEXPItemControl;
   engine::Ref<SkillLevelUpMaterialControl> skillLevelUpMaterialControl;
   engine::Ref<SkillLevelUpStatsControl> skillLevelUpStatsControl;

@@ -48,6 +48,8 @@ class StarListTest : public varel::testing::UiScreen<varel::testing::PopupTest> 
                                {{{"Id", 20}, {"Type", 3}, {"Num", 1000}},
                                 {{"Id", 21}, {"Type", 1}, {"Num", 5}, {"ItemId", 102001}},
                                 {{"Id", 30}, {"Type", 1}, {"Num", 4}, {"ItemId", 102002}}}}});
+    TextDB::gi()->Reset();
+    TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 801}, {"Text", "gold for two"}}}}});
 
     engine::GameObject* holder = Rect("Preview", canvas);
@@ -65,7 +67,7 @@ class StarListTest : public varel::testing::UiScreen<varel::testing::PopupTest> 
     }
   }
   void TearDown() override {
-    InventoryService::EquipItemInventory.clear();
+    InventoryService::EquipItemInventory.Clear();
     UiScreen::TearDown();
   }
   std::vector<StarDes*> Lines() const {

@@ -52,6 +52,8 @@ class StarRewardsTest : public varel::testing::UiScreen<varel::testing::PopupTes
     json texts = json::array({{{"Id", 2505}, {"Text", "open"}}, {{"Id", 2506}, {"Text", "shut"}}});
     for (int k = 1; k <= 4; ++k) texts.push_back({{"Id", 600 + k}, {"Text", "reward" + std::to_string(k)}});
     for (int k = 2; k <= 5; ++k) texts.push_back({{"Id", 700 + k}, {"Text", "date" + std::to_string(k)}});
+    TextDB::gi()->Reset();
+    TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     EngagementManager::Create(true);
     ScreenHooks().ownedOutfits = [this] { return owned; };

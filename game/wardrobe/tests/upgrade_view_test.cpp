@@ -23,6 +23,7 @@
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "game/workshop/workshop_panels.h"
 #include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
 namespace {
@@ -69,6 +70,8 @@ class UpgradeViewTest : public varel::testing::PopupTest {
   static void Lock(std::vector<int> functions) {
     json rows = json::array();
     for (int id : functions) rows.push_back({{"Id", id}, {"Level", 50}, {"StageId", 0}});
+    FunctionOpenDB::gi()->Reset();
+    FunctionOpenDB::Create();
     FunctionOpenDB::gi()->Init(json{{"FunctionOpen", rows}});
   }
   UpgradeView* Open() {
@@ -127,7 +130,7 @@ TEST_F(UpgradeViewTest, OpeningFromTheWardrobeFiltersByItsCharacterAndLoadsItsOu
                       &controller->starUpMaterialControl->_equipItem, &controller->skillLevelUpStatsControl->shown,
                       &controller->skillLevelUpMaterialControl->shown})
     EXPECT_EQ(*shown, hair);
-  auto* rewards = controller->upgradeStarJibanReward->GetComponent<UpgradeStarJibanReward>();
+  auto* rewards = dynamic_cast<UpgradeStarJibanReward*>(controller->upgradeStarJibanReward.get());
   ASSERT_NE(rewards, nullptr);
   ASSERT_NE(rewards->m_model, nullptr);
   EXPECT_EQ(rewards->m_model->Id, kHair);

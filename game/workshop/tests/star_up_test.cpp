@@ -55,6 +55,8 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     texts.push_back({{"Id", 901}, {"Text", "scarf!"}});
     texts.push_back({{"Id", 902}, {"Text", "thread"}});
     texts.push_back({{"Id", 903}, {"Text", "needles"}});
+    TextDB::gi()->Reset();
+    TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().gold = [this] { return gold; };
