@@ -68,6 +68,16 @@ void SetMessage(const engine::Ref<engine::GameObject>& greyed, int text) {
   if (auto* why = greyed->GetComponent<MatsNotEnough>()) why->LogText = outfit_text::TextOf(text);
 }
 
+// The greyed twin in place of the button, saying why.
+void GreyOut(const engine::Ref<engine::Button>& active, const engine::Ref<engine::GameObject>& greyed, int text) {
+  if (engine::Button* button = active.get()) {
+    button->interactable(false);
+    button->gameObject()->SetActive(false);
+  }
+  Show(greyed, true);
+  SetMessage(greyed, text);
+}
+
 std::shared_ptr<EquipExtraAttributeModel> StarRow(const EquipItem& item) {
   auto stars = EquipExtraAttributeDB::gi();
   return stars ? stars->GetDataById(item.id * 100 + item.star) : nullptr;
@@ -77,14 +87,7 @@ std::shared_ptr<EquipExtraAttributeModel> StarRow(const EquipItem& item) {
 
 // ---- the star half
 
-void StarItemStatsControl::Grey(int messageText) {
-  if (engine::Button* button = StarUpBtn.get()) {
-    button->interactable(false);
-    button->gameObject()->SetActive(false);
-  }
-  Show(DisabledStarUpBtn, true);
-  SetMessage(DisabledStarUpBtn, messageText);
-}
+void StarItemStatsControl::Grey(int messageText) { GreyOut(StarUpBtn, DisabledStarUpBtn, messageText); }
 
 void StarItemStatsControl::SetPanelToOriginState() {
   clearCurrent();
@@ -244,14 +247,7 @@ void StarUpMaterialControl::consumeStrProcess(const std::string& consume) {
   }
 }
 
-void StarUpMaterialControl::SetUnStarUpAble() {
-  if (engine::Button* button = StarUpBtn.get()) {
-    button->interactable(false);
-    button->gameObject()->SetActive(false);
-  }
-  Show(DisabledStarUpBtn, true);
-  SetMessage(DisabledStarUpBtn, kTextMatsShort);
-}
+void StarUpMaterialControl::SetUnStarUpAble() { GreyOut(StarUpBtn, DisabledStarUpBtn, kTextMatsShort); }
 
 void StarUpMaterialControl::InitGold() {
   if (CoinText) CoinText->text(std::to_string(_goldRequired));

@@ -15,6 +15,7 @@
 #include "core/messenger.h"
 #include "engine/anim/timeline.h"
 #include "engine/ui/canvas.h"
+#include "frame/frame_hooks.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
@@ -58,8 +59,12 @@ class UpgradeViewTest : public varel::testing::PopupTest {
     TmpStaticDataSave::FromDailyQuest(0);
     TmpStaticDataSave::FromPreBattleToClothChange(0);
     TmpStaticDataSave::isBattleClothingView = false;
+    FrameHooks::Get().showTip = [this](const std::string&) { ++tips; };
+    FrameHooks::Get().showTipById = [this](int) { ++tips; };
   }
   void TearDown() override {
+    FrameHooks::Get().showTip = nullptr;
+    FrameHooks::Get().showTipById = nullptr;
     TmpStaticDataSave::FromClothingToUpgrade(0);
     TmpStaticDataSave::TargetEquipItem(nullptr);
     TmpStaticDataSave::isBattleClothingView = false;
@@ -103,6 +108,7 @@ class UpgradeViewTest : public varel::testing::PopupTest {
 
   UpgradeView* upgrade = nullptr;
   UpgradeController* controller = nullptr;
+  int tips = 0;
 };
 
 TEST_F(UpgradeViewTest, OpeningFromTheHallShowsAllCharactersNoOutfitAndTheLevelUpPanel) {
@@ -173,11 +179,10 @@ TEST_F(UpgradeViewTest, ThePanelRuleForAPickedOutfit) {
 TEST_F(UpgradeViewTest, ALockedTabLeavesPanelsAndTabsAndClearingStillPlaysTheLevelUpOpening) {
   ASSERT_NE(Open(), nullptr);
   Lock({306});
-  const size_t before = Queued().size();
   controller->ShowSkillLevelUpPanel();
   EXPECT_EQ(ShownPanel(), 0);
   EXPECT_EQ(Tabs(), (std::vector<bool>{true, false, false}));
-  EXPECT_GT(Queued().size(), before) << "the locked message";
+  EXPECT_EQ(tips, 1) << "the locked message";
 
   Lock({305});
   upgrade->HighlightTheSwitchBtn(UpgradeView::Empty);
