@@ -72,8 +72,14 @@ void UpgradeStarJibanReward::FixedDate(const EquipItem& item) {
 }
 
 void UpgradeStarJibanReward::SceneDate() {
-  const std::vector<int32_t> ids = Utils::ParseEncodedIntArray(m_model->CGId);
-  if (ids.empty()) return;
+  // An entry that is not a number is skipped, not a failed parse.
+  std::vector<int32_t> ids;
+  for (const std::string& part : engine::Split(m_model->CGId, '|'))
+    if (auto id = Utils::TryParseInt(part)) ids.push_back(*id);
+  if (ids.empty()) {
+    engine::console::Error("UpgradeStarJibanReward: no CG id in \"" + m_model->CGId + "\"");
+    return;
+  }
   if (!lastCGPath.empty())
     if (auto resources = ResourceManager::gi()) resources->UnloadResource(lastCGPath);
   auto pictures = CGListDB::gi();

@@ -138,8 +138,11 @@ void StarItemStatsControl::InitTargetStar(int star) { Marks(TargetStar, star); }
 void StarItemStatsControl::CheckLevelEnoughForStarUp() {
   auto row = _equipItem ? StarRow(*_equipItem) : nullptr;
   if (!row) {
+    // Without the row neither the cap nor the cost is known: no step is offered.
     engine::console::Error("StarItemStatsControl: outfit " + std::to_string(_equipItem ? _equipItem->id : 0) +
-                           " has no star row");
+                           " has no star row for star " + std::to_string(_equipItem ? _equipItem->star : 0));
+    Grey(kTextTopStar);
+    Caption(StarUpBtnText, kCaptionGrey);
     return;
   }
   if (_equipItem->level >= row->MaxLevel) return;

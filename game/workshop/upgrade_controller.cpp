@@ -108,7 +108,8 @@ void UpgradeController::DecideUpgradeOrStarUp(const std::shared_ptr<EquipItem>& 
   auto row = stars ? stars->GetDataById(item->id * 100 + item->star) : nullptr;
   if (!row) {
     engine::console::Error("UpgradeController: outfit " + std::to_string(item->id) + " has no star row for star " +
-                           std::to_string(item->star) + ", the panel stays");
+                           std::to_string(item->star));
+    ShowUpgradePanel();
     return;
   }
   if (item->level < row->MaxLevel || item->star == kTopStar) {

@@ -32,7 +32,7 @@ class StarRewardsTest : public varel::testing::UiScreen<varel::testing::PopupTes
     ItemEquipDB::gi()->Init(json{{"ItemEquip",
                                   {{{"Id", kFixed}, {"EngagementId", 7}, {"CGId", "Atlas/UI/EngageBg/a"}},
                                    {{"Id", kFixed2}, {"EngagementId", 7}, {"CGId", "Atlas/UI/EngageBg/b"}},
-                                   {{"Id", kScene}, {"EngagementId", 8}, {"CGId", "31|32"}},
+                                   {{"Id", kScene}, {"EngagementId", 8}, {"CGId", "x|31|32"}},
                                    {{"Id", kNone}, {"EngagementId", 0}},
                                    {{"Id", kUnknownGroup}, {"EngagementId", 99}}}}});
     json stars = json::array();
@@ -104,7 +104,7 @@ TEST_F(StarRewardsTest, AFixedDatesLinesLockAboveTheOutfitsStars) {
 TEST_F(StarRewardsTest, ASceneDateLineUnlocksByAnOwnedOutfitsStarsAndOnlyByAWellFormedCondition) {
   owned = {Piece(kScene, 2)};
   rewards->InitJibanReward(Piece(kScene, 2));
-  EXPECT_EQ(rewards->lastCGPath, "Atlas/UI/EngageBg/cg31.jpg");
+  EXPECT_EQ(rewards->lastCGPath, "Atlas/UI/EngageBg/cg31.jpg") << "an entry that is not a number is skipped";
   // 82 wants three stars; 83 names this outfit at two after a condition of another kind; 84's entries are
   // malformed or of another kind; 85 names an outfit not owned.
   EXPECT_EQ(Masks(), (std::vector<bool>{true, false, true, true}));

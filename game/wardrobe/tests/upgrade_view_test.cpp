@@ -194,7 +194,7 @@ TEST_F(UpgradeViewTest, ALockedTabLeavesPanelsAndTabsAndClearingStillPlaysTheLev
   EXPECT_EQ(Tabs(), (std::vector<bool>{false, false, false})) << "an unknown panel changes nothing";
 }
 
-TEST_F(UpgradeViewTest, TheOutfitsRowsDecideTheButtonsAndAMissingStarRowKeepsThePanel) {
+TEST_F(UpgradeViewTest, TheOutfitsRowsDecideTheButtonsAndAMissingStarRowShowsTheLevelUpPanel) {
   ASSERT_NE(Open(), nullptr);
   struct Case {
     int id;
@@ -205,10 +205,12 @@ TEST_F(UpgradeViewTest, TheOutfitsRowsDecideTheButtonsAndAMissingStarRowKeepsThe
     EXPECT_EQ(controller->BeforeAfterBtn->activeSelf(), c.beforeAfter) << c.id;
     EXPECT_EQ(controller->WatchRewardBtn->activeSelf(), c.reward) << c.id;
   }
+  controller->InitUpgradeItemStats(Piece(kSuit, 10, 0));
+  ASSERT_EQ(ShownPanel(), 1);
   controller->InitUpgradeItemStats(Piece(999, 1, 0));
   EXPECT_FALSE(controller->BeforeAfterBtn->activeSelf());
   EXPECT_FALSE(controller->WatchRewardBtn->activeSelf());
-  EXPECT_EQ(ShownPanel(), 0);
+  EXPECT_EQ(ShownPanel(), 0) << "no star row: the level-up panel";
 }
 
 TEST_F(UpgradeViewTest, GoldRefreshesTheStarUpPanelWithTheSameOutfit) {

@@ -182,6 +182,10 @@ TEST_F(StarUpTest, StarMarksAndRowsAtStarZeroAndAtTheTop) {
   EXPECT_EQ(Message(), "t92");
   EXPECT_EQ(Rows(), (std::vector<std::string>{"99 +0", "12.5% +0%"}));
 
+  Fill(Piece(kCoat, 10, 3));
+  EXPECT_TRUE(Greyed()) << "no star row: no step offered";
+  EXPECT_EQ(Message(), "t92");
+
   Fill(nullptr);
   EXPECT_EQ(Message(), "t111");
   EXPECT_TRUE(Rows().empty());
