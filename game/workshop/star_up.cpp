@@ -233,21 +233,25 @@ void StarUpMaterialControl::getRequiredMats() {
   consumeStrProcess(row ? row->Consume : std::string());
 }
 
-void StarUpMaterialControl::consumeStrProcess(const std::string& consume) {
-  matRequireDic.Clear();
-  _goldRequired = 0;
-  if (consume.empty()) return;
-  for (const std::string& entry : engine::Split(consume, '|')) {
+void ParseWorkshopCost(const std::string& cost, engine::OrderedMap<int, int>& items, int32_t& gold) {
+  items.Clear();
+  gold = 0;
+  if (cost.empty()) return;
+  for (const std::string& entry : engine::Split(cost, '|')) {
     const auto fields = engine::Split(entry, '_');
     if (fields.size() < 3) continue;
     const int type = Utils::TryParseInt(fields[0]).value_or(0);
     const int id = Utils::TryParseInt(fields[1]).value_or(0);
     const int amount = Utils::TryParseInt(fields[2]).value_or(0);
-    if (type == kCostItem && !matRequireDic.Find(id))
-      matRequireDic[id] = amount;
+    if (type == kCostItem && !items.Find(id))
+      items[id] = amount;
     else if (type == kCostGold && id == 0)
-      _goldRequired = amount;
+      gold = amount;
   }
+}
+
+void StarUpMaterialControl::consumeStrProcess(const std::string& consume) {
+  ParseWorkshopCost(consume, matRequireDic, _goldRequired);
 }
 
 void StarUpMaterialControl::SetUnStarUpAble() { GreyOut(StarUpBtn, DisabledStarUpBtn, kTextMatsShort); }
@@ -394,23 +398,21 @@ void UpgradeBtn::OnStarUpBtnClicked() {
                        }));
 }
 
-void UpgradeBtn::ClothStarUpSuccess() {
-  engine::console::Log("升星成功！！");
-  if (StarUpSuccess) StarUpSuccess->ShowPanel();
+void UpgradeBtn::PlaySuccess(const engine::Ref<PanelController>& overlay, int guideSignal) {
+  if (overlay) overlay->ShowPanel();
   if (StarParticleSystem1) StarParticleSystem1->Play();
   if (SuccessParticleSystem) SuccessParticleSystem->Play();
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kLevelUpSound);
   if (animator) animator->SetInteger("Body", 1);
-  auto* group = StarUpSuccess ? StarUpSuccess->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
-  engine::Ref<UpgradeBtn> self(this);
-  auto finish = [self] {
-    if (!self) return;
+  auto* group = overlay ? overlay->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
+  engine::Ref<PanelController> shown = overlay;
+  auto finish = [shown, guideSignal] {
     if (auto controller = UpgradeController::gi()) {
       const int id = controller->m_equipItem ? controller->m_equipItem->id : 0;
       controller->InitUpgradeItemStats(id ? ScreenHooks().OwnedOutfit(id) : nullptr);
     }
-    if (self->StarUpSuccess) self->StarUpSuccess->HidePanel();
-    ScreenHooks().AnimationFinished(4);
+    if (shown) shown->HidePanel();
+    if (guideSignal > 0) ScreenHooks().AnimationFinished(guideSignal);
   };
   if (!group) {
     finish();
@@ -427,6 +429,35 @@ void UpgradeBtn::ClothStarUpSuccess() {
   };
   alpha(1, 1.5f)->OnComplete([alpha, finish] { alpha(0, 0.75f)->OnComplete(finish); });
 }
+
+void UpgradeBtn::ClothStarUpSuccess() {
+  engine::console::Log("升星成功！！");
+  PlaySuccess(StarUpSuccess, 4);
+}
+
+void UpgradeBtn::OnSkillUpBtnClicked() {
+  if (auto* button = gameObject()->GetComponent<engine::Button>()) button->interactable(false);
+  auto outfit = skillLevelUpStatsControl ? skillLevelUpStatsControl->shown : nullptr;
+  auto service = ClothService::gi();
+  if (!outfit || !service) {
+    engine::console::Error("UpgradeBtn: no outfit to raise the skill stage of");
+    return;
+  }
+  engine::Ref<UpgradeBtn> self(this);
+  service->ClothSkillUp(SkillUpItem(outfit->id), CallBack<>([self] {
+                          if (self) self->ClothSkillUpSuccess();
+                        }),
+                        CallBack<>([self] {
+                          if (self) self->ClothSkillUpFail();
+                        }));
+}
+
+void UpgradeBtn::ClothSkillUpSuccess() {
+  engine::console::Log("升阶成功！！");
+  PlaySuccess(SkillUpSuccess, 0);
+}
+
+void UpgradeBtn::ClothSkillUpFail() { engine::console::Error("服务器端升阶失败！！发生了一些意外"); }
 
 void UpgradeBtn::ClothStarUpFail() { engine::console::Error("服务器端升星失败！！发生了一些意外"); }
 
@@ -477,9 +508,12 @@ ENGINE_REGISTER(varel::game::UpgradeBtn, engine::Component) {
   using T = varel::game::UpgradeBtn;
   t.Field("_upgradeController", &T::_upgradeController);
   t.Field("_starItemStatsControl", &T::_starItemStatsControl);
+  t.Field("skillLevelUpStatsControl", &T::skillLevelUpStatsControl);
   t.Field("StarUpSuccess", &T::StarUpSuccess);
+  t.Field("SkillUpSuccess", &T::SkillUpSuccess);
   t.Field("animator", &T::animator);
   t.Field("StarParticleSystem1", &T::StarParticleSystem1);
   t.Field("SuccessParticleSystem", &T::SuccessParticleSystem);
   t.Method("OnStarUpBtnClicked", &T::OnStarUpBtnClicked);
+  t.Method("OnSkillUpBtnClicked", &T::OnSkillUpBtnClicked);
 }

@@ -31,6 +31,12 @@ class MatsNotEnough;
 class PanelController;
 class UpgradeController;
 
+class SkillLevelUpStatsControl;
+
+// A workshop cost text: entries type_id_count joined by "|"; type 1 an item (each id once, the first
+// count kept), type 3 with id 0 gold; shorter entries and other types are ignored, unreadable numbers are 0.
+void ParseWorkshopCost(const std::string& cost, engine::OrderedMap<int, int>& items, int32_t& gold);
+
 class StarItemStatsControl : public engine::Component {
  public:
   engine::Ref<engine::GameObject> OriginStar0;
@@ -129,18 +135,26 @@ class StarBottomBarBtnSpriteControl : public engine::Component {
   void SPBackToNormal();
 };
 
-// The workshop panels' action button; here its star-up request.
+// The workshop panels' action button; here its star-up and skill stage-up requests.
 class UpgradeBtn : public engine::Component {
  public:
   engine::Ref<UpgradeController> _upgradeController;
   engine::Ref<StarItemStatsControl> _starItemStatsControl;
-  engine::Ref<PanelController> StarUpSuccess;
+  engine::Ref<SkillLevelUpStatsControl> skillLevelUpStatsControl;
+  engine::Ref<PanelController> StarUpSuccess, SkillUpSuccess;
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::ParticleSystem> StarParticleSystem1, SuccessParticleSystem;
 
   void OnStarUpBtnClicked();
   void ClothStarUpSuccess();
   void ClothStarUpFail();
+  void OnSkillUpBtnClicked();
+  void ClothSkillUpSuccess();
+  void ClothSkillUpFail();
+
+ private:
+  // The overlay shown, held 1.5 s and faded over 0.75 s, then the workshop refilled from the inventory.
+  void PlaySuccess(const engine::Ref<PanelController>& overlay, int guideSignal);
 };
 
 }  // namespace varel::game

@@ -305,7 +305,5 @@ ENGINE_REGISTER(varel::game::UpgradeBarSwap, engine::Component) {
 }
 ENGINE_REGISTER(varel::game::UpgradeStarJibanRewardBase, engine::Component) { t.NotCreatable(); }
 ENGINE_REGISTER(varel::game::UpgradeEXPItemControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::SkillLevelUpMaterialControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::SkillLevelUpStatsControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::SkillLevelUpRedDotControl, engine::Component) {}
 ENGINE_REGISTER(varel::game::ItemStatsControl, engine::Component) {}

@@ -136,21 +136,26 @@ void UpgradeSpawnItemBtn::OnEnabled() {
 
 void UpgradeSpawnItemBtn::OnDisabled() { Messenger::ClearListener(this); }
 
-void UpgradeSpawnItemBtn::InitRoleInventory() {
-  for (auto& role : itemEquipInv)
+void GroupOwnedOutfits(OutfitGrid& grid) {
+  for (auto& role : grid)
     for (auto& group : role) group.clear();
+  const int roles = static_cast<int>(grid.size()), slots = static_cast<int>(grid[0].size());
   for (const auto& record : ScreenHooks().OwnedOutfits()) {
     if (!record) continue;
     auto row = OutfitRow(record->id);
     if (!row) continue;
-    if (row->RoleId < 0 || row->RoleId >= kRoles || row->Position < 0 || row->Position >= kSlots) {
-      engine::console::Error("UpgradeSpawnItemBtn: outfit " + std::to_string(record->id) + " names character " +
+    if (row->RoleId < 0 || row->RoleId >= roles || row->Position < 0 || row->Position >= slots) {
+      engine::console::Error("Workshop: outfit " + std::to_string(record->id) + " names character " +
                              std::to_string(row->RoleId) + " slot " + std::to_string(row->Position) + ", skipped");
       continue;
     }
-    itemEquipInv[row->RoleId][row->Position].push_back(record);
-    if (ScreenHooks().RoleUnlocked(row->RoleId)) itemEquipInv[0][row->Position].push_back(record);
+    grid[row->RoleId][row->Position].push_back(record);
+    if (ScreenHooks().RoleUnlocked(row->RoleId)) grid[0][row->Position].push_back(record);
   }
+}
+
+void UpgradeSpawnItemBtn::InitRoleInventory() {
+  GroupOwnedOutfits(itemEquipInv);
   // Higher quality first, then the lower character; the rest keeps the inventory's order.
   auto before = [](const std::shared_ptr<EquipItem>& a, const std::shared_ptr<EquipItem>& b) {
     auto ra = OutfitRow(a->id), rb = OutfitRow(b->id);

@@ -16,7 +16,10 @@
 #include "game/workshop/star_up.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
+class RectTransform;
+class Text;
 class TimelinePlayer;
 }  // namespace engine
 
@@ -106,10 +109,35 @@ class UpgradeEXPItemControl : public engine::Component {
   void Init() { ++inits; }
 };
 
+// The skill stage-up panel's cost half: the materials and gold of the next stage against what is owned.
 class SkillLevelUpMaterialControl : public engine::Component {
  public:
-  std::shared_ptr<EquipItem> shown;
-  void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
+  engine::Ref<engine::GameObject> StarUpMatPrefab;  // a material cell (`StarUpMaterial`)
+  engine::Ref<engine::Transform> content;
+  engine::Ref<engine::Text> CoinText;
+  engine::Ref<engine::RectTransform> rect;
+  engine::Ref<engine::Button> SkillUpBtn;
+  engine::Ref<engine::GameObject> DisabledSkillUpBtn;
+  engine::Ref<engine::Text> SkillUpBtnText;
+  bool enoughMats = false;
+  std::shared_ptr<EquipItem> _equipItem;
+  int32_t _goldRequired = 0;
+  engine::OrderedMap<int, int> matRequireDic;
+
+  bool EnoughMats() const { return enoughMats; }
+  void Init(const std::shared_ptr<EquipItem>& item);
+  void SetPanelToOriginState();
+  void SetBtnActive(bool on);
+  void SetUnSKillUpAble();
+  void RefreshBtn() { Init(_equipItem); }
+  void getRequiredMats();
+
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  void Tip(int text);
+  void AddCell(int id, int owned, int required);
 };
 
 class SkillLevelUpStatsControl : public engine::Component {
@@ -118,12 +146,22 @@ class SkillLevelUpStatsControl : public engine::Component {
   void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
 };
 
-// The skill stage-up red dots (their count comes with the stage-up panel): counts recomputations.
+// Owned outfits by character (0: those of every unlocked character) and part; outfits without a row, or
+// naming a character or part outside the grid, are left out.
+using OutfitGrid = std::array<std::array<std::vector<std::shared_ptr<EquipItem>>, 8>, 9>;
+void GroupOwnedOutfits(OutfitGrid& grid);
+
+// The skill stage-up red dots: a part's dot where some outfit of the chosen character can be raised.
 class SkillLevelUpRedDotControl : public engine::Component {
  public:
   bool NeedShowItemBtnRedDot = false;
-  int recalculations = 0;
-  void ReCalculateRedDot() { ++recalculations; }
+  // By part 1 to 6; entry 0 unused.
+  std::vector<engine::Ref<engine::GameObject>> EquipPositionRedDots;
+  engine::Ref<engine::GameObject> skillLevelUpTagRedDot;
+  OutfitGrid itemEquipInv{};
+
+  void ReCalculateRedDot();
+  void InitRoleInventory() { GroupOwnedOutfits(itemEquipInv); }
 };
 
 // Slides the outfit bar and the action button bar of the workshop screen in turn.
@@ -146,7 +184,7 @@ class UpgradeSpawnItemBtn : public engine::Component {
  public:
   static constexpr int kRoles = 9, kSlots = 8;
   engine::Ref<ui::LoopScrollList> LoopVerticalScrollRect;
-  std::array<std::array<std::vector<std::shared_ptr<EquipItem>>, kSlots>, kRoles> itemEquipInv{};
+  OutfitGrid itemEquipInv{};
   std::vector<std::shared_ptr<EquipItem>> showingList;
 
   void SpawnBtn(int ListCode);

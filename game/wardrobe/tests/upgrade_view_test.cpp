@@ -134,7 +134,7 @@ TEST_F(UpgradeViewTest, OpeningFromTheWardrobeFiltersByItsCharacterAndLoadsItsOu
   EXPECT_EQ(controller->m_equipItem, hair);
   for (auto* shown : {&controller->itemStatsControl->shown, &controller->starItemStatsControl->_equipItem,
                       &controller->starUpMaterialControl->_equipItem, &controller->skillLevelUpStatsControl->shown,
-                      &controller->skillLevelUpMaterialControl->shown})
+                      &controller->skillLevelUpMaterialControl->_equipItem})
     EXPECT_EQ(*shown, hair);
   auto* rewards = dynamic_cast<UpgradeStarJibanReward*>(controller->upgradeStarJibanReward.get());
   ASSERT_NE(rewards, nullptr);

@@ -1,4 +1,4 @@
-// The star-up panel: star marks, the greyed button's message from the star half then the cost half, the
+// The star-up and skill stage-up panels: star marks, the greyed button's message from the star half then the cost half, the
 // attribute rows, the material cells and their counts, the refill on a required material, and the
 // success presentation.
 #include "game/workshop/star_up.h"
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/function_tables.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "core/messenger.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_exp_bar.h"
@@ -51,7 +53,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     AttributeDB::Create();
     AttributeDB::gi()->Init(json{{"Attribute", {{{"Id", 1}, {"IsPercent", 0}}, {{"Id", 24}, {"IsPercent", 1}}}}});
     json texts = json::array();
-    for (int id : {84, 85, 92, 111, 128}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
+    for (int id : {84, 85, 87, 92, 111, 128}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
     texts.push_back({{"Id", 901}, {"Text", "scarf!"}});
     texts.push_back({{"Id", 902}, {"Text", "thread"}});
     texts.push_back({{"Id", 903}, {"Text", "needles"}});
@@ -244,6 +246,113 @@ TEST_F(StarUpTest, SuccessShowsTheOverlayThenRefillsFromTheInventory) {
   EXPECT_EQ(controller->m_equipItem, raised);
   EXPECT_EQ(signals, std::vector<int>{4});
   EXPECT_FALSE(overlay->GetComponent<engine::CanvasGroup>()->blocksRaycasts());
+}
+
+}  // namespace
+}  // namespace varel::game
+
+namespace varel::game {
+namespace {
+
+constexpr int kGown = 701, kThread = 501, kOutfitCost = 702;
+
+class SkillUpTest : public StarUpTest {
+ protected:
+  void SetUp() override {
+    StarUpTest::SetUp();
+    ItemEquipDB::gi()->Reset();
+    ItemEquipDB::Create();
+    ItemEquipDB::gi()->Init(json{{"ItemEquip",
+                                  {{{"Id", kGown}, {"RoleId", 2}, {"Position", 3}, {"MaxSkillLevel", 5},
+                                    {"SkillLevelUpCost", "1_501_3|3_0_200;1_501_5|3_0_400"}},
+                                   {{"Id", kOutfitCost}, {"RoleId", 2}, {"Position", 4}, {"MaxSkillLevel", 5},
+                                    {"SkillLevelUpCost", "1_602_1"}},
+                                   {{"Id", kScarf}, {"RoleId", 3}, {"Position", 2}}}}});
+    engine::GameObject* panel = Rect("SkillPanel", canvas);
+    skill = panel->AddComponent<SkillLevelUpMaterialControl>();
+    skill->content = Rect("Cells", panel)->transform();
+    skill->CoinText = Rect("Coins", panel)->AddComponent<engine::Text>();
+    skill->SkillUpBtn = Rect("SkillUpBtn", panel)->AddComponent<engine::Button>();
+    engine::GameObject* greyed = Rect("Greyed", panel);
+    greyed->AddComponent<MatsNotEnough>();
+    skill->DisabledSkillUpBtn = greyed;
+    skill->StarUpMatPrefab = cost->StarUpMatPrefab;
+  }
+  bool Off() const { return skill->DisabledSkillUpBtn->activeSelf() && !skill->SkillUpBtn->gameObject()->activeSelf(); }
+  std::string Tip() const { return skill->DisabledSkillUpBtn->GetComponent<MatsNotEnough>()->LogText; }
+  std::vector<std::string> Counts() const {
+    std::vector<std::string> texts;
+    for (int k = 0; k < skill->content->childCount(); ++k)
+      texts.push_back(skill->content->GetChild(k)->gameObject()->GetComponent<StarUpMaterial>()->count->text());
+    return texts;
+  }
+  static std::shared_ptr<EquipItem> AtStage(int id, int stage, int amount = 1) {
+    return std::make_shared<EquipItem>(id, 1, 0, amount, 0, stage);
+  }
+
+  SkillLevelUpMaterialControl* skill = nullptr;
+};
+
+TEST_F(SkillUpTest, TheNextStagesCostFromItsEntryAndTheLastStageCostsNothing) {
+  materials = 9;
+  gold = 1000;
+  skill->Init(AtStage(kGown, 2));
+  EXPECT_EQ(skill->matRequireDic.Find(kThread) ? *skill->matRequireDic.Find(kThread) : 0, 5);
+  EXPECT_EQ(skill->CoinText->text(), "400");
+  EXPECT_FALSE(Off());
+  skill->Init(AtStage(kGown, 3));
+  EXPECT_EQ(skill->CoinText->text(), "0");
+  EXPECT_TRUE(Counts().empty());
+  EXPECT_FALSE(Off()) << "a cost without gold needs none";
+  skill->Init(AtStage(kGown, 5));
+  EXPECT_TRUE(Off());
+  EXPECT_EQ(Tip(), "t87");
+  gold = 100;
+  skill->Init(AtStage(kGown, 1));
+  EXPECT_EQ(Tip(), "t128");
+  EXPECT_FALSE(skill->EnoughMats());
+  skill->Init(nullptr);
+  EXPECT_EQ(Tip(), "t111");
+}
+
+TEST_F(SkillUpTest, AnOutfitInTheCostKeepsItsOwnCopy) {
+  struct Case {
+    int copies;
+    std::string shown;
+    bool off;
+  };
+  for (const Case& c : {Case{2, "1/1", false}, Case{1, "<color=#e28f7dff>0</color>/1", true}}) {
+    owned = {Piece(kScarf, 1, 0, c.copies)};
+    skill->Init(AtStage(kOutfitCost, 1));
+    EXPECT_EQ(Counts(), std::vector<std::string>{c.shown}) << c.copies;
+    EXPECT_EQ(Off(), c.off) << c.copies;
+    if (c.off) EXPECT_EQ(Tip(), "t84");
+  }
+}
+
+TEST_F(SkillUpTest, RedDotsLightWhereAStageCanBeRaisedUnlessTheFunctionIsLocked) {
+  FunctionService::Create();
+  auto controller = UpgradeController::Create(true);
+  controller->SelectedRoleID = 2;
+  engine::GameObject* holder = Rect("Dots", canvas);
+  auto* dots = holder->AddComponent<SkillLevelUpRedDotControl>();
+  for (int part = 0; part <= 6; ++part) dots->EquipPositionRedDots.push_back(Rect("Part" + std::to_string(part), holder));
+  dots->skillLevelUpTagRedDot = Rect("Tab", holder);
+  struct Case {
+    int stage, copies;
+    bool dot;
+  };
+  for (const Case& c : {Case{4, 2, true}, Case{5, 2, false}, Case{4, 1, false}}) {
+    owned = {AtStage(kGown, c.stage, c.copies)};
+    dots->ReCalculateRedDot();
+    EXPECT_TRUE(dots->NeedShowItemBtnRedDot);
+    EXPECT_EQ(dots->EquipPositionRedDots[3]->activeSelf(), c.dot) << c.stage << " " << c.copies;
+    EXPECT_EQ(dots->skillLevelUpTagRedDot->activeSelf(), c.dot);
+  }
+  FunctionOpenDB::Create();
+  FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 306}, {"Level", 50}, {"StageId", 0}}}}});
+  dots->ReCalculateRedDot();
+  EXPECT_FALSE(dots->NeedShowItemBtnRedDot);
 }
 
 }  // namespace

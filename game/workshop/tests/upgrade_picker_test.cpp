@@ -8,6 +8,7 @@
 #include "config/tables/outfit_tables.h"
 #include "engine/object/transform.h"
 #include "engine/ui/image.h"
+#include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfit_hooks.h"
@@ -115,13 +116,14 @@ TEST_F(UpgradePickerTest, TheFilterShowsUnlockedEntriesAndOpensAndClosesByItsArr
   filter->RoleSelectedImage = Rect("Chosen", holder)->AddComponent<engine::Image>();
   controller->m_skillLevelUpRedDotControl = holder->AddComponent<SkillLevelUpRedDotControl>();
 
+  FunctionService::Create();
   filter->InitRoleSelected();
+  EXPECT_TRUE(controller->m_skillLevelUpRedDotControl->NeedShowItemBtnRedDot) << "the stage dots recomputed";
   EXPECT_TRUE(filter->RoleObjs[0]->activeSelf());
   EXPECT_TRUE(filter->RoleObjs[1]->activeSelf());
   EXPECT_FALSE(filter->RoleObjs[2]->activeSelf()) << "character 3 is locked";
   EXPECT_TRUE(filter->RoleObjs[3]->activeSelf());
   EXPECT_FLOAT_EQ(filter->RoleList->localPosition().y, 3 * 120) << "two characters and the all entry";
-  EXPECT_EQ(controller->m_skillLevelUpRedDotControl->recalculations, 1);
 
   filter->OnDropDownBtnClicked();
   EXPECT_NEAR(filter->DropDownBtnArrow->localEulerAngles().z, 180, 1e-3);
