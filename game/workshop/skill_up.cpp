@@ -1,4 +1,6 @@
 // The skill stage-up panel's cost half and the stage red dots.
+#include <algorithm>
+
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "core/messenger.h"
@@ -23,7 +25,6 @@ namespace varel::game {
 namespace {
 
 constexpr int kSkillTextNoOutfit = 111, kSkillTextLastStage = 87, kSkillTextGold = 128, kSkillTextMats = 84;
-constexpr int kSkillOutfitItem = 1;
 constexpr int kGarmentClassUp = 306;
 constexpr int kTopDotStage = 4;
 const engine::Color kSkillCaptionOn{173 / 255.0f, 124 / 255.0f, 65 / 255.0f, 1};
@@ -112,27 +113,15 @@ void SkillLevelUpMaterialControl::Init(const std::shared_ptr<EquipItem>& item) {
     enoughMats = false;
   }
   if (content) UGUITools::ClearCurrentChildren(content.get());
-  auto items = ItemDB::gi();
   for (const auto& [id, required] : matRequireDic) {
-    auto itemRow = items ? items->GetDataById(id) : nullptr;
-    int shownOwned = 0;
-    bool shortOf = false;
-    if (itemRow && itemRow->Type == kSkillOutfitItem) {
-      // The outfit being raised is not spent.
-      auto record = ScreenHooks().OwnedOutfit(id);
-      shortOf = !record || static_cast<int64_t>(record->amount) < static_cast<int64_t>(required) + 1;
-      shownOwned = record ? record->amount - 1 : 0;
-    } else {
-      const int owned = ScreenHooks().MaterialCount(id);
-      shortOf = owned < required;
-      shownOwned = owned;
-    }
-    if (shortOf) {
+    const OwnedMaterial have = CheckMaterial(id, required);
+    if (have.shortOf) {
       SetUnSKillUpAble();
       Tip(kSkillTextMats);
       enoughMats = false;
     }
-    AddCell(id, shownOwned, required);
+    // The outfit being raised is not spent: its spare copies are shown.
+    AddCell(id, have.outfit ? std::max(have.owned - 1, 0) : have.owned, required);
   }
 }
 

@@ -264,24 +264,28 @@ void StarUpMaterialControl::InitGold() {
   }
 }
 
+OwnedMaterial CheckMaterial(int id, int required) {
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(id) : nullptr;
+  OwnedMaterial result;
+  if (row && row->Type == kOutfitItem) {
+    auto record = ScreenHooks().OwnedOutfit(id);
+    result.outfit = true;
+    result.owned = record ? record->amount : 0;
+    result.shortOf = static_cast<int64_t>(result.owned) < static_cast<int64_t>(required) + 1;
+  } else {
+    result.owned = ScreenHooks().MaterialCount(id);
+    result.shortOf = result.owned < required;
+  }
+  return result;
+}
+
 void StarUpMaterialControl::InitMats() {
   clearCurrent();
-  auto items = ItemDB::gi();
   for (const auto& [id, required] : matRequireDic) {
-    auto row = items ? items->GetDataById(id) : nullptr;
-    int owned = 0;
-    bool shortOf = false;
-    if (row && row->Type == kOutfitItem) {
-      // One copy of an outfit always stays with the player.
-      auto record = ScreenHooks().OwnedOutfit(id);
-      owned = record ? record->amount : 0;
-      shortOf = static_cast<int64_t>(owned) < static_cast<int64_t>(required) + 1;
-    } else {
-      owned = ScreenHooks().MaterialCount(id);
-      shortOf = owned < required;
-    }
-    if (shortOf) SetUnStarUpAble();
-    InsMats(id, owned, required);
+    const OwnedMaterial have = CheckMaterial(id, required);
+    if (have.shortOf) SetUnStarUpAble();
+    InsMats(id, have.owned, required);
   }
 }
 
@@ -381,21 +385,34 @@ void StarBottomBarBtnSpriteControl::OnClickSPChange() {
 
 // ---- the star-up request
 
-void UpgradeBtn::OnStarUpBtnClicked() {
-  if (auto* button = gameObject()->GetComponent<engine::Button>()) button->interactable(false);
-  auto outfit = _starItemStatsControl ? _starItemStatsControl->_equipItem : nullptr;
+namespace {
+
+// The tapped button waits for the panel's next fill; the answer reaches the button while it lives.
+template <class Item>
+void SendGrowth(UpgradeBtn* button, const std::shared_ptr<EquipItem>& outfit,
+                void (ClothService::*send)(const Item&, CallBack<>, CallBack<>), void (UpgradeBtn::*ok)(),
+                void (UpgradeBtn::*fail)(), const char* what) {
+  if (auto* tapped = button->gameObject()->GetComponent<engine::Button>()) tapped->interactable(false);
   auto service = ClothService::gi();
   if (!outfit || !service) {
-    engine::console::Error("UpgradeBtn: no outfit to raise a star of");
+    engine::console::Error(std::string("UpgradeBtn: no outfit to ") + what);
     return;
   }
-  engine::Ref<UpgradeBtn> self(this);
-  service->ClothStarUp(StarUpItem(outfit->id), CallBack<>([self] {
-                         if (self) self->ClothStarUpSuccess();
-                       }),
-                       CallBack<>([self] {
-                         if (self) self->ClothStarUpFail();
-                       }));
+  engine::Ref<UpgradeBtn> self(button);
+  ((*service).*send)(Item(outfit->id), CallBack<>([self, ok] {
+                       if (self) (self.get()->*ok)();
+                     }),
+                     CallBack<>([self, fail] {
+                       if (self) (self.get()->*fail)();
+                     }));
+}
+
+}  // namespace
+
+void UpgradeBtn::OnStarUpBtnClicked() {
+  SendGrowth<StarUpItem>(this, _starItemStatsControl ? _starItemStatsControl->_equipItem : nullptr,
+                         &ClothService::ClothStarUp, &UpgradeBtn::ClothStarUpSuccess, &UpgradeBtn::ClothStarUpFail,
+                         "raise a star of");
 }
 
 void UpgradeBtn::PlaySuccess(const engine::Ref<PanelController>& overlay, int guideSignal) {
@@ -436,20 +453,9 @@ void UpgradeBtn::ClothStarUpSuccess() {
 }
 
 void UpgradeBtn::OnSkillUpBtnClicked() {
-  if (auto* button = gameObject()->GetComponent<engine::Button>()) button->interactable(false);
-  auto outfit = skillLevelUpStatsControl ? skillLevelUpStatsControl->shown : nullptr;
-  auto service = ClothService::gi();
-  if (!outfit || !service) {
-    engine::console::Error("UpgradeBtn: no outfit to raise the skill stage of");
-    return;
-  }
-  engine::Ref<UpgradeBtn> self(this);
-  service->ClothSkillUp(SkillUpItem(outfit->id), CallBack<>([self] {
-                          if (self) self->ClothSkillUpSuccess();
-                        }),
-                        CallBack<>([self] {
-                          if (self) self->ClothSkillUpFail();
-                        }));
+  SendGrowth<SkillUpItem>(this, skillLevelUpStatsControl ? skillLevelUpStatsControl->shown : nullptr,
+                          &ClothService::ClothSkillUp, &UpgradeBtn::ClothSkillUpSuccess, &UpgradeBtn::ClothSkillUpFail,
+                          "raise the skill stage of");
 }
 
 void UpgradeBtn::ClothSkillUpSuccess() {

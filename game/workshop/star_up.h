@@ -37,6 +37,15 @@ class SkillLevelUpStatsControl;
 // count kept), type 3 with id 0 gold; shorter entries and other types are ignored, unreadable numbers are 0.
 void ParseWorkshopCost(const std::string& cost, engine::OrderedMap<int, int>& items, int32_t& gold);
 
+// What is owned of one required item: an outfit's copies (one always stays, so it needs one more than the
+// count) or a material's count.
+struct OwnedMaterial {
+  int owned = 0;
+  bool outfit = false;
+  bool shortOf = false;
+};
+OwnedMaterial CheckMaterial(int id, int required);
+
 class StarItemStatsControl : public engine::Component {
  public:
   engine::Ref<engine::GameObject> OriginStar0;
