@@ -162,7 +162,9 @@ TEST_F(StarUpTest, TheGreyedButtonSaysWhyCostFirstThenGoldThenLevel) {
     materials = c.thread;
     Fill(Piece(kCoat, c.level, 0));
     EXPECT_EQ(Greyed(), !c.message.empty());
-    if (!c.message.empty()) EXPECT_EQ(Message(), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(Message(), c.message);
+    }
   }
   EXPECT_EQ(Cells(0), (std::vector<std::string>{"2/2", "5/3"})) << "enough to show, not to spend";
   EXPECT_EQ(cost->CoinText->text(), "500");
@@ -326,7 +328,9 @@ TEST_F(SkillUpTest, AnOutfitInTheCostKeepsItsOwnCopy) {
     skill->Init(AtStage(kOutfitCost, 1));
     EXPECT_EQ(Counts(), std::vector<std::string>{c.shown}) << c.copies;
     EXPECT_EQ(Off(), c.off) << c.copies;
-    if (c.off) EXPECT_EQ(Tip(), "t84");
+    if (c.off) {
+      EXPECT_EQ(Tip(), "t84");
+    }
   }
 }
 
