@@ -48,6 +48,15 @@ const bool g_outfitHooksInstalled = [] {
     TmpStaticDataSave::ClothingChangeRoleID(1);
     return role;
   };
+  screens.roleUnlocked = [](int roleId) {
+    auto characters = CharacterService::gi();
+    return characters && characters->GetIsUnlockedById(roleId);
+  };
+  screens.gold = [] { return InventoryService::Gold(); };
+  screens.materialCount = [](int itemId) {
+    const int* count = InventoryService::MaterialInventory.Find(itemId);
+    return count ? *count : 0;
+  };
   auto& saves = SaveHooks();
   saves.refillFromRecord = [](int roleId) {
     auto characters = CharacterService::gi();

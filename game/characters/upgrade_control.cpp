@@ -719,26 +719,6 @@ UpgradeControlBase* MemoryForceUpgradeEXPItemControl::Control() const { return _
 
 }  // namespace varel::game
 
-// The growth parts of the workshop's header are registered here, with their first users.
-ENGINE_REGISTER(varel::game::UpgradeEXPBar, engine::Component) {
-  using varel::game::UpgradeEXPBar;
-  t.Field("ExpPercentage", &UpgradeEXPBar::ExpPercentage);
-  t.Field("bar", &UpgradeEXPBar::bar);
-  t.Field("shine", &UpgradeEXPBar::shine);
-}
-ENGINE_REGISTER(varel::game::UpgradeStatsChangingBar, engine::Component) {
-  using varel::game::UpgradeStatsChangingBar;
-  t.Field("icon", &UpgradeStatsChangingBar::icon);
-  t.Field("originText", &UpgradeStatsChangingBar::originText);
-  t.Field("changeText", &UpgradeStatsChangingBar::changeText);
-  t.Field("signText", &UpgradeStatsChangingBar::signText);
-}
-ENGINE_REGISTER(varel::game::MatsNotEnough, engine::Component) {
-  using varel::game::MatsNotEnough;
-  t.Field("LogText", &MatsNotEnough::LogText);
-  t.Method("LogMatNotEnough", &MatsNotEnough::LogMatNotEnough);
-}
-
 #define VAREL_CONTROL_FIELDS(T)                                           \
   t.Field("OriginLevelText", &T::OriginLevelText);                        \
   t.Field("_EXPBar", &T::_EXPBar);                                        \

@@ -36,6 +36,11 @@ struct OutfitScreenHooks {
   std::function<void(int signal)> animationFinished;
   // The character another screen asked the wardrobe to open on, reset to 1 as it is read.
   std::function<int()> takeClothingChangeRoleID;
+  // The character is unlocked (may battle).
+  std::function<bool(int roleId)> roleUnlocked;
+  // The owned gold and an item's count in the material inventory (0 when absent).
+  std::function<int64_t()> gold;
+  std::function<int(int itemId)> materialCount;
 
   std::vector<std::shared_ptr<EquipItem>> OwnedOutfits() const {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
@@ -46,6 +51,11 @@ struct OutfitScreenHooks {
     if (animationFinished) animationFinished(signal);
   }
   int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }
+  bool RoleUnlocked(int roleId) const { return roleUnlocked && roleUnlocked(roleId); }
+  int64_t Gold() const { return gold ? gold() : 0; }
+  int MaterialCount(int itemId) const { return materialCount ? materialCount(itemId) : 0; }
+  // The inventory's record of an outfit; none when not owned.
+  std::shared_ptr<EquipItem> OwnedOutfit(int id) const;
 };
 OutfitScreenHooks& ScreenHooks();
 

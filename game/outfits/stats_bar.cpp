@@ -10,6 +10,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
+#include "frame/items/equip_item.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
@@ -74,6 +75,12 @@ OutfitAttributeGrids& AttributeGrids() {
 OutfitScreenHooks& ScreenHooks() {
   static OutfitScreenHooks hooks;
   return hooks;
+}
+
+std::shared_ptr<EquipItem> OutfitScreenHooks::OwnedOutfit(int id) const {
+  for (const auto& record : OwnedOutfits())
+    if (record && record->id == id) return record;
+  return nullptr;
 }
 
 WardrobeSaveHooks& SaveHooks() {

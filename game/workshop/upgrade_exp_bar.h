@@ -22,23 +22,28 @@ class UpgradeMaterials {
   std::vector<Materials> materials;
 };
 
-// The fill follows ExpPercentage, which its users set; a NaN reads as empty and more than 1 as full.
+// Redraws itself every frame from ExpPercentage, which its owners write or tween: a NaN is stored back as 0
+// and more than 1 as 1; a negative fraction is kept. The fill's upper-right offset is
+// (-Width * (1 - p), HalfHeight) and the shine rides on its leading edge at (p * Width, 0).
 class UpgradeEXPBar : public engine::Component {
  public:
   float ExpPercentage = 0;
+  engine::Ref<engine::RectTransform> shining;
   engine::Ref<engine::RectTransform> bar;
-  engine::Ref<engine::RectTransform> shine;
-  float fullWidth = -1;  // the bar's template width, read on the first frame when not set
+  float Width = 308;
+  float HalfHeight = 9;
 
+  void SetToZero() {
+    ExpPercentage = 0;
+    if (engine::RectTransform* b = bar.get()) b->offsetMax({-Width, HalfHeight});
+    if (engine::RectTransform* s = shining.get()) s->anchoredPosition({0, 0});
+  }
   void Apply() {
     if (std::isnan(ExpPercentage)) ExpPercentage = 0;
     if (ExpPercentage > 1) ExpPercentage = 1;
-    engine::RectTransform* b = bar.get();
-    if (!b) return;
-    if (fullWidth < 0) fullWidth = b->sizeDelta().x;
-    const float width = fullWidth * ExpPercentage;
-    b->sizeDelta({width, b->sizeDelta().y});
-    if (engine::RectTransform* s = shine.get()) s->anchoredPosition({b->anchoredPosition().x + width, s->anchoredPosition().y});
+    const float p = ExpPercentage;
+    if (engine::RectTransform* b = bar.get()) b->offsetMax({-Width * (1 - p), HalfHeight});
+    if (engine::RectTransform* s = shining.get()) s->anchoredPosition({p * Width, 0});
   }
 
  protected:
@@ -47,19 +52,19 @@ class UpgradeEXPBar : public engine::Component {
 
 class UpgradeStatsChangingBar : public engine::Component {
  public:
-  engine::Ref<engine::Image> icon;
-  engine::Ref<engine::Text> originText;
-  engine::Ref<engine::Text> changeText;
-  engine::Ref<engine::Text> signText;
+  engine::Ref<engine::Image> Icon;
+  engine::Ref<engine::Text> OriginNum;
+  engine::Ref<engine::Text> Sign;
+  engine::Ref<engine::Text> NumChanged;
 
   void Init(engine::Sprite* sprite, int origin, int change, const std::string& sign) {
     Init(sprite, std::to_string(origin), std::to_string(change), sign);
   }
   void Init(engine::Sprite* sprite, const std::string& origin, const std::string& change, const std::string& sign) {
-    if (engine::Image* i = icon.get()) i->sprite(sprite);
-    if (engine::Text* t = originText.get()) t->text(origin);
-    if (engine::Text* t = changeText.get()) t->text(change);
-    if (engine::Text* t = signText.get()) t->text(sign);
+    if (engine::Image* i = Icon.get()) i->sprite(sprite);
+    if (engine::Text* t = OriginNum.get()) t->text(origin);
+    if (engine::Text* t = NumChanged.get()) t->text(change);
+    if (engine::Text* t = Sign.get()) t->text(sign);
   }
 };
 

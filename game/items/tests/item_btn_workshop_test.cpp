@@ -90,7 +90,7 @@ TEST_F(WorkshopCellTest, UpgradeListBadgesWearingTagAndTheEditedPieceSelected) {
   EXPECT_EQ(cells[0]->_levelText->text(), "9");
 
   cells[0]->SelectToUpgradeOrStar();
-  EXPECT_EQ(controller->shownInPanels, coat);
+  EXPECT_EQ(controller->m_equipItem, coat);
   EXPECT_TRUE(Shown(cells[0]->_itemSelected));
   EXPECT_FALSE(Shown(cells[1]->_itemSelected));
 }
@@ -103,9 +103,11 @@ TEST_F(WorkshopCellTest, SkillRedDotNeedsTheFlagAStageBelowFiveAndASpareCopy) {
     bool dot;
   };
   ItemBtn* cell = NewCell();
+  auto* dots = controller->gameObject()->AddComponent<SkillLevelUpRedDotControl>();
+  controller->m_skillLevelUpRedDotControl = dots;
   for (const Case& c : {Case{true, 4, 2, true}, Case{true, 5, 2, false}, Case{true, 4, 1, false}, Case{false, 4, 2, false}}) {
     SCOPED_TRACE(::testing::Message() << c.flag << c.skill << c.amount);
-    controller->skillLevelRedDot = c.flag;
+    dots->NeedShowItemBtnRedDot = c.flag;
     cell->InitAtUpgradeAndStarUp(Piece(kCoat, c.amount, c.skill));
     EXPECT_EQ(Shown(cell->SkillLevelRedDot), c.dot);
   }
@@ -122,9 +124,10 @@ TEST_F(WorkshopCellTest, StarUpAndUpgradeTapsFillTheirPanelsAndThePreview) {
   ItemBtn* cell = NewCell();
   cell->InitAtStar(coat, stats, materials->gameObject());
   cell->SelectToStarUp();
-  EXPECT_EQ(starStats->shown, coat);
-  EXPECT_EQ(materials->shown, coat);
-  EXPECT_EQ(preview->roleId, 3);
+  EXPECT_EQ(starStats->_equipItem, coat);
+  EXPECT_EQ(materials->_equipItem, coat);
+  EXPECT_EQ(preview->CurrentActingRoleIndex, 2);
+  EXPECT_EQ(preview->_equipItemID, kCoat);
   EXPECT_EQ(controller->EdittingItemBtn.get(), cell->gameObject());
   cell->SelectToUpgrade();
   EXPECT_EQ(upgradeStats->shown, coat);

@@ -1,0 +1,73 @@
+// The wardrobe's and the workshop's reach above them: the stage of the pre-battle data the wardrobe
+// stored, for the way back to a daily stage; the way back from a star-up material's source.
+#include <any>
+#include <memory>
+#include <string>
+
+#include "config/tables/outfit_tables.h"
+#include "engine/base/log.h"
+#include "frame/items/equip_item.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle_view/pre_battle_model.h"
+#include "game/items/inventory_service.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/wardrobe/wardrobe_leaves.h"
+#include "game/workshop/star_up.h"
+#include "game/workshop/workshop_panels.h"
+
+namespace varel::game {
+namespace {
+
+std::shared_ptr<EquipItem> Current(int id) {
+  const auto* record = InventoryService::EquipItemInventory.Find(id);
+  return record ? *record : nullptr;
+}
+
+CallBack<> BackToUpgrade() {
+  static const CallBack<> action([] {
+    const auto& kept = TmpStaticDataSave::upgradeItem;
+    auto outfits = ItemEquipDB::gi();
+    auto row = kept && outfits ? outfits->GetDataById(kept->id) : nullptr;
+    TmpStaticDataSave::TargetEquipItem(kept ? Current(kept->id) : nullptr);
+    TmpStaticDataSave::FromClothingToUpgrade(row ? row->RoleId : 0);
+    if (!ViewMgr::ShowView(std::string("UpgradeView"))) engine::console::Error("Workshop: could not open UpgradeView");
+  });
+  return action;
+}
+
+CallBack<> BackToTailor() {
+  static const CallBack<> action([] {
+    auto* view = ViewMgr::ShowView(std::string("TailorView"));
+    if (!view) {
+      engine::console::Error("Workshop: could not open TailorView");
+      return;
+    }
+    if (auto* recipe = view->GetComponentInChildren<TailorRecipeControl>(true))
+      recipe->Init(TmpStaticDataSave::tailorItem);
+  });
+  return action;
+}
+
+const bool g_wardrobeHooksInstalled = [] {
+  WardrobeLeaves::prebattleStageId = [](const std::any& stored) {
+    const auto* model = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&stored);
+    return model && *model ? (*model)->StageID : 0;
+  };
+  StarUpMaterial::returnActionFor = [](const std::string& viewType) -> CallBack<> {
+    if (viewType == "UpgradeView") {
+      auto controller = UpgradeController::gi();
+      TmpStaticDataSave::upgradeItem = controller ? controller->m_equipItem : nullptr;
+      return BackToUpgrade();
+    }
+    if (viewType == "TailorView") {
+      auto* recipe = engine::FindObjectOfType<TailorRecipeControl>();
+      TmpStaticDataSave::tailorItem = recipe ? recipe->_equipItem : nullptr;
+      return BackToTailor();
+    }
+    return {};
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game
