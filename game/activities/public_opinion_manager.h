@@ -141,6 +141,7 @@ class PublicOpinionShopGoods {
   PublicOpinionShoppingInfo ToBuyInfo();
 
  private:
+  std::shared_ptr<Resource> Build(bool cost, int times);
   std::shared_ptr<StoreGoodsModel> model;
   std::shared_ptr<Resource> resData, costData;
   std::shared_ptr<PublicOpinionInfo> nation;

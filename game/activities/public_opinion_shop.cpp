@@ -70,38 +70,28 @@ std::string PublicOpinionShopGoods::limitBuyDes() {
   return row && PublicOpinionHooks::buyLimitTypeDes ? PublicOpinionHooks::buyLimitTypeDes(row->StoreId) : std::string();
 }
 
-std::shared_ptr<Resource> PublicOpinionShopGoods::res() {
-  if (!resData) {
-    auto row = Model();
-    if (!row) {
-      engine::console::Error("找不到商品ID：" + std::to_string(id));
-      return nullptr;
-    }
-    resData = MakeResource(row->GoodsType, row->GoodsId, row->GoodsNum);
-  }
-  return resData;
-}
-
-std::shared_ptr<Resource> PublicOpinionShopGoods::feeRes() {
-  if (!costData) {
-    auto row = Model();
-    if (!row) {
-      engine::console::Error("找不到商品ID：" + std::to_string(id));
-      return nullptr;
-    }
-    costData = MakeResource(row->CostType, row->CostId, row->CostNum);
-  }
-  return costData;
-}
-
-std::shared_ptr<Resource> PublicOpinionShopGoods::GetCurBuyGood(int buyNum) {
+// What one purchase gives (`cost` false) or costs, times `times`; null (logged) without a row.
+std::shared_ptr<Resource> PublicOpinionShopGoods::Build(bool cost, int times) {
   auto row = Model();
   if (!row) {
     engine::console::Error("找不到商品ID：" + std::to_string(id));
     return nullptr;
   }
-  return MakeResource(row->GoodsType, row->GoodsId, buyNum * row->GoodsNum);
+  return cost ? MakeResource(row->CostType, row->CostId, times * row->CostNum)
+              : MakeResource(row->GoodsType, row->GoodsId, times * row->GoodsNum);
 }
+
+std::shared_ptr<Resource> PublicOpinionShopGoods::res() {
+  if (!resData) resData = Build(false, 1);
+  return resData;
+}
+
+std::shared_ptr<Resource> PublicOpinionShopGoods::feeRes() {
+  if (!costData) costData = Build(true, 1);
+  return costData;
+}
+
+std::shared_ptr<Resource> PublicOpinionShopGoods::GetCurBuyGood(int buyNum) { return Build(false, buyNum); }
 
 int PublicOpinionShopGoods::stageID() {
   auto row = Model();
