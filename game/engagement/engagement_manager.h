@@ -1,10 +1,14 @@
 #pragma once
 // Dates.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
+#include "game/engagement/engagement_info.h"
 
 namespace varel::game {
 
@@ -15,6 +19,11 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   int roleId = 0;
   // The date being played or shown; 0 while none is.
   int SelectEngagementID = 0;
+  // Each role's dates of one kind, by role id.
+  engine::OrderedMap<int, std::vector<std::shared_ptr<EngagementInfo>>> constData, sceneData, branchData;
+
+  // The entry of a date among every role's dates of every kind, or null.
+  std::shared_ptr<EngagementInfo> GetInfo(int engagementID) const;
 
   // Dates are not built yet: the role is kept and the origin view stays.
   template <class View>

@@ -8,6 +8,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "game/engagement/engagement_info.h"
 
 class PTGameElement;
 class l2c_engagement_upd;
@@ -18,8 +19,6 @@ namespace varel::game {
 
 class Resource;
 struct TcpClientEventArgs;
-
-enum class EngagementType { ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 
 class EngagementDate {
  public:
