@@ -22,12 +22,9 @@ class l2c_store_upd;
 class l2c_store_goods_upd;
 class l2c_upd_nation;
 
-namespace varel {
-class Resource;
-}
-
 namespace varel::game {
 
+class Resource;
 struct CountryModel;
 struct CountryExpModel;
 struct SpeechModel;

@@ -352,7 +352,7 @@ void EngagementInfo::SetShowUnlockEffectIsShow(bool shown) {
 }
 
 void EngagementInfo::CheckIsUnLocked() {
-  auto* scene = engine::GetActiveScene();
+  auto* scene = engine::scenes::GetActiveScene();
   if (scene && scene->name() == "MainStage") PopupMessageManager::ShowInfoImmediately(PanelType::CommonTip, {Name()});
   else PopupMessageManager::ShowInfoDelay(PanelType::CommonTip, {Name()});
 }

@@ -10,12 +10,9 @@
 
 #include "engine/base/ordered_map.h"
 
-namespace varel {
-class Resource;
-}
-
 namespace varel::game {
 
+class Resource;
 struct EngagementModel;
 class EquipItem;
 class EngagementInfo;
@@ -28,7 +25,7 @@ struct EngagementHooks {
   static inline std::function<std::string(const std::vector<std::string>&)> unlockTip;
 };
 
-enum class EngagementType { ConstDate = 1, SceneDate = 2, BranchDate = 3 };
+enum class EngagementType { None = 0, ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 
 enum class EngagementUnlockType { Level = 1, LikeGrade = 2, ClothingStar = 3, MainActorGrade = 4, GetClothing = 8 };
 

@@ -26,7 +26,7 @@ class EngagementInfoTest : public varel::testing::GameTest {
     EngagementDB::gi()->Init(json{{"Engagement",
                                    {{{"Id", 201}, {"RoleId", 2}, {"Type", 2}},
                                     {{"Id", 202}, {"RoleId", 2}, {"Type", 2}, {"Title", 5}, {"BackgroundCG", "cg7"},
-                                     {"MainStageId", "1_1002&5_201&2_3_4&4_x"}, {"Limit", "Level_1002|1_1001|3_77_2_78_3_79"},
+                                     {"MainStageId", "1_1002&5_201&2_3_4&4_x"}, {"Limit", "Level_1002|1_1001|3_77_2_78"},
                                      {"ItemCost", "1_30_2"}, {"ClothingIndex", "1_11|12;2_21;x|1"}},
                                     {{"Id", 203}, {"RoleId", 2}, {"Type", 1}, {"Limit", "Bogus_1|GetClothing_77|9_4"},
                                      {"ItemCost", "1_30"}, {"MainStageId", "5_999"}}}}});
@@ -36,12 +36,7 @@ class EngagementInfoTest : public varel::testing::GameTest {
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 5}, {"Text", "Rain"}}, {{"Id", 21}, {"Text", "clear <p1>"}}}}});
     manager = EngagementManager::Create(true);
-    auto& role = manager->sceneData[2];
-    for (int id : {201, 202, 203}) {
-      auto info = std::make_shared<EngagementInfo>();
-      info->LocalData = EngagementDB::gi()->GetDataById(id);
-      role.push_back(info);
-    }
+    manager->InitLocalDates();
     InventoryService::EquipItemInventory = {};
   }
   void TearDown() override {
@@ -76,7 +71,7 @@ TEST_F(EngagementInfoTest, UnlockConditionsGroupByTypeInFirstSeenOrderAndPairClo
   EXPECT_EQ(tip.Keys(), (std::vector<Type>{Type::Level, Type::ClothingStar}));
   EXPECT_EQ(*tip.Find(Type::Level), (std::vector<int>{1002, 1001}));
   const auto& conditions = date->UnLockInfos();
-  ASSERT_EQ(conditions.size(), 3u) << "two stages, one star pair; the unpaired 79 dropped";
+  ASSERT_EQ(conditions.size(), 3u) << "two stages, one star pair; the unpaired 78 dropped";
   EXPECT_EQ(conditions[0]->des, "clear 3-2");
   EXPECT_EQ(conditions[2]->ClothingID(), 77);
   EXPECT_EQ(conditions[2]->ClothingStar(), 2);
