@@ -7,6 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "frame/items/resource.h"
 #include "game/characters/character_service.h"
+#include "resources/sprite_loader.h"
 
 namespace varel::game {
 
@@ -198,6 +199,25 @@ int EngagementManager::itemID() {
         break;
       }
   return tempItemID;
+}
+
+void EngagementManager::InitData() {
+  sprites = {};
+  for (const auto& info : GetRoleSceneData()) GetClothingSprites(info->LocalData->Tag);
+}
+
+const std::vector<engine::Sprite*>& EngagementManager::GetClothingSprites(int tag) {
+  std::vector<engine::Sprite*> loaded;
+  const std::string* last = nullptr;
+  for (const auto& info : GetRoleSceneData()) {
+    if (info->LocalData->Tag != tag) continue;
+    // Consecutive dates with one picture share one sprite.
+    if (last && *last == info->LocalData->BackgroundCG) continue;
+    last = &info->LocalData->BackgroundCG;
+    loaded.push_back(SpriteLoader::LoadSpriteWithFullPath(info->SceneDateRoleBgPath()));
+  }
+  sprites.Set(tag, std::move(loaded));
+  return *sprites.Find(tag);
 }
 
 void EngagementManager::ClearData() {

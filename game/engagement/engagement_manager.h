@@ -11,6 +11,10 @@
 #include "engine/base/ordered_map.h"
 #include "game/engagement/engagement_info.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace varel::game {
 
 class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
@@ -31,6 +35,9 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   engine::OrderedMap<int, EngagementType> selectTypeDic;
   InfoList constTemp, constClothTemp, notFinish, finish;
   engine::OrderedMap<int, int> SelectSceneClothingIndexDic;  // role to the chosen clothing entry's date id
+
+  // Background pictures of the selected role's scene dates, per clothing group (row Tag).
+  engine::OrderedMap<int, std::vector<engine::Sprite*>> sprites;
 
   void OnEnabled() override;
   void OnDisabled() override;
@@ -57,6 +64,10 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   std::shared_ptr<EngagementInfo> GetInfo(int engagementID) const;
   bool HaveEngagementServerData(int engagementID) const { return GetInfo(engagementID) != nullptr; }
   int itemID();
+  // Loads the selected role's scene-date pictures, group by group.
+  void InitData();
+  const std::vector<engine::Sprite*>& GetClothingSprites(int tag);
+  void ClearResources() override { sprites = {}; }
   void ClearData();
   void UpdateCgLists();
   bool IsLoaded(int) const { return false; }

@@ -62,6 +62,11 @@ TEST_F(EngagementManagerTest, EntriesAreFiledByKindAndRoleOnceAndFoundOnlyInThei
   EXPECT_EQ(manager->itemID(), 30);
   EXPECT_EQ(manager->RoleClothingCount(), 3);
   EXPECT_EQ(manager->GetSelectType(2), EngagementType::SceneDate);
+  manager->InitData();
+  EXPECT_EQ(manager->sprites.Keys(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(manager->sprites.Find(2)->size(), 1u) << "two dates of one picture share it";
+  manager->ClearResources();
+  EXPECT_TRUE(manager->sprites.empty());
 }
 
 TEST_F(EngagementManagerTest, ClothingGroupsListUnfinishedByLatestUnlockThenFinishedByIdAndTheChoiceFollows) {
