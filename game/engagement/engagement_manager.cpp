@@ -282,6 +282,45 @@ void EngagementManager::CheckSomeEngagementUnlock(int engagementID) {
   Messenger::DispatchEvent("ENGAGEMENT_AFTERUNLOCK");
 }
 
+void EngagementManager::SetEngagement(const std::vector<UnLocksEngagement>& unlocks) {
+  auto table = EngagementDB::gi();
+  for (const auto& data : unlocks) {
+    auto row = table ? table->GetDataById(data.ID) : nullptr;
+    if (!row) {
+      engine::console::Error("找不到ID为" + std::to_string(data.ID) + "的配置");
+      continue;
+    }
+    if (row->Type == 1) {
+      if (constData.empty()) InitLocalDates();
+      UpdateEngagement(constData, data);
+    } else if (row->Type == 2) {
+      if (sceneData.empty()) GetRoleSceneData(SelectRoleID, 1, false);
+      UpdateEngagement(sceneData, data);
+    } else if (row->Type == 3) {
+      UpdateEngagement(branchData, data);
+    }
+  }
+}
+
+void EngagementManager::UpdateEngagement(RoleMap& dic, const UnLocksEngagement& data) {
+  for (auto& [role, list] : dic)
+    for (const auto& info : list)
+      if (RowId(info) == data.ID) {
+        info->SerData->state = data.state;
+        info->SerData->unlockTime = data.unLockTime;
+        info->SerData->nodeList = data.finishNodes;
+        info->SerData->unlockNodeList = data.unlocknodes;
+        return;
+      }
+}
+
+void EngagementManager::UpdateUnlockNodeList(int nodeID, int engagementID) {
+  auto info = GetInfo(engagementID);
+  if (!info) return;
+  auto& nodes = info->SerData->unlockNodeList;
+  if (std::find(nodes.begin(), nodes.end(), nodeID) == nodes.end()) nodes.push_back(nodeID);
+}
+
 bool EngagementManager::IsNeedShowTip(const EngagementInfo& info) {
   if (!info.LocalData || info.LocalData->Type != 1) return true;
   for (const auto& [role, list] : constData)

@@ -17,6 +17,15 @@ class Sprite;
 
 namespace varel::game {
 
+// One server record as received, before it is written into its date's entry.
+struct UnLocksEngagement {
+  int ID = 0;
+  int state = -1;
+  int64_t unLockTime = 0;
+  std::vector<int> finishNodes;
+  std::vector<int> unlocknodes;
+};
+
 class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
  public:
   // Some date of a character who can be dated is new.
@@ -75,6 +84,10 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   bool HaveNewEngagementWithRole(int roleID);
   bool HaveNewEngagemntWithType(int roleID, EngagementType type);
   void CheckSomeEngagementUnlock(int engagementID);
+  // Writes each record into the entry of its date (lists built first when their kind is still empty).
+  void SetEngagement(const std::vector<UnLocksEngagement>& unlocks);
+  void UpdateEngagement(RoleMap& dic, const UnLocksEngagement& data);
+  void UpdateUnlockNodeList(int nodeID, int engagementID);
   bool IsNeedShowTip(const EngagementInfo& info);
 
   // Dates are not built yet: the role is kept and the origin view stays.
