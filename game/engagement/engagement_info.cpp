@@ -38,15 +38,18 @@ std::string TextWith(int id, const std::vector<std::string>& parms) {
   return row ? row->ReplaceParms(parms) : std::string();
 }
 
-std::string ItemName(int itemId) {
+std::shared_ptr<ItemModel> ItemRow(int itemId) {
   auto items = ItemDB::gi();
-  auto row = items ? items->GetDataById(itemId) : nullptr;
+  return items ? items->GetDataById(itemId) : nullptr;
+}
+
+std::string ItemName(int itemId) {
+  auto row = ItemRow(itemId);
   return row ? Text(row->Name) : std::string();
 }
 
 std::string ClothingKindName(int itemId) {
-  auto items = ItemDB::gi();
-  auto row = items ? items->GetDataById(itemId) : nullptr;
+  auto row = ItemRow(itemId);
   return row ? Resource::GetClothingKindName(row->Kind) : std::string();
 }
 
