@@ -31,7 +31,7 @@
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/random_stage_service.h"
-#include "game/activities/public_opinion_manager.h"
+#include "game/activities/public_opinion_service.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/daily_vitality_service.h"
 #include "game/notices/notification_service.h"
@@ -90,7 +90,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     }
     characters->InitializeData(std::move(afterCharacters), CallBack<>([] { ReturnToLoginWithMessage(); }));
   };
-  hooks.startModules = [](const void*) {
+  hooks.startModules = [](const void* parsed) {
+    const auto* initial = static_cast<const l2c_initialize*>(parsed);
     if (auto mail = MailService::gi()) mail->InitializeData();
     else NothingToLoadYet("MailService");
     if (auto guide = PlayerGuideManager::gi()) guide->InitializeData();
@@ -135,7 +136,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto bulletin = BulletinSignService::gi()) bulletin->InitializeData();
     if (auto vitality = DailyVitalityService::gi()) vitality->InitializeData();
     if (auto share = ShareService::gi()) share->Init();
-    if (auto opinion = PublicOpinionManager::gi()) opinion->InitializeData();
+    if (auto opinion = PublicOpinionService::gi(); opinion && initial) opinion->InitializeData(*initial);
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto explore = ExploreService::gi()) explore->InitializeData();

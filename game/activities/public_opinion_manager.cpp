@@ -1,107 +1,292 @@
 #include "game/activities/public_opinion_manager.h"
 
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
 #include <string>
 
 #include "config/tables/nation_tables.h"
-#include "core/logger.h"
+#include "config/tables/reward_tables.h"
+#include "config/tables/stage_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
+#include "game/activities/public_opinion_rows.h"
+#include "game/activities/public_opinion_service.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
 
-namespace {
+bool IsPublicOpinionType(int id) { return id >= 1 && id <= 7; }
 
-bool LevelConfigured(int nation, int level) {
+float OpinionSecondsLeft(float moment) {
+  const float left = moment - static_cast<float>(engine::Time::realtimeSinceStartup());
+  return left < 0 ? 0 : left;
+}
+
+float OpinionMomentIn(float seconds) { return static_cast<float>(engine::Time::realtimeSinceStartup()) + seconds; }
+
+namespace opinion {
+
+std::string Text(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+
+std::shared_ptr<CountryExpModel> LevelRow(int nation, int level) {
   auto table = CountryExpDB::gi();
-  if (!table) return false;
-  for (const auto& row : table->GetAllData())
-    if (row->CountryId == nation && row->Level == level) return true;
-  return false;
+  if (!table) return nullptr;
+  for (const auto& row : table->GetDatasByProperty("CountryId", nation))
+    if (row->Level == level) return row;
+  return nullptr;
 }
 
-}  // namespace
-
-void PublicOpinionManager::TakeActivity(const SpeechActivity& activity, bool keepHeld) {
-  if (keepHeld && activities.Contains(activity.id())) return;
-  ReputationActivity& held = activities[activity.id()];
-  held.id = activity.id();
-  held.endRealtime = engine::Time::realtimeSinceStartup() + activity.counter_tick();
-  held.remainCount = activity.remain_cnts();
-}
-
-void PublicOpinionManager::InitializeData() {
-  lastWeekLevels = {};
-  isAwardThisWeek = false;
-  weeklyAwards.clear();
-  weeklyRefreshAt = 0;
-  activities = {};
-  RequestActivities(true);
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_REPUTATION_ACTIVITY_UPD,
-                              ENGINE_BIND(this, PublicOpinionManager::OnActivityUpd), true);
-}
-
-void PublicOpinionManager::RefreshActivities() { RequestActivities(false); }
-
-void PublicOpinionManager::RequestActivities(bool keepHeld) {
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_REPUTATION_ACTIVITY_INIT, c2l_reputation_activity_init(),
-                               LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT, NetworkManager::Handler([keepHeld](TcpClientEventArgs e) {
-                                 auto self = PublicOpinionManager::gi();
-                                 l2c_reputation_activity_init reply;
-                                 if (!self || e.hasErrors) return;
-                                 if (!reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("PublicOpinionManager: unreadable reputation activities dropped");
-                                   return;
-                                 }
-                                 for (const auto& activity : reply.activity_info()) self->TakeActivity(activity, keepHeld);
-                               }));
-}
-
-void PublicOpinionManager::RequestWeeklyReward(CallBack<std::vector<PTGameElement>> showAwards) {
-  if (engine::Time::realtimeSinceStartup() < weeklyRefreshAt) return;
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_REPUTATION_INIT, c2l_reputation_init(), LOGIC_MSG_L2C_REPUTATION_INIT,
-      NetworkManager::Handler([showAwards](TcpClientEventArgs e) {
-        auto self = PublicOpinionManager::gi();
-        l2c_reputation_init reply;
-        if (!self || e.hasErrors) return;
-        if (!reply.ParseFromString(e.msg)) {
-          engine::console::Error("PublicOpinionManager: an unreadable weekly reward dropped");
-          return;
-        }
-        for (const auto& nation : reply.last_week_reputation()) {
-          if (!LevelConfigured(nation.id(), nation.level())) {
-            engine::console::Error("PublicOpinionManager: nation " + std::to_string(nation.id()) + " level " +
-                             std::to_string(nation.level()) + " matches no reputation level, skipped");
-            continue;
-          }
-          self->lastWeekLevels.Set(nation.id(), nation.level());
-        }
-        self->isAwardThisWeek = reply.is_award_this_week();
-        self->weeklyAwards.clear();
-        for (const auto& award : reply.awards()) self->weeklyAwards.push_back(std::make_shared<PTGameElement>(award));
-        self->weeklyRefreshAt = engine::Time::realtimeSinceStartup() + reply.counter_tick();
-        if (reply.is_award_this_week() && showAwards)
-          showAwards(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
-      }));
-}
-
-void PublicOpinionManager::OnActivityUpd(TcpClientEventArgs e) {
-  l2c_reputation_activity_upd msg;
-  if (!msg.ParseFromString(e.msg)) {
-    engine::console::Error("PublicOpinionManager: an unreadable reputation push dropped");
-    return;
+std::vector<int> IdList(const std::string& cell, const std::string& what) {
+  try {
+    return Utils::ParseEncodedIntArray(cell);
+  } catch (const std::exception&) {
+    engine::console::Error("PublicOpinion: unreadable " + what + " \"" + cell + "\" read as none");
+    return {};
   }
-  if (msg.is_init()) activities = {};
-  for (const auto& activity : msg.activity_info()) TakeActivity(activity, false);
+}
+
+std::shared_ptr<StageDataModel> StageRow(const std::string& cell, const std::string& what) {
+  if (cell.empty()) return nullptr;
+  auto id = Utils::TryParseInt(cell);
+  if (!id) {
+    engine::console::Error("PublicOpinion: unreadable " + what + " stage \"" + cell + "\" read as none");
+    return nullptr;
+  }
+  if (*id <= 0) return nullptr;
+  auto stages = StageDataDB::gi();
+  return stages ? stages->GetDataById(*id) : nullptr;
+}
+
+bool StageCellPassed(const std::string& cell, const std::string& what) {
+  auto stage = StageRow(cell, what);
+  if (!stage) return true;
+  return !PublicOpinionHooks::stagePassed || PublicOpinionHooks::stagePassed(stage->Chapter, stage->Id);
+}
+
+void LogMessage(const std::string& prefix, const google::protobuf::Message& msg) {
+  std::string text;
+  (void)google::protobuf::util::MessageToJsonString(msg, &text);
+  engine::console::Log(prefix + text);
+}
+
+}  // namespace opinion
+
+// ---- nation record
+
+std::shared_ptr<CountryModel> PublicOpinionInfo::coutryModel() {
+  if (!country)
+    if (auto table = CountryDB::gi()) country = table->GetDataById(id);
+  return country;
+}
+
+std::string PublicOpinionInfo::countryName() {
+  auto row = coutryModel();
+  return row ? opinion::Text(row->Name) : std::string();
+}
+
+std::shared_ptr<l2c_initialize_NationReputation> PublicOpinionInfo::nationReputation() const {
+  auto record = std::make_shared<l2c_initialize_NationReputation>();
+  record->set_id(id);
+  record->set_exp(exp);
+  record->set_level(curLevel);
+  return record;
+}
+
+std::string PublicOpinionInfo::GetLevelStageName(int level) const {
+  auto row = opinion::LevelRow(id, level);
+  return row ? opinion::Text(row->Desc) : std::string();
+}
+
+int PublicOpinionInfo::GetLevelStageValue(int level) const {
+  auto row = opinion::LevelRow(id, level);
+  return row ? row->CurrentLevel : 0;
+}
+
+void PublicOpinionInfo::Apply(int level, int experience) {
+  curLevel = level;
+  exp = experience;
+  unLock = true;
+}
+
+void PublicOpinionInfo::SetNationServerData(const l2c_initialize_NationReputation& entry) {
+  Apply(entry.level(), entry.exp());
+}
+
+void PublicOpinionInfo::UpdateNationServerData(const l2c_upd_nation& msg) { Apply(msg.level(), msg.exp()); }
+
+// ---- weekly reward record
+
+std::shared_ptr<CountryExpModel> PublicOpinionRewardInfo::expModel() const {
+  auto table = CountryExpDB::gi();
+  return table ? table->GetDataById(id) : nullptr;
+}
+
+const std::vector<int>& PublicOpinionRewardInfo::reward() {
+  auto row = expModel();
+  auto groups = RewardGroupDB::gi();
+  auto group = row && groups ? groups->GetDataById(row->Reward) : nullptr;
+  if (group) rewards = opinion::IdList(group->RewardId, "reward of group " + std::to_string(group->Id));
+  return rewards;
+}
+
+std::shared_ptr<PublicOpinionInfo> PublicOpinionRewardInfo::publicOpinionInfo() {
+  if (!nation) {
+    auto row = expModel();
+    auto manager = PublicOpinionManager::gi();
+    if (row && manager) nation = manager->GetPublicOpinionInfo(static_cast<PublicOpinionType>(row->CountryId));
+  }
+  return nation;
+}
+
+std::string PublicOpinionRewardInfo::levelStageName() {
+  auto record = publicOpinionInfo();
+  if (!record) return {};
+  return isGet ? record->GetLevelStageName(lastWeekLevel) : record->curLevelStageName();
+}
+
+std::string PublicOpinionRewardInfo::levelStageValueStr() {
+  auto record = publicOpinionInfo();
+  const int value = !record ? 0 : record->GetLevelStageValue(isGet ? lastWeekLevel : record->curLevel);
+  return "<color=#9fa9ce>Lv</color>" + std::to_string(value);
+}
+
+// ---- manager: state and weekly rewards
+
+void PublicOpinionManager::OnEnabled() {
+  Messenger::AddEventListener("PUBLICOPINION_UPDATECOUNTRYNATIVE", this,
+                              CallBack<std::shared_ptr<l2c_upd_nation>>(ENGINE_BIND(this, PublicOpinionManager::UpdateLevles)));
+  Messenger::AddEventListener("SHOPPINGMALL_STOREGOODS_UPDATE", this,
+                              CallBack<const l2c_store_goods_upd*>(ENGINE_BIND(this, PublicOpinionManager::UpdateShoppingInfos)));
+}
+
+void PublicOpinionManager::OnDisabled() {
+  Messenger::RemoveEventListener("PUBLICOPINION_UPDATECOUNTRYNATIVE",
+                                 CallBack<std::shared_ptr<l2c_upd_nation>>(ENGINE_BIND(this, PublicOpinionManager::UpdateLevles)));
+  Messenger::RemoveEventListener("SHOPPINGMALL_STOREGOODS_UPDATE",
+                                 CallBack<const l2c_store_goods_upd*>(ENGINE_BIND(this, PublicOpinionManager::UpdateShoppingInfos)));
+}
+
+void PublicOpinionManager::InitData(const l2c_initialize& data) {
+  InitLevles(data);
+  InitPublicOpinionStageList();
+  InitActivityInfosWithCallBack();
+  UpdateActivityInfos();
+  InitShoppingInfos();
+  InitShopTypes();
+}
+
+void PublicOpinionManager::InitLevles(const l2c_initialize& data) {
+  opinion::LogMessage("PublicOpinion nations: ", data);
+  for (PublicOpinionType nation : kPublicOpinionTypes)
+    if (!levles.Contains(nation)) levles.Set(nation, std::make_shared<PublicOpinionInfo>(static_cast<int>(nation)));
+  for (const auto& entry : data.nation_exp()) {
+    if (!IsPublicOpinionType(entry.id())) continue;
+    if (auto* record = levles.Find(static_cast<PublicOpinionType>(entry.id()))) (*record)->SetNationServerData(entry);
+  }
+}
+
+void PublicOpinionManager::UpdateLevles(std::shared_ptr<l2c_upd_nation> msg) {
+  if (msg && IsPublicOpinionType(msg->id()))
+    if (auto* record = levles.Find(static_cast<PublicOpinionType>(msg->id()))) (*record)->UpdateNationServerData(*msg);
+  UpdateRewardInfos();
+}
+
+std::shared_ptr<PublicOpinionInfo> PublicOpinionManager::GetPublicOpinionInfo(PublicOpinionType nation) {
+  auto* record = levles.Find(nation);
+  return record ? *record : nullptr;
+}
+
+void PublicOpinionManager::InitRewardInfos(CallBack<> callBack) {
+  auto network = NetworkManager::gi();
+  if (network)
+    network->SendPktWithCallback(
+        LOGIC_MSG_C2L_REPUTATION_INIT, c2l_reputation_init(), LOGIC_MSG_L2C_REPUTATION_INIT,
+        NetworkManager::Handler([callBack](TcpClientEventArgs e) {
+          auto self = PublicOpinionManager::gi();
+          if (!self) return;
+          l2c_reputation_init reply;
+          if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+            engine::console::Error("PublicOpinionManager: weekly reward answer failed or unreadable, state kept");
+            return;
+          }
+          opinion::LogMessage("l2c_reputation_init: ", reply);
+          for (const auto& entry : reply.last_week_reputation()) {
+            auto row = opinion::LevelRow(entry.id(), entry.level());
+            if (!row) continue;
+            auto held = std::find_if(self->rewardInfosLastWeek.begin(), self->rewardInfosLastWeek.end(), [&](const auto& info) {
+              auto model = info->expModel();
+              return model && model->CountryId == row->CountryId;
+            });
+            std::shared_ptr<PublicOpinionRewardInfo> info;
+            if (held != self->rewardInfosLastWeek.end()) {
+              info = *held;
+            } else {
+              info = std::make_shared<PublicOpinionRewardInfo>();
+              self->rewardInfosLastWeek.push_back(info);
+            }
+            info->id = row->Id;
+            info->lastWeekLevel = entry.level();
+            info->isGet = true;
+          }
+          self->rewardRefreshTime(static_cast<float>(reply.counter_tick()));
+          self->ptGameElements.clear();
+          for (const auto& award : reply.awards()) self->ptGameElements.push_back(std::make_shared<PTGameElement>(award));
+          self->isPastReward = reply.is_award_this_week();
+          if (callBack) callBack();
+        }));
+  UpdateRewardInfos();
+}
+
+void PublicOpinionManager::UpdateRewardInfos() {
+  for (PublicOpinionType nation : kPublicOpinionTypes) {
+    auto* record = levles.Find(nation);
+    // A nation without record (a nation push before the login made them) has nothing to preview.
+    if (!record) continue;
+    auto row = opinion::LevelRow(static_cast<int>(nation), (*record)->curLevel);
+    if (!row) continue;
+    auto held = std::find_if(rewardInfosCurWeek.begin(), rewardInfosCurWeek.end(), [&](const auto& info) {
+      auto model = info->expModel();
+      return model && model->CountryId == row->CountryId;
+    });
+    if (held != rewardInfosCurWeek.end()) {
+      (*held)->id = row->Id;
+    } else if ((*record)->unLock) {
+      auto info = std::make_shared<PublicOpinionRewardInfo>();
+      info->id = row->Id;
+      rewardInfosCurWeek.push_back(info);
+    }
+  }
+}
+
+void PublicOpinionManager::Clear() {
+  activityInfosTemp.clear();
+  rewardInfosLastWeek.clear();
+  rewardInfosCurWeek.clear();
+  shoppingInfos.clear();
+  levles = {};
+  shopTypes.clear();
+  rewardRefreshTime(0);
+}
+
+}  // namespace varel::game
+
+namespace varel::game {
+
+void PublicOpinionService::InitializeData(const l2c_initialize& data) {
+  auto manager = PublicOpinionManager::gi();
+  if (!manager) return;
+  manager->Clear();
+  manager->InitData(data);
 }
 
 }  // namespace varel::game

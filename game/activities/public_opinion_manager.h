@@ -1,9 +1,11 @@
 #pragma once
-// Public opinion per nation: last week's reputation levels with the weekly award, and the reputation
-// activities with their count-downs and remaining entries.
+// Public opinion: the player's reputation with each of the seven nations, the weekly rewards the server
+// settles by itself, the nations' reputation shops and the speech tours. The server owns every number;
+// this is its mirror plus the texts and lock rules derived from the tables.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/callback.h"
@@ -13,48 +15,229 @@
 
 class PTGameElement;
 class SpeechActivity;
+class StoreGoods;
+class l2c_initialize;
+class l2c_initialize_NationReputation;
 class l2c_store_upd;
+class l2c_store_goods_upd;
+class l2c_upd_nation;
 
 namespace varel::game {
 
-struct TcpClientEventArgs;
+class Resource;
+struct CountryModel;
+struct CountryExpModel;
+struct SpeechModel;
+struct StoreGoodsModel;
 
-class ReputationActivity {
+enum class PublicOpinionType : int32_t {
+  Peppercilla = 1,
+  Barbourziggy = 2,
+  Landfalk = 3,
+  Rubisliya = 4,
+  Antigotla = 5,
+  Golobenia = 6,
+  Arthurwalland = 7,
+};
+inline constexpr PublicOpinionType kPublicOpinionTypes[] = {
+    PublicOpinionType::Peppercilla, PublicOpinionType::Barbourziggy, PublicOpinionType::Landfalk,
+    PublicOpinionType::Rubisliya,   PublicOpinionType::Antigotla,    PublicOpinionType::Golobenia,
+    PublicOpinionType::Arthurwalland};
+// Whether `id` names one of the seven nations.
+bool IsPublicOpinionType(int id);
+
+// What the manager needs from the layers above it (chapters, mall, roster); the start-up installs them.
+struct PublicOpinionHooks {
+  // Loads the records of the given stages into the chapter service, then `done` (at once when held).
+  static inline std::function<void(const std::vector<int>&, std::function<void()>)> requestStageData;
+  // Whether a stage counts as passed: true while its chapter's records are not loaded or lack it.
+  static inline std::function<bool(int chapter, int stageId)> stagePassed;
+  // The store ids of a store group, in group order.
+  static inline std::function<std::vector<int>(int group)> shopIds;
+  // The purchase-limit caption of a store.
+  static inline std::function<std::string(int storeId)> buyLimitTypeDes;
+  // A character's level.
+  static inline std::function<int(int characterId)> characterLevel;
+};
+
+// Seconds still to run until a moment on the unscaled clock, 0 once past.
+float OpinionSecondsLeft(float moment);
+// The unscaled clock `seconds` from now.
+float OpinionMomentIn(float seconds);
+
+class PublicOpinionInfo {
  public:
   int id = 0;
-  double endRealtime = 0;  // the count-down's end on the unscaled clock
-  int remainCount = 0;
+  int exp = 0;
+  int curLevel = 1;
+  bool unLock = false;
+
+  explicit PublicOpinionInfo(int nation) : id(nation) {}
+
+  std::shared_ptr<CountryModel> coutryModel();
+  std::string countryName();
+  // A fresh login-record form of the state, as the exploration panels read it.
+  std::shared_ptr<l2c_initialize_NationReputation> nationReputation() const;
+  // Stage name and the level inside the stage; "" and 0 for a level without a row.
+  std::string GetLevelStageName(int level) const;
+  int GetLevelStageValue(int level) const;
+  std::string curLevelStageName() const { return GetLevelStageName(curLevel); }
+  int curLevelStageValue() const { return GetLevelStageValue(curLevel); }
+
+  void SetNationServerData(const l2c_initialize_NationReputation& entry);
+  void UpdateNationServerData(const l2c_upd_nation& msg);
+
+ private:
+  void Apply(int level, int experience);
+  std::shared_ptr<CountryModel> country;
+};
+
+class PublicOpinionRewardInfo {
+ public:
+  int id = 0;  // a CountryExp row: the nation and the level whose reward this is
+  bool isGet = false;
+  int lastWeekLevel = 0;
+
+  std::shared_ptr<CountryExpModel> expModel() const;
+  // The reward ids; the last readable list when the reward row is missing.
+  const std::vector<int>& reward();
+  std::shared_ptr<PublicOpinionInfo> publicOpinionInfo();
+  std::string levelStageName();
+  std::string levelStageValueStr();
+
+ private:
+  std::vector<int> rewards;
+  std::shared_ptr<PublicOpinionInfo> nation;
+};
+
+// One reputation-shop goods entry. (The popup's snapshot of it is `PublicOpinionShoppingInfo`.)
+class PublicOpinionShopGoods {
+ public:
+  int id = 0;
+  int restcount = 0;
+  PublicOpinionType type = PublicOpinionType::Peppercilla;
+
+  PublicOpinionShopGoods(const StoreGoods& goods, PublicOpinionType nation);
+
+  std::shared_ptr<StoreGoodsModel> Model();
+  bool isSell() const { return restcount < 1; }
+  std::string maxBuyTimes();
+  std::string limitBuyDes();
+  std::shared_ptr<Resource> res();
+  std::shared_ptr<Resource> feeRes();
+  std::shared_ptr<Resource> GetCurBuyGood(int buyNum);
+  int stageID();
+  bool reputationIsEnough();
+  bool stageIsPassed();
+  bool unLock() { return reputationIsEnough() && stageIsPassed(); }
+  std::string unLockTip();
+  static std::string GetLevelName(int stageId);
+  void UpdateServerData(const StoreGoods& goods);
+  std::shared_ptr<PublicOpinionInfo> publicOpinionInfo();
+  // What the buy popup and the shop's tip show of it.
+  PublicOpinionShoppingInfo ToBuyInfo();
+
+ private:
+  std::shared_ptr<Resource> Build(bool cost, int times);
+  std::shared_ptr<StoreGoodsModel> model;
+  std::shared_ptr<Resource> resData, costData;
+  std::shared_ptr<PublicOpinionInfo> nation;
+};
+
+class PublicOpinionActivityInfo {
+ public:
+  int id = 0;
+  float timeTemp = 0;
+  int enterTimes = 0;
+
+  explicit PublicOpinionActivityInfo(const SpeechActivity& activity);
+  void UpdateServerData(const SpeechActivity& activity);
+
+  float time() const { return OpinionSecondsLeft(timeTemp); }
+  void time(float seconds) { timeTemp = OpinionMomentIn(seconds); }
+  std::shared_ptr<SpeechModel> model();
+  int type();
+  std::shared_ptr<PublicOpinionInfo> publicOpinionInfo();
+  std::string name();
+  std::string titile();
+  std::string des();
+  const std::vector<int>& reward();
+  float power();
+  std::string nameTip() const;
+  bool isActivity() const { return activity; }
+  void isActivity(bool value) { activity = value; }
+  bool isCanEnter();
+
+ private:
+  std::shared_ptr<SpeechModel> row;
+  std::shared_ptr<PublicOpinionInfo> nation;
+  std::vector<int> rewards;
+  bool rewardsRead = false, activity = false;
 };
 
 class PublicOpinionManager : public SingleMonoBehaviour<PublicOpinionManager> {
  public:
-  // Nation id to last week's reputation level, for the pairs that a configured level matches.
-  engine::OrderedMap<int, int> lastWeekLevels;
-  bool isAwardThisWeek = false;
-  std::vector<std::shared_ptr<PTGameElement>> weeklyAwards;
-  double weeklyRefreshAt = 0;  // unscaled clock; 0 after login, so the first entry asks
-  engine::OrderedMap<int, ReputationActivity> activities;
+  std::vector<std::shared_ptr<PublicOpinionActivityInfo>> activityInfosTemp;
+  std::vector<std::shared_ptr<PublicOpinionActivityInfo>> activityInfos;
+  std::vector<std::shared_ptr<PublicOpinionRewardInfo>> rewardInfosLastWeek;
+  std::vector<std::shared_ptr<PublicOpinionRewardInfo>> rewardInfosCurWeek;
+  std::vector<std::shared_ptr<PublicOpinionShopGoods>> shoppingInfos;
+  std::vector<PublicOpinionType> shopTypes;
+  engine::OrderedMap<PublicOpinionType, std::shared_ptr<PublicOpinionInfo>> levles;
+  bool isFromPublic = false;
+  bool isPastReward = false;
+  float rewardRefreshTimeTemp = 0;
+  float shopRefreshTimeTemp = 0;
+  std::vector<std::shared_ptr<PTGameElement>> ptGameElements;
+  std::vector<int> activityInfosStageList;
+  std::vector<int> shopInfosStageList;
+  std::vector<int> publicOpinionStageInfoList;
 
-  // A login's start: forgets what it held, loads the activities and follows their pushes.
-  void InitializeData();
-  // The reputation screen's set-up: loads the activities again, updating those held.
-  void RefreshActivities();
-  // On entering the main screen or the weekly reward panel: asks only once the last count-down has run
-  // out. `showAwards` gets the weekly award when the reply says it was given this week.
-  void RequestWeeklyReward(CallBack<std::vector<PTGameElement>> showAwards = {});
+  float rewardRefreshTime() const { return OpinionSecondsLeft(rewardRefreshTimeTemp); }
+  void rewardRefreshTime(float seconds) { rewardRefreshTimeTemp = OpinionMomentIn(seconds); }
+  float shopRefreshTime() const { return OpinionSecondsLeft(shopRefreshTimeTemp); }
+  void shopRefreshTime(float seconds) { shopRefreshTimeTemp = OpinionMomentIn(seconds); }
 
-  // The reputation shops (the mall hands them over): goods entries by store id, in message order, and each
-  // shop's refresh countdown end on the unscaled clock. The reputation screen comes with its feature.
-  engine::OrderedMap<int, std::vector<PublicOpinionShoppingInfo>> shops;
-  std::map<int, double> shopRefreshEnd;
-  // Takes a reputation store's state: an entry per goods (a held id updated in place), the countdown,
-  // then "PUBLICOPINION_REFRESH".
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+  // ---- state and weekly rewards
+  void InitData(const l2c_initialize& data);
+  void InitLevles(const l2c_initialize& data);
+  void UpdateLevles(std::shared_ptr<l2c_upd_nation> msg);
+  std::shared_ptr<PublicOpinionInfo> GetPublicOpinionInfo(PublicOpinionType nation);
+  void InitRewardInfos(CallBack<> callBack = {});
+  void UpdateRewardInfos();
+  std::vector<std::shared_ptr<PublicOpinionRewardInfo>>& GetPublicOpinionRewardInfo(bool isGet) {
+    return isGet ? rewardInfosLastWeek : rewardInfosCurWeek;
+  }
+  void Clear();
+
+  // ---- reputation shops
+  void InitShoppingInfos(CallBack<> callBack = {});
   void UpdateShop(const l2c_store_upd& msg);
+  void UpdateShoppingInfos(const l2c_store_goods_upd* data);
+  void InitShopTypes();
+  void InitPublicOpinionStageList();
+  void GetPublicOpinionStageList();
+  void GetShopInfosStageList();
+  std::shared_ptr<PublicOpinionShopGoods> GetPublicOpinionShoppingInfo(int id);
+  // A new list: the nation's goods still on sale, then the sold-out ones, each in arrival order.
+  std::vector<std::shared_ptr<PublicOpinionShopGoods>> GetPublicOpinionShoppingInfos(PublicOpinionType nation);
+  std::string GetShopTip(PublicOpinionType nation);
+
+  // ---- speech tours
+  void InitActivityInfosWithCallBack();
+  void InitActivityInfos();
+  void UpdateActivityInfos();
+  void InitActivityInfosBeyondTime();
+  std::shared_ptr<PublicOpinionActivityInfo> GetPublicOpinionActivityInfo(int id);
+  void GetPublicOpinionActivityInfoList(CallBack<> callBack = {});
 
  private:
-  void RequestActivities(bool keepHeld);
-  void TakeActivity(const SpeechActivity& activity, bool keepHeld);
-  void OnActivityUpd(TcpClientEventArgs e);
+  // Applies one store's goods; false (logged) for a store that is not a nation's.
+  bool TakeStore(const l2c_store_upd& store);
+  int activityListRun = 0;  // the newest enterable-list rebuild; an older one's late answer is dropped
 };
 
 }  // namespace varel::game

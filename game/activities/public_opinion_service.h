@@ -1,9 +1,14 @@
 #pragma once
-// Public opinion.
+// Public opinion's login entry: the manager starts over with each login's initial state.
 #include "core/singleton.h"
+
+class l2c_initialize;
 
 namespace varel::game {
 
-class PublicOpinionService : public BaseService<PublicOpinionService> {};
+class PublicOpinionService : public BaseService<PublicOpinionService> {
+ public:
+  void InitializeData(const l2c_initialize& data);
+};
 
 }  // namespace varel::game

@@ -1,12 +1,30 @@
 #pragma once
 // Dates.
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
+#include "game/engagement/engagement_info.h"
+
+namespace engine {
+class Sprite;
+}
 
 namespace varel::game {
+
+// One server record as received, before it is written into its date's entry.
+struct UnLocksEngagement {
+  int ID = 0;
+  int state = -1;
+  int64_t unLockTime = 0;
+  std::vector<int> finishNodes;
+  std::vector<int> unlocknodes;
+};
 
 class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
  public:
@@ -15,6 +33,62 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   int roleId = 0;
   // The date being played or shown; 0 while none is.
   int SelectEngagementID = 0;
+  using InfoList = std::vector<std::shared_ptr<EngagementInfo>>;
+  using RoleMap = engine::OrderedMap<int, InfoList>;
+  // Each role's dates of one kind, by role id; clothing groups (the first scene date of each row Tag, by
+  // Tag) and branch groups likewise.
+  RoleMap constData, sceneData, branchData, clothings, branchs;
+  engine::OrderedMap<int, std::vector<std::string>> cgLists;  // each role's date pictures, each path once
+  int SelectRoleID = 0;
+  int tempItemID = 0;
+  engine::OrderedMap<int, EngagementType> selectTypeDic;
+  InfoList constTemp, constClothTemp, notFinish, finish;
+  engine::OrderedMap<int, int> SelectSceneClothingIndexDic;  // role to the chosen clothing entry's date id
+
+  // Background pictures of the selected role's scene dates, per clothing group (row Tag).
+  engine::OrderedMap<int, std::vector<engine::Sprite*>> sprites;
+
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+  EngagementType GetSelectType(int roleID);
+  void SetSelectType(int roleID, EngagementType type) { selectTypeDic.Set(roleID, type); }
+  void InitLocalDates();
+  void UpdateLocalData(int roleID, RoleMap& map, std::shared_ptr<EngagementModel> model);
+  void UpdateClothingData(int roleID, std::shared_ptr<EngagementInfo> info);
+  void UpdateBranchData(int roleID, std::shared_ptr<EngagementInfo> info);
+  const InfoList& GetRoleConstData(int roleID);
+  const InfoList& GetCurConstData();
+  const InfoList& GetCurConstClothData();
+  const InfoList& GetRoleSceneData();
+  InfoList GetRoleSceneData(int roleID, int clothingIndex, bool isLocalTag);
+  InfoList GetCurSceneData(int clothingIndex, bool isLocalTag);
+  int CurClothingIndexAllFinish(const EngagementInfo& info);
+  // Null when the selected role has no clothing groups.
+  const InfoList* CurRoleClothingData();
+  int RoleClothingCount() const;
+  int SelectSceneClothingIndex();
+  void SelectSceneClothingIndex(int value);
+  // The date's entry in the list of its kind and role, or null.
+  std::shared_ptr<EngagementInfo> GetInfo(int engagementID) const;
+  bool HaveEngagementServerData(int engagementID) const { return GetInfo(engagementID) != nullptr; }
+  int itemID();
+  // Loads the selected role's scene-date pictures, group by group.
+  void InitData();
+  const std::vector<engine::Sprite*>& GetClothingSprites(int tag);
+  void ClearResources() override { sprites = {}; }
+  void ClearData();
+  void UpdateCgLists();
+  bool IsLoaded(int) const { return false; }
+  void SaveLoadCacha(int roleID);
+  bool HaveNewEngagementWithRole(int roleID);
+  bool HaveNewEngagemntWithType(int roleID, EngagementType type);
+  void CheckSomeEngagementUnlock(int engagementID);
+  // Writes each record into the entry of its date (lists built first when their kind is still empty).
+  void SetEngagement(const std::vector<UnLocksEngagement>& unlocks);
+  void UpdateEngagement(RoleMap& dic, const UnLocksEngagement& data);
+  void UpdateUnlockNodeList(int nodeID, int engagementID);
+  bool IsNeedShowTip(const EngagementInfo& info);
 
   // Dates are not built yet: the role is kept and the origin view stays.
   template <class View>
@@ -24,15 +98,12 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
       engine::console::Error("EnterEngagementView: no role " + std::to_string(roleID));
       return;
     }
-    roleId = roleID;
+    roleId = SelectRoleID = roleID;
     engine::console::Log("EnterEngagementView: the dating screen of role " + std::to_string(roleID) + " is not built yet");
   }
 
-  // No date has a record yet, so none is unlocked: answered at once.
-  void IsUnLock(int dateId, CallBack<bool> action) {
-    engine::console::Log("EngagementManager: no record of date " + std::to_string(dateId));
-    if (action) action(false);
-  }
+  // Whether the date is unlocked, once its main stage's data are in; false for an unknown date.
+  void IsUnLock(int engagementID, CallBack<bool> action);
 
   // The dating view of one date group, opened after `origin`; with dates not built, the choice is kept.
   template <class View>

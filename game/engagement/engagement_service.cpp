@@ -10,6 +10,7 @@
 #include "frame/items/resource.h"
 #include "engine/base/log.h"
 #include "game/characters/character_service.h"
+#include "game/engagement/engagement_manager.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -58,6 +59,10 @@ void EngagementService::BuildDates() {
 }
 
 void EngagementService::InitializeData() {
+  if (auto manager = EngagementManager::gi()) {
+    manager->ClearData();
+    manager->InitData();
+  }
   BuildDates();
   fates = {};
   rolesLoaded = 0;
@@ -85,22 +90,33 @@ void EngagementService::InitializeData() {
             self->fates.Set(row->Id, fate);
           }
       }));
-  RequesRoleEngagement(kFirstRole);
+  if (auto manager = EngagementManager::gi()) manager->UpdateCgLists();
+  RequestAllEngagentData(kFirstRole - 1);
 }
 
-void EngagementService::RequesRoleEngagement(int role) {
+void EngagementService::RequestAllEngagentData(int roleID) {
+  const int next = roleID + 1;
+  if (next <= kLastRole)
+    RequesRoleEngagement(next, CallBack<>([next] {
+                           if (auto self = EngagementService::gi()) self->RequestAllEngagentData(next);
+                         }));
+  Messenger::DispatchEvent("ENGAGEMENT_UPDATE");
+}
+
+void EngagementService::RequesRoleEngagement(int role, CallBack<> callBack) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_engagement_init req;
   req.set_role(role);
   network->SendPktWithMultipleCallback(
       LOGIC_MSG_C2L_ENGAGEMENT_INIT, req, LOGIC_MSG_L2C_ENGAGEMENT_INIT,
-      NetworkManager::OnePagedCallback([role](bool failed, NetworkManager::Pages pages) {
+      NetworkManager::OnePagedCallback([role, callBack](bool failed, NetworkManager::Pages pages) {
         auto self = EngagementService::gi();
         if (!self) return;
         if (failed) {
-          // The roles after this one wait for the next login.
+          // One role's failure must not leave the roles after it unloaded for the whole session.
           engine::console::Error("EngagementService: the dates of role " + std::to_string(role) + " did not load");
+          if (callBack) callBack();
           return;
         }
         for (const auto& [index, page] : pages) {
@@ -112,7 +128,7 @@ void EngagementService::RequesRoleEngagement(int role) {
           for (const auto& record : msg.engagement()) self->ApplyRecord(record, false);
         }
         self->rolesLoaded = role;
-        if (role < kLastRole) self->RequesRoleEngagement(role + 1);
+        if (callBack) callBack();
       }),
       [](const TcpClientEventArgs& e) -> std::pair<int, int> {
         l2c_engagement_init msg;
@@ -133,6 +149,15 @@ void EngagementService::ApplyRecord(const l2c_engagement_upd& record, bool push)
   (*date)->unlockTime = record.unlock_time();
   (*date)->finishedNodes = Distinct(record.nodes());
   (*date)->unlockedChoices = Distinct(record.unlock_nodes());
+  if (auto manager = EngagementManager::gi()) {
+    UnLocksEngagement converted;
+    converted.ID = record.id();
+    converted.state = record.state();
+    converted.unLockTime = record.unlock_time();
+    converted.finishNodes = (*date)->finishedNodes;
+    converted.unlocknodes = (*date)->unlockedChoices;
+    manager->SetEngagement({converted});
+  }
   if (push && record.state() == ENGA_NULL) {
     Messenger::DispatchEvent("ENGAGEMENT_UPDATEUNLOCK", record.id());
     Messenger::DispatchEvent("ENGAGEMENT_UPDATE");

@@ -8,6 +8,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "game/engagement/engagement_info.h"
 
 class PTGameElement;
 class l2c_engagement_upd;
@@ -18,8 +19,6 @@ namespace varel::game {
 
 class Resource;
 struct TcpClientEventArgs;
-
-enum class EngagementType { ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 
 class EngagementDate {
  public:
@@ -72,7 +71,10 @@ class EngagementService : public BaseService<EngagementService> {
 
   // A login's start: the push handler, the fate status and the roles' dates one role after another.
   void InitializeData();
-  void RequesRoleEngagement(int role);
+  // Asks the roles after `roleID` one after the other, announcing "ENGAGEMENT_UPDATE" at each step.
+  void RequestAllEngagentData(int roleID);
+  // All pages of one role's records, then `callBack`; a failed role is logged and `callBack` still runs.
+  void RequesRoleEngagement(int role, CallBack<> callBack = {});
   void AskUnlockFromItem(int dateId);
   // `onStart` runs when the server lets the story start.
   void StartEngagement(int dateId, CallBack<> onStart = {});

@@ -7,6 +7,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -63,10 +64,14 @@ class EngagementTest : public varel::testing::GameTest {
   std::shared_ptr<EngagementService> service;
 };
 
-TEST_F(EngagementTest, TheLoginAsksRoleAfterRoleAndAFailedAnswerEndsTheSequence) {
+TEST_F(EngagementTest, TheLoginAsksRoleAfterRoleAndAFailedRoleIsLoggedWhileTheNextIsStillAsked) {
+  auto manager = EngagementManager::Create(true);
+  int updates = 0;
+  Messenger::AddEventListener("ENGAGEMENT_UPDATE", CallBack<>([&] { ++updates; }));
   service->InitializeData();
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_DESTINY_REWARD_STATUS), 1);
   EXPECT_EQ(LastRoleAsked(), 2);
+  EXPECT_EQ(updates, 1) << "once the first role is asked";
   engine::LogCapture log;
   Push(LOGIC_MSG_L2C_ENGAGEMENT_INIT, Page(1, 2, {Record(101, ENGA_FINISHED, {5, 5, 6})}));
   EXPECT_EQ(LastRoleAsked(), 2);  // waits for the second page
@@ -75,13 +80,21 @@ TEST_F(EngagementTest, TheLoginAsksRoleAfterRoleAndAFailedAnswerEndsTheSequence)
   EXPECT_FALSE(service->dates.Contains(999));
   EXPECT_EQ((*service->dates.Find(101))->finishedNodes, (std::vector<int>{5, 6}));  // repeats dropped
   EXPECT_TRUE((*service->dates.Find(102))->Entered());
+  EXPECT_EQ(manager->GetInfo(101)->SerData->nodeList, (std::vector<int>{5, 6})) << "the entry holds the record";
+  EXPECT_TRUE(manager->GetInfo(102)->SerData->Enterd());
   EXPECT_EQ(service->rolesLoaded, 2);
   EXPECT_EQ(LastRoleAsked(), 3);
   net->ReceiveError(LOGIC_MSG_C2L_ENGAGEMENT_INIT);
   driver.Step();
-  EXPECT_EQ(service->rolesLoaded, 2);
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_INIT), 2);  // role 4 is not asked
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the dates of role 3 did not load"));
+  EXPECT_EQ(LastRoleAsked(), 4) << "the next role is still asked";
+  for (int role = 4; role <= 8; ++role) {
+    EXPECT_EQ(LastRoleAsked(), role);
+    Push(LOGIC_MSG_L2C_ENGAGEMENT_INIT, Page(0, 1, {}));
+  }
+  EXPECT_EQ(updates, 8);
   EXPECT_FALSE((*service->dates.Find(301))->Unlocked());  // no record: locked
+  EXPECT_FALSE(manager->GetInfo(301)->SerData->unlocked());
 }
 
 TEST_F(EngagementTest, OnlyAPushOfANewDateAnnouncesIt) {
