@@ -295,25 +295,6 @@ engine::Routine GameStoryWindow::ShowDelay(engine::Ref<UIAlphaEffect> alpha) {
 
 // ---- Handlers that let the story go on
 
-bool GameStoryWindow::SetLikingReward(const std::vector<Resource>& rewards) {
-  if (rewards.empty() || rewards.front().RoleID <= 0) return false;
-  SetText(likingReward.get(), "Text", "+" + std::to_string(rewards.front().Amount));
-  return true;
-}
-
-void GameStoryWindow::SetNationExp(const StoryActionEvent&, const Resource& entry, engine::Transform* tip) {
-  SetText(tip, "Text", entry.Name() + "+" + std::to_string(entry.Amount));
-}
-
-void GameStoryWindow::SetOhterRewaard(const StoryActionEvent&, const Resource& entry, engine::Transform* tip) {
-  SetText(tip, "Text", entry.Name() + "+" + std::to_string(entry.Amount));
-}
-
-void GameStoryWindow::EnterStoryFailed(StoryActionEvent& event) {
-  engine::console::Warning("GameStoryWindow: the failure panel is passed: " + event.failedTip());
-  StartRoutine(DoneNextFrame(play_));
-}
-
 void GameStoryWindow::JumpOtherSystem(StoryActionEvent& event) {
   GameStoryManager* runner = Runner();
   if (!runner) return;
