@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "account/account_data_service.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/audio_manager.h"
@@ -27,6 +26,7 @@
 #include "game/story/cg_list_manager.h"
 #include "game/story/cg_list_service.h"
 #include "game/story/game_story_manager.h"
+#include "game/story/graph/table_name.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
@@ -307,12 +307,7 @@ void CGListView::OpenFullScreen(std::shared_ptr<CGListModel> cfg) {
     fullScreenImg->SetNativeSize();
   }
   Show(fullSreenPanel.get(), true);
-  std::string text = TextOf(cfg->Desc);
-  auto account = AccountDataService::gi();
-  const std::string name = account ? account->getAccountData().name : std::string();
-  for (size_t at = text.find("[/name]"); at != std::string::npos; at = text.find("[/name]", at + name.size()))
-    text.replace(at, 7, name);
-  if (desc) desc->text(text);
+  if (desc) desc->text(ReplaceTableName(TextOf(cfg->Desc)));
 }
 
 void CGListView::ShowChrome(bool on) {

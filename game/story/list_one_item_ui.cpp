@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include "account/account_data_service.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
 #include "game/story/game_story_window.h"
+#include "game/story/graph/table_name.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
@@ -23,14 +23,6 @@ template <class T>
 T* Part(engine::Transform* root, const char* path) {
   engine::Transform* t = root->Find(path);
   return t ? t->GetComponent<T>() : nullptr;
-}
-
-std::string WithName(std::string text) {
-  auto account = AccountDataService::gi();
-  const std::string name = account ? account->getAccountData().name : std::string();
-  for (size_t at = text.find("[/name]"); at != std::string::npos; at = text.find("[/name]", at + name.size()))
-    text.replace(at, 7, name);
-  return text;
 }
 
 // The number a count text starts with; -1 when it has none.
@@ -96,8 +88,8 @@ void ListOneItemUI::Refresh() {
         ->WithAmount(data_->Amount)
         ->WithCircleBg()
         ->WithRoundRectMask();
-  if (title) title->text(WithName(data_->Name()));
-  if (des) des->text(WithName(data_->Description()));
+  if (title) title->text(ReplaceTableName(data_->Name()));
+  if (des) des->text(ReplaceTableName(data_->Description()));
   const int q = data_->Quality();
   const bool framed = q >= 1 && q <= static_cast<int>(sprites.size());
   if (quality) {

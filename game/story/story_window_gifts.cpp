@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "account/account_data_service.h"
 #include "config/tables/engagement_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/audio_manager.h"
@@ -26,6 +25,7 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
+#include "game/story/graph/table_name.h"
 #include "game/story/list_one_item_ui.h"
 #include "game/story/story_date_calls.h"
 #include "game/story/story_dialog_ui.h"
@@ -70,12 +70,7 @@ std::string LineText(const std::string& id) {
   auto db = TextDB::gi();
   auto row = db ? db->GetDataById(value) : nullptr;
   if (!row) return {};
-  std::string text = row->ReturnText();
-  auto account = AccountDataService::gi();
-  const std::string name = account ? account->getAccountData().name : std::string();
-  for (size_t at = text.find("[/name]"); at != std::string::npos; at = text.find("[/name]", at + name.size()))
-    text.replace(at, 7, name);
-  return text;
+  return ReplaceTableName(row->ReturnText());
 }
 
 void RequestSettlement() { StoryDateCalls::RequesStoryAccountReward(); }
