@@ -95,7 +95,8 @@ void TipTalker::OnEnabled() {
   mainRolefavorStage = stage;
   sayAndActions.clear();
   m_pool.clear();
-  tips = LoadTips(roleID);
+  // No home character chosen yet: no tips to look for.
+  tips = roleID > 0 ? LoadTips(roleID) : nullptr;
   if (!tips) return;
   const std::vector<SayAndAction>* lines = stageKnown ? tips->FavorStageTips(stage) : nullptr;
   if (!lines) {

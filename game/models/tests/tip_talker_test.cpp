@@ -207,5 +207,15 @@ TEST_F(TipTalkerTest, JoltsMakeOneShakeAndItsLineFollowsTheLastByPointEightSecon
   EXPECT_FALSE(talker->shaking);
 }
 
+TEST_F(TipTalkerTest, TheShippedTipsOfTheHeroineLoad) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  NativeDataManager::gi()->SetInt(NativeDataManager::RoleAtMain, 1);
+  level = 0;
+  Activate();
+  ASSERT_NE(talker->tips, nullptr);
+  EXPECT_EQ(talker->sayAndActions.size(), 2u);
+  EXPECT_FALSE(talker->tips->ShakeActionTips.empty());
+}
+
 }  // namespace
 }  // namespace varel::game
