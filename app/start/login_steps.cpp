@@ -48,6 +48,7 @@
 #include "game/stages/chapter_service.h"
 #include "game/shop/resource_purchase_service.h"
 #include "game/shop/shopping_mall_service.h"
+#include "game/story/cg_list_service.h"
 #include "net/game_tcp_client.h"
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
@@ -139,6 +140,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto opinion = PublicOpinionService::gi(); opinion && initial) opinion->InitializeData(*initial);
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
+    if (auto cgs = CGListService::gi()) cgs->InitializeData();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
     if (auto friends = FriendService::gi()) friends->Init();
     if (auto wechat = WechatService::gi()) {

@@ -1,6 +1,6 @@
 // The screens a story hands the player to, opened for the story player, which sits below their features:
-// the phone, a voice call, the dress-up challenge, fishing, the speech game, the public-opinion screen and
-// the stage's battle. The wardrobe and the tailor are not built yet, so those hand-offs open nothing.
+// the phone, a voice call, the dress-up challenge, fishing, the speech game, the public-opinion screen, the
+// stage's battle, the wardrobe, and the workshop's hall for the tailor.
 #include "frame/view/view_mgr.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/battle/battle_mgr.h"
@@ -12,6 +12,8 @@
 #include "game/minigames/mini_game_speech_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
+#include "game/wardrobe/clothing_view.h"
+#include "game/wardrobe/craft_views.h"
 
 namespace varel::game {
 namespace {
@@ -47,6 +49,13 @@ const bool g_handOffsInstalled = [] {
       model->miniGameID = miniGameID;
       view->SetData(model);
     });
+  };
+  hands.tailor = [](Opened opened) {
+    WithWipe<ClothingCraftView>(false, [opened](ClothingCraftView* view) { opened(view); });
+  };
+  hands.clothing = [](int, Opened opened) {
+    // The role is handed over in the static data the wardrobe reads when it opens.
+    WithWipe<ClothingView>(false, [opened](ClothingView* view) { opened(view); });
   };
   hands.soundCall = [](int roleID, const std::string& name, int mainRoleID, bool autoPlay) -> BaseView* {
     auto* call = ViewMgr::ShowView<UISoundCall>(std::any(), ViewMgr::vTopHolder.get());

@@ -1,9 +1,15 @@
 #pragma once
-// The CG gallery.
+// Opens a character's CG gallery once the unlocked set and its pictures are at hand.
+#include "core/callback.h"
 #include "core/singleton.h"
 
 namespace varel::game {
 
-class CGListManager : public SingleMonoBehaviour<CGListManager> {};
+class CGListManager : public SingleMonoBehaviour<CGListManager> {
+ public:
+  // `onEnter` runs right after the gallery is shown; nothing opens when the set or its pictures fail.
+  void ShowCGLisvView(int roleID, CallBack<> onEnter);
+  static bool CGUnlocked(int cgID);
+};
 
 }  // namespace varel::game

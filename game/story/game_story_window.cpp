@@ -23,6 +23,8 @@
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
 #include "game/story/story_history_dialog.h"
+#include "game/story/story_records.h"
+#include "proto/logic.pb.h"
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/scale_bg_with_screen.h"
@@ -125,6 +127,7 @@ void GameStoryWindow::FindTree() {
   sendGiftList = Path(scene, "GivePresent");
   account = Path(scene, "Acount");
   sendGiftFeel = Path(scene, "SendGiftRoleFeel");
+  sendGiftDialog = Part<StoryDialogUI>(scene, "SendGiftRoleFeel/DialogOther");
   storyFailedRoot = Path(scene, "StoryFailed");
   vcrRoot = Path(scene, "VCR");
   changeBlackBgm = Part<engine::Image>(scene, "ChangeBlackBgm");
@@ -182,11 +185,20 @@ void GameStoryWindow::AddListeners() {
                               }));
   WireChoices();
   Messenger::AddEventListener(kUnlockChoice, this, CallBack<int>([this](int nodeID) { SetChoiceUnlockState(nodeID); }));
+  Messenger::AddEventListener(kAccountReward, this,
+                              CallBack<std::shared_ptr<l2c_ends_engagement>>([this](std::shared_ptr<l2c_ends_engagement> reply) {
+                                if (!reply) return;
+                                auto info = std::make_shared<StoryAccountReward>();
+                                info->Setrewards(*reply);
+                                EnterAccout(info);
+                              }));
+  GiftListeners();
 }
 
 void GameStoryWindow::OnFrame() {
   ShowReward();
   CountTime();
+  StartSliderAnimation();
 }
 
 void GameStoryWindow::RemoveListeners() {
@@ -554,4 +566,10 @@ ENGINE_REGISTER(varel::game::GameStoryWindow, engine::Component) {
   t.Method("ClickClothingFree", &W::ClickClothingFree);
   t.Method("ClickClothingGray", &W::ClickClothingGray);
   t.Method("ClothBtnEffectEnd", &W::ClothBtnEffectEnd);
+  t.Method("ClickFailedConfirmButton", &W::ClickFailedConfirmButton);
+  t.Method("AccountConfirm", &W::AccountConfirm);
+  t.Method("CancelSend", &W::CancelSend);
+  t.Method("ConfirmSend", &W::ConfirmSend);
+  t.Method("SendSelectedGift", &W::SendSelectedGift);
+  t.Method("CancelSelectedGift", &W::CancelSelectedGift);
 }

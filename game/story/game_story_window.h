@@ -15,8 +15,12 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
 
+class l2c_return_present;
+
 namespace engine {
 class AudioClip;
+class BaseEventData;
+class Toggle;
 class Tween;
 class Button;
 class Camera;
@@ -42,6 +46,9 @@ struct SoundEffect;
 class CameraFilter_Test;
 class CustomAnimationPlayer;
 class Resource;
+class StoryAccountReward;
+class StorySendGiftsList;
+class ListOneItemUI;
 class StoryDialogUI;
 class StoryGotItemAnim;
 class StoryUnlockTip;
@@ -54,6 +61,8 @@ class GameStoryWindow : public engine::Component {
   static constexpr const char* kNextFromDialog = "STORY_GETNEXTSTORYACTIONEVENT";  // int branch index
   static constexpr const char* kStartEffect = "STORY_STARTEFFECT";  // int line index reached
   static constexpr const char* kUnlockChoice = "ENGAGEMENT_UNLOCKCHOICE";  // int node mark
+  // The date's settlement as the server sent it (l2c_ends_engagement).
+  static constexpr const char* kAccountReward = "ENGAGEMENT_REQUESSTORYACCOUNTREWARD";
   static constexpr float kHiddenX = 5000;  // a dialogue box moved this far right is hidden
 
   // The node last given to StartCurAction.
@@ -72,7 +81,10 @@ class GameStoryWindow : public engine::Component {
   std::shared_ptr<engine::Tween> delayTween;
   // By sound path: the id of the sound the entry that last used the path started.
   std::map<std::string, int> soundEffect;
+  // The settlement's favour bar: the level counting up from the date's start to its end.
   int oldLevel = 0, curLevel = 0;
+  float oldExp = 0, curExp = 0;
+  bool startSliderAnimation = false;
   float oneLevelTime = 1.2f;
 
   // The widget tree, found by path when the window is created.
@@ -163,6 +175,52 @@ class GameStoryWindow : public engine::Component {
   void SetNationExp(const StoryActionEvent& event, const Resource& entry, engine::Transform* tip);
   void SetOhterRewaard(const StoryActionEvent& event, const Resource& entry, engine::Transform* tip);
   void EnterStoryFailed(StoryActionEvent& event);
+  void ClickFailedConfirmButton();
+  // The arrows of a tip's value lighting one by one, upwards for a gain; one routine per root.
+  void StartValueAnimation(engine::Transform* root, bool add);
+  engine::Routine ValueAnimation(engine::Ref<engine::Transform> root, bool add);
+
+  // ---- Gifts of a date, after its last node
+  static constexpr const char* kEnterSendGift = "ENGAGEMENT_ENTERSENDGIFT";
+  static constexpr const char* kSendGiftsList = "ENGAGEMENT_REQUESSENDGIFTSLIST";  // StorySendGiftsList
+  static constexpr const char* kSendGift = "ENGAGEMENT_SENDGIFT";  // gift, reply, items given back
+  std::vector<engine::Ref<ListOneItemUI>> giftList;
+  std::shared_ptr<Resource> curSelect;
+  std::vector<std::shared_ptr<Resource>> recieveGifts;
+  int returnPresentId = 0;
+  bool isStagePresent = false;
+  std::vector<std::string> clipPath, feelDialog, voicePath;
+  int feelIndex = 0;
+  engine::Ref<StoryDialogUI> sendGiftDialog;
+  void EnterSendGift();
+  void CancelSend();
+  void ConfirmSend();
+  void UpdateConfirmSendUI(const std::shared_ptr<StorySendGiftsList>& gifts);
+  void ClickGiftToggle(engine::Toggle* toggle);
+  void SendSelectedGift();
+  void CancelSelectedGift();
+  void AfterSendSelectedGift(const std::shared_ptr<Resource>& res, const std::shared_ptr<l2c_return_present>& returnPresent,
+                             const std::vector<std::shared_ptr<Resource>>& recieveGifts);
+  void EndterSendGiftGoodFeel(const std::shared_ptr<Resource>& res);
+  void SendGiftTip(const std::shared_ptr<Resource>& res);
+  engine::Routine SetHeartEffectDelay(int favorLevel);
+  void SetFeel(int index);
+  // A tap on the reaction panel passes its event; the story's own advances pass none.
+  void ClickEnterAccount(engine::BaseEventData* data);
+  void ClickEnterAccount() { ClickEnterAccount(nullptr); }
+  void EnterSendGiftAgain();
+  // The one-off node of the reaction line on show.
+  const StoryActionData* FeelNode() const { return feelNode_.get(); }
+
+  // ---- Settlement of a date
+  void EnterAccout(const std::shared_ptr<StoryAccountReward>& info);
+  void ShowAccout(const StoryAccountReward& info);
+  engine::Routine DelayStartSliderAnimation();
+  // One frame of the bar running from the old experience to the new.
+  void StartSliderAnimation();
+  void AccountConfirm();
+  // The bar's value before the slider clamps it.
+  float SliderValue() const { return sliderValue_; }
   void JumpOtherSystem(StoryActionEvent& event);
   // The second run of a jump's node: what the other screen changed is shown on the story's models.
   void ReturnFromOtherSystem(const StoryActionEvent& event);
@@ -271,6 +329,15 @@ class GameStoryWindow : public engine::Component {
   // The sound entries of the current node play already run.
   std::vector<bool> soundsRun_;
   void PlayCurAudio(int musicPlay);
+  int failedPlay_ = -1;
+  std::shared_ptr<StoryActionData> feelNode_;
+  bool askingAgain_ = false;  // the give-again question is open; taps on the reaction wait for it
+  void GiftListeners();  // the play whose failure panel is up
+  std::map<engine::Transform*, engine::RoutineHandle> valueRoutines_;
+  float sliderValue_ = 0;
+  void SetSlider(float value);
+  void ShowAccountFinal();
+  void StopSlider(const std::string& why);
   void StopMusicReplay();
 };
 

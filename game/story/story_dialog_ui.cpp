@@ -58,6 +58,7 @@ static bool VoicePlaying() {
 }
 
 void StoryDialogUI::AskNext() {
+  if (isSendGiftDiaog) return;  // a gift's reaction lines are moved on by the reaction panel's taps
   auto runner = GameStoryManager::gi();
   GameStoryWindow* window = runner && runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
   // Only for the node this line belongs to: a line left behind (the box stays up under an event node) moves

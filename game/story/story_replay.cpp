@@ -13,6 +13,8 @@
 #include "engine/render/texture.h"
 #include "frame/scene/scene_transition.h"
 #include "game/collection/encyclopedia_manager.h"
+#include "frame/view/view_mgr.h"
+#include "game/story/cg_list_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
@@ -127,9 +129,12 @@ void GameStoryManager::ExitStoryActionFromReview() {
   const int page = reviewCGPage;
   ToMainStage([row, page] {
     BackOnMainStage();
-    // The gallery screen comes with the gallery; until then the way back ends on the main stage.
-    engine::console::Warning("GameStoryManager: no gallery to show CG " + std::to_string(row ? row->Id : 0) +
-                             " of page " + std::to_string(page));
+    if (!row) return;
+    // The gallery on the page it was left on, the replayed picture full screen.
+    auto model = VModel::New<CGListViewModel>();
+    model->RoleID = row->RoleId;
+    model->CurPage = page;
+    if (auto* gallery = ViewMgr::ShowView<CGListView>(model)) gallery->OpenFullScreen(row);
   });
 }
 

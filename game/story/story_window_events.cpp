@@ -1,6 +1,6 @@
 // The story window's Event nodes: each event run in order, the node held by its waiting events, the
-// scene changes (pictures and their transitions, camera filters, music and sounds, clothing, jumps) and
-// the reward tips that slide in one after another. The word screen's handler lets the story go on.
+// scene changes (pictures and their transitions, camera filters, music and sounds, clothing, jumps), the
+// reward tips that slide in one after another, and the word screen.
 #include "config/story_db.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/wiki_tables.h"
@@ -23,6 +23,7 @@
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_effects.h"
+#include "game/story/word_screen.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/rect_transform_scale.h"
 #include "ui/widgets/scale_bg_with_screen.h"
@@ -188,12 +189,19 @@ void GameStoryWindow::PostStoryEvent(StoryActionEvent& event) {
     case StoryActionEventType::EnterVCR:
       if (vcrRoot) vcrRoot->gameObject()->SetActive(event.openVCR);
       break;
-    case StoryActionEventType::WordScreen:
+    case StoryActionEventType::WordScreen: {
       event.isWaiting = true;
-      engine::console::Warning("GameStoryWindow: the word screen of node " + std::to_string(node ? node->actionID : 0) +
-                               " is passed");
-      StartRoutine(DoneNextFrame(play));
+      WordScreen* screen = wordScreen ? wordScreen->GetComponent<WordScreen>() : nullptr;
+      if (!screen && wordScreen) screen = wordScreen->gameObject()->AddComponent<WordScreen>();
+      if (!screen) {
+        engine::console::Error("GameStoryWindow: no word screen node");
+        StartRoutine(DoneNextFrame(play));
+        break;
+      }
+      // Each screen ends its own play: a late end of an earlier one moves nothing on.
+      screen->ShowScreen(&event, CallBack<>([this, play] { EventDone(play); }));
       break;
+    }
     default:
       break;  // the other event types are read elsewhere
   }
@@ -294,25 +302,6 @@ engine::Routine GameStoryWindow::ShowDelay(engine::Ref<UIAlphaEffect> alpha) {
 }
 
 // ---- Handlers that let the story go on
-
-bool GameStoryWindow::SetLikingReward(const std::vector<Resource>& rewards) {
-  if (rewards.empty() || rewards.front().RoleID <= 0) return false;
-  SetText(likingReward.get(), "Text", "+" + std::to_string(rewards.front().Amount));
-  return true;
-}
-
-void GameStoryWindow::SetNationExp(const StoryActionEvent&, const Resource& entry, engine::Transform* tip) {
-  SetText(tip, "Text", entry.Name() + "+" + std::to_string(entry.Amount));
-}
-
-void GameStoryWindow::SetOhterRewaard(const StoryActionEvent&, const Resource& entry, engine::Transform* tip) {
-  SetText(tip, "Text", entry.Name() + "+" + std::to_string(entry.Amount));
-}
-
-void GameStoryWindow::EnterStoryFailed(StoryActionEvent& event) {
-  engine::console::Warning("GameStoryWindow: the failure panel is passed: " + event.failedTip());
-  StartRoutine(DoneNextFrame(play_));
-}
 
 void GameStoryWindow::JumpOtherSystem(StoryActionEvent& event) {
   GameStoryManager* runner = Runner();

@@ -1,4 +1,5 @@
 #include "game/story/graph/dialog_markup.h"
+#include "game/story/graph/table_name.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -99,6 +100,14 @@ std::string StoryDialog::ReplaceName(const std::string& content) {
   for (size_t i = begin; i < end; ++i)
     if (text[i] != ' ') out.push_back(text[i]);
   return out;
+}
+
+std::string ReplaceTableName(std::string text) {
+  auto account = AccountDataService::gi();
+  const std::string name = account ? account->getAccountData().name : std::string();
+  for (size_t at = text.find("[/name]"); at != std::string::npos; at = text.find("[/name]", at + name.size()))
+    text.replace(at, 7, name);
+  return text;
 }
 
 std::string StoryDialog::Dialog() const { return ReplaceName(dialog()); }

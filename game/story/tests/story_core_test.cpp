@@ -253,6 +253,8 @@ TEST_F(StoryCoreTest, AnEventNodeQueuesItsTipsAndAdvancesOnceAfterItsLastWaiting
   EXPECT_EQ(window->rewardTrasforms.size(), 2u);
   Frames(1);
   EXPECT_EQ(window->curShowTransform.get(), window->reputationReward.get());
+  EXPECT_EQ(announced, (std::vector<int>{1, 2}));  // the word screen has ended; the failure panel is up
+  window->ClickFailedConfirmButton();
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));
   Frames(5);
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));

@@ -13,6 +13,9 @@
 #include "engine/assets/resources.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
+#include "game/story/cg_list_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_service.h"
 #include "game/story/graph/story_types.h"
@@ -22,6 +25,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/story/tests/story_test_support.h"
+#include "tests/support/ui_root.h"
 #include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -186,6 +190,15 @@ TEST_F(StoryEntryTest, AGalleryReplayPlaysItsRangeAndSendsNothing) {
                                         {{"Id", 2}, {"RoleId", 2}, {"ReviewConfig", "1_1#1#12"}},
                                         {{"Id", 3}, {"RoleId", 2}, {"ReviewConfig", "1_1#2"}},
                                         {{"Id", 4}, {"RoleId", 2}, {"ReviewConfig", "1_1#2#99"}}}}});
+  Facade::Create();
+  Facade::gi()->InitController();
+  auto* ui = varel::testing::MakeUiRoot();
+  auto* holders = ui->AddComponent<HolderSetter>();
+  holders->uiRoot = ui->transform();
+  holders->vMidHolder = varel::testing::AddLayer(ui, "Mid");
+  holders->vTopHolder = varel::testing::AddLayer(ui, "Top");
+  holders->infoHolder = varel::testing::AddLayer(ui, "Info");
+  ui->SetActive(true);
   runner->EnterStoryWithReviewID(1, 3);
   AnswerStage({});  // the graph's unique ids ask for stage 1's record first
   EXPECT_EQ(announced, (std::vector<int>{1, 2}));  // the start node, then the range's first
@@ -194,7 +207,17 @@ TEST_F(StoryEntryTest, AGalleryReplayPlaysItsRangeAndSendsNothing) {
   runner->GetNextStoryAction(0);  // into node 4: the replay ends
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(exits.empty());
-  EXPECT_TRUE(log.Contains("no gallery to show CG 1 of page 3"));
+  // Back in the gallery of the picture's character, with the replayed picture full screen; the page it was
+  // left on (3) is more than role 2's four rows fill, so the gallery shows its last page.
+  CGListView* gallery = nullptr;
+  driver.StepUntil([&] { return (gallery = ViewMgr::GetView<CGListView>()) != nullptr; }, 50);
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(gallery->page, 1);
+  ASSERT_NE(gallery->Model(), nullptr);
+  EXPECT_EQ(gallery->Model()->RoleID, 2);
+  ASSERT_NE(gallery->Model()->CurCGCfg, nullptr);
+  EXPECT_EQ(gallery->Model()->CurCGCfg->Id, 1);
+  EXPECT_TRUE(gallery->fullSreenPanel->activeSelf());
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), 0);
 
   // From the start node: nothing to search; the last node ends the graph, so the replay stops before it.

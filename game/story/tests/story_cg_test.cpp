@@ -1,0 +1,242 @@
+// The CG gallery: the unlocked set grown by pushes, the gallery's pages and full screen on the real
+// templates, and the slideshow over fixed frames.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "config/tables/character_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/assets/resources.h"
+#include "engine/object/transform.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "frame/view/vmodel.h"
+#include "game/story/cg_list_manager.h"
+#include "game/story/cg_list_service.h"
+#include "game/story/cg_list_view.h"
+#include "net/frame.h"
+#include "proto/logic.pb.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/ui_fixture.h"
+#include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/ui_alpha_effect.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class StoryCGTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+ protected:
+  CGListService* service = nullptr;
+
+  void SetUp() override {
+    UiScreen::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    CGListService::Create();
+    service = CGListService::gi().get();
+    PopupMessageManager::needShows.clear();
+  }
+  void TearDown() override {
+    PopupMessageManager::needShows.clear();
+    Messenger::ClearListener(service);
+    UiScreen::TearDown();
+  }
+  static void Rows(int count) {
+    json rows = json::array();
+    for (int i = 0; i < count; ++i)
+      rows.push_back({{"Id", 201 + i}, {"RoleId", 2}, {"Image", ""}, {"Title", 0}, {"Desc", 0},
+                      {"Limit", i % 2 ? "2_5" : "1_1"}, {"ReviewConfig", ""}});
+    rows.push_back({{"Id", 9}, {"RoleId", 3}, {"Limit", "1"}});
+    if (auto old = CGListDB::gi()) old->Reset();
+    CGListDB::Create();
+    CGListDB::gi()->Init(json{{"CGList", rows}});
+  }
+  void Push(std::vector<int> ids, bool error = false) {
+    l2c_unlock_cg_upd push;
+    for (int id : ids) push.add_cg_id(id);
+    TcpClientEventArgs args;
+    args.msg = push.SerializeAsString();
+    args.hasErrors = error;
+    service->LogicMsgL2CUnlockCgUpd(args);
+  }
+  std::vector<int> Announced() {
+    std::vector<int> ids;
+    for (const auto& tip : PopupMessageManager::needShows)
+      if (tip->type == PanelType::CGUnlock)
+        if (const auto* list = tip->Get<std::vector<int>>(0)) ids.insert(ids.end(), list->begin(), list->end());
+    return ids;
+  }
+  CGListView* Open(int role, int page = 1) {
+    auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/CGListView");
+    EXPECT_NE(prefab, nullptr);
+    if (!prefab) return nullptr;
+    engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
+    copy->SetActive(true);
+    auto* view = copy->GetComponent<CGListView>();
+    auto model = VModel::New<CGListViewModel>();
+    model->RoleID = role;
+    model->CurPage = page;
+    view->SetData(std::any(model));
+    return view;
+  }
+  static bool Shown(engine::Component* part) { return part && part->gameObject()->activeSelf(); }
+  static bool Shown(engine::GameObject* object) { return object && object->activeSelf(); }
+};
+
+TEST_F(StoryCGTest, PushesAddNewIdsOnceAndAnnounceOnlyThoseWithARow) {
+  Rows(5);
+  service->UnlockCgIDs = {201};
+  Push({201, 203, 7777});
+  EXPECT_EQ(service->UnlockCgIDs, (std::vector<int>{201, 203, 7777}));
+  EXPECT_EQ(Announced(), (std::vector<int>{203}));  // 7777 has no row to show
+  EXPECT_TRUE(log.Contains("解锁重复CG!"));
+  PopupMessageManager::needShows.clear();
+  Push({201, 203});
+  EXPECT_TRUE(Announced().empty());
+  Push({204}, true);
+  EXPECT_TRUE(log.Contains("CGList 更新错误"));
+  EXPECT_EQ(service->UnlockCgIDs.size(), 3u);
+  EXPECT_TRUE(CGListManager::CGUnlocked(203));
+  EXPECT_FALSE(CGListManager::CGUnlocked(204));
+
+  service->isInited = true;
+  service->InitializeData();
+  Messenger::DispatchEvent(Notif::LOG_OUT);
+  EXPECT_TRUE(service->UnlockCgIDs.empty());
+  EXPECT_FALSE(service->isInited);
+}
+
+TEST_F(StoryCGTest, WithoutANetworkTheSetStaysUnknownAndNothingFollows) {
+  bool called = false;
+  service->InitCgList(CallBack<>([&] { called = true; }));
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(log.Contains("CGList 初始化失败"));
+  service->isInited = true;
+  service->InitCgList(CallBack<>([&] { called = true; }));
+  EXPECT_TRUE(called);
+}
+
+TEST_F(StoryCGTest, PagesPaddingAndArrowsFollowTheNumberOfRows) {
+  struct Case {
+    int rows;
+    int maxPage;
+    bool extraColumn;
+  };
+  for (const Case& c : std::vector<Case>{{5, 2, true}, {6, 2, true}, {7, 2, false}, {8, 2, false}, {4, 1, false}}) {
+    Rows(c.rows);
+    CGListView* view = Open(2);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->maxPage, c.maxPage) << c.rows;
+    EXPECT_EQ(view->items.size(), static_cast<size_t>(c.rows));
+    const int right = view->contentLayout->padding().right;
+    if (c.extraColumn)
+      EXPECT_EQ(right, static_cast<int>(view->contentLayout->spacing().x + 50 + view->contentLayout->cellSize().x));
+    else
+      EXPECT_EQ(right, 50) << c.rows;
+    EXPECT_EQ(view->txtPage->text(), "1/" + std::to_string(c.maxPage));
+    EXPECT_FALSE(Shown(view->btnLast.get()));
+    EXPECT_EQ(Shown(view->btnNext.get()), c.maxPage > 1);
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
+TEST_F(StoryCGTest, CellsShowLockedPicturesAsAMarkAndTheirSource) {
+  Rows(3);
+  service->UnlockCgIDs = {202};
+  CGListView* view = Open(2);
+  ASSERT_EQ(view->items.size(), 3u);
+  CGListItem* locked = view->items[0].get();
+  CGListItem* open = view->items[1].get();
+  EXPECT_EQ(locked->title->text(), "???????");
+  EXPECT_TRUE(Shown(locked->unlockImg.get()));
+  EXPECT_FALSE(Shown(locked->img.get()));
+  EXPECT_TRUE(Shown(locked->fromChapter.get()));
+  EXPECT_FALSE(Shown(open->unlockImg.get()));
+  EXPECT_TRUE(Shown(open->img.get()));
+  EXPECT_TRUE(Shown(open->fromEngagement.get()));
+  EXPECT_FALSE(Shown(open->fromChapter.get()));
+
+  open->btnImg->onClick.Invoke();
+  EXPECT_TRUE(Shown(view->fullSreenPanel.get()));
+  EXPECT_EQ(view->Model()->CurCGCfg->Id, 202);
+  view->ClickHide();
+  EXPECT_FALSE(Shown(view->btnBack.get()));
+  EXPECT_FALSE(Shown(view->top.get()));
+  view->ClickFullScreen();
+  EXPECT_TRUE(Shown(view->btnBack.get()));
+  view->ClickBack();  // the full screen only
+  EXPECT_FALSE(Shown(view->fullSreenPanel.get()));
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+}
+
+TEST_F(StoryCGTest, ArrowsStepOnePageAndAReplayReturnsOnItsPage) {
+  Rows(10);  // three pages
+  CGListView* view = Open(2);
+  view->ClickNext();
+  view->ClickNext();
+  view->ClickNext();
+  EXPECT_EQ(view->page, 3);
+  EXPECT_FALSE(Shown(view->btnNext.get()));
+  EXPECT_TRUE(Shown(view->btnLast.get()));
+  EXPECT_FLOAT_EQ(view->Page2Ratio(1), 0.f);
+  EXPECT_EQ(view->Ration2Page(0), 1);
+  engine::Object::DestroyImmediate(view->gameObject());
+
+  CGListView* back = Open(2, 3);
+  EXPECT_EQ(back->page, 3);
+  EXPECT_EQ(back->txtPage->text(), "3/3");
+}
+
+class CGLoopPlayTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+ protected:
+  CGLoopPlay* show = nullptr;
+  std::vector<engine::Sprite*> pictures;
+  void SetUp() override {
+    UiScreen::SetUp();
+    auto* root = Rect("Show", canvas);
+    show = root->AddComponent<CGLoopPlay>();
+    show->frontImage = Rect("Front", root)->AddComponent<engine::Image>();
+    show->backImage = Rect("Back", root)->AddComponent<engine::Image>();
+    auto* fade = show->frontImage->gameObject()->AddComponent<UIAlphaEffect>();
+    fade->startValue = 1;
+    fade->endValue = 0;
+    fade->curve = engine::AnimationCurve::Linear(0, 0, 0.5f, 1);
+    for (int i = 0; i < 3; ++i) {
+      auto* texture = engine::Object::New<engine::Texture2D>(4, 4);
+      pictures.push_back(engine::Sprite::Create(texture, {0, 0, 4, 4}, {0.5f, 0.5f}));
+    }
+  }
+};
+
+TEST_F(CGLoopPlayTest, PicturesTakeTurnsAndOneAloneNeverFades) {
+  show->SetSprites({pictures[0], pictures[0]});
+  EXPECT_EQ(show->sprites.size(), 1u);
+  driver.StepSeconds(12);
+  EXPECT_EQ(show->imageIndex, 0);
+  EXPECT_FALSE(show->isPlaying);
+
+  show->ClearSprites();
+  show->SetSprites({pictures[0], pictures[1], pictures[2]});
+  std::vector<int> fronts;
+  for (int i = 0; i < 200 && fronts.size() < 4; ++i) {
+    driver.Step();
+    if (fronts.empty() || fronts.back() != show->imageIndex) fronts.push_back(show->imageIndex);
+  }
+  EXPECT_EQ(fronts, (std::vector<int>{0, 1, 2, 0}));
+
+  // A kept index past a shorter list starts over; an empty list clears both pictures.
+  show->imageIndex = 2;
+  show->SetSprites({pictures[1]});
+  EXPECT_EQ(show->imageIndex, 0);
+  show->SetSprites({});
+  EXPECT_EQ(show->frontImage->sprite(), nullptr);
+  EXPECT_EQ(show->backImage->sprite(), nullptr);
+}
+
+}  // namespace
+}  // namespace varel::game
