@@ -22,16 +22,12 @@ const bool g_guideHooksInstalled = [] {
     running.over = !battle->battleModel || battle->battleModel->battleIsCompleted;
     return running;
   };
-  // A tutorial step stops the battle as one of its pauses, so the menu or the app's pause can't restart it.
-  PlayerGuideManager::battleSpeed = [] { return BattleViewModel::Speed(); };
-  PlayerGuideManager::setBattleSpeed = [](float value) {
+  // A tutorial step stops the battle as one of its pauses, so the menu or the app's pause can't restart it,
+  // and the speed that comes back is the battle's own.
+  PlayerGuideManager::holdBattle = [](bool hold) {
     static const char kGuidePause = 0;
-    if (value == 0) {
-      BattleViewModel::Pause(&kGuidePause);
-      return;
-    }
-    BattleViewModel::Resume(&kGuidePause);
-    BattleViewModel::TimeScale(value);
+    if (hold) BattleViewModel::Pause(&kGuidePause);
+    else BattleViewModel::Resume(&kGuidePause);
   };
   return true;
 }();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tests/bulletin_standin_support.h"
+#include "app/tests/guide_standin_support.h"
 #include "config/tables/guide_tables.h"
 #include "frame/local/native_data_manager.h"
 #include "game/guide/player_guide_manager.h"
@@ -40,18 +41,18 @@ class GuideStandInTest : public testing::NoticesStandInTest {
     return AddAccount(name, json{{"initialize", {{"name", "Player"}}}, {"guide", server}}.dump()) &&
            LogIn(name, [&] { return completed == 1; });
   }
-  static void StoreLocal(const json& local) {
-    NativeDataManager::gi()->SetString(PlayerGuideManager::kProgressKey, local.dump());
-  }
+  std::map<int, int> Kept(const std::string& name) const { return testing::KeptGuideSteps(standIn->accounts, name); }
+  static void StoreLocal(const std::string& name, const json& local) { testing::StoreDeviceProgress(name, local); }
 
   engine::Ref<PlayerGuideManager> guide;
 };
 
-// Not passing against the stand-in yet: kept for the end-to-end work still open on this screen.
-TEST_F(GuideStandInTest, DISABLED_TheServersAndTheDevicesProgressMergeAndArmTheUnfinishedSections) {
-  StoreLocal({{"27", 27002}, {"29", 29003}});
-  ASSERT_TRUE(LogInWith("gus", json::array({{{"sectionid", 26}, {"stepid", 26002}}, {{"sectionid", 27}, {"stepid", 27001}}})));
-  EXPECT_EQ(guide->SavedPlayerGuideProgress, (std::map<int, int>{{26, 26002}, {27, 27001}}));
+TEST_F(GuideStandInTest, TheServersAndTheDevicesProgressMergeAndArmTheUnfinishedSections) {
+  StoreLocal("gus", {{"27", 27002}, {"29", 29003}});
+  ASSERT_TRUE(LogInWith("gus", json::array({{{"sectionID", 26}, {"stepID", 26002}}, {{"sectionID", 27}, {"stepID", 27001}}})));
+  // The device's lead on section 27 is told to the server, which keeps it; section 29 stays the device's.
+  EXPECT_EQ(guide->SavedPlayerGuideProgress, (std::map<int, int>{{26, 26002}, {27, 27002}}));
+  EXPECT_TRUE(Pump([&] { return Kept("gus") == (std::map<int, int>{{26, 26002}, {27, 27002}}); }));
   EXPECT_EQ(guide->NativePlayerGuideProgress, (std::map<int, int>{{26, 26002}, {27, 27002}, {29, 29003}}));
   EXPECT_EQ(guide->PlayerGuideFinished.at(28), false);
   EXPECT_EQ(guide->PlayerGuideFinished.at(29), true);
@@ -61,14 +62,16 @@ TEST_F(GuideStandInTest, DISABLED_TheServersAndTheDevicesProgressMergeAndArmTheU
   EXPECT_FALSE(guide->isInGuideProgressing()) << "nothing runs before the home screen shows";
 }
 
-// Not passing against the stand-in yet: kept for the end-to-end work still open on this screen.
-TEST_F(GuideStandInTest, DISABLED_AFailedProgressLoadStillFinishesTheLoginWithTheDevicesCopy) {
-  StoreLocal({{"26", 26002}});
+TEST_F(GuideStandInTest, AFailedProgressLoadStillFinishesTheLoginWithTheDevicesCopy) {
+  StoreLocal("gil", {{"26", 26002}});
   standIn->logic.script().Error(LOGIC_MSG_C2L_GUIDE_INIT);
-  ASSERT_TRUE(LogInWith("gil", json::array({{{"sectionid", 26}, {"stepid", 26003}}})));
+  ASSERT_TRUE(LogInWith("gil", json::array({{{"sectionID", 26}, {"stepID", 26003}}})));
   EXPECT_TRUE(guide->SavedPlayerGuideProgress.empty());
   EXPECT_EQ(guide->NativePlayerGuideProgress, (std::map<int, int>{{26, 26002}}));
   EXPECT_NE(guide->PlayerGuideFinished.count(26) ? guide->PlayerGuideFinished.at(26) : false, true);
+  // Nothing is sent that would lower the server's step.
+  Seconds(0.5f);
+  EXPECT_EQ(Kept("gil"), (std::map<int, int>{{26, 26003}}));
 }
 
 }  // namespace

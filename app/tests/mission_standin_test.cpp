@@ -75,8 +75,7 @@ class MissionStandInTest : public testing::NoticesStandInTest {
   }
 };
 
-// Not passing against the stand-in yet: kept for the end-to-end work still open on this screen.
-TEST_F(MissionStandInTest, DISABLED_ACellClaimsItsTaskOnceAndThePushShowsItClaimed) {
+TEST_F(MissionStandInTest, ACellClaimsItsTaskOnceAndThePushShowsItClaimed) {
   auto* view = LogInAndOpen("mei");
   ASSERT_NE(view, nullptr);
   auto* cell = DailyCell(*view);

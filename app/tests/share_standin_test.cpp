@@ -29,12 +29,15 @@ class ShareStandInTest : public testing::NoticesStandInTest {
  protected:
   void SetUp() override {
     NoticesStandInTest::SetUp();
+    NativeDataManager::Create();  // the login opens the account's store in it
     host = engine::host::InstallTestHost();
     engine::AppSettings s = engine::app::Settings();
     s.platform = "Android";
     engine::app::Configure(s);
     sdk = SDKManager::Create(true);
     sdk->SDKParams.SDKType = SDKType::Native;
+    // The host's answers reach the bridge by its name, as its start-up sets.
+    engine::host::SetSdkReceiver(sdk->gameObject()->name(), "OnResult");
     FunctionService::Create();
     FunctionService::gi()->ServerFunctionStatus[FunctionService::FunctionType::Share] = true;
     ShareDB::Create();
@@ -62,8 +65,7 @@ class ShareStandInTest : public testing::NoticesStandInTest {
   engine::Ref<SDKManager> sdk;
 };
 
-// Not passing against the stand-in yet: kept for the end-to-end work still open on this screen.
-TEST_F(ShareStandInTest, DISABLED_AShareThroughTheBridgeIsRewardedAndThenSpent) {
+TEST_F(ShareStandInTest, AShareThroughTheBridgeIsRewardedAndThenSpent) {
   auto share = ShareService::gi();
   ASSERT_TRUE(LogInNew("sha", [&] { return share->GetShareStatus(3); }));
   testing::MakeScreenRoot();
@@ -78,8 +80,7 @@ TEST_F(ShareStandInTest, DISABLED_AShareThroughTheBridgeIsRewardedAndThenSpent) 
   EXPECT_EQ(Codes(), std::vector<std::string>{"204"});
 }
 
-// Not passing against the stand-in yet: kept for the end-to-end work still open on this screen.
-TEST_F(ShareStandInTest, DISABLED_APauseClearsThePhonesNotificationsAndRegistersThemAgain) {
+TEST_F(ShareStandInTest, APauseClearsThePhonesNotificationsAndRegistersThemAgain) {
   ASSERT_TRUE(LogInNew("pau"));
   EXPECT_EQ(Codes(), std::vector<std::string>{"701"}) << "the login clears what the app registered before";
   host->ClearCalls();

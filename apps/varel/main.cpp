@@ -18,6 +18,7 @@
 
 #include "app/start/login_steps.h"
 #include "app/start/game_start.h"
+#include "app/start/guide_summary.h"
 #include "app/start/stages_summary.h"
 #include "game/recharge/recharge_summary.h"
 #include "account/login_service.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
         for (const std::string& line : varel::game::LoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::StagesLoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::RechargeLoginSummary()) Walk("  " + line);
+        for (const std::string& line : varel::game::GuideLoginSummary()) Walk("  " + line);
       }
     }
     firstLoad = false;

@@ -724,11 +724,7 @@ bool PlayerGuideManager::TakeBattleEvent(const char* name, std::shared_ptr<WaitR
     if (auto steps = PlayerGuideDB::gi())
       if (auto row = steps->GetDataById(first)) row->NeedToWait = 0;
   }
-  if (!battlePauseHeld) {
-    savedTimeScale = battleSpeed ? battleSpeed() : 1.3f;
-    battlePauseHeld = true;
-    if (setBattleSpeed) setBattleSpeed(0);
-  }
+  HoldBattle(true);
   const std::string key = it->first;
   BattlePlayerGuideUnStartedList.erase(it);
   RemoveBattleHandler(key);
@@ -740,12 +736,8 @@ void PlayerGuideManager::ReturnToBattle() {
   battleSectionHolding = 0;
   auto role = std::exchange(curRole, nullptr);
   auto finish = std::exchange(BattleAttackFinishCallback, CallBack<>{});
-  const bool over = BattleOver();
-  if (battlePauseHeld) {
-    battlePauseHeld = false;
-    if (!over && setBattleSpeed) setBattleSpeed(savedTimeScale);
-  }
-  if (over) return;
+  HoldBattle(false);
+  if (BattleOver()) return;
   if (role) Messenger::DispatchEvent(Notif::MOVE_COMPLETED, role);
   if (finish) finish();
 }
@@ -753,10 +745,13 @@ void PlayerGuideManager::ReturnToBattle() {
 void PlayerGuideManager::OnBattleEnded() {
   curRole.reset();
   BattleAttackFinishCallback = {};
-  if (battlePauseHeld) {
-    battlePauseHeld = false;
-    if (setBattleSpeed) setBattleSpeed(savedTimeScale);
-  }
+  HoldBattle(false);
+}
+
+void PlayerGuideManager::HoldBattle(bool hold) {
+  if (battlePauseHeld == hold) return;
+  battlePauseHeld = hold;
+  if (holdBattle) holdBattle(hold);
 }
 
 void PlayerGuideManager::BattleStartGuide(std::shared_ptr<WaitRole> role) {

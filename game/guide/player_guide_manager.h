@@ -55,16 +55,16 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   // A character's level (0 when unknown); installed at start, as the character service sits beside the guide.
   static inline std::function<int(int)> characterLevel;
 
-  // What the guide reads of the running battle and its speed; installed at start, as the battle includes
-  // the guide. No battle when unset.
+  // What the guide reads of the running battle, and its one pause of the battle screen (true: hold it,
+  // false: let it go; the battle screen keeps the speed that comes back); installed at start, as the battle
+  // includes the guide. No battle when unset.
   struct RunningBattle {
     bool mainStage = false;
     int stageId = 0;
     bool over = false;
   };
   static inline std::function<std::optional<RunningBattle>()> runningBattle;
-  static inline std::function<float()> battleSpeed;
-  static inline std::function<void(float)> setBattleSpeed;
+  static inline std::function<void(bool)> holdBattle;
 
   static constexpr int BattleStartGuideID = 26;
   static constexpr int BattleAttackGuideID = 27;
@@ -116,10 +116,9 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   BattleGuidePredicate isBattleATSystemGuideFinished{*this, BattleATSystemGuideID};
   bool BattleGuideFinished(int section) const;
 
-  // The unit and the continuation a battle section holds back, and the battle speed before its pause.
+  // The unit and the continuation a battle section holds back.
   std::shared_ptr<WaitRole> curRole;
   CallBack<> BattleAttackFinishCallback;
-  float savedTimeScale = 1.3f;
   bool battlePauseHeld = false;  // the one pause a battle section holds
   int battleSectionHolding = 0;  // the battle section that holds the unit, continuation or pause
 
@@ -216,6 +215,7 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   void RemoveBattleHandler(const std::string& name);
   // Gives the held unit or continuation back once (never into an ended battle) and lets the pause go.
   void ReturnToBattle();
+  void HoldBattle(bool hold);
   bool BattleOver() const;
   void FreezeForFishing(int signalIndex);
   static engine::Routine FreezeAfter(float seconds, int signalIndex);

@@ -93,6 +93,7 @@ void MissionItemRenderer::Refresh() {
 }
 
 void MissionItemRenderer::ShowFlag(bool claimed, bool claimable) {
+  claimable_ = claimable;
   if (collectFlag) collectFlag->sprite(claimed ? inactive.get() : active.get());
   Show(collectFlag.get(), claimed || claimable);
   Show(rayCast.get(), claimable);
@@ -195,7 +196,8 @@ void MissionItemRenderer::FadeOut(float duration) {
 }
 
 bool MissionItemRenderer::ShowsClaimable() const {
-  return Shown(collectFlag.get()) && collectFlag->sprite() == active.get();
+  // By state, not by sprite: a template without the two sprites shows both states alike.
+  return claimable_ && Shown(collectFlag.get());
 }
 
 void MissionItemRenderer::TryGetReward() {

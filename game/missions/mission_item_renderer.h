@@ -48,6 +48,7 @@ class MissionItemRenderer : public ItemRenderer {
   engine::Ref<engine::GameObject> jumpBtn, rewardDetail;
   engine::Ref<engine::Image> collectFlag;
   engine::Ref<engine::Sprite> active, inactive;
+  bool claimable_ = false;  // the flag shows a reward to claim
 
   std::shared_ptr<MissionItemRendererModel> missionModel;
   std::shared_ptr<AchievementItemRenderModel> achieveModel;
@@ -66,7 +67,7 @@ class MissionItemRenderer : public ItemRenderer {
   void Jump();
   void ShowRewardDetail();
 
-  // The flag shows the claimable sprite: what the screen's tab dots look for.
+  // The flag shows a reward to claim: what the screen's tab dots look for.
   bool ShowsClaimable() const;
 
  protected:

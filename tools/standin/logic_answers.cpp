@@ -230,6 +230,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       Answer(connection, envelope, {{LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString()}});
       return true;
     }
+    case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);
     default:
       return AnswerExploration(connection, envelope, accountId) || AnswerBattleResult(connection, envelope);
   }

@@ -117,6 +117,8 @@ class LogicServer : public FrameServer {
   // The exploration tasks of each account, kept as the server would (explore_answers.cpp); false for another
   // request.
   bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A tutorial step reported (guide_answers.cpp): kept in the account's "guide"; false when it does not parse.
+  bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);

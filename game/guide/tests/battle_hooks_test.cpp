@@ -1,5 +1,7 @@
 // Battle tutorials: the predicates the battle asks, the pause and the unit or continuation given back;
 // the fishing freezes; the animation-finished signals.
+#include <utility>
+
 #include "core/timer_manager.h"
 #include "game/guide/tests/guide_fixture.h"
 
@@ -11,10 +13,11 @@ class BattleGuideTest : public GuideTest {
   void SetUp() override {
     GuideTest::SetUp();
     PlayerGuideManager::runningBattle = [this] { return battle; };
-    PlayerGuideManager::battleSpeed = [this] { return speed; };
-    PlayerGuideManager::setBattleSpeed = [this](float value) {
-      speed = value;
-      speeds.push_back(value);
+    // The battle screen's pause as the guide sees it: the speed goes to 0 and comes back as it was.
+    PlayerGuideManager::holdBattle = [this](bool hold) {
+      if (hold) saved = std::exchange(speed, 0.f);
+      else speed = saved;
+      speeds.push_back(speed);
     };
     Messenger::AddEventListener(Notif::MOVE_COMPLETED,
                                 CallBack<std::shared_ptr<WaitRole>>([this](std::shared_ptr<WaitRole> w) {
@@ -34,7 +37,7 @@ class BattleGuideTest : public GuideTest {
   }
 
   std::optional<PlayerGuideManager::RunningBattle> battle = PlayerGuideManager::RunningBattle{true, 5, false};
-  float speed = 1.3f;
+  float speed = 1.3f, saved = 0;
   std::vector<float> speeds;
   std::vector<std::shared_ptr<WaitRole>> returned;
 };

@@ -49,8 +49,7 @@ class GuideTest : public varel::testing::GameTest {
   void TearDown() override {
     PlayerGuideManager::characterLevel = nullptr;
     PlayerGuideManager::runningBattle = nullptr;
-    PlayerGuideManager::battleSpeed = nullptr;
-    PlayerGuideManager::setBattleSpeed = nullptr;
+    PlayerGuideManager::holdBattle = nullptr;
     ViewMgr::autoDestroy = true;
     GameTest::TearDown();
   }

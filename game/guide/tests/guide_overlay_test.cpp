@@ -1,5 +1,7 @@
 // The overlay from its template: steps played and recorded, resumes from key steps, waits for signals on
 // unscaled time, give-ups with their codes, and the relays on forced targets.
+#include <utility>
+
 #include "core/extend.h"
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
@@ -298,10 +300,12 @@ namespace {
 // the battle gets its speed and its waiting unit back.
 TEST_F(OverlayTest, ABattleSectionIsClickedThroughAndTheBattleGoesOn) {
   std::optional<PlayerGuideManager::RunningBattle> battle = PlayerGuideManager::RunningBattle{true, 5, false};
-  float speed = 1.3f;
+  float speed = 1.3f, saved = 0;
   PlayerGuideManager::runningBattle = [&] { return battle; };
-  PlayerGuideManager::battleSpeed = [&] { return speed; };
-  PlayerGuideManager::setBattleSpeed = [&](float value) { speed = value; };
+  PlayerGuideManager::holdBattle = [&](bool hold) {
+    if (hold) saved = std::exchange(speed, 0.f);
+    else speed = saved;
+  };
   std::vector<std::shared_ptr<WaitRole>> returned;
   Messenger::AddEventListener(Notif::MOVE_COMPLETED, CallBack<std::shared_ptr<WaitRole>>(
                                                          [&](std::shared_ptr<WaitRole> w) { returned.push_back(w); }));
