@@ -114,6 +114,8 @@ class LogicServer : public FrameServer {
   // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
   // request or one that does not parse.
   bool AnswerBattleResult(Connection& connection, const Envelope& envelope);
+  // The date requests' answers (engagement_answers.cpp); false for another request or one that does not parse.
+  bool AnswerEngagement(Connection& connection, const Envelope& envelope);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
