@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/start/login_steps.h"
+#include "app/start/engagement_summary.h"
 #include "app/start/game_start.h"
 #include "app/start/stages_summary.h"
 #include "account/login_service.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
       if (scene.name() == "MainStage") {
         for (const std::string& line : varel::game::LoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::StagesLoginSummary()) Walk("  " + line);
+        for (const std::string& line : varel::game::EngagementLoginSummary()) Walk("  " + line);
       }
     }
     firstLoad = false;
