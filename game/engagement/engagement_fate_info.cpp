@@ -15,12 +15,6 @@ namespace varel::game {
 
 namespace {
 
-std::string Text(int id) {
-  auto texts = TextDB::gi();
-  auto row = id > 0 && texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-
 std::shared_ptr<EngagementModel> DateRow(int id) {
   auto table = EngagementDB::gi();
   return table ? table->GetDataById(id) : nullptr;
@@ -32,10 +26,10 @@ EngagementFateInfo::EngagementFateInfo(std::shared_ptr<DestinyModel> row, const 
     : model(std::move(row)) {
   if (!model) return;
   id = model->Id;
-  name = Text(model->Title);
+  name = DateText(model->Title);
   std::string timeText;
   if (!model->Time.empty()) {
-    if (auto key = Utils::TryParseInt(model->Time)) timeText = Text(*key);
+    if (auto key = Utils::TryParseInt(model->Time)) timeText = DateText(*key);
     else engine::console::Error("EngagementFateInfo: fate " + std::to_string(id) + " has an unreadable time key \"" + model->Time + "\"");
   }
   if (!timeText.empty()) {
@@ -100,16 +94,16 @@ bool EngagementFateInfo::isNew() const {
 
 std::string EngagementFateInfo::des() const {
   if (!model) return {};
-  std::string text = "\u3000" + Text(model->StartDesc);
+  std::string text = "\u3000" + DateText(model->StartDesc);
   bool all = true;
   for (const auto& info : dateInfos) {
     if (!info->SerData->isFinish()) {
       all = false;
       continue;
     }
-    if (info->LocalData) text += Text(info->LocalData->Desc);
+    if (info->LocalData) text += DateText(info->LocalData->Desc);
   }
-  if (all) text += Text(model->EndDesc);
+  if (all) text += DateText(model->EndDesc);
   return text;
 }
 
@@ -120,7 +114,7 @@ std::string EngagementFateInfo::GetCGPath(int id) {
 
 std::string EngagementFateInfo::GetCGName(int id) {
   auto row = DateRow(id);
-  return row ? Text(row->MainTitle) : std::string();
+  return row ? DateText(row->MainTitle) : std::string();
 }
 
 bool EngagementFateInfo::IsChapter(int id) {

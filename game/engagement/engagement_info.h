@@ -55,6 +55,9 @@ struct EngagementHooks {
   static inline std::function<std::shared_ptr<StoryAccountReward>(const l2c_ends_engagement* reply, int level, int exp)> settlement;
 };
 
+// The text of a text row; empty when the row is missing.
+std::string DateText(int id);
+
 enum class EngagementType { None = 0, ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 
 enum class EngagementUnlockType { Level = 1, LikeGrade = 2, ClothingStar = 3, MainActorGrade = 4, GetClothing = 8 };

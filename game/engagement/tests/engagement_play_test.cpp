@@ -15,7 +15,7 @@
 #include "game/engagement/engagement_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/game_fixture.h"
+#include "game/engagement/tests/engagement_test_support.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -24,13 +24,10 @@ namespace {
 using nlohmann::json;
 using Stage = EngagementFateInfo::RewardState;
 
-class EngagementPlayTest : public varel::testing::GameTest {
+class EngagementPlayTest : public EngagementNetTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
-    EngagementDB::Create();
+    EngagementNetTest::SetUp();
     EngagementDB::gi()->Init(json{{"Engagement",
                                    {{{"Id", 101}, {"RoleId", 2}, {"Type", 1}, {"StoryId", 9001}, {"Desc", 31}},
                                     {{"Id", 102}, {"RoleId", 2}, {"Type", 2}, {"StoryId", 9002}, {"Desc", 32},
@@ -81,11 +78,7 @@ class EngagementPlayTest : public varel::testing::GameTest {
     EngagementHooks::readNodes = nullptr;
     EngagementHooks::leaveStory = nullptr;
     EngagementHooks::settlement = nullptr;
-    GameTest::TearDown();
-  }
-  void Push(int id, const google::protobuf::Message& msg) {
-    net->Receive(id, msg.SerializeAsString());
-    driver.Step();
+    EngagementNetTest::TearDown();
   }
   void Record(int id, EngagementState state, std::vector<int> nodes = {}) {
     l2c_engagement_upd record;
@@ -112,7 +105,6 @@ class EngagementPlayTest : public varel::testing::GameTest {
     return ids;
   }
 
-  engine::Ref<NetworkManager> net;
   std::shared_ptr<EngagementService> service;
   engine::Ref<EngagementManager> manager;
   std::vector<int> reached, played;

@@ -12,7 +12,7 @@
 #include "game/engagement/engagement_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/game_fixture.h"
+#include "game/engagement/tests/engagement_test_support.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -20,13 +20,10 @@ namespace {
 
 using nlohmann::json;
 
-class EngagementTest : public varel::testing::GameTest {
+class EngagementTest : public EngagementNetTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
-    EngagementDB::Create();
+    EngagementNetTest::SetUp();
     EngagementDB::gi()->Init(json{{"Engagement",
                                    {{{"Id", 101}, {"RoleId", 2}, {"Type", 1}, {"ItemCost", "1_30_2"}},
                                     {{"Id", 102}, {"RoleId", 2}, {"Type", 2}},
@@ -36,10 +33,6 @@ class EngagementTest : public varel::testing::GameTest {
                                            {{"Id", 2}, {"RoleID", 3}, {"Engagement", "301"}}}}});
     EngagementService::Create();
     service = EngagementService::gi();
-  }
-  void Push(int id, const google::protobuf::Message& msg) {
-    net->Receive(id, msg.SerializeAsString());
-    driver.Step();
   }
   static l2c_engagement_upd Record(int id, EngagementState state, std::vector<int> nodes = {}) {
     l2c_engagement_upd record;
@@ -61,7 +54,6 @@ class EngagementTest : public varel::testing::GameTest {
     return req.role();
   }
 
-  engine::Ref<NetworkManager> net;
   std::shared_ptr<EngagementService> service;
 };
 
