@@ -92,7 +92,7 @@ void EngagementManager::SendGift(std::shared_ptr<Resource> res, int amount) {
     record = *entry;
     record->Amount += amount;
   } else {
-    record = std::make_shared<Resource>(*res, amount);
+    record = std::make_shared<Resource>(res->Type, amount, res->id);
     sent.push_back(record);
   }
   if (auto service = EngagementService::gi()) service->RequesRecieveGift(record, amount);

@@ -1,6 +1,6 @@
 // The logic stand-in's answers to the date requests, worked out from the request so that a test can tell
 // what reached the server. Every role's dates come on one empty page (fixtures give roles their records);
-// an item unlock is not answered but pushes the date's new record (state 0, unlocked now); a start is
+// an item unlock is not answered but pushes the named date's new record (state 0, unlocked now); a start is
 // allowed; a date's end pushes the date as finished with the nodes it reported, then settles favour level 2
 // with 100 experience plus 10 per gift unit and 10 coins per node read; a gift returns 5 coins per unit; a
 // choice unlock succeeds (retcode 0); a fate claim pays 100 coins. A fixture for the request answers instead
@@ -40,6 +40,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK: {
       c2l_engagement_unlock request;
       if (!request.ParseFromString(envelope.msg)) return false;
+      if (request.id() < 1) return true;  // names no date: nothing to push
       l2c_engagement_upd record;
       record.set_id(request.id());
       record.set_state(ENGA_NULL);
