@@ -429,7 +429,7 @@ void MainView::RefreshRandomStageRedDot() {
 
 void MainView::RefreshDataRedDot() {
   auto engagement = EngagementManager::gi();
-  SetActive(dataRedDot, engagement && engagement->haveNewEngagement);
+  SetActive(dataRedDot, engagement && engagement->haveNewEngagement());
 }
 
 void MainView::RefreshLiBaoTip() {

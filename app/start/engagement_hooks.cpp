@@ -1,8 +1,21 @@
-// Dates read the chapters' stage records and the story player's lock text; both live above them.
+// Dates read the chapters' stage records, and play in the story player; both live above them.
+#include <algorithm>
+
+#include "core/audio_manager.h"
+#include "core/messenger.h"
+#include "frame/items/resource.h"
+#include "frame/scene/scene_transition.h"
 #include "game/engagement/engagement_info.h"
+#include "game/engagement/engagement_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/graph/game_story.h"
+#include "game/story/graph/story_types.h"
+#include "game/story/story_records.h"
 #include "game/story/story_unlock_tip.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -21,6 +34,63 @@ const bool g_engagementHooksInstalled = [] {
                                   }));
   };
   EngagementHooks::unlockTip = [](const std::vector<std::string>& parts) { return StoryUnlockItemTipInfo::UnlockTip(parts); };
+
+  EngagementHooks::reachedNodes = [](const std::vector<int>& nodes) {
+    if (auto runner = GameStoryManager::gi()) runner->SetNolyNodeIDList(nodes);
+  };
+  EngagementHooks::playStory = [](int storyID) {
+    if (auto runner = GameStoryManager::gi()) runner->EnterStory(storyID);
+  };
+  EngagementHooks::readNodes = [] {
+    std::vector<PlayedNode> played;
+    auto runner = GameStoryManager::gi();
+    if (!runner) return played;
+    for (const StoryActionData& action : runner->GetReadWithType(StoryType::CommonStory)) {
+      PlayedNode node{action.nodeMark, {}};
+      for (int excluded : action.mutuallyNodes) node.excluded.push_back({excluded, runner->GetEngagementID(excluded)});
+      played.push_back(std::move(node));
+    }
+    return played;
+  };
+  EngagementHooks::leaveStory = [](std::function<void()> back) {
+    if (auto runner = GameStoryManager::gi()) runner->ClearModel();
+    auto loaded = [back](engine::Scene*, std::any) {
+      if (back) back();
+      PopupMessageManager::ClearTip(PanelType::SmallTip);
+      if (auto audio = AudioManager::gi()) audio->StopAllSounds();
+      if (auto runner = GameStoryManager::gi()) runner->isVoice = false;
+      if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
+    };
+    if (auto transition = SceneTransition::gi())
+      transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
+    else
+      loaded(nullptr, {});
+  };
+  EngagementHooks::listenStoryExit = [](EngagementManager* manager) {
+    Messenger::AddEventListener(GameStoryManager::kExit, manager,
+                                CallBack<std::shared_ptr<StoryActions>>([manager](std::shared_ptr<StoryActions> actions) {
+                                  manager->ExitStory(actions != nullptr, actions ? actions->resName : std::string());
+                                }));
+  };
+  EngagementHooks::giftsList = [](std::vector<std::shared_ptr<ResourceServerData>> items) {
+    auto list = std::make_shared<StorySendGiftsList>();
+    list->gifts.push_back(StoryAccountTypeReward{static_cast<int>(ResourceType::TOOL), std::move(items)});
+    return list;
+  };
+  EngagementHooks::dropGift = [](StorySendGiftsList& list, const std::shared_ptr<Resource>& gift) {
+    auto& shown = list.GetList();
+    shown.erase(std::remove(shown.begin(), shown.end(), gift), shown.end());
+  };
+  EngagementHooks::settlement = [](const l2c_ends_engagement* reply, int level, int exp) {
+    auto settled = std::make_shared<StoryAccountReward>();
+    if (reply) {
+      settled->Setrewards(*reply);
+    } else {
+      settled->favorabilitylevel = level;
+      settled->favorabilityexp = exp;
+    }
+    return settled;
+  };
   return true;
 }();
 

@@ -17,6 +17,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/button.h"
 #include "frame/scene/scene_transition.h"
+#include "game/characters/character_info.h"
+#include "game/characters/character_service.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/encyclopedia_service.h"
@@ -123,6 +125,7 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
   game::QiafanService::Create();
   game::RandomStageManager::Create(true);
   game::EngagementManager::Create(true);
+  if (!game::CharacterService::gi()) game::CharacterService::Create();
   game::ShoppingMallManager::Create(true);
   AllowOnServer({FT::TotalRecharge});
   MainView* home = ShowHome();
@@ -160,7 +163,16 @@ TEST_F(MainViewTest, BadgesFollowTheirServicesEvents) {
       {"random stage", &MainView::randomStageRedDot,
        [] { game::RandomStageManager::gi()->chaptersWithRandomStage.insert(4); },
        [] { Messenger::DispatchEvent(Notif::RANDOMSTAGE_UPDATE); }},
-      {"date", &MainView::dataRedDot, [] { game::EngagementManager::gi()->haveNewEngagement = true; },
+      {"date", &MainView::dataRedDot, [] {
+         // A new date of a character who dates.
+         auto dating = std::make_shared<game::CharacterInfo>();
+         dating->Id(3);
+         dating->Ralation(game::CharacterRelation::Date);
+         game::CharacterService::gi()->characterDatas.Set(3, dating);
+         auto date = std::make_shared<game::EngagementInfo>();
+         date->SerData->state = 0;
+         game::EngagementManager::gi()->sceneData[3].push_back(date);
+       },
        [] { Messenger::DispatchEvent(Notif::ENGAGEMENT_UPDATE); }},
       {"shop gift bag", &MainView::liBaoRedDot, [] {
          // A player who tapped another bag: every untapped bag has a red dot.

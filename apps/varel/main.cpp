@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/start/login_steps.h"
+#include "app/start/engagement_summary.h"
 #include "app/start/game_start.h"
 #include "app/start/guide_summary.h"
 #include "app/start/stages_summary.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         for (const std::string& line : varel::game::StagesLoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::RechargeLoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::GuideLoginSummary()) Walk("  " + line);
+        for (const std::string& line : varel::game::EngagementLoginSummary()) Walk("  " + line);
       }
     }
     firstLoad = false;

@@ -24,13 +24,13 @@
 
 namespace varel::game {
 
-namespace {
-
-std::string Text(int id) {
+std::string DateText(int id) {
   auto texts = TextDB::gi();
   auto row = id > 0 && texts ? texts->GetDataById(id) : nullptr;
   return row ? row->Text : std::string();
 }
+
+namespace {
 
 std::string TextWith(int id, const std::vector<std::string>& parms) {
   auto texts = TextDB::gi();
@@ -45,7 +45,7 @@ std::shared_ptr<ItemModel> ItemRow(int itemId) {
 
 std::string ItemName(int itemId) {
   auto row = ItemRow(itemId);
-  return row ? Text(row->Name) : std::string();
+  return row ? DateText(row->Name) : std::string();
 }
 
 std::string ClothingKindName(int itemId) {
@@ -81,23 +81,23 @@ EngageUnlockInfo::EngageUnlockInfo(EngagementUnlockType type, std::vector<int> v
   const int first = this->values.empty() ? 0 : this->values[0];
   switch (type) {
     case EngagementUnlockType::Level:
-      name = Text(11);
+      name = DateText(11);
       des = TextWith(21, {GetLevelName(first)});
       break;
     case EngagementUnlockType::LikeGrade:
-      name = Text(12);
+      name = DateText(12);
       des = TextWith(22, {std::to_string(first)});
       break;
     case EngagementUnlockType::ClothingStar:
-      name = Text(13);
+      name = DateText(13);
       des = TextWith(23, {ItemName(first), std::to_string(ClothingStar()), ClothingKindName(first)});
       break;
     case EngagementUnlockType::MainActorGrade:
-      name = Text(14);
+      name = DateText(14);
       des = TextWith(24, {std::to_string(first)});
       break;
     case EngagementUnlockType::GetClothing:
-      name = Text(131);
+      name = DateText(131);
       des = TextWith(27, {ItemName(first), ClothingKindName(first)});
       break;
   }
@@ -134,12 +134,12 @@ std::string EngageUnlockInfo::GetLevelName(int stageId) {
 
 // ---- date entry
 
-std::string EngagementInfo::Name() const { return LocalData ? Text(LocalData->Title) : std::string(); }
-std::string EngagementInfo::ClothName() const { return LocalData ? Text(LocalData->MainTitle) : std::string(); }
-std::string EngagementInfo::Des() const { return LocalData ? Text(LocalData->Desc) : std::string(); }
+std::string EngagementInfo::Name() const { return LocalData ? DateText(LocalData->Title) : std::string(); }
+std::string EngagementInfo::ClothName() const { return LocalData ? DateText(LocalData->MainTitle) : std::string(); }
+std::string EngagementInfo::Des() const { return LocalData ? DateText(LocalData->Desc) : std::string(); }
 
 std::string EngagementInfo::UnLockTime() const {
-  return LocalData && LocalData->DisplayDate >= 1 ? Text(LocalData->DisplayDate) : std::string();
+  return LocalData && LocalData->DisplayDate >= 1 ? DateText(LocalData->DisplayDate) : std::string();
 }
 
 std::string EngagementInfo::SceneDateRoleBgPath() const {

@@ -10,12 +10,29 @@
 
 #include "engine/base/ordered_map.h"
 
+class l2c_ends_engagement;
+
 namespace varel::game {
 
 class Resource;
+class ResourceServerData;
+class StorySendGiftsList;
+class StoryAccountReward;
 struct EngagementModel;
 class EquipItem;
 class EngagementInfo;
+class EngagementManager;
+
+// One played node of a date's run as the story player recorded it, its exclusions already resolved to
+// the dates that hold them (-1 where none was found).
+struct PlayedNode {
+  int mark = 0;
+  struct Excluded {
+    int mark = 0;
+    int dateId = -1;
+  };
+  std::vector<Excluded> excluded;
+};
 
 // What the dates need from above them (the chapters, the story player); the start-up installs them.
 struct EngagementHooks {
@@ -23,7 +40,23 @@ struct EngagementHooks {
   static inline std::function<void(int stageId, std::function<void(bool)>)> stagePassed;
   // The lock text of a fixed date from its first unlock group's parts.
   static inline std::function<std::string(const std::vector<std::string>&)> unlockTip;
+  // The story player: the node marks a date reached before, playing its story, the nodes read in this
+  // play (their exclusions resolved to dates), and leaving it for the dating screen (`back` once there).
+  static inline std::function<void(const std::vector<int>&)> reachedNodes;
+  static inline std::function<void(int storyID)> playStory;
+  static inline std::function<std::vector<PlayedNode>()> readNodes;
+  static inline std::function<void(std::function<void()> back)> leaveStory;
+  // "STORY_EXIT" heard by the manager: whether the story came with its actions, and its file name.
+  static inline std::function<void(EngagementManager*)> listenStoryExit;
+  // The story window's gift list from owned gift items, dropping an entry from it, and the settlement it
+  // shows (from the end report, or with `reply` null the level and exp given and no rewards).
+  static inline std::function<std::shared_ptr<StorySendGiftsList>(std::vector<std::shared_ptr<ResourceServerData>>)> giftsList;
+  static inline std::function<void(StorySendGiftsList&, const std::shared_ptr<Resource>&)> dropGift;
+  static inline std::function<std::shared_ptr<StoryAccountReward>(const l2c_ends_engagement* reply, int level, int exp)> settlement;
 };
+
+// The text of a text row; empty when the row is missing.
+std::string DateText(int id);
 
 enum class EngagementType { None = 0, ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 

@@ -39,11 +39,11 @@ bool AnyNew(const EngagementManager::InfoList* list) {
 void EngagementManager::OnEnabled() {
   Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", this,
                               CallBack<int>(ENGINE_BIND(this, EngagementManager::CheckSomeEngagementUnlock)));
+  if (EngagementHooks::listenStoryExit) EngagementHooks::listenStoryExit(this);
 }
 
 void EngagementManager::OnDisabled() {
-  Messenger::RemoveEventListener("ENGAGEMENT_UPDATEUNLOCK",
-                                 CallBack<int>(ENGINE_BIND(this, EngagementManager::CheckSomeEngagementUnlock)));
+  Messenger::ClearListener(this);
 }
 
 EngagementType EngagementManager::GetSelectType(int roleID) {
@@ -250,6 +250,13 @@ bool EngagementManager::HaveNewEngagementWithRole(int roleID) {
   auto characters = CharacterService::gi();
   if (!characters || !characters->RoleCanDate(roleID)) return false;
   return AnyNew(constData.Find(roleID)) || AnyNew(sceneData.Find(roleID));
+}
+
+bool EngagementManager::haveNewEngagement() {
+  for (const RoleMap* kind : {&constData, &sceneData})
+    for (const auto& [role, list] : *kind)
+      if (HaveNewEngagementWithRole(role)) return true;
+  return false;
 }
 
 bool EngagementManager::HaveNewEngagemntWithType(int roleID, EngagementType type) {

@@ -17,6 +17,10 @@ class Sprite;
 
 namespace varel::game {
 
+class EngagementFateInfo;
+class Resource;
+class StorySendGiftsList;
+
 // One server record as received, before it is written into its date's entry.
 struct UnLocksEngagement {
   int ID = 0;
@@ -28,8 +32,8 @@ struct UnLocksEngagement {
 
 class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
  public:
-  // Some date of a character who can be dated is new.
-  bool haveNewEngagement = false;
+  // Some character who can date has a new fixed or scene date.
+  bool haveNewEngagement();
   int roleId = 0;
   // The date being played or shown; 0 while none is.
   int SelectEngagementID = 0;
@@ -101,6 +105,26 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
     roleId = SelectRoleID = roleID;
     engine::console::Log("EnterEngagementView: the dating screen of role " + std::to_string(roleID) + " is not built yet");
   }
+
+  // ---- Playing a date
+  int storyID = 0;  // the date's story while one is played or settled; 0 once back on the dating screen
+  std::string storyFile;
+  std::shared_ptr<StorySendGiftsList> tempStorySendGiftsList;
+  // One entry per item given in this date, its amount the run's sum; null until the first gift.
+  std::shared_ptr<std::vector<std::shared_ptr<Resource>>> curSendGiftResource;
+  engine::OrderedMap<int, std::vector<std::shared_ptr<EngagementFateInfo>>> fates;  // by role
+
+  // Starts the selected date (`SelectEngagementID`, `engagementID`'s entry) through the server.
+  void EnterStory(int storyID, int engagementID);
+  // "STORY_EXIT": the gift step, the end report, or (no actions) the way back.
+  void ExitStory(bool hasActions, const std::string& resName);
+  void RequesSendGiftsList();
+  void SendGift(std::shared_ptr<Resource> res, int amount);
+  // Ends the date; the window always gets a settlement, the saved level and exp when none came.
+  void RequesStoryAccountReward();
+  void InitEnagementFateInfos(const std::vector<int>& fateIDs);
+  std::vector<std::shared_ptr<EngagementFateInfo>> GetEnagementFateInfos(int roleID) const;
+  std::shared_ptr<EngagementFateInfo> GetEnagementFateInfo(int roleID, int id) const;
 
   // Whether the date is unlocked, once its main stage's data are in; false for an unknown date.
   void IsUnLock(int engagementID, CallBack<bool> action);

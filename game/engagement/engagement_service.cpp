@@ -10,10 +10,13 @@
 #include "frame/items/resource.h"
 #include "engine/base/log.h"
 #include "game/characters/character_service.h"
+#include "game/engagement/engagement_fate_info.h"
 #include "game/engagement/engagement_manager.h"
+#include "game/items/inventory_service.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
@@ -64,7 +67,7 @@ void EngagementService::InitializeData() {
     manager->InitData();
   }
   BuildDates();
-  fates = {};
+  fateReardIds.clear();
   rolesLoaded = 0;
   auto network = NetworkManager::gi();
   if (!network) return;
@@ -74,21 +77,17 @@ void EngagementService::InitializeData() {
       NetworkManager::Handler([](TcpClientEventArgs e) {
         auto self = EngagementService::gi();
         if (!self) return;
+        auto manager = EngagementManager::gi();
         l2c_destiny_reward_status reply;
+        // An error's body must not be read as claimed fates.
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("EngagementService: the fate status did not load");
+          if (manager) manager->fates = {};
           return;
         }
-        self->fates = {};
-        if (auto table = DestinyDB::gi())
-          for (const auto& row : table->GetAllData()) {
-            auto fate = std::make_shared<DateFate>();
-            fate->id = row->Id;
-            fate->roleId = row->RoleID;
-            fate->dates = Numbers(row->Engagement, "|,;_");
-            fate->claimed = std::find(reply.id().begin(), reply.id().end(), row->Id) != reply.id().end();
-            self->fates.Set(row->Id, fate);
-          }
+        engine::console::Log("LogicMsgC2LDestinyReward:" + reply.ShortDebugString());
+        self->fateReardIds.assign(reply.id().begin(), reply.id().end());
+        if (manager) manager->InitEnagementFateInfos(self->fateReardIds);
       }));
   if (auto manager = EngagementManager::gi()) manager->UpdateCgLists();
   RequestAllEngagentData(kFirstRole - 1);
@@ -204,8 +203,8 @@ void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
       oldFavorabilityLevel = characters->GetFavorabilityLevelByCharacterId((*date)->roleId);
       oldFavorabilityExp = characters->GetFavorabilityExpByCharacterId((*date)->roleId);
     }
+  curStorySendGiftsList = nullptr;
   curStoryRecieveGiftsList.clear();
-  giftsGiven = {};
   c2l_start_engagement req;
   req.set_engagement_id(dateId);
   network->SendPktWithCallback(LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
@@ -250,13 +249,15 @@ void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, co
       if (std::find(group->nodes().begin(), group->nodes().end(), excluded.mark) == group->nodes().end())
         group->add_nodes(excluded.mark);
     }
-  for (const auto& [item, units] : giftsGiven)
-    for (int i = 0; i < units; ++i) {
-      auto* gift = req.add_gifts();
-      gift->set_id(item);
-      gift->set_count(1);
-    }
-  giftsGiven = {};
+  if (auto manager = EngagementManager::gi(); manager && manager->curSendGiftResource) {
+    for (const auto& res : *manager->curSendGiftResource)
+      for (int i = 0; res && i < res->Amount; ++i) {
+        auto* gift = req.add_gifts();
+        gift->set_id(res->id);
+        gift->set_count(1);
+      }
+    manager->curSendGiftResource->clear();
+  }
   // A message whose envelope would pass the frame limit is refused by the network manager before it goes
   // out; it answers with the error flag, which lands on the failure path below.
   network->SendPktWithCallback(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, req, LOGIC_MSG_L2C_ENDS_ENGAGEMENT,
@@ -268,33 +269,52 @@ void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, co
                                    return;
                                  }
                                  if (onSettled) onSettled(reply);
-                                 Messenger::DispatchEvent("ENGAGEMENT_REQUESSTORYACCOUNTREWARD", reply);
                                }));
 }
 
-void EngagementService::RequesRecieveGift(int dateId, int roleId, int itemId, int count,
-                                          CallBack<std::shared_ptr<l2c_return_present>> onReturn) {
+void EngagementService::RequesSendGiftsList(CallBack<std::shared_ptr<StorySendGiftsList>> data) {
+  if (!curStorySendGiftsList && EngagementHooks::giftsList)
+    curStorySendGiftsList = EngagementHooks::giftsList(InventoryService::GetItemWithType(8));
+  if (data) data(curStorySendGiftsList);
+}
+
+void EngagementService::RequesRecieveGift(std::shared_ptr<Resource> res, int amount) {
   auto network = NetworkManager::gi();
-  if (!network || count <= 0) return;
-  giftsGiven[itemId] += count;
+  auto manager = EngagementManager::gi();
+  if (!network || !manager || !res || amount <= 0) return;
   c2l_engagement_present req;
-  req.set_engagement_id(dateId);
-  req.set_charater_id(roleId);
-  req.set_item_id(itemId);
-  req.set_item_cnts(count);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, req, LOGIC_MSG_L2C_RETURN_PRESENT,
-                               NetworkManager::Handler([onReturn](TcpClientEventArgs e) {
-                                 auto self = EngagementService::gi();
-                                 if (!self || e.hasErrors) return;
-                                 auto reply = std::make_shared<l2c_return_present>();
-                                 if (!reply->ParseFromString(e.msg)) {
-                                   engine::console::Error("EngagementService: an unreadable gift answer dropped");
-                                   return;
-                                 }
-                                 for (auto& gift : Resource::GetResource(reply->rewards()))
-                                   self->curStoryRecieveGiftsList.push_back(gift);
-                                 if (onReturn) onReturn(reply);
-                               }));
+  req.set_engagement_id(manager->SelectEngagementID);
+  req.set_charater_id(manager->SelectRoleID);
+  req.set_item_id(res->id);
+  req.set_item_cnts(amount);
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, req, LOGIC_MSG_L2C_RETURN_PRESENT,
+      NetworkManager::Handler([res, amount](TcpClientEventArgs e) {
+        auto self = EngagementService::gi();
+        if (!self) return;
+        auto reply = std::make_shared<l2c_return_present>();
+        if (e.hasErrors || !reply->ParseFromString(e.msg)) {
+          // The server kept nothing: the end report must not claim it, and the window still moves on to
+          // the settlement.
+          engine::console::Error("非法操作");
+          if (auto manager = EngagementManager::gi(); manager && manager->curSendGiftResource) {
+            auto& sent = *manager->curSendGiftResource;
+            res->Amount -= amount;
+            if (res->Amount < 1) sent.erase(std::remove(sent.begin(), sent.end(), res), sent.end());
+          }
+          Messenger::DispatchEvent("ENGAGEMENT_SENDGIFT", std::shared_ptr<Resource>(),
+                                   std::shared_ptr<l2c_return_present>(), std::vector<std::shared_ptr<Resource>>());
+          return;
+        }
+        engine::console::Log("RequesRecieveGift" + reply->ShortDebugString());
+        std::vector<std::shared_ptr<Resource>> received;
+        for (auto& gift : Resource::GetResource(reply->rewards())) {
+          if (!gift) continue;
+          received.push_back(gift);
+          self->curStoryRecieveGiftsList.push_back(std::make_shared<Resource>(gift->Type, gift->Amount, gift->id));
+        }
+        Messenger::DispatchEvent("ENGAGEMENT_SENDGIFT", res, reply, received);
+      }));
 }
 
 void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked) {
@@ -309,6 +329,7 @@ void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<
                                  if (!self || e.hasErrors) return;
                                  l2c_unlock_engagement_node reply;
                                  if (!reply.ParseFromString(e.msg) || reply.retcode() > 1) return;
+                                 if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
                                  if (auto* date = self->dates.Find(dateId); date && *date) {
                                    auto& choices = (*date)->unlockedChoices;
                                    if (std::find(choices.begin(), choices.end(), nodeMark) == choices.end())
@@ -319,34 +340,37 @@ void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<
                                }));
 }
 
-bool EngagementService::FateClaimable(int fateId) const {
-  const auto* fate = fates.Find(fateId);
-  if (!fate || !*fate || (*fate)->claimed) return false;
-  for (int dateId : (*fate)->dates) {
-    const auto* date = dates.Find(dateId);
-    if (!date || !*date || !(*date)->Finished()) return false;
+void EngagementService::AskGetDateFateReward(std::shared_ptr<EngagementFateInfo> info, CallBack<> callBack) {
+  if (!info) return;
+  if (info->rewardStage() != EngagementFateInfo::RewardState::CanGet) {
+    engine::console::Error("EngagementService: fate " + std::to_string(info->id) + " cannot be claimed now");
+    return;
   }
-  return true;
-}
-
-void EngagementService::AskGetDateFateReward(int fateId, CallBack<std::vector<PTGameElement>> onRewards) {
-  if (!FateClaimable(fateId)) return;
   auto network = NetworkManager::gi();
   if (!network) return;
+  engine::console::Log("fateID:" + std::to_string(info->id));
   c2l_destiny_reward req;
-  req.set_id(fateId);
+  req.set_id(info->id);
   network->SendPktWithCallback(LOGIC_MSG_C2L_DESTINY_REWARD, req, LOGIC_MSG_L2C_DESTINY_REWARD,
-                               NetworkManager::Handler([fateId, onRewards](TcpClientEventArgs e) {
-                                 auto self = EngagementService::gi();
-                                 if (!self || e.hasErrors) return;
+                               NetworkManager::Handler([info, callBack](TcpClientEventArgs e) {
                                  l2c_destiny_reward reply;
-                                 if (!reply.ParseFromString(e.msg) || !reply.result()) {
+                                 // The error flag first: an error's body may read as a granted claim.
+                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+                                   engine::console::Error("错误的协议数据");
+                                   return;
+                                 }
+                                 engine::console::Log("AskGetDateFateReward" + reply.ShortDebugString());
+                                 if (!reply.result()) {
                                    engine::console::Error("领取失败");
                                    return;
                                  }
-                                 if (auto* fate = self->fates.Find(fateId); fate && *fate) (*fate)->claimed = true;
-                                 if (onRewards)
-                                   onRewards(std::vector<PTGameElement>(reply.reward().begin(), reply.reward().end()));
+                                 info->rewardStage(EngagementFateInfo::RewardState::HaveGot);
+                                 std::vector<std::shared_ptr<Resource>> granted;
+                                 for (const auto& ele : reply.reward())
+                                   granted.push_back(std::make_shared<Resource>(static_cast<ResourceType>(ele.etype()),
+                                                                                ele.ncount(), ele.nid()));
+                                 if (!granted.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {granted});
+                                 if (callBack) callBack();
                                }));
 }
 

@@ -10,14 +10,14 @@
 #include "engine/base/ordered_map.h"
 #include "game/engagement/engagement_info.h"
 
-class PTGameElement;
 class l2c_engagement_upd;
 class l2c_ends_engagement;
-class l2c_return_present;
 
 namespace varel::game {
 
+class EngagementFateInfo;
 class Resource;
+class StorySendGiftsList;
 struct TcpClientEventArgs;
 
 class EngagementDate {
@@ -35,25 +35,6 @@ class EngagementDate {
   bool Finished() const { return state > 1; }
 };
 
-class DateFate {
- public:
-  int id = 0;
-  int roleId = 0;
-  std::vector<int> dates;
-  bool claimed = false;
-};
-
-// One played node of a date's run as the story player recorded it, its exclusions already resolved to
-// the dates that hold them (-1 where none was found).
-struct PlayedNode {
-  int mark = 0;
-  struct Excluded {
-    int mark = 0;
-    int dateId = -1;
-  };
-  std::vector<Excluded> excluded;
-};
-
 class EngagementService : public BaseService<EngagementService> {
  public:
   static constexpr int kFirstRole = 2, kLastRole = 8;
@@ -65,8 +46,10 @@ class EngagementService : public BaseService<EngagementService> {
   std::vector<std::shared_ptr<Resource>> curStoryRecieveGiftsList;
 
   engine::OrderedMap<int, std::shared_ptr<EngagementDate>> dates;  // by date id, in table order
-  engine::OrderedMap<int, std::shared_ptr<DateFate>> fates;
-  engine::OrderedMap<int, int> giftsGiven;  // item id to units given in the current run
+  // Fates whose reward the server reports as claimed, as of the login.
+  std::vector<int> fateReardIds;
+  // The gift list of the current date, built from the inventory when first asked for; null until then.
+  std::shared_ptr<StorySendGiftsList> curStorySendGiftsList;
   int rolesLoaded = 0;                      // the last role whose dates are in
 
   // A login's start: the push handler, the fate status and the roles' dates one role after another.
@@ -83,11 +66,12 @@ class EngagementService : public BaseService<EngagementService> {
   void RequesStoryAccountReward(int dateId, int finishCount, const std::vector<PlayedNode>& played,
                                 CallBack<std::shared_ptr<l2c_ends_engagement>> onSettled = {},
                                 CallBack<> onFailed = {});
-  void RequesRecieveGift(int dateId, int roleId, int itemId, int count,
-                         CallBack<std::shared_ptr<l2c_return_present>> onReturn = {});
+  void RequesSendGiftsList(CallBack<std::shared_ptr<StorySendGiftsList>> data);
+  // Gives `amount` of `res`'s item to the selected role in the selected date; `res` is the sent record's
+  // entry, which keeps the run's sum. A failed answer takes the gift back out of the record.
+  void RequesRecieveGift(std::shared_ptr<Resource> res, int amount);
   void AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked = {});
-  bool FateClaimable(int fateId) const;
-  void AskGetDateFateReward(int fateId, CallBack<std::vector<PTGameElement>> onRewards = {});
+  void AskGetDateFateReward(std::shared_ptr<EngagementFateInfo> info, CallBack<> callBack = {});
 
   // The exp within its level shown after a date, from the total.
   static int ExpWithinLevel(int totalExp);

@@ -119,6 +119,8 @@ class LogicServer : public FrameServer {
   bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A tutorial step reported (guide_answers.cpp): kept in the account's "guide"; false when it does not parse.
   bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The date requests' answers (engagement_answers.cpp); false for another request or one that does not parse.
+  bool AnswerEngagement(Connection& connection, const Envelope& envelope);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);

@@ -6,12 +6,13 @@
 #include "config/tables/engagement_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "frame/items/resource.h"
 #include "engine/base/log.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/game_fixture.h"
+#include "game/engagement/tests/engagement_test_support.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -19,13 +20,10 @@ namespace {
 
 using nlohmann::json;
 
-class EngagementTest : public varel::testing::GameTest {
+class EngagementTest : public EngagementNetTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
-    EngagementDB::Create();
+    EngagementNetTest::SetUp();
     EngagementDB::gi()->Init(json{{"Engagement",
                                    {{{"Id", 101}, {"RoleId", 2}, {"Type", 1}, {"ItemCost", "1_30_2"}},
                                     {{"Id", 102}, {"RoleId", 2}, {"Type", 2}},
@@ -35,10 +33,6 @@ class EngagementTest : public varel::testing::GameTest {
                                            {{"Id", 2}, {"RoleID", 3}, {"Engagement", "301"}}}}});
     EngagementService::Create();
     service = EngagementService::gi();
-  }
-  void Push(int id, const google::protobuf::Message& msg) {
-    net->Receive(id, msg.SerializeAsString());
-    driver.Step();
   }
   static l2c_engagement_upd Record(int id, EngagementState state, std::vector<int> nodes = {}) {
     l2c_engagement_upd record;
@@ -60,7 +54,6 @@ class EngagementTest : public varel::testing::GameTest {
     return req.role();
   }
 
-  engine::Ref<NetworkManager> net;
   std::shared_ptr<EngagementService> service;
 };
 
@@ -108,12 +101,23 @@ TEST_F(EngagementTest, OnlyAPushOfANewDateAnnouncesIt) {
 }
 
 TEST_F(EngagementTest, ADatesEndCarriesItsNodesExclusionsAndEveryGiftUnit) {
+  auto manager = EngagementManager::Create(true);
   service->InitializeData();
   Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(101, ENGA_ACCESSED, {7, 8}));
+  manager->SelectEngagementID = 101;
+  manager->SelectRoleID = 2;
   service->StartEngagement(101);
-  service->RequesRecieveGift(101, 2, 50, 2);
-  service->RequesRecieveGift(101, 2, 50, 3);
-  service->RequesRecieveGift(101, 2, 51, 1);
+  auto owned50 = std::make_shared<Resource>(50, 10), owned51 = std::make_shared<Resource>(51, 1);
+  manager->SendGift(owned50, 2);
+  manager->SendGift(owned50, 3);
+  manager->SendGift(owned51, 1);
+  c2l_engagement_present present;
+  ASSERT_TRUE(present.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_ENGAGEMENT_PRESENT)));
+  EXPECT_EQ(present.engagement_id(), 101);
+  EXPECT_EQ(present.charater_id(), 2);
+  EXPECT_EQ(owned50->Amount, 5);
+  ASSERT_EQ(manager->curSendGiftResource->size(), 2u);
+  EXPECT_EQ(manager->curSendGiftResource->front()->Amount, 5) << "a later gift never overwrites the sum";
   std::vector<PlayedNode> played = {{8, {}}, {9, {{20, 102}, {21, -1}}}, {0, {}}, {10, {{22, 102}, {20, 102}}}};
   service->RequesStoryAccountReward(101, 4, played);
   c2l_ends_engagement sent;
@@ -130,13 +134,51 @@ TEST_F(EngagementTest, ADatesEndCarriesItsNodesExclusionsAndEveryGiftUnit) {
   EXPECT_EQ(sent.gifts(4).id(), 50);
   EXPECT_EQ(sent.gifts(5).id(), 51);
   EXPECT_EQ(sent.gifts(5).count(), 1);
-  EXPECT_TRUE(service->giftsGiven.empty());
+  EXPECT_TRUE(manager->curSendGiftResource->empty());
+}
+
+TEST_F(EngagementTest, AFailedGiftLeavesTheSentRecordAndStillMovesTheWindowOn) {
+  auto manager = EngagementManager::Create(true);
+  service->InitializeData();
+  manager->SelectEngagementID = 101;
+  service->StartEngagement(101);
+  std::vector<int> announced;  // the gift's item, 0 without one
+  Messenger::AddEventListener("ENGAGEMENT_SENDGIFT",
+                              CallBack<std::shared_ptr<Resource>, std::shared_ptr<l2c_return_present>,
+                                       std::vector<std::shared_ptr<Resource>>>(
+                                  [&](std::shared_ptr<Resource> gift, auto, std::vector<std::shared_ptr<Resource>> got) {
+                                    announced.push_back(gift ? gift->id : 0);
+                                    EXPECT_EQ(got.size(), gift ? 1u : 0u);
+                                  }));
+  auto owned = std::make_shared<Resource>(50, 10), other = std::make_shared<Resource>(51, 4);
+  manager->SendGift(owned, 2);
+  l2c_return_present back;
+  auto* reward = back.add_rewards();
+  reward->set_etype(GAME_ELE_T_ITEM);
+  reward->set_nid(60);
+  reward->set_ncount(1);
+  Push(LOGIC_MSG_L2C_RETURN_PRESENT, back);
+  manager->SendGift(owned, 3);
+  net->ReceiveError(LOGIC_MSG_C2L_ENGAGEMENT_PRESENT);
+  driver.Step();
+  manager->SendGift(other, 4);
+  net->Receive(LOGIC_MSG_L2C_RETURN_PRESENT, "\xff\xff");  // unreadable
+  driver.Step();
+  EXPECT_EQ(announced, (std::vector<int>{50, 0, 0}));
+  EXPECT_EQ(service->curStoryRecieveGiftsList.size(), 1u);
+  service->RequesStoryAccountReward(101, 1, {});
+  c2l_ends_engagement sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_ENDS_ENGAGEMENT)));
+  ASSERT_EQ(sent.gifts_size(), 2) << "only the gift the server took";
+  EXPECT_EQ(sent.gifts(1).id(), 50);
 }
 
 TEST_F(EngagementTest, AnEndTooLargeForOneFrameIsRefusedBeforeSendingAndFails) {
   service->InitializeData();
+  auto manager = EngagementManager::Create(true);
   service->StartEngagement(101);
-  service->RequesRecieveGift(101, 2, 50, 2000);  // 2000 gift entries pass the 4096-byte frame
+  manager->curSendGiftResource = std::make_shared<std::vector<std::shared_ptr<Resource>>>(
+      1, std::make_shared<Resource>(50, 2000));  // 2000 gift entries pass the 4096-byte frame
   const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT);
   bool failed = false, settled = false;
   engine::LogCapture log;
@@ -152,7 +194,7 @@ TEST_F(EngagementTest, AnEndTooLargeForOneFrameIsRefusedBeforeSendingAndFails) {
 TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
   service->InitializeData();
   Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(301, ENGA_FINISHED));
-  int started = 0, unlocked = 0, fateRewards = 0;
+  int started = 0, unlocked = 0;
   service->StartEngagement(301, CallBack<>([&] { ++started; }));
   Push(LOGIC_MSG_L2C_START_ENGAGEMENT, l2c_start_engagement());  // result false
   service->StartEngagement(301, CallBack<>([&] { ++started; }));
@@ -169,20 +211,6 @@ TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
   EXPECT_EQ(unlocked, 2);
   EXPECT_EQ((*service->dates.Find(301))->unlockedChoices, (std::vector<int>{41, 40}));
 
-  l2c_destiny_reward_status status;
-  Push(LOGIC_MSG_L2C_DESTINY_REWARD_STATUS, status);
-  EXPECT_FALSE(service->FateClaimable(1));  // its dates are not finished
-  EXPECT_TRUE(service->FateClaimable(2));
-  auto onRewards = CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement>) { ++fateRewards; });
-  service->AskGetDateFateReward(2, onRewards);
-  Push(LOGIC_MSG_L2C_DESTINY_REWARD, l2c_destiny_reward());  // refused
-  EXPECT_TRUE(service->FateClaimable(2));
-  service->AskGetDateFateReward(2, onRewards);
-  l2c_destiny_reward granted;
-  granted.set_result(true);
-  Push(LOGIC_MSG_L2C_DESTINY_REWARD, granted);
-  EXPECT_EQ(fateRewards, 1);
-  EXPECT_FALSE(service->FateClaimable(2));
 }
 
 TEST_F(EngagementTest, TheExpShownIsTheExpWithinTheLevel) {

@@ -1,0 +1,137 @@
+// Dates against the stand-in logic server: the login's role-by-role load, an item unlock answered by a
+// push, a scene date played to its settlement, a fixed date with gifts of 2 and 3 units, and a fate claim.
+#include <nlohmann/json.hpp>
+
+#include "config/tables/chapter_tables.h"
+#include "config/tables/engagement_tables.h"
+#include "core/messenger.h"
+#include "frame/items/resource.h"
+#include "game/engagement/engagement_fate_info.h"
+#include "game/engagement/engagement_manager.h"
+#include "game/engagement/engagement_service.h"
+#include "proto/logic.pb.h"
+#include "tests/support/standin_session.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+using Stage = EngagementFateInfo::RewardState;
+
+class EngagementStandInTest : public varel::testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    EngagementDB::Create();
+    EngagementDB::gi()->Init(json{{"Engagement",
+                                   {{{"Id", 20101}, {"RoleId", 2}, {"Type", 1}, {"Kind", 1}, {"StoryId", 9001}},
+                                    {{"Id", 20201}, {"RoleId", 2}, {"Type", 2}, {"Tag", 1}, {"StoryId", 9002}},
+                                    {{"Id", 20202}, {"RoleId", 2}, {"Type", 2}, {"Tag", 1}, {"ItemCost", "1_108301_2"}},
+                                    {{"Id", 30201}, {"RoleId", 3}, {"Type", 2}, {"Tag", 1}}}}});
+    StoryDB::Create();
+    StoryDB::gi()->Init(json{{"Story", {{{"Id", 9001}, {"Type", 2}, {"StoryFile", "date_const"}},
+                                        {{"Id", 9002}, {"Type", 2}, {"StoryFile", "date_scene"}}}}});
+    DestinyDB::Create();
+    DestinyDB::gi()->Init(json{{"Destiny", {{{"Id", 1}, {"RoleID", 2}, {"Engagement", "a_20101|a_20201"}}}}});
+    EngagementService::Create();
+    service = EngagementService::gi();
+    manager = EngagementManager::Create(true);
+    EngagementHooks::playStory = [this](int story) { played.push_back(story); };
+    EngagementHooks::readNodes = [] { return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}}; };
+    EngagementHooks::settlement = [this](const l2c_ends_engagement* reply, int level, int exp) {
+      settlements.push_back(reply ? std::pair{reply->favor_level(), reply->favor_exp()} : std::pair{-level, -exp});
+      return std::shared_ptr<StoryAccountReward>();
+    };
+    Messenger::AddEventListener("ENGAGEMENT_UPDATE", CallBack<>([this] { ++updates; }));
+    ASSERT_TRUE(AddAccount("ada"));
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
+  }
+  void TearDown() override {
+    EngagementHooks::playStory = nullptr;
+    EngagementHooks::readNodes = nullptr;
+    EngagementHooks::settlement = nullptr;
+    StandInTest::TearDown();
+  }
+  const EngagementSerData& State(int date) { return *manager->GetInfo(date)->SerData; }
+
+  std::shared_ptr<EngagementService> service;
+  engine::Ref<EngagementManager> manager;
+  bool loggedIn = false;
+  int updates = 0;
+  std::vector<int> played;
+  std::vector<std::pair<int, int>> settlements;  // level and exp; negated when none came
+};
+
+TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAFateIsClaimed) {
+  service->InitializeData();
+  ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000)) << updates;
+  EXPECT_TRUE(State(20101).isFinish());
+  EXPECT_EQ(State(20201).nodeList, (std::vector<int>{3, 9})) << "pages in either order";
+  EXPECT_EQ(State(30201).state, 0);
+  EXPECT_FALSE(State(20202).unlocked());
+  auto fate = manager->GetEnagementFateInfo(2, 1);
+  ASSERT_TRUE(fate);
+  EXPECT_EQ(fate->rewardStage(), Stage::CannotGet);
+
+  std::vector<int> unlocked;
+  Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", CallBack<int>([&](int id) { unlocked.push_back(id); }));
+  service->AskUnlockFromItem(20202);
+  ASSERT_TRUE(Pump([&] { return !unlocked.empty(); }, 3000));
+  EXPECT_EQ(unlocked, (std::vector<int>{20202}));
+  EXPECT_TRUE(State(20202).unlocked());
+
+  manager->SelectRoleID = 2;
+  manager->SelectEngagementID = 20201;
+  manager->EnterStory(9002, 20201);
+  ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
+  manager->ExitStory(true, "date_scene");
+  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
+  EXPECT_EQ(settlements.back(), std::make_pair(2, 100));
+  EXPECT_TRUE(State(20201).isFinish()) << "the server's push came before the settlement";
+  EXPECT_EQ(State(20201).nodeList, (std::vector<int>{3, 9, 12}));
+
+  int giftSteps = 0, giftAnswers = 0;
+  Messenger::AddEventListener("ENGAGEMENT_ENTERSENDGIFT", CallBack<>([&] { ++giftSteps; }));
+  Messenger::AddEventListener("ENGAGEMENT_SENDGIFT",
+                              CallBack<std::shared_ptr<Resource>, std::shared_ptr<l2c_return_present>,
+                                       std::vector<std::shared_ptr<Resource>>>([&](auto, auto, auto) { ++giftAnswers; }));
+  manager->SelectEngagementID = 20101;
+  manager->EnterStory(9001, 20101);
+  ASSERT_TRUE(Pump([&] { return played.size() == 2; }, 3000));
+  manager->ExitStory(true, "date_const");
+  EXPECT_EQ(giftSteps, 1);
+  auto owned = std::make_shared<Resource>(108301, 6);
+  manager->SendGift(owned, 2);
+  ASSERT_TRUE(Pump([&] { return giftAnswers == 1; }, 3000));
+  manager->SendGift(owned, 3);
+  ASSERT_TRUE(Pump([&] { return giftAnswers == 2; }, 3000));
+  manager->RequesStoryAccountReward();
+  ASSERT_TRUE(Pump([&] { return settlements.size() == 2; }, 3000));
+  EXPECT_EQ(settlements.back(), std::make_pair(2, 150)) << "five gift units reached the server";
+
+  EXPECT_EQ(fate->rewardStage(), Stage::CanGet);
+  bool claimed = false;
+  service->AskGetDateFateReward(fate, CallBack<>([&] { claimed = true; }));
+  ASSERT_TRUE(Pump([&] { return claimed; }, 3000));
+  EXPECT_EQ(fate->rewardStage(), Stage::HaveGot);
+}
+
+TEST_F(EngagementStandInTest, AScriptedErrorForADatesEndStillSettlesOnTheStartingFavour) {
+  service->InitializeData();
+  ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
+  standIn->logic.fixtures.Override(R"({"request": 58809, "error": true})");
+  manager->SelectRoleID = 2;
+  manager->SelectEngagementID = 20201;
+  manager->EnterStory(9002, 20201);
+  ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
+  service->oldFavorabilityLevel = 4;
+  service->oldFavorabilityExp = 20;
+  manager->ExitStory(true, "date_scene");
+  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
+  EXPECT_EQ(settlements.back(), std::make_pair(-4, -20));
+  EXPECT_FALSE(State(20201).isFinish());
+}
+
+}  // namespace
+}  // namespace varel::game
