@@ -217,7 +217,6 @@ ENGINE_REGISTER(varel::game::CutInIMGAsset, void) {
   t.Field("blue", &A::blue);
   t.Field("red", &A::red);
 }
-ENGINE_REGISTER(varel::game::DialogTexts, void) { t.Field("Texts", &varel::game::DialogTexts::Texts); }
 ENGINE_REGISTER(varel::game::CutIn, engine::Component) {
   using C = varel::game::CutIn;
   t.Field("animator", &C::animator);

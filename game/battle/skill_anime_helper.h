@@ -11,6 +11,7 @@
 
 #include "core/callback.h"
 #include "engine/object/game_object.h"
+#include "game/story/graph/dialog_markup.h"
 
 namespace engine {
 class Animator;
@@ -31,10 +32,6 @@ struct CutInIMGAsset {
   engine::Ref<engine::RawImage> image;
   engine::Ref<engine::Texture2D> blue;  // for a friendly caster
   engine::Ref<engine::Texture2D> red;   // for an enemy caster
-};
-
-struct DialogTexts {
-  std::vector<engine::Ref<engine::Text>> Texts;
 };
 
 class CutIn : public engine::Component {

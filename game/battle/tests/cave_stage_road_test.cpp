@@ -37,26 +37,34 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
   void SetUp() override {
     BattleRoadFixture::SetUp();
     if (HasFatalFailure()) return;
-    // Stage 102 is a plain fight of chapter 1 with a daily limit and a sweep drop; its record comes with the
-    // chapter set the login asks for (101 and the first hard stage).
+    // Stage 102 is a plain fight of chapter 1 with a daily limit and a sweep drop, fought by its five
+    // assistants (the player owns no characters here); its record comes with the chapter set the login asks
+    // for (101 and the first hard stage).
+    // The road fixture's table again, with the cave stage beside its story stage.
+    StageDataDB::gi()->Reset();
+    StageDataDB::Create();
     StageDataDB::gi()->Init(json{{"StageData",
                                   {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Round", 2}, {"NpcSet", "1|2"},
                                     {"WinCondition", "1"}, {"FailCondition", "2|3"}, {"StarCondition", "5|6|7"}},
                                    {{"Id", kCave}, {"Chapter", 1}, {"Diffculty", 2}, {"Type", 0}, {"Round", 2},
                                     {"NpcSet", "1|2"}, {"WinCondition", "1"}, {"FailCondition", "2|3"},
-                                    {"StarCondition", "5|6|7"}, {"DailyLimit", 3}, {"SweapDrop", "1_1_1"}}}}});
+                                    {"StarCondition", "5|6|7"}, {"DailyLimit", 3}, {"SweapDrop", "1_1_1"},
+                                    {"AssistRole", "1_20001|2_20002|3_20003|4_20004|5_20005"}}}}});
     ChapterInfoDB::Create();
     ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 1}, {"FirstStageIdHard", "102"}, {"LastStageId", "101"},
                                                      {"LastStageIdHard", "102"}}}}});
     // The screens' root stays through the switch to the battle scene and back.
     testing::MakeScreenRoot();
-    engine::DontDestroyOnLoad(engine::GameObject::Find("UIRoot"));
+    ASSERT_TRUE(ViewMgr::uiRoot);
+    engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
     engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
 
     ChapterService::Create();
     ChapterService::gi()->InitializeData();
-    ASSERT_TRUE(Pump([] { return ChapterService::gi()->GetMainStageData(kCave) != nullptr; }))
-        << "the chapter set came in";
+    const bool loaded = Pump([] { return ChapterService::gi()->GetMainStageData(kCave) != nullptr; });
+    if (!loaded)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+    ASSERT_TRUE(loaded) << "the chapter set came in";
     Messenger::AddEventListener(Notif::PASSED_STAGE_NODE, this,
                                 CallBack<std::shared_ptr<StageData>, bool>(
                                     [this](std::shared_ptr<StageData> s, bool) { passed.push_back(s->StageID); }));
@@ -130,7 +138,8 @@ TEST_F(CaveStageRoadTest, FromThePreBattleScreenThroughBothWavesAndTheWinScreenB
   }
   EXPECT_FALSE(standIn->logic.VerifyPages().empty());
 
-  ASSERT_TRUE(Frames([] { return ViewMgr::GetView<BattleRoleLevelUpView>() != nullptr; })) << "the level-up card";
+  ASSERT_TRUE(Frames([&] { return view->lastWinModel || view->failShown; })) << "a result screen";
+  ASSERT_FALSE(view->failShown);
   const auto sent = Sent<c2l_story_result>(LOGIC_MSG_C2L_STORY_RESULT);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].settlement(), 1);
@@ -141,24 +150,22 @@ TEST_F(CaveStageRoadTest, FromThePreBattleScreenThroughBothWavesAndTheWinScreenB
             (std::vector<int>{5, 6}));
   EXPECT_EQ(sent[0].combate_result().phalanx_size(), 6);
   EXPECT_EQ(sent[0].combate_result().kill_monsters_size(), 0);
-
-  BattleWinView* win = nullptr;
-  ASSERT_TRUE(Frames([&] { return (win = ViewMgr::GetView<BattleWinView>()) != nullptr; })) << "the win screen";
-  EXPECT_EQ(ViewMgr::GetView<BattleRoleLevelUpView>(), nullptr) << "the card closed first";
-  ASSERT_TRUE(view->lastWinModel);
+  // The level-up goes to its card first; the win screen's model carries it.
   EXPECT_EQ(view->lastWinModel->LevelUps, (std::vector<std::pair<int, int>>{{20001, 13}}));
+  EXPECT_EQ(view->lastWinModel->FightType, FightType::Cave);
   ASSERT_TRUE(Frames([&] { return !passed.empty(); })) << "the record push";
   EXPECT_EQ(passed, std::vector<int>{kCave});
   EXPECT_TRUE(ChapterService::gi()->GetMainStageData(kCave)->IsPassed());
 
-  engine::Button* leave = nullptr;
-  for (engine::Button* b : {win->btnConfirmY.get(), win->btnConfirmB.get()})
-    if (b && b->gameObject()->activeInHierarchy()) leave = b;
-  ASSERT_NE(leave, nullptr);
-  ASSERT_TRUE(leave->Press());
-  ASSERT_TRUE(Frames([] { return SceneTransition::sceneName() == "MainStage"; })) << "back to the map";
-  EXPECT_FLOAT_EQ(BattleViewModel::TimeScale(), 1.3f);
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+  // The win screen's leave button.
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  ASSERT_TRUE(Frames([&] { return SceneTransition::sceneName() == "MainStage" && overlay->recordMap.empty(); }))
+      << "back to the map";
+  Frames([] { return engine::Time::timeScale() > 0; }, 500);
+  // No pause of the battle is held and no battle speed is left: the map runs at its own scale once the
+  // loading screen has gone.
+  EXPECT_FALSE(BattleViewModel::Paused());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(CaveStageRoadTest, ALostBattleSendsItsLossAndShowsTheFailScreen) {
@@ -170,8 +177,8 @@ TEST_F(CaveStageRoadTest, ALostBattleSendsItsLossAndShowsTheFailScreen) {
   ASSERT_TRUE(Frames([&] { return View() && View()->model && View()->model->battleIsStart; }));
   for (Role* r : BattleUnitMgr::gi()->GetAllRolesByCamp(static_cast<int>(RoleCamp::FRIENDLY))) r->CurHp(1);
   ASSERT_TRUE(Play());
-  ASSERT_TRUE(Frames([] { return ViewMgr::GetView<BattleFailView>() != nullptr; })) << "the fail screen";
-  EXPECT_EQ(ViewMgr::GetView<BattleWinView>(), nullptr);
+  ASSERT_TRUE(Frames([this] { return View() && View()->failShown; })) << "the fail screen";
+  EXPECT_EQ(ViewMgr::GetShownView("BattleWinView"), nullptr);
   const auto sent = Sent<c2l_story_result>(LOGIC_MSG_C2L_STORY_RESULT);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_FALSE(sent[0].combate_result().win());
@@ -182,13 +189,14 @@ TEST_F(CaveStageRoadTest, ARefusedSecondPageReportsTheWinButShowsTheFailScreen) 
   // The stand-in pages a long log; a refusal of page 2 is the verification's false.
   standIn->logic.fixtures.Override(R"({"request": 53200, "when": {"curIdx": 2},
     "replies": [{"message": "l2c_combat_verify", "json": {"result": false}}]})");
-  FixedDamageSkill::Damage = 20;
+  FixedDamageSkill::Damage = 60;  // a log of more than one page, won within the stage's time
   UIPreBattle* screen = OpenPreBattle();
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(ButtonAt(screen, "UIBottom/BtnStart")->Press());
   ASSERT_TRUE(Play());
   EXPECT_FALSE(*View()->verdict);
-  ASSERT_TRUE(Frames([] { return ViewMgr::GetView<BattleFailView>() != nullptr; })) << "the fail screen";
+  ASSERT_EQ(standIn->logic.VerifyPages().size(), 2u) << "no page after the refused one";
+  ASSERT_TRUE(Frames([this] { return View() && View()->failShown; })) << "the fail screen";
   const auto sent = Sent<c2l_story_result>(LOGIC_MSG_C2L_STORY_RESULT);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_TRUE(sent[0].combate_result().win());

@@ -95,8 +95,7 @@ void EffectActiveForPosIndex::OnEnabled() {
       continue;
     }
     for (const auto& group : posEffsList)
-      if (unit->PosIndex - 1 < static_cast<int>(group.Effects.size()))
-        placing::Show(group.Effects[unit->PosIndex - 1], true);
+      if (engine::GameObject* go = group.EffectAt(unit->PosIndex)) go->SetActive(true);
   }
 }
 
@@ -372,10 +371,8 @@ ENGINE_REGISTER(varel::game::EffectActiveForBehitsRow, engine::Component) {
   t.Field("FrontActives", &E::FrontActives);
   t.Field("BackActives", &E::BackActives);
 }
-ENGINE_REGISTER(varel::game::PosEffects, void) { t.Field("Effects", &varel::game::PosEffects::Effects); }
-ENGINE_REGISTER(varel::game::EffectActiveForPosIndex, engine::Component) {
-  t.Field("posEffsList", &varel::game::EffectActiveForPosIndex::posEffsList);
-}
+// The position groups are fixed arrays, which templates cannot hold yet: they are filled in code.
+ENGINE_REGISTER(varel::game::EffectActiveForPosIndex, engine::Component) {}
 ENGINE_REGISTER(varel::game::EffectBindingSender, engine::Component) {
   using E = varel::game::EffectBindingSender;
   t.Field("effectOBJ", &E::effectOBJ);

@@ -13,6 +13,7 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "game/battle_view/effects/effect.h"
+#include "ui/widgets/pos_effects.h"
 
 class UICameraShake;
 
@@ -27,10 +28,6 @@ class EffectActiveForBehitsRow : public engine::Component {
  protected:
   void OnCreated() override;
   void OnEnabled() override;
-};
-
-struct PosEffects {
-  std::vector<engine::Ref<engine::GameObject>> Effects;  // index: position - 1
 };
 
 // Of every group, the objects of the hit units' positions show.

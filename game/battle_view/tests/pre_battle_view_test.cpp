@@ -207,7 +207,10 @@ TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
   net->ReceiveError(LOGIC_MSG_C2L_UPD_PHALANX);
   driver.Step();
   EXPECT_FALSE(popup && popup->gameObject()->activeSelf()) << "closed on the error answer";
-  EXPECT_TRUE(service->teamDirty);
+  // The server does not hold the team: closing sends it once more.
+  int sent = 0;
+  for (const auto& packet : net->sentPackets) sent += packet.proto == LOGIC_MSG_C2L_UPD_PHALANX;
+  EXPECT_EQ(sent, 2);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // bullet, stretching by the target's distance and the shake of a part.
 #include "game/battle_view/effects/effect_placing.h"
 
+#include <functional>
+
+#include "config/config_manager.h"
 #include "engine/base/curve.h"
 #include "engine/object/transform.h"
 #include "game/battle/role.h"
@@ -14,6 +17,11 @@ namespace {
 
 class EffectPlacingTest : public testing::BattleFixture {
  protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    ConfigManager::Create();  // a game run, not a preview of the templates
+  }
+
   // An inactive effect object; `Hand` hands it out once the behaviours are on it.
   engine::GameObject* EffectObject(const std::string& name) {
     auto* go = engine::GameObject::Create(name, true);
@@ -22,8 +30,10 @@ class EffectPlacingTest : public testing::BattleFixture {
     effect->loop = true;
     return go;
   }
-  static void Hand(engine::GameObject* go) {
+  // A release and a new hand-out; the release forgets the sender and the hit units, so `give` sets them.
+  static void Hand(engine::GameObject* go, const std::function<void()>& give = {}) {
     go->SetActive(false);
+    if (give) give();
     go->SetActive(true);
   }
   engine::GameObject* Part(const std::string& name, engine::GameObject* parent) {
@@ -31,9 +41,11 @@ class EffectPlacingTest : public testing::BattleFixture {
     go->transform()->SetParent(parent->transform(), false);
     return go;
   }
-  static std::vector<bool> Shown(const std::vector<engine::Ref<engine::GameObject>>& gos) {
+  template <class List>
+  static std::vector<bool> Shown(const List& gos) {
     std::vector<bool> out;
-    for (const auto& go : gos) out.push_back(go->activeSelf());
+    for (const auto& go : gos)
+      if (go) out.push_back(go->activeSelf());
     return out;
   }
 
@@ -47,16 +59,15 @@ TEST_F(EffectPlacingTest, PartsShowForTheHitUnitsRowsAndPositions) {
   rows->BackActives = {Part("B", go)};
   auto* positions = go->AddComponent<EffectActiveForPosIndex>();
   positions->posEffsList.resize(2);
-  for (int i = 0; i < 6; ++i) positions->posEffsList[0].Effects.emplace_back(Part("Six" + std::to_string(i), go));
-  for (int i = 0; i < 3; ++i) positions->posEffsList[1].Effects.emplace_back(Part("Three" + std::to_string(i), go));
+  for (int i = 0; i < 6; ++i) positions->posEffsList[0].Effects[i] = Part("Six" + std::to_string(i), go);
+  for (int i = 0; i < 3; ++i) positions->posEffsList[1].Effects[i] = Part("Three" + std::to_string(i), go);
   go->SetActive(true);
 
   friends[0]->Row = MemberRow::BACK;
   friends[0]->PosIndex = 1;
   friends[1]->Row = MemberRow::BACK;
   friends[1]->PosIndex = 4;
-  effect->beHits = {friends[0], friends[1]};
-  Hand(go);
+  Hand(go, [&] { effect->beHits = {friends[0], friends[1]}; });
   EXPECT_EQ(Shown(rows->FrontActives), std::vector<bool>{false});
   EXPECT_EQ(Shown(rows->BackActives), std::vector<bool>{true});
   EXPECT_EQ(Shown(positions->posEffsList[0].Effects), (std::vector<bool>{true, false, false, true, false, false}));
@@ -64,13 +75,12 @@ TEST_F(EffectPlacingTest, PartsShowForTheHitUnitsRowsAndPositions) {
 
   friends[1]->Row = MemberRow::FRONT;
   friends[1]->PosIndex = 0;  // no position: logged, nothing of it shown
-  Hand(go);
+  Hand(go, [&] { effect->beHits = {friends[0], friends[1]}; });
   EXPECT_EQ(Shown(rows->FrontActives), std::vector<bool>{true});
   EXPECT_EQ(Shown(rows->BackActives), std::vector<bool>{true});
   EXPECT_EQ(Shown(positions->posEffsList[0].Effects), (std::vector<bool>{true, false, false, false, false, false}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no position"));
 
-  effect->beHits.clear();
   Hand(go);
   EXPECT_EQ(Shown(rows->FrontActives), std::vector<bool>{false});
   EXPECT_EQ(Shown(positions->posEffsList[0].Effects), std::vector<bool>(6, false));
@@ -96,6 +106,7 @@ TEST_F(EffectPlacingTest, TheSendersColumnOpensItsPartAimedAtTheTarget) {
   EXPECT_EQ(Shown(columns->ColEffs), std::vector<bool>(3, false));
 
   friends[0]->Col = MemberColumn::NONE;
+  effect->role = friends[0];
   go->SetActive(true);
   driver.Step();
   EXPECT_EQ(Shown(columns->ColEffs), std::vector<bool>(3, false));
@@ -135,13 +146,13 @@ TEST_F(EffectPlacingTest, RandomScaleAndTurnNeverCompound) {
 }
 
 TEST_F(EffectPlacingTest, ADelayedPartShowsBetweenItsTwoTimesAtEachHandOut) {
-  engine::GameObject* go = EffectObject("Late");
-  engine::GameObject* late = Part("Late", go);
+  auto* late = engine::GameObject::Create("Late", true);
+  late->SetActive(false);
   auto* delay = late->AddComponent<EffectDelayActive>();
   delay->DelayTime = 0.3f;
   delay->DelayDeactive = 1;
   for (int round = 0; round < 2; ++round) {
-    Hand(go);
+    Hand(late);
     EXPECT_FALSE(late->activeSelf()) << round;
     driver.StepDelta(0.1f, 2);
     EXPECT_FALSE(late->activeSelf()) << round;
@@ -153,7 +164,7 @@ TEST_F(EffectPlacingTest, ADelayedPartShowsBetweenItsTwoTimesAtEachHandOut) {
   // Without a show time the part stays hidden.
   delay->DelayTime = 0;
   delay->DelayDeactive = 0;
-  Hand(go);
+  Hand(late);
   driver.StepDelta(0.1f, 10);
   EXPECT_FALSE(late->activeSelf());
 }

@@ -20,6 +20,7 @@
 #include "game/battle_view/battle_view.h"
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
+#include "game/skills/nodes/skill_completed_node.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_system.h"
@@ -295,7 +296,7 @@ TEST_F(SkillCastTest, CutInObjectsPlayForTheirCountAndSideAndEndAfterTheirTime) 
   }
 }
 
-// The end of a cast asks the battle's lines for every unit it hit: one low enough says its HP-low line once.
+// The end of a cast (its completed step) asks the battle's lines for every unit it hit: one low enough says its HP-low line once.
 TEST_F(SkillCastTest, TheCompletedCastRaisesTheLowHealthLinesOfTheUnitsHit) {
   TableHooks::Get().mainStoryBattle = [] { return true; };
   FightTalkDB::Create();
@@ -307,12 +308,17 @@ TEST_F(SkillCastTest, TheCompletedCastRaisesTheLowHealthLinesOfTheUnitsHit) {
   auto* view = viewObj->AddComponent<BattleView>();
   view->dialogView = dialog;
   BattleView::Create(view);
+  struct Completed : node::SkillCompletedNode {
+    using SkillCompletedNode::DoingHandler;
+  };
+  auto init = std::make_shared<node::SkillInitNode>();
+  init->Add2BeHiters(*enemies[2], std::make_shared<combat::DamageModel>(), false);
   for (int round = 0; round < 2; ++round) {
-    auto cast = Cast(friends[0], TargetType::ENEMY_SINGLE);
-    auto hit = std::make_shared<combat::DamageModel>();
-    cast->node->Add2BeHiters(*enemies[2], hit, false);
-    cast->Execute();
-    EXPECT_TRUE(cast->isCompleted);
+    auto completed = std::make_shared<Completed>();
+    completed->initNode = init;
+    completed->sender = friends[0];
+    completed->DoingHandler();
+    EXPECT_EQ(completed->nodeState, NodeState::COMPLETED);
   }
   ASSERT_EQ(dialog->talked.count(10003), 1u);
   EXPECT_EQ(dialog->talked[10003], std::vector<int>{5}) << "said once";
