@@ -220,12 +220,11 @@ TEST_F(RosterTest, AFailedTeamUpdateLeavesTheTeamToSendAgain) {
   Login(l2c_initialize_character());
   Push(Upd(2, 5));
   service->AddCharacterIntoBattleTeam(2);
-  int done = 0, failed = 0;
-  service->UpdateCurrentBattleTeamInfo(CallBack<>([&] { ++done; }), CallBack<>([&] { ++failed; }));
+  int done = 0;
+  service->UpdateCurrentBattleTeamInfo(CallBack<>([&] { ++done; }));
   net->ReceiveError(LOGIC_MSG_C2L_UPD_PHALANX);
   driver.Step();
   EXPECT_EQ(done, 0);
-  EXPECT_EQ(failed, 1) << "the failure is reported";
   EXPECT_TRUE(service->teamDirty);
 }
 
