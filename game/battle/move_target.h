@@ -40,12 +40,30 @@ class MoveTarget : public engine::Component {
     SetSkillMark(action);
     if (auto* mark = insertMark.get())
       mark->SetActive(action.Type == ActionType::Continue || action.Type == ActionType::Active);
-    if (auto* glow = activeGlow.get()) {
-      engine::Tweens::Kill(glow->transform());
-      const bool on = (action.Type & ActionType::Active) != 0;
-      glow->SetActive(on);
-      if (on) engine::DoScale(glow->transform(), 1.2f, 0.6f)->SetLoops(-1, engine::LoopType::Yoyo);
-    }
+    if ((action.Type & ActionType::Active) != 0) Hikari();
+    else HideGlow();
+  }
+
+  // The glow of an action a buff made active: shown, fading out and back without end.
+  void Hikari() {
+    auto* glow = activeGlow.get();
+    if (!glow) return;
+    glow->SetActive(true);
+    StopGlow();
+    auto* image = glow->GetComponent<engine::Image>();
+    if (!image) return;
+    engine::Color c = image->color();
+    c.a = 1;
+    image->color(c);
+    glowTween_ = engine::Tweens::To<float>(
+        image, [image] { return image->color().a; },
+        [image](float a) {
+          engine::Color col = image->color();
+          col.a = a;
+          image->color(col);
+        },
+        0.0f, 1.0f);
+    glowTween_->SetLoops(-1, engine::LoopType::Yoyo);
   }
 
   void SetSkillMark(const WaitRole& action) {
@@ -60,7 +78,8 @@ class MoveTarget : public engine::Component {
   engine::TweenRef Move2Pos(float x, float y, float z, float duration, std::function<void()> onComplete) {
     auto* rect = gameObject()->rectTransform();
     const engine::Vector2 to{x, y};
-    if (rect->anchoredPosition().x == to.x && rect->anchoredPosition().y == to.y) {
+    if (engine::mathf::Approximately(rect->anchoredPosition().x, to.x) &&
+        engine::mathf::Approximately(rect->anchoredPosition().y, to.y)) {
       if (moveTween_) moveTween_->Kill();
       moveTween_.reset();
       if (onComplete) onComplete();
@@ -77,7 +96,7 @@ class MoveTarget : public engine::Component {
 
   void TweenAlpha(float alpha, float duration, std::function<void()> onComplete = {}) {
     auto* g = group.get();
-    if (!g || g->alpha() == alpha) {
+    if (!g || engine::mathf::Approximately(g->alpha(), alpha)) {
       if (alphaTween_) alphaTween_->Kill();
       if (g) g->alpha(alpha);
       if (onComplete) onComplete();
@@ -92,8 +111,7 @@ class MoveTarget : public engine::Component {
   void TweenScale(float scale, float duration) {
     if (scaleTween_) scaleTween_->Kill();  // a later call wins over a running one
     scaleTween_.reset();
-    const engine::Vector3& now = transform()->localScale();
-    if (now.x == scale && now.y == scale && now.z == scale) return;
+    if (engine::mathf::Approximately(transform()->localScale().x, scale)) return;
     scaleTween_ = engine::DoScale(transform(), scale, duration);
   }
 
@@ -105,7 +123,24 @@ class MoveTarget : public engine::Component {
     }
   }
 
+ protected:
+  // A hidden head shows neither its insert mark nor its glow.
+  void OnDisabled() override {
+    if (auto* mark = insertMark.get()) mark->SetActive(false);
+    HideGlow();
+  }
+
  private:
+  void StopGlow() {
+    if (glowTween_) glowTween_->Kill();
+    glowTween_.reset();
+  }
+  void HideGlow() {
+    StopGlow();
+    if (auto* glow = activeGlow.get()) glow->SetActive(false);
+  }
+
+  engine::TweenRef glowTween_;
   engine::TweenRef moveTween_;
   engine::TweenRef alphaTween_;
   engine::TweenRef scaleTween_;

@@ -324,6 +324,8 @@ void BattleDialogView::StartHpLowDialog(const std::vector<FightTalkUnit>& roles,
       kept.push_back(line);
     }
   }
+  // Asked after every action: with nothing to say and nothing to run after, the dialogue stays closed.
+  if (kept.empty() && !callBack) return;
   Popup(std::move(kept), FightTalkType::HP_LOW, std::move(callBack));
 }
 

@@ -99,7 +99,6 @@ void UIBattleMenu::OnCreated() {
 
 void UIBattleMenu::OnEnabled() {
   engine::Component::OnEnabled();
-  oriTimeScale = BattleViewModel::Speed();
   BattleViewModel::Pause(this);
   RefreshTexts();
 }

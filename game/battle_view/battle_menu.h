@@ -42,7 +42,6 @@ class UIBattleMenu : public engine::Component {
  public:
   engine::Ref<engine::Transform> content;
   engine::Ref<engine::Button> btnQuit, btnContinue, btnBlack;
-  float oriTimeScale = 0;
 
   void OnContinue();
   void OnBattleQuit();

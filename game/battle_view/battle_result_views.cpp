@@ -1,3 +1,5 @@
+#include "game/models/custom_animation_player.h"
+#include "game/models/model_mouth.h"
 #include "game/battle_view/battle_result_views.h"
 
 #include <algorithm>
@@ -140,12 +142,29 @@ void BattleOverView::SetEndDialog(bool isWin) {
     }
   }
   if (auto* t = dialogTxt.get()) t->text(text);
+  if (line) PlayEndExpression(line->Expression);
   if (line && !line->Voice.empty())
     if (auto audio = AudioManager::gi())
       if (auto resources = ResourceManager::gi())
         if (auto* clip = resources->LoadResources<engine::AudioClip>("AudioClip/FightTalk/" +
                                                                      audio->CombineUniformSuffix(line->Voice)))
           audio->PlayVoice(clip);
+}
+
+// The closing line's face on the portrait's model: its mouth stops following the sound while the clip plays.
+void BattleOverView::PlayEndExpression(const std::string& expression) {
+  engine::GameObject* go = usingRT && usingRT->L2D ? usingRT->L2D->Go.get() : nullptr;
+  if (!go || expression.empty()) return;
+  for (auto* mouth : go->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
+  auto clip = CAT2SO::Load("CATs/" + expression);
+  if (!clip) return;  // logged by the loader; the line goes on without a face
+  auto players = go->GetComponentsInChildren<CustomAnimationPlayer>(true);
+  if (players.empty()) {
+    engine::console::Error("BattleOverView: the model of " + go->name() + " has no animation player");
+    return;
+  }
+  players.front()->m_CAT2SO = clip;
+  players.front()->PlayACustomAnimation(clip->customAnimation);
 }
 
 int BattleOverView::GetRemainCount() {

@@ -66,6 +66,7 @@ class BattleOverView : public View {
   // The team's character with the most favourability (the main character for a team of one).
   static int GetShowRoleId();
   void SetEndDialog(bool isWin);
+  void PlayEndExpression(const std::string& expression);
   // Attempts left on the battle's stage today.
   static int GetRemainCount();
   // Whether the stage can be fought again now; tells the player why not.

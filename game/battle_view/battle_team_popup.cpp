@@ -454,9 +454,11 @@ void UITeamPopup::OnClickBackground() {
     return;
   }
   engine::Ref<UITeamPopup> self(this);
-  characters->UpdateCurrentBattleTeamInfo(CallBack<>([self] {
+  // A refused membership still closes the popup; the team stays dirty and goes again on the next close.
+  const auto close = [self] {
     if (self) self->CloseAndRefresh();
-  }));
+  };
+  characters->UpdateCurrentBattleTeamInfo(CallBack<>(close), CallBack<>(close));
 }
 
 void UITeamPopup::CloseAndRefresh() {

@@ -15,6 +15,7 @@
 #include "core/notif.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/post_processing.h"
 #include "engine/render/sprite.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/button.h"
@@ -138,6 +139,7 @@ engine::Task<void> WaveStartBuffs(engine::Ref<BattleView> self, int stageWave, i
 
 void BattleView::OnFirstFrame() {
   AddListeners();
+  AttachOrbPool();
   if (auto* back = backSpace.get()) {
     back->onClick.RemoveAllListeners();
     engine::Ref<BattleView> self(this);
@@ -186,7 +188,9 @@ void BattleView::BattleInit() {
     return;
   }
   AddListeners();
+  AttachOrbPool();
   Set(this);
+  engine::PostProcessing::enabled(true);
   battle_view::SwitchOn(topBeatify, false);
   mgr->Round(1);
   mgr->Reset(false);
@@ -396,8 +400,16 @@ engine::Transform* BattleView::GetRoleHolderByIndex(int index, int camp) {
 
 // ---- orbs and the menu
 
+// Made once, when the screen's parts are in place (its first frame, or a start before it).
+void BattleView::AttachOrbPool() {
+  if (orbPoolAttached_ || !attachOrbPool) return;
+  orbPoolAttached_ = true;
+  attachOrbPool(*this);
+}
+
 void BattleView::GenerateEnergyOrb(Role* target, const std::vector<int>& kinds) {
   if (!target) return;
+  if (dropOrbKinds && dropOrbKinds(*this, *target, kinds)) return;
   auto constants = ConstantDB::gi();
   for (int kind : kinds) {
     const char* key = kind == 1 ? "HugeEnergy" : kind == 2 ? "TinyEnergy" : kind == 3 ? "GuideEnergy" : nullptr;
@@ -408,6 +420,13 @@ void BattleView::GenerateEnergyOrb(Role* target, const std::vector<int>& kinds) 
     auto row = constants ? constants->GetDataById(key) : nullptr;
     Messenger::DispatchEvent(Notif::ORB_ABSORB, row ? static_cast<int>(row->Value) : 0);
   }
+}
+
+void BattleView::GenerateEnergyOrb(Role* target, const std::vector<std::vector<int>>& orbs) {
+  if (!target) return;
+  if (dropOrbs && dropOrbs(*this, *target, orbs)) return;
+  for (const auto& orb : orbs)
+    if (orb.size() >= 2) Messenger::DispatchEvent(Notif::ORB_ABSORB, orb[1]);
 }
 
 bool BattleView::MenuShown() const { return battleMenu && battleMenu->activeSelf(); }

@@ -85,6 +85,14 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   // story's continuation after a won story battle, and the pre-battle screen for a stage (with its sweep).
   static inline std::function<bool()> continueStory;  // false: no story to go on in
   static inline std::function<void(FightType type, int stageId, bool doSweep)> openPrebattle;
+  // The energy orbs' pool lives with the battle's effects, which the skill system builds: it installs these,
+  // so each screen gets its own pool once and hands its orbs to it (false: this screen has none). Unset, an
+  // orb is absorbed as soon as it is made.
+  static inline std::function<void(BattleView&)> attachOrbPool;
+  static inline std::function<bool(BattleView&, Role& at, const std::vector<int>& kinds)> dropOrbKinds;
+  static inline std::function<bool(BattleView&, Role& at, const std::vector<std::vector<int>>& orbs)> dropOrbs;
+  engine::Ref<engine::Transform> effectHolder;  // where the orbs fly; the screen's own node when unset
+  engine::Ref<engine::Camera> EffCamera;        // turns a touch into an effect-layer point
 
   // Set-up and the first wave's introduction (BattleInit, then the banner).
   void StartBattle();
@@ -122,8 +130,10 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   void CheckStarConditions();
 
   // One orb per kind at the target: 1 big ("HugeEnergy"), 2 small ("TinyEnergy"), 3 big ("GuideEnergy").
-  // Headless, an orb is absorbed as soon as it is made ("ORB_ABSORB" with its power).
+  // Without a pool an orb is absorbed as soon as it is made ("ORB_ABSORB" with its power).
   void GenerateEnergyOrb(Role* target, const std::vector<int>& kinds);
+  // One orb per list of at least two numbers: big when the first is 1, worth the second.
+  void GenerateEnergyOrb(Role* target, const std::vector<std::vector<int>>& orbs);
   bool MenuShown() const;
   void ShowMenu();
   void HideMenu();
@@ -138,10 +148,12 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
 
  private:
   void AddListeners();
+  void AttachOrbPool();
   void OnResult(bool verifyResult, std::optional<std::vector<int>> stars, const BattleResultReply& reply);
   bool listening_ = false;
   bool dialogSubscribed_ = false;
   bool closing_ = false;
+  bool orbPoolAttached_ = false;
 };
 
 }  // namespace varel::game

@@ -201,7 +201,7 @@ std::vector<int> CharacterService::RolesEnterTeam(std::array<int, 6>& team, cons
   return remaining;
 }
 
-void CharacterService::UpdateCurrentBattleTeamInfo(CallBack<> callback) {
+void CharacterService::UpdateCurrentBattleTeamInfo(CallBack<> callback, CallBack<> onFailed) {
   c2l_upd_phalanx msg;
   for (int id : GetInTeamList()) {
     auto* op = msg.add_op_info();
@@ -218,16 +218,21 @@ void CharacterService::UpdateCurrentBattleTeamInfo(CallBack<> callback) {
   auto network = NetworkManager::gi();
   // Nothing to send awaits no reply.
   if (count == 0 || !network) {
-    if (count != 0) teamDirty = true;
-    else if (callback) callback();
+    if (count == 0) {
+      if (callback) callback();
+      return;
+    }
+    teamDirty = true;
+    if (onFailed) onFailed();
     return;
   }
   network->SendPktWithMultipleCallback(
       LOGIC_MSG_C2L_UPD_PHALANX, msg, LOGIC_MSG_L2C_UPD_CHARACTER,
-      NetworkManager::OnePagedCallback([callback](bool failed, NetworkManager::Pages) {
+      NetworkManager::OnePagedCallback([callback, onFailed](bool failed, NetworkManager::Pages) {
         if (failed) {
           // The server does not hold the local team: it must be sent again.
           if (auto self = CharacterService::gi()) self->teamDirty = true;
+          if (onFailed) onFailed();
           return;
         }
         if (callback) callback();

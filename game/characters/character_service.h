@@ -65,7 +65,9 @@ class CharacterService : public BaseService<CharacterService> {
   void RemoveCharacterFromBattleTeam(int id);
   // Places the roles on free positions of `team` by their position weights; returns those not placed.
   static std::vector<int> RolesEnterTeam(std::array<int, 6>& team, const std::vector<int>& enterRoles);
-  void UpdateCurrentBattleTeamInfo(CallBack<> callback = {});
+  // Sends the membership; `callback` runs once the server holds it, `onFailed` when it was refused or could not
+  // be sent (the team stays dirty, to be sent again).
+  void UpdateCurrentBattleTeamInfo(CallBack<> callback = {}, CallBack<> onFailed = {});
 
   // ---- life cycle
   // Loads the roster; `finishCallBack` runs once it is held. A failed load runs `failCallBack` instead.

@@ -15,6 +15,8 @@
 #include "game/battle_view/effects/energy_orb.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/toggle.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/combat/damage_model.h"
 #include "game/skills/combat/targeting.h"
@@ -67,19 +69,32 @@ void InstallBattleHooks() {
   BuffBattle::ShowDamage = [](Role& target, bool crit, int element, int amount) {
     if (auto floats = BattleFloatTextMgr::gi()) floats->ShowDamage(&target, crit, element, amount);
   };
-  // Orbs go to the battle screen's pool when it has one; a headless screen absorbs them at once.
+  // Each battle screen gets its orb pool; orbs go to the screen, which absorbs them at once without one.
+  BattleView::attachOrbPool = [](BattleView& view) {
+    auto* pool = view.GetComponent<EnergyOrbPool>();
+    if (!pool) pool = view.gameObject()->AddComponent<EnergyOrbPool>();
+    pool->effectHolder = view.effectHolder ? view.effectHolder.get() : view.transform();
+    pool->unitHolder = view.battleHolder ? view.battleHolder->transform() : nullptr;
+    pool->effCamera = view.EffCamera;
+    engine::Ref<BattleView> screen(&view);
+    pool->autoOn = [screen] { return screen && screen->tglAuto && screen->tglAuto->isOn(); };
+    pool->InitOrbs();
+  };
+  BattleView::dropOrbKinds = [](BattleView& view, Role& at, const std::vector<int>& kinds) {
+    auto* pool = view.GetComponent<EnergyOrbPool>();
+    if (pool) pool->GenerateEnergyOrb(at.transform(), kinds);
+    return pool != nullptr;
+  };
+  BattleView::dropOrbs = [](BattleView& view, Role& at, const std::vector<std::vector<int>>& orbs) {
+    auto* pool = view.GetComponent<EnergyOrbPool>();
+    if (pool) pool->GenerateEnergyOrb(at.transform(), orbs);
+    return pool != nullptr;
+  };
   BuffBattle::DropOrbKinds = [](Role& at, const std::vector<int>& kinds) {
-    auto view = BattleView::gi();
-    if (!view) return;
-    if (auto* pool = view->GetComponent<EnergyOrbPool>()) pool->GenerateEnergyOrb(at.transform(), kinds);
-    else view->GenerateEnergyOrb(&at, kinds);
+    if (auto view = BattleView::gi()) view->GenerateEnergyOrb(&at, kinds);
   };
   BuffBattle::DropOrbs = [](Role& at, const std::vector<std::vector<int>>& orbs) {
-    auto view = BattleView::gi();
-    if (!view) return;
-    if (auto* pool = view->GetComponent<EnergyOrbPool>()) return pool->GenerateEnergyOrb(at.transform(), orbs);
-    for (const auto& orb : orbs)
-      if (orb.size() >= 2) Messenger::DispatchEvent(Notif::ORB_ABSORB, orb[1]);
+    if (auto view = BattleView::gi()) view->GenerateEnergyOrb(&at, orbs);
   };
   Effect::InBattle = [] {
     auto mgr = BattleManager::gi();

@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "engine/object/transform_decl.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "game/battle/wait_role.h"
 #include "game/battle/move_target.h"
 #include "game/guide/player_guide_manager.h"
@@ -167,6 +168,42 @@ TEST_F(BattleBarTest, InitRecyclesEveryIcon) {
   EXPECT_EQ(all[0]->moveTarget.get(), nullptr) << "an icon never stays with two actions";
   for (int i = 0; i < bar->transform()->childCount(); ++i)
     EXPECT_FALSE(bar->transform()->GetChild(i)->gameObject()->activeSelf());
+}
+
+// A head's marks: an inserted action shows its mark, an active one its glow too, fading back and forth;
+// a hidden head shows neither.
+using MoveTargetTest = testing::GameTest;
+
+TEST_F(MoveTargetTest, InsertedAndActiveActionsShowTheirMarksUntilTheHeadHides) {
+  auto* head = engine::GameObject::Create("Head", true)->AddComponent<MoveTarget>();
+  auto* insert = engine::GameObject::Create("Insert", true);
+  auto* glow = engine::GameObject::Create("Glow", true);
+  auto* glowImage = glow->AddComponent<engine::Image>();
+  insert->transform()->SetParent(head->transform(), false);
+  glow->transform()->SetParent(head->transform(), false);
+  head->insertMark = insert;
+  head->activeGlow = glow;
+  struct Case {
+    int type;
+    bool insert, glow;
+  } cases[] = {{ActionType::Normal, false, false},
+               {ActionType::Continue, true, false},
+               {ActionType::Active, true, true},
+               {ActionType::Active | ActionType::Stable, false, true}};
+  for (const auto& c : cases) {
+    WaitRole action;
+    action.Type = c.type;
+    head->Init(action);
+    EXPECT_EQ(insert->activeSelf(), c.insert) << c.type;
+    EXPECT_EQ(glow->activeSelf(), c.glow) << c.type;
+  }
+  driver.StepDelta(0.1f, 5);
+  EXPECT_LT(glowImage->color().a, 0.9f) << "the glow fades";
+  driver.StepDelta(0.1f, 10);
+  EXPECT_GT(glowImage->color().a, 0.1f) << "and comes back";
+  head->gameObject()->SetActive(false);
+  EXPECT_FALSE(insert->activeSelf());
+  EXPECT_FALSE(glow->activeSelf());
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "game/battle/role.h"
 #include "game/battle/skill.h"
 #include "game/battle/skill_anime_helper.h"
+#include "engine/render/texture.h"
+#include "engine/ui/text.h"
+#include "engine/ui/image.h"
 #include "game/battle/wait_role.h"
 #include "tests/support/game_fixture.h"
 
@@ -179,6 +182,61 @@ TEST_F(SkillPortTest, ACutInStopsTheClockWhilePlayingAndRefusesASecondStart) {
   helper->StartCutIn(CallBack<>([&] { ++ends; }));
   EXPECT_EQ(ends, 3) << "without a player the cut-in ends at once";
   EXPECT_EQ(clock, (std::vector<bool>{false, true, false, true}));
+}
+
+// A cut-in object's own steps: the side's pictures, a single caster's line (none here: hidden, its end
+// trigger at once) and the start trigger; several casters show no line.
+TEST_F(SkillPortTest, ACutInTintsForTheSideAndTriggersByCasterCount) {
+  auto* helper = engine::GameObject::Create("Battle", true)->AddComponent<SkillAnimeHelper>();
+  auto* cut = engine::GameObject::Create("CutIn", true)->AddComponent<CutIn>();
+  auto* picture = engine::GameObject::Create("Picture", true)->AddComponent<engine::RawImage>();
+  auto* blue = engine::Object::New<engine::Texture2D>(2, 2);
+  auto* red = engine::Object::New<engine::Texture2D>(2, 2);
+  cut->cutInIMGAssets = {CutInIMGAsset{picture, blue, red}};
+  auto* dialog = engine::GameObject::Create("Dialog", true);
+  cut->cutInDialog = dialog;
+  auto* text = engine::GameObject::Create("Text", true)->AddComponent<engine::Text>();
+  text->text("old");
+  cut->dialogTextList = {DialogTexts{{text}}};
+  helper->selfActiveSkillCutIn = cut;
+  helper->enemyActiveSkillCutIn = cut;
+  helper->cutinList = {cut};
+  auto unit = [](int id, RoleCamp camp) {
+    auto* role = engine::GameObject::Create("Unit", true)->AddComponent<Role>();
+    role->Id = id;
+    role->Camp = camp;
+    return role;
+  };
+  Role* friend1 = unit(3, RoleCamp::FRIENDLY);
+  Role* friend2 = unit(2, RoleCamp::FRIENDLY);
+  Role* enemy = unit(10001, RoleCamp::ENEMY);
+
+  helper->SetCutInRoles({friend1});
+  helper->StartCutIn(CallBack<>());
+  EXPECT_EQ(cut->triggers, (std::vector<std::string>{"skill1_1_End", "skill1_1"})) << "no line: its end at once";
+  EXPECT_EQ(picture->texture(), blue);
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_EQ(text->text(), "");
+  driver.StepSeconds(2);
+  EXPECT_FALSE(helper->IsPlaying());
+
+  cut->triggers.clear();
+  helper->SetCutInRoles({enemy});
+  helper->StartCutIn(CallBack<>());
+  EXPECT_EQ(cut->triggers, (std::vector<std::string>{"skill1_0_End", "skill1_0"}));
+  EXPECT_EQ(picture->texture(), red);
+  driver.StepSeconds(2);
+
+  cut->triggers.clear();
+  dialog->SetActive(true);
+  helper->SetCutInRoles({friend1, friend2});
+  helper->StartCutIn(CallBack<>());
+  EXPECT_EQ(cut->triggers, std::vector<std::string>{"skill2"});
+  EXPECT_TRUE(dialog->activeSelf()) << "no line for several casters";
+  ASSERT_EQ(cut->roles.size(), 2u);
+  EXPECT_EQ(cut->roles[0]->Id, 2) << "sorted by id";
+  driver.StepSeconds(2);
+  EXPECT_EQ(cut->overCount, 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/assets/resources.h"
 #include "game/battle/battle_service.h"
@@ -42,6 +43,18 @@ class LoggedInBattleTest : public testing::StandInTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+  }
+
+  // The requests of message id `id` the stand-in received, parsed as M.
+  template <class M>
+  std::vector<M> Sent(int id) {
+    std::vector<M> out;
+    for (const auto& frame : standIn->logic.Received())
+      if (frame.envelope.id == id) {
+        M m;
+        if (m.ParseFromString(frame.envelope.msg)) out.push_back(m);
+      }
+    return out;
   }
 
   bool initialized = false;

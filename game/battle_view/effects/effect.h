@@ -73,7 +73,8 @@ class Effect : public PoolObject {
   void SwitchLoopShowState(bool toEnd);
   void SetPos();
   void TryGetLoopGo();
-  void InitEffectShake() {}
+  // Restarts the shakes the effect carries.
+  void InitEffectShake();
   void SwitcBattleTimeUpdate(float effectTime);
   void CheckDoCallBack(float duration);
   void CheckDoRoundOver(float duration);

@@ -10,9 +10,11 @@
 #include "core/utils/helpers.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/input/input.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/render/camera.h"
 #include "engine/tween/shortcuts.h"
 #include "game/battle/battle_manager.h"
 #include "game/guide/player_guide_manager.h"
@@ -277,6 +279,15 @@ void EnergyOrbPool::GenerateEnergyOrb(engine::Transform* at, const std::vector<s
   for (const auto& entry : orbLists)
     if (entry.size() >= 2) Drop(at, entry[0] == 1, entry[1], true);
   DropSound();
+}
+
+void EnergyOrbPool::OnLateFrame() {
+  const int touches = engine::Input::touchCount();
+  if (touches != 1) return;
+  const engine::Vector2 at = engine::Input::GetTouch(0).position;
+  engine::Vector3 point{at.x, at.y, 100};
+  if (engine::Camera* camera = effCamera.get()) point = camera->ScreenToWorldPoint(point);
+  CheckOrbTouch(touches, point, engine::Time::fixedDeltaTime());
 }
 
 void EnergyOrbPool::CheckOrbTouch(int touchCount, const engine::Vector3& point, float fixedStep) {

@@ -10,6 +10,10 @@
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace varel::game {
 
 class EnergyOrbPool;
@@ -72,6 +76,7 @@ class EnergyOrbPool : public engine::Component {
   engine::Ref<engine::Transform> effectHolder;  // where the orbs live; the pool's own node when unset
   engine::Ref<engine::Transform> unitHolder;    // holds "RoleM/HitPos/AllHitPos", where collected orbs fly
   std::function<bool()> autoOn;                 // the battle screen's auto toggle
+  engine::Ref<engine::Camera> effCamera;        // the effect layer's camera; touches are taken as they are without
 
   // Copies of the orb template under the effect holder, hidden and free; a missing template is logged.
   void InitOrbs();
@@ -87,6 +92,10 @@ class EnergyOrbPool : public engine::Component {
 
   static float SoundPitch();
   bool AutoOn() const { return autoOn && autoOn(); }
+
+ protected:
+  // The touch check on this frame's touches, after the updates.
+  void OnLateFrame() override;
 
  private:
   EnergyOrb* Drop(engine::Transform* at, bool big, int32_t power, bool known);

@@ -57,16 +57,6 @@ class BattleResultTest : public headless::LoggedInBattleTest {
     return RunBattle(*view, [this] { return Decided(); });
   }
   bool Decided() const { return view->lastWinModel || view->failShown; }
-  template <class M>
-  std::vector<M> Sent(int id) {
-    std::vector<M> out;
-    for (const auto& frame : standIn->logic.Received())
-      if (frame.envelope.id == id) {
-        M m;
-        if (m.ParseFromString(frame.envelope.msg)) out.push_back(m);
-      }
-    return out;
-  }
 
   BattleManager* manager = nullptr;
   BattleView* view = nullptr;

@@ -16,6 +16,9 @@
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "gtest/gtest.h"
+#include "core/main_thread_dispatcher.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
@@ -120,7 +123,8 @@ TEST_F(PreBattleViewTest, ConditionRowsLeaveRowOneUnused) {
   EXPECT_FALSE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/2"));
 }
 
-TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
+// Six owned characters in the team, each preferring its own position.
+void SixInTeam() {
   RoleDB::Create();
   json roles = json::array({{{"Id", 20}, {"Type", 3}}, {{"Id", 21}, {"Type", 3}}});
   json positions = json::array();
@@ -137,7 +141,10 @@ TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
   RoleDB::gi()->Init(json{{"Role", roles}});
   FightPosDB::Create();
   FightPosDB::gi()->Init(json{{"FightPos", positions}});
+}
 
+TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
+  SixInTeam();
   auto model = VModel::New<UIPreBattleModel>();
   model->AssistantRolePos = {0, 20, 0, 0, 21, 0};
   model->EnterType = FightType::Cave;
@@ -178,6 +185,32 @@ TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
   EXPECT_EQ(service->GetInTeamList().size(), 4u);
 
   ViewMgr::CloseView<UITeamPopup>();
+}
+
+// The membership refused: the popup closes all the same and the team stays to be sent again.
+TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
+  SixInTeam();
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  auto model = VModel::New<UIPreBattleModel>();
+  model->AssistantRolePos = {0, 20, 0, 0, 0, 0};
+  model->EnterType = FightType::Cave;
+  ShowTeamPopup(*model);
+  UITeamPopup* popup = UITeamPopup::Open();
+  ASSERT_NE(popup, nullptr);
+  auto* service = CharacterService::gi().get();
+  ASSERT_TRUE(service->teamDirty);
+  popup->OnClickBackground();
+  EXPECT_TRUE(popup->gameObject()->activeSelf()) << "open while the membership is on its way";
+  ASSERT_FALSE(net->sentPackets.empty());
+  EXPECT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_UPD_PHALANX);
+  net->ReceiveError(LOGIC_MSG_C2L_UPD_PHALANX);
+  driver.Step();
+  EXPECT_FALSE(popup && popup->gameObject()->activeSelf()) << "closed on the error answer";
+  // The server does not hold the team: closing sends it once more.
+  int sent = 0;
+  for (const auto& packet : net->sentPackets) sent += packet.proto == LOGIC_MSG_C2L_UPD_PHALANX;
+  EXPECT_EQ(sent, 2);
 }
 
 }  // namespace

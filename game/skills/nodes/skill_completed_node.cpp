@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "config/tables/battle_talk_tables.h"
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
 #include "engine/loop/task.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
+#include "game/battle_view/battle_dialog.h"
+#include "game/battle_view/battle_view.h"
 #include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/skill_action_manager.h"
@@ -56,7 +59,17 @@ void SkillCompletedNode::DoingHandler() {
         }
     }
   if (auto mgr = BattleManager::gi(); mgr && caster && skillModel) mgr->UpdatePower(caster, skillModel->Gain, false);
-  // The low-health lines stay silent until the battle's dialogues come.
+  // Every unit hit may have fallen low enough for its line; none is waited for.
+  if (init && !init->beHiters.empty())
+    if (auto view = BattleView::gi())
+      if (BattleDialogView* dialog = view->dialogView.get()) {
+        std::vector<FightTalkUnit> hit;
+        for (const auto& [unit, model] : init->beHiters)
+          if (unit)
+            hit.push_back({unit->Id, static_cast<float>(unit->GetAtt(UnitAtt::Hp, false)),
+                           static_cast<float>(unit->CurHp())});
+        dialog->StartHpLowDialog(hit, {});
+      }
   nodeState = NodeState::COMPLETED;
 }
 

@@ -2,6 +2,10 @@
 // round-log record and the init node's record of hits.
 #include "game/skills/skill_cast.h"
 
+#include <nlohmann/json.hpp>
+
+#include "config/table_hooks.h"
+#include "config/tables/battle_talk_tables.h"
 #include "config/tables/skill_tables.h"
 #include "core/messenger.h"
 #include "core/timer_manager.h"
@@ -12,8 +16,11 @@
 #include "game/battle/battle_unit.h"
 #include "game/battle/skill_anime_helper.h"
 #include "game/battle/wait_role.h"
+#include "game/battle_view/battle_dialog.h"
+#include "game/battle_view/battle_view.h"
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
+#include "game/skills/nodes/skill_completed_node.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_system.h"
@@ -287,6 +294,35 @@ TEST_F(SkillCastTest, CutInObjectsPlayForTheirCountAndSideAndEndAfterTheirTime) 
     EXPECT_EQ(c.shown->overCount, 1);
     EXPECT_FALSE(helper->IsPlaying());
   }
+}
+
+// The end of a cast (its completed step) asks the battle's lines for every unit it hit: one low enough says its HP-low line once.
+TEST_F(SkillCastTest, TheCompletedCastRaisesTheLowHealthLinesOfTheUnitsHit) {
+  TableHooks::Get().mainStoryBattle = [] { return true; };
+  FightTalkDB::Create();
+  FightTalkDB::gi()->Init(nlohmann::json{
+      {"FightTalk", {{{"Id", 5}, {"StageId", 0}, {"TargetId", 10003}, {"RoleId", 10003}, {"Content", "1"},
+                      {"TalkType", static_cast<int>(FightTalkType::HP_LOW)}, {"Parm1", 10000}}}}});
+  auto* viewObj = engine::GameObject::Create("BattleView", true);
+  auto* dialog = engine::GameObject::Create("Dialogs", true)->AddComponent<BattleDialogView>();
+  auto* view = viewObj->AddComponent<BattleView>();
+  view->dialogView = dialog;
+  BattleView::Create(view);
+  struct Completed : node::SkillCompletedNode {
+    using SkillCompletedNode::DoingHandler;
+  };
+  auto init = std::make_shared<node::SkillInitNode>();
+  init->Add2BeHiters(*enemies[2], std::make_shared<combat::DamageModel>(), false);
+  for (int round = 0; round < 2; ++round) {
+    auto completed = std::make_shared<Completed>();
+    completed->initNode = init;
+    completed->sender = friends[0];
+    completed->DoingHandler();
+    EXPECT_EQ(completed->nodeState, NodeState::COMPLETED);
+  }
+  ASSERT_EQ(dialog->talked.count(10003), 1u);
+  EXPECT_EQ(dialog->talked[10003], std::vector<int>{5}) << "said once";
+  TableHooks::Get().mainStoryBattle = nullptr;
 }
 
 }  // namespace
