@@ -150,6 +150,7 @@ void ShoppingMall::Init() {
     engine::GameObject* copy = engine::Instantiate(fund);
     if (recommendPage) copy->transform()->SetParent(recommendPage->transform(), false);
     fundPanel = copy;
+    if (auto page = FundViewUI::gi()) page->AttachPage(copy->transform());
   } else {
     engine::console::Error(std::string("ShoppingMall: no fund panel \"") + kFundTemplate + "\"");
   }
