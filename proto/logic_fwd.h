@@ -53,3 +53,8 @@ enum GameElementType : int;
 enum StageState : int;
 enum StageStartResult : int;
 enum RandomStageOptType : int;
+
+// Messenger records.
+class l2c_wechat_msg;
+class l2c_wechat_voice;
+class l2c_wechat_official_account;

@@ -8,6 +8,7 @@
 #include "app/home/widgets/chain_list_control.h"
 #include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
+#include "config/tables/messenger_tables.h"
 #include "config/tables/wiki_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/notif.h"
@@ -332,10 +333,11 @@ TEST_F(MainViewTest, LoginLockStopsButtonsAndTheFrameWork) {
   game::BulletinSignService::Create();
   game::BulletinSignService::gi()->dataCounter = 3;
   game::WechatService::Create();
-  auto call = std::make_shared<game::WechatVoiceCall>();
+  game::WeChatVoiceDB::Create();
+  game::WeChatVoiceDB::gi()->Init(nlohmann::json{{"WeChatVoice", {{{"Id", 12}}}}});
+  auto call = std::make_shared<game::WechatService::VoiceCallItemServerData>();
   call->id = 12;
-  call->unlocked = true;
-  game::WechatService::gi()->voiceCalls.push_back(call);
+  game::WechatService::gi()->unlockedMessageData->unlockedvoicecalls.push_back(call);
   auto manager = game::WeChatManager::Create(true);
 
   MainView* home = ShowHome();
@@ -359,11 +361,13 @@ TEST_F(MainViewTest, VoiceCallWaitsForTipsAndComesOncePerShowing) {
   game::BulletinSignService::Create();
   game::BulletinSignService::gi()->dataCounter = 3;
   game::WechatService::Create();
+  game::WeChatVoiceDB::Create();
+  game::WeChatVoiceDB::gi()->Init(nlohmann::json{{"WeChatVoice", {{{"Id", 1}}, {{"Id", 2}}}}});
   for (int id : {1, 2}) {
-    auto call = std::make_shared<game::WechatVoiceCall>();
+    auto call = std::make_shared<game::WechatService::VoiceCallItemServerData>();
     call->id = id;
-    call->unlocked = true;
-    game::WechatService::gi()->voiceCalls.push_back(call);
+    call->timestamp = 3 - id;  // 1 is the newer
+    game::WechatService::gi()->unlockedMessageData->unlockedvoicecalls.push_back(call);
   }
   auto manager = game::WeChatManager::Create(true);
   game::PopupMessageManager::ShowInfo("a tip");

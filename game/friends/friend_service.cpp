@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 
 #include "config/tables/friend_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
+#include "engine/base/log.h"
+#include "frame/function/function_service.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -98,20 +102,108 @@ void FriendService::RemoveApply(uint32_t accountId) {
   std::erase_if(applies, [accountId](const auto& entry) { return entry->data().account_id() == accountId; });
 }
 
-void FriendService::RecomputeRedDot() {
-  likePackageReady =
-      selfData && selfData->thumb_num() >= nextThumbNum && recvedThumbNum < nextThumbNum;
-  friendPackageReady = false;
-  if (recvedActiveNum < ActiveRewardMax())
-    for (const auto& entry : friends)
-      if (entry->data().today_active() && !entry->recv_active_package()) friendPackageReady = true;
-  if (applies.empty()) unviewedRequests = false;
-  Messenger::DispatchEvent("FRIENDREDDOTUPDATE", GetFriendRedDot());
+int FriendService::GetFriendRedDot() const {
+  auto functions = FunctionService::gi();
+  if (!functions || !functions->IsFunctionOpen(FunctionService::FunctionType::Friends)) return FriendRedDotType::None;
+  int value = canCollectLikePackage() ? FriendRedDotType::Profile : FriendRedDotType::None;
+  for (const auto& entry : friends)
+    if (canCollectActivePackage(entry->data().account_id())) {
+      value += FriendRedDotType::Friends;
+      break;
+    }
+  if (!applyViewed && !applies.empty()) value += FriendRedDotType::Apply;
+  engine::console::Log("reddot state:" + std::to_string(value));
+  return value;
 }
 
+bool FriendService::canCollectActivePackage(uint32_t uid) const {
+  if (recvedActiveNum >= ActiveRewardMax()) return false;
+  auto entry = FindFriendEntry(uid);
+  return entry && !entry->recv_active_package() && entry->data().today_active();
+}
+
+bool FriendService::canCollectAllActivePackage() const {
+  if (recvedActiveNum >= ActiveRewardMax()) return false;
+  return std::any_of(friends.begin(), friends.end(), [](const auto& entry) {
+    return !entry->recv_active_package() && entry->data().today_active();
+  });
+}
+
+bool FriendService::canCollectLikePackage() const {
+  // By sign, not by subtracting: the counters are the server's and may be anything.
+  return selfData && selfData->thumb_num() >= nextThumbNum && nextThumbNum > recvedThumbNum;
+}
+
+void FriendService::ChangeSortOrder(SortOrder order) {
+  if (order == _currentSortOrder) {
+    IsSortingIncrease = !IsSortingIncrease;
+    return;
+  }
+  _currentSortOrder = order;
+  IsSortingIncrease = GetDefaultOrder(order);
+}
+
+int FriendService::CompareInt(int32_t a, int32_t b, bool isIncrease) { return CompareLong(a, b, isIncrease); }
+
+int FriendService::CompareLong(int64_t a, int64_t b, bool isIncrease) {
+  const int sign = a < b ? -1 : (b < a ? 1 : 0);
+  return isIncrease ? sign : -sign;
+}
+
+int FriendService::CompareBool(bool a, bool b, bool isIncrease) { return CompareInt(a, b, isIncrease); }
+
+void FriendService::SortFriendList(SortOrder order, bool isIncrease) {
+  const auto lastLogin = [isIncrease](const FriendMsgData& a, const FriendMsgData& b) {
+    if (a.is_online() != b.is_online()) return CompareBool(a.is_online(), b.is_online(), isIncrease);
+    return CompareLong(a.last_online_time(), b.last_online_time(), isIncrease);
+  };
+  std::function<int(const Relation&, const Relation&)> compare;
+  switch (order) {
+    case SortOrder::AddTime:
+      compare = [isIncrease](const Relation& a, const Relation& b) {
+        return CompareLong(a->add_relation_time(), b->add_relation_time(), isIncrease);
+      };
+      break;
+    case SortOrder::LastLogin:
+      compare = [lastLogin](const Relation& a, const Relation& b) { return lastLogin(a->data(), b->data()); };
+      break;
+    case SortOrder::Level:
+      compare = [lastLogin, isIncrease](const Relation& a, const Relation& b) {
+        if (a->data().level() != b->data().level()) return CompareInt(a->data().level(), b->data().level(), isIncrease);
+        return lastLogin(a->data(), b->data());
+      };
+      break;
+    case SortOrder::activity:
+      compare = [lastLogin, isIncrease](const Relation& a, const Relation& b) {
+        if (a->data().today_active() != b->data().today_active())
+          return CompareBool(a->data().today_active(), b->data().today_active(), isIncrease);
+        return lastLogin(a->data(), b->data());
+      };
+      break;
+    default:
+      return;
+  }
+  std::stable_sort(friends.begin(), friends.end(), [&compare](const Relation& a, const Relation& b) {
+    return compare(a, b) < 0;
+  });
+}
+
+std::string FriendService::BuildTimeText(int64_t onLineTime, bool isOnline) {
+  if (onLineTime == 0 || isOnline) return Text(2264);
+  const int64_t seconds =
+      (DateTime::Now().ticks - Utils::ConvertIntDateTime(static_cast<double>(onLineTime)).ticks) / DateTime::TicksPerSecond;
+  const int64_t hours = seconds / 3600;
+  if (hours == 0) return std::to_string(seconds / 60) + Text(2319);
+  if (hours <= 23) return std::to_string(hours) + Text(2316);
+  if (hours <= 743) return std::to_string(hours / 24) + Text(2263);
+  return std::to_string(hours / 720) + Text(2262);
+}
+
+void FriendService::UpdateRedDot() { Messenger::DispatchEvent("FRIENDREDDOTUPDATE", GetFriendRedDot()); }
+
 void FriendService::ViewApplies() {
-  unviewedRequests = false;
-  RecomputeRedDot();
+  applyViewed = true;
+  UpdateRedDot();
 }
 
 void FriendService::Init() {
@@ -124,7 +216,6 @@ void FriendService::Init() {
   wornPrefix = wornMidfix = wornPostfix = 0;
   curBadges.clear();
   ownBadges.clear();
-  likePackageReady = friendPackageReady = unviewedRequests = false;
   auto network = NetworkManager::gi();
   if (!network) return;
 
@@ -137,7 +228,7 @@ void FriendService::Init() {
                                  self->recvedThumbNum = reply.recved_thumb_num();
                                  self->nextThumbNum = reply.next_thumb_num();
                                  self->recvedActiveNum = reply.recved_active_num();
-                                 self->RecomputeRedDot();
+                                 self->UpdateRedDot();
                                }));
 
   network->SendPktWithMultipleCallback(
@@ -163,8 +254,7 @@ void FriendService::Init() {
           for (const auto& entry : msg.apply_data()) self->applies.push_back(std::make_shared<FriendRelationMsgData>(entry));
         }
         self->SortApplies();
-        if (!self->applies.empty()) self->unviewedRequests = true;
-        self->RecomputeRedDot();
+        self->UpdateRedDot();
       }),
       [](const TcpClientEventArgs& e) -> std::pair<int, int> {
         l2c_friend_init msg;
@@ -337,7 +427,7 @@ void FriendService::CollectPackage(int type, uint32_t accountId, CallBack<Reward
                                  for (const auto& entry : self->friends)
                                    if (type == ENM_FRIEND_REQ_TYPE_ALL || entry->data().account_id() == accountId)
                                      entry->set_recv_active_package(true);
-                                 self->RecomputeRedDot();
+                                 self->UpdateRedDot();
                                  if (onRewards) onRewards(Rewards(reply.awards().begin(), reply.awards().end()));
                                }));
 }
@@ -382,7 +472,7 @@ void FriendService::CollectLikePackage(CallBack<Rewards> onRewards) {
                                  }
                                  ShowLog(reply.type());
                                  self->nextThumbNum = reply.next_thumb_num();
-                                 self->RecomputeRedDot();
+                                 self->UpdateRedDot();
                                  Rewards rewards;
                                  if (reply.type() == ENM_REQ_FRIEND_THUMB_PACKAGE_SUCCESS)
                                    rewards.assign(reply.awards().begin(), reply.awards().end());
@@ -466,7 +556,7 @@ void FriendService::HandleFriendUPD(TcpClientEventArgs e) {
     engine::console::Log("找不到好友：" + std::to_string(msg.friend_data().account_id()));
   }
   Messenger::DispatchEvent("FRIENDUPDATE");
-  RecomputeRedDot();
+  UpdateRedDot();
 }
 
 void FriendService::HandleApplyUPD(TcpClientEventArgs e) {
@@ -480,11 +570,11 @@ void FriendService::HandleApplyUPD(TcpClientEventArgs e) {
     *entry->mutable_data() = msg.data().data();
   } else {
     applies.push_back(std::make_shared<FriendRelationMsgData>(msg.data()));
-    unviewedRequests = true;
+    applyViewed = false;
   }
   SortApplies();
   Messenger::DispatchEvent("APPLYUPDATE");
-  RecomputeRedDot();
+  UpdateRedDot();
 }
 
 void FriendService::HandleDeleteUPD(TcpClientEventArgs e) {
@@ -508,7 +598,7 @@ void FriendService::HandleNewFriendUPD(TcpClientEventArgs e) {
     friends.push_back(std::make_shared<FriendRelationMsgData>(msg.data()));
   }
   Messenger::DispatchEvent("FRIENDUPDATE");
-  RecomputeRedDot();
+  UpdateRedDot();
 }
 
 void FriendService::HandleBadgeChange(TcpClientEventArgs e) {
@@ -545,13 +635,13 @@ void FriendService::HandleSelfUPD(TcpClientEventArgs e) {
     return;
   }
   selfData = std::make_shared<FriendMsgData>(msg.data());
-  RecomputeRedDot();
+  UpdateRedDot();
 }
 
 void FriendService::HandleLikeUPD(TcpClientEventArgs e) {
   (void)e;  // an empty body still counts one like
   if (selfData) selfData->set_thumb_num(selfData->thumb_num() + 1);
-  RecomputeRedDot();
+  UpdateRedDot();
 }
 
 }  // namespace varel::game

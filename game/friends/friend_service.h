@@ -9,8 +9,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
-#include "frame/function/function_service.h"
 
 class FriendMsgData;
 class FriendRelationMsgData;
@@ -27,12 +25,16 @@ class FriendService : public BaseService<FriendService> {
 
   // Badge reasons, summed into one int (the value "FRIENDREDDOTUPDATE" carries).
   struct FriendRedDotType {
-    static constexpr int None = 0, Profile = 1, Friends = 10, Apply = 100;
+    static constexpr int None = 0, Profile = 1, Friends = 10, Apply = 100, All = 111;
   };
 
-  bool likePackageReady = false;     // the like package can be collected
-  bool friendPackageReady = false;   // an active package of a friend can be collected
-  bool unviewedRequests = false;     // friend requests wait and the request list was not viewed
+  enum class SortOrder : int32_t { AddTime = 0, LastLogin = 1, Level = 2, activity = 3 };
+
+  // The player has looked at the application list since the last new application arrived; kept over logins.
+  bool applyViewed = false;
+  // The friend list's direction on the friend screen; kept over logins, like the order.
+  bool IsSortingIncrease = false;
+  SortOrder CurrentSortOrder() const { return _currentSortOrder; }
 
   std::vector<Relation> friends;
   std::vector<Relation> applies;  // largest add_relation_time first
@@ -46,17 +48,12 @@ class FriendService : public BaseService<FriendService> {
   std::vector<int> curBadges;  // ascending
   std::vector<int> ownBadges;  // ascending
 
-  int GetFriendRedDot() const {
-    int value = FriendRedDotType::None;
-    auto functions = FunctionService::gi();
-    if (functions && functions->IsFunctionOpen(FunctionService::FunctionType::Friends)) {
-      if (likePackageReady) value += FriendRedDotType::Profile;
-      if (friendPackageReady) value += FriendRedDotType::Friends;
-      if (unviewedRequests) value += FriendRedDotType::Apply;
-    }
-    engine::console::Log("好友红点: " + std::to_string(value));
-    return value;
-  }
+  int GetFriendRedDot() const;
+  // Whether that friend's active package can be collected now; false for an account that is no friend.
+  bool canCollectActivePackage(uint32_t uid) const;
+  bool canCollectAllActivePackage() const;
+  // False while the own record is not known.
+  bool canCollectLikePackage() const;
 
   // Once per login: a fresh state, the four loads back to back, then the push handlers.
   void Init() override;
@@ -79,9 +76,25 @@ class FriendService : public BaseService<FriendService> {
   Relation FindApplyEntry(uint32_t accountId) const;
   static std::string GetTitleFromFriendData(const FriendMsgData& data);
   static void ShowLog(int friendRetType);
-  void RecomputeRedDot();
+  // The current order again flips the direction; another order starts in its default direction.
+  void ChangeSortOrder(SortOrder order);
+  static bool GetDefaultOrder(SortOrder) { return false; }
+  // Sorts `friends` in place; an order outside the four leaves it as it is.
+  void SortFriendList(SortOrder order, bool isIncrease);
+  // Negative, 0 or positive by sign (never by subtracting), reversed when decreasing.
+  static int CompareInt(int32_t a, int32_t b, bool isIncrease);
+  static int CompareLong(int64_t a, int64_t b, bool isIncrease);
+  // For two different values: increasing puts false first.
+  static int CompareBool(bool a, bool b, bool isIncrease);
+  // The time since a last login: a count in its unit (minutes, hours, days, months of 30 days) and the
+  // unit's text; "online" for a player online or never seen.
+  static std::string BuildTimeText(int64_t onLineTime, bool isOnline);
+
+  // Announces GetFriendRedDot on "FRIENDREDDOTUPDATE".
+  void UpdateRedDot();
 
  private:
+  SortOrder _currentSortOrder = SortOrder::AddTime;
   void SortApplies();
   void RemoveApply(uint32_t accountId);
   void CollectPackage(int type, uint32_t accountId, CallBack<Rewards> onRewards);

@@ -1,11 +1,21 @@
 #include "game/messenger/wechat_service.h"
 
 #include <algorithm>
-#include <set>
+#include <optional>
 
+#include "config/tables/chapter_tables.h"
+#include "config/tables/character_tables.h"
 #include "config/tables/messenger_tables.h"
+#include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "frame/local/native_data_manager.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/messenger/script_walk.h"
+#include "game/stages/stage_map_manager.h"
+#include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -16,18 +26,9 @@ namespace varel::game {
 
 namespace {
 
-std::shared_ptr<WeChatMessageModel> ChatRow(int id) {
-  auto table = WeChatMessageDB::gi();
-  return table ? table->GetDataById(id) : nullptr;
-}
-
-std::shared_ptr<WeChatVoiceModel> CallRow(int id) {
-  auto table = WeChatVoiceDB::gi();
-  return table ? table->GetDataById(id) : nullptr;
-}
-
-std::shared_ptr<WeChatOfficialAccountsModel> ArticleRow(int id) {
-  auto table = WeChatOfficialAccountsDB::gi();
+template <class Table>
+auto RowOf(int id) {
+  auto table = Table::gi();
   return table ? table->GetDataById(id) : nullptr;
 }
 
@@ -38,73 +39,124 @@ bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
   return false;
 }
 
-int PageOf(const TcpClientEventArgs& e, int& total) {
-  // The three record pages share their first two fields: total_page, page_num.
-  l2c_wechat_msg_init page;
-  page.ParseFromString(e.msg);
-  total = page.total_page();
-  return page.page_num();
+// Replaces the handler of a push with one that reads the record and hands it to the service.
+template <class M>
+void OnPush(NetworkManager& network, LogicMsgID id, const char* what, void (WechatService::*apply)(const M&)) {
+  network.RegisterMsgHandler(id, NetworkManager::Handler([what, apply](TcpClientEventArgs e) {
+                               M msg;
+                               auto self = WechatService::gi();
+                               if (!self || !Parse(msg, e, what)) return;
+                               engine::console::Log(std::string("wechat ") + what + " " + std::to_string(msg.id()));
+                               ((*self).*apply)(msg);
+                             }),
+                             true);
+}
+
+template <class Record>
+std::vector<Record> RecordsOf(const NetworkManager::PagedResult& pages, int replyId, const char* what) {
+  std::vector<Record> records;
+  auto found = pages.find(replyId);
+  if (found == pages.end()) return records;
+  for (const auto& [index, page] : found->second) {
+    Record msg;
+    if (Parse(msg, page, what)) records.push_back(std::move(msg));
+  }
+  return records;
+}
+
+std::vector<int> ListOf(const google::protobuf::RepeatedField<int32_t>& field) { return {field.begin(), field.end()}; }
+
+std::vector<WechatService::ArticleComment> CommentsOf(const l2c_wechat_official_account& msg) {
+  std::vector<WechatService::ArticleComment> comments;
+  for (const auto& tap : msg.tapinfo()) comments.push_back({tap.comment(), tap.tap_num(), tap.tap_state()});
+  return comments;
+}
+
+std::string TextOf(int id) {
+  auto row = RowOf<TextDB>(id);
+  return row ? row->Text : std::string();
 }
 
 }  // namespace
 
-std::shared_ptr<WechatChat> WechatService::FindChat(int chatId) const {
-  for (const auto& [contact, list] : chats)
-    for (const auto& chat : list)
-      if (chat->id == chatId) return chat;
-  return nullptr;
+// ---- Orders
+
+void WechatService::UnLockMsg::Refreash() {
+  hasUnCompleted = false;
+  timestamp = 0;
+  for (const auto& child : children) {
+    if (!child->iscompleted) hasUnCompleted = true;
+    if (child->time > timestamp) timestamp = child->time;
+  }
+  std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return *a < *b; });
 }
 
-std::shared_ptr<WechatVoiceCall> WechatService::FindCall(int callId) const {
-  for (const auto& call : voiceCalls)
-    if (call->id == callId) return call;
-  return nullptr;
+int WechatService::UnLockMsg::CompareTo(const UnLockMsg& x) const {
+  if (hasUnCompleted != x.hasUnCompleted) return hasUnCompleted ? -1 : 1;
+  if (int c = CompareValues(timestamp, x.timestamp)) return c;
+  return CompareValues(phoneid, x.phoneid);
 }
 
-std::shared_ptr<WechatArticle> WechatService::FindArticle(int articleId) const {
-  for (const auto& [account, list] : articles)
-    for (const auto& article : list)
-      if (article->id == articleId) return article;
-  return nullptr;
+int WechatService::VoiceCallItemServerData::CompareTo(const VoiceCallItemServerData& x) const {
+  if (int c = CompareValues(x.state, state)) return c;
+  if (int c = CompareValues(timestamp, x.timestamp)) return c;
+  return CompareValues(id, x.id);
 }
 
-void WechatService::SortCalls() {
-  std::stable_sort(voiceCalls.begin(), voiceCalls.end(), [](const auto& a, const auto& b) { return a->time > b->time; });
+bool WechatService::VoiceCallItemServerDataComparer::operator()(
+    const std::shared_ptr<VoiceCallItemServerData>& a, const std::shared_ptr<VoiceCallItemServerData>& b) const {
+  if (a->state != b->state) return a->state < b->state;
+  return a->timestamp > b->timestamp;
 }
 
-void WechatService::RecomputeRedDot() {
-  int count = 0;
-  for (const auto& call : voiceCalls) count += call->unlocked && call->state == 0 && !call->hidden;
-  for (const auto& [account, list] : articles)
-    for (const auto& article : list) count += !article->isRead;
-  for (const auto& [contact, list] : chats)
-    for (const auto& chat : list) {
-      auto row = ChatRow(chat->id);
-      count += !chat->complete && row && row->IsHidden != 1;
-    }
-  redDotState = count;
-  Messenger::DispatchEvent("WECHAT_REDDOT");
+int WechatService::OffcialArticleChilren::CompareTo(const OffcialArticleChilren& x) const {
+  if (HasRead != x.HasRead) return HasRead ? 1 : -1;
+  if (int c = CompareValues(x.Stamp, Stamp)) return c;
+  return CompareValues(Id, x.Id);
 }
+
+void WechatService::OfficialArticleServerData::Refreash() {
+  hasUnCompleted = false;
+  timestamp = 0;
+  for (const auto& child : children) {
+    if (!child->HasRead) hasUnCompleted = true;
+    if (child->Stamp > timestamp) timestamp = child->Stamp;
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const auto& a, const auto& b) { return a->CompareTo(*b) < 0; });
+}
+
+int WechatService::OfficialArticleServerData::CompareTo(const OfficialArticleServerData& x) const {
+  if (hasUnCompleted != x.hasUnCompleted) return hasUnCompleted ? -1 : 1;
+  if (int c = CompareValues(x.timestamp, timestamp)) return c;
+  return CompareValues(phoneid, x.phoneid);
+}
+
+// ---- Login
 
 void WechatService::Init() {
-  nicknames.clear();
+  BaseService<WechatService>::Init();
+  unlockedMessageData = std::make_shared<UnLockMsgData>();
+  nickNameDic.clear();
+  hasEntered = false;
+  redDotState = 0;
   auto network = NetworkManager::gi();
   if (!network) return;
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_WECHAT_MSG, ENGINE_BIND(this, WechatService::UnlockTextMsg), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_WECHAT_VOICE, ENGINE_BIND(this, WechatService::UnlockVoiceMsg), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_WECHAT_OFFICIAL_ACCOUNT, ENGINE_BIND(this, WechatService::UnlockArticle), true);
+  OnPush<l2c_wechat_msg>(*network, LOGIC_MSG_L2C_WECHAT_MSG, "chat push", &WechatService::UnlockTextMsg);
+  OnPush<l2c_wechat_voice>(*network, LOGIC_MSG_L2C_WECHAT_VOICE, "call push", &WechatService::UnlockVoiceMsg);
+  OnPush<l2c_wechat_official_account>(*network, LOGIC_MSG_L2C_WECHAT_OFFICIAL_ACCOUNT, "article push",
+                                      &WechatService::UnlockArticle);
 }
 
-void WechatService::InitializeData() {
-  chats = {};
-  voiceCalls.clear();
-  articles = {};
+void WechatService::InitializeData(CallBack<> onSuccess, CallBack<> onError) {
+  unlockedMessageData = std::make_shared<UnLockMsgData>();
   auto network = NetworkManager::gi();
   if (!network) return;
   auto paged = [](const TcpClientEventArgs& e) -> std::pair<int, int> {
-    int total = 0;
-    const int page = PageOf(e, total);
-    return {page, total};
+    // The three record pages share their first two fields: total_page, page_num.
+    l2c_wechat_msg_init page;
+    page.ParseFromString(e.msg);
+    return {page.page_num(), page.total_page()};
   };
   std::map<int, NetworkManager::FrameFunc> frames = {
       {LOGIC_MSG_L2C_WECHAT_MSG_INIT, paged},
@@ -116,323 +168,549 @@ void WechatService::InitializeData() {
       LOGIC_MSG_C2L_WECHAT_INIT, c2l_wechat_init(),
       {LOGIC_MSG_L2C_WECHAT_MSG_INIT, LOGIC_MSG_L2C_WECHAT_VOICE_INIT, LOGIC_MSG_L2C_WECHAT_OFFICIAL_ACCOUNT_INIT,
        LOGIC_MSG_L2C_WECHAT_NICKNAME_INIT},
-      NetworkManager::PagedCallback([](bool failed, NetworkManager::PagedResult pages) {
-        auto self = WechatService::gi();
-        if (!self) return;
-        if (failed) {
-          engine::console::Error("通讯器初始化请求失败");
-          return;
-        }
-        for (const auto& [index, page] : pages[LOGIC_MSG_L2C_WECHAT_MSG_INIT]) {
-          l2c_wechat_msg_init msg;
-          if (!Parse(msg, page, "chat page")) continue;
-          for (const auto& record : msg.records()) {
-            auto row = ChatRow(record.id());
-            if (!row) {
-              engine::console::Error("解锁了配置中不存在的通讯器消息 " + std::to_string(record.id()));
-              continue;
-            }
-            auto chat = std::make_shared<WechatChat>();
-            chat->id = record.id();
-            chat->contactId = row->ListId;
-            chat->complete = record.complete();
-            chat->nodes.assign(record.nodes().begin(), record.nodes().end());
-            chat->choices.assign(record.choices().begin(), record.choices().end());
-            self->chats[row->ListId].push_back(chat);
-          }
-        }
-        for (const auto& [index, page] : pages[LOGIC_MSG_L2C_WECHAT_VOICE_INIT]) {
-          l2c_wechat_voice_init msg;
-          if (!Parse(msg, page, "call page")) continue;
-          for (const auto& record : msg.records()) {
-            auto call = std::make_shared<WechatVoiceCall>();
-            call->id = record.id();
-            call->state = record.complete();
-            call->unlocked = true;
-            auto row = CallRow(record.id());
-            call->hidden = !row || row->IsHidden == 1;
-            call->time = static_cast<uint32_t>(record.time());
-            call->nodes.assign(record.nodes().begin(), record.nodes().end());
-            call->choices.assign(record.choices().begin(), record.choices().end());
-            self->voiceCalls.push_back(call);
-          }
-        }
-        self->SortCalls();
-        for (const auto& [index, page] : pages[LOGIC_MSG_L2C_WECHAT_OFFICIAL_ACCOUNT_INIT]) {
-          l2c_wechat_official_account_init msg;
-          if (!Parse(msg, page, "article page")) continue;
-          for (const auto& record : msg.records()) {
-            auto row = ArticleRow(record.id());
-            if (!row) {
-              engine::console::Error("WechatService: article " + std::to_string(record.id()) + " has no row, skipped");
-              continue;
-            }
-            auto article = std::make_shared<WechatArticle>();
-            article->id = record.id();
-            article->accountId = row->ListId;
-            article->isRead = record.is_read();
-            article->time = record.time();
-            for (const auto& tap : record.tapinfo()) article->taps[tap.comment()] = {tap.tap_num(), tap.tap_state()};
-            self->articles[row->ListId].push_back(article);
-          }
-        }
-        self->nicknames.clear();
-        for (const auto& [index, page] : pages[LOGIC_MSG_L2C_WECHAT_NICKNAME_INIT]) {
-          l2c_wechat_nickname_init msg;
-          if (!Parse(msg, page, "nickname list")) continue;
-          // A repeated id: the later nickname wins.
-          for (const auto& info : msg.nicknames()) self->nicknames[info.id()] = info.nickname();
-        }
-        self->RecomputeRedDot();
+      NetworkManager::PagedCallback([onSuccess, onError](bool failed, NetworkManager::PagedResult pages) {
+        if (auto self = WechatService::gi()) self->HandleUpDateCallback(failed, pages, onError, onSuccess);
       }),
       std::move(frames));
 }
 
-void WechatService::UnlockTextMsg(TcpClientEventArgs e) {
-  l2c_wechat_msg msg;
-  if (!Parse(msg, e, "chat push")) return;
-  auto row = ChatRow(msg.id());
+void WechatService::HandleUpDateCallback(bool failed, const NetworkManager::PagedResult& pages, CallBack<> onError,
+                                         CallBack<> onSuccess) {
+  if (failed) {
+    engine::console::Error("通讯器初始化请求失败");
+    if (onError) onError();
+    return;
+  }
+  engine::console::Log("通讯器初始化请求成功");
+  for (const auto& page : RecordsOf<l2c_wechat_msg_init>(pages, LOGIC_MSG_L2C_WECHAT_MSG_INIT, "chat page"))
+    for (const auto& record : page.records()) BuildTextRecord(record);
+  for (const auto& contact : unlockedMessageData->unlockedtextmessages) contact->Refreash();
+  for (const auto& page : RecordsOf<l2c_wechat_voice_init>(pages, LOGIC_MSG_L2C_WECHAT_VOICE_INIT, "call page"))
+    for (const auto& record : page.records()) BuildVoiceRecord(record);
+  for (const auto& page :
+       RecordsOf<l2c_wechat_official_account_init>(pages, LOGIC_MSG_L2C_WECHAT_OFFICIAL_ACCOUNT_INIT, "article page"))
+    for (const auto& record : page.records()) BuildArticleRecord(record);
+  for (const auto& account : unlockedMessageData->unlockedgzh) account->Refreash();
+  nickNameDic.clear();
+  for (const auto& page :
+       RecordsOf<l2c_wechat_nickname_init>(pages, LOGIC_MSG_L2C_WECHAT_NICKNAME_INIT, "nickname list"))
+    for (const auto& info : page.nicknames()) nickNameDic[info.id()] = info.nickname();  // a repeat: the later wins
+  if (onSuccess) onSuccess();
+  CheckRedDot();
+}
+
+void WechatService::BuildTextRecord(const l2c_wechat_msg& record) {
+  auto row = RowOf<WeChatMessageDB>(record.id());
   if (!row) {
-    engine::console::Error("解锁了配置中不存在的通讯器消息 " + std::to_string(msg.id()));
+    engine::console::Error("解锁了配置中不存在的通讯器消息 " + std::to_string(record.id()));
     return;
   }
-  if (!FindChat(msg.id())) {
-    auto chat = std::make_shared<WechatChat>();
-    chat->id = msg.id();
-    chat->contactId = row->ListId;
-    chats[row->ListId].push_back(chat);
+  auto child = std::make_shared<MsgChildren>();
+  child->id = record.id();
+  child->choices = ListOf(record.choices());
+  child->nodes = ListOf(record.nodes());
+  child->iscompleted = record.complete();
+  child->time = row->Time;
+  child->sort = row->Sort;
+  engine::console::Log("wechat message " + std::to_string(record.id()) + " of contact " + std::to_string(row->ListId));
+  if (auto contact = FindPhoneAccountWithPhoneId(row->ListId)) {
+    contact->children.push_back(child);
+    return;
   }
-  if (!msg.complete() && row->StartType != 1 && row->IsHidden != 1)
-    PopupMessageManager::ShowInfo(PanelType::UnlockWeChat, {row->ListId});
-  hasEntered = false;
-  RecomputeRedDot();
+  auto contact = std::make_shared<UnLockMsg>();
+  contact->phoneid = row->ListId;
+  contact->children.push_back(child);
+  unlockedMessageData->unlockedtextmessages.push_back(contact);
 }
 
-void WechatService::UnlockVoiceMsg(TcpClientEventArgs e) {
-  l2c_wechat_voice msg;
-  if (!Parse(msg, e, "call push")) return;
-  if (!FindCall(msg.id())) {
-    auto call = std::make_shared<WechatVoiceCall>();
-    call->id = msg.id();
-    call->state = msg.complete();
-    call->unlocked = true;
-    auto row = CallRow(msg.id());
-    call->hidden = !row || row->IsHidden == 1;
-    call->time = static_cast<uint32_t>(msg.time());
-    call->nodes.assign(msg.nodes().begin(), msg.nodes().end());
-    call->choices.assign(msg.choices().begin(), msg.choices().end());
-    voiceCalls.push_back(call);
-    SortCalls();
-  }
-  hasEntered = false;
-  RecomputeRedDot();
+void WechatService::BuildVoiceRecord(const l2c_wechat_voice& record) {
+  auto call = std::make_shared<VoiceCallItemServerData>();
+  call->id = record.id();
+  call->state = record.complete();
+  call->choices = ListOf(record.choices());
+  call->nodes = ListOf(record.nodes());
+  call->timestamp = static_cast<uint32_t>(record.time());
+  unlockedMessageData->unlockedvoicecalls.push_back(call);
+  engine::console::Log("adding voice:" + std::to_string(record.id()));
 }
 
-void WechatService::UnlockArticle(TcpClientEventArgs e) {
-  l2c_wechat_official_account msg;
-  if (!Parse(msg, e, "article push")) return;
-  auto row = ArticleRow(msg.id());
+void WechatService::BuildArticleRecord(const l2c_wechat_official_account& record) {
+  auto row = RowOf<WeChatOfficialAccountsDB>(record.id());
   if (!row) {
-    engine::console::Error("WechatService: article " + std::to_string(msg.id()) + " has no row, skipped");
+    // As with chats: an article the tables don't know cannot be shown or placed under an account.
+    engine::console::Error("解锁了配置中不存在的公众号文章 " + std::to_string(record.id()));
     return;
   }
-  auto article = FindArticle(msg.id());
-  if (!article) {
-    article = std::make_shared<WechatArticle>();
-    article->id = msg.id();
-    article->accountId = row->ListId;
-    articles[row->ListId].push_back(article);
-    hasNewReport = true;
-  }
-  article->isRead = msg.is_read();
-  article->time = static_cast<int32_t>(msg.time());
-  article->taps.clear();
-  for (const auto& tap : msg.tapinfo()) article->taps[tap.comment()] = {tap.tap_num(), tap.tap_state()};
-  if (!msg.is_read()) PopupMessageManager::ShowInfo(PanelType::UnlockWeChat, {row->ListId, msg.id()});
-  hasEntered = false;
-  RecomputeRedDot();
-}
-
-void WechatService::FinishTextMessage(int chatId, const std::vector<int>& nodes, const std::vector<int>& choices) {
-  auto chat = FindChat(chatId);
-  if (!chat) {
-    auto row = ChatRow(chatId);
-    engine::console::Error("内存中没有phoneid" + std::to_string(row ? row->ListId : 0) + ",messageID" +
-                           std::to_string(chatId) + "的数据,上传数据失败");
+  auto article = std::make_shared<OffcialArticleChilren>();
+  article->Id = record.id();
+  article->Stamp = record.time();
+  article->Comments = CommentsOf(record);
+  article->HasRead = record.is_read();
+  if (auto account = FindOffcialAccountWithPhoneId(row->ListId)) {
+    account->children.push_back(article);
     return;
   }
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  c2l_wechat_msg_upd msg;
-  msg.set_id(chatId);
-  msg.set_complete(true);
-  for (int node : nodes) msg.add_nodes(node);
-  for (int choice : choices) msg.add_choices(choice);
-  network->SendPkt(LOGIC_MSG_C2L_WECHAT_MSG_UPD, msg);
-  chat->complete = true;
-  chat->nodes = nodes;
-  chat->choices = choices;
-  RecomputeRedDot();
+  auto account = std::make_shared<OfficialArticleServerData>();
+  account->phoneid = row->ListId;
+  account->children.push_back(article);
+  unlockedMessageData->unlockedgzh.push_back(account);
 }
 
-void WechatService::AutoComplete(int chatId, StoryActions& graph) {
-  FinishTextMessage(chatId, {}, AutoCompleteChoices(graph));
+// ---- Lookups
+
+std::shared_ptr<WechatService::UnLockMsg> WechatService::FindPhoneAccountWithPhoneId(int id) const {
+  if (!unlockedMessageData) return nullptr;
+  for (const auto& contact : unlockedMessageData->unlockedtextmessages)
+    if (contact->phoneid == id) return contact;
+  return nullptr;
 }
 
-std::vector<int> WechatService::AutoCompleteChoices(StoryActions& graph) {
-  std::vector<int> choices;
-  std::set<int> visited;
-  for (StoryActionData* node = graph.GetStartStoryActionData(); node && visited.insert(node->actionID).second;) {
-    const int next = node->nextIDs.empty() ? 0 : node->nextIDs.front();
-    if (node->actionType == StoryActionType::ClickChoice) choices.push_back(next);
-    if (next == 0) break;
-    node = graph.GetStoryActionData(next);
+std::shared_ptr<WechatService::OfficialArticleServerData> WechatService::FindOffcialAccountWithPhoneId(int id) const {
+  if (!unlockedMessageData) return nullptr;
+  for (const auto& account : unlockedMessageData->unlockedgzh)
+    if (account->phoneid == id) return account;
+  return nullptr;
+}
+
+std::shared_ptr<WechatService::OffcialArticleChilren> WechatService::GetArticleByArticleId(int articleId) const {
+  if (!unlockedMessageData) return nullptr;
+  for (const auto& account : unlockedMessageData->unlockedgzh)
+    for (const auto& article : account->children)
+      if (article->Id == articleId) return article;
+  return nullptr;
+}
+
+bool WechatService::CheckMsgIsUnlocked(int phoneId, int msgId) const {
+  auto contact = FindPhoneAccountWithPhoneId(phoneId);
+  return contact && std::any_of(contact->children.begin(), contact->children.end(),
+                                [msgId](const auto& c) { return c->id == msgId; });
+}
+
+bool WechatService::CheckMsgIsUnlocked(int msgId) const {
+  auto row = RowOf<WeChatMessageDB>(msgId);
+  return row && CheckMsgIsUnlocked(row->ListId, msgId);
+}
+
+bool WechatService::CheckMsgIsComplete(int phoneId, int msgId) const {
+  auto contact = FindPhoneAccountWithPhoneId(phoneId);
+  return contact && std::any_of(contact->children.begin(), contact->children.end(),
+                                [msgId](const auto& c) { return c->id == msgId && c->iscompleted; });
+}
+
+std::vector<std::shared_ptr<WechatService::VoiceCallItemServerData>> WechatService::GetSortedVoiceCallList() const {
+  if (!unlockedMessageData) {
+    engine::console::Error("视频电话声音信息为空");
+    return {};
   }
-  return choices;
+  auto calls = unlockedMessageData->unlockedvoicecalls;
+  std::stable_sort(calls.begin(), calls.end(), VoiceCallItemServerDataComparer());
+  return calls;
 }
 
-std::vector<ChatHistoryStep> WechatService::RebuildHistory(StoryActions& graph, const std::vector<int>& choices) {
-  std::vector<ChatHistoryStep> steps;
-  std::set<int> visited;
-  size_t recorded = 0;
-  for (StoryActionData* node = graph.GetStartStoryActionData(); node && visited.insert(node->actionID).second;) {
-    if (node->actionType != StoryActionType::ClickChoice) {
-      steps.push_back({node->actionID, -1});
-      if (node->nextIDs.empty()) break;
-      node = graph.GetStoryActionData(node->nextIDs.front());
-      continue;
-    }
-    if (recorded >= choices.size()) break;
-    const int value = choices[recorded++];
-    if (value <= 2) {
-      steps.push_back({node->actionID, value});  // a choice that leads nowhere ends the chat
-      break;
-    }
-    int index = 0;
-    for (size_t i = 0; i < node->choices.size(); ++i)
-      if (node->choices[i].nextActionID == value) {
-        index = static_cast<int>(i);
-        break;
+std::shared_ptr<WechatService::VoiceCallItemServerData> WechatService::GetNewestVoiceCall() const {
+  if (!unlockedMessageData) {
+    engine::console::Log("Wechat数据为空");
+    return nullptr;
+  }
+  for (const auto& call : GetSortedVoiceCallList()) {
+    if (call->state != 0) continue;
+    auto row = RowOf<WeChatVoiceDB>(call->id);
+    if (row && row->IsHidden != 1) return call;
+  }
+  return nullptr;
+}
+
+// ---- Names and labels
+
+std::string WechatService::GetUsername(int phoneId, bool isPersonal) const {
+  if (isPersonal) {
+    auto nick = nickNameDic.find(phoneId);
+    if (nick != nickNameDic.end()) return nick->second;
+  }
+  auto row = RowOf<WeChatListDB>(phoneId);
+  if (!row) return {};
+  switch (row->LabelType) {
+    case 1:
+    case 4: {
+      auto role = Utils::TryParseInt(row->Role);
+      if (!role) {
+        engine::console::Error("WeChatList " + std::to_string(phoneId) + ": Role \"" + row->Role + "\" is not a role id");
+        return {};
       }
-    steps.push_back({node->actionID, index});
-    node = graph.GetStoryActionData(value);
-  }
-  return steps;
-}
-
-void WechatService::VoiceCallFinish(int callId, const std::vector<int>& marks, const std::vector<int>& choices,
-                                    bool reachedEnd) {
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  c2l_wechat_voice_upd msg;
-  msg.set_id(callId);
-  auto call = FindCall(callId);
-  if (!call) {
-    msg.set_complete(reachedEnd ? 2 : 1);
-    for (int mark : marks) msg.add_nodes(mark);
-    for (int choice : choices) msg.add_choices(choice);
-    network->SendPkt(LOGIC_MSG_C2L_WECHAT_VOICE_UPD, msg);
-    return;
-  }
-  bool added = false;
-  for (int mark : marks)
-    if (std::find(call->nodes.begin(), call->nodes.end(), mark) == call->nodes.end()) {
-      call->nodes.push_back(mark);
-      added = true;
+      auto roleRow = RowOf<RoleDB>(*role);
+      return roleRow ? TextOf(roleRow->Name) : std::string();
     }
-  for (int choice : choices)
-    if (std::find(call->choices.begin(), call->choices.end(), choice) == call->choices.end()) {
-      call->choices.push_back(choice);
-      added = true;
-    }
-  const int complete = call->state == 2 || reachedEnd ? 2 : 1;
-  if (!added && complete == call->state) return;
-  call->state = complete;
-  msg.set_complete(complete);
-  for (int mark : call->nodes) msg.add_nodes(mark);
-  for (int choice : choices) msg.add_choices(choice);
-  network->SendPkt(LOGIC_MSG_C2L_WECHAT_VOICE_UPD, msg);
-  RecomputeRedDot();
-}
-
-void WechatService::MarkArticleAsRead(int articleId) {
-  auto article = FindArticle(articleId);
-  if (!article || article->isRead) return;
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  article->isRead = true;
-  c2l_wechat_official_account_upd msg;
-  msg.set_id(articleId);
-  msg.set_is_read(true);
-  network->SendPkt(LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD, msg);
-  RecomputeRedDot();
-}
-
-void WechatService::ThumbUpArticle(int articleId, int commentId) {
-  auto article = FindArticle(articleId);
-  if (!article) return;
-  auto tap = article->taps.find(commentId);
-  if (tap != article->taps.end()) {
-    if (tap->second.liked) return;
-    tap->second.liked = true;
-    ++tap->second.count;
+    case 2:
+    case 3:
+      return TextOf(row->Title);
+    default:
+      return {};
   }
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  c2l_wechat_official_account_upd msg;
-  msg.set_id(articleId);
-  msg.set_comment(commentId);
-  msg.set_tap_state(true);
-  msg.set_is_read(article->isRead);
-  network->SendPkt(LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD, msg);
 }
 
-void WechatService::SetUsername(int roleId, const std::string& nickname, CallBack<int> onResult) {
+void WechatService::SetUsername(int roleId, const std::string& name, CallBack<int> callback) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_wechat_nickname_rename req;
   req.set_id(roleId);
-  req.set_nickname(nickname);
+  req.set_nickname(name);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME, req, LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME,
-      NetworkManager::Handler([roleId, nickname, onResult](TcpClientEventArgs e) {
-        auto self = WechatService::gi();
+      NetworkManager::Handler([roleId, name, callback](TcpClientEventArgs e) {
         l2c_wechat_nickname_rename reply;
-        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("通讯器昵称改名回调错误");
           return;
         }
-        if (nickname.empty()) {
-          if (reply.result() == 1) self->nicknames.erase(roleId);
-          else engine::console::Error("通讯器重置名字失败");
-        } else {
-          switch (reply.result()) {
-            case 1:
-              self->nicknames[roleId] = nickname;
-              PopupMessageManager::ShowInfo(2549);
-              break;
-            case 0:
-              PopupMessageManager::ShowInfo(2548);
-              break;
-            case 2:
-              PopupMessageManager::ShowInfo(2539);
-              break;
-            case -1:
-              PopupMessageManager::ShowInfo(2547);
-              break;
-            default:
-              break;
-          }
+        auto self = WechatService::gi();
+        if (self && reply.result() == 1) {
+          if (!name.empty()) self->nickNameDic[roleId] = name;
+          else self->nickNameDic.erase(roleId);
         }
-        if (onResult) onResult(reply.result());
+        if (callback) callback(reply.result());
       }));
 }
 
-void WechatService::ResetUsername(int roleId) { SetUsername(roleId, std::string()); }
+void WechatService::ResetUsername(int roleId) {
+  static const CallBack<int> onReset([](int result) {
+    if (result != 1) engine::console::Error("通讯器重置名字失败");
+  });
+  SetUsername(roleId, std::string(), onReset);
+}
 
-std::string WechatService::NameOfContact(int contactId, const std::string& standardName) const {
-  auto it = nicknames.find(contactId);
-  return it == nicknames.end() ? standardName : it->second;
+std::string WechatService::GetTimeText(int id, bool isFirst) {
+  const std::string text = TextOf(id);
+  std::vector<std::string> parts = engine::Split(text, '|');
+  if (parts.size() < 2) {
+    engine::console::Error("通讯器时间文本 " + std::to_string(id) + " \"" + text + "\" has no \"|\"");
+    parts.resize(2);  // the missing part reads empty
+  }
+  return isFirst ? parts[1] : parts[0] + parts[1];
+}
+
+// ---- Red dot
+
+int WechatService::AutoCompleteStage(const std::string& autoComplete, int msgId) {
+  if (autoComplete.empty()) return 0;
+  const std::vector<std::string> parts = engine::Split(autoComplete, '_');
+  std::optional<int32_t> stage = parts.size() >= 2 ? Utils::TryParseInt(parts[1]) : std::nullopt;
+  if (!stage) {
+    engine::console::Error("WeChatMessage " + std::to_string(msgId) + ": AutoComplete \"" + autoComplete +
+                           "\" names no stage, skipped");
+    return 0;
+  }
+  return *stage;
+}
+
+bool WechatService::IsAutoCompletable(const MsgChildren& msg) const {
+  auto row = RowOf<WeChatMessageDB>(msg.id);
+  if (!row) return false;
+  const int stage = AutoCompleteStage(row->AutoComplete, msg.id);
+  auto stages = StageMapManager::gi();
+  return stage != 0 && stages && stages->StageIsPassed(stage);
+}
+
+int WechatService::GetRedDot() const {
+  if (!unlockedMessageData) return 0;
+  bool pending = false;
+  for (const auto& contact : unlockedMessageData->unlockedtextmessages)
+    for (const auto& child : contact->children)
+      if (!pending && !child->iscompleted && !IsAutoCompletable(*child)) pending = true;
+  for (const auto& account : unlockedMessageData->unlockedgzh)
+    for (const auto& article : account->children)
+      if (!article->HasRead) pending = true;
+  bool newCall = false;
+  for (const auto& call : unlockedMessageData->unlockedvoicecalls) {
+    if (call->state != 0) continue;
+    auto row = RowOf<WeChatVoiceDB>(call->id);
+    if (row && row->IsHidden == 0) newCall = true;
+  }
+  return (pending ? 10 : 0) + (newCall ? 1 : 0);
+}
+
+void WechatService::CheckRedDot() {
+  redDotState = GetRedDot();
+  Messenger::DispatchEvent("WECHAT_REDDOT");
+}
+
+// ---- Pushes
+
+void WechatService::UnlockTextMsg(const l2c_wechat_msg& msg) {
+  auto row = RowOf<WeChatMessageDB>(msg.id());
+  if (!row) {
+    engine::console::Error("解锁了配置中不存在的通讯器消息 " + std::to_string(msg.id()));
+    return;
+  }
+  UpdateMessageChildren(row->ListId, msg.id(), row->Time);
+  if (!row->AutoComplete.empty()) CheckAutoComplete();
+  if (!msg.complete() && !MsgDetailedModel::isDirectTopics(msg.id()) && row->IsHidden != 1)
+    PopupMessageManager::ShowInfoDelay(PanelType::UnlockWeChat, {row->ListId});
+  hasEntered = false;
+  CheckRedDot();
+}
+
+void WechatService::UpdateMessageChildren(int phoneId, int msgId, int64_t stamp) {
+  for (const auto& contact : unlockedMessageData->unlockedtextmessages) {
+    if (contact->phoneid != phoneId) continue;
+    for (const auto& child : contact->children)
+      if (child->id == msgId) {
+        child->time = stamp;
+        contact->Refreash();
+        return;
+      }
+  }
+  auto child = std::make_shared<MsgChildren>();
+  child->id = msgId;
+  child->time = stamp;
+  auto row = RowOf<WeChatMessageDB>(msgId);
+  child->sort = row ? row->Sort : 0;
+  auto contact = FindPhoneAccountWithPhoneId(phoneId);
+  if (!contact) {
+    contact = std::make_shared<UnLockMsg>();
+    contact->phoneid = phoneId;
+    unlockedMessageData->unlockedtextmessages.push_back(contact);
+  }
+  contact->children.push_back(child);
+  contact->Refreash();
+}
+
+void WechatService::UnlockVoiceMsg(const l2c_wechat_voice& msg) {
+  UpdateVoiceCall(msg.id(), static_cast<uint32_t>(msg.time()), ListOf(msg.nodes()), ListOf(msg.choices()),
+                  msg.complete());
+  hasEntered = false;
+  CheckRedDot();
+}
+
+void WechatService::UpdateVoiceCall(int voiceCallId, uint32_t timestamp, std::vector<int> nodes,
+                                    std::vector<int> choices, int status) {
+  auto& calls = unlockedMessageData->unlockedvoicecalls;
+  if (std::any_of(calls.begin(), calls.end(), [voiceCallId](const auto& c) { return c->id == voiceCallId; })) {
+    // The client's own record merges every play; a push of a held call must not lower or reset it.
+    engine::console::Log("wechat voice " + std::to_string(voiceCallId) + " pushed again, record kept");
+    return;
+  }
+  auto call = std::make_shared<VoiceCallItemServerData>();
+  call->id = voiceCallId;
+  call->state = status;
+  call->timestamp = timestamp;
+  call->nodes = std::move(nodes);
+  call->choices = std::move(choices);
+  calls.push_back(call);
+  std::stable_sort(calls.begin(), calls.end(), VoiceCallItemServerDataComparer());
+}
+
+void WechatService::UnlockArticle(const l2c_wechat_official_account& msg) {
+  engine::console::Log("wechat article " + std::to_string(msg.id()) + (msg.is_read() ? " read" : " unread"));
+  auto row = RowOf<WeChatOfficialAccountsDB>(msg.id());
+  if (!row) {
+    engine::console::Error("解锁了配置中不存在的公众号文章 " + std::to_string(msg.id()));
+    return;
+  }
+  UpdateArticleChildren(row->ListId, msg.id(), static_cast<int32_t>(msg.time()), CommentsOf(msg), msg.is_read());
+  hasEntered = false;
+  CheckRedDot();
+  if (!msg.is_read()) PopupMessageManager::ShowInfoDelay(PanelType::UnlockWeChat, {row->ListId, msg.id()});
+}
+
+void WechatService::UpdateArticleChildren(int phoneId, int articleId, int32_t stamp,
+                                          std::vector<ArticleComment> InComments, bool hasRead) {
+  for (const auto& account : unlockedMessageData->unlockedgzh)
+    for (const auto& article : account->children)
+      if (article->Id == articleId) {
+        article->HasRead = hasRead;
+        article->Stamp = stamp;
+        article->Comments = std::move(InComments);
+        account->Refreash();
+        return;
+      }
+  if (auto local = NativeDataManager::gi()) local->SetWechatNewReport(true);
+  auto article = std::make_shared<OffcialArticleChilren>();
+  article->Id = articleId;
+  article->Stamp = stamp;
+  article->Comments = std::move(InComments);
+  article->HasRead = hasRead;
+  auto account = FindOffcialAccountWithPhoneId(phoneId);
+  if (!account) {
+    account = std::make_shared<OfficialArticleServerData>();
+    account->phoneid = phoneId;
+    unlockedMessageData->unlockedgzh.push_back(account);
+  }
+  account->children.push_back(article);
+  account->Refreash();
+}
+
+// ---- Reports
+
+void WechatService::FinishTextMessage(int phoneId, int messageId, const std::vector<int>& choices,
+                                      const std::vector<int>& nodes) {
+  if (phoneId == 101 && messageId == 6)
+    if (auto guide = PlayerGuideManager::gi()) guide->BrotherTalkFinished();
+  auto contact = FindPhoneAccountWithPhoneId(phoneId);
+  std::shared_ptr<MsgChildren> message;
+  if (contact)
+    for (const auto& child : contact->children)
+      if (child->id == messageId) {
+        message = child;
+        break;
+      }
+  if (message) {
+    c2l_wechat_msg_upd req;
+    req.set_id(messageId);
+    for (int node : nodes) req.add_nodes(node);
+    for (int choice : choices) req.add_choices(choice);
+    req.set_complete(true);
+    if (auto network = NetworkManager::gi()) network->SendPkt(LOGIC_MSG_C2L_WECHAT_MSG_UPD, req);
+    // Copies first: the lists given may be the message's own.
+    std::vector<int> keptChoices = choices, keptNodes = nodes;
+    message->iscompleted = true;
+    message->choices = std::move(keptChoices);
+    message->nodes = std::move(keptNodes);
+  } else {
+    engine::console::Error("内存中没有phoneid" + std::to_string(phoneId) + ",messageID" + std::to_string(messageId) +
+                           "的数据,上传数据失败");
+  }
+  if (contact) contact->Refreash();
+  CheckRedDot();
+}
+
+bool WechatService::AddToList(const std::vector<int>& from, std::vector<int>& to) {
+  bool grew = false;
+  for (int value : from)
+    if (std::find(to.begin(), to.end(), value) == to.end()) {
+      to.push_back(value);
+      grew = true;
+    }
+  return grew;
+}
+
+std::shared_ptr<WechatService::VoiceCallItemServerData> WechatService::LastVoiceCall(int id) const {
+  if (!unlockedMessageData) return nullptr;
+  const auto& calls = unlockedMessageData->unlockedvoicecalls;
+  for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+    if ((*it)->id == id) return *it;
+  return nullptr;
+}
+
+void WechatService::VoiceCallFinish(int id, const std::vector<int>& choices, const std::vector<int>& eventNodes,
+                                    bool finish) {
+  const int c = finish ? 2 : 1;
+  c2l_wechat_voice_upd req;
+  req.set_id(id);
+  for (int choice : choices) req.add_choices(choice);
+  if (auto record = LastVoiceCall(id)) {
+    const bool nodesGrew = AddToList(eventNodes, record->nodes);
+    const bool choicesGrew = AddToList(choices, record->choices);
+    const int sent = record->state == 2 ? 2 : c;
+    if (!nodesGrew && !choicesGrew && record->state == sent) return;
+    record->state = sent;
+    for (int node : record->nodes) req.add_nodes(node);
+    req.set_complete(sent);
+  } else {
+    for (int node : eventNodes) req.add_nodes(node);
+    req.set_complete(c);
+  }
+  engine::console::Log("wechat voice report {\"id\":" + std::to_string(req.id()) +
+                       ",\"complete\":" + std::to_string(req.complete()) +
+                       ",\"nodes\":" + std::to_string(req.nodes_size()) +
+                       ",\"choices\":" + std::to_string(req.choices_size()) + "}");
+  if (auto network = NetworkManager::gi()) network->SendPkt(LOGIC_MSG_C2L_WECHAT_VOICE_UPD, req);
+  CheckRedDot();
+}
+
+void WechatService::MarkArticleAsRead(int articleId) {
+  auto article = GetArticleByArticleId(articleId);
+  if (!article) return;
+  if (article->HasRead) {
+    engine::console::Log("文章" + std::to_string(articleId) + "已读，不重复请求标记完成状态");
+    return;
+  }
+  article->HasRead = true;
+  c2l_wechat_official_account_upd req;
+  req.set_id(articleId);
+  req.set_is_read(true);
+  if (auto network = NetworkManager::gi()) network->SendPkt(LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD, req);
+  CheckRedDot();
+  for (const auto& account : unlockedMessageData->unlockedgzh) account->Refreash();
+}
+
+void WechatService::ThumbUpArticle(int articleId, int commentId) {
+  auto article = GetArticleByArticleId(articleId);
+  if (!article) return;
+  engine::console::Log("wechat like: article " + std::to_string(articleId) + " comment " + std::to_string(commentId));
+  for (auto& comment : article->Comments) {
+    if (comment.id != commentId) continue;
+    if (comment.hasTapped) {
+      engine::console::Log(std::to_string(commentId) + "已经赞过");
+      return;
+    }
+    comment.hasTapped = true;
+    ++comment.tapCount;
+    break;
+  }
+  c2l_wechat_official_account_upd req;
+  req.set_id(articleId);
+  req.set_is_read(article->HasRead);
+  req.set_tap_state(true);
+  req.set_comment(commentId);
+  engine::console::Log("wechat like sent");
+  if (auto network = NetworkManager::gi()) network->SendPkt(LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD, req);
+}
+
+// ---- Auto-completion
+
+void WechatService::CheckAutoComplete() {
+  struct Due {
+    int phoneId;
+    std::shared_ptr<MsgChildren> msg;
+  };
+  std::vector<Due> due;
+  for (const auto& contact : unlockedMessageData->unlockedtextmessages)
+    for (const auto& child : contact->children)
+      if (!child->iscompleted && IsAutoCompletable(*child)) {
+        AutoComplete(*child);
+        auto row = RowOf<WeChatMessageDB>(child->id);
+        due.push_back({row ? row->ListId : contact->phoneid, child});
+      }
+  for (const auto& [phoneId, msg] : due) FinishTextMessage(phoneId, msg->id, msg->choices, msg->nodes);
+}
+
+std::shared_ptr<StoryActions> WechatService::LoadChatScript(int msgId) {
+  auto row = RowOf<WeChatMessageDB>(msgId);
+  auto story = row ? RowOf<StoryDB>(row->StoryId) : nullptr;
+  if (!story) {
+    engine::console::Error("通讯器消息 " + std::to_string(msgId) + " has no story row");
+    return nullptr;
+  }
+  auto graph = LoadStoryData<StoryActions>("WechatData/Messages/" + story->StoryFile + ".asset");
+  if (!graph) engine::console::Error("通讯器消息 " + std::to_string(msgId) + ": script " + story->StoryFile + " missing");
+  return graph;
+}
+
+std::vector<int> WechatService::FirstBranchChoices(StoryActions& graph) {
+  std::vector<int> choices;
+  WalkScript(graph, graph.GetStartStoryActionData(), [&choices](StoryActionData& action) {
+    const int next = action.nextIDs.empty() ? 0 : action.nextIDs.front();
+    if (action.actionType == StoryActionType::ClickChoice) choices.push_back(next);
+    return next;
+  });
+  return choices;
+}
+
+void WechatService::AutoComplete(MsgChildren& msg) {
+  engine::console::Log("AutoComplete:" + std::to_string(msg.id));
+  msg.choices.clear();
+  msg.nodes.clear();
+  if (auto graph = LoadChatScript(msg.id)) msg.choices = FirstBranchChoices(*graph);
+}
+
+bool WechatService::VoiceCallCheckIsChosenChoice(int voiceCallId, int choiceId) const {
+  auto record = LastVoiceCall(voiceCallId);
+  return record && std::find(record->choices.begin(), record->choices.end(), choiceId) != record->choices.end();
+}
+
+bool WechatService::VoiceCallCheckIsChosenNodes(int voiceCallId, int nodeId) const {
+  auto record = LastVoiceCall(voiceCallId);
+  return record && std::find(record->nodes.begin(), record->nodes.end(), nodeId) != record->nodes.end();
 }
 
 }  // namespace varel::game

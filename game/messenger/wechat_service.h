@@ -1,6 +1,8 @@
 #pragma once
-// The phone messenger: chats, voice calls and official-account articles the server has unlocked, with the
-// player's progress in each, the contacts' nicknames, and the client's reports of what was played.
+// The phone messenger's copy of the player's progress: per contact the unlocked chats, the voice calls, the
+// official accounts' articles and the player's nicknames for contacts. The logic server owns the progress; the
+// copy is emptied and loaded at every login, follows the server's pushes, and changes at once when the client
+// reports a played chat or call, a read article or a liked comment.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,102 +12,158 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "game/messenger/msg_children.h"
+#include "proto/logic_fwd.h"
 
 namespace varel::game {
 
-class StoryActions;
 struct TcpClientEventArgs;
-
-// One voice call of the messenger.
-struct WechatVoiceCall {
-  int id = 0;
-  int state = 0;  // 0: not yet answered; 1 hung up every time; 2 played to the end
-  bool unlocked = false;
-  bool hidden = false;  // its voice row is missing or hidden
-  uint32_t time = 0;
-  std::vector<int> nodes;
-  std::vector<int> choices;
-};
-
-struct WechatChat {
-  int id = 0;
-  int contactId = 0;
-  bool complete = false;
-  std::vector<int> nodes;
-  std::vector<int> choices;
-};
-
-struct WechatArticle {
-  int id = 0;
-  int accountId = 0;
-  bool isRead = false;
-  int64_t time = 0;
-  struct Tap {
-    int count = 0;
-    bool liked = false;
-  };
-  std::map<int, Tap> taps;  // by comment id
-};
-
-// One step of a rebuilt chat history: the node, and at a choice node the index of the choice shown.
-struct ChatHistoryStep {
-  int actionID = 0;
-  int choiceIndex = -1;
-};
+class StoryActions;
 
 class WechatService : public BaseService<WechatService> {
  public:
+  // The chats of one contact.
+  class UnLockMsg {
+   public:
+    int phoneid = 0;
+    int64_t timestamp = 0;  // the largest chat time above 0
+    bool hasUnCompleted = false;
+    std::vector<std::shared_ptr<MsgChildren>> children;
+
+    // Derived fields from the children, which end in their natural order.
+    void Refreash();
+    // Unfinished first, then oldest first, then by contact id.
+    int CompareTo(const UnLockMsg& x) const;
+  };
+
+  class VoiceCallItemServerData {
+   public:
+    int id = 0;
+    int state = 0;  // 0 new, 1 played without reaching the end, 2 finished
+    uint32_t timestamp = 0;
+    std::vector<int> choices;
+    std::vector<int> nodes;
+
+    // Finished first, then oldest first, then by id.
+    int CompareTo(const VoiceCallItemServerData& x) const;
+  };
+  // New calls first, then newest first; equal state and time are equal (sort stably).
+  struct VoiceCallItemServerDataComparer {
+    bool operator()(const std::shared_ptr<VoiceCallItemServerData>& a,
+                    const std::shared_ptr<VoiceCallItemServerData>& b) const;
+  };
+
+  class ArticleComment {
+   public:
+    int id = 0;
+    int tapCount = 0;
+    bool hasTapped = false;
+  };
+
+  class OffcialArticleChilren {
+   public:
+    int Id = 0;
+    int64_t Stamp = 0;
+    std::vector<ArticleComment> Comments;  // as the server sent them; a comment may be missing
+    bool HasRead = false;
+
+    // Unread first, then newest first, then by id.
+    int CompareTo(const OffcialArticleChilren& x) const;
+  };
+
+  // The articles of one official account.
+  class OfficialArticleServerData {
+   public:
+    int phoneid = 0;
+    int64_t timestamp = 0;
+    bool hasUnCompleted = false;
+    std::vector<std::shared_ptr<OffcialArticleChilren>> children;
+
+    void Refreash();
+    int CompareTo(const OfficialArticleServerData& x) const;
+  };
+
+  // Each list in the order its records were first created; the screens sort what they show.
+  class UnLockMsgData {
+   public:
+    std::vector<std::shared_ptr<UnLockMsg>> unlockedtextmessages;
+    std::vector<std::shared_ptr<VoiceCallItemServerData>> unlockedvoicecalls;
+    std::vector<std::shared_ptr<OfficialArticleServerData>> unlockedgzh;
+  };
+
+  std::shared_ptr<UnLockMsgData> unlockedMessageData = std::make_shared<UnLockMsgData>();
+  std::map<int, std::string> nickNameDic;
+  bool hasEntered = false;  // the phone was shown since the login or the last unlock push
   int redDotState = 0;
-  bool hasEntered = false;
-  bool hasNewReport = false;
-  // In the messenger's sorted order, newest first.
-  std::vector<std::shared_ptr<WechatVoiceCall>> voiceCalls;
-  // Contact id to its chats; official-account contact id to its articles.
-  engine::OrderedMap<int, std::vector<std::shared_ptr<WechatChat>>> chats;
-  engine::OrderedMap<int, std::vector<std::shared_ptr<WechatArticle>>> articles;
-  std::map<int, std::string> nicknames;
 
-  bool ShouldShowRedDot() const { return redDotState > 0 && !hasEntered; }
-  // The first unlocked, unanswered, shown call; null when none.
-  std::shared_ptr<WechatVoiceCall> GetNewestVoiceCall() const {
-    for (const auto& call : voiceCalls)
-      if (call && call->unlocked && call->state == 0 && !call->hidden) return call;
-    return nullptr;
-  }
-
-  // Every login: the push handlers, an empty nickname map.
+  // ---- Login
   void Init() override;
-  // Every login after Init: the whole state, in one answer under four reply ids.
-  void InitializeData();
+  void InitializeData(CallBack<> onSuccess = {}, CallBack<> onError = {});
+  // `failed`: the login request got an error or a page twice; `pages`: per reply id, the pages by index.
+  void HandleUpDateCallback(bool failed, const std::map<int, engine::OrderedMap<int, TcpClientEventArgs>>& pages,
+                            CallBack<> onError, CallBack<> onSuccess);
+  void BuildTextRecord(const l2c_wechat_msg& record);
+  void BuildVoiceRecord(const l2c_wechat_voice& record);
+  void BuildArticleRecord(const l2c_wechat_official_account& record);
 
-  std::shared_ptr<WechatChat> FindChat(int chatId) const;
-  std::shared_ptr<WechatVoiceCall> FindCall(int callId) const;
-  std::shared_ptr<WechatArticle> FindArticle(int articleId) const;
+  // ---- Lookups
+  std::shared_ptr<UnLockMsg> FindPhoneAccountWithPhoneId(int id) const;
+  std::shared_ptr<UnLockMsg> GetUnlockedMsg(int phoneId) const { return FindPhoneAccountWithPhoneId(phoneId); }
+  std::shared_ptr<OfficialArticleServerData> FindOffcialAccountWithPhoneId(int id) const;
+  std::shared_ptr<OffcialArticleChilren> GetArticleByArticleId(int articleId) const;
+  bool CheckMsgIsUnlocked(int phoneId, int msgId) const;
+  bool CheckMsgIsUnlocked(int msgId) const;
+  bool CheckMsgIsComplete(int phoneId, int msgId) const;
+  std::vector<std::shared_ptr<VoiceCallItemServerData>> GetSortedVoiceCallList() const;
+  // The newest new call that may be offered; null when none.
+  std::shared_ptr<VoiceCallItemServerData> GetNewestVoiceCall() const;
 
-  // A play of a chat reached its end.
-  void FinishTextMessage(int chatId, const std::vector<int>& nodes, const std::vector<int>& choices);
-  // Completes a chat by itself: no marks, and the choices of a walk along first next nodes.
-  void AutoComplete(int chatId, StoryActions& graph);
-  // A play of a call ended; `reachedEnd` when a node without next nodes was reached.
-  void VoiceCallFinish(int callId, const std::vector<int>& marks, const std::vector<int>& choices, bool reachedEnd);
+  // ---- Names and labels
+  std::string GetUsername(int phoneId, bool isPersonal) const;
+  // `callback` gets the server's result (1 done) unless the answer is an error.
+  void SetUsername(int roleId, const std::string& name, CallBack<int> callback = {});
+  void ResetUsername(int roleId);
+  // A time text "A|B": B alone for the first chat of a day, AB otherwise.
+  static std::string GetTimeText(int id, bool isFirst);
+
+  // ---- Red dot: 10 x (a chat or article pending) + (a new shown call)
+  int GetRedDot() const;
+  void CheckRedDot();
+  bool ShouldShowRedDot() const { return !hasEntered && redDotState > 0; }
+
+  // ---- Updates and progress
+  void UnlockTextMsg(const l2c_wechat_msg& msg);
+  void UpdateMessageChildren(int phoneId, int msgId, int64_t stamp);
+  void UnlockVoiceMsg(const l2c_wechat_voice& msg);
+  void UpdateVoiceCall(int voiceCallId, uint32_t timestamp, std::vector<int> nodes, std::vector<int> choices,
+                       int status);
+  void UnlockArticle(const l2c_wechat_official_account& msg);
+  void UpdateArticleChildren(int phoneId, int articleId, int32_t stamp, std::vector<ArticleComment> InComments,
+                             bool hasRead);
+  void FinishTextMessage(int phoneId, int messageId, const std::vector<int>& choices, const std::vector<int>& nodes);
+  // `finish` unless the player left before the end.
+  void VoiceCallFinish(int id, const std::vector<int>& choices, const std::vector<int>& eventNodes, bool finish);
+  // Appends the values of `from` that `to` lacks; true when any was appended.
+  static bool AddToList(const std::vector<int>& from, std::vector<int>& to);
   void MarkArticleAsRead(int articleId);
   void ThumbUpArticle(int articleId, int commentId);
-  // `onResult` gets the server's result (1 set); an error answer gets nothing.
-  void SetUsername(int roleId, const std::string& nickname, CallBack<int> onResult = {});
-  void ResetUsername(int roleId);
-  std::string NameOfContact(int contactId, const std::string& standardName) const;
+  // Completes every unfinished chat whose stage is passed, each with its own report.
+  void CheckAutoComplete();
+  // The first-branch choices of a chat's script; the marks are cleared.
+  void AutoComplete(MsgChildren& msg);
+  bool VoiceCallCheckIsChosenChoice(int voiceCallId, int choiceId) const;
+  bool VoiceCallCheckIsChosenNodes(int voiceCallId, int nodeId) const;
 
-  // The walks over a chat's graph visit each node once, so a loop in a graph ends them.
-  static std::vector<ChatHistoryStep> RebuildHistory(StoryActions& graph, const std::vector<int>& choices);
-  static std::vector<int> AutoCompleteChoices(StoryActions& graph);
-
-  void RecomputeRedDot();
+  // The stage an AutoComplete text names ("kind_stage"); 0 for an empty or malformed text (logged).
+  static int AutoCompleteStage(const std::string& autoComplete, int msgId);
+  // The choices recorded by following the first next action from the start; each action once.
+  static std::vector<int> FirstBranchChoices(StoryActions& graph);
+  // The chat's script by its story row; null (logged) without a row or an asset.
+  static std::shared_ptr<StoryActions> LoadChatScript(int msgId);
 
  private:
-  void SortCalls();
-  void UnlockTextMsg(TcpClientEventArgs e);
-  void UnlockVoiceMsg(TcpClientEventArgs e);
-  void UnlockArticle(TcpClientEventArgs e);
+  std::shared_ptr<VoiceCallItemServerData> LastVoiceCall(int id) const;
+  bool IsAutoCompletable(const MsgChildren& msg) const;
 };
 
 }  // namespace varel::game

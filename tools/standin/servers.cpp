@@ -375,6 +375,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     if (!(fixture && fixture->overriding && fixture->Answers()) && AnswerFromState(connection, envelope, state.accountId))
       return;
   }
+  if (AnswerMessenger(connection, envelope, state.accountId)) return;
   if (envelope.id == LOGIC_MSG_C2L_COMBAT_VERIFY)
     return AnswerVerify(connection, envelope, state.verify, fixtures.Find(envelope).get());
   if (envelope.id == LOGIC_MSG_C2L_IOS_RECHARGE)

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/standin/accounts.h"
 #include "tools/standin/fixtures.h"
@@ -122,6 +125,9 @@ class LogicServer : public FrameServer {
   // The date requests' answers (engagement_answers.cpp); false for another request or one that does not parse.
   bool AnswerEngagement(Connection& connection, const Envelope& envelope);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
+  // The messenger's reports and renames kept per account and laid over its login answer
+  // (messenger_answers.cpp); false for another request or one left to its fixture.
+  bool AnswerMessenger(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
   // A fixture's roster becomes the account's own when it has none; its character pushes are kept.
@@ -146,6 +152,8 @@ class LogicServer : public FrameServer {
     std::vector<std::string> transactionIds;
     std::vector<std::string> faults;
   };
+  std::mutex messengerMutex_;
+  std::map<uint32_t, std::vector<std::pair<int, std::string>>> messengerReports_;  // (request id, body) in order
   std::atomic<int> orders_{0};  // App Store orders handed out
   mutable std::mutex receiptMutex_;
   std::map<uint32_t, ReceiptPages> receiptPages_;

@@ -1,12 +1,16 @@
 // Friends over the network manager's receive path: the paged lists, the pushes, requests and their
 // results, the own profile's likes and packages, titles and badges.
+#include <chrono>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/friend_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "frame/function/function_service.h"
 #include "game/friends/friend_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -28,7 +32,10 @@ class FriendsTest : public varel::testing::GameTest {
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2290}, {"Text", "not found"}}, {{"Id", 2297}, {"Text", "liked"}},
                                       {{"Id", 2699}, {"Text", "got <p1>"}}, {{"Id", 9001}, {"Text", "Star"}},
-                                      {{"Id", 9002}, {"Text", "Bright"}}, {{"Id", 9003}, {"Text", "Lady"}}}}});
+                                      {{"Id", 9002}, {"Text", "Bright"}}, {{"Id", 9003}, {"Text", "Lady"}},
+                                      {{"Id", 2264}, {"Text", "online"}}, {{"Id", 2319}, {"Text", "m"}},
+                                      {{"Id", 2316}, {"Text", "h"}}, {{"Id", 2263}, {"Text", "d"}},
+                                      {{"Id", 2262}, {"Text", "mo"}}}}});
     TitleDB::Create();
     TitleDB::gi()->Init(json{{"Title", {{{"Id", 1}, {"Type", 1}, {"Name", 9001}}, {{"Id", 2}, {"Type", 3}, {"Name", 9002}},
                                         {{"Id", 3}, {"Type", 2}, {"Name", 9003}}}}});
@@ -91,7 +98,7 @@ TEST_F(FriendsTest, TheLoginSendsItsFourLoadsAndMergesTheListPages) {
   EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{3000000000u, 7}));
   EXPECT_EQ(service->friends[0]->data().name(), "new");
   EXPECT_EQ(Accounts(service->applies), (std::vector<uint32_t>{8, 9, 8}));  // largest time first
-  EXPECT_TRUE(service->unviewedRequests);
+  EXPECT_FALSE(service->applyViewed);
 }
 
 TEST_F(FriendsTest, PushesChangeTheListsAndPushesWithoutTheirRecordAreSkipped) {
@@ -179,15 +186,15 @@ TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
   self.set_recved_thumb_num(3);
   self.set_next_thumb_num(5);
   Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);
-  EXPECT_FALSE(service->likePackageReady);
+  EXPECT_FALSE(service->canCollectLikePackage());
   Push(LOGIC_MSG_L2C_FRIEND_THUMB_UPD, l2c_friend_thumb_upd());  // an empty body is one like
-  EXPECT_TRUE(service->likePackageReady);
+  EXPECT_TRUE(service->canCollectLikePackage());
   service->CollectLikePackage();
   l2c_friend_thumb_package_req none;
   none.set_type(ENM_REQ_FRIEND_THUMB_NO_CAN_RECV);
   none.set_next_thumb_num(3);  // taken whatever the result
   Push(LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ, none);
-  EXPECT_FALSE(service->likePackageReady);  // next equals collected: no offer
+  EXPECT_FALSE(service->canCollectLikePackage());  // next equals collected: no offer
 
   l2c_friend_init page;
   *page.add_friend_data() = Relation(7, 1);
@@ -195,7 +202,7 @@ TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
   page.mutable_friend_data(0)->mutable_data()->set_today_active(true);
   page.mutable_friend_data(1)->mutable_data()->set_today_active(true);
   Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
-  EXPECT_TRUE(service->friendPackageReady);
+  EXPECT_TRUE(service->canCollectAllActivePackage());
 
   std::vector<bool> liked;
   service->LikeFriend(7, CallBack<bool>([&](bool ok) { liked.push_back(ok); }));
@@ -216,14 +223,108 @@ TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
   Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
   EXPECT_TRUE(service->FindFriendEntry(7)->recv_active_package());
   EXPECT_FALSE(service->FindFriendEntry(8)->recv_active_package());
-  EXPECT_TRUE(service->friendPackageReady);
+  EXPECT_TRUE(service->canCollectAllActivePackage());
   service->CollectAllPackage();
   EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE), "");  // ALL: an empty body
   package.set_type(ENM_GIFT_FRIEND_ERR_UP_LIMIT);
   package.set_recved_active_num(2);
   Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
   EXPECT_TRUE(service->FindFriendEntry(8)->recv_active_package());
-  EXPECT_FALSE(service->friendPackageReady);
+  EXPECT_FALSE(service->canCollectAllActivePackage());
+}
+
+// The red dot sums its reasons: the like package (1), the first friend with an active package (10), and
+// applications not looked at since the last one came (100); nothing while the feature is closed.
+TEST_F(FriendsTest, TheRedDotSumsItsReasonsWhileTheFeatureIsOpen) {
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "FriendActiveRewardMaxNum"}, {"Value", 1}}}}});
+  service->Init();
+  EXPECT_EQ(service->GetFriendRedDot(), FriendService::FriendRedDotType::None);  // no function service yet
+  FunctionService::Create();
+  EXPECT_FALSE(service->canCollectLikePackage());  // no own record yet
+  l2c_friend_personal_data_init self;
+  self.mutable_data()->set_thumb_num(5);
+  self.set_recved_thumb_num(3);
+  self.set_next_thumb_num(5);
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);
+  EXPECT_EQ(service->GetFriendRedDot(), 1);
+  l2c_friend_init page;
+  *page.add_friend_data() = Relation(7, 1);
+  *page.add_friend_data() = Relation(8, 1);
+  page.mutable_friend_data(0)->set_recv_active_package(true);
+  page.mutable_friend_data(0)->mutable_data()->set_today_active(true);
+  page.mutable_friend_data(1)->mutable_data()->set_today_active(true);
+  *page.add_apply_data() = Relation(9, 1);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  EXPECT_EQ(service->GetFriendRedDot(), FriendService::FriendRedDotType::All);
+  EXPECT_FALSE(service->canCollectActivePackage(7));
+  EXPECT_TRUE(service->canCollectActivePackage(8));
+  EXPECT_FALSE(service->canCollectActivePackage(9));  // an applicant, not a friend
+  service->ViewApplies();
+  EXPECT_EQ(service->GetFriendRedDot(), 11);
+  l2c_friend_apply_upd apply;
+  *apply.mutable_data() = Relation(10, 2);
+  Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);
+  EXPECT_EQ(service->GetFriendRedDot(), 111);
+  *apply.mutable_data() = Relation(10, 3);  // the same applicant again: still new to the player
+  service->ViewApplies();
+  Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);
+  EXPECT_EQ(service->GetFriendRedDot(), 11);
+}
+
+TEST_F(FriendsTest, TheListSortsByTheChosenOrderAndDirection) {
+  service->Init();
+  l2c_friend_init page;
+  auto add = [&](uint32_t id, int64_t time, int level, bool online, int64_t lastOnline, bool active) {
+    auto* entry = page.add_friend_data();
+    *entry = Relation(id, time);
+    entry->mutable_data()->set_level(level);
+    entry->mutable_data()->set_is_online(online);
+    entry->mutable_data()->set_last_online_time(lastOnline);
+    entry->mutable_data()->set_today_active(active);
+  };
+  add(1, 30, 5, false, 100, false);
+  add(2, 10, 5, true, 50, true);
+  add(3, 20, 9, false, 300, false);
+  add(4, 40, 5, false, 200, true);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  using O = FriendService::SortOrder;
+  struct Case {
+    O order;
+    bool increase;
+    std::vector<uint32_t> ids;
+  };
+  const Case cases[] = {
+      {O::AddTime, false, {4, 1, 3, 2}},   {O::AddTime, true, {2, 3, 1, 4}},
+      {O::LastLogin, false, {2, 3, 4, 1}}, {O::Level, false, {3, 2, 4, 1}},
+      {O::Level, true, {1, 4, 2, 3}},      {O::activity, false, {2, 4, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    service->SortFriendList(c.order, c.increase);
+    EXPECT_EQ(Accounts(service->friends), c.ids) << static_cast<int>(c.order) << c.increase;
+  }
+  service->SortFriendList(static_cast<O>(7), true);  // no such order: unchanged
+  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{2, 4, 3, 1}));
+  EXPECT_EQ(FriendService::CompareInt(INT32_MIN, 1, true), -1);  // by sign: no overflow
+  EXPECT_EQ(FriendService::CompareLong(INT64_MAX, -1, false), -1);
+
+  service->ChangeSortOrder(O::AddTime);  // the current order: flips
+  EXPECT_TRUE(service->IsSortingIncrease);
+  service->ChangeSortOrder(O::Level);  // another: decreasing
+  EXPECT_EQ(service->CurrentSortOrder(), O::Level);
+  EXPECT_FALSE(service->IsSortingIncrease);
+}
+
+TEST_F(FriendsTest, TheLastLoginReadsInItsLargestUnit) {
+  const int64_t now = 1767225600;
+  Utils::SetDeviceClockForTesting([now] { return std::chrono::system_clock::from_time_t(now); });
+  const std::pair<int64_t, std::string> cases[] = {
+      {59 * 60, "59m"}, {23 * 3600 + 59 * 60, "23h"}, {743 * 3600, "30d"}, {744 * 3600, "1mo"},
+      {90 * 86400, "3mo"}, {-5 * 3600, "-5h"}, {-30 * 60, "-30m"}};
+  for (const auto& [ago, text] : cases) EXPECT_EQ(FriendService::BuildTimeText(now - ago, false), text) << ago;
+  EXPECT_EQ(FriendService::BuildTimeText(0, false), "online");
+  EXPECT_EQ(FriendService::BuildTimeText(now - 3600, true), "online");
+  Utils::SetDeviceClockForTesting({});
 }
 
 TEST_F(FriendsTest, TitlesAndBadgesChangeOnlyWhenTheyDiffer) {

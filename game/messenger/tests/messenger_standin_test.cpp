@@ -1,0 +1,94 @@
+// The messenger against the stand-in logic server: the login answer with its interleaved pages, and the
+// reports the server keeps, which the next login's answer carries back.
+#include <fstream>
+#include <iterator>
+
+#include "config/tables/messenger_tables.h"
+#include "game/messenger/wechat_service.h"
+#include "net/net_hooks.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/standin_session.h"
+
+namespace varel::game {
+namespace {
+
+std::string ConfigText(const std::string& name) {
+  std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/" + name + ".json");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MessengerStandInTest : public varel::testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    // The repository's own tables: the stand-in's fixture names their rows.
+    WeChatMessageDB::Create();
+    WeChatMessageDB::gi()->Init(ConfigText("WeChatMessage"));
+    WeChatVoiceDB::Create();
+    WeChatVoiceDB::gi()->Init(ConfigText("WeChatVoice"));
+    WeChatOfficialAccountsDB::Create();
+    WeChatOfficialAccountsDB::gi()->Init(ConfigText("WeChatOfficialAccounts"));
+    WeChatListDB::Create();
+    WeChatListDB::gi()->Init(ConfigText("WeChatList"));
+    ASSERT_TRUE(AddAccount("ada"));
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
+    WechatService::Create();
+    service = WechatService::gi();
+  }
+  bool Load() {
+    bool done = false;
+    service->Init();
+    service->InitializeData(CallBack<>([&] { done = true; }));
+    return Pump([&] { return done; });
+  }
+  bool loggedIn = false;
+  std::shared_ptr<WechatService> service;
+};
+
+// The fixture's state: chats 1 (completed) and 2 of contact 101, call 1 played once, article 1 read with
+// one liked comment, a nickname for contact 1.
+TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
+  ASSERT_TRUE(Load());
+  ASSERT_EQ(service->unlockedMessageData->unlockedtextmessages.size(), 1u);
+  EXPECT_TRUE(service->CheckMsgIsComplete(101, 1));
+  EXPECT_FALSE(service->CheckMsgIsComplete(101, 2));
+  EXPECT_EQ(service->GetUsername(1, true), "小七");
+  EXPECT_FALSE(service->GetNewestVoiceCall());
+  EXPECT_EQ(service->redDotState, 10);
+
+  service->FinishTextMessage(101, 2, {1}, {7});
+  service->VoiceCallFinish(1, {5}, {3}, true);
+  service->MarkArticleAsRead(1);  // read already: nothing sent
+  service->ThumbUpArticle(1, 2);  // a comment the article's state lacks: sent all the same
+  bool renamed = false;
+  service->SetUsername(101, "阿林", CallBack<int>([&](int result) { renamed = result == 1; }));
+  ASSERT_TRUE(Pump([&] { return renamed; }));
+
+  ASSERT_TRUE(Load());
+  auto chats = service->GetUnlockedMsg(101);
+  ASSERT_TRUE(chats);
+  ASSERT_EQ(chats->children.size(), 2u);
+  EXPECT_TRUE(chats->children[1]->iscompleted);
+  EXPECT_EQ(chats->children[1]->choices, (std::vector<int>{1}));
+  EXPECT_EQ(chats->children[1]->nodes, (std::vector<int>{7}));
+  auto calls = service->GetSortedVoiceCallList();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0]->state, 2);
+  EXPECT_EQ(calls[0]->nodes, (std::vector<int>{3}));
+  EXPECT_EQ(calls[0]->choices, (std::vector<int>{5}));
+  auto article = service->GetArticleByArticleId(1);
+  ASSERT_TRUE(article);
+  ASSERT_EQ(article->Comments.size(), 2u);
+  EXPECT_EQ(article->Comments[0].tapCount, 12);
+  EXPECT_EQ(article->Comments[1].id, 2);
+  EXPECT_EQ(article->Comments[1].tapCount, 1);
+  EXPECT_TRUE(article->Comments[1].hasTapped);
+  EXPECT_EQ(service->GetUsername(101, true), "阿林");
+  EXPECT_EQ(service->GetUsername(1, true), "小七");
+  EXPECT_EQ(service->redDotState, 0);
+}
+
+}  // namespace
+}  // namespace varel::game
