@@ -41,6 +41,26 @@ TEST(CellNumbers, StrictAndLenientReadTheSameSyntax) {
   EXPECT_THROW(Utils::ParseFloat("abc"), FormatException);
 }
 
+// Stamps and other 64-bit cells: the same syntax, the whole int64 range, nothing past it.
+TEST(CellNumbers, SixtyFourBitReadsTheWholeRangeAndNoMore) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value;
+  };
+  const Case cases[] = {
+      {"1767225600", 1767225600},
+      {" -4 ", -4},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"12a", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utils::TryParseInt64(c.text), c.value) << c.text;
+}
+
 TEST(CellLists, FlatListsReadEveryPartStrictly) {
   EXPECT_THAT(Utils::ParseEncodedIntArray(""), IsEmpty());
   EXPECT_THAT(Utils::ParseEncodedIntArray("7"), ElementsAre(7));

@@ -72,7 +72,7 @@ float LenientFloat(std::string_view text) { return TryParseFloat(text).value_or(
 
 }  // namespace
 
-std::optional<int32_t> TryParseInt(std::string_view text) {
+std::optional<int64_t> TryParseInt64(std::string_view text) {
   std::string_view s = StripBlanks(text);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -80,15 +80,24 @@ std::optional<int32_t> TryParseInt(std::string_view text) {
     s.remove_prefix(1);
   }
   if (s.empty()) return std::nullopt;
-  int64_t value = 0;
+  // Magnitudes up to 2^63, the most negative value's.
+  const uint64_t limit = uint64_t{std::numeric_limits<int64_t>::max()} + (negative ? 1 : 0);
+  uint64_t value = 0;
   for (char c : s) {
     if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (limit - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
   }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return std::nullopt;
-  return static_cast<int32_t>(value);
+  if (!negative) return static_cast<int64_t>(value);
+  return value == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(value);
+}
+
+std::optional<int32_t> TryParseInt(std::string_view text) {
+  const std::optional<int64_t> value = TryParseInt64(text);
+  if (!value || *value > std::numeric_limits<int32_t>::max() || *value < std::numeric_limits<int32_t>::min())
+    return std::nullopt;
+  return static_cast<int32_t>(*value);
 }
 
 std::optional<float> TryParseFloat(std::string_view text) {

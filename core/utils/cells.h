@@ -35,6 +35,7 @@ namespace Utils {
 // Number reading shared by the parsers: an optional sign and surrounding blanks; floats in plain decimal
 // notation with "." as the decimal point (an exponent is accepted too).
 std::optional<int32_t> TryParseInt(std::string_view text);
+std::optional<int64_t> TryParseInt64(std::string_view text);
 std::optional<float> TryParseFloat(std::string_view text);
 // Strict forms: throw FormatException.
 int32_t ParseInt(std::string_view text);

@@ -8,6 +8,7 @@
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/utils/cells.h"
 #include "core/audio_manager.h"
 #include "core/event_listener.h"
 #include "engine/base/log.h"
@@ -34,13 +35,9 @@ namespace {
 
 
 bool ToInt(const std::string& text, long long& out) {
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
+  const std::optional<int64_t> value = Utils::TryParseInt64(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
