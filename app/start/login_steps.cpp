@@ -41,6 +41,7 @@
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/voice_review_service.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/qiafan_service.h"
@@ -141,6 +142,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto cgs = CGListService::gi()) cgs->InitializeData();
+    if (auto voices = VoiceReviewService::gi()) voices->Init();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
     if (auto friends = FriendService::gi()) friends->Init();
     if (auto wechat = WechatService::gi()) {

@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/models/voice_audio_download_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
@@ -65,6 +66,16 @@ bool AutoLogin::Step() {
   game::LoginView* view = game::LoginView::Current();
   FlushStages();
   if (!autoLogin_) return false;
+
+  auto* offer = game::ViewMgr::GetView<game::VoiceAudioDownloadView>("VoiceAudioDownloadView");
+  if (offer && !voiceAnswered_ && offer->JPVoiceDownloadBtn && offer->JPVoiceDownloadBtn->activeInHierarchy()) {
+    if (auto* japanese = offer->JPVoiceDownloadBtn->GetComponent<engine::Button>()) {
+      voiceAnswered_ = true;
+      print_(fmt::format("voice: the Japanese pack ({}; the Chinese {})", TextOf(offer->JPVoiceSizeText),
+                         TextOf(offer->CNVoiceSizeText)));
+      japanese->Press();
+    }
+  }
 
   if (view && view->IsNameCreationOpen()) {
     auto* panel = view->changeNamePanel.get();

@@ -1,7 +1,7 @@
 #pragma once
 // The headless player of the login screens: nobody taps in a headless run, so this plays the part through
 // the real controls — the agreement toggle, the start control, the test panel with the preset account,
-// the name panel for a new character — and reads the home screen's player box once it is shown (a new
+// the voice-pack offer (the Japanese pack), the name panel for a new character — and reads the home screen's player box once it is shown (a new
 // player's first story's first line instead). It also prints the loading chain's stages and its progress
 // line as they change.
 #include <functional>
@@ -35,6 +35,7 @@ class AutoLogin {
   int attempts_ = 0;
   int namesTried_ = 0;
   bool done_ = false;
+  bool voiceAnswered_ = false;
   int homeFrames_ = 0;
 };
 

@@ -72,6 +72,16 @@ class ContentTest : public varel::testing::GameTest {
     }
     return true;
   }
+  // A file of the content host that the client does not have yet, in the hot update's list.
+  void OnDemand(const std::string& name, const std::string& bytes) {
+    ResInfo info;
+    info.ver = 1;
+    info.md5 = Md5(bytes);
+    info.len = static_cast<int64_t>(bytes.size());
+    manager->localResUpdateInfo.Set(name, info);
+    WriteFile(HostPackage() + manager->GetNeedLoadRes({name, info}), bytes);
+    WriteFile(ResourceManager::PERSISTENT_HEADER + "ResUpdate.v.json", manager->localResUpdateInfo.Dump());
+  }
   // The host's package folder, where list entries live under their versioned names.
   std::string HostPackage() const { return hostRoot + "/NetAssets/Packages/Android/"; }
   static std::string Md5(const std::string& bytes) { return engine::crypto::Md5Hex(bytes); }

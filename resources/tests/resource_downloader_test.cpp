@@ -46,16 +46,6 @@ class ResourceDownloaderTest : public testing::ContentTest {
     downloader = ResourceDownloaderManager::Create(true).get();
     downloader->Init();
   }
-  // A file of the content host that the client does not have yet.
-  void OnDemand(const std::string& name, const std::string& bytes) {
-    ResInfo info;
-    info.ver = 1;
-    info.md5 = Md5(bytes);
-    info.len = static_cast<int64_t>(bytes.size());
-    manager->localResUpdateInfo.Set(name, info);
-    WriteFile(HostPackage() + manager->GetNeedLoadRes({name, info}), bytes);
-    WriteFile(ResourceManager::PERSISTENT_HEADER + "ResUpdate.v.json", manager->localResUpdateInfo.Dump());
-  }
   std::string CacheFile(const std::string& name) const {
     return ResourceManager::PERSISTENT_HEADER + "NetAssets/" + name.substr(0, name.size() - 5) + ".v_1.json";
   }
