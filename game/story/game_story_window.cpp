@@ -185,12 +185,10 @@ void GameStoryWindow::AddListeners() {
                               }));
   WireChoices();
   Messenger::AddEventListener(kUnlockChoice, this, CallBack<int>([this](int nodeID) { SetChoiceUnlockState(nodeID); }));
+  // The dates turn their end report into the settlement (or the saved favour when none came).
   Messenger::AddEventListener(kAccountReward, this,
-                              CallBack<std::shared_ptr<l2c_ends_engagement>>([this](std::shared_ptr<l2c_ends_engagement> reply) {
-                                if (!reply) return;
-                                auto info = std::make_shared<StoryAccountReward>();
-                                info->Setrewards(*reply);
-                                EnterAccout(info);
+                              CallBack<std::shared_ptr<StoryAccountReward>>([this](std::shared_ptr<StoryAccountReward> info) {
+                                if (info) EnterAccout(info);
                               }));
   GiftListeners();
 }

@@ -61,7 +61,7 @@ class GameStoryWindow : public engine::Component {
   static constexpr const char* kNextFromDialog = "STORY_GETNEXTSTORYACTIONEVENT";  // int branch index
   static constexpr const char* kStartEffect = "STORY_STARTEFFECT";  // int line index reached
   static constexpr const char* kUnlockChoice = "ENGAGEMENT_UNLOCKCHOICE";  // int node mark
-  // The date's settlement as the server sent it (l2c_ends_engagement).
+  // The date's settlement, made by the dates (shared_ptr<StoryAccountReward>).
   static constexpr const char* kAccountReward = "ENGAGEMENT_REQUESSTORYACCOUNTREWARD";
   static constexpr float kHiddenX = 5000;  // a dialogue box moved this far right is hidden
 
