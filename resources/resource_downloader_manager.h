@@ -13,6 +13,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/object/game_object.h"
+#include "resources/language_type.h"
 #include "resources/res_info.h"
 
 namespace engine {
@@ -23,7 +24,6 @@ class CanvasGroup;
 namespace varel::game {
 
 // Voice languages, named as the audio resource table names them.
-enum class LanguageType : int { zh = 0, cht = 1, en = 2, jp = 3, kor = 4, none = 5 };
 const char* LanguageName(LanguageType type);
 
 struct DownloadRequest {

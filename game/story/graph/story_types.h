@@ -15,6 +15,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/items/resource_type.h"
 #include "game/story/graph/wechat_item.h"
+#include "resources/language_type.h"
 
 namespace engine {
 class Sprite;
@@ -110,7 +111,6 @@ enum class StoryEffectLayer : int32_t { Low = 1, Middle = 2, High = 3, AbovePeop
 enum class StoryUnlockType : int32_t { None = 0, NodeID = 1, LikeValue = 2, Wiki = 3 };
 enum class LockConditionType : int32_t { None = 0 };
 enum class ActorType : int32_t { None = 0, MainActor = 1, MainActorMan = 2, NPC = 3, MainActorCopy = 4 };
-enum class LanguageType : int32_t { zh = 0, cht = 1, en = 2, jp = 3, kor = 4, none = 5 };
 
 // ---- Per-language records: a `type` (unread), then one slot per language; the `none` slot is unread.
 
