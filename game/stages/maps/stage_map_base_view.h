@@ -127,6 +127,11 @@ class StageMapBaseView : public View {
   std::vector<int> RoleSpeechCandidates() const;
 
  protected:
+  // Hides every screen effect, then shows the one at that path (made once, under the effect anchor); an empty
+  // or refused path shows none.
+  void ShowScreenEffect(const std::string& path);
+  // The dropdown's labels of n chapters: TextDB 2249 with the Chinese numeral from 1.
+  static std::vector<std::string> ChapterLabels(size_t n);
   // The chapter's records on the map now shown (main or activity).
   const std::map<int, std::shared_ptr<StageData>>* ShownChapterTable() const;
 
