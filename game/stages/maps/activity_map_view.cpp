@@ -202,17 +202,11 @@ int ActivityMapView::GetFinalStageSorting() {
     if (service->ChapterDataDict.find(row->Chapter + 1) == service->ChapterDataDict.end()) return -1;
     if (row->StageRoleId != 0) {
       auto chapter = service->ChapterDataDict.find(row->Chapter);
-      for (const auto& sub : service->GetActivitySubChapterInfos(ActivityId())) {
-        if (!sub || sub->ChapterId != row->Chapter) continue;
-        int64_t last = 0;
-        if (!ReadInt(row->Diffculty == 1 ? sub->LastStageId : sub->LastStageIdHard, last)) {
-          engine::console::Error("ActivityMapView: sub-chapter " + Id(sub->Id) + " has no last stage");
-          return -1;
-        }
-        if (chapter == service->ChapterDataDict.end()) return -1;
-        auto record = chapter->second.find(static_cast<int>(last));
-        if (record == chapter->second.end() || !record->second || !record->second->IsPassed()) return -1;
-      }
+      std::vector<std::shared_ptr<SubActivityChapterInfoModel>> parts;
+      for (const auto& sub : service->GetActivitySubChapterInfos(ActivityId()))
+        if (sub && sub->ChapterId == row->Chapter) parts.push_back(sub);
+      if (!PartsPassed(parts, row->Diffculty, chapter == service->ChapterDataDict.end() ? nullptr : &chapter->second))
+        return -1;
     }
     return row->Sorting;
   }

@@ -190,19 +190,9 @@ int StageMapView::GetFinalStageSorting() {
       auto subs = SubChapterInfoDB::gi();
       auto chapters = ChapterService::gi();
       auto chapter = chapters->ChapterDataDict.find(row->Chapter);
-      if (subs) {
-        for (const auto& sub : subs->GetDatasByProperty("ChapterId", row->Chapter)) {
-          if (!sub) continue;
-          int64_t last = 0;
-          if (!ReadInt(row->Diffculty == 1 ? sub->LastStageId : sub->LastStageIdHard, last)) {
-            engine::console::Error("StageMapView: sub-chapter " + std::to_string(sub->Id) + " has no last stage");
-            return -1;
-          }
-          if (chapter == chapters->ChapterDataDict.end()) return -1;
-          auto record = chapter->second.find(static_cast<int>(last));
-          if (record == chapter->second.end() || !record->second || !record->second->IsPassed()) return -1;
-        }
-      }
+      if (subs && !PartsPassed(subs->GetDatasByProperty("ChapterId", row->Chapter), row->Diffculty,
+                               chapter == chapters->ChapterDataDict.end() ? nullptr : &chapter->second))
+        return -1;
     }
     return row->Sorting;
   }
