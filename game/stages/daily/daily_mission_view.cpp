@@ -417,6 +417,8 @@ void DailyMissionView::Layout(const DailyMissionData& data) {
     contentPosEff->endPos = {0, referenceHeight * 0.5f - focusPos.y, 0};
     contentPosEff->StartEffect();
   }
+  // The hide step before a switch turned scrolling off; the new filling can be scrolled again.
+  if (scroll) scroll->enabled(true);
 }
 
 void DailyMissionView::Listen() {

@@ -13,6 +13,7 @@
 #include "core/utils/time_text.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
@@ -228,9 +229,12 @@ TEST_F(DailyMissionViewTest, TheViewFollowsItsOwnKindsAttemptsAndOnlyStageBonusU
   g::Messenger::DispatchEvent(g::Notif::ACTIVITY_INFOS_UPDATE, std::vector<std::shared_ptr<g::ActivityInfo>>{other});
   EXPECT_TRUE(view->btnStageBuff->gameObject()->activeSelf());
 
-  view->HideStep();  // hidden: it no longer listens
+  view->HideStep();  // hidden: it no longer listens, nor scrolls
   g::Messenger::DispatchEvent(g::Notif::DAILY_STAGE_REMAIN_COUN_UPD, 3, 2);
   EXPECT_EQ(view->remainNum->text(), "1/2");
+  EXPECT_FALSE(view->scroll->enabled());
+  view->OnSetData(std::any(1));
+  EXPECT_TRUE(view->scroll->enabled()) << "a new filling scrolls again";
 }
 
 }  // namespace
