@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/entry/enter_manager.h"
+#include "app/home/main_view.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "frame/view/view_mgr.h"
@@ -16,11 +17,13 @@
 #include "game/battle_view/pre_battle_screen.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/magic_positions.h"
+#include "game/characters/role_show_at_main.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/fishing/fishing_view.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/stage_data.h"
 #include "game/stages/stage_map_hooks.h"
@@ -68,6 +71,12 @@ void InstallStageMapHooks() {
     if (screen) screen->OpenImmediate();
     else engine::console::Error("stage map: the pre-battle screen could not be shown for random stage " +
                                 std::to_string(stage->id()));
+  };
+  hooks.dailyBattleResourceKey = [](int dailyId) { return BattleResAnalysis::GetKey(FightType::Daily, dailyId); };
+  hooks.openDailyPreBattle = [](int dailyId, std::vector<bool> stars, int maxCount, int restCount) {
+    auto model = VModel::New<UIPreBattleModel>(dailyId, std::move(stars), maxCount, restCount);
+    if (!ViewMgr::ShowView<UIPreBattle>(std::any(model)))
+      engine::console::Error("daily stages: the pre-battle screen could not be shown for stage " + std::to_string(dailyId));
   };
   hooks.openRandomFishSpace = [](int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage) {
     // The fishing game reports a random task's catch against the offer it was opened for.
@@ -117,6 +126,15 @@ void InstallStageMapHooks() {
   hooks.enterFishActivity = [](int activityId, CallBack<> onEntered) {
     if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered);
     else engine::console::Error("side-stage hub: no fishing to enter activity " + std::to_string(activityId));
+  };
+  hooks.resetHomeRole = [] {
+    engine::GameObject* home = ViewMgr::GetView("MainView");
+    auto* view = home ? home->GetComponent<ui::MainView>() : nullptr;
+    if (view && view->roleShowAtMain) view->roleShowAtMain->InitRoleAtMain(true);
+  };
+  hooks.openActivityShop = [](int storeId, const std::string& view) {
+    if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(storeId, view);
+    else engine::console::Error("activity map: no shop to open store " + std::to_string(storeId));
   };
   hooks.playMapRoleExpression = [](int roleId, const std::string& expression) {
     auto capture = Live2DCapture::gi();

@@ -6,6 +6,7 @@
 #include "config/tables/fishing_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/messenger.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "proto/logic.pb.h"
@@ -35,7 +36,7 @@ RandomStageClientInfo::RandomStageClientInfo(const RandomStageInfo& info)
   countTime(static_cast<float>(info.cur_secs()));
 }
 
-RandomStageClientInfo::~RandomStageClientInfo() = default;
+RandomStageClientInfo::~RandomStageClientInfo() { Messenger::ClearListener(this); }
 
 void RandomStageClientInfo::UpdateServiceData(const RandomStageInfo& info) { *serviceData_ = info; }
 void RandomStageClientInfo::serviceData(const RandomStageInfo& info) { *serviceData_ = info; }

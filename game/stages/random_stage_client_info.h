@@ -60,9 +60,13 @@ class RandomStageClientInfo : public std::enable_shared_from_this<RandomStageCli
   // the fishing screen on its space; the claw machine and speech tasks have nothing to enter.
   void Go();
 
+  // Once a fight's pre-battle screen is opened: its way back sets the home character up again.
+  void ListenPreBattleReturn();
+
   static std::string QualityTxt(int quality);
 
  private:
+  bool listensPreBattleReturn = false;
   float tempCountTime = 0;
   std::shared_ptr<RandomStageIndex> tempRandomStageIndex;
   std::vector<std::string> conditonDes;

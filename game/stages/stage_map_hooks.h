@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/callback.h"
 
@@ -25,6 +26,10 @@ struct StageMapHooks {
   std::function<void(int fishSpaceID)> openFishSpace;
   // Opens the pre-battle screen on a random fight.
   std::function<void(std::shared_ptr<RandomStageClientInfo> stage)> openRandomPreBattle;
+  // The battle files' key of a daily stage.
+  std::function<int64_t(int dailyId)> dailyBattleResourceKey;
+  // Opens the pre-battle screen on a daily stage with its stars met, attempts a day and attempts left.
+  std::function<void(int dailyId, std::vector<bool> stars, int maxCount, int restCount)> openDailyPreBattle;
   // Opens the fishing screen on that space for a random fishing task.
   std::function<void(int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage)> openRandomFishSpace;
   // Why a stage is locked: the unlock popup or view, or its conditions.
@@ -37,6 +42,10 @@ struct StageMapHooks {
   // activity's current round (`onEntered` once it is playable).
   std::function<void()> openPublicOpinionFromHub;
   std::function<void(int activityId, CallBack<> onEntered)> enterFishActivity;
+  // Opens the activity store, the calling screen named for the way back.
+  std::function<void(int storeId, const std::string& view)> openActivityShop;
+  // Sets the home screen's character display up again (after a random fight's pre-battle screen is left).
+  std::function<void()> resetHomeRole;
   // Shows the home screen's character alone on the home background.
   std::function<void(int roleId)> showHubRole;
 

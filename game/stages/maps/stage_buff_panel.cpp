@@ -126,6 +126,25 @@ bool StageBuffPanel::ActivityMatches(const game::ActivityInfo& activity, int sta
   return false;
 }
 
+std::optional<bool> StageBuffPanel::ButtonShown(const std::vector<std::shared_ptr<game::ActivityInfo>>* list,
+                                                int stageType, int chapterID, int dailyType) {
+  std::vector<std::shared_ptr<game::ActivityInfo>> activities;
+  if (list) {
+    const bool bonuses = std::any_of(list->begin(), list->end(), [](const auto& info) {
+      auto row = info ? info->GetModel() : nullptr;
+      return row && row->ActivityType == static_cast<int>(ActivityType::StageDropAdd);
+    });
+    if (!bonuses) return std::nullopt;
+    for (const auto& info : *list)
+      if (info && info->CanEnter()) activities.push_back(info);
+  } else if (auto registry = ActivityStateService::gi()) {
+    activities = registry->GetActivityInfoList(ActivityType::StageDropAdd, true).value_or(activities);
+  }
+  return std::any_of(activities.begin(), activities.end(), [&](const auto& info) {
+    return info && ActivityMatches(*info, stageType, chapterID, dailyType);
+  });
+}
+
 void StageBuffPanel::OnSetData(std::any value) {
   View::OnSetData(value);
   if (auto* given = std::any_cast<std::shared_ptr<StageBuffPanelModel>>(&value)) model = *given;

@@ -2,6 +2,7 @@
 // The stage-drop bonuses running for the stages the player looks at: one item per matching bonus row of an
 // enterable bonus activity, with its icon, texts and the time its activity has left.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ class StageBuffPanel : public View {
   static bool RowMatches(const StageDropActivityModel& row, int stageType, int chapterID, int dailyType);
   // Whether one of the activity's bonus rows is for these stages.
   static bool ActivityMatches(const game::ActivityInfo& activity, int stageType, int chapterID, int dailyType);
+  // Whether a bonus button for these stages shows: from the registry's enterable bonus activities (no
+  // list), or from an updated list; none when that list holds no bonus activity (another type's update).
+  static std::optional<bool> ButtonShown(const std::vector<std::shared_ptr<game::ActivityInfo>>* list, int stageType,
+                                         int chapterID, int dailyType);
 
  private:
   std::shared_ptr<StageBuffPanelModel> model;

@@ -494,19 +494,7 @@ void StageMapBaseView::SetNormalHardBtn() {
 void StageMapBaseView::RefreshChapterList() {
   if (!baseModel) return;
   const int n = baseModel->IsHard ? baseModel->MaxHardChapter() : baseModel->MaxNormalChapter();
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(kChapterText) : nullptr;
-  std::vector<std::string> options;
-  for (int i = 1; i <= n; ++i) {
-    if (!row) {
-      options.emplace_back();
-      continue;
-    }
-    std::string text = row->Text;
-    if (auto at = text.find("<p1>"); at != std::string::npos) text.replace(at, 4, Utils::NumToCN(i));
-    options.push_back(text);
-  }
-  RefreshDropdownList(options);
+  RefreshDropdownList(ChapterLabels(n > 0 ? static_cast<size_t>(n) : 0));
 }
 
 void StageMapBaseView::RefreshDropdownList(const std::vector<std::string>& options) {
@@ -525,6 +513,39 @@ void StageMapBaseView::RefreshDropdownList(const std::vector<std::string>& optio
   }
   UIExtension::AddDownSound<engine::Dropdown>(chapterSelector.get(), "sound_effect_ClickShort.ogg");
   chapterSelector->onValueChanged.AddListener([this](int entry) { ListSwitchChapter(entry); });
+}
+
+void StageMapBaseView::ShowScreenEffect(const std::string& path) {
+  for (auto& [held, effect] : ScreenEffsCache)
+    if (effect) effect->SetActive(false);
+  if (path.empty()) return;
+  if (!map_parts::SafeResourcePath(path)) {
+    engine::console::Error("StageMapBaseView: the screen effect path \"" + path + "\" is refused");
+    return;
+  }
+  auto held = ScreenEffsCache.find(path);
+  if (held == ScreenEffsCache.end() || !held->second) {
+    auto* prefab = engine::resources::Load<engine::GameObject>(path);
+    if (!prefab) {
+      engine::console::Error("StageMapBaseView: no screen effect at " + path);
+      return;
+    }
+    held = ScreenEffsCache.insert_or_assign(path, engine::Ref<engine::GameObject>(engine::Instantiate(
+                                                      prefab, EffectPos.get(), false))).first;
+  }
+  held->second->SetActive(true);
+}
+
+std::vector<std::string> StageMapBaseView::ChapterLabels(size_t n) {
+  auto texts = TextDB::gi();
+  auto text = texts ? texts->GetDataById(kChapterText) : nullptr;
+  std::vector<std::string> options;
+  for (size_t i = 1; i <= n; ++i) {
+    std::string entry = text ? text->Text : "";
+    if (auto at = entry.find("<p1>"); at != std::string::npos) entry.replace(at, 4, Utils::NumToCN(static_cast<int>(i)));
+    options.push_back(entry);
+  }
+  return options;
 }
 
 void StageMapBaseView::ListSwitchChapter(int /*index*/) {

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/object/object.h"
 #include "engine/reflect/reflect.h"
 #include "frame/view/view.h"
 #include "frame/view/view_component.h"
+#include "game/stages/maps/map_parts.h"
 #include "game/stages/stage_data.h"
 
 class UILine;
@@ -127,6 +129,16 @@ class StageMapBaseView : public View {
   std::vector<int> RoleSpeechCandidates() const;
 
  protected:
+  // Hides every screen effect, then shows the one at that path (made once, under the effect anchor); an empty
+  // or refused path shows none.
+  void ShowScreenEffect(const std::string& path);
+  // Whether every character part of a chapter has its last stage (of that difficulty) passed among the
+  // chapter's records; a part with no readable last stage, or no records, reads false.
+  template <class Sub>
+  static bool PartsPassed(const std::vector<std::shared_ptr<Sub>>& parts, int difficulty,
+                          const std::map<int, std::shared_ptr<StageData>>* records);
+  // The dropdown's labels of n chapters: TextDB 2249 with the Chinese numeral from 1.
+  static std::vector<std::string> ChapterLabels(size_t n);
   // The chapter's records on the map now shown (main or activity).
   const std::map<int, std::shared_ptr<StageData>>* ShownChapterTable() const;
 
@@ -137,5 +149,22 @@ class StageMapBaseView : public View {
   bool PosAt(int sorting, engine::Vector3& out) const;
   void ShowRoleWords();
 };
+
+template <class Sub>
+bool StageMapBaseView::PartsPassed(const std::vector<std::shared_ptr<Sub>>& parts, int difficulty,
+                                   const std::map<int, std::shared_ptr<StageData>>* records) {
+  for (const auto& part : parts) {
+    if (!part) continue;
+    int64_t last = 0;
+    if (!map_parts::ReadInt(difficulty == 1 ? part->LastStageId : part->LastStageIdHard, last)) {
+      engine::console::Error("stage map: sub-chapter " + std::to_string(part->Id) + " has no last stage");
+      return false;
+    }
+    if (!records) return false;
+    auto record = records->find(static_cast<int>(last));
+    if (record == records->end() || !record->second || !record->second->IsPassed()) return false;
+  }
+  return true;
+}
 
 }  // namespace varel::game::ui

@@ -190,19 +190,9 @@ int StageMapView::GetFinalStageSorting() {
       auto subs = SubChapterInfoDB::gi();
       auto chapters = ChapterService::gi();
       auto chapter = chapters->ChapterDataDict.find(row->Chapter);
-      if (subs) {
-        for (const auto& sub : subs->GetDatasByProperty("ChapterId", row->Chapter)) {
-          if (!sub) continue;
-          int64_t last = 0;
-          if (!ReadInt(row->Diffculty == 1 ? sub->LastStageId : sub->LastStageIdHard, last)) {
-            engine::console::Error("StageMapView: sub-chapter " + std::to_string(sub->Id) + " has no last stage");
-            return -1;
-          }
-          if (chapter == chapters->ChapterDataDict.end()) return -1;
-          auto record = chapter->second.find(static_cast<int>(last));
-          if (record == chapter->second.end() || !record->second || !record->second->IsPassed()) return -1;
-        }
-      }
+      if (subs && !PartsPassed(subs->GetDatasByProperty("ChapterId", row->Chapter), row->Diffculty,
+                               chapter == chapters->ChapterDataDict.end() ? nullptr : &chapter->second))
+        return -1;
     }
     return row->Sorting;
   }
@@ -264,31 +254,13 @@ void StageMapView::SetTitle() {
 }
 
 void StageMapView::RefreshScreenEffect() {
-  for (auto& [path, effect] : ScreenEffsCache)
-    if (effect) effect->SetActive(false);
-  auto stages = GetShowingChapterNodeData();
-  if (!stages) return;
   std::string path;
-  for (const auto& stage : *stages) {
-    auto row = stage->GetCfg<StageDataModel>();
-    if (row && !row->ScreenEffect.empty() && stage->IsPassed() && row->Sorting >= 0) path = row->ScreenEffect;
-  }
-  if (path.empty()) return;
-  if (!SafeResourcePath(path)) {
-    engine::console::Error("StageMapView: the screen effect path \"" + path + "\" is refused");
-    return;
-  }
-  auto held = ScreenEffsCache.find(path);
-  if (held == ScreenEffsCache.end() || !held->second) {
-    auto* prefab = engine::resources::Load<engine::GameObject>(path);
-    if (!prefab) {
-      engine::console::Error("StageMapView: no screen effect at " + path);
-      return;
+  if (auto stages = GetShowingChapterNodeData())
+    for (const auto& stage : *stages) {
+      auto row = stage->GetCfg<StageDataModel>();
+      if (row && !row->ScreenEffect.empty() && stage->IsPassed() && row->Sorting >= 0) path = row->ScreenEffect;
     }
-    held = ScreenEffsCache.insert_or_assign(path, engine::Ref<engine::GameObject>(engine::Instantiate(
-                                                      prefab, EffectPos.get(), false))).first;
-  }
-  held->second->SetActive(true);
+  ShowScreenEffect(path);
 }
 
 void StageMapView::RefreshChapterList() {
@@ -317,15 +289,7 @@ void StageMapView::RefreshChapterList() {
         ShowingChapterInfos.push_back(row);
   std::sort(ShowingChapterInfos.begin(), ShowingChapterInfos.end(),
             [](const auto& a, const auto& b) { return a->Id < b->Id; });
-  auto texts = TextDB::gi();
-  auto text = texts ? texts->GetDataById(kChapterText) : nullptr;
-  std::vector<std::string> options;
-  for (size_t i = 1; i <= ShowingChapterInfos.size(); ++i) {
-    std::string entry = text ? text->Text : "";
-    if (auto at = entry.find("<p1>"); at != std::string::npos) entry.replace(at, 4, Utils::NumToCN(static_cast<int>(i)));
-    options.push_back(entry);
-  }
-  RefreshDropdownList(options);
+  RefreshDropdownList(ChapterLabels(ShowingChapterInfos.size()));
 }
 
 void StageMapView::ListSwitchChapter(int index) {
@@ -482,23 +446,9 @@ void StageMapView::ClickJumpToDownPosition() { JumpTo(MapScrollRect.get(), mapCo
 
 void StageMapView::SetStageBuffActivity(const std::vector<std::shared_ptr<ActivityInfo>>* list) {
   if (!model || !btnStageBuff) return;
-  std::vector<std::shared_ptr<ActivityInfo>> activities;
-  if (list) {
-    // Another type's update says nothing of the bonuses: the button stays as it is.
-    const bool bonuses = std::any_of(list->begin(), list->end(), [](const auto& info) {
-      auto row = info ? info->GetModel() : nullptr;
-      return row && row->ActivityType == static_cast<int>(ActivityType::StageDropAdd);
-    });
-    if (!bonuses) return;
-    for (const auto& info : *list)
-      if (info && info->CanEnter()) activities.push_back(info);
-  } else if (auto registry = ActivityStateService::gi()) {
-    activities = registry->GetActivityInfoList(ActivityType::StageDropAdd, true).value_or(activities);
-  }
-  const bool shown = std::any_of(activities.begin(), activities.end(), [this](const auto& info) {
-    return info && StageBuffPanel::ActivityMatches(*info, Diff(), model->ChapterIndex, 0);
-  });
-  btnStageBuff->gameObject()->SetActive(shown);
+  // Another type's update says nothing of the bonuses: the button stays as it is.
+  if (auto shown = StageBuffPanel::ButtonShown(list, Diff(), model->ChapterIndex, 0))
+    btnStageBuff->gameObject()->SetActive(*shown);
 }
 
 void StageMapView::ShowStageBuffPanel() {

@@ -4,6 +4,7 @@
 
 #include "config/tables/stage_tables.h"
 #include "core/callback.h"
+#include "core/messenger.h"
 #include "engine/base/log.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
@@ -18,12 +19,18 @@ namespace varel::game {
 
 namespace {
 
+constexpr const char* kPreBattleReturn = "ON_CLICK_PREBATTLE_RETURN";
+
 void Open(const std::shared_ptr<RandomStageClientInfo>& self) {
   auto& hooks = StageMapHooks::Get();
   switch (static_cast<RandomStageClientInfo::StageType>(self->stageType())) {
     case RandomStageClientInfo::StageType::Fight:
-      if (hooks.openRandomPreBattle) hooks.openRandomPreBattle(self);
-      else engine::console::Error("RandomStage: no pre-battle screen for random stage " + std::to_string(self->id()));
+      if (!hooks.openRandomPreBattle) {
+        engine::console::Error("RandomStage: no pre-battle screen for random stage " + std::to_string(self->id()));
+        break;
+      }
+      self->ListenPreBattleReturn();
+      hooks.openRandomPreBattle(self);
       break;
     case RandomStageClientInfo::StageType::Fish: {
       auto space = self->FishIndex();
@@ -41,6 +48,20 @@ void Open(const std::shared_ptr<RandomStageClientInfo>& self) {
 }
 
 }  // namespace
+
+void RandomStageClientInfo::ListenPreBattleReturn() {
+  if (listensPreBattleReturn) return;
+  listensPreBattleReturn = true;
+  std::weak_ptr<RandomStageClientInfo> weak = weak_from_this();
+  Messenger::AddEventListener(kPreBattleReturn, this, CallBack<>([weak] {
+                                auto self = weak.lock();
+                                if (!self || self->stageType() != static_cast<int>(StageType::Fight)) return;
+                                engine::GameObject* home = ViewMgr::GetView("MainView");
+                                if (!home || !home->activeInHierarchy()) return;
+                                if (auto& reset = StageMapHooks::Get().resetHomeRole) reset();
+                                else engine::console::Error("RandomStage: nobody sets the home character up again");
+                              }));
+}
 
 void RandomStageClientInfo::Enter() {
   if (serviceData().is_accept()) {

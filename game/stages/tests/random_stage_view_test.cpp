@@ -140,6 +140,29 @@ TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
   EXPECT_EQ(PopupMessageManager::needShows.back()->Text(), "expired");
 }
 
+TEST_F(RandomStageViewTest, LeavingAFightsPreBattleScreenSetsTheHomeCharacterUpAgain) {
+  int resets = 0;
+  g::StageMapHooks::Get().resetHomeRole = [&] { ++resets; };
+  Push(RANDOM_STAGE_OPT_T_ADD, 1, 60, 1, true);
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60, 1, true);
+  manager->newTip.clear();
+  manager->GetRandomStageData(1)->Go();
+  manager->GetRandomStageData(1)->Go();  // once per record, however often it is entered
+  g::Messenger::DispatchEvent("ON_CLICK_PREBATTLE_RETURN");
+  EXPECT_EQ(resets, 0) << "no home view";
+  auto* home = engine::GameObject::Create("MainView");
+  g::Messenger::DispatchEvent("ON_CLICK_PREBATTLE_RETURN");
+  EXPECT_EQ(resets, 1);
+  home->SetActive(false);
+  g::Messenger::DispatchEvent("ON_CLICK_PREBATTLE_RETURN");
+  EXPECT_EQ(resets, 1) << "the home view is hidden";
+  home->SetActive(true);
+  Push(RANDOM_STAGE_OPT_T_DEL, 1, 0);
+  manager->GetRandomStageData(2)->Go();  // a fishing task listens to nothing
+  g::Messenger::DispatchEvent("ON_CLICK_PREBATTLE_RETURN");
+  EXPECT_EQ(resets, 1) << "the deleted fight no longer listens";
+}
+
 TEST_F(RandomStageViewTest, TheListShowsEveryOfferAndEntersFromIt) {
   Push(RANDOM_STAGE_OPT_T_ADD, 1, 60, 3, true);
   Push(RANDOM_STAGE_OPT_T_ADD, 2, 60, 0);

@@ -6,6 +6,8 @@
 
 #include "config/tables/activity_tables.h"
 #include "config/tables/daily_stage_tables.h"
+#include "config/tables/function_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -16,6 +18,8 @@
 #include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/stage_map_hooks.h"
+#include "game/stages/zhixian_manager.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -100,6 +104,36 @@ TEST_F(ZhixianTest, RaidsAreDimmedOffTheirDaysOrWithoutAttempts) {
   EXPECT_EQ(hub.experienceStageNum->text(), "0/4");
   EXPECT_EQ(hub.individualRoleNum->text(), "2/5");
   EXPECT_FLOAT_EQ(hub.claw->alpha(), 1) << "its function open";
+}
+
+TEST_F(ZhixianTest, AnEntryWhoseFunctionIsClosedIsDimmed) {
+  g::FunctionOpenDB::Create();
+  g::FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 701}, {"Level", 99}}, {{"Id", 2901}, {"Level", 99}},
+                                                       {{"Id", 1000}, {"Level", 99}}}}});
+  l2c_stage_branchmodel reply;
+  reply.mutable_coinraid()->set_remainingtimes(2);
+  reply.mutable_coinraid()->add_opendays(g::Zhixian::Weekday());
+  auto* view = Show(reply);
+  ASSERT_NE(view, nullptr);
+  auto& hub = *view->m_Zhixian;
+  EXPECT_FLOAT_EQ(hub.goldStage->alpha(), 0.3f) << "open today with attempts, but its function is closed";
+  EXPECT_FLOAT_EQ(hub.claw->alpha(), 0.3f);
+  EXPECT_FLOAT_EQ(hub.goIndividualTower->alpha(), 0.3f);
+}
+
+TEST_F(ZhixianTest, AnErrorAnswerToTheCountersShowsItsTipAndOpensNothing) {
+  g::TextDB::gi()->Reset();
+  g::TextDB::Create();
+  g::TextDB::gi()->Init(json{{"Text", {{{"Id", 2547}, {"Text", "hub unavailable"}}}}});
+  auto net = g::NetworkManager::Create(true);
+  g::MainThreadDispatcher::Create(true);
+  g::ZhixianManager::Create(true);
+  PopupMessageManager::needShows.clear();
+  g::ZhixianManager::gi()->OpenZhixian(true);
+  net->ReceiveError(LOGIC_MSG_C2L_STAGE_BRANCHMODEL);
+  driver.Step();
+  EXPECT_EQ(Queued(), std::vector<std::string>{"hub unavailable"});
+  EXPECT_EQ(g::ViewMgr::GetShownView("ZhixianView"), nullptr);
 }
 
 TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
