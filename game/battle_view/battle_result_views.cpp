@@ -121,8 +121,11 @@ void BattleOverView::SetRoleImgAndDialog(bool isWin) {
   const int shown = GetShowRoleId();
   if (auto rigs = BattleRTMgr::gi()) {
     usingRT = rigs->GetRT(BattleRTMgr::RTType::Result, shown, {0, 0, 0});
-    // The rig's camera draws into its texture; the image stands for it on this screen.
-    if (auto* img = roleImg.get()) img->color(engine::Color::white());
+    // The rig's camera draws into its texture, which the image shows.
+    if (auto* img = roleImg.get()) {
+      img->color(engine::Color::white());
+      if (usingRT) img->texture(usingRT->RT.get());
+    }
   }
   // The line follows the portrait's slide; without one it is shown at once.
   SetEndDialog(isWin);

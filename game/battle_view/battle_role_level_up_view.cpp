@@ -75,7 +75,10 @@ void BattleRoleLevelUpView::SetRoleImg(int roleId) {
   auto rigs = BattleRTMgr::gi();
   if (!rigs) return;
   usingRT = rigs->GetRT(BattleRTMgr::RTType::Result, roleId, {0, 0, 0});
-  if (auto* img = roleImg.get()) img->color(engine::Color::white());
+  if (auto* img = roleImg.get()) {
+    img->color(engine::Color::white());
+    if (usingRT) img->texture(usingRT->RT.get());
+  }
 }
 
 void BattleRoleLevelUpView::SetRoleName(int roleId) {

@@ -11,6 +11,7 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/ui/image.h"
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
@@ -330,6 +331,16 @@ TEST_F(BattleScreenTest, LevelUpCardsRunOneAfterAnotherThenTheirCompletionOnce) 
   EXPECT_EQ(done, 1);
   driver.StepDelta(0.1f, 60);
   EXPECT_EQ(done, 1);
+}
+
+// The card's portrait is the rig's live picture.
+TEST_F(BattleScreenTest, ALevelUpCardShowsItsRigsPicture) {
+  auto rigs = BattleRTMgr::Create(false);
+  auto* cards = engine::GameObject::Create("Cards", true)->AddComponent<BattleRoleLevelUpView>();
+  cards->roleImg = cards->gameObject()->AddComponent<engine::RawImage>();
+  cards->SetRoleImg(1);
+  ASSERT_NE(cards->roleImg->renderTexture(), nullptr);
+  EXPECT_EQ(cards->roleImg->renderTexture()->name().rfind("BattleRT", 0), 0u);
 }
 
 TEST_F(BattleScreenTest, LevelUpCardsWithoutEntriesGoStraightToTheWinScreen) {
