@@ -2,7 +2,7 @@
 // finished one) and one skill card; a start takes the offer and, the stand-in's clock running ahead, pushes
 // it finished at once; collecting pays the sub-events' drops and closes the task; cancelling gives the offer
 // back. A start naming a replaced offer (another refresh time) is refused with 3, one on a task that is no
-// offer with 2.
+// offer with 2. A start without a character, or an award of another kind, gets the scripted default.
 #include <mutex>
 
 #include "proto/logic.pb.h"
@@ -73,7 +73,8 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
     replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
   } else if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START) {
     c2l_exploration_start request;
-    if (!request.ParseFromString(envelope.msg)) return false;
+    // A start sends someone; one that does not is left to the scripted default.
+    if (!request.ParseFromString(envelope.msg) || request.character_id() == 0) return false;
     l2c_exploration_start reply;
     ExplorationInfo* task = TaskAt(tasks, request.index());
     if (!task || task->status() != 0) {
@@ -102,7 +103,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
     }
   } else {
     c2l_exploration_award request;
-    if (!request.ParseFromString(envelope.msg)) return false;
+    if (!request.ParseFromString(envelope.msg) || (request.oper_type() != 1 && request.oper_type() != 2)) return false;
     l2c_exploration_award reply;
     if (ExplorationInfo* task = TaskAt(tasks, request.index())) {
       if (request.oper_type() == 2 && task->status() == 2) {

@@ -63,6 +63,7 @@ class WorkshopCellTest : public testing::GameTest {
 
 TEST_F(WorkshopCellTest, UpgradeListBadgesWearingTagAndTheEditedPieceSelected) {
   auto controller = UpgradeController::Create(true);
+  controller->SelectedRoleID = 0;  // the all-characters filter shows each cell's character tag
   auto coat = Piece(kCoat), hat = Piece(kHat);
   ClothEquipping::gi()->roleEquipping[3][3] = std::make_shared<EquipItem>(*coat);
   controller->m_equipItem = hat;
