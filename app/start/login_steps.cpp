@@ -21,6 +21,7 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/engagement/engagement_service.h"
 #include "game/explore/explore_service.h"
+#include "game/towers/individual_tower_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
 #include "game/friends/friend_service.h"
@@ -139,6 +140,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
+    if (auto towers = IndividualTowerService::gi()) towers->InitializeData();
     if (auto friends = FriendService::gi()) friends->Init();
     if (auto wechat = WechatService::gi()) {
       wechat->Init();

@@ -1,39 +1,15 @@
-// The towers' battle results: the requests the battle screen sends after a won tower fight.
+// The multi tower's battle result: the request the battle screen sends after a won tower fight.
 #include <algorithm>
 #include <string>
 
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
-#include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
-
-void IndividualTowerService::GotBattleResult(int stageId, bool result, ResultCallback callback) {
-  auto network = NetworkManager::gi();
-  if (!network) {
-    engine::console::Error("GotBattleResult: no network");
-    if (callback) callback(true, nullptr);
-    return;
-  }
-  c2l_single_combat_result req;
-  req.set_stage_id(stageId);
-  req.set_result(result);
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT,
-      NetworkManager::Handler([callback](TcpClientEventArgs e) {
-        auto reply = std::make_shared<l2c_single_combat_result>();
-        if (e.hasErrors || !reply->ParseFromString(e.msg)) {
-          engine::console::Error("c2l_single_combat_result: no result");
-          if (callback) callback(true, nullptr);
-          return;
-        }
-        if (callback) callback(false, reply);
-      }));
-}
 
 void MultiTowerService::GotBattleResult(int stageId, bool result, const std::vector<MultiTowerRoleInfo>& roles,
                                         ResultCallback callback) {
