@@ -49,6 +49,7 @@ class ArrivalMap : public engine::OrderedMap<K, V> {
   const_iterator find(const K& key) const {
     return std::find_if(this->begin(), this->end(), [&](const auto& item) { return item.first == key; });
   }
+  void clear() { this->Clear(); }
 };
 
 }  // namespace varel::game
