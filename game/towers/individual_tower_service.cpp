@@ -205,30 +205,6 @@ void IndividualTowerService::StartStageBattle(int stageId, CallBack<> onBack) {
                                }));
 }
 
-void IndividualTowerService::GotBattleResult(int stageId, bool result, ResultCallback callback) {
-  auto network = NetworkManager::gi();
-  if (!network) {
-    engine::console::Error("GotBattleResult: no network");
-    if (callback) callback(true, nullptr);
-    return;
-  }
-  c2l_single_combat_result req;
-  req.set_stage_id(stageId);
-  req.set_result(result);
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT,
-      NetworkManager::Handler([callback](TcpClientEventArgs e) {
-        auto reply = std::make_shared<l2c_single_combat_result>();
-        if (e.hasErrors || !reply->ParseFromString(e.msg)) {
-          engine::console::Error("c2l_single_combat_result: no result");
-          if (callback) callback(true, nullptr);
-          return;
-        }
-        LogMessage("l2c_single_combat_result", *reply);
-        if (callback) callback(false, reply);
-      }));
-}
-
 void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& roleIds,
                                                      CallBack<std::vector<std::shared_ptr<PTGameElement>>> onRewards) {
   auto network = NetworkManager::gi();

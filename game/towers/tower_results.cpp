@@ -1,45 +1,73 @@
-// The multi tower's battle result: the request the battle screen sends after a won tower fight.
+// The towers' battle results: the requests the battle screen sends after a won tower fight. An error answer,
+// an unreadable reply or no network reaches the caller as (true, null), so the battle shows its fail screen
+// rather than an empty reward.
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
+#include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
+#include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
 
-void MultiTowerService::GotBattleResult(int stageId, bool result, const std::vector<MultiTowerRoleInfo>& roles,
-                                        ResultCallback callback) {
+namespace {
+
+template <class Reply>
+void SendResult(int requestId, const google::protobuf::Message& req, int replyId,
+                CallBack<bool, std::shared_ptr<const Reply>> callback, std::function<void(const Reply&)> apply = {}) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("GotBattleResult: no network");
     if (callback) callback(true, nullptr);
     return;
   }
+  const std::string name = req.GetTypeName();
+  network->SendPktWithCallback(requestId, req, replyId, NetworkManager::Handler([callback, apply, name](TcpClientEventArgs e) {
+    auto reply = std::make_shared<Reply>();
+    if (e.hasErrors || !reply->ParseFromString(e.msg)) {
+      engine::console::Error(name + ": no result");
+      if (callback) callback(true, nullptr);
+      return;
+    }
+    engine::console::Log(reply->GetTypeName() + ": " + reply->ShortDebugString());
+    if (apply) apply(*reply);
+    if (callback) callback(false, reply);
+  }));
+}
+
+}  // namespace
+
+void IndividualTowerService::GotBattleResult(int stageId, bool result, ResultCallback callback) {
+  c2l_single_combat_result req;
+  req.set_stage_id(stageId);
+  req.set_result(result);
+  SendResult<l2c_single_combat_result>(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT,
+                                       std::move(callback));
+}
+
+void MultiTowerService::GotBattleResult(int stageId, bool result, const std::vector<MultiTowerRoleInfo>& roles,
+                                        ResultCallback callback) {
   c2l_multi_tower_result req;
   req.set_stage_id(stageId);
   req.set_result(result);
   for (const auto& role : roles) *req.add_role_info() = role;
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_MULTI_TOWER_RESULT, req, LOGIC_MSG_L2C_MULTI_TOWER_RESULT,
-      NetworkManager::Handler([callback](TcpClientEventArgs e) {
-        auto reply = std::make_shared<l2c_multi_tower_result>();
-        if (e.hasErrors || !reply->ParseFromString(e.msg)) {
-          engine::console::Error("c2l_multi_tower_result: no result");
-          if (callback) callback(true, nullptr);
-          return;
-        }
+  SendResult<l2c_multi_tower_result>(
+      LOGIC_MSG_C2L_MULTI_TOWER_RESULT, req, LOGIC_MSG_L2C_MULTI_TOWER_RESULT, std::move(callback),
+      [](const l2c_multi_tower_result& reply) {
         if (auto self = MultiTowerService::gi()) {
-          if (reply->has_stage_info()) self->MaxStageId = std::max(self->MaxStageId, reply->stage_info().stage_id());
-          for (const auto& role : reply->role_info())
+          if (reply.has_stage_info()) self->MaxStageId = std::max(self->MaxStageId, reply.stage_info().stage_id());
+          for (const auto& role : reply.role_info())
             self->RoleInfoDict[role.role_id()] = std::make_shared<MultiTowerRoleInfo>(role);
         }
         Messenger::DispatchEvent(Notif::REFRESH_MULTI_TOWER_CLOTHES);
-        if (callback) callback(false, reply);
-      }));
+      });
 }
 
 }  // namespace varel::game
