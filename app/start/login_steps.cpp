@@ -22,6 +22,7 @@
 #include "game/engagement/engagement_service.h"
 #include "game/explore/explore_service.h"
 #include "game/towers/individual_tower_service.h"
+#include "game/towers/multi_tower_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
 #include "game/friends/friend_service.h"
@@ -141,6 +142,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
     if (auto towers = IndividualTowerService::gi()) towers->InitializeData();
+    if (auto multiTower = MultiTowerService::gi()) multiTower->InitializeData();
     if (auto friends = FriendService::gi()) friends->Init();
     if (auto wechat = WechatService::gi()) {
       wechat->Init();

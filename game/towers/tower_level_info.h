@@ -6,6 +6,7 @@
 #include "engine/base/ordered_map.h"
 
 class SingleStageInfo;
+class MultiTowerStageInfo;
 
 namespace varel::game {
 
@@ -16,6 +17,8 @@ struct TowerLevelInfo {
   TowerLevelInfo() = default;
   // An individual-tower level; a null stage leaves the default (closed, index 0).
   TowerLevelInfo(const SingleStageInfo* stage, TowerLevelState state);
+  // A multi-tower level (its stage id is its place on the ladder); a null stage leaves a closed default.
+  TowerLevelInfo(const MultiTowerStageInfo* stage, TowerLevelState state);
 
   bool IsIndividual = true;
   int RoleID = 0;

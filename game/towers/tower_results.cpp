@@ -61,11 +61,16 @@ void MultiTowerService::GotBattleResult(int stageId, bool result, const std::vec
   SendResult<l2c_multi_tower_result>(
       LOGIC_MSG_C2L_MULTI_TOWER_RESULT, req, LOGIC_MSG_L2C_MULTI_TOWER_RESULT, std::move(callback),
       [](const l2c_multi_tower_result& reply) {
-        if (auto self = MultiTowerService::gi()) {
-          if (reply.has_stage_info()) self->MaxStageId = std::max(self->MaxStageId, reply.stage_info().stage_id());
-          for (const auto& role : reply.role_info())
-            self->RoleInfoDict[role.role_id()] = std::make_shared<MultiTowerRoleInfo>(role);
-        }
+        auto self = MultiTowerService::gi();
+        if (!self) return;
+        // The next init brings the furthest stage, the held wishes and the one-stage wish.
+        if (reply.has_stage_info())
+          self->CurLevelInfo = std::make_shared<TowerLevelInfo>(
+              &reply.stage_info(), reply.stage_info().is_finish() ? TowerLevelState::Win : TowerLevelState::Open);
+        if (reply.has_buff_info())
+          self->StageBuffInfoDict[reply.buff_info().stage_id()] = std::make_shared<MultiTowerStageBuffInfo>(reply.buff_info());
+        self->StoreRoles(reply.role_info());
+        self->StoreClothes(reply.cloth_info());
         Messenger::DispatchEvent(Notif::REFRESH_MULTI_TOWER_CLOTHES);
       });
 }
