@@ -22,14 +22,14 @@ namespace varel::game {
 
 namespace {
 
-void LogMessage(const char* name, const google::protobuf::Message& msg) {
+void TowerLog(const char* name, const google::protobuf::Message& msg) {
   std::string json;
   if (!google::protobuf::util::MessageToJsonString(msg, &json).ok()) json = msg.ShortDebugString();
   engine::console::Log(std::string(name) + ": " + json);
 }
 
 // Item quality to enhancement ratio; an unreadable setting gives none (logged).
-engine::OrderedMap<int32_t, int32_t> WeeklyRatios() {
+engine::OrderedMap<int32_t, int32_t> TowerWeeklyRatios() {
   auto db = ConstantDB::gi();
   auto row = db ? db->GetDataById("SingleStageBuffWeekly") : nullptr;
   if (!row) {
@@ -44,7 +44,7 @@ engine::OrderedMap<int32_t, int32_t> WeeklyRatios() {
   }
 }
 
-TowerWeekRewards WeekRewardsOf(const SingleStageLastAward& award) {
+TowerWeekRewards TowerWeekRewardsOf(const SingleStageLastAward& award) {
   TowerWeekRewards out;
   out.RoleId = award.role_id();
   for (const auto& element : award.awards()) out.Rewards.push_back(std::make_shared<PTGameElement>(element));
@@ -117,10 +117,10 @@ void IndividualTowerService::LogicMsgL2CSingleCombatInit(TcpClientEventArgs e) {
 }
 
 void IndividualTowerService::ApplyInit(const l2c_single_combat_init& msg) {
-  LogMessage("l2c_single_combat_init", msg);
+  TowerLog("l2c_single_combat_init", msg);
   RoleInfos.Clear();
   SelectRoleIds.clear();
-  const auto ratios = WeeklyRatios();
+  const auto ratios = TowerWeeklyRatios();
   auto equips = ItemEquipDB::gi();
   for (const auto& role : msg.role_info()) {
     TowerRoleInfo info;
@@ -152,7 +152,7 @@ void IndividualTowerService::ApplyInit(const l2c_single_combat_init& msg) {
     Messenger::DispatchEvent("REFRESH_TOWER_DATA", role.role_id());
   }
   WeekRewards.Clear();
-  for (const auto& award : msg.last_reward()) WeekRewards.Set(award.role_id(), WeekRewardsOf(award));
+  for (const auto& award : msg.last_reward()) WeekRewards.Set(award.role_id(), TowerWeekRewardsOf(award));
   ResetSeconds(msg.remain_secs());
 }
 
@@ -162,7 +162,7 @@ void IndividualTowerService::LogicMsgL2CSingleStageUpd(TcpClientEventArgs e) {
     engine::console::Error("l2c_single_stage_upd: unreadable");
     return;
   }
-  LogMessage("l2c_single_stage_upd", msg);
+  TowerLog("l2c_single_stage_upd", msg);
   auto stages = SingleStageDB::gi();
   auto row = stages ? stages->GetDataById(msg.stage_id()) : nullptr;
   if (!row) {
@@ -220,8 +220,8 @@ void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& rol
           engine::console::Error("c2l_single_reward: no reply");
           return;
         }
-        LogMessage("l2c_single_reward", reply);
-        for (const auto& award : reply.last_reward()) WeekRewards.Set(award.role_id(), WeekRewardsOf(award));
+        TowerLog("l2c_single_reward", reply);
+        for (const auto& award : reply.last_reward()) WeekRewards.Set(award.role_id(), TowerWeekRewardsOf(award));
         Messenger::DispatchEvent("UPDATE_TOWER_REWARDS");
         if (!onRewards) return;
         std::vector<std::shared_ptr<PTGameElement>> awards;

@@ -21,14 +21,14 @@ namespace varel::game {
 
 namespace {
 
-std::string Json(const google::protobuf::Message& msg) {
+std::string MultiTowerJson(const google::protobuf::Message& msg) {
   std::string json;
   if (!google::protobuf::util::MessageToJsonString(msg, &json).ok()) json = msg.ShortDebugString();
   return json;
 }
 
 // A level from a reply: its absence closes the ladder, a present (even empty) stage is fought.
-std::shared_ptr<TowerLevelInfo> LevelOf(bool present, const MultiTowerStageInfo& stage) {
+std::shared_ptr<TowerLevelInfo> MultiTowerLevelOf(bool present, const MultiTowerStageInfo& stage) {
   return std::make_shared<TowerLevelInfo>(present ? &stage : nullptr,
                                           present && stage.is_finish() ? TowerLevelState::Win : TowerLevelState::Open);
 }
@@ -96,10 +96,10 @@ void MultiTowerService::LogicMsgL2CMultiTowerInit(TcpClientEventArgs e) {
 }
 
 void MultiTowerService::ApplyInit(const l2c_multi_tower_init& msg) {
-  engine::console::Log("l2c_multi_tower_init: " + Json(msg));
+  engine::console::Log("l2c_multi_tower_init: " + MultiTowerJson(msg));
   MaxStageId = msg.max_stage_idx();
   ResetSeconds(msg.remain_secs());
-  CurLevelInfo = LevelOf(msg.has_stage_info(), msg.stage_info());
+  CurLevelInfo = MultiTowerLevelOf(msg.has_stage_info(), msg.stage_info());
   StoreRoles(msg.role_info());
   StoreClothes(msg.cloth_info());
   CurBuffs.assign(msg.use_buff().begin(), msg.use_buff().end());
@@ -131,7 +131,7 @@ void MultiTowerService::StartBattle(int stageId, CallBack<> onBack) {
   c2l_multi_tower_start req;
   req.set_stage_id(stageId);
   req.set_cloth_id(SelectedClothId);
-  engine::console::Log("c2l_multi_tower_start: " + Json(req));
+  engine::console::Log("c2l_multi_tower_start: " + MultiTowerJson(req));
   network->SendPktWithCallback(LOGIC_MSG_C2L_MULTI_TOWER_START, req, LOGIC_MSG_L2C_MULTI_TOWER_START,
                                NetworkManager::Handler([this, onBack](TcpClientEventArgs e) {
                                  l2c_multi_tower_start reply;
@@ -166,7 +166,7 @@ void MultiTowerService::RequestSelectNewBuff(int buffId, int oldBuffId, int role
       NetworkManager::Handler([this, onSuccuss](TcpClientEventArgs e) {
         l2c_multi_tower_choose_buff reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) return;
-        engine::console::Log("l2c_multi_tower_choose_buff: " + Json(reply));
+        engine::console::Log("l2c_multi_tower_choose_buff: " + MultiTowerJson(reply));
         StoreRoles(reply.role_info());
         Messenger::DispatchEvent("REFRESH_MULTI_TOWER_ROLES");
         CurBuffs.assign(reply.use_buff().begin(), reply.use_buff().end());
@@ -183,7 +183,7 @@ void MultiTowerService::RequestSelectNewBuff(int buffId, int oldBuffId, int role
 
 void MultiTowerService::RequestUsingClothingSkill(int clothingId, int roleId, CallBack<> onSuccuss) {
   std::string clothes = "[";
-  for (const auto& cloth : SkillClothings) clothes += (clothes.size() > 1 ? "," : "") + Json(*cloth);
+  for (const auto& cloth : SkillClothings) clothes += (clothes.size() > 1 ? "," : "") + MultiTowerJson(*cloth);
   engine::console::Log("使用服装技能 ClothId " + std::to_string(clothingId) + "  RoleId" + std::to_string(roleId) + "\n " +
                        clothes + "]");
   auto network = NetworkManager::gi();
@@ -195,7 +195,7 @@ void MultiTowerService::RequestUsingClothingSkill(int clothingId, int roleId, Ca
                                NetworkManager::Handler([this, onSuccuss](TcpClientEventArgs e) {
                                  l2c_multi_tower_use_clothes reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) return;
-                                 engine::console::Log("l2c_multi_tower_use_clothes: " + Json(reply));
+                                 engine::console::Log("l2c_multi_tower_use_clothes: " + MultiTowerJson(reply));
                                  StoreRoles(reply.role_info());
                                  Messenger::DispatchEvent("REFRESH_MULTI_TOWER_ROLES");
                                  StoreClothes(reply.cloth_info());

@@ -25,14 +25,14 @@ namespace varel::game {
 
 namespace {
 
-std::string Text(int id) {
+std::string TowerText(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->Text : "";
 }
 
 // A bad cell is logged and shows nothing.
-std::vector<int> Ids(const std::string& cell, const char* column) {
+std::vector<int> TowerIds(const std::string& cell, const char* column) {
   try {
     return Utils::ParseEncodedIntArray(cell);
   } catch (const std::exception& e) {
@@ -40,7 +40,7 @@ std::vector<int> Ids(const std::string& cell, const char* column) {
     return {};
   }
 }
-std::vector<std::vector<int>> IdGroups(const std::string& cell, const char* column) {
+std::vector<std::vector<int>> TowerIdGroups(const std::string& cell, const char* column) {
   try {
     return Utils::ParseEncodedIntArrayArray(cell);
   } catch (const std::exception& e) {
@@ -50,7 +50,7 @@ std::vector<std::vector<int>> IdGroups(const std::string& cell, const char* colu
 }
 
 // Printed the way a general float format prints it: up to seven significant digits, no trailing zeros.
-std::string General(float value) {
+std::string TowerGeneralFloat(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
   return text;
@@ -62,9 +62,9 @@ std::shared_ptr<UIPreBattleModel> TowerPreBattleModel(const TowerLevelInfo& leve
   auto model = std::make_shared<UIPreBattleModel>();
   model->StageID = level.StageID;
   model->EnterType = level.IsIndividual ? FightType::Individual : FightType::MultiTower;
-  model->WinCondIDs = IdGroups(level.WinCondition, "WinCondition");
-  if (!level.FailCondition.empty()) model->FailCondIDs = IdGroups(level.FailCondition, "FailCondition");
-  model->MainEnemyIDs = Ids(level.NpcDisplay, "NpcDisplay");
+  model->WinCondIDs = TowerIdGroups(level.WinCondition, "WinCondition");
+  if (!level.FailCondition.empty()) model->FailCondIDs = TowerIdGroups(level.FailCondition, "FailCondition");
+  model->MainEnemyIDs = TowerIds(level.NpcDisplay, "NpcDisplay");
   for (const auto& wave : BattleHelper::GetRoundEnemys(level.NpcSet))
     for (int id : wave)
       if (id != 0) model->EnemyIDs.push_back(id);
@@ -73,16 +73,16 @@ std::shared_ptr<UIPreBattleModel> TowerPreBattleModel(const TowerLevelInfo& leve
     model->TeamType = 2;
     auto stages = SingleStageDB::gi();
     if (auto row = stages ? stages->GetDataById(level.StageID) : nullptr) {
-      model->TitleTxt = Text(row->Title);
-      model->DescTxt = Text(row->Desc);
+      model->TitleTxt = TowerText(row->Title);
+      model->DescTxt = TowerText(row->Desc);
       int best = 0;
       if (auto towers = IndividualTowerService::gi()) {
         auto it = towers->RoleInfos.find(row->RoleId);
         if (it != towers->RoleInfos.end()) best = it->second.HistoryMaxStageIdx;
       }
       model->IsFirstDrop = best < row->StageNum;
-      model->DropShowIDs = Ids(model->IsFirstDrop ? row->FirstDropShow : row->DropShow, "DropShow");
-      model->MustRoleIds = Ids(row->LimitRoleId, "LimitRoleId");
+      model->DropShowIDs = TowerIds(model->IsFirstDrop ? row->FirstDropShow : row->DropShow, "DropShow");
+      model->MustRoleIds = TowerIds(row->LimitRoleId, "LimitRoleId");
       model->SetReconmend(row->Recommend);
       model->CostVatality = row->Cost;
     } else {
@@ -90,14 +90,14 @@ std::shared_ptr<UIPreBattleModel> TowerPreBattleModel(const TowerLevelInfo& leve
     }
   } else {
     model->TeamType = 3;
-    model->DescTxt = Text(level.Desc);
+    model->DescTxt = TowerText(level.Desc);
     auto stages = DeepDreamStageDataDB::gi();
     if (auto row = stages ? stages->GetDataById(level.StageID) : nullptr) {
-      model->TitleTxt = Text(row->Title);
+      model->TitleTxt = TowerText(row->Title);
       auto multi = MultiTowerService::gi();
       model->IsFirstDrop = !multi || multi->MaxStageId < level.StageID;
-      model->DropShowIDs = Ids(row->DropShow, "DropShow");
-      model->MustRoleIds = Ids(row->LimitRoleId, "LimitRoleId");
+      model->DropShowIDs = TowerIds(row->DropShow, "DropShow");
+      model->MustRoleIds = TowerIds(row->LimitRoleId, "LimitRoleId");
     } else {
       engine::console::Error("DeepDreamStageDataDB 缺少关卡: " + std::to_string(level.StageID));
     }
@@ -111,7 +111,7 @@ std::shared_ptr<UIPreBattleModel> TowerPreBattleModel(const TowerLevelInfo& leve
 }
 
 namespace {
-void ShowPreBattle(const TowerLevelInfo& level) {
+void ShowTowerPreBattle(const TowerLevelInfo& level) {
   ViewMgr::ShowView<UIPreBattle>(std::any(TowerPreBattleModel(level)));
 }
 }  // namespace
@@ -121,12 +121,12 @@ void IndividualTowerManager::EnterTowerLevel(const TowerLevelInfo& levelInfo) {
   if (levelInfo.State != TowerLevelState::Open) return;
   CurLevelInfo = std::make_shared<TowerLevelInfo>(levelInfo);
   SetCurEnhancedBuffInfo();
-  ShowPreBattle(levelInfo);
+  ShowTowerPreBattle(levelInfo);
 }
 
 void IndividualTowerManager::EnterMultiTower(const TowerLevelInfo& levelInfo) {
   CurLevelInfo = std::make_shared<TowerLevelInfo>(levelInfo);
-  ShowPreBattle(levelInfo);
+  ShowTowerPreBattle(levelInfo);
 }
 
 int IndividualTowerManager::GetRoleTotalAddRatio(int roleID) const {
@@ -160,7 +160,7 @@ void IndividualTowerManager::SetCurEnhancedBuffInfo() {
     return;
   }
   std::string text;
-  for (const auto& [id, value] : pairs) text += std::to_string(id) + "_" + General(value * static_cast<float>(total)) + "|";
+  for (const auto& [id, value] : pairs) text += std::to_string(id) + "_" + TowerGeneralFloat(value * static_cast<float>(total)) + "|";
   text.pop_back();
   CurBuffInfo = std::make_pair(buffId ? buffId->Value : 0, text);
 }

@@ -20,7 +20,7 @@ namespace varel::game {
 namespace {
 
 template <class Reply>
-void SendResult(int requestId, const google::protobuf::Message& req, int replyId,
+void SendTowerResult(int requestId, const google::protobuf::Message& req, int replyId,
                 CallBack<bool, std::shared_ptr<const Reply>> callback, std::function<void(const Reply&)> apply = {}) {
   auto network = NetworkManager::gi();
   if (!network) {
@@ -48,7 +48,7 @@ void IndividualTowerService::GotBattleResult(int stageId, bool result, ResultCal
   c2l_single_combat_result req;
   req.set_stage_id(stageId);
   req.set_result(result);
-  SendResult<l2c_single_combat_result>(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT,
+  SendTowerResult<l2c_single_combat_result>(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT,
                                        std::move(callback));
 }
 
@@ -58,7 +58,7 @@ void MultiTowerService::GotBattleResult(int stageId, bool result, const std::vec
   req.set_stage_id(stageId);
   req.set_result(result);
   for (const auto& role : roles) *req.add_role_info() = role;
-  SendResult<l2c_multi_tower_result>(
+  SendTowerResult<l2c_multi_tower_result>(
       LOGIC_MSG_C2L_MULTI_TOWER_RESULT, req, LOGIC_MSG_L2C_MULTI_TOWER_RESULT, std::move(callback),
       [](const l2c_multi_tower_result& reply) {
         auto self = MultiTowerService::gi();
