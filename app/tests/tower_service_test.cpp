@@ -10,9 +10,11 @@
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "frame/items/equip_item.h"
+#include "game/battle_view/pre_battle_model.h"
 #include "game/items/inventory_service.h"
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"
+#include "game/towers/tower_entry.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -41,7 +43,10 @@ class TowerServiceTest : public varel::testing::GameTest {
                                    {{"Id", 14}, {"Quality", 9}}}}}
                                 .dump());
     SingleStageDB::Create();
-    SingleStageDB::gi()->Init(json{{"SingleStage", {{{"Id", 201}, {"RoleId", 2}, {"StageNum", 1}}}}}.dump());
+    SingleStageDB::gi()->Init(json{{"SingleStage",
+                                    {{{"Id", 201}, {"RoleId", 2}, {"StageNum", 5}, {"Cost", 6}, {"LimitRoleId", "2"},
+                                      {"FirstDropShow", "1|2"}, {"DropShow", "3"}}}}}
+                                  .dump());
     PopupMessageManager::needShows.clear();
     InventoryService::EquipItemInventory.Clear();
   }
@@ -299,6 +304,28 @@ TEST_F(TowerServiceTest, TheClothesBuffScalesTheAttributesByTheOwnedClothes) {
   manager->EnterTowerLevel(closed);
   EXPECT_EQ(manager->CurRoleID, 5);
   EXPECT_EQ(manager->CurLevelInfo, nullptr);
+}
+
+// The pre-battle model of an individual level: its fight type and team, first drops while the role's best
+// stays below the level; a bad cell shows nothing.
+TEST_F(TowerServiceTest, AnIndividualLevelsPreBattleModel) {
+  LoadInit();
+  TowerLevelInfo level;
+  level.State = TowerLevelState::Open;
+  level.StageID = 201;
+  level.NpcDisplay = "7|x";
+  level.WinCondition = "1_2|3";
+  for (int best : {4, 5}) {
+    service->RoleInfos.find(2)->second.HistoryMaxStageIdx = best;
+    auto model = TowerPreBattleModel(level);
+    EXPECT_EQ(model->EnterType, FightType::Individual);
+    EXPECT_EQ(model->TeamType, 2);
+    EXPECT_EQ(model->CostVatality, 6);
+    EXPECT_EQ(model->MustRoleIds, (std::vector<int>{2}));
+    EXPECT_EQ(model->WinCondIDs, (std::vector<std::vector<int>>{{1, 2}, {3}}));
+    EXPECT_TRUE(model->MainEnemyIDs.empty());
+    EXPECT_EQ(model->DropShowIDs, best < 5 ? (std::vector<int>{1, 2}) : (std::vector<int>{3})) << best;
+  }
 }
 
 }  // namespace
