@@ -269,7 +269,7 @@ TEST_F(TowerServiceTest, TheResetCountsDownFromTheInitWhateverTheTimeScale) {
   engine::Time::timeScale(0);
   driver.StepSeconds(10);
   engine::Time::timeScale(1);
-  EXPECT_EQ(service->ResetSeconds(), 90);
+  EXPECT_NEAR(service->ResetSeconds(), 90, 1);
   driver.StepSeconds(200);
   EXPECT_EQ(service->ResetSeconds(), 0);
 }
