@@ -1,7 +1,6 @@
 #include "game/towers/individual_tower_service.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <string>
 
@@ -13,10 +12,8 @@
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
 #include "net/frame.h"
 #include "proto/logic.pb.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
@@ -54,23 +51,6 @@ TowerWeekRewards TowerWeekRewardsOf(const SingleStageLastAward& award) {
 }
 
 }  // namespace
-
-TowerLevelInfo::TowerLevelInfo(const SingleStageInfo* stage, TowerLevelState state) {
-  if (!stage) return;
-  StageID = stage->stage_id();
-  RoleID = stage->role();
-  StageIdx = stage->stage_idx();
-  State = state;
-  RoundCount = stage->cfg_round();
-  ATType = stage->cfg_attype();
-  NpcSet = stage->cfg_npcset();
-  NpcDisplay = stage->cfg_npc_display();
-  WinCondition = stage->cfg_win_condition();
-  FailCondition = stage->cfg_fail_condition();
-  SpeBuff = stage->cfg_special_buff();
-  SpecialText = stage->cfg_special_text();
-  BGMChangeCondition = stage->cfg_bgm_change_condition();
-}
 
 void IndividualTowerService::InitializeData() {
   if (!listening_) {
@@ -196,9 +176,7 @@ void IndividualTowerService::StartStageBattle(int stageId, CallBack<> onBack) {
                                  l2c_single_combat_start reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) reply.set_result(false);
                                  if (!reply.result()) {
-                                   auto texts = TextDB::gi();
-                                   auto row = texts ? texts->GetDataById(2688) : nullptr;
-                                   PopupMessageManager::ShowInfo(row ? row->ReturnText() : "One Tip:2688");
+                                   ShowTowerStartRefused();
                                    return;
                                  }
                                  if (onBack) onBack();
@@ -233,14 +211,6 @@ void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& rol
 bool IndividualTowerService::CanGetRewards() const {
   return std::any_of(WeekRewards.begin(), WeekRewards.end(), [](const auto& item) { return item.second.CanGet; });
 }
-
-int IndividualTowerService::ResetSeconds() const {
-  const double left = resetEnd_ - engine::Time::realtimeSinceStartup();
-  return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
-}
-
-// An end point, so that every screen opened later counts from the same moment, whatever the time scale.
-void IndividualTowerService::ResetSeconds(int seconds) { resetEnd_ = engine::Time::realtimeSinceStartup() + seconds; }
 
 void IndividualTowerService::ResetData() {
   ShowConfirmTips = true;

@@ -63,8 +63,8 @@ class IndividualTowerService : public BaseService<IndividualTowerService> {
   bool CanGetRewards() const;
 
   // Seconds to the weekly reset, counted down on the device's real clock from the last init.
-  int ResetSeconds() const;
-  void ResetSeconds(int seconds);
+  int ResetSeconds() const { return reset_.Left(); }
+  void ResetSeconds(int seconds) { reset_.Set(seconds); }
 
   void LogicMsgL2CSingleCombatInit(TcpClientEventArgs e);
   void LogicMsgL2CSingleStageUpd(TcpClientEventArgs e);
@@ -74,7 +74,7 @@ class IndividualTowerService : public BaseService<IndividualTowerService> {
  private:
   bool isInitedData_ = false;
   bool listening_ = false;
-  double resetEnd_ = 0;  // engine real time of the weekly reset
+  TowerCountDown reset_;
   NetworkManager::Handler initHandler_;
 };
 

@@ -1,7 +1,6 @@
 #include "game/towers/multi_tower_service.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include <google/protobuf/util/json_util.h>
@@ -9,13 +8,10 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "core/utils/cells.h"
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
 #include "game/towers/individual_tower_service.h"
 #include "net/frame.h"
 #include "proto/logic.pb.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
@@ -34,27 +30,6 @@ std::shared_ptr<TowerLevelInfo> MultiTowerLevelOf(bool present, const MultiTower
 }
 
 }  // namespace
-
-TowerLevelInfo::TowerLevelInfo(const MultiTowerStageInfo* stage, TowerLevelState state) {
-  IsIndividual = false;
-  if (!stage) return;
-  StageID = stage->stage_id();
-  StageIdx = stage->stage_id();
-  State = state;
-  RoundCount = stage->cfg_round();
-  ATType = stage->cfg_attype();
-  NpcSet = stage->cfg_npcset();
-  NpcDisplay = stage->cfg_npc_display();
-  WinCondition = stage->cfg_win_condition();
-  FailCondition = stage->cfg_fail_condition();
-  SpeBuff = stage->cfg_special_buff();
-  BGMChangeCondition = stage->cfg_bgm_change_condition();
-  Desc = Utils::TryParseInt(stage->cfg_desc()).value_or(0);
-  Recommend = stage->cfg_recommend();
-  Parm1 = stage->cfg_parm1();
-  Parm2 = stage->cfg_parm2();
-  Parm3 = stage->cfg_parm3();
-}
 
 void MultiTowerService::InitializeData() {
   if (listening_) return;
@@ -138,9 +113,7 @@ void MultiTowerService::StartBattle(int stageId, CallBack<> onBack) {
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) reply.set_result(false);
                                  if (!reply.result()) {
                                    SelectedClothId = 0;
-                                   auto texts = TextDB::gi();
-                                   auto row = texts ? texts->GetDataById(2688) : nullptr;
-                                   PopupMessageManager::ShowInfo(row ? row->ReturnText() : "One Tip:2688");
+                                   ShowTowerStartRefused();
                                    return;
                                  }
                                  if (onBack) onBack();
@@ -228,13 +201,6 @@ bool MultiTowerService::CanEnter() const {
   engine::console::Log("多人副本开启 " + std::to_string(sum) + " / " + std::to_string(limit));
   return sum >= limit;
 }
-
-int MultiTowerService::ResetSeconds() const {
-  const double left = resetEnd_ - engine::Time::realtimeSinceStartup();
-  return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
-}
-
-void MultiTowerService::ResetSeconds(int seconds) { resetEnd_ = engine::Time::realtimeSinceStartup() + seconds; }
 
 void MultiTowerService::ResetData() {
   if (auto network = NetworkManager::gi(); network && initHandler_)

@@ -55,8 +55,8 @@ class MultiTowerService : public BaseService<MultiTowerService> {
   // The individual ladders' progress reaches "DeepDreamStageOpenLimitNum".
   bool CanEnter() const;
 
-  int ResetSeconds() const;
-  void ResetSeconds(int seconds);
+  int ResetSeconds() const { return reset_.Left(); }
+  void ResetSeconds(int seconds) { reset_.Set(seconds); }
   void ResetData();
 
   // The roles of a reply, `hp` brought within 0..1 (NaN as 0).
@@ -66,7 +66,7 @@ class MultiTowerService : public BaseService<MultiTowerService> {
  private:
   void LogicMsgL2CMultiTowerInit(TcpClientEventArgs e);
   bool listening_ = false;
-  double resetEnd_ = 0;
+  TowerCountDown reset_;
   NetworkManager::Handler initHandler_;
 };
 

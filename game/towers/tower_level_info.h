@@ -39,6 +39,20 @@ struct TowerLevelInfo {
   std::string Parm1, Parm2, Parm3;
 };
 
+// Seconds to a server-side moment, counted on the device's real clock from when the server named them, so
+// every screen opened later counts from the same moment, whatever the game's time scale.
+class TowerCountDown {
+ public:
+  int Left() const;
+  void Set(int seconds);
+
+ private:
+  double end_ = 0;  // engine real time
+};
+
+// The info popup of a refused tower start (text 2688).
+void ShowTowerStartRefused();
+
 // A map that iterates in the order its keys arrived (a replaced key keeps its place), with the std::map-like
 // find the battle set-up reads it with.
 template <class K, class V>
