@@ -21,6 +21,8 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/engagement/engagement_service.h"
 #include "game/explore/explore_service.h"
+#include "game/towers/individual_tower_service.h"
+#include "game/towers/multi_tower_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
 #include "game/friends/friend_service.h"
@@ -144,6 +146,8 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto cgs = CGListService::gi()) cgs->InitializeData();
     if (auto voices = VoiceReviewService::gi()) voices->Init();
     if (auto explore = ExploreService::gi()) explore->InitializeData();
+    if (auto towers = IndividualTowerService::gi()) towers->InitializeData();
+    if (auto multiTower = MultiTowerService::gi()) multiTower->InitializeData();
     if (auto friends = FriendService::gi()) friends->Init();
     if (auto wechat = WechatService::gi()) {
       wechat->Init();

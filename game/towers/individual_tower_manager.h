@@ -1,7 +1,7 @@
 #pragma once
-// The single-character tower's entry side. The tower screen comes with the towers feature; until then an
-// open request is kept in `openRequests` (the entry level; 0 for the multi tower) and logged, and `onOpen`
-// does not run.
+// The way into both towers: the level about to be fought and the start buff the role's enhanced clothes give,
+// which the battle set-up reads. The tower screen is not built yet: an open request is kept in `openRequests`
+// (the entry level; 0 for the multi tower) and logged, and `onOpen` does not run.
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +24,16 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   // The individual tower's enhancement: (buff id, attribute text), set when a level is entered.
   std::optional<std::pair<int, std::string>> CurBuffInfo;
   std::vector<int> openRequests;
+
+  // An individual level chosen on the ladder: remembers its role; an open level goes to the pre-battle screen
+  // with the role's clothes buff.
+  void EnterTowerLevel(const TowerLevelInfo& levelInfo);
+  // A multi-tower level: the same hand-over, the clothes buff left as it is.
+  void EnterMultiTower(const TowerLevelInfo& levelInfo);
+  // The clothes buff of `CurRoleID`; none when "SingleStageBuffAttribute" gives no attribute.
+  void SetCurEnhancedBuffInfo();
+  // The ratios of the role's enhancing clothes the player owns, in hundredths of a percent.
+  int GetRoleTotalAddRatio(int roleID) const;
 
   void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {}) {
     (void)onOpen;
