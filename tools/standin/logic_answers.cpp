@@ -231,7 +231,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       return true;
     }
     default:
-      return AnswerBattleResult(connection, envelope);
+      return AnswerOutfit(connection, envelope, accountId) || AnswerBattleResult(connection, envelope);
   }
 }
 

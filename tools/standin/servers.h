@@ -114,6 +114,9 @@ class LogicServer : public FrameServer {
   // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
   // request or one that does not parse.
   bool AnswerBattleResult(Connection& connection, const Envelope& envelope);
+  // The workshop's growth requests worked out from the account's outfits, items and gold
+  // (outfit_answers.cpp); false for another request, one that does not parse, or an account without outfits.
+  bool AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
