@@ -149,6 +149,19 @@ bool Wanted(const Entries& entries, Id id, Count count, std::vector<std::pair<in
   return true;
 }
 
+template <class Entries>
+bool Consumables(const Entries& entries, std::vector<std::pair<int, int64_t>>& out) {
+  return Wanted(
+      entries, [](const auto& c) { return c.item_id(); }, [](const auto& c) { return int64_t{c.item_count()}; }, out);
+}
+
+// The account's record of an outfit, entered with no copy when it has none.
+json& OutfitOrNew(json& player, int id) {
+  if (json* held = Outfit(player, id)) return *held;
+  player["equipments"].push_back({{"id", id}, {"level", 1}, {"count", 0}});
+  return player["equipments"].back();
+}
+
 bool Held(const json& player, const std::vector<std::pair<int, int64_t>>& wanted) {
   return std::all_of(wanted.begin(), wanted.end(),
                      [&](const auto& w) { return state::CountOf(player, w.first) >= w.second; });
@@ -190,9 +203,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       if (!outfit || Field(*outfit, "count") < 1)
         return refuse("growth of outfit " + std::to_string(request.equipment_id()) + ", not held,");
       std::vector<std::pair<int, int64_t>> wanted;
-      const bool counted = Wanted(
-          request.consumables(), [](const auto& c) { return c.item_id(); },
-          [](const auto& c) { return int64_t{c.item_count()}; }, wanted);
+      const bool counted = Consumables(request.consumables(), wanted);
       l2c_strengthen_equipment reply;
       reply.set_equipment_id(request.equipment_id());
       bool grown = counted && Held(player, wanted);
@@ -237,19 +248,13 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       c2l_synthesize_equipment request;
       if (!request.ParseFromString(envelope.msg)) return false;
       std::vector<std::pair<int, int64_t>> wanted;
-      const bool counted = Wanted(
-          request.consumables(), [](const auto& c) { return c.item_id(); },
-          [](const auto& c) { return int64_t{c.item_count()}; }, wanted);
+      const bool counted = Consumables(request.consumables(), wanted);
       l2c_synthesize_equipment reply;
       if (counted && Held(player, wanted)) {
         spendItems(wanted);
-        json* outfit = Outfit(player, request.equipment_id());
-        if (!outfit) {
-          player["equipments"].push_back({{"id", request.equipment_id()}, {"level", 1}, {"count", 0}});
-          outfit = &player["equipments"].back();
-        }
-        (*outfit)["count"] = Field(*outfit, "count") + 1;
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
+        json& outfit = OutfitOrNew(player, request.equipment_id());
+        outfit["count"] = Field(outfit, "count") + 1;
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
         keep();
       } else {
         reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY);
@@ -314,16 +319,12 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       if (!first || Field(*first, "count") < 1 || request.equip_first_id() == request.equip_second_id()) {
         reply.set_retcode(2);  // not an outfit it can be replaced from
       } else {
+        json& second = OutfitOrNew(player, request.equip_second_id());
+        second["count"] = Field(second, "count") + 1;
+        first = Outfit(player, request.equip_first_id());  // an entry added may have moved it
         (*first)["count"] = Field(*first, "count") - 1;
-        json* second = Outfit(player, request.equip_second_id());
-        if (!second) {
-          player["equipments"].push_back({{"id", request.equip_second_id()}, {"level", 1}, {"count", 0}});
-          second = &player["equipments"].back();
-          first = Outfit(player, request.equip_first_id());  // the push may have moved it
-        }
-        (*second)["count"] = Field(*second, "count") + 1;
         replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*first), true);
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*second), true);
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(second), true);
         keep();
       }
       replies.emplace_back(LOGIC_MSG_L2C_EQUIP_REPLACEMENT, reply.SerializeAsString());
