@@ -3,8 +3,8 @@
 // changed outfits (59803), items (59804) and the player (59801) before its reply, and keeps the change. A
 // request the account cannot pay is answered with the reply's shortage code and changes nothing; one naming
 // an outfit the account does not hold is refused with l2c_error. Experience per item and the decomposition's
-// cost and return are read from the sample Item table, the levels from the outfit, level and level-limit tables; the tailoring's outcome is a fixture's to script (the
-// stand-in's own answer is a normal success).
+// cost and return are read from the sample Item table, the levels from the outfit, level and level-limit
+// tables; the tailoring's outcomes are scripted by the account.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,7 +47,7 @@ Rows LoadRows(const std::string& name) {
 
 struct Tables {
   Rows items = LoadRows("Item"), outfits = LoadRows("ItemEquip"), levels = LoadRows("EquipBaseAttribute"),
-       limits = LoadRows("EquipExtraAttribute");
+       limits = LoadRows("EquipExtraAttribute"), recipes = LoadRows("EquipSynthetic");
 };
 const Tables& Sample() {
   static const Tables tables;
@@ -249,16 +249,41 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       if (!request.ParseFromString(envelope.msg)) return false;
       std::vector<std::pair<int, int64_t>> wanted;
       const bool counted = Consumables(request.consumables(), wanted);
+      // The account's "tailorOutcomes" script the results, first to last (a normal success when none is
+      // left): a perfect or accident outcome makes the recipe's variant (the outfit itself without a
+      // recipe row), a failure makes nothing, the refusals change nothing.
+      int outcome = l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_SUCCEED;
+      json& script = player["tailorOutcomes"];
+      if (script.is_array() && !script.empty()) {
+        if (script[0].is_number_integer() && l2c_synthesize_equipment::Result_IsValid(script[0].get<int>()))
+          outcome = script[0].get<int>();
+        else
+          engine::console::Warning("logicStandIn: a tailoring outcome " + script[0].dump() + " that is none");
+        script.erase(script.begin());
+      }
+      if (!script.is_array() || script.empty()) player.erase("tailorOutcomes");
       l2c_synthesize_equipment reply;
-      if (counted && Held(player, wanted)) {
+      if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA) {
+        reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA);
+      } else if (counted && Held(player, wanted) &&
+                 outcome != l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY) {
+        reply.set_result(static_cast<l2c_synthesize_equipment::Result>(outcome));
         spendItems(wanted);
-        json& outfit = OutfitOrNew(player, request.equipment_id());
-        outfit["count"] = Field(outfit, "count") + 1;
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
-        keep();
+        const json* recipe = Row(Sample().recipes, request.equipment_id());
+        int made = request.equipment_id();
+        if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_BIG_SUCCEED && Number(recipe, "SuccessId") > 0)
+          made = static_cast<int>(Number(recipe, "SuccessId"));
+        if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_SURPRISE && Number(recipe, "AccidentId") > 0)
+          made = static_cast<int>(Number(recipe, "AccidentId"));
+        if (outcome != l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_FAILED) {
+          json& outfit = OutfitOrNew(player, made);
+          outfit["count"] = Field(outfit, "count") + 1;
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
+        }
       } else {
         reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY);
       }
+      keep();  // the change, or the script moved on
       replies.emplace_back(LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT, reply.SerializeAsString());
       break;
     }

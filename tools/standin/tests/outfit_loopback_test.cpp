@@ -16,7 +16,8 @@ using game::TcpClientEventArgs;
 constexpr const char* kPlayer = R"({
   "initialize": {"money": "1000"},
   "items": [{"id": 10001, "count": 5}, {"id": 10002, "count": 1}],
-  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3}]})";
+  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3}],
+  "tailorOutcomes": [1, 3, 4]})";
 
 class OutfitLoopback : public testing::StandInTest {
  protected:
@@ -128,29 +129,46 @@ TEST_F(OutfitLoopback, DecompositionKeepsOneCopyPaysTheCostAndGivesTheReturn) {
   }
 }
 
-TEST_F(OutfitLoopback, TailoringAndReplacementMoveCopies) {
-  c2l_synthesize_equipment tailor;
-  tailor.set_equipment_id(30301);
-  tailor.set_tailor_idx(1);
-  auto* c = tailor.add_consumables();
-  c->set_item_id(10001);
-  c->set_item_count(5);
-  auto made = Ask<l2c_synthesize_equipment>(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, tailor, LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT);
-  ASSERT_TRUE(made);
-  EXPECT_EQ(made->result(), l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_SUCCEED);
-  EXPECT_EQ(Pushes(), (Strings{"item 10001:0", "outfit 30301:1/0/0/0/1"}));
-  made = Ask<l2c_synthesize_equipment>(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, tailor, LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT);
-  ASSERT_TRUE(made);
-  EXPECT_EQ(made->result(), l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY);
+TEST_F(OutfitLoopback, TailoringFollowsTheScriptedOutcomesAndReplacementMovesCopies) {
+  auto tailor = [&](int count) {
+    c2l_synthesize_equipment ask;
+    ask.set_equipment_id(30301);
+    ask.set_tailor_idx(1);
+    auto* c = ask.add_consumables();
+    c->set_item_id(10001);
+    c->set_item_count(count);
+    return Ask<l2c_synthesize_equipment>(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, ask, LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT);
+  };
+  using R = l2c_synthesize_equipment;
+  const struct {
+    int count;
+    R::Result result;
+    Strings pushes;
+  } steps[] = {
+      {1, R::SYNTHESIZE_RESULT_BIG_SUCCEED, {"item 10001:4", "outfit 30301:1/0/0/0/1"}},  // no recipe: itself
+      {1, R::SYNTHESIZE_RESULT_NORMAL_FAILED, {"item 10001:3"}},
+      {1, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},
+      {1, R::SYNTHESIZE_RESULT_NORMAL_SUCCEED, {"item 10001:2", "outfit 30301:1/0/0/0/2"}},  // the script is out
+      {5, R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY, {}},
+  };
+  for (const auto& step : steps) {
+    auto made = tailor(step.count);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->result(), step.result);
+    EXPECT_EQ(Pushes(), step.pushes) << step.result;
+  }
 
   c2l_equip_replacement swap;
   swap.set_equip_first_id(30301);
   swap.set_equip_second_id(30302);
+  for (const Strings& pushed : {Strings{"outfit 30301:1/0/0/0/1", "outfit 30302:1/0/0/0/1"},
+                                Strings{"outfit 30301:1/0/0/0/0", "outfit 30302:1/0/0/0/2"}}) {
+    auto swapped = Ask<l2c_equip_replacement>(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap, LOGIC_MSG_L2C_EQUIP_REPLACEMENT);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(swapped->retcode(), 0);
+    EXPECT_EQ(Pushes(), pushed);
+  }
   auto swapped = Ask<l2c_equip_replacement>(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap, LOGIC_MSG_L2C_EQUIP_REPLACEMENT);
-  ASSERT_TRUE(swapped);
-  EXPECT_EQ(swapped->retcode(), 0);
-  EXPECT_EQ(Pushes(), (Strings{"outfit 30301:1/0/0/0/0", "outfit 30302:1/0/0/0/1"}));
-  swapped = Ask<l2c_equip_replacement>(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap, LOGIC_MSG_L2C_EQUIP_REPLACEMENT);
   ASSERT_TRUE(swapped);
   EXPECT_EQ(swapped->retcode(), 2) << "no copy left";
   EXPECT_TRUE(Pushes().empty());
