@@ -232,8 +232,8 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
     }
     case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);
     default:
-      return AnswerExploration(connection, envelope, accountId) || AnswerBattleResult(connection, envelope) ||
-             AnswerEngagement(connection, envelope);
+      return AnswerExploration(connection, envelope, accountId) || AnswerOutfit(connection, envelope, accountId) ||
+             AnswerBattleResult(connection, envelope) || AnswerEngagement(connection, envelope);
   }
 }
 

@@ -124,6 +124,9 @@ class LogicServer : public FrameServer {
   bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The date requests' answers (engagement_answers.cpp); false for another request or one that does not parse.
   bool AnswerEngagement(Connection& connection, const Envelope& envelope);
+  // The workshop's growth requests worked out from the account's outfits, items and gold
+  // (outfit_answers.cpp); false for another request, one that does not parse, or an account without outfits.
+  bool AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   // The messenger's reports and renames kept per account and laid over its login answer
   // (messenger_answers.cpp); false for another request or one left to its fixture.

@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -33,6 +34,10 @@ json Write(const M& message) {
 }
 
 int64_t Saturated(int64_t value, int64_t low, int64_t high) { return std::clamp(value, low, high); }
+
+}  // namespace
+
+namespace state {
 
 // The count of `id` in the player's "items", inserted at 0 when absent.
 json& ItemEntry(json& player, int id) {
@@ -94,6 +99,12 @@ std::string PlayerPush(const l2c_initialize& state, const std::string& accountNa
   update.set_maxnomal(state.maxnomal());
   return update.SerializeAsString();
 }
+
+}  // namespace state
+
+namespace {
+
+using namespace state;
 
 // The account's offer of a resource for diamonds: "resourcePurchase" {"vitality"|"gold": {"left", "cost",
 // "gain"}}. Null when the account sets none (the fixtures answer then).

@@ -1,0 +1,363 @@
+// The logic stand-in's answers to the workshop's growth requests: level-up, star-up and stage-up, tailoring,
+// decomposition and replacement. Each works on the account's "equipments", "items" and gold, pushes the
+// changed outfits (59803), items (59804) and the player (59801) before its reply, and keeps the change. A
+// request the account cannot pay is answered with the reply's shortage code and changes nothing; one naming
+// an outfit the account does not hold is refused with l2c_error. Experience per item and the decomposition's
+// cost and return are read from the sample Item table, the levels from the outfit, level and level-limit
+// tables; the tailoring's outcomes are scripted by the account.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxStars = 5;
+constexpr int kMaxStage = 5;
+
+// A sample table's rows by id; empty when the file is missing or does not parse.
+using Rows = std::map<int, json>;
+Rows LoadRows(const std::string& name) {
+  Rows byId;
+  std::ifstream in(std::string(VAREL_STANDIN_TABLES) + "/" + name + ".json");
+  const json table = json::parse(in, nullptr, false);
+  if (table.is_discarded() || !table.contains(name) || !table[name].is_array()) {
+    engine::console::Warning("logicStandIn: no " + name + " table");
+    return byId;
+  }
+  for (const auto& row : table[name])
+    if (row.is_object() && row.contains("Id") && row["Id"].is_number_integer()) byId[row["Id"].get<int>()] = row;
+  return byId;
+}
+
+struct Tables {
+  Rows items = LoadRows("Item"), outfits = LoadRows("ItemEquip"), levels = LoadRows("EquipBaseAttribute"),
+       limits = LoadRows("EquipExtraAttribute"), recipes = LoadRows("EquipSynthetic");
+};
+const Tables& Sample() {
+  static const Tables tables;
+  return tables;
+}
+
+const json* Row(const Rows& rows, int64_t id) {
+  auto it = rows.find(static_cast<int>(id));
+  return it == rows.end() || id != static_cast<int>(id) ? nullptr : &it->second;
+}
+
+int64_t Number(const json* row, const char* key) {
+  return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
+}
+
+// The level an outfit's experience reaches and the experience kept: the levels' needs (the outfit's
+// ratio times each level row's experience, floored) are climbed up to the star's level limit, where the bar
+// may fill but not run over; a missing row or a need below 1 ends the climb.
+std::pair<int, int64_t> Climb(int outfitId, int stars, int64_t exp) {
+  const Tables& t = Sample();
+  const json* outfit = Row(t.outfits, outfitId);
+  const float ratio = outfit && outfit->contains("LevelUpCostRatio") && (*outfit)["LevelUpCostRatio"].is_number()
+                          ? (*outfit)["LevelUpCostRatio"].get<float>()
+                          : 1.0f;
+  const int64_t limit = Number(Row(t.limits, int64_t{outfitId} * 100 + stars), "MaxLevel");
+  int level = 1;
+  int64_t spent = 0;
+  while (limit < 1 || level <= limit) {
+    const int64_t need = static_cast<int64_t>(std::floor(ratio * static_cast<float>(Number(Row(t.levels, level), "Exp"))));
+    if (need < 1) break;
+    if (level == limit) return {level, std::min(exp, spent + need)};
+    if (exp < spent + need) break;
+    spent += need;
+    ++level;
+  }
+  return {level, exp};
+}
+
+const json* ItemRow(int id) { return Row(Sample().items, id); }
+
+// "type_id_count" entries joined by '|' (type 1 an item, 3 gold); malformed entries are skipped.
+struct Element {
+  int type = 0, id = 0;
+  int64_t count = 0;
+};
+std::vector<Element> Elements(const json* row, const char* key) {
+  std::vector<Element> out;
+  if (!row || !row->contains(key) || !(*row)[key].is_string()) return out;
+  const std::string text = (*row)[key].get<std::string>();
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('|', start), text.size());
+    Element e;
+    char tail = 0;
+    long long count = 0;
+    if (std::sscanf(text.substr(start, end - start).c_str(), "%d_%d_%lld%c", &e.type, &e.id, &count, &tail) == 3 &&
+        count > 0) {
+      e.count = count;
+      out.push_back(e);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+json* Outfit(json& player, int id) {
+  if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;
+  for (auto& entry : player["equipments"])
+    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
+  return nullptr;
+}
+
+int Field(const json& outfit, const char* key) {
+  return outfit.contains(key) && outfit[key].is_number_integer() ? outfit[key].get<int>() : 0;
+}
+
+std::string OutfitPush(const json& outfit) {
+  l2c_upd_equipment update;
+  update.set_id(Field(outfit, "id"));
+  update.set_level(Field(outfit, "level"));
+  update.set_exp(Field(outfit, "exp"));
+  update.set_stars(Field(outfit, "stars"));
+  update.set_stage(Field(outfit, "stage"));
+  update.set_count(Field(outfit, "count"));
+  return update.SerializeAsString();
+}
+
+// Item counts asked for, summed per id in the order first named; false when a count is below 1.
+template <class Entries, class Id, class Count>
+bool Wanted(const Entries& entries, Id id, Count count, std::vector<std::pair<int, int64_t>>& out) {
+  for (const auto& e : entries) {
+    if (count(e) < 1) return false;
+    auto it = std::find_if(out.begin(), out.end(), [&](const auto& w) { return w.first == id(e); });
+    if (it == out.end())
+      out.emplace_back(id(e), count(e));
+    else
+      it->second += count(e);
+  }
+  return true;
+}
+
+template <class Entries>
+bool Consumables(const Entries& entries, std::vector<std::pair<int, int64_t>>& out) {
+  return Wanted(
+      entries, [](const auto& c) { return c.item_id(); }, [](const auto& c) { return int64_t{c.item_count()}; }, out);
+}
+
+// The account's record of an outfit, entered with no copy when it has none.
+json& OutfitOrNew(json& player, int id) {
+  if (json* held = Outfit(player, id)) return *held;
+  player["equipments"].push_back({{"id", id}, {"level", 1}, {"count", 0}});
+  return player["equipments"].back();
+}
+
+bool Held(const json& player, const std::vector<std::pair<int, int64_t>>& wanted) {
+  return std::all_of(wanted.begin(), wanted.end(),
+                     [&](const auto& w) { return state::CountOf(player, w.first) >= w.second; });
+}
+
+}  // namespace
+
+bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const int id = envelope.id;
+  if (id != LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT && id != LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT &&
+      id != LOGIC_MSG_C2L_SUBLIME_EQUIPMENT && id != LOGIC_MSG_C2L_EQUIP_REPLACEMENT)
+    return false;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty()) return false;
+  json player = json::parse(account->player);
+  if (!player.contains("equipments") || !player["equipments"].is_array()) return false;
+  auto keep = [&] {
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+  };
+  auto refuse = [&](const std::string& why) {
+    engine::console::Warning("logicStandIn: " + why + " refused");
+    Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+    return true;
+  };
+  FrameServer::Replies replies;
+  auto spendItems = [&](const std::vector<std::pair<int, int64_t>>& wanted) {
+    for (const auto& [item, count] : wanted)
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, -count), true);
+  };
+  switch (id) {
+    case LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT: {
+      c2l_strengthen_equipment request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      json* outfit = Outfit(player, request.equipment_id());
+      if (!outfit || Field(*outfit, "count") < 1)
+        return refuse("growth of outfit " + std::to_string(request.equipment_id()) + ", not held,");
+      std::vector<std::pair<int, int64_t>> wanted;
+      const bool counted = Consumables(request.consumables(), wanted);
+      l2c_strengthen_equipment reply;
+      reply.set_equipment_id(request.equipment_id());
+      bool grown = counted && Held(player, wanted);
+      if (grown) {
+        switch (request.op_type()) {
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP: {
+            int64_t gained = 0;
+            for (const auto& [item, count] : wanted) {
+              const json* row = ItemRow(item);
+              if (row && row->contains("Parm1") && (*row)["Parm1"].is_number_integer())
+                gained += count * (*row)["Parm1"].get<int64_t>();
+            }
+            grown = !wanted.empty();
+            const auto [level, exp] = Climb(request.equipment_id(), Field(*outfit, "stars"),
+                                            std::clamp<int64_t>(Field(*outfit, "exp") + gained, 0,
+                                                                std::numeric_limits<int32_t>::max()));
+            (*outfit)["level"] = level;
+            (*outfit)["exp"] = exp;
+            break;
+          }
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR:
+            grown = Field(*outfit, "stars") < kMaxStars;
+            if (grown) (*outfit)["stars"] = Field(*outfit, "stars") + 1;
+            break;
+          default:
+            grown = Field(*outfit, "stage") < kMaxStage;
+            if (grown) (*outfit)["stage"] = Field(*outfit, "stage") + 1;
+            break;
+        }
+      }
+      if (grown) {
+        spendItems(wanted);
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
+        keep();
+      } else {
+        reply.set_result(l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY);
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_STRENGTHEN_EQUIPMENT, reply.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT: {
+      c2l_synthesize_equipment request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      std::vector<std::pair<int, int64_t>> wanted;
+      const bool counted = Consumables(request.consumables(), wanted);
+      // The account's "tailorOutcomes" script the results, first to last (a normal success when none is
+      // left): a perfect or accident outcome makes the recipe's variant (the outfit itself without a
+      // recipe row), a failure makes nothing, the refusals change nothing.
+      int outcome = l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_SUCCEED;
+      json& script = player["tailorOutcomes"];
+      if (script.is_array() && !script.empty()) {
+        if (script[0].is_number_integer() && l2c_synthesize_equipment::Result_IsValid(script[0].get<int>()))
+          outcome = script[0].get<int>();
+        else
+          engine::console::Warning("logicStandIn: a tailoring outcome " + script[0].dump() + " that is none");
+        script.erase(script.begin());
+      }
+      if (!script.is_array() || script.empty()) player.erase("tailorOutcomes");
+      l2c_synthesize_equipment reply;
+      if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA) {
+        reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA);
+      } else if (counted && Held(player, wanted) &&
+                 outcome != l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY) {
+        reply.set_result(static_cast<l2c_synthesize_equipment::Result>(outcome));
+        spendItems(wanted);
+        const json* recipe = Row(Sample().recipes, request.equipment_id());
+        int made = request.equipment_id();
+        if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_BIG_SUCCEED && Number(recipe, "SuccessId") > 0)
+          made = static_cast<int>(Number(recipe, "SuccessId"));
+        if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_SURPRISE && Number(recipe, "AccidentId") > 0)
+          made = static_cast<int>(Number(recipe, "AccidentId"));
+        if (outcome != l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_FAILED) {
+          json& outfit = OutfitOrNew(player, made);
+          outfit["count"] = Field(outfit, "count") + 1;
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
+        }
+      } else {
+        reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY);
+      }
+      keep();  // the change, or the script moved on
+      replies.emplace_back(LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT, reply.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_SUBLIME_EQUIPMENT: {
+      // Each outfit keeps one copy; the cost is paid and the return given per copy decomposed.
+      c2l_sublime_equipment request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      std::vector<std::pair<int, int64_t>> wanted;
+      bool sound = Wanted(
+          request.equipments(), [](const auto& e) { return e.equipment_id(); },
+          [](const auto& e) { return int64_t{e.equipment_count()}; }, wanted);
+      l2c_initialize purse = state::PlayerState(player);
+      int64_t gold = 0;
+      std::vector<std::pair<int, int64_t>> items;  // spent (negative) and returned
+      for (const auto& [outfitId, count] : wanted) {
+        const json* outfit = Outfit(player, outfitId);
+        sound = sound && outfit && Field(*outfit, "count") - 1 >= count;
+        for (const auto& [key, sign] : {std::pair{"DecomposeCost", -1}, std::pair{"DecomposeReturn", 1}}) {
+          for (const auto& e : Elements(ItemRow(outfitId), key)) {
+            if (e.type == 3)
+              gold += sign * e.count * count;
+            else if (e.type == 1)
+              items.emplace_back(e.id, sign * e.count * count);
+          }
+        }
+      }
+      std::map<int, int64_t> net;
+      for (const auto& [item, delta] : items) net[item] += delta;
+      for (const auto& [item, delta] : net) sound = sound && state::CountOf(player, item) + delta >= 0;
+      sound = sound && purse.money() + gold >= 0;
+      l2c_sublime_equipment reply;
+      if (sound) {
+        for (const auto& [outfitId, count] : wanted) {
+          json* outfit = Outfit(player, outfitId);
+          (*outfit)["count"] = Field(*outfit, "count") - count;
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
+        }
+        for (const auto& [item, delta] : items)
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, delta), true);
+        if (gold != 0) {
+          purse.set_money(purse.money() + gold);
+          state::KeepPlayerState(player, purse);
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, account->name), true);
+        }
+        keep();
+      } else {
+        reply.set_result(l2c_sublime_equipment::SUBLIME_RESULT_CONSUMABLES_DEFICIENCY);
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_SUBLIME_EQUIPMENT, reply.SerializeAsString());
+      break;
+    }
+    default: {
+      // A held copy of the first outfit becomes one of the second (the sample tables ask no fee).
+      c2l_equip_replacement request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      json* first = Outfit(player, request.equip_first_id());
+      l2c_equip_replacement reply;
+      if (!first || Field(*first, "count") < 1 || request.equip_first_id() == request.equip_second_id()) {
+        reply.set_retcode(2);  // not an outfit it can be replaced from
+      } else {
+        json& second = OutfitOrNew(player, request.equip_second_id());
+        second["count"] = Field(second, "count") + 1;
+        first = Outfit(player, request.equip_first_id());  // an entry added may have moved it
+        (*first)["count"] = Field(*first, "count") - 1;
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*first), true);
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(second), true);
+        keep();
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_EQUIP_REPLACEMENT, reply.SerializeAsString());
+      break;
+    }
+  }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin

@@ -1,0 +1,23 @@
+#pragma once
+// The account's player state as the logic stand-in's answers change it: item counts, the currencies of the
+// "initialize" block, and the pushes that announce a change.
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+class l2c_initialize;
+
+namespace varel::standin::state {
+
+// The count of `id` in the player's "items"; 0 when absent.
+int CountOf(const nlohmann::json& player, int id);
+// Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
+std::string ItemChange(nlohmann::json& player, int id, int64_t delta);
+// The player's "initialize" block as the login message, blank when it does not fit.
+l2c_initialize PlayerState(nlohmann::json& player);
+// Writes the currencies and vitality of `state` back into the player's "initialize" block.
+void KeepPlayerState(nlohmann::json& player, const l2c_initialize& state);
+// The player push a server sends after a currency or vitality change.
+std::string PlayerPush(const l2c_initialize& state, const std::string& accountName);
+
+}  // namespace varel::standin::state
