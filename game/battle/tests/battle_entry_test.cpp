@@ -241,8 +241,8 @@ TEST_F(BattleEntryTest, StartsGoThroughTheOwningFeature) {
   StepUntilBuilt();
   EXPECT_EQ(BattleManager::gi()->BattleData->FightType, FightType::Daily);
 
-  BattleService::gi()->RequestStart(static_cast<int>(FightType::Individual), 401, {});
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "RequestStart: no start for fight type 4"));
+  BattleService::gi()->RequestStart(99, 401, {});  // a fight type no feature starts
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "RequestStart: no start for fight type 99"));
 }
 
 TEST_F(BattleEntryTest, RandomEntryNeedsAStartedStage) {
