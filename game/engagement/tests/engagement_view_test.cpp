@@ -20,6 +20,7 @@
 #include "game/engagement/engagement_fate_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_view.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
 #include "game/engagement/tests/engagement_screen_support.h"
 #include "game/notices/tests/screen_support.h"
@@ -338,6 +339,31 @@ TEST_F(EngagementViewTest, HidingClosesTheFastEnterPanelAndClosingWithNothingBeh
   view->gameObject()->SetActive(true);
   view->CloseWindow();
   EXPECT_EQ(home, 1);
+}
+
+TEST_F(EngagementViewTest, TheWorkshopsBondRewardOpensOnTheChapterOrFixedListOfItsDateGroup) {
+  Dates(2);
+  // During the tutorial the picture check answers at once.
+  PlayerGuideManager::Create(true)->inGuideProgressing = true;
+  dates->EnterEngagementViewWithCG(static_cast<BaseView*>(nullptr), 2, 22);
+  auto* view = ViewMgr::GetView<EngagementView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(Shown(view->sceneData.get()));
+  EXPECT_EQ(dates->CurRoleClothingData()->at(dates->SelectSceneClothingIndex() - 1)->LocalData->GroupId, 22);
+
+  dates->EnterEngagementViewWithCG(static_cast<BaseView*>(nullptr), 2, 50);
+  EXPECT_TRUE(Shown(view->constData.get()));
+  EXPECT_TRUE(view->constToggle->isOn()) << "a plain fixed date: the plain list";
+  EXPECT_FALSE(view->dataToggle->isOn());
+
+  // An unknown group opens nothing new; a role without date pictures is never entered.
+  view->SelectSceneData();
+  dates->EnterEngagementViewWithCG(static_cast<BaseView*>(nullptr), 2, 99);
+  EXPECT_TRUE(Shown(view->sceneData.get()));
+  PlayerGuideManager::gi()->inGuideProgressing = false;
+  bool called = false;
+  dates->EnterEngagementWithLoadRes(7, CallBack<bool>([&](bool) { called = true; }));
+  EXPECT_FALSE(called);
 }
 
 class EngagementFateViewTest : public EngagementViewTest {
