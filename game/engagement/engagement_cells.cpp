@@ -1,4 +1,3 @@
-#include "game/engagement/engagement_cells.h"
 
 #include "account/account_data_service.h"
 #include "config/tables/engagement_tables.h"
@@ -7,17 +6,21 @@
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "frame/items/resource.h"
+#include "game/engagement/engagement_cells.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_ui.h"
 #include "game/items/inventory_service.h"
+#include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/ui_alpha_effect.h"
 
 namespace varel::game {
 
@@ -112,6 +115,14 @@ void ConstDataItemUI::Reresh() {
   if (lockTips) Show(lockTips->transform(), !state.unlocked());
   SetText(power.get(), "-" + std::to_string(curData->LocalData->Cost));
   Show(powerRoot.get(), curData->LocalData->Cost > 0);
+}
+
+void ConstDataItemUI::Loop(UIAlphaEffect* effect, float start, float end) {
+  if (!effect) return;
+  engine::Ref<UIAlphaEffect> ref = effect;
+  effect->StartEffect(start, end, CallBack<>([ref, start, end] {
+                        if (ref) Loop(ref.get(), end, start);
+                      }));
 }
 
 void ConstDataItemUI::ClickButton() {
@@ -237,6 +248,10 @@ void EngageRoleItemUI::Bind() {
   feeObj = At(root, "Role/Fee");
   FeeText = CompAt<engine::Text>(root, "Role/Fee/Fee");
   effect = CompAt<engine::Image>(root, "Role/Effect");
+  // Each card dissolves on a material of its own.
+  if (effect)
+    if (auto* shared = ResourceManager::LoadByResources<engine::Material>("Materials/Engagement_Dis"))
+      effect->material(engine::Material::CreateInstance(shared));
   sceneDataChapters.clear();
   if (engine::Transform* slots = At(root, "Role/Content"))
     for (int i = 0; i < slots->childCount(); ++i) {

@@ -17,6 +17,8 @@ class Text;
 class Toggle;
 }  // namespace engine
 
+class UIAlphaEffect;
+
 namespace varel::game {
 
 class EngagementInfo;
@@ -39,6 +41,8 @@ class ConstDataItemUI : public ViewComponent {
   void CurData(std::shared_ptr<EngagementInfo> value);
   void Reresh();
   void ClickButton();
+  // Fades from start to end and back, for ever.
+  static void Loop(UIAlphaEffect* effect, float start, float end);
 
  protected:
   void OnCreated() override;
