@@ -1,14 +1,19 @@
 // Dates read the chapters' stage records, and play in the story player; both live above them.
 #include <algorithm>
 
+#include "app/home/main_view.h"
+#include "config/tables/engagement_tables.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
+#include "engine/ui/controls/button.h"
 #include "frame/items/resource.h"
 #include "frame/scene/scene_transition.h"
+#include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
+#include "game/story/cg_list_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
@@ -106,6 +111,40 @@ const bool g_engagementHooksInstalled = [] {
       settled->favorabilityexp = exp;
     }
     return settled;
+  };
+  EngagementHooks::openConstUnlockTip = [](engine::Transform* holder, const EngagementModel& date) {
+    if (!holder) return;
+    auto* tip = holder->GetComponent<StoryUnlockTip>();
+    if (!tip) {
+      // The dating screen carries the panel's parts; the panel and its buttons' actions come with it here.
+      tip = holder->gameObject()->AddComponent<StoryUnlockTip>();
+      engine::Ref<StoryUnlockTip> ref = tip;
+      auto wire = [&](const char* path, void (StoryUnlockTip::*action)()) {
+        auto* part = holder->Find(path);
+        auto* button = part ? part->GetComponent<engine::Button>() : nullptr;
+        if (button) button->onClick.AddListener(CallBack<>([ref, action] {
+            if (ref) (ref.get()->*action)();
+          }));
+      };
+      wire("Holder/Button", &StoryUnlockTip::ClickUnlock);
+      wire("Holder/ButtonGray", &StoryUnlockTip::ClickGrayBtn);
+      wire("Holder/Close", &StoryUnlockTip::ClickClose);
+    }
+    tip->OpenView(date);
+  };
+  EngagementHooks::loopPictures = [](engine::Transform* holder, const std::vector<engine::Sprite*>* sprites) {
+    if (!holder) return;
+    auto* loop = holder->GetComponent<CGLoopPlay>();
+    if (!loop) {
+      if (!sprites) return;
+      loop = holder->gameObject()->AddComponent<CGLoopPlay>();
+    }
+    if (sprites) loop->SetSprites(*sprites);
+    else loop->ClearSprites();
+  };
+  EngagementHooks::actorName = [](int roleID) { return StoryActors::GetActorName(roleID); };
+  EngagementHooks::homeWithDates = [] {
+    if (auto* home = ViewMgr::ShowView<ui::MainView>()) home->EnterDate();
   };
   return true;
 }();

@@ -12,6 +12,11 @@
 
 class l2c_ends_engagement;
 
+namespace engine {
+class Sprite;
+class Transform;
+}  // namespace engine
+
 namespace varel::game {
 
 class Resource;
@@ -53,6 +58,14 @@ struct EngagementHooks {
   static inline std::function<std::shared_ptr<StorySendGiftsList>(std::vector<std::shared_ptr<ResourceServerData>>)> giftsList;
   static inline std::function<void(StorySendGiftsList&, const std::shared_ptr<Resource>&)> dropGift;
   static inline std::function<std::shared_ptr<StoryAccountReward>(const l2c_ends_engagement* reply, int level, int exp)> settlement;
+  // The dating screen's pieces that belong to the story player: the choice-unlock panel on `holder` opened
+  // on a fixed date, a chapter card's picture loop on `holder` (null sprites: emptied), a character's
+  // short name.
+  static inline std::function<void(engine::Transform* holder, const EngagementModel& date)> openConstUnlockTip;
+  static inline std::function<void(engine::Transform* holder, const std::vector<engine::Sprite*>* sprites)> loopPictures;
+  static inline std::function<std::string(int roleID)> actorName;
+  // The home screen, shown with its bond entrance: the way out of a dating screen that has nothing behind it.
+  static inline std::function<void()> homeWithDates;
 };
 
 // The text of a text row; empty when the row is missing.

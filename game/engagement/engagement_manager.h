@@ -1,5 +1,6 @@
 #pragma once
 // Dates.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +13,16 @@
 #include "game/engagement/engagement_info.h"
 
 namespace engine {
+class GameObject;
 class Sprite;
-}
+}  // namespace engine
 
 namespace varel::game {
+
+class BaseView;
+namespace ui {
+class EngagementView;
+}
 
 class EngagementFateInfo;
 class Resource;
@@ -94,17 +101,13 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   void UpdateUnlockNodeList(int nodeID, int engagementID);
   bool IsNeedShowTip(const EngagementInfo& info);
 
-  // Dates are not built yet: the role is kept and the origin view stays.
-  template <class View>
-  void EnterEngagementView(View* origin, int roleID) {
-    (void)origin;
-    if (roleID <= 0) {
-      engine::console::Error("EnterEngagementView: no role " + std::to_string(roleID));
-      return;
-    }
-    roleId = SelectRoleID = roleID;
-    engine::console::Log("EnterEngagementView: the dating screen of role " + std::to_string(roleID) + " is not built yet");
-  }
+  // Opens the dating screen of the role after `origin` (on its own when null) once its pictures are there.
+  void EnterEngagementView(BaseView* origin, int roleID);
+  void EnterEngagementView(engine::GameObject* origin, int roleID);
+  // Checks the role's date pictures (offering their download); `callBack(true)` once they are there,
+  // `callBack(false)` at once during the tutorial; never for a role without date pictures or a cancel.
+  void EnterEngagementWithLoadRes(int roleID, CallBack<bool> callBack);
+  void ExitEngagementView() { SelectRoleID = -1; }
 
   // ---- Playing a date
   int storyID = 0;  // the date's story while one is played or settled; 0 once back on the dating screen
@@ -129,17 +132,13 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   // Whether the date is unlocked, once its main stage's data are in; false for an unknown date.
   void IsUnLock(int engagementID, CallBack<bool> action);
 
-  // The dating view of one date group, opened after `origin`; with dates not built, the choice is kept.
-  template <class View>
-  void EnterEngagementViewWithCG(View* origin, int roleID, int groupId) {
-    (void)origin;
-    if (roleID < 1) {
-      engine::console::Error("当前男士不能识别：" + std::to_string(roleID));
-      return;
-    }
-    roleId = roleID;
-    engine::console::Error("未识别的约会跳转：" + std::to_string(groupId));
-  }
+  // The dating screen opened on the chapter or fixed date that holds a date group.
+  void EnterEngagementViewWithCG(BaseView* origin, int roleID, int groupId);
+  void EnterEngagementViewWithCG(engine::GameObject* origin, int roleID, int groupId);
+
+ private:
+  // Opens the screen after `origin` (alone when null) and hands it to `opened`.
+  void OpenScreen(engine::Ref<BaseView> origin, std::function<void(ui::EngagementView&)> opened);
 };
 
 }  // namespace varel::game

@@ -51,7 +51,7 @@ void EngagementManager::ExitStory(bool hasActions, const std::string& resName) {
       auto self = EngagementManager::gi();
       if (!self) return;
       self->storyID = 0;
-      self->EnterEngagementView<void>(nullptr, self->SelectRoleID);
+      self->EnterEngagementView(static_cast<BaseView*>(nullptr), self->SelectRoleID);
     });
     return;
   }

@@ -9,8 +9,24 @@
 #include "game/engagement/engagement_fate_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/text_tables.h"
+#include "config/text_db.h"
+#include "engine/ui/controls/button.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/view/view_mgr.h"
+#include "game/characters/character_info.h"
+#include "game/characters/character_service.h"
+#include "game/engagement/engagement_cells.h"
+#include "game/engagement/engagement_view.h"
+#include "game/engagement/jiban_entrance_view.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/items/inventory_service.h"
+#include "game/engagement/tests/engagement_screen_support.h"
+#include "game/notices/tests/screen_support.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -26,7 +42,7 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     EngagementDB::gi()->Init(json{{"Engagement",
                                    {{{"Id", 20101}, {"RoleId", 2}, {"Type", 1}, {"Kind", 1}, {"StoryId", 9001}},
                                     {{"Id", 20201}, {"RoleId", 2}, {"Type", 2}, {"Tag", 1}, {"StoryId", 9002}},
-                                    {{"Id", 20202}, {"RoleId", 2}, {"Type", 2}, {"Tag", 1}, {"ItemCost", "1_108301_2"}},
+                                    {{"Id", 20202}, {"RoleId", 2}, {"Type", 2}, {"Tag", 1}, {"ItemCost", "1_108301_2"}, {"MainStageId", "5_20101"}},
                                     {{"Id", 30201}, {"RoleId", 3}, {"Type", 2}, {"Tag", 1}}}}});
     StoryDB::Create();
     StoryDB::gi()->Init(json{{"Story", {{{"Id", 9001}, {"Type", 2}, {"StoryFile", "date_const"}},
@@ -131,6 +147,71 @@ TEST_F(EngagementStandInTest, AScriptedErrorForADatesEndStillSettlesOnTheStartin
   ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
   EXPECT_EQ(settlements.back(), std::make_pair(-4, -20));
   EXPECT_FALSE(State(20201).isFinish());
+}
+
+// The screen's road, during the tutorial: the bond entrance opens role 2's dates; a locked scene date is bought open through its
+// tip (the server's push redraws the screen and the slot plays its unlock effect); an open one is played to
+// its settlement and the way back shows the screen again.
+TEST_F(EngagementStandInTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpenAndPlayed) {
+  MakeDatingScreens();
+  auto role = std::make_shared<CharacterInfo>();
+  role->Id(2);
+  role->Ralation(CharacterRelation::Date);
+  CharacterService::gi()->characterDatas.Set(2, role);
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 108301}, {"Type", 1}}}}});
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 2037}, {"Text", "unlock?"}}}}});
+  InventoryService::MaterialInventory.Set(108301, 2);
+  // During the tutorial the screen opens without the picture check, which needs the content host.
+  PlayerGuideManager::Create(true)->inGuideProgressing = true;
+  EngagementHooks::leaveStory = [](std::function<void()> back) { back(); };
+  service->InitializeData();
+  ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
+
+  auto* entrance = ViewMgr::ShowView<JibanEntranceView>();
+  ASSERT_NE(entrance, nullptr);
+  entrance->GetComponentInChildren<JiBan>(true)->EnterEngagementView(2);
+  ui::EngagementView* view = nullptr;
+  ASSERT_TRUE(Pump([&] { return (view = ViewMgr::GetView<ui::EngagementView>()) && view->isActiveAndEnabled(); }, 3000));
+  ASSERT_TRUE(view->sceneData->gameObject()->activeSelf()) << "a first visit opens the scene dates";
+  ASSERT_EQ(view->list.size(), 1u);
+  auto slotOf = [&](int date) -> SceneDateItemUI* {
+    for (auto& slot : view->list[0]->sceneDataChapters)
+      if (slot->curData && slot->curData->LocalData->Id == date) return slot.get();
+    return nullptr;
+  };
+  ASSERT_TRUE(slotOf(20202));
+  slotOf(20202)->Click();
+  ASSERT_TRUE(view->unLockTip->gameObject()->activeSelf());
+  PanelTipInfoPtr asked;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr tip) { asked = tip; }));
+  view->unLockTip->Find("Holder/Button")->GetComponent<engine::Button>()->onClick.Invoke();
+  ASSERT_TRUE(asked) << "the confirmation shows at once";
+  ASSERT_EQ(asked->Text(), "unlock?");
+  ASSERT_GE(asked->param.size(), 3u);
+  std::get<CallBack<>>(asked->param[2])();
+  EXPECT_FALSE(view->unLockTip->gameObject()->activeSelf());
+  ASSERT_TRUE(Pump([&] { return State(20202).unlocked(); }, 3000));
+  driver.Step();
+  SceneDateItemUI* bought = slotOf(20202);
+  ASSERT_TRUE(bought);
+  EXPECT_FALSE(bought->backGround->gameObject()->activeSelf()) << "locked look until its chapter comes to rest";
+  view->IsCentered();
+  driver.StepSeconds(1);
+  EXPECT_TRUE(bought->effect->gameObject()->activeSelf());
+  EXPECT_TRUE(bought->backGround->gameObject()->activeSelf());
+
+  slotOf(20201)->Click();
+  ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
+  EXPECT_EQ(played.back(), 9002);
+  manager->ExitStory(true, "date_scene");
+  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
+  view->gameObject()->SetActive(false);
+  manager->ExitStory(false, "date_scene");
+  ASSERT_TRUE(Pump([&] { return view->isActiveAndEnabled(); }, 3000)) << "the way back shows the dates again";
+  EngagementHooks::leaveStory = nullptr;
+  InventoryService::MaterialInventory = {};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/characters/character_service.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/jiban_entrance_view.h"
+#include "game/engagement/tests/engagement_screen_support.h"
 #include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
 
@@ -21,10 +22,7 @@ class JibanEntranceTest : public varel::testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    testing::MakeScreenRoot();
-    NativeDataManager::Create();
-    NativeDataManager::gi()->InitializeData();
-    CharacterService::Create();
+    MakeDatingScreens();
     EngagementDB::Create();
     EngagementDB::gi()->Init(nlohmann::json{{"Engagement", {{{"Id", 301}, {"RoleId", 3}, {"Type", 2}, {"Tag", 1}}}}});
     dates = EngagementManager::Create(true);
