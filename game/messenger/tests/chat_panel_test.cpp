@@ -252,12 +252,29 @@ TEST_F(ChatPanelTest, AChatLeftInTheMiddleResumes) {
   other->gameObject()->SetActive(false);
 }
 
+TEST_F(ChatPanelTest, AReplyPastTheRepliesEndsTheChat) {
+  Contact({{206, false, {}}});
+  panel->SetData(10, 0);
+  Play();
+  ASSERT_EQ(panel->currentState, State::WaitingChoice);
+  panel->HandleChoice(7);
+  Play();
+  EXPECT_EQ(panel->currentState, State::Idle);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "reply 7 is past the replies"));
+  EXPECT_EQ(panel->model->displayList.back()->type, kLine);
+  EXPECT_EQ(LastReport().id(), 206);
+  EXPECT_TRUE(service->CheckMsgIsComplete(10, 206));
+}
+
 TEST_F(ChatPanelTest, StoryModeAndChatsThatCannotPlay) {
   Contact({{205, false, {}}});
   panel->SetData(205, 1);  // a direct topic: offered alone
   EXPECT_EQ(bar->currentState, Bar::Topic);
   ASSERT_EQ(bar->topicM.topicList.size(), 1u);
   EXPECT_FALSE(panel->personBtn->activeSelf());
+  const MsgDetailedModel* built = panel->model.get();
+  panel->SetData(205, 1);  // the same id and mode as the last call, though the model's contact is 10
+  EXPECT_EQ(panel->model.get(), built);
 
   const int reports = varel::testing::HeldCount(LOGIC_MSG_C2L_WECHAT_MSG_UPD);
   Contact({{204, false, {}}});
