@@ -14,6 +14,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/messenger/msg_detailed.h"
 #include "game/messenger/msg_list_panel.h"
+#include "game/messenger/we_chat_tab.h"
 #include "game/messenger/wechat_service.h"
 #include "resources/resource_manager.h"
 
@@ -69,10 +70,17 @@ void WeChatView::BottomBar(bool on) {
     if (go) go->SetActive(on);
 }
 
+void WeChatView::Tabs(bool msg) {
+  if (!uiTab) return;
+  uiTab->ChangeTab(msg, "Msg");
+  uiTab->ChangeTab(!msg, "Voice");
+}
+
 void WeChatView::OpenMsgList() {
   Messenger::DispatchEvent(Notif::SHOW_VIEW, std::string("WeChatView"));
   if (auto service = WechatService::gi()) service->CheckAutoComplete();
   BottomBar(true);
+  Tabs(true);
   MsgListPanel* panel = listPanel();
   if (!panel) return;
   panel->gameObject()->SetActive(true);
@@ -82,6 +90,7 @@ void WeChatView::OpenMsgList() {
 
 void WeChatView::OpenVoiceList() {
   BottomBar(true);
+  Tabs(false);
   MsgListPanel* panel = listPanel();
   if (!panel) return;
   panel->gameObject()->SetActive(true);
@@ -155,6 +164,7 @@ void WeChatView::OnDisabled() {
 
 ENGINE_REGISTER(varel::game::WeChatView, varel::game::View) {
   using V = varel::game::WeChatView;
+  t.Field("uiTab", &V::uiTab);
   t.Field("title", &V::title);
   t.Field("btmBar", &V::btmBar);
   t.Field("btmBGL", &V::btmBGL);

@@ -15,6 +15,7 @@ namespace varel::game {
 
 class MsgDetailed;
 class MsgListPanel;
+class WeChatTab;
 
 class WeChatView : public View {
   ENGINE_REFLECT(WeChatView)
@@ -24,6 +25,7 @@ class WeChatView : public View {
   static constexpr const char* listPanelPath = "Prefabs/UI/WeChat/panels/MsgList";
   static constexpr const char* msgDetailedPath = "Prefabs/UI/WeChat/panels/MsgDetailed";
 
+  engine::Ref<WeChatTab> uiTab;
   engine::Ref<engine::Text> title;
   engine::Ref<engine::GameObject> btmBar, btmBGL, btmBGR;
   engine::Ref<engine::Transform> holder;
@@ -48,6 +50,7 @@ class WeChatView : public View {
 
  private:
   void BottomBar(bool on);
+  void Tabs(bool msg);
   template <class P>
   P* Panel(engine::Ref<P>& slot, const char* path);
   engine::Ref<MsgListPanel> _listPanel;

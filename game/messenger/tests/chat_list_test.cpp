@@ -9,6 +9,7 @@
 #include "game/messenger/msg_detailed.h"
 #include "game/messenger/msg_list_panel.h"
 #include "game/messenger/tests/chat_fixture.h"
+#include "game/messenger/we_chat_tab.h"
 #include "game/messenger/we_chat_view.h"
 #include "ui/widgets/empty_duve_helper.h"
 
@@ -171,6 +172,40 @@ TEST_F(ChatListTest, ThePhoneOpensAChatFromItsListOrFromAStory) {
   EXPECT_EQ(chat->model->currentPhoneId, 10);
   chat->transform()->Find("Back")->GetComponent<engine::Button>()->Press();
   EXPECT_EQ(closed.size(), 1u);  // a story's chat closes the whole phone
+}
+
+TEST_F(ChatListTest, TheTabsSwitchListsAndMarkWhatIsNew) {
+  auto* phone = Load<WeChatView>("Prefabs/UI/MVCUI/WeChatView");
+  WeChatTab* tabs = phone->uiTab.get();
+  ASSERT_TRUE(tabs);
+  phone->OpenMsgList();
+  MsgListPanel* list = phone->listPanel();
+  tabs->btnMsg->Press();  // already current: nothing reopens
+  EXPECT_EQ(list->panelType, MsgListPanel::PanelType::Msg);
+  tabs->btnVoice->Press();
+  EXPECT_EQ(list->panelType, MsgListPanel::PanelType::Voice);
+  EXPECT_EQ(tabs->currentTab, 1);
+  list->panelType = MsgListPanel::PanelType::Msg;
+  tabs->btnVoice->Press();
+  EXPECT_EQ(list->panelType, MsgListPanel::PanelType::Msg);  // the calls tab was current
+  tabs->btnMsg->Press();
+  EXPECT_EQ(tabs->currentTab, 0);
+
+  const struct {
+    bool chat, call;
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& c : cases) {
+    Contact({{206, !c.chat, {}}});
+    service->unlockedMessageData->unlockedvoicecalls.clear();
+    if (c.call) {
+      auto call = std::make_shared<WechatService::VoiceCallItemServerData>();
+      call->id = 20;
+      service->unlockedMessageData->unlockedvoicecalls.push_back(call);
+    }
+    service->CheckRedDot();
+    EXPECT_EQ(tabs->btnMsg->transform()->Find("New")->gameObject()->activeSelf(), c.chat) << c.chat << c.call;
+    EXPECT_EQ(tabs->btnVoice->transform()->Find("New")->gameObject()->activeSelf(), c.call) << c.chat << c.call;
+  }
 }
 
 }  // namespace
