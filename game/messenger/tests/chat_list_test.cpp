@@ -10,6 +10,7 @@
 #include "game/messenger/msg_list_panel.h"
 #include "game/messenger/tests/chat_fixture.h"
 #include "game/messenger/we_chat_tab.h"
+#include "game/messenger/wechat_checkout_effect.h"
 #include "game/messenger/we_chat_view.h"
 #include "ui/widgets/empty_duve_helper.h"
 
@@ -206,6 +207,32 @@ TEST_F(ChatListTest, TheTabsSwitchListsAndMarkWhatIsNew) {
     EXPECT_EQ(tabs->btnMsg->transform()->Find("New")->gameObject()->activeSelf(), c.chat) << c.chat << c.call;
     EXPECT_EQ(tabs->btnVoice->transform()->Find("New")->gameObject()->activeSelf(), c.call) << c.chat << c.call;
   }
+}
+
+TEST_F(ChatListTest, TheFlowAndSparksRunEachSideOnTheScaledClock) {
+  auto* root = engine::GameObject::Create("Effect");
+  auto* effect = root->AddComponent<WechatCheckoutEffect>();
+  engine::GameObject* parts[4];
+  const char* names[] = {"LeftFlow", "LeftSparks", "RightFlow", "RightSparks"};
+  for (int i = 0; i < 4; ++i) {
+    parts[i] = engine::GameObject::Create(names[i]);
+    parts[i]->transform()->SetParent(root->transform(), false);
+    parts[i]->SetActive(false);
+  }
+  effect->goLeftFlow = parts[0], effect->goLeftSparks = parts[1];
+  effect->goRightFlow = parts[2], effect->goRightSparks = parts[3];
+  EXPECT_FALSE(effect->IsRunning());
+  effect->PlayEffect();
+  EXPECT_TRUE(parts[0]->activeSelf() && parts[2]->activeSelf());
+  EXPECT_FALSE(parts[1]->activeSelf());
+  driver.StepSeconds(0.45f);
+  EXPECT_TRUE(parts[1]->activeSelf() && parts[3]->activeSelf());
+  driver.StepSeconds(1.05f);  // the rise is over: back at the start height
+  EXPECT_FLOAT_EQ(parts[1]->transform()->localPosition().y, 20);
+  EXPECT_TRUE(effect->IsRunning());
+  driver.StepSeconds(0.6f);
+  for (auto* part : parts) EXPECT_FALSE(part->activeSelf()) << part->name();
+  EXPECT_FALSE(effect->IsRunning());
 }
 
 }  // namespace
