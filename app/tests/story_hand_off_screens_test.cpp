@@ -9,6 +9,7 @@
 #include "app/tests/view_support.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "game/messenger/msg_detailed.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/we_chat_view.h"
@@ -33,9 +34,10 @@ TEST_F(StoryHandOffScreensTest, ThePhoneTheChallengeAndTheCallOpenFromTheirTempl
   Hands().weChat(game::WechatItem::Message, 7, [&](game::BaseView* v) { phone = v; });
   ASSERT_NE(dynamic_cast<game::WeChatView*>(phone), nullptr);
   ASSERT_TRUE(game::WeChatManager::gi());
-  ASSERT_EQ(game::WeChatManager::gi()->openRequests.size(), 1u);
-  EXPECT_EQ(game::WeChatManager::gi()->openRequests[0].id, 7);
-  EXPECT_EQ(game::WeChatManager::gi()->openRequests[0].mode, game::WeChatManager::EnterMode::Story);
+  game::MsgDetailed* chat = dynamic_cast<game::WeChatView*>(phone)->msgDetailed();
+  ASSERT_NE(chat, nullptr);  // the story's chat opens in the phone
+  EXPECT_TRUE(chat->gameObject()->activeInHierarchy());
+  EXPECT_EQ(chat->currentMode, static_cast<int>(game::WeChatManager::EnterMode::Story));
   std::vector<std::string> closedHere;
   game::CallBack<engine::GameObject*> heard([&](engine::GameObject* go) { closedHere.push_back(go->name()); });
   phone->allCloseHandler += heard;

@@ -28,10 +28,4 @@ class MsgChildren {
   bool operator<(const MsgChildren& x) const { return CompareTo(x) < 0; }
 };
 
-class MsgDetailedModel {
- public:
-  // A direct topic is one the player starts by picking it; any other chat starts by itself.
-  static bool isDirectTopics(int msgId);
-};
-
 }  // namespace varel::game

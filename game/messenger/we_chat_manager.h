@@ -1,9 +1,9 @@
 #pragma once
-// The phone messenger.
+// Every way into the phone from outside: a chat or an article opens the phone on it at once; a voice call
+// would first have its resources checked.
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/log.h"
 #include "game/story/graph/wechat_item.h"
 
 namespace varel::game {
@@ -17,14 +17,11 @@ class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
     int id = 0;
     EnterMode mode = EnterMode::Wechat;
   };
-  // The messenger's screens and voice downloads come with the messenger feature; until then a request is
-  // kept here and logged.
+  // The voice call player is not part of the phone yet: a call request is kept here and logged.
   std::vector<OpenRequest> openRequests;
 
-  void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode) {
-    engine::console::Warning("WeChatManager: no messenger screen for item " + std::to_string(id));
-    openRequests.push_back({itemType, id, mode});
-  }
+  void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode);
+  void Open(WechatItem itemType, int id, EnterMode mode);
 };
 
 }  // namespace varel::game

@@ -13,6 +13,8 @@
 #include "engine/base/text.h"
 #include "frame/local/native_data_manager.h"
 #include "game/guide/player_guide_manager.h"
+#include "game/messenger/lookups.h"
+#include "game/messenger/msg_detailed_model.h"
 #include "game/messenger/script_walk.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/graph/game_story.h"
@@ -24,13 +26,9 @@
 
 namespace varel::game {
 
-namespace {
+using namespace messenger;
 
-template <class Table>
-auto RowOf(int id) {
-  auto table = Table::gi();
-  return table ? table->GetDataById(id) : nullptr;
-}
+namespace {
 
 template <class M>
 bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
@@ -70,11 +68,6 @@ std::vector<WechatService::ArticleComment> CommentsOf(const l2c_wechat_official_
   std::vector<WechatService::ArticleComment> comments;
   for (const auto& tap : msg.tapinfo()) comments.push_back({tap.comment(), tap.tap_num(), tap.tap_state()});
   return comments;
-}
-
-std::string TextOf(int id) {
-  auto row = RowOf<TextDB>(id);
-  return row ? row->Text : std::string();
 }
 
 }  // namespace
