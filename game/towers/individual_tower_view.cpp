@@ -833,8 +833,9 @@ void IndividualTowerView::EnterMultiTower() {
   if (chooseGroup) chooseGroup->blocksRaycasts(false);
   if (topLevelGroup) topLevelGroup->interactable(false);
   const int levelIndex = RefreshMultiTowerLevels();
-  RrefreshMultiTowerCurBuffs();
+  // Shown before it is filled: its wish items set themselves up when first shown.
   TowerShow(multiUI, true);
+  RrefreshMultiTowerCurBuffs();
   engine::Ref<IndividualTowerView> self(this);
   if (bgPosEff)
     bgPosEff->StartEffect(engine::Vector3{0, 0, 0}, GetMultiLevelPos(levelIndex), CallBack<>([self] {
@@ -856,8 +857,8 @@ void IndividualTowerView::SwitchToCurMultiLevel() {
   TowerShow(selectUI, false);
   TowerShow(choose, false);
   SetScrolling(true);
-  RrefreshMultiTowerCurBuffs();
   TowerShow(multiUI, true);
+  RrefreshMultiTowerCurBuffs();
   if (bgPosEff) bgPosEff->SetEndPostion();
   if (topLevelGroup) topLevelGroup->interactable(true);
   const int levelIndex = RefreshMultiTowerLevels();

@@ -28,6 +28,7 @@
 #include "game/towers/individual_tower_view.h"
 #include "game/towers/individual_week_rewards_view.h"
 #include "game/towers/multi_tower_service.h"
+#include "game/towers/multi_tower_side_views.h"
 #include "game/towers/tower_widgets.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -56,7 +57,8 @@ class TowerScreensTest : public PopupTest {
     g::TextDB::Create();
     json texts = {{{"Id", 90}, {"Text", "locked"}}, {{"Id", 2681}, {"Text", "wish first"}},
                   {{"Id", 2226}, {"Text", "reset <p1>"}}, {{"Id", 2485}, {"Text", "nothing yet"}},
-                  {{"Id", 193}, {"Text", "Towers"}}, {{"Id", 61}, {"Text", "skill"}}, {{"Id", 62}, {"Text", "skill desc"}}};
+                  {{"Id", 193}, {"Text", "Towers"}}, {{"Id", 2858}, {"Text", "climb <p1> first"}},
+                  {{"Id", 2843}, {"Text", "states"}}, {{"Id", 2844}, {"Text", "pick one"}}, {{"Id", 61}, {"Text", "skill"}}, {{"Id", 62}, {"Text", "skill desc"}}};
     json stages = json::array(), multi = json::array();
     for (int n = 1; n <= kTotal; ++n) {
       stages.push_back({{"Id", 2000 + n}, {"RoleId", 2}, {"StageNum", n}, {"Title", 5000 + n}});
@@ -101,7 +103,8 @@ class TowerScreensTest : public PopupTest {
                                      {{"Id", "SingleStageDropPreview"}, {"ValueStr", drops}},
                                      {{"Id", "SingleStageBoxDisplayConfig"}, {"ValueStr", "1_0|2_10|3_20"}},
                                      {{"Id", "SingleStageBuffAttribute"}, {"ValueStr", "1_0.0001"}},
-                                     {{"Id", "SingleStageBuffId"}, {"Value", 905}}}}});
+                                     {{"Id", "SingleStageBuffId"}, {"Value", 905}},
+                                     {{"Id", "DeepDreamStageOpenLimitNum"}, {"Value", 5}}}}});
   }
   // Role `role` on level `idx` of its ladder, chosen or not.
   void Role(int role, int idx, bool chosen, TowerLevelState state = TowerLevelState::Open) {
@@ -351,6 +354,178 @@ TEST_F(TowerScreensTest, TheFirstLevelAsksOnceAndEntersWhicheverWayTheQuestionCl
   int ran = 0;
   screen->TryShowConfirmTips(2, g::CallBack<>([&] { ++ran; }));
   EXPECT_EQ(ran, 1) << "not asked again";
+}
+
+// ---- the multi tower
+
+class MultiTowerScreenTest : public TowerScreensTest {
+ protected:
+  void SetUp() override {
+    TowerScreensTest::SetUp();
+    g::DeepDreamWishBuffDB::Create();
+    g::DeepDreamWishBuffDB::gi()->Init(json{{"DeepDreamWishBuff", {{{"Id", 7}, {"SkillType", 4}, {"SkillParm", "0"}},
+                                                                   {{"Id", 8}, {"SkillType", 3}, {"SkillParm", "0"}},
+                                                                   {{"Id", 9}, {"SkillType", 1}, {"SkillParm", "1_50"}},
+                                                                   {{"Id", 21}, {"SkillType", 4}},
+                                                                   {{"Id", 22}, {"SkillType", 4}},
+                                                                   {{"Id", 23}, {"SkillType", 4}}}}});
+    multi = g::MultiTowerService::gi();
+    multi->CurLevelInfo = std::make_shared<TowerLevelInfo>();
+    multi->CurLevelInfo->IsIndividual = false;
+    multi->CurLevelInfo->StageID = multi->CurLevelInfo->StageIdx = 4;
+    multi->CurLevelInfo->State = TowerLevelState::Open;
+    auto passed = std::make_shared<MultiTowerStageBuffInfo>();
+    passed->set_stage_id(2);
+    passed->set_choose_state(true);
+    passed->add_buff_info()->set_buff_id(8);
+    multi->StageBuffInfoDict[2] = passed;
+    offer = std::make_shared<MultiTowerStageBuffInfo>();
+    offer->set_stage_id(3);
+    for (int id : {7, 8, 9}) offer->add_buff_info()->set_buff_id(id);
+    multi->StageBuffInfoDict[3] = offer;
+    multi->CurBuffs = {21, 22, 23};
+  }
+  std::shared_ptr<g::MultiTowerService> multi;
+  std::shared_ptr<MultiTowerStageBuffInfo> offer;
+};
+
+TEST_F(MultiTowerScreenTest, ARefusedEntryNamesTheLimitAndStaysOnTheFan) {
+  Role(2, 3, true);  // two levels passed of the five needed
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  PopupMessageManager::needShows.clear();
+  screen->multiEntryBtn->Press();
+  EXPECT_EQ(Opened(), std::vector<std::string>{"climb 5 first"});
+  EXPECT_FALSE(screen->multiUI->activeSelf());
+  EXPECT_TRUE(On(screen, "View/Port/UI/SelectUI"));
+}
+
+TEST_F(MultiTowerScreenTest, TheLadderRunsDownwardAndCarriesTheOffers) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->SwitchToCurMultiLevel();
+  ASSERT_GE(screen->topLevelItems.size(), 5u);
+  EXPECT_EQ(screen->topLevelItems[3]->model, multi->CurLevelInfo);
+  EXPECT_EQ(screen->topLevelItems[1]->model->StageID, 2);
+  EXPECT_EQ(screen->topLevelItems[1]->model->State, TowerLevelState::Win);
+  EXPECT_EQ(screen->topLevelItems[1]->model->BuffInfo, multi->StageBuffInfoDict[2]);
+  EXPECT_EQ(screen->topLevelItems[0]->model->BuffInfo, nullptr) << "stage 1 brought no offer";
+  EXPECT_EQ(screen->topLevelItems[4]->model->State, TowerLevelState::Close);
+  EXPECT_FLOAT_EQ(screen->maxRatio, 1);
+  EXPECT_FLOAT_EQ(screen->minRatio, 1 - (6 - 4 + 3) * 250 / 8000.0f) << "the window ends at the last of six stages";
+  // The offer of stage 3 is pending: the panel opened with it, choosing.
+  EXPECT_TRUE(screen->selectBuffPanel->activeSelf());
+  EXPECT_TRUE(screen->titleSeleting->activeSelf());
+  EXPECT_TRUE(screen->btnSelectDrop->gameObject()->activeSelf());
+  EXPECT_EQ(Opened(), std::vector<std::string>{"wish first"});
+  EXPECT_TRUE(screen->curBuffItems[2]->buffName->gameObject()->activeSelf());
+}
+
+TEST_F(MultiTowerScreenTest, ALastingWishWithFullSlotsNeedsTheBuffItReplaces) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->SwitchToCurMultiLevel();
+  auto* level = screen->topLevelItems[3].get();
+  g::Messenger::DispatchEvent("OPEN_MULTI_TOWER_BUFF_SELECTION", offer, level);  // the level's entry was stopped
+  auto& offers = screen->newBuffItems;
+  auto& held = screen->curBuffItems;
+  offers[1]->tgl->isOn(true);  // not lasting: confirm at once, slots not pickable
+  EXPECT_TRUE(screen->btnSelectConfirm->gameObject()->activeSelf());
+  EXPECT_FALSE(held[0]->tgl->interactable());
+  EXPECT_FALSE(screen->btnSelectDrop->gameObject()->activeSelf());
+  offers[0]->tgl->isOn(true);  // lasting, three slots full
+  EXPECT_EQ(screen->Model()->SeletedNewBuffId, 7);
+  EXPECT_TRUE(screen->curBuffsTips->activeSelf());
+  EXPECT_FALSE(screen->btnSelectConfirm->gameObject()->activeSelf()) << "the replaced buff comes first";
+  EXPECT_TRUE(held[1]->tgl->interactable());
+  held[1]->tgl->isOn(true);
+  EXPECT_EQ(screen->Model()->SeletedOldBuffId, 22);
+  EXPECT_TRUE(screen->btnSelectConfirm->gameObject()->activeSelf());
+  held[1]->tgl->isOn(false);
+  EXPECT_FALSE(screen->btnSelectConfirm->gameObject()->activeSelf());
+  held[1]->tgl->isOn(true);
+
+  screen->btnSelectConfirm->Press();
+  c2l_multi_tower_choose_buff sent;
+  ASSERT_TRUE(sent.ParseFromString(LastHeld(LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF)));
+  EXPECT_EQ(sent.buff_id(), 7);
+  EXPECT_EQ(sent.position(), 1);
+  net->ReceiveError(LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF);
+  driver.Step();
+  EXPECT_TRUE(screen->selectBuffPanel->activeSelf()) << "an error answer leaves the picks in place";
+  EXPECT_EQ(screen->Model()->SeletedOldBuffId, 22);
+
+  screen->btnSelectConfirm->Press();
+  l2c_multi_tower_choose_buff reply;
+  for (int id : {21, 7, 23}) reply.add_use_buff(id);
+  auto* settled = reply.add_buff_info();
+  *settled = *offer;
+  settled->set_choose_state(true);
+  net->Receive(LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(screen->selectBuffPanel->activeSelf());
+  EXPECT_EQ(held[1]->Model->BuffId, 7) << "the held row redrew";
+  EXPECT_NE(g::ViewMgr::GetShownView("UIPreBattle"), nullptr) << "the stopped entry goes on";
+}
+
+TEST_F(MultiTowerScreenTest, AWishOnOneCharacterIsSentFromTheRoleStates) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->SwitchToCurMultiLevel();
+  screen->newBuffItems[2]->tgl->isOn(true);
+  screen->btnSelectConfirm->Press();
+  auto* shown = g::ViewMgr::GetShownView("MultiTowerRoleStateView");
+  ASSERT_NE(shown, nullptr);
+  auto* roles = shown->GetComponent<gu::MultiTowerRoleStateView>();
+  EXPECT_EQ(roles->Model()->selectBuffId, 9);
+  EXPECT_EQ(roles->UsingBuffType(), gu::MultiTowerRoleStateView::OptionalBuffType::Reborn);
+  EXPECT_TRUE(roles->btnConfirm->gameObject()->activeSelf());
+  EXPECT_EQ(roles->title->text(), "pick one");
+  PopupMessageManager::needShows.clear();
+  roles->btnConfirm->Press();
+  EXPECT_EQ(Opened(), std::vector<std::string>{gu::MultiTowerRoleStateView::kPickFirst});
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF), 0) << "nothing sent without a character";
+}
+
+TEST_F(MultiTowerScreenTest, ClothingSkillsAreOnlyShownFromTheTowerAndPickedFromThePreBattle) {
+  g::ItemEquipDB::Create();
+  g::ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 31}, {"DeepDreamEquipBuff", 600}}, {{"Id", 32}, {"DeepDreamEquipBuff", 601}}}}});
+  g::DeepDreamEquipBuffDB::Create();
+  g::DeepDreamEquipBuffDB::gi()->Init(json{{"DeepDreamEquipBuff", {{{"Id", 600}, {"BuffType", 1}, {"BuffParm", "0"}, {"Title", 61}},
+                                                                   {{"Id", 601}, {"BuffType", 5}, {"Title", 62}}}}});
+  for (int id : {31, 32}) {
+    auto cloth = std::make_shared<MultiTowerClothesInfo>();
+    cloth->set_cloth_id(id);
+    cloth->set_cloth_use(MultiTowerClothesInfo::CLOTH_STATE_NOT_USE);
+    multi->SkillClothings.push_back(cloth);
+  }
+  multi->InitializeData();
+  auto* check = g::ViewMgr::ShowView<gu::MultiTowerClothesView>(std::any(g::VModel::New<gu::MultiTowerClothesViewModel>()));
+  ASSERT_NE(check, nullptr);
+  ASSERT_EQ(check->clothingSkillItems.size(), 2u);
+  EXPECT_FALSE(check->clothingSkillItems[0]->tgl->interactable());
+  EXPECT_FALSE(check->CurSelection->activeSelf());
+  engine::Ref<gu::MultiTowerClothesView> checked(check);
+  check->OnClickClose();
+  EXPECT_TRUE(!checked || !checked->gameObject()->activeInHierarchy()) << "check-only closes at once";
+
+  multi->SelectedClothId = 32;
+  auto pick = g::VModel::New<gu::MultiTowerClothesViewModel>();
+  pick->OnlyCheck = false;
+  auto* view = g::ViewMgr::ShowView<gu::MultiTowerClothesView>(std::any(pick));
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->CurSelection->activeSelf());
+  EXPECT_TRUE(view->clothingSkillItems[1]->tgl->isOn()) << "the battle's pick shows again";
+  view->BtnCurSelectionCancle->Press();
+  EXPECT_EQ(multi->SelectedClothId, 0);
+  view->clothingSkillItems[0]->tgl->isOn(true);  // a reviving skill acts at once: confirm first
+  view->OnClickClose();
+  EXPECT_TRUE(view->ConfrimTips->activeSelf());
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy()) << "a skill that acts at once asks first";
+  view->tipsConfirm->Press();
+  c2l_multi_tower_use_clothes sent;
+  ASSERT_TRUE(sent.ParseFromString(LastHeld(LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES)));
+  EXPECT_EQ(sent.cloth_id(), 31);
 }
 
 // ---- cells
