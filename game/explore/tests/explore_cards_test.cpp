@@ -7,7 +7,10 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "config/tables/nation_tables.h"
+#include "game/activities/nation_service.h"
 #include "game/explore/explore_cards.h"
+#include "game/explore/explore_info_view.h"
 #include "game/explore/explore_manager.h"
 #include "game/explore/explore_service.h"
 #include "ui/popup/tests/popup_support.h"
@@ -156,6 +159,41 @@ TEST_F(ExploreCardsTest, OverviewCardsOpenTheDetailOrTheUnlockConditions) {
   EXPECT_FALSE(unlock->clothesItems->GetChild(1)->gameObject()->activeSelf()) << "a group of another kind";
   EXPECT_TRUE(unlock->clothesItems->GetChild(2)->gameObject()->activeSelf());
   EXPECT_FALSE(unlock->card->btn->enabled()) << "the unlock form does not react";
+}
+
+TEST_F(ExploreCardsTest, OverviewShowsUnlockedCountriesAndOwnedCardsFirst) {
+  g::TextDB::gi()->Reset();
+  g::TextDB::Create();
+  g::TextDB::gi()->Init(json{{"Text", {{{"Id", 2148}, {"Text", "owned "}}, {{"Id", 1}, {"Text", "Card"}}}}});
+  g::CountryDB::Create();
+  g::CountryDB::gi()->Init(json{{"Country", {{{"Id", 3}, {"Name", 1}}, {{"Id", 1}, {"Name", 1}}, {{"Id", 2}, {"Name", 1}}}}});
+  g::CountryExpDB::Create();
+  g::CountryExpDB::gi()->Init(json{{"CountryExp", {{{"Id", 1}, {"CountryId", 1}, {"Level", 4}, {"Exp", 600}}}}});
+  g::NationService::Create();
+  g::NationService::gi()->Countrys[1] = {1, 150, 4};
+  g::NationService::gi()->Countrys[3] = {3, 10, 9};  // a level without its row
+  service->UnlockCards = {13, 11};
+  auto* view = g::ViewMgr::ShowView<gu::ExploreInfoView>(std::any(g::VModel::New<gu::ExploreInfoViewModel>()));
+  ASSERT_NE(view, nullptr);
+  driver.Step();
+  ASSERT_GE(view->prestiges.size(), 3u);
+  EXPECT_TRUE(view->prestiges[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(view->prestiges[1]->gameObject()->activeSelf()) << "country 2 is locked";
+  EXPECT_TRUE(view->prestiges[2]->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(view->prestiges[0]->bar->fillAmount(), 0.25f);
+  EXPECT_EQ(view->prestiges[0]->value->text(), "150/600");
+  EXPECT_EQ(view->prestiges[0]->level->text(), "") << "no public-opinion record";
+  EXPECT_FLOAT_EQ(view->prestiges[2]->bar->fillAmount(), 1) << "no need: full, no division by zero";
+  EXPECT_EQ(view->countText->text(), "owned 2/7");
+  auto order = [&] {
+    std::vector<int> ids;
+    for (int i = 0; i < view->cardList->childCount(); ++i)
+      ids.push_back(view->cardList->GetChild(i)->gameObject()->GetComponent<gu::ExploreCard>()->model->Cfg->Id);
+    return ids;
+  };
+  EXPECT_EQ(order(), (std::vector<int>{11, 13, 14, 12, 15, 16, 17})) << "owned first, then quality, then character";
+  EXPECT_TRUE(view->cardsDict[11]->model->isGot);
+  EXPECT_FALSE(view->cardsDict[12]->model->isGot);
 }
 
 }  // namespace
