@@ -402,9 +402,14 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
 }
 
 TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
+  // The screen's opening itself is the towers' (their tests); here only what the jump asks for.
+  auto& opening = IndividualTowerManager::Opening().individual;
+  const auto screen = opening;
+  std::vector<int> opens;
+  opening = [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) { opens.push_back(enterRoloLevel); };
   enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
   EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));
-  EXPECT_TRUE(IndividualTowerManager::gi()->openRequests.empty());
+  EXPECT_TRUE(opens.empty());
   PopupMessageManager::needShows.clear();
 
   player->Level(10);
@@ -417,9 +422,10 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   enter()->ChangeViewByFunID(1000, 0, 0);
   enter()->ChangeViewByFunID(1000, 6, 0);  // cannot fight
   enter()->ChangeViewByFunID(1000, 5, 0);
-  EXPECT_EQ(IndividualTowerManager::gi()->openRequests, (std::vector<int>{0, 1}));
+  EXPECT_EQ(opens, (std::vector<int>{0, 1}));
   EXPECT_EQ(IndividualTowerManager::gi()->CurRoleID, 5);
   EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
+  opening = screen;
 }
 
 }  // namespace

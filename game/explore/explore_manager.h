@@ -17,6 +17,8 @@ class ExploreManager : public SingleMonoBehaviour<ExploreManager> {
   std::optional<std::set<int>> CurTaskDropKeys;
   int MacCardCount = 0;
   std::vector<int> CurTaskCards;
+  // The character the task screen plans with; none while it is closed (the card choice then sorts without it).
+  std::optional<int> CurTaskRoleID;
 
   void SetCurTaskDropKeys(const ExplorationInfo& task);
   void RefreshTaskCards(const std::vector<int>& cards) { CurTaskCards = cards; }

@@ -1,7 +1,7 @@
 #pragma once
 // The way into both towers: the level about to be fought and the start buff the role's enhanced clothes give,
-// which the battle set-up reads. The tower screen is not built yet: an open request is kept in `openRequests`
-// (the entry level; 0 for the multi tower) and logged, and `onOpen` does not run.
+// which the battle set-up reads, and the opening of the tower screen.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +23,17 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   std::shared_ptr<TowerLevelInfo> CurLevelInfo;
   // The individual tower's enhancement: (buff id, attribute text), set when a level is entered.
   std::optional<std::pair<int, std::string>> CurBuffInfo;
-  std::vector<int> openRequests;
+
+  // The tower screen and the services it waits for live in the battle library, which the screens that open
+  // the towers (hub, wardrobe, home) cannot link: the battle library installs these at start.
+  struct Openers {
+    std::function<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen)> individual;
+    std::function<void(IndividualTowerManager& manager, CallBack<> onOpen)> multiDirectly;
+  };
+  static Openers& Opening() {
+    static Openers openers;
+    return openers;
+  }
 
   // An individual level chosen on the ladder: remembers its role; an open level goes to the pre-battle screen
   // with the role's clothes buff.
@@ -35,16 +45,16 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   // The ratios of the role's enhancing clothes the player owns, in hundredths of a percent.
   int GetRoleTotalAddRatio(int roleID) const;
 
+  // Both towers' data, then the screen; nonzero `enterRoloLevel` opens it on `CurRoleID`'s ladder. A failed
+  // request opens nothing and skips `onOpen`.
   void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {}) {
-    (void)onOpen;
-    engine::console::Warning("IndividualTowerManager: no tower screen");
-    openRequests.push_back(enterRoloLevel);
+    if (auto& open = Opening().individual) open(*this, enterRoloLevel != 0, std::move(onOpen));
+    else engine::console::Error("IndividualTowerManager: no tower screen");
   }
-  // The multi tower's screen, opened straight from the battle; until the screen exists, kept as entry 0.
+  // The multi tower's data, then the screen on its current level.
   void OpenMultiTowerDirectly(CallBack<> onOpen = {}) {
-    (void)onOpen;
-    engine::console::Warning("IndividualTowerManager: no multi-tower screen");
-    openRequests.push_back(0);
+    if (auto& open = Opening().multiDirectly) open(*this, std::move(onOpen));
+    else engine::console::Error("IndividualTowerManager: no tower screen");
   }
 };
 

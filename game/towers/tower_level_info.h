@@ -1,12 +1,14 @@
 #pragma once
 // A tower level as the server sent it, in the stage tables' text formats.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/base/ordered_map.h"
 
 class SingleStageInfo;
 class MultiTowerStageInfo;
+class MultiTowerStageBuffInfo;
 
 namespace varel::game {
 
@@ -37,6 +39,8 @@ struct TowerLevelInfo {
   int Desc = 0;
   std::string Recommend;
   std::string Parm1, Parm2, Parm3;
+  // The wish offer of a multi-tower level, set by the ladder, never by the constructors.
+  std::shared_ptr<MultiTowerStageBuffInfo> BuffInfo;
 };
 
 // Seconds to a server-side moment, counted on the device's real clock from when the server named them, so

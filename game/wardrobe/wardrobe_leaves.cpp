@@ -11,7 +11,6 @@
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/towers/individual_tower_manager.h"
-#include "game/towers/individual_tower_manager_stub.h"
 
 namespace varel::game {
 namespace {
@@ -72,7 +71,7 @@ void WardrobeLeaves::Back() {
   if (TmpStaticDataSave::FromIndividualTower() == 1) {
     TmpStaticDataSave::FromIndividualTower(0);
     if (auto* tower = ViewMgr::GetView("IndividualTowerView")) {
-      if (auto* view = tower->GetComponent<IndividualTowerView>()) view->AlphaSwitch(true);
+      tower->SendMessage("AlphaSwitch", true);
     } else if (auto towers = IndividualTowerManager::gi()) {
       towers->OpenIndividualView(1, CallBack<>([] {
                                    ViewMgr::CloseView("TailorView");
