@@ -60,8 +60,9 @@ std::vector<std::string> GuideLoginSummary() {
                     Sections(guide->AVGNodePlayerGuideUnStartedList) + "; battle" +
                     Sections(guide->BattlePlayerGuideUnStartedList) + "; pre-battle" +
                     Sections(guide->SpecificPreBattleUnStartedList) + "; message" +
-                    Sections(guide->MessageTriggeredGuideUnstartedList) + Sections(guide->MessageTriggeredStartAtStageGuideUnstartedList) +
-                    "; home screen" + Sections(guide->MainSceneWaitList));
+                    Sections(guide->MessageTriggeredGuideUnstartedList) + "; message, then stage map" +
+                    Sections(guide->MessageTriggeredStartAtStageGuideUnstartedList) + "; home screen" +
+                    Sections(guide->MainSceneWaitList) + "; stage map" + Sections(guide->StageSceneWaitList));
   }
   std::string dots;
   if (auto missions = MissionService::gi())

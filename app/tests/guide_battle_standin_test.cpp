@@ -149,7 +149,11 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
   bool ShowsSoon(const std::string& step) {
     return Pump([&] { return Shown() == step; });
   }
-  void Tap(const char* name) { buttons.at(name)->onClick.Invoke(); }
+  // A tap of its own frame, as a player's is.
+  void Tap(const char* name) {
+    driver.Step();
+    buttons.at(name)->onClick.Invoke();
+  }
   bool KeptBecomes(const std::string& name, const std::map<int, int>& steps) {
     return Pump([&] { return testing::KeptGuideSteps(standIn->accounts, name) == steps; });
   }

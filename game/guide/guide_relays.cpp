@@ -3,6 +3,7 @@
 #include "core/event_listener.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
@@ -50,6 +51,20 @@ void RaisedTarget::Undo(engine::GameObject* target) const {
   }
 }
 
+ClickRelay::ClickRelay() {
+  if (handingOn_ > 0) deafInFrame_ = engine::Time::frameCount();
+}
+
+bool ClickRelay::Listening() const { return deafInFrame_ != engine::Time::frameCount(); }
+
+void ClickRelay::HandOn() {
+  struct Scope {
+    Scope() { ++handingOn_; }
+    ~Scope() { --handingOn_; }
+  } scope;
+  Messenger::DispatchEvent(Notif::PLAYER_GUIDE_FORCE_CLICKED);
+}
+
 void BtnRecover::AttachToButton(bool storyWindow) {
   if (auto* button = gameObject()->GetComponentInChildren<engine::Button>(true))
     button->onClick.AddListener(ClickOf(this, storyWindow));
@@ -72,6 +87,7 @@ void BtnRecover::StoryWindowSendMsgAndRecover(engine::BaseEventData&) { Recover(
 void BtnRecover::StoryWindowSendMsgAndRecover(bool) { Recover(true, Via::Toggle); }
 
 void BtnRecover::Recover(bool storyWindow, Via via) {
+  if (!Listening()) return;
   engine::GameObject* target = gameObject();
   if (storyWindow)
     if (auto* parent = transform()->parent())
@@ -84,21 +100,21 @@ void BtnRecover::Recover(bool storyWindow, Via via) {
   else if (via == Via::Pointer) EventListener::RemoveListener(target, pointerKind_, PointerOf(this, storyWindow));
   // Its memory stays until the frame ends, so the dispatch below may still run from here.
   engine::Object::DestroyImmediate(this);
-  Messenger::DispatchEvent(Notif::PLAYER_GUIDE_FORCE_CLICKED);
+  HandOn();
 }
 
 void OrbRecover::OnMouseDown() {
-  if (!std::exchange(firstTimeClick, false)) return;
+  if (!Listening() || !std::exchange(firstTimeClick, false)) return;
   raised.Undo(gameObject());
   Destroy(this);
-  Messenger::DispatchEvent(Notif::PLAYER_GUIDE_FORCE_CLICKED);
+  HandOn();
 }
 
 void WechatItemRecover::OnPointerClick(engine::PointerEventData&) {
-  if (!std::exchange(firstTimeClick, false)) return;
+  if (!Listening() || !std::exchange(firstTimeClick, false)) return;
   raised.Undo(gameObject());
   Destroy(this);
-  Messenger::DispatchEvent(Notif::PLAYER_GUIDE_FORCE_CLICKED);
+  HandOn();
 }
 
 }  // namespace varel::game

@@ -21,9 +21,27 @@ struct RaisedTarget {
   void Undo(engine::GameObject* target) const;
 };
 
-class BtnRecover : public engine::Component {
+// What the three relays share. A relay placed while a tap is being handed on by another one sits on the next
+// step's target, which may be the very target just tapped; that tap must not clear the next step too,
+// however the engine goes on delivering it, so such a relay listens from the next frame.
+class ClickRelay {
  public:
   RaisedTarget raised;
+
+ protected:
+  ClickRelay();
+  // False while the tap that was running when this relay was placed may still reach it.
+  bool Listening() const;
+  // Tells the overlay the step's target was used.
+  static void HandOn();
+
+ private:
+  int deafInFrame_ = -1;
+  static inline int handingOn_ = 0;
+};
+
+class BtnRecover : public engine::Component, public ClickRelay {
+ public:
 
   // Button click of the target's children (screen control).
   void SendMsgAndRecover();
@@ -46,9 +64,8 @@ class BtnRecover : public engine::Component {
 };
 
 // A battle-scene object: the first press counts.
-class OrbRecover : public engine::Component, public engine::IPointerDownHandler {
+class OrbRecover : public engine::Component, public engine::IPointerDownHandler, public ClickRelay {
  public:
-  RaisedTarget raised;
   bool firstTimeClick = true;
   // The press on the object (also what the scene's press routing calls).
   void OnMouseDown();
@@ -56,9 +73,8 @@ class OrbRecover : public engine::Component, public engine::IPointerDownHandler 
 };
 
 // A messenger list entry: the first click counts.
-class WechatItemRecover : public engine::Component, public engine::IPointerClickHandler {
+class WechatItemRecover : public engine::Component, public engine::IPointerClickHandler, public ClickRelay {
  public:
-  RaisedTarget raised;
   bool firstTimeClick = true;
   void OnPointerClick(engine::PointerEventData& data) override;
 };

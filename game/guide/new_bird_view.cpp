@@ -12,6 +12,7 @@
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_position_effect.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
@@ -19,10 +20,10 @@ namespace varel::game {
 
 void NewBirdGuideUI::InitThreeDays() {
   engine::Transform* root = transform();
-  if (auto* left = root->Find("leftbtn")) leftBtn = left->gameObject()->GetComponent<::UIPositionEffect>();
-  if (auto* right = root->Find("rightbtn")) rightBtn = right->gameObject()->GetComponent<::UIPositionEffect>();
-  if (auto* image = root->Find("Image")) threeDaysImage = image->gameObject()->GetComponent<engine::Image>();
-  if (auto* bottom = root->Find("bottom")) bomtom = bottom->gameObject();
+  leftBtn = parts::At<::UIPositionEffect>(root, "leftbtn");
+  rightBtn = parts::At<::UIPositionEffect>(root, "rightbtn");
+  threeDaysImage = parts::At<engine::Image>(root, "Image");
+  bomtom = parts::ObjectAt(root, "bottom");
 }
 
 void NewBirdGuideUI::Data(NewBirdGuide* page) {
@@ -75,7 +76,7 @@ void NewBirdGuideUI::EndGuideShow() {
 
 void NewBird::Init() {
   View::Init();
-  if (auto* panel = transform()->Find("Canvas/NewBirdGuide")) threeDaysGuideUI = panel->gameObject()->GetComponent<NewBirdGuideUI>();
+  threeDaysGuideUI = parts::At<NewBirdGuideUI>(transform(), "Canvas/NewBirdGuide");
 }
 
 void NewBird::OnEnabled() {

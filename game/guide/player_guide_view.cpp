@@ -21,6 +21,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/guide/guide_relays.h"
 #include "game/guide/player_guide_manager.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
@@ -52,10 +53,7 @@ engine::Vector2 Pair(const std::string& text) {
 
 template <class T>
 T* PartAt(engine::Transform* root, const char* path) {
-  engine::Transform* t = root->Find(path);
-  T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) engine::console::Warning(std::string("PlayerGuideView: no ") + path);
-  return part;
+  return parts::Part<T>(root, path, "PlayerGuideView");
 }
 
 engine::GameObject* SceneRoot(const std::string& name, bool prefix) {

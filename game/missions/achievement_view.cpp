@@ -26,6 +26,7 @@
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/ui_game_item.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::ui {
 
@@ -33,12 +34,7 @@ namespace {
 
 constexpr int kDescLabel = 256, kTimeLabel = 257, kRateLabel = 258, kNotFinished = 259, kLevelLabel = 339;
 
-void Show(engine::GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-void Show(engine::Component* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
+using parts::Show;
 void SetText(engine::Text* text, const std::string& value) {
   if (text) text->text(value);
 }

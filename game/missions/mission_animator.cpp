@@ -6,6 +6,7 @@
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/image.h"
 #include "game/guide/player_guide_manager.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::ui {
 
@@ -31,9 +32,7 @@ void Fade(engine::Image* image, float alpha, float duration) {
       alpha, duration);
 }
 
-void ShowChild(engine::Transform* page, const char* name, bool on) {
-  if (auto* child = page ? page->Find(name) : nullptr) child->gameObject()->SetActive(on);
-}
+void ShowChild(engine::Transform* page, const char* name, bool on) { parts::Show(parts::ChildAt(page, name), on); }
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/ui_game_item.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::ui {
 
@@ -31,12 +32,7 @@ namespace {
 constexpr int kUnaward = 2, kEnd = 3;
 constexpr int kCoinType = 3, kProtagonistExpType = 11;
 
-void Show(engine::Component* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
-void Show(engine::GameObject* part, bool on) {
-  if (part) part->SetActive(on);
-}
+using parts::Show;
 bool Shown(engine::Component* part) { return part && part->gameObject()->activeSelf(); }
 
 void SetText(engine::Text* text, const std::string& value) {
@@ -49,7 +45,7 @@ void ShowRewardRow(UIGameItem* item, const std::shared_ptr<const RewardModel>& r
 
 void ShowEffect(UIGameItem* item, bool on) {
   if (!item) return;
-  if (auto* effect = item->transform()->Find("effect")) effect->gameObject()->SetActive(on);
+  Show(parts::ChildAt(item->transform(), "effect"), on);
 }
 
 std::shared_ptr<const DailyQuestModel> QuestRow(int id) {

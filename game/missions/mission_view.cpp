@@ -43,6 +43,7 @@
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/empty_duve_helper.h"
 #include "ui/widgets/mesh_gradients.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::ui {
 
@@ -53,22 +54,12 @@ constexpr int kPageMainStage = 0, kPageDaily = 1, kPageWeekly = 2, kPageActivity
 constexpr int kFixedTabs = 3;
 constexpr const char* kFlipSound = "sound_effect_FlipTab.ogg";
 
-engine::Transform* Child(engine::GameObject* go, std::string_view path) {
-  return go ? go->transform()->Find(path) : nullptr;
-}
-engine::Transform* Child(engine::Transform* t, std::string_view path) { return t ? t->Find(path) : nullptr; }
-
-template <class C>
-C* PartAt(engine::Transform* at) {
-  return at ? at->gameObject()->GetComponent<C>() : nullptr;
-}
-
-void Show(engine::Transform* t, bool on) {
-  if (t) t->gameObject()->SetActive(on);
-}
+using parts::ChildAt;
+using parts::On;
+using parts::Show;
 
 void SetGroupAlpha(engine::Transform* t, float alpha) {
-  if (auto* group = PartAt<engine::CanvasGroup>(t)) group->alpha(alpha);
+  if (auto* group = On<engine::CanvasGroup>(t)) group->alpha(alpha);
 }
 
 bool FunctionAllOpen(int function) {
@@ -124,10 +115,10 @@ engine::GameObject* LoadTemplate(const std::string& path) {
 }
 
 void SetGradient(engine::Transform* tab, const engine::Gradient& gradient) {
-  if (auto* effect = PartAt<Gradient>(Child(tab, "Text"))) effect->EffectGradient(gradient);
+  if (auto* effect = On<Gradient>(ChildAt(tab, "Text"))) effect->EffectGradient(gradient);
 }
 void SetTabIcon(engine::Transform* tab, engine::Sprite* sprite) {
-  if (auto* image = PartAt<engine::Image>(Child(tab, "Image"))) image->sprite(sprite);
+  if (auto* image = On<engine::Image>(ChildAt(tab, "Image"))) image->sprite(sprite);
 }
 engine::Sprite* SpriteOf(const std::vector<engine::Ref<engine::Sprite>>& sprites, int type) {
   return type >= 0 && type < static_cast<int>(sprites.size()) ? sprites[type].get() : nullptr;
@@ -159,7 +150,7 @@ void MissionTips::Init(int activityId) {
     box->SetActive(shown);
     if (!shown) continue;
     box->rectTransform()->anchoredPosition({x0 + width * cfgs[i]->ActiveValue / last, 0});
-    if (auto* target = PartAt<engine::Text>(Child(box, "target"))) target->text(std::to_string(cfgs[i]->ActiveValue));
+    if (auto* target = On<engine::Text>(ChildAt(box, "target"))) target->text(std::to_string(cfgs[i]->ActiveValue));
   }
 }
 
@@ -175,7 +166,7 @@ void MissionTips::UpdateData(int activityId, int activeNum, const std::vector<in
     box->transform()->GetChild(0)->gameObject()->SetActive(claimed);
     box->transform()->GetChild(1)->gameObject()->SetActive(reached && !claimed);
     box->transform()->GetChild(2)->gameObject()->SetActive(!reached);
-    if (auto* target = PartAt<engine::Text>(Child(box, "target")))
+    if (auto* target = On<engine::Text>(ChildAt(box, "target")))
       target->color(Utils::GetColorByHex(reached ? kReachedColor : kNotReachedColor));
   }
 }
@@ -300,7 +291,7 @@ void MissionView::InitWidgets() {
     if (page) page->transform()->SetAsFirstSibling();
   if (pageRoot) {
     for (int i = 0; i < pageRoot->childCount(); ++i)
-      scrolls.push_back(PartAt<engine::ScrollRect>(Child(pageRoot->GetChild(i), "Scroll View")));
+      scrolls.push_back(On<engine::ScrollRect>(ChildAt(pageRoot->GetChild(i), "Scroll View")));
     std::reverse(scrolls.begin(), scrolls.end());
   }
   if (titleRoot)
@@ -325,7 +316,7 @@ void MissionView::InitTaps() {
   tapRoot->GetChild(0)->gameObject()->SetActive(n > 0);
   for (int i = 0; i < n; ++i) {
     auto row = activities[i]->GetModel();
-    if (auto* label = PartAt<engine::Text>(Child(tapRoot->GetChild(i), "Text")))
+    if (auto* label = On<engine::Text>(ChildAt(tapRoot->GetChild(i), "Text")))
       label->text(row ? TextById(row->ActivityName) : std::string());
   }
   int k = 0;
@@ -381,7 +372,7 @@ void MissionView::LoadPage(int pageType, int pageIndex, int activityId) {
     for (int i = 0; i < std::min(7, page->transform()->childCount()); ++i)
       if (auto* image = page->transform()->GetChild(i)->gameObject()->GetComponent<engine::Image>())
         image->color(engine::Color(1, 1, 1, 1));
-  Show(Child(page, "Scroll View"), shown);
+  Show(ChildAt(page, "Scroll View"), shown);
   if (!model) return;
   switch (pageType) {
     case kPageWeekly:
@@ -389,7 +380,7 @@ void MissionView::LoadPage(int pageType, int pageIndex, int activityId) {
         BuildAItem(pageType, pageIndex, static_cast<int>(i), model->modelList_2[i]);
       break;
     case kPageDaily: {
-      if (auto* tips = PartAt<MissionTips>(Child(page, "ActiveValue"))) {
+      if (auto* tips = On<MissionTips>(ChildAt(page, "ActiveValue"))) {
         auto value = model->activeValueDic.find(0);
         auto claimed = model->collectedActiveRewards.find(0);
         tips->UpdateData(0, value == model->activeValueDic.end() ? 0 : value->second,
@@ -400,14 +391,14 @@ void MissionView::LoadPage(int pageType, int pageIndex, int activityId) {
       break;
     }
     case kPageActivity: {
-      engine::Transform* banner = Child(page, "banner");
+      engine::Transform* banner = ChildAt(page, "banner");
       Show(banner, shown);
       auto row = Summary(activityId);
       if (row)
-        if (auto* image = PartAt<engine::Image>(banner))
+        if (auto* image = On<engine::Image>(banner))
           if (auto resources = ResourceManager::gi()) image->sprite(resources->LoadResources<engine::Sprite>(row->Param1));
       std::shared_ptr<ActivityInfo> info = pageIndex < static_cast<int>(activities.size()) ? activities[pageIndex] : nullptr;
-      if (auto* endTime = PartAt<engine::Text>(Child(page, "banner/endTime")); endTime && info) {
+      if (auto* endTime = On<engine::Text>(ChildAt(page, "banner/endTime")); endTime && info) {
         endTime->text(TextById(kTimeLeftText) + Utils::SecondsToDayHourMin(CountDown(*info)));
         refreshWidgets.emplace_back(endTime, info);
       }
@@ -417,26 +408,26 @@ void MissionView::LoadPage(int pageType, int pageIndex, int activityId) {
       bool hasBoxes = false;
       if (auto boxes = DailyActiveValueRewardDB::gi())
         for (const auto& box : boxes->GetAllData()) hasBoxes = hasBoxes || box->ActiveId == activityId;
-      engine::Transform* bar = Child(page, "ActiveValue");
-      auto* scroll = Child(page, "Scroll View");
+      engine::Transform* bar = ChildAt(page, "ActiveValue");
+      auto* scroll = ChildAt(page, "Scroll View");
       auto* scrollRect = scroll ? scroll->gameObject()->rectTransform() : nullptr;
       SetGroupAlpha(bar, hasBoxes ? 1 : 0);
       if (banner) banner->gameObject()->rectTransform()->anchoredPosition({0, hasBoxes ? 460.f : 600.f});
       if (scrollRect) scrollRect->sizeDelta({900, hasBoxes ? 950.f : 1100.f});
       if (hasBoxes)
-        if (auto* tips = PartAt<MissionTips>(bar)) {
+        if (auto* tips = On<MissionTips>(bar)) {
           auto value = model->activeValueDic.find(activityId);
           auto claimed = model->collectedActiveRewards.find(activityId);
           tips->UpdateData(activityId, value == model->activeValueDic.end() ? 0 : value->second,
                            claimed == model->collectedActiveRewards.end() ? std::vector<int>{} : claimed->second);
         }
-      engine::Transform* shop = Child(page, "Shop");
+      engine::Transform* shop = ChildAt(page, "Shop");
       const auto store = row && !row->Param3.empty() ? StoreId(row->Param3) : std::nullopt;
       if (row && !row->Param3.empty() && !store)
         engine::console::Error("MissionView: activity " + std::to_string(activityId) + " names no store: " + row->Param3);
       SetGroupAlpha(shop, store ? 1 : 0);
       if (!store) break;
-      if (auto* button = PartAt<engine::Button>(shop)) {
+      if (auto* button = On<engine::Button>(shop)) {
         button->onClick.RemoveAllListeners();
         engine::Ref<MissionView> self = this;
         const int id = *store;
@@ -445,7 +436,7 @@ void MissionView::LoadPage(int pageType, int pageIndex, int activityId) {
         }));
       }
       if (!Ticket(*store)) {
-        Show(Child(page, "Shop/Ticket"), false);
+        Show(ChildAt(page, "Shop/Ticket"), false);
       } else {
         RegisterShopItem(*store, pageIndex);
         ShopItemRefresh();
@@ -456,8 +447,8 @@ void MissionView::LoadPage(int pageType, int pageIndex, int activityId) {
       static const std::vector<std::shared_ptr<AchievementItemRenderModel>> kNone;
       const auto& list =
           achieveModel ? achieveModel->achievementItemModelList[AchievementService::kMissionAchievementType] : kNone;
-      engine::Transform* empty = Child(page, "EmptyDUVE");
-      if (auto* helper = PartAt<EmptyDUVEHelper>(empty)) helper->SetTextID(kEmptyText);
+      engine::Transform* empty = ChildAt(page, "EmptyDUVE");
+      if (auto* helper = On<EmptyDUVEHelper>(empty)) helper->SetTextID(kEmptyText);
       SetGroupAlpha(empty, shown && list.empty() ? 1 : 0);
       for (size_t i = 0; i < list.size(); ++i) BuildAItem(pageType, pageIndex, static_cast<int>(i), list[i]);
       break;
@@ -507,9 +498,9 @@ void MissionView::SetCollectBtnStatus(int type, int index, int activityId) {
       return e->activityId == activityId && e->status == kUnaward;
     }) || model->hasActiveCollect(activityId);
   }
-  engine::Transform* button = Child(pages[index].get(), "Button");
+  engine::Transform* button = ChildAt(pages[index].get(), "Button");
   SetGroupAlpha(button, enabled ? 1.f : 0.5f);
-  if (auto* control = PartAt<engine::Button>(button)) {
+  if (auto* control = On<engine::Button>(button)) {
     control->interactable(enabled);
     control->onClick.RemoveAllListeners();
     engine::Ref<MissionView> self = this;
@@ -564,24 +555,24 @@ void MissionView::SetTap(int index, bool needAnimation) {
     SetTabIcon(oldTab, SpriteOf(inActiveSp, FindTapType(old)));
     SetTabIcon(newTab, SpriteOf(activeSp, type));
     for (int i = 0; i < tapRoot->childCount(); ++i)
-      if (auto* effect = PartAt<Gradient>(Child(tapRoot->GetChild(i), "Text"))) {
+      if (auto* effect = On<Gradient>(ChildAt(tapRoot->GetChild(i), "Text"))) {
         effect->enabled(false);
         effect->enabled(true);
       }
-    Show(Child(oldTab, "BG_light"), false);
-    Show(Child(newTab, "BG_light"), true);
+    Show(ChildAt(oldTab, "BG_light"), false);
+    Show(ChildAt(newTab, "BG_light"), true);
   }
   if (old >= 0 && old < static_cast<int>(itemListArray.size()))
     for (auto& cell : itemListArray[old])
       if (cell) cell->FadeOut(0.5f);
   for (auto& cell : itemListArray[index])
     if (cell) cell->SetAlpha(MissionItemRenderer::kAutoAlpha);
-  engine::Transform* oldEmpty = old >= 0 && old < static_cast<int>(pages.size()) ? Child(pages[old].get(), "EmptyDUVE") : nullptr;
+  engine::Transform* oldEmpty = old >= 0 && old < static_cast<int>(pages.size()) ? ChildAt(pages[old].get(), "EmptyDUVE") : nullptr;
   if (oldEmpty && oldEmpty->gameObject()->activeSelf()) {
     SetGroupAlpha(oldEmpty, 0);
-    engine::Transform* newEmpty = Child(pages[index].get(), "EmptyDUVE");
-    if (auto* group = PartAt<engine::CanvasGroup>(newEmpty)) {
-      engine::Ref<EmptyDUVEHelper> helper = PartAt<EmptyDUVEHelper>(newEmpty);
+    engine::Transform* newEmpty = ChildAt(pages[index].get(), "EmptyDUVE");
+    if (auto* group = On<engine::CanvasGroup>(newEmpty)) {
+      engine::Ref<EmptyDUVEHelper> helper = On<EmptyDUVEHelper>(newEmpty);
       engine::Tweens::To<float>(
           group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 1.f, 0.3f)
           ->OnComplete([helper] {
@@ -614,7 +605,7 @@ void MissionView::SetRedDot() {
   if (!tapRoot) return;
   const int tabs = tapRoot->childCount();
   auto dot = [this](int tab, bool on) {
-    if (tab >= 0 && tab < tapRoot->childCount()) Show(Child(tapRoot->GetChild(tab), "reddot"), on);
+    if (tab >= 0 && tab < tapRoot->childCount()) Show(ChildAt(tapRoot->GetChild(tab), "reddot"), on);
   };
   auto achievements = AchievementService::gi();
   auto missions = MissionService::gi();
@@ -646,13 +637,13 @@ void MissionView::ShopItemRefresh() {
     auto ticket = Ticket(storeId);
     if (!ticket) continue;
     engine::GameObject* page = pageIndex < static_cast<int>(pages.size()) ? pages[pageIndex].get() : nullptr;
-    if (!Child(page, "Shop")) {
+    if (!ChildAt(page, "Shop")) {
       engine::console::Log("任务商店找不到刷新组件");
       return;
     }
-    if (auto* count = PartAt<engine::Text>(Child(page, "Shop/Ticket/Text")))
+    if (auto* count = On<engine::Text>(ChildAt(page, "Shop/Ticket/Text")))
       count->text(std::to_string(InventoryService::GetItemNum(ticket->id)));
-    if (auto* icon = PartAt<engine::Image>(Child(page, "Shop/Ticket/Image"))) icon->sprite(ticket->IconSprite());
+    if (auto* icon = On<engine::Image>(ChildAt(page, "Shop/Ticket/Image"))) icon->sprite(ticket->IconSprite());
   }
 }
 

@@ -1,37 +1,18 @@
 #pragma once
-// Finding and showing the named parts of this directory's screens.
+// What this directory's screens share beyond the template part lookups of ui/widgets/view_parts.h.
 #include <string>
 
 #include "config/tables/text_tables.h"
-#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::notices {
 
-inline engine::GameObject* ObjectAt(engine::Transform* root, const std::string& path) {
-  engine::Transform* t = root ? root->Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-
-// The component on the object at `path` under `root`, null when either is missing.
-template <class T>
-T* At(engine::Transform* root, const std::string& path) {
-  engine::GameObject* object = ObjectAt(root, path);
-  return object ? object->GetComponent<T>() : nullptr;
-}
-
-// The same for a part the screen expects from its template: a missing one is logged under the screen's name.
-template <class T>
-T* Part(engine::Transform* root, const std::string& path, const char* screen) {
-  T* part = At<T>(root, path);
-  if (!part) engine::console::Warning(std::string(screen) + ": no " + path);
-  return part;
-}
-
-inline void Show(engine::GameObject* object, bool on) {
-  if (object) object->SetActive(on);
-}
+using parts::At;
+using parts::ObjectAt;
+using parts::Part;
+using parts::Show;
 
 inline std::string TwoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
 

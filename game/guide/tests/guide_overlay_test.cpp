@@ -1,15 +1,19 @@
 // The overlay from its template: steps played and recorded, resumes from key steps, waits for signals on
 // unscaled time, give-ups with their codes, and the relays on forced targets.
+#include <functional>
 #include <utility>
 
 #include "core/extend.h"
 #include "engine/assets/resources.h"
+#include "engine/input/input_driver.h"
 #include "engine/loop/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
+#include "engine/ui/events/event_system.h"
 #include "engine/ui/events/event_trigger.h"
+#include "engine/ui/events/execute_events.h"
 #include "engine/ui/events/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -245,6 +249,115 @@ TEST_F(OverlayTest, ARelayTakesAwayOnlyWhatTheOverlayAdded) {
   EXPECT_EQ(forced, 1);
 }
 
+// The next step's relay lands on the same target while the tap that cleared the step before is still being
+// handed out: whatever reaches it of that tap does not clear the next step too; the next frame's tap does.
+TEST_F(OverlayTest, TwoForcedStepsOnOneTargetTakeTwoTaps) {
+  struct Case {
+    const char* name;
+    const char* path;
+    std::function<engine::GameObject*()> make;  // the target, made under the UI root
+    std::function<void(engine::GameObject*)> tap;
+  };
+  auto under = [this](engine::Transform* parent, const char* name) {
+    auto* go = engine::GameObject::Create(name, true);
+    go->transform()->SetParent(parent ? parent : root->transform(), false);
+    go->rectTransform()->sizeDelta({100, 100});
+    return go;
+  };
+  auto click = [](engine::GameObject* go) {
+    engine::PointerEventData data;
+    engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(go, data);
+  };
+  auto press = [](engine::GameObject* go) {
+    engine::PointerEventData data;
+    engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(go, data);
+  };
+  const std::vector<Case> cases = {
+      {"a button", "UIRoot/Btn",
+       [&] {
+         auto* go = under(nullptr, "Btn");
+         go->AddComponent<engine::Button>();
+         return go;
+       },
+       click},
+      {"a plain target", "UIRoot/Plain", [&] { return under(nullptr, "Plain"); }, click},
+      {"a press target", "UIRoot/ReelInBtn",
+       [&] {
+         auto* go = under(nullptr, "ReelInBtn");
+         go->AddComponent<engine::Button>();
+         return go;
+       },
+       press},
+      {"a messenger entry", "UIRoot/Viewport/4", [&] { return under(under(nullptr, "Viewport")->transform(), "4"); },
+       click},
+      {"a story-window toggle", "EventSystem/Holder/105001",
+       [&] {
+         auto* es = engine::GameObject::Create("EventSystem", true);
+         auto* choice = under(under(es->transform(), "Holder")->transform(), "105001");
+         choice->AddComponent<engine::Toggle>();
+         under(choice->transform(), "Label")->AddComponent<engine::Button>();
+         return choice;
+       },
+       [](engine::GameObject* go) {
+         auto* toggle = go->GetComponent<engine::Toggle>();
+         toggle->isOn(!toggle->isOn());
+       }},
+      {"a battle-scene object", "EffectHolder/Orb",
+       [&] {
+         auto* scene = engine::GameObject::Create("BattleScene", true);
+         return under(under(scene->transform(), "EffectHolder")->transform(), "Orb");
+       },
+       press},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDataManager::gi()->RemoveAll();
+    forced = 0;
+    engine::GameObject* go = c.make();
+    Start(40, 2, json::array({Step(40001, c.path, {{"IsForce", 1}}), Step(40002, c.path, {{"IsForce", 1}})}));
+    ASSERT_EQ(Shown(), "40001");
+    c.tap(go);
+    EXPECT_EQ(forced, 1);
+    EXPECT_EQ(Shown(), "40002");
+    // The same tap still being handed out reaches the new relay: it is not the next step's tap.
+    c.tap(go);
+    EXPECT_EQ(forced, 1);
+    EXPECT_EQ(Shown(), "40002");
+    EXPECT_TRUE(guide->isInGuideProgressing());
+    driver.Step();
+    c.tap(go);
+    EXPECT_EQ(forced, 2);
+    EXPECT_FALSE(guide->isInGuideProgressing());
+    EXPECT_EQ(SentSteps().back(), (std::pair<int, int>{40, 40002}));
+    guide->EndGuide();
+    go->transform()->SetParent(nullptr, false);
+  }
+}
+
+// The same through the engine's own input: a finger's press and release over the raised target.
+TEST_F(OverlayTest, ARealTapOnTheTargetOfTwoStepsClearsOneStep) {
+  auto* es = engine::GameObject::Create("EventSystem", true);
+  es->AddComponent<engine::EventSystem>();
+  es->AddComponent<engine::PointerInputModule>();
+  root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::GraphicRaycaster>();
+  target->AddComponent<engine::Image>();
+  int ownClicks = 0;
+  target->AddComponent<engine::Button>()->onClick.AddListener(CallBack<>([&] { ++ownClicks; }));
+  Start(40, 2, json::array({Step(40001, "UIRoot/Target", {{"IsForce", 1}}), Step(40002, "UIRoot/Target", {{"IsForce", 1}})}));
+  ASSERT_EQ(Shown(), "40001");
+  engine::Canvas::ForceUpdateCanvases();
+  engine::InputDriver input(driver);
+  input.Tap(target);
+  EXPECT_EQ(ownClicks, 1);
+  EXPECT_EQ(forced, 1);
+  EXPECT_EQ(Shown(), "40002");
+  input.Tap(target);
+  EXPECT_EQ(ownClicks, 2);
+  EXPECT_EQ(forced, 2);
+  EXPECT_FALSE(guide->isInGuideProgressing());
+}
+
 TEST_F(OverlayTest, PointerDownAndToggleRelaysAndTheFirstPressOnly) {
   // "ReelInBtn": the press goes on; later presses only do the button's own work.
   auto* reel = engine::GameObject::Create("ReelInBtn", true);
@@ -329,6 +442,7 @@ TEST_F(OverlayTest, ABattleSectionIsClickedThroughAndTheBattleGoesOn) {
   skill->onClick.Invoke();
   EXPECT_EQ(SentSteps(), (std::vector<std::pair<int, int>>{{26, 26001}}));
   EXPECT_TRUE(returned.empty());
+  driver.Step();
   second->onClick.Invoke();
   EXPECT_EQ(SentSteps(), (std::vector<std::pair<int, int>>{{26, 26001}, {26, 26002}}));
   EXPECT_FALSE(guide->isInGuideProgressing());
