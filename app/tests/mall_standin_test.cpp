@@ -1,7 +1,6 @@
 // The mall through the real login on the stand-in, on the sample store tables: the login asks the stores,
 // the supply store is asked again on entry, two supply goods are bought and the pushed count follows, a
 // bought refresh brings new goods, and a diamond gift bag is bought.
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/tests/login_services_support.h"
@@ -15,28 +14,23 @@
 namespace varel::game {
 namespace {
 
-nlohmann::json AssetTable(const std::string& name) {
-  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
-  return nlohmann::json::parse(in);
-}
-
 class MallStandInTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
     LoginServicesTest::SetUp();
     PopupMessageManager::needShows.clear();
     StoreDB::Create();
-    StoreDB::gi()->Init(AssetTable("Store"));
+    StoreDB::gi()->Init(varel::testing::SampleConfigTable("Store"));
     StoreGroupDB::Create();
-    StoreGroupDB::gi()->Init(AssetTable("StoreGroup"));
+    StoreGroupDB::gi()->Init(varel::testing::SampleConfigTable("StoreGroup"));
     StoreGoodsDB::Create();
-    StoreGoodsDB::gi()->Init(AssetTable("StoreGoods"));
+    StoreGoodsDB::gi()->Init(varel::testing::SampleConfigTable("StoreGoods"));
     StorePackageDB::Create();
-    StorePackageDB::gi()->Init(AssetTable("StorePackage"));
+    StorePackageDB::gi()->Init(varel::testing::SampleConfigTable("StorePackage"));
     RewardDB::Create();
-    RewardDB::gi()->Init(AssetTable("Reward"));
+    RewardDB::gi()->Init(varel::testing::SampleConfigTable("Reward"));
     RewardGroupDB::Create();
-    RewardGroupDB::gi()->Init(AssetTable("RewardGroup"));
+    RewardGroupDB::gi()->Init(varel::testing::SampleConfigTable("RewardGroup"));
     ShoppingMallManager::Create(true);
     ShoppingMallService::Create();
     mall = ShoppingMallManager::gi();

@@ -2,7 +2,6 @@
 // login loads the goods state, the top-up view's first product is bought and delivered, its double bonus
 // is spent, and the first-recharge reward is claimed, which closes the offer. Through the overseas SDK the
 // same product is paid in the fake Google Play and App Store billing of the host app.
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/tests/login_services_support.h"
@@ -35,20 +34,14 @@
 namespace varel::game {
 namespace {
 
-// A sample table of the client's assets.
-nlohmann::json AssetTable(const std::string& name) {
-  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
-  return nlohmann::json::parse(in);
-}
-
 class RechargeStandInTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
     LoginServicesTest::SetUp();
     RechargeDB::Create();
-    RechargeDB::gi()->Init(AssetTable("Recharge"));
+    RechargeDB::gi()->Init(varel::testing::SampleConfigTable("Recharge"));
     ValuePackageDB::Create();
-    ValuePackageDB::gi()->Init(AssetTable("ValuePackage"));
+    ValuePackageDB::gi()->Init(varel::testing::SampleConfigTable("ValuePackage"));
     PopupMessageManager::needShows.clear();
     QiafanService::Create();
     ValuePackageService::Create();
