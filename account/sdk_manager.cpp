@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
+#include "account/store_answers.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/time_service.h"
@@ -366,6 +367,11 @@ bool SDKManager::React(int msgId, int state, const SDKAnswer& answer) {
   }
 }
 
+StoreAnswerReceiver& StoreAnswers() {
+  static StoreAnswerReceiver receiver;
+  return receiver;
+}
+
 void SDKManager::OnResult(std::string jsonString) {
   engine::console::Log("SDK OnResult: " + LoggableAnswer(jsonString));
   std::optional<SDKAnswer> answer = ParseAnswer(jsonString);
@@ -383,6 +389,11 @@ void SDKManager::OnResult(std::string jsonString) {
   }
   if (!React(*msgId, *state, *answer)) {
     engine::console::Warning("SDK OnResult: answer " + std::to_string(*msgId) + " lacks a key it needs");
+    return;
+  }
+  if (*msgId == Code(SDKResultType::Pay) && StoreAnswers() && answer->count("PayType")) {
+    StoreAnswerReceiver receiver = StoreAnswers();  // may be replaced by what it runs
+    receiver(*answer);
     return;
   }
   auto entry = callBackDict.find(*msgId);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
+#include "account/store_answers.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/platform/desktop_sdk.h"
@@ -201,6 +202,28 @@ TEST_F(SdkTest, DeviceStepsGoToTheWebApiOnlyOnASuccessfulConfigAnswer) {
   Deliver(R"({"msgID":100,"state":0})");
   EXPECT_EQ(answers.size(), 1u);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"100 ", "100 "}));
+}
+
+TEST_F(SdkTest, EveryStoreAnswerOfAPaymentReachesTheStoreReceiverAndOtherPaymentAnswersTheirCallback) {
+  Start(SDKType::VarelOversea, "iOS");
+  std::vector<std::string> store;
+  StoreAnswers() = [&](const SDKAnswer& a) { store.push_back(a.at("PayState")); };
+  sdk->Pay(R"({"PayType":"1"})", Record());
+  // One store purchase answers three times: purchasing, the transaction, the receipt.
+  Deliver(R"({"msgID":103,"state":1,"PayType":"1","PayState":"5"})");
+  Deliver(R"({"msgID":103,"state":1,"PayType":"1","PayState":"0","transaction_id":"t1"})");
+  Deliver(R"({"msgID":103,"state":1,"PayType":"1","PayState":"0","encodeStr":"r"})");
+  EXPECT_EQ(store, (std::vector<std::string>{"5", "0", "0"}));
+  EXPECT_TRUE(answers.empty()) << "the one-shot callback is not used up by them";
+  Deliver(R"({"msgID":103,"state":2})");
+  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(store.size(), 3u);
+
+  // Without a receiver a store answer is an answer like any other.
+  StoreAnswers() = nullptr;
+  sdk->Pay(R"({"PayType":"0"})", Record());
+  Deliver(R"({"msgID":103,"state":1,"PayType":"0","PayState":"0"})");
+  EXPECT_EQ(answers.size(), 2u);
 }
 
 TEST_F(SdkTest, WithoutAnSdkNothingIsSentAndTheDevelopmentIdsHold) {

@@ -7,12 +7,19 @@
 #include "app/tests/login_services_support.h"
 #include "config/tables/gacha_tables.h"
 #include "config/tables/item_tables.h"
+#include "config/tables/outfit_tables.h"
+#include "engine/assets/resources.h"
+#include "game/gacha/gacha_effect_controller.h"
+#include "game/gacha/gacha_pop_ups.h"
+#include "game/gacha/gacha_progress.h"
+#include "game/gacha/gacha_view.h"
 #include "core/messenger.h"
 #include "game/characters/character_service.h"
 #include "game/gacha/gacha_service.h"
 #include "game/items/inventory_service.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -30,7 +37,10 @@ class GachaStandInTest : public varel::testing::LoginServicesTest {
     GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", {{{"Id", 1}, {"PoolType", 1}, {"ItemId", 10003}, {"ExtraGet", "1_10001_1"}},
                                                         {{"Id", 2}, {"PoolType", 2}, {"ItemId", 10003}}}}});
     ItemDB::Create();
-    ItemDB::gi()->Init(json{{"Item", {{{"Id", 10003}, {"Type", 4}, {"Parm1", 20}}, {{"Id", 10001}, {"Type", 4}}}}});
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 10003}, {"Type", 4}, {"Parm1", 20}}, {{"Id", 10001}, {"Type", 4}},
+                                      {{"Id", 30101}, {"Type", 1}, {"Quality", 4}}}}});
+    ItemEquipDB::Create();
+    ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 30101}, {"RoleId", 1}, {"Position", 3}, {"Quality", 4}}}}});
     ASSERT_TRUE(AddAccount("gia", R"({
       "initialize": {"name": "Gia", "money": "100", "diamond": 140},
       "characters": [{"id": 1, "level": 1, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true}],
@@ -76,6 +86,53 @@ TEST_F(GachaStandInTest, TheLoginLoadsThePoolsAndATenDrawBuysItsMissingTicketsFi
   ASSERT_FALSE(PopupMessageManager::needShows.empty());
   EXPECT_EQ(PopupMessageManager::needShows.back()->type, PanelType::GaChaCouponTips);
   EXPECT_EQ(*PopupMessageManager::needShows.back()->Get<int>(1), 10);
+}
+
+// The same draw from the gacha screen: its confirmation offers the missing tickets, the presentation runs
+// on the effect scene (dial, skip mode, the new piece's showcase, the summary), and only then do the popups
+// held during the draw come out, with the guide's trigger.
+class GachaScreenStandInTest : public varel::testing::UiScreen<GachaStandInTest> {};
+
+TEST_F(GachaScreenStandInTest, ATenDrawFromTheScreenBuysTheMissingTicketsAndThePresentationReleasesTheHeldTips) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  PopupMessageManager::needShows.clear();
+  std::vector<std::string> triggers;
+  Messenger::AddEventListener("MESSAGE_TRIGGER_GUIDE", CallBack<std::string>([&](std::string t) { triggers.push_back(t); }));
+  auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/GachaView");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
+  copy->SetActive(true);
+  auto* view = copy->GetComponent<GachaView>();
+  ASSERT_NE(view, nullptr);
+  view->SetEnterPage(1);
+  ASSERT_EQ(view->currentPool(), 1);
+
+  view->Btn_Gacha(10);
+  ASSERT_TRUE(view->popups && view->popups->Dialog()->activeSelf()) << "3 of 10 tickets: the offer of 7";
+  view->popups->Confirm();
+  ASSERT_TRUE(Pump([&] { return view->progress && !view->progress->queue.empty(); }));
+  GachaProgress& shown = *view->progress;
+  EXPECT_EQ(GachaService::gi()->viewModel->GetPool(1)->amount, 0);
+  EXPECT_TRUE(PopupMessageManager::GetSwitch(PanelType::GaChaCouponTips)) << "held while the presentation runs";
+  auto front = [&] { return shown.queue.empty() ? nullptr : shown.queue.front().get(); };
+  // The presentation runs on game time alone: frames of 0.1 s.
+  auto within = [&](float seconds, const std::function<bool()>& done) {
+    for (int i = 0; i < static_cast<int>(seconds * 10) && !done(); ++i) Seconds(0.1f);
+    return done();
+  };
+
+  ASSERT_TRUE(shown.effectController);
+  shown.effectController->Finish();  // the dial turned
+  shown.Skip();
+  ASSERT_TRUE(within(60, [&] { return dynamic_cast<GachaStep_3*>(front()) != nullptr; })) << "the new piece's showcase";
+  Seconds(2.5f);
+  shown.Skip();
+  ASSERT_TRUE(within(5, [&] { return dynamic_cast<GachaStep_4*>(front()) != nullptr; })) << "the summary";
+  EXPECT_TRUE(PopupMessageManager::GetSwitch(PanelType::GaChaCouponTips));
+  ASSERT_TRUE(within(10, [&] { return shown.queue.empty(); }));
+  EXPECT_FALSE(PopupMessageManager::GetSwitch(PanelType::GaChaCouponTips)) << "given back after the summary";
+  EXPECT_EQ(triggers, std::vector<std::string>{"GACHA_PROGRESS_FINISH"});
+  EXPECT_FALSE(view->btnLock);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // The login on the stand-in with the start-up steps installed and the services every login test needs (the
 // account, items, characters); tests add their own services, tables and account, then log in and wait for
 // `completed`.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "account/account_data_service.h"
 #include "app/start/login_steps.h"
 #include "core/messenger.h"
@@ -10,6 +14,12 @@
 #include "tests/support/standin_session.h"
 
 namespace varel::testing {
+
+// A sample table of the client's assets (assets/Resources/Config/<name>.json).
+inline nlohmann::json SampleConfigTable(const std::string& name) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
+  return nlohmann::json::parse(in);
+}
 
 class LoginServicesTest : public StandInTest {
  protected:

@@ -334,6 +334,7 @@ void EnsureInit() {
   RegisterLoader<Texture2D>("Texture2D", {".png", ".jpg", ".jpeg"}, LoadTexture);
   RegisterLoader<Sprite>("Sprite", {".png", ".jpg", ".jpeg"}, LoadSprites);
   detail::RegisterTemplateKinds();
+  detail::RegisterMaterialKind();
 }
 
 }  // namespace

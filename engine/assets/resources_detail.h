@@ -10,6 +10,8 @@ namespace engine::resources::detail {
 
 // Registers the .prefab and .asset kinds.
 void RegisterTemplateKinds();
+// Registers the .mat kind.
+void RegisterMaterialKind();
 // Points the template reader's nested-template resolver and default asset loader at the resources.
 void InstallHooks();
 

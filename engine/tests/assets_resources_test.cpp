@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/templates/template.h"
@@ -198,6 +199,27 @@ TEST_F(AssetsResources, LaterKindsRegisterLoaders) {
   EXPECT_NE(dynamic_cast<TextAsset*>(resources::Load<Object>("Texts/hello")), nullptr);
   resources::UnregisterLoader(id);
   EXPECT_EQ(resources::LoadByTypeName("Texts/hello", "FakeClip"), nullptr);
+}
+
+
+TEST_F(AssetsResources, MaterialFilesSetTheirShaderQueueAndPropertiesOrAreRefused) {
+  auto* glow = resources::Load<Material>("Materials/glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow->name(), "glow");
+  EXPECT_EQ(glow, resources::LoadByTypeName("Materials/glow.mat", "Material")) << "one shared object per path";
+  EXPECT_EQ(glow->shader(), Shader::Find("Particles/Additive"));
+  EXPECT_EQ(glow->renderQueue(), 3100);
+  EXPECT_FLOAT_EQ(glow->GetFloat("_Power"), 2.5f);
+  EXPECT_EQ(glow->GetColor("_TintColor"), Color(1, 0, 0, 128 / 255.f));
+  EXPECT_EQ(glow->GetColor("_Rim"), Color(0, 1, 0, 1)) << "three numbers: opaque";
+  EXPECT_EQ(glow->GetVector("_Offset"), Vector4(1, 2, 3, 4));
+
+  LogCapture log;
+  for (const char* bad : {"Materials/noshader", "Materials/badcolour", "Materials/unknownkey"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(resources::Load<Material>(bad), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(bad) + ".mat"));
+  }
 }
 
 }  // namespace

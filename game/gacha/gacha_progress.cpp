@@ -365,13 +365,13 @@ void GachaStep_3::Enter(GachaProgress& root) {
     if (suitText != -1) mid->text("<size=72>·</size>" + ProgressText(suitText));
   }
   if (top) top->text(itemName);
-  ShowModel();
+  ShowModel(root);
   ShowAt(At(root, "SuitInfo/ef_SSR"), quality == 4);
   ShowAt(At(root, "SuitInfo/ef_SR"), quality == 3);
   if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Levelup.ogg");
 }
 
-void GachaStep_3::ShowModel() const {
+void GachaStep_3::ShowModel(const GachaProgress& root) const {
   auto stage = Live2DCapture::gi();
   if (!stage) return;
   stage->OpenTheOnlyLive2D(role, Live2DCapture::BGType::empty, 1);
@@ -383,6 +383,8 @@ void GachaStep_3::ShowModel() const {
     return;
   }
   stage->SetLive2DHolderWithRenderTexture(role, places[static_cast<size_t>(role - 1)], true);
+  if (engine::Transform* picture = At(root, "SuitInfo/RawImage"))
+    if (auto* image = picture->GetComponent<engine::RawImage>()) image->texture(stage->GetRenderTexture(role));
   if (animationName.empty()) return;
   engine::GameObject* holder = stage->GetRoleHolder(role);
   auto* player = holder ? holder->GetComponentInChildren<CustomAnimationPlayer>(true) : nullptr;

@@ -105,7 +105,7 @@ class GachaStep_3 : public IGachaState {
 
  private:
   // The character in its default outfit with the drawn piece, placed for the showcase's picture.
-  void ShowModel() const;
+  void ShowModel(const GachaProgress& root) const;
 };
 
 class GachaStep_4 : public IGachaState {

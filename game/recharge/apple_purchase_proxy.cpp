@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/sdk_manager.h"
+#include "account/store_answers.h"
 #include "config/tables/recharge_tables.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -44,9 +45,10 @@ void AskStore(const nlohmann::json& request) {
     engine::console::Error("ApplePurchaseProxy: no SDK, store request not sent");
     return;
   }
-  sdk->Pay(request.dump(), [](int, const SDKAnswer& answer) {
+  StoreAnswers() = [](const std::map<std::string, std::string>& answer) {
     if (auto self = ApplePurchaseProxy::gi()) self->SDKPayCallBack(answer);
-  });
+  };
+  sdk->Pay(request.dump(), nullptr);
 }
 
 // Whether `msg` under `proto` fits one frame's envelope (a request's op id is a GUID text).

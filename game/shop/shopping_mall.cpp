@@ -24,6 +24,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/recharge/fund_view_ui.h"
+#include "game/recharge/month_card.h"
 #include "game/shop/shop_text.h"
 #include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -461,7 +462,7 @@ void ShoppingMall::SelectRecommend(const std::string& index) {
     if (mall) RefreshCommendPic(mall->GetDisPlayList(2), activity);
   } else if (MallCaption(caption, 2372)) {
     MallShow(monthPanel, true);
-    engine::console::Log("MonthCard: Refresh");
+    if (auto* card = monthPanel ? monthPanel->GetComponentInChildren<MonthCard>(true) : nullptr) card->Refresh();
   } else if (caption == kMonthBagCaption) {
     MallShow(monthBagPanel, true);
     MallShow(npcPicture, false);

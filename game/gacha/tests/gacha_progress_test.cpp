@@ -13,11 +13,15 @@
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "game/gacha/gacha_service.h"
+#include "game/models/live2_d_capture.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -440,7 +444,11 @@ class GachaProgressPanelTest : public GachaProgressTest {
   }
 };
 
-TEST_F(GachaProgressPanelTest, TheSuitLineShowsOnlyForANamedSuit) {
+TEST_F(GachaProgressPanelTest, TheSuitLineShowsOnlyForANamedSuitAndThePictureIsTheModelStage) {
+  auto stage = Live2DCapture::Create(true);
+  stage->Live2DCameraWithRenderTexture = engine::GameObject::Create("RTCamera")->AddComponent<engine::Camera>();
+  stage->highResRenderTexture = engine::Object::New<engine::RenderTexture>(64, 64);
+  stage->Live2DCameraWithRenderTexture->targetTexture(stage->highResRenderTexture.get());  // no model to place here
   ASSERT_TRUE(Draw({{102, true}, {103, true}}));
   EXPECT_TRUE(Shown("GachaAnimation"));
   TurnDial();
@@ -455,6 +463,8 @@ TEST_F(GachaProgressPanelTest, TheSuitLineShowsOnlyForANamedSuit) {
   EXPECT_TRUE(Shown("SuitInfo/TitleBG/TopText/MidText"));
   EXPECT_EQ(TextAt("SuitInfo/TitleBG/TopText/MidText"), "<size=72>·</size>Named suit");
   EXPECT_TRUE(Shown("SuitInfo/ef_SR")) << "quality 3";
+  auto* picture = progress->panel->transform()->Find("SuitInfo/RawImage")->GetComponent<engine::RawImage>();
+  EXPECT_EQ(picture->renderTexture(), stage->highResRenderTexture.get()) << "the stage's camera picture";
   progress->Skip();
   Frame(25);
   progress->Skip();

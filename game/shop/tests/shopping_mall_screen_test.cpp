@@ -36,6 +36,7 @@ class MallScreenTest : public varel::testing::MallScreen {
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2788}, {"Text", "Now"}}, {{"Id", 2789}, {"Text", "Events"}},
                                       {{"Id", 2372}, {"Text", "Month card"}}, {{"Id", 2783}, {"Text", "Fund"}},
+                                      {{"Id", 2370}, {"Text", "Get the card"}},
                                       {{"Id", 2620}, {"Text", "ended"}}, {{"Id", 148}, {"Text", "soon"}}}}});
     StoreGroupDB::Create();
     StoreGroupDB::gi()->Init(json{{"StoreGroup", {{{"Id", 1}, {"StoreId", "1"}}, {{"Id", 5}, {"StoreId", "11"}}}}});
@@ -103,6 +104,9 @@ TEST_F(MallScreenTest, WithNothingToRecommendOneSubTabOpensTheMonthCard) {
   EXPECT_EQ(SubTabs(), std::vector<std::string>{"Month card"});
   EXPECT_TRUE(On(view->monthPanel));
   EXPECT_TRUE(On(view->npcPicture));
+  auto* caption = view->monthPanel->transform()->Find("MonthCard/Content/statics/Text_Buy");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetComponent<engine::Text>()->text(), "Get the card") << "the month card filled as it shows";
   // Rebuilt for fewer captions, the row hides what it does not need.
   Recommend(1, 1, "");
   Recommend(2, 2, "");

@@ -1,0 +1,90 @@
+// The mall through the real login on the stand-in, on the sample store tables: the login asks the stores,
+// the supply store is asked again on entry, two supply goods are bought and the pushed count follows, a
+// bought refresh brings new goods, and a diamond gift bag is bought.
+#include <nlohmann/json.hpp>
+
+#include "app/tests/login_services_support.h"
+#include "config/tables/reward_tables.h"
+#include "config/tables/store_tables.h"
+#include "core/messenger.h"
+#include "game/shop/shopping_mall_manager.h"
+#include "game/shop/shopping_mall_service.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+class MallStandInTest : public varel::testing::LoginServicesTest {
+ protected:
+  void SetUp() override {
+    LoginServicesTest::SetUp();
+    PopupMessageManager::needShows.clear();
+    StoreDB::Create();
+    StoreDB::gi()->Init(varel::testing::SampleConfigTable("Store"));
+    StoreGroupDB::Create();
+    StoreGroupDB::gi()->Init(varel::testing::SampleConfigTable("StoreGroup"));
+    StoreGoodsDB::Create();
+    StoreGoodsDB::gi()->Init(varel::testing::SampleConfigTable("StoreGoods"));
+    StorePackageDB::Create();
+    StorePackageDB::gi()->Init(varel::testing::SampleConfigTable("StorePackage"));
+    RewardDB::Create();
+    RewardDB::gi()->Init(varel::testing::SampleConfigTable("Reward"));
+    RewardGroupDB::Create();
+    RewardGroupDB::gi()->Init(varel::testing::SampleConfigTable("RewardGroup"));
+    ShoppingMallManager::Create(true);
+    ShoppingMallService::Create();
+    mall = ShoppingMallManager::gi();
+    service = ShoppingMallService::gi();
+    ASSERT_TRUE(AddAccount("mia", R"({"initialize": {"name": "Mia", "money": "5000", "diamond": 500}})"));
+    ASSERT_TRUE(LogIn("mia", [&] { return completed == 1 && mall->GetGiftBagInfo(101); }));
+  }
+  void TearDown() override {
+    PopupMessageManager::needShows.clear();
+    LoginServicesTest::TearDown();
+  }
+  size_t Rewards() const {
+    size_t n = 0;
+    for (const auto& r : PopupMessageManager::needShows) n += r->type == PanelType::RewardPanel;
+    return n;
+  }
+  std::shared_ptr<SupplyItemInfo> Goods(int store, int id) const {
+    auto list = mall->SpplyServerItems(store);
+    if (!list) return nullptr;
+    for (const auto& g : list->goodslist)
+      if (g->id == id) return g;
+    return nullptr;
+  }
+  engine::Ref<ShoppingMallManager> mall;
+  std::shared_ptr<ShoppingMallService> service;
+};
+
+TEST_F(MallStandInTest, SupplyGoodsARefreshAndADiamondGiftBagAreBoughtAndThePushesFollow) {
+  EXPECT_EQ(mall->GetGiftBagInfo(101)->serverData.curBuyNum, 3) << "the gift-bag stores came with the login";
+
+  bool asked = false;
+  service->RequestStores({1}, CallBack<>([&] { asked = true; }));
+  ASSERT_TRUE(Pump([&] { return asked; }));
+  ASSERT_TRUE(Goods(1, 101));
+  EXPECT_EQ(Goods(1, 101)->restcount, 5);
+
+  int bought = 0;
+  service->BuyOneSupplyItem(Goods(1, 101), CallBack<>([&] { ++bought; }), 2);
+  ASSERT_TRUE(Pump([&] { return bought == 1 && Goods(1, 101)->restcount == 3; }));
+  ASSERT_EQ(Rewards(), 1u);
+  EXPECT_EQ(service->buyResources.at(0)->Amount, 2) << "two of the goods' one piece";
+
+  int refreshed = 0;
+  service->RequestRefreshShopping(1, CallBack<>([&] { ++refreshed; }));
+  ASSERT_TRUE(Pump([&] { return refreshed == 1 && !Goods(1, 101); }));
+  EXPECT_EQ(mall->SpplyServerItems(1)->curRefreshIndex, 1);
+  ASSERT_TRUE(Goods(1, 104));
+  EXPECT_EQ(Goods(1, 104)->restcount, 1);
+
+  int bagBought = 0;
+  service->C2S_BuyOneGiftBag(mall->GetGiftBagInfo(101), CallBack<>([&] { ++bagBought; }));
+  ASSERT_TRUE(Pump([&] { return bagBought == 1 && mall->GetGiftBagInfo(101)->serverData.curBuyNum == 2; }));
+  EXPECT_EQ(Rewards(), 2u);
+}
+
+}  // namespace
+}  // namespace varel::game
