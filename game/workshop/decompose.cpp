@@ -311,6 +311,18 @@ void DecomposePopUpWindowControl::Show(int count) {
   if (engine::InputField* input = ItemSelectedNum.get()) input->SetTextWithoutNotify(std::to_string(count));
 }
 
+void DecomposePopUpWindowControl::OnFirstFrame() {
+  engine::Ref<DecomposePopUpWindowControl> self(this);
+  if (engine::InputField* input = ItemSelectedNum.get())
+    input->onValueChanged.AddListener(CallBack<std::string>([self](std::string text) {
+      if (self) self->OnInputFiledValueChanged(std::move(text));
+    }));
+  if (engine::Slider* slider = SelectedSlider.get())
+    slider->onValueChanged.AddListener(CallBack<float>([self](float value) {
+      if (self) self->OnValueChanged(value);
+    }));
+}
+
 void DecomposePopUpWindowControl::ShowPanel() {
   if (auto* group = gameObject()->GetComponent<engine::CanvasGroup>()) {
     group->alpha(1);

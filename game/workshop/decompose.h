@@ -120,6 +120,9 @@ class DecomposePopUpWindowControl : public engine::Component {
   void OnValueChanged(float value);
   void OnConfirmBtnClicked();
 
+  // Template events carry no value: the typed text and the slider reach the picker from code.
+  void OnFirstFrame() override;
+
  private:
   void Show(int count);
 };

@@ -100,7 +100,7 @@ TEST_F(DecomposeViewTest, APartListsOnlySpareCopiesAndReusesItsButtons) {
 TEST_F(DecomposeViewTest, BackOpensTheCraftScreenAndClosesThisOne) {
   view->BackToMainView();
   driver.Step();
-  EXPECT_EQ(ViewMgr::GetView("DecomposeView"), nullptr);
+  EXPECT_FALSE(view->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

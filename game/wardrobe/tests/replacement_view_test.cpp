@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/workshop_tables.h"
@@ -48,6 +49,10 @@ class ReplacementViewTest : public varel::testing::PopupTest {
                                    {{"Id", kLate}, {"RoleId", 2}, {"Position", 3}, {"Quality", 4}},
                                    {{"Id", kNoAccident}, {"RoleId", 2}, {"Position", 3}, {"Quality", 3}},
                                    {{"Id", kHat}, {"RoleId", 3}, {"Position", 1}, {"Quality", 3}}}}});
+    ItemDB::Create();
+    json items = json::array();
+    for (int id : {kNormal, kPerfect, kAccident, kLate, kNoAccident, kHat}) items.push_back({{"Id", id}, {"Type", 1}, {"Name", 111}});
+    ItemDB::gi()->Init(json{{"Item", items}});
     EquipSyntheticDB::Create();
     EquipSyntheticDB::gi()->Init(json{{"EquipSynthetic",
                                        {{{"Id", 1}, {"BaseEquipId", kNormal}, {"SuccessId", kPerfect}, {"AccidentId", kAccident}},
