@@ -1,5 +1,6 @@
 // The wardrobe's and the workshop's reach above them: the stage of the pre-battle data the wardrobe
-// stored, for the way back to a daily stage; the way back from a star-up material's source.
+// stored, for the way back to a daily stage; the way back from a star-up material's source; the redraw of
+// the workshop's edited outfit button; the chapters service for the star-up panel's one-click sweep.
 #include <any>
 #include <memory>
 #include <string>
@@ -10,7 +11,11 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle_view/pre_battle_model.h"
 #include "game/items/inventory_service.h"
+#include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/sweep_response.h"
+#include "game/stages/sweep_view.h"
 #include "game/wardrobe/wardrobe_leaves.h"
 #include "game/workshop/star_up.h"
 #include "game/workshop/workshop_panels.h"
@@ -65,6 +70,47 @@ const bool g_wardrobeHooksInstalled = [] {
       return BackToTailor();
     }
     return {};
+  };
+  ItemStatsControl::refreshEditedButton = [](engine::GameObject* button, int changedId,
+                                             const std::shared_ptr<EquipItem>& current) {
+    auto* cell = button ? button->GetComponent<ItemBtn>() : nullptr;
+    if (!cell || !cell->_equipItem || cell->_equipItem->id != changedId) return false;
+    cell->UpdateUpgradeBtn(current);
+    return true;
+  };
+  SweepHooks().loadStages = [](const std::vector<int>& stageIds, std::function<void()> done) {
+    if (auto chapters = ChapterService::gi())
+      chapters->RequestSpeStageData(stageIds, CallBack<ChapterService::StageMap>([done](ChapterService::StageMap) { done(); }));
+  };
+  SweepHooks().canSweep = [](int stageId) {
+    auto chapters = ChapterService::gi();
+    return chapters && chapters->StageCanSweep(stageId, -1);
+  };
+  SweepHooks().sweep = [](int stageId,
+                          std::function<void(std::vector<std::vector<std::pair<int, int64_t>>>, std::any)> done,
+                          std::function<void()> failed) {
+    auto chapters = ChapterService::gi();
+    if (!chapters) {
+      failed();
+      return;
+    }
+    chapters->SweepMainStage(stageId, 1, CallBack<std::shared_ptr<SweepResponseData>>([done](std::shared_ptr<SweepResponseData> data) {
+                               std::vector<std::vector<std::pair<int, int64_t>>> drops;
+                               if (data)
+                                 for (const auto& result : data->results) {
+                                   auto& row = drops.emplace_back();
+                                   for (const auto& drop : result.drops) row.emplace_back(drop.id, drop.amount);
+                                 }
+                               done(std::move(drops), std::any(data));
+                             }),
+                             false, CallBack<>([failed] { failed(); }));
+  };
+  SweepHooks().showResults = [](const std::vector<std::any>& results) {
+    SweepResponseData all;
+    for (const auto& held : results)
+      if (const auto* data = std::any_cast<std::shared_ptr<SweepResponseData>>(&held); data && *data)
+        all.results.insert(all.results.end(), (*data)->results.begin(), (*data)->results.end());
+    ui::ShowSweepView(static_cast<int>(all.results.size()), all);
   };
   return true;
 }();

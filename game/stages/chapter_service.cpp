@@ -480,18 +480,22 @@ void ChapterService::CollectReward(int chapter, int diff, const std::vector<int>
 }
 
 void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
-                                    bool showSweepView) {
+                                    bool showSweepView, CallBack<> onFailed) {
   auto* network = Network();
-  if (!network) return;
+  if (!network) {
+    if (onFailed) onFailed();
+    return;
+  }
   c2l_story_fast request;
   request.set_stage_id(stateId);
   request.set_times(sweepNum);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORY_FAST, request, LOGIC_MSG_L2C_STORY_FAST,
-      NetworkManager::Handler([stateId, sweepNum, callback, showSweepView](TcpClientEventArgs e) {
+      NetworkManager::Handler([stateId, sweepNum, callback, showSweepView, onFailed](TcpClientEventArgs e) {
         l2c_story_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ChapterService: the sweep of stage " + std::to_string(stateId) + " was refused");
+          if (onFailed) onFailed();
           return;
         }
         auto data = std::make_shared<SweepResponseData>();

@@ -86,8 +86,9 @@ class ChapterService : public BaseService<ChapterService> {
 
   // ---- actions
   void CollectReward(int chapter, int diff, const std::vector<int>& rewards);
+  // `onFailed`, when given, runs when the sweep is refused or its reply can't be read.
   void SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
-                      bool showSweepView);
+                      bool showSweepView, CallBack<> onFailed = {});
   void RequestBuyStageFightCount(int stageID, CallBack<std::shared_ptr<StageData>> onBack);
 
  private:

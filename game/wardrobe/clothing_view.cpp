@@ -370,8 +370,9 @@ void ClothingView::ShowCutIn() {
   capture->OpenTheOnlyCutIn(roleId);
   capture->SetCutInHolderWithRenderTexture(roleId, {pos->x, pos->y, pos->z, 1});
   ClothChanging::UpdateCutInRoleDress(capture->GetCutInGameObject(roleId), roleId, CurrentMode());
-  // The engine's raw image shows textures, not a camera's live target: the cut-in camera draws to its
-  // render texture (GetCutInRT) and CutinRawImage keeps the template's picture.
+  // The cut-in camera draws into its render texture; without one the template's picture stays.
+  if (engine::RawImage* raw = CutinRawImage.get())
+    if (engine::RenderTexture* target = capture->GetCutInRT()) raw->texture(target);
 }
 
 void ClothingView::HideCutIn() {

@@ -4,6 +4,8 @@
 
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
+#include "config/tables/stage_tables.h"
+#include "account/account_data_service.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -34,6 +36,7 @@
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/popup_message_manager.h"
 #include "ui/popup/ui_item_view.h"
 #include "ui/widgets/clothing_tips_view.h"
 #include "ui/widgets/panel_controller.h"
@@ -303,6 +306,147 @@ void StarUpMaterialControl::updateBtn(std::shared_ptr<Materials> /*oldRecord*/, 
   if (auto controller = UpgradeController::gi()) controller->refreshStarUpBtn();
 }
 
+// ---- the one-click sweep
+
+WorkshopSweepHooks& SweepHooks() {
+  static WorkshopSweepHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+constexpr int kTextSweepConfirm = 2591, kTextVitalityShort = 2589, kTextNothingSwept = 2590, kTextSweeping = 2679;
+constexpr int kSweepWaitPriority = 99;
+
+}  // namespace
+
+bool StarUpMaterialControl::IsOutfit(int itemId) {
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(itemId) : nullptr;
+  return row && row->Type == kOutfitItem;
+}
+
+std::vector<int> StarUpMaterialControl::SourceStages(int itemId) {
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(itemId) : nullptr;
+  std::vector<int> stages;
+  if (!row) return stages;
+  for (const auto& entry : Utils::ParseEncodedIntArrayArray(row->Source, '|', '_')) {
+    if (entry.size() >= 2)
+      stages.push_back(entry[1]);
+    else
+      engine::console::Error("StarUpMaterialControl: source entry of item " + std::to_string(itemId) + " names no stage");
+  }
+  return stages;
+}
+
+void StarUpMaterialControl::OneClickComfirm() {
+  engine::Ref<StarUpMaterialControl> self(this);
+  PopupMessageManager::ShowSmallTip(kTextSweepConfirm, CallBack<>([self] {
+                                      if (self) self->OneClickGetAllRequiredMats();
+                                    }));
+}
+
+void StarUpMaterialControl::OneClickGetAllRequiredMats() {
+  FinishItemID.clear();
+  localMatCount.Clear();
+  auto account = AccountDataService::gi();
+  localVitality = account ? account->getAccountData().vitality : 0;
+  oneclickResData.clear();
+  sweepsMade = 0;
+  std::vector<int> stages;
+  for (const auto& [id, required] : matRequireDic) {
+    if (IsOutfit(id)) continue;
+    const int owned = ScreenHooks().MaterialCount(id);
+    localMatCount[id] = owned;
+    if (owned < required)
+      for (int stage : SourceStages(id)) stages.push_back(stage);
+  }
+  engine::Ref<StarUpMaterialControl> self(this);
+  if (stages.empty() || !SweepHooks().loadStages) {
+    SweepStep();
+    return;
+  }
+  SweepHooks().loadStages(stages, [self] {
+    if (self) self->SweepStep();
+  });
+}
+
+void StarUpMaterialControl::SweepStep() {
+  int wanted = 0;
+  for (const auto& [id, required] : matRequireDic) {
+    if (IsOutfit(id) || FinishItemID.count(id)) continue;
+    const int64_t* have = localMatCount.Find(id);
+    if (!have || *have < required) {
+      wanted = id;
+      break;
+    }
+  }
+  if (wanted == 0) {
+    EndRun(kTextNothingSwept);
+    return;
+  }
+  // The source listed last is tried first.
+  const std::vector<int> sources = SourceStages(wanted);
+  auto stagesDb = StageDataDB::gi();
+  std::shared_ptr<StageDataModel> stage;
+  for (auto it = sources.rbegin(); it != sources.rend() && !stage; ++it) {
+    if (!SweepHooks().canSweep || !SweepHooks().canSweep(*it)) continue;
+    stage = stagesDb ? stagesDb->GetDataById(*it) : nullptr;
+    if (!stage) engine::console::Error("StarUpMaterialControl: no StageData row for stage " + std::to_string(*it));
+  }
+  if (!stage || !SweepHooks().sweep) {
+    FinishItemID.insert(wanted);
+    SweepStep();
+    return;
+  }
+  vitaCost = stage->Cost + stage->SweepReduceCost();
+  if (localVitality < vitaCost) {
+    PopupMessageManager::StopWait(kSweepWaitPriority, LoadingType::Default);
+    PopupMessageManager::ShowInfo(outfit_text::TextOf(kTextVitalityShort));
+    if (sweepsMade > 0) showSweepResult();
+    return;
+  }
+  PopupMessageManager::Wait(999, kSweepWaitPriority, LoadingType::Default, {}, false, outfit_text::TextOf(kTextSweeping));
+  engine::Ref<StarUpMaterialControl> self(this);
+  SweepHooks().sweep(
+      stage->Id,
+      [self](std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results) {
+        if (self) self->SweepDone(std::move(drops), std::move(results));
+      },
+      [self] {
+        if (self) self->SweepFailed();
+      });
+}
+
+void StarUpMaterialControl::SweepDone(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results) {
+  localVitality -= vitaCost;
+  for (const auto& result : drops)
+    for (const auto& [id, amount] : result)
+      if (int64_t* have = localMatCount.Find(id)) *have += amount;
+  sweepsMade += static_cast<int>(drops.size());
+  oneclickResData.push_back(std::move(results));
+  SweepStep();
+}
+
+// A refused sweep ends the run as if nothing more could be swept.
+void StarUpMaterialControl::SweepFailed() {
+  engine::console::Error("StarUpMaterialControl: a sweep of the one-click run failed; the run ends");
+  EndRun(kTextNothingSwept);
+}
+
+void StarUpMaterialControl::EndRun(int tipWithoutResults) {
+  PopupMessageManager::StopWait(kSweepWaitPriority, LoadingType::Default);
+  if (sweepsMade > 0)
+    showSweepResult();
+  else
+    PopupMessageManager::ShowInfo(outfit_text::TextOf(tipWithoutResults));
+}
+
+void StarUpMaterialControl::showSweepResult() {
+  if (SweepHooks().showResults) SweepHooks().showResults(oneclickResData);
+}
+
 // ---- a material cell
 
 void StarUpMaterial::OnEnabled() {
@@ -415,22 +559,23 @@ void UpgradeBtn::OnStarUpBtnClicked() {
                          "raise a star of");
 }
 
-void UpgradeBtn::PlaySuccess(const engine::Ref<PanelController>& overlay, int guideSignal) {
-  if (overlay) overlay->ShowPanel();
-  if (StarParticleSystem1) StarParticleSystem1->Play();
+namespace {
+
+void RefillWorkshop() {
+  if (auto controller = UpgradeController::gi()) {
+    const int id = controller->m_equipItem ? controller->m_equipItem->id : 0;
+    controller->InitUpgradeItemStats(id ? ScreenHooks().OwnedOutfit(id) : nullptr);
+  }
+}
+
+}  // namespace
+
+void UpgradeBtn::Celebrate(engine::ParticleSystem* first, engine::CanvasGroup* group, float fadeOut,
+                           std::function<void()> finish) {
+  if (first) first->Play();
   if (SuccessParticleSystem) SuccessParticleSystem->Play();
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kLevelUpSound);
   if (animator) animator->SetInteger("Body", 1);
-  auto* group = overlay ? overlay->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
-  engine::Ref<PanelController> shown = overlay;
-  auto finish = [shown, guideSignal] {
-    if (auto controller = UpgradeController::gi()) {
-      const int id = controller->m_equipItem ? controller->m_equipItem->id : 0;
-      controller->InitUpgradeItemStats(id ? ScreenHooks().OwnedOutfit(id) : nullptr);
-    }
-    if (shown) shown->HidePanel();
-    if (guideSignal > 0) ScreenHooks().AnimationFinished(guideSignal);
-  };
   if (!group) {
     finish();
     return;
@@ -444,7 +589,61 @@ void UpgradeBtn::PlaySuccess(const engine::Ref<PanelController>& overlay, int gu
                                      },
                                      to, seconds);
   };
-  alpha(1, 1.5f)->OnComplete([alpha, finish] { alpha(0, 0.75f)->OnComplete(finish); });
+  alpha(1, 1.5f)->OnComplete([alpha, fadeOut, finish] { alpha(0, fadeOut)->OnComplete(finish); });
+}
+
+void UpgradeBtn::PlaySuccess(const engine::Ref<PanelController>& overlay, int guideSignal) {
+  if (overlay) overlay->ShowPanel();
+  auto* group = overlay ? overlay->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
+  engine::Ref<PanelController> shown = overlay;
+  Celebrate(StarParticleSystem1.get(), group, 0.75f, [shown, guideSignal] {
+    RefillWorkshop();
+    if (shown) shown->HidePanel();
+    if (guideSignal > 0) ScreenHooks().AnimationFinished(guideSignal);
+  });
+}
+
+void UpgradeBtn::OnUpgradeBtnClicked() {
+  if (auto* tapped = gameObject()->GetComponent<engine::Button>()) tapped->interactable(false);
+  ItemStatsControl* stats = _itemStatsControl.get();
+  UpgradeEXPItemControl* items = _upgradeEXPItemControl.get();
+  auto service = ClothService::gi();
+  if (!stats || !stats->_equipItem || !items || !service) {
+    engine::console::Error("UpgradeBtn: no outfit to level up");
+    return;
+  }
+  if (!items->MyUpgradeMaterials) items->ClearUpList();
+  const UpgradeItem request(stats->_equipItem->id, items->MyUpgradeMaterials->materials);
+  items->ClearUpList();
+  engine::Ref<UpgradeBtn> self(this);
+  service->ClothUpgrade(request, CallBack<>([self] {
+                          if (self) self->ClothUpgradeSuccess();
+                        }),
+                        CallBack<>([self] {
+                          if (self) self->ClothUpgradeSuccessFail();
+                        }));
+}
+
+void UpgradeBtn::ClothUpgradeSuccess() {
+  engine::console::Log("升级成功！！");
+  if (UpgradeEXPItemControl* items = _upgradeEXPItemControl.get()) items->ClearUpList();
+  engine::CanvasGroup* group = UpgradeSuccess.get();
+  auto showGroup = [](engine::CanvasGroup* g, bool on) {
+    g->alpha(on ? 1.0f : 0.0f);
+    g->interactable(on);
+    g->blocksRaycasts(on);
+  };
+  if (group) showGroup(group, true);
+  engine::Ref<engine::CanvasGroup> ref(group);
+  Celebrate(UpgradeParticleSystem1.get(), group, 1.5f, [ref, showGroup] {
+    RefillWorkshop();
+    if (ref) showGroup(ref.get(), false);
+  });
+}
+
+void UpgradeBtn::ClothUpgradeSuccessFail() {
+  RefillWorkshop();
+  engine::console::Error("服务器端升级失败！！发生了一些意外");
 }
 
 void UpgradeBtn::ClothStarUpSuccess() {
@@ -453,7 +652,7 @@ void UpgradeBtn::ClothStarUpSuccess() {
 }
 
 void UpgradeBtn::OnSkillUpBtnClicked() {
-  SendGrowth<SkillUpItem>(this, skillLevelUpStatsControl ? skillLevelUpStatsControl->shown : nullptr,
+  SendGrowth<SkillUpItem>(this, skillLevelUpStatsControl ? skillLevelUpStatsControl->m_equipItem : nullptr,
                           &ClothService::ClothSkillUp, &UpgradeBtn::ClothSkillUpSuccess, &UpgradeBtn::ClothSkillUpFail,
                           "raise the skill stage of");
 }
@@ -495,6 +694,7 @@ ENGINE_REGISTER(varel::game::StarUpMaterialControl, engine::Component) {
   t.Field("DisabledStarUpBtn", &T::DisabledStarUpBtn);
   t.Field("fromView", &T::fromView);
   t.Field("OneClickSweepBtn", &T::OneClickSweepBtn);
+  t.Method("OneClickComfirm", &T::OneClickComfirm);
 }
 ENGINE_REGISTER(varel::game::StarUpMaterial, engine::Component) {
   using T = varel::game::StarUpMaterial;
@@ -513,6 +713,10 @@ ENGINE_REGISTER(varel::game::StarBottomBarBtnSpriteControl, engine::Component) {
 ENGINE_REGISTER(varel::game::UpgradeBtn, engine::Component) {
   using T = varel::game::UpgradeBtn;
   t.Field("_upgradeController", &T::_upgradeController);
+  t.Field("_upgradeEXPItemControl", &T::_upgradeEXPItemControl);
+  t.Field("_itemStatsControl", &T::_itemStatsControl);
+  t.Field("UpgradeSuccess", &T::UpgradeSuccess);
+  t.Field("UpgradeParticleSystem1", &T::UpgradeParticleSystem1);
   t.Field("_starItemStatsControl", &T::_starItemStatsControl);
   t.Field("skillLevelUpStatsControl", &T::skillLevelUpStatsControl);
   t.Field("StarUpSuccess", &T::StarUpSuccess);
@@ -520,6 +724,7 @@ ENGINE_REGISTER(varel::game::UpgradeBtn, engine::Component) {
   t.Field("animator", &T::animator);
   t.Field("StarParticleSystem1", &T::StarParticleSystem1);
   t.Field("SuccessParticleSystem", &T::SuccessParticleSystem);
+  t.Method("OnUpgradeBtnClicked", &T::OnUpgradeBtnClicked);
   t.Method("OnStarUpBtnClicked", &T::OnStarUpBtnClicked);
   t.Method("OnSkillUpBtnClicked", &T::OnSkillUpBtnClicked);
 }

@@ -3,9 +3,12 @@
 // brings, the level check) and the cost half (materials and gold of one step), their material cells, the
 // part tabs' look, and the action button's star-up request. The star half fills first and the cost half
 // second, so the greyed button's message is the cost half's when it has one.
+#include <any>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/callback.h"
@@ -32,6 +35,8 @@ class PanelController;
 class UpgradeController;
 
 class SkillLevelUpStatsControl;
+class ItemStatsControl;
+class UpgradeEXPItemControl;
 
 // A workshop cost text: entries type_id_count joined by "|"; type 1 an item (each id once, the first
 // count kept), type 3 with id 0 gold; shorter entries and other types are ignored, unreadable numbers are 0.
@@ -78,6 +83,23 @@ class StarItemStatsControl : public engine::Component {
   void Grey(int messageText);
 };
 
+// The chapters service as the star-up panel's one-click sweep uses it (it is above the workshop): start-up
+// installs it. Unset, nothing can be swept.
+struct WorkshopSweepHooks {
+  // Loads the states of the stages, then `done`; a failed load never calls it.
+  std::function<void(const std::vector<int>& stageIds, std::function<void()> done)> loadStages;
+  std::function<bool(int stageId)> canSweep;
+  // One sweep of the stage. `done` gets each result's (item id, amount) drops and the results themselves,
+  // kept for the result view; `failed` when the sweep was refused or its reply unreadable.
+  std::function<void(int stageId,
+                     std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
+                     std::function<void()> failed)>
+      sweep;
+  // The result view over every sweep's results.
+  std::function<void(const std::vector<std::any>& results)> showResults;
+};
+WorkshopSweepHooks& SweepHooks();
+
 class StarUpMaterialControl : public engine::Component {
  public:
   engine::Ref<engine::GameObject> StarUpMatPrefab;
@@ -104,8 +126,30 @@ class StarUpMaterialControl : public engine::Component {
   void clearCurrent();
   void updateBtn(std::shared_ptr<Materials> oldRecord, std::shared_ptr<Materials> newRecord);
 
+  // The one-click sweep of the stages that drop the step's missing materials, one sweep at a time.
+  engine::OrderedMap<int, int64_t> localMatCount;
+  int32_t localVitality = 0;
+  int32_t vitaCost = 0;
+  std::set<int> FinishItemID;
+  // Each sweep's results, as the result view takes them.
+  std::vector<std::any> oneclickResData;
+  int sweepsMade = 0;
+
+  void OneClickComfirm();
+  void OneClickGetAllRequiredMats();
+  void SweepStep();
+  void showSweepResult();
+
   void OnEnabled() override;
   void OnDisabled() override;
+
+ private:
+  void SweepDone(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results);
+  void SweepFailed();
+  void EndRun(int tipWithoutResults);
+  // A material's source stages in the table's order.
+  static std::vector<int> SourceStages(int itemId);
+  static bool IsOutfit(int itemId);
 };
 
 // One material of a cost: its icon, owned / required and name, and where a tap leads.
@@ -144,16 +188,24 @@ class StarBottomBarBtnSpriteControl : public engine::Component {
   void SPBackToNormal();
 };
 
-// The workshop panels' action button; here its star-up and skill stage-up requests.
+// The workshop panels' action button: its level-up, star-up and skill stage-up requests.
 class UpgradeBtn : public engine::Component {
  public:
   engine::Ref<UpgradeController> _upgradeController;
+  engine::Ref<UpgradeEXPItemControl> _upgradeEXPItemControl;
+  engine::Ref<ItemStatsControl> _itemStatsControl;
+  engine::Ref<engine::CanvasGroup> UpgradeSuccess;
+  engine::Ref<engine::ParticleSystem> UpgradeParticleSystem1;
   engine::Ref<StarItemStatsControl> _starItemStatsControl;
   engine::Ref<SkillLevelUpStatsControl> skillLevelUpStatsControl;
   engine::Ref<PanelController> StarUpSuccess, SkillUpSuccess;
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::ParticleSystem> StarParticleSystem1, SuccessParticleSystem;
 
+  // The request carries the selection as it was; the counters start a new one at once.
+  void OnUpgradeBtnClicked();
+  void ClothUpgradeSuccess();
+  void ClothUpgradeSuccessFail();
   void OnStarUpBtnClicked();
   void ClothStarUpSuccess();
   void ClothStarUpFail();
@@ -164,6 +216,8 @@ class UpgradeBtn : public engine::Component {
  private:
   // The overlay shown, held 1.5 s and faded over 0.75 s, then the workshop refilled from the inventory.
   void PlaySuccess(const engine::Ref<PanelController>& overlay, int guideSignal);
+  // Particles, sound and the animator's cue; the group held 1.5 s and faded over `fadeOut`, then `finish`.
+  void Celebrate(engine::ParticleSystem* first, engine::CanvasGroup* group, float fadeOut, std::function<void()> finish);
 };
 
 }  // namespace varel::game

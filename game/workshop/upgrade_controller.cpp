@@ -304,6 +304,3 @@ ENGINE_REGISTER(varel::game::UpgradeBarSwap, engine::Component) {
   t.Method("SwapToItems", &T::SwapToItems);
 }
 ENGINE_REGISTER(varel::game::UpgradeStarJibanRewardBase, engine::Component) { t.NotCreatable(); }
-ENGINE_REGISTER(varel::game::UpgradeEXPItemControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::SkillLevelUpStatsControl, engine::Component) {}
-ENGINE_REGISTER(varel::game::ItemStatsControl, engine::Component) {}

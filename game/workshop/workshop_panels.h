@@ -13,6 +13,8 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/image.h"
 #include "frame/items/equip_item.h"
+#include "game/workshop/decompose.h"
+#include "game/workshop/level_up.h"
 #include "game/workshop/star_up.h"
 
 namespace engine {
@@ -30,8 +32,6 @@ class LoopScrollList;
 }
 
 class BarSwap;
-class ItemStatsControl;
-class UpgradeEXPItemControl;
 class SkillLevelUpMaterialControl;
 class SkillLevelUpStatsControl;
 class SkillLevelUpRedDotControl;
@@ -102,13 +102,6 @@ class UpgradeController : public SingleMonoBehaviour<UpgradeController> {
   void GuideSignal3(engine::TimelinePlayer*);
 };
 
-// The level-up panel's experience items (its drawing comes with the level-up panel): counts inits.
-class UpgradeEXPItemControl : public engine::Component {
- public:
-  int inits = 0;
-  void Init() { ++inits; }
-};
-
 // The skill stage-up panel's cost half: the materials and gold of the next stage against what is owned.
 class SkillLevelUpMaterialControl : public engine::Component {
  public:
@@ -140,10 +133,49 @@ class SkillLevelUpMaterialControl : public engine::Component {
   void AddCell(int id, int owned, int required);
 };
 
+// The skill stage-up panel's skill half: the skill now and at the next stage, the description with the next
+// stage's changes marked, and the switch between the outfit's base art and its last-stage art.
 class SkillLevelUpStatsControl : public engine::Component {
  public:
-  std::shared_ptr<EquipItem> shown;
-  void Init(const std::shared_ptr<EquipItem>& record) { shown = record; }
+  engine::Ref<engine::GameObject> SkilllevelObject;
+  engine::Ref<engine::Image> SkillIcon, SkillUpSuccessIcon;
+  engine::Ref<engine::Text> SkillOrgLevelText, SkillTarLevelText;
+  engine::Ref<engine::Text> SkillUpSuccessSkillOrgLevelText, SkillUpSuccessSkillTarLevelText;
+  engine::Ref<engine::GameObject> arrowImage;
+  engine::Ref<engine::Text> SkillDesText;
+  engine::Ref<engine::Image> centerImage;
+  engine::Ref<engine::GameObject> beforeSkillUp, afterSkillUp;
+  std::shared_ptr<EquipItem> m_equipItem;
+  bool currentImageMaxRankState = true;
+
+  void Init(const std::shared_ptr<EquipItem>& record);
+  void SetPanelToOriginState();
+  // The current skill's description with each value the next stage changes followed by its change; empty
+  // when the two descriptions don't match in form.
+  static std::string getCanSkillUpDes(int skillNow, int skillNext);
+  static std::string getMaxRankSkillDes(int skillId);
+  void InitSwitchImageBtn();
+  void OnSwitchImageBtnClicked();
+  void ToNotMaxRankState();
+  void ToMaxRankState();
+  void ChangeBackToDefaultImage();
+
+ private:
+  int MaxStage() const;
+  void ShowArt(int stage);
+};
+
+// A skill-level preview of the level-up panel's outfit: the level band (level / 10 + 1) now and after.
+class UpgradeSkillStats : public engine::Component {
+ public:
+  engine::Ref<engine::Image> SkillIcon;
+  engine::Ref<engine::Text> CurrentText, TargetText;
+  engine::Ref<engine::GameObject> sign;
+  int skillId = 0;
+  int current = 0;
+
+  void Init(const std::shared_ptr<EquipItem>& record);
+  void UpdateSkillTargetLevel(int targetLevel);
 };
 
 // Owned outfits by character (0: those of every unlocked character) and part; outfits without a row, or
@@ -197,12 +229,6 @@ class UpgradeSpawnItemBtn : public engine::Component {
   void OnDisabled() override;
 };
 
-class ItemStatsControl : public engine::Component {
- public:
-  std::shared_ptr<EquipItem> shown;
-  void InitItemStats(const std::shared_ptr<EquipItem>& record) { shown = record; }
-};
-
 // The workshop's model preview: one object per character found by its scene path, one shown at a time and
 // dressed with the tapped outfit.
 class UpgradeLive2DControl : public SingleMonoBehaviour<UpgradeLive2DControl> {
@@ -227,48 +253,6 @@ class TailorRecipeControl : public engine::Component {
   // The piece whose recipe is shown.
   std::shared_ptr<EquipItem> _equipItem;
   void Init(const std::shared_ptr<EquipItem>& record) { _equipItem = record; }
-};
-
-class DecomposeController : public SingleMonoBehaviour<DecomposeController> {
- public:
-  // Piece id -> copies chosen for decomposing.
-  engine::OrderedMap<int, int> ItemSelectedToDecompose;
-  int totalSelected = 0;
-
-  void UpdateTotalSelected() {
-    totalSelected = 0;
-    for (const auto& [id, count] : ItemSelectedToDecompose) totalSelected += count;
-  }
-};
-
-// The decompose count pop-up; its confirm hands the chosen count back to the cell it was opened for.
-class DecomposePopUpWindowControl : public engine::Component {
- public:
-  std::shared_ptr<EquipItem> record;
-  int currentSelected = 0;
-  engine::Ref<engine::GameObject> itemBtn;
-
-  template <class Btn>
-  void ShowPanelAndInit(const std::shared_ptr<EquipItem>& piece, int currentSelectedNum, Btn* btn) {
-    record = piece;
-    currentSelected = currentSelectedNum;
-    itemBtn = btn ? btn->gameObject() : nullptr;
-    gameObject()->SetActive(true);
-  }
-  // Copies above the pieces that are kept (all but one) are refused.
-  void OnConfirmBtnClicked(int chosen) {
-    if (!record) return;
-    if (chosen < 0 || chosen > record->amount - 1) {
-      engine::console::Error("DecomposePopUpWindowControl: " + std::to_string(chosen) + " copies of piece " +
-                             std::to_string(record->id) + " can't be chosen");
-      return;
-    }
-    if (itemBtn) itemBtn->SendMessage("SetDecomposeNum", chosen, true);
-    if (auto controller = DecomposeController::gi()) {
-      controller->ItemSelectedToDecompose[record->id] = chosen;
-      controller->UpdateTotalSelected();
-    }
-  }
 };
 
 }  // namespace varel::game

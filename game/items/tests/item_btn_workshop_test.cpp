@@ -131,7 +131,7 @@ TEST_F(WorkshopCellTest, StarUpAndUpgradeTapsFillTheirPanelsAndThePreview) {
   EXPECT_EQ(preview->_equipItemID, kCoat);
   EXPECT_EQ(controller->EdittingItemBtn.get(), cell->gameObject());
   cell->SelectToUpgrade();
-  EXPECT_EQ(upgradeStats->shown, coat);
+  EXPECT_EQ(upgradeStats->_equipItem, coat);
 }
 
 TEST_F(WorkshopCellTest, TailorListShowsTheRecipePieceAtFullOpacityUntilATailoringFinishes) {
@@ -167,12 +167,12 @@ TEST_F(WorkshopCellTest, DecomposeCountsKeepOneCopyAndSurviveARefill) {
   ASSERT_TRUE(DecomposeController::gi());
 
   cell->SelectToDecompose();
-  EXPECT_EQ(popUp->record, coat);
-  popUp->OnConfirmBtnClicked(3);  // more than may go: refused
-  EXPECT_EQ(cell->DecomposeSelectedText->text(), "0/2");
-  popUp->OnConfirmBtnClicked(2);
+  EXPECT_EQ(popUp->_equipItem, coat);
+  popUp->OnInputFiledValueChanged("3");  // more than may go: held at the spare copies
+  EXPECT_EQ(popUp->currentNum, 2);
+  popUp->OnConfirmBtnClicked();
   EXPECT_EQ(cell->DecomposeSelectedText->text(), "2/2");
-  EXPECT_EQ(DecomposeController::gi()->totalSelected, 2);
+  EXPECT_EQ(DecomposeController::gi()->selected, 2);
 
   ItemBtn* refilled = NewCell();
   refilled->InitAtDecompose(coat, popUpHolder);

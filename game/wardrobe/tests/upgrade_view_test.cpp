@@ -132,15 +132,15 @@ TEST_F(UpgradeViewTest, OpeningFromTheWardrobeFiltersByItsCharacterAndLoadsItsOu
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(controller->SelectedRoleID, 2);
   EXPECT_EQ(controller->m_equipItem, hair);
-  for (auto* shown : {&controller->itemStatsControl->shown, &controller->starItemStatsControl->_equipItem,
-                      &controller->starUpMaterialControl->_equipItem, &controller->skillLevelUpStatsControl->shown,
+  for (auto* shown : {&controller->itemStatsControl->_equipItem, &controller->starItemStatsControl->_equipItem,
+                      &controller->starUpMaterialControl->_equipItem, &controller->skillLevelUpStatsControl->m_equipItem,
                       &controller->skillLevelUpMaterialControl->_equipItem})
     EXPECT_EQ(*shown, hair);
   auto* rewards = dynamic_cast<UpgradeStarJibanReward*>(controller->upgradeStarJibanReward.get());
   ASSERT_NE(rewards, nullptr);
   ASSERT_NE(rewards->m_model, nullptr);
   EXPECT_EQ(rewards->m_model->Id, kHair);
-  EXPECT_GE(controller->upgradeEXPItemControl->inits, 1);
+  EXPECT_NE(controller->upgradeEXPItemControl->MyUpgradeMaterials, nullptr) << "the item counters were reset";
   EXPECT_EQ(TmpStaticDataSave::FromClothingToUpgrade(), 2) << "the hand-over is not cleared";
 }
 

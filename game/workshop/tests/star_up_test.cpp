@@ -10,6 +10,10 @@
 #include "config/tables/function_tables.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
+#include "config/tables/skill_tables.h"
+#include "config/tables/stage_tables.h"
+#include "account/account_data_service.h"
+#include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -266,7 +270,8 @@ class SkillUpTest : public StarUpTest {
     ItemEquipDB::Create();
     ItemEquipDB::gi()->Init(json{{"ItemEquip",
                                   {{{"Id", kGown}, {"RoleId", 2}, {"Position", 3}, {"MaxSkillLevel", 5},
-                                    {"SkillLevelUpCost", "1_501_3|3_0_200;1_501_5|3_0_400"}},
+                                    {"SkillLevelUpCost", "1_501_3|3_0_200;1_501_5|3_0_400"},
+                                    {"SkillId", "1_9001|2_9002|5_9005"}},
                                    {{"Id", kOutfitCost}, {"RoleId", 2}, {"Position", 4}, {"MaxSkillLevel", 5},
                                     {"SkillLevelUpCost", "1_602_1"}},
                                    {{"Id", kScarf}, {"RoleId", 3}, {"Position", 2}}}}});
@@ -357,6 +362,190 @@ TEST_F(SkillUpTest, RedDotsLightWhereAStageCanBeRaisedUnlessTheFunctionIsLocked)
   FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 306}, {"Level", 50}, {"StageId", 0}}}}});
   dots->ReCalculateRedDot();
   EXPECT_FALSE(dots->NeedShowItemBtnRedDot);
+}
+
+TEST_F(SkillUpTest, TheNextStagesChangesAreMarkedBehindTheCurrentValues) {
+  json texts = json::array();
+  for (int id : {84, 87, 111, 128}) texts.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
+  const std::vector<std::pair<int, std::string>> descs = {
+      {9001, "Deals #$0# #$1# damage;120|%fire"}, {9002, "Deals #$0# #$1# damage;150|%fire"},
+      {9003, "Deals #$0# #$1# damage;150|%ice"},  {9004, "Deals #$2#;1|2"},
+      {9006, "Plain words"},                      {9007, "Rank #$0#;A"},
+      {9008, "Rank #$0#;B"},                      {9009, "One;two;three"}};
+  json skills = json::array();
+  for (const auto& [id, text] : descs) {
+    texts.push_back({{"Id", id}, {"Text", text}});
+    skills.push_back({{"Id", id}, {"Desc", id}});
+  }
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", texts}});
+  SkillDB::Create();
+  SkillDB::gi()->Init(json{{"Skill", skills}});
+  struct Case {
+    int now, next;
+    std::string shown;
+  };
+  for (const Case& c : {Case{9001, 9002, "Deals 120<color=#d3cec5>(+30)</color> fire damage"},
+                        Case{9002, 9001, "Deals 150<color=#d3cec5>(-30)</color> fire damage"},
+                        Case{9002, 9003, "Deals 150 fire<color=#d3cec5>(ice)</color> damage"},
+                        Case{9001, 9004, ""}, Case{9001, 9006, "Plain words"},
+                        Case{9007, 9008, "Rank A<color=#d3cec5>(B)</color>"}, Case{9009, 9001, ""},
+                        Case{9001, 424242, ""}})
+    EXPECT_EQ(SkillLevelUpStatsControl::getCanSkillUpDes(c.now, c.next), c.shown) << c.now << " -> " << c.next;
+}
+
+TEST_F(SkillUpTest, TheSkillHalfShowsBothStagesUntilTheLastAndSwitchesTheArt) {
+  json texts = json::array();
+  for (auto [id, text] : std::vector<std::pair<int, std::string>>{
+           {801, "Deals #$0#;120"}, {802, "Deals #$0#;150"}, {805, "Deals #$0# always;%all"}})
+    texts.push_back({{"Id", id}, {"Text", text}});
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", texts}});
+  SkillDB::Create();
+  SkillDB::gi()->Init(json{{"Skill", {{{"Id", 9001}, {"Desc", 801}}, {{"Id", 9002}, {"Desc", 802}}, {{"Id", 9005}, {"Desc", 805}}}}});
+  engine::GameObject* panel = Rect("SkillHalf", canvas);
+  auto* half = panel->AddComponent<SkillLevelUpStatsControl>();
+  auto text = [&](const char* name) { return Rect(name, panel)->AddComponent<engine::Text>(); };
+  half->SkilllevelObject = Rect("Stages", panel);
+  half->SkillOrgLevelText = text("Org");
+  half->SkillTarLevelText = text("Tar");
+  half->SkillDesText = text("Desc");
+  half->arrowImage = Rect("Arrow", panel);
+  half->beforeSkillUp = Rect("Before", panel);
+  half->afterSkillUp = Rect("After", panel);
+
+  half->Init(AtStage(kGown, 1));
+  EXPECT_EQ(half->SkillOrgLevelText->text(), "1");
+  EXPECT_EQ(half->SkillTarLevelText->text(), "2");
+  EXPECT_TRUE(half->arrowImage->activeSelf());
+  EXPECT_EQ(half->SkillDesText->text(), "Deals 120<color=#d3cec5>(+30)</color>");
+  EXPECT_TRUE(half->beforeSkillUp->activeSelf());
+  EXPECT_FALSE(half->currentImageMaxRankState);
+  half->OnSwitchImageBtnClicked();
+  EXPECT_TRUE(half->afterSkillUp->activeSelf());
+  EXPECT_FALSE(half->beforeSkillUp->activeSelf());
+
+  half->Init(AtStage(kGown, 5));
+  EXPECT_EQ(half->SkillTarLevelText->text(), "");
+  EXPECT_FALSE(half->arrowImage->activeSelf());
+  EXPECT_EQ(half->SkillDesText->text(), "Deals all always");
+  EXPECT_TRUE(half->afterSkillUp->activeSelf());
+
+  half->Init(AtStage(kGown, 3));
+  EXPECT_FALSE(half->SkilllevelObject->activeSelf()) << "no skill at this stage";
+  EXPECT_FALSE(half->SkillDesText->gameObject()->activeSelf());
+
+  half->Init(nullptr);
+  EXPECT_EQ(half->SkillOrgLevelText->text(), "-");
+  EXPECT_EQ(half->SkillTarLevelText->text(), "-");
+}
+
+// The one-click sweep over scripted stages: which stage is swept, when the run stops and what it shows.
+class SweepTest : public StarUpTest {
+ protected:
+  void SetUp() override {
+    StarUpTest::SetUp();
+    ItemDB::gi()->Reset();
+    ItemDB::Create();
+    ItemDB::gi()->Init(json{{"Item",
+                             {{{"Id", kScarf}, {"Type", 1}, {"Source", "1_3001"}},
+                              {{"Id", kMaterial}, {"Type", 2}, {"Source", "1_1001|1_1002"}},
+                              {{"Id", kLongName}, {"Type", 2}, {"Source", "1_1003"}}}}});
+    StageDataDB::Create();
+    StageDataDB::gi()->Init(json{{"StageData",
+                                  {{{"Id", 1001}, {"Cost", 6}}, {{"Id", 1002}, {"Cost", 6}}, {{"Id", 1003}, {"Cost", 6}},
+                                   {{"Id", 3001}, {"Cost", 6}}}}});
+    AccountDataService::Create();
+    AccountDataService::gi()->getAccountData().vitality = 100;
+    texts();
+    SweepHooks().loadStages = [this](const std::vector<int>& ids, std::function<void()> done) {
+      loaded.insert(loaded.end(), ids.begin(), ids.end());
+      done();
+    };
+    SweepHooks().canSweep = [this](int id) { return sweepable.count(id) > 0; };
+    SweepHooks().sweep = [this](int id, auto done, auto failed) {
+      swept.push_back(id);
+      if (failAfter >= 0 && static_cast<int>(swept.size()) > failAfter) return failed();
+      done({{{kMaterial, dropPerSweep}, {kLongName, 1}}}, std::any(id));
+    };
+    SweepHooks().showResults = [this](const std::vector<std::any>& results) { shownResults = static_cast<int>(results.size()); };
+    cost->matRequireDic.Clear();
+    cost->matRequireDic[kScarf] = 5;  // an outfit in the cost: never swept
+    cost->matRequireDic[kMaterial] = 5;
+    materials = 2;
+  }
+  void TearDown() override {
+    SweepHooks() = {};
+    StarUpTest::TearDown();
+  }
+  void texts() {
+    json t = json::array();
+    for (int id : {2589, 2590, 2591, 2679}) t.push_back({{"Id", id}, {"Text", "t" + std::to_string(id)}});
+    TextDB::gi()->Reset();
+    TextDB::Create();
+    TextDB::gi()->Init(json{{"Text", t}});
+  }
+
+  std::vector<int> loaded, swept;
+  std::set<int> sweepable{1001, 1002, 3001};
+  int dropPerSweep = 1;
+  int failAfter = -1;
+  int shownResults = -1;
+};
+
+TEST_F(SweepTest, TheLastSweepableSourceIsSweptUntilTheMaterialIsComplete) {
+  cost->OneClickGetAllRequiredMats();
+  EXPECT_EQ(loaded, (std::vector<int>{1001, 1002}));
+  EXPECT_EQ(swept, (std::vector<int>{1002, 1002, 1002}));
+  EXPECT_EQ(shownResults, 3);
+  EXPECT_EQ(cost->localVitality, 82);
+  EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(SweepTest, RunsEndWithATipWhenNothingCanBeSweptOrVitalityRunsShort) {
+  struct Case {
+    const char* what;
+    int owned, vitality, failAfter;
+    std::set<int> sweepable;
+    size_t sweeps;
+    int results;  // -1: no result view
+    std::vector<std::string> tips;
+  };
+  for (const Case& c : {Case{"all owned", 5, 100, -1, {1001, 1002}, 0, -1, {"t2590"}},
+                        Case{"vitality short at once", 2, 5, -1, {1001, 1002}, 0, -1, {"t2589"}},
+                        Case{"vitality short after some", 0, 20, -1, {1001, 1002}, 3, 3, {"t2589"}},
+                        Case{"no three-star source", 2, 100, -1, {}, 0, -1, {"t2590"}},
+                        Case{"a refused sweep ends the run", 0, 100, 1, {1001, 1002}, 2, 1, {}},
+                        Case{"refused at once", 0, 100, 0, {1001, 1002}, 1, -1, {"t2590"}}}) {
+    SCOPED_TRACE(c.what);
+    PopupMessageManager::needShows.clear();
+    loaded.clear();
+    swept.clear();
+    shownResults = -1;
+    materials = c.owned;
+    sweepable = c.sweepable;
+    failAfter = c.failAfter;
+    AccountDataService::gi()->getAccountData().vitality = c.vitality;
+    cost->OneClickGetAllRequiredMats();
+    EXPECT_EQ(swept.size(), c.sweeps);
+    EXPECT_EQ(shownResults, c.results);
+    EXPECT_EQ(Queued(), c.tips);
+    if (c.owned >= 5) {
+      EXPECT_TRUE(loaded.empty()) << "nothing to fetch";
+    }
+  }
+}
+
+TEST_F(SweepTest, AGivenUpMaterialLetsTheNextOneBeSwept) {
+  cost->matRequireDic[kLongName] = 10;  // 9 owned
+  sweepable = {1003};
+  materials = 0;
+  cost->OneClickGetAllRequiredMats();
+  EXPECT_EQ(cost->FinishItemID, std::set<int>{kMaterial});
+  EXPECT_EQ(swept, std::vector<int>{1003});
+  EXPECT_EQ(shownResults, 1);
 }
 
 }  // namespace

@@ -1,0 +1,184 @@
+#pragma once
+// The workshop's level-up panel: four experience items fed to the chosen outfit, the level projection with
+// its animated bar, the gold cost and the state of the level-up button, the attribute preview and the
+// one-click fill. Experience sums are 64-bit; the room left goes negative by the overflow of the last item,
+// which is neither counted nor paid for.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "engine/object/game_object.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace varel::game {
+
+class EquipItem;
+class Materials;
+class UpgradeEXPBar;
+class UpgradeEXPItemControl;
+class UpgradeMaterials;
+
+class ItemStatsControl : public engine::Component {
+ public:
+  // Redraws the workshop's edited outfit button with `current` when it shows the outfit `changedId`; false
+  // when it shows another or is no outfit button. Start-up installs it (the buttons are above the workshop).
+  static inline std::function<bool(engine::GameObject* button, int changedId, const std::shared_ptr<EquipItem>& current)>
+      refreshEditedButton;
+
+  std::shared_ptr<EquipItem> _equipItem;
+  float _EXPNeedRatio = 0;
+  int _originLevel = 0;
+  int64_t _originEXP = 0;
+  int _levelLimit = 0;
+  int64_t _EXPToLevelLimit = 0;
+  int64_t _EXPToLevelLimitForOneClick = 0;
+  int64_t _totalEXPGet = 0;
+  int CalFinalLvl = 0;
+  int64_t CalFinalEXP = 0;
+  int _targetLevel = 0;
+  int64_t _targetEXP = 0, _targetLevelEXPMax = 0;
+  int64_t _expInProcessing = 0;
+  bool InProcessing = false;
+  float SPEED = 2;
+  std::vector<engine::TweenRef> tweeners;
+  float goldCost = 0;
+  engine::OrderedMap<int, float> ItemBaseAttr;
+
+  engine::Ref<engine::Text> OriginLevelText, TargetLevelText, LimitLevelText, CostText, GoldText;
+  engine::Ref<engine::Text> SuccessOriginLevelText, SuccesstargetLevelText;
+  engine::Ref<engine::Text> UpgradeBtnText;
+  engine::Ref<UpgradeEXPBar> _EXPBar, _OriginEXPBar;
+  engine::Ref<engine::Transform> StatsChangingLayout;
+  engine::Ref<engine::GameObject> _upgradeStatsPrefab;
+  engine::Ref<engine::RectTransform> rect;
+  engine::Ref<engine::CanvasGroup> EXPItemBtns;
+  engine::Ref<engine::Button> OneClickMatBtn, UpgradeBtn, DisabledUpgradeBtn;
+  engine::Ref<engine::GameObject> sign;
+  engine::Ref<UpgradeEXPItemControl> m_upgradeEXPItemControl;
+
+  // None empties and hides the panel.
+  void InitItemStats(const std::shared_ptr<EquipItem>& record);
+  // False when there is no room left.
+  bool OnEXPItemAdd(int exp);
+  void OnEXPItemRemove(int exp);
+  void JumpToFullEXP();
+  void ChangeCostText(int64_t exp);
+  void SetUpgradeBtnActive(bool active, const std::string& tooltip);
+  void SetPanelToOrigin();
+  void CalculateFinalLevelAndEXP();
+  void takeEXP();
+  void InitStats();
+  void UpdateAttr();
+  void insStat(int id, float origin, float change, const std::string& sign);
+  void clearCurrent();
+  void GoldUpdateRefreshBtn() { ChangeCostText(_totalEXPGet); }
+  void UpdateItemToInventory(std::shared_ptr<EquipItem> oldRecord, std::shared_ptr<EquipItem> newRecord);
+
+  // The experience from level k to k + 1: the outfit's ratio times the level's Exp, floored.
+  int64_t Need(int level) const;
+
+  void calculateRealOriginEXP();
+  void InitLevel();
+  void InitEXPBar();
+  void InitItemUpgradeInfo();
+  void InitEXPToLevelLimit();
+  void InitSuccessPanel();
+
+  void OnFirstFrame() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  void StopTweens();
+  void BarTo(float fraction, float seconds, std::function<void()> done);
+  void SetBar(const engine::Ref<UpgradeEXPBar>& bar, float fraction);
+  void ShowGold();
+};
+
+// The four experience-item counters, their add and remove buttons with press-and-hold repeat, and the
+// selection that goes into the request.
+class UpgradeEXPItemControl : public engine::Component {
+ public:
+  static constexpr int UPGRADEITEMONEID = 102001;
+  static constexpr int UPGRADEITEMTWOID = 102002;
+  static constexpr int UPGRADEITEMTHREEID = 102003;
+  static constexpr int UPGRADEITEMFourID = 102004;
+  static constexpr int kItemIds[4] = {UPGRADEITEMONEID, UPGRADEITEMTWOID, UPGRADEITEMTHREEID, UPGRADEITEMFourID};
+  static constexpr float INTERVAL = 0.1f, INTERVAL222 = 0.05f, INTERVAL333 = 0.025f;
+  static constexpr float Threshold = 2.0f, Threshold2 = 5.0f;
+
+  engine::Ref<engine::Text> EXPItem1Count, EXPItem2Count, EXPItem3Count, EXPItem4Count;
+  engine::Ref<engine::Image> EXPItem1Image, EXPItem2Image, EXPItem3Image, EXPItem4Image;
+  engine::Ref<engine::Text> EXPItem1NameText, EXPItem2NameText, EXPItem3NameText, EXPItem4NameText;
+  engine::Ref<engine::Text> EXPItem1EXPValueText, EXPItem2EXPValueText, EXPItem3EXPValueText, EXPItem4EXPValueText;
+  engine::Ref<engine::GameObject> EXPItem1MinusGroup, EXPItem2MinusGroup, EXPItem3MinusGroup, EXPItem4MinusGroup;
+  int tmpItem1Count = 0, tmpItem2Count = 0, tmpItem3Count = 0, tmpItem4Count = 0;
+  int Item1EXPAmount = 0, Item2EXPAmount = 0, Item3EXPAmount = 0, Item4EXPAmount = 0;
+  std::shared_ptr<UpgradeMaterials> MyUpgradeMaterials;
+  engine::Ref<ItemStatsControl> _itemStatsControl;
+
+  // Hold state of each add and remove button (index 0 is item 1).
+  struct Hold {
+    bool clicking = false;
+    float timer = 0;
+    float length = 0;
+  };
+  Hold EXPItemKey[4];
+  Hold RemoveEXPItemKey[4];
+
+  void Init();
+  void ClearUpList();
+  int GetEXPItemCount(int index) const;
+  int GetEXPItemEXPAmount(int index) const;
+  void OnEXPItemClick(int index);
+  void OnEXPItemRemove(int index);
+  void OnEXPItemKeyDown(int index);
+  void OnEXPItemKeyUp(int index);
+  void OnRemoveEXPItemKeyDown(int index);
+  void OnRemoveEXPItemKeyUp(int index);
+  void updateItemAmount(std::shared_ptr<Materials> oldRecord, std::shared_ptr<Materials> newRecord);
+  void UpdateInventory() {}
+  // How many of item `index` are selected.
+  int Selected(int index) const;
+  // Icons, names and experience per item, read from the item table.
+  void LoadItems();
+
+#define VAREL_OUTFIT_EXP_ITEM(n)                                    \
+  void OnEXPItem##n##Click() { OnEXPItemClick(n); }                 \
+  void OnEXPItem##n##Remove() { OnEXPItemRemove(n); }               \
+  void OnEXPItem##n##KeyDown() { OnEXPItemKeyDown(n); }             \
+  void OnEXPItem##n##KeyUp() { OnEXPItemKeyUp(n); }                 \
+  void OnRemoveEXPItem##n##KeyDown() { OnRemoveEXPItemKeyDown(n); } \
+  void OnRemoveEXPItem##n##KeyUp() { OnRemoveEXPItemKeyUp(n); }
+  VAREL_OUTFIT_EXP_ITEM(1)
+  VAREL_OUTFIT_EXP_ITEM(2)
+  VAREL_OUTFIT_EXP_ITEM(3)
+  VAREL_OUTFIT_EXP_ITEM(4)
+#undef VAREL_OUTFIT_EXP_ITEM
+
+  void OnFirstFrame() override { LoadItems(); }
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  int& Count(int index);
+  int Amount(int index) const;
+  engine::Text* CountText(int index) const;
+  engine::GameObject* MinusGroup(int index) const;
+  void ShowCount(int index);
+  void Repeat(Hold& hold, int index, bool add);
+};
+
+}  // namespace varel::game
