@@ -9,12 +9,14 @@
 #include "app/home/main_view.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/battle_res_analysis.h"
 #include "game/battle_view/pre_battle_manager.h"
 #include "game/battle_view/pre_battle_model.h"
 #include "game/battle_view/pre_battle_screen.h"
+#include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/magic_positions.h"
 #include "game/characters/role_show_at_main.h"
@@ -23,6 +25,7 @@
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/recharge/chapter_gift_bag_manager.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/stage_data.h"
@@ -120,8 +123,17 @@ void InstallStageMapHooks() {
     ClothChanging::UpdateRoleDress(roleId, ClothChanging::ClothingMode::AVG, false);
   };
   hooks.openPublicOpinionFromHub = [] {
-    // Whether the screen was opened from the hub is the public-opinion feature's to keep; it has no mark yet.
+    // The mark lets the screen return to the hub; it clears it when it is left.
+    if (auto opinion = PublicOpinionManager::gi()) opinion->isFromPublic = true;
     if (!ViewMgr::ShowView<PublicOpinionView>()) engine::console::Error("side-stage hub: no public-opinion screen");
+  };
+  hooks.chapterGiftBagOnSale = [](int chapter) {
+    auto bags = ChapterGiftBagManager::gi();
+    return bags && bags->GetOneChapterGiftBagInfoInTime(chapter) != nullptr;
+  };
+  hooks.openGiftBagList = [] {
+    if (engine::GameObject* bags = ViewMgr::ShowView(ViewMap::GiftBagCollectionView)) bags->SendMessage("EnterGiftBagList");
+    else engine::console::Error("stage map: no gift-bag list to open");
   };
   hooks.enterFishActivity = [](int activityId, CallBack<> onEntered) {
     if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered);

@@ -11,6 +11,7 @@
 #include "config/stage_data_db.h"
 #include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
+#include "game/activities/public_opinion_manager.h"
 #include "game/battle_view/pre_battle_manager.h"
 #include "game/battle_view/pre_battle_model.h"
 #include "game/battle_view/pre_battle_screen.h"
@@ -81,6 +82,13 @@ TEST_F(StageMapHooksTest, AFishingSpotOpensTheFishingScreenOnItsSpace) {
   auto* fishing = g::ViewMgr::GetView<g::FishingView>();
   ASSERT_NE(fishing, nullptr);
   EXPECT_EQ(fishing->fishingSpaceID, 7);
+}
+
+TEST_F(StageMapHooksTest, TheHubsPublicOpinionEntryMarksTheScreenAsOpenedFromTheHub) {
+  auto opinion = g::PublicOpinionManager::Create(true);
+  ASSERT_FALSE(opinion->isFromPublic);
+  g::StageMapHooks::Get().openPublicOpinionFromHub();
+  EXPECT_TRUE(opinion->isFromPublic);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/json_copy.h"
+#include "engine/reflect/array_field.h"
 #include "engine/reflect/register.h"
 
 namespace ftest {
@@ -46,6 +47,8 @@ class Box : public engine::Reflected {
   engine::Gradient grad;
   std::vector<int> ints;
   std::vector<bool> bools;
+  std::array<int, 3> fixed{};
+  std::array<Inner, 2> pair;
   std::map<std::string, float> weights;
   engine::OrderedMap<std::string, int> order;
   Inner inner;
@@ -96,6 +99,7 @@ ENGINE_REGISTER(ftest::Box, void) {
   t.Field("v2", &B::v2).Field("v3", &B::v3).Field("v4", &B::v4).Field("q", &B::q).Field("c", &B::c);
   t.Field("r", &B::r).Field("curve", &B::curve).Field("grad", &B::grad);
   t.Field("ints", &B::ints).Field("bools", &B::bools).Field("weights", &B::weights).Field("order", &B::order);
+  t.Field("fixed", &B::fixed).Field("pair", &B::pair);
   t.Field("inner", &B::inner).Field("inners", &B::inners).Field("shared", &B::shared).Field("pet", &B::pet);
   t.Property<int>("secret", &B::secret, &B::secret, engine::Visibility::Private);
 }
@@ -168,6 +172,11 @@ TEST(ReflectFields, ReadAndWriteEachKind) {
       {"ints", "[1, \"x\"]", "!.ints[1]: expected an integer"},
       {"ints", "{}", "!expected an array"},
       {"bools", "[true, false]", "[true, false]"},
+      {"fixed", "[4, 5, 6]", "[4, 5, 6]"},
+      {"fixed", "[4]", "[4, 0, 0]"},
+      {"fixed", "[1, 2, 3, 4]", "!.fixed: 4 items for 3 slots"},
+      {"fixed", "[1, \"x\"]", "!.fixed[1]: expected an integer"},
+      {"pair", R"([{"a": 7}])", R"([{"a": 7, "b": "x"}, {"a": 1, "b": "x"}])"},
       {"weights", R"({"a": 0.5, "b": 2})", R"({"a": 0.5, "b": 2})"},
       {"weights", R"({"a": "x"})", "!.weights[\"a\"]: expected a number"},
       {"order", R"([["z", 1], ["a", 2]])", R"([["z", 1], ["a", 2]])"},

@@ -6,12 +6,12 @@
 #include "config/tables/battle_talk_tables.h"
 #include "core/audio_manager.h"
 #include "core/logger.h"
-#include "core/utils/cells.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/reflect/register.h"
+#include "engine/render/texture.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -105,17 +105,7 @@ void CutIn::SetDialog(const std::shared_ptr<CutInDialogModel>& dialogCfg) {
                      std::to_string(dialogTextList.size()) + " groups");
     return;
   }
-  const DialogTexts& group = dialogTextList[dialogCfg->ContentType - 1];
-  std::vector<int> ids;
-  try {
-    ids = Utils::ParseEncodedIntArray(dialogCfg->Content, '|');
-  } catch (const std::exception& e) {
-    Logger::LogError("CutIn: line " + std::to_string(dialogCfg->Id) + " Content \"" + dialogCfg->Content +
-                     "\": " + e.what());
-    return;
-  }
-  for (size_t i = 0; i < ids.size() && i < group.Texts.size(); ++i)
-    if (engine::Text* t = group.Texts[i].get()) t->text(battle_view::ViewText(ids[i]));
+  battle_view::ShowCutInLine(*dialogCfg, dialogTextList[dialogCfg->ContentType - 1].Texts);
 }
 
 void CutIn::PlayRoleCutInVoice(int camp, const std::shared_ptr<CutInDialogModel>& dialogCfg) {

@@ -35,6 +35,7 @@
 #include "game/battle/battle_helper.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_service.h"
+#include "game/battle_view/battle_cut_in_show_view.h"
 #include "game/battle_view/battle_rt_mgr.h"
 #include "game/battle_view/battle_view_util.h"
 #include "game/characters/character_service.h"
@@ -306,6 +307,12 @@ void BattleWinView::Init() {
     b->onClick.AddListener(CallBack<>([self] {
       battle_view::ViewSound("sound_effect_Cancel.ogg");
       if (self) self->LevelUpSwitch2Drops();
+    }));
+  battleCutInShowViewModel = std::make_shared<BattleCutInShowViewModel>();
+  if (auto* b = shareBtn.get())
+    b->onClick.AddListener(CallBack<>([self] {
+      if (self && !ViewMgr::ShowView<BattleCutInShowView>(std::any(self->battleCutInShowViewModel), ViewMgr::vTopHolder.get()))
+        Logger::LogError("BattleWinView: the share screen could not be shown");
     }));
 }
 

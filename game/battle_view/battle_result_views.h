@@ -38,6 +38,7 @@ class UIGameItem;
 }
 struct BattleRT;
 struct BattleFailTipsModel;
+class BattleCutInShowViewModel;
 
 using DropElement = std::shared_ptr<const PTGameElement>;
 
@@ -126,6 +127,7 @@ class BattleWinView : public BattleOverView {
   engine::Ref<engine::Button> btnConfirmY;
   engine::Ref<engine::Button> shareBtn;
   engine::TweenRef favourateTween;
+  std::shared_ptr<BattleCutInShowViewModel> battleCutInShowViewModel;  // the share screen's, made with the view
 
   // What the screen worked out, as shown.
   int gold = 0;

@@ -7,6 +7,11 @@
 
 namespace engine {
 class Sprite;
+class Text;
+}  // namespace engine
+
+namespace varel::game {
+struct CutInDialogModel;
 }
 
 namespace varel::game::battle_view {
@@ -15,6 +20,10 @@ namespace varel::game::battle_view {
 std::string ViewText(int id);
 engine::Sprite* ViewSprite(const std::string& path);
 void ViewSound(const char* name);
+
+// A cut-in line into its text slots: slot i shows the text of the i-th id of its content; slots past the
+// ids stay as they are. A content that does not read as ids is logged and shows nothing.
+void ShowCutInLine(const CutInDialogModel& line, const std::vector<engine::Ref<engine::Text>>& slots);
 
 inline void SwitchOn(const engine::Ref<engine::GameObject>& go, bool on) {
   if (auto* g = go.get()) g->SetActive(on);

@@ -44,6 +44,9 @@ struct StageMapHooks {
   std::function<void(int activityId, CallBack<> onEntered)> enterFishActivity;
   // Opens the activity store, the calling screen named for the way back.
   std::function<void(int storeId, const std::string& view)> openActivityShop;
+  // Whether a chapter package of that chapter is still on sale; the gift-bag list of the running packages.
+  std::function<bool(int chapter)> chapterGiftBagOnSale;
+  std::function<void()> openGiftBagList;
   // Sets the home screen's character display up again (after a random fight's pre-battle screen is left).
   std::function<void()> resetHomeRole;
   // Shows the home screen's character alone on the home background.

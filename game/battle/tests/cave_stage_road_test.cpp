@@ -17,6 +17,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/tests/battle_road_fixture.h"
 #include "game/battle_view/battle_result_views.h"
+#include "ui/popup/popup_message_manager.h"
 #include "game/battle_view/pre_battle_manager.h"
 #include "game/battle_view/pre_battle_model.h"
 #include "game/battle_view/pre_battle_screen.h"
@@ -60,6 +61,7 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
 
     ChapterService::Create();
+    Records();
     ChapterService::gi()->InitializeData();
     const bool loaded = Pump([] { return ChapterService::gi()->GetMainStageData(kCave) != nullptr; });
     if (!loaded)
@@ -71,7 +73,16 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
   }
   void TearDown() override {
     Messenger::ClearListener(this);
+    PopupMessageManager::needShows.clear();
     BattleRoadFixture::TearDown();
+  }
+  // The chapter set's records as the server has them; the stand-in's own unless a case answers otherwise.
+  virtual void Records() {}
+  void AnswerTheChapterSet(const std::string& caveRecord) {
+    standIn->logic.fixtures.Override(R"({"request": 59704, "keep": {"list": "stage_info", "key": "stage_id",
+      "in": "stage_ids"}, "replies": [{"message": "l2c_story_stage_init", "json": {"stageInfo": [
+        {"stageId": 101, "state": "STAGE_STATE_FINISH", "combateResult": {"win": true, "stars": [5, 6, 7]}},
+        )" + caveRecord + "]}}]}");
   }
 
   // The server's answer to the result: a reward with a level-up, then its push of the stage's new record.
@@ -153,6 +164,11 @@ TEST_F(CaveStageRoadTest, FromThePreBattleScreenThroughBothWavesAndTheWinScreenB
   // The level-up goes to its card first; the win screen's model carries it.
   EXPECT_EQ(view->lastWinModel->LevelUps, (std::vector<std::pair<int, int>>{{20001, 13}}));
   EXPECT_EQ(view->lastWinModel->FightType, FightType::Cave);
+  const bool card = Frames([] { return ViewMgr::GetShownView("BattleRoleLevelUpView") != nullptr; });
+  if (!card)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_TRUE(card) << "the card";
+  EXPECT_EQ(ViewMgr::GetShownView("BattleWinView"), nullptr) << "the card comes first";
   ASSERT_TRUE(Frames([&] { return !passed.empty(); })) << "the record push";
   EXPECT_EQ(passed, std::vector<int>{kCave});
   EXPECT_TRUE(ChapterService::gi()->GetMainStageData(kCave)->IsPassed());
@@ -200,6 +216,72 @@ TEST_F(CaveStageRoadTest, ARefusedSecondPageReportsTheWinButShowsTheFailScreen) 
   const auto sent = Sent<c2l_story_result>(LOGIC_MSG_C2L_STORY_RESULT);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_TRUE(sent[0].combate_result().win());
+}
+
+// Won with three stars and three attempts left: the many-sweep spends them all at once.
+class CaveStageSweepTest : public CaveStageRoadTest {
+ protected:
+  void Records() override {
+    AnswerTheChapterSet(R"({"stageId": 102, "frontIds": [101], "state": "STAGE_STATE_FINISH",
+      "combateResult": {"win": true, "wave": 2, "stars": [5, 6, 7], "limit": 3}})");
+  }
+};
+
+TEST_F(CaveStageSweepTest, ThreeStarsSweepEveryAttemptLeft) {
+  UIPreBattle* screen = OpenPreBattle();
+  ASSERT_NE(screen, nullptr);
+  auto model = screen->Model();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->RestCount, 3);
+  ASSERT_EQ(model->MaxSweepCount(), 3);
+  engine::Button* many = ButtonAt(screen, "UIBottom/BtnMultiSweep");
+  ASSERT_NE(many, nullptr);
+  ASSERT_TRUE(many->gameObject()->activeInHierarchy()) << "three stars open the many-sweep";
+  ASSERT_TRUE(many->Press());
+  ASSERT_TRUE(Frames([] { return ViewMgr::GetShownView("SweepView") != nullptr; })) << "the sweep's runs";
+  const auto sent = Sent<c2l_story_fast>(LOGIC_MSG_C2L_STORY_FAST);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].stage_id(), kCave);
+  EXPECT_EQ(sent[0].times(), 3);
+  EXPECT_EQ(model->RestCount, 0);
+}
+
+// No attempt left, purchases left: the start offers one for diamonds, and the bought record refills it.
+class CaveStageBuyTest : public CaveStageRoadTest {
+ protected:
+  void Records() override {
+    AnswerTheChapterSet(R"({"stageId": 102, "frontIds": [101], "state": "STAGE_STATE_OPEN", "buyCnts": 2,
+      "combateResult": {"limit": 0}})");
+    ConstantDB::gi()->Reset();
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "StagePurchaseCost"}, {"ValueStr", "0|0|0"}}}}});
+  }
+};
+
+TEST_F(CaveStageBuyTest, NoAttemptsLeftOffersAPurchaseThatRefillsThem) {
+  UIPreBattle* screen = OpenPreBattle();
+  ASSERT_NE(screen, nullptr);
+  auto model = screen->Model();
+  ASSERT_TRUE(model);
+  ASSERT_EQ(model->RestCount, 0);
+  EXPECT_EQ(model->BuyCount, 2);
+  PanelTipInfoPtr offer;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr info) { offer = info; }));
+  ASSERT_TRUE(ButtonAt(screen, "UIBottom/BtnStart")->Press());
+  const bool offered = Frames([&] { return offer != nullptr; }, 2000);
+  if (!offered)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_TRUE(offered) << "the purchase offer";
+  EXPECT_TRUE(Sent<c2l_story_result>(LOGIC_MSG_C2L_STORY_RESULT).empty());
+  ASSERT_EQ(offer->type, PanelType::SmallTip);
+  offer->Action(3)();  // its confirm button
+  ASSERT_TRUE(Frames([&] { return model->RestCount > 0; })) << "the bought attempts";
+  const auto sent = Sent<c2l_story_add_cnts>(LOGIC_MSG_C2L_STORY_ADD_CNTS);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].story_id(), kCave);
+  EXPECT_EQ(model->RestCount, 3);
+  EXPECT_EQ(model->BuyCount, 1);
+  EXPECT_EQ(View(), nullptr) << "the purchase starts no battle";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/base/random.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
+#include "engine/reflect/array_field.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
 #include "game/battle/role.h"
@@ -371,8 +372,10 @@ ENGINE_REGISTER(varel::game::EffectActiveForBehitsRow, engine::Component) {
   t.Field("FrontActives", &E::FrontActives);
   t.Field("BackActives", &E::BackActives);
 }
-// The position groups are fixed arrays, which templates cannot hold yet: they are filled in code.
-ENGINE_REGISTER(varel::game::EffectActiveForPosIndex, engine::Component) {}
+ENGINE_REGISTER(varel::game::PosEffects, void) { t.Field("Effects", &varel::game::PosEffects::Effects); }
+ENGINE_REGISTER(varel::game::EffectActiveForPosIndex, engine::Component) {
+  t.Field("posEffsList", &varel::game::EffectActiveForPosIndex::posEffsList);
+}
 ENGINE_REGISTER(varel::game::EffectBindingSender, engine::Component) {
   using E = varel::game::EffectBindingSender;
   t.Field("effectOBJ", &E::effectOBJ);

@@ -11,12 +11,15 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/tables/tower_tables.h"
 #include "core/messenger.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
+#include "game/towers/multi_tower_service.h"
+#include "game/towers/tower_entry.h"
 #include "gtest/gtest.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -250,6 +253,36 @@ TEST_F(PreBattleModelTest, PurchaseOfferTakesThePriceOfTheNextPurchase) {
   (*confirm)();
   const auto tips = Tips();
   EXPECT_NE(std::find(tips.begin(), tips.end(), "no diamonds"), tips.end());
+}
+
+// A multi-tower level: its deep-dream row's title and drops, its own texts, no stars, counts or sweep; first
+// drops while the tower's furthest stage lies below it; the start asks for nothing else.
+TEST_F(PreBattleModelTest, AMultiTowerLevelTakesItsRowAndItsLevelsTexts) {
+  DeepDreamStageDataDB::Create();
+  DeepDreamStageDataDB::gi()->Init(json{{"DeepDreamStageData",
+      {{{"Id", 31}, {"Title", 7001}, {"DropShow", "4|5"}, {"LimitRoleId", "2|3"}}}}});
+  MultiTowerService::Create();
+  TowerLevelInfo level;
+  level.IsIndividual = false;
+  level.StageID = 31;
+  level.Desc = 2064;
+  level.WinCondition = "1";
+  for (int furthest : {30, 31}) {
+    MultiTowerService::gi()->MaxStageId = furthest;
+    auto model = TowerPreBattleModel(level);
+    EXPECT_EQ(model->EnterType, FightType::MultiTower);
+    EXPECT_EQ(model->TeamType, 3);
+    EXPECT_EQ(model->TitleTxt, "Cave");
+    EXPECT_EQ(model->DescTxt, "no attempts");
+    EXPECT_EQ(model->DropShowIDs, (std::vector<int>{4, 5}));
+    EXPECT_EQ(model->MustRoleIds, (std::vector<int>{2, 3}));
+    EXPECT_EQ(model->IsFirstDrop, furthest < 31) << furthest;
+    EXPECT_EQ(model->CostVatality, 0);
+    EXPECT_FALSE(model->ShowStar);
+    EXPECT_EQ(model->MaxCount, 0);
+    EXPECT_FALSE(model->DoSweep);
+    EXPECT_TRUE(model->DoStart);
+  }
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "config/config_manager.h"
 #include "engine/base/curve.h"
 #include "engine/object/transform.h"
+#include "engine/scene/scene.h"
+#include "engine/templates/template.h"
 #include "game/battle/role.h"
 #include "game/battle_view/effects/effect.h"
 #include "game/skills/tests/battle_fixture.h"
@@ -84,6 +88,38 @@ TEST_F(EffectPlacingTest, PartsShowForTheHitUnitsRowsAndPositions) {
   Hand(go);
   EXPECT_EQ(Shown(rows->FrontActives), std::vector<bool>{false});
   EXPECT_EQ(Shown(positions->posEffsList[0].Effects), std::vector<bool>(6, false));
+}
+
+TEST_F(EffectPlacingTest, ThePositionGroupsAreAuthoredInTheTemplate) {
+  const auto doc = nlohmann::json::parse(R"({"name": "Authored", "active": false,
+    "components": [{"type": "Effect", "fields": {"loop": true}},
+      {"type": "EffectActiveForPosIndex", "fields": {"posEffsList": [{"Effects": [{"ref": "P1"}, null, {"ref": "P3"}]}]}}],
+    "children": [{"name": "P1"}, {"name": "P3"}]})");
+  engine::GameObject* go = engine::templates::Build(doc, "authored", engine::scenes::GetActiveScene());
+  auto* positions = go->GetComponent<EffectActiveForPosIndex>();
+  ASSERT_EQ(positions->posEffsList.size(), 1u);
+  const auto& slots = positions->posEffsList[0].Effects;
+  EXPECT_EQ(slots[0].get(), go->transform()->Find("P1")->gameObject());
+  EXPECT_EQ(slots[1].get(), nullptr);
+  EXPECT_EQ(slots[2].get(), go->transform()->Find("P3")->gameObject());
+  EXPECT_EQ(slots[5].get(), nullptr);
+
+  effect = go->GetComponent<Effect>();
+  friends[0]->Row = MemberRow::FRONT;
+  friends[0]->PosIndex = 3;
+  Hand(go, [&] { effect->beHits = {friends[0]}; });
+  EXPECT_FALSE(slots[0]->activeSelf());
+  EXPECT_TRUE(slots[2]->activeSelf());
+
+  // More slots than positions is a template fault, named with its field.
+  const auto tooMany = nlohmann::json::parse(R"({"name": "Seven", "components": [{"type": "EffectActiveForPosIndex",
+    "fields": {"posEffsList": [{"Effects": [null, null, null, null, null, null, null]}]}}]})");
+  try {
+    engine::templates::Build(tooMany, "seven", engine::scenes::GetActiveScene());
+    ADD_FAILURE() << "seven slots were read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("posEffsList[0].Effects: 7 items for 6 slots"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(EffectPlacingTest, TheSendersColumnOpensItsPartAimedAtTheTarget) {

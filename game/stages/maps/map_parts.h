@@ -1,9 +1,10 @@
 #pragma once
 // What the map screens share to find their template parts and read the tables' number texts.
 #include <cstdint>
-#include <exception>
+#include <optional>
 #include <string>
 
+#include "core/utils/cells.h"
 #include "engine/object/game_object.h"
 
 namespace varel::game::ui::map_parts {
@@ -34,14 +35,9 @@ inline void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 
 // A whole decimal number; "" and anything else read false.
 inline bool ReadInt(const std::string& text, int64_t& out) {
-  if (text.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
+  const std::optional<int64_t> value = Utils::TryParseInt64(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // A table path names a resource below the root: no "..", no absolute path, no stray separators.

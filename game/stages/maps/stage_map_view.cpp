@@ -33,6 +33,7 @@
 #include "game/stages/maps/stage_treasure.h"
 #include "game/stages/random/random_stage_view.h"
 #include "game/stages/random_stage_manager.h"
+#include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/count_time_ui.h"
@@ -462,13 +463,14 @@ void StageMapView::ShowStageBuffPanel() {
 }
 
 void StageMapView::RefreshChapterGiftBagBtn(int chapter) {
-  // Chapter packages come with the shop's gift bags, which this client does not sell yet.
-  Show(chapterGiftBagBtn, false);
-  engine::console::Log("StageMapView: no chapter gift bag for chapter " + std::to_string(chapter));
+  const auto& onSale = StageMapHooks::Get().chapterGiftBagOnSale;
+  if (!onSale) engine::console::Error("StageMapView: no chapter gift bags to ask about chapter " + std::to_string(chapter));
+  Show(chapterGiftBagBtn, onSale && onSale(chapter));
 }
 
 void StageMapView::EnterChapterGiftBagView() {
-  engine::console::Error("StageMapView: no chapter gift-bag list to open");
+  if (auto& open = StageMapHooks::Get().openGiftBagList) open();
+  else engine::console::Error("StageMapView: no chapter gift-bag list to open");
 }
 
 void StageMapView::CloseCompleted() {

@@ -1,7 +1,6 @@
 #include "game/stages/maps/stage_map_view_models.h"
 
 #include "engine/reflect/register.h"
-#include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 
 ENGINE_REGISTER(varel::game::ui::StageMapBaseViewModel, varel::game::VModel) {}
@@ -19,16 +18,6 @@ int StageMapViewModel::MaxNormalChapter() const {
 int StageMapViewModel::MaxHardChapter() const {
   auto chapters = ChapterService::gi();
   return chapters ? chapters->MaxHardChapter() : 0;
-}
-
-int ActivityMapViewModel::MaxNormalChapter() const {
-  auto service = ActivityStageMapService::gi();
-  return service ? service->MaxNormalChapter() : 1;
-}
-
-int ActivityMapViewModel::MaxHardChapter() const {
-  auto service = ActivityStageMapService::gi();
-  return service ? service->MaxHardChapter() : 0;
 }
 
 }  // namespace varel::game::ui

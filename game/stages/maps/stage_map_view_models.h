@@ -38,12 +38,10 @@ class StageMapViewModel : public StageMapBaseViewModel {
   int MaxHardChapter() const override;
 };
 
+// Its chapter selector reads the activity service's maxima itself, so the base's hooks stay as they are.
 class ActivityMapViewModel : public StageMapBaseViewModel {
  public:
   std::shared_ptr<game::ActivityInfo> ActivityInfo;
-
-  int MaxNormalChapter() const override;
-  int MaxHardChapter() const override;
 };
 
 class StageRoleChooseViewModel : public VModel {

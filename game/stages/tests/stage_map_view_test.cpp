@@ -14,6 +14,7 @@
 #include "core/notif.h"
 #include "core/utils/time_text.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -26,6 +27,7 @@
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/stage_map_hooks.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -69,6 +71,7 @@ class StageMapViewTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     PopupMessageManager::needShows.clear();
+    StageMapHooks::Get() = StageMapHooks();
     GameTest::TearDown();
   }
   static void Record(int id, StageState state) { FileMainRecord(id, state); }
@@ -226,6 +229,31 @@ TEST_F(StageMapViewTest, TheLeftBarsSlideInSignalsTheTutorial) {
   Open(1);
   for (int i = 0; i < 60 && signals.empty(); ++i) driver.Step();
   EXPECT_EQ(signals, std::vector<int>{1});
+}
+
+TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
+  std::vector<int> asked;
+  int opened = 0;
+  StageMapHooks::Get().chapterGiftBagOnSale = [&](int chapter) {
+    asked.push_back(chapter);
+    return chapter == 2;
+  };
+  StageMapHooks::Get().openGiftBagList = [&] { ++opened; };
+  Record(101, StageState::Open);
+  Open(1);
+  EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());
+  // A package update names its chapter.
+  Messenger::DispatchEvent(Notif::CHAPTERGIFTBAG_UPDATE, 2);
+  EXPECT_TRUE(view->chapterGiftBagBtn->activeSelf());
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+  view->EnterChapterGiftBagView();
+  EXPECT_EQ(opened, 1);
+  StageMapHooks::Get() = StageMapHooks();
+  // Without the packages' feature: hidden, logged.
+  engine::LogCapture log;
+  Messenger::DispatchEvent(Notif::CHAPTERGIFTBAG_UPDATE, 2);
+  EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no chapter gift bags"));
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// A stage-map activity from the login to its map, against the logic stand-in: the login fills the activity
+// registry, the side-stage hub lists the activity, and its button asks for the activity's stages and opens
+// its map.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/tests/login_services_support.h"
+#include "config/activity_stage_data_db.h"
+#include "config/tables/activity_tables.h"
+#include "config/tables/text_tables.h"
+#include "engine/assets/resources.h"
+#include "engine/ui/controls/button.h"
+#include "frame/function/function_service.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/view/view_mgr.h"
+#include "game/activities/activity_state_service.h"
+#include "game/stages/activity_stage_map_service.h"
+#include "game/stages/hub/zhixian_view.h"
+#include "game/stages/maps/activity_map_view.h"
+#include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
+#include "game/stages/zhixian_manager.h"
+#include "tests/support/view_holders.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kActivity = 30;
+
+// A table of the client's assets.
+json AssetTable(const std::string& name) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
+  return json::parse(in);
+}
+
+class ActivityMapRoadTest : public varel::testing::LoginServicesTest {
+ protected:
+  void SetUp() override {
+    LoginServicesTest::SetUp();
+    ActivitySummaryDB::Create();
+    ActivitySummaryDB::gi()->Init(AssetTable("ActivitySummary"));
+    ActivityChapterInfoDB::Create();
+    ActivityChapterInfoDB::gi()->Init(AssetTable("ActivityChapterInfo"));
+    ActivityStageDataDB::Create();
+    ActivityStageDataDB::gi()->Init(AssetTable("ActivityStageData"));
+    TextDB::Create();
+    TextDB::gi()->Init(AssetTable("Text"));
+    NativeDataManager::Create();
+    NativeDataManager::gi()->InitializeData();
+    ActivityStateService::Create();
+    ActivityStageMapService::Create();
+    StageMapManager::Create(true);
+    ZhixianManager::Create(true);
+    PopupMessageManager::needShows.clear();
+    // The stage-map activity runs for a week; its stages: the first passed, the second open.
+    standIn->logic.fixtures.Override(R"({"request": 54101, "replies": [{"message": "l2c_activity_init", "json":
+      {"infos": [{"id": 30, "isOpen": true, "remainsSecs": 604800}]}}]})");
+    standIn->logic.fixtures.Override(R"({"request": 54200, "when": {"actId": 30}, "replies": [
+      {"message": "l2c_activity_story_init", "json": {"actId": 30, "curMaxId": 8101, "chapterInfo": [
+        {"chapterId": 1, "stageInfo": [{"stageId": 8101, "state": "STAGE_STATE_FINISH"},
+                                       {"stageId": 8102, "frontIds": [8101], "state": "STAGE_STATE_OPEN"}]}]}}]})");
+    ASSERT_TRUE(AddAccount("ren"));
+    const bool in = LogIn("ren", [&] { return completed == 1; });
+    if (!in)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+    ASSERT_TRUE(in) << "logged in";
+    // The activity maps' function: no opening row, and the server lets it through.
+    FunctionService::Create();
+    FunctionService::gi()->ServerFunctionStatus[FunctionService::FunctionType::ActivityStageMap] = true;
+    // The screens' templates, once the login has read its settings.
+    UseGameResources();
+    varel::testing::MakeViewHolders();
+  }
+  void TearDown() override {
+    PopupMessageManager::needShows.clear();
+    LoginServicesTest::TearDown();
+  }
+};
+
+TEST_F(ActivityMapRoadTest, FromTheLoginThroughTheHubIntoTheActivitysMap) {
+  const auto* listed = ActivityStateService::gi()->GetActivityInfoList(ActivityType::ActivityStageMap);
+  ASSERT_NE(listed, nullptr) << "the login filled the registry";
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front()->Id, kActivity);
+  EXPECT_TRUE(listed->front()->CanEnter());
+
+  ZhixianManager::gi()->OpenZhixian(false);
+  ASSERT_TRUE(Pump([] { return ViewMgr::GetShownView("ZhixianView") != nullptr; })) << "the hub";
+  auto* hub = ViewMgr::GetView<ZhixianView>();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_EQ(hub->createdBtns.size(), 1u);
+  auto* press = hub->createdBtns.begin()->second->GetComponent<engine::Button>();
+  ASSERT_NE(press, nullptr);
+  press->onClick.Invoke();
+
+  ASSERT_TRUE(Pump([] { return ViewMgr::GetShownView("ActivityMapView") != nullptr; })) << "the activity's map";
+  auto* map = ViewMgr::GetView<ui::ActivityMapView>();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(ActivityStageMapService::gi()->CurActivityId(), kActivity);
+  EXPECT_EQ(ActivityStageMapService::gi()->MaxStageId, 8101);
+  ASSERT_NE(ActivityStageMapService::gi()->ChapterDataDict.find(1), ActivityStageMapService::gi()->ChapterDataDict.end());
+  EXPECT_EQ(ActivityStageMapService::gi()->ChapterDataDict.find(1)->second.size(), 2u) << "chapter 1's two stages";
+}
+
+}  // namespace
+}  // namespace varel::game
