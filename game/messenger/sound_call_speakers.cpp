@@ -278,6 +278,13 @@ void UISoundCall::PlayDialogMotion() {
   if (player->m_CAT2SO) player->PlayACustomAnimation(player->m_CAT2SO->customAnimation);
 }
 
+void UISoundCall::OnDisabled() {
+  View::OnDisabled();
+  if (!l2dModel && !mainActorL2dModel) return;
+  StopVoiceSound();
+  ReturnModels();
+}
+
 void UISoundCall::ReturnModels() {
   GiveBack(mainActorL2dModel, mainRoleId, mainRoleModelIsActive);
   GiveBack(l2dModel, otherRoleId, otherRoleModelIsActive);

@@ -77,6 +77,10 @@ class UISoundCall : public View {
   // Where auto play goes on after a line; the call player drives it.
   void CheckAuto(bool fromVoiceEnd);
 
+ protected:
+  // Hidden: the voice stops and the models go back.
+  void OnDisabled() override;
+
  private:
   void OnVoiceEnd();
   // A missing picture leaves the background without one.

@@ -99,7 +99,7 @@ TEST_F(SoundCallSpeakersTest, BorrowedModelsGoBackWithTheirFlagsAndMadeOnesAreHi
   EXPECT_EQ(five->GetComponent<CubismRenderController>()->SortingMode(), CubismSortingMode::BackToFrontOrder);
   EXPECT_EQ(five->GetComponent<CubismRenderController>()->sortings, 2);
 
-  call->ReturnModels();
+  call->gameObject()->SetActive(false);  // hiding the call gives the models back
   EXPECT_EQ(heroine->transform()->parent(), stage->GetRoleHolder(1)->transform());
   EXPECT_EQ(five->transform()->parent(), stage->GetRoleHolder(5)->transform());
   EXPECT_EQ(call->l2dModel.get(), nullptr);
@@ -108,13 +108,14 @@ TEST_F(SoundCallSpeakersTest, BorrowedModelsGoBackWithTheirFlagsAndMadeOnesAreHi
   Actor made = *StoryActors::GetActor(2);
   call->otherActor = &made;
   for (int role : {50, 120}) {
+    call->gameObject()->SetActive(true);
     call->otherRoleId = made.acttorID = role;
     call->InitOtherLive2DModel();
     engine::Ref<engine::GameObject> model = call->l2dModel;
     ASSERT_TRUE(model) << role;
     EXPECT_NE(model.get(), five);
     EXPECT_EQ(model->transform()->parent(), call->goModelRoot.get());
-    call->ReturnModels();
+    call->gameObject()->SetActive(false);
     if (role == 50) {
       ASSERT_TRUE(model);
       EXPECT_FALSE(model->activeSelf());
