@@ -10,6 +10,7 @@
 #include "game/messenger/ui_sound_call.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/line_mouth.h"
 #include "game/models/model_mouth.h"
 #include "game/models/model_runtime.h"
 #include "game/outfits/role_clothing_data.h"
@@ -18,12 +19,6 @@
 
 namespace varel::game {
 namespace {
-
-template <class T>
-T* TakeOrAdd(engine::GameObject* model) {
-  T* found = model->GetComponent<T>();
-  return found ? found : model->AddComponent<T>();
-}
 
 // A fresh copy of a model template; null (logged) when there is none.
 engine::GameObject* MakeModel(const Actor* actor) {
@@ -192,46 +187,9 @@ engine::GameObject* UISoundCall::TalkingModel(const Actor& talker) const {
 void UISoundCall::VoiceMouth(bool isOpen) {
   const Actor* talker = currentAction ? currentAction->TalkActor() : nullptr;
   if (!talker) return;
-  engine::GameObject* model = TalkingModel(*talker);
-  if (!model) return;
-  if (isPlayingVoice) {
-    auto* input = model->GetComponent<CubismAudioMouthInput>();
-    if (!input) {
-      input = model->AddComponent<CubismAudioMouthInput>();
-      auto audio = AudioManager::gi();
-      const AudioManager::Info* voice = audio ? &audio->VoiceSource() : nullptr;
-      input->AudioInput = voice && *voice ? (*voice)->Source.get() : nullptr;
-      input->Gain = talker->gain();
-      input->Smoothing = talker->smoothing;
-    }
-    if (auto* automatic = model->GetComponent<CubismAutoMouthInput>()) automatic->enabled(false);
-    input->enabled(true);
-  } else {
-    TakeOrAdd<CubismAutoMouthInput>(model)->enabled(true);
-    if (auto* input = model->GetComponent<CubismAudioMouthInput>()) input->enabled(false);
-  }
-  auto* controller = TakeOrAdd<CubismMouthController>(model);
-  if (controller->BlendMode != CubismParameterBlendMode::Override) controller->BlendMode = CubismParameterBlendMode::Override;
-  auto* shape = model->GetComponent<MouthParamControl>();
-  const int type = static_cast<int>(currentAction->mouthVoiceType);
-  if (type == LipSync::kNone) {
-    controller->enabled(false);
-    if (shape) shape->enabled(false);
-    return;
-  }
-  controller->MouthOpening = 0;
-  controller->enabled(isOpen);
-  if (!shape) return;
-  shape->enabled(isOpen && type != LipSync::kNoPara);
-  if (type == LipSync::kNoPara) return;
   const Actor* row = StoryActors::GetActor(talker->acttorID);
-  if (!row) return;
-  if (type >= 0 && static_cast<size_t>(type) < row->mouthOpenPara.size()) {
-    shape->vlaue = row->mouthOpenPara[static_cast<size_t>(type)];
-  } else {
-    shape->vlaue = 0;
-    engine::console::Error("不正确的说话参数");
-  }
+  SetLineMouth(TalkingModel(*talker), isPlayingVoice, isOpen, static_cast<int>(currentAction->mouthVoiceType),
+               {true, talker->gain(), talker->smoothing, row ? &row->mouthOpenPara : nullptr});
 }
 
 void UISoundCall::PauseLive2D() {
