@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "game/messenger/ui_sound_call.h"
+#include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
 #include "game/models/model_runtime.h"
@@ -322,6 +323,30 @@ TEST_F(SoundCallSpeakersTest, ACallRowLoadsItsScriptThenTheSpeakersAndTheBackgro
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no story row"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no script or start action"));
+}
+
+TEST_F(SoundCallSpeakersTest, ALineMotionGoesToTheSpeakersPlayerOnlyForThePlayersOwnCharacters) {
+  engine::GameObject* heroine = StageModel(1, true);
+  engine::GameObject* two = StageModel(2, true);
+  auto* mine = heroine->AddComponent<CustomAnimationPlayer>();
+  auto* theirs = two->AddComponent<CustomAnimationPlayer>();
+  auto kept = std::make_shared<CAT2SO>();
+  call->mainRoleId = 1;
+  call->otherRoleId = 2;
+  call->InitMainLive2DModel();
+  call->InitOtherLive2DModel();
+  Line(1, MouthVoiceType::Normal);
+  script->actionDatas.front().dialogs.resize(1);
+  script->actionDatas.front().dialogs.front().localclipPath("CATs/none");
+  call->currentAction = &script->actionDatas.front();
+  mine->m_CAT2SO = theirs->m_CAT2SO = kept;
+  call->PlayDialogMotion();
+  EXPECT_EQ(mine->m_CAT2SO, nullptr) << "a missing motion is stored as none";
+  EXPECT_EQ(theirs->m_CAT2SO, kept);
+  mine->m_CAT2SO = kept;
+  call->mainRoleId = 10;
+  call->PlayDialogMotion();
+  EXPECT_EQ(mine->m_CAT2SO, kept);
 }
 
 }  // namespace
