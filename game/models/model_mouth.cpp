@@ -10,6 +10,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
+#include "game/models/line_mouth.h"
 #include "game/models/live2_d_capture.h"
 
 namespace varel::game {
@@ -121,6 +122,46 @@ void LipSync::SetUp(int roleID, engine::AudioClip* clip, int mouthType) {
 engine::Routine LipSync::ShutUpLater(float seconds, engine::Ref<CubismMouthController> controller) {
   co_await engine::WaitSeconds{seconds};
   if (controller) controller->enabled(false);
+}
+
+void SetLineMouth(engine::GameObject* model, bool voicePlaying, bool isOpen, int mouthType, const LineMouth& speaker) {
+  if (!model) return;
+  auto* audioInput = model->GetComponent<CubismAudioMouthInput>();
+  if (voicePlaying) {
+    if (!audioInput) {
+      audioInput = model->AddComponent<CubismAudioMouthInput>();
+      auto audio = AudioManager::gi();
+      if (audio && audio->VoiceSource()) audioInput->AudioInput = audio->VoiceSource()->Source;
+      if (speaker.hasSpeaker) {
+        audioInput->Gain = speaker.gain;
+        audioInput->Smoothing = speaker.smoothing;
+      }
+    }
+    if (auto* automatic = model->GetComponent<CubismAutoMouthInput>()) automatic->enabled(false);
+    audioInput->enabled(true);
+  } else {
+    TakeOrAdd<CubismAutoMouthInput>(model)->enabled(true);
+    if (audioInput) audioInput->enabled(false);
+  }
+  auto* controller = TakeOrAdd<CubismMouthController>(model);
+  if (controller->BlendMode != CubismParameterBlendMode::Override) controller->BlendMode = CubismParameterBlendMode::Override;
+  auto* shape = model->GetComponent<MouthParamControl>();
+  if (mouthType == LipSync::kNone) {
+    controller->enabled(false);
+    if (shape) shape->enabled(false);
+    return;
+  }
+  controller->MouthOpening = 0;
+  controller->enabled(isOpen);
+  if (!shape) return;
+  shape->enabled(isOpen && mouthType != LipSync::kNoPara);
+  if (mouthType == LipSync::kNoPara || !speaker.mouthOpenPara) return;
+  if (mouthType >= 0 && static_cast<size_t>(mouthType) < speaker.mouthOpenPara->size()) {
+    shape->vlaue = (*speaker.mouthOpenPara)[static_cast<size_t>(mouthType)];
+  } else {
+    shape->vlaue = 0;
+    engine::console::Error("不正确的说话参数");
+  }
 }
 
 }  // namespace varel::game

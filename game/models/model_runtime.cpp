@@ -21,4 +21,6 @@ ENGINE_REGISTER(varel::game::ParticleFollower, engine::Component) {
 ENGINE_REGISTER(varel::game::CubismRenderController, engine::Component) {}
 ENGINE_REGISTER(varel::game::CubismMaskController, engine::Component) {}
 ENGINE_REGISTER(varel::game::CubismHarmonicMotionController, engine::Component) {}
-ENGINE_REGISTER(varel::game::CubismEyeBlinkController, engine::Component) {}
+ENGINE_REGISTER(varel::game::CubismEyeBlinkController, engine::Component) {
+  t.Field("EyeOpening", &varel::game::CubismEyeBlinkController::EyeOpening);
+}

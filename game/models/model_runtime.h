@@ -44,6 +44,9 @@ class CubismMaskController : public engine::Component {
 
 // Sway and blinking; portraits are taken with both off so every picture shows the model at rest.
 class CubismHarmonicMotionController : public engine::Component {};
-class CubismEyeBlinkController : public engine::Component {};
+class CubismEyeBlinkController : public engine::Component {
+ public:
+  float EyeOpening = 1;  // 0 shut .. 1 open
+};
 
 }  // namespace varel::game

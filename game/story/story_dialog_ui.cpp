@@ -12,6 +12,7 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
+#include "game/models/line_mouth.h"
 #include "game/models/model_mouth.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/ui/rect_util.h"
@@ -273,12 +274,6 @@ engine::AudioClip* LineClip(const StoryActionData* data, std::string* path) {
   }
 }
 
-template <class T>
-T* TakeOrAdd(engine::GameObject* model) {
-  T* part = model->GetComponent<T>();
-  return part ? part : model->AddComponent<T>();
-}
-
 }  // namespace
 
 void StoryDialogUI::VoiceSound() {
@@ -311,47 +306,10 @@ void StoryDialogUI::VoiceMouth(bool isOpen) {
   engine::GameObject* model = curTalkModel.get();
   if (!model || !curData) return;
   const Actor* actor = curData->TalkActor();
-  auto* audioInput = model->GetComponent<CubismAudioMouthInput>();
-  auto* autoInput = model->GetComponent<CubismAutoMouthInput>();
-  if (VoicePlaying()) {
-    if (!audioInput) {
-      audioInput = model->AddComponent<CubismAudioMouthInput>();
-      auto audio = AudioManager::gi();
-      if (audio && audio->VoiceSource()) audioInput->AudioInput = audio->VoiceSource()->Source;
-      if (actor) {
-        audioInput->Smoothing = actor->smoothing;
-        audioInput->Gain = actor->gain();
-      }
-    }
-    if (autoInput) autoInput->enabled(false);
-    audioInput->enabled(true);
-  } else {
-    TakeOrAdd<CubismAutoMouthInput>(model)->enabled(true);
-    if (audioInput) audioInput->enabled(false);
-  }
-  auto* controller = TakeOrAdd<CubismMouthController>(model);
-  if (controller->BlendMode != CubismParameterBlendMode::Override) controller->BlendMode = CubismParameterBlendMode::Override;
-  auto* shape = model->GetComponent<MouthParamControl>();
-  const MouthVoiceType type = curData->mouthVoiceType;
-  if (type == MouthVoiceType::None) {
-    controller->enabled(false);
-    if (shape) shape->enabled(false);
-    return;
-  }
-  controller->MouthOpening = 0;
-  controller->enabled(isOpen);
-  if (!shape) return;
-  shape->enabled(isOpen && type != MouthVoiceType::NoPara);
-  if (type == MouthVoiceType::NoPara) return;
-  const Actor* speaker = actor ? StoryActors::GetActor(actor->acttorID) : nullptr;
-  if (!speaker) return;
-  const size_t index = static_cast<size_t>(type);
-  if (index < speaker->mouthOpenPara.size()) {
-    shape->vlaue = speaker->mouthOpenPara[index];
-  } else {
-    shape->vlaue = 0;
-    engine::console::Error("不正确的说话参数");
-  }
+  const Actor* row = actor ? StoryActors::GetActor(actor->acttorID) : nullptr;
+  LineMouth speaker;
+  if (actor) speaker = {true, actor->gain(), actor->smoothing, row ? &row->mouthOpenPara : nullptr};
+  SetLineMouth(model, VoicePlaying(), isOpen, static_cast<int>(curData->mouthVoiceType), speaker);
 }
 
 void StoryDialogUI::SetVoiceTip(bool isShow) {
