@@ -254,22 +254,6 @@ void TestQuality::Click() {
   if (valTxt) (void)engine::Split(valTxt->text(), ',');
 }
 
-void TextAnimation::OnFirstFrame() { Show(); }
-
-void TextAnimation::OnFrame() {
-  timer += engine::Time::deltaTime();
-  if (timer <= speed) return;
-  timer -= speed;
-  ++currentIndex;
-  if (currentIndex >= static_cast<int>(textFrames.size())) currentIndex = 0;
-  Show();
-}
-
-void TextAnimation::Show() {
-  if (text && currentIndex >= 0 && currentIndex < static_cast<int>(textFrames.size()))
-    text->text(textFrames[static_cast<size_t>(currentIndex)]);
-}
-
 void TmpTester::OnFirstFrame() {
   if (auto* image = gameObject()->GetComponent<engine::Image>()) material = image->material();
 }
@@ -316,14 +300,6 @@ ENGINE_REGISTER(varel::game::TestQuality, engine::Component) {
   using varel::game::TestQuality;
   t.Field("valTxt", &TestQuality::valTxt);
   t.Method("Click", &TestQuality::Click);
-}
-
-ENGINE_REGISTER(varel::game::TextAnimation, engine::Component) {
-  using varel::game::TextAnimation;
-  t.Field("text", &TextAnimation::text);
-  t.Field("textFrames", &TextAnimation::textFrames);
-  t.Field("speed", &TextAnimation::speed);
-  t.Field("currentIndex", &TextAnimation::currentIndex);
 }
 
 ENGINE_REGISTER(varel::game::TmpTester, engine::Component) {}

@@ -144,21 +144,6 @@ class TestSendAmail {
   std::shared_ptr<MailListData> message;
 };
 
-class TextAnimation : public engine::Component {
- public:
-  engine::Ref<engine::Text> text;
-  std::vector<std::string> textFrames;
-  float speed = 0.5f;
-  int currentIndex = 0;
-  float timer = 0;
-
-  void OnFirstFrame() override;
-  void OnFrame() override;
-
- private:
-  void Show();
-};
-
 class TmpTester : public engine::Component {
  public:
   void OnFirstFrame() override;

@@ -17,7 +17,6 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
-#include "game/story/story_date_calls.h"
 #include "game/story/story_records.h"
 #include "game/story/story_unlock_tip.h"
 #include "proto/logic.pb.h"
@@ -27,21 +26,6 @@ namespace varel::game {
 namespace {
 
 const bool g_engagementHooksInstalled = [] {
-  // The story window's gift step and settlement ask the current date.
-  auto& story = StoryDateCalls::calls();
-  story.requesSendGiftsList = [] {
-    if (auto dates = EngagementManager::gi()) dates->RequesSendGiftsList();
-  };
-  story.sendGift = [](std::shared_ptr<Resource> gift, int amount) {
-    if (auto dates = EngagementManager::gi()) dates->SendGift(std::move(gift), amount);
-  };
-  story.requesStoryAccountReward = [] {
-    if (auto dates = EngagementManager::gi()) dates->RequesStoryAccountReward();
-  };
-  story.selectRoleID = [] {
-    auto dates = EngagementManager::gi();
-    return dates ? dates->SelectRoleID : 0;
-  };
   EngagementHooks::stagePassed = [](int stageId, std::function<void(bool)> done) {
     auto chapters = ChapterService::gi();
     if (!chapters) {

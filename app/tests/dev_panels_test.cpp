@@ -1,4 +1,5 @@
 #include "app/dev/dev_panels.h"
+#include "ui/widgets/text_animation.h"
 
 #include <nlohmann/json.hpp>
 

@@ -30,6 +30,13 @@ void CheckImageName(const std::string& name) {
     throw PlatformError(fmt::format("gallery image needs a plain file name, not '{}'", name));
 }
 
+// `baseName` + ".png", or with "_1", "_2", ... before the ending while the album holds that name.
+std::string FreeImageName(const std::string& baseName, const std::function<bool(const std::string&)>& taken) {
+  std::string name = baseName + ".png";
+  for (int n = 1; taken(name); ++n) name = baseName + "_" + std::to_string(n) + ".png";
+  return name;
+}
+
 std::string ExtrasText(const CrashExtrasProvider& provider) {
   if (!provider) return {};
   try {
@@ -228,6 +235,24 @@ void DesktopHost::Vibrate() { console::Log("host: vibrate"); }
 
 bool DesktopHost::HasGalleryPermission() { return true; }
 bool DesktopHost::RequestGalleryPermission() { return true; }
+GalleryPermission DesktopHost::GalleryPermissionState() { return GalleryPermission::Granted; }
+
+std::string DesktopHost::SaveImageToAlbum(const std::vector<uint8_t>& bytes, const std::string& album,
+                                          const std::string& baseName) {
+  CheckImageName(album);
+  CheckImageName(baseName);
+  const fs::path folder = fs::path(app::PersistentDataPath()) / "Gallery" / album;
+  std::error_code ec;
+  const std::string name = FreeImageName(baseName, [&](const std::string& candidate) { return fs::exists(folder / candidate, ec); });
+  try {
+    platform_files::WriteAtomic((folder / name).string(), std::string(bytes.begin(), bytes.end()));
+  } catch (const std::exception& e) {
+    console::Error(fmt::format("image not saved to the gallery: {}", e.what()));
+    return {};
+  }
+  console::Log(fmt::format("host: image saved to {}", (folder / name).string()));
+  return name;
+}
 
 bool DesktopHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) {
   CheckImageName(name);
@@ -388,7 +413,7 @@ struct TestHost::State {
   std::map<std::string, std::deque<HostResult>> answers;
   std::map<int, std::deque<std::string>> sdkAnswers;
   bool androidHelper = true;
-  bool galleryPermission = true;
+  GalleryPermission galleryPermission = GalleryPermission::Granted;
   std::string clipboard;
   std::string crashAppId;
   CrashExtrasProvider extras;
@@ -446,7 +471,12 @@ void TestHost::SetHasAndroidHelper(bool present) {
 
 void TestHost::SetGalleryPermission(bool granted) {
   std::lock_guard lock(state_->mutex);
-  state_->galleryPermission = granted;
+  state_->galleryPermission = granted ? GalleryPermission::Granted : GalleryPermission::Denied;
+}
+
+void TestHost::SetGalleryPermissionState(GalleryPermission state) {
+  std::lock_guard lock(state_->mutex);
+  state_->galleryPermission = state;
 }
 
 std::map<std::string, std::vector<uint8_t>> TestHost::SavedImages() const {
@@ -514,14 +544,25 @@ bool TestHost::HasGalleryPermission() {
   std::lock_guard lock(state_->mutex);
   state_->Record("HasGalleryPermission");
   if (auto a = state_->Answer("HasGalleryPermission")) return a->AsInt(0) != 0;
+  return state_->galleryPermission == GalleryPermission::Granted;
+}
+
+GalleryPermission TestHost::GalleryPermissionState() {
+  std::lock_guard lock(state_->mutex);
+  state_->Record("GalleryPermissionState");
   return state_->galleryPermission;
 }
 
 bool TestHost::RequestGalleryPermission() {
   std::lock_guard lock(state_->mutex);
   state_->Record("RequestGalleryPermission");
-  if (auto a = state_->Answer("RequestGalleryPermission")) state_->galleryPermission = a->AsInt(0) != 0;
-  return state_->galleryPermission;
+  if (auto a = state_->Answer("RequestGalleryPermission")) {
+    if (a->AsInt(0) != 0)
+      state_->galleryPermission = GalleryPermission::Granted;
+    else if (state_->galleryPermission == GalleryPermission::Granted)
+      state_->galleryPermission = GalleryPermission::Denied;
+  }
+  return state_->galleryPermission == GalleryPermission::Granted;
 }
 
 bool TestHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -532,6 +573,21 @@ bool TestHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::
   if (auto a = state_->Answer("SaveImageToGallery")) saved = a->AsInt(0) != 0;
   if (saved) state_->images[name] = bytes;
   return saved;
+}
+
+std::string TestHost::SaveImageToAlbum(const std::vector<uint8_t>& bytes, const std::string& album,
+                                       const std::string& baseName) {
+  CheckImageName(album);
+  CheckImageName(baseName);
+  std::lock_guard lock(state_->mutex);
+  const std::string name =
+      FreeImageName(baseName, [&](const std::string& candidate) { return state_->images.count(album + "/" + candidate) > 0; });
+  state_->Record("SaveImageToAlbum", {album, name, std::to_string(bytes.size())});
+  bool saved = true;
+  if (auto a = state_->Answer("SaveImageToAlbum")) saved = a->AsInt(0) != 0;
+  if (!saved) return {};
+  state_->images[album + "/" + name] = bytes;
+  return name;
 }
 
 void TestHost::CrashAgentStart(const std::string& appId) {

@@ -53,6 +53,9 @@ struct HostMessage {
   bool operator==(const HostMessage&) const = default;
 };
 
+// The gallery's storage permission: granted, refused for good, or still to be asked for.
+enum class GalleryPermission : uint8_t { Denied, Granted, ShouldAsk };
+
 using CrashExtras = std::map<std::string, std::string>;
 using CrashExtrasProvider = std::function<CrashExtras()>;
 
@@ -82,6 +85,12 @@ class Host {
   // The image file's bytes under a plain file name. True when saved. Throws PlatformError for an empty name
   // or one with a path in it.
   virtual bool SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) = 0;
+  virtual GalleryPermission GalleryPermissionState() = 0;
+  // A PNG file into the named album (a plain folder name) of the gallery, named `baseName` + ".png", or
+  // `baseName` + "_1.png", "_2.png", ... when the album has that name already. The file name used; empty
+  // when nothing was saved. Throws PlatformError for a name that is not plain.
+  virtual std::string SaveImageToAlbum(const std::vector<uint8_t>& bytes, const std::string& album,
+                                       const std::string& baseName) = 0;
 
   virtual void CrashAgentStart(const std::string& appId) = 0;
   // The provider's extras go with each report.
@@ -130,6 +139,9 @@ class DesktopHost : public Host {
   bool HasGalleryPermission() override;
   bool RequestGalleryPermission() override;
   bool SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) override;
+  GalleryPermission GalleryPermissionState() override;
+  std::string SaveImageToAlbum(const std::vector<uint8_t>& bytes, const std::string& album,
+                               const std::string& baseName) override;
   void CrashAgentStart(const std::string& appId) override;
   void CrashAgentReport(const std::string& text) override;
   void SetCrashExtrasProvider(CrashExtrasProvider provider) override;
@@ -152,7 +164,8 @@ struct HostCallRecord {
 // the method's name, the rest their own function's name ("SdkCall" with {code, text}, "OpenUrl" with {url},
 // "SaveImageToGallery" with {name, byte count}, ...). Calls that answer take the next answer queued for
 // their name; with none queued they answer as a phone would by default (helper present, gallery granted,
-// image saved, clipboard and credentials kept in memory, helper calls and Call answer nothing).
+// image saved, clipboard and credentials kept in memory, helper calls and Call answer nothing). Album images
+// are kept under "<album>/<name>".
 class TestHost : public Host {
  public:
   TestHost();
@@ -168,6 +181,8 @@ class TestHost : public Host {
   void QueueSdkAnswer(int code, std::string text);
   void SetHasAndroidHelper(bool present);
   void SetGalleryPermission(bool granted);
+  // A refused request leaves a should-ask state as it is.
+  void SetGalleryPermissionState(GalleryPermission state);
   std::map<std::string, std::vector<uint8_t>> SavedImages() const;
 
   bool HasAndroidHelper() override;
@@ -181,6 +196,9 @@ class TestHost : public Host {
   bool HasGalleryPermission() override;
   bool RequestGalleryPermission() override;
   bool SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) override;
+  GalleryPermission GalleryPermissionState() override;
+  std::string SaveImageToAlbum(const std::vector<uint8_t>& bytes, const std::string& album,
+                               const std::string& baseName) override;
   void CrashAgentStart(const std::string& appId) override;
   void CrashAgentReport(const std::string& text) override;
   void SetCrashExtrasProvider(CrashExtrasProvider provider) override;

@@ -69,6 +69,12 @@ TEST_F(HostTest, DesktopGalleryCrashAndCredentials) {
   ASSERT_TRUE(h->SaveImageToGallery({1, 2, 3}, "shot.png"));
   EXPECT_EQ(fs::file_size(app::PersistentDataPath() + "/Gallery/shot.png"), 3u);
   EXPECT_THROW(h->SaveImageToGallery({1}, "../x.png"), PlatformError);
+  // An album never loses a photo to another of the same name.
+  EXPECT_EQ(h->SaveImageToAlbum({1, 2}, "Album", "shot"), "shot.png");
+  EXPECT_EQ(h->SaveImageToAlbum({1, 2, 3, 4}, "Album", "shot"), "shot_1.png");
+  EXPECT_EQ(fs::file_size(app::PersistentDataPath() + "/Gallery/Album/shot.png"), 2u);
+  EXPECT_EQ(fs::file_size(app::PersistentDataPath() + "/Gallery/Album/shot_1.png"), 4u);
+  EXPECT_THROW(h->SaveImageToAlbum({1}, "../up", "shot"), PlatformError);
 
   {
     // Reports go to the agent's own owner-only file, never to the console: they carry the device id.

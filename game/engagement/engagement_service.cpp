@@ -49,24 +49,11 @@ std::vector<int> Distinct(const Repeated& values) {
 
 }  // namespace
 
-void EngagementService::BuildDates() {
-  dates = {};
-  if (auto table = EngagementDB::gi())
-    for (const auto& row : table->GetAllData()) {
-      auto date = std::make_shared<EngagementDate>();
-      date->id = row->Id;
-      date->roleId = row->RoleId;
-      date->type = row->Type;
-      dates.Set(row->Id, date);
-    }
-}
-
 void EngagementService::InitializeData() {
   if (auto manager = EngagementManager::gi()) {
     manager->ClearData();
     manager->InitData();
   }
-  BuildDates();
   fateReardIds.clear();
   rolesLoaded = 0;
   auto network = NetworkManager::gi();
@@ -142,19 +129,14 @@ void EngagementService::ApplyRecord(const l2c_engagement_upd& record, bool push)
     engine::console::Error("找不到ID为" + std::to_string(record.id()) + "的配置");
     return;
   }
-  auto* date = dates.Find(record.id());
-  if (!date || !*date) return;
-  (*date)->state = record.state();
-  (*date)->unlockTime = record.unlock_time();
-  (*date)->finishedNodes = Distinct(record.nodes());
-  (*date)->unlockedChoices = Distinct(record.unlock_nodes());
+  // The dates manager's entry of the date is the one place its server state is kept.
   if (auto manager = EngagementManager::gi()) {
     UnLocksEngagement converted;
     converted.ID = record.id();
     converted.state = record.state();
     converted.unLockTime = record.unlock_time();
-    converted.finishNodes = (*date)->finishedNodes;
-    converted.unlocknodes = (*date)->unlockedChoices;
+    converted.finishNodes = Distinct(record.nodes());
+    converted.unlocknodes = Distinct(record.unlock_nodes());
     manager->SetEngagement({converted});
   }
   if (push && record.state() == ENGA_NULL) {
@@ -198,10 +180,11 @@ void EngagementService::AskUnlockFromItem(int dateId) {
 void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   auto network = NetworkManager::gi();
   if (!network) return;
-  if (auto* date = dates.Find(dateId); date && *date)
+  auto table = EngagementDB::gi();
+  if (auto row = table ? table->GetDataById(dateId) : nullptr)
     if (auto characters = CharacterService::gi()) {
-      oldFavorabilityLevel = characters->GetFavorabilityLevelByCharacterId((*date)->roleId);
-      oldFavorabilityExp = characters->GetFavorabilityExpByCharacterId((*date)->roleId);
+      oldFavorabilityLevel = characters->GetFavorabilityLevelByCharacterId(row->RoleId);
+      oldFavorabilityExp = characters->GetFavorabilityExpByCharacterId(row->RoleId);
     }
   curStorySendGiftsList = nullptr;
   curStoryRecieveGiftsList.clear();
@@ -228,8 +211,9 @@ void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, co
   req.set_engagement_id(dateId);
   req.set_finish_count(finishCount);
   std::vector<uint32_t> chosen;
-  if (auto* date = dates.Find(dateId); date && *date)
-    for (int mark : (*date)->finishedNodes) chosen.push_back(static_cast<uint32_t>(mark));
+  if (auto manager = EngagementManager::gi())
+    if (auto info = manager->GetInfo(dateId))
+      for (int mark : info->SerData->nodeList) chosen.push_back(static_cast<uint32_t>(mark));
   for (const auto& node : played) {
     if (node.mark <= 0) continue;
     const auto mark = static_cast<uint32_t>(node.mark);
@@ -330,11 +314,6 @@ void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<
                                  l2c_unlock_engagement_node reply;
                                  if (!reply.ParseFromString(e.msg) || reply.retcode() > 1) return;
                                  if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
-                                 if (auto* date = self->dates.Find(dateId); date && *date) {
-                                   auto& choices = (*date)->unlockedChoices;
-                                   if (std::find(choices.begin(), choices.end(), nodeMark) == choices.end())
-                                     choices.push_back(nodeMark);
-                                 }
                                  if (onUnlocked) onUnlocked();
                                  Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
                                }));

@@ -20,21 +20,6 @@ class Resource;
 class StorySendGiftsList;
 struct TcpClientEventArgs;
 
-class EngagementDate {
- public:
-  int id = 0;
-  int roleId = 0;
-  int type = 0;
-  int state = -1;  // -1 locked (never on the wire); 0 new, above 0 entered, above 1 finished
-  int64_t unlockTime = 0;
-  std::vector<int> finishedNodes;
-  std::vector<int> unlockedChoices;
-
-  bool Unlocked() const { return state >= 0; }
-  bool Entered() const { return state > 0; }
-  bool Finished() const { return state > 1; }
-};
-
 class EngagementService : public BaseService<EngagementService> {
  public:
   static constexpr int kFirstRole = 2, kLastRole = 8;
@@ -45,7 +30,6 @@ class EngagementService : public BaseService<EngagementService> {
   // What the player received as gifts in the current date story (emptied when a date starts).
   std::vector<std::shared_ptr<Resource>> curStoryRecieveGiftsList;
 
-  engine::OrderedMap<int, std::shared_ptr<EngagementDate>> dates;  // by date id, in table order
   // Fates whose reward the server reports as claimed, as of the login.
   std::vector<int> fateReardIds;
   // The gift list of the current date, built from the inventory when first asked for; null until then.
@@ -77,7 +61,6 @@ class EngagementService : public BaseService<EngagementService> {
   static int ExpWithinLevel(int totalExp);
 
  private:
-  void BuildDates();
   void ApplyRecord(const l2c_engagement_upd& record, bool push);
   void UnlockNewEngagement(TcpClientEventArgs e);
 };

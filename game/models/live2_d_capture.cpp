@@ -427,6 +427,7 @@ ENGINE_REGISTER(varel::game::Live2DCapture, engine::Component) {
   t.Field("highResRenderTexture", &C::highResRenderTexture);
   t.Field("BGSprite", &C::BGSprite);
   t.Field("photoTaker", &C::photoTaker);
+  t.Field("customAvatarTaker", &C::customAvatarTaker);
   t.Field("BottomMaskSprite", &C::BottomMaskSprite);
   t.Field("ClothChangeParticle", &C::ClothChangeParticle);
   t.Field("FrontParticle", &C::FrontParticle);

@@ -21,6 +21,7 @@ class SpriteRenderer;
 
 namespace varel::game {
 
+class CustomAvatarTaker;
 class EquipItem;
 class Live2DPhoto;
 
@@ -126,6 +127,8 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   // The portraits of the stage's taker; none without one or before it took the role. Inline through a hook,
   // as features below the stage's library read them.
   engine::Ref<Live2DPhoto> photoTaker;
+  // Photo mode's face close-up.
+  engine::Ref<CustomAvatarTaker> customAvatarTaker;
   engine::Sprite* GetAvatarById(int roleId) const { return portrait ? portrait(*this, roleId, false) : nullptr; }
   engine::Sprite* GetCutInPhotoById(int roleId) const { return portrait ? portrait(*this, roleId, true) : nullptr; }
   static inline engine::Sprite* (*portrait)(const Live2DCapture&, int roleId, bool cutIn) = nullptr;

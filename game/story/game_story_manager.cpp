@@ -17,7 +17,7 @@
 #include "engine/render/texture.h"
 #include "frame/scene/scene_transition.h"
 #include "game/characters/character_service.h"
-#include "game/engagement/engagement_service.h"
+#include "game/engagement/engagement_manager.h"
 #include "net/auth_processor.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_node_only_name.h"
@@ -68,10 +68,11 @@ std::optional<std::vector<int>> StoredReadIDs(int storyID) {
 }
 
 // The date's record as the dates keep it; null when they have none.
-std::shared_ptr<EngagementDate> DateOf(int engagementID) {
-  auto dates = EngagementService::gi();
-  auto found = dates ? dates->dates.Find(engagementID) : nullptr;
-  return found ? *found : nullptr;
+// The date's server state as the dates manager holds it; null for a date it does not list.
+std::shared_ptr<EngagementSerData> DateOf(int engagementID) {
+  auto dates = EngagementManager::gi();
+  auto info = dates ? dates->GetInfo(engagementID) : nullptr;
+  return info ? info->SerData : nullptr;
 }
 
 void LogNoStage(int id) { engine::console::Error("找不到剧情：" + std::to_string(id) + "对应的地图配置数据"); }
@@ -486,12 +487,12 @@ bool GameStoryManager::GetEngagementState(int storyID, int nodeMark) {
     engine::console::Error("找不到剧情：" + std::to_string(storyID) + "对应的约会配置数据");
     return false;
   }
-  std::shared_ptr<EngagementDate> date = DateOf(row->Id);
+  std::shared_ptr<EngagementSerData> date = DateOf(row->Id);
   if (!date) {
     engine::console::Error("找不到约会：" + std::to_string(row->Id));
     return false;
   }
-  return Contains(date->finishedNodes, nodeMark);
+  return Contains(date->nodeList, nodeMark);
 }
 
 void GameStoryManager::UpdateChoiceUnlock(StoryActionData& node) {
@@ -502,14 +503,14 @@ void GameStoryManager::UpdateChoiceUnlock(StoryActionData& node) {
     node.UpdateChoiceUnlockNoEngagement();
     return;
   }
-  std::shared_ptr<EngagementDate> date = DateOf(row->Id);
+  std::shared_ptr<EngagementSerData> date = DateOf(row->Id);
   if (!date) {
     engine::console::Error("找不到约会：" + std::to_string(row->Id));
     return;
   }
   auto choices = EngagementChoiceDB::gi();
   static const std::vector<std::shared_ptr<EngagementChoiceModel>> none;
-  node.UpdateChoiceUnlock(date->unlockedChoices,
+  node.UpdateChoiceUnlock(date->unlockNodeList,
                           choices ? choices->GetDatasByProperty("EngagementId", row->Id) : none);
 }
 

@@ -333,6 +333,7 @@ class GameStoryWindow : public engine::Component {
   std::shared_ptr<StoryActionData> feelNode_;
   bool askingAgain_ = false;  // the give-again question is open; taps on the reaction wait for it
   void GiftListeners();  // the play whose failure panel is up
+  static int DateRoleID();  // the current date's character; 0 without the dates manager
   std::map<engine::Transform*, engine::RoutineHandle> valueRoutines_;
   float sliderValue_ = 0;
   void SetSlider(float value);

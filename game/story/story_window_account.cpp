@@ -10,6 +10,7 @@
 #include "engine/loop/time.h"
 #include "engine/loop/waits.h"
 #include "engine/object/transform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/controls/slider.h"
@@ -20,7 +21,6 @@
 #include "game/engagement/engagement_service.h"
 #include "game/models/model_mouth.h"
 #include "game/story/game_story_window.h"
-#include "game/story/story_date_calls.h"
 #include "game/story/story_records.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/scroll_view_util.h"
@@ -50,7 +50,7 @@ std::string ExpText(int exp, int total) { return std::to_string(exp) + kOfTotal 
 
 void GameStoryWindow::EnterAccout(const std::shared_ptr<StoryAccountReward>& info) {
   if (!info) return;
-  if (info->IsNotNeedShowAcount(StoryDateCalls::SelectRoleID())) {
+  if (info->IsNotNeedShowAcount(DateRoleID())) {
     CloseStoryWindowWithoutTip();
     return;
   }
@@ -62,7 +62,7 @@ void GameStoryWindow::EnterAccout(const std::shared_ptr<StoryAccountReward>& inf
 }
 
 void GameStoryWindow::ShowAccout(const StoryAccountReward& info) {
-  const int roleID = StoryDateCalls::SelectRoleID();
+  const int roleID = DateRoleID();
   HideOtherModel(roleID, false);
   if (sendGiftFeel) sendGiftFeel->gameObject()->SetActive(false);
   if (account) account->gameObject()->SetActive(true);
@@ -75,6 +75,12 @@ void GameStoryWindow::ShowAccout(const StoryAccountReward& info) {
     tint.a = 1;
     ExtensionTransform::SetAllPersonModelOpacity(model, tint);
     if (auto* mouth = model->GetComponentInChildren<CubismMouthController>()) mouth->enabled(false);
+  }
+  // The heroine stands before the main-actor camera, everyone else before the other actors' one.
+  engine::Transform* people = account ? account->Find("People/RawImage") : nullptr;
+  if (auto* picture = people ? people->GetComponent<engine::RawImage>() : nullptr) {
+    engine::Camera* camera = roleID == 1 ? mainActorCamer.get() : otherActorCamera.get();
+    picture->texture(camera ? camera->targetTexture() : nullptr);
   }
   auto dates = EngagementService::gi();
   oldLevel = dates ? dates->oldFavorabilityLevel : 0;

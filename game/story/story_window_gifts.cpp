@@ -21,13 +21,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "frame/items/resource.h"
+#include "game/engagement/engagement_manager.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/graph/table_name.h"
 #include "game/story/list_one_item_ui.h"
-#include "game/story/story_date_calls.h"
 #include "game/story/story_dialog_ui.h"
 #include "game/story/story_effects.h"
 #include "game/story/story_records.h"
@@ -73,9 +73,17 @@ std::string LineText(const std::string& id) {
   return ReplaceTableName(row->ReturnText());
 }
 
-void RequestSettlement() { StoryDateCalls::RequesStoryAccountReward(); }
+void RequestSettlement() {
+  if (auto dates = EngagementManager::gi()) dates->RequesStoryAccountReward();
+}
+
 
 }  // namespace
+
+int GameStoryWindow::DateRoleID() {
+  auto dates = EngagementManager::gi();
+  return dates ? dates->SelectRoleID : 0;
+}
 
 void GameStoryWindow::GiftListeners() {
   Messenger::AddEventListener(kEnterSendGift, this, CallBack<>([this] { EnterSendGift(); }));
@@ -104,7 +112,9 @@ void GameStoryWindow::CancelSend() {
   RequestSettlement();
 }
 
-void GameStoryWindow::ConfirmSend() { StoryDateCalls::RequesSendGiftsList(); }
+void GameStoryWindow::ConfirmSend() {
+  if (auto dates = EngagementManager::gi()) dates->RequesSendGiftsList();
+}
 
 void GameStoryWindow::UpdateConfirmSendUI(const std::shared_ptr<StorySendGiftsList>& gifts) {
   Show(sendGiftTip.get(), false);
@@ -154,7 +164,7 @@ void GameStoryWindow::SendSelectedGift() {
   for (auto& cell : giftList) {
     if (!cell || !cell->gameObject()->activeSelf() || !cell->IsSelect()) continue;
     Show(sendGiftList.get(), false);
-    StoryDateCalls::SendGift(cell->Data(), cell->curSelectNum());
+    if (auto dates = EngagementManager::gi()) dates->SendGift(cell->Data(), cell->curSelectNum());
     return;
   }
   PopupMessageManager::ShowInfo(giftList.empty() ? 2047 : 2048);
@@ -186,7 +196,7 @@ void GameStoryWindow::EndterSendGiftGoodFeel(const std::shared_ptr<Resource>& re
     return;
   }
   Show(Under(sendGiftFeel.get(), "SendGiftRoleFeelButton"), false);
-  const int roleID = StoryDateCalls::SelectRoleID();
+  const int roleID = DateRoleID();
   std::shared_ptr<PresentModel> row;
   if (auto presents = PresentDB::gi())
     for (const auto& candidate : presents->GetDatasByProperty("Id", res->id))
@@ -238,7 +248,7 @@ engine::Routine GameStoryWindow::SetHeartEffectDelay(int favorLevel) {
 }
 
 void GameStoryWindow::SetFeel(int index) {
-  const int roleID = StoryDateCalls::SelectRoleID();
+  const int roleID = DateRoleID();
   auto node = std::make_shared<StoryActionData>();
   node->actorID = roleID;
   node->actorFade = ActorFadeType::FadeIn;
@@ -341,7 +351,7 @@ void GameStoryWindow::EnterSendGiftAgain() {
 
 void GameStoryWindow::SendGiftTip(const std::shared_ptr<Resource>& res) {
   if (!res) return;
-  const int roleID = StoryDateCalls::SelectRoleID();
+  const int roleID = DateRoleID();
   std::vector<Resource> favour;
   if (auto presents = PresentDB::gi())
     for (const auto& row : presents->GetDatasByProperty("RoleId", roleID))

@@ -100,6 +100,7 @@ stage = {
         "FrontParticle": {"ref": "CameraHolder/FrontParticle"},
         "BackParticle": {"ref": "CameraHolder/BackParticle"},
         "photoTaker": {"ref": "PhotoTaker", "comp": "Live2DPhoto"},
+        "customAvatarTaker": {"ref": "CustomAvatarTaker", "comp": "CustomAvatarTaker"},
         "shotTranforms": [[0, -3.2, 0, 1] for _ in range(8)],
     }}],
     "children":
@@ -121,10 +122,18 @@ stage = {
           "components": [{"type": "Live2DPhoto", "fields": {
               "photoCam": {"ref": "PhotoTaker/Camera", "comp": "Camera"},
               "l2dHolder": {"ref": "PhotoTaker/Holder"}}}],
-          "children": [camera("Camera", [0, 0, -100], "Portrait"), {"name": "Holder"}]}],
+          "children": [camera("Camera", [0, 0, -100], "Portrait"), {"name": "Holder"}]},
+         # Photo mode's face close-up: a camera under the stage's model cameras, switched on for each shot.
+         {"name": "CustomAvatarTaker",
+          "components": [{"type": "CustomAvatarTaker", "fields": {
+              "AvatarCamera": {"ref": "CustomAvatarTaker/AvatarCameraHolder/AvatarCamera", "comp": "Camera"},
+              "AvatarCameraHolder": {"ref": "CustomAvatarTaker/AvatarCameraHolder"},
+              "avatarPhotoRenderTexture": texture("Avatar")}}],
+          "children": [{"name": "AvatarCameraHolder", "active": False,
+                        "children": [camera("AvatarCamera", [0, 0, -2.32], "Avatar")]}]}],
 }
 
 write("Prefabs/Live2DCapture.prefab", stage)
 for name, width, height in [("Live2DLow", 540, 960), ("Live2DHigh", 1080, 1920), ("CutIn", 1080, 1920),
-                            ("Portrait", 256, 256)]:
+                            ("Portrait", 256, 256), ("Avatar", 256, 256)]:
     write(TEXTURES + name + ".rendertexture", {"width": width, "height": height, "depth": 24, "format": "ARGB32"})

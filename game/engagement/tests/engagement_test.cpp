@@ -70,10 +70,8 @@ TEST_F(EngagementTest, TheLoginAsksRoleAfterRoleAndAFailedRoleIsLoggedWhileTheNe
   EXPECT_EQ(LastRoleAsked(), 2);  // waits for the second page
   Push(LOGIC_MSG_L2C_ENGAGEMENT_INIT, Page(0, 2, {Record(999, ENGA_NULL), Record(102, ENGA_ACCESSED)}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到ID为999的配置"));
-  EXPECT_FALSE(service->dates.Contains(999));
-  EXPECT_EQ((*service->dates.Find(101))->finishedNodes, (std::vector<int>{5, 6}));  // repeats dropped
-  EXPECT_TRUE((*service->dates.Find(102))->Entered());
-  EXPECT_EQ(manager->GetInfo(101)->SerData->nodeList, (std::vector<int>{5, 6})) << "the entry holds the record";
+  EXPECT_EQ(manager->GetInfo(999), nullptr);
+  EXPECT_EQ(manager->GetInfo(101)->SerData->nodeList, (std::vector<int>{5, 6})) << "the entry holds the record, repeats dropped";
   EXPECT_TRUE(manager->GetInfo(102)->SerData->Enterd());
   EXPECT_EQ(service->rolesLoaded, 2);
   EXPECT_EQ(LastRoleAsked(), 3);
@@ -86,18 +84,18 @@ TEST_F(EngagementTest, TheLoginAsksRoleAfterRoleAndAFailedRoleIsLoggedWhileTheNe
     Push(LOGIC_MSG_L2C_ENGAGEMENT_INIT, Page(0, 1, {}));
   }
   EXPECT_EQ(updates, 8);
-  EXPECT_FALSE((*service->dates.Find(301))->Unlocked());  // no record: locked
-  EXPECT_FALSE(manager->GetInfo(301)->SerData->unlocked());
+  EXPECT_FALSE(manager->GetInfo(301)->SerData->unlocked());  // no record: locked
 }
 
 TEST_F(EngagementTest, OnlyAPushOfANewDateAnnouncesIt) {
+  auto manager = EngagementManager::Create(true);
   service->InitializeData();
   std::vector<int> unlocked;
   Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", CallBack<int>([&](int id) { unlocked.push_back(id); }));
   Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(102, ENGA_ACCESSED));
   Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(301, ENGA_NULL));
   EXPECT_EQ(unlocked, (std::vector<int>{301}));
-  EXPECT_EQ((*service->dates.Find(301))->state, 0);
+  EXPECT_EQ(manager->GetInfo(301)->SerData->state, 0);
 }
 
 TEST_F(EngagementTest, ADatesEndCarriesItsNodesExclusionsAndEveryGiftUnit) {
@@ -192,6 +190,7 @@ TEST_F(EngagementTest, AnEndTooLargeForOneFrameIsRefusedBeforeSendingAndFails) {
 }
 
 TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
+  auto manager = EngagementManager::Create(true);
   service->InitializeData();
   Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(301, ENGA_FINISHED));
   int started = 0, unlocked = 0;
@@ -209,7 +208,7 @@ TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
     Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, reply);
   }
   EXPECT_EQ(unlocked, 2);
-  EXPECT_EQ((*service->dates.Find(301))->unlockedChoices, (std::vector<int>{41, 40}));
+  EXPECT_EQ(manager->GetInfo(301)->SerData->unlockNodeList, (std::vector<int>{41, 40}));
 
 }
 

@@ -9,7 +9,7 @@
 #include "config/tables/engagement_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/assets/resources.h"
-#include "game/engagement/engagement_service.h"
+#include "game/engagement/engagement_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
@@ -42,21 +42,17 @@ class StoryFinishedIdsTest : public story_testing::StoryTest {
   void MakeTheChapterADate() {
     Stories(json::array({{{"Id", 201}, {"Type", 2}, {"StoryFile", "1_1"}}}));
     EngagementDB::Create();
-    EngagementDB::gi()->Init(json{{"Engagement", {{{"Id", 7}, {"StoryId", 201}, {"RoleId", 2}}}}});
+    EngagementDB::gi()->Init(json{{"Engagement", {{{"Id", 7}, {"StoryId", 201}, {"RoleId", 2}, {"Type", 1}}}}});
     EngagementChoiceDB::Create();
     EngagementChoiceDB::gi()->Init(json{{"EngagementChoice",
                                          {{{"Id", 1}, {"EngagementId", 7}, {"Nodes", 1102}, {"ItemCost", "1_30_2"}},
                                           {{"Id", 2}, {"EngagementId", 7}, {"Nodes", 1103}},
                                           {{"Id", 3}, {"EngagementId", 8}, {"Nodes", 1104}, {"Limit", "1_3"}}}}});
-    EngagementService::Create();
+    EngagementManager::Create(true);
   }
-  std::shared_ptr<EngagementDate> Date(int id, std::vector<int> finished, std::vector<int> unlocked) {
-    auto date = std::make_shared<EngagementDate>();
-    date->id = id;
-    date->finishedNodes = std::move(finished);
-    date->unlockedChoices = std::move(unlocked);
-    EngagementService::gi()->dates.Set(id, date);
-    return date;
+  // The date's record as the server sends it, written into the dates manager's entry.
+  void Date(int id, std::vector<int> finished, std::vector<int> unlocked) {
+    EngagementManager::gi()->SetEngagement({UnLocksEngagement{id, 0, 0, std::move(finished), std::move(unlocked)}});
   }
 
   // A choice node 1 leading to nodes 2, 3, 4 marked 1102, 1103, 1104; choice 0 needs node 1101 finished.
@@ -221,7 +217,7 @@ TEST_F(StoryFinishedIdsTest, ADatesFinishedNodesAndChoiceConfiguration) {
   EXPECT_TRUE(choices[2].ConfigureUnlock);
 
   // The server unlocked 1102: the node in front of it is configured again.
-  (*EngagementService::gi()->dates.Find(7))->unlockedChoices = {1102};
+  EngagementManager::gi()->GetInfo(7)->SerData->unlockNodeList = {1102};
   runner->UpdateChoiceUnlockWithNodeId(1102);
   EXPECT_TRUE(graph->GetStoryActionData(1)->choices[0].ConfigureUnlock);
   runner->UpdateChoiceUnlockWithNodeId(0);

@@ -6,9 +6,12 @@
 
 #include "config/tables/character_tables.h"
 #include "engine/object/transform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/controls/slider.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
@@ -22,9 +25,10 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
 #include "game/story/list_one_item_ui.h"
-#include "game/story/story_date_calls.h"
 #include "game/story/story_dialog_ui.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -243,6 +247,14 @@ TEST_F(StoryRewardsTest, TheSettlementRowShowsTheRewardsAndTheGiftsReceivedAndCo
   int active = 0;
   for (int i = 0; i < row->childCount(); ++i) active += row->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
   EXPECT_EQ(active, 1);  // both gold gifts merged into one cell
+  // The character's picture is the camera it stands before: the other actors', the heroine's own.
+  auto* picture = window->account->Find("People/RawImage")->GetComponent<engine::RawImage>();
+  ASSERT_NE(window->otherActorCamera->targetTexture(), nullptr);
+  EXPECT_EQ(picture->renderTexture(), window->otherActorCamera->targetTexture());
+  EngagementManager::Create(true)->SelectRoleID = 1;
+  window->ShowAccout(*info);
+  ASSERT_NE(window->mainActorCamer->targetTexture(), nullptr);
+  EXPECT_EQ(picture->renderTexture(), window->mainActorCamer->targetTexture());
   window->AccountConfirm();
   EXPECT_EQ(exits.size(), 1u);
 }
@@ -252,8 +264,16 @@ TEST_F(StoryRewardsTest, TheSettlementRowShowsTheRewardsAndTheGiftsReceivedAndCo
 
 class StoryGiftTest : public StoryRewardsTest {
  protected:
-  std::vector<std::pair<int, int>> sent;  // (item id, count) per gift given
-  int listRequests = 0, settlements = 0;
+  int listRequests = 0;
+  // (item id, count) per gift given.
+  static std::vector<std::pair<int, int>> Sent() {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& env : varel::testing::HeldSends())
+      if (c2l_engagement_present req; env.id == LOGIC_MSG_C2L_ENGAGEMENT_PRESENT && req.ParseFromString(env.msg))
+        out.push_back({req.item_id(), req.item_cnts()});
+    return out;
+  }
+  static int Settlements() { return varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT); }
   std::vector<PanelTipInfoPtr> popups;
 
   void SetUp() override {
@@ -275,18 +295,19 @@ class StoryGiftTest : public StoryRewardsTest {
     ReturnPresentDB::gi()->Init(json{{"ReturnPresent", json::array({{{"Id", 7}, {"NormalClipPath", "m3"},
                                                                      {"NormalDialog", "3003"}, {"NormalVoice", "v3"},
                                                                      {"ClipPath", "s"}, {"Dialog", "3002"}, {"Voice", "s"}}})}});
-    auto& calls = StoryDateCalls::calls();
-    calls.selectRoleID = [] { return 2; };
-    calls.requesSendGiftsList = [this] { ++listRequests; };
-    calls.sendGift = [this](std::shared_ptr<Resource> gift, int count) { sent.push_back({gift ? gift->id : 0, count}); };
-    calls.requesStoryAccountReward = [this] { ++settlements; };
+    // The window asks the real dates manager; what reaches the server waits in the client's hold list.
+    NetworkManager::Create(true);
+    auto dates = EngagementManager::Create(true);
+    dates->SelectRoleID = 2;
+    dates->SelectEngagementID = 7;
+    Messenger::AddEventListener(GameStoryWindow::kSendGiftsList, this,
+                                CallBack<std::shared_ptr<StorySendGiftsList>>([this](auto) { ++listRequests; }));
     Messenger::AddEventListener("POPUPVEIW_SHOW", this,
                                 CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) { popups.push_back(info); }));
     PopupMessageManager::needShows.clear();
     Play();
   }
   void TearDown() override {
-    StoryDateCalls::calls() = {};
     PopupMessageManager::needShows.clear();
     StoryRewardsTest::TearDown();
   }
@@ -339,14 +360,14 @@ TEST_F(StoryGiftTest, TheListAsksForAChoiceThenGivesTheChosenCount) {
   EXPECT_EQ(cells[0]->gameObject()->name(), "9001");  // equal quality: lower item id first
   window->SendSelectedGift();
   EXPECT_EQ(LastInfo(), "pick a gift");
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(Sent().empty());
 
   cells[0]->toggle->isOn(true);
   EXPECT_EQ(window->curSelect, cells[0]->Data());
   EXPECT_TRUE(cells[0]->gou->activeSelf());
   cells[0]->ClickAddBtn();
   window->SendSelectedGift();
-  EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{9001, 2}}));
+  EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{9001, 2}}));
   EXPECT_FALSE(window->sendGiftList->gameObject()->activeSelf());
 
   // The chosen gift ran out: the next list shows with nothing chosen.
@@ -357,7 +378,7 @@ TEST_F(StoryGiftTest, TheListAsksForAChoiceThenGivesTheChosenCount) {
   EXPECT_EQ(window->curSelect, nullptr);
 
   window->CancelSelectedGift();
-  EXPECT_EQ(settlements, 1);
+  EXPECT_EQ(Settlements(), 1);
 }
 
 TEST_F(StoryGiftTest, TheCountStaysBetweenOneAndTheAmountOwned) {
@@ -420,18 +441,18 @@ TEST_F(StoryGiftTest, TheReactionSpeaksEachLineThenAsksToGiveAgain) {
   (*popups.back()->Get<CallBack<>>(2))();  // give again
   EXPECT_EQ(listRequests, 1);
   (*popups.back()->Get<CallBack<>>(1))();  // no: the settlement
-  EXPECT_EQ(settlements, 1);
+  EXPECT_EQ(Settlements(), 1);
 }
 
 TEST_F(StoryGiftTest, AGiftWithoutARowOrWithoutAGiftGoesToTheSettlement) {
   Give(std::make_shared<Resource>(9005, 1), 0);
   EXPECT_TRUE(log.Contains("找不到礼物ID：9005"));
-  EXPECT_EQ(settlements, 1);
+  EXPECT_EQ(Settlements(), 1);
   EXPECT_TRUE(window->rewardTrasforms.empty());
   Give(nullptr, 0);
-  EXPECT_EQ(settlements, 2);
+  EXPECT_EQ(Settlements(), 2);
   window->CancelSend();
-  EXPECT_EQ(settlements, 3);
+  EXPECT_EQ(Settlements(), 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "config/text_db.h"
 #include "core/audio_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls/button.h"
@@ -261,6 +262,23 @@ TEST_F(StorySceneTest, TheGrayClothingButtonExplainsWithItsEscapesTurnedIntoBrea
     if (tip->type == PanelType::INFO && !tip->param.empty())
       if (auto* text = std::get_if<std::string>(&tip->param.at(0))) shown.push_back(*text);
   EXPECT_EQ(shown, std::vector<std::string>{"not\nhere\rx!"});
+}
+
+TEST_F(StorySceneTest, AClothingEventPlacesAnActorFirstSeenThereAndOneWithoutAnActorIsLogged) {
+  Play({}, true);
+  StoryActionEvent clothing;
+  clothing.actionEventType = StoryActionEventType::ChangeClothing;
+  window->ChangeClothing(clothing);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到角色"));
+  ASSERT_EQ(window->actors.count(1), 0u);
+  // The heroine has not spoken yet: the runner holds her model, the window has not placed it.
+  runner->actorDic[1] = engine::GameObject::Create("Role1");
+  clothing.clothingActorID = 1;
+  window->ChangeClothing(clothing);
+  ASSERT_EQ(window->actors.count(1), 1u);
+  ASSERT_TRUE(window->actors[1]);
+  EXPECT_EQ(window->actors[1]->parent(), window->mainActorRoot.get()) << "placed on the main actor's root";
+  EXPECT_EQ(announced, (std::vector<int>{2, 3})) << "the node never waits on it";
 }
 
 }  // namespace

@@ -1,0 +1,272 @@
+// Photo mode on its template and the stage's template: opening per character, the zoom's three steps, saving
+// under each gallery permission, the avatar only from a close-up, and the background and pose pickers.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "account/setting_service.h"
+#include "config/tables/character_tables.h"
+#include "config/tables/profile_tables.h"
+#include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "core/utils/time_text.h"
+#include "engine/assets/resources.h"
+#include "engine/object/transform.h"
+#include "engine/platform/host.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "frame/items/equip_item.h"
+#include "game/characters/magic_positions.h"
+#include "game/items/inventory_service.h"
+#include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_equipping.h"
+#include "game/story/photograph_view.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/ui_fixture.h"
+#include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/panel_controller.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class PhotographViewTest : public varel::testing::UiScreen<varel::testing::GameTest> {
+ protected:
+  PhotographView* view = nullptr;
+  Live2DCapture* stage = nullptr;
+  std::shared_ptr<engine::TestHost> host;
+
+  void SetUp() override {
+    UiScreen::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    host = engine::host::InstallTestHost();
+    auto* stagePrefab = engine::resources::Load<engine::GameObject>("Prefabs/Live2DCapture");
+    ASSERT_NE(stagePrefab, nullptr);
+    stage = engine::Instantiate(stagePrefab)->GetComponent<Live2DCapture>();
+    ASSERT_NE(stage, nullptr);
+    // Roles 1 and 2 hung on their anchors as the stage's loading leaves them.
+    for (int role : {1, 2}) {
+      engine::Transform* anchor = stage->transform()->Find("AnchorRole" + std::to_string(role));
+      ASSERT_NE(anchor, nullptr);
+      auto* record = anchor->gameObject()->AddComponent<Live2DCaptureHolder>();
+      record->index = record->roleId = role;
+      record->holder = anchor->Find("Holder")->gameObject();
+      record->live2D = engine::GameObject::Create("Role" + std::to_string(role));
+      record->live2D->transform()->SetParent(record->holder->transform(), false);
+      stage->avatarHolderMap[role] = record;
+    }
+    TextDB::Create();
+    TextDB::gi()->Init(json{{"Text", {{{"Id", 1}, {"Text", "Sky"}}, {{"Id", 2}, {"Text", "Sea"}}}}});
+    BackgroundImageDB::Create();
+    BackgroundImageDB::gi()->Init(json{{"BackgroundImage", {{{"Id", 1}, {"UnlockType", 1}, {"Name", 1}, {"Limit", "1_0"}},
+                                                            {{"Id", 2}, {"UnlockType", 2}, {"Name", 2}, {"Cost", "4_1_300"}},
+                                                            {{"Id", 3}, {"UnlockType", 2}, {"Name", 2}, {"Cost", "4_1_200"}}}}});
+    // Poses of role 2: a plain one, two special ones of suit 9001 (A before B), one of another suit.
+    PoseDB::Create();
+    PoseDB::gi()->Init(json{{"Pose", {{{"Id", 10}, {"RoleId", 2}},
+                                      {{"Id", 11}, {"RoleId", 2}, {"EquipId", "9001|9002"}},
+                                      {{"Id", 12}, {"RoleId", 2}, {"EquipId", "9001"}},
+                                      {{"Id", 13}, {"RoleId", 2}, {"EquipId", "7000"}},
+                                      {{"Id", 14}, {"RoleId", 3}}}}});
+    SettingService::Create();
+    ClothEquipping::Create();
+    PopupMessageManager::needShows.clear();
+    Live2DCapture::PhotographBGID = 1;
+  }
+  void TearDown() override {
+    PopupMessageManager::needShows.clear();
+    Utils::SetDeviceClockForTesting({});
+    engine::host::Install(nullptr);
+    UiScreen::TearDown();
+  }
+  void Open(int role) {
+    auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/PhotographView");
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* copy = engine::Instantiate(prefab, canvas->transform());
+    copy->SetActive(true);
+    view = copy->GetComponent<PhotographView>();
+    ASSERT_NE(view, nullptr);
+    view->InitView(role);
+  }
+  engine::Vector3 Holder(int role) { return stage->GetRoleHolder(role)->transform()->localPosition(); }
+  std::string LastInfo() {
+    const auto& queued = PopupMessageManager::needShows;
+    const std::string* text = queued.empty() ? nullptr : queued.back()->Get<std::string>(0);
+    return text ? *text : "<none>";
+  }
+  template <class Cell>
+  std::vector<Cell*> Cells(engine::Transform* content) {
+    std::vector<Cell*> out;
+    for (int i = 0; i < content->childCount(); ++i)
+      if (auto* cell = content->GetChild(i)->GetComponent<Cell>()) out.push_back(cell);
+    return out;
+  }
+  static void LocalClock(int year, int month, int day, int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    Utils::SetDeviceClockForTesting([at] { return at; });
+  }
+};
+
+TEST_F(PhotographViewTest, OnlyTheHeroineZoomsAndEachTapMovesHerOneStepRound) {
+  Open(2);
+  EXPECT_FALSE(view->ZoomBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(view->DragImage->activeSelf());
+  const engine::Vector4 place = MagicPositions::PositionForMainV4[1];
+  EXPECT_EQ(Holder(2), engine::Vector3(place.x, place.y, place.z));
+
+  Open(1);
+  EXPECT_TRUE(view->ZoomBtn->gameObject()->activeSelf());
+  EXPECT_EQ(view->ZoomState, 1);
+  struct Step {
+    engine::Vector4 at;
+    int state;
+    engine::Sprite* image;
+    float factor;
+  };
+  const Step steps[] = {{MagicPositions::PositionForMainV4[0], 2, view->ZoomOut1.get(), 0.006f},
+                        {MagicPositions::Role1PositionForPhotoFar, 0, view->ZoomIn1.get(), 0.015f},
+                        {MagicPositions::Role1PositionForCharacter, 1, view->ZoomIn1.get(), 0.01f}};
+  for (const Step& s : steps) {
+    view->OnZoomClicked();
+    driver.StepSeconds(1);
+    EXPECT_EQ(view->ZoomState, s.state);
+    const engine::Vector3 at = Holder(1);
+    EXPECT_NEAR(at.y, s.at.y, 1e-4);
+    EXPECT_NEAR(at.z, s.at.z, 1e-4);
+    EXPECT_FLOAT_EQ(view->m_UIDrag->m_factor, s.factor);
+    EXPECT_EQ(view->ZoomBtn->GetComponent<engine::Image>()->sprite(), s.image);
+  }
+}
+
+TEST_F(PhotographViewTest, SavingFollowsTheGalleryPermissionAndNeverOverwritesAPhoto) {
+  Open(2);
+  view->OnSaveToGalleryBtnClicked();
+  EXPECT_EQ(host->CallCount("GalleryPermissionState"), 0u) << "no photo yet: nothing to save";
+  view->tmpPhoto = engine::Object::New<engine::Texture2D>(4, 4);
+  LocalClock(2024, 3, 2, 9, 5, 3);
+
+  view->OnSaveToGalleryBtnClicked();
+  view->OnSaveToGalleryBtnClicked();  // the same second
+  auto saved = host->SavedImages();
+  EXPECT_TRUE(saved.count("TQMRZ/2024_03_02_09_05_03.png"));
+  EXPECT_TRUE(saved.count("TQMRZ/2024_03_02_09_05_03_1.png"));
+  EXPECT_EQ(LastInfo(), "保存成功");
+
+  host->SetGalleryPermission(false);
+  view->OnSaveToGalleryBtnClicked();
+  EXPECT_EQ(LastInfo(), "保存失败，需要存储权限");
+  EXPECT_EQ(host->CallCount("RequestGalleryPermission"), 0u);
+
+  // Never asked: the request's grant saves nothing, the next tap saves.
+  host->SetGalleryPermissionState(engine::GalleryPermission::ShouldAsk);
+  host->QueueAnswer("RequestGalleryPermission", engine::HostResult::FromInt(1));
+  PopupMessageManager::needShows.clear();
+  view->OnSaveToGalleryBtnClicked();
+  EXPECT_EQ(host->SavedImages().size(), 2u);
+  EXPECT_EQ(LastInfo(), "<none>");
+  view->OnSaveToGalleryBtnClicked();
+  EXPECT_EQ(host->SavedImages().size(), 3u);
+
+  // Refused twice: the second refusal shows the host's warning, later taps only the tip.
+  host->SetGalleryPermissionState(engine::GalleryPermission::ShouldAsk);
+  for (int i = 0; i < 2; ++i) {
+    host->QueueAnswer("RequestGalleryPermission", engine::HostResult::FromInt(0));
+    view->OnSaveToGalleryBtnClicked();
+    EXPECT_EQ(engine::Prefs::GetInt(PhotographView::kAskedKey), i + 1);
+    EXPECT_EQ(host->CallCount("showWaringDialog"), i == 0 ? 0u : 1u);
+  }
+  view->OnSaveToGalleryBtnClicked();
+  EXPECT_EQ(LastInfo(), "保存失败，需要存储权限");
+  EXPECT_EQ(host->CallCount("RequestGalleryPermission"), 3u);
+}
+
+TEST_F(PhotographViewTest, TheAvatarNeedsACloseUpAndIsKeptOnlyOnceUploaded) {
+  Open(2);
+  view->OnTakePhotoBtnClick();
+  driver.Step();
+  ASSERT_NE(view->tmpAvatar, nullptr) << "the face close-up taken with the photo";
+  EXPECT_TRUE(view->PhotoCheckUIs->activeSelf());
+  view->OnSetAsAvatarBtnClicked();
+  EXPECT_TRUE(view->AvatarComfirmWindow->gameObject()->activeSelf());
+  EXPECT_EQ(view->Avatar->sprite(), view->tmpAvatar.get());
+  view->OnAvatarWindowComfirmClicked();  // no upload service here: nothing reaches the host
+  EXPECT_FALSE(view->AvatarComfirmWindow->gameObject()->activeSelf());
+  EXPECT_FALSE(SettingService::gi()->CustomAvatar) << "the profile keeps its picture until an upload succeeds";
+
+  view->OnRetakeBtnClicked();
+  EXPECT_FALSE(view->Options->activeSelf()) << "the options stay hidden after a retake";
+  EXPECT_TRUE(view->ShowOptionBtn->activeSelf());
+  stage->customAvatarTaker = nullptr;
+  view->OnTakePhotoBtnClick();
+  EXPECT_EQ(view->tmpAvatar, nullptr);
+  view->OnSetAsAvatarBtnClicked();
+  EXPECT_FALSE(view->AvatarComfirmWindow->gameObject()->activeSelf());
+}
+
+TEST_F(PhotographViewTest, BackgroundsShowTheirLockAndPosesPutTheWornSuitsFirst) {
+  SettingService::gi()->own_bg_list = std::make_shared<std::vector<int>>(std::vector<int>{1});
+  InventoryService::Diamond(250);
+  auto suit = std::make_shared<EquipItem>(9001, 1, 1, 1, 0, 1);
+  ClothEquipping::gi()->AVGRoleEquipping[2][3] = suit;
+  Open(2);
+
+  auto backgrounds = Cells<PhotoBgSelectPrefab>(view->BgScrollViewContent.get());
+  ASSERT_EQ(backgrounds.size(), 3u);
+  EXPECT_TRUE(backgrounds[0]->unlocked);
+  EXPECT_TRUE(backgrounds[0]->Mark->activeSelf()) << "the stage's background is marked";
+  EXPECT_FALSE(backgrounds[1]->unlocked);
+  EXPECT_TRUE(backgrounds[1]->LockImage->activeSelf());
+
+  PanelTipInfoPtr offer;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr info) { offer = info; }));
+  backgrounds[1]->OnBgSelectClick();  // 300 diamonds with 250
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->type, PanelType::BuyComfirm);
+  EXPECT_EQ(*offer->Get<int>(0), 300);
+  EXPECT_FALSE(*offer->Get<bool>(3));
+  EXPECT_FALSE(backgrounds[1]->Mark->activeSelf()) << "a locked cell is never marked";
+  backgrounds[1]->OnBuySuccess();
+  EXPECT_TRUE(backgrounds[1]->unlocked);
+  EXPECT_EQ(Live2DCapture::PhotographBGID, 1) << "bought, not chosen";
+  backgrounds[1]->OnBgSelectClick();
+  EXPECT_EQ(Live2DCapture::PhotographBGID, 2);
+  EXPECT_EQ(view->selected_bgID, 2);
+  EXPECT_FALSE(backgrounds[0]->Mark->activeSelf());
+
+  std::vector<int> poses;
+  for (auto* cell : Cells<PhotoPoseSelectPrefab>(view->PoseScrollViewContent.get())) poses.push_back(cell->poseID);
+  EXPECT_EQ(poses, (std::vector<int>{12, 11, 10}));
+  int chosen = 0;
+  Messenger::AddEventListener(Notif::PHOTOGRAPG_POSE_SELECT, this, CallBack<int>([&](int id) { chosen = id; }));
+  Cells<PhotoPoseSelectPrefab>(view->PoseScrollViewContent.get())[2]->OnPoseSelectClick();
+  EXPECT_EQ(chosen, 10);
+  EXPECT_EQ(view->selected_poseID, 10);
+  Messenger::ClearListener(this);
+
+  // Without a story suit only the plain poses stay.
+  ClothEquipping::gi()->AVGRoleEquipping[2][3] = nullptr;
+  view->InitPoseSelect();
+  driver.Step();  // the old cells go at the frame's end
+  EXPECT_EQ(Cells<PhotoPoseSelectPrefab>(view->PoseScrollViewContent.get()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace varel::game
