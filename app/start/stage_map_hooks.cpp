@@ -80,11 +80,9 @@ void InstallStageMapHooks() {
   };
   hooks.openRandomFishSpace = [](int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage) {
     // The fishing game reports a random task's catch against the offer it was opened for.
-    if (auto fishing = FishingManager::gi(); fishing && stage) {
-      fishing->fishingSpaceID = fishSpaceID;
-      fishing->randomStage = std::make_shared<RandomStageInfo>(stage->serviceData());
-    }
-    ShowFishingSpace(fishSpaceID);
+    if (auto fishing = FishingManager::gi(); fishing && stage)
+      fishing->LoadTargetFishingSpace(fishSpaceID, std::make_shared<RandomStageInfo>(stage->serviceData()));
+    else ShowFishingSpace(fishSpaceID);
   };
   hooks.enterSpeechGame = [](int storyID) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
