@@ -19,7 +19,6 @@
 #include "game/characters/magic_positions.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/fishing/fishing_manager.h"
-#include "game/fishing/fishing_view.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
@@ -32,18 +31,6 @@
 #include "proto/logic.pb.h"
 
 namespace varel::game {
-
-namespace {
-
-void ShowFishingSpace(int fishSpaceID) {
-  // The screen transition has normally opened the fishing screen already.
-  auto* view = ViewMgr::GetView<FishingView>();
-  if (!view) view = ViewMgr::ShowView<FishingView>();
-  if (view) view->LoadTargetFishingSpace(fishSpaceID);
-  else engine::console::Error("stage map: the fishing screen could not be shown for space " + std::to_string(fishSpaceID));
-}
-
-}  // namespace
 
 void InstallStageMapHooks() {
   auto& hooks = StageMapHooks::Get();
@@ -64,7 +51,7 @@ void InstallStageMapHooks() {
     const bool activity = stage->MapType == StageMapType::Activity;
     preBattle->OpenPrebattle(activity ? FightType::ActivityCave : FightType::Cave, stage->StageID, false);
   };
-  hooks.openFishSpace = [](int fishSpaceID) { ShowFishingSpace(fishSpaceID); };
+  hooks.openFishSpace = [](int fishSpaceID) { FishingManager::ShowFishingSpace(fishSpaceID); };
   hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
     if (!stage) return;
     auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));
@@ -82,7 +69,7 @@ void InstallStageMapHooks() {
     // The fishing game reports a random task's catch against the offer it was opened for.
     if (auto fishing = FishingManager::gi(); fishing && stage)
       fishing->LoadTargetFishingSpace(fishSpaceID, std::make_shared<RandomStageInfo>(stage->serviceData()));
-    else ShowFishingSpace(fishSpaceID);
+    else FishingManager::ShowFishingSpace(fishSpaceID);
   };
   hooks.enterSpeechGame = [](int storyID) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);

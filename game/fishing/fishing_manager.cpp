@@ -51,14 +51,15 @@ bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
 
 void StopWait() { PopupMessageManager::StopWait(0, LoadingType::Default, {}); }
 
-void ShowFishingSpace(int fishingSpace) {
+}  // namespace
+
+void FishingManager::ShowFishingSpace(int fishingSpace) {
+  // The screen transition has normally opened the fishing screen already.
   auto* view = ViewMgr::GetView<FishingView>();
   if (!view) view = ViewMgr::ShowView<FishingView>();
   if (view) view->LoadTargetFishingSpace(fishingSpace);
   else engine::console::Error("FishingManager: the fishing screen could not be shown for space " + std::to_string(fishingSpace));
 }
-
-}  // namespace
 
 bool FishingManager::InRandomStageSpace(int fishingSpace) const {
   if (!randomStage) return false;

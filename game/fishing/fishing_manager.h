@@ -67,6 +67,8 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   void setAccessory(int AccessoryID);
   void SendFishingEquipmentChange(int rod, int bait, int character);
 
+  // Opens (or reuses) the fishing screen on a space.
+  static void ShowFishingSpace(int fishingSpace);
   // Opens the fishing screen on a space; `stage` is the random stage fished there (null: none).
   void LoadTargetFishingSpace(int fishingSpace, std::shared_ptr<RandomStageInfo> stage);
   // Opens the fishing screen on a space once its background is on the device; the random stage is kept.
