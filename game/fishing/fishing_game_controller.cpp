@@ -306,6 +306,7 @@ void FishingGameController::Tap(bool rampage) {
   } else {
     ReelInValue += rate * CriticalReelInMultiplier;
   }
+  if (reelRotate) reelRotate->OnReelClick();
 }
 
 void FishingGameController::IntoMechanism(float, int type) {

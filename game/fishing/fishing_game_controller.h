@@ -11,6 +11,7 @@
 #include "core/singleton.h"
 #include "frame/items/fishing_result.h"
 #include "game/fishing/fish.h"
+#include "game/fishing/reel_rotate.h"
 
 class FishRecordData;
 
@@ -76,6 +77,7 @@ class FishingGameController : public SingleMonoBehaviour<FishingGameController> 
   bool isTestingMode = false;  // template settings for rounds without the server
   int TestingFishID = 0;
   std::mt19937 random;
+  engine::Ref<ReelRotate> reelRotate;
 
  protected:
   void OnEnabled() override;

@@ -5,6 +5,7 @@
 
 #include "config/tables/fishing_tables.h"
 #include "game/fishing/fish.h"
+#include "game/fishing/reel_rotate.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -75,6 +76,18 @@ TEST_F(FishTest, TheFishDrawFollowsWeightsBaitAndCompanion) {
   std::set<int> drawn;
   for (int i = 0; i < 200; ++i) drawn.insert(RandomAFish(2, 0, 2));  // a companion of another kind: no rise
   EXPECT_EQ(drawn.size(), 2u);
+}
+
+TEST_F(FishTest, TheReelTurnsOnItsFirstFrameAndForASecondAfterEachTap) {
+  auto* go = engine::GameObject::Create("reel");
+  auto* reel = go->AddComponent<ReelRotate>();
+  reel->rotateTarget = engine::Ref<engine::Transform>(go->transform());
+  auto angle = [&] { return go->transform()->localRotation().eulerAngles().z; };
+  driver.Step(5);  // 0.1 s a frame: only the first turns
+  EXPECT_NEAR(angle(), 1, 0.01);
+  reel->OnReelClick();
+  driver.Step(20);
+  EXPECT_NEAR(angle(), 1 + 10 * 1.1f, 1.01);  // a second of spin, give or take a frame
 }
 
 }  // namespace
