@@ -21,7 +21,6 @@
 #include "game/characters/magic_positions.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/fishing/fishing_manager.h"
-#include "game/fishing/fishing_view.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
@@ -35,18 +34,6 @@
 #include "proto/logic.pb.h"
 
 namespace varel::game {
-
-namespace {
-
-void ShowFishingSpace(int fishSpaceID) {
-  // The screen transition has normally opened the fishing screen already.
-  auto* view = ViewMgr::GetView<FishingView>();
-  if (!view) view = ViewMgr::ShowView<FishingView>();
-  if (view) view->LoadTargetFishingSpace(fishSpaceID);
-  else engine::console::Error("stage map: the fishing screen could not be shown for space " + std::to_string(fishSpaceID));
-}
-
-}  // namespace
 
 void InstallStageMapHooks() {
   auto& hooks = StageMapHooks::Get();
@@ -67,7 +54,7 @@ void InstallStageMapHooks() {
     const bool activity = stage->MapType == StageMapType::Activity;
     preBattle->OpenPrebattle(activity ? FightType::ActivityCave : FightType::Cave, stage->StageID, false);
   };
-  hooks.openFishSpace = [](int fishSpaceID) { ShowFishingSpace(fishSpaceID); };
+  hooks.openFishSpace = [](int fishSpaceID) { FishingManager::ShowFishingSpace(fishSpaceID); };
   hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
     if (!stage) return;
     auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));
@@ -83,11 +70,9 @@ void InstallStageMapHooks() {
   };
   hooks.openRandomFishSpace = [](int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage) {
     // The fishing game reports a random task's catch against the offer it was opened for.
-    if (auto fishing = FishingManager::gi(); fishing && stage) {
-      fishing->fishingSpaceID = fishSpaceID;
-      fishing->randomStage = std::make_shared<RandomStageInfo>(stage->serviceData());
-    }
-    ShowFishingSpace(fishSpaceID);
+    if (auto fishing = FishingManager::gi(); fishing && stage)
+      fishing->LoadTargetFishingSpace(fishSpaceID, std::make_shared<RandomStageInfo>(stage->serviceData()));
+    else FishingManager::ShowFishingSpace(fishSpaceID);
   };
   hooks.enterSpeechGame = [](int storyID) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);

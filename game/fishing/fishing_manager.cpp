@@ -8,11 +8,16 @@
 #include "config/tables/fishing_tables.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
+#include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
+#include "frame/view/view_mgr.h"
+#include "game/fishing/fishing_view.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
@@ -44,7 +49,17 @@ bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
   return false;
 }
 
+void StopWait() { PopupMessageManager::StopWait(0, LoadingType::Default, {}); }
+
 }  // namespace
+
+void FishingManager::ShowFishingSpace(int fishingSpace) {
+  // The screen transition has normally opened the fishing screen already.
+  auto* view = ViewMgr::GetView<FishingView>();
+  if (!view) view = ViewMgr::ShowView<FishingView>();
+  if (view) view->LoadTargetFishingSpace(fishingSpace);
+  else engine::console::Error("FishingManager: the fishing screen could not be shown for space " + std::to_string(fishingSpace));
+}
 
 bool FishingManager::InRandomStageSpace(int fishingSpace) const {
   if (!randomStage) return false;
@@ -84,20 +99,73 @@ void FishingManager::InitializeData() {
 void FishingManager::OnFishInfo(TcpClientEventArgs e) {
   l2c_fish_info msg;
   if (!Parse(msg, e, "fishing state")) return;
+  engine::console::Log("钓鱼装备更新" + msg.ShortDebugString());
   const auto& tools = msg.fishing_equipments();
-  if (fishingLevel != 0 && msg.fishing_level() != fishingLevel) levelUpPending = true;
-  const bool rodChanged = tools.fishing_rod() != rodId, baitChanged = tools.bait() != baitId,
-             accessoryChanged = tools.character_id() != accessoryId;
-  fishingLevel = msg.fishing_level();
-  fishingExp = msg.fishing_exp();
-  rodId = tools.fishing_rod();
-  baitId = tools.bait();
-  accessoryId = tools.character_id();
-  if (rodChanged) Messenger::DispatchEvent("FISHING_ROD_UPDATED", rodId);
-  if (baitChanged) Messenger::DispatchEvent("FISHING_BAIT_UPDATED", baitId);
-  if (accessoryChanged) Messenger::DispatchEvent("FISHING_ACCESSORY_UPDATED", accessoryId);
-  Messenger::DispatchEvent("FISHING_LEVEL_UPDATED", fishingLevel);
-  Messenger::DispatchEvent("FISHING_EXP_UPDATED", fishingExp);
+  SetEquipingRod(tools.fishing_rod());
+  SetEquipingBait(tools.bait());
+  SetEquipingAccessory(tools.character_id());
+  SetFishingLevel(msg.fishing_level());
+  SetFishingExp(msg.fishing_exp());
+}
+
+void FishingManager::SetEquipingRod(int id) {
+  if (id == rodId) return;
+  rodId = id;
+  Messenger::DispatchEvent("FISHING_ROD_UPDATED", id);
+}
+
+void FishingManager::SetEquipingBait(int id) {
+  if (id == baitId) return;
+  baitId = id;
+  Messenger::DispatchEvent("FISHING_BAIT_UPDATED", id);
+}
+
+void FishingManager::SetEquipingAccessory(int id) {
+  if (id == accessoryId) return;
+  accessoryId = id;
+  Messenger::DispatchEvent("FISHING_ACCESSORY_UPDATED", id);
+}
+
+void FishingManager::SetFishingLevel(int level) {
+  // The login resets the level to 0, so its first state opens no panel.
+  if (level != fishingLevel && fishingLevel != 0) PopupMessageManager::ShowFishingLevel(fishingLevel, level);
+  fishingLevel = level;
+  Messenger::DispatchEvent("FISHING_LEVEL_UPDATED");
+}
+
+void FishingManager::SetFishingExp(int exp) {
+  fishingExp = exp;
+  Messenger::DispatchEvent("FISHING_EXP_UPDATED");
+}
+
+void FishingManager::setRod(int RodID) { SendFishingEquipmentChange(RodID, EquipingBait(), EquipingAccessory()); }
+void FishingManager::setBait(int BaitID) { SendFishingEquipmentChange(EquipingRod(), BaitID, EquipingAccessory()); }
+void FishingManager::setAccessory(int AccessoryID) {
+  SendFishingEquipmentChange(EquipingRod(), EquipingBait(), AccessoryID);
+}
+
+void FishingManager::LoadTargetFishingSpace(int fishingSpace, std::shared_ptr<RandomStageInfo> stage) {
+  fishingSpaceID = fishingSpace;
+  randomStage = std::move(stage);
+  ShowFishingSpace(fishingSpace);
+}
+
+void FishingManager::EnterFishingView(int fishingSpace) {
+  auto spaces = FishingSpaceDB::gi();
+  auto row = spaces ? spaces->GetDataById(fishingSpace) : nullptr;
+  auto downloader = ResourceDownloaderManager::gi();
+  if (!row || !downloader) {
+    engine::console::Error("FishingManager: fishing space " + std::to_string(fishingSpace) + " cannot be entered");
+    return;
+  }
+  downloader->ResourceCheckPaths({"Atlas/UI/场景/" + row->Background + ".jpg"}, CallBack<bool>([fishingSpace](bool ready) {
+                                   if (ready) ShowFishingSpace(fishingSpace);
+                                 }));
+}
+
+void FishingManager::ResetRandomStage() {
+  fishingSpaceID = 0;
+  randomStage = nullptr;
 }
 
 void FishingManager::OnFishRecord(TcpClientEventArgs e) {
@@ -144,6 +212,7 @@ bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) 
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_START_FISHING, req, LOGIC_MSG_L2C_START_FISHING,
       NetworkManager::Handler([random, onStart](TcpClientEventArgs e) {
+        StopWait();
         auto self = FishingManager::gi();
         if (!self || e.hasErrors) return;  // an error body holds no fish
         l2c_start_fishing reply;
@@ -156,10 +225,12 @@ bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) 
   return true;
 }
 
-void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleFishingResult> onCatch) {
+void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleFishingResult> onCatch,
+                                  CallBack<> onRefused) {
   auto network = NetworkManager::gi();
   if (!network) return;
   startGuardUntil = 0;
+  engine::console::Log("钓鱼成功!  渔场ID" + std::to_string(fishingSpace) + "钓鱼状态" + std::to_string(result));
   c2l_fishing_success req;
   req.set_fishing_space(fishingSpace);
   const bool random = InRandomStageSpace(fishingSpace);
@@ -167,20 +238,28 @@ void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleF
   req.set_result(result);
   if (result < 1) {
     network->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, req);
-    if (random && !RandomStageIsTimed()) RandomStageFishingResult();
+    if (random) RandomStageFishingResult(false);
     return;
   }
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_FISHING_SUCCESS, req, LOGIC_MSG_L2C_FISHING_SUCCESS,
-      NetworkManager::Handler([random, onCatch](TcpClientEventArgs e) {
+      NetworkManager::Handler([random, onCatch, onRefused](TcpClientEventArgs e) {
+        StopWait();
         auto self = FishingManager::gi();
-        if (!self || e.hasErrors) return;  // no catch panel for an error body
+        if (!self) return;
+        if (e.hasErrors) {  // no catch panel for an error body, and no screen left waiting for one
+          if (onRefused) onRefused();
+          return;
+        }
         l2c_fishing_success reply;
         if (!Parse(reply, e, "catch reply")) return;
         if (reply.fish_id() != self->startFishId)
           engine::console::Error("FishingManager: caught fish " + std::to_string(reply.fish_id()) +
                                  ", the start promised " + std::to_string(self->startFishId));
-        if (random) self->randomProcess = reply.process();
+        if (random) {
+          self->randomProcess = reply.process();
+          engine::console::Log("CatchSuccess:" + std::to_string(reply.process()));
+        }
         SingleFishingResult caught;
         caught.FishID = reply.fish_id();
         caught.FishSize = reply.fish_size();
@@ -190,12 +269,12 @@ void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleF
       }));
 }
 
-void FishingManager::RandomStageFishingResult() {
+void FishingManager::RandomStageFishingResult(bool success) {
   auto network = NetworkManager::gi();
-  if (!network || !randomStage) return;
+  if (!network || !randomStage || RandomStageIsTimed()) return;
   c2l_random_fishing_result msg;
   *msg.mutable_random_info() = IndexOf(*randomStage);
-  msg.set_result(false);
+  msg.set_result(success);
   network->SendPkt(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, msg);
   randomStartCount = 0;
 }
@@ -204,6 +283,9 @@ void FishingManager::OnRandomFishingResult(TcpClientEventArgs e) {
   l2c_random_fishing_result msg;
   if (!Parse(msg, e, "random stage result")) return;
   randomStartCount = 0;
+  std::string rewards;
+  for (const auto& reward : msg.rewards()) rewards += reward.ShortDebugString() + ";";
+  engine::console::Log("LogicMsgL2CRandomFishingResult:" + std::string(msg.result() ? "True" : "False") + ":" + rewards);
   randomRewards.clear();
   for (const auto& reward : msg.rewards()) randomRewards.push_back(std::make_shared<PTGameElement>(reward));
   randomSuccess = msg.result();
@@ -230,7 +312,7 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
   req.set_activity_id(actID);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER, req, LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER,
-      NetworkManager::Handler([actID, successCallBack, FailCallBack](TcpClientEventArgs e) {
+      NetworkManager::Handler([successCallBack, FailCallBack](TcpClientEventArgs e) {
         auto self = FishingManager::gi();
         if (!self) return;
         if (e.hasErrors) {
@@ -239,6 +321,7 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
         }
         l2c_fishing_activity_enter reply;
         if (!Parse(reply, e, "activity entry")) return;
+        engine::console::Log("钓鱼活动进入初始化" + reply.ShortDebugString());
         if (!reply.result()) {
           engine::console::Error("进入失败");
           return;
@@ -250,18 +333,8 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
         self->roundResults = {};
         for (const auto& round : reply.round_infos()) self->roundResults.Set(round.round_id(), round.result());
         for (const auto& task : reply.tasks()) self->StoreTask(task.task_id(), task.value());
-        auto activities = FishingActivityDB::gi();
-        auto row = activities ? activities->GetDataById(actID) : nullptr;
+        self->OpenActivityRound(successCallBack, FailCallBack);
         auto network = NetworkManager::gi();
-        if (row && self->curRound >= 1 && self->curRound <= row->TotalRound) {
-          if (successCallBack) successCallBack();
-          if (network)
-            network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_END,
-                                        ENGINE_BIND(self.get(), FishingManager::OnActivityEnd), true);
-        } else {
-          if (!row) engine::console::Error("FishingManager: fishing activity " + std::to_string(actID) + " has no row");
-          if (FailCallBack) FailCallBack();
-        }
         if (!network) return;
         network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_TASK_UPD,
                                     ENGINE_BIND(self.get(), FishingManager::OnActivityTaskUpd), true);
@@ -270,9 +343,32 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
       }));
 }
 
+void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack) {
+  auto activities = FishingActivityDB::gi();
+  auto row = activities ? activities->GetDataById(curActivityId) : nullptr;
+  if (!row) engine::console::Error("FishingManager: fishing activity " + std::to_string(curActivityId) + " has no row");
+  if (!row || curRound < 1 || curRound > row->TotalRound) {
+    if (FailCallBack) FailCallBack();
+    return;
+  }
+  const auto spaces = Utils::ParseEncodedCustomIndexIntIntDic(row->RoundLimitTime, 0, 1);
+  const int* space = spaces.Find(curRound);
+  if (!space) {  // a round without its space has nowhere to be played
+    engine::console::Error("FishingManager: round " + std::to_string(curRound) + " of fishing activity " +
+                           std::to_string(curActivityId) + " has no fishing space");
+    if (FailCallBack) FailCallBack();
+    return;
+  }
+  ShowFishingSpace(*space);
+  if (successCallBack) successCallBack();
+  if (auto network = NetworkManager::gi())
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_END, ENGINE_BIND(this, FishingManager::OnActivityEnd), true);
+}
+
 void FishingManager::OnActivityTaskUpd(TcpClientEventArgs e) {
   l2c_fishing_activity_task_upd msg;
   if (!Parse(msg, e, "activity task")) return;
+  engine::console::Log("钓鱼任务计数更新" + msg.ShortDebugString());
   StoreTask(msg.task_id(), msg.value());
   Messenger::DispatchEvent("FISHING_ACTIVITY_TASK_UPD", msg.task_id(), *tasks.Find(msg.task_id()));
 }
@@ -280,6 +376,7 @@ void FishingManager::OnActivityTaskUpd(TcpClientEventArgs e) {
 void FishingManager::OnActivityRoundUpd(TcpClientEventArgs e) {
   l2c_fishing_activity_round_upd msg;
   if (!Parse(msg, e, "activity round")) return;
+  engine::console::Log("钓鱼任务轮数更新" + msg.ShortDebugString());
   if (msg.activity_id() != curActivityId) engine::console::Error("????当前活动id怎么不太对劲");
   curActivityId = msg.activity_id();
   Messenger::DispatchEvent("FISHING_ACTIVITY_ROUND_UPD", curRound, msg.cur_round());
@@ -288,6 +385,7 @@ void FishingManager::OnActivityRoundUpd(TcpClientEventArgs e) {
 void FishingManager::OnActivityEnd(TcpClientEventArgs e) {
   l2c_fishing_activity_end msg;
   if (!Parse(msg, e, "activity end")) return;
+  engine::console::Log("钓鱼活动结束更新" + msg.ShortDebugString());
   if (msg.result()) roundResults.Set(curRound, true);
   std::vector<PTGameElement> rewards(msg.rewards().begin(), msg.rewards().end());
   Messenger::DispatchEvent("FISHING_ACTIVITY_END", msg.activity_id(), msg.result(), std::move(rewards));

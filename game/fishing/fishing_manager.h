@@ -27,7 +27,6 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   int rodId = 0;
   int baitId = 0;
   int accessoryId = 0;  // the companion character, 0 for none
-  bool levelUpPending = false;  // a level change after the first, for the level-up popup
   engine::OrderedMap<int, std::shared_ptr<FishRecordData>> fishRecords;
 
   // The random stage the fishing screen was opened from (null: none).
@@ -49,13 +48,42 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   engine::OrderedMap<int, int64_t> tasks;  // task id to value (an end moment for timed tasks)
 
   void InitializeData();
+
+  // Setters raise their update event only for a changed value; the level's also opens the level-up panel
+  // for a change after the first state of a login.
+  void SetEquipingRod(int id);
+  void SetEquipingBait(int id);
+  void SetEquipingAccessory(int id);
+  void SetFishingLevel(int level);
+  void SetFishingExp(int exp);
+  int EquipingRod() const { return rodId; }
+  int EquipingBait() const { return baitId; }
+  // A random stage's space fishes without the companion.
+  int EquipingAccessory() const { return IsNormalMode() ? accessoryId : 0; }
+
+  // Ask the server for one tool changed; the local tools change only with its answer.
+  void setRod(int RodID);
+  void setBait(int BaitID);
+  void setAccessory(int AccessoryID);
   void SendFishingEquipmentChange(int rod, int bait, int character);
+
+  // Opens (or reuses) the fishing screen on a space.
+  static void ShowFishingSpace(int fishingSpace);
+  // Opens the fishing screen on a space; `stage` is the random stage fished there (null: none).
+  void LoadTargetFishingSpace(int fishingSpace, std::shared_ptr<RandomStageInfo> stage);
+  // Opens the fishing screen on a space once its background is on the device; the random stage is kept.
+  void EnterFishingView(int fishingSpace);
+  void ResetRandomStage();
   // Sends the start when the guard is open; `onStart` gets the fish (0: no game) and, in a random-stage
   // space, the stage's seconds left, saturated into 32 bits.
   bool StartFishing(int fishingSpace, CallBack<int, int> onStart = {});
   void ReopenStartGuard() { startGuardUntil = 0; }
-  // A game's end: 0 a lost fish, 1 or 2 a catch whose reply reaches `onCatch`.
-  void CatchSuccess(int fishingSpace, int result, CallBack<SingleFishingResult> onCatch = {});
+  // A game's end: 0 a lost fish, 1 or 2 a catch whose reply reaches `onCatch`; an error answer to a catch
+  // reaches `onRefused` instead, so the screen can go back to its preparation.
+  void CatchSuccess(int fishingSpace, int result, CallBack<SingleFishingResult> onCatch = {},
+                    CallBack<> onRefused = {});
+  // Reports a random stage's outcome, except for the kind whose outcome the server decides alone.
+  void RandomStageFishingResult(bool success);
   // Takes the activity as current and asks for its state; `success` runs when its round is playable,
   // `fail` when not; neither on a refusal.
   void EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack = {});
@@ -68,7 +96,7 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
 
  private:
   double startGuardUntil = 0;
-  void RandomStageFishingResult();
+  void OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack);
   void StoreTask(int taskId, int value);
   void OnFishInfo(TcpClientEventArgs e);
   void OnFishRecord(TcpClientEventArgs e);

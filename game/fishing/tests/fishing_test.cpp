@@ -15,6 +15,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -32,7 +33,7 @@ class FishingTest : public varel::testing::GameTest {
     RandomStageDataDB::Create();
     RandomStageDataDB::gi()->Init(json{{"RandomStageData", {{{"Id", 70}, {"StageParm", "0|5"}}, {{"Id", 71}, {"StageParm", "1|5"}}}}});
     FishingActivityDB::Create();
-    FishingActivityDB::gi()->Init(json{{"FishingActivity", {{{"Id", 5}, {"TotalRound", 3}}}}});
+    FishingActivityDB::gi()->Init(json{{"FishingActivity", {{{"Id", 5}, {"TotalRound", 3}, {"RoundLimitTime", "1_1|3_2"}}}}});
     FishingActivityTaskDB::Create();
     FishingActivityTaskDB::gi()->Init(json{{"FishingActivityTask", {{{"Id", 1}, {"TaskType", 1}}, {{"Id", 2}, {"TaskType", 2}}}}});
     fishing = FishingManager::Create(true);
@@ -60,18 +61,27 @@ class FishingTest : public varel::testing::GameTest {
 };
 
 TEST_F(FishingTest, TheLoginAsksOnceAndThePushesFillLevelToolsAndRecords) {
+  fishing->fishingLevel = 4;  // a former login's
   fishing->InitializeData();
   EXPECT_EQ(SentCount(LOGIC_MSG_C2L_FISH_INFO), 1);
-  l2c_fish_info info;
-  info.set_fishing_level(3);
-  info.mutable_fishing_equipments()->set_fishing_rod(11);
+  std::vector<std::pair<int, int>> panels;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr info) {
+                                if (info->type == PanelType::FishingLevel)
+                                  panels.emplace_back(std::get<int>(info->param[0]), std::get<int>(info->param[1]));
+                              }));
   std::vector<int> rods;
+  int levelEvents = 0;
   Messenger::AddEventListener("FISHING_ROD_UPDATED", CallBack<int>([&](int id) { rods.push_back(id); }));
-  Push(LOGIC_MSG_L2C_FISH_INFO, info);
-  EXPECT_FALSE(fishing->levelUpPending);  // the first after login brings no level-up
-  info.set_fishing_level(4);
-  Push(LOGIC_MSG_L2C_FISH_INFO, info);
-  EXPECT_TRUE(fishing->levelUpPending);
+  Messenger::AddEventListener("FISHING_LEVEL_UPDATED", CallBack<>([&] { ++levelEvents; }));
+  l2c_fish_info info;
+  info.mutable_fishing_equipments()->set_fishing_rod(11);
+  for (int level : {5, 6, 6}) {
+    info.set_fishing_level(level);
+    Push(LOGIC_MSG_L2C_FISH_INFO, info);
+  }
+  // The first state after login opens no panel; a repeated level raises its event again, without a panel.
+  EXPECT_EQ(panels, (std::vector<std::pair<int, int>>{{5, 6}}));
+  EXPECT_EQ(levelEvents, 3);
   EXPECT_EQ(rods, (std::vector<int>{11}));
 
   l2c_fish_record page;
@@ -168,11 +178,42 @@ TEST_F(FishingTest, AnErrorBodyIsNeverReadAsAStartOrACatch) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the start promised 8"));
 }
 
-TEST_F(FishingTest, OnlyARandomStagesSpaceIsNotNormalMode) {
+TEST_F(FishingTest, ARandomStagesSpaceFishesWithoutTheCompanion) {
+  fishing->accessoryId = 30;
   for (auto [space, normal] : {std::pair{0, true}, {1, true}, {2, false}, {99, true}}) {
     fishing->fishingSpaceID = space;
     EXPECT_EQ(fishing->IsNormalMode(), normal) << "space " << space;
+    EXPECT_EQ(fishing->EquipingAccessory(), normal ? 30 : 0) << "space " << space;
   }
+  // A tool change asks with the others as they count; the local tools wait for the server's answer.
+  fishing->baitId = 4;
+  fishing->fishingSpaceID = 2;
+  fishing->setRod(12);
+  auto sent = LastSent<c2l_upd_fishing_equipments>(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS).fishing_equipments();
+  EXPECT_EQ(std::tuple(sent.fishing_rod(), sent.bait(), sent.character_id()), std::tuple(12, 4, 0));
+  EXPECT_EQ(fishing->EquipingRod(), 0);
+  fishing->ResetRandomStage();
+  fishing->setAccessory(31);
+  sent = LastSent<c2l_upd_fishing_equipments>(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS).fishing_equipments();
+  EXPECT_EQ(std::tuple(sent.fishing_rod(), sent.bait(), sent.character_id()), std::tuple(0, 4, 31));
+}
+
+TEST_F(FishingTest, ARefusedCatchSendsNothingMoreAndHandsTheScreenBack) {
+  fishing->InitializeData();
+  int catches = 0, refused = 0;
+  fishing->CatchSuccess(1, 1, CallBack<SingleFishingResult>([&](SingleFishingResult) { ++catches; }),
+                        CallBack<>([&] { ++refused; }));
+  const int sent = SentCount(LOGIC_MSG_C2L_FISHING_SUCCESS);
+  net->ReceiveError(LOGIC_MSG_C2L_FISHING_SUCCESS);
+  driver.Step();
+  EXPECT_EQ(std::pair(catches, refused), std::pair(0, 1));
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_FISHING_SUCCESS), sent);
+  // A lost fish is never answered back, whatever comes.
+  fishing->CatchSuccess(1, 0, CallBack<SingleFishingResult>([&](SingleFishingResult) { ++catches; }),
+                        CallBack<>([&] { ++refused; }));
+  EXPECT_EQ(LastSent<c2l_fishing_success>(LOGIC_MSG_C2L_FISHING_SUCCESS).result(), 0);
+  Push(LOGIC_MSG_L2C_FISHING_SUCCESS, l2c_fishing_success());
+  EXPECT_EQ(std::pair(catches, refused), std::pair(0, 1));
 }
 
 TEST_F(FishingTest, ARandomStageResultResetsTheStageAndAnnouncesIt) {
@@ -208,6 +249,7 @@ TEST_F(FishingTest, TheActivityEntryPlaysOnlyARoundOfTheActivity) {
       {"refused", false, false, 1, 0, 0, false},
       {"round 0", false, true, 0, 0, 1, true},
       {"beyond the last round", false, true, 4, 0, 1, true},
+      {"a round without its space", false, true, 2, 0, 1, true},
       {"playable", false, true, 3, 1, 0, true},
   };
   std::vector<int> tasks;
