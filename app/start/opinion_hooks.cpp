@@ -1,8 +1,15 @@
 // Public opinion reads the chapters' stage records, the mall's reputation store list and captions and the
-// player character's level; all of them live above it.
+// player character's level; its screen buys through the mall, plays tours in the story player, shows the
+// mall's purchase tip and returns to the side-stage hub.
 #include "game/activities/public_opinion_manager.h"
+#include "game/activities/public_opinion_view.h"
 #include "game/characters/character_service.h"
+#include "game/models/live2_d_capture.h"
+#include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
+#include "game/shop/shopping_mall_service.h"
+#include "game/stages/zhixian_manager.h"
+#include "game/story/game_story_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
 
@@ -36,6 +43,25 @@ const bool g_opinionHooksInstalled = [] {
   PublicOpinionHooks::characterLevel = [](int id) {
     auto characters = CharacterService::gi();
     return characters ? characters->GetLevelById(id) : 0;
+  };
+  PublicOpinionViewHooks::buy = [](const PublicOpinionShoppingInfo& entry, int num) {
+    if (auto mall = ShoppingMallService::gi()) mall->C2S_BuyOnePublicOpinion(entry, num);
+  };
+  PublicOpinionViewHooks::lockTip = [](engine::GameObject* tip, const PublicOpinionShoppingInfo& entry) {
+    // The screen's template carries the tip's parts; the mall's component joins them on first use.
+    if (!tip) return;
+    auto* panel = tip->GetComponent<ShoppingCommonTip>();
+    if (!panel) panel = tip->AddComponent<ShoppingCommonTip>();
+    panel->PulblicShopData(entry);
+  };
+  PublicOpinionViewHooks::startSpeechTour = [](int storyId) {
+    if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyId, false);
+  };
+  PublicOpinionViewHooks::openHub = [] {
+    if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
+  };
+  PublicOpinionViewHooks::clearCharacterStage = [] {
+    if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
   };
   return true;
 }();

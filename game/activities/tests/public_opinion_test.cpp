@@ -5,6 +5,8 @@
 #include <array>
 #include <set>
 
+#include "account/account_data_service.h"
+#include "config/tables/item_tables.h"
 #include "config/tables/nation_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/stage_tables.h"
@@ -13,7 +15,20 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "game/activities/public_opinion_manager.h"
+#include "engine/base/log.h"
+#include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text.h"
+#include "frame/function/function_service.h"
+#include "frame/view/view_mgr.h"
 #include "game/activities/public_opinion_service.h"
+#include "game/activities/public_opinion_view.h"
+#include "game/notices/tests/screen_support.h"
+#include "ui/popup/buy_tip_info.h"
+#include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -387,6 +402,275 @@ TEST_F(PublicOpinionTest, WithoutRequiredStagesTheTourListIsBuiltAtOnce) {
   manager->GetPublicOpinionActivityInfoList(CallBack<>([&] { ++built; }));
   EXPECT_EQ(built, 1);
   EXPECT_TRUE(stageRequests.empty());
+}
+
+
+// ---- the screen over its shipped template
+
+class PublicOpinionScreenTest : public PublicOpinionTest {
+ protected:
+  void SetUp() override {
+    PublicOpinionTest::SetUp();
+    testing::MakeScreenRoot();
+    ItemDB::Create();
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 77}, {"Quality", 5}}}}});
+    FunctionService::Create();
+    functions = FunctionService::gi();
+    functions->ServerFunctionStatus[PublicOpinionView::kShopFunction] = true;
+    AccountDataService::Create();
+    PublicOpinionViewHooks::buy = [this](const PublicOpinionShoppingInfo& e, int n) { bought.push_back({e.id, n}); };
+    PublicOpinionViewHooks::lockTip = [this](engine::GameObject*, const PublicOpinionShoppingInfo& e) {
+      lockTips.push_back(e.id);
+    };
+    PublicOpinionViewHooks::startSpeechTour = [this](int story) { stories.push_back(story); };
+    PublicOpinionViewHooks::showPrestige = [this](engine::GameObject*, PublicOpinionInfo& n) { prestige.push_back(n.id); };
+    Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
+                                  immediate.push_back(info);
+                                }));
+  }
+  void TearDown() override {
+    PublicOpinionViewHooks::buy = nullptr;
+    PublicOpinionViewHooks::lockTip = nullptr;
+    PublicOpinionViewHooks::startSpeechTour = nullptr;
+    PublicOpinionViewHooks::showPrestige = nullptr;
+    PopupMessageManager::needShows.clear();
+    PublicOpinionTest::TearDown();
+  }
+  PublicOpinionView* Open() {
+    auto* view = ViewMgr::ShowView<PublicOpinionView>();
+    EXPECT_NE(view, nullptr) << "the template opens";
+    if (!view)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+    driver.Step();
+    return view;
+  }
+  void Stores(std::vector<l2c_store_upd> stores) {
+    l2c_store_init reply;
+    for (auto& store : stores) *reply.add_infos() = store;
+    Receive(LOGIC_MSG_L2C_STORE_INIT, reply);
+  }
+  static bool On(const engine::Transform* root, std::string_view path) {
+    auto* part = path.empty() ? root : root->Find(path);
+    return part && part->gameObject()->activeInHierarchy();
+  }
+  static std::string TextAt(const engine::Transform* root, std::string_view path) {
+    auto* part = root->Find(path);
+    auto* text = part ? part->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<none>";
+  }
+  static std::vector<engine::Transform*> Shown(engine::Transform* list) {
+    std::vector<engine::Transform*> out;
+    for (int i = 0; list && i < list->childCount(); ++i)
+      if (list->GetChild(i)->gameObject()->activeSelf()) out.push_back(list->GetChild(i));
+    return out;
+  }
+  int QueuedTexts(const std::string& text) {
+    int n = 0;
+    for (const auto& info : PopupMessageManager::needShows)
+      if (auto* s = info->Get<std::string>(0); s && *s == text) ++n;
+    return n;
+  }
+
+  std::shared_ptr<FunctionService> functions;
+  std::vector<std::pair<int, int>> bought;
+  std::vector<int> lockTips, stories, prestige;
+  std::vector<PanelTipInfoPtr> immediate;
+};
+
+TEST_F(PublicOpinionScreenTest, TheShopShowsTheOpenNationsTabsAndEachGoodsLockAndSaleState) {
+  LogIn({{1, 0, 4}, {3, 0, 1}});
+  manager->shopTypes = {Nation::Peppercilla, Nation::Landfalk};
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  Stores({Store(40, 50, {{401, 0}, {402, 2}, {403, 1}}), Store(42, 20, {{421, 3}})});
+  passed.insert(1002);
+  view->EnterShop(false);
+  ASSERT_FALSE(On(view->mainPage.get(), "")) << "the shop stands in place of the main page";
+  ASSERT_TRUE(On(view->shopPanel.get(), ""));
+  ASSERT_EQ(view->shopTypes.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(On(view->shopTypes[i].get(), ""), i == 0 || i == 2) << "tab " << i + 1;
+  EXPECT_TRUE(view->shopTypes[0]->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_TRUE(On(view->shopTypes[0].get(), "On"));
+  EXPECT_FALSE(view->shopTypes[2]->GetComponent<engine::Toggle>()->isOn());
+
+  auto* grid = view->shopPage->Find("Scroll View/Viewport/Content");
+  auto cells = Shown(grid);
+  ASSERT_EQ(cells.size(), 3u);
+  // 402 open, 403 locked by reputation, 401 sold out and locked: sold out last.
+  struct Want { const char* name; bool sell, mask, lock; const char* times; };
+  const Want want[] = {{"402", false, false, false, "2/0"}, {"403", false, true, true, "1/0"}, {"401", true, true, true, "0/3"}};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(cells[i]->gameObject()->name(), want[i].name);
+    EXPECT_EQ(On(cells[i], "Sell"), want[i].sell);
+    EXPECT_EQ(On(cells[i], "Mask"), want[i].mask);
+    EXPECT_EQ(On(cells[i], "Lock"), want[i].lock);
+    EXPECT_EQ(TextAt(cells[i], "BuyTimes"), want[i].times);
+  }
+
+  view->SelectOneShopItem(cells[1]);
+  EXPECT_EQ(lockTips, (std::vector<int>{403})) << "locked: the purchase tip";
+  EXPECT_TRUE(On(view->commonTip.get(), ""));
+  EXPECT_TRUE(immediate.empty());
+  view->SelectOneShopItem(cells[0]);
+  ASSERT_EQ(immediate.size(), 1u);
+  EXPECT_EQ(immediate[0]->type, PanelType::BuyTip);
+  auto* tip = immediate[0]->Get<std::any>(0);
+  auto* confirm = immediate[0]->Get<std::any>(2);
+  ASSERT_TRUE(tip && confirm);
+  auto chosen = std::any_cast<std::shared_ptr<BuyTipInfo>>(*tip);
+  chosen->buyNum = 2;
+  std::any_cast<ui::PopupView::BuyTipAction>(*confirm)(chosen);
+  EXPECT_EQ(bought, (std::vector<std::pair<int, int>>{{402, 2}}));
+
+  // Nation 3's tab: quality 5 goods wear the top frame; a refresh goes back to the first shown tab.
+  view->shopTypes[2]->GetComponent<engine::Toggle>()->isOn(true);
+  cells = Shown(grid);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_TRUE(On(cells[0], "UR"));
+  EXPECT_FALSE(On(cells[0], "SSR"));
+  EXPECT_EQ(TextAt(cells[0], "Count"), "x2");
+  Messenger::DispatchEvent("PUBLICOPINION_REFRESH");
+  EXPECT_EQ(Shown(grid).size(), 3u);
+}
+
+TEST_F(PublicOpinionScreenTest, SoldOutGoodsGiveTheirTipAndAClosedShopStaysClosed) {
+  LogIn({{1, 0, 5}});
+  manager->shopTypes = {Nation::Peppercilla};
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  Stores({Store(40, 50, {{401, 0}})});
+  functions->ServerFunctionStatus[PublicOpinionView::kShopFunction] = false;
+  view->EnterShop(false);
+  EXPECT_FALSE(On(view->shopPanel.get(), ""));
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u) << "text 234";
+  functions->ServerFunctionStatus[PublicOpinionView::kShopFunction] = true;
+  view->EnterShop(false);
+  auto cells = Shown(view->shopPage->Find("Scroll View/Viewport/Content"));
+  ASSERT_EQ(cells.size(), 1u);
+  view->SelectOneShopItem(cells[0]);
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 2u) << "text 2520";
+  EXPECT_TRUE(immediate.empty()) << "no purchase popup";
+}
+
+TEST_F(PublicOpinionScreenTest, LeavingTheShopReturnsToTheMainPageOrClosesAnOutsideOpenedScreen) {
+  LogIn({{1, 0, 5}});
+  manager->shopTypes = {Nation::Peppercilla};
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  Stores({Store(40, 50, {{402, 1}})});
+  view->EnterShop(false);
+  view->ExitShop();
+  EXPECT_TRUE(On(view->mainPage.get(), ""));
+  EXPECT_FALSE(On(view->shopPanel.get(), ""));
+  EXPECT_TRUE(On(view->shopButton.get(), "")) << "function 2201 open";
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+
+  view->EnterShop(true);
+  EXPECT_TRUE(view->fromOutSide);
+  Messenger::DispatchEvent("PUBLICOPINION_UPDATEACTIVITYINFOS");  // a main refresh meanwhile
+  EXPECT_FALSE(view->gameObject()->activeInHierarchy()) << "closes the screen";
+  EXPECT_FALSE(view->fromOutSide) << "cleared on disabling";
+  Messenger::DispatchEvent("PUBLICOPINION_REFRESH");  // reaches no screen
+}
+
+TEST_F(PublicOpinionScreenTest, TheTourBarFillsOncePointFiveSecondsAfterTheLastMainRefresh) {
+  LogIn({{1, 0, 3}, {3, 0, 1}});
+  passed.insert(1002);
+  manager->isFromPublic = true;
+  int shows = 0;
+  Messenger::AddEventListener("SHOW_VIEW", CallBack<std::string>([&](std::string name) { shows += name == "PublicOpinionView"; }));
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(shows, 1);
+  l2c_reputation_activity_init reply;
+  *reply.add_activity_info() = Tour(1, 0, 2);
+  *reply.add_activity_info() = Tour(2, 60, 1);
+  Receive(LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT, reply);
+  EXPECT_FALSE(On(view->tourBar.get(), ""));
+  driver.StepSeconds(1);
+  Messenger::DispatchEvent("PUBLICOPINION_UPDATEACTIVITYINFOS");
+  driver.StepSeconds(1);
+  EXPECT_FALSE(On(view->tourBar.get(), "")) << "the second refresh restarted the wait";
+  driver.StepSeconds(0.6f);
+  FinishStages();
+  ASSERT_TRUE(On(view->tourBar.get(), ""));
+  auto cells = Shown(view->tourList.get());
+  ASSERT_EQ(cells.size(), 2u) << "built once";
+  EXPECT_EQ(cells[0]->gameObject()->name(), "1");
+  EXPECT_TRUE(On(cells[0], "On")) << "the first is selected";
+  EXPECT_EQ(TextAt(cells[0], "On/Des"), "剩余2次");
+  EXPECT_FALSE(On(cells[0], "On/Time"));
+  EXPECT_TRUE(On(cells[1], "Off/Time")) << "a running countdown";
+  EXPECT_FLOAT_EQ(cells[1]->GetComponent<engine::CanvasGroup>()->alpha(), 0.3f);
+  ASSERT_TRUE(On(view->tourPanel.get(), ""));
+  EXPECT_EQ(TextAt(view->tourPanel.get(), "LevelStageName"), "Lowland NoviceLv3");
+  EXPECT_TRUE(On(view->marker.get(), "")) << "the tour's nation is selected on the map";
+
+  cells[1]->GetComponent<engine::Toggle>()->isOn(true);
+  EXPECT_EQ(view->curInfo->id, 2);
+  EXPECT_TRUE(On(cells[1], "On"));
+  EXPECT_FLOAT_EQ(cells[1]->GetComponent<engine::CanvasGroup>()->alpha(), 1);
+  EXPECT_TRUE(On(cells[0], "On")) << "switched off: keeps its look";
+  EXPECT_FLOAT_EQ(cells[0]->GetComponent<engine::CanvasGroup>()->alpha(), 0.3f);
+
+  AccountDataService::gi()->getAccountData().vitality = 9;
+  view->EnterSpeechGame();
+  EXPECT_TRUE(stories.empty()) << "tip 91";
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u);
+  AccountDataService::gi()->getAccountData().vitality = 10;
+  view->EnterSpeechGame();
+  EXPECT_EQ(stories.size(), 1u);
+  driver.StepSeconds(61);
+  EXPECT_FALSE(On(cells[1], "")) << "its countdown ended";
+  EXPECT_TRUE(On(cells[0], "")) << "no countdown: stays";
+
+  view->Close();
+  driver.Step();
+  EXPECT_FALSE(manager->isFromPublic) << "disabling clears it";
+}
+
+TEST_F(PublicOpinionScreenTest, TheWeeklyPopupShowsOnceAndTheRewardPanelRequestsOnlyWhenDue) {
+  LogIn({{1, 0, 2}, {3, 0, 3}});
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1);
+  PopupMessageManager::ShowInfo(PanelType::RewardPanel, {std::vector<std::shared_ptr<Resource>>{}, std::string("old")});
+  l2c_reputation_init reply;
+  reply.set_is_award_this_week(true);
+  reply.add_awards()->set_nid(4);
+  reply.set_counter_tick(100);
+  Receive(LOGIC_MSG_L2C_REPUTATION_INIT, reply);
+  int rewardPanels = 0;
+  for (const auto& info : PopupMessageManager::needShows) rewardPanels += info->type == PanelType::RewardPanel;
+  EXPECT_EQ(rewardPanels, 1) << "the earlier one removed";
+  Messenger::DispatchEvent("PUBLICOPINION_UPDATEACTIVITYINFOS");
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1) << "the countdown runs: no request";
+
+  view->EnterWeekReward();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1);
+  ASSERT_TRUE(On(view->rewardPanel.get(), ""));
+  auto rows = Shown(view->rewardPanel->Find("Scroll View/Viewport/Content"));
+  // Nation 1 at level 2 has reward 900 (two items); nation 3 at level 3 a malformed one: hidden.
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(TextAt(rows[0], "LevelName"), "Novice");
+  EXPECT_EQ(Shown(rows[0]->Find("Scroll View/Viewport/Content")).size(), 2u);
+}
+
+TEST_F(PublicOpinionScreenTest, TheNationPanelShowsThePrestigeOfUnlockedNationsOnly) {
+  LogIn({{1, 0, 2}, {2, 0, 1}});
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->EnterCountryInfo();
+  ASSERT_EQ(view->countryInfos.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(On(view->countryInfos[i].get(), ""), i < 2) << i;
+  EXPECT_EQ(prestige, (std::vector<int>{1, 2}));
+}
+
+TEST(PublicOpinionMapScaleTest, OnlyScreensTallerThanTheArtGrow) {
+  struct Case { int w, h; float factor; };
+  for (auto [w, h, factor] : {Case{1080, 2340, 1.031111f}, Case{1080, 1920, 1}, Case{1920, 1080, 1}, Case{0, 0, 1}})
+    EXPECT_NEAR(PublicOpinionMapScale::ScaleFactor(w, h), factor, 1e-5) << w << "x" << h;
 }
 
 }  // namespace
