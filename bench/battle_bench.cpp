@@ -84,20 +84,29 @@ void MeasureBattles(benchmark::State& state, void (*onStart)() = nullptr) {
   state.counters["frames/s"] = frames / seconds;
 }
 
+// A fresh engine with the client's assets for one benchmark; torn down at its end.
+struct BattleBenchScope {
+  BattleBenchScope() {
+    engine::ResetEngine();
+    ResetSingletons();
+    engine::InstallEngineHooks();
+    Logger::Enable = false;
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+  }
+  ~BattleBenchScope() {
+    engine::ResetEngine();
+    ResetSingletons();
+  }
+};
+
 void BM_HeadlessBattle(benchmark::State& state) {
-  engine::ResetEngine();
-  ResetSingletons();
-  engine::InstallEngineHooks();
-  Logger::Enable = false;
-  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-  ResourceManager::Create(true);
+  BattleBenchScope scope;
   headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
   FixedDamageSkill::Install();
   FixedDamageSkill::Damage = 400;
   MeasureBattles(state);
   FixedDamageSkill::Uninstall();
-  engine::ResetEngine();
-  ResetSingletons();
 }
 BENCHMARK(BM_HeadlessBattle)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
@@ -143,19 +152,12 @@ void GiveStartBuffs() {
 }
 
 void BM_HeadlessBattleSkillSystem(benchmark::State& state) {
-  engine::ResetEngine();
-  ResetSingletons();
-  engine::InstallEngineHooks();
-  Logger::Enable = false;
-  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-  ResourceManager::Create(true);
+  BattleBenchScope scope;
   SKillActionManager::Create();
   InstallSkillSystem();
   headless::FiveVersusFiveTables({});
   SkillSystemTables();
   MeasureBattles(state, GiveStartBuffs);
-  engine::ResetEngine();
-  ResetSingletons();
 }
 BENCHMARK(BM_HeadlessBattleSkillSystem)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 

@@ -60,15 +60,62 @@ function(varel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# Libraries compile in unity batches (a new .cpp joins one by itself). A file whose file-local names clash
-# with another file of its batch ("redefinition of ... {anonymous}::...") is listed in UNITY_SKIP of its
-# directory's varel_library call and compiles alone.
-option(VAREL_UNITY "Compile the libraries in unity batches" ON)
+# Libraries and test executables compile in unity batches (a new .cpp joins one by itself). A file whose
+# file-local names clash with another file of its batch ("redefinition of ... {anonymous}::...", "reference to
+# ... is ambiguous") is listed in UNITY_SKIP of its directory's varel_library or varel_tests call and compiles
+# alone.
+option(VAREL_UNITY "Compile libraries and tests in unity batches" ON)
 
-# The standard and third-party headers most files include are parsed once per library (measured: about 6%
-# less compile time on top of the unity batches; docs/PERFORMANCE.md). Project headers stay out, so that an
-# edit to one does not rebuild every batch.
-option(VAREL_PCH "Precompile the common system headers of each library" ON)
+# The standard and third-party headers most files include, parsed once per library: about 6% less compile time
+# on top of the unity batches (docs/PERFORMANCE.md), but a precompiled header is built per checkout and the
+# compiler cache cannot serve its users to another checkout, so it is off unless asked for.
+option(VAREL_PCH "Precompile the common system headers of each library" OFF)
+
+# Unity batches of eight files, written by us rather than by CMake: each batch includes its files by their path
+# from the source root, so two checkouts write the same batch files and a compiler cache (ccache with base_dir)
+# serves one checkout's objects to the other; CMake's own batches name absolute paths. The files listed after
+# `dir` (relative to it) and those with options of their own compile alone.
+function(varel_unity target dir)
+  if(NOT VAREL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(batch "")
+  set(count 0)
+  set(index 0)
+  set(batched "")
+  foreach(src ${sources} "")
+    if(NOT src STREQUAL "")
+      file(RELATIVE_PATH rel ${dir} ${src})
+      get_source_file_property(options ${src} COMPILE_OPTIONS)
+      if(NOT src MATCHES "\\.cpp$" OR rel IN_LIST ARGN OR options)
+        continue()
+      endif()
+      file(RELATIVE_PATH fromRoot ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND batch "#include \"${fromRoot}\"\n")
+      list(APPEND batched ${src})
+      math(EXPR count "${count} + 1")
+    endif()
+    if(count EQUAL 8 OR (src STREQUAL "" AND count GREATER 0))
+      set(out ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${out} CONTENT "${batch}" @ONLY)
+      target_sources(${target} PRIVATE ${out})
+      set(batch "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+# Batches once the directory's CMakeLists has added all of the target's sources (target_sources after the call).
+function(varel_defer_unity target dir)
+  set(args "[[${target}]] [[${dir}]]")
+  foreach(a ${ARGN})
+    string(APPEND args " [[${a}]]")
+  endforeach()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL varel_unity ${args})")
+endfunction()
 
 # varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
 # library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
@@ -79,10 +126,7 @@ function(varel_library name)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   varel_layer(${name} ${ARG_DIR} ${ARG_LIBS})
   add_library(${name} STATIC ${sources})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VAREL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
-  foreach(file ${ARG_UNITY_SKIP})
-    set_source_files_properties(${ARG_DIR}/${file} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
+  varel_defer_unity(${name} ${ARG_DIR} ${ARG_UNITY_SKIP})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(VAREL_PCH)
@@ -106,12 +150,13 @@ endfunction()
 # spend their compile time generating code for assertions and fixtures, not in what they test, so under the
 # sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
 function(varel_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  varel_defer_unity(${name} ${ARG_DIR}/tests ${ARG_UNITY_SKIP})
   if(VAREL_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()

@@ -6,7 +6,11 @@
 
 #include "app/tests/login_services_support.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 class NoticesStandInTest : public varel::testing::LoginServicesTest {
  protected:

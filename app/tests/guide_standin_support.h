@@ -10,7 +10,11 @@
 #include "game/guide/player_guide_manager.h"
 #include "tools/standin/accounts.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 inline std::map<int, int> KeptGuideSteps(const standin::AccountStore& accounts, const std::string& name) {
   std::map<int, int> out;

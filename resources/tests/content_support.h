@@ -16,7 +16,11 @@
 #include "tests/support/game_fixture.h"
 #include "tools/content_host.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 namespace fs = std::filesystem;
 

@@ -21,7 +21,11 @@
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 class BattleRoadFixture : public headless::LoggedInBattleTest {
  protected:

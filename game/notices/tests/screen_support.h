@@ -7,7 +7,11 @@
 #include "resources/resource_manager.h"
 #include "tests/support/view_holders.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 inline void MakeScreenRoot() {
   engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");

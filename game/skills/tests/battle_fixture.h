@@ -13,7 +13,11 @@
 #include "game/battle/role.h"
 #include "tests/support/game_fixture.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 class BattleFixture : public varel::testing::GameTest {
  protected:

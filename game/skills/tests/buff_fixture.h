@@ -17,7 +17,11 @@
 #include "game/skills/skill_system.h"
 #include "game/skills/tests/battle_fixture.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 inline nlohmann::json Row(int id, int type, nlohmann::json extra = nlohmann::json::object()) {
   nlohmann::json row = {{"Id", id}, {"Type", type}, {"LastType", 2}, {"LastNum", 2}, {"RepeatType", 1}};

@@ -13,7 +13,11 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/skills/combat/targeting.h"
 
+namespace varel::testing {}
+
 namespace varel::game::testing {
+// Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
+using namespace varel::testing;
 
 // The table `DB` from `data` alone, whatever it held before.
 template <class DB>
