@@ -29,6 +29,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/explore/explore_cards.h"
+#include "game/explore/explore_parts.h"
 #include "game/explore/explore_manager.h"
 #include "game/explore/explore_service.h"
 #include "proto/logic.pb.h"
@@ -68,10 +69,7 @@ std::shared_ptr<TextModel> TextRow(int id) {
   auto texts = TextDB::gi();
   return texts ? texts->GetDataById(id) : nullptr;
 }
-std::string ProcessText(int id) {
-  auto row = TextRow(id);
-  return row ? row->ReturnText() : std::string();
-}
+std::string ProcessText(int id) { return ExploreText(id); }
 std::string ProcessText(int id, const std::string& parm) {
   auto row = TextRow(id);
   return row ? row->ReplaceParms(parm) : std::string();
@@ -81,23 +79,6 @@ std::string ProcessText(int id, const std::string& first, const std::string& sec
   return row ? row->ReplaceParms(first, second) : std::string();
 }
 
-engine::GameObject* ProcessPart(engine::Component* owner, const char* path) {
-  engine::Transform* found = owner->transform()->Find(path);
-  if (!found) engine::console::Warning(owner->gameObject()->name() + ": no part \"" + path + "\"");
-  return found ? found->gameObject() : nullptr;
-}
-template <class T>
-T* ProcessPartOf(engine::Component* owner, const char* path) {
-  engine::GameObject* go = ProcessPart(owner, path);
-  return go ? go->GetComponent<T>() : nullptr;
-}
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class T>
-void Show(const engine::Ref<T>& part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
 
 std::shared_ptr<DiscoveryModel> MissionRow(int id) {
   auto table = DiscoveryDB::gi();
@@ -148,16 +129,16 @@ std::string ClockText(int64_t unixSeconds) {
 
 void ExploreSubTask::Init() {
   btn = gameObject()->GetComponent<engine::Button>();
-  picture = ProcessPartOf<engine::Image>(this, "Pic");
-  countryIcon = ProcessPartOf<engine::Image>(this, "Country");
-  title = ProcessPartOf<engine::Text>(this, "Title");
-  level = ProcessPartOf<engine::Text>(this, "Level");
-  if (auto* list = ProcessPart(this, "Drops"))
+  picture = ExplorePartOf<engine::Image>(this, "Pic");
+  countryIcon = ExplorePartOf<engine::Image>(this, "Country");
+  title = ExplorePartOf<engine::Text>(this, "Title");
+  level = ExplorePartOf<engine::Text>(this, "Level");
+  if (auto* list = ExplorePart(this, "Drops"))
     for (int i = 0; i < list->transform()->childCount(); ++i) drops.emplace_back(list->transform()->GetChild(i)->gameObject());
-  stateOver = ProcessPart(this, "State/Over");
-  stateRunning = ProcessPart(this, "State/Running");
-  over = ProcessPart(this, "Over");
-  mask = ProcessPart(this, "Mask");
+  stateOver = ExplorePart(this, "State/Over");
+  stateRunning = ExplorePart(this, "State/Running");
+  over = ExplorePart(this, "Over");
+  mask = ExplorePart(this, "Mask");
   if (btn)
     UIExtension::AddSound(btn.get(), kClickShort)->onClick.AddListener([this] {
       if (model && model->OnClick && model->Info) model->OnClick(model->Info->mission_id());
@@ -166,7 +147,7 @@ void ExploreSubTask::Init() {
 
 void ExploreSubTask::OnDisabled() {
   ViewComponent::OnDisabled();
-  Show(mask, true);
+  ExploreShow(mask, true);
 }
 
 bool ExploreSubTask::DropRaised(int dropId, const std::vector<int>& kinds) {
@@ -204,67 +185,67 @@ void ExploreSubTask::SetData(std::any value) {
     item->WithDropId(ids[i])->WithoutAmount()->SwitchUpFlag(DropRaised(ids[i], kinds));
   }
   const bool finished = info.remain_secs() == 0 && info.end_time() != 0;
-  Show(stateOver, finished);
-  Show(over, finished);
-  Show(stateRunning, !finished);
-  Show(mask, info.remain_secs() != 0 || info.end_time() != 0);
+  ExploreShow(stateOver, finished);
+  ExploreShow(over, finished);
+  ExploreShow(stateRunning, !finished);
+  ExploreShow(mask, info.remain_secs() != 0 || info.end_time() != 0);
 }
 
-void ExploreSubTask::CloseMask() { Show(mask, false); }
+void ExploreSubTask::CloseMask() { ExploreShow(mask, false); }
 
 // ---- task screen
 
 void ExploreProcessView::Init() {
   View::Init();
-  btnBack = ProcessPartOf<engine::Button>(this, "BtnBack");
-  title = ProcessPartOf<engine::Text>(this, "Title");
-  desc = ProcessPartOf<engine::Text>(this, "Desc");
-  head = ProcessPartOf<engine::Image>(this, "Head");
-  subTaskScroll = ProcessPartOf<engine::ScrollRect>(this, "SubTasks");
-  if (auto* go = ProcessPart(this, "SubTasks/Viewport/Content")) subTaskContent = go->rectTransform();
-  cardArea = ProcessPart(this, "Cards");
+  btnBack = ExplorePartOf<engine::Button>(this, "BtnBack");
+  title = ExplorePartOf<engine::Text>(this, "Title");
+  desc = ExplorePartOf<engine::Text>(this, "Desc");
+  head = ExplorePartOf<engine::Image>(this, "Head");
+  subTaskScroll = ExplorePartOf<engine::ScrollRect>(this, "SubTasks");
+  if (auto* go = ExplorePart(this, "SubTasks/Viewport/Content")) subTaskContent = go->rectTransform();
+  cardArea = ExplorePart(this, "Cards");
   for (int i = 0; i < kMaxCardSlots; ++i) {
     const std::string path = "Cards/Slot" + std::to_string(i);
-    cardSlots.emplace_back(ProcessPartOf<ExploreCard>(this, path.c_str()));
+    cardSlots.emplace_back(ExplorePartOf<ExploreCard>(this, path.c_str()));
   }
-  cardCount = ProcessPartOf<engine::Text>(this, "Cards/Count");
-  rolesPanel = ProcessPart(this, "Roles");
+  cardCount = ExplorePartOf<engine::Text>(this, "Cards/Count");
+  rolesPanel = ExplorePart(this, "Roles");
   if (rolesPanel) roleSnap = rolesPanel->GetComponent<TailorScrollRectSnap>();
-  if (auto* go = ProcessPart(this, "Roles/Viewport/Content")) rolePanel = go->rectTransform();
+  if (auto* go = ExplorePart(this, "Roles/Viewport/Content")) rolePanel = go->rectTransform();
   for (int i = 0; rolePanel && i < rolePanel->childCount(); ++i) {
     engine::GameObject* child = rolePanel->GetChild(i)->gameObject();
     if (auto id = Utils::TryParseInt(child->name())) bottomRoleBtns[*id] = child;
     else engine::console::Error("ExploreProcessView: carousel button \"" + child->name() + "\" names no character");
   }
   if (roleSnap) roleSnap->onFocusChanged().AddListener([this](int id) { OnChangedRole(id); });
-  timeText = ProcessPartOf<engine::Text>(this, "Time");
-  nextText = ProcessPartOf<engine::Text>(this, "Log/Next");
-  logPanel = ProcessPart(this, "Log");
-  logScroll = ProcessPartOf<engine::ScrollRect>(this, "Log/View");
-  if (auto* go = ProcessPart(this, "Log/View/Viewport/Content")) logContent = go->rectTransform();
-  logEntry = ProcessPart(this, "Log/View/Viewport/Content/Entry");
-  Show(logEntry, false);
-  dropsPanel = ProcessPart(this, "Drops");
-  if (auto* go = ProcessPart(this, "Drops/Content")) dropsContent = go->rectTransform();
-  btnStart = ProcessPartOf<engine::Button>(this, "BtnStart");
-  btnGray = ProcessPart(this, "BtnGray");
-  btnCancel = ProcessPartOf<engine::Button>(this, "BtnCancel");
-  btnCollect = ProcessPartOf<engine::Button>(this, "BtnCollect");
-  confirmPanel = ProcessPart(this, "Confirm");
-  btnConfirmCancel = ProcessPartOf<engine::Button>(this, "Confirm/BtnCancel");
-  btnConfirmOk = ProcessPartOf<engine::Button>(this, "Confirm/BtnConfirm");
-  descPanel = ProcessPartOf<engine::Button>(this, "DescPanel");
-  descText = ProcessPartOf<engine::Text>(this, "DescPanel/Text");
+  timeText = ExplorePartOf<engine::Text>(this, "Time");
+  nextText = ExplorePartOf<engine::Text>(this, "Log/Next");
+  logPanel = ExplorePart(this, "Log");
+  logScroll = ExplorePartOf<engine::ScrollRect>(this, "Log/View");
+  if (auto* go = ExplorePart(this, "Log/View/Viewport/Content")) logContent = go->rectTransform();
+  logEntry = ExplorePart(this, "Log/View/Viewport/Content/Entry");
+  ExploreShow(logEntry, false);
+  dropsPanel = ExplorePart(this, "Drops");
+  if (auto* go = ExplorePart(this, "Drops/Content")) dropsContent = go->rectTransform();
+  btnStart = ExplorePartOf<engine::Button>(this, "BtnStart");
+  btnGray = ExplorePart(this, "BtnGray");
+  btnCancel = ExplorePartOf<engine::Button>(this, "BtnCancel");
+  btnCollect = ExplorePartOf<engine::Button>(this, "BtnCollect");
+  confirmPanel = ExplorePart(this, "Confirm");
+  btnConfirmCancel = ExplorePartOf<engine::Button>(this, "Confirm/BtnCancel");
+  btnConfirmOk = ExplorePartOf<engine::Button>(this, "Confirm/BtnConfirm");
+  descPanel = ExplorePartOf<engine::Button>(this, "DescPanel");
+  descText = ExplorePartOf<engine::Text>(this, "DescPanel/Text");
   auto wire = [](const engine::Ref<engine::Button>& button, const char* sound, std::function<void()> action) {
     if (button) UIExtension::AddSound(button.get(), sound)->onClick.AddListener(std::move(action));
   };
   wire(btnBack, kCancelSound, [this] { Close(); });
   wire(btnStart, kClickLong, [this] { OnClickStart(); });
-  wire(btnCancel, kClickLong, [this] { Show(confirmPanel, true); });
-  wire(btnConfirmCancel, kCancelSound, [this] { Show(confirmPanel, false); });
+  wire(btnCancel, kClickLong, [this] { ExploreShow(confirmPanel, true); });
+  wire(btnConfirmCancel, kCancelSound, [this] { ExploreShow(confirmPanel, false); });
   wire(btnConfirmOk, kClickLong, [this] { OnConfirmCancel(); });
   wire(btnCollect, kClickShort, [this] { OnClickCollect(); });
-  wire(descPanel, kCancelSound, [this] { Show(descPanel, false); });
+  wire(descPanel, kCancelSound, [this] { ExploreShow(descPanel, false); });
 }
 
 void ExploreProcessView::OnEnabled() {
@@ -277,12 +258,12 @@ void ExploreProcessView::OnEnabled() {
 
 void ExploreProcessView::OnDisabled() {
   View::OnDisabled();
-  Show(descPanel, false);
-  for (const auto& go : {confirmPanel, logPanel, dropsPanel, rolesPanel, cardArea, btnGray}) Show(go, false);
-  Show(timeText, false);
-  Show(btnStart, false);
-  Show(btnCancel, false);
-  Show(btnCollect, false);
+  ExploreShow(descPanel, false);
+  for (const auto& go : {confirmPanel, logPanel, dropsPanel, rolesPanel, cardArea, btnGray}) ExploreShow(go, false);
+  ExploreShow(timeText, false);
+  ExploreShow(btnStart, false);
+  ExploreShow(btnCancel, false);
+  ExploreShow(btnCollect, false);
   StopCountdowns();
   needPlayAnim = true;
   Messenger::ClearListener(this);
@@ -336,28 +317,28 @@ void ExploreProcessView::Build() {
   if (auto manager = ExploreManager::gi()) manager->SetCurTaskDropKeys(task);
   RefreshSubTasks(task.character_id(), model->CurUsingCards);
   if (task.status() == 0) {
-    Show(cardArea, true);
+    ExploreShow(cardArea, true);
     RefreshUsingCards(true);
     RefreshBottomRoleBtns();
-    Show(timeText, true);
+    ExploreShow(timeText, true);
     if (timeText) timeText->text(Utils::SecondsToDateFormat(task.refresh_secs()));
     timeCountdown = CountDown(timeText.get(), task.refresh_secs(), kOfferTimeText, false);
-    Show(btnStart, true);
+    ExploreShow(btnStart, true);
   } else if (task.status() == 1 || task.status() == 2) {
     OnChangedRole(task.character_id());
-    Show(logPanel, true);
+    ExploreShow(logPanel, true);
     RefreshLogs();
-    Show(dropsPanel, true);
+    ExploreShow(dropsPanel, true);
     RefreshDrops();
     const bool running = task.status() == 1;
-    Show(timeText, running);
-    Show(btnCancel, running);
+    ExploreShow(timeText, running);
+    ExploreShow(btnCancel, running);
     if (running) {
       if (timeText) timeText->text(Utils::SecondsToDateFormat(task.finsh_secs()));
       timeCountdown = CountDown(timeText.get(), task.finsh_secs(), kRunningTimeText, false);
     }
-    Show(btnCollect, !running);
-    Show(btnGray, false);
+    ExploreShow(btnCollect, !running);
+    ExploreShow(btnGray, false);
   }
   needPlayAnim = false;
 }
@@ -408,7 +389,7 @@ void ExploreProcessView::RefreshBottomRoleBtns() {
     for (const auto& entry : shown) roleSnap->bttn.emplace_back(entry.second);
     roleSnap->refreshGapCount = shown.size() > 6 ? 3 : 0;
   }
-  Show(rolesPanel, true);
+  ExploreShow(rolesPanel, true);
   if (model->TaskInfo->character_id() != 0) selection = model->TaskInfo->character_id();
   auto it = bottomRoleBtns.find(selection);
   if (rolePanel && it != bottomRoleBtns.end() && it->second && it->second->rectTransform())
@@ -423,7 +404,7 @@ void ExploreProcessView::OnChangedRole(int roleId) {
   model->CurRoleID = roleId;
   if (auto manager = ExploreManager::gi()) manager->CurTaskRoleID = roleId;
   auto service = ExploreService::gi();
-  Show(btnGray, service && service->DoingTaskRoles.count(roleId) != 0);
+  ExploreShow(btnGray, service && service->DoingTaskRoles.count(roleId) != 0);
   if (head)
     if (auto row = MissionRow(model->TaskInfo->mission_id())) {
       head->sprite(ResourceManager::LoadByResources<engine::Sprite>(row->HalfIcon + ".png"));
@@ -604,10 +585,10 @@ void ExploreProcessView::RefreshLogs() {
   if (nextCountdown) nextCountdown->Kill();
   nextCountdown.reset();
   if (next < 1) {
-    Show(nextText, false);
+    ExploreShow(nextText, false);
     return;
   }
-  Show(nextText, true);
+  ExploreShow(nextText, true);
   if (nextText) nextText->text(ProcessText(kNextEventText, Utils::SecondsToDateFormat(next)));
   nextCountdown = CountDown(nextText.get(), next, kNextEventText, true);
 }
@@ -639,7 +620,7 @@ void ExploreProcessView::RefreshDrops() {
 void ExploreProcessView::OpenDescPanel(int eventId) {
   auto row = EventRow(eventId);
   if (descText) descText->text(row ? ProcessText(row->Desc) : std::string());
-  Show(descPanel, true);
+  ExploreShow(descPanel, true);
 }
 
 void ExploreProcessView::OnClickStart() {
