@@ -4,6 +4,7 @@
 // Nested types go by their generated flat names (Outer_Inner); enums by their opaque declarations.
 class PTGameElement;
 class ExplorationInfo;
+class ExplorationInfo_ChildInfo;
 class ExplorationInfo_ExplorationElement;
 class l2c_initialize;
 class l2c_activity_upd;

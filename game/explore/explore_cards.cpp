@@ -1,4 +1,5 @@
 #include "game/explore/explore_cards.h"
+#include "game/explore/explore_parts.h"
 
 #include <algorithm>
 #include <exception>
@@ -55,32 +56,8 @@ namespace {
 constexpr const char* kCardAtlas = "Atlas/UI/Explore/Atlas1/";
 constexpr const char* kCardCancel = "sound_effect_Cancel.ogg";
 
-std::string CardText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
 
 engine::Sprite* CardSprite(const std::string& path) { return ResourceManager::LoadByResources<engine::Sprite>(path); }
-
-engine::GameObject* CardPart(engine::Component* owner, const char* path) {
-  engine::Transform* found = owner->transform()->Find(path);
-  if (!found) engine::console::Warning(owner->gameObject()->name() + ": no part \"" + path + "\"");
-  return found ? found->gameObject() : nullptr;
-}
-template <class T>
-T* CardPartOf(engine::Component* owner, const char* path) {
-  engine::GameObject* go = CardPart(owner, path);
-  return go ? go->GetComponent<T>() : nullptr;
-}
-
-void CardShow(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class T>
-void CardShow(const engine::Ref<T>& part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
 
 // The story picture's name inside an icon path: after its last "/", before its last "."; empty without both.
 std::string StoryThumbName(const std::string& icon) {
@@ -110,20 +87,20 @@ std::shared_ptr<DiscoverySkillModel> SkillRow(int id) {
 
 void ExploreCard::Init() {
   btn = gameObject()->GetComponent<engine::Button>();
-  picture = CardPartOf<engine::Image>(this, "Mask/Pic");
-  quality = CardPartOf<engine::Image>(this, "Quality");
-  frame = CardPartOf<engine::Image>(this, "Frame");
-  add = CardPart(this, "Add");
-  up = CardPart(this, "Up");
-  skill = CardPart(this, "Skill");
-  skillName = CardPartOf<engine::Text>(this, "Skill/Name");
-  cardName = CardPartOf<engine::Text>(this, "Name");
-  desc = CardPartOf<engine::Text>(this, "Desc");
-  bottomName = CardPartOf<engine::Text>(this, "BottomName");
-  choosed = CardPart(this, "Choosed");
-  usingMark = CardPart(this, "Using");
-  unlock = CardPart(this, "Unlock");
-  unlockDesc = CardPartOf<engine::Text>(this, "Unlock/Desc");
+  picture = ExplorePartOf<engine::Image>(this, "Mask/Pic");
+  quality = ExplorePartOf<engine::Image>(this, "Quality");
+  frame = ExplorePartOf<engine::Image>(this, "Frame");
+  add = ExplorePart(this, "Add");
+  up = ExplorePart(this, "Up");
+  skill = ExplorePart(this, "Skill");
+  skillName = ExplorePartOf<engine::Text>(this, "Skill/Name");
+  cardName = ExplorePartOf<engine::Text>(this, "Name");
+  desc = ExplorePartOf<engine::Text>(this, "Desc");
+  bottomName = ExplorePartOf<engine::Text>(this, "BottomName");
+  choosed = ExplorePart(this, "Choosed");
+  usingMark = ExplorePart(this, "Using");
+  unlock = ExplorePart(this, "Unlock");
+  unlockDesc = ExplorePartOf<engine::Text>(this, "Unlock/Desc");
   if (btn) UIExtension::AddSound(btn.get(), "sound_effect_ClickShort.ogg")->onClick.AddListener([this] { OnClick(); });
 }
 
@@ -132,12 +109,12 @@ void ExploreCard::SetData(std::any value) {
   auto* given = std::any_cast<std::shared_ptr<ExploreCardModel>>(&value);
   if (!given || !*given) return;
   model = *given;
-  CardShow(picture, false);
-  CardShow(quality, false);
-  CardShow(cardName, false);
-  CardShow(desc, false);
-  CardShow(bottomName, false);
-  CardShow(unlock, false);
+  ExploreShow(picture, false);
+  ExploreShow(quality, false);
+  ExploreShow(cardName, false);
+  ExploreShow(desc, false);
+  ExploreShow(bottomName, false);
+  ExploreShow(unlock, false);
   const auto& cfg = model->Cfg;
   switch (model->UIType) {
     case ExploereCardUIType::Large:
@@ -145,10 +122,10 @@ void ExploreCard::SetData(std::any value) {
       SetPicture();
       SetQuality();
       SetFrame();
-      if (cardName) cardName->text(CardText(cfg->Title));
-      if (desc) desc->text(CardText(cfg->Desc));
-      CardShow(cardName, true);
-      CardShow(desc, true);
+      if (cardName) cardName->text(ExploreText(cfg->Title));
+      if (desc) desc->text(ExploreText(cfg->Desc));
+      ExploreShow(cardName, true);
+      ExploreShow(desc, true);
       break;
     case ExploereCardUIType::Choose:
     case ExploereCardUIType::List:
@@ -156,27 +133,27 @@ void ExploreCard::SetData(std::any value) {
       SetGot(model->isGot);
       SetQuality();
       SetFrame();
-      CardShow(bottomName, true);
+      ExploreShow(bottomName, true);
       SetChoosed(model->isChoosed);
       SetUsing(model->isUsing);
       break;
     case ExploereCardUIType::Process:
       if (cfg) {
-        CardShow(add, false);
+        ExploreShow(add, false);
         SetPicture();
         SetQuality();
         SetFrame();
-        CardShow(up, model->isDropUp);
+        ExploreShow(up, model->isDropUp);
       } else {
         if (frame) frame->sprite(CardSprite(std::string(kCardAtlas) + "Frame2.png"));
-        CardShow(add, true);
-        CardShow(up, false);
+        ExploreShow(add, true);
+        ExploreShow(up, false);
       }
       break;
     case ExploereCardUIType::Unlock:
       if (btn) btn->enabled(false);
-      CardShow(unlock, true);
-      if (unlockDesc && cfg) unlockDesc->text(CardText(cfg->Desc));
+      ExploreShow(unlock, true);
+      if (unlockDesc && cfg) unlockDesc->text(ExploreText(cfg->Desc));
       if (cfg) SetFrame();
       break;
   }
@@ -217,38 +194,38 @@ void ExploreCard::SetPicture() {
 void ExploreCard::SetGot(bool got) {
   if (!model) return;
   model->isGot = got;
-  CardShow(picture, got);
-  if (bottomName) bottomName->text(got && model->Cfg ? CardText(model->Cfg->Title) : kUnknownName);
+  ExploreShow(picture, got);
+  if (bottomName) bottomName->text(got && model->Cfg ? ExploreText(model->Cfg->Title) : kUnknownName);
   if (got) SetPicture();
 }
 
 void ExploreCard::SetChoosed(bool chosen) {
   if (model) model->isChoosed = chosen;
-  CardShow(choosed, chosen);
+  ExploreShow(choosed, chosen);
 }
 
 void ExploreCard::SetUsing(bool bound) {
   if (model) model->isUsing = bound;
-  CardShow(usingMark, bound);
+  ExploreShow(usingMark, bound);
 }
 
 void ExploreCard::SetSkillName() {
   if (!model || !model->Cfg) {
-    CardShow(skill, false);
+    ExploreShow(skill, false);
     return;
   }
   const auto first = FirstNumber(model->Cfg->SkillParm1);
   if (!first) {
     engine::console::Error("DiscoverySkill " + std::to_string(model->Cfg->Id) + ": SkillParm1 \"" +
                            model->Cfg->SkillParm1 + "\" holds no number");
-    CardShow(skill, false);
+    ExploreShow(skill, false);
     return;
   }
   const int key = *first * 10 + model->Cfg->SkillType;
   auto manager = ExploreManager::gi();
   const bool raises = manager && manager->CurTaskDropKeys && manager->CurTaskDropKeys->count(key) != 0;
-  CardShow(skill, raises);
-  if (skillName) skillName->text(CardText(model->Cfg->SkillTitle));
+  ExploreShow(skill, raises);
+  if (skillName) skillName->text(ExploreText(model->Cfg->SkillTitle));
 }
 
 void ExploreCard::OnClick() {
@@ -302,10 +279,10 @@ void ExploreCardChooseView::SortCards(std::vector<int>& cardIds, const std::vect
 
 void ExploreCardChooseView::Init() {
   View::Init();
-  if (auto* back = CardPartOf<engine::Button>(this, "BtnBack")) btnBack = back;
-  if (auto* confirm = CardPartOf<engine::Button>(this, "BtnConfirm")) btnConfirm = confirm;
-  if (auto* shown = CardPartOf<ExploreCard>(this, "Preview")) preview = shown;
-  if (auto* list = CardPart(this, "List/Viewport/Content")) cardList = list->transform();
+  if (auto* back = ExplorePartOf<engine::Button>(this, "BtnBack")) btnBack = back;
+  if (auto* confirm = ExplorePartOf<engine::Button>(this, "BtnConfirm")) btnConfirm = confirm;
+  if (auto* shown = ExplorePartOf<ExploreCard>(this, "Preview")) preview = shown;
+  if (auto* list = ExplorePart(this, "List/Viewport/Content")) cardList = list->transform();
   if (btnBack) UIExtension::AddSound(btnBack.get(), kCardCancel)->onClick.AddListener([this] { Close(); });
   if (btnConfirm) btnConfirm->onClick.AddListener([this] { Confirm(); });
 }
@@ -393,12 +370,12 @@ void ExploreCardChooseView::Confirm() {
 
 void ExploreCardInfoView::Init() {
   View::Init();
-  btnBack = CardPartOf<engine::Button>(this, "BtnBack");
-  storyPic = CardPartOf<engine::Image>(this, "StoryPic");
-  rolePic = CardPartOf<engine::Image>(this, "RolePic");
-  quality = CardPartOf<engine::Image>(this, "Quality");
-  cardName = CardPartOf<engine::Text>(this, "Name");
-  desc = CardPartOf<engine::Text>(this, "Desc");
+  btnBack = ExplorePartOf<engine::Button>(this, "BtnBack");
+  storyPic = ExplorePartOf<engine::Image>(this, "StoryPic");
+  rolePic = ExplorePartOf<engine::Image>(this, "RolePic");
+  quality = ExplorePartOf<engine::Image>(this, "Quality");
+  cardName = ExplorePartOf<engine::Text>(this, "Name");
+  desc = ExplorePartOf<engine::Text>(this, "Desc");
   if (btnBack) UIExtension::AddSound(btnBack.get(), kCardCancel)->onClick.AddListener([this] { Close(); });
 }
 
@@ -410,8 +387,8 @@ void ExploreCardInfoView::OnSetData(std::any value) {
   }
   const auto& cfg = *model->Cfg;
   engine::Image* shown = cfg.Type == 1 ? storyPic.get() : rolePic.get();
-  CardShow(storyPic, cfg.Type == 1);
-  CardShow(rolePic, cfg.Type != 1);
+  ExploreShow(storyPic, cfg.Type == 1);
+  ExploreShow(rolePic, cfg.Type != 1);
   if (shown) {
     shown->sprite(CardSprite(cfg.Icon));
     shown->SetNativeSize();
@@ -420,22 +397,22 @@ void ExploreCardInfoView::OnSetData(std::any value) {
     quality->sprite(CardSprite(std::string(kCardAtlas) + "Quality" + std::to_string(cfg.Quality) + ".png"));
     quality->SetNativeSize();
   }
-  if (cardName) cardName->text(CardText(cfg.Title));
-  if (desc) desc->text(CardText(cfg.Desc));
+  if (cardName) cardName->text(ExploreText(cfg.Title));
+  if (desc) desc->text(ExploreText(cfg.Desc));
 }
 
 // ---- unlock conditions
 
 void ExploreCardUnlockView::Init() {
   View::Init();
-  mask = CardPartOf<engine::Button>(this, "Mask");
-  maskImage = CardPartOf<engine::Image>(this, "Mask");
-  if (auto* go = CardPart(this, "Content")) content = go->transform();
-  card = CardPartOf<ExploreCard>(this, "Content/Card");
-  conditionGroup = CardPart(this, "Content/Condition");
-  conditionText = CardPartOf<engine::Text>(this, "Content/Condition/Text");
-  clothesGroup = CardPart(this, "Content/Clothes");
-  if (auto* go = CardPart(this, "Content/Clothes/Items")) clothesItems = go->transform();
+  mask = ExplorePartOf<engine::Button>(this, "Mask");
+  maskImage = ExplorePartOf<engine::Image>(this, "Mask");
+  if (auto* go = ExplorePart(this, "Content")) content = go->transform();
+  card = ExplorePartOf<ExploreCard>(this, "Content/Card");
+  conditionGroup = ExplorePart(this, "Content/Condition");
+  conditionText = ExplorePartOf<engine::Text>(this, "Content/Condition/Text");
+  clothesGroup = ExplorePart(this, "Content/Clothes");
+  if (auto* go = ExplorePart(this, "Content/Clothes/Items")) clothesItems = go->transform();
   if (mask) UIExtension::AddSound(mask.get(), kCardCancel)->onClick.AddListener([this] { Close(); });
 }
 
@@ -491,14 +468,14 @@ void ExploreCardUnlockView::OnSetData(std::any value) {
   if (groups.empty() || groups.front().empty()) return;
   const int type = groups.front().front();
   if (type == 1 || type == 5 || type == 9) {
-    CardShow(conditionGroup, true);
+    ExploreShow(conditionGroup, true);
     if (conditionText) conditionText->text(EncyclopediaManager::GetLimitTips(model->Cfg->Limit));
-    CardShow(clothesGroup, false);
+    ExploreShow(clothesGroup, false);
     return;
   }
   if (type != 8) return;
-  CardShow(conditionGroup, false);
-  CardShow(clothesGroup, true);
+  ExploreShow(conditionGroup, false);
+  ExploreShow(clothesGroup, true);
   if (!clothesItems) return;
   engine::GameObject* prefab = ResourceManager::LoadByResources<engine::GameObject>("Prefabs/UI/Common/UIGameItem");
   auto items = ScrollViewUtil::CreatePrefab<UIGameItem>(nullptr, clothesItems.get(), prefab, static_cast<int>(groups.size()));

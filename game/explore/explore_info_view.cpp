@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/explore/explore_cards.h"
+#include "game/explore/explore_parts.h"
 #include "game/explore/explore_service.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/ui_extension.h"
@@ -33,22 +34,6 @@ ENGINE_REGISTER(varel::game::ui::ExploreInfoViewController, varel::game::IUICont
 namespace varel::game::ui {
 namespace {
 
-std::string InfoText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
-engine::GameObject* InfoPart(engine::Component* owner, const char* path) {
-  engine::Transform* found = owner->transform()->Find(path);
-  if (!found) engine::console::Warning(owner->gameObject()->name() + ": no part \"" + path + "\"");
-  return found ? found->gameObject() : nullptr;
-}
-template <class T>
-T* InfoPartOf(engine::Component* owner, const char* path) {
-  engine::GameObject* go = InfoPart(owner, path);
-  return go ? go->GetComponent<T>() : nullptr;
-}
 
 int Order(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
@@ -58,11 +43,11 @@ int Order(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 void ExplorePrestige::Init() {
   flag = gameObject()->GetComponent<engine::Image>();
-  countryName = InfoPartOf<engine::Text>(this, "Name");
-  level = InfoPartOf<engine::Text>(this, "Level");
-  bar = InfoPartOf<engine::Image>(this, "Bar");
-  if (auto* go = InfoPart(this, "Bar/Thumb")) thumb = go->transform();
-  value = InfoPartOf<engine::Text>(this, "Value");
+  countryName = ExplorePartOf<engine::Text>(this, "Name");
+  level = ExplorePartOf<engine::Text>(this, "Level");
+  bar = ExplorePartOf<engine::Image>(this, "Bar");
+  if (auto* go = ExplorePart(this, "Bar/Thumb")) thumb = go->transform();
+  value = ExplorePartOf<engine::Text>(this, "Value");
   if (bar) barWidth = engine::RectTransformUtil::GetRect(bar->gameObject()->rectTransform()).width;
 }
 
@@ -84,14 +69,14 @@ void ExplorePrestige::SetData(std::any data) {
   if (flag)
     flag->sprite(ResourceManager::LoadByResources<engine::Sprite>("Atlas/UI/Explore/Atlas1/CountryFlag" +
                                                                  std::to_string(model.Cfg->Id) + ".png"));
-  if (countryName) countryName->text(InfoText(model.Cfg->Name));
+  if (countryName) countryName->text(ExploreText(model.Cfg->Name));
   std::string levelText;
   auto opinions = PublicOpinionManager::gi();
   if (auto record = opinions ? opinions->GetPublicOpinionInfo(static_cast<PublicOpinionType>(model.Cfg->Id)) : nullptr) {
     if (auto table = CountryExpDB::gi())
       for (const auto& row : table->GetAllData())
         if (row && row->CountryId == model.Cfg->Id && row->Level == record->curLevel) {
-          levelText = InfoText(row->Desc) + "Lv" + std::to_string(row->CurrentLevel);
+          levelText = ExploreText(row->Desc) + "Lv" + std::to_string(row->CurrentLevel);
           break;
         }
   }
@@ -111,10 +96,10 @@ bool ExploreInfoView::CardBefore(bool ownedA, int qualityA, int roleA, bool owne
 
 void ExploreInfoView::Init() {
   View::Init();
-  if (auto* back = InfoPartOf<engine::Button>(this, "BtnBack"))
+  if (auto* back = ExplorePartOf<engine::Button>(this, "BtnBack"))
     UIExtension::AddSound(back, "sound_effect_Cancel.ogg")->onClick.AddListener([this] { Close(); });
-  countryTgl = InfoPartOf<engine::Toggle>(this, "Top/TypeTgls/1");
-  cardsTgl = InfoPartOf<engine::Toggle>(this, "Top/TypeTgls/2");
+  countryTgl = ExplorePartOf<engine::Toggle>(this, "Top/TypeTgls/1");
+  cardsTgl = ExplorePartOf<engine::Toggle>(this, "Top/TypeTgls/2");
   if (countryTgl)
     UIExtension::AddSound(countryTgl.get(), "sound_effect_Cancel.ogg", true)->onValueChanged.AddListener([this](bool) {
       TryPlayCountryAnim();
@@ -123,13 +108,13 @@ void ExploreInfoView::Init() {
     UIExtension::AddSound(cardsTgl.get(), "sound_effect_Cancel.ogg", true)->onValueChanged.AddListener([this](bool) {
       TryPlayCardsAnim();
     });
-  countryAnim = InfoPartOf<UIPositionEffect>(this, "Countries");
-  cardsAnim = InfoPartOf<UIPositionEffect>(this, "Cards");
-  countText = InfoPartOf<engine::Text>(this, "Cards/Count");
-  if (auto* list = InfoPart(this, "Countries/View/Port/Content"))
+  countryAnim = ExplorePartOf<UIPositionEffect>(this, "Countries");
+  cardsAnim = ExplorePartOf<UIPositionEffect>(this, "Cards");
+  countText = ExplorePartOf<engine::Text>(this, "Cards/Count");
+  if (auto* list = ExplorePart(this, "Countries/View/Port/Content"))
     for (int i = 0; i < list->transform()->childCount(); ++i)
       prestiges.emplace_back(list->transform()->GetChild(i)->gameObject()->GetComponent<ExplorePrestige>());
-  if (auto* list = InfoPart(this, "Cards/View/Port/Content")) cardList = list->transform();
+  if (auto* list = ExplorePart(this, "Cards/View/Port/Content")) cardList = list->transform();
   CreateAllCards();
 }
 
@@ -169,7 +154,7 @@ void ExploreInfoView::OnDisabled() {
     if (anim) anim->Reset();
   countryPlayed = cardsPlayed = false;
   for (const char* path : {"Countries/View", "Cards/View"})
-    if (auto* scroll = InfoPartOf<engine::ScrollRect>(this, path)) scroll->enabled(false);
+    if (auto* scroll = ExplorePartOf<engine::ScrollRect>(this, path)) scroll->enabled(false);
 }
 
 void ExploreInfoView::OnSetData(std::any value) {
@@ -197,7 +182,7 @@ void ExploreInfoView::OnSetData(std::any value) {
   const std::vector<int> owned = service ? service->UnlockCards : std::vector<int>{};
   auto isOwned = [&](int id) { return std::find(owned.begin(), owned.end(), id) != owned.end(); };
   if (countText)
-    countText->text(InfoText(kCountText) + std::to_string(owned.size()) + "/" + std::to_string(cardsDict.size()));
+    countText->text(ExploreText(kCountText) + std::to_string(owned.size()) + "/" + std::to_string(cardsDict.size()));
   // From the table's order, which ties keep.
   std::vector<std::pair<int, engine::Ref<ExploreCard>>> sorted;
   if (auto skills = DiscoverySkillDB::gi())

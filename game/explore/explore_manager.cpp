@@ -12,10 +12,7 @@
 
 namespace varel::game {
 
-namespace {
-
-// The drop key of one shown drop: 0 for a kind no card raises.
-int DropKey(int dropId) {
+int ExploreManager::DropKey(int dropId) {
   auto drops = DropDB::gi();
   auto drop = drops ? drops->GetDataById(dropId) : nullptr;
   if (!drop) return 0;
@@ -35,8 +32,6 @@ int DropKey(int dropId) {
     default: return 0;
   }
 }
-
-}  // namespace
 
 void ExploreManager::SetCurTaskDropKeys(const ExplorationInfo& task) {
   CurTaskDropKeys.emplace();

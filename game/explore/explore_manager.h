@@ -21,6 +21,8 @@ class ExploreManager : public SingleMonoBehaviour<ExploreManager> {
   std::optional<int> CurTaskRoleID;
 
   void SetCurTaskDropKeys(const ExplorationInfo& task);
+  // The drop key of one shown drop: 0 for a kind no card raises.
+  static int DropKey(int dropId);
   void RefreshTaskCards(const std::vector<int>& cards) { CurTaskCards = cards; }
 };
 
