@@ -41,7 +41,6 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
  public:
   // Some character who can date has a new fixed or scene date.
   bool haveNewEngagement();
-  int roleId = 0;
   // The date being played or shown; 0 while none is.
   int SelectEngagementID = 0;
   using InfoList = std::vector<std::shared_ptr<EngagementInfo>>;

@@ -335,7 +335,7 @@ TEST_F(BattleScreenTest, LevelUpCardsRunOneAfterAnotherThenTheirCompletionOnce) 
 
 // The card's portrait is the rig's live picture.
 TEST_F(BattleScreenTest, ALevelUpCardShowsItsRigsPicture) {
-  auto rigs = BattleRTMgr::Create(false);
+  BattleRTMgr::Create(false);
   auto* cards = engine::GameObject::Create("Cards", true)->AddComponent<BattleRoleLevelUpView>();
   cards->roleImg = cards->gameObject()->AddComponent<engine::RawImage>();
   cards->SetRoleImg(1);

@@ -147,7 +147,9 @@ TEST_F(ChatModelTest, CompletedChatsAreRebuiltFromTheirRecordedChoices) {
     float height = 0;
     for (const auto& r : model.displayList) height += r->widgetHeight;
     EXPECT_FLOAT_EQ(model.totalHeight, height) << c.name;
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+    }
   }
 
   Contact({{204, true, {3}}});  // its script is missing: the date and the line alone

@@ -129,10 +129,10 @@ TEST_F(StarRewardsTest, OutfitsWithoutADateGroupOrItsRowLeaveTheWindow) {
 
 TEST_F(StarRewardsTest, TheJumpNamesTheGroupsCharacter) {
   rewards->OnGoToJibanBtnClick();  // nothing loaded: nothing happens
-  EXPECT_EQ(EngagementManager::gi()->roleId, 0);
+  EXPECT_EQ(EngagementManager::gi()->SelectRoleID, 0);
   rewards->InitJibanReward(Piece(kScene, 0));
   rewards->OnGoToJibanBtnClick();
-  EXPECT_EQ(EngagementManager::gi()->roleId, 3);
+  EXPECT_EQ(EngagementManager::gi()->SelectRoleID, 3);
 }
 
 }  // namespace
