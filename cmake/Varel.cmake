@@ -149,6 +149,12 @@ endfunction()
 # varel_tests(name DIR dir LIBS ...): every .cpp under dir/tests forms one GoogleTest executable. Test files
 # spend their compile time generating code for assertions and fixtures, not in what they test, so under the
 # sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
+# Gives a target VAREL_SOURCE_DIR, the checkout's path read at run time (engine/platform/source_dir.h), so that
+# its compile lines do not name the checkout.
+function(varel_source_dir target)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/engine/platform/source_dir.h)
+endfunction()
+
 function(varel_tests name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
@@ -163,7 +169,7 @@ function(varel_tests name)
   varel_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE VAREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  varel_source_dir(${name})
   varel_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VAREL_ASSETS=${PROJECT_SOURCE_DIR}/assets")

@@ -21,7 +21,8 @@ using detail::RoutineCoro;
 using detail::Wait;
 using detail::WaitKind;
 
-namespace {
+// Named rather than anonymous: the runner, declared in the header, holds these.
+namespace routine_slots {
 
 enum class SlotState : uint8_t { Free, Active, Waiting, Done };
 
@@ -43,7 +44,10 @@ struct RoutineSlot {
   int32_t prevOfOwner = -1, nextOfOwner = -1;
 };
 
-}  // namespace
+}  // namespace routine_slots
+
+using routine_slots::RoutineSlot;
+using routine_slots::SlotState;
 
 struct RoutineRunner {
   std::vector<RoutineSlot> slots;

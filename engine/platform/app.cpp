@@ -23,6 +23,7 @@
 #include "engine/platform/deferred_log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/source_dir.h"
 
 namespace engine {
 namespace {
@@ -68,9 +69,7 @@ std::string FindAssets(const std::string& flag, platform_files::DeferredLog& log
     log.Warning(fmt::format("VAREL_ASSETS names no folder: {}", env));
   }
   if (auto found = AssetsNextToBinary()) return *found;
-#ifdef VAREL_SOURCE_DIR
   if (fs::path src = fs::path(VAREL_SOURCE_DIR) / "assets"; IsFolder(src)) return src.string();
-#endif
   log.Warning("no assets folder found: pass --assets or set VAREL_ASSETS");
   return {};
 }

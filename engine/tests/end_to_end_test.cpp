@@ -57,8 +57,8 @@ class EndToEnd : public varel::testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     templates::InstallSceneFiles();
-    templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures/e2e");
-    resources::SetRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures/e2e/Resources");
+    templates::SetAssetsRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/e2e");
+    resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/e2e/Resources");
   }
 };
 

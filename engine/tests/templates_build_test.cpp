@@ -54,7 +54,7 @@ class Templates : public ::testing::Test {
     // The reader's own defaults, whatever another module installed earlier in this process.
     templates::SetResolver(nullptr);
     templates::SetDefaultAssetLoader(nullptr);
-    templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures");
+    templates::SetAssetsRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures");
     TplView::createdCount = 0;
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ class Templates : public ::testing::Test {
   }
 
   static std::string Fixture(const std::string& resource) {
-    return VAREL_SOURCE_DIR "/engine/tests/fixtures/Resources/" + resource;
+    return std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/Resources/" + resource;
   }
 
   // Nested templates from memory.

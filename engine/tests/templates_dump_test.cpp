@@ -18,7 +18,7 @@ using namespace tpl;
 
 class TemplatesDump : public ::testing::Test {
  protected:
-  void SetUp() override { templates::SetAssetsRoot(VAREL_SOURCE_DIR "/engine/tests/fixtures"); }
+  void SetUp() override { templates::SetAssetsRoot(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures"); }
   void TearDown() override {
     templates::SetAssetsRoot("");
     ResetEngine();
@@ -26,7 +26,7 @@ class TemplatesDump : public ::testing::Test {
 };
 
 TEST_F(TemplatesDump, RoundTripsTheFixture) {
-  GameObject* root = templates::LoadFile(VAREL_SOURCE_DIR "/engine/tests/fixtures/Resources/Prefabs/UI/MVCUI/MainView.prefab",
+  GameObject* root = templates::LoadFile(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/Resources/Prefabs/UI/MVCUI/MainView.prefab",
                                          nullptr);
   json first = templates::Dump(root);
   GameObject* rebuilt = templates::Build(first, "dump", nullptr);

@@ -14,16 +14,12 @@
 
 #include "proto/logic.pb.h"
 
-#ifndef VAREL_STANDIN_FIXTURES
-#define VAREL_STANDIN_FIXTURES "fixtures"
-#endif
-
 namespace varel::standin {
 
 namespace pb = google::protobuf;
 using nlohmann::json;
 
-std::string DefaultFixturesDirectory() { return VAREL_STANDIN_FIXTURES; }
+std::string DefaultFixturesDirectory() { return std::string(VAREL_SOURCE_DIR) + "/tools/standin/fixtures"; }
 
 namespace {
 

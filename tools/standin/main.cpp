@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   std::string accounts;
   std::string avatarHost;
   std::string fixtures = varel::standin::DefaultFixturesDirectory();
-  std::string settings = VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset";
+  std::string settings = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset";
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     auto value = [&](long max, long& out) {

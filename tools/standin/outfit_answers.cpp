@@ -34,7 +34,7 @@ constexpr int kMaxStage = 5;
 using Rows = std::map<int, json>;
 Rows LoadRows(const std::string& name) {
   Rows byId;
-  std::ifstream in(std::string(VAREL_STANDIN_TABLES) + "/" + name + ".json");
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
   const json table = json::parse(in, nullptr, false);
   if (table.is_discarded() || !table.contains(name) || !table[name].is_array()) {
     engine::console::Warning("logicStandIn: no " + name + " table");

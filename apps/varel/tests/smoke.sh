@@ -40,8 +40,9 @@ copy() {
 }
 
 # A normal run reaches the login scene; the crash agent keeps its reports (with the device id) to its
-# own file, so the device id never reaches the terminal.
-run normal 0 '^scene: Login$' --assets "$assets" --data-dir "$work/data" --seconds 3 --speed 50
+# own file, so the device id never reaches the terminal. The first frames load everything: a loaded machine
+# needs seconds for them.
+run normal 0 '^scene: Login$' --assets "$assets" --data-dir "$work/data" --seconds 15 --speed 50
 id=$(cat "$work/data/TheLegendOfVarel/device_id" 2>/dev/null)
 [ -n "$id" ] || fail "normal: no device id kept"
 if [ -n "$id" ] && grep -q -- "$id" "$work/normal.out"; then fail "normal: the device id was printed"; fi

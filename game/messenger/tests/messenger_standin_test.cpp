@@ -14,7 +14,7 @@ namespace varel::game {
 namespace {
 
 std::string ConfigText(const std::string& name) {
-  std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/" + name + ".json");
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -16,7 +16,7 @@ using game::NetworkManager;
 using game::TcpClientEventArgs;
 
 std::set<int> TableIds(const std::string& name) {
-  std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/" + name + ".json");
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
   const nlohmann::json doc = nlohmann::json::parse(in);
   std::set<int> ids;
   for (const auto& row : doc.at(name)) ids.insert(row.at("Id").get<int>());

@@ -28,7 +28,7 @@ using game::SRP6;
 class SettingsGroup : public ::testing::Environment {
  public:
   void SetUp() override {
-    SRP6::SetGroup(GroupFromSettingsFile(VAREL_SOURCE_DIR "/assets/Resources/ScriptableObjects/GameSetting.asset"));
+    SRP6::SetGroup(GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
   }
   void TearDown() override { SRP6::ClearGroup(); }
 };
@@ -438,7 +438,7 @@ TEST_F(LogicFixture, FaultSetsOfErrorAnswers) {
 // The login's records name rows of the sample tables.
 TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
   auto table = [](const std::string& name) {
-    std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/" + name + ".json");
+    std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
     const auto doc = nlohmann::json::parse(in);
     std::set<int> ids;
     for (const auto& row : doc.at(name)) ids.insert(row.at("Id").get<int>());
@@ -467,7 +467,7 @@ TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
   c->SendMessage(LOGIC_MSG_C2L_SUIT_INIT, c2l_suit_init(), "suits");
   auto suits = c->ExpectMessage<l2c_suit_init>(LOGIC_MSG_L2C_SUIT_INIT);
   ASSERT_GT(suits.suits_size(), 0);
-  std::ifstream in(VAREL_SOURCE_DIR "/assets/Resources/Config/EquipSuitReward.json");
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/EquipSuitReward.json");
   const auto rewards = nlohmann::json::parse(in).at("EquipSuitReward");
   for (const auto& suit : suits.suits()) {
     EXPECT_TRUE(table("EquipSuit").count(suit.suit_id()));
