@@ -2,6 +2,7 @@
 
 #include "config/config_manager.h"
 #include "config/table_info.h"
+#include "config/texts.h"
 #include "engine/base/text.h"
 
 VAREL_TABLE_INFO(Text)
@@ -35,6 +36,18 @@ bool ConstantModel::ValueStrHasId(int id) const {
 void RegisterTextTables(ConfigManager& manager) {
   manager.Register<TextDB>();
   manager.Register<ConstantDB>();
+}
+
+std::string TextById(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->Text : std::string();
+}
+
+std::string ReturnTextById(int id) {
+  auto texts = TextDB::gi();
+  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return row ? row->ReturnText() : std::string();
 }
 
 }  // namespace varel::game

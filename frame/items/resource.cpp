@@ -7,6 +7,7 @@
 #include "config/reward_db.h"
 #include "config/reward_group_db.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/logger.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -37,12 +38,6 @@ const char* KindName(int kind) {
     case ResourceType::NationExp: return "NationExp";
   }
   return nullptr;
-}
-
-std::string TextOf(int textId) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(textId) : nullptr;
-  return row ? row->Text : std::string();
 }
 
 template <class DB>
@@ -137,19 +132,19 @@ std::shared_ptr<CountryModel> Resource::CountryData() const {
 std::string Resource::Name() const {
   if (Type == ResourceType::TOOL) {
     auto row = ToolLocalData();
-    return row ? TextOf(row->Name) : std::string();
+    return row ? TextById(row->Name) : std::string();
   }
   auto kind = EnumLocalData();
-  return kind ? TextOf(kind->Name) : std::string();
+  return kind ? TextById(kind->Name) : std::string();
 }
 
 std::string Resource::Description() const {
   if (Type == ResourceType::TOOL) {
     auto row = ToolLocalData();
-    return row ? TextOf(row->Desc) : std::string();
+    return row ? TextById(row->Desc) : std::string();
   }
   auto kind = EnumLocalData();
-  return kind ? TextOf(kind->Desc) : std::string();
+  return kind ? TextById(kind->Desc) : std::string();
 }
 
 int Resource::Quality() const {
@@ -179,7 +174,7 @@ std::string Resource::ItemTip() const {
   auto row = ToolLocalData();
   if (!row) return {};
   auto tag = RowOf<ItemTagDB>(row->Type * 100 + row->Kind);
-  return tag ? TextOf(tag->Tag) : std::string();
+  return tag ? TextById(tag->Tag) : std::string();
 }
 
 int Resource::ItemId() const {
@@ -194,7 +189,7 @@ bool Resource::IsNeedOpenClothView() const {
 
 std::string Resource::GetClothingKindName(int kind) {
   if (kind < 1 || kind > 6) return {};
-  return TextOf(40 + kind);
+  return TextById(40 + kind);
 }
 
 std::vector<std::shared_ptr<Resource>> Resource::GetResource(

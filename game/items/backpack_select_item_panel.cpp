@@ -6,6 +6,7 @@
 
 #include "config/item_db.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr const char* kSelectEvent = "BACKPACK_SELECT_PANEL_ITEM";
 constexpr int kPickRewardTip = 2639, kPickCountTip = 2640;
-
-std::string PanelText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 // Digits only; a number past the int range saturates. Anything else reads 0.
 int CountOf(const std::string& text) {
@@ -115,8 +110,8 @@ bool BackpackSelectItemPanel::Init(int itemId) {
   needSelect = row->Kind == kChoicePackage;
   if (DesUIItem)
     DesUIItem->WithResourceType(ResourceType::TOOL, itemId)->WithoutName()->WithoutButtonToItemView()->WithAmount(amount);
-  if (DesItemName) DesItemName->text(PanelText(row->Name));
-  if (DesItemDes) DesItemDes->text(PanelText(row->Desc));
+  if (DesItemName) DesItemName->text(TextById(row->Name));
+  if (DesItemDes) DesItemDes->text(TextById(row->Desc));
   auto packages = ItemPackageDB::gi();
   auto package = packages ? packages->GetDataById(itemId) : nullptr;
   canSelectItemList = package ? Utils::ParseEncodedPTGameElementArray(package->PackageReward, '|', '_')
@@ -187,11 +182,11 @@ void BackpackSelectItemPanel::ItemSelected(std::shared_ptr<PTGameElement> elemen
 
 void BackpackSelectItemPanel::OnComfirmBtnClick() {
   if (needSelect && !_SelectedItem) {
-    PopupMessageManager::ShowInfo(PanelText(kPickRewardTip));
+    PopupMessageManager::ShowInfo(TextById(kPickRewardTip));
     return;
   }
   if (currentNum <= 0) {
-    PopupMessageManager::ShowInfo(PanelText(kPickCountTip));
+    PopupMessageManager::ShowInfo(TextById(kPickCountTip));
     return;
   }
   if (!UsePackageItem || !itemModel) {

@@ -10,6 +10,7 @@
 #include "config/constant_db.h"
 #include "config/item_db.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
@@ -30,11 +31,6 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text(text);
-}
-std::string Txt(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
 }
 int Owned(int id) {
   return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
@@ -88,7 +84,7 @@ void BuyVitalityAndGoldPanel::InitVitalityPanel(CallBack<>) {
   const std::string caption = "Holder/VitalityBelonging/useCookie/layout/cookie{}/CookieNotSelectGroup/Text";
   for (auto [entry, amount] : {std::pair{1, "60"}, std::pair{2, "120"}})
     if (auto* t = transform()->Find(fmt::format(fmt::runtime(caption), entry)))
-      if (auto* label = t->gameObject()->GetComponent<engine::Text>()) label->text(Txt(2076) + amount);
+      if (auto* label = t->gameObject()->GetComponent<engine::Text>()) label->text(TextById(2076) + amount);
   awaitingOffer_ = false;
   Show(VitalityBelonging, true);
   Show(GoldBelonging, false);
@@ -114,12 +110,12 @@ void BuyVitalityAndGoldPanel::DiamondLabels() {
   const int d = Diamonds();
   Write(VitalityDiamondOrgText, std::to_string(d));
   if (VitalityDiamondOrgText) VitalityDiamondOrgText->color(kDiamondColour);
-  Write(VitalityCanBuyCountText, Txt(230) + ": " + std::to_string(CanBuyTimes()));
+  Write(VitalityCanBuyCountText, TextById(230) + ": " + std::to_string(CanBuyTimes()));
   if (CanBuyTimes() <= 0) {
     Write(VitalityDiamondTragetText, "");
     SetVitComfirmGray();
   } else if (d < Price()) {
-    Write(VitalityDiamondTragetText, Txt(2354));
+    Write(VitalityDiamondTragetText, TextById(2354));
     if (VitalityDiamondOrgText) VitalityDiamondOrgText->color(kShortColour);
     SetVitComfirmGray();
   } else {
@@ -224,12 +220,12 @@ void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
       VitalityPurchase::UseSmall(cookie1usecache);
       VitalityPurchase::UseBig(cookie2usecache);
     } else {
-      PopupMessageManager::ShowInfo(Txt(2639));
+      PopupMessageManager::ShowInfo(TextById(2639));
     }
   } else if (CanBuyTimes() <= 0) {
-    PopupMessageManager::ShowInfo(Txt(2064));
+    PopupMessageManager::ShowInfo(TextById(2064));
   } else if (Diamonds() < Price()) {
-    PopupMessageManager::ShowInfo(Txt(2354));
+    PopupMessageManager::ShowInfo(TextById(2354));
   } else if (VitalityPurchase::Get().buyVitality && !awaitingOffer_) {
     awaitingOffer_ = true;
     VitalityPurchase::BuyVitality();

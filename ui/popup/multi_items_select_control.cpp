@@ -6,6 +6,7 @@
 #include "config/item_db.h"
 #include "config/item_tag_db.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
@@ -17,14 +18,6 @@
 #include "ui/widgets/ui_scale_effect.h"
 
 namespace varel::game {
-
-namespace {
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-}  // namespace
 
 void MultiItemsSelectControl::ShowAndInitPanel(const std::string& titleText, int gameElementType, int itemID,
                                                int maxCanSelect, int minCanSelect, CallBack<int> successCallback,
@@ -43,7 +36,7 @@ void MultiItemsSelectControl::ShowAndInitPanel(const std::string& titleText, int
   if (ItemAmountText) ItemAmountText->text(std::to_string(maxCanSelect));
   auto tags = ItemTagDB::gi();
   auto tag = tags ? tags->GetDataById(row->Kind + 100 * row->Type) : nullptr;
-  if (ItemTagText) ItemTagText->text(tag ? TextOf(tag->Tag) : std::string());
+  if (ItemTagText) ItemTagText->text(tag ? TextById(tag->Tag) : std::string());
   InitQualitySP();
   loadItemIcon();
   InitItemName();
@@ -70,11 +63,11 @@ void MultiItemsSelectControl::loadItemIcon() {
 }
 
 void MultiItemsSelectControl::InitItemName() {
-  if (ItemName && itemModel) ItemName->text(TextOf(itemModel->Name));
+  if (ItemName && itemModel) ItemName->text(TextById(itemModel->Name));
 }
 
 void MultiItemsSelectControl::InitItemDes() {
-  if (ItemDescription && itemModel) ItemDescription->text(TextOf(itemModel->Desc));
+  if (ItemDescription && itemModel) ItemDescription->text(TextById(itemModel->Desc));
 }
 
 void MultiItemsSelectControl::InitCurrentSelectNum(int num) {

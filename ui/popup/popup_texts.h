@@ -1,8 +1,9 @@
 #pragma once
-// Small lookups the popups share: a Text row's text, a sprite by path, the progress tips' pictures.
+// Small lookups the popups share: a sprite by path, the progress tips' pictures.
 #include <string>
 
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -10,11 +11,7 @@
 
 namespace varel::game::ui {
 
-inline std::string TextById(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
+using game::TextById;
 
 // The sprite at `path` (with extension) through the resource manager, cached; null, logged, when missing.
 inline engine::Sprite* LoadSprite(const std::string& path) {

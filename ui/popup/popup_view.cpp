@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fmt/format.h>
 
+#include "config/texts.h"
 #include "frame/prefs/language_setting.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
@@ -1102,11 +1103,6 @@ std::string VitalityLine() {
   if (!account) return "0/ 0";
   return std::to_string(account->getAccountData().vitality) + "/ " + std::to_string(account->GetMaxVitality());
 }
-std::string TextRowText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 void PlayCancel() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Cancel.ogg", false, {}, -1.0f);
 }
@@ -1200,7 +1196,7 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
     return CallBack<>([id, owned, bigItem] {
       PlayCancel();
       PopupMessageManager::ShowMultiItemsSelect(
-          TextRowText(2045), static_cast<int>(ResourceType::TOOL), id, 1, owned, CallBack<int>([bigItem](int n) {
+          TextById(2045), static_cast<int>(ResourceType::TOOL), id, 1, owned, CallBack<int>([bigItem](int n) {
             if (bigItem) VitalityPurchase::UseBig(n);
             else VitalityPurchase::UseSmall(n);
           }),

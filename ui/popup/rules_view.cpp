@@ -2,6 +2,7 @@
 
 #include "config/tables/function_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
@@ -28,12 +29,6 @@ T* RulesPartAt(engine::Transform* from, const char* path) {
 }
 
 // The details keep the table's line breaks written as backslash-n; a missing text row leaves them empty.
-std::string RulesDetailsText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
 }  // namespace
 
 void RulesView::OnCreated() {
@@ -72,7 +67,7 @@ void RulesView::OnSetData(std::any value) {
     return;
   }
   if (summary) summary->text(TextById(rule->Content));
-  if (rules) rules->text(RulesDetailsText(rule->Rule));
+  if (rules) rules->text(ReturnTextById(rule->Rule));
 }
 
 }  // namespace varel::game::ui

@@ -3,21 +3,14 @@
 #include <fmt/format.h>
 
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
 
 namespace varel::game {
-namespace {
-std::string Word(int id) {
-  auto table = TextDB::gi();
-  auto row = table ? table->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-}  // namespace
-
 void CountDownText::SetCountDown(int Expire) {
-  DAY = Word(278);
-  PREFIX = Word(279);
+  DAY = TextById(278);
+  PREFIX = TextById(279);
   _expireTimeStamp = Expire;
 }
 

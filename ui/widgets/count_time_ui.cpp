@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
@@ -15,12 +16,6 @@ namespace {
 constexpr int kDayWord = 2245, kHourWord = 2483, kMinuteWord = 2484, kSecondWord = 2462;
 // A tick needs a little under a second of real time, so frame jitter doesn't skip one.
 constexpr float kTickGap = 0.98f;
-
-std::string Word(int id) {
-  auto table = TextDB::gi();
-  auto row = table ? table->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 struct Parts {
   int64_t t, D, r, H, q, M, S;
@@ -62,10 +57,10 @@ void CountTimeUI::SetTimeAndPause(float time) {
 }
 
 void CountTimeUI::SetTime(float time) {
-  dayStr = Word(kDayWord);
-  hStr = Word(kHourWord);
-  mStr = Word(kMinuteWord);
-  sStr = Word(kSecondWord);
+  dayStr = TextById(kDayWord);
+  hStr = TextById(kHourWord);
+  mStr = TextById(kMinuteWord);
+  sStr = TextById(kSecondWord);
   if (isCustomShow)
     CustomShow(time);
   else if (isShowSingleTime)
@@ -115,7 +110,7 @@ void CountTimeUI::SimgleShow(float time) {
   Parts p = Split(time);
   day = static_cast<int>(p.D);
   if (p.t > 86399)
-    Show(fmt::format("{}{}", p.D, Word(kDayWord)));
+    Show(fmt::format("{}{}", p.D, TextById(kDayWord)));
   else if (p.t > 3599)
     Show(D2(p.t / 3600) + ":" + D2(p.M) + ":" + D2(p.S));
   else
