@@ -153,9 +153,8 @@ engine::Material* FriendProfile::GrayMat() {
 void FriendProfile::SetID(uint32_t id) {
   auto model = Model();
   if (!model) return;
-  const bool wasSelf = isSelf;
-  // The first card punches too: a new card starts as no one's own.
-  const bool punch = id != 0 ? wasSelf : !wasSelf || !data;
+  // The badge places punch when the card changes between own and a friend's; a new card counts as a friend's.
+  const bool punch = id != 0 ? isSelf : !isSelf;
   if (id != 0) {
     auto entry = model->GetDataFromFriendList(id);
     data = entry ? entry->data : nullptr;
@@ -224,16 +223,7 @@ void FriendProfile::SetSelf() {
   const int achieved = achievements ? achievements->currentLevel : 0;
   SetText(fishLevel.get(), "Lv " + std::to_string(fish));
   SetText(achieveLevel.get(), "Lv " + std::to_string(achieved));
-  const auto icons = [this](int fishLv, int achieveLv) {
-    if (auto table = FishingLevelDB::gi())
-      for (const auto& row : table->GetAllData())
-        if (row && row->Level == fishLv) Fill(fishIcon.get(), Picture(std::string(iconPath) + "Fish/" + row->Display + ".png"));
-    if (auto table = AchievementLevelDB::gi())
-      for (const auto& row : table->GetAllData())
-        if (row && row->Level == achieveLv)
-          Fill(achivIcon.get(), Picture(std::string(iconPath) + "Achievement/" + std::to_string(row->Icon) + ".png"));
-  };
-  icons(fish, achieved);
+  SetLevelIcons(fish, achieved);
   SetSelfBadge();
 }
 
@@ -255,15 +245,18 @@ void FriendProfile::SetFriend() {
   SetText(level.get(), "Lv " + std::to_string(data->level()));
   SetText(fishLevel.get(), "Lv " + std::to_string(data->fish_level()));
   SetText(achieveLevel.get(), "Lv " + std::to_string(data->achievement_level()));
+  SetLevelIcons(data->fish_level(), data->achievement_level());
+  SetFriendBadge();
+}
+
+void FriendProfile::SetLevelIcons(int fish, int achievement) {
   if (auto table = FishingLevelDB::gi())
     for (const auto& row : table->GetAllData())
-      if (row && row->Level == data->fish_level())
-        Fill(fishIcon.get(), Picture(std::string(iconPath) + "Fish/" + row->Display + ".png"));
+      if (row && row->Level == fish) Fill(fishIcon.get(), Picture(std::string(iconPath) + "Fish/" + row->Display + ".png"));
   if (auto table = AchievementLevelDB::gi())
     for (const auto& row : table->GetAllData())
-      if (row && row->Level == data->achievement_level())
+      if (row && row->Level == achievement)
         Fill(achivIcon.get(), Picture(std::string(iconPath) + "Achievement/" + std::to_string(row->Icon) + ".png"));
-  SetFriendBadge();
 }
 
 void FriendProfile::ShowBadges(const std::vector<int>& shown) {

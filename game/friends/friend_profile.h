@@ -81,6 +81,7 @@ class FriendProfile : public engine::Component {
  private:
   FriendView* View() const;
   void ShowBadges(const std::vector<int>& shown);
+  void SetLevelIcons(int fish, int achievement);
   void SetLikeButton(bool reacts, engine::Material* material);
   static engine::Material* GrayMat();
 };

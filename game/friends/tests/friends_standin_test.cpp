@@ -1,6 +1,7 @@
 // Friends against the stand-in logic server, from one player's side: an application from another player
-// listed at login, found by a search and accepted, the new friend liked once, then removed; an application
-// of one's own reaches the other player; the next login lists what the server kept.
+// listed at login with the titles and badges of the fixtures, found by a search and accepted, the new friend
+// liked once, then removed; an application of one's own reaches the other player; the next login lists what
+// the server kept.
 #include <algorithm>
 
 #include "core/messenger.h"
@@ -40,6 +41,9 @@ TEST_F(FriendsStandInTest, AnApplicationIsAcceptedLikedAndTheFriendRemoved) {
   EXPECT_EQ(model->selfData->data->name(), "ann");
   EXPECT_EQ(model->friendApplyList[0]->data->name(), "bob");
   EXPECT_TRUE(model->friendList.empty());
+  ASSERT_TRUE(Pump([&] { return !model->curBadges.empty(); }));
+  EXPECT_EQ(model->ownedTitle, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(model->ownedBadges, (std::vector<int>{1, 2}));
 
   service->FindFriend(bob);
   ASSERT_TRUE(Pump([&] { return model->searchData != nullptr; }));

@@ -2,6 +2,7 @@
 // results, the own profile's likes and packages, titles and badges.
 #include <chrono>
 #include <climits>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/friend_tables.h"
@@ -12,7 +13,11 @@
 #include "engine/base/log.h"
 #include "frame/function/function_service.h"
 #include "game/friends/friend_service.h"
+#include "engine/platform/host.h"
+#include "net/auth_processor.h"
+#include "net/http_service.h"
 #include "net/network_manager.h"
+#include "core/notif.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
@@ -391,6 +396,85 @@ TEST_F(FriendsTest, TitlesAndBadgesChangeOnlyWhenTheyDiffer) {
   Push(LOGIC_MSG_L2C_BADGE_UPD, gained);
   EXPECT_EQ(service->model->ownedBadges, (std::vector<int>{5}));
   EXPECT_EQ(Tips(), (std::vector<std::string>{"got Star"}));  // the queue holds an equal tip once
+}
+
+TEST_F(FriendsTest, AvatarsTheClipboardAndTheSettingsEventsReachTheRecords) {
+  auto host = engine::host::InstallTestHost();
+  service->CopyUID("4000000001");
+  EXPECT_EQ(host->ClipboardText(), "4000000001");
+  EXPECT_EQ(Tips().size(), 1u);
+
+  service->Init();
+  service->Init();  // a second login: the listeners are still there once
+  Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_SELECT, 8);  // no own record yet: nothing to write
+  l2c_friend_personal_data_init self;
+  self.mutable_data()->set_account_id(1);
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);
+  Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_SELECT, 8);
+  Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_FRAME_SELECT, 3);
+  EXPECT_EQ(service->model->selfData->data->profile(), 8);
+  EXPECT_EQ(service->model->selfData->data->profile_circle(), 3);
+
+  // A fetched picture (here the fallback of an unreachable host) marks the friend's record as cached.
+  l2c_friend_init page;
+  *page.add_friend_data() = Relation(7, 1);
+  page.mutable_friend_data(0)->mutable_data()->set_profile(9999);
+  *page.add_apply_data() = Relation(9, 1);
+  page.mutable_apply_data(0)->mutable_data()->set_profile(9999);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  AuthProcessor::Create();
+  AuthProcessor::gi()->http_download = "127.0.0.1:1/avatars";
+  HttpService::Create(true);
+  int pictures = 0;
+  for (uint32_t uid : {7u, 9u, 5u}) service->GetHeadSprite(uid, CallBack<engine::Sprite*>([&](engine::Sprite*) { ++pictures; }), true);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pictures < 3 && std::chrono::steady_clock::now() < end) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(pictures, 3);
+  EXPECT_EQ(service->model->GetDataFromFriendList(7)->data->profile(), 0);
+  EXPECT_EQ(service->model->GetDataFromApplyList(9)->data->profile(), 0);
+  EXPECT_EQ(service->headDic.size(), 3u) << "a stranger's picture is kept too";
+  engine::host::Install(nullptr);
+}
+
+TEST_F(FriendsTest, TitleUnlocksNameTheirPartAndRefusalsOfATitleChangeCallNothing) {
+  FunctionService::Create();
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 2345}, {"Text", "new <p1>: <p2>"}}, {{"Id", 2347}, {"Text", "prefix"}},
+                                    {{"Id", 2348}, {"Text", "midfix"}}, {{"Id", 2349}, {"Text", "postfix"}},
+                                    {{"Id", 9001}, {"Text", "Star"}}, {{"Id", 2344}, {"Text", "incomplete"}}}}});
+  TitleDB::gi()->Reset();
+  TitleDB::Create();
+  TitleDB::gi()->Init(json{{"Title", {{{"Id", 1}, {"Type", 1}, {"Name", 9001}}, {{"Id", 2}, {"Type", 2}, {"Name", 9001}},
+                                      {{"Id", 3}, {"Type", 3}, {"Name", 9001}}, {{"Id", 4}, {"Type", 9}, {"Name", 9001}}}}});
+  service->Init();
+  for (int id : {1, 2, 3, 4}) {
+    l2c_unlock_title_upd unlock;
+    unlock.set_title_id(id);
+    Push(LOGIC_MSG_L2C_UNLOCK_TITLE_UPD, unlock);
+  }
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"new prefix: Star", "new postfix: Star", "new midfix: Star", "new <p1>: Star"}));
+  EXPECT_EQ(service->model->ownedTitle, (std::vector<int>{1, 2, 3, 4}));
+
+  int called = 0;
+  for (TitleRetType ret : {TITLE_CHANGE_ERR_NO_PREFIX, TITLE_CHANGE_ERR_NO_MIDFIX}) {
+    service->ChangeTitle(1, 3, 2, CallBack<>([&] { ++called; }));
+    l2c_change_title reply;
+    reply.set_ret(ret);
+    Push(LOGIC_MSG_L2C_CHANGE_TITLE, reply);
+  }
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"incomplete"})) << "a missing midfix has no tip";
+  EXPECT_EQ(service->model->prefix, 0);
+
+  l2c_badge_upd unknown;
+  unknown.set_id(77);  // no row: kept, but nothing to tell
+  Push(LOGIC_MSG_L2C_BADGE_UPD, unknown);
+  EXPECT_TRUE(Tips().empty());
+  EXPECT_EQ(service->model->ownedBadges, (std::vector<int>{77}));
 }
 
 }  // namespace
