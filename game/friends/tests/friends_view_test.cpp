@@ -5,6 +5,9 @@
 
 #include "config/tables/character_tables.h"
 #include "config/tables/friend_tables.h"
+#include "config/tables/profile_tables.h"
+#include "account/setting_service.h"
+#include "game/story/cg_list_service.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/platform/device.h"
 #include "engine/ui/controls/button.h"
@@ -319,6 +322,60 @@ TEST_F(FriendViewTest, TheBackgroundSettingIsDrawnAndSavedFromTheScreensMiddle) 
   driver.Step();
   EXPECT_FALSE(helper->selecter->gameObject()->activeSelf());
   EXPECT_EQ(service->model->selfData->data->background(), "") << "nothing stored";
+}
+
+TEST_F(FriendViewTest, ThePicturePanelListsUnlockedFirstAndPreviewsTheChoice) {
+  g::CGListDB::Create();
+  g::CGListDB::gi()->Init(json{{"CGList", {{{"Id", 4}, {"Type", 0}}, {{"Id", 5}, {"Type", 1}}, {{"Id", 6}, {"Type", 2}}}}});
+  g::BackgroundImageDB::Create();
+  g::BackgroundImageDB::gi()->Init(json{{"BackgroundImage", {{{"Id", 1}}, {{"Id", 2}}}}});
+  g::SettingService::Create();
+  *g::SettingService::gi()->own_bg_list = {2};
+  g::CGListService::Create();
+  auto cgs = g::CGListService::gi();
+  cgs->isInited = true;
+  cgs->UnlockCgIDs = {5, 6};
+  l2c_friend_personal_data_init self;
+  self.mutable_data()->set_account_id(1);
+  self.mutable_data()->set_background("1_5_-10");
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  auto* panel = screen->popup->ChangeBgManager.get();
+  bool placing = false;
+  screen->popup->ShowChangeBG(g::CallBack<>([&] { placing = true; }), {});
+  ASSERT_TRUE(panel->gameObject()->activeInHierarchy());
+  EXPECT_EQ(panel->currentType, 0);
+  EXPECT_EQ(panel->bgList[0].first->Id, 2) << "owned first";
+  EXPECT_EQ(panel->currentID, -1) << "the current background is a CG";
+  PopupMessageManager::needShows.clear();
+  panel->ChildOnClick(1);  // background 1 is not owned
+  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u);
+  EXPECT_EQ(panel->currentID, -1);
+  panel->SelectBGType(1);
+  EXPECT_EQ(panel->cgList[0].first->Id, 5);
+  EXPECT_EQ(panel->currentID, 0) << "CG 5 is the one worn";
+  panel->ChildOnClick(0);  // the selected one again: deselected
+  EXPECT_EQ(panel->currentID, -1);
+  panel->ConfirmSelect();  // nothing chosen: nothing happens
+  EXPECT_FALSE(placing);
+  panel->ChildOnClick(1);
+  panel->ConfirmSelect();
+  EXPECT_TRUE(placing);
+  EXPECT_EQ(screen->bgHelper->id, 6);
+  EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
+}
+
+TEST_F(FriendViewTest, ABlockerTapClosesThePopupWhenTheCgListNeverCame) {
+  g::CGListService::Create();  // not yet asked: the request goes out and stays unanswered
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->popup->ShowChangeBG({}, {});
+  auto* blocker = screen->popup->bg_raycast.get();
+  ASSERT_TRUE(blocker->activeSelf());
+  EXPECT_FALSE(screen->popup->ChangeBgManager->gameObject()->activeInHierarchy());
+  blocker->GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(blocker->activeSelf());
 }
 
 }  // namespace
