@@ -4,7 +4,21 @@
 // the server kept.
 #include <algorithm>
 
+#include "config/text_db.h"
+#include "core/extend.h"
 #include "core/messenger.h"
+#include "engine/assets/resources.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
+#include "game/friends/friend_list.h"
+#include "game/friends/friend_profile.h"
+#include "game/friends/friend_view.h"
+#include "resources/resource_manager.h"
+#include "tests/support/ui_root.h"
 #include "frame/function/function_service.h"
 #include "game/friends/friend_service.h"
 #include "net/net_hooks.h"
@@ -87,6 +101,73 @@ TEST_F(FriendsStandInTest, AnApplicationIsAcceptedLikedAndTheFriendRemoved) {
   EXPECT_EQ(model->selfData->data->background(), "1_1_-786.8");
   EXPECT_TRUE(model->friendList.empty());
   EXPECT_EQ(model->friendApplyList[0]->data->account_id(), cat);
+}
+
+// The same through the screen: the application accepted from its row, the friend liked and deleted from the
+// card, a search that finds a player and applies to them.
+TEST_F(FriendsStandInTest, TheScreenAcceptsLikesDeletesAndApplies) {
+
+  ASSERT_TRUE(AddAccount("ann"));
+  ASSERT_TRUE(AddAccount("bob"));
+  ASSERT_TRUE(AddAccount("cat"));
+  const uint32_t ann = IdOf("ann"), bob = IdOf("bob"), cat = IdOf("cat");
+  standIn->logic.ApplyForFriend(bob, ann);
+  ASSERT_TRUE(LogIn("ann", [&] { return loggedIn; }));
+  auto service = FriendService::gi();
+  auto& model = service->model;
+  service->Init();
+  ASSERT_TRUE(Pump([&] { return model->selfData->data && model->friendApplyList.size() == 1; }));
+
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  ExtendManager::Create();
+  Facade::Create();
+  Facade::gi()->InitController();
+  TextDB::Create();
+  engine::GameObject::Create("PopupMessageManager")->AddComponent<PopupMessageManager>();
+  engine::GameObject* root = testing::MakeUiRoot();
+  auto* holders = root->AddComponent<HolderSetter>();
+  holders->uiRoot = root->transform();
+  holders->vMidHolder = testing::AddLayer(root, "Mid");
+  holders->vTopHolder = testing::AddLayer(root, "Top");
+  holders->infoHolder = testing::AddLayer(root, "Info");
+  root->SetActive(true);
+  auto* screen = ViewMgr::ShowView<ui::FriendView>();
+  ASSERT_NE(screen, nullptr);
+  auto* list = screen->friendList.get();
+  const auto row = [list](size_t i) -> ui::FriendItem* {
+    size_t seen = 0;
+    for (engine::Transform* r : list->scroll->content()->children())
+      if (r->gameObject()->activeSelf() && seen++ == i) return r->gameObject()->GetComponent<ui::FriendItem>();
+    return nullptr;
+  };
+  screen->SetTap(2);
+  ASSERT_TRUE(Pump([&] { return row(0) != nullptr; }));
+  ASSERT_EQ(row(0)->uid, bob);
+  row(0)->yes->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(Pump([&] { return model->friendList.size() == 1 && row(0) == nullptr; })) << "the row goes with the answer";
+
+  screen->SetTap(1);
+  ASSERT_TRUE(Pump([&] { return row(0) != nullptr; }));
+  row(0)->goProfile->GetComponent<engine::Button>()->Press();
+  auto* card = screen->profile.get();
+  ASSERT_TRUE(Pump([&] { return card->gameObject()->activeSelf(); }));
+  EXPECT_EQ(card->playerName->text(), "bob");
+  card->likeBtn->Press();
+  ASSERT_TRUE(Pump([&] { return card->like->text() == "1"; }));
+  EXPECT_FALSE(card->likeBtn->interactable());
+  card->deleteBtn->Press();
+  EXPECT_EQ(screen->popup->deleteConfirm->transform()->Find("name")->gameObject()->GetComponent<engine::Text>()->text(), "bob");
+  screen->popup->deleteConfirm->transform()->Find("Yes")->gameObject()->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(screen->currentView, ui::FriendView::FriendSubView::FRIENDLIST);
+  ASSERT_TRUE(Pump([&] { return model->friendList.empty(); }));
+
+  list->searchInput->text(std::to_string(cat));
+  list->GoSearch();
+  ASSERT_TRUE(Pump([&] { return row(0) != nullptr; }));
+  EXPECT_EQ(row(0)->nameText->text(), "cat");
+  row(0)->add->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(Pump([&] { return standIn->logic.FriendApplicants(cat) == std::vector<uint32_t>{ann}; }));
 }
 
 }  // namespace
