@@ -1,17 +1,22 @@
 #include "game/friends/friend_service.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
-#include <map>
+
+#include <google/protobuf/util/json_util.h>
 
 #include "config/tables/friend_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/platform/host.h"
+#include "engine/render/sprite.h"
 #include "frame/function/function_service.h"
+#include "frame/items/resource.h"
 #include "net/frame.h"
+#include "net/http_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
@@ -20,13 +25,7 @@ namespace varel::game {
 
 namespace {
 
-constexpr int kTitleFunction = 1300;
-
-std::string Text(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
+std::string Text(int id) { return FriendText(id); }
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& with) {
   for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
@@ -40,6 +39,11 @@ int ActiveRewardMax() {
   return row ? row->Value : 0;
 }
 
+bool FunctionOpen() {
+  auto functions = FunctionService::gi();
+  return functions && functions->IsFunctionOpen(FriendService::kFunctionId);
+}
+
 template <class M>
 bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
   if (msg.ParseFromString(e.msg)) return true;
@@ -47,100 +51,177 @@ bool Parse(M& msg, const TcpClientEventArgs& e, const char* what) {
   return false;
 }
 
+template <class M>
+std::string Json(const M& msg) {
+  std::string text;
+  (void)google::protobuf::util::MessageToJsonString(msg, &text);
+  return text;
+}
+
 void InsertSorted(std::vector<int>& list, int value) {
   if (std::find(list.begin(), list.end(), value) != list.end()) return;
   list.insert(std::upper_bound(list.begin(), list.end(), value), value);
 }
 
+// A reply handler that runs only while the service lives and its answer parses.
+template <class Reply, class F>
+NetworkManager::Handler OnReply(const char* what, F&& onReply) {
+  return NetworkManager::Handler([what, onReply = std::forward<F>(onReply)](TcpClientEventArgs e) {
+    auto self = FriendService::gi();
+    Reply reply;
+    if (!self || e.hasErrors || !Parse(reply, e, what)) return;
+    onReply(*self, reply);
+  });
+}
+
 }  // namespace
 
-void FriendService::ShowLog(int friendRetType) {
-  static const std::map<int, int> kTexts = {
-      {0, 2287},  {2, 2288},  {3, 2289},  {4, 2290},  {5, 2291},  {6, 2292},  {7, 2293},  {10, 2294},
-      {11, 2295}, {12, 2296}, {20, 2297}, {21, 2298}, {22, 2299}, {23, 2300}, {30, 2321}, {31, 2300},
-      {32, 2301}, {33, 2302}, {40, 2303}, {41, 2304}, {42, 2305}, {43, 2306}, {50, 2307}, {51, 2308},
-      {52, 2309}, {53, 2310}, {54, 2311}, {70, 2312}, {71, 2313}};
-  if (auto it = kTexts.find(friendRetType); it != kTexts.end()) {
-    PopupMessageManager::ShowInfo(it->second);
-    return;
+// ---- state
+
+void FriendService::Init() {
+  BaseService<FriendService>::Init();
+  model = VModel::New<FriendViewModel>();
+  model->Init();
+  headDic.clear();
+  auto network = NetworkManager::gi();
+  if (network) {
+    network->SendPktWithCallback(
+        LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT, c2l_friend_personal_data_init(), LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT,
+        OnReply<l2c_friend_personal_data_init>("own profile", [](FriendService& self, const auto& reply) {
+          auto& own = *self.model->selfData;
+          own.data = std::make_shared<FriendMsgData>(reply.data());
+          own.collectedActivePkgNum = reply.recved_active_num();
+          own.nextLikePkgNum = reply.next_thumb_num();
+          own.currentLikePkgNum = reply.recved_thumb_num();
+          self.UpdateRedDot();
+        }));
+
+    network->SendPktWithMultipleCallback(
+        LOGIC_MSG_C2L_FRIEND_INIT, c2l_friend_init(), LOGIC_MSG_L2C_FRIEND_INIT,
+        NetworkManager::OnePagedCallback([](bool failed, NetworkManager::Pages pages) {
+          auto self = FriendService::gi();
+          if (!self) return;
+          if (failed) {
+            engine::console::Error("FriendService: the friend lists did not load");
+            return;
+          }
+          auto& m = *self->model;
+          for (const auto& [index, page] : pages) {
+            l2c_friend_init msg;
+            if (!Parse(msg, page, "friend list page")) continue;
+            for (const auto& entry : msg.friend_data()) {
+              auto record = std::make_shared<Friend_FriendData>(entry);
+              auto it = std::find_if(m.friendList.begin(), m.friendList.end(), [&](const auto& held) {
+                return held->data->account_id() == entry.data().account_id();
+              });
+              if (it != m.friendList.end()) *it = record;
+              else m.friendList.push_back(record);
+            }
+            for (const auto& entry : msg.apply_data()) m.friendApplyList.push_back(std::make_shared<Friend_ApplyData>(entry));
+            engine::console::Log("friendlist:" + std::to_string(m.friendList.size()));
+            engine::console::Log("applyList" + std::to_string(m.friendApplyList.size()));
+            engine::console::Log(Json(msg));
+          }
+          self->SortApplies();
+          self->UpdateRedDot();
+        }),
+        [](const TcpClientEventArgs& e) -> std::pair<int, int> {
+          l2c_friend_init msg;
+          msg.ParseFromString(e.msg);
+          return {msg.page_num(), msg.total_page()};
+        });
+
+    network->SendPktWithCallback(LOGIC_MSG_C2L_TITLE_INIT, c2l_title_init(), LOGIC_MSG_L2C_TITLE_INIT,
+                                 OnReply<l2c_title_init>("title state", [](FriendService& self, const auto& reply) {
+                                   auto& m = *self.model;
+                                   m.ownedTitle.insert(m.ownedTitle.end(), reply.own_title_id().begin(),
+                                                       reply.own_title_id().end());
+                                   m.prefix = reply.prefix();
+                                   m.midfix = reply.midfix();
+                                   m.endfix = reply.pofix();
+                                 }));
+
+    network->SendPktWithCallback(LOGIC_MSG_C2L_BADGE_INIT, c2l_badge_init(), LOGIC_MSG_L2C_BADGE_INIT,
+                                 OnReply<l2c_badge_init>("badge state", [](FriendService& self, const auto& reply) {
+                                   auto& m = *self.model;
+                                   m.ownedBadges.insert(m.ownedBadges.end(), reply.own_badge_ids().begin(),
+                                                        reply.own_badge_ids().end());
+                                   m.curBadges.insert(m.curBadges.end(), reply.cur_badge_ids().begin(),
+                                                      reply.cur_badge_ids().end());
+                                   std::sort(m.ownedBadges.begin(), m.ownedBadges.end());
+                                   std::sort(m.curBadges.begin(), m.curBadges.end());
+                                   engine::console::Log(Json(reply));
+                                 }));
+
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_DATA_UPD, ENGINE_BIND(this, FriendService::HandleFriendUPD), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_UPD, ENGINE_BIND(this, FriendService::HandleSelfUPD), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, ENGINE_BIND(this, FriendService::HandleApplyUPD), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_DEL_UPD, ENGINE_BIND(this, FriendService::HandleDeleteUPD), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_THUMB_UPD, ENGINE_BIND(this, FriendService::HandleLikeUPD), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, ENGINE_BIND(this, FriendService::HandleNewFriendUPD), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_UNLOCK_TITLE_UPD, ENGINE_BIND(this, FriendService::HandleTitleUnlock), true);
+    network->RegisterMsgHandler(LOGIC_MSG_L2C_BADGE_UPD, ENGINE_BIND(this, FriendService::HandleBadgeChange), true);
   }
-  const std::string name = FriendRetType_IsValid(friendRetType)
-                               ? FriendRetType_Name(static_cast<FriendRetType>(friendRetType))
-                               : std::to_string(friendRetType);
-  PopupMessageManager::ShowInfo(name);
-}
-
-std::string FriendService::GetTitleFromFriendData(const FriendMsgData& data) {
-  if (data.title_prefix() == 0 || data.title_midfix() == 0 || data.title_postfix() == 0) return {};
-  auto titles = TitleDB::gi();
-  std::string text;
-  for (int id : {data.title_prefix(), data.title_midfix(), data.title_postfix()}) {
-    auto row = titles ? titles->GetDataById(id) : nullptr;
-    if (row) text += Text(row->Name);
-  }
-  return text;
-}
-
-FriendService::Relation FriendService::FindFriendEntry(uint32_t accountId) const {
-  for (const auto& entry : friends)
-    if (entry->data().account_id() == accountId) return entry;
-  return nullptr;
-}
-
-FriendService::Relation FriendService::FindApplyEntry(uint32_t accountId) const {
-  for (const auto& entry : applies)
-    if (entry->data().account_id() == accountId) return entry;
-  return nullptr;
+  // Once per login, not once per Init call's history.
+  Messenger::RemoveEventListener(Notif::SETTING_AVATAR_SELECT, CallBack<int>(ENGINE_BIND(this, FriendService::ChangeHead)));
+  Messenger::RemoveEventListener(Notif::SETTING_AVATAR_FRAME_SELECT,
+                                 CallBack<int>(ENGINE_BIND(this, FriendService::ChangeFrame)));
+  Messenger::AddEventListener(Notif::SETTING_AVATAR_SELECT, this, CallBack<int>(ENGINE_BIND(this, FriendService::ChangeHead)));
+  Messenger::AddEventListener(Notif::SETTING_AVATAR_FRAME_SELECT, this,
+                              CallBack<int>(ENGINE_BIND(this, FriendService::ChangeFrame)));
 }
 
 void FriendService::SortApplies() {
-  std::stable_sort(applies.begin(), applies.end(),
-                   [](const auto& a, const auto& b) { return a->add_relation_time() > b->add_relation_time(); });
+  std::stable_sort(model->friendApplyList.begin(), model->friendApplyList.end(), [](const auto& a, const auto& b) {
+    return CompareLong(a->applyTime, b->applyTime, false) < 0;
+  });
 }
 
-void FriendService::RemoveApply(uint32_t accountId) {
-  std::erase_if(applies, [accountId](const auto& entry) { return entry->data().account_id() == accountId; });
+void FriendService::RemoveApply(uint32_t uid) {
+  std::erase_if(model->friendApplyList, [uid](const auto& entry) { return entry->data->account_id() == uid; });
 }
 
 int FriendService::GetFriendRedDot() const {
-  auto functions = FunctionService::gi();
-  if (!functions || !functions->IsFunctionOpen(FunctionService::FunctionType::Friends)) return FriendRedDotType::None;
+  if (!FunctionOpen()) return FriendRedDotType::None;
   int value = canCollectLikePackage() ? FriendRedDotType::Profile : FriendRedDotType::None;
-  for (const auto& entry : friends)
-    if (canCollectActivePackage(entry->data().account_id())) {
+  for (const auto& entry : model->friendList)
+    if (canCollectActivePackage(entry->data->account_id())) {
       value += FriendRedDotType::Friends;
       break;
     }
-  if (!applyViewed && !applies.empty()) value += FriendRedDotType::Apply;
+  if (!applyViewed && !model->friendApplyList.empty()) value += FriendRedDotType::Apply;
   engine::console::Log("reddot state:" + std::to_string(value));
   return value;
 }
 
+void FriendService::UpdateRedDot() { Messenger::DispatchEvent(Notif::FRIENDREDDOTUPDATE, GetFriendRedDot()); }
+
 bool FriendService::canCollectActivePackage(uint32_t uid) const {
-  if (recvedActiveNum >= ActiveRewardMax()) return false;
-  auto entry = FindFriendEntry(uid);
-  return entry && !entry->recv_active_package() && entry->data().today_active();
+  if (model->selfData->collectedActivePkgNum >= ActiveRewardMax()) return false;
+  auto entry = model->GetDataFromFriendList(uid);
+  return entry && !entry->RecvActivePackage && entry->data->today_active();
 }
 
 bool FriendService::canCollectAllActivePackage() const {
-  if (recvedActiveNum >= ActiveRewardMax()) return false;
-  return std::any_of(friends.begin(), friends.end(), [](const auto& entry) {
-    return !entry->recv_active_package() && entry->data().today_active();
-  });
+  if (model->selfData->collectedActivePkgNum >= ActiveRewardMax()) return false;
+  return std::any_of(model->friendList.begin(), model->friendList.end(),
+                     [](const auto& entry) { return !entry->RecvActivePackage && entry->data->today_active(); });
 }
 
 bool FriendService::canCollectLikePackage() const {
-  // By sign, not by subtracting: the counters are the server's and may be anything.
-  return selfData && selfData->thumb_num() >= nextThumbNum && nextThumbNum > recvedThumbNum;
+  const auto& own = *model->selfData;
+  return own.data && own.data->thumb_num() >= own.nextLikePkgNum && own.nextLikePkgNum > own.currentLikePkgNum;
 }
+
+// ---- sorting and texts
 
 void FriendService::ChangeSortOrder(SortOrder order) {
   if (order == _currentSortOrder) {
-    IsSortingIncrease = !IsSortingIncrease;
+    _isSortingIncrease = !_isSortingIncrease;
     return;
   }
   _currentSortOrder = order;
-  IsSortingIncrease = GetDefaultOrder(order);
+  _isSortingIncrease = GetDefaultOrder(order);
 }
 
 int FriendService::CompareInt(int32_t a, int32_t b, bool isIncrease) { return CompareLong(a, b, isIncrease); }
@@ -153,39 +234,37 @@ int FriendService::CompareLong(int64_t a, int64_t b, bool isIncrease) {
 int FriendService::CompareBool(bool a, bool b, bool isIncrease) { return CompareInt(a, b, isIncrease); }
 
 void FriendService::SortFriendList(SortOrder order, bool isIncrease) {
+  using Entry = std::shared_ptr<Friend_FriendData>;
   const auto lastLogin = [isIncrease](const FriendMsgData& a, const FriendMsgData& b) {
     if (a.is_online() != b.is_online()) return CompareBool(a.is_online(), b.is_online(), isIncrease);
     return CompareLong(a.last_online_time(), b.last_online_time(), isIncrease);
   };
-  std::function<int(const Relation&, const Relation&)> compare;
+  std::function<int(const Entry&, const Entry&)> compare;
   switch (order) {
     case SortOrder::AddTime:
-      compare = [isIncrease](const Relation& a, const Relation& b) {
-        return CompareLong(a->add_relation_time(), b->add_relation_time(), isIncrease);
-      };
+      compare = [isIncrease](const Entry& a, const Entry& b) { return CompareLong(a->addTime, b->addTime, isIncrease); };
       break;
     case SortOrder::LastLogin:
-      compare = [lastLogin](const Relation& a, const Relation& b) { return lastLogin(a->data(), b->data()); };
+      compare = [lastLogin](const Entry& a, const Entry& b) { return lastLogin(*a->data, *b->data); };
       break;
     case SortOrder::Level:
-      compare = [lastLogin, isIncrease](const Relation& a, const Relation& b) {
-        if (a->data().level() != b->data().level()) return CompareInt(a->data().level(), b->data().level(), isIncrease);
-        return lastLogin(a->data(), b->data());
+      compare = [lastLogin, isIncrease](const Entry& a, const Entry& b) {
+        if (a->data->level() != b->data->level()) return CompareInt(a->data->level(), b->data->level(), isIncrease);
+        return lastLogin(*a->data, *b->data);
       };
       break;
     case SortOrder::activity:
-      compare = [lastLogin, isIncrease](const Relation& a, const Relation& b) {
-        if (a->data().today_active() != b->data().today_active())
-          return CompareBool(a->data().today_active(), b->data().today_active(), isIncrease);
-        return lastLogin(a->data(), b->data());
+      compare = [lastLogin, isIncrease](const Entry& a, const Entry& b) {
+        if (a->data->today_active() != b->data->today_active())
+          return CompareBool(a->data->today_active(), b->data->today_active(), isIncrease);
+        return lastLogin(*a->data, *b->data);
       };
       break;
     default:
       return;
   }
-  std::stable_sort(friends.begin(), friends.end(), [&compare](const Relation& a, const Relation& b) {
-    return compare(a, b) < 0;
-  });
+  auto& list = model->friendList;
+  std::stable_sort(list.begin(), list.end(), [&compare](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
 }
 
 std::string FriendService::BuildTimeText(int64_t onLineTime, bool isOnline) {
@@ -199,449 +278,401 @@ std::string FriendService::BuildTimeText(int64_t onLineTime, bool isOnline) {
   return std::to_string(hours / 720) + Text(2262);
 }
 
-void FriendService::UpdateRedDot() { Messenger::DispatchEvent("FRIENDREDDOTUPDATE", GetFriendRedDot()); }
-
-void FriendService::ViewApplies() {
-  applyViewed = true;
-  UpdateRedDot();
+std::string FriendService::GetTitleFromFriendData(const FriendMsgData& data) {
+  return FriendTitleText(data.title_prefix(), data.title_midfix(), data.title_postfix());
 }
 
-void FriendService::Init() {
-  friends.clear();
-  applies.clear();
-  searchResult.reset();
-  selfData.reset();
-  recvedThumbNum = nextThumbNum = recvedActiveNum = 0;
-  ownTitles.clear();
-  wornPrefix = wornMidfix = wornPostfix = 0;
-  curBadges.clear();
-  ownBadges.clear();
-  auto network = NetworkManager::gi();
-  if (!network) return;
+// ---- avatars and the clipboard
 
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT, c2l_friend_personal_data_init(),
-                               LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_personal_data_init reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "own profile")) return;
-                                 self->selfData = std::make_shared<FriendMsgData>(reply.data());
-                                 self->recvedThumbNum = reply.recved_thumb_num();
-                                 self->nextThumbNum = reply.next_thumb_num();
-                                 self->recvedActiveNum = reply.recved_active_num();
-                                 self->UpdateRedDot();
-                               }));
-
-  network->SendPktWithMultipleCallback(
-      LOGIC_MSG_C2L_FRIEND_INIT, c2l_friend_init(), LOGIC_MSG_L2C_FRIEND_INIT,
-      NetworkManager::OnePagedCallback([](bool failed, NetworkManager::Pages pages) {
-        auto self = FriendService::gi();
-        if (!self) return;
-        if (failed) {
-          engine::console::Error("FriendService: the friend lists did not load");
-          return;
-        }
-        for (const auto& [index, page] : pages) {
-          l2c_friend_init msg;
-          if (!Parse(msg, page, "friend list page")) continue;
-          for (const auto& entry : msg.friend_data()) {
-            auto relation = std::make_shared<FriendRelationMsgData>(entry);
-            auto it = std::find_if(self->friends.begin(), self->friends.end(), [&](const auto& held) {
-              return held->data().account_id() == entry.data().account_id();
-            });
-            if (it != self->friends.end()) *it = relation;
-            else self->friends.push_back(relation);
-          }
-          for (const auto& entry : msg.apply_data()) self->applies.push_back(std::make_shared<FriendRelationMsgData>(entry));
-        }
-        self->SortApplies();
-        self->UpdateRedDot();
-      }),
-      [](const TcpClientEventArgs& e) -> std::pair<int, int> {
-        l2c_friend_init msg;
-        msg.ParseFromString(e.msg);
-        return {msg.page_num(), msg.total_page()};
-      });
-
-  network->SendPktWithCallback(LOGIC_MSG_C2L_TITLE_INIT, c2l_title_init(), LOGIC_MSG_L2C_TITLE_INIT,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_title_init reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "title state")) return;
-                                 self->ownTitles.assign(reply.own_title_id().begin(), reply.own_title_id().end());
-                                 self->wornPrefix = reply.prefix();
-                                 self->wornMidfix = reply.midfix();
-                                 self->wornPostfix = reply.pofix();
-                               }));
-
-  network->SendPktWithCallback(LOGIC_MSG_C2L_BADGE_INIT, c2l_badge_init(), LOGIC_MSG_L2C_BADGE_INIT,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_badge_init reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "badge state")) return;
-                                 self->curBadges.assign(reply.cur_badge_ids().begin(), reply.cur_badge_ids().end());
-                                 self->ownBadges.assign(reply.own_badge_ids().begin(), reply.own_badge_ids().end());
-                                 std::sort(self->curBadges.begin(), self->curBadges.end());
-                                 std::sort(self->ownBadges.begin(), self->ownBadges.end());
-                               }));
-
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_BADGE_UPD, ENGINE_BIND(this, FriendService::HandleBadgeChange), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_UNLOCK_TITLE_UPD, ENGINE_BIND(this, FriendService::HandleTitleUnlock), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_UPD, ENGINE_BIND(this, FriendService::HandleSelfUPD), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_THUMB_UPD, ENGINE_BIND(this, FriendService::HandleLikeUPD), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_DATA_UPD, ENGINE_BIND(this, FriendService::HandleFriendUPD), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, ENGINE_BIND(this, FriendService::HandleApplyUPD), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_DEL_UPD, ENGINE_BIND(this, FriendService::HandleDeleteUPD), true);
-  network->RegisterMsgHandler(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, ENGINE_BIND(this, FriendService::HandleNewFriendUPD), true);
+void FriendService::GetHeadSprite(uint32_t uid, CallBack<engine::Sprite*> callback, bool needUpdate) {
+  auto held = headDic.find(uid);
+  if (held != headDic.end() && held->second && !needUpdate) {
+    if (callback) callback(held->second.get());
+    return;
+  }
+  auto http = HttpService::gi();
+  if (!http) return;
+  http->ChangeSpriteTo(static_cast<int>(uid), CallBack<engine::Sprite*>([uid, callback](engine::Sprite* picture) {
+                         auto self = FriendService::gi();
+                         if (!self) return;
+                         self->headDic[uid] = engine::Ref<engine::Sprite>(picture);
+                         if (callback) callback(picture);
+                         if (auto entry = self->model->GetDataFromFriendList(uid)) entry->data->set_profile(0);
+                         else if (auto apply = self->model->GetDataFromApplyList(uid)) apply->data->set_profile(0);
+                       }));
 }
 
-void FriendService::FindFriend(const std::string& accountText) {
-  searchResult.reset();
-  uint32_t accountId = 0;
-  const char* first = accountText.data();
-  const char* last = first + accountText.size();
-  auto [ptr, ec] = std::from_chars(first, last, accountId);
-  if (first == last || ec != std::errc() || ptr != last) return;  // not an unsigned 32-bit number: nothing sent
+void FriendService::CopyUID(const std::string& uid) {
+  engine::host::Current()->SetClipboardText(uid);
+  PopupMessageManager::ShowInfo(2322);
+}
+
+void FriendService::ChangeHead(int id) {
+  if (auto& own = model->selfData->data) own->set_profile(id);
+}
+
+void FriendService::ChangeFrame(int id) {
+  if (auto& own = model->selfData->data) own->set_profile_circle(id);
+}
+
+// ---- requests
+
+void FriendService::ShowLog(int32_t code) {
+  static const std::map<int, int> kTexts = {
+      {0, 2287},  {2, 2288},  {3, 2289},  {4, 2290},  {5, 2291},  {6, 2292},  {7, 2293},  {10, 2294},
+      {11, 2295}, {12, 2296}, {20, 2297}, {21, 2298}, {22, 2299}, {23, 2300}, {30, 2321}, {31, 2300},
+      {32, 2301}, {33, 2302}, {40, 2303}, {41, 2304}, {42, 2305}, {43, 2306}, {50, 2307}, {51, 2308},
+      {52, 2309}, {53, 2310}, {54, 2311}, {70, 2312}, {71, 2313}};
+  if (auto it = kTexts.find(code); it != kTexts.end()) PopupMessageManager::ShowInfo(it->second);
+  else PopupMessageManager::ShowInfo(std::to_string(code));
+}
+
+void FriendService::ShowRewards(const Rewards& rewards) {
+  if (rewards.empty()) return;
+  PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(rewards)});
+}
+
+void FriendService::FindFriend(uint32_t uid) {
+  engine::console::Log("find friend:" + std::to_string(uid));
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_friend_find req;
-  req.set_account_id(accountId);
+  req.set_account_id(uid);
   network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_FIND, req, LOGIC_MSG_L2C_FRIEND_FIND,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_find reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "search result")) return;
+                               OnReply<l2c_friend_find>("search result", [](FriendService& self, const auto& reply) {
                                  if (!reply.has_friend_data()) {
+                                   self.model->searchData.reset();
                                    PopupMessageManager::ShowInfo(2290);
                                    return;
                                  }
-                                 self->searchResult = std::make_shared<FriendMsgData>(reply.friend_data());
-                                 Messenger::DispatchEvent("FINDFRIEND");
+                                 self.model->searchData = std::make_shared<FriendMsgData>(reply.friend_data());
+                                 Messenger::DispatchEvent(Notif::FINDFRIEND);
                                }));
 }
 
-void FriendService::AddFriend(uint32_t accountId) {
+void FriendService::AddFriend(uint32_t uid) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_friend_add req;
-  req.set_account_id(accountId);
+  req.set_account_id(uid);
   network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_ADD, req, LOGIC_MSG_L2C_FRIEND_ADD,
-                               NetworkManager::Handler([accountId](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_add reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "friend request answer")) return;
+                               OnReply<l2c_friend_add>("friend request answer", [uid](FriendService& self, const auto& reply) {
                                  ShowLog(reply.type());
                                  if (reply.type() != ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY) return;
-                                 if (!self->FindApplyEntry(accountId)) return;
-                                 self->RemoveApply(accountId);
-                                 Messenger::DispatchEvent("APPLYREMOVE", accountId);
+                                 self.RemoveApply(uid);
+                                 Messenger::DispatchEvent(Notif::APPLYREMOVE, uid);
                                }));
 }
 
-void FriendService::DeleteFriend(uint32_t accountId) {
+void FriendService::DeleteFriend(uint32_t uid) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_friend_delete req;
-  req.set_account_id(accountId);
+  req.set_account_id(uid);
   network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_DELETE, req, LOGIC_MSG_L2C_FRIEND_DELETE,
-                               NetworkManager::Handler([accountId](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_delete reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "delete answer")) return;
+                               OnReply<l2c_friend_delete>("delete answer", [uid](FriendService& self, const auto& reply) {
                                  if (reply.type() == ENM_DEL_FRIEND_SUCCESS) {
-                                   std::erase_if(self->friends, [accountId](const auto& entry) {
-                                     return entry->data().account_id() == accountId;
-                                   });
-                                   Messenger::DispatchEvent("FRIENDREMOVE", accountId);
+                                   std::erase_if(self.model->friendList,
+                                                 [uid](const auto& entry) { return entry->data->account_id() == uid; });
+                                   Messenger::DispatchEvent(Notif::FRIENDREMOVE, uid);
                                  }
                                  ShowLog(reply.type());
                                }));
 }
 
-void FriendService::ReplyFriend(uint32_t accountId, bool agree) {
+void FriendService::ReplyFriend(bool isAccept, uint32_t uid) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_friend_opt_apply req;
-  req.set_type(agree ? ENM_FRIEND_APPLY_OPT_AGREE : ENM_FRIEND_APPLY_OPT_IGNORE);
-  req.set_account_id(accountId);
+  req.set_type(isAccept ? ENM_FRIEND_APPLY_OPT_AGREE : ENM_FRIEND_APPLY_OPT_IGNORE);
+  req.set_account_id(uid);
+  engine::console::Log("回复申请：" + Json(req));
   network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_OPT_APPLY, req, LOGIC_MSG_L2C_FRIEND_OPT_APPLY,
-                               NetworkManager::Handler([accountId](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_opt_apply reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "application answer")) return;
+                               OnReply<l2c_friend_opt_apply>("application answer", [uid](FriendService& self, const auto& reply) {
                                  if (reply.type() == ENM_APPLY_FRIEND_OPT_SUCCESS) {
-                                   self->RemoveApply(accountId);
-                                   Messenger::DispatchEvent("APPLYREMOVE", accountId);
+                                   self.RemoveApply(uid);
+                                   Messenger::DispatchEvent(Notif::APPLYREMOVE, uid);
                                  }
                                  ShowLog(reply.type());
                                }));
 }
 
-void FriendService::LikeFriend(uint32_t accountId, CallBack<bool> onDone) {
+void FriendService::LikeFriend(uint32_t uid, CallBack<bool> callback) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_friend_thumb req;
-  req.set_account_id(accountId);
+  req.set_account_id(uid);
   network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_THUMB, req, LOGIC_MSG_L2C_FRIEND_THUMB,
-                               NetworkManager::Handler([accountId, onDone](TcpClientEventArgs e) {
+                               NetworkManager::Handler([uid, callback](TcpClientEventArgs e) {
                                  auto self = FriendService::gi();
                                  l2c_friend_thumb reply;
                                  if (!self || e.hasErrors || !Parse(reply, e, "like answer")) {
-                                   if (onDone) onDone(false);
+                                   if (callback) callback(false);
                                    return;
                                  }
-                                 ShowLog(reply.type());
                                  const bool liked = reply.type() == ENM_THUMB_FRIEND_SUCCESS;
                                  if (liked)
-                                   if (auto entry = self->FindFriendEntry(accountId)) {
-                                     entry->set_today_thumb(true);
-                                     entry->mutable_data()->set_thumb_num(entry->data().thumb_num() + 1);
+                                   if (auto entry = self->model->GetDataFromFriendList(uid)) {
+                                     entry->todayLiked = true;
+                                     entry->data->set_thumb_num(entry->data->thumb_num() + 1);
                                    }
-                                 if (onDone) onDone(liked);
+                                 if (callback) callback(liked);
+                                 ShowLog(reply.type());
                                }));
 }
 
-void FriendService::CollectSinglePackage(uint32_t accountId, CallBack<Rewards> onRewards) {
-  CollectPackage(ENM_FRIEND_REQ_TYPE_SINGLE, accountId, std::move(onRewards));
+void FriendService::CollectSinglePackage(uint32_t uid, CallBack<Rewards> callback) {
+  CollectPackage(ENM_FRIEND_REQ_TYPE_SINGLE, uid, std::move(callback));
 }
 
-void FriendService::CollectAllPackage(CallBack<Rewards> onRewards) {
-  CollectPackage(ENM_FRIEND_REQ_TYPE_ALL, 0, std::move(onRewards));
+void FriendService::CollectAllPackage(CallBack<Rewards> callback) {
+  CollectPackage(ENM_FRIEND_REQ_TYPE_ALL, 0, std::move(callback));
 }
 
-void FriendService::CollectPackage(int type, uint32_t accountId, CallBack<Rewards> onRewards) {
+void FriendService::CollectPackage(int type, uint32_t uid, CallBack<Rewards> callback) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_friend_req_package req;
   req.set_type(static_cast<FriendReqType>(type));
-  req.set_account_id(accountId);
+  req.set_account_id(uid);
   network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE, req, LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE,
-                               NetworkManager::Handler([type, accountId, onRewards](TcpClientEventArgs e) {
+                               NetworkManager::Handler([type, uid, callback](TcpClientEventArgs e) {
                                  auto self = FriendService::gi();
                                  l2c_friend_req_package reply;
                                  if (!self || e.hasErrors || !Parse(reply, e, "package answer")) {
-                                   if (onRewards) onRewards({});
+                                   if (callback) callback({});
                                    return;
                                  }
+                                 self->model->selfData->collectedActivePkgNum = reply.recved_active_num();
+                                 for (const auto& entry : self->model->friendList)
+                                   if (type == ENM_FRIEND_REQ_TYPE_ALL || entry->data->account_id() == uid)
+                                     entry->RecvActivePackage = true;
+                                 if (callback) callback(Rewards(reply.awards().begin(), reply.awards().end()));
                                  ShowLog(reply.type());
-                                 self->recvedActiveNum = reply.recved_active_num();
-                                 for (const auto& entry : self->friends)
-                                   if (type == ENM_FRIEND_REQ_TYPE_ALL || entry->data().account_id() == accountId)
-                                     entry->set_recv_active_package(true);
                                  self->UpdateRedDot();
-                                 if (onRewards) onRewards(Rewards(reply.awards().begin(), reply.awards().end()));
+                               }));
+}
+
+void FriendService::CollectLikePackage(CallBack<Rewards, bool> callback) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_THUMB_PACKAGE_REQ, c2l_friend_thumb_package_req(),
+                               LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ, NetworkManager::Handler([callback](TcpClientEventArgs e) {
+                                 auto self = FriendService::gi();
+                                 l2c_friend_thumb_package_req reply;
+                                 if (!self || e.hasErrors || !Parse(reply, e, "like package answer")) {
+                                   if (callback) callback({}, false);
+                                   return;
+                                 }
+                                 self->model->selfData->nextLikePkgNum = reply.next_thumb_num();
+                                 if (callback)
+                                   callback(Rewards(reply.awards().begin(), reply.awards().end()),
+                                            reply.type() == ENM_REQ_FRIEND_THUMB_PACKAGE_SUCCESS);
+                                 ShowLog(reply.type());
+                                 self->UpdateRedDot();
                                }));
 }
 
 void FriendService::ChangePersonalData(const std::string& signature, const std::string& background,
-                                       CallBack<bool> onDone) {
+                                       CallBack<bool> callback) {
   auto network = NetworkManager::gi();
   if (!network) return;
+  const auto& own = model->selfData->data;
   c2l_friend_personal_data_modify req;
-  req.set_signature(!signature.empty() || !selfData ? signature : selfData->signature());
-  req.set_background(!background.empty() || !selfData ? background : selfData->background());
-  const std::string sentSignature = req.signature(), sentBackground = req.background();
+  req.set_signature(!signature.empty() ? signature : own ? own->signature() : std::string());
+  req.set_background(!background.empty() ? background : own ? own->background() : std::string());
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY, req, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY,
-      NetworkManager::Handler([sentSignature, sentBackground, onDone](TcpClientEventArgs e) {
+      NetworkManager::Handler([sent = req.signature(), bg = req.background(), callback](TcpClientEventArgs e) {
         auto self = FriendService::gi();
         l2c_friend_personal_data_modify reply;
         if (!self || e.hasErrors || !Parse(reply, e, "profile change answer")) {
-          if (onDone) onDone(false);
+          if (callback) callback(false);
           return;
         }
         ShowLog(reply.type());
         const bool changed = reply.type() == ENM_MODIFY_PERSONAL_DATA_SUCCESS;
-        if (changed && self->selfData) {
-          self->selfData->set_signature(sentSignature);
-          self->selfData->set_background(sentBackground);
+        // Before the own record is known there is nothing to write into.
+        if (auto& own = self->model->selfData->data; changed && own) {
+          own->set_background(bg);
+          own->set_signature(sent);
         }
-        if (onDone) onDone(changed);
+        if (callback) callback(changed);
       }));
 }
 
-void FriendService::CollectLikePackage(CallBack<Rewards> onRewards) {
-  auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_THUMB_PACKAGE_REQ, c2l_friend_thumb_package_req(),
-                               LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ, NetworkManager::Handler([onRewards](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_thumb_package_req reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "like package answer")) {
-                                   if (onRewards) onRewards({});
-                                   return;
-                                 }
-                                 ShowLog(reply.type());
-                                 self->nextThumbNum = reply.next_thumb_num();
-                                 self->UpdateRedDot();
-                                 Rewards rewards;
-                                 if (reply.type() == ENM_REQ_FRIEND_THUMB_PACKAGE_SUCCESS)
-                                   rewards.assign(reply.awards().begin(), reply.awards().end());
-                                 if (onRewards) onRewards(std::move(rewards));
-                               }));
-}
-
-void FriendService::ChangeTitle(int prefix, int midfix, int postfix, CallBack<bool> onDone) {
-  if (prefix == wornPrefix && midfix == wornMidfix && postfix == wornPostfix) return;
+void FriendService::ChangeTitle(int32_t pre, int32_t mid, int32_t end, CallBack<> callback) {
+  if (pre == model->prefix && mid == model->midfix && end == model->endfix) return;
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_change_title req;
-  req.set_prefix(prefix);
-  req.set_midfix(midfix);
-  req.set_pofix(postfix);
+  req.set_prefix(pre);
+  req.set_midfix(mid);
+  req.set_pofix(end);
+  engine::console::Log(Json(req));
   network->SendPktWithCallback(LOGIC_MSG_C2L_CHANGE_TITLE, req, LOGIC_MSG_L2C_CHANGE_TITLE,
-                               NetworkManager::Handler([prefix, midfix, postfix, onDone](TcpClientEventArgs e) {
+                               NetworkManager::Handler([pre, mid, end, callback](TcpClientEventArgs e) {
                                  auto self = FriendService::gi();
                                  l2c_change_title reply;
                                  if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("change title network error");
-                                   if (onDone) onDone(false);
                                    return;
                                  }
                                  switch (reply.ret()) {
                                    case TITLE_CHANGE_SUCCESS:
                                      PopupMessageManager::ShowInfo(2343);
-                                     self->wornPrefix = prefix;
-                                     self->wornMidfix = midfix;
-                                     self->wornPostfix = postfix;
+                                     self->model->prefix = pre;
+                                     self->model->midfix = mid;
+                                     self->model->endfix = end;
+                                     if (callback) callback();
                                      break;
                                    case TITLE_CHANGE_ERR_NO_PREFIX:
                                    case TITLE_CHANGE_ERR_NO_POFIX:
-                                   case TITLE_CHANGE_ERR_NO_MIDFIX:
                                      PopupMessageManager::ShowInfo(2344);
                                      break;
-                                   default:
+                                   default:  // a missing midfix has no tip of its own
                                      break;
                                  }
-                                 if (onDone) onDone(reply.ret() == TITLE_CHANGE_SUCCESS);
                                }));
 }
 
-void FriendService::ChangeBadge(std::vector<int> badges, CallBack<bool> onDone) {
-  std::sort(badges.begin(), badges.end());
-  if (badges.size() == curBadges.size() &&
-      std::all_of(curBadges.begin(), curBadges.end(),
-                  [&](int shown) { return std::find(badges.begin(), badges.end(), shown) != badges.end(); })) {
-    if (onDone) onDone(true);
+void FriendService::ChangeBadge(std::vector<int32_t>* newList, CallBack<> callback) {
+  if (!newList) {
+    engine::console::Error("空徽章列表");
+    return;
+  }
+  std::sort(newList->begin(), newList->end());
+  const auto& cur = model->curBadges;
+  if (cur.size() == newList->size() &&
+      std::all_of(cur.begin(), cur.end(),
+                  [&](int shown) { return std::find(newList->begin(), newList->end(), shown) != newList->end(); })) {
+    if (callback) callback();
     return;
   }
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_badge_changed req;
-  for (int badge : badges) req.add_changed_ids(badge);
+  for (int badge : *newList) req.add_changed_ids(badge);
+  engine::console::Log(Json(req));
   network->SendPktWithCallback(LOGIC_MSG_C2L_BADGE_CHANGED, req, LOGIC_MSG_L2C_BADGE_CHANGED,
-                               NetworkManager::Handler([badges, onDone](TcpClientEventArgs e) {
+                               NetworkManager::Handler([badges = *newList, callback](TcpClientEventArgs e) {
                                  auto self = FriendService::gi();
                                  l2c_badge_changed reply;
                                  if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("badge change network error");
-                                   if (onDone) onDone(false);
                                    return;
                                  }
-                                 if (reply.result()) self->curBadges = badges;
+                                 if (reply.result()) self->model->curBadges = badges;
                                  else PopupMessageManager::ShowInfo(std::string("网络错误"));
-                                 if (onDone) onDone(reply.result());
+                                 if (callback) callback();
                                }));
 }
 
+// ---- pushes
+
 void FriendService::HandleFriendUPD(TcpClientEventArgs e) {
   l2c_friend_data_upd msg;
-  if (!Parse(msg, e, "friend profile")) return;
+  if (e.hasErrors || !Parse(msg, e, "friend profile")) return;
+  engine::console::Log(Json(msg));
   if (!msg.has_friend_data()) {
     engine::console::Error("FriendService: a friend profile push without its record skipped");
     return;
   }
-  if (auto entry = FindFriendEntry(msg.friend_data().account_id())) {
-    *entry->mutable_data() = msg.friend_data();
-  } else {
-    engine::console::Log("找不到好友：" + std::to_string(msg.friend_data().account_id()));
+  if (auto entry = model->GetDataFromFriendList(msg.friend_data().account_id())) entry->Update(msg.friend_data());
+  else engine::console::Log("找不到好友：" + std::to_string(msg.friend_data().account_id()));
+  Messenger::DispatchEvent(Notif::FRIENDUPDATE);
+  UpdateRedDot();
+}
+
+void FriendService::HandleSelfUPD(TcpClientEventArgs e) {
+  l2c_friend_personal_data_upd msg;
+  if (e.hasErrors || !Parse(msg, e, "own profile")) return;
+  engine::console::Log(Json(msg));
+  if (!msg.has_data()) {
+    engine::console::Error("FriendService: an own-profile push without its record skipped");
+    return;
   }
-  Messenger::DispatchEvent("FRIENDUPDATE");
+  model->selfData->data = std::make_shared<FriendMsgData>(msg.data());
   UpdateRedDot();
 }
 
 void FriendService::HandleApplyUPD(TcpClientEventArgs e) {
   l2c_friend_apply_upd msg;
-  if (!Parse(msg, e, "application")) return;
+  if (e.hasErrors || !Parse(msg, e, "application")) return;
+  engine::console::Log(Json(msg));
   if (!msg.has_data() || !msg.data().has_data()) {
     engine::console::Error("FriendService: an application push without its record skipped");
     return;
   }
-  if (auto entry = FindApplyEntry(msg.data().data().account_id())) {
-    *entry->mutable_data() = msg.data().data();
+  if (auto entry = model->GetDataFromApplyList(msg.data().data().account_id())) {
+    entry->Update(msg.data().data());
   } else {
-    applies.push_back(std::make_shared<FriendRelationMsgData>(msg.data()));
+    model->friendApplyList.push_back(std::make_shared<Friend_ApplyData>(msg.data()));
     applyViewed = false;
   }
   SortApplies();
-  Messenger::DispatchEvent("APPLYUPDATE");
+  Messenger::DispatchEvent(Notif::APPLYUPDATE);
   UpdateRedDot();
 }
 
 void FriendService::HandleDeleteUPD(TcpClientEventArgs e) {
   l2c_friend_del_upd msg;
-  if (!Parse(msg, e, "friendship end")) return;
-  const uint32_t accountId = msg.account_id();
-  std::erase_if(friends, [accountId](const auto& entry) { return entry->data().account_id() == accountId; });
-  Messenger::DispatchEvent("FRIENDREMOVE", accountId);
+  if (e.hasErrors || !Parse(msg, e, "friendship end")) return;
+  engine::console::Log(Json(msg));
+  const uint32_t uid = msg.account_id();
+  std::erase_if(model->friendList, [uid](const auto& entry) { return entry->data->account_id() == uid; });
+  Messenger::DispatchEvent(Notif::FRIENDREMOVE, uid);
+}
+
+void FriendService::HandleLikeUPD(TcpClientEventArgs e) {
+  if (e.hasErrors) return;
+  engine::console::Log("{}");  // the push has no fields
+  if (auto& own = model->selfData->data) own->set_thumb_num(own->thumb_num() + 1);
+  UpdateRedDot();
 }
 
 void FriendService::HandleNewFriendUPD(TcpClientEventArgs e) {
   l2c_friend_relation_upd msg;
-  if (!Parse(msg, e, "new friend")) return;
+  if (e.hasErrors || !Parse(msg, e, "new friend")) return;
+  engine::console::Log(Json(msg));
   if (!msg.has_data() || !msg.data().has_data()) {
     engine::console::Error("FriendService: a new-friend push without its record skipped");
     return;
   }
-  if (FindFriendEntry(msg.data().data().account_id())) {
+  if (model->GetDataFromFriendList(msg.data().data().account_id()))
     engine::console::Error("该好友已经存在：" + std::to_string(msg.data().data().account_id()));
-  } else {
-    friends.push_back(std::make_shared<FriendRelationMsgData>(msg.data()));
-  }
-  Messenger::DispatchEvent("FRIENDUPDATE");
+  else model->friendList.push_back(std::make_shared<Friend_FriendData>(msg.data()));
+  Messenger::DispatchEvent(Notif::FRIENDUPDATE);
   UpdateRedDot();
-}
-
-void FriendService::HandleBadgeChange(TcpClientEventArgs e) {
-  l2c_badge_upd msg;
-  if (!Parse(msg, e, "badge")) return;
-  InsertSorted(ownBadges, msg.id());
-  auto badges = BadgeDB::gi();
-  auto row = badges ? badges->GetDataById(msg.id()) : nullptr;
-  PopupMessageManager::ShowInfo(Replaced(Text(2699), "<p1>", row ? Text(row->Name) : std::string()));
 }
 
 void FriendService::HandleTitleUnlock(TcpClientEventArgs e) {
   l2c_unlock_title_upd msg;
-  if (!Parse(msg, e, "title unlock")) return;
+  if (e.hasErrors || !Parse(msg, e, "title unlock")) return;
+  engine::console::Log(Json(msg));
+  model->ownedTitle.push_back(msg.title_id());
   auto titles = TitleDB::gi();
   auto row = titles ? titles->GetDataById(msg.title_id()) : nullptr;
   if (!row) {
     engine::console::Error("解锁了不存在的称号，id:" + std::to_string(msg.title_id()));
     return;
   }
-  if (std::find(ownTitles.begin(), ownTitles.end(), msg.title_id()) == ownTitles.end()) ownTitles.push_back(msg.title_id());
-  auto functions = FunctionService::gi();
-  if (!functions || !functions->IsFunctionOpen(kTitleFunction)) return;
-  const int kind = row->Type == 1 ? 2347 : row->Type == 3 ? 2348 : row->Type == 2 ? 2349 : 0;
-  std::string tip = Replaced(Text(2345), "<p1>", kind ? Text(kind) : std::string());
+  if (!FunctionOpen()) return;
+  std::string tip = Text(2345);
+  const int kind = row->Type == 1 ? 2347 : row->Type == 2 ? 2349 : row->Type == 3 ? 2348 : 0;
+  if (kind) tip = Replaced(tip, "<p1>", Text(kind));
   PopupMessageManager::ShowInfo(Replaced(tip, "<p2>", Text(row->Name)));
 }
 
-void FriendService::HandleSelfUPD(TcpClientEventArgs e) {
-  l2c_friend_personal_data_upd msg;
-  if (!Parse(msg, e, "own profile")) return;
-  if (!msg.has_data()) {
-    engine::console::Error("FriendService: an own-profile push without its record skipped");
-    return;
-  }
-  selfData = std::make_shared<FriendMsgData>(msg.data());
-  UpdateRedDot();
-}
-
-void FriendService::HandleLikeUPD(TcpClientEventArgs e) {
-  (void)e;  // an empty body still counts one like
-  if (selfData) selfData->set_thumb_num(selfData->thumb_num() + 1);
-  UpdateRedDot();
+void FriendService::HandleBadgeChange(TcpClientEventArgs e) {
+  l2c_badge_upd msg;
+  if (e.hasErrors || !Parse(msg, e, "badge")) return;
+  engine::console::Log(Json(msg));
+  InsertSorted(model->ownedBadges, msg.id());
+  auto badges = BadgeDB::gi();
+  auto row = badges ? badges->GetDataById(msg.id()) : nullptr;
+  if (!row) return;  // a badge without its row has no name to tell
+  PopupMessageManager::ShowInfo(Replaced(Text(2699), "<p1>", Text(row->Name)));
 }
 
 }  // namespace varel::game

@@ -233,7 +233,8 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
     case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);
     default:
       return AnswerExploration(connection, envelope, accountId) || AnswerOutfit(connection, envelope, accountId) ||
-             AnswerBattleResult(connection, envelope) || AnswerEngagement(connection, envelope);
+             AnswerBattleResult(connection, envelope) || AnswerEngagement(connection, envelope) ||
+             AnswerFriends(connection, envelope, accountId);
   }
 }
 

@@ -79,6 +79,10 @@ class LogicServer : public FrameServer {
   };
   std::vector<VerifyPage> VerifyPages() const;
   void ClearVerifyPages();
+  // Another player's friend application, as a test's second player would send it.
+  void ApplyForFriend(uint32_t from, uint32_t to);
+  // The accounts whose applications `to` holds, oldest first.
+  std::vector<uint32_t> FriendApplicants(uint32_t to);
   // The App Store receipts as joined from their pages, each with the faults that made it a bad set (none:
   // accepted) and the transaction ids its verdict named.
   struct Receipt {
@@ -131,6 +135,13 @@ class LogicServer : public FrameServer {
   // The messenger's reports and renames kept per account and laid over its login answer
   // (messenger_answers.cpp); false for another request or one left to its fixture.
   bool AnswerMessenger(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The friend lists, applications, likes and own profile kept per account (friend_answers.cpp); false for
+  // another request or one that does not parse.
+  struct FriendBooks;
+  FriendBooks& Friends();
+  bool AnswerFriends(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  std::once_flag friendBooksOnce_;
+  std::shared_ptr<FriendBooks> friendBooks_;
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
   // A fixture's roster becomes the account's own when it has none; its character pushes are kept.

@@ -2,6 +2,7 @@
 // results, the own profile's likes and packages, titles and badges.
 #include <chrono>
 #include <climits>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/friend_tables.h"
@@ -12,7 +13,11 @@
 #include "engine/base/log.h"
 #include "frame/function/function_service.h"
 #include "game/friends/friend_service.h"
+#include "engine/platform/host.h"
+#include "net/auth_processor.h"
+#include "net/http_service.h"
 #include "net/network_manager.h"
+#include "core/notif.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
@@ -62,11 +67,13 @@ class FriendsTest : public varel::testing::GameTest {
     PopupMessageManager::needShows.clear();
     return tips;
   }
-  std::vector<uint32_t> Accounts(const std::vector<FriendService::Relation>& list) {
+  template <class Entry>
+  static std::vector<uint32_t> Accounts(const std::vector<std::shared_ptr<Entry>>& list) {
     std::vector<uint32_t> ids;
-    for (const auto& entry : list) ids.push_back(entry->data().account_id());
+    for (const auto& entry : list) ids.push_back(entry->data->account_id());
     return ids;
   }
+  std::shared_ptr<Friend_FriendData> FriendOf(uint32_t id) { return service->model->GetDataFromFriendList(id); }
 
   engine::Ref<NetworkManager> net;
   std::shared_ptr<FriendService> service;
@@ -88,16 +95,16 @@ TEST_F(FriendsTest, TheLoginSendsItsFourLoadsAndMergesTheListPages) {
   *page.add_friend_data() = Relation(7, 2);
   *page.add_apply_data() = Relation(8, 10);
   Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
-  EXPECT_TRUE(service->friends.empty());
+  EXPECT_TRUE(service->model->friendList.empty());
   page.Clear();
   page.set_page_num(1);
   *page.add_friend_data() = Relation(3000000000u, 1, "new");  // the later page's record, at its place
   *page.add_apply_data() = Relation(8, 30);  // applications are not tested for repeats
   *page.add_apply_data() = Relation(9, 20);
   Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
-  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{3000000000u, 7}));
-  EXPECT_EQ(service->friends[0]->data().name(), "new");
-  EXPECT_EQ(Accounts(service->applies), (std::vector<uint32_t>{8, 9, 8}));  // largest time first
+  EXPECT_EQ(Accounts(service->model->friendList), (std::vector<uint32_t>{3000000000u, 7}));
+  EXPECT_EQ(service->model->friendList[0]->data->name(), "new");
+  EXPECT_EQ(Accounts(service->model->friendApplyList), (std::vector<uint32_t>{8, 9, 8}));  // largest time first
   EXPECT_FALSE(service->applyViewed);
 }
 
@@ -117,8 +124,8 @@ TEST_F(FriendsTest, PushesChangeTheListsAndPushesWithoutTheirRecordAreSkipped) {
   Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, l2c_friend_apply_upd());
   Push(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, l2c_friend_relation_upd());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
-  EXPECT_TRUE(service->applies.empty());  // never a default entry
-  EXPECT_EQ(service->friends.size(), 1u);
+  EXPECT_TRUE(service->model->friendApplyList.empty());  // never a default entry
+  EXPECT_EQ(service->model->friendList.size(), 1u);
   EXPECT_TRUE(events.empty());
 
   l2c_friend_apply_upd apply;
@@ -126,9 +133,9 @@ TEST_F(FriendsTest, PushesChangeTheListsAndPushesWithoutTheirRecordAreSkipped) {
   Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);
   *apply.mutable_data() = Relation(8, 99, "b");
   Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);  // the profile changes, the time stays
-  ASSERT_EQ(service->applies.size(), 1u);
-  EXPECT_EQ(service->applies[0]->data().name(), "b");
-  EXPECT_EQ(service->applies[0]->add_relation_time(), 5);
+  ASSERT_EQ(service->model->friendApplyList.size(), 1u);
+  EXPECT_EQ(service->model->friendApplyList[0]->data->name(), "b");
+  EXPECT_EQ(service->model->friendApplyList[0]->applyTime, 5);
 
   l2c_friend_relation_upd added;
   *added.mutable_data() = Relation(7, 50);
@@ -136,7 +143,7 @@ TEST_F(FriendsTest, PushesChangeTheListsAndPushesWithoutTheirRecordAreSkipped) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "该好友已经存在：7"));
   *added.mutable_data() = Relation(8, 50);
   Push(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, added);
-  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(Accounts(service->model->friendList), (std::vector<uint32_t>{7, 8}));
 
   l2c_friend_del_upd gone;
   gone.set_account_id(99);
@@ -144,22 +151,29 @@ TEST_F(FriendsTest, PushesChangeTheListsAndPushesWithoutTheirRecordAreSkipped) {
   gone.set_account_id(7);
   Push(LOGIC_MSG_L2C_FRIEND_DEL_UPD, gone);
   EXPECT_EQ(removed, (std::vector<uint32_t>{99, 7}));
-  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{8}));
+  EXPECT_EQ(Accounts(service->model->friendList), (std::vector<uint32_t>{8}));
   EXPECT_EQ(events, (std::vector<std::string>{"APPLYUPDATE", "APPLYUPDATE", "FRIENDUPDATE", "FRIENDUPDATE"}));
 }
 
-TEST_F(FriendsTest, SearchesSendOnlyAnUnsignedNumberAndResultsShowTheirText) {
-  for (const char* text : {"12a", "", "-1", "4294967296", " 5"}) service->FindFriend(text);
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_FRIEND_FIND), 0);
-  service->FindFriend("4294967295");
+TEST_F(FriendsTest, SearchesStoreTheFoundPlayerOrShowTheirTextAndResultsShowTheirTip) {
+  std::vector<std::string> found;
+  Messenger::AddEventListener("FINDFRIEND", CallBack<>([&] { found.push_back("found"); }));
+  service->FindFriend(4294967295u);
   c2l_friend_find find;
   ASSERT_TRUE(find.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_FRIEND_FIND)));
   EXPECT_EQ(find.account_id(), 4294967295u);
+  l2c_friend_find hit;
+  hit.mutable_friend_data()->set_account_id(4294967295u);
+  Push(LOGIC_MSG_L2C_FRIEND_FIND, hit);
+  ASSERT_TRUE(service->model->searchData);
+  EXPECT_EQ(found.size(), 1u);
+  service->FindFriend(6);
   Push(LOGIC_MSG_L2C_FRIEND_FIND, l2c_friend_find());
   EXPECT_EQ(Tips(), (std::vector<std::string>{"not found"}));
-  EXPECT_FALSE(service->searchResult);
+  EXPECT_FALSE(service->model->searchData);
+  EXPECT_EQ(found.size(), 1u);
 
-  // Results: a text per value, the constant's name or the number for the rest.
+  // Results: a text per value, the number for the rest.
   service->AddFriend(5);
   Push(LOGIC_MSG_L2C_FRIEND_ADD, l2c_friend_add());  // empty body: success
   for (int type : {1, 72}) {
@@ -213,23 +227,23 @@ TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
   net->ReceiveError(LOGIC_MSG_C2L_FRIEND_THUMB);
   driver.Step();
   EXPECT_EQ(liked, (std::vector<bool>{true, false}));
-  EXPECT_EQ(service->FindFriendEntry(7)->data().thumb_num(), 1);
-  EXPECT_TRUE(service->FindFriendEntry(7)->today_thumb());
+  EXPECT_EQ(FriendOf(7)->data->thumb_num(), 1);
+  EXPECT_TRUE(FriendOf(7)->todayLiked);
 
   service->CollectSinglePackage(7);
   l2c_friend_req_package package;
   package.set_type(ENM_GIFT_FRIEND_SUCCESS);
   package.set_recved_active_num(1);
   Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
-  EXPECT_TRUE(service->FindFriendEntry(7)->recv_active_package());
-  EXPECT_FALSE(service->FindFriendEntry(8)->recv_active_package());
+  EXPECT_TRUE(FriendOf(7)->RecvActivePackage);
+  EXPECT_FALSE(FriendOf(8)->RecvActivePackage);
   EXPECT_TRUE(service->canCollectAllActivePackage());
   service->CollectAllPackage();
   EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE), "");  // ALL: an empty body
   package.set_type(ENM_GIFT_FRIEND_ERR_UP_LIMIT);
   package.set_recved_active_num(2);
   Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
-  EXPECT_TRUE(service->FindFriendEntry(8)->recv_active_package());
+  EXPECT_TRUE(FriendOf(8)->RecvActivePackage);
   EXPECT_FALSE(service->canCollectAllActivePackage());
 }
 
@@ -260,14 +274,14 @@ TEST_F(FriendsTest, TheRedDotSumsItsReasonsWhileTheFeatureIsOpen) {
   EXPECT_FALSE(service->canCollectActivePackage(7));
   EXPECT_TRUE(service->canCollectActivePackage(8));
   EXPECT_FALSE(service->canCollectActivePackage(9));  // an applicant, not a friend
-  service->ViewApplies();
+  service->applyViewed = true;
   EXPECT_EQ(service->GetFriendRedDot(), 11);
   l2c_friend_apply_upd apply;
   *apply.mutable_data() = Relation(10, 2);
   Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);
   EXPECT_EQ(service->GetFriendRedDot(), 111);
   *apply.mutable_data() = Relation(10, 3);  // the same applicant again: still new to the player
-  service->ViewApplies();
+  service->applyViewed = true;
   Push(LOGIC_MSG_L2C_FRIEND_APPLY_UPD, apply);
   EXPECT_EQ(service->GetFriendRedDot(), 11);
 }
@@ -301,18 +315,18 @@ TEST_F(FriendsTest, TheListSortsByTheChosenOrderAndDirection) {
   };
   for (const Case& c : cases) {
     service->SortFriendList(c.order, c.increase);
-    EXPECT_EQ(Accounts(service->friends), c.ids) << static_cast<int>(c.order) << c.increase;
+    EXPECT_EQ(Accounts(service->model->friendList), c.ids) << static_cast<int>(c.order) << c.increase;
   }
   service->SortFriendList(static_cast<O>(7), true);  // no such order: unchanged
-  EXPECT_EQ(Accounts(service->friends), (std::vector<uint32_t>{2, 4, 3, 1}));
+  EXPECT_EQ(Accounts(service->model->friendList), (std::vector<uint32_t>{2, 4, 3, 1}));
   EXPECT_EQ(FriendService::CompareInt(INT32_MIN, 1, true), -1);  // by sign: no overflow
   EXPECT_EQ(FriendService::CompareLong(INT64_MAX, -1, false), -1);
 
   service->ChangeSortOrder(O::AddTime);  // the current order: flips
-  EXPECT_TRUE(service->IsSortingIncrease);
+  EXPECT_TRUE(service->IsSortingIncrease());
   service->ChangeSortOrder(O::Level);  // another: decreasing
   EXPECT_EQ(service->CurrentSortOrder(), O::Level);
-  EXPECT_FALSE(service->IsSortingIncrease);
+  EXPECT_FALSE(service->IsSortingIncrease());
 }
 
 TEST_F(FriendsTest, TheLastLoginReadsInItsLargestUnit) {
@@ -345,13 +359,13 @@ TEST_F(FriendsTest, TitlesAndBadgesChangeOnlyWhenTheyDiffer) {
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_CHANGE_TITLE), before);
   service->ChangeTitle(1, 2, 3);
   Push(LOGIC_MSG_L2C_CHANGE_TITLE, l2c_change_title());  // an empty body is success
-  EXPECT_EQ(service->wornMidfix, 2);
+  EXPECT_EQ(service->model->midfix, 2);
   service->ChangeTitle(1, 2, 0);
   engine::LogCapture log;
   net->ReceiveError(LOGIC_MSG_C2L_CHANGE_TITLE);
   driver.Step();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "change title network error"));
-  EXPECT_EQ(service->wornPostfix, 3);
+  EXPECT_EQ(service->model->endfix, 3);
 
   l2c_unlock_title_upd unlock;
   unlock.set_title_id(77);
@@ -362,21 +376,105 @@ TEST_F(FriendsTest, TitlesAndBadgesChangeOnlyWhenTheyDiffer) {
   badges.add_cur_badge_ids(9);
   badges.add_cur_badge_ids(4);
   Push(LOGIC_MSG_L2C_BADGE_INIT, badges);
-  EXPECT_EQ(service->curBadges, (std::vector<int>{4, 9}));
+  EXPECT_EQ(service->model->curBadges, (std::vector<int>{4, 9}));
   bool done = false;
-  service->ChangeBadge({9, 4}, CallBack<bool>([&](bool ok) { done = ok; }));  // the same set: done at once
+  std::vector<int> same{9, 4};
+  service->ChangeBadge(&same, CallBack<>([&] { done = true; }));  // the same set: done at once
   EXPECT_TRUE(done);
+  EXPECT_EQ(same, (std::vector<int>{4, 9}));  // the caller's list, sorted
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_BADGE_CHANGED), 0);
-  service->ChangeBadge({});
+  std::vector<int> none;
+  done = false;
+  service->ChangeBadge(&none, CallBack<>([&] { done = true; }));
   Push(LOGIC_MSG_L2C_BADGE_CHANGED, l2c_badge_changed());  // empty: a refusal
-  EXPECT_EQ(service->curBadges, (std::vector<int>{4, 9}));
+  EXPECT_EQ(service->model->curBadges, (std::vector<int>{4, 9}));
   EXPECT_EQ(Tips().back(), "网络错误");
+  EXPECT_TRUE(done);  // a refusal still calls back
   l2c_badge_upd gained;
   gained.set_id(5);
   Push(LOGIC_MSG_L2C_BADGE_UPD, gained);
   Push(LOGIC_MSG_L2C_BADGE_UPD, gained);
-  EXPECT_EQ(service->ownBadges, (std::vector<int>{5}));
+  EXPECT_EQ(service->model->ownedBadges, (std::vector<int>{5}));
   EXPECT_EQ(Tips(), (std::vector<std::string>{"got Star"}));  // the queue holds an equal tip once
+}
+
+TEST_F(FriendsTest, AvatarsTheClipboardAndTheSettingsEventsReachTheRecords) {
+  auto host = engine::host::InstallTestHost();
+  service->CopyUID("4000000001");
+  EXPECT_EQ(host->ClipboardText(), "4000000001");
+  EXPECT_EQ(Tips().size(), 1u);
+
+  service->Init();
+  service->Init();  // a second login: the listeners are still there once
+  Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_SELECT, 8);  // no own record yet: nothing to write
+  l2c_friend_personal_data_init self;
+  self.mutable_data()->set_account_id(1);
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);
+  Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_SELECT, 8);
+  Messenger::DispatchEvent<int>(Notif::SETTING_AVATAR_FRAME_SELECT, 3);
+  EXPECT_EQ(service->model->selfData->data->profile(), 8);
+  EXPECT_EQ(service->model->selfData->data->profile_circle(), 3);
+
+  // A fetched picture (here the fallback of an unreachable host) marks the friend's record as cached.
+  l2c_friend_init page;
+  *page.add_friend_data() = Relation(7, 1);
+  page.mutable_friend_data(0)->mutable_data()->set_profile(9999);
+  *page.add_apply_data() = Relation(9, 1);
+  page.mutable_apply_data(0)->mutable_data()->set_profile(9999);
+  Push(LOGIC_MSG_L2C_FRIEND_INIT, page);
+  AuthProcessor::Create();
+  AuthProcessor::gi()->http_download = "127.0.0.1:1/avatars";
+  HttpService::Create(true);
+  int pictures = 0;
+  for (uint32_t uid : {7u, 9u, 5u}) service->GetHeadSprite(uid, CallBack<engine::Sprite*>([&](engine::Sprite*) { ++pictures; }), true);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pictures < 3 && std::chrono::steady_clock::now() < end) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(pictures, 3);
+  EXPECT_EQ(service->model->GetDataFromFriendList(7)->data->profile(), 0);
+  EXPECT_EQ(service->model->GetDataFromApplyList(9)->data->profile(), 0);
+  EXPECT_EQ(service->headDic.size(), 3u) << "a stranger's picture is kept too";
+  engine::host::Install(nullptr);
+}
+
+TEST_F(FriendsTest, TitleUnlocksNameTheirPartAndRefusalsOfATitleChangeCallNothing) {
+  FunctionService::Create();
+  TextDB::gi()->Reset();
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 2345}, {"Text", "new <p1>: <p2>"}}, {{"Id", 2347}, {"Text", "prefix"}},
+                                    {{"Id", 2348}, {"Text", "midfix"}}, {{"Id", 2349}, {"Text", "postfix"}},
+                                    {{"Id", 9001}, {"Text", "Star"}}, {{"Id", 2344}, {"Text", "incomplete"}}}}});
+  TitleDB::gi()->Reset();
+  TitleDB::Create();
+  TitleDB::gi()->Init(json{{"Title", {{{"Id", 1}, {"Type", 1}, {"Name", 9001}}, {{"Id", 2}, {"Type", 2}, {"Name", 9001}},
+                                      {{"Id", 3}, {"Type", 3}, {"Name", 9001}}, {{"Id", 4}, {"Type", 9}, {"Name", 9001}}}}});
+  service->Init();
+  for (int id : {1, 2, 3, 4}) {
+    l2c_unlock_title_upd unlock;
+    unlock.set_title_id(id);
+    Push(LOGIC_MSG_L2C_UNLOCK_TITLE_UPD, unlock);
+  }
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"new prefix: Star", "new postfix: Star", "new midfix: Star", "new <p1>: Star"}));
+  EXPECT_EQ(service->model->ownedTitle, (std::vector<int>{1, 2, 3, 4}));
+
+  int called = 0;
+  for (TitleRetType ret : {TITLE_CHANGE_ERR_NO_PREFIX, TITLE_CHANGE_ERR_NO_MIDFIX}) {
+    service->ChangeTitle(1, 3, 2, CallBack<>([&] { ++called; }));
+    l2c_change_title reply;
+    reply.set_ret(ret);
+    Push(LOGIC_MSG_L2C_CHANGE_TITLE, reply);
+  }
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"incomplete"})) << "a missing midfix has no tip";
+  EXPECT_EQ(service->model->prefix, 0);
+
+  l2c_badge_upd unknown;
+  unknown.set_id(77);  // no row: kept, but nothing to tell
+  Push(LOGIC_MSG_L2C_BADGE_UPD, unknown);
+  EXPECT_TRUE(Tips().empty());
+  EXPECT_EQ(service->model->ownedBadges, (std::vector<int>{77}));
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// The logic stand-in's friends, kept per account as the server would: applications, friendships (both
+// sides at once), likes and the own signature and background. A search finds every account the stand-in
+// knows; an application to oneself is refused (7), to a stranger 4, to a friend 5, to a full inbox (10) 6;
+// an answer to an application that is not there is 51; a like is 20 once a day and friend, 21 again, 23
+// for a non-friend; a deletion of a non-friend is 11. Accepting an application pushes the new friendship
+// to the one who accepted. Titles, badges and packages keep the default answers; fixtures answer first.
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+struct LogicServer::FriendBooks {
+  struct Tie {
+    uint32_t with = 0;
+    int64_t since = 0;
+    bool liked = false;
+  };
+  struct Book {
+    std::vector<Tie> friends;
+    std::vector<Tie> applies;  // applications received, oldest first
+    std::string signature, background;
+    int thumbs = 0;
+  };
+  std::mutex mutex;
+  std::map<uint32_t, Book> books;
+
+  static Tie* In(std::vector<Tie>& ties, uint32_t with) {
+    auto it = std::find_if(ties.begin(), ties.end(), [with](const Tie& t) { return t.with == with; });
+    return it == ties.end() ? nullptr : &*it;
+  }
+  static void Drop(std::vector<Tie>& ties, uint32_t with) {
+    std::erase_if(ties, [with](const Tie& t) { return t.with == with; });
+  }
+};
+
+namespace {
+
+constexpr size_t kApplyLimit = 10;
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+LogicServer::FriendBooks& LogicServer::Friends() {
+  std::call_once(friendBooksOnce_, [this] { friendBooks_ = std::make_shared<FriendBooks>(); });
+  return *friendBooks_;
+}
+
+void LogicServer::ApplyForFriend(uint32_t from, uint32_t to) {
+  auto& all = Friends();
+  std::lock_guard lock(all.mutex);
+  auto& inbox = all.books[to].applies;
+  FriendBooks::Drop(inbox, from);
+  inbox.push_back({from, Now(), false});
+}
+
+std::vector<uint32_t> LogicServer::FriendApplicants(uint32_t to) {
+  auto& all = Friends();
+  std::lock_guard lock(all.mutex);
+  std::vector<uint32_t> ids;
+  for (const auto& tie : all.books[to].applies) ids.push_back(tie.with);
+  return ids;
+}
+
+bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  auto& all = Friends();
+  // The profile as others see it; the caller holds the lock.
+  const auto profile = [&](uint32_t id) {
+    FriendMsgData data;
+    data.set_account_id(id);
+    if (auto account = accounts_.FindById(id)) data.set_name(account->name);
+    data.set_level(1);
+    const auto& book = all.books[id];
+    data.set_signature(book.signature);
+    data.set_background(book.background);
+    data.set_thumb_num(book.thumbs);
+    return data;
+  };
+  const auto relation = [&](uint32_t id, const FriendBooks::Tie& tie) {
+    FriendRelationMsgData r;
+    r.set_add_relation_time(tie.since);
+    r.set_today_thumb(tie.liked);
+    *r.mutable_data() = profile(id);
+    return r;
+  };
+  const auto answerType = [&](auto reply, int type, int replyId) {
+    reply.set_type(static_cast<FriendRetType>(type));
+    Answer(connection, envelope, {{replyId, reply.SerializeAsString()}});
+  };
+
+  std::lock_guard lock(all.mutex);
+  auto& mine = all.books[accountId];
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT: {
+      l2c_friend_personal_data_init rep;
+      *rep.mutable_data() = profile(accountId);
+      rep.set_next_thumb_num(5);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, rep.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_INIT: {
+      l2c_friend_init page;
+      page.set_total_page(1);
+      page.set_page_num(1);
+      for (const auto& tie : mine.friends) *page.add_friend_data() = relation(tie.with, tie);
+      for (const auto& tie : mine.applies) *page.add_apply_data() = relation(tie.with, tie);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FRIEND_INIT, page.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_FIND: {
+      c2l_friend_find req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      l2c_friend_find rep;
+      if (accounts_.FindById(req.account_id())) *rep.mutable_friend_data() = profile(req.account_id());
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FRIEND_FIND, rep.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_ADD: {
+      c2l_friend_add req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      const uint32_t to = req.account_id();
+      int type = ENM_ADD_FRIEND_SUCCESS;
+      if (to == accountId) type = ENM_ADD_FRIEND_ERR_TARGET_WRONG;
+      else if (!accounts_.FindById(to)) type = ENM_ADD_FRIEND_ERR_NOT_FIND;
+      else if (FriendBooks::In(mine.friends, to)) type = ENM_ADD_FRIEND_ERR_YET_FRIEND;
+      else if (auto& inbox = all.books[to].applies; !FriendBooks::In(inbox, accountId) && inbox.size() >= kApplyLimit)
+        type = ENM_ADD_FRIEND_ERR_TARGET_APPLY_FULL;
+      else if (!FriendBooks::In(inbox, accountId)) inbox.push_back({accountId, Now(), false});
+      answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_OPT_APPLY: {
+      c2l_friend_opt_apply req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      const uint32_t from = req.account_id();
+      if (!FriendBooks::In(mine.applies, from)) {
+        answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
+        return true;
+      }
+      FriendBooks::Drop(mine.applies, from);
+      answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_OPT_SUCCESS, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
+      if (req.type() == ENM_FRIEND_APPLY_OPT_AGREE && !FriendBooks::In(mine.friends, from)) {
+        const FriendBooks::Tie tie{from, Now(), false};
+        mine.friends.push_back(tie);
+        all.books[from].friends.push_back({accountId, tie.since, false});
+        FriendBooks::Drop(all.books[from].applies, accountId);
+        l2c_friend_relation_upd push;
+        *push.mutable_data() = relation(from, tie);
+        connection.Send(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString());
+      }
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_DELETE: {
+      c2l_friend_delete req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      const uint32_t with = req.account_id();
+      const bool friends = FriendBooks::In(mine.friends, with);
+      if (friends) {
+        FriendBooks::Drop(mine.friends, with);
+        FriendBooks::Drop(all.books[with].friends, accountId);
+      }
+      answerType(l2c_friend_delete(), friends ? ENM_DEL_FRIEND_SUCCESS : ENM_DEL_FRIEND_ERR_NOT_FRIEND,
+                 LOGIC_MSG_L2C_FRIEND_DELETE);
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_THUMB: {
+      c2l_friend_thumb req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      auto* tie = FriendBooks::In(mine.friends, req.account_id());
+      int type = ENM_THUMB_FRIEND_SUCCESS;
+      if (!tie) type = ENM_THUMB_FRIEND_ERR_NOT_FRIEND;
+      else if (tie->liked) type = ENM_THUMB_FRIEND_ERR_YET_THUMB;
+      else {
+        tie->liked = true;
+        ++all.books[req.account_id()].thumbs;
+      }
+      answerType(l2c_friend_thumb(), type, LOGIC_MSG_L2C_FRIEND_THUMB);
+      return true;
+    }
+    case LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY: {
+      c2l_friend_personal_data_modify req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      mine.signature = req.signature();
+      mine.background = req.background();
+      answerType(l2c_friend_personal_data_modify(), ENM_MODIFY_PERSONAL_DATA_SUCCESS,
+                 LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace varel::standin
