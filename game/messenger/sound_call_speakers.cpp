@@ -130,16 +130,21 @@ void UISoundCall::InitBackground() {
   });
 }
 
-void UISoundCall::ShowBackground(const std::string& bgPath) {
+engine::Sprite* UISoundCall::SpriteAt(const std::string& path) {
   engine::Sprite* picture = nullptr;
   if (auto resources = ResourceManager::gi()) {
     try {
-      picture = resources->LoadResources<engine::Sprite>(bgPath + ".jpg");
+      picture = resources->LoadResources<engine::Sprite>(path);
     } catch (const std::exception&) {
       picture = nullptr;
     }
   }
-  if (!picture) engine::console::Error("UISoundCall: no background " + bgPath);
+  if (!picture) engine::console::Error("UISoundCall: no picture " + path);
+  return picture;
+}
+
+void UISoundCall::ShowBackground(const std::string& bgPath) {
+  engine::Sprite* picture = SpriteAt(bgPath + ".jpg");
   if (imgBackground) imgBackground->sprite(picture);
 }
 
@@ -234,13 +239,6 @@ void UISoundCall::PlayDialogMotion() {
   const std::string clip = currentAction->dialogs.empty() ? std::string() : currentAction->dialogs.front().localclipPath();
   player->m_CAT2SO = clip.empty() ? nullptr : CAT2SO::Load(clip);
   if (player->m_CAT2SO) player->PlayACustomAnimation(player->m_CAT2SO->customAnimation);
-}
-
-void UISoundCall::OnDisabled() {
-  View::OnDisabled();
-  if (!l2dModel && !mainActorL2dModel) return;
-  StopVoiceSound();
-  ReturnModels();
 }
 
 void UISoundCall::ReturnModels() {

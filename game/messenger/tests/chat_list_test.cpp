@@ -138,8 +138,8 @@ TEST_F(ChatListTest, TheListsShowEntriesAndKeepTheirPlacePerKind) {
 
   Messenger::DispatchEvent(Notif::WECHAT_ITEM_PRESSED, static_cast<int>(WechatItem::Voice), 20);
   ASSERT_TRUE(WeChatManager::gi());
-  ASSERT_EQ(WeChatManager::gi()->openRequests.size(), 1u);  // the call player is not part of the phone yet
-  EXPECT_EQ(WeChatManager::gi()->openRequests[0].id, 20);
+  // The press reached the call check (this call has no row, so nothing opens).
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "voice call 20 has no call row"));
   EXPECT_FALSE(list->gameObject()->activeSelf());
 }
 

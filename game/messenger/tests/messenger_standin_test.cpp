@@ -47,16 +47,17 @@ class MessengerStandInTest : public varel::testing::StandInTest {
   std::shared_ptr<WechatService> service;
 };
 
-// The fixture's state: chats 1 (completed) and 2 of contact 101, call 1 played once, article 1 read with
-// one liked comment, a nickname for contact 1.
+// The fixture's state: chats 1 (completed) and 2 of contact 101, call 1 played once and call 3 new, article 1
+// read with one liked comment, a nickname for contact 1.
 TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   ASSERT_TRUE(Load());
   ASSERT_EQ(service->unlockedMessageData->unlockedtextmessages.size(), 1u);
   EXPECT_TRUE(service->CheckMsgIsComplete(101, 1));
   EXPECT_FALSE(service->CheckMsgIsComplete(101, 2));
   EXPECT_EQ(service->GetUsername(1, true), "小七");
-  EXPECT_FALSE(service->GetNewestVoiceCall());
-  EXPECT_EQ(service->redDotState, 10);
+  ASSERT_TRUE(service->GetNewestVoiceCall());
+  EXPECT_EQ(service->GetNewestVoiceCall()->id, 3);
+  EXPECT_EQ(service->redDotState, 11);
 
   service->FinishTextMessage(101, 2, {1}, {7});
   service->VoiceCallFinish(1, {5}, {3}, true);
@@ -74,10 +75,11 @@ TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   EXPECT_EQ(chats->children[1]->choices, (std::vector<int>{1}));
   EXPECT_EQ(chats->children[1]->nodes, (std::vector<int>{7}));
   auto calls = service->GetSortedVoiceCallList();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0]->state, 2);
-  EXPECT_EQ(calls[0]->nodes, (std::vector<int>{3}));
-  EXPECT_EQ(calls[0]->choices, (std::vector<int>{5}));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0]->id, 3);  // the new call first
+  EXPECT_EQ(calls[1]->state, 2);
+  EXPECT_EQ(calls[1]->nodes, (std::vector<int>{3}));
+  EXPECT_EQ(calls[1]->choices, (std::vector<int>{5}));
   auto article = service->GetArticleByArticleId(1);
   ASSERT_TRUE(article);
   ASSERT_EQ(article->Comments.size(), 2u);
@@ -87,7 +89,7 @@ TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   EXPECT_TRUE(article->Comments[1].hasTapped);
   EXPECT_EQ(service->GetUsername(101, true), "阿林");
   EXPECT_EQ(service->GetUsername(1, true), "小七");
-  EXPECT_EQ(service->redDotState, 0);
+  EXPECT_EQ(service->redDotState, 1);
 }
 
 }  // namespace
