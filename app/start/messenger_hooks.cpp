@@ -9,18 +9,18 @@
 namespace varel::game {
 namespace {
 
-MainView* Home() { return ViewMgr::GetView<MainView>(); }
+ui::MainView* HomeView() { return ViewMgr::GetView<ui::MainView>(); }
 
 const bool g_messengerHooksInstalled = [] {
   auto& home = WeChatManager::home();
   home.touchLayer = []() -> engine::GameObject* {
-    MainView* view = Home();
+    ui::MainView* view = HomeView();
     if (!view || !view->targetMove) return nullptr;
     engine::Transform* parent = view->targetMove->transform()->parent();
     return parent ? parent->gameObject() : nullptr;
   };
   home.initRole = [] {
-    MainView* view = Home();
+    ui::MainView* view = HomeView();
     if (view && view->roleShowAtMain) view->roleShowAtMain->InitRoleAtMain(true);
   };
   return true;
