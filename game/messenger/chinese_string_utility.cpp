@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/crypto/crypto.h"
 #include "engine/net/http.h"
 #include "game/messenger/wechat_oa_model.h"
@@ -170,22 +171,6 @@ namespace {
 constexpr std::pair<const char*, const char*> kCorrections[] = {
     {"比特", "位"}, {"介面", "界面"}, {"不会", "不客氣"}, {"阿兵哥", "士兵"}};
 
-std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t begin = 0;
-  for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, begin)) {
-    parts.push_back(text.substr(begin, at - begin));
-    begin = at + 1;
-  }
-  parts.push_back(text.substr(begin));
-  return parts;
-}
 }  // namespace
 
 void WeChatOAModel::Translate() {
@@ -205,9 +190,9 @@ void WeChatOAModel::Translate() {
   for (size_t i = 0; i < result->trans_result.size(); ++i) message += (i ? "\r\n" : "") + result->trans_result[i].dst;
   engine::console::Log(message);
   for (const auto& [found, replacement] : kCorrections)
-    if (message.find(found) != std::string::npos) message = ReplaceEvery(message, found, replacement);
+    if (message.find(found) != std::string::npos) message = engine::ReplaceAll(message, found, replacement);
 
-  const std::vector<std::string> parts = SplitAt(message, '$');
+  const std::vector<std::string> parts = engine::Split(message, '$');
   // A "$" inside a text, or a service that merges or splits lines, would put texts in the wrong places.
   if (parts.size() != texts.size()) {
     engine::console::Error("翻译失败: " + std::to_string(parts.size()) + " parts came back for " +

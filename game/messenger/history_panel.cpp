@@ -24,13 +24,7 @@ using namespace messenger;
 
 engine::GameObject* HistoryPanel::ItemPref() {
   if (_historyItemPref) return _historyItemPref.get();
-  if (auto resources = ResourceManager::gi()) {
-    try {
-      _historyItemPref = resources->LoadResources<engine::GameObject>(itemPath);
-    } catch (const std::exception&) {
-      _historyItemPref = nullptr;
-    }
-  }
+  _historyItemPref = LoadOrNull<engine::GameObject>(itemPath);
   if (!_historyItemPref) engine::console::Error(std::string("HistoryPanel: no cell template ") + itemPath);
   return _historyItemPref.get();
 }
@@ -132,11 +126,7 @@ void HistoryPanel::popupLimit(const WeChatMessageModel& row) {
   const std::vector<std::string> parts = engine::Split(row.Limit, '_');
   // A "2" limit names its level third; one too short to do so is told the general way.
   if (parts.size() >= 3 && parts[1] == "2") {
-    std::string tip = TextOf(2160);
-    const std::string key = "{level}";
-    for (size_t at = tip.find(key); at != std::string::npos; at = tip.find(key, at + parts[2].size()))
-      tip.replace(at, key.size(), parts[2]);
-    PopupMessageManager::ShowInfo(tip);
+    PopupMessageManager::ShowInfo(engine::ReplaceAll(TextOf(2160), "{level}", parts[2]));
     return;
   }
   PopupMessageManager::ShowInfo(EncyclopediaManager::GetLimitTips(row.Limit));

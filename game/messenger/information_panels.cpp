@@ -8,6 +8,7 @@
 #include "core/ugui_tools.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
@@ -28,33 +29,15 @@ namespace varel::game {
 using namespace messenger;
 namespace {
 
-bool StartsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
-
 std::string AccountName() {
   auto account = AccountDataService::gi();
   return account ? account->getAccountData().name : std::string();
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 void SetText(engine::Transform* at, const char* path, const std::string& value) {
   engine::Transform* t = at ? at->Find(path) : nullptr;
   auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
   if (text) text->text(value);
-}
-
-engine::Sprite* LoadPicture(const std::string& path) {
-  auto resources = ResourceManager::gi();
-  if (!resources) return nullptr;
-  try {
-    return resources->LoadResources<engine::Sprite>(path);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
 }
 
 // The article's comments as the table lists them: id, user-name text, avatar, content text, likes.
@@ -79,7 +62,7 @@ InformationPanel* InformationPanel::SetData(int phoneId) {
       }
       ui::InformationItemModel item;
       item.id = row->Id;
-      item.title = ReplaceAll(TextOf(row->Title), "[\\name]", AccountName());
+      item.title = engine::ReplaceAll(TextOf(row->Title), "[\\name]", AccountName());
       item.isNew = !article->HasRead;
       items.push_back(std::move(item));
     }
@@ -187,8 +170,8 @@ InformationDetailedPanel* InformationDetailedPanel::SetData(int id) {
   for (int i = 1; i < content->childCount(); ++i) {
     engine::GameObject* child = content->GetChild(i)->gameObject();
     const std::string name = child->name();
-    if (StartsWith(name, "TextPref") || StartsWith(name, "ImagePref")) child->SetActive(false);
-    if (StartsWith(name, "CommentTitle")) break;
+    if (engine::StartsWith(name, "TextPref") || engine::StartsWith(name, "ImagePref")) child->SetActive(false);
+    if (engine::StartsWith(name, "CommentTitle")) break;
   }
 
   for (size_t i = 0; i < modelOA->bodyList.size(); ++i) {
@@ -202,7 +185,7 @@ InformationDetailedPanel* InformationDetailedPanel::SetData(int id) {
       }
     } else if (field.fieldType == WeChatOAModel::FieldType::Image) {
       engine::GameObject* element = GetAImage(static_cast<int>(i));
-      engine::Sprite* picture = LoadPicture(field.spritePath.value_or("") + ".png");
+      engine::Sprite* picture = LoadOrNull<engine::Sprite>(field.spritePath.value_or("") + ".png");
       if (!picture) engine::console::Error("找不到指向图片");
       if (auto* image = element ? element->GetComponent<engine::Image>() : nullptr) image->sprite(picture);
     }
@@ -261,12 +244,12 @@ engine::GameObject* InformationDetailedPanel::GetAElement(int bodyIndex, const c
   for (int i = 1; i < content->childCount(); ++i) {
     engine::GameObject* child = content->GetChild(i)->gameObject();
     const std::string name = child->name();
-    if (StartsWith(name, prefix) && !child->activeSelf()) {
+    if (engine::StartsWith(name, prefix) && !child->activeSelf()) {
       child->SetActive(true);
       child->transform()->SetSiblingIndex(bodyIndex + 1);
       return child;
     }
-    if (StartsWith(name, "CommentTitle")) break;
+    if (engine::StartsWith(name, "CommentTitle")) break;
   }
   if (!pref) return nullptr;
   engine::GameObject* made = engine::Instantiate(pref, content);

@@ -264,12 +264,7 @@ std::string UISoundCall::PlayerName() const {
 }
 
 std::string UISoundCall::WithName(const std::string& text) const {
-  std::string out = text;
-  const std::string from = nameWhichShouldBeReplaced;
-  const std::string name = PlayerName();
-  for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + name.size()))
-    out.replace(at, from.size(), name);
-  return out;
+  return engine::ReplaceAll(text, nameWhichShouldBeReplaced, PlayerName());
 }
 
 void UISoundCall::Stuck(const std::string& why) {

@@ -8,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
+#include "game/messenger/lookups.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -29,13 +30,7 @@ int IntAt(const nlohmann::json& object, const char* key, int fallback) {
 }
 
 const engine::TextAsset* LoadText(const std::string& path) {
-  if (auto resources = ResourceManager::gi()) {
-    try {
-      return resources->LoadResources<engine::TextAsset>(path + ".json");
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
+  if (ResourceManager::gi()) return messenger::LoadOrNull<engine::TextAsset>(path + ".json");
   return ResourceManager::LoadByResources<engine::TextAsset>(path);
 }
 
