@@ -57,6 +57,14 @@ using game::ViewMgr;
 using game::ui::MainView;
 using FT = game::FunctionService::FunctionType;
 
+// How often the home screen put call `id` up for its check; these calls have no script, so none opens.
+size_t HomeCallChecks(const engine::LogCapture& log, int id) {
+  const std::string line = "voice call " + std::to_string(id) + " has no call row";
+  size_t n = 0;
+  for (const auto& entry : log.Entries()) n += entry.text.find(line) != std::string::npos;
+  return n;
+}
+
 TEST_F(MainViewTest, EveryShowingSendsTheSignalBetweenItsListenersAndDropsThemWhenHidden) {
   size_t giftBagListeners = 0, activityListeners = 0;
   Messenger::AddEventListener(Notif::SHOW_MAIN_VIEW, game::CallBack<>([&] {
@@ -338,22 +346,20 @@ TEST_F(MainViewTest, LoginLockStopsButtonsAndTheFrameWork) {
   auto call = std::make_shared<game::WechatService::VoiceCallItemServerData>();
   call->id = 12;
   game::WechatService::gi()->unlockedMessageData->unlockedvoicecalls.push_back(call);
-  auto manager = game::WeChatManager::Create(true);
+  game::WeChatManager::Create(true);
 
   MainView* home = ShowHome();
   home->loginLock = true;
   home->SetInteractable(false);
   for (const auto& button : home->btns) ASSERT_FALSE(button->interactable());
   driver.Step(20);
-  EXPECT_TRUE(manager->openRequests.empty());
+  EXPECT_EQ(HomeCallChecks(log, 12), 0u);
 
   home->loginLock = false;
   home->SetInteractable(true);
   for (const auto& button : home->btns) EXPECT_TRUE(button->interactable());
   driver.Step(20);
-  ASSERT_EQ(manager->openRequests.size(), 1u);
-  EXPECT_EQ(manager->openRequests[0].id, 12);
-  EXPECT_EQ(manager->openRequests[0].mode, game::WeChatManager::EnterMode::Mainview);
+  EXPECT_EQ(HomeCallChecks(log, 12), 1u);
 }
 
 // A waiting call comes up at the first check after the tips have gone, and only once per showing.
@@ -369,23 +375,22 @@ TEST_F(MainViewTest, VoiceCallWaitsForTipsAndComesOncePerShowing) {
     call->timestamp = 3 - id;  // 1 is the newer
     game::WechatService::gi()->unlockedMessageData->unlockedvoicecalls.push_back(call);
   }
-  auto manager = game::WeChatManager::Create(true);
+  game::WeChatManager::Create(true);
   game::PopupMessageManager::ShowInfo("a tip");
   game::PopupMessageManager::ShowInfoDelay(game::PanelType::INFO, {std::string("a later tip")});
   ShowHome();
   driver.Step(5);  // 0.5 s: before the first check
-  EXPECT_TRUE(manager->openRequests.empty());
+  EXPECT_EQ(HomeCallChecks(log, 1) + HomeCallChecks(log, 2), 0u);
   driver.Step(10);
-  EXPECT_TRUE(manager->openRequests.empty());
+  EXPECT_EQ(HomeCallChecks(log, 1) + HomeCallChecks(log, 2), 0u);
   std::erase_if(game::PopupMessageManager::needShows, [](const auto& r) { return r->isShowImmediately; });
   driver.Step(12);  // a delayed tip is queued too
-  EXPECT_TRUE(manager->openRequests.empty());
+  EXPECT_EQ(HomeCallChecks(log, 1) + HomeCallChecks(log, 2), 0u);
   game::PopupMessageManager::needShows.clear();
   driver.Step(12);
-  ASSERT_EQ(manager->openRequests.size(), 1u);
-  EXPECT_EQ(manager->openRequests[0].id, 1);
+  EXPECT_EQ(HomeCallChecks(log, 1), 1u);
   driver.Step(30);
-  EXPECT_EQ(manager->openRequests.size(), 1u);
+  EXPECT_EQ(HomeCallChecks(log, 1) + HomeCallChecks(log, 2), 1u);
 }
 
 TEST_F(MainViewTest, ClosedGateShowsItsTipAndTheEntranceStays) {

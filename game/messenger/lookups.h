@@ -1,12 +1,13 @@
 #pragma once
 // Small lookups the messenger's files share: a table row by id (null without the table or the row), a
-// text by id, and children of an object by path.
+// text by id, an asset that may be missing, and children of an object by path.
 #include <memory>
 #include <string>
 
 #include "config/tables/text_tables.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game::messenger {
 
@@ -19,6 +20,18 @@ auto RowOf(int id) {
 inline std::string TextOf(int id) {
   auto row = RowOf<TextDB>(id);
   return row ? row->Text : std::string();
+}
+
+// An asset through the resource manager (cached); null when there is no manager or it cannot be loaded.
+template <class T>
+T* LoadOrNull(const std::string& path) {
+  auto resources = ResourceManager::gi();
+  if (!resources) return nullptr;
+  try {
+    return resources->LoadResources<T>(path);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 inline engine::GameObject* Child(const engine::Transform* of, const std::string& path) {

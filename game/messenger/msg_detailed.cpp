@@ -16,6 +16,8 @@
 #include "frame/items/resource.h"
 #include "game/messenger/lookups.h"
 #include "game/messenger/msg_detailed_model.h"
+#include "game/messenger/node_rewards.h"
+#include "game/messenger/we_chat_view.h"
 #include "game/messenger/wechat_detailed_btm.h"
 #include "game/messenger/wechat_scroll.h"
 #include "game/messenger/wechat_service.h"
@@ -219,7 +221,7 @@ int MsgDetailed::ProcessAction(StoryActionData* action) {
       for (const StoryActionEvent& e : action->storyActionEvents) {
         if (e.actionEventType == StoryActionEventType::GetResource) {
           auto reward = ResourceDic.find(action->nodeMark);
-          if (reward != ResourceDic.end()) ShowReward(static_cast<int>(e.resource), *reward->second);
+          if (reward != ResourceDic.end()) ShowRewardTip(static_cast<int>(e.resource), *reward->second);
         } else if (e.actionEventType != StoryActionEventType::ImageMessage) {
           engine::console::Warning("暂不支持的Event类型！");
         }
@@ -234,30 +236,9 @@ int MsgDetailed::ProcessAction(StoryActionData* action) {
   return MsgDetailedModel::FirstNext(*action);
 }
 
-void MsgDetailed::ShowReward(int resource, const RewardModel& reward) {
-  if (resource == static_cast<int>(ResourceType::GOODFEELING)) {
-    PopupMessageManager::ShowInfo(PanelType::LikingValue, {reward.ItemId, reward.Num});
-  } else if ((resource >= 0 && resource <= 7) || (resource >= 11 && resource <= 14)) {
-    PopupMessageManager::ShowInfo(PanelType::SimpleRewardTip, {std::make_shared<Resource>(reward)});
-  }
-}
-
 void MsgDetailed::SetNodeReward() {
-  ResourceDic.clear();
   auto message = RowOf<WeChatMessageDB>(currentMsgId);
-  auto story = message ? RowOf<StoryDB>(message->StoryId) : nullptr;
-  if (!story || story->Reward.empty()) return;
-  for (const std::string& entry : engine::Split(story->Reward, '|')) {
-    const std::vector<std::string> parts = engine::Split(entry, '_');
-    auto mark = parts.size() == 2 ? Utils::TryParseInt(parts[0]) : std::nullopt;
-    auto id = parts.size() == 2 ? Utils::TryParseInt(parts[1]) : std::nullopt;
-    auto reward = id ? RowOf<RewardDB>(*id) : nullptr;
-    if (!mark || !reward) {
-      engine::console::Error("Story " + std::to_string(story->Id) + ": Reward \"" + entry + "\" skipped");
-      continue;
-    }
-    ResourceDic.emplace(*mark, reward);  // a repeated mark keeps the first
-  }
+  ResourceDic = NodeRewards(message ? message->StoryId : 0);
 }
 
 void MsgDetailed::HandleChoice(int index) {
@@ -294,6 +275,13 @@ void MsgDetailed::ScrollToHistory(int msgId) {
   const int index = model->LoadToHistory(msgId);
   engine::console::Log("新的index为：" + std::to_string(index));
   scroll->ScrollToIndex(index);
+}
+
+void MsgDetailed::OpenPerson() {
+  if (!model) return;
+  const int contact = model->currentPhoneId;
+  gameObject()->SetActive(false);
+  if (weChatView) weChatView->OpenPersonDetail(contact);
 }
 
 void MsgDetailed::SetBtmDown() {
@@ -344,4 +332,5 @@ ENGINE_REGISTER(varel::game::MsgDetailed, varel::game::WechatBasePanel) {
   t.Field("scroll", &M::scroll);
   t.Field("content", &M::content);
   t.Field("delayTime", &M::delayTime);
+  t.Method("OpenPerson", &M::OpenPerson);
 }

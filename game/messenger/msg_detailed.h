@@ -51,6 +51,8 @@ class MsgDetailed : public WechatBasePanel {
 
   MsgDetailed* SetData(int id, int enterMode);
   void ScrollToHistory(int msgId);
+  // The contact's card, from the chat's person button.
+  void OpenPerson();
   void ShowRequestLoad();
   void ScrollUp();
   void ScrollDown();
@@ -71,7 +73,6 @@ class MsgDetailed : public WechatBasePanel {
   void TryAddNode(const StoryActionData& action);
   void SetNodeReward();
   void TalkFinish();
-  void ShowReward(int resource, const RewardModel& reward);
   void AppendDateRow();
   void Append(std::shared_ptr<MsgDetailedItemModel> row, bool scrollTo);
 

@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
+#include "game/messenger/lookups.h"
 #include "game/messenger/script_walk.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/models/custom_animation_player.h"
@@ -23,15 +24,7 @@ namespace {
 // A fresh copy of a model template; null (logged) when there is none.
 engine::GameObject* MakeModel(const Actor* actor) {
   if (!actor || actor->modelPath.empty()) return nullptr;
-  auto resources = ResourceManager::gi();
-  engine::GameObject* source = nullptr;
-  if (resources) {
-    try {
-      source = resources->LoadResources<engine::GameObject>(actor->modelPath + ".prefab");
-    } catch (const std::exception&) {
-      source = nullptr;
-    }
-  }
+  engine::GameObject* source = messenger::LoadOrNull<engine::GameObject>(actor->modelPath + ".prefab");
   if (!source) {
     engine::console::Error("UISoundCall: no model " + actor->modelPath);
     return nullptr;
@@ -130,16 +123,14 @@ void UISoundCall::InitBackground() {
   });
 }
 
+engine::Sprite* UISoundCall::SpriteAt(const std::string& path) {
+  engine::Sprite* picture = messenger::LoadOrNull<engine::Sprite>(path);
+  if (!picture) engine::console::Error("UISoundCall: no picture " + path);
+  return picture;
+}
+
 void UISoundCall::ShowBackground(const std::string& bgPath) {
-  engine::Sprite* picture = nullptr;
-  if (auto resources = ResourceManager::gi()) {
-    try {
-      picture = resources->LoadResources<engine::Sprite>(bgPath + ".jpg");
-    } catch (const std::exception&) {
-      picture = nullptr;
-    }
-  }
-  if (!picture) engine::console::Error("UISoundCall: no background " + bgPath);
+  engine::Sprite* picture = SpriteAt(bgPath + ".jpg");
   if (imgBackground) imgBackground->sprite(picture);
 }
 
@@ -148,14 +139,7 @@ void UISoundCall::VoiceSound() {
   const std::string voice = currentAction ? currentAction->localDialogRecordingPath() : std::string();
   auto audio = AudioManager::gi();
   if (!voice.empty() && audio && !audio->Mute()) {
-    engine::AudioClip* clip = nullptr;
-    if (auto resources = ResourceManager::gi()) {
-      try {
-        clip = resources->LoadResources<engine::AudioClip>(audio->CombineUniformSuffix(voice));
-      } catch (const std::exception&) {
-        clip = nullptr;
-      }
-    }
+    engine::AudioClip* clip = messenger::LoadOrNull<engine::AudioClip>(audio->CombineUniformSuffix(voice));
     if (clip) {
       isPlayingVoice = true;
       engine::Ref<UISoundCall> self = this;
@@ -234,13 +218,6 @@ void UISoundCall::PlayDialogMotion() {
   const std::string clip = currentAction->dialogs.empty() ? std::string() : currentAction->dialogs.front().localclipPath();
   player->m_CAT2SO = clip.empty() ? nullptr : CAT2SO::Load(clip);
   if (player->m_CAT2SO) player->PlayACustomAnimation(player->m_CAT2SO->customAnimation);
-}
-
-void UISoundCall::OnDisabled() {
-  View::OnDisabled();
-  if (!l2dModel && !mainActorL2dModel) return;
-  StopVoiceSound();
-  ReturnModels();
 }
 
 void UISoundCall::ReturnModels() {

@@ -1,27 +1,43 @@
 #pragma once
 // Every way into the phone from outside: a chat or an article opens the phone on it at once; a voice call
-// would first have its resources checked.
+// first has what its script shows (backgrounds, the models of other characters) checked and, where
+// missing, downloaded after the player confirms.
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
 #include "game/story/graph/wechat_item.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace varel::game {
+
+class StoryActions;
 
 class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
  public:
   enum class EnterMode { Wechat = 0, Story = 1, Mainview = 2 };
 
-  struct OpenRequest {
-    WechatItem itemType = WechatItem::Voice;
-    int id = 0;
-    EnterMode mode = EnterMode::Wechat;
+  // The home screen sits above this library; the start-up installs how to reach it: its movable layer
+  // (hidden while the phone shows over it) and the character it shows, set up again after a call.
+  struct Home {
+    std::function<engine::GameObject*()> touchLayer;
+    std::function<void()> initRole;
   };
-  // The voice call player is not part of the phone yet: a call request is kept here and logged.
-  std::vector<OpenRequest> openRequests;
+  static Home& home();
 
   void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode);
   void Open(WechatItem itemType, int id, EnterMode mode);
+  // The paths a call's script needs; none (logged) without the call row, its story row or the script.
+  std::optional<std::vector<std::string>> FindRes_voice(int id);
+  std::optional<std::vector<std::string>> FindRes_message(int id);
+  // In stored order, repeats kept: the model templates of the NPCs speaking (when `needModel`) and the
+  // background pictures.
+  static std::vector<std::string> FindResInStory(const StoryActions& story, bool needModel);
 };
 
 }  // namespace varel::game

@@ -12,39 +12,17 @@
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
+#include "game/messenger/history_panel.h"
+#include "game/messenger/information_panels.h"
+#include "game/messenger/lookups.h"
 #include "game/messenger/msg_detailed.h"
 #include "game/messenger/msg_list_panel.h"
+#include "game/messenger/person_detailed.h"
 #include "game/messenger/we_chat_tab.h"
 #include "game/messenger/wechat_service.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
-
-// ---- Entry
-
-void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode) {
-  if (itemType == WechatItem::Voice) {
-    engine::console::Warning("WeChatManager: no call player for voice call " + std::to_string(id));
-    openRequests.push_back({itemType, id, mode});
-    return;
-  }
-  Open(itemType, id, mode);
-}
-
-void WeChatManager::Open(WechatItem itemType, int id, EnterMode mode) {
-  engine::console::Log("Wechat Entering:" + std::to_string(static_cast<int>(itemType)) + ":" + std::to_string(id) +
-                       " Mode:" + std::to_string(static_cast<int>(mode)));
-  if (itemType == WechatItem::Voice) {
-    OpenWithResCheck(itemType, id, mode);
-    return;
-  }
-  auto* view = ViewMgr::ShowView<WeChatView>();
-  if (!view) return;
-  if (itemType == WechatItem::Message)
-    view->OpenMsg(id, mode);
-  else
-    engine::console::Warning("WeChatManager: no article panel for article " + std::to_string(id));
-}
 
 // ---- View
 
@@ -64,6 +42,16 @@ P* WeChatView::Panel(engine::Ref<P>& slot, const char* path) {
 
 MsgListPanel* WeChatView::listPanel() { return Panel(_listPanel, listPanelPath); }
 MsgDetailed* WeChatView::msgDetailed() { return Panel(_msgDetailed, msgDetailedPath); }
+PersonDetailed* WeChatView::personDetailed() { return Panel(_personDetailed, personDetailedPath); }
+HistoryPanel* WeChatView::historyPanel() { return Panel(_historyPanel, historyPanelPath); }
+InformationPanel* WeChatView::informationPanel() { return Panel(_infoPanel, informationPanelPath); }
+InformationDetailedPanel* WeChatView::infoDetailedPanel() { return Panel(_infoDetailed, infoDetailedPanelPath); }
+
+void WeChatView::HideSidePanels() {
+  messenger::Show(_personDetailed, false);
+  messenger::Show(_infoPanel, false);
+  messenger::Show(_infoDetailed, false);
+}
 
 void WeChatView::BottomBar(bool on) {
   for (engine::GameObject* go : {btmBar.get(), btmBGL.get(), btmBGR.get()})
@@ -81,6 +69,7 @@ void WeChatView::OpenMsgList() {
   if (auto service = WechatService::gi()) service->CheckAutoComplete();
   BottomBar(true);
   Tabs(true);
+  HideSidePanels();
   MsgListPanel* panel = listPanel();
   if (!panel) return;
   panel->gameObject()->SetActive(true);
@@ -91,6 +80,7 @@ void WeChatView::OpenMsgList() {
 void WeChatView::OpenVoiceList() {
   BottomBar(true);
   Tabs(false);
+  HideSidePanels();
   MsgListPanel* panel = listPanel();
   if (!panel) return;
   panel->gameObject()->SetActive(true);
@@ -117,8 +107,48 @@ void WeChatView::OpenMsg(int id, EnterMode enterMode) {
 }
 
 void WeChatView::OpenOAList(int phoneId) {
-  engine::console::Error("WeChatView: no article list for contact " + std::to_string(phoneId));
-  OpenMsgList();
+  BottomBar(true);
+  InformationPanel* panel = informationPanel();
+  if (!panel) return;
+  panel->gameObject()->SetActive(true);
+  panel->SetData(phoneId)->SetCallback([this] { OpenMsgList(); });
+  SetTitleText_phoneId(phoneId);
+}
+
+void WeChatView::OpenOA(int OAId, EnterMode enterMode) {
+  BottomBar(true);
+  InformationDetailedPanel* panel = infoDetailedPanel();
+  if (!panel) return;
+  panel->gameObject()->SetActive(true);
+  auto row = messenger::RowOf<WeChatOfficialAccountsDB>(OAId);
+  const int account = row ? row->ListId : 0;
+  auto* page = panel->SetData(OAId);
+  if (enterMode == EnterMode::Wechat)
+    page->SetCallback([this, account] { OpenOAList(account); });
+  else
+    page->SetCallback([this] { Back(); });
+  SetTitleText_phoneId(account);
+}
+
+void WeChatView::OpenPersonDetail(int phoneId) {
+  BottomBar(true);
+  PersonDetailed* panel = personDetailed();
+  if (!panel) return;
+  panel->gameObject()->SetActive(true);
+  panel->SetData(phoneId)->SetCallback([this, phoneId] {
+    OpenMsg(phoneId, EnterMode::Wechat);
+    SetTitleText_phoneId(phoneId);
+  });
+  SetTitleText_Panel(506);
+}
+
+void WeChatView::OpenHistoryList(int phoneId) {
+  BottomBar(false);
+  HistoryPanel* panel = historyPanel();
+  if (!panel) return;
+  panel->gameObject()->SetActive(true);
+  panel->SetData(phoneId)->SetCallback([this, phoneId] { OpenPersonDetail(phoneId); });
+  SetTitleText_Panel(510);
 }
 
 void WeChatView::Back() {
@@ -132,9 +162,7 @@ void WeChatView::SetTitleText_phoneId(int phoneId) {
 }
 
 void WeChatView::SetTitleText_Panel(int TextId) {
-  auto table = TextDB::gi();
-  auto row = table ? table->GetDataById(TextId) : nullptr;
-  if (title) title->text(row ? row->Text : std::string());
+  if (title) title->text(messenger::TextOf(TextId));
 }
 
 void WeChatView::OnEnabled() {

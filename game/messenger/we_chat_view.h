@@ -13,8 +13,12 @@ class Text;
 
 namespace varel::game {
 
+class HistoryPanel;
+class InformationDetailedPanel;
+class InformationPanel;
 class MsgDetailed;
 class MsgListPanel;
+class PersonDetailed;
 class WeChatTab;
 
 class WeChatView : public View {
@@ -24,6 +28,10 @@ class WeChatView : public View {
   using EnterMode = WeChatManager::EnterMode;
   static constexpr const char* listPanelPath = "Prefabs/UI/WeChat/panels/MsgList";
   static constexpr const char* msgDetailedPath = "Prefabs/UI/WeChat/panels/MsgDetailed";
+  static constexpr const char* personDetailedPath = "Prefabs/UI/WeChat/panels/PersonDetailed";
+  static constexpr const char* historyPanelPath = "Prefabs/UI/WeChat/panels/HistoryPanel";
+  static constexpr const char* informationPanelPath = "Prefabs/UI/WeChat/panels/InformationPanel";
+  static constexpr const char* infoDetailedPanelPath = "Prefabs/UI/WeChat/panels/InformationDetailedPanel";
 
   engine::Ref<WeChatTab> uiTab;
   engine::Ref<engine::Text> title;
@@ -35,12 +43,18 @@ class WeChatView : public View {
   // Null (logged) when the panel's template is missing.
   MsgListPanel* listPanel();
   MsgDetailed* msgDetailed();
+  PersonDetailed* personDetailed();
+  HistoryPanel* historyPanel();
+  InformationPanel* informationPanel();
+  InformationDetailedPanel* infoDetailedPanel();
 
   void OpenMsgList();
   void OpenVoiceList();
   void OpenMsg(int id, EnterMode enterMode);
-  // The article panels are not part of this phone yet: logged, and the chat list shows again.
   void OpenOAList(int phoneId);
+  void OpenOA(int OAId, EnterMode enterMode);
+  void OpenHistoryList(int phoneId);
+  void OpenPersonDetail(int phoneId);
   void Back();
   void SetTitleText_phoneId(int phoneId);
   void SetTitleText_Panel(int TextId);
@@ -51,10 +65,16 @@ class WeChatView : public View {
  private:
   void BottomBar(bool on);
   void Tabs(bool msg);
+  // The list pages hide the contact's card and the article pages.
+  void HideSidePanels();
   template <class P>
   P* Panel(engine::Ref<P>& slot, const char* path);
   engine::Ref<MsgListPanel> _listPanel;
   engine::Ref<MsgDetailed> _msgDetailed;
+  engine::Ref<PersonDetailed> _personDetailed;
+  engine::Ref<HistoryPanel> _historyPanel;
+  engine::Ref<InformationPanel> _infoPanel;
+  engine::Ref<InformationDetailedPanel> _infoDetailed;
 };
 
 }  // namespace varel::game

@@ -341,7 +341,7 @@ std::string WechatService::GetUsername(int phoneId, bool isPersonal) const {
   }
 }
 
-void WechatService::SetUsername(int roleId, const std::string& name, CallBack<int> callback) {
+void WechatService::SetUsername(int roleId, const std::string& name, CallBack<int> callback, CallBack<> onError) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_wechat_nickname_rename req;
@@ -349,10 +349,11 @@ void WechatService::SetUsername(int roleId, const std::string& name, CallBack<in
   req.set_nickname(name);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME, req, LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME,
-      NetworkManager::Handler([roleId, name, callback](TcpClientEventArgs e) {
+      NetworkManager::Handler([roleId, name, callback, onError](TcpClientEventArgs e) {
         l2c_wechat_nickname_rename reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("通讯器昵称改名回调错误");
+          if (onError) onError();
           return;
         }
         auto self = WechatService::gi();

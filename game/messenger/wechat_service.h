@@ -120,8 +120,8 @@ class WechatService : public BaseService<WechatService> {
 
   // ---- Names and labels
   std::string GetUsername(int phoneId, bool isPersonal) const;
-  // `callback` gets the server's result (1 done) unless the answer is an error.
-  void SetUsername(int roleId, const std::string& name, CallBack<int> callback = {});
+  // `callback` gets the server's result (1 done); an error answer (logged) runs `onError` instead.
+  void SetUsername(int roleId, const std::string& name, CallBack<int> callback = {}, CallBack<> onError = {});
   void ResetUsername(int roleId);
   // A time text "A|B": B alone for the first chat of a day, AB otherwise.
   static std::string GetTimeText(int id, bool isFirst);

@@ -6,7 +6,10 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/messenger/history_panel.h"
+#include "game/messenger/information_panels.h"
 #include "game/messenger/msg_detailed.h"
+#include "game/messenger/person_detailed.h"
 #include "game/messenger/msg_list_panel.h"
 #include "game/messenger/tests/chat_fixture.h"
 #include "game/messenger/we_chat_tab.h"
@@ -138,8 +141,8 @@ TEST_F(ChatListTest, TheListsShowEntriesAndKeepTheirPlacePerKind) {
 
   Messenger::DispatchEvent(Notif::WECHAT_ITEM_PRESSED, static_cast<int>(WechatItem::Voice), 20);
   ASSERT_TRUE(WeChatManager::gi());
-  ASSERT_EQ(WeChatManager::gi()->openRequests.size(), 1u);  // the call player is not part of the phone yet
-  EXPECT_EQ(WeChatManager::gi()->openRequests[0].id, 20);
+  // The press reached the call check (this call has no row, so nothing opens).
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "voice call 20 has no call row"));
   EXPECT_FALSE(list->gameObject()->activeSelf());
 }
 
@@ -173,6 +176,53 @@ TEST_F(ChatListTest, ThePhoneOpensAChatFromItsListOrFromAStory) {
   EXPECT_EQ(chat->model->currentPhoneId, 10);
   chat->transform()->Find("Back")->GetComponent<engine::Button>()->Press();
   EXPECT_EQ(closed.size(), 1u);  // a story's chat closes the whole phone
+}
+
+// Each page's back names its target: an article its own account's list, the card its contact's chat, the
+// history the card; the list pages hide the card and the article pages.
+TEST_F(ChatListTest, ThePhonesPagesGoBackWhereEachOneNames) {
+  WeChatOfficialAccountsDB::Create();
+  WeChatOfficialAccountsDB::gi()->Init(nlohmann::json{{"WeChatOfficialAccounts",
+                                                       {{{"Id", 5}, {"ListId", 11}, {"StoryFile", "oa_short"}}}}});
+  auto account = std::make_shared<WechatService::OfficialArticleServerData>();
+  account->phoneid = 11;
+  auto article = std::make_shared<WechatService::OffcialArticleChilren>();
+  article->Id = 5;
+  account->children = {article};
+  service->unlockedMessageData->unlockedgzh = {account};
+  Contact({{201, true, {1}}});
+  auto* phone = Load<WeChatView>("Prefabs/UI/MVCUI/WeChatView");
+  auto back = [](engine::Component* panel) { panel->transform()->Find("Back")->GetComponent<engine::Button>()->Press(); };
+
+  phone->OpenOA(5, WeChatManager::EnterMode::Wechat);
+  InformationDetailedPanel* page = phone->infoDetailedPanel();
+  ASSERT_TRUE(page && page->gameObject()->activeSelf());
+  EXPECT_EQ(phone->title->text(), "Club") << "the name of the article's own account";
+  back(page);
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  InformationPanel* list = phone->informationPanel();
+  ASSERT_TRUE(list && list->gameObject()->activeSelf());
+  EXPECT_EQ(list->model, account);
+
+  phone->OpenPersonDetail(10);
+  PersonDetailed* card = phone->personDetailed();
+  ASSERT_TRUE(card);
+  phone->OpenMsgList();
+  EXPECT_FALSE(card->gameObject()->activeSelf());
+  EXPECT_FALSE(list->gameObject()->activeSelf());
+
+  phone->OpenPersonDetail(10);
+  card->btnHistory->Press();
+  EXPECT_FALSE(card->gameObject()->activeSelf());
+  HistoryPanel* history = phone->historyPanel();
+  ASSERT_TRUE(history && history->gameObject()->activeSelf());
+  EXPECT_FALSE(phone->btmBar->activeSelf());
+  back(history);
+  EXPECT_TRUE(card->gameObject()->activeSelf()) << "the history goes back to the card";
+  back(card);
+  ASSERT_TRUE(phone->msgDetailed()->gameObject()->activeSelf()) << "the card goes back to the chat";
+  EXPECT_EQ(phone->msgDetailed()->model->currentPhoneId, 10);
+  EXPECT_EQ(phone->title->text(), "Lin");
 }
 
 TEST_F(ChatListTest, TheTabsSwitchListsAndMarkWhatIsNew) {

@@ -1,0 +1,30 @@
+// What the phone reaches of the home screen, which sits above it: the movable layer it hides while it
+// shows over the home screen, and the home character set up again after a call from the phone.
+#include "app/home/main_view.h"
+#include "app/home/widgets/target_move.h"
+#include "frame/view/view_mgr.h"
+#include "game/characters/role_show_at_main.h"
+#include "game/messenger/we_chat_manager.h"
+
+namespace varel::game {
+namespace {
+
+ui::MainView* HomeView() { return ViewMgr::GetView<ui::MainView>(); }
+
+const bool g_messengerHooksInstalled = [] {
+  auto& home = WeChatManager::home();
+  home.touchLayer = []() -> engine::GameObject* {
+    ui::MainView* view = HomeView();
+    if (!view || !view->targetMove) return nullptr;
+    engine::Transform* parent = view->targetMove->transform()->parent();
+    return parent ? parent->gameObject() : nullptr;
+  };
+  home.initRole = [] {
+    ui::MainView* view = HomeView();
+    if (view && view->roleShowAtMain) view->roleShowAtMain->InitRoleAtMain(true);
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game
