@@ -94,17 +94,15 @@ struct LogCapture::State {
   std::vector<LogEntry> entries;
 };
 
-LogCapture::LogCapture() : state_(new State) {
-  listener_ = console::AddListener([s = state_](const LogEntry& e) {
-    std::lock_guard lock(s->mutex);
-    s->entries.push_back(e);
+// The console calls listeners outside its lock, so a late line lands in entries nobody reads any more.
+LogCapture::LogCapture() : state_(std::make_shared<State>()) {
+  listener_ = console::AddListener([state = state_](const LogEntry& e) {
+    std::lock_guard lock(state->mutex);
+    state->entries.push_back(e);
   });
 }
 
-LogCapture::~LogCapture() {
-  console::RemoveListener(listener_);
-  delete state_;
-}
+LogCapture::~LogCapture() { console::RemoveListener(listener_); }
 
 std::vector<LogEntry> LogCapture::Entries() const {
   std::lock_guard lock(state_->mutex);

@@ -2,6 +2,7 @@
 // The engine's console log: levelled lines, a global switch, listeners, and a capture for tests.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,8 @@ class LogCapture {
 
  private:
   struct State;
-  State* state_;
+  // Shared with the listener: a line written on another thread may reach it after the capture has gone.
+  std::shared_ptr<State> state_;
   int listener_ = 0;
 };
 
