@@ -705,7 +705,11 @@ void FishingGameController::QuitFishing() {
 }
 
 // The screen's way back to its preparation: the round ended without a result to show.
-void FishingGameController::GoneBack() { Messenger::DispatchEvent("FISHING_SINGLE_GAME_FAIL"); }
+void FishingGameController::GoneBack() {
+  handingBack = true;
+  Messenger::DispatchEvent("FISHING_SINGLE_GAME_FAIL");
+  handingBack = false;
+}
 
 void FishingGameController::AfterGotCallback(const SingleFishingResult& result) {
   const char* mismatch = "为毛钓鱼前后的鱼ID不一样？？？？？？？？？？？";

@@ -92,6 +92,9 @@ class FishingGameController : public SingleMonoBehaviour<FishingGameController> 
   int TrackNum = 1;
   float m_speed = 1;
   FishingRodModel fakeRod;
+  // While "FISHING_SINGLE_GAME_FAIL" is raised for a round that ended without an outcome of its own (a
+  // refused catch, a fish or rod without its row): the screen goes back and reports nothing more.
+  bool handingBack = false;
   bool isTestingMode = false;  // template settings for rounds without the server
   int TestingFishID = 0;
   std::mt19937 random;

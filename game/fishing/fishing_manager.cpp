@@ -237,8 +237,7 @@ void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleF
   if (random) *req.mutable_random_info() = IndexOf(*randomStage);
   req.set_result(result);
   if (result < 1) {
-    network->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, req);
-    if (random) RandomStageFishingResult(false);
+    network->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, req);  // the screen reports a random stage's loss
     return;
   }
   network->SendPktWithCallback(

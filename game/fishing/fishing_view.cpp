@@ -702,6 +702,8 @@ void FishingView::SingleFishGameEnd(FishViewSingleResult result) {
 
 void FishingView::SingleGameFail() {
   BackToPreparation(*this);
+  // A round handed back without an outcome (a refused catch) is no loss to report.
+  if (fishingGameController && fishingGameController->handingBack) return;
   auto fishing = Fishing();
   if (fishing && !fishing->IsNormalMode()) {
     fishing->RandomStageFishingResult(false);

@@ -134,13 +134,16 @@ TEST_F(FishingTest, StartsGoOutOnceASecondAndRandomStagesCountTheirStarts) {
   }
   EXPECT_FALSE(LastSent<c2l_start_fishing>(LOGIC_MSG_C2L_START_FISHING).is_random_init());
 
-  // A lost fish in a random stage of the untimed kind reports the stage failed and resets the count.
+  // A lost fish carries the stage; the stage's loss, reported once by the screen, resets the count, except
+  // for the timed kind, which sends nothing.
   fishing->CatchSuccess(2, 0);
-  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
   EXPECT_TRUE(LastSent<c2l_fishing_success>(LOGIC_MSG_C2L_FISHING_SUCCESS).has_random_info());
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 0);
+  fishing->RandomStageFishingResult(false);
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
   EXPECT_EQ(fishing->randomStartCount, 0);
-  InRandomStage(71);  // the timed kind sends nothing
-  fishing->CatchSuccess(2, 0);
+  InRandomStage(71);
+  fishing->RandomStageFishingResult(false);
   EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
 
   // An ordinary space carries only the space.
