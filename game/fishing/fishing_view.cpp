@@ -39,6 +39,7 @@
 #include "game/characters/character_service.h"
 #include "game/fishing/fish_manual.h"
 #include "game/fishing/fishing_parts.h"
+#include "game/fishing/fishing_tips_view.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/fishing/fishing_panels.h"
 #include "game/guide/player_guide_manager.h"
@@ -414,7 +415,7 @@ void FishingView::StartFishSwim() {
 void FishingView::ShowFishingTipsView() {
   Show(BtnTipsGlow.get(), false);
   if (auto store = NativeDataManager::gi()) store->SetBool("FishingViewHelp", true);
-  ViewMgr::ShowView("FishingTipsView");
+  ViewMgr::ShowView<FishingTipsView>();
 }
 
 // ---- tools (38.121)

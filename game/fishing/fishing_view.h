@@ -200,7 +200,4 @@ class FishingViewController : public UIController<FishingView, FishingViewModel>
   void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
-// The paged help of the fishing screen: its pages are the template's.
-class FishingTipsViewModel : public VModel {};
-
 }  // namespace varel::game

@@ -8,10 +8,12 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
 #include "game/fishing/fish_manual.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/fishing/fishing_panels.h"
+#include "game/fishing/fishing_tips_view.h"
 #include "game/fishing/fishing_view.h"
 #include "game/fishing/tests/fishing_screen_support.h"
 #include "game/items/inventory_service.h"
@@ -343,6 +345,60 @@ TEST_F(FishingViewTest, TheObservationCountdownNamesItsLargestUnit) {
     const char* text;
   } cases[] = {{90061, "1d left"}, {86400, "24h left"}, {3601, "1h left"}, {61, "1m left"}, {59, "59s left"}, {0, ""}};
   for (const auto& c : cases) EXPECT_EQ(panel->RemainText(c.remaining), c.text) << c.remaining;
+}
+
+}  // namespace
+}  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+TEST_F(FishingViewTest, HelpOpensItsPagesOnceAndTheGlowStaysOffAfterwards) {
+  g::NativeDataManager::Create();
+  g::NativeDataManager::gi()->InitializeData();
+  auto* view = Open(1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(On(view->BtnTipsGlow.get()));
+  view->ShowFishingTipsView();
+  EXPECT_NE(g::ViewMgr::GetView<g::FishingTipsView>(), nullptr);
+  EXPECT_FALSE(On(view->BtnTipsGlow.get()));
+  view->gameObject()->SetActive(false);
+  view->gameObject()->SetActive(true);
+  EXPECT_FALSE(On(view->BtnTipsGlow.get())) << "the account's flag is kept";
+}
+
+TEST_F(FishingViewTest, TheSwimPassRestartsWithEachSpaceAndASpaceWithoutFishHasNone) {
+  auto* view = Open(1);
+  ASSERT_NE(view, nullptr);
+  auto first = view->tweener;
+  ASSERT_NE(first, nullptr);
+  view->LoadTargetFishingSpace(1);
+  EXPECT_NE(view->tweener, first) << "a new pass, the last one killed";
+  EXPECT_FALSE(first->IsActive());
+  g::FishingSpaceDB::gi()->GetDataById(1)->FishWeight = "";
+  view->LoadTargetFishingSpace(1);
+  EXPECT_EQ(view->tweener, nullptr);
+  EXPECT_TRUE(view->SpaceFishList.empty());
+}
+
+TEST_F(FishingViewTest, ARefusedCatchGoesBackToThePreparationAndReportsNothingMore) {
+  auto stage = std::make_shared<RandomStageInfo>();
+  stage->set_id(70);
+  fishing->randomStage = stage;
+  fishing->fishingSpaceID = 2;
+  auto* view = Open(2);
+  ASSERT_NE(view, nullptr);
+  auto round = view->fishingGameController;
+  ASSERT_TRUE(round);
+  view->FishingGamePanel->ShowPanel();
+  round->StartFishing(555);  // no row: no round, the quit reported, the screen handed back
+  EXPECT_EQ(Alpha(view->FishingGamePanel), 0.0f);
+  EXPECT_EQ(Alpha(view->FishingPreparePanel), 1.0f);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_FISHING_SUCCESS), 1);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 0);
+  // A fish that got away is the stage's loss.
+  view->SingleGameFail();
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
 }
 
 }  // namespace
