@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "frame/view/view_mgr.h"
+#include "game/fishing/fishing_parts.h"
 #include "game/fishing/fishing_view.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -350,7 +351,7 @@ void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> Fa
     if (FailCallBack) FailCallBack();
     return;
   }
-  const auto spaces = Utils::ParseEncodedCustomIndexIntIntDic(row->RoundLimitTime, 0, 1);
+  const auto spaces = fishing_parts::CellPairs(row->RoundLimitTime, 0, 1, "FishingActivity RoundLimitTime");
   const int* space = spaces.Find(curRound);
   if (!space) {  // a round without its space has nowhere to be played
     engine::console::Error("FishingManager: round " + std::to_string(curRound) + " of fishing activity " +

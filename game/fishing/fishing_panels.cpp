@@ -414,7 +414,7 @@ void FishActivityPanel::InitAndShow(int actID) {
   SetText(DesText.get(), FishingText(summary->ActivityDesc));
   auto pairs = [&](const std::string& cell, int key, int value) {
     std::map<int, int> out;
-    for (const auto& [k, v] : Utils::ParseEncodedCustomIndexIntIntDic(cell, key, value)) out[k] = v;
+    for (const auto& [k, v] : CellPairs(cell, key, value, "FishingActivity " + std::to_string(actID))) out[k] = v;
     return out;
   };
   RoundTextDic = pairs(row->RoundText, 0, 1);

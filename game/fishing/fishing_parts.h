@@ -6,6 +6,8 @@
 
 #include "config/tables/fishing_tables.h"
 #include "config/tables/item_tables.h"
+#include "core/utils/cells.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/object.h"
 #include "engine/object/transform.h"
@@ -53,6 +55,16 @@ inline std::shared_ptr<ItemModel> ItemRow(int id) {
 inline std::shared_ptr<FishingBaitModel> BaitRow(int id) {
   auto baits = FishingBaitDB::gi();
   return baits && id != 0 ? baits->GetDataById(id) : nullptr;
+}
+
+// The pairs of a table cell at the given item positions; a cell that does not read gives none, logged.
+inline engine::OrderedMap<int32_t, int32_t> CellPairs(const std::string& cell, int key, int value, const std::string& what) {
+  try {
+    return Utils::ParseEncodedCustomIndexIntIntDic(cell, key, value);
+  } catch (const std::exception& e) {
+    engine::console::Error(what + ": unreadable \"" + cell + "\" (" + e.what() + ")");
+    return {};
+  }
 }
 
 }  // namespace varel::game::fishing_parts

@@ -911,7 +911,7 @@ void FishingView::SetFishActivity() {
   auto row = activities ? activities->GetDataById(fishing->curActivityId) : nullptr;
   int title = 0;
   if (row)
-    for (const auto& [round, text] : Utils::ParseEncodedCustomIndexIntIntDic(row->RoundText, 0, 1))
+    for (const auto& [round, text] : CellPairs(row->RoundText, 0, 1, "FishingActivity RoundText"))
       if (round == fishing->curRound) title = text;
   SetText(FishActivityInfoTitleText.get(), FishingText(title));
   if (FishActivityInfoRemainTimeText) {

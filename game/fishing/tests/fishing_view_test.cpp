@@ -403,3 +403,31 @@ TEST_F(FishingViewTest, ARefusedCatchGoesBackToThePreparationAndReportsNothingMo
 
 }  // namespace
 }  // namespace varel::testing
+
+namespace varel::testing {
+namespace {
+
+TEST_F(FishingViewTest, UnreadableActivityCellsShowNothingRatherThanThrow) {
+  g::FishingActivityDB::Create();
+  g::FishingActivityDB::gi()->Init(json{{"FishingActivity",
+                                         {{{"Id", 9}, {"TotalRound", 2}, {"RoundLimitTime", "1_3_x"}, {"RoundText", "1_11|1_12"}}}}});
+  g::ActivitySummaryDB::Create();
+  g::ActivitySummaryDB::gi()->Init(json{{"ActivitySummary", {{{"Id", 9}, {"ActivityBeginDate", 50}, {"Param3", "shop"}}}}});
+  fishing->curActivityId = 9;
+  fishing->curRound = 1;
+  auto* view = Open(3);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->FishActivityInfoTitleText->text(), "");
+  engine::Transform* store = view->FishActivityInfoRoot->transform()->Find("Bg/Button/StoreBtn");
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->gameObject()->activeSelf());
+  view->goToStore();  // a store id that does not read opens nothing
+  EXPECT_TRUE(log.Contains("store id does not read"));
+  view->ShowFishActivityPanel();
+  auto* panel = view->m_fishActivityPanel.get();
+  EXPECT_EQ(panel->RoundContent->childCount(), 2);
+  EXPECT_EQ(panel->RoundStartTimeStamp[2], 50) << "no duration read: 0";
+}
+
+}  // namespace
+}  // namespace varel::testing
