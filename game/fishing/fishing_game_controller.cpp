@@ -186,14 +186,14 @@ void FishingGameController::BindDisplay() {
   TiredTimerText = txt("Readouts/TiredTime");
   RampageTimerText = txt("Readouts/RampageTime");
   winlostText = txt("Readouts/WinLost");
-  if (auto* button = parts::At<engine::Button>(root, "SetHookPanel/NormalSetHookBtn"))
-    button->onClick.AddListener([self = engine::Ref<FishingGameController>(this)] {
-      if (self) self->NormalSetHook();
-    });
-  if (auto* button = parts::At<engine::Button>(root, "SetHookPanel/CriticalSetHookBtn"))
-    button->onClick.AddListener([self = engine::Ref<FishingGameController>(this)] {
-      if (self) self->CriticalSetHook();
-    });
+  auto onClick = [&](const char* path, void (FishingGameController::*hook)()) {
+    if (auto* button = parts::At<engine::Button>(root, path))
+      button->onClick.AddListener([self = engine::Ref<FishingGameController>(this), hook] {
+        if (self) (self.get()->*hook)();
+      });
+  };
+  onClick("SetHookPanel/NormalSetHookBtn", &FishingGameController::NormalSetHook);
+  onClick("SetHookPanel/CriticalSetHookBtn", &FishingGameController::CriticalSetHook);
   if (ReelInBtn) {
     engine::Ref<FishingGameController> self(this);
     ExtendMethod::AddTriggerEventListener(ReelInBtn.get(), engine::EventTriggerType::PointerDown,

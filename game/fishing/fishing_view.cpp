@@ -119,7 +119,7 @@ int64_t Seconds() { return Utils::SecondsTimeStamp(); }
 
 }  // namespace
 
-// ---- life cycle (38.120)
+// ---- life cycle
 
 void FishingView::Init() {
   View::Init();
@@ -418,7 +418,7 @@ void FishingView::ShowFishingTipsView() {
   ViewMgr::ShowView<FishingTipsView>();
 }
 
-// ---- tools (38.121)
+// ---- tools
 
 void FishingView::UpdateOwningFishingTools() {
   RodList.clear();
@@ -614,7 +614,7 @@ void FishingView::updateFavorLevelText(int id, int) {
   SetText(ToolManFavorLevelText.get(), std::to_string(characters ? characters->GetFavorabilityLevelByCharacterId(id) : 1));
 }
 
-// ---- a round on screen (38.122)
+// ---- a round on screen
 
 void FishingView::OnStartFishGameClick() {
   auto fishing = Fishing();
@@ -814,7 +814,7 @@ void FishingView::SetRandomStageFishProcess() {
   }
 }
 
-// ---- the manual (38.123)
+// ---- the manual
 
 void FishingView::OnManualBtnClick() { ShowFishingpediaPanel(); }
 
@@ -895,7 +895,7 @@ void FishingView::ShowFishInfo(int fishID) {
   }
 }
 
-// ---- the activity (38.124)
+// ---- the activity
 
 void FishingView::SetFishActivity() {
   Show(FishActivityInfoRoot.get(), isActFishingSpace);

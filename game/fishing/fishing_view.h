@@ -125,14 +125,14 @@ class FishingView : public View {
   void OnDisabled() override;
   void OnSetData(std::any value) override;
 
-  // 38.120
+  // The space, level and decoration.
   void LoadTargetFishingSpace(int fishingSpaceID);
   void InitFishView();
   void RefreshFishingLevel();
   void RefreshFishingEXP();
   void StartFishSwim();
   void ShowFishingTipsView();
-  // 38.121
+  // Tools.
   void UpdateOwningFishingTools();
   void SortBaitList();
   void InitSelectRodBtn(int rodid);
@@ -153,7 +153,7 @@ class FishingView : public View {
   void updateFavorLevelText(int id, int level);
   // The unlimited bait of the highest item quality (smallest id among equals) among `candidates`; 0 for none.
   static int ReplacementBait(const std::vector<int>& candidates);
-  // 38.122
+  // A round, its catch and the results.
   void OnStartFishGameClick();
   void ScaleAndMoveBg();
   void ResetBg();
@@ -166,7 +166,7 @@ class FishingView : public View {
   void CloseAndGoBack();
   void RandomStageResult();
   void SetRandomStageFishProcess();
-  // 38.123
+  // The manual.
   void OnManualBtnClick();
   void ShowFishingpediaPanel();
   void HideFishingpediaPanel();
@@ -174,7 +174,7 @@ class FishingView : public View {
   void RefreshFishingSpaceTagBtn();
   void ManualLoadTargetFishPage(int fishingSpaceID);
   void ShowFishInfo(int fishID);
-  // 38.124
+  // The activity and the rare-fish observation.
   void SetFishActivity();
   void createGotoStoreBtn();
   void goToStore();
