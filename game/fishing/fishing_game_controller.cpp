@@ -396,6 +396,17 @@ void FishingGameController::OnFrame() {
   if (fishStage == FishStage::SetHook) SetHookStep(dt);
   else SetHookStageTimer = 0;
   if (fishStage == FishStage::ReelIn) ReelInStep(dt);
+  if (fishStage != FishStage::idle) Readouts();
+}
+
+void FishingGameController::Readouts() {
+  SetText(EscapingText.get(), "逃脱值：" + engine::FormatNumber(EscapeValue));
+  SetText(ReelInText.get(), "捕获值： " + engine::FormatNumber(ReelInValue) + " / " + engine::FormatNumber(Target()));
+  SetText(fishStateText.get(), std::string("鱼状态：") + StateName(fishState));
+  SetText(RampageText.get(), "鱼狂暴值： " + engine::FormatNumber(FishRampageValue));
+  SetText(ReelInstageTimerText.get(), "收线时长： " + engine::FormatNumber(ReelInStageTimer));
+  SetText(TiredTimerText.get(), "疲劳时长： " + engine::FormatNumber(FishTiredTimer));
+  SetText(RampageTimerText.get(), "狂暴时长： " + engine::FormatNumber(FishRampageTimer));
 }
 
 void FishingGameController::Bite(float dt) {
@@ -521,13 +532,6 @@ void FishingGameController::ReelInStep(float dt) {
   const float decay = dt * m_fishModel->ConstantReelInDecrease * m_rodModel->RodToughness * (1 - ToughnessMultiDecreaser);
   ReelInValue = std::max(0.0f, ReelInValue - decay);
   const float target = Target();
-  SetText(EscapingText.get(), "逃脱值：" + engine::FormatNumber(EscapeValue));
-  SetText(ReelInText.get(), "捕获值： " + engine::FormatNumber(ReelInValue) + " / " + engine::FormatNumber(target));
-  SetText(fishStateText.get(), std::string("鱼状态：") + StateName(fishState));
-  SetText(RampageText.get(), "鱼狂暴值： " + engine::FormatNumber(FishRampageValue));
-  SetText(ReelInstageTimerText.get(), "收线时长： " + engine::FormatNumber(ReelInStageTimer));
-  SetText(TiredTimerText.get(), "疲劳时长： " + engine::FormatNumber(FishTiredTimer));
-  SetText(RampageTimerText.get(), "狂暴时长： " + engine::FormatNumber(FishRampageTimer));
   if (ReelInValue >= target) {
     SetText(winlostText.get(), "游戏胜利");
     CatchSuccess();

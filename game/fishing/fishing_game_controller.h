@@ -138,6 +138,7 @@ class FishingGameController : public SingleMonoBehaviour<FishingGameController> 
   void ShowFishState(FishState state);
   void SetReelSprites(bool pressed);
   void PlayTimeline();
+  void Readouts();
   void ResetAllFishingFlags();
   void GetFishingEquiping();
   void Bite(float dt);

@@ -3,6 +3,7 @@
 // server's verdict; the activity entered and re-entered on a round push.
 #include "account/account_data_service.h"
 #include "core/messenger.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/fishing/fishing_manager.h"
@@ -13,6 +14,7 @@
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "ui/widgets/panel_controller.h"
 #include "ui/widgets/view_parts.h"
 
 namespace varel::game {
@@ -81,6 +83,12 @@ TEST_F(FishingStandInTest, ARoundFromTheSpotToItsCatchTheResultsAndTheMap) {
   round->NormalSetHook();
   for (int i = 0; i < 20 && round->fishStage != FishStage::ReelIn; ++i) driver.StepDelta(0.1f);
   ASSERT_EQ(round->fishStage, FishStage::ReelIn);
+  auto shown = [](const engine::Ref<PanelController>& panel) {
+    return panel->gameObject()->GetComponent<engine::CanvasGroup>()->alpha() == 1.0f;
+  };
+  EXPECT_TRUE(shown(round->ReelInPanel));
+  EXPECT_FALSE(shown(round->SetHookPanel));
+  EXPECT_TRUE(round->ReelInBtn->activeSelf());
   for (int tap = 0; tap < 3; ++tap) {  // 10 a tap against a target of 30
     round->ReelInKeyDown();
     round->ReelInKeyUp();
@@ -95,6 +103,8 @@ TEST_F(FishingStandInTest, ARoundFromTheSpotToItsCatchTheResultsAndTheMap) {
   EXPECT_EQ((*fishing->fishRecords.Find(101001))->amount(), 3);
   ASSERT_EQ(view->FishList.size(), 1u);
 
+  EXPECT_TRUE(shown(round->SetHookPanel)) << "the round is reset";
+  EXPECT_EQ(view->FishingGamePanel->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 0.0f);
   panel->closeFishGotPanel();
   Tap(view, "FishPreparePanel/BackBtn");
   ASSERT_EQ(view->FishResultLoadTarget->childCount(), 1);
