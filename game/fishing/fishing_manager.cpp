@@ -7,7 +7,7 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/fishing_tables.h"
 #include "core/messenger.h"
-#include "core/time_service.h"
+#include "core/utils/time_text.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
@@ -24,10 +24,8 @@ namespace varel::game {
 
 namespace {
 
-int64_t Now() {
-  auto time = TimeService::gi();
-  return time ? time->GetTime_UnixLong() : 0;
-}
+// The activity's stamps are on the device clock, as the screens that count them down read it.
+int64_t Now() { return Utils::SecondsTimeStamp(); }
 
 // The server's 64-bit seconds as the 32-bit count-down the screens show; out-of-range values clamp
 // rather than wrap into a negative or tiny time.

@@ -8,6 +8,7 @@
 #include "config/tables/fishing_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "game/fishing/fishing_manager.h"
@@ -285,6 +286,25 @@ TEST_F(FishingTest, TheActivityEntryPlaysOnlyARoundOfTheActivity) {
     EXPECT_EQ(!tasks.empty(), c.handlers);
   }
   EXPECT_EQ(*fishing->tasks.Find(2), 7);  // a count: stored as it is
+}
+
+TEST_F(FishingTest, ATimedTasksSecondsLeftBecomeAnEndOnTheDeviceClock) {
+  fishing->EnterFishActivity(5, {});  // task 1 is a timed one
+  l2c_fishing_activity_enter reply;
+  reply.set_result(true);
+  reply.set_cur_round(1);
+  reply.set_round_secs(60);
+  auto* task = reply.add_tasks();
+  task->set_task_id(1);
+  task->set_value(300);
+  const int64_t before = Utils::SecondsTimeStamp();
+  Push(LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER, reply);
+  const int64_t after = Utils::SecondsTimeStamp();
+  const int64_t stored = *fishing->tasks.Find(1);
+  EXPECT_GE(stored, before + 300);
+  EXPECT_LE(stored, after + 300);
+  EXPECT_GE(fishing->roundEndTime, before + 60);
+  EXPECT_LE(fishing->roundEndTime, after + 60);
 }
 
 }  // namespace
