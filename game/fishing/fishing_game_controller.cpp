@@ -385,6 +385,16 @@ void FishingGameController::StartFishing(int fishID) {
             floatRef->SetAnimation(0, "fupiaoIdle", true);
         }));
   }
+  if (fupiao) {
+    fupiao->eventRaised.Clear();
+    fupiao->eventRaised.Add(engine::Delegate<const engine::SkeletonAnimation::TrackEntry&, const std::string&>(
+        [self = engine::Ref<FishingGameController>(this)](const engine::SkeletonAnimation::TrackEntry&,
+                                                            const std::string& name) {
+          if (!self) return;
+          if (name == "in_add") Play(self->fupiaoInParticle);
+          else if (name == "move_add") Play(self->fupiaoMoveParticle);
+        }));
+  }
   StartRoutine(After(engine::Ref<FishingGameController>(this), fish_start_Sound_delay, roundSerial,
                      CallBack<>([] { PlaySound(kCastSound); }), &roundSerial));
   WaitingForBite = true;
@@ -425,7 +435,6 @@ void FishingGameController::Bite(float dt) {
     sethookEffectSoundId = PlaySound(kBiteSound);
     WaitingForBite = false;
     if (fupiao && fupiao->animations.count("fupiaoMove")) fupiao->SetAnimation(0, "fupiaoMove", true);
-    Play(fupiaoMoveParticle);
   }
   BiteHookTimer += dt;
 }

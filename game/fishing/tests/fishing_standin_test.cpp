@@ -80,6 +80,9 @@ TEST_F(FishingStandInTest, ARoundFromTheSpotToItsCatchTheResultsAndTheMap) {
   ASSERT_NO_FATAL_FAILURE(CastUntilBite(view));
   auto round = view->fishingGameController;
   EXPECT_EQ(round->m_fish_id, 101001);
+  EXPECT_TRUE(round->fupiaoInParticle->activeSelf()) << "the float's dive raised its particle";
+  driver.StepDelta(0.1f, 4);
+  EXPECT_TRUE(round->fupiaoMoveParticle->activeSelf()) << "the bitten float's move raised its particle";
   round->NormalSetHook();
   for (int i = 0; i < 20 && round->fishStage != FishStage::ReelIn; ++i) driver.StepDelta(0.1f);
   ASSERT_EQ(round->fishStage, FishStage::ReelIn);
