@@ -76,7 +76,6 @@ using parts::Show;
 
 namespace {
 
-constexpr const char* kSpaceBackgroundFolder = "Atlas/UI/场景/钓鱼小游戏背景/";
 constexpr const char* kSwimFolder = "SpineAnimation/Fishing/swimfish/";
 constexpr int kVitalityTip = 91;
 constexpr int kLeaveUnreachedTip = 2691;
