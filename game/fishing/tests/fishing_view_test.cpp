@@ -347,11 +347,6 @@ TEST_F(FishingViewTest, TheObservationCountdownNamesItsLargestUnit) {
   for (const auto& c : cases) EXPECT_EQ(panel->RemainText(c.remaining), c.text) << c.remaining;
 }
 
-}  // namespace
-}  // namespace varel::testing
-
-namespace varel::testing {
-namespace {
 
 TEST_F(FishingViewTest, HelpOpensItsPagesOnceAndTheGlowStaysOffAfterwards) {
   g::NativeDataManager::Create();
@@ -401,11 +396,6 @@ TEST_F(FishingViewTest, ARefusedCatchGoesBackToThePreparationAndReportsNothingMo
   EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
 }
 
-}  // namespace
-}  // namespace varel::testing
-
-namespace varel::testing {
-namespace {
 
 TEST_F(FishingViewTest, UnreadableActivityCellsShowNothingRatherThanThrow) {
   g::FishingActivityDB::Create();
@@ -427,6 +417,26 @@ TEST_F(FishingViewTest, UnreadableActivityCellsShowNothingRatherThanThrow) {
   auto* panel = view->m_fishActivityPanel.get();
   EXPECT_EQ(panel->RoundContent->childCount(), 2);
   EXPECT_EQ(panel->RoundStartTimeStamp[2], 50) << "no duration read: 0";
+}
+
+
+TEST_F(FishingViewTest, AResultEntryShowsItemRewardsSmallAndTheLastCoinReward) {
+  auto* view = Open(1);
+  ASSERT_NE(view, nullptr);
+  engine::GameObject* copy = engine::Instantiate(view->FishResultListObjPrefab.get(), view->FishResultLoadTarget.get());
+  copy->SetActive(true);
+  auto* entry = copy->GetComponent<g::FishResultListObj>();
+  g::Fish fish;
+  fish.id = 101001;
+  entry->Init(fish, {{230002, GAME_ELE_T_ITEM, 3}, {0, GAME_ELE_T_COIN, 20}, {0, GAME_ELE_T_COIN, 70},
+                     {0, GAME_ELE_T_FISHING_EXP, 9}});
+  EXPECT_EQ(entry->GoldText->text(), "+70");
+  EXPECT_EQ(entry->SizeText->text(), "0");
+  ASSERT_EQ(entry->ItemLoadTarget->childCount(), 1);
+  EXPECT_FLOAT_EQ(entry->ItemLoadTarget->GetChild(0)->localScale().x, 0.55f);
+  entry->Init(fish, {});
+  EXPECT_EQ(entry->GoldText->text(), "+0");
+  EXPECT_EQ(entry->ItemLoadTarget->childCount(), 0);
 }
 
 }  // namespace
