@@ -81,7 +81,7 @@ TEST_F(StageMapHooksTest, AFishingSpotOpensTheFishingScreenOnItsSpace) {
   for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::FishingView>(); ++i) driver.Step();
   auto* fishing = g::ViewMgr::GetView<g::FishingView>();
   ASSERT_NE(fishing, nullptr);
-  EXPECT_EQ(fishing->fishingSpaceID, 7);
+  EXPECT_EQ(fishing->m_fishingSpaceID, 7);
 }
 
 TEST_F(StageMapHooksTest, TheHubsPublicOpinionEntryMarksTheScreenAsOpenedFromTheHub) {

@@ -60,7 +60,14 @@ void SkeletonAnimation::OnFrame() {
     auto it = tracks_.find(number);
     if (it == tracks_.end() || it->second.complete) continue;
     TrackEntry& entry = it->second;
+    const float before = entry.time;
     entry.time += delta;
+    {
+      TrackEntry copy = entry;
+      RaiseEvents(copy, before, copy.loop || copy.time < copy.duration ? copy.time : copy.duration);
+    }
+    it = tracks_.find(number);  // a listener may have changed the track
+    if (it == tracks_.end() || it->second.name != entry.name) continue;
     if (entry.time < entry.duration) continue;
     if (entry.loop && entry.duration > 0) {
       while (entry.time >= entry.duration) entry.time -= entry.duration;
@@ -70,6 +77,25 @@ void SkeletonAnimation::OnFrame() {
     }
     TrackEntry copy = entry;
     Raise(completed, copy);
+  }
+}
+
+void SkeletonAnimation::RaiseEvents(const TrackEntry& entry, float from, float to) {
+  auto named = events.find(entry.name);
+  if (named == events.end()) return;
+  for (const auto& [name, at] : named->second) {
+    // A looping pass raises an event again each time its second comes round.
+    for (float t = at; t <= to; t += entry.duration) {
+      if (t > from) {
+        try {
+          eventRaised(entry, name);
+        } catch (const std::exception& e) {
+          console::Error(fmt::format("SkeletonAnimation '{}': a listener of event '{}' failed: {}", gameObject()->name(),
+                                     name, e.what()));
+        }
+      }
+      if (entry.duration <= 0) break;
+    }
   }
 }
 
@@ -88,6 +114,7 @@ ENGINE_REGISTER(engine::SkeletonAnimation, engine::Component) {
   using engine::SkeletonAnimation;
   t.Field("animations", &SkeletonAnimation::animations);
   t.Field("loop", &SkeletonAnimation::loop);
+  t.Field("events", &SkeletonAnimation::events);
   t.Property<std::string>(
       "AnimationName", [](const SkeletonAnimation& s) { return s.AnimationName(); },
       [](SkeletonAnimation& s, const std::string& name) { s.AnimationName(name); });

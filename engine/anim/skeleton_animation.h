@@ -5,7 +5,9 @@
 // each time one reaches its end (once per pass when looping; a one-shot animation then holds its end).
 //
 // Template fields: "animations" (name -> duration in seconds), "AnimationName" (set on track 0 when the
-// component is first enabled, empty for none) and "loop" (whether that starting animation loops).
+// component is first enabled, empty for none), "loop" (whether that starting animation loops) and "events"
+// (animation -> event name -> second into the animation): `eventRaised` fires with the event's name in the
+// frame whose step passes its second, once each pass.
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,7 @@ class SkeletonAnimation : public Component {
 
   std::map<std::string, float> animations;
   bool loop = false;
+  std::map<std::string, std::map<std::string, float>> events;
 
   // The animation on track 0; empty when none is set.
   const std::string& AnimationName() const;
@@ -48,6 +51,7 @@ class SkeletonAnimation : public Component {
 
   MulticastDelegate<const TrackEntry&> started;
   MulticastDelegate<const TrackEntry&> completed;
+  MulticastDelegate<const TrackEntry&, const std::string&> eventRaised;
 
   void OnEnabled() override;
   void OnFrame() override;
@@ -55,6 +59,8 @@ class SkeletonAnimation : public Component {
  private:
   ENGINE_REFLECT(SkeletonAnimation)
   void Raise(MulticastDelegate<const TrackEntry&>& event, const TrackEntry& entry);
+  // The events of the entry's animation in (from, to], seconds of the unwrapped pass.
+  void RaiseEvents(const TrackEntry& entry, float from, float to);
 
   std::string startingAnimation_;
   bool startingSet_ = false;

@@ -68,6 +68,21 @@ TEST_F(SkeletonAnimationTest, AOneShotCompletesOnceAndHoldsItsEndOnItsTrack) {
   EXPECT_EQ(anim->GetCurrent(1), nullptr);
 }
 
+TEST_F(SkeletonAnimationTest, NamedEventsFireOncePerPassWhenTheirSecondIsPassed) {
+  anim->events = {{"idle", {{"step", 0.5f}}}, {"wink", {{"blink", 0.1f}, {"late", 0.3f}}}};
+  anim->eventRaised += [this](const SkeletonAnimation::TrackEntry& e, const std::string& name) {
+    events.push_back(e.name + ":" + name);
+  };
+  go->SetActive(true);
+  anim->SetAnimation(0, "idle", true);
+  anim->SetAnimation(1, "wink", false);
+  events.clear();
+  driver.Step(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"wink:blink"}));
+  driver.Step(15);  // idle passes its half second twice; "late" lies past the one-shot's end
+  EXPECT_EQ(events, (std::vector<std::string>{"wink:blink", "end wink", "idle:step", "end idle", "idle:step"}));
+}
+
 TEST_F(SkeletonAnimationTest, UnknownAnimationsAndNegativeTracksAreRefused) {
   go->SetActive(true);
   EXPECT_THROW(anim->SetAnimation(0, "dance", false), SkeletonAnimationError);

@@ -6,6 +6,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
+
+#include "engine/base/math.h"
 
 #include "config/tables/fishing_tables.h"
 #include "core/singleton.h"
@@ -15,7 +18,22 @@
 
 class FishRecordData;
 
+namespace engine {
+class GameObject;
+class Image;
+class RectTransform;
+class SkeletonAnimation;
+class Sprite;
+class Text;
+class TimelinePlayer;
+class Transform;
+}  // namespace engine
+
 namespace varel::game {
+
+class FishGotPanel;
+class PanelController;
+class UpgradeEXPBar;
 
 enum class FishStage : int { idle = 0, SetHook = 1, ReelIn = 2 };
 enum class FishState : int { Normal = 0, Rampage = 1, Tired = 2 };
@@ -74,10 +92,41 @@ class FishingGameController : public SingleMonoBehaviour<FishingGameController> 
   int TrackNum = 1;
   float m_speed = 1;
   FishingRodModel fakeRod;
+  // While "FISHING_SINGLE_GAME_FAIL" is raised for a round that ended without an outcome of its own (a
+  // refused catch, a fish or rod without its row): the screen goes back and reports nothing more.
+  bool handingBack = false;
   bool isTestingMode = false;  // template settings for rounds without the server
   int TestingFishID = 0;
   std::mt19937 random;
+  float fish_start_Sound_delay = 0;  // a template setting
+  int sethookEffectSoundId = -1, MechanismSound = -1;
+  bool fishwheelPlaying = false;
+
+  // ---- display (found by name under the controller's object; a round plays without any of them)
   engine::Ref<ReelRotate> reelRotate;
+  engine::Ref<PanelController> SetHookPanel, ReelInPanel;
+  engine::Ref<engine::GameObject> NormalSetHookBtn, CriticalSetHookBtn, ReelInBtn;
+  engine::Ref<engine::Image> ReelInBtnImage1, ReelInBtnImage2, ReelInBtnImage3, EscapeBarImage;
+  engine::Ref<engine::Sprite> ReelInBtnSprite1_1, ReelInBtnSprite2_1, ReelInBtnSprite3_1, ReelInBtnSprite1_2,
+      ReelInBtnSprite2_2, ReelInBtnSprite3_2, FishNormalStateBarSprite, FishRampageStateBarSprite,
+      FishTiredStateBarSprite;
+  engine::Ref<UpgradeEXPBar> ReelInBar, EscapeBar;
+  engine::Ref<engine::GameObject> FishNormalStateBarSharkHead, FishRampageStateBarSharkHead, FishTiredStateBarSharkHead;
+  engine::Ref<engine::GameObject> SlowReelInShiningParticle, FastReelInShiningParticle, _FocusNoticeParticle,
+      _WarningNoticeParticle, RippleParticle, FloatImage, shuihuaPart, fupiaoInParticle, fupiaoMoveParticle,
+      whirlpoolTemplate;
+  engine::Ref<engine::RectTransform> FishingLineObj;
+  engine::Ref<engine::SkeletonAnimation> fupiao;
+  engine::Ref<engine::Transform> shanggouLoadTarget, whirlpoolLoadTarget;
+  engine::Ref<engine::TimelinePlayer> FishingTrackTimeline;
+  std::vector<engine::Vector3> TrackPositions;  // 16 points of one lap (a template setting)
+  std::map<float, engine::Ref<engine::GameObject>> MechanismGameObjDic;
+  engine::Ref<engine::Text> EscapingText, ReelInText, fishStateText, RampageText, ReelInstageTimerText, TiredTimerText,
+      RampageTimerText, winlostText;
+  engine::Ref<FishGotPanel> m_fishGotPanel;
+
+  // Places the whirlpools of the current lap on the track.
+  void SetMechanismPosition();
 
  protected:
   void OnEnabled() override;
@@ -85,6 +134,11 @@ class FishingGameController : public SingleMonoBehaviour<FishingGameController> 
   void OnFrame() override;
 
  private:
+  void BindDisplay();
+  void ShowFishState(FishState state);
+  void SetReelSprites(bool pressed);
+  void PlayTimeline();
+  void Readouts();
   void ResetAllFishingFlags();
   void GetFishingEquiping();
   void Bite(float dt);
@@ -103,6 +157,8 @@ class FishingGameController : public SingleMonoBehaviour<FishingGameController> 
   void Report(int result);
   float EscapeStartTime() const;
   int roundSerial = 0;  // a later round's start cancels an earlier round's delayed step
+  bool displayBound = false;
+  engine::Delegate<engine::TimelinePlayer*> trackStopped;
 };
 
 }  // namespace varel::game

@@ -7,11 +7,12 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/fishing_tables.h"
 #include "core/messenger.h"
-#include "core/time_service.h"
+#include "core/utils/time_text.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "frame/view/view_mgr.h"
+#include "game/fishing/fishing_parts.h"
 #include "game/fishing/fishing_view.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -23,10 +24,8 @@ namespace varel::game {
 
 namespace {
 
-int64_t Now() {
-  auto time = TimeService::gi();
-  return time ? time->GetTime_UnixLong() : 0;
-}
+// The activity's stamps are on the device clock, as the screens that count them down read it.
+int64_t Now() { return Utils::SecondsTimeStamp(); }
 
 // The server's 64-bit seconds as the 32-bit count-down the screens show; out-of-range values clamp
 // rather than wrap into a negative or tiny time.
@@ -237,8 +236,7 @@ void FishingManager::CatchSuccess(int fishingSpace, int result, CallBack<SingleF
   if (random) *req.mutable_random_info() = IndexOf(*randomStage);
   req.set_result(result);
   if (result < 1) {
-    network->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, req);
-    if (random) RandomStageFishingResult(false);
+    network->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, req);  // the screen reports a random stage's loss
     return;
   }
   network->SendPktWithCallback(
@@ -351,7 +349,7 @@ void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> Fa
     if (FailCallBack) FailCallBack();
     return;
   }
-  const auto spaces = Utils::ParseEncodedCustomIndexIntIntDic(row->RoundLimitTime, 0, 1);
+  const auto spaces = fishing_parts::CellPairs(row->RoundLimitTime, 0, 1, "FishingActivity RoundLimitTime");
   const int* space = spaces.Find(curRound);
   if (!space) {  // a round without its space has nowhere to be played
     engine::console::Error("FishingManager: round " + std::to_string(curRound) + " of fishing activity " +

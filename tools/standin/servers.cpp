@@ -372,7 +372,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   {
     // A test's own entry answers before the account's state does.
     auto fixture = fixtures.Find(envelope);
-    if (!(fixture && fixture->overriding && fixture->Answers()) && AnswerFromState(connection, envelope, state.accountId))
+    if (!(fixture && fixture->overriding && fixture->Answers()) &&
+        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId)))
       return;
   }
   if (AnswerMessenger(connection, envelope, state.accountId)) return;

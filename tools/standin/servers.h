@@ -124,6 +124,9 @@ class LogicServer : public FrameServer {
   // The exploration tasks of each account, kept as the server would (explore_answers.cpp); false for another
   // request.
   bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // Each account's fishing state, level, tools and records, kept as the server would (fishing_answers.cpp);
+  // false for another request or a lost fish's report, which gets nothing.
+  bool AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A tutorial step reported (guide_answers.cpp): kept in the account's "guide"; false when it does not parse.
   bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The date requests' answers (engagement_answers.cpp); false for another request or one that does not parse.
@@ -149,6 +152,14 @@ class LogicServer : public FrameServer {
   AccountStore& accounts_;
   SessionStore& sessions_;
   mutable std::mutex verifyMutex_;
+  struct FishingAccount {
+    bool started = false;
+    std::string state, records;  // l2c_fish_info and l2c_fish_record, serialised
+    int lastFish = 0;
+    int randomCatches = 0;
+  };
+  std::mutex fishingMutex_;
+  std::map<uint32_t, FishingAccount> fishing_;
   std::mutex exploreMutex_;
   std::map<uint32_t, std::string> exploreTasks_;  // each account's l2c_exploration_init, serialised
   std::vector<VerifyPage> verifyPages_;

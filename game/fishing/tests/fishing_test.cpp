@@ -8,6 +8,7 @@
 #include "config/tables/fishing_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "game/fishing/fishing_manager.h"
@@ -134,13 +135,16 @@ TEST_F(FishingTest, StartsGoOutOnceASecondAndRandomStagesCountTheirStarts) {
   }
   EXPECT_FALSE(LastSent<c2l_start_fishing>(LOGIC_MSG_C2L_START_FISHING).is_random_init());
 
-  // A lost fish in a random stage of the untimed kind reports the stage failed and resets the count.
+  // A lost fish carries the stage; the stage's loss, reported once by the screen, resets the count, except
+  // for the timed kind, which sends nothing.
   fishing->CatchSuccess(2, 0);
-  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
   EXPECT_TRUE(LastSent<c2l_fishing_success>(LOGIC_MSG_C2L_FISHING_SUCCESS).has_random_info());
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 0);
+  fishing->RandomStageFishingResult(false);
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
   EXPECT_EQ(fishing->randomStartCount, 0);
-  InRandomStage(71);  // the timed kind sends nothing
-  fishing->CatchSuccess(2, 0);
+  InRandomStage(71);
+  fishing->RandomStageFishingResult(false);
   EXPECT_EQ(SentCount(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT), 1);
 
   // An ordinary space carries only the space.
@@ -282,6 +286,25 @@ TEST_F(FishingTest, TheActivityEntryPlaysOnlyARoundOfTheActivity) {
     EXPECT_EQ(!tasks.empty(), c.handlers);
   }
   EXPECT_EQ(*fishing->tasks.Find(2), 7);  // a count: stored as it is
+}
+
+TEST_F(FishingTest, ATimedTasksSecondsLeftBecomeAnEndOnTheDeviceClock) {
+  fishing->EnterFishActivity(5, {});  // task 1 is a timed one
+  l2c_fishing_activity_enter reply;
+  reply.set_result(true);
+  reply.set_cur_round(1);
+  reply.set_round_secs(60);
+  auto* task = reply.add_tasks();
+  task->set_task_id(1);
+  task->set_value(300);
+  const int64_t before = Utils::SecondsTimeStamp();
+  Push(LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER, reply);
+  const int64_t after = Utils::SecondsTimeStamp();
+  const int64_t stored = *fishing->tasks.Find(1);
+  EXPECT_GE(stored, before + 300);
+  EXPECT_LE(stored, after + 300);
+  EXPECT_GE(fishing->roundEndTime, before + 60);
+  EXPECT_LE(fishing->roundEndTime, after + 60);
 }
 
 }  // namespace

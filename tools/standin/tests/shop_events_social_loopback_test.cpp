@@ -353,19 +353,26 @@ TEST_F(ShopEventsSocialLoopback, ReceiptPagesGetOneVerdictAfterTheLast) {
   EXPECT_EQ(standIn->logic.Receipts().size(), 1u);
 }
 
-// Plain sends get no frame at all; the end of a fishing game with a catch is answered.
+// Plain sends get no frame at all, but for the fishing ones the server answers with a push; the end of a
+// fishing game with a catch is answered.
 TEST_F(ShopEventsSocialLoopback, PlainSendsGetNothing) {
   std::vector<int> arrived;
   for (int id : {58120, 58122, 58123, 58312, 58313, 58314, 58702, 58707, 58716, 58720, 58801, 58805, 60000})
     net->RegisterEventHandler(id, NetworkManager::Handler([&](TcpClientEventArgs a) { arrived.push_back(a.msgId); }));
   c2l_fishing_success away;
   away.set_fishing_space(1);
-  const int silent[] = {58121, 58122, 58311, 58312, 58313, 58706, 58719, 58804};
+  const int silent[] = {58121, 58122, 58311, 58312, 58313, 58804};
   for (int id : silent) net->SendLogic(id, kEmpty);
   net->SendLogic(LOGIC_MSG_C2L_FISHING_SUCCESS, away);
   ASSERT_TRUE(Settle(LOGIC_MSG_C2L_FISHING_SUCCESS, 1));
   for (int id : silent) EXPECT_TRUE(standIn->logic.WaitForReceived(id, 1, std::chrono::milliseconds(0))) << id;
   EXPECT_TRUE(arrived.empty()) << arrived.front();
+
+  // A tool change and a random stage's outcome are sends too; the server pushes its state and verdict back.
+  net->SendLogic(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS, kEmpty);
+  net->SendLogic(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, kEmpty);
+  ASSERT_TRUE(Settle(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, 1));
+  EXPECT_EQ(arrived, (std::vector<int>{58702, 58720}));
 
   c2l_fishing_success caught = away;
   caught.set_result(2);

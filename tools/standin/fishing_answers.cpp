@@ -1,0 +1,177 @@
+// The logic stand-in's fishing: each account starts at level 3 with 350 experience, rod 220001, bait 230001
+// and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The state comes after 58701 and
+// after every tool change (58706); a start names the first fish of its space; a catch answers with its
+// length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
+// first and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
+// is pushed back as 58720, 100 gold for a win. The activity (58730) is in its first of three rounds with an
+// hour left, one counted task and one timed task.
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+namespace {
+
+// The first fish of each space of the sample tables; another space fishes the first one.
+int FishOf(int space) {
+  static const std::map<int, int> kFirstFish = {{1, 101001}, {2, 101002}, {3, 101003}, {99999, 101001}};
+  auto it = kFirstFish.find(space);
+  return it == kFirstFish.end() ? 101001 : it->second;
+}
+
+l2c_fish_info FirstState() {
+  l2c_fish_info state;
+  state.set_fishing_level(3);
+  state.set_fishing_exp(350);
+  state.mutable_fishing_equipments()->set_fishing_rod(220001);
+  state.mutable_fishing_equipments()->set_bait(230001);
+  return state;
+}
+
+PTGameElement* Reward(google::protobuf::RepeatedPtrField<PTGameElement>* list, GameElementType type, int id, int count) {
+  PTGameElement* reward = list->Add();
+  reward->set_etype(type);
+  reward->set_nid(id);
+  reward->set_ncount(count);
+  return reward;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_FISH_INFO: case LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS: case LOGIC_MSG_C2L_START_FISHING:
+    case LOGIC_MSG_C2L_FISHING_SUCCESS: case LOGIC_MSG_C2L_RANDOM_FISHING_RESULT:
+    case LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER: break;
+    default: return false;
+  }
+  std::lock_guard lock(fishingMutex_);
+  FishingAccount& kept = fishing_[accountId];
+  struct {
+    l2c_fish_info state;
+    l2c_fish_record records;
+    int& lastFish;
+    int& randomCatches;
+  } account{{}, {}, kept.lastFish, kept.randomCatches};
+  if (!kept.started) {
+    account.state = FirstState();
+    FishRecordData* record = account.records.add_records();
+    record->set_fish_id(101001);
+    record->set_amount(2);
+    record->set_min_size(20);
+    record->set_max_size(35);
+    kept.started = true;
+  } else {
+    account.state.ParseFromString(kept.state);
+    account.records.ParseFromString(kept.records);
+  }
+  // Whatever the answer, the account keeps what it changed.
+  struct Keep {
+    FishingAccount& to;
+    decltype(account)& from;
+    ~Keep() {
+      to.state = from.state.SerializeAsString();
+      to.records = from.records.SerializeAsString();
+    }
+  } keep{kept, account};
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_FISH_INFO: {
+      account.records.set_total_page(1);
+      account.records.set_page_num(1);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString()}});
+      connection.Send(LOGIC_MSG_L2C_FISH_RECORD, account.records.SerializeAsString());
+      return true;
+    }
+    case LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS: {
+      c2l_upd_fishing_equipments request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      *account.state.mutable_fishing_equipments() = request.fishing_equipments();
+      connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
+      return true;
+    }
+    case LOGIC_MSG_C2L_START_FISHING: {
+      c2l_start_fishing request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      account.lastFish = FishOf(request.fishing_space());
+      l2c_start_fishing reply;
+      reply.set_fishing_space(request.fishing_space());
+      reply.set_result(true);
+      reply.set_fish_id(account.lastFish);
+      if (request.has_random_info()) reply.set_remain_secs(600);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_START_FISHING, reply.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_FISHING_SUCCESS: {
+      c2l_fishing_success request;
+      // A lost fish is reported without waiting for anything.
+      if (!request.ParseFromString(envelope.msg) || request.result() < 1) return false;
+      const int fish = account.lastFish ? account.lastFish : FishOf(request.fishing_space());
+      const int length = request.result() == 2 ? 60 : 42;
+      const int exp = request.result() == 2 ? 20 : 10;
+      FishRecordData* record = nullptr;
+      for (auto& entry : *account.records.mutable_records())
+        if (entry.fish_id() == fish) record = &entry;
+      if (!record) {
+        record = account.records.add_records();
+        record->set_fish_id(fish);
+        record->set_min_size(length);
+      }
+      record->set_amount(record->amount() + 1);
+      record->set_min_size(std::min(record->min_size(), length));
+      record->set_max_size(std::max(record->max_size(), length));
+      if (request.has_random_info()) ++account.randomCatches;
+      l2c_fishing_success reply;
+      reply.set_fishing_space(request.fishing_space());
+      reply.set_fish_id(fish);
+      reply.set_fish_size(length);
+      Reward(reply.mutable_rewards(), GAME_ELE_T_FISHING_EXP, 0, exp);
+      Reward(reply.mutable_rewards(), GAME_ELE_T_COIN, 0, 50);
+      reply.set_process(account.randomCatches);
+      l2c_fish_record_upd upd;
+      *upd.mutable_records() = *record;
+      connection.Send(LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString());
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString()}});
+      account.state.set_fishing_exp(account.state.fishing_exp() + exp);
+      connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
+      return true;
+    }
+    case LOGIC_MSG_C2L_RANDOM_FISHING_RESULT: {
+      c2l_random_fishing_result request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      account.randomCatches = 0;
+      l2c_random_fishing_result outcome;
+      outcome.set_result(request.result());
+      if (request.result()) Reward(outcome.mutable_rewards(), GAME_ELE_T_COIN, 0, 100);
+      connection.Send(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT, outcome.SerializeAsString());
+      return true;
+    }
+    case LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER: {
+      c2l_fishing_activity_enter request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_fishing_activity_enter reply;
+      reply.set_result(true);
+      reply.set_cur_round(1);
+      reply.set_activity_secs(3 * 3600);
+      reply.set_round_secs(3600);
+      for (int round = 1; round <= 3; ++round) {
+        auto* info = reply.add_round_infos();
+        info->set_round_id(round);
+        info->set_result(false);
+      }
+      auto* counted = reply.add_tasks();
+      counted->set_task_id(1);
+      counted->set_value(0);
+      auto* timed = reply.add_tasks();
+      timed->set_task_id(2);
+      timed->set_value(1800);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER, reply.SerializeAsString()}});
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace varel::standin
