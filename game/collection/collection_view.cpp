@@ -8,7 +8,6 @@
 #include "config/tables/reward_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/workshop_tables.h"
-#include "core/audio_manager.h"
 #include "core/event_listener.h"
 #include "core/extend.h"
 #include "core/logger.h"
@@ -32,6 +31,7 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/collection/collection_service.h"
+#include "game/collection/collection_texts.h"
 #include "game/items/single_item_btn.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
@@ -111,12 +111,6 @@ constexpr int kSuitCollected = 243, kPartCollected = 247, kNothingCollected = 24
 constexpr const char* kOpenSound = "sound_effect_CollectionOpen.ogg";
 constexpr int kRoles = 8;
 
-std::string Text(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
 void SetText(engine::Text* text, const std::string& value) {
   if (text) text->text(value);
 }
@@ -124,7 +118,7 @@ void SetText(engine::Text* text, const std::string& value) {
 // The collect label and progress of a suit or part: the label of `collected` and "have/total" once
 // something is owned, else the nothing-owned label and no progress.
 void CollectTexts(engine::Text* collect, engine::Text* progress, int have, int total, int collected) {
-  SetText(collect, Text(have != 0 ? collected : kNothingCollected));
+  SetText(collect, BookText(have != 0 ? collected : kNothingCollected));
   SetText(progress, have != 0 ? std::to_string(have) + "/" + std::to_string(total) : std::string());
 }
 
@@ -156,10 +150,6 @@ void DestroyChildren(engine::Transform* parent) {
 
 void ScrollToStart(engine::Transform* content) {
   if (auto* rect = content ? dynamic_cast<engine::RectTransform*>(content) : nullptr) rect->anchoredPosition({0, 0});
-}
-
-void PlayUISoundOf(const char* clip) {
-  if (auto audio = AudioManager::gi()) audio->PlayUISound(clip);
 }
 
 std::shared_ptr<CollectionService> Service() { return CollectionService::gi(); }
@@ -317,11 +307,11 @@ void CollectionItemRewardItem::InitItem(const PTGameElement& e) {
   if (e.etype() == GAME_ELE_T_ITEM) {
     auto items = ItemDB::gi();
     auto row = items ? items->GetDataById(static_cast<int>(e.nid())) : nullptr;
-    name = row ? Text(row->Name) : std::string();
+    name = row ? BookText(row->Name) : std::string();
   } else {
     auto kinds = ResourceEnumDB::gi();
     auto row = kinds ? kinds->GetDataById(static_cast<int>(e.etype())) : nullptr;
-    name = row ? Text(row->Name) : std::string();
+    name = row ? BookText(row->Name) : std::string();
   }
   SetText(Des.get(), name + "+" + std::to_string(e.ncount()));
 }
@@ -334,7 +324,7 @@ void CollectionAttrRewardItem::InitAttr(int roleID, int AttrID, int Amount) {
   if (AttrIcon) AttrIcon->sprite(SpriteLoader::GetAttrIcon(AttrID));
   auto attrs = AttributeDB::gi();
   auto row = attrs ? attrs->GetDataById(AttrID) : nullptr;
-  SetText(Des.get(), (row ? Text(row->Name) : std::string()) + "+" + std::to_string(Amount));
+  SetText(Des.get(), (row ? BookText(row->Name) : std::string()) + "+" + std::to_string(Amount));
 }
 
 std::vector<RoleAndAttrAndValue> CollectionRewardPiece::ReadAttrs(const std::string& attrReward) {
@@ -581,7 +571,7 @@ void CollectionView::InitOutterMultiSuitPanel() {
     int i = 0;
     for (const auto& [id, suit] : service->My_MultiSuits)
       if (suit) makeButton(suit, i++);
-    PlayUISoundOf(kOpenSound);
+    PlayBookSound(kOpenSound);
     if (MultiSuitScroll) {
       MultiSuitScroll->SetClidrenAsBtns(MultiSuitScrollContent->gameObject());
       MultiSuitScroll->Refresh();
@@ -606,7 +596,7 @@ void CollectionView::InitOutterMultiSuitPanel() {
     ++i;
   }
   if (remade && MultiSuitScroll) MultiSuitScroll->SetClidrenAsBtns(MultiSuitScrollContent->gameObject());
-  PlayUISoundOf(kOpenSound);
+  PlayBookSound(kOpenSound);
 }
 
 void CollectionView::RefreshSingleOfMultiScroll(int suitID) {

@@ -23,7 +23,7 @@
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
 #include "game/collection/encyclopedia_service.h"
-#include "game/collection/encyclopedia_texts.h"
+#include "game/collection/collection_texts.h"
 #include "game/collection/encyclopedia_views.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -74,7 +74,7 @@ std::string ElementNames(const std::vector<int>& codes) {
       continue;
     }
     if (!out.empty()) out += "、";
-    out += WikiText(EncyclopediaInfoView::kElementNames[code]);
+    out += BookText(EncyclopediaInfoView::kElementNames[code]);
   }
   return out;
 }
@@ -134,7 +134,7 @@ void EoInfoItem::SetData(std::any value) {
   Show(lockMark.get(), !model->Unlocked);
   Show(newMark.get(), model->Unlocked && !seen);
   Show(desc.get(), model->Unlocked);
-  if (model->Unlocked && desc) TextExtension::SetTextWithEllipsis(desc.get(), WikiText(model->Cfg->Desc));
+  if (model->Unlocked && desc) TextExtension::SetTextWithEllipsis(desc.get(), BookText(model->Cfg->Desc));
 }
 
 void EoInfoItem::CloseNewTips(int seenID) {
@@ -143,7 +143,7 @@ void EoInfoItem::CloseNewTips(int seenID) {
 
 void EoInfoItem::OnClick() {
   if (!model || !model->Cfg) return;
-  PlayWikiSound("sound_effect_Cancel.ogg");
+  PlayBookSound("sound_effect_Cancel.ogg");
   if (model->Unlocked) {
     auto shown = VModel::New<EncyclopediaDetailsViewModel>();
     shown->Cfg = model->Cfg;
@@ -166,8 +166,8 @@ void EoSkillItem::SetData(std::any value) {
   auto row = id && skills ? skills->GetDataById(*id) : nullptr;
   if (!row) return;
   if (icon) icon->sprite(SpriteLoader::loadSkillIconSprite(*id));
-  if (skillName) skillName->text(WikiText(row->Name));
-  if (skillDesc) skillDesc->text(WikiText(row->Desc));
+  if (skillName) skillName->text(BookText(row->Name));
+  if (skillDesc) skillDesc->text(BookText(row->Desc));
 }
 
 // ---- info view
@@ -260,8 +260,8 @@ void EncyclopediaInfoView::OnSetData(std::any value) {
   if (!model->Data || !model->Data->Cfg) return;
   const EoTitleItemModel& data = *model->Data;
   const WikiTitleModel& row = *data.Cfg;
-  if (title) title->text(row.Type >= 1 && row.Type <= 5 ? WikiText(kTitleTexts[row.Type - 1]) : std::string());
-  if (fullName) fullName->text(WikiText(row.Name));
+  if (title) title->text(row.Type >= 1 && row.Type <= 5 ? BookText(kTitleTexts[row.Type - 1]) : std::string());
+  if (fullName) fullName->text(BookText(row.Name));
   if (secondName) {
     auto texts = TextDB::gi();
     auto text = texts ? texts->GetDataById(row.EnglishName) : nullptr;
@@ -274,8 +274,8 @@ void EncyclopediaInfoView::OnSetData(std::any value) {
     picture->SetNativeSize();
   }
 
-  if (weakness) weakness->text(WikiText(kNoElementText));
-  if (resistance) resistance->text(WikiText(kNoElementText));
+  if (weakness) weakness->text(BookText(kNoElementText));
+  if (resistance) resistance->text(BookText(kNoElementText));
   // Weaknesses, a semicolon, then resistances, each list's codes between vertical bars.
   const std::vector<std::string> elementLists = row.Weekness.empty() ? std::vector<std::string>{} : Pieces(row.Weekness, ';', true);
   for (size_t i = 0; i < elementLists.size() && i < 2; ++i) {
@@ -443,7 +443,7 @@ void EncyclopediaDetailsView::OnSetData(std::any value) {
     image->sprite(ResourceManager::LoadByResources<engine::Sprite>(entry.Pic));
     image->SetNativeSize();
   }
-  const std::string text = WikiText(entry.Desc);
+  const std::string text = BookText(entry.Desc);
   const auto anchor = entry.Middle == 1 ? engine::TextAnchor::UpperCenter : engine::TextAnchor::UpperLeft;
   for (auto* desc : {imgDesc.get(), txtDesc.get()}) {
     if (!desc) continue;
@@ -513,7 +513,7 @@ void EncyclopediaActivityStoryView::OnSetData(std::any value) {
   const std::optional<int> activity = Number(row.Parm1, "Parm1");
   auto summaries = ActivitySummaryDB::gi();
   auto summary = activity && summaries ? summaries->GetDataById(*activity) : nullptr;
-  if (title) title->text(summary ? WikiText(summary->ActivityName) : std::string());
+  if (title) title->text(summary ? BookText(summary->ActivityName) : std::string());
   if (card) {
     auto shown = std::make_shared<EoTitleItemModel>(*model->Data);
     shown->ContentType = row.Type;
@@ -566,7 +566,7 @@ void EncyclopediaActivityStoryView::SetChapterTgls() {
                                  : engine::Instantiate(templ, chapterToggles.get());
     go->SetActive(true);
     auto* toggle = go->GetComponent<engine::Toggle>();
-    const std::string subtitle = WikiText(chapters[i]->Subtitle);
+    const std::string subtitle = BookText(chapters[i]->Subtitle);
     for (const char* label : {"InActive", "Active"})
       if (auto* text = At<engine::Text>(go->transform(), label)) text->text(subtitle);
     Show(ObjectAt(go->transform(), "Line"), i + 1 < chapters.size());
@@ -603,7 +603,7 @@ void EncyclopediaActivityStoryView::RefreshStoryItems(int chapterId) {
     const bool unlocked = model->Data->Holds(entry->Id);
     auto stage = stages ? stages->GetDataById(Number(entry->StageParm, "StageParm").value_or(0)) : nullptr;
     if (auto* name = At<engine::Text>(go->transform(), "Name")) {
-      name->text(stage ? WikiText(stage->Title) : std::string());
+      name->text(stage ? BookText(stage->Title) : std::string());
       Show(name, unlocked);
     }
     Show(ObjectAt(go->transform(), "Locked"), !unlocked);
@@ -611,7 +611,7 @@ void EncyclopediaActivityStoryView::RefreshStoryItems(int chapterId) {
     if (!button) continue;
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener([entry, unlocked, stage] {
-      PlayWikiSound("sound_effect_ClickShort.ogg");
+      PlayBookSound("sound_effect_ClickShort.ogg");
       if (!unlocked) {
         PopupMessageManager::ShowInfo(EncyclopediaManager::GetLimitTips(entry->Limit));
         return;

@@ -21,7 +21,7 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/collection/encyclopedia_service.h"
-#include "game/collection/encyclopedia_texts.h"
+#include "game/collection/collection_texts.h"
 #include "game/collection/encyclopedia_views.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -110,11 +110,11 @@ void EoTitleCard::RefreshNewTips(int seenID) {
 void EoTitleCard::OnClick() {
   if (!model || !model->Cfg) return;
   if (model->Locked()) {
-    PlayWikiSound("sound_effect_Cancel.ogg");
+    PlayBookSound("sound_effect_Cancel.ogg");
     PopupMessageManager::ShowInfo(kLockedTip);
     return;
   }
-  PlayWikiSound("sound_effect_ClickLong.ogg");
+  PlayBookSound("sound_effect_ClickLong.ogg");
   OpenUnlocked();
 }
 
@@ -136,7 +136,7 @@ void EoRoleItem::Init() {
 void EoRoleItem::Draw() {
   const WikiTitleModel& row = *model->Cfg;
   const bool locked = model->Locked();
-  if (nameText) TextExtension::SetTextWithEllipsis(nameText.get(), locked ? kLockedName : WikiText(row.ShortName));
+  if (nameText) TextExtension::SetTextWithEllipsis(nameText.get(), locked ? kLockedName : BookText(row.ShortName));
   if (picture) {
     picture->sprite(ResourceManager::LoadByResources<engine::Sprite>(row.Pic));
     picture->SetNativeSize();
@@ -172,7 +172,7 @@ void EoCountryItem::Draw() {
   const bool locked = model->Locked();
   const bool activity = model->ContentType == 6;
   Show(nameText.get(), !activity);
-  if (!activity && nameText) nameText->text(locked ? kLockedName : WikiText(row.ShortName));
+  if (!activity && nameText) nameText->text(locked ? kLockedName : BookText(row.ShortName));
   Show(lockMark.get(), !activity && locked);
   Show(lockTips.get(), activity && locked);
   Show(cover.get(), !activity && !locked);
@@ -211,7 +211,7 @@ void EoHistoryItem::Init() {
 
 void EoHistoryItem::Draw() {
   const bool locked = model->Locked();
-  if (nameText) nameText->text(locked ? kLockedName : WikiText(model->Cfg->ShortName));
+  if (nameText) nameText->text(locked ? kLockedName : BookText(model->Cfg->ShortName));
   Show(lockMark.get(), locked);
 }
 

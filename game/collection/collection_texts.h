@@ -1,6 +1,6 @@
 #pragma once
-// What the encyclopedia's screens share: a text-table text with the player's name in place of "[/name]"
-// ("" without a row), and their UI sounds.
+// What the collection book's and the encyclopedia's screens share: a text-table text with the player's name
+// in place of "[/name]" ("" without a row), and their UI sounds.
 #include <string>
 
 #include "account/account_data_service.h"
@@ -15,7 +15,7 @@ inline std::string WithPlayerName(std::string text, const std::string& with) {
   return text;
 }
 
-inline std::string WikiText(int id) {
+inline std::string BookText(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   if (!row) return std::string();
@@ -23,7 +23,7 @@ inline std::string WikiText(int id) {
   return WithPlayerName(row->ReturnText(), account ? account->getAccountData().name : std::string());
 }
 
-inline void PlayWikiSound(const char* clip) {
+inline void PlayBookSound(const char* clip) {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(clip);
 }
 
