@@ -850,18 +850,27 @@ void CollectionView::Swaped(bool toRight) {
   if (swappingSoMS) {
     auto service = Service();
     const auto* suit = service ? service->My_MultiSuits.Find(currentMultiSuitID) : nullptr;
-    if (!suit || !*suit) return;
+    if (!suit || !*suit) {
+      engine::console::Warning("CollectionView: no suit " + std::to_string(currentMultiSuitID) + " to swipe through");
+      return;
+    }
     std::vector<std::shared_ptr<SingleOfMultiSuit>> met;
     for (const auto& [role, part] : (*suit)->RoleEquips)
       if (part && RoleMet(part->RoleID)) met.push_back(part);
-    if (met.empty()) return;
+    if (met.empty()) {
+      engine::console::Warning("CollectionView: no part of a met character to swipe to");
+      return;
+    }
     int at = 0;
     for (size_t i = 0; i < met.size(); ++i)
       if (met[i]->RoleID == currentMultiSuitRoleID) at = static_cast<int>(i);
     ShowSuitDetailPanel(met[step(at, static_cast<int>(met.size()))]);
     return;
   }
-  if (swapGroupSS.empty()) return;
+  if (swapGroupSS.empty()) {
+    engine::console::Warning("CollectionView: no suit to swipe to");
+    return;
+  }
   int at = 0;
   for (size_t i = 0; i < swapGroupSS.size(); ++i)
     if (swapGroupSS[i] && swapGroupSS[i]->SuitID == currentSingleSuitID) {
