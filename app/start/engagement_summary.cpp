@@ -1,9 +1,9 @@
-// What the login brought of the dates, for the client's own start-up print.
 #include "app/start/engagement_summary.h"
 
 #include <set>
 
 #include "config/tables/engagement_tables.h"
+#include "game/activities/public_opinion_manager.h"
 #include "game/engagement/engagement_fate_info.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_manager.h"
@@ -41,6 +41,23 @@ std::vector<std::string> EngagementLoginSummary() {
         line += " " + std::to_string(fate->id) + " (" + kStages[static_cast<int>(fate->rewardStage())] + ")";
     }
     lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> OpinionLoginSummary() {
+  std::vector<std::string> lines;
+  auto manager = PublicOpinionManager::gi();
+  if (!manager) return lines;
+  for (const auto& [nation, record] : manager->levles) {
+    if (!record) continue;
+    std::string line = "nation " + std::to_string(record->id) + ": ";
+    if (!record->unLock) {
+      lines.push_back(line + "not reached");
+      continue;
+    }
+    lines.push_back(line + record->curLevelStageName() + " " + std::to_string(record->curLevelStageValue()) + " (level " +
+                    std::to_string(record->curLevel) + ", exp " + std::to_string(record->exp) + ")");
   }
   return lines;
 }

@@ -1,9 +1,10 @@
 // Public opinion reads the chapters' stage records, the mall's reputation store list and captions and the
 // player character's level; its screen buys through the mall, plays tours in the story player, shows the
-// mall's purchase tip and returns to the side-stage hub.
+// mall's purchase tip, returns to the side-stage hub and draws its nation panel with exploration's prestige cell.
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/character_service.h"
+#include "game/explore/explore_info_view.h"
 #include "game/models/live2_d_capture.h"
 #include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -59,6 +60,16 @@ const bool g_opinionHooksInstalled = [] {
   };
   PublicOpinionViewHooks::openHub = [] {
     if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
+  };
+  PublicOpinionViewHooks::showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
+    // The screen's template carries the item's parts; exploration's prestige cell joins them on first use.
+    if (!item) return;
+    auto* cell = item->GetComponent<ui::ExplorePrestige>();
+    if (!cell) cell = item->AddComponent<ui::ExplorePrestige>();
+    auto model = std::make_shared<ui::ExplorePrestigeModel>();
+    model->Cfg = nation.coutryModel();
+    model->Data = NationReputation{nation.id, nation.exp, nation.curLevel};
+    cell->SetData(model);
   };
   PublicOpinionViewHooks::clearCharacterStage = [] {
     if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
         for (const std::string& line : varel::game::RechargeLoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::GuideLoginSummary()) Walk("  " + line);
         for (const std::string& line : varel::game::EngagementLoginSummary()) Walk("  " + line);
+        for (const std::string& line : varel::game::OpinionLoginSummary()) Walk("  " + line);
       }
     }
     firstLoad = false;

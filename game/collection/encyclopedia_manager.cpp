@@ -14,7 +14,9 @@
 #include "config/tables/text_tables.h"
 #include "config/tables/wiki_tables.h"
 #include "engine/base/log.h"
+#include "frame/view/view_mgr.h"
 #include "game/collection/encyclopedia_service.h"
+#include "game/collection/encyclopedia_views.h"
 
 namespace varel::game {
 
@@ -237,20 +239,22 @@ int EncyclopediaManager::StoryOnlyIDUnlockedCGID(int onlyID) {
 }
 
 void EncyclopediaManager::OpenView(EncyclopediaType contentType, CallBack<> onOpen) {
-  (void)onOpen;
   auto service = EncyclopediaService::gi();
-  engine::Ref<EncyclopediaManager> self(this);
-  auto open = [self, contentType] {
+  auto open = [contentType, onOpen] {
     auto wiki = EncyclopediaService::gi();
     if (!wiki) return;
-    wiki->CheckRes(CallBack<bool>([self, contentType](bool ok) {
+    wiki->CheckRes(CallBack<bool>([contentType, onOpen](bool ok) {
       if (!ok) {
         engine::console::Error("EncyclopediaService CheckRes Not OK!");
         return;
       }
-      if (!self) return;
-      engine::console::Warning("EncyclopediaManager: no encyclopedia screen");
-      self->openRequests.push_back(contentType);
+      auto model = VModel::New<ui::EncyclopediaViewModel>();
+      model->ContentType = contentType;
+      if (!ViewMgr::ShowView<ui::EncyclopediaView>(std::any(model))) {
+        engine::console::Error("EncyclopediaManager: the encyclopedia screen did not open");
+        return;
+      }
+      if (onOpen) onOpen();
     }));
   };
   if (!service) return;
@@ -258,7 +262,13 @@ void EncyclopediaManager::OpenView(EncyclopediaType contentType, CallBack<> onOp
 }
 
 void EncyclopediaManager::OpenLastWikiActivityStoryView() {
-  engine::console::Warning("EncyclopediaManager: no activity-story view");
+  if (!lastActStoryModel) {
+    engine::console::Warning("EncyclopediaManager: no activity title to go back to");
+    return;
+  }
+  auto model = VModel::New<ui::EncyclopediaActivityStoryViewModel>();
+  model->Data = lastActStoryModel;
+  ViewMgr::ShowView<ui::EncyclopediaActivityStoryView>(std::any(model));
 }
 
 }  // namespace varel::game

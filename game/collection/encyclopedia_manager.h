@@ -1,11 +1,16 @@
 #pragma once
 // The entry points of the encyclopedia and the readable texts of unlock conditions ("type_p1_p2|...").
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
+
+namespace varel::game::ui {
+class EoTitleItemModel;
+}
 
 namespace varel::game {
 
@@ -53,9 +58,10 @@ class EncyclopediaManager : public SingleMonoBehaviour<EncyclopediaManager> {
   // The entry that the story node unlocks, or -1.
   static int StoryOnlyIDUnlockedCGID(int onlyID);
 
-  // The encyclopedia screens are not part of this client: the data and pictures are made ready, the request
-  // is kept in `openRequests` and logged, and `onOpen` does not run.
-  std::vector<EncyclopediaType> openRequests;
+  // The activity title last shown in its story view, reopened after a replayed story.
+  std::shared_ptr<ui::EoTitleItemModel> lastActStoryModel;
+
+  // Loads the data and checks the pictures, then opens the category screen on that category and calls onOpen.
   void OpenView(EncyclopediaType contentType, CallBack<> onOpen = {});
   void OpenLastWikiActivityStoryView();
 };

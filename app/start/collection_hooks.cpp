@@ -1,0 +1,39 @@
+// The collection book asks the roster which characters the player has met, the tutorial whether it runs
+// and where the detail model stands; the encyclopedia replays an activity title's stories in the story
+// player. All of them sit above the collection.
+#include "config/tables/activity_tables.h"
+#include "game/characters/character_service.h"
+#include "game/characters/magic_positions.h"
+#include "game/collection/collection_view.h"
+#include "game/collection/encyclopedia_views.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/story/game_story_manager.h"
+
+namespace varel::game {
+namespace {
+
+const bool g_collectionHooksInstalled = [] {
+  EncyclopediaHooks::replayStory = [](const ActivityStageDataModel& stage) {
+    if (auto story = GameStoryManager::gi()) story->EnterStoryFromWiki(stage);
+  };
+  CollectionViewHooks::roleIsMeet = [](int role) {
+    auto characters = CharacterService::gi();
+    return characters && characters->RoleIsMeet(role);
+  };
+  CollectionViewHooks::guideRunning = [] {
+    auto guide = PlayerGuideManager::gi();
+    return guide && guide->isInGuideProgressing();
+  };
+  CollectionViewHooks::guideSignal = [](int step) { PlayerGuideManager::AnimationFinishSignal(step); };
+  CollectionViewHooks::modelPlace = [](int role, bool far) {
+    if (role == 1) return far ? MagicPositions::Role1PositionForClothingFar : MagicPositions::Role1PositionForClothingNear;
+    if (role >= 1 && role <= static_cast<int>(MagicPositions::PositionForMainV4.size()))
+      return MagicPositions::PositionForMainV4[role - 1];
+    engine::console::Warning("CollectionView: no model place for role " + std::to_string(role));
+    return engine::Vector4{};
+  };
+  return true;
+}();
+
+}  // namespace
+}  // namespace varel::game
