@@ -16,9 +16,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/view_mgr.h"
 #include "game/items/tmp_static_data_save.h"
+#include "game/outfits/clothing_tips_view.h"
+#include "game/outfits/collection_clothing_tips.h"
+#include "resources/resource_manager.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/ui_scroll_view.h"
 
 namespace varel::game {
 namespace {
@@ -48,7 +53,8 @@ class TailorPanelsTest : public varel::testing::UiScreen<varel::testing::PopupTe
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     json items = json::array();
-    for (int q = 1; q <= 5; ++q) items.push_back({{"Id", 710 + q}, {"Name", 1}, {"Desc", 2}, {"Quality", q}});
+    for (int q = 1; q <= 5; ++q) items.push_back({{"Id", 710 + q}, {"Name", 1}, {"Desc", 2}, {"Type", 1}, {"Quality", q}});
+    if (auto loaded = ItemDB::gi()) loaded->Reset();
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", items}});
     auto* texture = engine::Object::New<engine::Texture2D>(8, 8);
@@ -150,6 +156,41 @@ TEST_F(TailorPanelsTest, TheWardrobeButtonOpensTheOutfitsOwnerOnTheStorySet) {
   EXPECT_EQ(TmpStaticDataSave::CharacterRoleID(), 3);
   EXPECT_FALSE(TmpStaticDataSave::isBattleClothingView);
   EXPECT_EQ(TmpStaticDataSave::ClothCraftFlag(), 0);
+}
+
+// The outfit tip view and the two screens embedding its info panel, from their templates.
+TEST_F(TailorPanelsTest, TheOutfitTipTemplatesFindTheirPanelsParts) {
+  ItemEquipDB::gi()->Reset();
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 711}, {"RoleId", 3}, {"Position", 2}, {"Type", 1}}}}});
+  OpenView();
+  auto* tips = ViewMgr::ShowView<ClothingTipsView>();
+  if (!tips)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_NE(tips, nullptr);
+  ASSERT_NE(tips->btnConfirm.get(), nullptr);
+  ASSERT_NE(tips->tip.get(), nullptr);
+  tips->Init(711);
+  EXPECT_EQ(tips->title->text(), "Gown");
+  EXPECT_FALSE(tips->btnConfirm->gameObject()->activeSelf());
+  tips->IsTip(711);
+  CollectionClothingTips* panel = tips->tip.get();
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+  EXPECT_EQ(panel->clothingName->text(), "Gown");
+  ASSERT_NE(panel->SucTag.get(), nullptr);
+  EXPECT_TRUE(panel->SucTag->activeSelf());
+  EXPECT_NE(panel->uIScrollView.get(), nullptr);
+  for (const char* screen : {"BackpackView", "DecomposeView"}) {
+    auto* loaded = ResourceManager::gi()->LoadResources<engine::GameObject>(std::string("Prefabs/UI/MVCUI/") + screen + ".prefab");
+    ASSERT_NE(loaded, nullptr) << screen;
+    engine::GameObject* copy = engine::Instantiate(loaded, canvas->transform());
+    auto* embedded = copy->GetComponentInChildren<CollectionClothingTips>(true);
+    ASSERT_NE(embedded, nullptr) << screen;
+    embedded->gameObject()->SetActive(true);
+    embedded->Init(711);
+    ASSERT_NE(embedded->clothingName.get(), nullptr) << screen;
+    EXPECT_EQ(embedded->clothingName->text(), "Gown") << screen;
+  }
 }
 
 }  // namespace
