@@ -1,6 +1,7 @@
 // The outfit tip view and the embedded outfit info panel. Both show an outfit as a record at level 1, 0 stars
 // and skill level 1, with the same attribute lists and skill row.
 #include <algorithm>
+#include <any>
 #include <string>
 #include <utility>
 
@@ -152,11 +153,10 @@ engine::Transform* FillSkill(int outfitId, engine::ScrollRect* skillArea, engine
 // The owner's head, shown for an outfit item only; a missing outfit row keeps the head's sprite.
 std::shared_ptr<ItemEquipModel> ShowOwner(const Resource& res, engine::Image* manHead,
                                           const std::vector<engine::Ref<engine::Sprite>>& heads) {
-  const bool cloth = IsClothTool(res);
-  parts::Show(manHead, cloth);
-  if (!cloth) return nullptr;
   auto equips = ItemEquipDB::gi();
-  auto row = equips ? equips->GetDataById(res.id) : nullptr;
+  auto row = IsClothTool(res) && equips ? equips->GetDataById(res.id) : nullptr;
+  // Without its outfit row the owner is unknown: no head rather than another character's.
+  parts::Show(manHead, row != nullptr);
   if (row) SetSpriteAt(manHead, heads, row->RoleId);
   return row;
 }
@@ -167,6 +167,23 @@ engine::Routine AdjustDesHeight(engine::Ref<engine::Text> text, engine::Ref<engi
   const int lines = text ? text->cachedTextGenerator().lineCount() : 0;
   if (auto* rect = dynamic_cast<engine::RectTransform*>(tran.get()))
     rect->sizeDelta({constRect.x, constRect.y + kExtraLineHeight * static_cast<float>(std::max(lines - 2, 0))});
+}
+
+// One entry per group of the item's source cell: the function id, then the stage; a group that is not all
+// numbers is skipped, logged.
+std::vector<std::any> SourcesOf(const std::string& cell) {
+  std::vector<std::any> sources;
+  for (const std::vector<std::string>& group : Utils::ParseEncodedStringArrayArray(cell, '|', '_')) {
+    std::vector<int> numbers;
+    for (const std::string& part : group)
+      if (auto number = Utils::TryParseInt(part)) numbers.push_back(*number);
+    if (numbers.size() != group.size() || numbers.empty()) {
+      engine::console::Error("CollectionClothingTips: a source that is not numbers in \"" + cell + "\"");
+      continue;
+    }
+    sources.emplace_back(ItemReferenceRendererModel(numbers, 0, 0, {}));
+  }
+  return sources;
 }
 
 void StartPopIn(engine::Transform* panel) {
@@ -230,7 +247,7 @@ void CollectionClothingTips::Refresh() {
   SetAttrs(*this, true);
   FillSkill(resData.id, skillScrollRect.get(), skillItem.get(), "Left/Scroll View/Viewport/Content/Des");
   auto row = ShowOwner(resData, manHead.get(), belongTo);
-  parts::Show(ClothPartTag.get(), IsClothTool(resData));
+  parts::Show(ClothPartTag.get(), row != nullptr);
   if (row) {
     SetSpriteAt(ClothPartTag.get(), ClothPartSp, row->Position - 1);
     // Type 1 is the success variant of a tailored outfit, 2 the accident one, 0 an ordinary outfit.
@@ -242,9 +259,7 @@ void CollectionClothingTips::Refresh() {
   std::vector<std::any> sources;
   auto items = ItemDB::gi();
   auto item = items ? items->GetDataById(resData.id) : nullptr;
-  if (item)
-    for (const std::vector<int32_t>& group : Utils::ParseEncodedIntArrayArray(item->Source, '|', '_'))
-      sources.emplace_back(ItemReferenceRendererModel(group, 0, 0, {}));
+  if (item) sources = SourcesOf(item->Source);
   if (ui::UIScrollView* list = uIScrollView.get()) list->SetData(std::any(sources));
 }
 

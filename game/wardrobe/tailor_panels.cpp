@@ -172,16 +172,18 @@ engine::CanvasGroup* TailorSuccessPanel::Group() const { return gameObject()->Ge
 
 void TailorSuccessPanel::LoadItemAndShowPanel(int ItemID, int titleType) {
   my_itemID = ItemID;
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(ItemID) : nullptr;
+  if (!row) {
+    // Shown, the panel would present an earlier craft as this one's result.
+    engine::console::Error("Item表中未找到id： " + std::to_string(ItemID));
+    HideTailorSuccessPanel();
+    return;
+  }
   if (engine::CanvasGroup* group = Group()) {
     group->alpha(1);
     group->interactable(true);
     group->blocksRaycasts(true);
-  }
-  auto items = ItemDB::gi();
-  auto row = items ? items->GetDataById(ItemID) : nullptr;
-  if (!row) {
-    engine::console::Log("Item表中未找到id： " + std::to_string(ItemID));
-    return;
   }
   TailorText(ItemNameText.get(), outfit_text::TextOf(row->Name));
   TailorText(ItemDescText.get(), outfit_text::TextOf(row->Desc));

@@ -47,7 +47,8 @@ class ClothingTipsTest : public varel::testing::UiScreen<varel::testing::GameTes
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 501}, {"Name", 1}, {"Desc", 2}, {"Type", 1}, {"Source", "100|101_20|500"}},
                                       {{"Id", 502}, {"Name", 1}, {"Type", 1}, {"Source", ""}},
-                                      {{"Id", 503}, {"Name", 1}, {"Type", 1}},
+                                      {{"Id", 503}, {"Name", 1}, {"Type", 1}, {"Source", "100|x_2|101_20"}},
+                                      {{"Id", 504}, {"Name", 1}, {"Type", 1}},
                                       {{"Id", 108202}, {"Name", 1}, {"Type", 2}}}}});
     ItemEquipDB::Create();
     ItemEquipDB::gi()->Init(json{{"ItemEquip",
@@ -285,6 +286,19 @@ TEST_F(ClothingTipsTest, SourcesAreOneRowPerGroupInOrder) {
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{100, 0}, {101, 20}, {500, 0}}));
   panel->Init(502);
   EXPECT_TRUE(list->array.empty());
+  panel->Init(503);
+  EXPECT_EQ(list->array.size(), 2u) << "a group that is not numbers is skipped";
+}
+
+TEST_F(ClothingTipsTest, AnOutfitWithoutItsOutfitRowShowsNoAttributesHeadOrPart) {
+  ClothingTipsView* view = View();
+  view->IsTip(501);
+  CollectionClothingTips* panel = view->tip.get();
+  EXPECT_TRUE(panel->manHead->gameObject()->activeSelf());
+  view->IsTip(504);
+  EXPECT_FALSE(panel->manHead->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->ClothPartTag->gameObject()->activeSelf());
+  EXPECT_EQ(Rows(panel, "window/Attr/Scroll View/Viewport/Content"), std::vector<std::string>{"[block]"});
 }
 
 }  // namespace

@@ -137,13 +137,13 @@ TEST_F(TailorPanelsTest, ResultTitlesFollowTheOutcomeAndTheTagTheQuality) {
   EXPECT_TRUE(panel->GetComponent<engine::CanvasGroup>()->interactable());
   EXPECT_EQ(panel->window->localScale().x, 1.0f);
 
+  // A result without an item row hides the panel rather than show the earlier craft as this one.
   panel->LoadItemAndShowPanel(999, 1);
   EXPECT_EQ(panel->my_itemID, 999);
-  EXPECT_EQ(panel->ItemNameText->text(), "Gown") << "a missing row keeps the earlier contents";
-  EXPECT_FLOAT_EQ(panel->GetComponent<engine::CanvasGroup>()->alpha(), 1);
-  panel->HideTailorSuccessPanel();
   EXPECT_FLOAT_EQ(panel->GetComponent<engine::CanvasGroup>()->alpha(), 0);
   EXPECT_FALSE(panel->GetComponent<engine::CanvasGroup>()->blocksRaycasts());
+  panel->LoadItemAndShowPanel(711, 0);
+  EXPECT_FLOAT_EQ(panel->GetComponent<engine::CanvasGroup>()->alpha(), 1);
 }
 
 TEST_F(TailorPanelsTest, TheWardrobeButtonOpensTheOutfitsOwnerOnTheStorySet) {
