@@ -51,7 +51,6 @@ void PanelSetActive(engine::GameObject* go, bool on) {
 }
 std::string PanelText(int id) { return Utils::detail::TableText(id); }
 
-constexpr int kTipNotEnoughPanel = 84;
 constexpr int kTipChooseFirstPanel = 86;
 constexpr int kTipLimitPanel = 93;
 constexpr int kDisabledLabelPanel = 71;
@@ -554,150 +553,24 @@ void MemoryForceUpgradeControl::LevelUpFail(const std::string& msgText) {
 
 // ---- the item slots
 
-int& UpgradeEXPItemControlBase::TmpCount(int slot) {
-  int* counts[4] = {&tmpItem1Count, &tmpItem2Count, &tmpItem3Count, &tmpItem4Count};
-  return *counts[slot - 1];
-}
-int& UpgradeEXPItemControlBase::EXPAmount(int slot) {
-  int* amounts[4] = {&Item1EXPAmount, &Item2EXPAmount, &Item3EXPAmount, &Item4EXPAmount};
-  return *amounts[slot - 1];
-}
-engine::Text* UpgradeEXPItemControlBase::CountText(int slot) const {
-  const engine::Ref<engine::Text>* texts[4] = {&EXPItem1Count, &EXPItem2Count, &EXPItem3Count, &EXPItem4Count};
-  return texts[slot - 1]->get();
-}
-engine::GameObject* UpgradeEXPItemControlBase::MinusGroup(int slot) const {
-  const engine::Ref<engine::GameObject>* groups[4] = {&EXPItem1MinusGroup, &EXPItem2MinusGroup, &EXPItem3MinusGroup,
-                                                      &EXPItem4MinusGroup};
-  return groups[slot - 1]->get();
-}
-int UpgradeEXPItemControlBase::Chosen(int slot) const {
-  if (!MyUpgradeMaterials || slot < 1 || slot > static_cast<int>(MyUpgradeMaterials->materials.size())) return 0;
-  return MyUpgradeMaterials->materials[slot - 1].amount;
-}
-
-void UpgradeEXPItemControlBase::ShowCount(int slot) { PanelSetText(CountText(slot), std::to_string(TmpCount(slot))); }
-
-void UpgradeEXPItemControlBase::ClearUpList() {
-  std::vector<Materials> list;
-  for (int id : kItemIds) list.emplace_back(id, 0);
-  MyUpgradeMaterials = std::make_shared<UpgradeMaterials>(std::move(list));
-}
-
 void UpgradeEXPItemControlBase::Init() {
-  for (int slot = 1; slot <= 4; ++slot) {
-    const int id = kItemIds[slot - 1];
-    if (const int* owned = InventoryService::MaterialInventory.Find(id)) {
-      TmpCount(slot) = *owned;
-    } else {
-      InventoryService::MaterialInventory.Set(id, 0);
-      TmpCount(slot) = 0;
-    }
-    ShowCount(slot);
-    PanelSetActive(MinusGroup(slot), false);
-  }
-  ClearUpList();
+  for (int id : kItemIds)
+    if (!InventoryService::MaterialInventory.Find(id)) InventoryService::MaterialInventory.Set(id, 0);
+  ExpItemCounters::Init();
 }
 
-void UpgradeEXPItemControlBase::FillItems() {
-  const engine::Ref<engine::Image>* images[4] = {&EXPItem1Image, &EXPItem2Image, &EXPItem3Image, &EXPItem4Image};
-  const engine::Ref<engine::Text>* names[4] = {&EXPItem1NameText, &EXPItem2NameText, &EXPItem3NameText,
-                                               &EXPItem4NameText};
-  const engine::Ref<engine::Text>* values[4] = {&EXPItem1EXPValueText, &EXPItem2EXPValueText, &EXPItem3EXPValueText,
-                                                &EXPItem4EXPValueText};
-  auto items = ItemDB::gi();
-  for (int slot = 1; slot <= 4; ++slot) {
-    const int id = kItemIds[slot - 1];
-    auto row = items ? items->GetDataById(id) : nullptr;
-    if (engine::Image* image = images[slot - 1]->get()) image->sprite(SpriteLoader::loadItemIconSprite(id));
-    EXPAmount(slot) = row ? row->Parm1 : 0;
-    PanelSetText(values[slot - 1]->get(), std::to_string(EXPAmount(slot)));
-    PanelSetText(names[slot - 1]->get(), row ? PanelText(row->Name) : "");
-  }
+int UpgradeEXPItemControlBase::Owned(int itemId) const {
+  const int* owned = InventoryService::MaterialInventory.Find(itemId);
+  return owned ? *owned : 0;
 }
 
-int UpgradeEXPItemControlBase::GetEXPItemCount(int itemIndex) const {
-  if (itemIndex < 1 || itemIndex > 4) return 0;
-  return const_cast<UpgradeEXPItemControlBase*>(this)->TmpCount(itemIndex);
-}
-int UpgradeEXPItemControlBase::GetEXPItemEXPAmount(int itemIndex) const {
-  if (itemIndex < 1 || itemIndex > 4) return 0;
-  return const_cast<UpgradeEXPItemControlBase*>(this)->EXPAmount(itemIndex);
-}
-
-void UpgradeEXPItemControlBase::OnEXPItemClick(int slot) {
-  if (slot < 1 || slot > 4) return;
-  if (!MyUpgradeMaterials) ClearUpList();
-  const int* owned = InventoryService::MaterialInventory.Find(kItemIds[slot - 1]);
-  const int free = owned ? *owned - Chosen(slot) : 0;
-  if (free < 1) {
-    PopupMessageManager::ShowInfo(PanelText(kTipNotEnoughPanel));
-    engine::console::Log("Materials Not Enough!");
-    return;
-  }
+bool UpgradeEXPItemControlBase::AddExp(int exp) {
   UpgradeControlBase* control = Control();
-  if (!control || !control->OnEXPItemAdd(EXPAmount(slot))) {
-    PopupMessageManager::ShowInfo(PanelText(kTipLimitPanel));
-    engine::console::Log("Item Level Reach Limit!");
-    return;
-  }
-  PanelSetActive(MinusGroup(slot), true);
-  ++MyUpgradeMaterials->materials[slot - 1].amount;
-  --TmpCount(slot);
-  ShowCount(slot);
+  return control && control->OnEXPItemAdd(exp);
 }
 
-void UpgradeEXPItemControlBase::OnEXPItemRemove(int slot) {
-  if (slot < 1 || slot > 4 || Chosen(slot) < 1) return;
-  --MyUpgradeMaterials->materials[slot - 1].amount;
-  ++TmpCount(slot);
-  ShowCount(slot);
-  if (UpgradeControlBase* control = Control()) control->OnEXPItemRemove(EXPAmount(slot));
-  if (Chosen(slot) == 0) {
-    RemoveEXPItemKey[slot - 1].clicking = false;
-    PanelSetActive(MinusGroup(slot), false);
-  }
-}
-
-void UpgradeEXPItemControlBase::OnEXPItemKeyDown(int slot) {
-  if (slot < 1 || slot > 4) return;
-  Hold& hold = EXPItemKey[slot - 1];
-  hold.timer = 0;
-  hold.length = 0;
-  OnEXPItemClick(slot);
-  hold.clicking = true;
-}
-void UpgradeEXPItemControlBase::OnEXPItemKeyUp(int slot) {
-  if (slot >= 1 && slot <= 4) EXPItemKey[slot - 1].clicking = false;
-}
-void UpgradeEXPItemControlBase::OnRemoveEXPItemKeyDown(int slot) {
-  if (slot < 1 || slot > 4) return;
-  Hold& hold = RemoveEXPItemKey[slot - 1];
-  hold.timer = 0;
-  hold.length = 0;
-  hold.clicking = true;
-  OnEXPItemRemove(slot);
-}
-void UpgradeEXPItemControlBase::OnRemoveEXPItemKeyUp(int slot) {
-  if (slot >= 1 && slot <= 4) RemoveEXPItemKey[slot - 1].clicking = false;
-}
-
-void UpgradeEXPItemControlBase::Repeat(Hold& hold, int slot, bool add) {
-  if (!hold.clicking) return;
-  const float interval = hold.length >= Threshold2 ? INTERVAL333 : hold.length >= Threshold ? INTERVAL222 : INTERVAL;
-  if (hold.timer >= interval) {
-    if (add) OnEXPItemClick(slot);
-    else OnEXPItemRemove(slot);
-    hold.timer -= interval;
-  }
-  const float dt = engine::Time::deltaTime();
-  hold.timer += dt;
-  hold.length += dt;
-}
-
-void UpgradeEXPItemControlBase::OnFrame() {
-  for (int slot = 1; slot <= 4; ++slot) Repeat(EXPItemKey[slot - 1], slot, true);
-  for (int slot = 1; slot <= 4; ++slot) Repeat(RemoveEXPItemKey[slot - 1], slot, false);
+void UpgradeEXPItemControlBase::RemoveExp(int exp) {
+  if (UpgradeControlBase* control = Control()) control->OnEXPItemRemove(exp);
 }
 
 // The inventory as it stands once the chosen items are spent; no flow of the panel calls it.
@@ -763,31 +636,12 @@ ENGINE_REGISTER(varel::game::MemoryForceUpgradeControl, engine::Component) {
   t.Field("Attr3After", &MemoryForceUpgradeControl::Attr3After);
 }
 
-#define VAREL_SLOT_MEMBERS(T, n)                                                          \
-  t.Field("EXPItem" #n "Count", &T::EXPItem##n##Count);                                 \
-  t.Field("EXPItem" #n "Image", &T::EXPItem##n##Image);                                 \
-  t.Field("EXPItem" #n "NameText", &T::EXPItem##n##NameText);                           \
-  t.Field("EXPItem" #n "EXPValueText", &T::EXPItem##n##EXPValueText);                   \
-  t.Field("EXPItem" #n "MinusGroup", &T::EXPItem##n##MinusGroup);                       \
-  t.Method("OnEXPItem" #n "Click", &T::OnEXPItem##n##Click);                             \
-  t.Method("OnEXPItem" #n "Remove", &T::OnEXPItem##n##Remove);                           \
-  t.Method("OnEXPItem" #n "KeyDown", &T::OnEXPItem##n##KeyDown);                         \
-  t.Method("OnEXPItem" #n "KeyUp", &T::OnEXPItem##n##KeyUp);                             \
-  t.Method("OnRemoveEXPItem" #n "KeyDown", &T::OnRemoveEXPItem##n##KeyDown);             \
-  t.Method("OnRemoveEXPItem" #n "KeyUp", &T::OnRemoveEXPItem##n##KeyUp)
-#define VAREL_SLOT_FIELDS(T) \
-  VAREL_SLOT_MEMBERS(T, 1);  \
-  VAREL_SLOT_MEMBERS(T, 2);  \
-  VAREL_SLOT_MEMBERS(T, 3);  \
-  VAREL_SLOT_MEMBERS(T, 4)
-
-ENGINE_REGISTER(varel::game::RoleUpgradeEXPItemControl, engine::Component) {
+ENGINE_REGISTER(varel::game::UpgradeEXPItemControlBase, varel::game::ExpItemCounters) {}
+ENGINE_REGISTER(varel::game::RoleUpgradeEXPItemControl, varel::game::UpgradeEXPItemControlBase) {
   using varel::game::RoleUpgradeEXPItemControl;
-  VAREL_SLOT_FIELDS(RoleUpgradeEXPItemControl);
   t.Field("_roleUpgradeControl", &RoleUpgradeEXPItemControl::_roleUpgradeControl);
 }
-ENGINE_REGISTER(varel::game::MemoryForceUpgradeEXPItemControl, engine::Component) {
+ENGINE_REGISTER(varel::game::MemoryForceUpgradeEXPItemControl, varel::game::UpgradeEXPItemControlBase) {
   using varel::game::MemoryForceUpgradeEXPItemControl;
-  VAREL_SLOT_FIELDS(MemoryForceUpgradeEXPItemControl);
   t.Field("_memoryForceUpgradeControl", &MemoryForceUpgradeEXPItemControl::_memoryForceUpgradeControl);
 }

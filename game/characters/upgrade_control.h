@@ -2,6 +2,7 @@
 // The experience-item level-up panels: a character's (RoleUpgradeControl) and a memory card's
 // (MemoryForceUpgradeControl). Both feed the four experience items through the same projection, hold-to-repeat
 // slots and one-click choice; they differ in the experience table, the level limit, the preview and the request.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
+#include "game/workshop/exp_item_counters.h"
 #include "game/workshop/upgrade_exp_bar.h"
 
 namespace engine {
@@ -137,77 +139,27 @@ class MemoryForceUpgradeControl : public UpgradeControlBase {
   void InitMFUpgradeInfo();
 };
 
-// The four experience-item slots with their counts and press-and-hold repeat.
-class UpgradeEXPItemControlBase : public engine::Component {
+// The four experience-item slots of the character and memory-card panels.
+class UpgradeEXPItemControlBase : public ExpItemCounters {
  public:
   static constexpr int UPGRADEITEMONEID = 104001;
   static constexpr int UPGRADEITEMTWOID = 104002;
   static constexpr int UPGRADEITEMTHREEID = 104003;
   static constexpr int UPGRADEITEMFourID = 104004;
-  static constexpr float INTERVAL = 0.1f, INTERVAL222 = 0.05f, INTERVAL333 = 0.025f;
-  static constexpr float Threshold = 2.0f, Threshold2 = 5.0f;
   static constexpr int kItemIds[4] = {UPGRADEITEMONEID, UPGRADEITEMTWOID, UPGRADEITEMTHREEID, UPGRADEITEMFourID};
 
-  engine::Ref<engine::Text> EXPItem1Count, EXPItem2Count, EXPItem3Count, EXPItem4Count;
-  engine::Ref<engine::Image> EXPItem1Image, EXPItem2Image, EXPItem3Image, EXPItem4Image;
-  engine::Ref<engine::Text> EXPItem1NameText, EXPItem2NameText, EXPItem3NameText, EXPItem4NameText;
-  engine::Ref<engine::Text> EXPItem1EXPValueText, EXPItem2EXPValueText, EXPItem3EXPValueText, EXPItem4EXPValueText;
-  engine::Ref<engine::GameObject> EXPItem1MinusGroup, EXPItem2MinusGroup, EXPItem3MinusGroup, EXPItem4MinusGroup;
-  int tmpItem1Count = 0, tmpItem2Count = 0, tmpItem3Count = 0, tmpItem4Count = 0;
-  int Item1EXPAmount = 0, Item2EXPAmount = 0, Item3EXPAmount = 0, Item4EXPAmount = 0;
-  std::shared_ptr<UpgradeMaterials> MyUpgradeMaterials;
-
-  // Hold state per slot (index 0 = slot 1) and direction.
-  struct Hold {
-    bool clicking = false;
-    float timer = 0;
-    float length = 0;
-  };
-  Hold EXPItemKey[4];
-  Hold RemoveEXPItemKey[4];
-
+  // An item the inventory has never listed is listed with 0 first.
   void Init();
-  int GetEXPItemCount(int itemIndex) const;
-  int GetEXPItemEXPAmount(int itemIndex) const;
-  void OnEXPItemClick(int slot);
-  void OnEXPItemRemove(int slot);
-  void OnEXPItemKeyDown(int slot);
-  void OnEXPItemKeyUp(int slot);
-  void OnRemoveEXPItemKeyDown(int slot);
-  void OnRemoveEXPItemKeyUp(int slot);
   void UpdateInventory();
-  void ClearUpList();
-  // The icons, names and experience values of the four items (when the component starts).
-  void FillItems();
-
-#define VAREL_SLOT_OPERATIONS(n)                                \
-  void OnEXPItem##n##Click() { OnEXPItemClick(n); }             \
-  void OnEXPItem##n##Remove() { OnEXPItemRemove(n); }           \
-  void OnEXPItem##n##KeyDown() { OnEXPItemKeyDown(n); }         \
-  void OnEXPItem##n##KeyUp() { OnEXPItemKeyUp(n); }             \
-  void OnRemoveEXPItem##n##KeyDown() { OnRemoveEXPItemKeyDown(n); } \
-  void OnRemoveEXPItem##n##KeyUp() { OnRemoveEXPItemKeyUp(n); }
-  VAREL_SLOT_OPERATIONS(1)
-  VAREL_SLOT_OPERATIONS(2)
-  VAREL_SLOT_OPERATIONS(3)
-  VAREL_SLOT_OPERATIONS(4)
-#undef VAREL_SLOT_OPERATIONS
-
-  // Slot n's named members, n = 1..4.
-  int& TmpCount(int slot);
-  int& EXPAmount(int slot);
-  engine::Text* CountText(int slot) const;
-  engine::GameObject* MinusGroup(int slot) const;
-  int Chosen(int slot) const;
 
  protected:
   virtual UpgradeControlBase* Control() const = 0;
-  void OnFirstFrame() override { FillItems(); }
-  void OnFrame() override;
-
- private:
-  void ShowCount(int slot);
-  void Repeat(Hold& hold, int slot, bool add);
+  std::array<int, 4> ItemIds() const override {
+    return {UPGRADEITEMONEID, UPGRADEITEMTWOID, UPGRADEITEMTHREEID, UPGRADEITEMFourID};
+  }
+  int Owned(int itemId) const override;
+  bool AddExp(int exp) override;
+  void RemoveExp(int exp) override;
 };
 
 class RoleUpgradeEXPItemControl : public UpgradeEXPItemControlBase {

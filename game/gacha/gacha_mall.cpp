@@ -38,7 +38,7 @@
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "ui/widgets/mesh_gradients.h"
 
 namespace varel::game {

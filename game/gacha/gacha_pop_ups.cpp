@@ -23,7 +23,7 @@
 #include "game/gacha/gacha_page.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 
 namespace varel::game {
 namespace {

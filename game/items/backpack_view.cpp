@@ -229,4 +229,3 @@ ENGINE_REGISTER(varel::game::UpgradeBottomBtnHighlight, engine::Component) {
   t.Method("SetToHightlight", &T::SetToHightlight);
   t.Method("SetToNormal", &T::SetToNormal);
 }
-ENGINE_REGISTER(varel::game::CollectionClothingTips, engine::Component) {}

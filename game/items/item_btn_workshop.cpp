@@ -17,7 +17,7 @@
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
 #include "game/outfits/cloth_equipping.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "game/workshop/replacement_manager.h"
 #include "game/workshop/workshop_panels.h"
 #include "resources/sprite_loader.h"

@@ -125,8 +125,7 @@ void SpawnItemStats::insStat(int id, const std::string& name, float num, float b
   if (!prefab) return;
   engine::GameObject* row = engine::Instantiate(prefab, transform());
   row->SetActive(true);
-  const std::string value = outfit_text::AttrIsPercent(id) ? engine::FormatNumber(num / 100) + "%"
-                                                           : std::to_string(engine::mathf::TruncToInt(num));
+  const std::string value = outfit_text::Stat(num, outfit_text::AttrIsPercent(id));
   if (auto* bar = row->GetComponent<StatsBar>()) bar->inil(SpriteLoader::GetAttrIcon(id), name, value);
   if (auto* background = row->GetComponent<engine::Image>()) background->color(engine::Color(1, 1, 1, bgAlpha));
 }

@@ -15,6 +15,8 @@ std::string Bonus(int value, bool isPercent);
 std::string ChangeRow(float value, bool isPercent);
 // As ChangeRow, percent with at most one decimal, rounded half away from zero: 1234 -> "12.3%".
 std::string DetailedChangeRow(float value, bool isPercent);
+// A listed attribute: percent as value / 100 in the general format, any other truncated: 1550 -> "15.5%".
+std::string Stat(float value, bool isPercent);
 // hundredths / 100 with at most one decimal, rounded half away from zero ("0.#"): 1255 -> "12.6".
 std::string OneDecimalOfHundredths(int64_t hundredths);
 

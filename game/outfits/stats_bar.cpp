@@ -47,6 +47,10 @@ std::string DetailedChangeRow(float value, bool isPercent) {
   return isPercent ? OneDecimalOfHundredths(whole) + "%" : std::to_string(whole);
 }
 
+std::string Stat(float value, bool isPercent) {
+  return isPercent ? engine::FormatNumber(value / 100) + "%" : std::to_string(engine::mathf::TruncToInt(value));
+}
+
 std::string TextOf(int id) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;

@@ -15,7 +15,7 @@
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/shopping_supply_item.h"
 #include "ui/popup/buy_tip_info.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_scale_effect.h"
 

@@ -25,12 +25,13 @@
 #include "game/guide/player_guide_manager.h"
 #include "game/recharge/fund_view_ui.h"
 #include "game/recharge/month_card.h"
+#include "game/shop/shop_entries.h"
 #include "game/shop/shop_text.h"
 #include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "ui/popup/popup_message_manager.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/widgets/toggel_extend.h"
 #include "ui/widgets/ui_center_on_child.h"
@@ -96,6 +97,17 @@ void MallSwitchOn(ToggelExtend* toggle, bool notify) {
   if (notify) toggle->isOn(true);
   else toggle->SetIsOnWithoutNotify(true);
 }
+
+// The outfit tip view sits below the mall: it reads an offer's goods and cost, and buys one, through these.
+const bool g_clothingTipsShopInstalled = [] {
+  auto& reach = ClothingTipsView::shop();
+  reach.goods = [](const SupplyItemInfo& offer) { return offer.ResData(); };
+  reach.cost = [](const SupplyItemInfo& offer) { return offer.CostData(); };
+  reach.buyOne = [](std::shared_ptr<SupplyItemInfo> offer, int count) {
+    if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(std::move(offer), count);
+  };
+  return true;
+}();
 
 }  // namespace
 
@@ -326,7 +338,7 @@ void ShoppingMall::CommonTip(std::shared_ptr<SupplyItemInfo> data) {
 
 void ShoppingMall::ClothingTip(std::shared_ptr<SupplyItemInfo> data) {
   tipGoods = std::move(data);
-  ViewMgr::ShowView("ClothingTipsView");
+  if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) tips->Init(tipGoods);
 }
 
 void ShoppingMall::AfterBuyOneSupplyItem() {

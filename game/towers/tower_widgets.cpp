@@ -32,7 +32,7 @@
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 
 ENGINE_REGISTER(varel::game::ui::TowerLevelView, varel::game::ViewComponent) {}
 ENGINE_REGISTER(varel::game::ui::TowerClothes, engine::Component) {}

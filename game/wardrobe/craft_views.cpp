@@ -27,14 +27,19 @@ void ClothingCraftView::OnBackBtnClick() {
   ViewMgr::CloseView("ClothingCraftView");
 }
 
-void ClothingChangeTipsView::OnBackBtnClick() { ViewMgr::CloseView("ClothingChangeTipsView"); }
+void ClothingChangeTipsView::OnSetData(std::any value) {
+  View::OnSetData(value);
+  model = VModel::CopyData<ClothingChangeTipsViewModel>(this, value);
+}
 
-void ClothingChangeTipsView::OnEnabled() {
-  View::OnEnabled();
-  if (paging)
-    paging(*this);
-  else
-    engine::console::Warning("ClothingChangeTipsView: no paging, the pages stay as they are");
+void UpgradeTipsView::OnSetData(std::any value) {
+  View::OnSetData(value);
+  model = VModel::CopyData<UpgradeTipsViewModel>(this, value);
+}
+
+void StarView::OnSetData(std::any value) {
+  View::OnSetData(value);
+  model = VModel::CopyData<StarViewModel>(this, value);
 }
 
 }  // namespace varel::game
@@ -49,8 +54,12 @@ ENGINE_REGISTER(varel::game::ClothingCraftView, varel::game::View) {
 }
 ENGINE_REGISTER(varel::game::ClothingChangeTipsViewModel, varel::game::VModel) {}
 ENGINE_REGISTER(varel::game::ClothingChangeTipsViewController, varel::game::IUIController) {}
-ENGINE_REGISTER(varel::game::ClothingChangeTipsView, varel::game::View) {
-  using V = varel::game::ClothingChangeTipsView;
-  t.Field("model", &V::model, engine::Visibility::Private);
-  t.Method("OnBackBtnClick", &V::OnBackBtnClick);
+ENGINE_REGISTER(varel::game::ClothingChangeTipsView, varel::game::BattleTipsView) {}
+ENGINE_REGISTER(varel::game::UpgradeTipsViewModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::UpgradeTipsViewController, varel::game::IUIController) {}
+ENGINE_REGISTER(varel::game::UpgradeTipsView, varel::game::BattleTipsView) {}
+ENGINE_REGISTER(varel::game::StarViewModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::StarViewController, varel::game::IUIController) {}
+ENGINE_REGISTER(varel::game::StarView, varel::game::View) {
+  t.Field("model", &varel::game::StarView::model, engine::Visibility::Private);
 }

@@ -25,7 +25,7 @@
 #include "game/workshop/star_up.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "ui/widgets/loop_scroll_list.h"
 
 namespace varel::game {

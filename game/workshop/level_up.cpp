@@ -34,7 +34,7 @@
 namespace varel::game {
 namespace {
 
-constexpr int kLvItemsShort = 84, kLvNothingChosen = 86, kLvAtCap = 93, kLvNoOutfit = 111,
+constexpr int kLvNothingChosen = 86, kLvAtCap = 93, kLvNoOutfit = 111,
               kLvGoldShort = 128;
 const engine::Color kLvCaptionOn{173 / 255.0f, 124 / 255.0f, 65 / 255.0f, 1};
 const engine::Color kLvCaptionGrey{0.5f, 0.5f, 0.5f, 1};
@@ -468,148 +468,22 @@ void ItemStatsControl::OnDisabled() { Messenger::ClearListener(this); }
 
 // ---- the item counters
 
-int& UpgradeEXPItemControl::Count(int index) {
-  int* counts[4] = {&tmpItem1Count, &tmpItem2Count, &tmpItem3Count, &tmpItem4Count};
-  return *counts[index - 1];
-}
-int UpgradeEXPItemControl::Amount(int index) const {
-  const int amounts[4] = {Item1EXPAmount, Item2EXPAmount, Item3EXPAmount, Item4EXPAmount};
-  return amounts[index - 1];
-}
-engine::Text* UpgradeEXPItemControl::CountText(int index) const {
-  const engine::Ref<engine::Text>* texts[4] = {&EXPItem1Count, &EXPItem2Count, &EXPItem3Count, &EXPItem4Count};
-  return texts[index - 1]->get();
-}
-engine::GameObject* UpgradeEXPItemControl::MinusGroup(int index) const {
-  const engine::Ref<engine::GameObject>* groups[4] = {&EXPItem1MinusGroup, &EXPItem2MinusGroup, &EXPItem3MinusGroup,
-                                                      &EXPItem4MinusGroup};
-  return groups[index - 1]->get();
-}
-int UpgradeEXPItemControl::Selected(int index) const {
-  if (!MyUpgradeMaterials || index < 1 || index > static_cast<int>(MyUpgradeMaterials->materials.size())) return 0;
-  return MyUpgradeMaterials->materials[index - 1].amount;
-}
-void UpgradeEXPItemControl::ShowCount(int index) {
-  if (engine::Text* text = CountText(index)) text->text(std::to_string(Count(index)));
-}
+int UpgradeEXPItemControl::Owned(int itemId) const { return ScreenHooks().MaterialCount(itemId); }
 
-void UpgradeEXPItemControl::ClearUpList() {
-  std::vector<Materials> list;
-  for (int id : kItemIds) list.emplace_back(id, 0);
-  MyUpgradeMaterials = std::make_shared<UpgradeMaterials>(std::move(list));
-}
-
-void UpgradeEXPItemControl::Init() {
-  for (int k = 1; k <= 4; ++k) {
-    Count(k) = ScreenHooks().MaterialCount(kItemIds[k - 1]);
-    ShowCount(k);
-    LvShow(MinusGroup(k), false);
-  }
-  ClearUpList();
-}
-
-void UpgradeEXPItemControl::LoadItems() {
-  const engine::Ref<engine::Image>* images[4] = {&EXPItem1Image, &EXPItem2Image, &EXPItem3Image, &EXPItem4Image};
-  const engine::Ref<engine::Text>* names[4] = {&EXPItem1NameText, &EXPItem2NameText, &EXPItem3NameText,
-                                               &EXPItem4NameText};
-  const engine::Ref<engine::Text>* values[4] = {&EXPItem1EXPValueText, &EXPItem2EXPValueText, &EXPItem3EXPValueText,
-                                                &EXPItem4EXPValueText};
-  int* amounts[4] = {&Item1EXPAmount, &Item2EXPAmount, &Item3EXPAmount, &Item4EXPAmount};
-  auto items = ItemDB::gi();
-  for (int k = 0; k < 4; ++k) {
-    auto row = items ? items->GetDataById(kItemIds[k]) : nullptr;
-    if (!row) engine::console::Error("UpgradeEXPItemControl: no Item row for " + std::to_string(kItemIds[k]));
-    if (engine::Image* image = images[k]->get()) image->sprite(SpriteLoader::loadItemIconSprite(kItemIds[k]));
-    *amounts[k] = row ? row->Parm1 : 0;
-    LvSetText(*values[k], std::to_string(*amounts[k]));
-    LvSetText(*names[k], row ? outfit_text::TextOf(row->Name) : "");
-  }
-}
-
-int UpgradeEXPItemControl::GetEXPItemCount(int index) const {
-  return index >= 1 && index <= 4 ? const_cast<UpgradeEXPItemControl*>(this)->Count(index) : 0;
-}
-int UpgradeEXPItemControl::GetEXPItemEXPAmount(int index) const {
-  return index >= 1 && index <= 4 ? Amount(index) : 0;
-}
-
-void UpgradeEXPItemControl::OnEXPItemClick(int index) {
-  if (index < 1 || index > 4) return;
-  if (!MyUpgradeMaterials) ClearUpList();
-  if (ScreenHooks().MaterialCount(kItemIds[index - 1]) - Selected(index) < 1) {
-    PopupMessageManager::ShowInfo(outfit_text::TextOf(kLvItemsShort));
-    engine::console::Log("Materials Not Enough!");
-    return;
-  }
+bool UpgradeEXPItemControl::AddExp(int exp) {
   ItemStatsControl* stats = _itemStatsControl.get();
-  if (!stats || !stats->OnEXPItemAdd(Amount(index))) {
-    PopupMessageManager::ShowInfo(outfit_text::TextOf(kLvAtCap));
-    engine::console::Log("Item Level Reach Limit!");
-    return;
-  }
-  LvShow(MinusGroup(index), true);
-  ++MyUpgradeMaterials->materials[index - 1].amount;
-  --Count(index);
-  ShowCount(index);
+  return stats && stats->OnEXPItemAdd(exp);
 }
 
-void UpgradeEXPItemControl::OnEXPItemRemove(int index) {
-  if (index < 1 || index > 4 || Selected(index) < 1) return;
-  --MyUpgradeMaterials->materials[index - 1].amount;
-  ++Count(index);
-  ShowCount(index);
-  if (ItemStatsControl* stats = _itemStatsControl.get()) stats->OnEXPItemRemove(Amount(index));
-  if (Selected(index) == 0) {
-    LvShow(MinusGroup(index), false);
-    RemoveEXPItemKey[index - 1].clicking = false;
-  }
-}
-
-void UpgradeEXPItemControl::OnEXPItemKeyDown(int index) {
-  if (index < 1 || index > 4) return;
-  EXPItemKey[index - 1].timer = EXPItemKey[index - 1].length = 0;
-  OnEXPItemClick(index);
-  EXPItemKey[index - 1].clicking = true;
-}
-void UpgradeEXPItemControl::OnEXPItemKeyUp(int index) {
-  if (index >= 1 && index <= 4) EXPItemKey[index - 1].clicking = false;
-}
-void UpgradeEXPItemControl::OnRemoveEXPItemKeyDown(int index) {
-  if (index < 1 || index > 4) return;
-  Hold& hold = RemoveEXPItemKey[index - 1];
-  hold.timer = hold.length = 0;
-  hold.clicking = true;
-  OnEXPItemRemove(index);
-}
-void UpgradeEXPItemControl::OnRemoveEXPItemKeyUp(int index) {
-  if (index >= 1 && index <= 4) RemoveEXPItemKey[index - 1].clicking = false;
-}
-
-void UpgradeEXPItemControl::Repeat(Hold& hold, int index, bool add) {
-  if (!hold.clicking) return;
-  const float interval = hold.length >= Threshold2 ? INTERVAL333 : hold.length >= Threshold ? INTERVAL222 : INTERVAL;
-  if (hold.timer >= interval) {
-    if (add)
-      OnEXPItemClick(index);
-    else
-      OnEXPItemRemove(index);
-    hold.timer -= interval;
-  }
-  const float dt = engine::Time::deltaTime();
-  hold.timer += dt;
-  hold.length += dt;
-}
-
-void UpgradeEXPItemControl::OnFrame() {
-  for (int k = 1; k <= 4; ++k) Repeat(EXPItemKey[k - 1], k, true);
-  for (int k = 1; k <= 4; ++k) Repeat(RemoveEXPItemKey[k - 1], k, false);
+void UpgradeEXPItemControl::RemoveExp(int exp) {
+  if (ItemStatsControl* stats = _itemStatsControl.get()) stats->OnEXPItemRemove(exp);
 }
 
 void UpgradeEXPItemControl::updateItemAmount(std::shared_ptr<Materials> /*oldRecord*/,
                                              std::shared_ptr<Materials> newRecord) {
   if (!newRecord || std::find(std::begin(kItemIds), std::end(kItemIds), newRecord->id) == std::end(kItemIds)) return;
   for (int k = 1; k <= 4; ++k) {
-    Count(k) = ScreenHooks().MaterialCount(kItemIds[k - 1]) - Selected(k);
+    TmpCount(k) = ScreenHooks().MaterialCount(kItemIds[k - 1]) - Chosen(k);
     ShowCount(k);
   }
 }
@@ -650,25 +524,6 @@ ENGINE_REGISTER(varel::game::ItemStatsControl, engine::Component) {
   t.Method("JumpToFullEXP", &T::JumpToFullEXP);
 }
 
-#define VAREL_OUTFIT_EXP_ITEM_FIELDS(n)                                     \
-  t.Field("EXPItem" #n "Count", &T::EXPItem##n##Count);                     \
-  t.Field("EXPItem" #n "Image", &T::EXPItem##n##Image);                     \
-  t.Field("EXPItem" #n "NameText", &T::EXPItem##n##NameText);               \
-  t.Field("EXPItem" #n "EXPValueText", &T::EXPItem##n##EXPValueText);       \
-  t.Field("EXPItem" #n "MinusGroup", &T::EXPItem##n##MinusGroup);           \
-  t.Method("OnEXPItem" #n "Click", &T::OnEXPItem##n##Click);                \
-  t.Method("OnEXPItem" #n "Remove", &T::OnEXPItem##n##Remove);              \
-  t.Method("OnEXPItem" #n "KeyDown", &T::OnEXPItem##n##KeyDown);            \
-  t.Method("OnEXPItem" #n "KeyUp", &T::OnEXPItem##n##KeyUp);                \
-  t.Method("OnRemoveEXPItem" #n "KeyDown", &T::OnRemoveEXPItem##n##KeyDown); \
-  t.Method("OnRemoveEXPItem" #n "KeyUp", &T::OnRemoveEXPItem##n##KeyUp);
-
-ENGINE_REGISTER(varel::game::UpgradeEXPItemControl, engine::Component) {
-  using T = varel::game::UpgradeEXPItemControl;
-  VAREL_OUTFIT_EXP_ITEM_FIELDS(1)
-  VAREL_OUTFIT_EXP_ITEM_FIELDS(2)
-  VAREL_OUTFIT_EXP_ITEM_FIELDS(3)
-  VAREL_OUTFIT_EXP_ITEM_FIELDS(4)
-  t.Field("_itemStatsControl", &T::_itemStatsControl);
+ENGINE_REGISTER(varel::game::UpgradeEXPItemControl, varel::game::ExpItemCounters) {
+  t.Field("_itemStatsControl", &varel::game::UpgradeEXPItemControl::_itemStatsControl);
 }
-#undef VAREL_OUTFIT_EXP_ITEM_FIELDS

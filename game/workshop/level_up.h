@@ -3,6 +3,7 @@
 // its animated bar, the gold cost and the state of the level-up button, the attribute preview and the
 // one-click fill. Experience sums are 64-bit; the room left goes negative by the overflow of the last item,
 // which is neither counted nor paid for.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
+#include "game/workshop/exp_item_counters.h"
 
 namespace engine {
 class Button;
@@ -106,79 +108,32 @@ class ItemStatsControl : public engine::Component {
   void ShowGold();
 };
 
-// The four experience-item counters, their add and remove buttons with press-and-hold repeat, and the
-// selection that goes into the request.
-class UpgradeEXPItemControl : public engine::Component {
+// The outfit level-up panel's four experience items; a stock change of one of them redraws the counts left.
+class UpgradeEXPItemControl : public ExpItemCounters {
  public:
   static constexpr int UPGRADEITEMONEID = 102001;
   static constexpr int UPGRADEITEMTWOID = 102002;
   static constexpr int UPGRADEITEMTHREEID = 102003;
   static constexpr int UPGRADEITEMFourID = 102004;
   static constexpr int kItemIds[4] = {UPGRADEITEMONEID, UPGRADEITEMTWOID, UPGRADEITEMTHREEID, UPGRADEITEMFourID};
-  static constexpr float INTERVAL = 0.1f, INTERVAL222 = 0.05f, INTERVAL333 = 0.025f;
-  static constexpr float Threshold = 2.0f, Threshold2 = 5.0f;
 
-  engine::Ref<engine::Text> EXPItem1Count, EXPItem2Count, EXPItem3Count, EXPItem4Count;
-  engine::Ref<engine::Image> EXPItem1Image, EXPItem2Image, EXPItem3Image, EXPItem4Image;
-  engine::Ref<engine::Text> EXPItem1NameText, EXPItem2NameText, EXPItem3NameText, EXPItem4NameText;
-  engine::Ref<engine::Text> EXPItem1EXPValueText, EXPItem2EXPValueText, EXPItem3EXPValueText, EXPItem4EXPValueText;
-  engine::Ref<engine::GameObject> EXPItem1MinusGroup, EXPItem2MinusGroup, EXPItem3MinusGroup, EXPItem4MinusGroup;
-  int tmpItem1Count = 0, tmpItem2Count = 0, tmpItem3Count = 0, tmpItem4Count = 0;
-  int Item1EXPAmount = 0, Item2EXPAmount = 0, Item3EXPAmount = 0, Item4EXPAmount = 0;
-  std::shared_ptr<UpgradeMaterials> MyUpgradeMaterials;
   engine::Ref<ItemStatsControl> _itemStatsControl;
 
-  // Hold state of each add and remove button (index 0 is item 1).
-  struct Hold {
-    bool clicking = false;
-    float timer = 0;
-    float length = 0;
-  };
-  Hold EXPItemKey[4];
-  Hold RemoveEXPItemKey[4];
-
-  void Init();
-  void ClearUpList();
-  int GetEXPItemCount(int index) const;
-  int GetEXPItemEXPAmount(int index) const;
-  void OnEXPItemClick(int index);
-  void OnEXPItemRemove(int index);
-  void OnEXPItemKeyDown(int index);
-  void OnEXPItemKeyUp(int index);
-  void OnRemoveEXPItemKeyDown(int index);
-  void OnRemoveEXPItemKeyUp(int index);
   void updateItemAmount(std::shared_ptr<Materials> oldRecord, std::shared_ptr<Materials> newRecord);
   void UpdateInventory() {}
   // How many of item `index` are selected.
-  int Selected(int index) const;
-  // Icons, names and experience per item, read from the item table.
-  void LoadItems();
+  int Selected(int index) const { return Chosen(index); }
 
-#define VAREL_OUTFIT_EXP_ITEM(n)                                    \
-  void OnEXPItem##n##Click() { OnEXPItemClick(n); }                 \
-  void OnEXPItem##n##Remove() { OnEXPItemRemove(n); }               \
-  void OnEXPItem##n##KeyDown() { OnEXPItemKeyDown(n); }             \
-  void OnEXPItem##n##KeyUp() { OnEXPItemKeyUp(n); }                 \
-  void OnRemoveEXPItem##n##KeyDown() { OnRemoveEXPItemKeyDown(n); } \
-  void OnRemoveEXPItem##n##KeyUp() { OnRemoveEXPItemKeyUp(n); }
-  VAREL_OUTFIT_EXP_ITEM(1)
-  VAREL_OUTFIT_EXP_ITEM(2)
-  VAREL_OUTFIT_EXP_ITEM(3)
-  VAREL_OUTFIT_EXP_ITEM(4)
-#undef VAREL_OUTFIT_EXP_ITEM
-
-  void OnFirstFrame() override { LoadItems(); }
   void OnEnabled() override;
   void OnDisabled() override;
-  void OnFrame() override;
 
- private:
-  int& Count(int index);
-  int Amount(int index) const;
-  engine::Text* CountText(int index) const;
-  engine::GameObject* MinusGroup(int index) const;
-  void ShowCount(int index);
-  void Repeat(Hold& hold, int index, bool add);
+ protected:
+  std::array<int, 4> ItemIds() const override {
+    return {UPGRADEITEMONEID, UPGRADEITEMTWOID, UPGRADEITEMTHREEID, UPGRADEITEMFourID};
+  }
+  int Owned(int itemId) const override;
+  bool AddExp(int exp) override;
+  void RemoveExp(int exp) override;
 };
 
 }  // namespace varel::game

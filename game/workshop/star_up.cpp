@@ -38,7 +38,7 @@
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/ui_item_view.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "ui/widgets/panel_controller.h"
 
 namespace varel::game {

@@ -14,6 +14,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/live2_d_manager.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfit_hooks.h"
@@ -271,6 +272,16 @@ void UpgradeLive2DControl::SwitchToRole2(int roleID) {
   CurrentActingRoleIndex = index;
 }
 
+void UpgradeLive2DControl::SwitchToRole(int roleID) {
+  if (roleID == CurrentActingRoleID) return;
+  ClearCurrent();
+  auto models = Live2DManager::gi();
+  engine::GameObject* model = models ? models->LoadLive2D(roleID, transform(), false, true) : nullptr;
+  if (!model) engine::console::Error("UpgradeLive2DControl: no model of character " + std::to_string(roleID));
+  CurrentRoleObj = model;
+  CurrentActingRoleID = roleID;
+}
+
 void UpgradeLive2DControl::UpdateItemWeared() {
   auto record = ScreenHooks().OwnedOutfit(_equipItemID);
   if (record && CurrentRoleObj) ClothChanging::changePart(CurrentRoleObj.get(), record.get());
@@ -307,6 +318,7 @@ ENGINE_REGISTER(varel::game::UpgradeSpawnItemBtn, engine::Component) {
 ENGINE_REGISTER(varel::game::UpgradeLive2DControl, engine::Component) {
   using T = varel::game::UpgradeLive2DControl;
   t.Field("RolePathes", &T::RolePathes);
+  t.Method("SwitchToRole", &T::SwitchToRole);
   t.Method("UpdateItemWeared", &T::UpdateItemWeared);
   t.Method("ClearCurrent", &T::ClearCurrent);
 }

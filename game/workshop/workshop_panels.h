@@ -242,6 +242,8 @@ class UpgradeLive2DControl : public SingleMonoBehaviour<UpgradeLive2DControl> {
 
   void LoadLive2DAndChangeCloth(int roleID, const std::shared_ptr<EquipItem>& equipItem);
   void SwitchToRole2(int roleID);
+  // A freshly loaded model of the character in its story outfit, in place of whatever this object holds.
+  void SwitchToRole(int roleID);
   void UpdateItemWeared();
   void ClearCurrent();
 

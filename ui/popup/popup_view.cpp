@@ -42,7 +42,7 @@
 #include "config/item_tag_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "frame/view/view_map.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/widgets/ui_gray.h"
@@ -903,7 +903,9 @@ void PopupView::BuyTipConfirm() {
 void PopupView::OpenClothingTip() {
   auto row = buyInfo ? buyInfo->buyRes.ToolLocalData() : nullptr;
   if (!row) return;
-  if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) tips->IsTipWithPaper(*row);
+  // A pattern shows the outfit it makes; the tip view, above the popups, is reached by its entry's name.
+  if (engine::GameObject* tips = ViewMgr::ShowView(ViewMap::ClothingTipsView))
+    tips->SendMessage("IsTip", row->Parm1, true);
 }
 
 void PopupView::AfterBuyOneSupplyItem() { CloseBuyTip(); }

@@ -21,7 +21,6 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
-#include "ui/widgets/clothing_tips_view.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/asset_name.h"
@@ -374,10 +373,12 @@ void UIGameItem::ClickCallback() {
   if (!canClick_) return;
   // A missing row counts as neither cloth nor pattern; 0 is no item, so its lookup is skipped unlogged.
   auto row = id != 0 ? Row<ItemDB>(id) : nullptr;
+  // The outfit tip view sits above the widgets: it is reached by its entry's name, with the outfit id.
   if (withClothingTips_ && row && row->Type == kCloth) {
-    if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) tips->IsTip(id);
+    if (engine::GameObject* tips = ViewMgr::ShowView(ViewMap::ClothingTipsView)) tips->SendMessage("IsTip", id, true);
   } else if (row && row->Type == kPattern && fromSimpleUIItemView_) {
-    if (auto* tips = ViewMgr::ShowView<ClothingTipsView>()) tips->IsTipWithPaper(*row);
+    if (engine::GameObject* tips = ViewMgr::ShowView(ViewMap::ClothingTipsView))
+      tips->SendMessage("IsTip", row->Parm1, true);
   } else {
     const ItemViewRequest request{id, type, isShowOwnedAmount_ ? -1 : targetAmount_};
     if (ShowItemView) ShowItemView(request);
@@ -480,6 +481,3 @@ ENGINE_REGISTER(varel::game::ui::UIGameItem, engine::Component) {
   t.Field("closeShowStar", &UIGameItem::closeShowStar);
   t.Field("showName", &UIGameItem::showName);
 }
-
-// The outfits feature has no library of its own yet; its tip view registers with its only user.
-ENGINE_REGISTER(varel::game::ClothingTipsView, varel::game::View) {}

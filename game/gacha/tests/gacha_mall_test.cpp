@@ -21,7 +21,7 @@
 #include "proto/logic.pb.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "config/item_db.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
@@ -231,6 +231,11 @@ TEST_F(GachaMallPanelTest, AnOutfitPieceIsBoughtOneAtATimeFromItsOwnTip) {
   auto* tipsGo = engine::GameObject::Create(ViewMap::ClothingTipsView, true);
   tipsGo->SetActive(false);
   tipsGo->transform()->SetParent(mid->transform(), false);
+  auto* content = engine::GameObject::Create("Content", true);
+  content->transform()->SetParent(tipsGo->transform(), false);
+  auto* confirmGo = engine::GameObject::Create("Confirm_YellowBtn", true);
+  confirmGo->transform()->SetParent(content->transform(), false);
+  auto* confirm = confirmGo->AddComponent<engine::Button>();
   auto* tips = tipsGo->AddComponent<ClothingTipsView>();
   Stores(1);
   Open();
@@ -244,9 +249,10 @@ TEST_F(GachaMallPanelTest, AnOutfitPieceIsBoughtOneAtATimeFromItsOwnTip) {
   EXPECT_TRUE(tips->forGachaShop);
   EXPECT_EQ(tips->resData.id, 500);
   EXPECT_EQ(tips->resData.Amount, 1);
-  EXPECT_EQ(tips->gachafee.id, 900);
-  EXPECT_EQ(tips->num, 2);
-  tips->Confirm();
+  EXPECT_EQ(tips->gachaFee.id, 900);
+  EXPECT_EQ(tips->gachaFeeNum, 2);
+  EXPECT_TRUE(confirmGo->activeSelf());
+  confirm->onClick.Invoke();
   EXPECT_FALSE(tipsGo->activeSelf());
   ViewMgr::vMidHolder = nullptr;
   ViewMgr::uiRoot = nullptr;

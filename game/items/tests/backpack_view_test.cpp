@@ -225,7 +225,7 @@ TEST_F(BackpackViewTest, TapsOpenTheOutfitTipsTheSelectPanelOrACountSelector) {
   backpack->ShowClothPanel();
   Tap(Cell(backpack->ClothScrollView.get(), 1));
   EXPECT_TRUE(backpack->ClothingTipsPanel->activeSelf());
-  EXPECT_EQ(backpack->m_CollectionClothingTips->clothId, kCloth53);
+  EXPECT_EQ(backpack->m_CollectionClothingTips->resData.id, kCloth53);
 }
 
 TEST_F(BackpackViewTest, SeveralItemPushesInOneFrameRebuildTheListsOnceAFrameLater) {

@@ -309,20 +309,22 @@ TEST_F(ClothingViewTest, TheCraftHallSignalsTheTutorialWhenItsOpeningEndsNotWhen
   Messenger::ClearListener(this);
 }
 
-TEST_F(ClothingViewTest, TheHelpPagesOpenAndCloseFromTheWardrobe) {
+TEST_F(ClothingViewTest, TheHelpPagesOpenTurnAndCloseFromTheWardrobe) {
   ASSERT_NE(Open(1, true), nullptr);
-  int paged = 0;
-  ClothingChangeTipsView::paging = [&](ClothingChangeTipsView&) { ++paged; };
   view->ShowClothingChangeTips();
   driver.Step();
   auto* tips = ViewMgr::GetView<ClothingChangeTipsView>("ClothingChangeTipsView");
   ASSERT_NE(tips, nullptr);
-  EXPECT_EQ(paged, 1);
   EXPECT_TRUE(NativeDataManager::gi()->GetBool(ClothingView::kTipsSeenKey, false));
-  tips->OnBackBtnClick();
+  EXPECT_EQ(tips->curPageIdx, 0);
+  ASSERT_GT(tips->PageCount(), 1) << "the first content's pages";
+  ASSERT_NE(tips->btnNext.get(), nullptr);
+  tips->btnNext->onClick.Invoke();
+  driver.Step();
+  EXPECT_EQ(tips->curPageIdx, 1);
+  tips->btnBack->onClick.Invoke();
   driver.Step();
   EXPECT_FALSE(tips->gameObject()->activeInHierarchy());
-  ClothingChangeTipsView::paging = nullptr;
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST_F(LevelUpTest, OneClickPlansLargestFirstThenOneMoreOfTheFirstLeft) {
       exp[k] = amounts[k];
       owned[k] = c.counts[k];
     }
-    items_->LoadItems();
+    items_->FillItems();
     gold = c.gold;
     Load(kTen, 1, 381);
     ASSERT_EQ(stats->_EXPToLevelLimitForOneClick, 620);

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "config/role_db.h"
 #include "config/tables/outfit_tables.h"
+#include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/image.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/models/live2_d_manager.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_role_select.h"
 #include "game/workshop/workshop_panels.h"
@@ -169,6 +172,32 @@ TEST_F(UpgradePickerTest, ThePreviewShowsOneModelAndDressesIt) {
   preview->LoadLive2DAndChangeCloth(2, owned[4]);
   EXPECT_EQ(preview->CurrentActingRoleIndex, 1);
   EXPECT_EQ(preview->_equipItemID, 202);
+}
+
+TEST_F(UpgradePickerTest, SwitchingToARoleLoadsAFreshModelInItsStoryOutfitInPlaceOfTheOld) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  RoleDB::Create();
+  RoleDB::gi()->Init(json{{"Role", json::array({{{"Id", 2}, {"Type", 1}, {"RoleId", 0}},
+                                                {{"Id", 3}, {"Type", 1}, {"RoleId", 0}}})}});
+  Live2DManager::Create(true);
+  std::vector<std::pair<int, bool>> dressed;
+  Live2DManager::hooks().updateRoleDress = [&](engine::GameObject*, int role, bool battle) {
+    dressed.push_back({role, battle});
+  };
+  auto* preview = engine::GameObject::Create("Preview", true)->AddComponent<UpgradeLive2DControl>();
+  driver.Step();
+  preview->SwitchToRole(2);
+  ASSERT_NE(preview->CurrentRoleObj.get(), nullptr);
+  EXPECT_EQ(preview->CurrentRoleObj->transform()->parent(), preview->transform());
+  EXPECT_EQ(dressed, (std::vector<std::pair<int, bool>>{{2, false}})) << "the story set";
+  engine::GameObject* first = preview->CurrentRoleObj.get();
+  preview->SwitchToRole(2);
+  EXPECT_EQ(preview->CurrentRoleObj.get(), first) << "the same character keeps its model";
+  preview->SwitchToRole(3);
+  EXPECT_EQ(preview->CurrentActingRoleID, 3);
+  EXPECT_EQ(preview->transform()->childCount(), 1) << "the old model went at once";
+  EXPECT_EQ(preview->transform()->GetChild(0)->gameObject(), preview->CurrentRoleObj.get());
+  Live2DManager::hooks() = {};
 }
 
 }  // namespace

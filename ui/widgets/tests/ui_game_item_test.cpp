@@ -24,11 +24,19 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "engine/reflect/register.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::game::ui {
+
+// Stands where the outfit tip view opens: the cells reach it by its entry's message.
+class ClothTipsProbe : public engine::Component {
+ public:
+  int tipClothId = 0;
+  void IsTip(int id) { tipClothId = id; }
+};
+
 namespace {
 
 using nlohmann::json;
@@ -139,7 +147,7 @@ class UIGameItemTest : public testing::AudioTest {
     auto* tipsGo = engine::GameObject::Create(ViewMap::ClothingTipsView, true);
     tipsGo->SetActive(false);
     tipsGo->transform()->SetParent(mid->transform(), false);
-    tips = tipsGo->AddComponent<ClothingTipsView>();
+    tips = tipsGo->AddComponent<ClothTipsProbe>();
   }
 
   static std::string SpriteName(const std::string& icon) { return icon; }
@@ -160,7 +168,7 @@ class UIGameItemTest : public testing::AudioTest {
 
   AudioManager* am = nullptr;
   engine::GameObject* canvas = nullptr;
-  ClothingTipsView* tips = nullptr;
+  ClothTipsProbe* tips = nullptr;
   std::vector<engine::Sprite*> tags, shapes, circles;
   std::vector<UIGameItem::ItemViewRequest> requests;
 };
@@ -458,3 +466,7 @@ TEST_F(UIGameItemTest, TheSharedTemplateWiresEveryPart) {
 
 }  // namespace
 }  // namespace varel::game::ui
+
+ENGINE_REGISTER(varel::game::ui::ClothTipsProbe, engine::Component) {
+  t.Method("IsTip", &varel::game::ui::ClothTipsProbe::IsTip);
+}
