@@ -67,6 +67,13 @@ void AudioManager::InitGroupDict() {
     if (!GroupDict.emplace(*member, engine::Ref<engine::AudioMixerGroup>(group)).second)
       throw AudioManagerError(fmt::format("AudioManager: mixer group \"{}\" appears twice", group->name()));
   }
+  // The groups live with their mixer: it is held, so that a scene change's unloading keeps it.
+  static engine::Ref<engine::AudioMixer> held;
+  if (mixer != held.get()) {
+    if (held) engine::resources::Release(held.get());
+    engine::resources::Retain(mixer);
+    held = mixer;
+  }
 }
 
 void AudioManager::InitAudioInfo() {
@@ -442,7 +449,8 @@ bool AudioManager::CheckAudioOver(AudioInfo& info) {
   engine::AudioSource* source = info.Source.get();
   if (!source) return false;
   if (!info.Started) {
-    if (!(source->time() > 0)) return false;
+    // A clip shorter than a frame's step ends before its time is ever seen above 0: it stopped by itself.
+    if (!(source->time() > 0)) return !source->loop() && source->clip() && !source->isPlaying();
     info.Started = true;
   }
   return !source->loop() && source->time() <= 0;

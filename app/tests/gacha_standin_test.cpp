@@ -3,23 +3,30 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
+#include "app/home/main_view.h"
 #include "app/start/login_steps.h"
 #include "app/tests/login_services_support.h"
 #include "config/tables/gacha_tables.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
+#include "core/messenger.h"
 #include "engine/assets/resources.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
+#include "frame/function/function_service.h"
+#include "frame/view/view_mgr.h"
+#include "game/characters/character_service.h"
 #include "game/gacha/gacha_effect_controller.h"
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_progress.h"
-#include "game/gacha/gacha_view.h"
-#include "core/messenger.h"
-#include "game/characters/character_service.h"
 #include "game/gacha/gacha_service.h"
+#include "game/gacha/gacha_view.h"
 #include "game/items/inventory_service.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 #include "tests/support/standin_session.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -133,6 +140,47 @@ TEST_F(GachaScreenStandInTest, ATenDrawFromTheScreenBuysTheMissingTicketsAndTheP
   EXPECT_FALSE(PopupMessageManager::GetSwitch(PanelType::GaChaCouponTips)) << "given back after the summary";
   EXPECT_EQ(triggers, std::vector<std::string>{"GACHA_PROGRESS_FINISH"});
   EXPECT_FALSE(view->btnLock);
+}
+
+// The home screen's gacha button on the shipped templates: the screen opens on the first active pool's
+// page in place of the home screen, and a draw the server refuses leads back home with the held tips free.
+class GachaHomeStandInTest : public GachaStandInTest {
+ protected:
+  void SetUp() override {
+    GachaStandInTest::SetUp();
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    if (!ResourceManager::gi()) ResourceManager::Create(true);
+    FunctionService::Create();
+    varel::testing::MakeViewHolders();
+  }
+  static engine::Button* HomeButton(ui::MainView* home, const char* name) {
+    for (engine::Button* button : home->gameObject()->GetComponentsInChildren<engine::Button>(true))
+      if (button->gameObject()->name() == name) return button;
+    return nullptr;
+  }
+};
+
+TEST_F(GachaHomeStandInTest, TheHomeButtonOpensTheFirstActivePoolAndARefusedDrawGoesBackHome) {
+  auto* home = ViewMgr::ShowView<ui::MainView>();
+  ASSERT_NE(home, nullptr);
+  engine::Button* button = HomeButton(home, "gacha");
+  ASSERT_NE(button, nullptr);
+  button->Press();
+  GachaView* gacha = nullptr;
+  ASSERT_TRUE(Pump(
+      [&] { return (gacha = ViewMgr::GetView<GachaView>()) && gacha->gameObject()->activeSelf(); }, 5000));
+  EXPECT_FALSE(home->gameObject()->activeSelf()) << "the gacha screen replaces the home screen";
+  EXPECT_EQ(gacha->currentPool(), 2) << "the first of the active pools";
+
+  PopupMessageManager::needShows.clear();
+  standIn->logic.script().Error(LOGIC_MSG_C2L_LOTTERY_COST);
+  gacha->Btn_Gacha(1);
+  ASSERT_TRUE(Pump([&] { return !gacha->gameObject()->activeSelf(); }, 5000))
+      << "the refusal closes the screen";
+  EXPECT_TRUE(home->gameObject()->activeSelf()) << "back home";
+  EXPECT_FALSE(gacha->btnLock);
+  EXPECT_FALSE(PopupMessageManager::GetSwitch(PanelType::GaChaCouponTips)) << "no tip kept held";
+  EXPECT_TRUE(GachaService::gi()->viewModel->currentGacha.empty()) << "nothing drawn";
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The mall through the real login on the stand-in, on the sample store tables: the login asks the stores,
 // the supply store is asked again on entry, two supply goods are bought and the pushed count follows, a
-// bought refresh brings new goods, and a diamond gift bag is bought.
+// bought refresh brings new goods, a diamond gift bag is bought, and a money bag is paid through the
+// purchase hub.
 #include <nlohmann/json.hpp>
 
 #include "app/tests/login_services_support.h"
+#include "config/tables/recharge_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/store_tables.h"
 #include "core/messenger.h"
+#include "game/recharge/qiafan_service.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/shopping_mall_service.h"
+#include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -31,6 +35,9 @@ class MallStandInTest : public varel::testing::LoginServicesTest {
     RewardDB::gi()->Init(varel::testing::SampleConfigTable("Reward"));
     RewardGroupDB::Create();
     RewardGroupDB::gi()->Init(varel::testing::SampleConfigTable("RewardGroup"));
+    RechargeDB::Create();
+    RechargeDB::gi()->Init(varel::testing::SampleConfigTable("Recharge"));
+    QiafanService::Create();
     ShoppingMallManager::Create(true);
     ShoppingMallService::Create();
     mall = ShoppingMallManager::gi();
@@ -84,6 +91,25 @@ TEST_F(MallStandInTest, SupplyGoodsARefreshAndADiamondGiftBagAreBoughtAndThePush
   service->C2S_BuyOneGiftBag(mall->GetGiftBagInfo(101), CallBack<>([&] { ++bagBought; }));
   ASSERT_TRUE(Pump([&] { return bagBought == 1 && mall->GetGiftBagInfo(101)->serverData.curBuyNum == 2; }));
   EXPECT_EQ(Rewards(), 2u);
+}
+
+// A bag priced in money goes through the purchase hub (the logic server's payment test mode here): the
+// order is paid and delivered, and the bag's success path runs; no store message is sent for it.
+TEST_F(MallStandInTest, AMoneyGiftBagIsPaidThroughThePurchaseHub) {
+  auto bag = mall->GetGiftBagInfo(102);
+  ASSERT_TRUE(bag);
+  ASSERT_TRUE(bag->isMoneyBuyType());
+  standIn->logic.ClearReceived();
+  int bought = 0;
+  service->C2S_BuyOneGiftBag(bag, CallBack<>([&] { ++bought; }));
+  ASSERT_TRUE(Pump([&] { return bought == 1; }, 5000)) << "paid and delivered";
+  bool storeBuy = false, order = false;
+  for (const auto& frame : standIn->logic.Received()) {
+    storeBuy = storeBuy || frame.envelope.id == LOGIC_MSG_C2L_STORE_BUY;
+    order = order || frame.envelope.id == LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER;
+  }
+  EXPECT_TRUE(order);
+  EXPECT_FALSE(storeBuy);
 }
 
 }  // namespace

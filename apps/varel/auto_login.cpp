@@ -8,11 +8,15 @@
 #include "account/login_view.h"
 #include "app/home/main_view.h"
 #include "app/home/panels/main_player_stats_init.h"
+#include "core/audio_manager.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/text.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
-#include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
 #include "game/models/voice_audio_download_view.h"
@@ -20,6 +24,7 @@
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
+#include "resources/resource_downloader_manager.h"
 
 namespace varel::client {
 
@@ -77,6 +82,16 @@ bool AutoLogin::Step() {
     }
   }
 
+  // A download the game asks to confirm (the chosen voice pack) is confirmed, as a player would.
+  if (auto downloads = game::ResourceDownloaderManager::gi())
+    if (auto* box = downloads->view(); box && box->gameObject()->activeInHierarchy() && box->currentRequest &&
+                                       box->currentRequest->state == 0 &&
+                                       box->currentRequest->startDownloadCallback) {
+      print_(
+          fmt::format("download: {}MB confirmed", engine::FormatNumber(box->currentRequest->sizeInConfirm)));
+      box->ButtonOnClick();
+    }
+
   if (view && view->IsNameCreationOpen()) {
     auto* panel = view->changeNamePanel.get();
     if (panel && panel->btnConfirm && panel->btnConfirm->interactable() && panel->inputName) {
@@ -128,6 +143,13 @@ bool AutoLogin::Step() {
     print_("login: the attempt failed");
   }
 
+  // The voice heard in the story (the pack chosen at the offer), told with its line.
+  auto storyRunner = game::GameStoryManager::gi();
+  if (auto audio = game::AudioManager::gi();
+      audio && audio->VoiceSource() && storyRunner && storyRunner->isVoice)
+    if (auto* source = audio->VoiceSource()->Source.get(); source && source->clip())
+      voiceHeard_ = fmt::format(" (voice {}, {})", source->clip()->name(),
+                                audio->CurLanguage == game::AudioLanguage::JP ? "Japanese" : "Chinese");
   // A new player's login goes on into the first story: the run ends once its first line is typed out.
   if (auto runner = game::GameStoryManager::gi(); runner && runner->StoryID != 0 && runner->storyWindow) {
     auto* window = runner->storyWindow->GetComponent<game::GameStoryWindow>();
@@ -135,8 +157,8 @@ bool AutoLogin::Step() {
     const engine::Scene* scene = engine::scenes::GetActiveScene();
     if (box && box->dialog && !box->dialog->text().empty() && box->state == game::StoryDialogState::End &&
         window->CurStoryActionData() && scene) {
-      print_(fmt::format("story: {} in scene {}, node {}: {}", runner->StoryID, scene->name(),
-                         window->CurStoryActionData()->actionID, box->dialog->text()));
+      print_(fmt::format("story: {} in scene {}, node {}: {}{}", runner->StoryID, scene->name(),
+                         window->CurStoryActionData()->actionID, box->dialog->text(), voiceHeard_));
       done_ = true;
       return true;
     }

@@ -35,6 +35,7 @@ class AutoLogin {
   int attempts_ = 0;
   int namesTried_ = 0;
   bool done_ = false;
+  std::string voiceHeard_;
   bool voiceAnswered_ = false;
   int homeFrames_ = 0;
 };

@@ -125,6 +125,28 @@ TEST_F(AudioManagerTest, EveryPercentComesBackUnchangedAndStoredMuteReadsOnlyOne
   }
 }
 
+// A scene change unloads every asset nobody holds: the manager holds its mixer, so its groups stay.
+TEST_F(AudioManagerTest, TheMixerGroupsOutliveTheUnloadingOfUnusedAssets) {
+  AudioManager* am = Manager();
+  engine::resources::UnloadUnusedAssets();
+  EXPECT_NE(am->GetGroup(MixerGroup::Story), nullptr);
+  EXPECT_NO_THROW(am->PlayVoice(kVoice, false, false, {}, MixerGroup::Story));
+}
+
+// A fast clock (or a long frame) can step past a whole short clip at once: its end is still reported.
+TEST_F(AudioManagerTest, AVoiceShorterThanOneFrameStillReportsItsEnd) {
+  AudioManager* am = Manager();
+  am->SetLanguageType(AudioLanguage::JP);
+  auto* clip = engine::AudioClip::Create("blip", 400, 1, 8000);  // 0.05 s, half a frame
+  int ended = 0;
+  am->PlayVoice(clip, false, false, CallBack<>([&] { ++ended; }));
+  driver.Step(3);
+  EXPECT_EQ(ended, 1);
+  am->PlayBgm(clip, true, false);  // looping: never over
+  driver.Step(3);
+  EXPECT_EQ(am->GetCurrentBGM(), "blip");
+}
+
 TEST_F(AudioManagerTest, MusicStartsFadedInAndASmoothSwitchFadesOutThenIn) {
   AudioManager* am = Manager();
   EXPECT_EQ(am->GetCurrentBGM(), "");

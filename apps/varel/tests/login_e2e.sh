@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
-# development account, names its character and enters stage 1's story; the second logs in to the same
-# account and reaches the home screen without naming.
+# development account, takes the Japanese voice pack at the offer, names its character and enters stage 1's
+# story; the second logs in to the same account and reaches the home screen without naming.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -34,8 +34,16 @@ for run in first second; do
 done
 expect first '^name: Varel$'
 expect first '^story: 101 in scene Story, node [0-9]+: .+'
+# The voice offer with both packs' sizes, the Japanese pack fetched, and its voice on the first line.
+expect first '^voice: the Japanese pack \([0-9.]+MB; the Chinese [0-9.]+MB\)$'
+expect first '^download: [0-9.]+MB confirmed$'
+expect first '^story: 101 .+ \(voice line01, Japanese\)$'
 expect second '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
 grep -q '^name: ' "$state/second.out" && fail "second: the character was named again"
+# The home screen after the mall's and the recharge's start-up: the store state asked, the offers printed.
+grep -q 'RequestStores:' "$state/second.err" || fail "second: the stores were not asked at login"
+expect second '^  recharge: (never paid|paid before), first recharge (open|closed)'
+expect second '^  top-up [0-9]+: .+, [0-9]+ diamonds'
 grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not kept"
 
 if [ "$failures" -ne 0 ]; then

@@ -213,6 +213,36 @@ TEST_F(StoryMusicTest, AfterTheMusicStopsAnOldClipsReplayPlaysNothing) {
   EXPECT_FALSE(Music()->isPlaying());
 }
 
+// A speech story opens on the shared story music unless its start node names its own.
+struct SpeechMusicCase {
+  int storyType;
+  bool startNodeMusic;
+  const char* heard;
+};
+class SpeechStartMusicTest : public StorySceneTest, public ::testing::WithParamInterface<SpeechMusicCase> {};
+
+TEST_P(SpeechStartMusicTest, TheStartNodePlaysTheStoryMusicOnlyForASpeechStoryWithoutItsOwn) {
+  AudioManager::Create(true);
+  AudioManager::gi()->Mute(false);
+  const SpeechMusicCase& c = GetParam();
+  StoryDB::gi()->Reset();
+  Stories(json::array({{{"Id", 101}, {"Type", c.storyType}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}}}));
+  std::vector<StoryActionEvent> events;
+  if (c.startNodeMusic) {
+    StoryActionEvent music;
+    music.actionEventType = StoryActionEventType::ChangeBGM;
+    music.bgmPath = kClip;
+    events.push_back(music);
+  }
+  Play(events, true);
+  Frames(2);
+  EXPECT_EQ(AudioManager::gi()->GetCurrentBGM(), c.heard);
+}
+INSTANTIATE_TEST_SUITE_P(Stories, SpeechStartMusicTest,
+                         ::testing::Values(SpeechMusicCase{5, false, "sound_story_bgm01"},
+                                           SpeechMusicCase{1, false, ""},
+                                           SpeechMusicCase{5, true, "line01"}));
+
 TEST_F(StoryMusicTest, EachSoundEntryRunsOnceAtItsOwnLine) {
   StoryActionData* node = graph->GetStoryActionData(3);
   window->CurStoryActionData(node);
