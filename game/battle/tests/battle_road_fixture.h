@@ -15,6 +15,9 @@
 #include "game/battle/role.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/battle/tests/standin_battle.h"
+#include "engine/ui/controls/button.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle_view/battle_result_views.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
 #include "game/battle_view/pool_manager.h"
@@ -77,6 +80,24 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
       driver.StepDelta(0.001f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return false;
+  }
+
+  // Short frames with real time between them, for answers, transitions and the screens' own timing.
+  bool Frames(const std::function<bool()>& done, int count = 20000) {
+    for (int i = 0; i < count && !done(); ++i) {
+      driver.StepDelta(0.01f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+  // The win screen's leave button, whichever of its two the result shows; false without one to press.
+  static bool LeaveTheWinScreen() {
+    engine::GameObject* shown = ViewMgr::GetShownView("BattleWinView");
+    auto* win = shown ? shown->GetComponent<BattleWinView>() : nullptr;
+    if (!win) return false;
+    for (engine::Button* b : {win->btnConfirmB.get(), win->btnConfirmY.get()})
+      if (b && b->gameObject()->activeInHierarchy()) return b->Press();
     return false;
   }
 

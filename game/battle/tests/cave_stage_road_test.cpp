@@ -112,15 +112,6 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     engine::Transform* t = view->transform()->Find(path);
     return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
   }
-  // Short frames with real time between them, for answers and screens' own timing.
-  bool Frames(const std::function<bool()>& done, int count = 20000) {
-    for (int i = 0; i < count && !done(); ++i) {
-      driver.StepDelta(0.01f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
-  }
-
   std::vector<int> passed;
 };
 
@@ -169,12 +160,22 @@ TEST_F(CaveStageRoadTest, FromThePreBattleScreenThroughBothWavesAndTheWinScreenB
     for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
   ASSERT_TRUE(card) << "the card";
   EXPECT_EQ(ViewMgr::GetShownView("BattleWinView"), nullptr) << "the card comes first";
+  const bool win = Frames([] { return ViewMgr::GetShownView("BattleWinView") != nullptr; });
+  if (!win)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_TRUE(win) << "the win screen once the card has played";
+  engine::GameObject* cardView = ViewMgr::GetShownView("BattleRoleLevelUpView");
+  EXPECT_FALSE(cardView && cardView->activeInHierarchy()) << "the card closed";
   ASSERT_TRUE(Frames([&] { return !passed.empty(); })) << "the record push";
   EXPECT_EQ(passed, std::vector<int>{kCave});
   EXPECT_TRUE(ChapterService::gi()->GetMainStageData(kCave)->IsPassed());
 
-  // The win screen's leave button.
-  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  // The win screen lists the level-up first; a tap on it turns to the drops and the buttons.
+  auto* winView = ViewMgr::GetShownView("BattleWinView")->GetComponent<BattleWinView>();
+  ASSERT_NE(winView, nullptr);
+  EXPECT_FALSE(LeaveTheWinScreen()) << "no way out before the drops";
+  ASSERT_TRUE(winView->btnLevelUp2Drops->Press());
+  ASSERT_TRUE(LeaveTheWinScreen()) << "the win screen's leave button";
   ASSERT_TRUE(Frames([&] { return SceneTransition::sceneName() == "MainStage" && overlay->recordMap.empty(); }))
       << "back to the map";
   Frames([] { return engine::Time::timeScale() > 0; }, 500);
