@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/start/battle_hooks.h"
 #include "app/tests/transition_support.h"
 #include "core/timer_manager.h"
@@ -20,6 +22,8 @@
 #include "game/battle_view/battle_result_views.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
+#include "game/battle_view/pre_battle_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "game/battle_view/pool_manager.h"
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
@@ -81,6 +85,22 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+  }
+
+  // A table's rows in place of the loaded ones (a loaded table ignores another Init).
+  template <class DB>
+  static void ReplaceTable(const nlohmann::json& table) {
+    if (DB::gi()) DB::gi()->Reset();
+    DB::Create();
+    DB::gi()->Init(table);
+  }
+  // The screens' root from the templates, kept with the pre-battle screen's manager through the switches to
+  // the battle scene and back.
+  static void KeepScreensAcrossScenes() {
+    testing::MakeScreenRoot();
+    if (!ViewMgr::uiRoot) return;
+    engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
+    engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
   }
 
   // Short frames with real time between them, for answers, transitions and the screens' own timing.

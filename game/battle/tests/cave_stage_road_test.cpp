@@ -42,23 +42,17 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     // assistants (the player owns no characters here); its record comes with the chapter set the login asks
     // for (101 and the first hard stage).
     // The road fixture's table again, with the cave stage beside its story stage.
-    StageDataDB::gi()->Reset();
-    StageDataDB::Create();
-    StageDataDB::gi()->Init(json{{"StageData",
+    ReplaceTable<StageDataDB>(json{{"StageData",
                                   {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Round", 2}, {"NpcSet", "1|2"},
                                     {"WinCondition", "1"}, {"FailCondition", "2|3"}, {"StarCondition", "5|6|7"}},
                                    {{"Id", kCave}, {"Chapter", 1}, {"Diffculty", 2}, {"Type", 0}, {"Round", 2},
                                     {"NpcSet", "1|2"}, {"WinCondition", "1"}, {"FailCondition", "2|3"},
                                     {"StarCondition", "5|6|7"}, {"DailyLimit", 3}, {"SweapDrop", "1_1_1"},
                                     {"AssistRole", "1_20001|2_20002|3_20003|4_20004|5_20005"}}}}});
-    ChapterInfoDB::Create();
-    ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 1}, {"FirstStageIdHard", "102"}, {"LastStageId", "101"},
+    ReplaceTable<ChapterInfoDB>(json{{"ChapterInfo", {{{"Id", 1}, {"FirstStageIdHard", "102"}, {"LastStageId", "101"},
                                                      {"LastStageIdHard", "102"}}}}});
-    // The screens' root stays through the switch to the battle scene and back.
-    testing::MakeScreenRoot();
+    KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
-    engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
-    engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
 
     ChapterService::Create();
     Records();
@@ -253,9 +247,7 @@ class CaveStageBuyTest : public CaveStageRoadTest {
   void Records() override {
     AnswerTheChapterSet(R"({"stageId": 102, "frontIds": [101], "state": "STAGE_STATE_OPEN", "buyCnts": 2,
       "combateResult": {"limit": 0}})");
-    ConstantDB::gi()->Reset();
-    ConstantDB::Create();
-    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "StagePurchaseCost"}, {"ValueStr", "0|0|0"}}}}});
+    ReplaceTable<ConstantDB>(json{{"Constant", {{{"Id", "StagePurchaseCost"}, {"ValueStr", "0|0|0"}}}}});
   }
 };
 

@@ -46,18 +46,14 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
     BattleRoadFixture::SetUp();
     if (HasFatalFailure()) return;
     // Chapter 1: story stage 101 passed, then the fight 103 that ends the chapter; chapter 2 opens behind it.
-    StageDataDB::gi()->Reset();
-    StageDataDB::Create();
-    StageDataDB::gi()->Init(json{{"StageData",
+    ReplaceTable<StageDataDB>(json{{"StageData",
         {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 1}, {"Type", 1}, {"Round", 2},
           {"NpcSet", "1|2"}, {"WinCondition", "1"}, {"FailCondition", "2|3"}, {"StarCondition", "5|6|7"}},
          {{"Id", kLastOfOne}, {"Chapter", 1}, {"Diffculty", 1}, {"Sorting", 2}, {"Type", 0}, {"Round", 2},
           {"FrontId", "1_101"}, {"NpcSet", "1|2"}, {"WinCondition", "1"}, {"FailCondition", "2|3"},
           {"StarCondition", "5|6|7"}, {"AssistRole", "1_20001|2_20002|3_20003|4_20004|5_20005"}},
          {{"Id", 201}, {"Chapter", 2}, {"Diffculty", 1}, {"Sorting", 1}, {"Type", 0}, {"FrontId", "1_103"}}}}});
-    if (ChapterInfoDB::gi()) ChapterInfoDB::gi()->Reset();
-    ChapterInfoDB::Create();
-    ChapterInfoDB::gi()->Init(json{{"ChapterInfo",
+    ReplaceTable<ChapterInfoDB>(json{{"ChapterInfo",
         {{{"Id", 1}, {"FirstStageId", "101"}, {"LastStageId", "103"}, {"MapType", 0}},
          {{"Id", 2}, {"FirstStageId", "201"}, {"LastStageId", "201"}, {"MapType", 0}}}}});
     // The login's chapter set asks for stage 101 only; the map's chapter loads bring the rest.
@@ -90,10 +86,8 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
     engine::templates::SetAssetsRoot(VAREL_SOURCE_DIR "/assets");
     engine::templates::InstallSceneFiles();
     // The screens' root and the map's managers stay through the switches to the battle scene and back.
-    testing::MakeScreenRoot();
+    KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
-    engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
-    engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
     engine::DontDestroyOnLoad(StageMapManager::Create(true)->gameObject());
     InstallStageMapHooks();
     StageMapHooks::Get().battleResourceKey = nullptr;  // the battle files are all here: nothing to check
@@ -104,9 +98,7 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
       for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
     ASSERT_TRUE(loaded) << "the chapter set came in";
     // The battle's constants and the chapters the map leads through.
-    ConstantDB::gi()->Reset();
-    ConstantDB::Create();
-    ConstantDB::gi()->Init(json{{"Constant",
+    ReplaceTable<ConstantDB>(json{{"Constant",
                                  {{{"Id", "InitST"}, {"Value", 100}},
                                   {{"Id", "ActionParm"}, {"Value", 10000}},
                                   {{"Id", "PowerNaturalGrowth"}, {"Value", 5}},
