@@ -683,3 +683,5 @@ ENGINE_REGISTER(varel::game::BattleFailView, varel::game::BattleOverView) {
   t.Field("tipsContent", &V::tipsContent);
   t.Field("btnConfirm", &V::btnConfirm);
 }
+ENGINE_REGISTER(varel::game::BattleWinViewController, varel::game::IUIController) {}
+ENGINE_REGISTER(varel::game::BattleFailViewController, varel::game::IUIController) {}

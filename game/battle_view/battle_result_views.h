@@ -14,6 +14,7 @@
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
+#include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/view_component.h"
 #include "frame/view/vmodel.h"
@@ -214,6 +215,23 @@ class BattleRoleLevelUpView : public View {
   void LevelReveal(std::function<void()> then);
   static engine::Routine HoldThen(engine::Ref<BattleRoleLevelUpView> self, std::function<void()> then);
   std::vector<engine::TweenRef> tweens_;
+};
+
+// The result screens' controllers: no notifications; they hand each screen its model.
+class BattleWinViewController : public UIController<BattleWinView, BattleWinViewModel> {
+ public:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
+};
+class BattleFailViewController : public UIController<BattleFailView, BattleFailViewModel> {
+ public:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
+};
+class BattleRoleLevelUpViewController : public UIController<BattleRoleLevelUpView, BattleRoleLevelUpViewModel> {
+ public:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
 }  // namespace varel::game

@@ -215,3 +215,4 @@ ENGINE_REGISTER(varel::game::BattleRoleLevelUpView, varel::game::View) {
   t.Field("roleName", &V::roleName);
   t.Field("eff", &V::eff);
 }
+ENGINE_REGISTER(varel::game::BattleRoleLevelUpViewController, varel::game::IUIController) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "config/item_db.h"
 #include "config/tables/battle_setup_tables.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "resources/resource_manager.h"
 #include "config/tables/reward_tables.h"
@@ -38,6 +41,7 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/towers/individual_tower_view.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
@@ -126,6 +130,11 @@ bool ScreenIsAssistant(int roleId) {
   auto roles = RoleDB::gi();
   auto row = roles ? roles->GetDataById(roleId) : nullptr;
   return row && row->Type == kScreenAssistantType;
+}
+
+// The tower screen stays under the wardrobe for the way back, hidden rather than closed.
+void HideTowerScreen() {
+  if (auto* tower = ViewMgr::GetView<ui::IndividualTowerView>()) tower->AlphaSwitch(false);
 }
 
 }  // namespace
@@ -618,8 +627,9 @@ void UIPreBattle::UpdateActorSlots() {
           TmpStaticDataSave::FromIndividualTower(1);
           TmpStaticDataSave::ClothingChangeRoleID(id);
           TmpStaticDataSave::isBattleClothingView = true;
+          HideTowerScreen();
           ViewMgr::CloseView<UIPreBattle>();
-          engine::console::Warning(std::string(kScreenLog) + "no wardrobe to show for role " + std::to_string(id));
+          ViewMgr::ShowView(ViewMap::ClothingView);
         }));
       }
     }
@@ -707,17 +717,19 @@ void UIPreBattle::CloseTimeline() { timelineState = TimelineState::Closing; }
 
 void UIPreBattle::GoToClothingView() {
   if (TmpStaticDataSave::needJump()) return;
-  if (ViewMgr::GetShownView("StageMapView") || ViewMgr::GetShownView("ActivityStageMapView"))
+  if (ViewMgr::GetShownView(ViewMap::StageMapView) || ViewMgr::GetShownView(ViewMap::ActivityMapView))
     TmpStaticDataSave::FromPreBattleToClothChange(1);
-  if (ViewMgr::GetShownView("DailyStageView")) TmpStaticDataSave::FromDailyQuest(1);
-  if (ViewMgr::GetShownView("IndividualTowerView")) TmpStaticDataSave::FromIndividualTower(1);
-  if (ViewMgr::GetShownView("MainView")) TmpStaticDataSave::FromMainViewRandomStage(1);
+  if (ViewMgr::GetShownView(ViewMap::DailyMissionView)) TmpStaticDataSave::FromDailyQuest(1);
+  if (ViewMgr::GetShownView(ViewMap::IndividualTowerView)) TmpStaticDataSave::FromIndividualTower(1);
+  if (ViewMgr::GetShownView(ViewMap::MainView)) TmpStaticDataSave::FromMainViewRandomStage(1);
   TmpStaticDataSave::ClothingChangeRoleID(CharacterService::kPlayerCharacterId);
   TmpStaticDataSave::isBattleClothingView = true;
-  for (const char* view : {"MainView", "StageMapView", "ActivityStageMapView", "DailyStageView", "UIPreBattle",
-                           "UITeamPopup"})
+  for (const std::string& view : std::initializer_list<std::string>{ViewMap::MainView, ViewMap::StageMapView,
+                                                                    ViewMap::ActivityMapView, ViewMap::DailyMissionView,
+                                                                    ViewMap::UIPreBattle, ViewMap::UITeamPopup})
     ViewMgr::CloseView(view);
-  engine::console::Warning(std::string(kScreenLog) + "no wardrobe to show");
+  HideTowerScreen();
+  ViewMgr::ShowView(ViewMap::ClothingView);
 }
 
 void UIPreBattle::OnFrame() {

@@ -9,6 +9,7 @@
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "frame/view/vmodel.h"
+#include "game/stages/daily/daily_mission_view.h"
 #include "game/stages/daily_mission_service.h"
 
 namespace varel::game {
@@ -29,7 +30,9 @@ void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd) 
   engine::Ref<DailyMissionManager> self(this);
   service->RequestDailyMissionData(CallBack<>([self, dailyType, onEnd] {
     if (!self) return;
-    if (!ViewMgr::ShowView("DailyMissionView", std::any(dailyType)))
+    auto model = VModel::New<ui::DailyMissionViewModel>();
+    model->CurType = static_cast<DailyStageType>(dailyType);
+    if (!ViewMgr::ShowView("DailyMissionView", std::any(model)))
       engine::console::Error("DailyMissionManager: the daily view could not be opened");
     self->CurType = dailyType;
     if (ViewMgr::GetShownView("ZhixianView")) ViewMgr::CloseView("ZhixianView");

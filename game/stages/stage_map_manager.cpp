@@ -21,6 +21,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/models/live2_d_capture.h"
 #include "game/stages/maps/new_stage_intro.h"
+#include "game/stages/maps/stage_map_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_map_hooks.h"
 #include "resources/resource_downloader_manager.h"
@@ -201,9 +202,9 @@ void StageMapManager::EnterNextChapter() {
     });
     auto service = ChapterService::gi();
     // The introduction plays on the open main map; without one the chapter opens at once.
-    engine::GameObject* map = ViewMgr::GetShownView(kStageMapView);
-    engine::Transform* holder = map ? map->transform()->Find("NewStageIntro") : nullptr;
-    auto* intro = holder ? holder->gameObject()->GetComponent<ui::NewStageIntro>() : nullptr;
+    engine::GameObject* shown = ViewMgr::GetShownView(kStageMapView);
+    auto* map = shown ? shown->GetComponent<ui::StageMapView>() : nullptr;
+    ui::NewStageIntro* intro = map ? map->stageIntro.get() : nullptr;
     if (service && service->isFirstEnter(next) && intro) {
       intro->SetStage(next);
       intro->PlayAni(open);

@@ -68,8 +68,8 @@ std::shared_ptr<UIPreBattleModel> TowerPreBattleModel(const TowerLevelInfo& leve
   for (const auto& wave : BattleHelper::GetRoundEnemys(level.NpcSet))
     for (int id : wave)
       if (id != 0) model->EnemyIDs.push_back(id);
+  model->EnemyDescID = level.SpecialText;
   if (level.IsIndividual) {
-    model->EnemyDescID = level.SpecialText;
     model->TeamType = 2;
     auto stages = SingleStageDB::gi();
     if (auto row = stages ? stages->GetDataById(level.StageID) : nullptr) {

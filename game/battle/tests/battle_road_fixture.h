@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/start/battle_hooks.h"
 #include "app/tests/transition_support.h"
 #include "core/timer_manager.h"
@@ -15,8 +17,13 @@
 #include "game/battle/role.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/battle/tests/standin_battle.h"
+#include "engine/ui/controls/button.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle_view/battle_result_views.h"
 #include "game/battle_view/battle_view.h"
 #include "game/battle_view/battle_view_model.h"
+#include "game/battle_view/pre_battle_manager.h"
+#include "game/notices/tests/screen_support.h"
 #include "game/battle_view/pool_manager.h"
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
@@ -77,6 +84,40 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
       driver.StepDelta(0.001f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return false;
+  }
+
+  // A table's rows in place of the loaded ones (a loaded table ignores another Init).
+  template <class DB>
+  static void ReplaceTable(const nlohmann::json& table) {
+    if (DB::gi()) DB::gi()->Reset();
+    DB::Create();
+    DB::gi()->Init(table);
+  }
+  // The screens' root from the templates, kept with the pre-battle screen's manager through the switches to
+  // the battle scene and back.
+  static void KeepScreensAcrossScenes() {
+    testing::MakeScreenRoot();
+    if (!ViewMgr::uiRoot) return;
+    engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
+    engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
+  }
+
+  // Short frames with real time between them, for answers, transitions and the screens' own timing.
+  bool Frames(const std::function<bool()>& done, int count = 20000) {
+    for (int i = 0; i < count && !done(); ++i) {
+      driver.StepDelta(0.01f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+  // The win screen's leave button, whichever of its two the result shows; false without one to press.
+  static bool LeaveTheWinScreen() {
+    engine::GameObject* shown = ViewMgr::GetShownView("BattleWinView");
+    auto* win = shown ? shown->GetComponent<BattleWinView>() : nullptr;
+    if (!win) return false;
+    for (engine::Button* b : {win->btnConfirmB.get(), win->btnConfirmY.get()})
+      if (b && b->gameObject()->activeInHierarchy()) return b->Press();
     return false;
   }
 

@@ -42,23 +42,17 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     // assistants (the player owns no characters here); its record comes with the chapter set the login asks
     // for (101 and the first hard stage).
     // The road fixture's table again, with the cave stage beside its story stage.
-    StageDataDB::gi()->Reset();
-    StageDataDB::Create();
-    StageDataDB::gi()->Init(json{{"StageData",
+    ReplaceTable<StageDataDB>(json{{"StageData",
                                   {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}, {"Round", 2}, {"NpcSet", "1|2"},
                                     {"WinCondition", "1"}, {"FailCondition", "2|3"}, {"StarCondition", "5|6|7"}},
                                    {{"Id", kCave}, {"Chapter", 1}, {"Diffculty", 2}, {"Type", 0}, {"Round", 2},
                                     {"NpcSet", "1|2"}, {"WinCondition", "1"}, {"FailCondition", "2|3"},
                                     {"StarCondition", "5|6|7"}, {"DailyLimit", 3}, {"SweapDrop", "1_1_1"},
                                     {"AssistRole", "1_20001|2_20002|3_20003|4_20004|5_20005"}}}}});
-    ChapterInfoDB::Create();
-    ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 1}, {"FirstStageIdHard", "102"}, {"LastStageId", "101"},
+    ReplaceTable<ChapterInfoDB>(json{{"ChapterInfo", {{{"Id", 1}, {"FirstStageIdHard", "102"}, {"LastStageId", "101"},
                                                      {"LastStageIdHard", "102"}}}}});
-    // The screens' root stays through the switch to the battle scene and back.
-    testing::MakeScreenRoot();
+    KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
-    engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
-    engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
 
     ChapterService::Create();
     Records();
@@ -112,15 +106,6 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     engine::Transform* t = view->transform()->Find(path);
     return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
   }
-  // Short frames with real time between them, for answers and screens' own timing.
-  bool Frames(const std::function<bool()>& done, int count = 20000) {
-    for (int i = 0; i < count && !done(); ++i) {
-      driver.StepDelta(0.01f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
-  }
-
   std::vector<int> passed;
 };
 
@@ -169,12 +154,22 @@ TEST_F(CaveStageRoadTest, FromThePreBattleScreenThroughBothWavesAndTheWinScreenB
     for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
   ASSERT_TRUE(card) << "the card";
   EXPECT_EQ(ViewMgr::GetShownView("BattleWinView"), nullptr) << "the card comes first";
+  const bool win = Frames([] { return ViewMgr::GetShownView("BattleWinView") != nullptr; });
+  if (!win)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_TRUE(win) << "the win screen once the card has played";
+  engine::GameObject* cardView = ViewMgr::GetShownView("BattleRoleLevelUpView");
+  EXPECT_FALSE(cardView && cardView->activeInHierarchy()) << "the card closed";
   ASSERT_TRUE(Frames([&] { return !passed.empty(); })) << "the record push";
   EXPECT_EQ(passed, std::vector<int>{kCave});
   EXPECT_TRUE(ChapterService::gi()->GetMainStageData(kCave)->IsPassed());
 
-  // The win screen's leave button.
-  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  // The win screen lists the level-up first; a tap on it turns to the drops and the buttons.
+  auto* winView = ViewMgr::GetShownView("BattleWinView")->GetComponent<BattleWinView>();
+  ASSERT_NE(winView, nullptr);
+  EXPECT_FALSE(LeaveTheWinScreen()) << "no way out before the drops";
+  ASSERT_TRUE(winView->btnLevelUp2Drops->Press());
+  ASSERT_TRUE(LeaveTheWinScreen()) << "the win screen's leave button";
   ASSERT_TRUE(Frames([&] { return SceneTransition::sceneName() == "MainStage" && overlay->recordMap.empty(); }))
       << "back to the map";
   Frames([] { return engine::Time::timeScale() > 0; }, 500);
@@ -252,9 +247,7 @@ class CaveStageBuyTest : public CaveStageRoadTest {
   void Records() override {
     AnswerTheChapterSet(R"({"stageId": 102, "frontIds": [101], "state": "STAGE_STATE_OPEN", "buyCnts": 2,
       "combateResult": {"limit": 0}})");
-    ConstantDB::gi()->Reset();
-    ConstantDB::Create();
-    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "StagePurchaseCost"}, {"ValueStr", "0|0|0"}}}}});
+    ReplaceTable<ConstantDB>(json{{"Constant", {{{"Id", "StagePurchaseCost"}, {"ValueStr", "0|0|0"}}}}});
   }
 };
 

@@ -15,6 +15,9 @@
 #include "game/battle_view/pre_battle_screen.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
+#include "game/items/tmp_static_data_save.h"
+#include "game/towers/individual_tower_view.h"
+#include "engine/ui/canvas.h"
 #include "gtest/gtest.h"
 #include "core/main_thread_dispatcher.h"
 #include "net/network_manager.h"
@@ -211,6 +214,30 @@ TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
   int sent = 0;
   for (const auto& packet : net->sentPackets) sent += packet.proto == LOGIC_MSG_C2L_UPD_PHALANX;
   EXPECT_EQ(sent, 2);
+}
+
+
+// The outfit button from the tower's pre-battle screen: the tower screen is hidden under the wardrobe, not
+// closed, and the wardrobe knows where to go back to.
+TEST_F(PreBattleViewTest, TheOutfitButtonHidesTheTowerScreenAndOpensTheWardrobe) {
+  auto* tower = engine::GameObject::Create("IndividualTowerView");
+  auto* group = tower->AddComponent<engine::CanvasGroup>();
+  tower->AddComponent<ui::IndividualTowerView>()->rootGroup = group;
+  group->alpha(1);
+  auto model = VModel::New<UIPreBattleModel>();
+  model->EnterType = FightType::Cave;
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  TmpStaticDataSave::FromIndividualTower(0);
+  screen->GoToClothingView();
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "the tower screen hidden";
+  EXPECT_TRUE(tower->activeSelf()) << "and kept for the way back";
+  EXPECT_EQ(TmpStaticDataSave::ClothingChangeRoleID(), CharacterService::kPlayerCharacterId);
+  EXPECT_TRUE(TmpStaticDataSave::isBattleClothingView);
+  engine::GameObject* wardrobe = ViewMgr::GetShownView("ClothingView");
+  EXPECT_TRUE(wardrobe && wardrobe->activeInHierarchy()) << "the wardrobe";
+  EXPECT_FALSE(screen->gameObject()->activeInHierarchy()) << "the pre-battle screen closed";
+  TmpStaticDataSave::isBattleClothingView = false;
 }
 
 }  // namespace

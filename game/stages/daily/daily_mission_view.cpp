@@ -24,6 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "frame/view/data.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/items/tmp_static_data_save.h"
@@ -339,12 +340,7 @@ DailyMissionItem* DailyMissionView::GetMissionItem() {
 
 void DailyMissionView::OnSetData(std::any data) {
   View::OnSetData(data);
-  if (auto* given = std::any_cast<std::shared_ptr<DailyMissionViewModel>>(&data); given && *given) {
-    model = *given;
-  } else if (auto* kind = std::any_cast<int>(&data)) {
-    model = VModel::New<DailyMissionViewModel>();
-    model->CurType = static_cast<DailyStageType>(*kind);
-  }
+  if (auto given = DataAs<DailyMissionViewModel>(data)) model = given;
   if (!model) return;
   if (!KnownKind(Kind())) {
     engine::console::Error("DailyMissionView: no daily kind " + std::to_string(Kind()));

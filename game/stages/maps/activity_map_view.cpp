@@ -18,6 +18,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/image.h"
+#include "frame/view/data.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
@@ -81,9 +82,8 @@ void ActivityMapView::OnSetData(std::any data) {
 
 void ActivityMapView::SetModel(std::any data) {
   StageMapBaseView::SetModel(data);
-  model = nullptr;
-  if (auto* given = std::any_cast<std::shared_ptr<ActivityMapViewModel>>(&data)) model = *given;
-  else if (baseModel) engine::console::Error("ActivityMapView: the data is no activity map model");
+  model = DataAs<ActivityMapViewModel>(data);
+  if (!model && baseModel) engine::console::Error("ActivityMapView: the data is no activity map model");
 }
 
 engine::GameObject* ActivityMapView::GetStageNodeItemPrefab() {

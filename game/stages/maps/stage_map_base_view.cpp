@@ -27,6 +27,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_util.h"
+#include "frame/view/data.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
@@ -150,18 +151,7 @@ void StageMapBaseView::OnClickBtnBack() {
   ViewMgr::ShowView("MainView");
 }
 
-void StageMapBaseView::SetModel(std::any data) {
-  auto* given = std::any_cast<std::shared_ptr<StageMapBaseViewModel>>(&data);
-  if (given) {
-    baseModel = *given;
-    return;
-  }
-  baseModel = nullptr;
-  if (auto* main = std::any_cast<std::shared_ptr<StageMapViewModel>>(&data)) baseModel = *main;
-  else if (auto* activity = std::any_cast<std::shared_ptr<ActivityMapViewModel>>(&data)) baseModel = *activity;
-  else if (auto* vm = std::any_cast<std::shared_ptr<VModel>>(&data))
-    baseModel = std::dynamic_pointer_cast<StageMapBaseViewModel>(*vm);
-}
+void StageMapBaseView::SetModel(std::any data) { baseModel = DataAs<StageMapBaseViewModel>(data); }
 
 void StageMapBaseView::OnSetData(std::any data) {
   View::OnSetData(data);

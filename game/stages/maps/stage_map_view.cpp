@@ -1,5 +1,7 @@
 #include "game/stages/maps/stage_map_view.h"
 
+#include "game/stages/maps/new_stage_intro.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -85,6 +87,7 @@ void StageMapView::Init() {
   treasureStarRoot = engine::Ref<engine::Transform>(root->Find("Top/TopRightBtns/Treasure/StarsRoot"));
   treasureRedDot = PartObject(root, "Top/TopRightBtns/Treasure/TreasureRedDot");
   stageTreasure = Part<game::StageTreasure>(root, "TreasurePanel");
+  stageIntro = Part<NewStageIntro>(root, "NewStageIntro");
   diffRedDot = PartObject(root, "Top/TopLeftBtns/Toggle/DiffRedDot");
   otherChapRedDot = PartObject(root, "Top/Dropdown/OtherChapterRedDot");
   treasureBtn = Part<engine::Button>(root, "Top/TopRightBtns/Treasure");

@@ -23,6 +23,7 @@ class StageTreasure;
 namespace varel::game::ui {
 
 class CountTimeUI;
+class NewStageIntro;
 
 class StageMapView : public StageMapBaseView {
   ENGINE_REFLECT(StageMapView)
@@ -38,6 +39,7 @@ class StageMapView : public StageMapBaseView {
   engine::Ref<engine::Text> treasureText;
   engine::Ref<engine::Transform> treasureStarRoot;
   engine::Ref<game::StageTreasure> stageTreasure;
+  engine::Ref<NewStageIntro> stageIntro;  // played by the stage map manager on entering a new chapter
   engine::Ref<engine::Button> treasureBtn, btnStageBuff;
   engine::Ref<engine::GameObject> randomStageBtn, chapterGiftBagBtn;
   engine::Ref<CountTimeUI> randomStageTime;

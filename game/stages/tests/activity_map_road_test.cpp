@@ -1,6 +1,6 @@
-// A stage-map activity from the login to its map, against the logic stand-in: the login fills the activity
-// registry, the side-stage hub lists the activity, and its button asks for the activity's stages and opens
-// its map.
+// A stage-map activity from the login to its end, against the logic stand-in: the login fills the activity
+// registry, the side-stage hub lists the activity, its button asks for the activity's stages and opens its
+// map, and the server's push that ends the activity takes the player back to the hub with the end tip.
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +80,7 @@ class ActivityMapRoadTest : public varel::testing::LoginServicesTest {
   }
 };
 
-TEST_F(ActivityMapRoadTest, FromTheLoginThroughTheHubIntoTheActivitysMap) {
+TEST_F(ActivityMapRoadTest, FromTheHubIntoTheActivitysMapAndBackWhenItEnds) {
   const auto* listed = ActivityStateService::gi()->GetActivityInfoList(ActivityType::ActivityStageMap);
   ASSERT_NE(listed, nullptr) << "the login filled the registry";
   ASSERT_EQ(listed->size(), 1u);
@@ -97,12 +97,27 @@ TEST_F(ActivityMapRoadTest, FromTheLoginThroughTheHubIntoTheActivitysMap) {
   press->onClick.Invoke();
 
   ASSERT_TRUE(Pump([] { return ViewMgr::GetShownView("ActivityMapView") != nullptr; })) << "the activity's map";
+  EXPECT_FALSE(Showing("ZhixianView")) << "the hub closed";
   auto* map = ViewMgr::GetView<ui::ActivityMapView>();
   ASSERT_NE(map, nullptr);
+  Pump([&] { return map->showingNodes.size() >= 2; }, 200);
+  EXPECT_EQ(KeysOf(map->showingNodes), (std::vector<int>{8101, 8102})) << "chapter 1's two stages";
   EXPECT_EQ(ActivityStageMapService::gi()->CurActivityId(), kActivity);
   EXPECT_EQ(ActivityStageMapService::gi()->MaxStageId, 8101);
-  ASSERT_NE(ActivityStageMapService::gi()->ChapterDataDict.find(1), ActivityStageMapService::gi()->ChapterDataDict.end());
-  EXPECT_EQ(ActivityStageMapService::gi()->ChapterDataDict.find(1)->second.size(), 2u) << "chapter 1's two stages";
+
+  // The server ends the activity while its map is open: its record pushed with no time left.
+  l2c_activity_upd ended;
+  ended.set_id(kActivity);
+  ended.set_is_open(true);
+  ended.set_remains_secs(0);
+  ASSERT_TRUE(standIn->logic.Push(LOGIC_MSG_L2C_ACTIVITY_UPD, ended.SerializeAsString()));
+  const bool closed = Pump([] { return !Showing("ActivityMapView"); });
+  if (!closed)
+    for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+  ASSERT_TRUE(closed) << "the map closed";
+  EXPECT_EQ(TakeLastTip(), TextDB::gi()->GetDataById(2620)->ReturnText());
+  EXPECT_EQ(ActivityStageMapService::gi()->CurActivityInfo, nullptr);
+  ASSERT_TRUE(Pump([] { return Showing("ZhixianView"); })) << "back in the hub";
 }
 
 }  // namespace

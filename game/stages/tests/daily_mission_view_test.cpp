@@ -88,8 +88,14 @@ class DailyMissionViewTest : public PopupTest {
     data.MissionResults = std::move(results);
     return data;
   }
+  // The view's data for a kind, as the daily manager gives it.
+  static std::any KindModel(int kind) {
+    auto model = g::VModel::New<gu::DailyMissionViewModel>();
+    model->CurType = static_cast<g::DailyStageType>(kind);
+    return std::any(model);
+  }
   gu::DailyMissionView* Show(int kind) {
-    auto* view = g::ViewMgr::ShowView<gu::DailyMissionView>(std::any(kind));
+    auto* view = g::ViewMgr::ShowView<gu::DailyMissionView>(KindModel(kind));
     if (!view)
       for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
     driver.Step();
@@ -176,7 +182,7 @@ TEST_F(DailyMissionViewTest, CardsShowTheirStageKindAndState) {
 TEST_F(DailyMissionViewTest, AShorterKindHidesTheCardsItLeavesAndShowsItsDrops) {
   auto* view = Show(1);
   view->HideStep();
-  view->OnSetData(std::any(3));
+  view->OnSetData(KindModel(3));
   auto cards = Cards(view);
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_TRUE(cards[0]->DropShow->activeSelf());
@@ -203,7 +209,7 @@ TEST_F(DailyMissionViewTest, TapsOpenThePreBattleScreenOnlyOnAnOpenStageWithAtte
   EXPECT_EQ(opened[0].rest, 2);
   EXPECT_TRUE(Queued().empty());
 
-  view->OnSetData(std::any(3));  // no attempts left of the favour stages
+  view->OnSetData(KindModel(3));  // no attempts left of the favour stages
   Cards(view)[0]->CheckResEnter();
   EXPECT_EQ(Queued(), std::vector<std::string>{"no attempts"});
   EXPECT_EQ(opened.size(), 1u);
@@ -233,7 +239,7 @@ TEST_F(DailyMissionViewTest, TheViewFollowsItsOwnKindsAttemptsAndOnlyStageBonusU
   g::Messenger::DispatchEvent(g::Notif::DAILY_STAGE_REMAIN_COUN_UPD, 3, 2);
   EXPECT_EQ(view->remainNum->text(), "1/2");
   EXPECT_FALSE(view->scroll->enabled());
-  view->OnSetData(std::any(1));
+  view->OnSetData(KindModel(1));
   EXPECT_TRUE(view->scroll->enabled()) << "a new filling scrolls again";
 }
 

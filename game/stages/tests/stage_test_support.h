@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
+#include "frame/view/view_mgr.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
 #include "proto/logic.pb.h"
@@ -42,6 +43,12 @@ inline std::shared_ptr<StageData> FileMainRecord(int id, StageState state, const
   auto record = std::make_shared<StageData>(msg);
   ChapterService::gi()->AddStageDataToDict(record);
   return record;
+}
+
+// A screen on show: kept screens stay registered while hidden.
+inline bool Showing(const std::string& name) {
+  engine::GameObject* go = ViewMgr::GetShownView(name);
+  return go && go->activeInHierarchy();
 }
 
 // The keys of a map, in order.
