@@ -32,6 +32,7 @@
 #include "game/explore/explore_parts.h"
 #include "game/explore/explore_manager.h"
 #include "game/explore/explore_service.h"
+#include "game/explore/explore_view.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -630,8 +631,9 @@ void ExploreProcessView::OnClickStart() {
   const int index = model->TaskInfo->index();
   engine::Ref<ExploreProcessView> self(this);
   service->StartTask(index, model->TaskInfo->refresh_time(), model->CurRoleID,
-                     manager ? manager->CurTaskCards : std::vector<int>{}, CallBack<int>([self](int result) {
+                     manager ? manager->CurTaskCards : std::vector<int>{}, CallBack<int>([self, index](int result) {
                        if (result == 3) PopupMessageManager::ShowInfo(kReplacedOfferText);
+                       if (auto* map = ViewMgr::GetView<ExploreView>()) map->SetMapPos2MapItem(index);
                        if (self) self->Close();
                      }));
 }
