@@ -1,9 +1,10 @@
 // Public opinion reads the chapters' stage records, the mall's reputation store list and captions and the
 // player character's level; its screen buys through the mall, plays tours in the story player, shows the
-// mall's purchase tip and returns to the side-stage hub.
+// mall's purchase tip and returns to the side-stage hub; exploration draws its nation panel's prestige.
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/character_service.h"
+#include "game/explore/explore_info_view.h"
 #include "game/models/live2_d_capture.h"
 #include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -62,6 +63,9 @@ const bool g_opinionHooksInstalled = [] {
   };
   PublicOpinionViewHooks::clearCharacterStage = [] {
     if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
+  };
+  PublicOpinionViewHooks::showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
+    ui::ExplorePrestige::ShowNation(item, nation);
   };
   return true;
 }();

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "config/tables/explore_tables.h"
-#include "game/explore/explore_parts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/text_utils.h"
@@ -36,6 +35,7 @@
 #include "ui/widgets/ui_extension.h"
 #include "ui/widgets/ui_position_effect.h"
 #include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ExploreViewModel, varel::game::VModel) {}
 ENGINE_REGISTER(varel::game::ui::ExploreTask, varel::game::ViewComponent) {}
@@ -145,7 +145,7 @@ void ExploreTask::SetData(std::any value) {
   parts::Show(time, false);
   parts::Show(ring, false);
   auto row = MissionOf(*model);
-  const std::string name = row ? ExploreText(row->Title) : std::string();
+  const std::string name = row ? ReturnTextById(row->Title) : std::string();
   auto service = ExploreService::gi();
   auto showHead = [&] {
     if (!head) return;
@@ -188,7 +188,7 @@ void ExploreTask::SetData(std::any value) {
       parts::Show(over, true);
       break;
     case 3: {
-      const std::string after = ExploreText(kClosedText);
+      const std::string after = ReturnTextById(kClosedText);
       if (title) title->text(Utils::SecondsToDateFormat(model->refresh_secs()) + after);
       parts::Show(noHead, true);
       parts::Show(ring, true);
