@@ -61,18 +61,11 @@ const bool g_opinionHooksInstalled = [] {
   PublicOpinionViewHooks::openHub = [] {
     if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
   };
-  PublicOpinionViewHooks::showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
-    // The screen's template carries the item's parts; exploration's prestige cell joins them on first use.
-    if (!item) return;
-    auto* cell = item->GetComponent<ui::ExplorePrestige>();
-    if (!cell) cell = item->AddComponent<ui::ExplorePrestige>();
-    auto model = std::make_shared<ui::ExplorePrestigeModel>();
-    model->Cfg = nation.coutryModel();
-    model->Data = NationReputation{nation.id, nation.exp, nation.curLevel};
-    cell->SetData(model);
-  };
   PublicOpinionViewHooks::clearCharacterStage = [] {
     if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
+  };
+  PublicOpinionViewHooks::showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
+    ui::ExplorePrestige::ShowNation(item, nation);
   };
   return true;
 }();

@@ -4,40 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tests/tower_support.h"
 #include "config/tables/text_tables.h"
-#include "core/main_thread_dispatcher.h"
-#include "core/messenger.h"
-#include "engine/base/log.h"
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
-#include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class TowerMultiTest : public varel::testing::GameTest {
+class TowerMultiTest : public TowerNetTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
+    TowerNetTest::SetUp();
     MultiTowerService::Create();
     service = MultiTowerService::gi();
-    PopupMessageManager::needShows.clear();
-  }
-  void TearDown() override {
-    Messenger::ClearListener(this);
-    GameTest::TearDown();
-  }
-  void Push(int id, const google::protobuf::Message& msg) {
-    net->Receive(id, msg.SerializeAsString());
-    driver.Step();
   }
   // Stage 3 open, wishes 41 and 42 held, an offer of stage 2 unanswered, roles of every kind of health.
   static l2c_multi_tower_init Init(bool withStage = true) {
@@ -70,10 +54,7 @@ class TowerMultiTest : public varel::testing::GameTest {
     Push(LOGIC_MSG_L2C_MULTI_TOWER_INIT, Init(withStage));
   }
 
-  engine::Ref<NetworkManager> net;
   std::shared_ptr<MultiTowerService> service;
-  engine::LogCapture log;
-  int opened = 0;
 };
 
 TEST_F(TowerMultiTest, TheInitStoresTheRunWithHealthWithinRange) {

@@ -2,12 +2,10 @@
 // the stage push, the start, the claim, the reset count-down, the logout; the entry's clothes buff.
 #include <nlohmann/json.hpp>
 
+#include "app/tests/tower_support.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
-#include "core/main_thread_dispatcher.h"
-#include "core/messenger.h"
-#include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "frame/items/equip_item.h"
 #include "game/battle_view/pre_battle_model.h"
@@ -15,23 +13,18 @@
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/tower_entry.h"
-#include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
 
-class TowerServiceTest : public varel::testing::GameTest {
+class TowerServiceTest : public TowerNetTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    net = NetworkManager::Create(true);
-    MainThreadDispatcher::Create(true);
+    TowerNetTest::SetUp();
     IndividualTowerService::Create();
     service = IndividualTowerService::gi();
     Constants("1_300|2_1000|3_500");
@@ -47,13 +40,11 @@ class TowerServiceTest : public varel::testing::GameTest {
                                     {{{"Id", 201}, {"RoleId", 2}, {"StageNum", 5}, {"Cost", 6}, {"LimitRoleId", "2"},
                                       {"FirstDropShow", "1|2"}, {"DropShow", "3"}}}}}
                                   .dump());
-    PopupMessageManager::needShows.clear();
     InventoryService::EquipItemInventory.Clear();
   }
   void TearDown() override {
-    Messenger::ClearListener(this);
     InventoryService::EquipItemInventory.Clear();
-    GameTest::TearDown();
+    TowerNetTest::TearDown();
   }
   static void Constants(const std::string& weekly, const std::string& attribute = "1_0.0001|3_0.0002") {
     if (ConstantDB::gi()) ConstantDB::gi()->Reset();
@@ -63,10 +54,6 @@ class TowerServiceTest : public varel::testing::GameTest {
                                   {{"Id", "SingleStageBuffAttribute"}, {"ValueStr", attribute}},
                                   {{"Id", "SingleStageBuffId"}, {"Value", 905}}}}}
                                .dump());
-  }
-  void Push(int id, const google::protobuf::Message& msg) {
-    net->Receive(id, msg.SerializeAsString());
-    driver.Step();
   }
   static SingleStageInfo Stage(int role, int idx, bool finish, int stageId = 201) {
     SingleStageInfo stage;
@@ -110,10 +97,7 @@ class TowerServiceTest : public varel::testing::GameTest {
     return out;
   }
 
-  engine::Ref<NetworkManager> net;
   std::shared_ptr<IndividualTowerService> service;
-  engine::LogCapture log;
-  int opened = 0;
 };
 
 TEST_F(TowerServiceTest, TheInitStoresRolesInOrderSortsTheirClothesAndRequestsOncePerLogin) {

@@ -1,5 +1,4 @@
 #include "game/explore/explore_cards.h"
-#include "game/explore/explore_parts.h"
 
 #include <algorithm>
 #include <exception>
@@ -28,6 +27,8 @@
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/widgets/ui_extension.h"
 #include "ui/widgets/ui_game_item.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::ExploreCard, varel::game::ViewComponent) {}
 ENGINE_REGISTER(varel::game::ui::ExploreCardChooseViewModel, varel::game::VModel) {
@@ -87,20 +88,20 @@ std::shared_ptr<DiscoverySkillModel> SkillRow(int id) {
 
 void ExploreCard::Init() {
   btn = gameObject()->GetComponent<engine::Button>();
-  picture = ExplorePartOf<engine::Image>(this, "Mask/Pic");
-  quality = ExplorePartOf<engine::Image>(this, "Quality");
-  frame = ExplorePartOf<engine::Image>(this, "Frame");
-  add = ExplorePart(this, "Add");
-  up = ExplorePart(this, "Up");
-  skill = ExplorePart(this, "Skill");
-  skillName = ExplorePartOf<engine::Text>(this, "Skill/Name");
-  cardName = ExplorePartOf<engine::Text>(this, "Name");
-  desc = ExplorePartOf<engine::Text>(this, "Desc");
-  bottomName = ExplorePartOf<engine::Text>(this, "BottomName");
-  choosed = ExplorePart(this, "Choosed");
-  usingMark = ExplorePart(this, "Using");
-  unlock = ExplorePart(this, "Unlock");
-  unlockDesc = ExplorePartOf<engine::Text>(this, "Unlock/Desc");
+  picture = parts::Part<engine::Image>(this, "Mask/Pic");
+  quality = parts::Part<engine::Image>(this, "Quality");
+  frame = parts::Part<engine::Image>(this, "Frame");
+  add = parts::PartObject(this, "Add");
+  up = parts::PartObject(this, "Up");
+  skill = parts::PartObject(this, "Skill");
+  skillName = parts::Part<engine::Text>(this, "Skill/Name");
+  cardName = parts::Part<engine::Text>(this, "Name");
+  desc = parts::Part<engine::Text>(this, "Desc");
+  bottomName = parts::Part<engine::Text>(this, "BottomName");
+  choosed = parts::PartObject(this, "Choosed");
+  usingMark = parts::PartObject(this, "Using");
+  unlock = parts::PartObject(this, "Unlock");
+  unlockDesc = parts::Part<engine::Text>(this, "Unlock/Desc");
   if (btn) UIExtension::AddSound(btn.get(), "sound_effect_ClickShort.ogg")->onClick.AddListener([this] { OnClick(); });
 }
 
@@ -109,12 +110,12 @@ void ExploreCard::SetData(std::any value) {
   auto* given = std::any_cast<std::shared_ptr<ExploreCardModel>>(&value);
   if (!given || !*given) return;
   model = *given;
-  ExploreShow(picture, false);
-  ExploreShow(quality, false);
-  ExploreShow(cardName, false);
-  ExploreShow(desc, false);
-  ExploreShow(bottomName, false);
-  ExploreShow(unlock, false);
+  parts::Show(picture, false);
+  parts::Show(quality, false);
+  parts::Show(cardName, false);
+  parts::Show(desc, false);
+  parts::Show(bottomName, false);
+  parts::Show(unlock, false);
   const auto& cfg = model->Cfg;
   switch (model->UIType) {
     case ExploereCardUIType::Large:
@@ -122,10 +123,10 @@ void ExploreCard::SetData(std::any value) {
       SetPicture();
       SetQuality();
       SetFrame();
-      if (cardName) cardName->text(ExploreText(cfg->Title));
-      if (desc) desc->text(ExploreText(cfg->Desc));
-      ExploreShow(cardName, true);
-      ExploreShow(desc, true);
+      if (cardName) cardName->text(ReturnTextById(cfg->Title));
+      if (desc) desc->text(ReturnTextById(cfg->Desc));
+      parts::Show(cardName, true);
+      parts::Show(desc, true);
       break;
     case ExploereCardUIType::Choose:
     case ExploereCardUIType::List:
@@ -133,27 +134,27 @@ void ExploreCard::SetData(std::any value) {
       SetGot(model->isGot);
       SetQuality();
       SetFrame();
-      ExploreShow(bottomName, true);
+      parts::Show(bottomName, true);
       SetChoosed(model->isChoosed);
       SetUsing(model->isUsing);
       break;
     case ExploereCardUIType::Process:
       if (cfg) {
-        ExploreShow(add, false);
+        parts::Show(add, false);
         SetPicture();
         SetQuality();
         SetFrame();
-        ExploreShow(up, model->isDropUp);
+        parts::Show(up, model->isDropUp);
       } else {
         if (frame) frame->sprite(CardSprite(std::string(kCardAtlas) + "Frame2.png"));
-        ExploreShow(add, true);
-        ExploreShow(up, false);
+        parts::Show(add, true);
+        parts::Show(up, false);
       }
       break;
     case ExploereCardUIType::Unlock:
       if (btn) btn->enabled(false);
-      ExploreShow(unlock, true);
-      if (unlockDesc && cfg) unlockDesc->text(ExploreText(cfg->Desc));
+      parts::Show(unlock, true);
+      if (unlockDesc && cfg) unlockDesc->text(ReturnTextById(cfg->Desc));
       if (cfg) SetFrame();
       break;
   }
@@ -194,38 +195,38 @@ void ExploreCard::SetPicture() {
 void ExploreCard::SetGot(bool got) {
   if (!model) return;
   model->isGot = got;
-  ExploreShow(picture, got);
-  if (bottomName) bottomName->text(got && model->Cfg ? ExploreText(model->Cfg->Title) : kUnknownName);
+  parts::Show(picture, got);
+  if (bottomName) bottomName->text(got && model->Cfg ? ReturnTextById(model->Cfg->Title) : kUnknownName);
   if (got) SetPicture();
 }
 
 void ExploreCard::SetChoosed(bool chosen) {
   if (model) model->isChoosed = chosen;
-  ExploreShow(choosed, chosen);
+  parts::Show(choosed, chosen);
 }
 
 void ExploreCard::SetUsing(bool bound) {
   if (model) model->isUsing = bound;
-  ExploreShow(usingMark, bound);
+  parts::Show(usingMark, bound);
 }
 
 void ExploreCard::SetSkillName() {
   if (!model || !model->Cfg) {
-    ExploreShow(skill, false);
+    parts::Show(skill, false);
     return;
   }
   const auto first = FirstNumber(model->Cfg->SkillParm1);
   if (!first) {
     engine::console::Error("DiscoverySkill " + std::to_string(model->Cfg->Id) + ": SkillParm1 \"" +
                            model->Cfg->SkillParm1 + "\" holds no number");
-    ExploreShow(skill, false);
+    parts::Show(skill, false);
     return;
   }
   const int key = *first * 10 + model->Cfg->SkillType;
   auto manager = ExploreManager::gi();
   const bool raises = manager && manager->CurTaskDropKeys && manager->CurTaskDropKeys->count(key) != 0;
-  ExploreShow(skill, raises);
-  if (skillName) skillName->text(ExploreText(model->Cfg->SkillTitle));
+  parts::Show(skill, raises);
+  if (skillName) skillName->text(ReturnTextById(model->Cfg->SkillTitle));
 }
 
 void ExploreCard::OnClick() {
@@ -279,10 +280,10 @@ void ExploreCardChooseView::SortCards(std::vector<int>& cardIds, const std::vect
 
 void ExploreCardChooseView::Init() {
   View::Init();
-  if (auto* back = ExplorePartOf<engine::Button>(this, "BtnBack")) btnBack = back;
-  if (auto* confirm = ExplorePartOf<engine::Button>(this, "BtnConfirm")) btnConfirm = confirm;
-  if (auto* shown = ExplorePartOf<ExploreCard>(this, "Preview")) preview = shown;
-  if (auto* list = ExplorePart(this, "List/Viewport/Content")) cardList = list->transform();
+  if (auto* back = parts::Part<engine::Button>(this, "BtnBack")) btnBack = back;
+  if (auto* confirm = parts::Part<engine::Button>(this, "BtnConfirm")) btnConfirm = confirm;
+  if (auto* shown = parts::Part<ExploreCard>(this, "Preview")) preview = shown;
+  if (auto* list = parts::PartObject(this, "List/Viewport/Content")) cardList = list->transform();
   if (btnBack) UIExtension::AddSound(btnBack.get(), kCardCancel)->onClick.AddListener([this] { Close(); });
   if (btnConfirm) btnConfirm->onClick.AddListener([this] { Confirm(); });
 }
@@ -370,12 +371,12 @@ void ExploreCardChooseView::Confirm() {
 
 void ExploreCardInfoView::Init() {
   View::Init();
-  btnBack = ExplorePartOf<engine::Button>(this, "BtnBack");
-  storyPic = ExplorePartOf<engine::Image>(this, "StoryPic");
-  rolePic = ExplorePartOf<engine::Image>(this, "RolePic");
-  quality = ExplorePartOf<engine::Image>(this, "Quality");
-  cardName = ExplorePartOf<engine::Text>(this, "Name");
-  desc = ExplorePartOf<engine::Text>(this, "Desc");
+  btnBack = parts::Part<engine::Button>(this, "BtnBack");
+  storyPic = parts::Part<engine::Image>(this, "StoryPic");
+  rolePic = parts::Part<engine::Image>(this, "RolePic");
+  quality = parts::Part<engine::Image>(this, "Quality");
+  cardName = parts::Part<engine::Text>(this, "Name");
+  desc = parts::Part<engine::Text>(this, "Desc");
   if (btnBack) UIExtension::AddSound(btnBack.get(), kCardCancel)->onClick.AddListener([this] { Close(); });
 }
 
@@ -387,8 +388,8 @@ void ExploreCardInfoView::OnSetData(std::any value) {
   }
   const auto& cfg = *model->Cfg;
   engine::Image* shown = cfg.Type == 1 ? storyPic.get() : rolePic.get();
-  ExploreShow(storyPic, cfg.Type == 1);
-  ExploreShow(rolePic, cfg.Type != 1);
+  parts::Show(storyPic, cfg.Type == 1);
+  parts::Show(rolePic, cfg.Type != 1);
   if (shown) {
     shown->sprite(CardSprite(cfg.Icon));
     shown->SetNativeSize();
@@ -397,22 +398,22 @@ void ExploreCardInfoView::OnSetData(std::any value) {
     quality->sprite(CardSprite(std::string(kCardAtlas) + "Quality" + std::to_string(cfg.Quality) + ".png"));
     quality->SetNativeSize();
   }
-  if (cardName) cardName->text(ExploreText(cfg.Title));
-  if (desc) desc->text(ExploreText(cfg.Desc));
+  if (cardName) cardName->text(ReturnTextById(cfg.Title));
+  if (desc) desc->text(ReturnTextById(cfg.Desc));
 }
 
 // ---- unlock conditions
 
 void ExploreCardUnlockView::Init() {
   View::Init();
-  mask = ExplorePartOf<engine::Button>(this, "Mask");
-  maskImage = ExplorePartOf<engine::Image>(this, "Mask");
-  if (auto* go = ExplorePart(this, "Content")) content = go->transform();
-  card = ExplorePartOf<ExploreCard>(this, "Content/Card");
-  conditionGroup = ExplorePart(this, "Content/Condition");
-  conditionText = ExplorePartOf<engine::Text>(this, "Content/Condition/Text");
-  clothesGroup = ExplorePart(this, "Content/Clothes");
-  if (auto* go = ExplorePart(this, "Content/Clothes/Items")) clothesItems = go->transform();
+  mask = parts::Part<engine::Button>(this, "Mask");
+  maskImage = parts::Part<engine::Image>(this, "Mask");
+  if (auto* go = parts::PartObject(this, "Content")) content = go->transform();
+  card = parts::Part<ExploreCard>(this, "Content/Card");
+  conditionGroup = parts::PartObject(this, "Content/Condition");
+  conditionText = parts::Part<engine::Text>(this, "Content/Condition/Text");
+  clothesGroup = parts::PartObject(this, "Content/Clothes");
+  if (auto* go = parts::PartObject(this, "Content/Clothes/Items")) clothesItems = go->transform();
   if (mask) UIExtension::AddSound(mask.get(), kCardCancel)->onClick.AddListener([this] { Close(); });
 }
 
@@ -468,14 +469,14 @@ void ExploreCardUnlockView::OnSetData(std::any value) {
   if (groups.empty() || groups.front().empty()) return;
   const int type = groups.front().front();
   if (type == 1 || type == 5 || type == 9) {
-    ExploreShow(conditionGroup, true);
+    parts::Show(conditionGroup, true);
     if (conditionText) conditionText->text(EncyclopediaManager::GetLimitTips(model->Cfg->Limit));
-    ExploreShow(clothesGroup, false);
+    parts::Show(clothesGroup, false);
     return;
   }
   if (type != 8) return;
-  ExploreShow(conditionGroup, false);
-  ExploreShow(clothesGroup, true);
+  parts::Show(conditionGroup, false);
+  parts::Show(clothesGroup, true);
   if (!clothesItems) return;
   engine::GameObject* prefab = ResourceManager::LoadByResources<engine::GameObject>("Prefabs/UI/Common/UIGameItem");
   auto items = ScrollViewUtil::CreatePrefab<UIGameItem>(nullptr, clothesItems.get(), prefab, static_cast<int>(groups.size()));

@@ -18,11 +18,13 @@
 #include "engine/ui/text.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/explore/explore_cards.h"
-#include "game/explore/explore_parts.h"
 #include "game/explore/explore_service.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/ui_extension.h"
+#include "proto/logic.pb.h"
 #include "ui/widgets/ui_position_effect.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::ExplorePrestige, varel::game::ViewComponent) {}
 ENGINE_REGISTER(varel::game::ui::ExploreInfoViewModel, varel::game::VModel) {}
@@ -43,11 +45,11 @@ int Order(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 void ExplorePrestige::Init() {
   flag = gameObject()->GetComponent<engine::Image>();
-  countryName = ExplorePartOf<engine::Text>(this, "Name");
-  level = ExplorePartOf<engine::Text>(this, "Level");
-  bar = ExplorePartOf<engine::Image>(this, "Bar");
-  if (auto* go = ExplorePart(this, "Bar/Thumb")) thumb = go->transform();
-  value = ExplorePartOf<engine::Text>(this, "Value");
+  countryName = parts::Part<engine::Text>(this, "Name");
+  level = parts::Part<engine::Text>(this, "Level");
+  bar = parts::Part<engine::Image>(this, "Bar");
+  if (auto* go = parts::PartObject(this, "Bar/Thumb")) thumb = go->transform();
+  value = parts::Part<engine::Text>(this, "Value");
   if (bar) barWidth = engine::RectTransformUtil::GetRect(bar->gameObject()->rectTransform()).width;
 }
 
@@ -69,14 +71,14 @@ void ExplorePrestige::SetData(std::any data) {
   if (flag)
     flag->sprite(ResourceManager::LoadByResources<engine::Sprite>("Atlas/UI/Explore/Atlas1/CountryFlag" +
                                                                  std::to_string(model.Cfg->Id) + ".png"));
-  if (countryName) countryName->text(ExploreText(model.Cfg->Name));
+  if (countryName) countryName->text(ReturnTextById(model.Cfg->Name));
   std::string levelText;
   auto opinions = PublicOpinionManager::gi();
   if (auto record = opinions ? opinions->GetPublicOpinionInfo(static_cast<PublicOpinionType>(model.Cfg->Id)) : nullptr) {
     if (auto table = CountryExpDB::gi())
       for (const auto& row : table->GetAllData())
         if (row && row->CountryId == model.Cfg->Id && row->Level == record->curLevel) {
-          levelText = ExploreText(row->Desc) + "Lv" + std::to_string(row->CurrentLevel);
+          levelText = ReturnTextById(row->Desc) + "Lv" + std::to_string(row->CurrentLevel);
           break;
         }
   }
@@ -88,6 +90,20 @@ void ExplorePrestige::SetData(std::any data) {
   if (value) value->text(std::to_string(exp) + "/" + std::to_string(need));
 }
 
+void ExplorePrestige::ShowNation(engine::GameObject* item, PublicOpinionInfo& nation) {
+  if (!item) return;
+  auto* cell = item->GetComponent<ExplorePrestige>();
+  if (!cell) cell = item->AddComponent<ExplorePrestige>();
+  auto model = std::make_shared<ExplorePrestigeModel>();
+  model->Cfg = nation.coutryModel();
+  if (!model->Cfg) {
+    engine::console::Error("Country: no row " + std::to_string(nation.id));
+    return;
+  }
+  if (auto record = nation.nationReputation()) model->Data = {record->id(), record->exp(), record->level()};
+  cell->SetData(model);
+}
+
 // ---- overview
 
 bool ExploreInfoView::CardBefore(bool ownedA, int qualityA, int roleA, bool ownedB, int qualityB, int roleB) {
@@ -96,10 +112,10 @@ bool ExploreInfoView::CardBefore(bool ownedA, int qualityA, int roleA, bool owne
 
 void ExploreInfoView::Init() {
   View::Init();
-  if (auto* back = ExplorePartOf<engine::Button>(this, "BtnBack"))
+  if (auto* back = parts::Part<engine::Button>(this, "BtnBack"))
     UIExtension::AddSound(back, "sound_effect_Cancel.ogg")->onClick.AddListener([this] { Close(); });
-  countryTgl = ExplorePartOf<engine::Toggle>(this, "Top/TypeTgls/1");
-  cardsTgl = ExplorePartOf<engine::Toggle>(this, "Top/TypeTgls/2");
+  countryTgl = parts::Part<engine::Toggle>(this, "Top/TypeTgls/1");
+  cardsTgl = parts::Part<engine::Toggle>(this, "Top/TypeTgls/2");
   if (countryTgl)
     UIExtension::AddSound(countryTgl.get(), "sound_effect_Cancel.ogg", true)->onValueChanged.AddListener([this](bool) {
       TryPlayCountryAnim();
@@ -108,13 +124,13 @@ void ExploreInfoView::Init() {
     UIExtension::AddSound(cardsTgl.get(), "sound_effect_Cancel.ogg", true)->onValueChanged.AddListener([this](bool) {
       TryPlayCardsAnim();
     });
-  countryAnim = ExplorePartOf<UIPositionEffect>(this, "Countries");
-  cardsAnim = ExplorePartOf<UIPositionEffect>(this, "Cards");
-  countText = ExplorePartOf<engine::Text>(this, "Cards/Count");
-  if (auto* list = ExplorePart(this, "Countries/View/Port/Content"))
+  countryAnim = parts::Part<UIPositionEffect>(this, "Countries");
+  cardsAnim = parts::Part<UIPositionEffect>(this, "Cards");
+  countText = parts::Part<engine::Text>(this, "Cards/Count");
+  if (auto* list = parts::PartObject(this, "Countries/View/Port/Content"))
     for (int i = 0; i < list->transform()->childCount(); ++i)
       prestiges.emplace_back(list->transform()->GetChild(i)->gameObject()->GetComponent<ExplorePrestige>());
-  if (auto* list = ExplorePart(this, "Cards/View/Port/Content")) cardList = list->transform();
+  if (auto* list = parts::PartObject(this, "Cards/View/Port/Content")) cardList = list->transform();
   CreateAllCards();
 }
 
@@ -154,7 +170,7 @@ void ExploreInfoView::OnDisabled() {
     if (anim) anim->Reset();
   countryPlayed = cardsPlayed = false;
   for (const char* path : {"Countries/View", "Cards/View"})
-    if (auto* scroll = ExplorePartOf<engine::ScrollRect>(this, path)) scroll->enabled(false);
+    if (auto* scroll = parts::Part<engine::ScrollRect>(this, path)) scroll->enabled(false);
 }
 
 void ExploreInfoView::OnSetData(std::any value) {
@@ -182,7 +198,7 @@ void ExploreInfoView::OnSetData(std::any value) {
   const std::vector<int> owned = service ? service->UnlockCards : std::vector<int>{};
   auto isOwned = [&](int id) { return std::find(owned.begin(), owned.end(), id) != owned.end(); };
   if (countText)
-    countText->text(ExploreText(kCountText) + std::to_string(owned.size()) + "/" + std::to_string(cardsDict.size()));
+    countText->text(ReturnTextById(kCountText) + std::to_string(owned.size()) + "/" + std::to_string(cardsDict.size()));
   // From the table's order, which ties keep.
   std::vector<std::pair<int, engine::Ref<ExploreCard>>> sorted;
   if (auto skills = DiscoverySkillDB::gi())

@@ -25,6 +25,7 @@ class UIPositionEffect;
 
 namespace varel::game {
 struct CountryModel;
+class PublicOpinionInfo;
 }  // namespace varel::game
 
 namespace varel::game::ui {
@@ -49,6 +50,9 @@ class ExplorePrestige : public ViewComponent {
   void Init() override;
   // A `std::shared_ptr<ExplorePrestigeModel>`.
   void SetData(std::any value) override;
+  // The public-opinion screen's nation panel: the nation's prestige on one of its items (the cell is added
+  // when the item has none).
+  static void ShowNation(engine::GameObject* item, PublicOpinionInfo& nation);
 };
 
 class ExploreInfoViewModel : public VModel {};

@@ -29,9 +29,9 @@
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/explore/explore_cards.h"
-#include "game/explore/explore_parts.h"
 #include "game/explore/explore_manager.h"
 #include "game/explore/explore_service.h"
+#include "game/explore/explore_view.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -40,6 +40,8 @@
 #include "ui/widgets/ui_extension.h"
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_position_effect.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::ExploreSubTask, varel::game::ViewComponent) {}
 ENGINE_REGISTER(varel::game::ui::ExploreProcessViewModel, varel::game::VModel) {
@@ -69,7 +71,7 @@ std::shared_ptr<TextModel> TextRow(int id) {
   auto texts = TextDB::gi();
   return texts ? texts->GetDataById(id) : nullptr;
 }
-std::string ProcessText(int id) { return ExploreText(id); }
+std::string ProcessText(int id) { return ReturnTextById(id); }
 std::string ProcessText(int id, const std::string& parm) {
   auto row = TextRow(id);
   return row ? row->ReplaceParms(parm) : std::string();
@@ -129,16 +131,16 @@ std::string ClockText(int64_t unixSeconds) {
 
 void ExploreSubTask::Init() {
   btn = gameObject()->GetComponent<engine::Button>();
-  picture = ExplorePartOf<engine::Image>(this, "Pic");
-  countryIcon = ExplorePartOf<engine::Image>(this, "Country");
-  title = ExplorePartOf<engine::Text>(this, "Title");
-  level = ExplorePartOf<engine::Text>(this, "Level");
-  if (auto* list = ExplorePart(this, "Drops"))
+  picture = parts::Part<engine::Image>(this, "Pic");
+  countryIcon = parts::Part<engine::Image>(this, "Country");
+  title = parts::Part<engine::Text>(this, "Title");
+  level = parts::Part<engine::Text>(this, "Level");
+  if (auto* list = parts::PartObject(this, "Drops"))
     for (int i = 0; i < list->transform()->childCount(); ++i) drops.emplace_back(list->transform()->GetChild(i)->gameObject());
-  stateOver = ExplorePart(this, "State/Over");
-  stateRunning = ExplorePart(this, "State/Running");
-  over = ExplorePart(this, "Over");
-  mask = ExplorePart(this, "Mask");
+  stateOver = parts::PartObject(this, "State/Over");
+  stateRunning = parts::PartObject(this, "State/Running");
+  over = parts::PartObject(this, "Over");
+  mask = parts::PartObject(this, "Mask");
   if (btn)
     UIExtension::AddSound(btn.get(), kClickShort)->onClick.AddListener([this] {
       if (model && model->OnClick && model->Info) model->OnClick(model->Info->mission_id());
@@ -147,7 +149,7 @@ void ExploreSubTask::Init() {
 
 void ExploreSubTask::OnDisabled() {
   ViewComponent::OnDisabled();
-  ExploreShow(mask, true);
+  parts::Show(mask, true);
 }
 
 bool ExploreSubTask::DropRaised(int dropId, const std::vector<int>& kinds) {
@@ -185,67 +187,67 @@ void ExploreSubTask::SetData(std::any value) {
     item->WithDropId(ids[i])->WithoutAmount()->SwitchUpFlag(DropRaised(ids[i], kinds));
   }
   const bool finished = info.remain_secs() == 0 && info.end_time() != 0;
-  ExploreShow(stateOver, finished);
-  ExploreShow(over, finished);
-  ExploreShow(stateRunning, !finished);
-  ExploreShow(mask, info.remain_secs() != 0 || info.end_time() != 0);
+  parts::Show(stateOver, finished);
+  parts::Show(over, finished);
+  parts::Show(stateRunning, !finished);
+  parts::Show(mask, info.remain_secs() != 0 || info.end_time() != 0);
 }
 
-void ExploreSubTask::CloseMask() { ExploreShow(mask, false); }
+void ExploreSubTask::CloseMask() { parts::Show(mask, false); }
 
 // ---- task screen
 
 void ExploreProcessView::Init() {
   View::Init();
-  btnBack = ExplorePartOf<engine::Button>(this, "BtnBack");
-  title = ExplorePartOf<engine::Text>(this, "Title");
-  desc = ExplorePartOf<engine::Text>(this, "Desc");
-  head = ExplorePartOf<engine::Image>(this, "Head");
-  subTaskScroll = ExplorePartOf<engine::ScrollRect>(this, "SubTasks");
-  if (auto* go = ExplorePart(this, "SubTasks/Viewport/Content")) subTaskContent = go->rectTransform();
-  cardArea = ExplorePart(this, "Cards");
+  btnBack = parts::Part<engine::Button>(this, "BtnBack");
+  title = parts::Part<engine::Text>(this, "Title");
+  desc = parts::Part<engine::Text>(this, "Desc");
+  head = parts::Part<engine::Image>(this, "Head");
+  subTaskScroll = parts::Part<engine::ScrollRect>(this, "SubTasks");
+  if (auto* go = parts::PartObject(this, "SubTasks/Viewport/Content")) subTaskContent = go->rectTransform();
+  cardArea = parts::PartObject(this, "Cards");
   for (int i = 0; i < kMaxCardSlots; ++i) {
     const std::string path = "Cards/Slot" + std::to_string(i);
-    cardSlots.emplace_back(ExplorePartOf<ExploreCard>(this, path.c_str()));
+    cardSlots.emplace_back(parts::Part<ExploreCard>(this, path.c_str()));
   }
-  cardCount = ExplorePartOf<engine::Text>(this, "Cards/Count");
-  rolesPanel = ExplorePart(this, "Roles");
+  cardCount = parts::Part<engine::Text>(this, "Cards/Count");
+  rolesPanel = parts::PartObject(this, "Roles");
   if (rolesPanel) roleSnap = rolesPanel->GetComponent<TailorScrollRectSnap>();
-  if (auto* go = ExplorePart(this, "Roles/Viewport/Content")) rolePanel = go->rectTransform();
+  if (auto* go = parts::PartObject(this, "Roles/Viewport/Content")) rolePanel = go->rectTransform();
   for (int i = 0; rolePanel && i < rolePanel->childCount(); ++i) {
     engine::GameObject* child = rolePanel->GetChild(i)->gameObject();
     if (auto id = Utils::TryParseInt(child->name())) bottomRoleBtns[*id] = child;
     else engine::console::Error("ExploreProcessView: carousel button \"" + child->name() + "\" names no character");
   }
   if (roleSnap) roleSnap->onFocusChanged().AddListener([this](int id) { OnChangedRole(id); });
-  timeText = ExplorePartOf<engine::Text>(this, "Time");
-  nextText = ExplorePartOf<engine::Text>(this, "Log/Next");
-  logPanel = ExplorePart(this, "Log");
-  logScroll = ExplorePartOf<engine::ScrollRect>(this, "Log/View");
-  if (auto* go = ExplorePart(this, "Log/View/Viewport/Content")) logContent = go->rectTransform();
-  logEntry = ExplorePart(this, "Log/View/Viewport/Content/Entry");
-  ExploreShow(logEntry, false);
-  dropsPanel = ExplorePart(this, "Drops");
-  if (auto* go = ExplorePart(this, "Drops/Content")) dropsContent = go->rectTransform();
-  btnStart = ExplorePartOf<engine::Button>(this, "BtnStart");
-  btnGray = ExplorePart(this, "BtnGray");
-  btnCancel = ExplorePartOf<engine::Button>(this, "BtnCancel");
-  btnCollect = ExplorePartOf<engine::Button>(this, "BtnCollect");
-  confirmPanel = ExplorePart(this, "Confirm");
-  btnConfirmCancel = ExplorePartOf<engine::Button>(this, "Confirm/BtnCancel");
-  btnConfirmOk = ExplorePartOf<engine::Button>(this, "Confirm/BtnConfirm");
-  descPanel = ExplorePartOf<engine::Button>(this, "DescPanel");
-  descText = ExplorePartOf<engine::Text>(this, "DescPanel/Text");
+  timeText = parts::Part<engine::Text>(this, "Time");
+  nextText = parts::Part<engine::Text>(this, "Log/Next");
+  logPanel = parts::PartObject(this, "Log");
+  logScroll = parts::Part<engine::ScrollRect>(this, "Log/View");
+  if (auto* go = parts::PartObject(this, "Log/View/Viewport/Content")) logContent = go->rectTransform();
+  logEntry = parts::PartObject(this, "Log/View/Viewport/Content/Entry");
+  parts::Show(logEntry, false);
+  dropsPanel = parts::PartObject(this, "Drops");
+  if (auto* go = parts::PartObject(this, "Drops/Content")) dropsContent = go->rectTransform();
+  btnStart = parts::Part<engine::Button>(this, "BtnStart");
+  btnGray = parts::PartObject(this, "BtnGray");
+  btnCancel = parts::Part<engine::Button>(this, "BtnCancel");
+  btnCollect = parts::Part<engine::Button>(this, "BtnCollect");
+  confirmPanel = parts::PartObject(this, "Confirm");
+  btnConfirmCancel = parts::Part<engine::Button>(this, "Confirm/BtnCancel");
+  btnConfirmOk = parts::Part<engine::Button>(this, "Confirm/BtnConfirm");
+  descPanel = parts::Part<engine::Button>(this, "DescPanel");
+  descText = parts::Part<engine::Text>(this, "DescPanel/Text");
   auto wire = [](const engine::Ref<engine::Button>& button, const char* sound, std::function<void()> action) {
     if (button) UIExtension::AddSound(button.get(), sound)->onClick.AddListener(std::move(action));
   };
   wire(btnBack, kCancelSound, [this] { Close(); });
   wire(btnStart, kClickLong, [this] { OnClickStart(); });
-  wire(btnCancel, kClickLong, [this] { ExploreShow(confirmPanel, true); });
-  wire(btnConfirmCancel, kCancelSound, [this] { ExploreShow(confirmPanel, false); });
+  wire(btnCancel, kClickLong, [this] { parts::Show(confirmPanel, true); });
+  wire(btnConfirmCancel, kCancelSound, [this] { parts::Show(confirmPanel, false); });
   wire(btnConfirmOk, kClickLong, [this] { OnConfirmCancel(); });
   wire(btnCollect, kClickShort, [this] { OnClickCollect(); });
-  wire(descPanel, kCancelSound, [this] { ExploreShow(descPanel, false); });
+  wire(descPanel, kCancelSound, [this] { parts::Show(descPanel, false); });
 }
 
 void ExploreProcessView::OnEnabled() {
@@ -258,12 +260,12 @@ void ExploreProcessView::OnEnabled() {
 
 void ExploreProcessView::OnDisabled() {
   View::OnDisabled();
-  ExploreShow(descPanel, false);
-  for (const auto& go : {confirmPanel, logPanel, dropsPanel, rolesPanel, cardArea, btnGray}) ExploreShow(go, false);
-  ExploreShow(timeText, false);
-  ExploreShow(btnStart, false);
-  ExploreShow(btnCancel, false);
-  ExploreShow(btnCollect, false);
+  parts::Show(descPanel, false);
+  for (const auto& go : {confirmPanel, logPanel, dropsPanel, rolesPanel, cardArea, btnGray}) parts::Show(go, false);
+  parts::Show(timeText, false);
+  parts::Show(btnStart, false);
+  parts::Show(btnCancel, false);
+  parts::Show(btnCollect, false);
   StopCountdowns();
   needPlayAnim = true;
   Messenger::ClearListener(this);
@@ -317,28 +319,28 @@ void ExploreProcessView::Build() {
   if (auto manager = ExploreManager::gi()) manager->SetCurTaskDropKeys(task);
   RefreshSubTasks(task.character_id(), model->CurUsingCards);
   if (task.status() == 0) {
-    ExploreShow(cardArea, true);
+    parts::Show(cardArea, true);
     RefreshUsingCards(true);
     RefreshBottomRoleBtns();
-    ExploreShow(timeText, true);
+    parts::Show(timeText, true);
     if (timeText) timeText->text(Utils::SecondsToDateFormat(task.refresh_secs()));
     timeCountdown = CountDown(timeText.get(), task.refresh_secs(), kOfferTimeText, false);
-    ExploreShow(btnStart, true);
+    parts::Show(btnStart, true);
   } else if (task.status() == 1 || task.status() == 2) {
     OnChangedRole(task.character_id());
-    ExploreShow(logPanel, true);
+    parts::Show(logPanel, true);
     RefreshLogs();
-    ExploreShow(dropsPanel, true);
+    parts::Show(dropsPanel, true);
     RefreshDrops();
     const bool running = task.status() == 1;
-    ExploreShow(timeText, running);
-    ExploreShow(btnCancel, running);
+    parts::Show(timeText, running);
+    parts::Show(btnCancel, running);
     if (running) {
       if (timeText) timeText->text(Utils::SecondsToDateFormat(task.finsh_secs()));
       timeCountdown = CountDown(timeText.get(), task.finsh_secs(), kRunningTimeText, false);
     }
-    ExploreShow(btnCollect, !running);
-    ExploreShow(btnGray, false);
+    parts::Show(btnCollect, !running);
+    parts::Show(btnGray, false);
   }
   needPlayAnim = false;
 }
@@ -389,7 +391,7 @@ void ExploreProcessView::RefreshBottomRoleBtns() {
     for (const auto& entry : shown) roleSnap->bttn.emplace_back(entry.second);
     roleSnap->refreshGapCount = shown.size() > 6 ? 3 : 0;
   }
-  ExploreShow(rolesPanel, true);
+  parts::Show(rolesPanel, true);
   if (model->TaskInfo->character_id() != 0) selection = model->TaskInfo->character_id();
   auto it = bottomRoleBtns.find(selection);
   if (rolePanel && it != bottomRoleBtns.end() && it->second && it->second->rectTransform())
@@ -404,7 +406,7 @@ void ExploreProcessView::OnChangedRole(int roleId) {
   model->CurRoleID = roleId;
   if (auto manager = ExploreManager::gi()) manager->CurTaskRoleID = roleId;
   auto service = ExploreService::gi();
-  ExploreShow(btnGray, service && service->DoingTaskRoles.count(roleId) != 0);
+  parts::Show(btnGray, service && service->DoingTaskRoles.count(roleId) != 0);
   if (head)
     if (auto row = MissionRow(model->TaskInfo->mission_id())) {
       head->sprite(ResourceManager::LoadByResources<engine::Sprite>(row->HalfIcon + ".png"));
@@ -585,10 +587,10 @@ void ExploreProcessView::RefreshLogs() {
   if (nextCountdown) nextCountdown->Kill();
   nextCountdown.reset();
   if (next < 1) {
-    ExploreShow(nextText, false);
+    parts::Show(nextText, false);
     return;
   }
-  ExploreShow(nextText, true);
+  parts::Show(nextText, true);
   if (nextText) nextText->text(ProcessText(kNextEventText, Utils::SecondsToDateFormat(next)));
   nextCountdown = CountDown(nextText.get(), next, kNextEventText, true);
 }
@@ -620,7 +622,7 @@ void ExploreProcessView::RefreshDrops() {
 void ExploreProcessView::OpenDescPanel(int eventId) {
   auto row = EventRow(eventId);
   if (descText) descText->text(row ? ProcessText(row->Desc) : std::string());
-  ExploreShow(descPanel, true);
+  parts::Show(descPanel, true);
 }
 
 void ExploreProcessView::OnClickStart() {
@@ -630,8 +632,9 @@ void ExploreProcessView::OnClickStart() {
   const int index = model->TaskInfo->index();
   engine::Ref<ExploreProcessView> self(this);
   service->StartTask(index, model->TaskInfo->refresh_time(), model->CurRoleID,
-                     manager ? manager->CurTaskCards : std::vector<int>{}, CallBack<int>([self](int result) {
+                     manager ? manager->CurTaskCards : std::vector<int>{}, CallBack<int>([self, index](int result) {
                        if (result == 3) PopupMessageManager::ShowInfo(kReplacedOfferText);
+                       if (auto* map = ViewMgr::GetView<ExploreView>()) map->SetMapPos2MapItem(index);
                        if (self) self->Close();
                      }));
 }

@@ -15,6 +15,7 @@
 #include "resources/resource_manager.h"
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/widgets/ui_game_item.h"
+#include "ui/widgets/view_parts.h"
 
 ENGINE_REGISTER(varel::game::ui::IndividualAwardsViewModel, varel::game::VModel) {
   using M = varel::game::ui::IndividualAwardsViewModel;
@@ -49,16 +50,16 @@ std::string ExpText(int exp, int need) { return std::to_string(exp) + "<color=#>
 void IndividualAwardsView::Init() {
   View::Init();
   engine::Transform* root = transform();
-  if (auto* go = TowerPath(root, "Content", kAwardsScreen)) content = go->transform();
+  if (auto* go = parts::PartObject(root, "Content", kAwardsScreen)) content = go->transform();
   engine::Transform* panel = content.get();
-  btnOk = TowerPathPart<engine::Button>(panel, "BtnOk", kAwardsScreen);
-  head = TowerPathPart<engine::Image>(panel, "Head/Mask/Icon", kAwardsScreen);
-  level = TowerPathPart<engine::Text>(panel, "Head/Level/Text", kAwardsScreen);
-  expBar = TowerPathPart<engine::Image>(panel, "Exp/Bar", kAwardsScreen);
-  expValue = TowerPathPart<engine::Text>(panel, "Exp/Value", kAwardsScreen);
-  totalExp = TowerPathPart<engine::Text>(panel, "AllResultPanel/Exp", kAwardsScreen);
-  totalGold = TowerPathPart<engine::Text>(panel, "AllResultPanel/Gold", kAwardsScreen);
-  if (auto* go = TowerPath(panel, "AllResultPanel/View/Port/Content", kAwardsScreen)) dropList = go->transform();
+  btnOk = parts::Part<engine::Button>(panel, "BtnOk", kAwardsScreen);
+  head = parts::Part<engine::Image>(panel, "Head/Mask/Icon", kAwardsScreen);
+  level = parts::Part<engine::Text>(panel, "Head/Level/Text", kAwardsScreen);
+  expBar = parts::Part<engine::Image>(panel, "Exp/Bar", kAwardsScreen);
+  expValue = parts::Part<engine::Text>(panel, "Exp/Value", kAwardsScreen);
+  totalExp = parts::Part<engine::Text>(panel, "AllResultPanel/Exp", kAwardsScreen);
+  totalGold = parts::Part<engine::Text>(panel, "AllResultPanel/Gold", kAwardsScreen);
+  if (auto* go = parts::PartObject(panel, "AllResultPanel/View/Port/Content", kAwardsScreen)) dropList = go->transform();
   if (btnOk) btnOk->onClick.AddListener([this] { Close(); });
 }
 

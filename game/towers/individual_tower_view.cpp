@@ -48,6 +48,8 @@
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_position_effect.h"
 #include "ui/widgets/ui_rotate_effect.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::IndividualTowerViewModel, varel::game::VModel) {
   using M = varel::game::ui::IndividualTowerViewModel;
@@ -126,7 +128,7 @@ void IndividualTowerView::Init() {
     if (button) UIExtension::AddSound(button.get(), sound)->onClick.AddListener(std::move(action));
   };
   wire(btnBack, kTowerCancel, [this] { OnClickBack(); });
-  wire(btnRewards, kTowerClickLong, [] { PopupMessageManager::ShowInfo(TowerUiText(kRewardsTipText)); });
+  wire(btnRewards, kTowerClickLong, [] { PopupMessageManager::ShowInfo(ReturnTextById(kRewardsTipText)); });
   wire(btnRewardsCanGet, kTowerClickLong, [] { ViewMgr::ShowView<IndividualWeekRewardsView>(); });
   wire(bgBtn, kTowerCancel, [this] { CloseClothesPanel(); });
   wire(btnClothes, kTowerCancel, [this] { OpenClothesPanel(); });
@@ -178,12 +180,12 @@ void IndividualTowerView::Init() {
 void IndividualTowerView::FindWidgets() {
   engine::Transform* root = transform();
   engine::Transform* port = root->Find("View/Port");
-  auto at = [](engine::Transform* base, const std::string& path) { return TowerPath(base, path, kScreen); };
+  auto at = [](engine::Transform* base, const std::string& path) { return parts::PartObject(base, path, kScreen); };
   auto button = [](engine::Transform* base, const std::string& path) {
-    return TowerPathPart<engine::Button>(base, path, kScreen);
+    return parts::Part<engine::Button>(base, path, kScreen);
   };
   auto text = [](engine::Transform* base, const std::string& path) {
-    return TowerPathPart<engine::Text>(base, path, kScreen);
+    return parts::Part<engine::Text>(base, path, kScreen);
   };
   auto rect = [&](engine::Transform* base, const std::string& path) -> engine::RectTransform* {
     auto* go = at(base, path);
@@ -389,9 +391,9 @@ void IndividualTowerView::RefreshResetTime() {
 void IndividualTowerView::RefreshBtnShaking() {
   auto towers = IndividualTowerService::gi();
   const bool c = towers && towers->CanGetRewards();
-  TowerShow(redDot, c);
-  TowerShow(btnRewards, !c);
-  TowerShow(btnRewardsCanGet, c);
+  parts::Show(redDot, c);
+  parts::Show(btnRewards, !c);
+  parts::Show(btnRewardsCanGet, c);
 }
 
 void IndividualTowerView::RefreshChooseBtns() {
@@ -401,13 +403,13 @@ void IndividualTowerView::RefreshChooseBtns() {
     const bool revealed = TowerRoleCanBattle(k) && FirstShown(k);
     if (button.head) button.head->color(revealed ? engine::Color::white() : engine::Color(1, 1, 1, 0));
     if (button.btn) button.btn->interactable(revealed);
-    TowerShow(button.lizi, revealed);
+    parts::Show(button.lizi, revealed);
     const TowerRoleInfo* info = towers ? towers->RoleInfos.Find(k) : nullptr;
     if (!info) continue;
     // The fan's own bound, whatever the week's choice number says.
     if (button.btn) button.btn->interactable(revealed && (chosen >= 3 ? IsChosen(k) : true));
-    TowerShow(button.passed, info->CurLevel && info->CurLevel->State == TowerLevelState::Win);
-    TowerShow(button.selected, IsChosen(k));
+    parts::Show(button.passed, info->CurLevel && info->CurLevel->State == TowerLevelState::Win);
+    parts::Show(button.selected, IsChosen(k));
   }
 }
 
@@ -423,8 +425,8 @@ void IndividualTowerView::RefreshBottomRoleBtns() {
     const TowerRoleInfo* info = towers ? towers->RoleInfos.Find(k) : nullptr;
     if (!info) continue;
     const bool passed = info->CurLevel && info->CurLevel->State == TowerLevelState::Win;
-    TowerShow(button.passed, passed);
-    TowerShow(button.seleted, !passed && IsChosen(k));
+    parts::Show(button.passed, passed);
+    parts::Show(button.seleted, !passed && IsChosen(k));
   }
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (!roleSnap) return;
@@ -441,12 +443,12 @@ void IndividualTowerView::RefreshBottomRoleBtns() {
 void IndividualTowerView::OnClickRole(int roleID) {
   if (chooseGroup) chooseGroup->blocksRaycasts(false);
   if (levelGroup) levelGroup->interactable(false);
-  TowerShow(refreshTimeTips, false);
-  TowerShow(selectUI, false);
+  parts::Show(refreshTimeTips, false);
+  parts::Show(selectUI, false);
   const int levelIndex = RefreshChoosedRoleUI(roleID, false, true);
-  TowerShow(towerUI, true);
-  TowerShow(dropsContent, true);
-  TowerShow(roleView, true);
+  parts::Show(towerUI, true);
+  parts::Show(dropsContent, true);
+  parts::Show(roleView, true);
   CentreCarouselOn(roleID);
   for (auto* effect : {dropsPosEff.get(), clothesPosEff.get(), rolePosEff.get()})
     if (effect) effect->StartEffect();
@@ -455,7 +457,7 @@ void IndividualTowerView::OnClickRole(int roleID) {
     bgPosEff->StartEffect(engine::Vector3{0, 0, 0}, GetIndividualLevelPos(levelIndex), CallBack<>([self] {
                             if (!self) return;
                             if (self->levelGroup) self->levelGroup->interactable(true);
-                            TowerShow(self->choose, false);
+                            parts::Show(self->choose, false);
                             self->SetScrolling(true);
                             Messenger::DispatchEvent("PLAYER_GUIDE_UI_ANIME_FINISH", 1);
                           }),
@@ -580,10 +582,10 @@ void IndividualTowerView::RefreshEnhancedEquips(int roleID) {
 void IndividualTowerView::RefreshDrops(int roleID) {
   auto it = roleDropsDict.find(roleID);
   if (it == roleDropsDict.end()) {
-    TowerShow(dropsPanel, false);
+    parts::Show(dropsPanel, false);
     return;
   }
-  TowerShow(dropsPanel, true);
+  parts::Show(dropsPanel, true);
   for (size_t i = 0; i < dropItems.size(); ++i) {
     UIGameItem* cell = dropItems[i].get();
     if (!cell) continue;
@@ -595,15 +597,15 @@ void IndividualTowerView::RefreshDrops(int roleID) {
 }
 
 void IndividualTowerView::SwitchToLevels(int roleID) {
-  TowerShow(selectUI, false);
-  TowerShow(choose, false);
+  parts::Show(selectUI, false);
+  parts::Show(choose, false);
   SetScrolling(true);
-  TowerShow(towerUI, true);
-  TowerShow(dropsContent, true);
-  TowerShow(roleView, true);
+  parts::Show(towerUI, true);
+  parts::Show(dropsContent, true);
+  parts::Show(roleView, true);
   for (auto* effect : {bgPosEff.get(), dropsPosEff.get(), clothesPosEff.get(), rolePosEff.get()})
     if (effect) effect->SetEndPostion();
-  TowerShow(btnClothes, false);
+  parts::Show(btnClothes, false);
   if (levelGroup) levelGroup->interactable(true);
   if (roleID == 0) return;
   const int levelIndex = RefreshChoosedRoleUI(roleID, false, true);
@@ -630,8 +632,8 @@ void IndividualTowerView::FirstReveal(int roleId) {
     centerEff->SetActive(false);
     centerEff->SetActive(true);
   }
-  TowerShow(button.lizi, true);
-  TowerShow(button.showEff, true);
+  parts::Show(button.lizi, true);
+  parts::Show(button.showEff, true);
   if (button.head) {
     button.head->color(engine::Color(1, 1, 1, 0));
     if (auto* animator = button.head->gameObject()->GetComponent<engine::Animator>()) animator->Rebind();
@@ -657,7 +659,7 @@ void IndividualTowerView::TryShowConfirmTips(int roleID, CallBack<> onClose) {
 }
 
 void IndividualTowerView::CloseTips() {
-  TowerShow(tipsView, false);
+  parts::Show(tipsView, false);
   if (auto towers = IndividualTowerService::gi()) towers->ShowConfirmTips = !(stopShowTgl && stopShowTgl->isOn());
   CallBack<> action = std::move(tipsViewCloseAction);
   tipsViewCloseAction = {};
@@ -665,7 +667,7 @@ void IndividualTowerView::CloseTips() {
 }
 
 void IndividualTowerView::OpenClothesPanel() {
-  TowerShow(btnClothes, false);
+  parts::Show(btnClothes, false);
   if (!clothesPanel) return;
   if (clothesTween) clothesTween->Kill();
   engine::Ref<engine::RectTransform> panel = clothesPanel;
@@ -689,7 +691,7 @@ void IndividualTowerView::CloseClothesPanel() {
         if (panel) panel->anchoredPosition(v);
       },
       engine::Vector2{width, 0}, 0.5f);
-  clothesTween->OnComplete(engine::TweenCallback([reopen] { TowerShow(reopen, true); }));
+  clothesTween->OnComplete(engine::TweenCallback([reopen] { parts::Show(reopen, true); }));
 }
 
 void IndividualTowerView::OnClickBack() {
@@ -717,44 +719,44 @@ void IndividualTowerView::OnLateFrame() {
 
 void IndividualTowerView::CloseCompleted() {
   View::CloseCompleted();
-  TowerShow(bottom, true);
-  TowerShow(choose, true);
-  TowerShow(restDay, true);
-  TowerShow(refreshTimeTips, true);
-  TowerShow(selectUI, true);
-  if (title) title->text(TowerUiText(kTowerTitleText));
+  parts::Show(bottom, true);
+  parts::Show(choose, true);
+  parts::Show(restDay, true);
+  parts::Show(refreshTimeTips, true);
+  parts::Show(selectUI, true);
+  if (title) title->text(ReturnTextById(kTowerTitleText));
   SetScrolling(false);
   for (auto& item : levelItems)
     if (item) item->ResetUI();
-  TowerShow(centerEff, false);
+  parts::Show(centerEff, false);
   for (auto& [k, button] : roleChooseBtn) {
     if (button.btn) button.btn->interactable(false);
     if (button.head) button.head->color(engine::Color::white());
-    TowerShow(button.showEff, false);
-    TowerShow(button.lizi, false);
+    parts::Show(button.showEff, false);
+    parts::Show(button.lizi, false);
   }
   for (auto& cell : dropItems)
     if (cell) cell->transform()->parent()->gameObject()->SetActive(false);
-  TowerShow(towerUI, false);
-  TowerShow(dropsContent, false);
-  TowerShow(roleView, false);
-  TowerShow(totalPanel, false);
+  parts::Show(towerUI, false);
+  parts::Show(dropsContent, false);
+  parts::Show(roleView, false);
+  parts::Show(totalPanel, false);
   if (stopShowTgl) stopShowTgl->isOn(false);
   SetConstraint(true);
   if (resetTimeTween) resetTimeTween->Kill();
   resetTimeTween = {};
-  TowerShow(multiUI, false);
-  TowerShow(selectBuffPanel, false);
+  parts::Show(multiUI, false);
+  parts::Show(selectBuffPanel, false);
   ShowSelectButtons(false);
-  TowerShow(btnSelectDrop, false);
+  parts::Show(btnSelectDrop, false);
 }
 
 // ---- the multi tower
 
 void IndividualTowerView::FindMultiWidgets() {
-  auto at = [](engine::Transform* base, const std::string& path) { return TowerPath(base, path, kScreen); };
+  auto at = [](engine::Transform* base, const std::string& path) { return parts::PartObject(base, path, kScreen); };
   auto button = [](engine::Transform* base, const std::string& path) {
-    return TowerPathPart<engine::Button>(base, path, kScreen);
+    return parts::Part<engine::Button>(base, path, kScreen);
   };
   engine::Transform* layer = content.get();
   multiEntryBtn = button(layer, "Choose/Btns/1/Btn");
@@ -810,8 +812,8 @@ bool IndividualTowerView::AnyOfferOn() const {
 }
 
 void IndividualTowerView::ShowSelectButtons(bool on) {
-  TowerShow(btnSelectConfirm, on);
-  TowerShow(btnSelectCancle, on);
+  parts::Show(btnSelectConfirm, on);
+  parts::Show(btnSelectCancle, on);
 }
 
 void IndividualTowerView::EnterMultiTower() {
@@ -825,22 +827,22 @@ void IndividualTowerView::EnterMultiTower() {
     PopupMessageManager::ShowInfo(tip ? tip->ReplaceParms(value) : value);
     return;
   }
-  if (title) title->text(TowerUiText(2842));
-  TowerShow(restDay, false);
-  TowerShow(bottom, false);
-  TowerShow(refreshTimeTips, false);
-  TowerShow(selectUI, false);
+  if (title) title->text(ReturnTextById(2842));
+  parts::Show(restDay, false);
+  parts::Show(bottom, false);
+  parts::Show(refreshTimeTips, false);
+  parts::Show(selectUI, false);
   if (chooseGroup) chooseGroup->blocksRaycasts(false);
   if (topLevelGroup) topLevelGroup->interactable(false);
   const int levelIndex = RefreshMultiTowerLevels();
   // Shown before it is filled: its wish items set themselves up when first shown.
-  TowerShow(multiUI, true);
+  parts::Show(multiUI, true);
   RrefreshMultiTowerCurBuffs();
   engine::Ref<IndividualTowerView> self(this);
   if (bgPosEff)
     bgPosEff->StartEffect(engine::Vector3{0, 0, 0}, GetMultiLevelPos(levelIndex), CallBack<>([self] {
                             if (!self) return;
-                            TowerShow(self->choose, false);
+                            parts::Show(self->choose, false);
                             self->SetScrolling(true);
                             if (self->topLevelGroup) self->topLevelGroup->interactable(true);
                             self->CheckOpenSelectBuffPanel();
@@ -852,12 +854,12 @@ void IndividualTowerView::EnterMultiTower() {
 }
 
 void IndividualTowerView::SwitchToCurMultiLevel() {
-  TowerShow(bottom, false);
-  TowerShow(refreshTimeTips, false);
-  TowerShow(selectUI, false);
-  TowerShow(choose, false);
+  parts::Show(bottom, false);
+  parts::Show(refreshTimeTips, false);
+  parts::Show(selectUI, false);
+  parts::Show(choose, false);
   SetScrolling(true);
-  TowerShow(multiUI, true);
+  parts::Show(multiUI, true);
   RrefreshMultiTowerCurBuffs();
   if (bgPosEff) bgPosEff->SetEndPostion();
   if (topLevelGroup) topLevelGroup->interactable(true);
@@ -927,18 +929,18 @@ void IndividualTowerView::CheckOpenSelectBuffPanel() {
   auto offer = multi ? multi->NeedSeleteBuff() : nullptr;
   if (!offer) return;
   Messenger::DispatchEvent("OPEN_MULTI_TOWER_BUFF_SELECTION", offer, static_cast<TowerLevelView*>(nullptr));
-  PopupMessageManager::ShowInfo(TowerUiText(TowerLevelView::kPendingWishText));
+  PopupMessageManager::ShowInfo(ReturnTextById(TowerLevelView::kPendingWishText));
 }
 
 void IndividualTowerView::OpenSeletedPanel(std::shared_ptr<MultiTowerStageBuffInfo> buffInfo,
                                            TowerLevelView* closeOpenLevelView) {
   if (!buffInfo || buffInfo->buff_info_size() == 0) return;
   SetCurBuffItemOnSeleting();
-  TowerShow(selectBuffPanel, true);
+  parts::Show(selectBuffPanel, true);
   if (model) model->closeOpenLevelView = closeOpenLevelView;
   const bool settled = buffInfo->choose_state();
-  TowerShow(titleSeleted, settled);
-  TowerShow(titleSeleting, !settled);
+  parts::Show(titleSeleted, settled);
+  parts::Show(titleSeleting, !settled);
   if (auto& front = settled ? curBuffsPanel : selectBuffPanel) front->transform()->SetSiblingIndex(4);
   for (size_t i = 0; i < newBuffItems.size(); ++i) {
     MultiTowerBuff* item = newBuffItems[i].get();
@@ -957,7 +959,7 @@ void IndividualTowerView::OpenSeletedPanel(std::shared_ptr<MultiTowerStageBuffIn
     item->SetData(shown);
     item->SetSeletingState(!settled);
   }
-  TowerShow(btnSelectDrop, !AnyOfferOn());
+  parts::Show(btnSelectDrop, !AnyOfferOn());
 }
 
 void IndividualTowerView::SetCurBuffItemOnSeleting() {
@@ -974,7 +976,7 @@ void IndividualTowerView::OnTglNewBuff(bool isOn, int buffId) {
     const bool full = SlotsFull(), lasting = MultiTowerStageBuffIsConst(buffId);
     const bool oldPicked = model->SeletedOldBuffId != 0;
     const bool mustReplace = lasting && full && !oldPicked;
-    TowerShow(curBuffsTips, mustReplace);
+    parts::Show(curBuffsTips, mustReplace);
     if (!mustReplace) ResetSelectCurBuffItems();
     if (!full || !lasting || oldPicked) ShowSelectButtons(true);
   } else if (buffId == model->SeletedNewBuffId) {
@@ -982,7 +984,7 @@ void IndividualTowerView::OnTglNewBuff(bool isOn, int buffId) {
     ResetSelectCurBuffItems();
     ShowSelectButtons(false);
   }
-  TowerShow(btnSelectDrop, !AnyOfferOn());
+  parts::Show(btnSelectDrop, !AnyOfferOn());
 }
 
 void IndividualTowerView::OnTglOldBuff(bool isOn, int buffId) {
@@ -999,7 +1001,7 @@ void IndividualTowerView::OnTglOldBuff(bool isOn, int buffId) {
 void IndividualTowerView::ResetSelectCurBuffItems() {
   if (model) model->SeletedOldBuffId = 0;
   SetCurBuffItemOnSeleting();
-  TowerShow(curBuffsTips, false);
+  parts::Show(curBuffsTips, false);
   for (auto& item : curBuffItems)
     if (item && item->tgl) item->tgl->isOn(false);
   for (auto& item : curBuffItems)
@@ -1051,7 +1053,7 @@ void IndividualTowerView::OnClickSelectDrop() {
 
 void IndividualTowerView::OnClickSelectClose(bool seleted) {
   OnClickSelectCancle();
-  TowerShow(selectBuffPanel, false);
+  parts::Show(selectBuffPanel, false);
   if (!model) return;
   engine::Ref<TowerLevelView> resumed = model->closeOpenLevelView;
   if (seleted && resumed) {

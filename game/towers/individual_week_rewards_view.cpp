@@ -25,6 +25,8 @@
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_extension.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::IndividualWeekRewardsViewModel, varel::game::VModel) {}
 ENGINE_REGISTER(varel::game::ui::IndividualWeekRewardsView, varel::game::View) {
@@ -63,7 +65,7 @@ IndividualWeekRewardsView::WeekRewardsItem::WeekRewardsItem(engine::Transform* r
   auto* go = root->gameObject();
   CanvasG = go->GetComponent<engine::CanvasGroup>();
   Btn = go->GetComponent<engine::Button>();
-  auto part = [root](const char* path) { return TowerPath(root, path, root->gameObject()->name()); };
+  auto part = [root](const char* path) { return parts::PartObject(root, path, root->gameObject()->name()); };
   if (auto* box = part("Box/Mask/Icon")) Box = box->GetComponent<engine::Image>();
   if (auto* role = part("RoleHead")) Role = role->GetComponent<engine::Image>();
   if (auto* level = part("Level")) LastIdx = level->GetComponent<engine::Text>();
@@ -88,7 +90,7 @@ void IndividualWeekRewardsView::WeekRewardsItem::SetData(const TowerWeekRewards&
   ShowWeekPicture(Box.get(), "Atlas/UI/IndividualTower/Atlas1/" + std::to_string(box) + ".png");
   ShowWeekPicture(Role.get(), "Atlas/UI/IndividualTower/WeekRewards/男" + std::to_string(RewardsInfo.RoleId) + ".png");
   if (LastIdx) {
-    LastIdx->text(row ? TowerUiText(row->Title) : std::string());
+    LastIdx->text(row ? ReturnTextById(row->Title) : std::string());
   }
   if (GetGo) GetGo->SetActive(RewardsInfo.CanGet);
   if (GotGo) GotGo->SetActive(!RewardsInfo.CanGet);

@@ -31,6 +31,8 @@
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/scroll_view_util.h"
 #include "ui/widgets/ui_extension.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::MultiTowerRoleStateViewModel, varel::game::VModel) {
   using M = varel::game::ui::MultiTowerRoleStateViewModel;
@@ -108,8 +110,8 @@ void MultiTowerRoleStateView::OnSetData(std::any value) {
   }
   model = VModel::CopyData<MultiTowerRoleStateViewModel>(this, value);
   const bool showOnly = model->usingClothingId == 0 && model->selectBuffId == 0;
-  TowerShow(btnConfirm, !showOnly);
-  if (title) title->text(TowerUiText(showOnly ? 2843 : 2844));
+  parts::Show(btnConfirm, !showOnly);
+  if (title) title->text(ReturnTextById(showOnly ? 2843 : 2844));
   const OptionalBuffType kind = UsingBuffType();
   std::array<int, 6> team{};
   if (auto characters = CharacterService::gi()) CharacterService::RolesEnterTeam(team, characters->RoleListCanBattle());
@@ -126,7 +128,7 @@ void MultiTowerRoleStateView::OnSetData(std::any value) {
 
 void MultiTowerRoleStateView::CloseCompleted() {
   View::CloseCompleted();
-  TowerShow(btnConfirm, false);
+  parts::Show(btnConfirm, false);
   for (auto& actor : actors)
     if (actor && actor->TglSelect) actor->TglSelect->isOn(false);
 }
@@ -194,7 +196,7 @@ void MultiTowerClothesView::Init() {
   if (tipsCloseMask)
     tipsCloseMask->onClick.AddListener([this] {
       AllOff();
-      TowerShow(ConfrimTips, false);
+      parts::Show(ConfrimTips, false);
     });
   if (tipsConfirm) UIExtension::AddSound(tipsConfirm.get(), kSideClickShort)->onClick.AddListener([this] { Confirm(); });
   if (BtnCurSelectionCancle)
@@ -244,15 +246,15 @@ void MultiTowerClothesView::Build() {
     item->SetTglInteractable(!model->OnlyCheck);
     if (!model->OnlyCheck && multi->SelectedClothId == clothes[i]->cloth_id()) item->SetTglOn(true);
   }
-  TowerShow(CurSelection, !model->OnlyCheck);
+  parts::Show(CurSelection, !model->OnlyCheck);
 }
 
 void MultiTowerClothesView::CloseCompleted() {
   View::CloseCompleted();
-  TowerShow(CurSelection, false);
-  TowerShow(CurSelectionAdd, true);
-  TowerShow(CurSelectionIcon, false);
-  TowerShow(CurSelectionName, false);
+  parts::Show(CurSelection, false);
+  parts::Show(CurSelectionAdd, true);
+  parts::Show(CurSelectionIcon, false);
+  parts::Show(CurSelectionName, false);
   Messenger::ClearListener(this);
   AllOff();
 }
@@ -274,19 +276,19 @@ void MultiTowerClothesView::OnToggleClothingSkill(bool seletedOrCancle, std::sha
   if (seletedOrCancle) {
     model->curClothingSkillInfo = clothingInfo;
     Messenger::DispatchEvent("SELECTED_CLOTHING_SKILL", clothingInfo->cloth_id());
-    TowerShow(CurSelectionAdd, false);
-    TowerShow(CurSelectionIcon, true);
-    TowerShow(CurSelectionName, true);
+    parts::Show(CurSelectionAdd, false);
+    parts::Show(CurSelectionIcon, true);
+    parts::Show(CurSelectionName, true);
     model->curClothingSkillCfg = TowerClothSkillRow(clothingInfo->cloth_id());
-    if (CurSelectionName) CurSelectionName->text(model->curClothingSkillCfg ? TowerUiText(model->curClothingSkillCfg->Title) : "");
+    if (CurSelectionName) CurSelectionName->text(model->curClothingSkillCfg ? ReturnTextById(model->curClothingSkillCfg->Title) : "");
     if (CurSelectionIcon) CurSelectionIcon->sprite(TowerItemIcon(clothingInfo->cloth_id()));
     return;
   }
   if (!SameCloth(clothingInfo.get(), model->curClothingSkillInfo.get())) return;
   ClearPick();
-  TowerShow(CurSelectionAdd, true);
-  TowerShow(CurSelectionIcon, false);
-  TowerShow(CurSelectionName, false);
+  parts::Show(CurSelectionAdd, true);
+  parts::Show(CurSelectionIcon, false);
+  parts::Show(CurSelectionName, false);
 }
 
 void MultiTowerClothesView::RefreshClothes() {
@@ -302,10 +304,10 @@ void MultiTowerClothesView::OnClickClose() {
   }
   const auto& cfg = model->curClothingSkillCfg;
   if (model->curClothingSkillInfo && cfg && (cfg->BuffType == 1 || cfg->BuffType == 2)) {
-    TowerShow(ConfrimTips, true);
+    parts::Show(ConfrimTips, true);
     if (tipsIcon) tipsIcon->sprite(TowerItemIcon(model->curClothingSkillInfo->cloth_id()));
-    if (tipsName) tipsName->text(TowerUiText(cfg->Title));
-    if (tipsDesc) tipsDesc->text(TowerUiText(cfg->Desc));
+    if (tipsName) tipsName->text(ReturnTextById(cfg->Title));
+    if (tipsDesc) tipsDesc->text(ReturnTextById(cfg->Desc));
     return;
   }
   Messenger::DispatchEvent("SELECTED_CLOTHING_SKILL",
@@ -314,7 +316,7 @@ void MultiTowerClothesView::OnClickClose() {
 }
 
 void MultiTowerClothesView::Confirm() {
-  TowerShow(ConfrimTips, false);
+  parts::Show(ConfrimTips, false);
   if (!model || !model->curClothingSkillInfo) return;
   const int clothId = model->curClothingSkillInfo->cloth_id();
   const auto& cfg = model->curClothingSkillCfg;

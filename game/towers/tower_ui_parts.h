@@ -1,13 +1,12 @@
 #pragma once
-// Small helpers the tower screens share: click sounds, texts by id, showing parts, parts by child path, and
-// the config rows the cells read.
+// Small helpers the tower screens share: click sounds, a rectangle's height, and the config rows the cells
+// read.
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "config/item_db.h"
 #include "config/tables/outfit_tables.h"
-#include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
 #include "core/audio_manager.h"
 #include "core/utils/cells.h"
@@ -20,39 +19,6 @@ namespace varel::game::ui {
 
 inline void TowerSound(const char* clip) {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(clip);
-}
-
-inline std::string TowerUiText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
-inline void TowerShow(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class T>
-void TowerShow(const engine::Ref<T>& part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
-
-// A part the template names under `base`; a missing one (or base) is logged for `who` and read as absent.
-inline engine::GameObject* TowerPath(engine::Transform* base, const std::string& path, const std::string& who) {
-  engine::Transform* found = base ? base->Find(path) : nullptr;
-  if (!found) engine::console::Warning(who + ": no part \"" + path + "\"");
-  return found ? found->gameObject() : nullptr;
-}
-template <class T>
-T* TowerPathPart(engine::Transform* base, const std::string& path, const std::string& who) {
-  engine::GameObject* go = TowerPath(base, path, who);
-  return go ? go->GetComponent<T>() : nullptr;
-}
-inline engine::GameObject* TowerChild(engine::Component* owner, const std::string& path) {
-  return TowerPath(owner->transform(), path, owner->gameObject()->name());
-}
-template <class T>
-T* TowerChildPart(engine::Component* owner, const std::string& path) {
-  return TowerPathPart<T>(owner->transform(), path, owner->gameObject()->name());
 }
 
 inline float TowerRectHeight(const engine::RectTransform* rect) {

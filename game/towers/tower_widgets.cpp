@@ -33,6 +33,8 @@
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "game/outfits/clothing_tips_view.h"
+#include "ui/widgets/view_parts.h"
+#include "config/texts.h"
 
 ENGINE_REGISTER(varel::game::ui::TowerLevelView, varel::game::ViewComponent) {}
 ENGINE_REGISTER(varel::game::ui::TowerClothes, engine::Component) {}
@@ -71,25 +73,25 @@ void LoadTowerItemIcon(engine::Image* image, int itemId) {
 void TowerLevelView::Init() {
   auto lockTip = [] {
     TowerSound(kLevelCancelSound);
-    PopupMessageManager::ShowInfo(TowerUiText(kLockedText));
+    PopupMessageManager::ShowInfo(ReturnTextById(kLockedText));
   };
   auto wishes = [this] {
     TowerSound(kLevelCancelSound);
     Messenger::DispatchEvent("OPEN_MULTI_TOWER_BUFF_SELECTION", model ? model->BuffInfo : nullptr,
                              static_cast<TowerLevelView*>(nullptr));
   };
-  bgLock = TowerChild(this, "BgLock");
-  bgLockSpe = TowerChild(this, "BgLockSpe");
+  bgLock = parts::PartObject(this, "BgLock");
+  bgLockSpe = parts::PartObject(this, "BgLockSpe");
   btnLock = bgLock ? bgLock->GetComponent<engine::Button>() : nullptr;
   btnLockSpe = bgLockSpe ? bgLockSpe->GetComponent<engine::Button>() : nullptr;
-  btnNor = TowerChildPart<engine::Button>(this, "BgNor");
-  btnSpe = TowerChildPart<engine::Button>(this, "BgSpe");
-  passed = TowerChild(this, "Passed");
-  num = TowerChildPart<engine::Text>(this, "Num");
-  curEff = TowerChild(this, "CurEff");
-  btnNewBuff = TowerChildPart<engine::Button>(this, "BtnNewBuff");
-  btnOldBuff = TowerChildPart<engine::Button>(this, "BtnOldBuff");
-  btnUnkownBuff = TowerChild(this, "BtnUnkownBuff");
+  btnNor = parts::Part<engine::Button>(this, "BgNor");
+  btnSpe = parts::Part<engine::Button>(this, "BgSpe");
+  passed = parts::PartObject(this, "Passed");
+  num = parts::Part<engine::Text>(this, "Num");
+  curEff = parts::PartObject(this, "CurEff");
+  btnNewBuff = parts::Part<engine::Button>(this, "BtnNewBuff");
+  btnOldBuff = parts::Part<engine::Button>(this, "BtnOldBuff");
+  btnUnkownBuff = parts::PartObject(this, "BtnUnkownBuff");
   for (auto* button : {btnLock.get(), btnLockSpe.get()})
     if (button) button->onClick.AddListener(lockTip);
   for (auto* button : {btnNor.get(), btnSpe.get()})
@@ -105,18 +107,18 @@ void TowerLevelView::InitListener() {
 }
 
 void TowerLevelView::ResetUI() {
-  TowerShow(bgLock, true);
-  TowerShow(bgLockSpe, false);
+  parts::Show(bgLock, true);
+  parts::Show(bgLockSpe, false);
   for (auto* button : {btnNor.get(), btnSpe.get()})
     if (button) {
       button->gameObject()->SetActive(false);
       button->interactable(true);
     }
-  TowerShow(passed, false);
-  TowerShow(num, false);
-  TowerShow(curEff, false);
-  TowerShow(btnNewBuff, false);
-  TowerShow(btnOldBuff, false);
+  parts::Show(passed, false);
+  parts::Show(num, false);
+  parts::Show(curEff, false);
+  parts::Show(btnNewBuff, false);
+  parts::Show(btnOldBuff, false);
 }
 
 void TowerLevelView::SetData(std::any value) {
@@ -127,8 +129,8 @@ void TowerLevelView::SetData(std::any value) {
   ResetUI();
   if (!model) return;
   const bool special = model->StageIdx % 5 == 0;
-  TowerShow(bgLock, !special);
-  TowerShow(bgLockSpe, special);
+  parts::Show(bgLock, !special);
+  parts::Show(bgLockSpe, special);
   std::shared_ptr<DeepDreamStageDataModel> multiRow;
   std::shared_ptr<SingleStageModel> singleRow;
   if (model->IsIndividual) {
@@ -137,10 +139,10 @@ void TowerLevelView::SetData(std::any value) {
     multiRow = stages->GetDataById(model->StageID);
   }
   if (!model->IsIndividual && model->State != TowerLevelState::Win)
-    TowerShow(btnUnkownBuff, multiRow && !multiRow->WishBuffLibrary.empty());
+    parts::Show(btnUnkownBuff, multiRow && !multiRow->WishBuffLibrary.empty());
   if (model->State == TowerLevelState::Close) return;
-  TowerShow(bgLock, false);
-  TowerShow(bgLockSpe, false);
+  parts::Show(bgLock, false);
+  parts::Show(bgLockSpe, false);
   engine::Button* button = special ? btnSpe.get() : btnNor.get();
   if (button) {
     button->gameObject()->SetActive(true);
@@ -151,16 +153,16 @@ void TowerLevelView::SetData(std::any value) {
     if (!singleRow && !multiRow)
       engine::console::Error(std::string(model->IsIndividual ? "SingleStageDB" : "DeepDreamStageDataDB") +
                              " 缺少关卡: " + std::to_string(model->StageID));
-    num->text(TowerUiText(title));
+    num->text(ReturnTextById(title));
     num->fontSize(model->IsIndividual ? 60 : 34);
     num->gameObject()->SetActive(true);
   }
-  TowerShow(passed, model->State == TowerLevelState::Win);
-  TowerShow(curEff, model->State == TowerLevelState::Open);
+  parts::Show(passed, model->State == TowerLevelState::Win);
+  parts::Show(curEff, model->State == TowerLevelState::Open);
   if (!model->IsIndividual && model->State == TowerLevelState::Win && model->BuffInfo &&
       model->BuffInfo->buff_info_size() > 0) {
-    TowerShow(btnOldBuff, model->BuffInfo->choose_state());
-    TowerShow(btnNewBuff, !model->BuffInfo->choose_state());
+    parts::Show(btnOldBuff, model->BuffInfo->choose_state());
+    parts::Show(btnNewBuff, !model->BuffInfo->choose_state());
   }
 }
 
@@ -176,7 +178,7 @@ void TowerLevelView::CheckResEnter() {
     auto multi = MultiTowerService::gi();
     if (auto offer = multi ? multi->NeedSeleteBuff() : nullptr) {
       Messenger::DispatchEvent("OPEN_MULTI_TOWER_BUFF_SELECTION", offer, this);
-      PopupMessageManager::ShowInfo(TowerUiText(kPendingWishText));
+      PopupMessageManager::ShowInfo(ReturnTextById(kPendingWishText));
       return;
     }
   }
@@ -233,17 +235,17 @@ void TowerClothes::Init() {
   if (isInited) return;
   isInited = true;
   canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
-  icon = TowerChildPart<engine::Image>(this, "Mask/Icon");
-  got = TowerChild(this, "Got");
-  notGot = TowerChild(this, "NotGot");
-  addPercent = TowerChildPart<engine::Text>(this, "Add/Value");
+  icon = parts::Part<engine::Image>(this, "Mask/Icon");
+  got = parts::PartObject(this, "Got");
+  notGot = parts::PartObject(this, "NotGot");
+  addPercent = parts::Part<engine::Text>(this, "Add/Value");
   if (auto* button = gameObject()->GetComponent<engine::Button>())
     button->onClick.AddListener([this] { OpenTowerClothTip(model.EquipID); });
 }
 
 void TowerClothes::ResetUI() {
-  TowerShow(got, false);
-  TowerShow(notGot, false);
+  parts::Show(got, false);
+  parts::Show(notGot, false);
 }
 
 void TowerClothes::SetData(const TowerEnhancedEquip& value) {
@@ -252,8 +254,8 @@ void TowerClothes::SetData(const TowerEnhancedEquip& value) {
   ResetUI();
   LoadTowerItemIcon(icon.get(), model.EquipID);
   const bool owned = InventoryService::EquipItemInventory.Contains(model.EquipID);
-  TowerShow(got, owned);
-  TowerShow(notGot, !owned);
+  parts::Show(got, owned);
+  parts::Show(notGot, !owned);
   if (canvasGroup) canvasGroup->alpha(owned ? 1.0f : 0.2f);
   if (addPercent) addPercent->text("<size=22>+</size>" + std::to_string(model.EnhancedRatio / 100) + "%");
 }
@@ -262,12 +264,12 @@ void TowerClothes::SetData(const TowerEnhancedEquip& value) {
 
 void TowerClothingSkill::Init() {
   tgl = gameObject()->GetComponentInChildren<engine::Toggle>(true);
-  iconBtn = TowerChildPart<engine::Button>(this, "Icon");
+  iconBtn = parts::Part<engine::Button>(this, "Icon");
   icon = iconBtn ? iconBtn->gameObject()->GetComponent<engine::Image>() : nullptr;
-  skillName = TowerChildPart<engine::Text>(this, "Name");
-  skillDesc = TowerChildPart<engine::Text>(this, "Desc");
-  unlocked = TowerChild(this, "Unlocked");
-  useed = TowerChild(this, "Used");
+  skillName = parts::Part<engine::Text>(this, "Name");
+  skillDesc = parts::Part<engine::Text>(this, "Desc");
+  unlocked = parts::PartObject(this, "Unlocked");
+  useed = parts::PartObject(this, "Used");
   if (tgl)
     tgl->onValueChanged.AddListener([this](bool on) {
       Messenger::DispatchEvent("TGL_CLOTHING_SKILL", on, model);
@@ -285,13 +287,13 @@ void TowerClothingSkill::SetData(std::any value) {
   model = *given;
   LoadTowerItemIcon(icon.get(), model->cloth_id());
   auto skill = TowerClothSkillRow(model->cloth_id());
-  if (skillName) skillName->text(skill ? TowerUiText(skill->Title) : std::string());
-  if (skillDesc) skillDesc->text(skill ? TowerUiText(skill->Desc) : std::string());
+  if (skillName) skillName->text(skill ? ReturnTextById(skill->Title) : std::string());
+  if (skillDesc) skillDesc->text(skill ? ReturnTextById(skill->Desc) : std::string());
   const auto use = model->cloth_use();
   const bool free = use == MultiTowerClothesInfo::CLOTH_STATE_NOT_USE;
   if (tgl) tgl->interactable(free);
-  TowerShow(unlocked, use == MultiTowerClothesInfo::CLOTH_STATE_NOT_COLLECT);
-  TowerShow(useed, use == MultiTowerClothesInfo::CLOTH_STATE_USED);
+  parts::Show(unlocked, use == MultiTowerClothesInfo::CLOTH_STATE_NOT_COLLECT);
+  parts::Show(useed, use == MultiTowerClothesInfo::CLOTH_STATE_USED);
   SetGraphicAlpha(icon.get(), free ? 1.0f : use == MultiTowerClothesInfo::CLOTH_STATE_USED ? 0.5f : 0.2f);
   SetGraphicAlpha(skillName.get(), free ? 1.0f : alpha);
   SetGraphicAlpha(skillDesc.get(), free ? 1.0f : alpha);
@@ -320,11 +322,11 @@ void MultiTowerBuff::Init() {
   canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
   tgl = gameObject()->GetComponent<engine::Toggle>();
   tglGroup = tgl ? tgl->group() : nullptr;
-  bg = TowerChildPart<engine::Image>(this, "Bg");
-  icon = TowerChildPart<engine::Image>(this, "Icon");
-  buffName = TowerChildPart<engine::Text>(this, "Name");
-  buffDesc = TowerChildPart<engine::Text>(this, "Desc");
-  mark = TowerChild(this, "Mark");
+  bg = parts::Part<engine::Image>(this, "Bg");
+  icon = parts::Part<engine::Image>(this, "Icon");
+  buffName = parts::Part<engine::Text>(this, "Name");
+  buffDesc = parts::Part<engine::Text>(this, "Desc");
+  mark = parts::PartObject(this, "Mark");
   if (tgl) tgl->onValueChanged.AddListener([this](bool on) { OnTglChange(on); });
 }
 
@@ -344,7 +346,7 @@ void MultiTowerBuff::OnTglChange(bool isSelected) {
   const bool wasOn = lastTglState;
   lastTglState = isSelected;
   if (Model) Model->IsSeleted = isSelected;
-  TowerShow(mark, isSelected);
+  parts::Show(mark, isSelected);
   const bool anyOn = tglGroup && tglGroup->AnyTogglesOn();
   if (canvasGroup) canvasGroup->alpha(isSelected || !anyOn ? 1.0f : 0.3f);
   if ((wasOn || isSelected) && tglGroup && !redrawing) {
@@ -379,7 +381,7 @@ void MultiTowerBuff::SetSeletingState(bool open) {
 
 void MultiTowerBuff::ResetUI() {
   if (canvasGroup) canvasGroup->alpha(1);
-  TowerShow(mark, false);
+  parts::Show(mark, false);
   if (tgl) {
     tgl->isOn(false);
     tgl->interactable(false);
@@ -388,8 +390,8 @@ void MultiTowerBuff::ResetUI() {
     icon->sprite(nullptr);
     icon->gameObject()->SetActive(false);
   }
-  TowerShow(buffName, false);
-  TowerShow(buffDesc, false);
+  parts::Show(buffName, false);
+  parts::Show(buffDesc, false);
   Model = nullptr;
   onSeleting = false;
 }
@@ -421,11 +423,11 @@ void MultiTowerBuff::SetBuffDetails() {
   }
   if (buffName) {
     buffName->gameObject()->SetActive(true);
-    buffName->text(row ? TowerUiText(row->Title) : std::string());
+    buffName->text(row ? ReturnTextById(row->Title) : std::string());
   }
   if (buffDesc) {
     buffDesc->gameObject()->SetActive(true);
-    buffDesc->text(row ? TowerUiText(row->Desc) : std::string());
+    buffDesc->text(row ? ReturnTextById(row->Desc) : std::string());
   }
 }
 

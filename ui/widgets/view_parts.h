@@ -39,6 +39,21 @@ T* Part(engine::Transform* root, std::string_view path, std::string_view screen)
   return part;
 }
 
+// The object at `path` the screen expects, logged under the screen's name when missing.
+inline engine::GameObject* PartObject(engine::Transform* root, std::string_view path, std::string_view screen) {
+  engine::GameObject* part = ObjectAt(root, path);
+  if (!part) engine::console::Warning(std::string(screen) + ": no " + std::string(path));
+  return part;
+}
+// A widget's own parts, logged under its object's name when missing.
+inline engine::GameObject* PartObject(engine::Component* owner, std::string_view path) {
+  return PartObject(owner->transform(), path, owner->gameObject()->name());
+}
+template <class T>
+T* Part(engine::Component* owner, std::string_view path) {
+  return Part<T>(owner->transform(), path, owner->gameObject()->name());
+}
+
 inline void Show(engine::GameObject* object, bool on) {
   if (object) object->SetActive(on);
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "config/tables/nation_tables.h"
 #include "game/activities/nation_service.h"
+#include "game/activities/public_opinion_manager.h"
 #include "game/explore/explore_cards.h"
 #include "game/explore/explore_info_view.h"
 #include "game/explore/explore_manager.h"
@@ -194,6 +195,17 @@ TEST_F(ExploreCardsTest, OverviewShowsUnlockedCountriesAndOwnedCardsFirst) {
   EXPECT_EQ(order(), (std::vector<int>{11, 13, 14, 12, 15, 16, 17})) << "owned first, then quality, then character";
   EXPECT_TRUE(view->cardsDict[11]->model->isGot);
   EXPECT_FALSE(view->cardsDict[12]->model->isGot);
+
+  // The public-opinion screen's nation items are drawn by the same cell, added where an item has none.
+  g::PublicOpinionInfo nation(1);
+  nation.exp = 300;
+  nation.curLevel = 4;
+  gu::ExplorePrestige::ShowNation(view->prestiges[0]->gameObject(), nation);
+  EXPECT_EQ(view->prestiges[0]->value->text(), "300/600");
+  EXPECT_FLOAT_EQ(view->prestiges[0]->bar->fillAmount(), 0.5f);
+  auto* bare = engine::GameObject::Create("NationItem");
+  gu::ExplorePrestige::ShowNation(bare, nation);
+  EXPECT_NE(bare->GetComponent<gu::ExplorePrestige>(), nullptr);
 }
 
 }  // namespace

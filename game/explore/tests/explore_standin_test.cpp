@@ -1,6 +1,22 @@
 // Exploration against the stand-in logic server: the tasks of a login, a start whose task the server then
-// reports finished, the collection of its drops, and a refused start on a replaced offer.
+// reports finished, the collection of its drops, and a refused start on a replaced offer; then the same
+// road taken from the screens.
+#include <nlohmann/json.hpp>
+
+#include "config/tables/explore_tables.h"
+#include "engine/assets/resources.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/ui/controls/button.h"
+#include "frame/local/native_data_manager.h"
+#include "frame/view/view_mgr.h"
+#include "game/characters/character_service.h"
+#include "game/explore/explore_manager.h"
+#include "game/explore/explore_process_view.h"
 #include "game/explore/explore_service.h"
+#include "game/explore/explore_view.h"
+#include "resources/resource_manager.h"
+#include "tests/support/view_holders.h"
+#include "ui/popup/popup_message_manager.h"
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
@@ -61,6 +77,85 @@ TEST_F(ExploreStandInTest, AStartedTaskFinishesAndItsDropsAreCollected) {
   service->Tasks.clear();
   ASSERT_TRUE(Pump([&] { return service->Tasks.size() == 3; }));
   EXPECT_EQ(service->Tasks[0]->status(), 3);
+}
+
+
+// The same from the screens: the map and its list open on the login's tasks, the offer is planned and
+// started from its task screen, the server's push marks it finished, and its drops are collected.
+class ExploreScreensStandInTest : public ExploreStandInTest {
+ protected:
+  // After the login: the screens' resources, holders, tables and characters.
+  void OpenScreens() {
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    testing::MakeViewHolders();
+    NativeDataManager::Create();
+    NativeDataManager::gi()->InitializeData();
+    CharacterService::Create();
+    for (int id : {2, 3, 4}) {
+      auto record = std::make_shared<CharacterInfo>();
+      record->Id(id);
+      record->Ralation(CharacterRelation::Bosom);
+      CharacterService::gi()->characterDatas.Set(id, record);
+    }
+    ExploreManager::Create(false);
+    DiscoveryDB::Create();
+    DiscoveryDB::gi()->Init(nlohmann::json{{"Discovery",
+                                            {{{"Id", 1}, {"HoldTime", 120}, {"SkillCardNum", 1}, {"Position", "1"}},
+                                             {{"Id", 2}, {"HoldTime", 120}, {"Position", "2"}},
+                                             {{"Id", 3}, {"HoldTime", 120}, {"Position", "3"}}}}});
+    PopupMessageManager::needShows.clear();
+  }
+  void TearDown() override {
+    PopupMessageManager::needShows.clear();
+    ExploreStandInTest::TearDown();
+  }
+};
+
+TEST_F(ExploreScreensStandInTest, AnOfferIsStartedAndCollectedFromTheScreens) {
+  ASSERT_TRUE(AddAccount("ivy"));
+  ASSERT_TRUE(LogIn("ivy", [&] { return loggedIn; }));
+  OpenScreens();
+  auto service = ExploreService::gi();
+  service->InitializeData();
+  ASSERT_TRUE(Pump([&] { return service->Tasks.size() == 3; }));
+  auto model = VModel::New<ExploreViewModel>();
+  for (const auto& task : service->Tasks) model->Tasks.push_back(*task);
+  auto* map = ViewMgr::ShowView<ui::ExploreView>(std::any(model));
+  ASSERT_NE(map, nullptr);
+  driver.Step();
+  ASSERT_EQ(map->taskItems.size(), 3u);
+  EXPECT_TRUE(map->mapItemsDict.count(0) && map->mapItemsDict.count(1) && map->mapItemsDict.count(2));
+
+  // The offer's cell opens its task screen; characters 2 and 3 are away, so 4 goes.
+  map->taskItems[0]->OnClick();
+  auto* task = ViewMgr::GetView<ui::ExploreProcessView>();
+  ASSERT_NE(task, nullptr);
+  driver.Step();
+  EXPECT_EQ(task->Model()->CurRoleID, 4);
+  task->btnStart->onClick.Invoke();
+  ASSERT_TRUE(Pump([&] { return service->Tasks[0]->status() == 2; })) << "started, then pushed finished";
+  EXPECT_FALSE(task->gameObject()->activeInHierarchy()) << "the start closes the task screen";
+  EXPECT_EQ(map->taskItems[0]->model.get(), service->Tasks[0].get()) << "the cell shows the service's record";
+  EXPECT_TRUE(map->taskItems[0]->over->activeSelf());
+  EXPECT_EQ(map->mapItemsDict.at(0)->figure->GetCurrent(0)->name, "complete");
+  EXPECT_FLOAT_EQ(map->mapContent->anchoredPosition().x,
+                  -map->mapItemsDict.at(0)->gameObject()->rectTransform()->anchoredPosition().x)
+      << "the map went to the started task";
+
+  // The finished task is collected from its screen: the drops in a reward panel, the task closed.
+  map->taskItems[0]->OnClick();
+  task = ViewMgr::GetView<ui::ExploreProcessView>();
+  ASSERT_NE(task, nullptr);
+  driver.Step();
+  ASSERT_TRUE(task->btnCollect->gameObject()->activeSelf());
+  task->btnCollect->onClick.Invoke();
+  ASSERT_TRUE(Pump([&] { return service->Tasks[0]->status() == 3; }));
+  EXPECT_FALSE(task->gameObject()->activeInHierarchy());
+  ASSERT_FALSE(PopupMessageManager::needShows.empty());
+  EXPECT_EQ(PopupMessageManager::needShows.back()->type, PanelType::RewardPanel);
+  EXPECT_EQ(map->taskItems[0]->model->status(), 3);
+  EXPECT_TRUE(map->taskItems[0]->noHead->activeSelf()) << "closed until the next offer";
 }
 
 }  // namespace
