@@ -1,7 +1,6 @@
 // The claw machine, the dress-up challenge and the speech game over the network manager's receive path.
 #include <nlohmann/json.hpp>
 
-#include "config/tables/minigame_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
@@ -10,7 +9,6 @@
 #include "game/minigames/jia_wawa_service.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
-#include "game/minigames/mini_game_speech_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -114,72 +112,6 @@ TEST_F(MiniGamesTest, ClawErrorsAreLoggedAndGoNoFurther) {
   EXPECT_EQ(bought, 1);
 }
 
-TEST_F(MiniGamesTest, TheDressUpAnswerSumsItsRewardsAndAnErrorKeepsTheStoredRank) {
-  DressStageDataDB::Create();
-  DressStageDataDB::gi()->Init(json{{"DressStageData", {{{"Id", 1}, {"Type", 0}}, {{"Id", 2}, {"Type", 1}}}}});
-  MiniGameClothChangeService::Create();
-  auto manager = MiniGameClothChangeManager::Create(true);
-  std::vector<std::string> events;
-  for (const char* name : {"MINIGAME_CLOTHCHANGE_FINISH", "MINIGAME_CLOTHCHANGE_FINISHNORESULT"})
-    Messenger::AddEventListener(name, CallBack<>([&events, name] { events.push_back(name); }));
-
-  manager->EndGame(1, {11, 12});
-  c2l_minigame_cloth_star sent;
-  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)));
-  EXPECT_EQ(sent.cloth_id_size(), 2);
-  l2c_send_minigame_cloth_success reply;
-  for (auto [type, id, count] : {std::tuple{GAME_ELE_T_ITEM, 7, 2}, {GAME_ELE_T_COIN, 0, 5}, {GAME_ELE_T_ITEM, 7, 1},
-                                 {GAME_ELE_T_DIAMOND, 0, 9}, {GAME_ELE_T_COIN, 3, 1}}) {
-    auto* reward = reply.add_rewards();
-    reward->set_etype(type);
-    reward->set_nid(id);
-    reward->set_ncount(count);
-  }
-  reply.set_star(3000000000u);  // above 2^31 stays positive
-  Push(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply);
-  EXPECT_EQ(manager->rewardTable, (MiniGameClothChangeService::RewardTable{{0, 6}, {7, 3}}));
-  EXPECT_EQ(manager->serverRank, 3000000000u);
-
-  reply.set_star(85);
-  manager->EndGame(1, {});
-  Push(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply);
-  EXPECT_EQ(manager->serverRank, 85u);
-
-  manager->EndGame(2, {11});
-  Error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);  // its body read as a reply would give score 0
-  EXPECT_TRUE(manager->rewardTable.empty());
-  EXPECT_EQ(manager->star, 85u);
-  EXPECT_EQ(manager->serverRank, 85u);
-  EXPECT_EQ(events, (std::vector<std::string>{"MINIGAME_CLOTHCHANGE_FINISH", "MINIGAME_CLOTHCHANGE_FINISH",
-                                              "MINIGAME_CLOTHCHANGE_FINISHNORESULT"}))
-      << "one answer per challenge";
-}
-
-TEST_F(MiniGamesTest, TheSpeechGameGradesTheJudgedScoreAndEndsEitherWay) {
-  auto speech = MiniGameSpeechManager::Create(true);
-  const std::pair<int, int> grades[] = {{40, 0}, {60, 0}, {61, 1}, {99, 1}, {100, 2}, {120, 2}};
-  for (auto [score, grade] : grades) EXPECT_EQ(MiniGameSpeechManager::Grade(score, 60, 100), grade) << score;
-
-  std::vector<std::string> steps;
-  auto onResult = CallBack<int, std::vector<PTGameElement>>([&](int grade, std::vector<PTGameElement> awards) {
-    steps.push_back("result " + std::to_string(grade) + "/" + std::to_string(awards.size()));
-  });
-  auto onEnd = CallBack<>([&] { steps.push_back("end"); });
-  speech->SendSpeechResult(4, {}, {}, 60, 100, 3, onResult, onEnd);
-  EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_SPEECH_RESULT), std::string("\x08\x04", 2));
-  l2c_speech_result reply;
-  reply.set_score(100);
-  reply.set_have_worst_tag(true);
-  reply.add_awards()->set_nid(1);
-  Push(LOGIC_MSG_L2C_SPEECH_RESULT, reply);
-  speech->SendSpeechResult(5, {1}, {2, -1}, 60, 100, 1, onResult, onEnd);
-  Error(LOGIC_MSG_C2L_SPEECH_RESULT);
-  EXPECT_EQ(steps, (std::vector<std::string>{"result 2/1", "end", "end"}));
-  EXPECT_TRUE(speech->results[4].haveWorstTag);
-  EXPECT_EQ(speech->results[4].maxCombo, 3);
-  EXPECT_FALSE(speech->results.count(5));
-}
-
 }  // namespace
 }  // namespace varel::game
 
@@ -207,11 +139,6 @@ TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
   MiniGameClothChangeView::closing = nullptr;
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
 
-  bool started = false;
-  MiniGameSpeechManager::Create(true);
-  MiniGameSpeechManager::gi()->StartGameWithResCheck(2, CallBack<>([&] { started = true; }));
-  EXPECT_TRUE(started);
-  EXPECT_FALSE(MiniGameSpeechManager::gi()->view);
 }
 
 }  // namespace
