@@ -3,6 +3,7 @@
 
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
 #include "frame/view/base_view.h"
@@ -72,12 +73,12 @@ TEST_F(MiniGamesTest, AClawGameReportsTheCaughtDollsAsReceivedUnknownFieldsAndAl
   Push(LOGIC_MSG_L2C_GRAB_DOLL_START, start);
   EXPECT_EQ(remain, 60);
   ASSERT_EQ(catchable.size(), 2u);
-  EXPECT_TRUE(JiaWawaService::Catchable(catchable, 2));
-  EXPECT_FALSE(JiaWawaService::Catchable(catchable, 3));
+  EXPECT_EQ(shown.size(), 2u);
 
   std::vector<int> awards;
-  claw->EndGame(3, catchable, {1, 2, 1}, CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
-                  for (const auto& a : got) awards.push_back(a.nid());
+  claw->EndGame(3, {catchable[0], catchable[1], catchable[0]},
+                CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
+                  awards.push_back(static_cast<int>(got.size()));
                 }));
   c2l_grab_doll_result sent;
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)));
@@ -86,11 +87,11 @@ TEST_F(MiniGamesTest, AClawGameReportsTheCaughtDollsAsReceivedUnknownFieldsAndAl
   EXPECT_NE(first.SerializeAsString().find(unknown), std::string::npos);
   EXPECT_EQ(sent.grabbed_doll_id(2).index(), 7);  // the same record twice
   EXPECT_EQ(sent.machine_id(), 3);
-  Push(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());  // no awards: no panel
-  EXPECT_TRUE(awards.empty());
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+  EXPECT_EQ(awards, (std::vector<int>{0})) << "called back with the reply's awards, none";
 
   // A game with no catch sends the machine alone.
-  claw->EndGame(3, catchable, {});
+  claw->EndGame(3, {});
   EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), std::string("\x10\x03", 2));
 }
 
@@ -102,14 +103,62 @@ TEST_F(MiniGamesTest, ClawErrorsAreLoggedAndGoNoFurther) {
   claw->StartGame(1, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
                          [&](int, JiaWawaService::Dolls, JiaWawaService::Dolls) { ++started; }));
   Error(LOGIC_MSG_C2L_GRAB_DOLL_START);
-  claw->BuyJiaWawaTicket(CallBack<>([&] { ++bought; }));
+  claw->BuyJiaWawaTicket({}, CallBack<>([&] { ++bought; }));
   Error(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET);
   EXPECT_EQ(started + bought, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃开始回调错误"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "购买夹娃娃门票回调错误"));
-  claw->BuyJiaWawaTicket(CallBack<>([&] { ++bought; }));
+  claw->BuyJiaWawaTicket({}, CallBack<>([&] { ++bought; }));
   Push(LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, l2c_buy_grab_doll_ticket());
-  EXPECT_EQ(bought, 1);
+  EXPECT_EQ(bought, 1) << "without an awards callback the coin still goes in";
+}
+
+TEST_F(MiniGamesTest, TheDollStoreKeepsTheLastReplyOnTheLocalClockAndABuyChangesNothing) {
+  JiaWawaService::Create();
+  auto claw = JiaWawaService::gi();
+  Utils::SetDeviceClockForTesting([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)); });
+  int refreshed = 0;
+  Messenger::AddEventListener("DOLL_STORE_REFRESHED", CallBack<>([&] { ++refreshed; }));
+  claw->DollStoreInit();
+  c2l_store_init asked;
+  ASSERT_TRUE(asked.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_INIT)));
+  EXPECT_EQ(std::vector<int>(asked.store_ids().begin(), asked.store_ids().end()), (std::vector<int>{2}));
+  l2c_store_init reply;
+  auto* store = reply.add_infos();
+  store->set_store_id(2);
+  store->set_remaintimes(90);
+  for (auto [id, count] : {std::pair{7, 1}, {8, 0}}) {
+    auto* goods = store->add_goods();
+    goods->set_good_id(id);
+    goods->set_count(count);
+  }
+  Push(LOGIC_MSG_L2C_STORE_INIT, reply);
+  ASSERT_EQ(claw->StoreItems.size(), 2u);
+  EXPECT_EQ(claw->StoreItems[1]->good_id(), 8);
+  const int64_t local = static_cast<int64_t>(Utils::ConvertDateTimeInt(DateTime::Now()));
+  EXPECT_EQ(claw->StoreItemExpireTime, local + 90);
+  EXPECT_EQ(refreshed, 1);
+
+  claw->DollStoreInit();
+  Push(LOGIC_MSG_L2C_STORE_INIT, l2c_store_init());  // no store listed: nothing changes
+  claw->DollStoreInit();
+  Error(LOGIC_MSG_C2L_STORE_INIT);
+  EXPECT_EQ(claw->StoreItems.size(), 2u);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃商店初始化错误"));
+
+  claw->DollStoreBuy(7, 1);
+  c2l_store_buy buy;
+  ASSERT_TRUE(buy.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_BUY)));
+  EXPECT_EQ(buy.store_id(), 2);
+  EXPECT_EQ(buy.content_id(), 7);
+  EXPECT_EQ(buy.num(), 1);
+  Push(LOGIC_MSG_L2C_STORE_BUY, l2c_store_buy());
+  EXPECT_EQ(claw->StoreItems[0]->count(), 1) << "the counts follow the next store request";
+  claw->DollStoreBuy(7, 1);
+  Error(LOGIC_MSG_C2L_STORE_BUY);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃商店购买错误"));
+  Utils::SetDeviceClockForTesting({});
 }
 
 }  // namespace
