@@ -19,6 +19,19 @@ void ClothingTipsView::InitGachaBuy(int equipId, Resource fee, int price, CallBa
   });
 }
 
+void ClothingTipsView::InitJiawawaStoreBuy(int itemId, int cost, CallBack<> confirmAction) {
+  resData = Resource(itemId, 1);
+  num = cost;
+  forJiawawaStore = true;
+  forShop = forGachaShop = false;
+  tipClothId = itemId;
+  engine::Ref<ClothingTipsView> self(this);
+  confirm_ = CallBack<>([self, confirmAction] {
+    if (confirmAction) confirmAction();
+    if (self) self->CloseView();
+  });
+}
+
 void ClothingTipsView::Confirm() {
   if (!confirm_) return;
   CallBack<> run = confirm_;

@@ -27,6 +27,9 @@ class ClothingTipsView : public View {
   // The gacha mall's purchase of `equipId` for `num` of `gachafee`: the confirm button runs
   // `confirmCallback` (when given) and closes the view.
   void InitGachaBuy(int equipId, Resource gachafee, int num, CallBack<> confirmCallback);
+  // The claw machine store's purchase of cloth `itemId` for `cost` medals: the confirm button runs
+  // `confirmAction` and closes the view.
+  void InitJiawawaStoreBuy(int itemId, int cost, CallBack<> confirmAction);
   // The confirm button.
   void Confirm();
   void CloseView() { Close(); }
