@@ -17,6 +17,7 @@
 #include "game/items/inventory_service.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_service.h"
+#include "game/minigames/mini_game_cloth_change_view.h"
 #include "game/outfits/cloth_equipping.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -283,6 +284,39 @@ TEST(DressUpRewards, GroupsStampTheirTypeAndOnlyItemsAndCoinsAreSummed) {
   MiniGameClothChangeServiceData data(4, {nullptr, std::make_shared<EquipItem>(9, 1, 0, 1, 0, 1), nullptr,
                                           std::make_shared<EquipItem>(3, 1, 0, 1, 0, 1)});
   EXPECT_EQ(data.equips, (std::vector<int>{9, 3}));
+}
+
+TEST(DressUpGauge, GradesAreInclusiveAtTheBottomAndExcellentOnlyAtItsThreshold) {
+  const std::pair<float, int> cases[] = {{0, 0}, {0.59f, 0}, {0.6f, 1}, {0.79f, 1}, {0.8f, 2}, {0.99f, 2},
+                                         {1, 3}, {1.00005f, 3}, {1.2f, -1}, {-0.2f, -1}};
+  for (auto [ratio, grade] : cases) EXPECT_EQ(HeartPercentage::GradeOf(ratio, 0, 0.6f, 0.8f, 1), grade) << ratio;
+}
+
+TEST_F(DressUpTest, TheScreenStartsTheChallengeSubmitsOnConfirmAndShowsTheTagsToImprove) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}, {"BestScore", "3_20|5_10"}, {"Countdown", 0}}}));
+  auto* root = engine::GameObject::Create("MiniGameClothChangeView", true);
+  auto* view = root->AddComponent<MiniGameClothChangeView>();
+  for (int i = 0; i < 8; ++i) view->ResultTags.push_back(engine::GameObject::Create("Tag" + std::to_string(i + 1)));
+  view->ResultPanel = engine::GameObject::Create("Result");
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 1;
+  view->SetData(model);
+  view->InitListener();
+  view->OnStart();
+  EXPECT_EQ(manager->miniGameID(), 1);
+  EXPECT_FALSE(view->ResultPanel->activeSelf());
+  view->OnMiniGameConfirmBtnClick();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 1);
+  Answer(60, {});
+  EXPECT_TRUE(view->ResultPanel->activeSelf());
+  EXPECT_TRUE(view->ResultTags[2]->activeSelf());
+  EXPECT_TRUE(view->ResultTags[4]->activeSelf());
+  EXPECT_FALSE(view->ResultTags[0]->activeSelf());
+  view->OnShowTagSelectBtnClick();
+  view->OnTagSelectPanelTagClick(3);
+  view->OnComfirmTagSelectBtnClick();
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{1, 2, 4, 5, 6, 7, 8}));
+  view->RemoveListener();
 }
 
 }  // namespace

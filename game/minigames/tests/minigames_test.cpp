@@ -183,10 +183,11 @@ TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
 
   std::vector<bool> told;
   MiniGameClothChangeView::closing = [&](bool byBack) { told.push_back(byBack); };
-  view->ClickBack();
-  engine::GameObject::Create("MiniGameClothChangeView")->AddComponent<MiniGameClothChangeView>()->ClickConfirm();
+  view->OnResultPanelConfirmBtnClick();
+  view->OnBackBtnClick();
+  engine::GameObject::Create("MiniGameClothChangeView")->AddComponent<MiniGameClothChangeView>()->OnResultPanelConfirmBtnClick();
   MiniGameClothChangeView::closing = nullptr;
-  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
 
 }
 
