@@ -478,4 +478,5 @@ ENGINE_REGISTER(varel::game::JiaWawaGameController, engine::Component) {
   t.Field("MoveTimeCost", &C::MoveTimeCost);
   t.Field("noneGameBetween", &C::noneGameBetween);
   t.Field("CanCatchDist", &C::CanCatchDist);
+  t.Method("OnCatchButtonClick", &C::OnCatchButtonClick);
 }

@@ -11,6 +11,7 @@
 #include "core/messenger.h"
 #include "core/utils/time_text.h"
 #include "engine/object/transform.h"
+#include "resources/resource_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/items/inventory_service.h"
@@ -176,6 +177,23 @@ TEST_F(ClawScreenTest, TheCoinSlotBuysATicketWithExactlyEnoughGoldAndLeavingMidG
   view->QuitJiaWawa();
   view->ComfirmWindowComfirm();
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+}
+
+TEST_F(ClawScreenTest, TheScreenTemplateBindsTheMachineTheStoreAndTheConfirmWindow) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/JiaWawaView.prefab");
+  ASSERT_NE(source, nullptr);
+  auto* copy = engine::Instantiate(source);
+  auto* view = copy->GetComponent<JiaWawaView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->m_JiaWawaGameController);
+  EXPECT_EQ(view->m_JiaWawaGameController->DollPrefabList->childCount(), 6);
+  EXPECT_TRUE(view->m_JiaWawaGameController->m_clawMove->joystick);
+  EXPECT_TRUE(view->StoreItemPrefabTemplate->GetComponent<StoreItemPrefab>()->ballpart);
+  EXPECT_TRUE(view->BuyItemNameAndCountText);
+  view->SetMachineID(2);
+  EXPECT_EQ(view->m_JiaWawaGameController->MachineID, 2);
 }
 
 }  // namespace
