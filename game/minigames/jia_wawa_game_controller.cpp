@@ -23,8 +23,11 @@
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
+
+using parts::Show;
 
 namespace {
 
@@ -33,9 +36,6 @@ void Sound(const char* name) {
 }
 void Stop(int id) {
   if (auto audio = AudioManager::gi(); audio && id >= 0) audio->StopSound(id);
-}
-void Show(engine::Component* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
 }
 std::string TwoDigits(int n) { return n < 10 && n >= 0 ? "0" + std::to_string(n) : std::to_string(n); }
 

@@ -26,17 +26,16 @@
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_texts.h"
 #include "ui/widgets/clothing_tips_view.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::ui {
 
+using parts::Show;
+
 namespace {
 
-std::string Text(int id) {
-  auto table = TextDB::gi();
-  auto row = table ? table->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
 std::shared_ptr<StoreGoodsModel> GoodsRow(int id) {
   auto table = StoreGoodsDB::gi();
   return table ? table->GetDataById(id) : nullptr;
@@ -44,12 +43,6 @@ std::shared_ptr<StoreGoodsModel> GoodsRow(int id) {
 std::shared_ptr<ItemModel> ItemRow(int id) {
   auto table = ItemDB::gi();
   return table ? table->GetDataById(id) : nullptr;
-}
-void Show(engine::GameObject* part, bool on) {
-  if (part) part->SetActive(on);
-}
-void Show(engine::Component* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
 }
 std::string TwoDigits(int64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 
@@ -68,7 +61,7 @@ void StoreItemPrefab::Init(int storeGoodsID, int dollcount) {
   if (!m_storeGoodsModel) return;
   const auto& row = *m_storeGoodsModel;
   if (BallCountText)
-    BallCountText->text(Text(JiaWawaView::kLeftPrefix) + std::to_string(dollcount) + "/" + std::to_string(row.PurchaseTimes));
+    BallCountText->text(TextById(JiaWawaView::kLeftPrefix) + std::to_string(dollcount) + "/" + std::to_string(row.PurchaseTimes));
   if (ItemCountText) ItemCountText->text(std::to_string(row.GoodsNum));
   if (PriceText) PriceText->text(std::to_string(row.CostNum));
   if (ItemIcon) {
@@ -145,8 +138,8 @@ void JiaWawaView::SetMachineID(int aamachineID) {
   if (m_JiaWawaGameController) m_JiaWawaGameController->MachineID = aamachineID;
   storeRefreshNoticeSend = false;
   if (auto service = JiaWawaService::gi()) service->DollStoreInit();
-  DAY = Text(kDay);
-  TimeLeftPREFIX = Text(kTimeLeftPrefix);
+  DAY = TextById(kDay);
+  TimeLeftPREFIX = TextById(kTimeLeftPrefix);
   if (m_JiaWawaGameController) m_JiaWawaGameController->GameInit();
 }
 
@@ -312,9 +305,9 @@ void JiaWawaView::ShowBuyItemComfirmWindow(int storegoodsID) {
   if (BuyItemCostText) BuyItemCostText->text(std::to_string(cost));
   std::string name;
   if (row->GoodsType == 1) {
-    if (item) name = Text(item->Name);
+    if (item) name = TextById(item->Name);
   } else if (auto kinds = ResourceEnumDB::gi()) {
-    if (auto kind = kinds->GetDataById(row->GoodsType)) name = Text(kind->Name);
+    if (auto kind = kinds->GetDataById(row->GoodsType)) name = TextById(kind->Name);
   }
   if (BuyItemNameAndCountText) {
     BuyItemNameAndCountText->text(name + "X" + std::to_string(row->GoodsNum));

@@ -14,13 +14,13 @@
 #include "engine/ui/text.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
+using parts::Show;
+
 namespace {
-void Show(engine::GameObject* part, bool on) {
-  if (part) part->SetActive(on);
-}
 float Width(engine::Image* image) {
   auto* rect = image ? image->rectTransform() : nullptr;
   return rect ? rect->sizeDelta().x : 0.f;

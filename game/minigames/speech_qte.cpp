@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "config/text_db.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/base/color.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "resources/resource_manager.h"
+#include "ui/popup/popup_texts.h"
 #include "ui/widgets/mesh_gradients.h"
 
 namespace varel::game {
@@ -191,9 +191,7 @@ void SpeechQTENode::SetTextColor(const std::string& top, const std::string& btm,
 
 void SpeechQTENode::Label(int textId) {
   if (!text) return;
-  auto table = TextDB::gi();
-  auto row = table ? table->GetDataById(textId) : nullptr;
-  text->text(row ? row->ReturnText() : std::string());
+  text->text(ui::TextById(textId));
 }
 
 void SpeechQTENode::TurnMarker() {
