@@ -13,13 +13,13 @@
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/base/text.h"
-#include "engine/reflect/reflect.h"
 #include "engine/render/texture.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/base_view.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/mini_game_speech_view.h"
 #include "game/minigames/speech_qte.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/game_story_manager.h"
@@ -216,8 +216,8 @@ bool MiniGameSpeechManager::StartGame(int GameID) {
   BaseView* opened = nullptr;
   if (openScreen) {
     opened = openScreen();
-  } else if (const engine::TypeInfo* type = engine::registry::Find(kScreenType)) {
-    opened = dynamic_cast<BaseView*>(ViewMgr::ShowView(*type));
+  } else {
+    opened = ViewMgr::ShowView<ui::MiniGameSpeechView>();
   }
   if (!dynamic_cast<SpeechScreen*>(opened)) {
     engine::console::Error("MiniGameSpeechManager: no speech screen to open for speech " + std::to_string(GameID));

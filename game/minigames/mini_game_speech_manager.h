@@ -73,9 +73,8 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
     bool isHaveBannedTag = false;
     bool isHaveSuggTag = false;
   };
-  static constexpr const char* kScreenType = "varel::game::ui::MiniGameSpeechView";
 
-  // Opens the speech screen; by default the registered screen type through the view manager.
+  // Opens the speech screen; by default MiniGameSpeechView through the view manager.
   static inline std::function<BaseView*()> openScreen;
 
   engine::Ref<BaseView> view;

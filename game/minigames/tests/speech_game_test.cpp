@@ -13,6 +13,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "frame/view/base_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
+#include "game/minigames/mini_game_speech_view.h"
 #include "game/minigames/speech_qte.h"
 #include "game/outfits/mini_game_outfit.h"
 #include "game/story/graph/story_types.h"
@@ -290,6 +291,54 @@ TEST_F(SpeechGameTest, StepsScoreByResultWithCombosAndFixedResults) {
   EXPECT_EQ(speech->maxCombo, 3);
   std::vector<std::pair<int, int>> record(speech->resultRecord.begin(), speech->resultRecord.end());
   EXPECT_EQ(record, (std::vector<std::pair<int, int>>{{3, -1}, {20, 20}})) << "first position, newest value";
+}
+
+TEST_F(SpeechGameTest, TheScreenTemplatePlaysASpeechThroughToItsResult) {
+  std::filesystem::create_directories(root + "/Prefabs/UI/MVCUI");
+  std::filesystem::copy_file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Prefabs/UI/MVCUI/MiniGameSpeechView.prefab",
+                             root + "/Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+  engine::Ref<ui::MiniGameSpeechView> view;
+  MiniGameSpeechManager::openScreen = [&view]() -> BaseView* {
+    auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+    if (!source) return nullptr;
+    view = engine::Instantiate(source)->GetComponent<ui::MiniGameSpeechView>();
+    return view.get();
+  };
+  ASSERT_TRUE(speech->StartGame(2));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->scoreText->text(), "60");
+  driver.StepDelta(0.5f, 20);  // past the intro's 8.7 s
+  EXPECT_TRUE(view->dialogText->gameObject()->activeInHierarchy());
+  view->OnDialogClick();
+  driver.Step(3);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
+  Reply(700);
+  EXPECT_TRUE(view->resultPanel->activeSelf());
+  view->OnResultConfirm();
+  driver.Step(2);
+  EXPECT_EQ(speech->GetResult(2).result, 2);
+  EXPECT_FALSE(speech->view);
+}
+
+TEST_F(SpeechGameTest, AChoiceLeftAloneTakesItsDefaultWhenItsTimeRunsOut) {
+  auto* root = engine::GameObject::Create("View", true);
+  auto* view = root->AddComponent<ui::MiniGameSpeechView>();
+  StoryActionData action;
+  action.choices.resize(2);
+  action.nextIDs = {8, 9};
+  ConstantDB::gi()->Reset();
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "SpeechChoiceLastTime"}, {"Value", 2}, {"ValueFloat", 9}}}}});
+  auto task = view->DoChoice(action, 1);
+  driver.StepDelta(0.5f, 3);
+  EXPECT_FALSE(task.IsCompleted());
+  driver.StepDelta(0.5f, 2);
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_EQ(task.Result(), 9) << "at the choice's time, the default option";
+  auto again = view->DoChoice(action, 0);
+  view->OnChoiceClick(5);  // a card past the next ids
+  driver.Step();
+  EXPECT_EQ(again.Result(), -1);
 }
 
 TEST(SpeechGameRules, ScoresGradesAndConditionOutcomes) {
