@@ -215,8 +215,7 @@ void JiaWawaView::ShowStore() {
   auto service = JiaWawaService::gi();
   _expireTimeStamp = service ? service->StoreItemExpireTime : 0;
   if (_expireTimeStamp - Now() < 1) {
-    // An answer already asked for is awaited, not asked again.
-    if (!storeRefreshNoticeSend && service) service->DollStoreInit();
+    if (service) service->DollStoreInit();
     storeRefreshNoticeSend = true;
   } else {
     RefreshStore();
@@ -263,7 +262,8 @@ void JiaWawaView::RefreshStore() {
     if (auto* item = cell->GetComponent<StoreItemPrefab>()) item->Init(entry->good_id(), entry->count());
   }
   for (int i = shown; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetActive(false);
-  storeRefreshNoticeSend = false;
+  // Goods that are already out of time are not asked for again until the store is opened again.
+  storeRefreshNoticeSend = _expireTimeStamp - Now() <= 0;
 }
 
 void JiaWawaView::OnFrame() {

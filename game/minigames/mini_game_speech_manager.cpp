@@ -316,11 +316,7 @@ void MiniGameSpeechManager::ProcessCondition(const StoryActionData& action) {
                            std::to_string(index));
     return;
   }
-  if (action.nextIDs[index] == -1) {
-    engine::console::Error("找不到这个id：-1");
-    return;
-  }
-  LoadActions(action.nextIDs[index]);
+  LoadBranch(action.nextIDs[index]);
 }
 
 engine::Routine MiniGameSpeechManager::PlayGame(int play) {
@@ -384,11 +380,7 @@ engine::Routine MiniGameSpeechManager::ProcessChoice(const StoryActionData* acti
   const int chosen = co_await Screen()->DoChoice(*action, defaultIndex);
   if (!Playing(play)) co_return;
   UpdateScore(chosen, -1);
-  if (chosen == -1) {
-    engine::console::Error("找不到这个id：-1");
-    co_return;
-  }
-  LoadActions(chosen);
+  LoadBranch(chosen);
 }
 
 engine::Routine MiniGameSpeechManager::ProcessQTE(const StoryActionData* action, int play) {
@@ -411,7 +403,16 @@ engine::Routine MiniGameSpeechManager::ProcessQTE(const StoryActionData* action,
     if (!Playing(play)) co_return;
     UpdateScore(action->actionID, result);
   }
-  if (!action->nextIDs.empty()) LoadActions(action->nextIDs[0]);
+  if (!action->nextIDs.empty()) LoadBranch(action->nextIDs[0]);
+}
+
+void MiniGameSpeechManager::LoadBranch(int id) {
+  // -1 names the start only when a game begins: a branch to it loads nothing.
+  if (id == -1) {
+    engine::console::Error("找不到这个id：-1");
+    return;
+  }
+  LoadActions(id);
 }
 
 void MiniGameSpeechManager::UpdateScore(int node, int qteResult) {

@@ -128,6 +128,7 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
 
  private:
   SpeechScreen* Screen() const;
+  void LoadBranch(int id);
   engine::Routine PlayGame(int play);
   engine::Routine ProcessChoice(const StoryActionData* action, int play);
   engine::Routine ProcessQTE(const StoryActionData* action, int play);

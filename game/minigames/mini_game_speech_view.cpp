@@ -87,7 +87,9 @@ engine::Task<> MiniGameSpeechView::DoIntro(int) {
 engine::Task<> MiniGameSpeechView::DoDialog(const StoryActionData& action) {
   Panels(false, true, false, false, false);
   if (speakerText) speakerText->text(action.ShowName());
-  if (dialogText) dialogText->text(action.CurDialogText());
+  const std::string line = action.CurDialogText();
+  if (dialogText) dialogText->text(line);
+  if (line.empty()) return Completed();  // nothing to read: no tap awaited
   dialogDone = engine::TaskCompletionSource<>();
   return dialogDone.task();
 }

@@ -139,6 +139,18 @@ TEST_F(ClawScreenTest, OpeningAnExpiredStoreAsksOnceAndTheAnswerDrawsTheListInWe
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 4) << "one request at expiry, not one a frame";
 }
 
+TEST_F(ClawScreenTest, GoodsAlreadyOutOfTimeAreAskedForAgainOnlyWhenTheStoreIsReopened) {
+  view->SetMachineID(3);
+  StoreReply({{1, 1}}, 0);
+  view->ShowStore();  // expired: asked again
+  StoreReply({{1, 1}}, 0);
+  driver.Step(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 2) << "not one request per answer";
+  view->HideStore();
+  view->ShowStore();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 3);
+}
+
 TEST_F(ClawScreenTest, MedalsBuyGoodsAndTooFewShowATip) {
   view->SetMachineID(3);
   InventoryService::MaterialInventory[108202] = 10;
