@@ -21,6 +21,7 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/engagement/engagement_service.h"
 #include "game/explore/explore_service.h"
+#include "game/minigames/jia_wawa_service.h"
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/fishing/fishing_manager.h"
@@ -142,6 +143,7 @@ void InstallLoginSteps(NetHooks& hooks) {
     if (auto share = ShareService::gi()) share->Init();
     if (auto opinion = PublicOpinionService::gi(); opinion && initial) opinion->InitializeData(*initial);
     if (auto fishing = FishingManager::gi()) fishing->InitializeData();
+    if (auto claw = JiaWawaService::gi()) claw->InitializeData();
     if (auto dates = EngagementService::gi()) dates->InitializeData();
     if (auto cgs = CGListService::gi()) cgs->InitializeData();
     if (auto voices = VoiceReviewService::gi()) voices->Init();

@@ -21,6 +21,7 @@
 #include "game/characters/magic_positions.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/fishing/fishing_manager.h"
+#include "game/minigames/jia_wawa_view.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
@@ -55,6 +56,10 @@ void InstallStageMapHooks() {
     preBattle->OpenPrebattle(activity ? FightType::ActivityCave : FightType::Cave, stage->StageID, false);
   };
   hooks.openFishSpace = [](int fishSpaceID) { FishingManager::ShowFishingSpace(fishSpaceID); };
+  hooks.openClawMachine = [](int machineId) {
+    if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
+    else engine::console::Error("stage map: the claw machine screen could not be shown");
+  };
   hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
     if (!stage) return;
     auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));

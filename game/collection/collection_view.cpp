@@ -40,7 +40,7 @@
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/box_shaking.h"
-#include "ui/widgets/clothing_tips_view.h"
+#include "game/outfits/clothing_tips_view.h"
 #include "ui/widgets/panel_controller.h"
 #include "ui/widgets/position_btn_highlight.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"

@@ -16,12 +16,12 @@
 #include "frame/local/native_data_manager.h"
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
-#include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "game/outfits/mini_game_outfit.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "resources/sprite_loader.h"
 
@@ -310,34 +310,32 @@ void ItemBtn::InitAtMiniGameClothChange(const EquipItem& record) {
   ItemBtn::ShowPart(TmpItemMark, record.amount == 0);
   itemUnselected();
   HideWearingTag();
-  auto game = MiniGameClothChangeManager::gi();
-  if (!game || !_itemModel) return;
+  if (!_itemModel) return;
   const int position = _itemModel->Position;
-  if (position < 0 || position >= static_cast<int>(game->MiniGameRoleEquipping.size())) return;
-  if (const auto& worn = game->MiniGameRoleEquipping[position]; worn && worn->id == _itemID) itemSelected();
+  if (position < 0 || position >= static_cast<int>(MiniGameOutfit::worn.size())) return;
+  if (const auto& worn = MiniGameOutfit::worn[position]; worn && worn->id == _itemID) itemSelected();
 }
 
 void ItemBtn::SelectAtMiniGameClothChange() {
-  auto game = MiniGameClothChangeManager::gi();
-  if (!_itemModel || !_equipItem || !game) return;
+  if (!_itemModel || !_equipItem) return;
   const int role = _itemModel->RoleId, position = _itemModel->Position;
-  if (position < 0 || position >= static_cast<int>(game->MiniGameRoleEquipping.size())) {
+  if (position < 0 || position >= static_cast<int>(MiniGameOutfit::worn.size())) {
     engine::console::Error("ItemBtn: the challenge has no slot at position " + std::to_string(position));
     return;
   }
   auto effects = ClothSpecialEffectManager::gi();
   if (CanTakeOff(position) && Shown(_itemSelected)) {
     ClothChanging::takeOffCloth(role, position);
-    game->MiniGameRoleEquipping[position] = nullptr;
+    MiniGameOutfit::worn[position] = nullptr;
     if (effects) effects->HideSPEffect();
-    game->CalculateRank();
+    MiniGameOutfit::Changed();
     itemUnselected();
     return;
   }
   ClothChanging::changePart(role, *_equipItem);
-  game->MiniGameRoleEquipping[position] = _equipItem;
+  MiniGameOutfit::worn[position] = _equipItem;
   if (effects) effects->ShowSPEffectOfClothChangeMiniGame();
-  game->CalculateRank();
+  MiniGameOutfit::Changed();
   SelectAmongSiblings();
 }
 

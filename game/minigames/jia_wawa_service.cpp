@@ -1,84 +1,124 @@
 #include "game/minigames/jia_wawa_service.h"
 
+#include <cmath>
 #include <string>
 
+#include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
-bool JiaWawaService::Catchable(const Dolls& catchable, int dollId) {
-  for (const auto& doll : catchable)
-    if (doll && doll->doll_id() == dollId) return true;
-  return false;
-}
+void JiaWawaService::InitializeData() { AddStoreUpdListener(); }
 
-void JiaWawaService::StartGame(int machineId, CallBack<int, Dolls, Dolls> onStart) {
+void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_grab_doll_start req;
-  req.set_machine_id(machineId);
+  req.set_machine_id(MachineID);
   network->SendPktWithCallback(LOGIC_MSG_C2L_GRAB_DOLL_START, req, LOGIC_MSG_L2C_GRAB_DOLL_START,
-                               NetworkManager::Handler([onStart](TcpClientEventArgs e) {
+                               NetworkManager::Handler([callBack](TcpClientEventArgs e) {
                                  l2c_grab_doll_start reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("夹娃娃开始回调错误");
                                    return;
                                  }
+                                 if (!callBack) return;
                                  Dolls catchable, shown;
                                  for (const auto& doll : reply.success_doll_id())
                                    catchable.push_back(std::make_shared<Doll>(doll));
                                  for (const auto& doll : reply.show_doll_id()) shown.push_back(std::make_shared<Doll>(doll));
-                                 if (onStart) onStart(reply.remain_time(), std::move(catchable), std::move(shown));
+                                 callBack(reply.remain_time(), std::move(catchable), std::move(shown));
                                }));
 }
 
-void JiaWawaService::EndGame(int machineId, const Dolls& catchable, const std::vector<int>& caughtDollIds,
-                             CallBack<std::vector<PTGameElement>> onAwards) {
+void JiaWawaService::EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack) {
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_grab_doll_result req;
-  req.set_machine_id(machineId);
-  for (int dollId : caughtDollIds) {
-    const Doll* first = nullptr;
-    for (const auto& doll : catchable)
-      if (doll && doll->doll_id() == dollId) {
-        first = doll.get();
-        break;
-      }
-    if (!first) {
-      engine::console::Error("JiaWawaService: doll " + std::to_string(dollId) + " was not catchable, not reported");
-      continue;
-    }
-    *req.add_grabbed_doll_id() = *first;
-    engine::console::Log("id: " + std::to_string(first->doll_id()) + "index" + std::to_string(first->index()) +
-                         "type " + std::to_string(first->type()) + " itemid:" + std::to_string(first->id()) +
-                         " count: " + std::to_string(first->count()));
+  req.set_machine_id(MachineID);
+  for (const auto& doll : my_catches) {
+    if (!doll) continue;
+    *req.add_grabbed_doll_id() = *doll;
+    engine::console::Log("id: " + std::to_string(doll->doll_id()) + "index" + std::to_string(doll->index()) +
+                         "type " + std::to_string(doll->type()) + " itemid:" + std::to_string(doll->id()) +
+                         " count: " + std::to_string(doll->count()));
   }
   network->SendPktWithCallback(LOGIC_MSG_C2L_GRAB_DOLL_RESULT, req, LOGIC_MSG_L2C_GRAB_DOLL_RESULT,
-                               NetworkManager::Handler([onAwards](TcpClientEventArgs e) {
+                               NetworkManager::Handler([callBack](TcpClientEventArgs e) {
                                  l2c_grab_doll_result reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("夹娃娃游戏结束回调错误");
                                    return;
                                  }
-                                 if (reply.awards_size() == 0 || !onAwards) return;
-                                 onAwards(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
+                                 if (callBack)
+                                   callBack(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
                                }));
 }
 
-void JiaWawaService::BuyJiaWawaTicket(CallBack<> onBought) {
+void JiaWawaService::BuyJiaWawaTicket(CallBack<std::vector<PTGameElement>> callBack, CallBack<> DoAfterBuySuccess) {
   auto network = NetworkManager::gi();
   if (!network) return;
   network->SendPktWithCallback(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, c2l_buy_grab_doll_ticket(),
-                               LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, NetworkManager::Handler([onBought](TcpClientEventArgs e) {
-                                 if (e.hasErrors) {
+                               LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET,
+                               NetworkManager::Handler([callBack, DoAfterBuySuccess](TcpClientEventArgs e) {
+                                 l2c_buy_grab_doll_ticket reply;
+                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("购买夹娃娃门票回调错误");
                                    return;
                                  }
-                                 if (onBought) onBought();
+                                 if (callBack)
+                                   callBack(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
+                                 if (DoAfterBuySuccess) DoAfterBuySuccess();
+                               }));
+}
+
+void JiaWawaService::DollStoreInit() {
+  engine::console::Log("DollStoreInit");
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_store_init req;
+  req.add_store_ids(DollStoreID);
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_STORE_INIT, req, LOGIC_MSG_L2C_STORE_INIT, NetworkManager::Handler([](TcpClientEventArgs e) {
+        l2c_store_init reply;
+        auto self = gi();
+        if (e.hasErrors || !reply.ParseFromString(e.msg) || !self) {
+          engine::console::Error("夹娃娃商店初始化错误");
+          return;
+        }
+        if (reply.infos_size() == 0) {
+          engine::console::Error("夹娃娃商店初始化错误: the reply lists no store; the goods stay as they were");
+          return;
+        }
+        const l2c_store_upd& store = reply.infos(0);
+        self->StoreItems.clear();
+        for (const auto& goods : store.goods()) self->StoreItems.push_back(std::make_shared<StoreGoods>(goods));
+        self->StoreItemExpireTime = static_cast<int64_t>(store.remaintimes()) +
+                                    static_cast<int64_t>(Utils::ConvertDateTimeInt(DateTime::Now()));
+        engine::console::Log(std::to_string(store.remaintimes()));
+        Messenger::DispatchEvent("DOLL_STORE_REFRESHED");
+      }));
+}
+
+void JiaWawaService::DollStoreBuy(int dollgoodID, int count) {
+  auto network = NetworkManager::gi();
+  if (!network) return;
+  c2l_store_buy req;
+  req.set_store_id(DollStoreID);
+  req.set_content_id(dollgoodID);
+  req.set_num(count);
+  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, req, LOGIC_MSG_L2C_STORE_BUY,
+                               NetworkManager::Handler([](TcpClientEventArgs e) {
+                                 if (e.hasErrors) {
+                                   engine::console::Error("夹娃娃商店购买错误");
+                                   return;
+                                 }
+                                 PopupMessageManager::ShowInfo(2112);
                                }));
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The claw machine's talk with the server: a game's start with the dolls it offers, the end with the
-// dolls caught, and buying a ticket.
+// The claw machine's talk with the server: a game's start with the dolls it offers, the end with the dolls
+// caught, buying a ticket, and the machine's doll store (store 2 of the logic server's stores).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "proto/logic_fwd.h"
 
 class Doll;
 class StoreGoods;
@@ -16,20 +18,26 @@ namespace varel::game {
 class JiaWawaService : public BaseService<JiaWawaService> {
  public:
   using Dolls = std::vector<std::shared_ptr<Doll>>;
+  static constexpr int DollStoreID = 2;
 
-  // `onStart` gets (remain_time, catchable dolls, shown-only dolls).
-  void StartGame(int machineId, CallBack<int, Dolls, Dolls> onStart);
-  // `caughtDollIds` in the order caught; each is reported as the first catchable doll of that id, every
-  // field as received. `onAwards` gets the awards when there are any.
-  void EndGame(int machineId, const Dolls& catchable, const std::vector<int>& caughtDollIds,
-               CallBack<std::vector<PTGameElement>> onAwards = {});
-  // `onBought` runs after a granted purchase (the coin then goes in).
-  void BuyJiaWawaTicket(CallBack<> onBought);
-  // Whether a lifted doll counts as caught.
-  static bool Catchable(const Dolls& catchable, int dollId);
-
-  // The doll store's goods (store 2); goods pushes change an entry's count in place.
+  // The doll store's goods as the last store reply listed them (pushes change a count in place).
   std::vector<std::shared_ptr<StoreGoods>> StoreItems;
+  // When the goods expire, in seconds on the device's local clock (Utils::ConvertDateTimeInt); 0 until the
+  // first reply.
+  int64_t StoreItemExpireTime = 0;
+
+  void InitializeData();
+  // Doll-store pushes reach the store through the mall's routing; nothing is registered here.
+  void AddStoreUpdListener() {}
+  // `callBack` gets (remain_time, catchable dolls, shown-only dolls). An error answer is logged only.
+  void StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack);
+  // Every caught doll in catch order, repeats included, each record as the start reply gave it.
+  void EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack = {});
+  // `callBack` gets the awards, then `DoAfterBuySuccess` runs.
+  void BuyJiaWawaTicket(CallBack<std::vector<PTGameElement>> callBack, CallBack<> DoAfterBuySuccess);
+  // Asks for store 2; the reply replaces the goods and the expiry and raises "DOLL_STORE_REFRESHED".
+  void DollStoreInit();
+  void DollStoreBuy(int dollgoodID, int count);
 };
 
 }  // namespace varel::game

@@ -1,43 +1,102 @@
 #pragma once
-// The dress-up challenge: its worn set (one record or none per position 0 to 6) and the rank worked out
-// from it. The rank's scoring comes with the challenge screen; until then each recount is logged.
+// The dress-up challenge's rules: the stage's wanted and unwanted tags, the challenge wardrobe (owned pieces
+// of role 1 plus a few drawn extras), the rank of the outfit worn, the countdown and the server's answer.
+// One instance for the whole run; the rank, the server's rank, the thresholds and the rewards outlive a
+// challenge for the story conditions, the speech game and the result panel.
 #include <array>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "config/tables/minigame_tables.h"
 #include "core/singleton.h"
-#include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/base/ordered_map.h"
+#include "engine/loop/routine.h"
 #include "frame/items/equip_item.h"
-#include "game/minigames/mini_game_cloth_change_service.h"
+#include "frame/items/resource.h"
+#include "game/outfits/mini_game_outfit.h"
 
 namespace varel::game {
 
 class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChangeManager> {
  public:
-  int curStageId = 0;
-  MiniGameClothChangeService::RewardTable rewardTable;
-  unsigned star = 0;
-  // The server's score of the last challenge that answered; the speech game's bonus reads it.
+  using TagMap = engine::OrderedMap<int, int>;
+
+  MiniGameClothChangeManager();
+
+  void InitMiniGame(int miniGameID);
+  // Rescores the worn outfit into ResultRank and raises "MINIGAME_CLOTH_CHANGE".
+  void CalculateRank();
+  // Stops the countdown and sends the worn cloth ids; the answer raises the stage type's finish event.
+  void EndGame();
+  // "3_20|5_10" → {3: 20, 5: 10}; pieces without '_' and tag 0 are skipped, a bad number reads 0, a repeated
+  // tag keeps its last value.
+  static TagMap TagStrProcess(const std::string& tagStr);
+  void InitMiniGameInventory();
+  void GetStageRankInterval();
+  // Distinct values are drawn only as many as the range holds (a shorter list otherwise).
+  static std::vector<int> GetRandom(int minNum, int maxNum, int ResultCount, bool isIncludeMinNum,
+                                    bool isIncludeMaxNum, bool isSame);
+  // Ends the challenge after `countdown` seconds of scaled time.
+  void SetCountdown(int countdown);
+
+  const TagMap& BestScoreDic() const { return bestScoreDic; }
+  const TagMap& WorstScoreDic() const { return worstScoreDic; }
+  float ResultRank() const { return resultRank; }
+  unsigned ServerRank() const { return serverRank; }
+  int miniGameID() const { return m_miniGameID; }
+
+  // The outfit being built (shared with the wardrobe cells and the model dresser).
+  MiniGameOutfit::Slots& MiniGameRoleEquipping = MiniGameOutfit::worn;
+  // The challenge wardrobe by slot (index = the piece's Position), cloth id to record.
+  std::array<std::shared_ptr<std::map<int, std::shared_ptr<EquipItem>>>, 7> itemEquipInv{};
+  // [0] normal, [1] so-so, [2] good, [3] excellent, in percent.
+  std::array<int, 4> RankInterval{0, 60, 80, 100};
+  // Item id to count, coins under 0.
+  std::map<int, int> RewardDic;
+  std::vector<int> NeedToImproveTags;
+  float CountDown = 0;
+  float FullCountDown = 0;
+  std::set<int> SelectTagList;
+  TagMap EquipingTag;
+
+ protected:
+  void OnDestroyed() override;
+  void OnFrame() override;
+
+ private:
+  TagMap bestScoreDic, worstScoreDic;
+  float resultRank = 0;
   unsigned serverRank = 0;
+  int gameType = 0;
+  int m_miniGameID = 0;
+  bool enterCountDownGame = false;
+  int countdownSoundID = -1;
+  bool countDownBgPlayed = false;
+  std::shared_ptr<DressStageDataModel> m_dressModel;
 
-  // The player confirmed the outfit or the count-down ran out: `clothIds` one per occupied position, in
-  // position order.
-  void EndGame(int stageId, const std::vector<int>& clothIds);
-
-  std::array<std::shared_ptr<EquipItem>, 7> MiniGameRoleEquipping{};
-  int rankCalculations = 0;
-
-  void CalculateRank() {
-    ++rankCalculations;
-    engine::console::Log("MiniGameClothChangeManager: the rank is scored by the challenge screen");
-  }
+  void AddExtraCloth(int id);
 };
 
-// The challenge list: its records in list order (pieces not owned carry amount 0).
-class MiniGameSpawnItemBtn : public engine::Component {
+// What the challenge sends: its id and the ids of the worn pieces in slot order.
+class MiniGameClothChangeServiceData {
  public:
-  std::vector<std::shared_ptr<EquipItem>> showingList;
+  MiniGameClothChangeServiceData(int id, const std::vector<std::shared_ptr<EquipItem>>& equips);
+  int id = 0;
+  int standard = 0;
+  std::vector<int> equips;
+};
+
+struct MiniGameClothChangeTypeReward {
+  int type = 0;
+  std::vector<ResourceServerData> items;
+};
+
+struct MiniGameClothChangeReward {
+  std::vector<MiniGameClothChangeTypeReward> reward;
+  // Items and coins (groups of type 1 and 3) summed by id; each item takes its group's type.
+  std::map<int, int> GetRewradDic();
 };
 
 }  // namespace varel::game

@@ -1,22 +1,23 @@
 #pragma once
 // The dress-up challenge's end: the outfit worn goes to the server, which answers rewards and a score.
 #include <map>
-#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
 
 namespace varel::game {
 
+class MiniGameClothChangeServiceData;
+
 class MiniGameClothChangeService : public BaseService<MiniGameClothChangeService> {
  public:
   // Item id to amount, coins under 0.
   using RewardTable = std::map<int, int>;
 
-  // Exactly one callback per request, with the reward table and the score. Without a usable reply (an
-  // error answer, an unreadable body) the table is empty and the score is `fallbackStar`.
-  void GetMiniGameClothChangeReward(unsigned stageId, const std::vector<int>& clothIds, unsigned fallbackStar,
-                                    CallBack<RewardTable, unsigned, bool> onResult);
+  // Exactly one callback per request, with the reward table and the server's score. An error answer (whose
+  // body would read as score 0) calls back with no rewards and the challenge's stored server rank.
+  void GetMiniGameClothChangeReward(const MiniGameClothChangeServiceData& serviceData,
+                                    CallBack<RewardTable, unsigned> callback);
 };
 
 }  // namespace varel::game

@@ -1,20 +1,58 @@
 #pragma once
-// The dress-up challenge's screen as a story opens it: the hint panel with the story's title and recap,
-// the challenge to play, and its two ways out. The challenge itself comes with the mini-games' screens;
-// until then both buttons close the screen, each telling the story how it was left.
+// The dress-up challenge's screen as a story opens it: the hint panel with the story's recap, the live
+// score gauge and the countdown bar over the rules of MiniGameClothChangeManager, the tag filter of the
+// wardrobe lists, and the result panel with the server's score, the tags to improve and the rewards.
+#include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
 
 namespace engine {
 class Button;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Sprite;
 class Text;
+class TimelinePlayer;
+class Transform;
 }  // namespace engine
 
 namespace varel::game {
+
+// A score gauge: its width follows the ratio, its sprite and label the grade the ratio falls in.
+class HeartPercentage : public engine::Component {
+ public:
+  static constexpr int normalTextId = 60, sosoTextId = 61, goodTextId = 62, excellentTextId = 63;
+  engine::Ref<engine::Image> TargetImage;
+  float TargetImageOriginalWidth = 0;
+  engine::Ref<engine::Sprite> HighPercentSprite, LowPercentSprite;
+  std::vector<engine::Ref<engine::GameObject>> ResultText;
+  engine::Ref<engine::TimelinePlayer> perfectTimeline;
+  float m_normal = 0, m_soso = 0.6f, m_good = 0.8f, m_excellent = 1;
+  float preRatio = 0;
+
+  // The grade label of a ratio (0 normal .. 3 excellent), -1 outside the thresholds.
+  static int GradeOf(float ratio, float normal, float soso, float good, float excellent);
+  void SetPercentage(float ratio, float transTime);
+  void SetInterval(float normal, float soso, float good, float excellent);
+  void showTargetResultText(int num);
+  void OnCreated() override;
+};
+
+class CountDownBar : public engine::Component {
+ public:
+  engine::Ref<engine::Image> ClockImage, BarImage;
+  engine::Ref<engine::Sprite> RedClockSp, BlueClockSp, RedBarSp, BlueBarSp;
+  float DefaultBarLength = 0;
+  void SetPercentage(float ratio);
+  void OnCreated() override;
+};
 
 class MiniGameClothChangeViewModel : public VModel {
  public:
@@ -29,17 +67,39 @@ class MiniGameClothChangeView : public View {
     std::string actorName;
     std::string dialog;
   };
-  // Told while the screen closes: true when left by the back button, false after the result's confirmation.
+  // Told as the screen closes: true when left by the back button, false after the result's confirmation.
   static inline std::function<void(bool byBack)> closing;
 
   engine::Ref<engine::Text> hintTitle, hintText;
   engine::Ref<engine::Button> btnBack, btnConfirm;
+  engine::Ref<HeartPercentage> heartPercentage, RsultHeartPercentage;
+  engine::Ref<CountDownBar> countDownBar;
+  engine::Ref<engine::GameObject> ResultPanel, HintPanel, TagSPanel, NeedToImproveObj;
+  std::vector<engine::Ref<engine::GameObject>> ResultTags;
+  std::array<engine::Ref<engine::CanvasGroup>, 8> TagBtnCanvasGroups{};
+  std::array<engine::Ref<engine::GameObject>, 8> TagBtnGous{};
+  std::array<bool, 8> tagBtnSelected{true, true, true, true, true, true, true, true};
+  std::set<int> tmphashSet;
   int miniGameID = 0;
 
   // The title, then one line per recap entry: speaker, "：", text.
   void LoadHintText(const std::string& title, const std::vector<HintLine>& lines);
-  void ClickBack();
-  void ClickConfirm();
+  void OnBackBtnClick();
+  void OnMiniGameConfirmBtnClick();
+  void OnResultPanelConfirmBtnClick();
+  void OnShowTagSelectBtnClick();
+  void OnTagSelectPanelTagClick(int tagID);
+  void OnResetTagSelectBtnClick();
+  void OnComfirmTagSelectBtnClick();
+  void OnCancelTagSelectBtnClick();
+  void UpdateRankScore();
+  void CountDownBarUpdate();
+  void SetAndShowResultPanel();
+
+  void InitListener() override;
+  void RemoveListener() override;
+  void OnStart() override;
+  void OnDisabled() override;
 
  protected:
   void OnSetData(std::any value) override;
@@ -47,6 +107,14 @@ class MiniGameClothChangeView : public View {
  private:
   std::shared_ptr<MiniGameClothChangeViewModel> model;
   void CloseAs(bool byBack);
+  void CloseWithoutResult();
+  void ShowTag(int tagID, bool selected);
+};
+
+class MiniGameClothChangeViewController : public UIController<MiniGameClothChangeView, MiniGameClothChangeViewModel> {
+ protected:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
 }  // namespace varel::game

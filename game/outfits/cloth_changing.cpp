@@ -9,12 +9,12 @@
 #include "engine/base/text.h"
 #include "engine/render/texture.h"
 #include "frame/view/view_mgr.h"
-#include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_drawable_renderer.h"
 #include "game/models/particle_follower.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "game/outfits/mini_game_outfit.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -569,10 +569,9 @@ void ClothChanging::takeOffCutInCloth(GameObject* role, int part) {
 }
 
 void ClothChanging::UpdateRoleDressToMiniGame(GameObject* roleModel) {
-  auto game = MiniGameClothChangeManager::gi();
-  if (!roleModel || !game) return;
+  if (!roleModel) return;
   for (int part = HAIR; part <= SPEACIAL; ++part) {
-    if (const auto& worn = game->MiniGameRoleEquipping[part])
+    if (const auto& worn = MiniGameOutfit::worn[part])
       changePart(roleModel, worn.get());
     else
       takeOffCloth(roleModel, part);

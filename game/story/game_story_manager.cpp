@@ -312,6 +312,7 @@ StoryConditionFacts RunnerFacts(GameStoryManager& runner) {
     return characters ? characters->GetFavorabilityLevelByCharacterId(roleID) : 1;
   };
   facts.nodeFinished = [&runner](int onlyID) { return runner.StoryNodeIsFinish(onlyID); };
+  if (GameStoryManager::miniGameFacts) GameStoryManager::miniGameFacts(facts);
   return facts;
 }
 

@@ -25,6 +25,8 @@ class Texture2D;
 
 namespace varel::game {
 
+struct StoryConditionFacts;
+
 class BaseView;
 class StoryActions;
 struct StoryActionData;
@@ -194,6 +196,9 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
     std::function<void(int stageID, int fightType)> fight;
   };
   static HandOffs& handOffs();
+  // The mini-games' results the condition tests read (dress-up rank and bounds, speech outcomes); the
+  // mini-games sit above the story and fill them in.
+  static inline std::function<void(StoryConditionFacts&)> miniGameFacts;
   // The screen the current hand-off opened; its close brings the story back.
   engine::Ref<BaseView> view;
   // Each does nothing while a hand-off is open; a screen that cannot be opened acts as one closed at once.

@@ -15,13 +15,13 @@
 #include "frame/view/view_mgr.h"
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
-#include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_drawable_renderer.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "game/outfits/mini_game_outfit.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "resources/resource_manager.h"
@@ -302,7 +302,9 @@ TEST_F(WardrobeCellTest, AReactionThatDoesNotLoadLeavesThePlayerWithNone) {
 }
 
 TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlots) {
-  auto game = MiniGameClothChangeManager::Create(true);
+  MiniGameOutfit::worn = {};
+  int rescored = 0;
+  MiniGameOutfit::changed = [&rescored] { ++rescored; };
   auto* challenge = list->AddComponent<MiniGameSpawnItemBtn>();
   challenge->showingList = {std::make_shared<EquipItem>(kFace, 1, 0, 0, 0, 1), Piece(kSuit, 3)};
   std::vector<ItemBtn*> cells;
@@ -314,17 +316,18 @@ TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlo
   EXPECT_FALSE(Shown(cells[1]->TmpItemMark));
 
   cells[0]->SelectAtMiniGameClothChange();
-  EXPECT_EQ(game->MiniGameRoleEquipping[Part::FACE], cells[0]->_equipItem);
+  EXPECT_EQ(MiniGameOutfit::worn[Part::FACE], cells[0]->_equipItem);
   EXPECT_TRUE(Shown(cells[0]->_itemSelected));
   cells[0]->SelectAtMiniGameClothChange();
-  EXPECT_EQ(game->MiniGameRoleEquipping[Part::FACE], nullptr);
+  EXPECT_EQ(MiniGameOutfit::worn[Part::FACE], nullptr);
   EXPECT_FALSE(Shown(cells[0]->_itemSelected));
-  EXPECT_EQ(game->rankCalculations, 2);
+  EXPECT_EQ(rescored, 2);
 
   // The suit is never taken off: a second tap keeps it on.
   cells[1]->SelectAtMiniGameClothChange();
   cells[1]->SelectAtMiniGameClothChange();
-  EXPECT_EQ(game->MiniGameRoleEquipping[Part::SUIT], cells[1]->_equipItem);
+  EXPECT_EQ(MiniGameOutfit::worn[Part::SUIT], cells[1]->_equipItem);
+  MiniGameOutfit::changed = nullptr;
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // The claw machine, the dress-up challenge and the speech game over the network manager's receive path.
 #include <nlohmann/json.hpp>
 
-#include "config/tables/minigame_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
 #include "frame/view/base_view.h"
 #include "game/minigames/jia_wawa_service.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
-#include "game/minigames/mini_game_speech_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -74,12 +73,12 @@ TEST_F(MiniGamesTest, AClawGameReportsTheCaughtDollsAsReceivedUnknownFieldsAndAl
   Push(LOGIC_MSG_L2C_GRAB_DOLL_START, start);
   EXPECT_EQ(remain, 60);
   ASSERT_EQ(catchable.size(), 2u);
-  EXPECT_TRUE(JiaWawaService::Catchable(catchable, 2));
-  EXPECT_FALSE(JiaWawaService::Catchable(catchable, 3));
+  EXPECT_EQ(shown.size(), 2u);
 
   std::vector<int> awards;
-  claw->EndGame(3, catchable, {1, 2, 1}, CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
-                  for (const auto& a : got) awards.push_back(a.nid());
+  claw->EndGame(3, {catchable[0], catchable[1], catchable[0]},
+                CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
+                  awards.push_back(static_cast<int>(got.size()));
                 }));
   c2l_grab_doll_result sent;
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)));
@@ -88,11 +87,11 @@ TEST_F(MiniGamesTest, AClawGameReportsTheCaughtDollsAsReceivedUnknownFieldsAndAl
   EXPECT_NE(first.SerializeAsString().find(unknown), std::string::npos);
   EXPECT_EQ(sent.grabbed_doll_id(2).index(), 7);  // the same record twice
   EXPECT_EQ(sent.machine_id(), 3);
-  Push(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());  // no awards: no panel
-  EXPECT_TRUE(awards.empty());
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+  EXPECT_EQ(awards, (std::vector<int>{0})) << "called back with the reply's awards, none";
 
   // A game with no catch sends the machine alone.
-  claw->EndGame(3, catchable, {});
+  claw->EndGame(3, {});
   EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), std::string("\x10\x03", 2));
 }
 
@@ -104,80 +103,62 @@ TEST_F(MiniGamesTest, ClawErrorsAreLoggedAndGoNoFurther) {
   claw->StartGame(1, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
                          [&](int, JiaWawaService::Dolls, JiaWawaService::Dolls) { ++started; }));
   Error(LOGIC_MSG_C2L_GRAB_DOLL_START);
-  claw->BuyJiaWawaTicket(CallBack<>([&] { ++bought; }));
+  claw->BuyJiaWawaTicket({}, CallBack<>([&] { ++bought; }));
   Error(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET);
   EXPECT_EQ(started + bought, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃开始回调错误"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "购买夹娃娃门票回调错误"));
-  claw->BuyJiaWawaTicket(CallBack<>([&] { ++bought; }));
+  claw->BuyJiaWawaTicket({}, CallBack<>([&] { ++bought; }));
   Push(LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, l2c_buy_grab_doll_ticket());
-  EXPECT_EQ(bought, 1);
+  EXPECT_EQ(bought, 1) << "without an awards callback the coin still goes in";
 }
 
-TEST_F(MiniGamesTest, TheDressUpAnswerSumsItsRewardsAndAnErrorKeepsTheStoredRank) {
-  DressStageDataDB::Create();
-  DressStageDataDB::gi()->Init(json{{"DressStageData", {{{"Id", 1}, {"Type", 0}}, {{"Id", 2}, {"Type", 1}}}}});
-  MiniGameClothChangeService::Create();
-  auto manager = MiniGameClothChangeManager::Create(true);
-  std::vector<std::string> events;
-  for (const char* name : {"MINIGAME_CLOTHCHANGE_FINISH", "MINIGAME_CLOTHCHANGE_FINISHNORESULT"})
-    Messenger::AddEventListener(name, CallBack<>([&events, name] { events.push_back(name); }));
-
-  manager->EndGame(1, {11, 12});
-  c2l_minigame_cloth_star sent;
-  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)));
-  EXPECT_EQ(sent.cloth_id_size(), 2);
-  l2c_send_minigame_cloth_success reply;
-  for (auto [type, id, count] : {std::tuple{GAME_ELE_T_ITEM, 7, 2}, {GAME_ELE_T_COIN, 0, 5}, {GAME_ELE_T_ITEM, 7, 1},
-                                 {GAME_ELE_T_DIAMOND, 0, 9}, {GAME_ELE_T_COIN, 3, 1}}) {
-    auto* reward = reply.add_rewards();
-    reward->set_etype(type);
-    reward->set_nid(id);
-    reward->set_ncount(count);
+TEST_F(MiniGamesTest, TheDollStoreKeepsTheLastReplyOnTheLocalClockAndABuyChangesNothing) {
+  JiaWawaService::Create();
+  auto claw = JiaWawaService::gi();
+  Utils::SetDeviceClockForTesting([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)); });
+  int refreshed = 0;
+  Messenger::AddEventListener("DOLL_STORE_REFRESHED", CallBack<>([&] { ++refreshed; }));
+  claw->DollStoreInit();
+  c2l_store_init asked;
+  ASSERT_TRUE(asked.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_INIT)));
+  EXPECT_EQ(std::vector<int>(asked.store_ids().begin(), asked.store_ids().end()), (std::vector<int>{2}));
+  l2c_store_init reply;
+  auto* store = reply.add_infos();
+  store->set_store_id(2);
+  store->set_remaintimes(90);
+  for (auto [id, count] : {std::pair{7, 1}, {8, 0}}) {
+    auto* goods = store->add_goods();
+    goods->set_good_id(id);
+    goods->set_count(count);
   }
-  reply.set_star(3000000000u);  // above 2^31 stays positive
-  Push(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply);
-  EXPECT_EQ(manager->rewardTable, (MiniGameClothChangeService::RewardTable{{0, 6}, {7, 3}}));
-  EXPECT_EQ(manager->serverRank, 3000000000u);
+  Push(LOGIC_MSG_L2C_STORE_INIT, reply);
+  ASSERT_EQ(claw->StoreItems.size(), 2u);
+  EXPECT_EQ(claw->StoreItems[1]->good_id(), 8);
+  const int64_t local = static_cast<int64_t>(Utils::ConvertDateTimeInt(DateTime::Now()));
+  EXPECT_EQ(claw->StoreItemExpireTime, local + 90);
+  EXPECT_EQ(refreshed, 1);
 
-  reply.set_star(85);
-  manager->EndGame(1, {});
-  Push(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply);
-  EXPECT_EQ(manager->serverRank, 85u);
+  claw->DollStoreInit();
+  Push(LOGIC_MSG_L2C_STORE_INIT, l2c_store_init());  // no store listed: nothing changes
+  claw->DollStoreInit();
+  Error(LOGIC_MSG_C2L_STORE_INIT);
+  EXPECT_EQ(claw->StoreItems.size(), 2u);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃商店初始化错误"));
 
-  manager->EndGame(2, {11});
-  Error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);  // its body read as a reply would give score 0
-  EXPECT_TRUE(manager->rewardTable.empty());
-  EXPECT_EQ(manager->star, 85u);
-  EXPECT_EQ(manager->serverRank, 85u);
-  EXPECT_EQ(events, (std::vector<std::string>{"MINIGAME_CLOTHCHANGE_FINISH", "MINIGAME_CLOTHCHANGE_FINISH",
-                                              "MINIGAME_CLOTHCHANGE_FINISHNORESULT"}))
-      << "one answer per challenge";
-}
-
-TEST_F(MiniGamesTest, TheSpeechGameGradesTheJudgedScoreAndEndsEitherWay) {
-  auto speech = MiniGameSpeechManager::Create(true);
-  const std::pair<int, int> grades[] = {{40, 0}, {60, 0}, {61, 1}, {99, 1}, {100, 2}, {120, 2}};
-  for (auto [score, grade] : grades) EXPECT_EQ(MiniGameSpeechManager::Grade(score, 60, 100), grade) << score;
-
-  std::vector<std::string> steps;
-  auto onResult = CallBack<int, std::vector<PTGameElement>>([&](int grade, std::vector<PTGameElement> awards) {
-    steps.push_back("result " + std::to_string(grade) + "/" + std::to_string(awards.size()));
-  });
-  auto onEnd = CallBack<>([&] { steps.push_back("end"); });
-  speech->SendSpeechResult(4, {}, {}, 60, 100, 3, onResult, onEnd);
-  EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_SPEECH_RESULT), std::string("\x08\x04", 2));
-  l2c_speech_result reply;
-  reply.set_score(100);
-  reply.set_have_worst_tag(true);
-  reply.add_awards()->set_nid(1);
-  Push(LOGIC_MSG_L2C_SPEECH_RESULT, reply);
-  speech->SendSpeechResult(5, {1}, {2, -1}, 60, 100, 1, onResult, onEnd);
-  Error(LOGIC_MSG_C2L_SPEECH_RESULT);
-  EXPECT_EQ(steps, (std::vector<std::string>{"result 2/1", "end", "end"}));
-  EXPECT_TRUE(speech->results[4].haveWorstTag);
-  EXPECT_EQ(speech->results[4].maxCombo, 3);
-  EXPECT_FALSE(speech->results.count(5));
+  claw->DollStoreBuy(7, 1);
+  c2l_store_buy buy;
+  ASSERT_TRUE(buy.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_BUY)));
+  EXPECT_EQ(buy.store_id(), 2);
+  EXPECT_EQ(buy.content_id(), 7);
+  EXPECT_EQ(buy.num(), 1);
+  Push(LOGIC_MSG_L2C_STORE_BUY, l2c_store_buy());
+  EXPECT_EQ(claw->StoreItems[0]->count(), 1) << "the counts follow the next store request";
+  claw->DollStoreBuy(7, 1);
+  Error(LOGIC_MSG_C2L_STORE_BUY);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "夹娃娃商店购买错误"));
+  Utils::SetDeviceClockForTesting({});
 }
 
 }  // namespace
@@ -202,16 +183,12 @@ TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
 
   std::vector<bool> told;
   MiniGameClothChangeView::closing = [&](bool byBack) { told.push_back(byBack); };
-  view->ClickBack();
-  engine::GameObject::Create("MiniGameClothChangeView")->AddComponent<MiniGameClothChangeView>()->ClickConfirm();
+  view->OnResultPanelConfirmBtnClick();
+  view->OnBackBtnClick();
+  engine::GameObject::Create("MiniGameClothChangeView")->AddComponent<MiniGameClothChangeView>()->OnResultPanelConfirmBtnClick();
   MiniGameClothChangeView::closing = nullptr;
-  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
 
-  bool started = false;
-  MiniGameSpeechManager::Create(true);
-  MiniGameSpeechManager::gi()->StartGameWithResCheck(2, CallBack<>([&] { started = true; }));
-  EXPECT_TRUE(started);
-  EXPECT_FALSE(MiniGameSpeechManager::gi()->view);
 }
 
 }  // namespace

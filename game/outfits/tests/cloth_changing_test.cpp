@@ -8,12 +8,12 @@
 #include "engine/assets/resources.h"
 #include "engine/base/text.h"
 #include "frame/view/view_mgr.h"
-#include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/particle_follower.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "game/outfits/mini_game_outfit.h"
 #include "game/outfits/role_clothing_data.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -455,8 +455,8 @@ TEST_F(DressingTest, CutInsPaintFromTheirOwnFolderWithoutSpecialsOrPartEffects) 
 }
 
 TEST_F(DressingTest, TheDressUpChallengeWearsItsCurrentPieces) {
-  auto game = MiniGameClothChangeManager::Create(true);
-  game->MiniGameRoleEquipping[Part::FACE] = Piece(201);
+  MiniGameOutfit::worn = {};
+  MiniGameOutfit::worn[Part::FACE] = Piece(201);
   Dress(model, Row(501));
   ClothChanging::UpdateRoleDressToMiniGame(model);
   EXPECT_EQ(Atlas(model, "2/2_0"), "13");

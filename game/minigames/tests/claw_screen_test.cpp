@@ -1,0 +1,212 @@
+// The claw machine screen: the coin slot and ticket purchase, leaving, and the doll store's list and time.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "config/constant_db.h"
+#include "config/item_db.h"
+#include "config/tables/store_tables.h"
+#include "config/text_db.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/utils/time_text.h"
+#include "engine/object/transform.h"
+#include "resources/resource_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "game/items/inventory_service.h"
+#include "game/minigames/jia_wawa_game_controller.h"
+#include "game/minigames/jia_wawa_service.h"
+#include "game/minigames/jia_wawa_view.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+
+namespace varel::game::ui {
+namespace {
+
+using nlohmann::json;
+
+TEST(ClawStoreTime, DaysPastADayElseHoursMinutesSecondsAfterThePrefix) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {86401, "Left 1 days"}, {86400, "Left :24:00:00"}, {3661, "Left :01:01:01"}, {5, "Left :00:00:05"},
+      {200000, "Left 2 days"}, {0, ""}};
+  for (auto [left, text] : cases) EXPECT_EQ(JiaWawaView::TimeLeftText(left, "Left ", " days"), text) << left;
+}
+
+class ClawScreenTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    InventoryService::MaterialInventory.Clear();
+    Utils::SetDeviceClockForTesting([this] { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); });
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    JiaWawaService::Create();
+    ItemDB::Create();
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 108201}, {"Parm1", 50}}, {{"Id", 601}, {"Type", 1}, {"Name", 1}},
+                                      {{"Id", 602}, {"Type", 2}, {"Name", 1}}}}});
+    StoreGoodsDB::Create();
+    StoreGoodsDB::gi()->Init(json{{"StoreGoods",
+                                   {{{"Id", 1}, {"SortWeight", 3}, {"GoodsType", 1}, {"GoodsId", 602}, {"GoodsNum", 2},
+                                     {"PurchaseTimes", 5}, {"CostNum", 10}},
+                                    {{"Id", 2}, {"SortWeight", 1}, {"GoodsType", 1}, {"GoodsId", 601}, {"GoodsNum", 1},
+                                     {"PurchaseTimes", 1}, {"CostNum", 30}},
+                                    {{"Id", 3}, {"SortWeight", 2}, {"GoodsType", 1}, {"GoodsId", 602}, {"GoodsNum", 1},
+                                     {"PurchaseTimes", 1}, {"CostNum", 5}}}}});
+    auto* root = engine::GameObject::Create("JiaWawaView", true);
+    root->SetActive(false);
+    view = root->AddComponent<JiaWawaView>();
+    auto* machine = engine::GameObject::Create("Machine", true);
+    machine->transform()->SetParent(root->transform(), false);
+    view->m_JiaWawaGameController = machine->AddComponent<JiaWawaGameController>();
+    for (auto* part : {&view->Store, &view->ComfirmObj, &view->BuyTicketText, &view->BuyItemText, &view->QuitConfirmText,
+                       &view->StoreEntranceButton}) {
+      auto* obj = engine::GameObject::Create("Part", true);
+      obj->transform()->SetParent(root->transform(), false);
+      *part = obj;
+    }
+    auto* content = engine::GameObject::Create("Content", true);
+    content->transform()->SetParent(view->Store->transform(), false);
+    view->StoreItemListSVContent = content->transform();
+    auto* cell = engine::GameObject::Create("Cell", true);
+    cell->SetActive(false);
+    cell->AddComponent<StoreItemPrefab>();
+    view->StoreItemPrefabTemplate = cell;
+    view->StoreTimeLeftText = Label("TimeLeft");
+    view->BuyItemNameAndCountText = Label("Name");
+    root->SetActive(true);
+  }
+  void TearDown() override {
+    Utils::SetDeviceClockForTesting({});
+    InventoryService::MaterialInventory.Clear();
+    GameTest::TearDown();
+  }
+  engine::Text* Label(const std::string& name) {
+    auto* obj = engine::GameObject::Create(name, true);
+    obj->transform()->SetParent(view->transform(), false);
+    return obj->AddComponent<engine::Text>();
+  }
+  void StoreReply(std::vector<std::pair<int, int>> goods, int remain) {
+    l2c_store_init reply;
+    auto* store = reply.add_infos();
+    store->set_remaintimes(remain);
+    for (auto [id, count] : goods) {
+      auto* g = store->add_goods();
+      g->set_good_id(id);
+      g->set_count(count);
+    }
+    net->Receive(LOGIC_MSG_L2C_STORE_INIT, reply.SerializeAsString());
+    driver.Step();
+  }
+  std::vector<std::pair<int, bool>> Cells() {
+    std::vector<std::pair<int, bool>> out;
+    for (int i = 0; i < view->StoreItemListSVContent->childCount(); ++i) {
+      auto* cell = view->StoreItemListSVContent->GetChild(i)->gameObject();
+      out.emplace_back(cell->GetComponent<StoreItemPrefab>()->m_storeGoodsID, cell->activeSelf());
+    }
+    return out;
+  }
+  int64_t now = 1'700'000'000;
+  engine::Ref<NetworkManager> net;
+  engine::Ref<JiaWawaView> view;
+};
+
+TEST_F(ClawScreenTest, OpeningAnExpiredStoreAsksOnceAndTheAnswerDrawsTheListInWeightOrder) {
+  view->SetMachineID(3);
+  EXPECT_EQ(view->MachineID(), 3);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 1);
+  view->ShowStore();  // never fetched: expiry 0, asked again instead of drawn
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 2);
+  EXPECT_TRUE(Cells().empty());
+  StoreReply({{1, 4}, {2, 0}, {3, 1}, {9, 1}}, 90000);  // 9 has no row: left out
+  EXPECT_EQ(Cells(), (std::vector<std::pair<int, bool>>{{2, true}, {3, true}, {1, true}}));
+  auto* soldOut = view->StoreItemListSVContent->GetChild(0)->gameObject()->GetComponent<StoreItemPrefab>();
+  EXPECT_EQ(soldOut->m_dollCount, 0);
+  int clicked = 0;
+  Messenger::AddEventListener("DOLL_STORE_ITEMCLICKED", CallBack<int>([&](int) { ++clicked; }));
+  soldOut->OnThisClick();
+  EXPECT_EQ(clicked, 0) << "a sold-out cell ignores clicks";
+  driver.Step();
+  EXPECT_EQ(view->StoreTimeLeftText->text(), "1");  // the text table is not loaded: empty prefix and word
+  JiaWawaService::gi()->DollStoreInit();
+  StoreReply({{1, 4}}, 30);
+  EXPECT_EQ(Cells(), (std::vector<std::pair<int, bool>>{{1, true}, {3, false}, {1, false}})) << "reused, not destroyed";
+  now += 31;
+  driver.Step();
+  driver.Step();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 4) << "one request at expiry, not one a frame";
+}
+
+TEST_F(ClawScreenTest, GoodsAlreadyOutOfTimeAreAskedForAgainOnlyWhenTheStoreIsReopened) {
+  view->SetMachineID(3);
+  StoreReply({{1, 1}}, 0);
+  view->ShowStore();  // expired: asked again
+  StoreReply({{1, 1}}, 0);
+  driver.Step(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 2) << "not one request per answer";
+  view->HideStore();
+  view->ShowStore();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 3);
+}
+
+TEST_F(ClawScreenTest, MedalsBuyGoodsAndTooFewShowATip) {
+  view->SetMachineID(3);
+  InventoryService::MaterialInventory[108202] = 10;
+  view->ShowBuyItemComfirmWindow(1);
+  EXPECT_TRUE(view->ComfirmObj->activeSelf());
+  EXPECT_TRUE(view->BuyItemText->activeSelf());
+  EXPECT_FALSE(view->BuyTicketText->activeSelf());
+  view->ComfirmWindowComfirm();
+  c2l_store_buy buy;
+  ASSERT_TRUE(buy.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_BUY)));
+  EXPECT_EQ(buy.content_id(), 1);
+  InventoryService::MaterialInventory[108202] = 4;
+  view->ShowBuyItemComfirmWindow(3);
+  view->ComfirmWindowComfirm();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), 1) << "4 medals for a price of 5";
+}
+
+TEST_F(ClawScreenTest, TheCoinSlotBuysATicketWithExactlyEnoughGoldAndLeavingMidGameAsksFirst) {
+  view->SetMachineID(3);
+  InventoryService::Gold(50);
+  view->OnTouBiKowClick();  // no ticket: the buy window
+  EXPECT_TRUE(view->BuyTicketText->activeSelf());
+  view->ComfirmWindowComfirm();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET), 1);
+  net->Receive(LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, l2c_buy_grab_doll_ticket().SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), 1) << "a bought ticket goes in at once";
+  EXPECT_FALSE(view->StoreEntranceButton->activeSelf());
+  l2c_grab_doll_start start;
+  net->Receive(LOGIC_MSG_L2C_GRAB_DOLL_START, start.SerializeAsString());
+  driver.Step();
+  view->QuitJiaWawa();
+  EXPECT_TRUE(view->QuitConfirmText->activeSelf()) << "in a game: confirm first";
+  view->ComfirmWindowCancel();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 0);
+  view->QuitJiaWawa();
+  view->ComfirmWindowComfirm();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+}
+
+TEST_F(ClawScreenTest, TheScreenTemplateBindsTheMachineTheStoreAndTheConfirmWindow) {
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  ResourceManager::Create(true);
+  auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/JiaWawaView.prefab");
+  ASSERT_NE(source, nullptr);
+  auto* copy = engine::Instantiate(source);
+  auto* view = copy->GetComponent<JiaWawaView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->m_JiaWawaGameController);
+  EXPECT_EQ(view->m_JiaWawaGameController->DollPrefabList->childCount(), 6);
+  EXPECT_TRUE(view->m_JiaWawaGameController->m_clawMove->joystick);
+  EXPECT_TRUE(view->StoreItemPrefabTemplate->GetComponent<StoreItemPrefab>()->ballpart);
+  EXPECT_TRUE(view->BuyItemNameAndCountText);
+  view->SetMachineID(2);
+  EXPECT_EQ(view->m_JiaWawaGameController->MachineID, 2);
+}
+
+}  // namespace
+}  // namespace varel::game::ui

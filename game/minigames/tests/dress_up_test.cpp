@@ -1,0 +1,323 @@
+// The dress-up challenge's rules: tag texts, the rank, the wardrobe with its drawn extras, the thresholds,
+// the countdown and the server's answer.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/constant_db.h"
+#include "config/item_equip_db.h"
+#include "config/tables/minigame_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "engine/base/random.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/items/inventory_service.h"
+#include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/mini_game_cloth_change_service.h"
+#include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/outfits/cloth_equipping.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+json Piece(int id, int position, const std::string& tags, int role = 1) {
+  return {{"Id", id}, {"RoleId", role}, {"Position", position}, {"TagAttr", tags}};
+}
+
+class DressUpTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    InventoryService::EquipItemInventory.Clear();
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    MiniGameClothChangeService::Create();
+    ClothEquipping::Create();
+    DressStageDataDB::Create();
+    ItemEquipDB::Create();
+    ConstantDB::Create();
+    ItemEquipDB::gi()->Init(json{{"ItemEquip",
+                                  {Piece(11, 1, "3_25"), Piece(12, 2, "5_4|7_8"), Piece(13, 3, "1_5"),
+                                   Piece(14, 4, "2_5"), Piece(15, 9, "3_50"), Piece(16, 2, "5_10", 2),
+                                   Piece(21, 1, ""), Piece(22, 2, ""), Piece(23, 3, ""), Piece(24, 4, ""),
+                                   Piece(25, 5, ""), Piece(26, 6, "")}}});
+    ConstantDB::gi()->Init(json{{"Constant",
+                                 {{{"Id", "ExA"}, {"ValueStr", "21|22|23|24|25"}},
+                                  {{"Id", "ExB"}, {"ValueStr", "21|22|x|0|11"}},
+                                  {{"Id", "ExC"}, {"ValueStr", "26"}}}}});
+    manager = MiniGameClothChangeManager::Create(true);
+    for (const char* name : {"MINIGAME_CLOTH_CHANGE", "MINIGAME_CLOTHCHANGE_FINISH",
+                             "MINIGAME_CLOTHCHANGE_FINISHNORESULT", "MINIGAMECOUNTDOWN"})
+      Messenger::AddEventListener(name, CallBack<>([this, name] { events.push_back(name); }));
+  }
+  void TearDown() override {
+    InventoryService::EquipItemInventory.Clear();
+    GameTest::TearDown();
+  }
+  void Stages(json rows) { DressStageDataDB::gi()->Init(json{{"DressStageData", rows}}); }
+  void Answer(unsigned star, std::vector<std::tuple<int, int, int>> rewards) {
+    l2c_send_minigame_cloth_success reply;
+    for (auto [type, id, count] : rewards) {
+      auto* reward = reply.add_rewards();
+      reward->set_etype(static_cast<GameElementType>(type));
+      reward->set_nid(id);
+      reward->set_ncount(count);
+    }
+    reply.set_star(star);
+    net->Receive(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply.SerializeAsString());
+    driver.Step();
+  }
+  int Count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+  std::shared_ptr<EquipItem> Wear(int id) {
+    auto row = ItemEquipDB::gi()->GetDataById(id);
+    auto record = std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1);
+    manager->MiniGameRoleEquipping[row->Position] = record;
+    return record;
+  }
+
+  engine::Ref<NetworkManager> net;
+  engine::Ref<MiniGameClothChangeManager> manager;
+  std::vector<std::string> events;
+};
+
+TEST(DressUpTags, TagTextsReadPairsAndSkipWhatIsNotOne) {
+  const std::pair<const char*, std::vector<std::pair<int, int>>> cases[] = {
+      {"3_20|5_10", {{3, 20}, {5, 10}}},
+      {"", {}},
+      {"4|0_7|2_x|3_1|3_9", {{2, 0}, {3, 9}}},  // no '_', tag 0, a bad number, a repeat
+      {"8_1_5", {{8, 1}}},
+  };
+  for (const auto& [text, want] : cases) {
+    std::vector<std::pair<int, int>> got;
+    for (const auto& [tag, value] : MiniGameClothChangeManager::TagStrProcess(text)) got.emplace_back(tag, value);
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+TEST(DressUpDraws, DistinctDrawsStayInTheirRangeAndNeverOutnumberIt) {
+  engine::SharedRandom().InitState(7);
+  for (int round = 0; round < 20; ++round) {
+    auto values = MiniGameClothChangeManager::GetRandom(0, 5, 3, true, false, false);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(std::set<int>(values.begin(), values.end()).size(), 3u);
+    for (int v : values) EXPECT_TRUE(v >= 0 && v < 5) << v;
+  }
+  // Bounds: (1, 3] with repeats allowed; a range of two asked for five distinct values gives two.
+  for (int v : MiniGameClothChangeManager::GetRandom(1, 3, 10, false, true, true)) EXPECT_TRUE(v == 2 || v == 3);
+  EXPECT_EQ(MiniGameClothChangeManager::GetRandom(0, 2, 5, true, false, false).size(), 2u);
+  EXPECT_TRUE(MiniGameClothChangeManager::GetRandom(4, 4, 1, true, false, false).empty());
+}
+
+TEST_F(DressUpTest, TheRankSumsTagsUpToWhatIsWantedAndTakesOffCappedPenalties) {
+  struct Case {
+    const char* best;
+    const char* worst;
+    std::vector<int> worn;
+    float rank;
+    std::vector<int> improve;
+  };
+  const Case cases[] = {
+      {"3_20|5_10", "7_5", {11, 12}, 19.f * 100.f / 30.f, {5}},  // 20 (capped) + 4 - 5 (capped)
+      {"", "7_5", {11, 12}, 0, {}},                               // no best tags: 0 whatever is worn
+      {"1_30", "2_5", {14}, -5.f * 100.f / 30.f, {1}},           // below 0
+      {"1_5|3_20", "", {13, 11}, 100, {}},
+      {"5_4|6_1", "", {}, 0, {5, 6}},
+  };
+  json rows = json::array();
+  for (const Case& c : cases) rows.push_back({{"Id", rows.size() + 1}, {"BestScore", c.best}, {"WorstScore", c.worst}});
+  Stages(rows);
+  int stage = 0;
+  for (const Case& c : cases) {
+    manager->InitMiniGame(++stage);
+    for (int id : c.worn) Wear(id);
+    manager->CalculateRank();
+    EXPECT_FLOAT_EQ(manager->ResultRank(), c.rank) << c.best << " / " << c.worst;
+    EXPECT_EQ(manager->NeedToImproveTags, c.improve) << c.best;
+  }
+  EXPECT_EQ(Count("MINIGAME_CLOTH_CHANGE"), 10) << "one at each start, one per rescoring";
+}
+
+TEST_F(DressUpTest, TheChallengeStartsFromTheStoryOutfitAndWearingThroughTheCellsRescores) {
+  Stages(json::array({{{"Id", 1}, {"BestScore", "3_20|5_10"}, {"WorstScore", "7_5"}, {"Countdown", 0}}}));
+  auto story = std::make_shared<EquipItem>(11, 1, 0, 1, 0, 1);
+  ClothEquipping::gi()->AVGRoleEquipping[1][1] = story;
+  manager->InitMiniGame(1);
+  EXPECT_EQ(manager->MiniGameRoleEquipping[1], story) << "shared, not copied";
+  EXPECT_FLOAT_EQ(manager->ResultRank(), 20.f * 100.f / 30.f);
+  MiniGameOutfit::worn[2] = std::make_shared<EquipItem>(12, 1, 0, 1, 0, 1);
+  MiniGameOutfit::Changed();
+  EXPECT_FLOAT_EQ(manager->ResultRank(), 19.f * 100.f / 30.f);
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(DressUpTest, AnUnknownStageIsLoggedAndSetsUpNothingBeyondTheOutfit) {
+  manager->InitMiniGame(99);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "换装小游戏对应ID在表里找不到:  99"));
+  EXPECT_EQ(Count("MINIGAME_CLOTH_CHANGE"), 0);
+  EXPECT_TRUE(manager->BestScoreDic().empty());
+}
+
+TEST_F(DressUpTest, TheWardrobeHoldsOwnedPiecesOfRoleOneAndDrawsOneTwoThreeExtras) {
+  // Owned: 11 (role 1), 16 (role 2: left out), 15 (position 9: left out), 21 (also listed under A and B).
+  for (int id : {11, 16, 15, 21}) InventoryService::EquipItemInventory[id] = std::make_shared<EquipItem>(id, 3, 1, 1, 0, 1);
+  auto owned21 = InventoryService::EquipItemInventory[21];
+  Stages(json::array({{{"Id", 1}, {"ExtraCloth", "ExA|ExB|ExC"}}, {{"Id", 2}, {"ExtraCloth", "ExA|ExB"}},
+                      {{"Id", 3}, {"ExtraCloth", "ExA|Missing|ExC"}}}));
+  engine::SharedRandom().InitState(3);
+  manager->InitMiniGame(1);
+  std::set<int> extras;
+  int owned = 0;
+  for (int slot = 0; slot < 7; ++slot)
+    for (const auto& [id, record] : *manager->itemEquipInv[slot]) {
+      EXPECT_EQ(manager->itemEquipInv[slot] && slot == ItemEquipDB::gi()->GetDataById(id)->Position, true) << id;
+      if (record->amount == 0) extras.insert(id);
+      else ++owned;
+    }
+  EXPECT_EQ(owned, 2);
+  EXPECT_EQ((*manager->itemEquipInv[1])[21], owned21) << "an owned piece keeps its owned record";
+  EXPECT_TRUE(extras.count(26)) << "C holds one id: taken whole";
+  EXPECT_TRUE(extras.count(22)) << "B holds 22 once 21 and 11 (owned) and the bad ids are passed over";
+  // A's list (22..25 once 21 is owned) gives three distinct ids; 22 may come from both lists but is one piece.
+  int fromA = 0;
+  for (int id : {22, 23, 24, 25}) fromA += extras.count(id);
+  EXPECT_GE(fromA, 3);
+  EXPECT_LE(extras.size(), 5u);
+
+  manager->InitMiniGame(2);  // two keys: no extras
+  for (int slot = 1; slot < 7; ++slot)
+    for (const auto& [id, record] : *manager->itemEquipInv[slot]) EXPECT_NE(record->amount, 0) << id;
+  manager->InitMiniGame(3);  // a missing key gives nothing of its own
+  EXPECT_TRUE(manager->itemEquipInv[6]->count(26));
+}
+
+TEST_F(DressUpTest, StandardKeysSetTheirThresholdAndTheOthersKeepTheLastChallengesValues) {
+  Stages(json::array({{{"Id", 1}, {"Standard", "1_95|2_70|3_50|4_10"}}, {{"Id", 2}, {"Standard", "1_90"}},
+                      {{"Id", 3}, {"Standard", ""}}}));
+  EXPECT_EQ(manager->RankInterval, (std::array<int, 4>{0, 60, 80, 100}));
+  manager->InitMiniGame(1);
+  EXPECT_EQ(manager->RankInterval, (std::array<int, 4>{10, 50, 70, 95}));
+  manager->InitMiniGame(2);
+  EXPECT_EQ(manager->RankInterval, (std::array<int, 4>{10, 50, 70, 90}));
+  manager->InitMiniGame(3);
+  EXPECT_EQ(manager->RankInterval, (std::array<int, 4>{10, 50, 70, 90}));
+}
+
+TEST_F(DressUpTest, TheCountdownRunsOnScaledTimeFreezesInAGuideAndEndsOnTheFirstFrameAtZero) {
+  Stages(json::array({{{"Id", 1}, {"Type", 1}, {"Countdown", 1}}, {{"Id", 2}, {"Countdown", 0}}}));
+  auto guide = PlayerGuideManager::Create(true);
+  manager->InitMiniGame(2);
+  driver.Step(5);
+  EXPECT_EQ(Count("MINIGAMECOUNTDOWN"), 0) << "no time limit";
+
+  manager->InitMiniGame(1);
+  EXPECT_FLOAT_EQ(manager->FullCountDown, 1);
+  guide->inGuideProgressing = true;
+  driver.Step(5);
+  EXPECT_FLOAT_EQ(manager->CountDown, 1) << "frozen while a guide step runs";
+  guide->inGuideProgressing = false;
+  driver.Step(10);  // 10 frames of 0.1 s bring it to 0 or just above
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 0);
+  driver.Step(2);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 1);
+  const int ticks = Count("MINIGAMECOUNTDOWN");
+  driver.Step(3);
+  EXPECT_EQ(Count("MINIGAMECOUNTDOWN"), ticks) << "the countdown stopped with the end";
+}
+
+TEST_F(DressUpTest, TheAnswerSumsItsRewardsSetsTheServerRankAndRaisesTheStageTypesEvent) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}}, {{"Id", 2}, {"Type", 1}}, {{"Id", 3}, {"Type", 4}}}));
+  manager->InitMiniGame(1);
+  Wear(12);
+  Wear(11);
+  manager->EndGame();
+  c2l_minigame_cloth_star sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)));
+  EXPECT_EQ(sent.id(), 1u);
+  EXPECT_EQ(sent.level(), 0u);
+  EXPECT_EQ(std::vector<int>(sent.cloth_id().begin(), sent.cloth_id().end()), (std::vector<int>{11, 12}))
+      << "in slot order";
+  Answer(3000000000u, {{GAME_ELE_T_ITEM, 12, 2}, {GAME_ELE_T_COIN, 0, 50}, {GAME_ELE_T_ITEM, 12, 2},
+                       {GAME_ELE_T_DIAMOND, 0, 9}, {GAME_ELE_T_COIN, 3, 30}});
+  EXPECT_EQ(manager->RewardDic, (std::map<int, int>{{0, 80}, {12, 4}}));
+  EXPECT_EQ(manager->ServerRank(), 3000000000u);
+
+  manager->InitMiniGame(2);
+  manager->EndGame();
+  Answer(85, {});
+  manager->InitMiniGame(3);
+  manager->EndGame();
+  Answer(40, {});
+  EXPECT_EQ(manager->ServerRank(), 40u);
+  EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISH"), 1);
+  EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISHNORESULT"), 1) << "a type other than 0 and 1 raises nothing";
+}
+
+TEST_F(DressUpTest, AnErrorAnswerCallsBackOnceWithNoRewardsAndTheStoredRank) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}}}));
+  manager->InitMiniGame(1);
+  manager->EndGame();
+  Answer(70, {{GAME_ELE_T_ITEM, 5, 1}});
+  manager->EndGame();
+  net->ReceiveError(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);
+  driver.Step();
+  EXPECT_TRUE(manager->RewardDic.empty());
+  EXPECT_EQ(manager->ServerRank(), 70u);
+  EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISH"), 2);
+}
+
+TEST(DressUpRewards, GroupsStampTheirTypeAndOnlyItemsAndCoinsAreSummed) {
+  MiniGameClothChangeReward reward;
+  reward.reward = {{1, {{ResourceType::None, 7, 2}, {ResourceType::None, 7, 3}}},
+                   {3, {{ResourceType::None, 0, 10}}},
+                   {5, {{ResourceType::None, 7, 100}}}};
+  EXPECT_EQ(reward.GetRewradDic(), (std::map<int, int>{{0, 10}, {7, 5}}));
+  EXPECT_EQ(reward.reward[2].items[0].type, static_cast<ResourceType>(5));
+  MiniGameClothChangeServiceData data(4, {nullptr, std::make_shared<EquipItem>(9, 1, 0, 1, 0, 1), nullptr,
+                                          std::make_shared<EquipItem>(3, 1, 0, 1, 0, 1)});
+  EXPECT_EQ(data.equips, (std::vector<int>{9, 3}));
+}
+
+TEST(DressUpGauge, GradesAreInclusiveAtTheBottomAndExcellentOnlyAtItsThreshold) {
+  const std::pair<float, int> cases[] = {{0, 0}, {0.59f, 0}, {0.6f, 1}, {0.79f, 1}, {0.8f, 2}, {0.99f, 2},
+                                         {1, 3}, {1.00005f, 3}, {1.2f, -1}, {-0.2f, -1}};
+  for (auto [ratio, grade] : cases) EXPECT_EQ(HeartPercentage::GradeOf(ratio, 0, 0.6f, 0.8f, 1), grade) << ratio;
+}
+
+TEST_F(DressUpTest, TheScreenStartsTheChallengeSubmitsOnConfirmAndShowsTheTagsToImprove) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}, {"BestScore", "3_20|5_10"}, {"Countdown", 0}}}));
+  auto* root = engine::GameObject::Create("MiniGameClothChangeView", true);
+  auto* view = root->AddComponent<MiniGameClothChangeView>();
+  for (int i = 0; i < 8; ++i) view->ResultTags.push_back(engine::GameObject::Create("Tag" + std::to_string(i + 1)));
+  view->ResultPanel = engine::GameObject::Create("Result");
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 1;
+  view->SetData(model);
+  view->InitListener();
+  view->OnStart();
+  EXPECT_EQ(manager->miniGameID(), 1);
+  EXPECT_FALSE(view->ResultPanel->activeSelf());
+  view->OnMiniGameConfirmBtnClick();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 1);
+  Answer(60, {});
+  EXPECT_TRUE(view->ResultPanel->activeSelf());
+  EXPECT_TRUE(view->ResultTags[2]->activeSelf());
+  EXPECT_TRUE(view->ResultTags[4]->activeSelf());
+  EXPECT_FALSE(view->ResultTags[0]->activeSelf());
+  view->OnShowTagSelectBtnClick();
+  view->OnTagSelectPanelTagClick(3);
+  view->OnComfirmTagSelectBtnClick();
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{1, 2, 4, 5, 6, 7, 8}));
+  view->RemoveListener();
+}
+
+}  // namespace
+}  // namespace varel::game

@@ -1,0 +1,359 @@
+// The speech game's flow on a script with every step kind, against a screen that records what it is told.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "config/constant_db.h"
+#include "config/tables/chapter_tables.h"
+#include "config/tables/nation_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "frame/view/base_view.h"
+#include "game/minigames/mini_game_speech_manager.h"
+#include "game/minigames/mini_game_speech_view.h"
+#include "game/minigames/speech_qte.h"
+#include "game/outfits/mini_game_outfit.h"
+#include "game/story/graph/story_types.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+class RecordingSpeechScreen : public BaseView, public SpeechScreen {
+ public:
+  std::vector<std::string> calls;
+  std::vector<int> defaults;
+  int choose = 0;
+  engine::TaskCompletionSource<int> qte;
+  engine::TaskCompletionSource<> result;
+  std::function<void()> timeUp;
+
+  void SetData(std::shared_ptr<MiniGameSpeechViewModel> m) override { calls.push_back("data " + std::to_string(m->miniGameID)); }
+  void InitScore(int s, int m, int i) override { Note("init", {s, m, i}); }
+  void UpdateScore(int s, int h, bool a) override { Note("score", {s, h, a}); }
+  void ShowBuff(int t, int n) override { Note("buff", {t, n}); }
+  void ShowInteraction(int t) override { Note("interaction", {t}); }
+  void SetTimer(int s, std::function<void()> up) override {
+    Note("timer", {s});
+    timeUp = std::move(up);
+  }
+  engine::Task<> DoIntro(int level) override {
+    Note("intro", {level});
+    return Done();
+  }
+  engine::Task<> DoDialog(const StoryActionData& a) override {
+    Note("dialog", {a.actionID});
+    return Done();
+  }
+  engine::Task<int> DoChoice(const StoryActionData& a, int d) override {
+    Note("choice", {a.actionID, d});
+    engine::TaskCompletionSource<int> s;
+    s.SetResult(choose);
+    return s.task();
+  }
+  engine::Task<int> DoQTE(const QTEPreset& p) override {
+    Note("qte", {static_cast<int>(p.nodes->size())});
+    return qte.task();
+  }
+  engine::Task<> DoResult(int level, std::vector<PTGameElement> rewards) override {
+    Note("result", {level, static_cast<int>(rewards.size())});
+    return result.task();
+  }
+  void ChangeBackGround(engine::Texture2D*) override { calls.push_back("background"); }
+  void Close() override { calls.push_back("close"); }
+
+ private:
+  void Note(const std::string& what, std::vector<int> args) {
+    std::string line = what;
+    for (int a : args) line += " " + std::to_string(a);
+    calls.push_back(line);
+  }
+  static engine::Task<> Done() {
+    engine::TaskCompletionSource<> s;
+    s.SetResult();
+    return s.task();
+  }
+};
+
+json Action(int id, int type, std::vector<int> next, int mark = 0) {
+  return {{"actionID", id}, {"actionType", type}, {"nextIDs", next}, {"nodeMark", mark}};
+}
+
+class SpeechGameTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    root = DataPath() + "/Res";
+    std::filesystem::create_directories(root + "/StoryData/SpeechGameData/QTEPreset");
+    engine::resources::SetRoot(root);
+    ResourceManager::Create(true);
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+    MiniGameOutfit::worn = {};
+    MiniGameOutfit::worn[2] = std::make_shared<EquipItem>(31, 1, 0, 1, 0, 1);
+    MiniGameOutfit::worn[5] = std::make_shared<EquipItem>(32, 1, 0, 1, 0, 1);
+    // 1 opening event, 2 line, 3 sequence (mark 10), 4 condition on it, 5/6 its branches, 7 choice of 8 (a
+    // fixed success) and 9 (a fixed failure), 11 a sequence with a missing preset, 12 an empty one.
+    auto qte = Action(3, 4, {4}, 10);
+    qte["storyActionEvents"] = json::array({{{"actionEventType", 21}}});
+    qte["storyParameters"] = json::array({{{"name", "p1"}}});
+    auto condition = Action(4, 5, {5, 6});
+    condition["conditions"] = json::array({{{"type", 9}, {"speechQTENodeId", 3}, {"speechQTEResult", 1}},
+                                           {{"type", 9}, {"speechQTENodeId", 3}, {"speechQTEResult", 3}}});
+    auto opening = Action(1, 4, {2});
+    opening["storyActionEvents"] = json::array({{{"actionEventType", 10}, {"bgPath", "Bg/hall"}}});
+    auto missing = Action(11, 4, {12}, 11);
+    missing["storyActionEvents"] = json::array({{{"actionEventType", 21}}});
+    missing["storyParameters"] = json::array({{{"name", "none"}}});
+    auto empty = Action(12, 4, {}, 12);
+    empty["storyActionEvents"] = json::array({{{"actionEventType", 21}}});
+    empty["storyParameters"] = json::array({{{"name", "empty"}}});
+    Write("StoryData/SpeechGameData/Speech1.asset",
+          json{{"$type", "StoryActions"},
+               {"actionDatas", {opening, Action(2, 1, {3}), qte, condition, Action(5, 1, {7}), Action(6, 1, {7}),
+                                Action(7, 2, {8, 9}), Action(8, 1, {}, 20), Action(9, 1, {}, 21)}}});
+    Write("StoryData/SpeechGameData/Speech2.asset",
+          json{{"$type", "StoryActions"}, {"actionDatas", {Action(1, 1, {11}), missing, empty}}});
+    Write("StoryData/SpeechGameData/QTEPreset/p1.json", json{{"nodes", {{{"id", 0}}, {{"id", 1}}}}, {"winScore", 1}});
+    Write("StoryData/SpeechGameData/QTEPreset/empty.json", json{{"nodes", json::array()}, {"winScore", 0}});
+    SpeechDB::Create();
+    SpeechDB::gi()->Init(json{{"Speech",
+                               {{{"Id", 1}, {"Type", 1}, {"InitRatio", 0.5}, {"Score", "a_700|b_400"},
+                                 {"StoryFile", "StoryData/SpeechGameData/Speech1"}, {"LoadFile", 5}, {"Countdown", 90}},
+                                {{"Id", 2}, {"InitRatio", 0.5}, {"Score", "a_700|b_400"},
+                                 {"StoryFile", "StoryData/SpeechGameData/Speech2"}, {"LoadFile", 5}},
+                                {{"Id", 3}, {"Score", "700"}, {"StoryFile", "StoryData/SpeechGameData/Speech1"},
+                                 {"LoadFile", 5}},
+                                {{"Id", 4}, {"Score", "a_1|b_1"}, {"StoryFile", "Nowhere"}, {"LoadFile", 5}},
+                                {{"Id", 6}, {"Score", "a_1|b_1"}, {"StoryFile", "StoryData/SpeechGameData/Speech1"},
+                                 {"LoadFile", 77}}}}});
+    SpeechStepDB::Create();
+    SpeechStepDB::gi()->Init(json{{"SpeechStep",
+                                   {{{"Id", 1}, {"NodeId", 10}, {"Type", 0}},
+                                    {{"Id", 2}, {"NodeId", 20}, {"Type", 1}, {"Result", 1}},
+                                    {{"Id", 3}, {"NodeId", 21}, {"Type", 1}, {"Result", 3}},
+                                    {{"Id", 4}, {"NodeId", 21}, {"Type", 1}, {"Result", 1}}}}});
+    SpeechComboRatioDB::Create();
+    SpeechComboRatioDB::gi()->Init(
+        json{{"SpeechComboRatio", {{{"Id", 1}, {"Combo", 1}, {"Ratio", 1}}, {{"Id", 2}, {"Combo", 2}, {"Ratio", 1.5}}}}});
+    StoryDB::Create();
+    StoryDB::gi()->Init(json{{"Story", {{{"Id", 5}, {"Type", 5}, {"StoryFile", "Speech1"}}}}});
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(json{{"Constant",
+                                 {{{"Id", "SpeechBaseValue"}, {"Value", 100}, {"ValueFloat", 7}},
+                                  {{"Id", "SpeechBaseValueSlope"}, {"ValueFloat", 0.5}},
+                                  {{"Id", "SpeechBaseValueIntercept"}, {"ValueFloat", 0.2}},
+                                  {{"Id", "SpeechSuccessRatio"}, {"ValueFloat", 0.1}},
+                                  {{"Id", "SpeechNormalRatio"}, {"ValueFloat", 0.05}},
+                                  {{"Id", "SpeechFailedRatio"}, {"ValueFloat", -0.2}}}}});
+    speech = MiniGameSpeechManager::Create(true);
+    MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
+      screen = engine::GameObject::Create("MiniGameSpeechView", true)->AddComponent<RecordingSpeechScreen>();
+      return screen.get();
+    };
+  }
+  void TearDown() override {
+    MiniGameSpeechManager::openScreen = nullptr;
+    GameTest::TearDown();
+  }
+  void Write(const std::string& path, const json& content) { std::ofstream(root + "/" + path) << content.dump(); }
+  std::vector<std::string> Calls() {
+    auto calls = screen->calls;
+    screen->calls.clear();
+    return calls;
+  }
+  void Reply(int score) {
+    l2c_speech_result reply;
+    reply.set_score(score);
+    reply.set_all_best_tag(true);
+    reply.add_awards()->set_nid(3);
+    net->Receive(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
+    driver.Step(2);
+  }
+
+  std::string root;
+  engine::Ref<NetworkManager> net;
+  engine::Ref<MiniGameSpeechManager> speech;
+  engine::Ref<RecordingSpeechScreen> screen;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SpeechGameTest, ASpeechWalksItsScriptScoresItsStepsAndReportsTheOptionsTaken) {
+  bool went = false;
+  speech->StartGameWithResCheck(1, CallBack<>([&] { went = true; }));
+  EXPECT_TRUE(went);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(speech->standardScore, 120) << "base 100, rank 0: factor 0.2, bonus 20";
+  EXPECT_EQ(speech->maxScore, 700);
+  EXPECT_EQ(speech->successScore, 400);
+  driver.Step(3);
+  EXPECT_EQ(Calls(), (Lines{"data 1", "init 400 700 60", "background", "intro 1", "timer 90", "buff 1 20",
+                            "dialog 2", "qte 2"}));
+  screen->choose = 9;
+  screen->qte.SetResult(1);
+  driver.Step(10);
+  // The sequence's success (combo 1, ratio 1: +12), then the condition's "perfect" branch (6), the choice
+  // with its failing option (9) by default, taken: -24.
+  EXPECT_EQ(Calls(), (Lines{"score 72 1 1", "buff 2 1", "dialog 6", "choice 7 1", "interaction 3", "score 48 0 0",
+                            "buff 0 0", "dialog 9"}));
+  c2l_speech_result sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_SPEECH_RESULT)));
+  EXPECT_EQ(sent.speech_id(), 1);
+  EXPECT_EQ(std::vector<int>(sent.options().begin(), sent.options().end()), (std::vector<int>{1, 21}));
+  EXPECT_EQ(std::vector<int>(sent.cloth_ids().begin(), sent.cloth_ids().end()), (std::vector<int>{31, 32}));
+  Reply(400);  // at the success score: grade 0
+  EXPECT_EQ(Calls(), (Lines{"result 0 1"}));
+  screen->timeUp();  // after the report: the grade stands
+  screen->result.SetResult();
+  driver.Step(2);
+  EXPECT_EQ(Calls(), (Lines{"close"}));
+  auto result = speech->GetResult(1);
+  EXPECT_EQ(result.result, 0);
+  EXPECT_EQ(result.maxCombo, 1);
+  EXPECT_TRUE(result.isHaveSuggTag);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
+}
+
+TEST_F(SpeechGameTest, TimeUpRecordsAFailureSendsNothingAndStopsThePlay) {
+  speech->RecordResult(1, {2, 3, false, false});
+  speech->StartGameWithResCheck(1, {});
+  driver.Step(3);
+  Calls();
+  screen->timeUp();
+  EXPECT_EQ(Calls(), (Lines{"close"}));
+  screen->qte.SetResult(1);
+  driver.Step(5);
+  EXPECT_TRUE(Calls().empty()) << "no later step";
+  EXPECT_EQ(speech->GetResult(1).result, 0);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 0);
+  EXPECT_EQ(speech->GetResult(8).maxCombo, 0) << "never played: the empty value";
+}
+
+TEST_F(SpeechGameTest, SequencesWithAMissingOrEmptyPresetArePassedOverUnscored) {
+  speech->StartGameWithResCheck(2, {});
+  driver.Step(4);
+  EXPECT_EQ(Calls(), (Lines{"data 2", "init 400 700 60", "intro 1", "timer 0", "buff 1 20", "dialog 1"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "passed over unscored"));
+  c2l_speech_result sent;
+  ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_SPEECH_RESULT)));
+  EXPECT_EQ(sent.options_size(), 0);
+  net->ReceiveError(LOGIC_MSG_C2L_SPEECH_RESULT);
+  driver.Step(2);
+  EXPECT_EQ(Calls(), (Lines{"close"})) << "a refused report ends the game without a result";
+  EXPECT_EQ(speech->GetResult(2).result, 0);
+}
+
+TEST_F(SpeechGameTest, ASpeechThatCannotStartOpensNothingAndTheStoryGoesOn) {
+  for (int id : {3, 4, 6, 99}) {  // a bad Score, no script, no story row, no speech row
+    bool went = false;
+    speech->StartGameWithResCheck(id, CallBack<>([&] { went = true; }));
+    EXPECT_TRUE(went) << id;
+    EXPECT_FALSE(speech->view) << id;
+    EXPECT_FALSE(screen) << id;
+  }
+}
+
+TEST_F(SpeechGameTest, StepsScoreByResultWithCombosAndFixedResults) {
+  ASSERT_TRUE(speech->StartGame(1));
+  speech->standardScore = 125;
+  speech->currentScore = 0;
+  Calls();
+  struct Step {
+    int node, result, score, combo;
+  };
+  const Step steps[] = {
+      {3, 1, 12, 1},   // 0.1 × 125 = 12.5 rounds to 12
+      {3, 1, 31, 2},   // ratio 1.5: 18.75 → 19
+      {3, 1, 50, 3},   // combo 3 has no row: the highest below (1.5)
+      {3, 2, 56, 0},   // 6.25 → 6
+      {3, 3, 31, 0},   // -25
+      {3, 3, 6, 0},
+      {3, 3, 0, 0},    // never below 0
+      {3, -1, 125, 0}, // no fixed result: share 1
+      {8, 7, 137, 1},  // a fixed success (mark 20)
+      {2, 1, 137, 1},  // no mark: nothing
+  };
+  for (const Step& s : steps) {
+    speech->UpdateScore(s.node, s.result);
+    EXPECT_EQ(speech->currentScore, s.score) << s.node << "/" << s.result;
+    EXPECT_EQ(speech->comboCount, s.combo) << s.node << "/" << s.result;
+  }
+  EXPECT_EQ(speech->maxCombo, 3);
+  std::vector<std::pair<int, int>> record(speech->resultRecord.begin(), speech->resultRecord.end());
+  EXPECT_EQ(record, (std::vector<std::pair<int, int>>{{3, -1}, {20, 20}})) << "first position, newest value";
+}
+
+TEST_F(SpeechGameTest, TheScreenTemplatePlaysASpeechThroughToItsResult) {
+  std::filesystem::create_directories(root + "/Prefabs/UI/MVCUI");
+  std::filesystem::copy_file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Prefabs/UI/MVCUI/MiniGameSpeechView.prefab",
+                             root + "/Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+  engine::Ref<ui::MiniGameSpeechView> view;
+  MiniGameSpeechManager::openScreen = [&view]() -> BaseView* {
+    auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+    if (!source) return nullptr;
+    view = engine::Instantiate(source)->GetComponent<ui::MiniGameSpeechView>();
+    return view.get();
+  };
+  ASSERT_TRUE(speech->StartGame(2));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->scoreText->text(), "60");
+  driver.StepDelta(0.5f, 20);  // past the intro's 8.7 s
+  EXPECT_TRUE(view->dialogText->gameObject()->activeInHierarchy());
+  view->OnDialogClick();
+  driver.Step(3);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
+  Reply(700);
+  EXPECT_TRUE(view->resultPanel->activeSelf());
+  view->OnResultConfirm();
+  driver.Step(2);
+  EXPECT_EQ(speech->GetResult(2).result, 2);
+  EXPECT_FALSE(speech->view);
+}
+
+TEST_F(SpeechGameTest, AChoiceLeftAloneTakesItsDefaultWhenItsTimeRunsOut) {
+  auto* root = engine::GameObject::Create("View", true);
+  auto* view = root->AddComponent<ui::MiniGameSpeechView>();
+  StoryActionData action;
+  action.choices.resize(2);
+  action.nextIDs = {8, 9};
+  ConstantDB::gi()->Reset();
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "SpeechChoiceLastTime"}, {"Value", 2}, {"ValueFloat", 9}}}}});
+  auto task = view->DoChoice(action, 1);
+  driver.StepDelta(0.5f, 3);
+  EXPECT_FALSE(task.IsCompleted());
+  driver.StepDelta(0.5f, 2);
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_EQ(task.Result(), 9) << "at the choice's time, the default option";
+  auto again = view->DoChoice(action, 0);
+  view->OnChoiceClick(5);  // a card past the next ids
+  driver.Step();
+  EXPECT_EQ(again.Result(), -1);
+}
+
+TEST(SpeechGameRules, ScoresGradesAndConditionOutcomes) {
+  EXPECT_EQ(MiniGameSpeechManager::ParseScore("a_700|b_400"), (std::pair{700, 400}));
+  EXPECT_FALSE(MiniGameSpeechManager::ParseScore("700|400"));
+  EXPECT_FALSE(MiniGameSpeechManager::ParseScore("a_7"));
+  EXPECT_FALSE(MiniGameSpeechManager::ParseScore("a_x|b_1"));
+  const std::tuple<int, int> grades[] = {{399, 0}, {400, 0}, {401, 1}, {699, 1}, {700, 2}, {900, 2}};
+  for (auto [score, grade] : grades) EXPECT_EQ(MiniGameSpeechManager::Grade(score, 400, 700), grade) << score;
+  EXPECT_TRUE(MiniGameSpeechManager::QTEResultMatches(1, 3));
+  EXPECT_TRUE(MiniGameSpeechManager::QTEResultMatches(2, 2));
+  EXPECT_TRUE(MiniGameSpeechManager::QTEResultMatches(3, 1));
+  EXPECT_FALSE(MiniGameSpeechManager::QTEResultMatches(1, 1));
+  EXPECT_FALSE(MiniGameSpeechManager::QTEResultMatches(3, 3));
+}
+
+}  // namespace
+}  // namespace varel::game
