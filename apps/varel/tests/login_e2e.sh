@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
 # development account, names its character and enters stage 1's story; the second logs in to the same
-# account and reaches the home screen without naming.
+# account and reaches the home screen without naming, where the account's new call rings.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -35,6 +35,9 @@ done
 expect first '^name: Varel$'
 expect first '^story: 101 in scene Story, node [0-9]+: .+'
 expect second '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
+# The account's new call rings once the home screen is left free.
+expect second '^view: UISoundCall$'
+expect second '^call: 3 ringing$'
 grep -q '^name: ' "$state/second.out" && fail "second: the character was named again"
 grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not kept"
 
@@ -45,4 +48,4 @@ if [ "$failures" -ne 0 ]; then
   done
   exit 1
 fi
-echo "ok: the first run entered the first story, the second reached the home screen"
+echo "ok: the first run entered the first story, the second reached the home screen and its call rang"
