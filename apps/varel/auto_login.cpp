@@ -17,9 +17,13 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/loop/time.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/messenger/ui_sound_call.h"
 #include "game/models/voice_audio_download_view.h"
+#include "game/notices/bulletin_sign_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
@@ -165,15 +169,42 @@ bool AutoLogin::Step() {
   }
 
   auto* main = game::ViewMgr::GetView<game::ui::MainView>("MainView");
-  if (main && !main->loginLock && main->mainPlayerStatsInit) {
+  if (!homeShown_ && main && !main->loginLock && main->mainPlayerStatsInit) {
     // The player box is filled when the home screen shows; one more frame lets its set-up finish.
     if (++homeFrames_ < 2) return false;
     auto* stats = main->mainPlayerStatsInit.get();
     print_(fmt::format("home: player {}, level {}, gold {}, diamonds {}", TextOf(stats->NameText),
                        TextOf(stats->LevelText), TextOf(stats->goldText), TextOf(stats->crystalText)));
+    homeShown_ = true;
+  }
+  if (homeShown_) WaitForTheCall();
+  return done_;
+}
+
+// The home screen rings a new call once nothing else is shown over it: the bulletin is tapped away as a
+// player would, and the run ends when the call screen opens, or after a while without one.
+void AutoLogin::WaitForTheCall() {
+  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>()) {
+    print_(fmt::format("call: {} ringing", call->soundcallId));
+    done_ = true;
+    return;
+  }
+  const float now = engine::Time::unscaledTime();
+  if (homeSince_ < 0) homeSince_ = lastTap_ = now;
+  auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
+  if (bulletin && bulletin->gameObject()->activeInHierarchy() && now - lastTap_ >= 0.5f) {
+    lastTap_ = now;
+    // A page that fails shuts the screen and counts as shown before its error goes on: said, and played on.
+    try {
+      bulletin->TryClse();
+    } catch (const std::exception& e) {
+      print_(std::string("bulletin: ") + e.what());
+    }
+  }
+  if (now - homeSince_ >= kSecondsForTheCall) {
+    print_("call: none rang");
     done_ = true;
   }
-  return done_;
 }
 
 }  // namespace varel::client

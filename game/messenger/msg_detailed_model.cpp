@@ -8,7 +8,7 @@
 #include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "frame/local/native_data_manager.h"
-#include "game/messenger/script_walk.h"
+#include "game/story/graph/script_walk.h"
 #include "game/messenger/wechat_service.h"
 #include "game/story/graph/story_types.h"
 

@@ -20,6 +20,7 @@
 #include "game/messenger/lookups.h"
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/we_chat_view.h"
+#include "game/messenger/wechat_service.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/empty_duve_helper.h"
@@ -70,7 +71,7 @@ void UIWechatItemRenderer::SetMessage() {
   fixedLength = OtherTextLength;
   gameObject()->name(std::to_string(model->Id));
   auto row = RowOf<WeChatListDB>(model->Id);
-  const bool group = row && row->LabelType == 2;
+  const bool group = row && row->LabelType == static_cast<int>(WeChatLabelType::GROUP);
   SetGroupImage(group);
   if (!row) return;
   if (!group) {

@@ -7,7 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "game/messenger/lookups.h"
-#include "game/messenger/script_walk.h"
+#include "game/story/graph/script_walk.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"

@@ -15,7 +15,7 @@
 #include "game/guide/player_guide_manager.h"
 #include "game/messenger/lookups.h"
 #include "game/messenger/msg_detailed_model.h"
-#include "game/messenger/script_walk.h"
+#include "game/story/graph/script_walk.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"

@@ -18,6 +18,17 @@
 namespace varel::game {
 
 struct TcpClientEventArgs;
+
+// The kind of a contact (`WeChatListModel::LabelType`).
+enum class WeChatLabelType : int { PERSON = 1, GROUP = 2, ARTICLE = 3, VOICE = 4 };
+
+// The kinds of phone items, numbered as the contacts' kinds.
+struct WechatMessageType {
+  static constexpr int TextChatWithSingle = 1;
+  static constexpr int TextChatWithMutiple = 2;
+  static constexpr int Article = 3;
+  static constexpr int Voice = 4;
+};
 class StoryActions;
 
 class WechatService : public BaseService<WechatService> {

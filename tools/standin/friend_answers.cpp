@@ -3,7 +3,8 @@
 // knows; an application to oneself is refused (7), to a stranger 4, to a friend 5, to a full inbox (10) 6;
 // an answer to an application that is not there is 51; a like is 20 once a day and friend, 21 again, 23
 // for a non-friend; a deletion of a non-friend is 11. Accepting an application pushes the new friendship
-// to the one who accepted. Titles, badges and packages keep the default answers; fixtures answer first.
+// to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
+// answers; a test's own entries answer first.
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -41,6 +42,7 @@ struct LogicServer::FriendBooks {
 namespace {
 
 constexpr size_t kApplyLimit = 10;
+constexpr size_t kFriendPage = 4;
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -106,12 +108,22 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       return true;
     }
     case LOGIC_MSG_C2L_FRIEND_INIT: {
-      l2c_friend_init page;
-      page.set_total_page(1);
-      page.set_page_num(1);
-      for (const auto& tie : mine.friends) *page.add_friend_data() = relation(tie.with, tie);
-      for (const auto& tie : mine.applies) *page.add_apply_data() = relation(tie.with, tie);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_FRIEND_INIT, page.SerializeAsString()}});
+      // In pages of kFriendPage friends and kFriendPage applications, as the real server pages its lists.
+      const size_t longest = std::max(mine.friends.size(), mine.applies.size());
+      const int pages = std::max(1, static_cast<int>((longest + kFriendPage - 1) / kFriendPage));
+      FrameServer::Replies replies;
+      for (int p = 0; p < pages; ++p) {
+        l2c_friend_init page;
+        page.set_total_page(pages);
+        page.set_page_num(p + 1);
+        const size_t from = static_cast<size_t>(p) * kFriendPage;
+        for (size_t i = from; i < std::min(from + kFriendPage, mine.friends.size()); ++i)
+          *page.add_friend_data() = relation(mine.friends[i].with, mine.friends[i]);
+        for (size_t i = from; i < std::min(from + kFriendPage, mine.applies.size()); ++i)
+          *page.add_apply_data() = relation(mine.applies[i].with, mine.applies[i]);
+        replies.emplace_back(LOGIC_MSG_L2C_FRIEND_INIT, page.SerializeAsString());
+      }
+      Answer(connection, envelope, std::move(replies));
       return true;
     }
     case LOGIC_MSG_C2L_FRIEND_FIND: {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
 # development account, takes the Japanese voice pack at the offer, names its character and enters stage 1's
-# story; the second logs in to the same account and reaches the home screen without naming.
+# story; the second logs in to the same account and reaches the home screen without naming, where the
+# account's new call rings.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -39,6 +40,9 @@ expect first '^voice: the Japanese pack \([0-9.]+MB; the Chinese [0-9.]+MB\)$'
 expect first '^download: [0-9.]+MB confirmed$'
 expect first '^story: 101 .+ \(voice line01, Japanese\)$'
 expect second '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
+# The account's new call rings once the home screen is left free.
+expect second '^view: UISoundCall$'
+expect second '^call: 3 ringing$'
 grep -q '^name: ' "$state/second.out" && fail "second: the character was named again"
 # The home screen after the mall's and the recharge's start-up: the store state asked, the offers printed.
 grep -q 'RequestStores:' "$state/second.err" || fail "second: the stores were not asked at login"
@@ -53,4 +57,4 @@ if [ "$failures" -ne 0 ]; then
   done
   exit 1
 fi
-echo "ok: the first run entered the first story, the second reached the home screen"
+echo "ok: the first run entered the first story, the second reached the home screen and its call rang"

@@ -1,7 +1,7 @@
 // Friends against the stand-in logic server, from one player's side: an application from another player
 // listed at login with the titles and badges of the fixtures, found by a search and accepted, the new friend
 // liked once, then removed; an application of one's own reaches the other player; the next login lists what
-// the server kept.
+// the server kept; lists longer than a page come in pages.
 #include <algorithm>
 
 #include "config/text_db.h"
@@ -101,6 +101,28 @@ TEST_F(FriendsStandInTest, AnApplicationIsAcceptedLikedAndTheFriendRemoved) {
   EXPECT_EQ(model->selfData->data->background(), "1_1_-786.8");
   EXPECT_TRUE(model->friendList.empty());
   EXPECT_EQ(model->friendApplyList[0]->data->account_id(), cat);
+}
+
+// More applications than a page holds come in pages, and every one is listed.
+TEST_F(FriendsStandInTest, TheListsComeInPagesAndAllOfThemAreListed) {
+  ASSERT_TRUE(AddAccount("ann"));
+  const uint32_t ann = IdOf("ann");
+  std::vector<uint32_t> applicants;
+  for (const char* name : {"p1", "p2", "p3", "p4", "p5", "p6"}) {
+    ASSERT_TRUE(AddAccount(name));
+    applicants.push_back(IdOf(name));
+    standIn->logic.ApplyForFriend(applicants.back(), ann);
+  }
+  ASSERT_TRUE(LogIn("ann", [&] { return loggedIn; }));
+  auto service = FriendService::gi();
+  auto& model = service->model;
+  service->Init();
+  ASSERT_TRUE(Pump([&] { return model->selfData->data && model->friendApplyList.size() == applicants.size(); }));
+  std::vector<uint32_t> listed;
+  for (const auto& apply : model->friendApplyList) listed.push_back(apply->data->account_id());
+  std::sort(listed.begin(), listed.end());
+  std::sort(applicants.begin(), applicants.end());
+  EXPECT_EQ(listed, applicants);
 }
 
 // The same through the screen: the application accepted from its row, the friend liked and deleted from the

@@ -12,7 +12,7 @@
 #include "engine/base/log.h"
 #include "frame/local/native_data_manager.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/messenger/script_walk.h"
+#include "game/story/graph/script_walk.h"
 #include "game/messenger/msg_detailed_model.h"
 #include "game/messenger/wechat_service.h"
 #include "game/stages/stage_map_manager.h"

@@ -1,4 +1,4 @@
-#include "game/messenger/script_walk.h"
+#include "game/story/graph/script_walk.h"
 
 #include <set>
 #include <string>
@@ -13,7 +13,7 @@ int WalkScript(StoryActions& graph, StoryActionData* start, const std::function<
   int count = 0;
   for (StoryActionData* action = start; action;) {
     if (!visited.insert(action->actionID).second) {
-      engine::console::Warning("messenger script " + graph.resName + ": action " + std::to_string(action->actionID) +
+      engine::console::Warning("script " + graph.resName + ": action " + std::to_string(action->actionID) +
                                " reached again, walk ended");
       break;
     }

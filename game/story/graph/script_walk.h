@@ -1,7 +1,7 @@
 #pragma once
-// The one walk over a messenger script (a chat's or a call's story graph). Scripts are authored by hand and
-// may loop back; every walk that follows them without a player goes through here so that each action is
-// visited at most once.
+// The one walk over a story graph without a player (a phone chat's or call's script, read for its
+// progress, rebuilt from recorded choices or searched for its first background). Scripts are authored by
+// hand and may loop back; every such walk goes through here so that each action is visited at most once.
 #include <functional>
 
 namespace varel::game {
