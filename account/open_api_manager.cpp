@@ -124,8 +124,10 @@ std::string OpenApiManager::Address(const std::string& key, const std::string& m
 void OpenApiManager::ApiRequest(int random, const std::string& key, const std::string& mod, const std::string& op,
                                 int cmd, const std::string& paramsString, AnswerHandler onBack) {
   const std::string url = Address(key, mod, op, cmd, random, paramsString);
-  engine::console::Log(url);
-  StartRoutine([](std::string url, AnswerHandler onBack) -> engine::Routine {
+  // The signature stays out of the log: with it a reader could send the request again.
+  const std::string shown = Address("***", mod, op, cmd, random, paramsString);
+  engine::console::Log(shown);
+  StartRoutine([](std::string url, std::string shown, AnswerHandler onBack) -> engine::Routine {
     auto request = engine::http::Get(url, kApiDeadlineSeconds);
     co_await engine::WaitUntil(ApiRequestDone(request));
     const engine::http::Response response = request->result();
@@ -134,7 +136,7 @@ void OpenApiManager::ApiRequest(int random, const std::string& key, const std::s
                                                                           : response.error));
       co_return;
     }
-    engine::console::Log(url + " over: " + response.body);
+    engine::console::Log(shown + " over: " + response.body);
     if (!engine::JsonWithinDepth(response.body)) {
       engine::console::Error("OpenApiManager: answer nested too deep");
       co_return;
@@ -145,7 +147,7 @@ void OpenApiManager::ApiRequest(int random, const std::string& key, const std::s
       co_return;
     }
     if (onBack) onBack(answer);
-  }(url, std::move(onBack)));
+  }(url, shown, std::move(onBack)));
 }
 
 void OpenApiManager::UploadDeviceInfo(int uploadType, const std::string& deviceID, const std::string& cchID) {

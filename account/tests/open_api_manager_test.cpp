@@ -144,6 +144,9 @@ TEST_F(OpenApiTest, GiftCodeRequestIsSignedOverTheCodeAndItsOutcomesShowTheirTex
                              "&mod=gift&op=checkcdkey&cmd=100001&randnum=" + std::to_string(random) +
                              "&card=AB+CD%2B1&userid=4242&zoneid=1&openid=dev+player&level=17&terrace=1356213");
   EXPECT_EQ(host->Log().back().path, "/openapi.php");
+  EXPECT_FALSE(log.Contains(OpenApiManager::Sign(100001, api->privateKey, "AB CD+1", random)))
+      << "the signature is not logged";
+  EXPECT_TRUE(log.Contains("key=***&mod=gift"));
 
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"ret":"20030"})", "Used"},       {R"({"ret":"20047"})", "Expired"},

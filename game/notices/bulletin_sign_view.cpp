@@ -236,8 +236,10 @@ void BulletinSignView::ToggleOnClick(int index, bool isOn) {
     if (isOn && !isFirstToggle) PlayBulletinSound("sound_effect_Cancel.ogg");
     if (isOn) isFirstToggle = false;
     if (isOn) model->pageList[index].isMustShow = false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Closing is the whole answer: thrown on from a tap, the error would end the client.
     engine::console::Error("公告出现错误，强制关闭");
+    engine::console::Error(e.what());
     // The new notices and the failing page's own grant count as shown: left pending, they would have the
     // home screen reopen the failing screen each frame.
     if (auto data = BulletinSignService::gi()) {
@@ -250,7 +252,6 @@ void BulletinSignView::ToggleOnClick(int index, bool isOn) {
       }
     }
     Shut();
-    throw;
   }
 }
 

@@ -202,16 +202,17 @@ TEST_F(BulletinViewTest, NewDataClosesTheOpenScreen) {
   ASSERT_NE(Open(), nullptr);
 }
 
-// A page that cannot open closes the screen and clears the new-notice flag and its own grant, so the home
-// screen does not reopen it each frame.
+// A page that cannot open closes the screen, logs why and clears the new-notice flag and its own grant, so the
+// home screen does not reopen it each frame; the error goes no further (from a tap it would end the client).
 TEST_F(BulletinViewTest, AFailedPageClosesTheScreenAndClearsTheNewNoticeFlag) {
   FunctionService::gi()->ServerFunctionStatus[FT::Bulletin] = false;
   data->activitySignData[502] = SignData{1, {}, false};  // no ContinuityActivity row
   data->SignData.Showed = true;
   data->NewBulletin = true;
   engine::LogCapture log;
-  EXPECT_ANY_THROW(Open());
+  EXPECT_NO_THROW(Open());
   EXPECT_TRUE(log.Contains("公告出现错误，强制关闭"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "502"));
   EXPECT_FALSE(data->NewBulletin);
   EXPECT_TRUE(data->activitySignData[502].Showed) << "the failing page's grant no longer asks for the screen";
   EXPECT_FALSE(manager->IsNeedToShowBulletin());
