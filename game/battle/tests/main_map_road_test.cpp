@@ -83,7 +83,7 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
             .dump());
 
     // The home scene from the assets, whose holders the screens go under once the battle is left.
-    engine::templates::SetAssetsRoot(VAREL_SOURCE_DIR "/assets");
+    engine::templates::SetAssetsRoot(std::string(VAREL_SOURCE_DIR) + "/assets");
     engine::templates::InstallSceneFiles();
     // The screens' root and the map's managers stay through the switches to the battle scene and back.
     KeepScreensAcrossScenes();
