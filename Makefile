@@ -7,7 +7,7 @@ RUN_ARGS ?= --seconds 120
 ROOT := $(CURDIR)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps run test bench clean
+.PHONY: build deps run test bench fuzz clean
 
 deps:
 	@"$(ROOT)/scripts/install-deps.sh"
@@ -36,6 +36,19 @@ run: build
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench
 	"$(ROOT)/build/run/bench/varel_bench"
+
+# The readers of outside input under libFuzzer (clang-14, ASan and UBSan, build/fuzz): every harness runs for
+# FUZZ_SECONDS (FUZZ_READERS: only those); docs/FUZZING.md.
+FUZZ_SECONDS ?= 60
+FUZZ_READERS ?=
+build/fuzz/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S "$(ROOT)" -B "$(ROOT)/build/fuzz" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DVAREL_SANITIZE=ON -DVAREL_FUZZ=ON
+
+fuzz: deps build/fuzz/build.ninja
+	@"$(ROOT)/scripts/install-fuzz-deps.sh"
+	cmake --build "$(ROOT)/build/fuzz" -j $(JOBS) --target $(if $(FUZZ_READERS),$(addprefix fuzz_,$(FUZZ_READERS)),fuzzers)
+	"$(ROOT)/scripts/run-fuzzers.sh" "$(ROOT)/build/fuzz" $(FUZZ_SECONDS) $(FUZZ_READERS)
 
 clean:
 	rm -rf "$(ROOT)/build"
