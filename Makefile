@@ -42,11 +42,11 @@ bench: deps build/run/build.ninja
 FUZZ_SECONDS ?= 60
 FUZZ_READERS ?=
 build/fuzz/build.ninja:
+	@"$(ROOT)/scripts/install-fuzz-deps.sh"
 	CC=clang-14 CXX=clang++-14 cmake -S "$(ROOT)" -B "$(ROOT)/build/fuzz" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DVAREL_SANITIZE=ON -DVAREL_FUZZ=ON
 
 fuzz: deps build/fuzz/build.ninja
-	@"$(ROOT)/scripts/install-fuzz-deps.sh"
 	cmake --build "$(ROOT)/build/fuzz" -j $(JOBS) --target $(if $(FUZZ_READERS),$(addprefix fuzz_,$(FUZZ_READERS)),fuzzers)
 	"$(ROOT)/scripts/run-fuzzers.sh" "$(ROOT)/build/fuzz" $(FUZZ_SECONDS) $(FUZZ_READERS)
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,8 +18,12 @@
 namespace varel::fuzz {
 namespace {
 
-// Per reader; the whole replay stays within a few seconds under the sanitizers.
-constexpr int kMutations = 400;
+// Per reader; the whole replay stays within a few seconds under the sanitizers. VAREL_FUZZ_MUTATIONS asks
+// for more (a longer search where libFuzzer is not at hand).
+int Mutations() {
+  const char* asked = std::getenv("VAREL_FUZZ_MUTATIONS");
+  return asked && std::atoi(asked) > 0 ? std::atoi(asked) : 400;
+}
 
 std::vector<std::string> Corpus(const std::string& reader) {
   std::vector<std::string> files;
@@ -87,7 +92,7 @@ TEST_P(FuzzReplay, CorpusAndMutations) {
   ASSERT_FALSE(corpus.empty()) << "no corpus for " << reader.name;
   for (const std::string& input : corpus) EXPECT_EQ(Feed(reader, input), 0);
   std::mt19937 rng(0x5eed);
-  for (int i = 0; i < kMutations; ++i) EXPECT_EQ(Feed(reader, Mutate(corpus, rng)), 0);
+  for (int i = 0, n = Mutations(); i < n; ++i) EXPECT_EQ(Feed(reader, Mutate(corpus, rng)), 0);
   EXPECT_EQ(Feed(reader, ""), 0);
 }
 
