@@ -7,7 +7,7 @@ RUN_ARGS ?= --seconds 120
 ROOT := $(CURDIR)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps run test bench clean
+.PHONY: build deps run test bench fuzz clean
 
 deps:
 	@"$(ROOT)/scripts/install-deps.sh"
@@ -36,6 +36,21 @@ run: build
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench
 	"$(ROOT)/build/run/bench/varel_bench"
+
+# The readers of outside input under libFuzzer (clang-14, ASan and UBSan, build/fuzz): each in FUZZ_READERS runs for
+# FUZZ_SECONDS; docs/FUZZING.md.
+FUZZ_SECONDS ?= 60
+# The story and skill graph fuzzers need the feature libraries to compile with clang, which they do not yet
+# (docs/FUZZING.md); name them in FUZZ_READERS to try.
+FUZZ_READERS ?= frames config cells template scene bundle prefs reslist account-data
+build/fuzz/build.ninja:
+	@"$(ROOT)/scripts/install-fuzz-deps.sh"
+	CC=clang-14 CXX=clang++-14 cmake -S "$(ROOT)" -B "$(ROOT)/build/fuzz" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DVAREL_SANITIZE=ON -DVAREL_FUZZ=ON
+
+fuzz: deps build/fuzz/build.ninja
+	cmake --build "$(ROOT)/build/fuzz" -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_READERS))
+	"$(ROOT)/scripts/run-fuzzers.sh" "$(ROOT)/build/fuzz" $(FUZZ_SECONDS) $(FUZZ_READERS)
 
 clean:
 	rm -rf "$(ROOT)/build"

@@ -7,7 +7,8 @@ namespace varel::game {
 namespace {
 
 #define VAREL_NOTIF_TEXT(member, text) std::string_view(Notif::member),
-constexpr std::array kNames{VAREL_NOTIF_NAMES(VAREL_NOTIF_TEXT)};
+// Typed, not deduced: deducing the array's type from this many elements is deeper than clang allows.
+constexpr auto kNames = std::to_array<std::string_view>({VAREL_NOTIF_NAMES(VAREL_NOTIF_TEXT)});
 #undef VAREL_NOTIF_TEXT
 
 constexpr bool AllDistinct() {

@@ -1,5 +1,6 @@
 #include "resources/res_info.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,33 @@ void ResList::Set(const std::string& name, const ResInfo& info) {
   entries_.emplace_back(name, info);
 }
 
+namespace {
+
+// A numeric member of an entry as T (a fraction dropped, as before); `fallback` when absent. A number out of
+// T's range is refused: converting it would be undefined.
+template <class T>
+T NumberMember(const nlohmann::ordered_json& entry, const std::string& name, const char* key, T fallback) {
+  auto it = entry.find(key);
+  if (it == entry.end()) return fallback;
+  constexpr auto lo = std::numeric_limits<T>::min();
+  constexpr auto hi = std::numeric_limits<T>::max();
+  if (it->is_number_unsigned()) {
+    if (it->get<uint64_t>() <= static_cast<uint64_t>(hi)) return static_cast<T>(it->get<uint64_t>());
+  } else if (it->is_number_integer()) {
+    const int64_t v = it->get<int64_t>();
+    if (v >= static_cast<int64_t>(lo) && v <= static_cast<int64_t>(hi)) return static_cast<T>(v);
+  } else if (it->is_number_float()) {
+    // -lo is a power of two, exact as a double; hi may not be.
+    const double v = it->get<double>();
+    if (v > static_cast<double>(lo) - 1 && v < -static_cast<double>(lo)) return static_cast<T>(v);
+  } else {
+    throw std::runtime_error("entry " + name + ": \"" + key + "\" is not a number");
+  }
+  throw std::runtime_error("entry " + name + ": \"" + key + "\" is out of range");
+}
+
+}  // namespace
+
 ResList ResList::Parse(const std::string& json) {
   if (!engine::JsonWithinDepth(json))
     throw std::runtime_error("nested deeper than " + std::to_string(engine::kJsonDepthLimit) + " levels");
@@ -32,11 +60,11 @@ ResList ResList::Parse(const std::string& json) {
   for (const auto& [name, value] : parsed.items()) {
     if (!value.is_object()) throw std::runtime_error("entry " + name + " is not an object");
     ResInfo info;
-    info.ver = value.value("ver", -1);
+    info.ver = NumberMember(value, name, "ver", -1);
     info.packageVer = value.value("packageVer", std::string());
-    info.resType = value.value("resType", 0);
+    info.resType = NumberMember(value, name, "resType", 0);
     info.md5 = value.value("md5", std::string());
-    info.len = value.value("len", int64_t{0});
+    info.len = NumberMember(value, name, "len", int64_t{0});
     list.Set(name, info);
   }
   return list;

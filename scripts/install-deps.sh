@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (tzdata: tests pin time zones), only those that
-# are missing.
+# are missing; with package names given, those instead (the fuzz build's extras).
 set -euo pipefail
 
 packages=(
@@ -13,6 +13,7 @@ packages=(
   libsimdjson-dev libcpp-httplib-dev libzip-dev libqrencode-dev
   tzdata
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine::package {
@@ -40,10 +41,20 @@ bool ReadZipEntry(zip* archive, const std::string& name, std::string& out, std::
     error = "cannot read " + name;
     return false;
   }
-  out.resize(st.size);
-  const bool ok = zip_fread(f, out.data(), st.size) == static_cast<zip_int64_t>(st.size);
+  // Read as the data comes rather than sized by the header: a broken archive may claim any size for a few
+  // bytes of its own, and the claim is only checked once the entry is read.
+  out.clear();
+  out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, 1 << 20)));
+  char chunk[64 * 1024];
+  zip_int64_t got = 0;
+  while ((got = zip_fread(f, chunk, sizeof chunk)) > 0 && out.size() + static_cast<size_t>(got) <= st.size)
+    out.append(chunk, static_cast<size_t>(got));
   zip_fclose(f);
-  if (!ok) error = "cannot read " + name;
+  const bool ok = got == 0 && out.size() == st.size;
+  if (!ok) {
+    error = "cannot read " + name;
+    out.clear();
+  }
   return ok;
 }
 

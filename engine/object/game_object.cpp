@@ -348,7 +348,10 @@ struct Cloner final : CopyContext {
   }
 
   void CopyFields() {
-    for (auto& [src, dst] : pairs) {
+    for (auto& pair : pairs) {
+      // Named apart: clang 14 lets no lambda capture a structured binding.
+      const Component* src = pair.first;
+      Component* dst = pair.second;
       const TypeInfo* type = src->GetType();
       type->ForEachField([&](const FieldInfo& f) {
         if (!f.copy) return;

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
-
-// Detecting overridden hooks: g++ resolves a bound virtual member to its final function address.
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
 
 namespace engine {
 
@@ -23,9 +23,25 @@ uint32_t Lifecycle::passNumber = 0;
 
 namespace {
 
-using HookFn = void (*)(Component*);
-
-HookFn Bound(Component* c, void (Component::*hook)()) { return reinterpret_cast<HookFn>(c->*hook); }
+// The function a virtual hook resolves to for this object, read from its vtable through the member pointer's
+// Itanium C++ ABI form (both g++ and clang use it here): an odd `ptr` is 1 + the slot's byte offset in the
+// vtable, `adj` the adjustment of `this`. A non-virtual member pointer's `ptr` is the function itself.
+const void* Bound(const Component* c, void (Component::*hook)()) {
+  struct Rep {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  };
+  static_assert(sizeof(Rep) == sizeof(hook));
+  Rep rep;
+  std::memcpy(&rep, &hook, sizeof rep);
+  if (!(rep.ptr & 1)) return reinterpret_cast<const void*>(rep.ptr);
+  const char* self = reinterpret_cast<const char*>(c) + rep.adj;
+  const char* vtable;
+  std::memcpy(&vtable, self, sizeof vtable);
+  const void* fn;
+  std::memcpy(&fn, vtable + (rep.ptr - 1), sizeof fn);
+  return fn;
+}
 
 // A component that overrides nothing: the engine's own hook addresses.
 Component& Probe() {

@@ -60,7 +60,7 @@ json ParseText(const std::string& text, const std::string& label) {
   if (!JsonWithinDepth(text)) throw TemplateError(fmt::format("{}: nested deeper than {} levels", label, kJsonDepthLimit));
   try {
     return json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
     throw TemplateError(fmt::format("{}: invalid JSON: {}", label, e.what()));
   }
 }

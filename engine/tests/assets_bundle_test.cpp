@@ -95,6 +95,21 @@ TEST_F(BundleTest, APackageEntryOpensAsABundleAndAsyncLoadsCompleteNextFrame) {
   EXPECT_NE(request->assetBundle(), nullptr);
 }
 
+// Found by the fuzzer: an entry whose headers claim gigabytes for a few bytes was read into a buffer of the
+// claimed size. It now reads as the data comes, and the mismatch refuses the entry.
+TEST_F(BundleTest, AnEntryClaimingMoreThanItHoldsIsRefusedWithoutAllocatingTheClaim) {
+  std::string bytes = varel::tools::MakeBundle({{"Config/Base.json", R"({"a": 1})"}});
+  // Every header's uncompressed size: local headers at 22, central directory entries at 24.
+  auto patch = [&](const char* signature, size_t offset) {
+    for (size_t at = bytes.find(signature, 0, 4); at != std::string::npos; at = bytes.find(signature, at + 4, 4))
+      for (int i = 0; i < 4; ++i) bytes[at + offset + i] = i == 3 ? '\x7f' : '\xf0';
+  };
+  patch("PK\x03\x04", 22);
+  patch("PK\x01\x02", 24);
+  EXPECT_EQ(AssetBundle::LoadFromMemory(bytes, AssetBundle::kPrefixBytes), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "AssetBundle: no manifest in memory"));
+}
+
 TEST(BundlePacker, RefusesNamesThatLeaveTheTreeOrRepeat) {
   for (const char* name : {"../x.json", "/abs.json", "a/../b.json", "a\\b.json", "", "manifest.json"})
     EXPECT_THROW(varel::tools::MakeBundle({{name, "x"}}), varel::tools::PackError) << name;

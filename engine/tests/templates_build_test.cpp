@@ -343,6 +343,29 @@ TEST_F(Templates, SceneLoadsByNameReadSceneFiles) {
   EXPECT_EQ(GameObject::FindWithTag("MainCamera"), scene->GetRootGameObjects()[0]);
 }
 
+// Found by the fuzzer: a number beyond a double's range escaped as the JSON library's own error.
+TEST_F(Templates, NumbersBeyondADoubleAreInvalidJson) {
+  std::string folder = ::testing::TempDir() + "/varel-number-templates";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/Big.prefab") << R"({"name": "R", "layer": 1e600})";
+  std::ofstream(folder + "/Big.scene") << R"({"name": "Big", "roots": [{"name": "A", "layer": -1e600}]})";
+  Scene* scene = scenes::GetActiveScene();
+  for (const char* file : {"/Big.prefab", "/Big.scene"}) {
+    SCOPED_TRACE(file);
+    try {
+      if (std::string(file) == "/Big.prefab")
+        templates::LoadFile(folder + file, scene);
+      else
+        templates::LoadSceneFile(folder + file, *scene);
+      ADD_FAILURE() << "no error";
+    } catch (const TemplateError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("invalid JSON"));
+      EXPECT_THAT(e.what(), HasSubstr("number overflow"));
+    }
+  }
+  EXPECT_EQ(scene->rootCount(), 0);
+}
+
 // A file nested far deeper than any real one is refused before it is walked (the walk is recursive).
 TEST_F(Templates, DeeplyNestedFilesAreRefusedNamingTheFile) {
   std::string folder = ::testing::TempDir() + "/varel-deep-templates";

@@ -31,7 +31,10 @@ std::string Text(const GamePrefs::Value& v) {
 void Write() {
   if (memoryOnly) return;
   nlohmann::json obj = nlohmann::json::object();
-  for (auto& [key, value] : GamePrefs::gamePrefs) std::visit([&](auto& x) { obj[key] = x; }, value);
+  for (auto& [key, value] : GamePrefs::gamePrefs) {
+    const std::string& name = key;  // clang 14 lets no lambda capture a structured binding
+    std::visit([&](auto& x) { obj[name] = x; }, value);
+  }
   const std::string folder = ResourceManager::PERSISTENT_HEADER;
   if (!folder.empty()) engine::files::CreateDirectory(folder);
   // Replaced as a whole: a crash mid-write leaves the old file, never half of one.
