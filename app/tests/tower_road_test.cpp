@@ -181,7 +181,9 @@ TEST_F(TowerRoadTest, TheMultiTowersStageFromItsLadderToItsWonBattleAndBack) {
   for (const auto& role : results[0].role_info()) {
     EXPECT_GT(role.hp(), 0);
     EXPECT_LE(role.hp(), 1);
-    if (role.role_id() == 20001) EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
+    if (role.role_id() == 20001) {
+      EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
+    }
   }
 
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
