@@ -317,6 +317,8 @@ void TailorRecipeControl::HidePreviewPanel() {
 
 // ---- add-ons
 
+void TailorRecipeControl::CloseAddOnPanel() { parts::Show(SelectAddOnPanel.get(), false); }
+
 void TailorRecipeControl::OnSuccessAddBtnClicked() { OpenAddOnPanel(true); }
 void TailorRecipeControl::OnPerfectAddBtnClicked() { OpenAddOnPanel(false); }
 
@@ -691,6 +693,7 @@ ENGINE_REGISTER(varel::game::TailorRecipeControl, engine::Component) {
   t.Method("OnPerfectAddBtnClicked", &T::OnPerfectAddBtnClicked);
   t.Method("ShowPreviewPanel", &T::ShowPreviewPanel);
   t.Method("HidePreviewPanel", &T::HidePreviewPanel);
+  t.Method("CloseAddOnPanel", &T::CloseAddOnPanel);
   t.Method("RefreshItemSelect", &T::RefreshItemSelect);
 }
 

@@ -128,6 +128,8 @@ class TailorRecipeControl : public SingleMonoBehaviour<TailorRecipeControl> {
   void OnPerfectAddBtnClicked();
   void ShowPreviewPanel();
   void HidePreviewPanel();
+  // The add-on panel's close button.
+  void CloseAddOnPanel();
   void SuccessSelected(int itemID, int count);
   void PerfectSelected(int itemID, int count);
 
