@@ -10,6 +10,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle_view/pre_battle_model.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
@@ -54,6 +55,10 @@ CallBack<> BackToTailor() {
 }
 
 const bool g_wardrobeHooksInstalled = [] {
+  TailorRecipeControl::tailorGuideRunning = [] {
+    auto guide = PlayerGuideManager::gi();
+    return guide && guide->isInGuideProgressing() && guide->ProgressingGuideID() == PlayerGuideManager::TailorGuideSectionID;
+  };
   WardrobeLeaves::prebattleStageId = [](const std::any& stored) {
     const auto* model = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&stored);
     return model && *model ? (*model)->StageID : 0;

@@ -253,7 +253,7 @@ ENGINE_REGISTER(varel::game::TailorItemStatsBar, engine::Component) {
   t.Field("statsName", &T::statsName);
   t.Field("OriginNum", &T::OriginNum);
 }
-ENGINE_REGISTER(varel::game::TailorItemStatsControl, engine::Component) {
+ENGINE_REGISTER(varel::game::TailorItemStatsControl, varel::game::TailorItemStatsControlBase) {
   using T = varel::game::TailorItemStatsControl;
   t.Field("ItemHoldText", &T::ItemHoldText);
   t.Field("_tailorStatsPrefab", &T::_tailorStatsPrefab);
@@ -273,7 +273,7 @@ ENGINE_REGISTER(varel::game::TailorItemStatsControl, engine::Component) {
   t.Method("ShowRoleSpineAnime", &T::ShowRoleSpineAnime);
   t.Method("HideSpineAnime", &T::HideSpineAnime);
 }
-ENGINE_REGISTER(varel::game::TailorSuccessPanel, engine::Component) {
+ENGINE_REGISTER(varel::game::TailorSuccessPanel, varel::game::TailorSuccessPanelBase) {
   using T = varel::game::TailorSuccessPanel;
   t.Field("panelController", &T::panelController);
   t.Field("ItemNameText", &T::ItemNameText);

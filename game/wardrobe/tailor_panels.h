@@ -10,6 +10,7 @@
 #include "config/tables/outfit_tables.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
+#include "game/workshop/tailor_recipe.h"
 
 namespace engine {
 class CanvasGroup;
@@ -41,7 +42,7 @@ class TailorItemStatsBar : public engine::Component {
   void Init(engine::Sprite* sprite, const std::string& name, const std::string& origin);
 };
 
-class TailorItemStatsControl : public engine::Component {
+class TailorItemStatsControl : public TailorItemStatsControlBase {
  public:
   EquipItem _equipItem;
   AttrMap ItemBaseAttr;
@@ -63,9 +64,9 @@ class TailorItemStatsControl : public engine::Component {
   engine::Ref<engine::Transform> roleLoadTarget;
   engine::Ref<engine::Material> SpineGraphicDefaultMat;
 
-  void InitItemStats(const EquipItem& equipItem);
-  void ShowRoleSpineAnime(int roleid);
-  void HideSpineAnime();
+  void InitItemStats(const EquipItem& equipItem) override;
+  void ShowRoleSpineAnime(int roleid) override;
+  void HideSpineAnime() override;
 
   void InitItemHoldText();
   void InitStats();
@@ -75,7 +76,7 @@ class TailorItemStatsControl : public engine::Component {
   static void clearCurrent(engine::Transform* TargetTransform);
 };
 
-class TailorSuccessPanel : public engine::Component {
+class TailorSuccessPanel : public TailorSuccessPanelBase {
  public:
   static constexpr float outtime1 = 0.25f, outtime2 = 0.01f;
 
@@ -90,8 +91,8 @@ class TailorSuccessPanel : public engine::Component {
   engine::Ref<engine::RectTransform> window;
   engine::Ref<engine::GameObject> flash;
 
-  void LoadItemAndShowPanel(int ItemID, int titleType);
-  void HideTailorSuccessPanel();
+  void LoadItemAndShowPanel(int ItemID, int titleType) override;
+  void HideTailorSuccessPanel() override;
   void OnTailorSuccessGotoClothChangeViewBtnClicked();
 
  private:

@@ -13,6 +13,7 @@
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
+#include "frame/view/view.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/live2_d_manager.h"
 #include "game/outfits/cloth_changing.h"
@@ -42,6 +43,20 @@ std::shared_ptr<ItemEquipModel> OutfitRow(int id) {
 // ---- the character filter
 
 void UpgradeRoleSelect::InitRoleSelected() {
+  auto controller = UpgradeController::gi();
+  Fill(controller ? controller->SelectedRoleID : 0);
+  if (controller && controller->m_skillLevelUpRedDotControl) controller->m_skillLevelUpRedDotControl->ReCalculateRedDot();
+}
+
+void UpgradeRoleSelect::InitRoleSelectedAtTailor(int chosen) { Fill(chosen); }
+
+void UpgradeRoleSelect::OnTailorRoleBtnClick(int roleID) {
+  if (auto* view = GetComponentInParent<View>(true)) view->gameObject()->SendMessage("SelectTailorRole", roleID);
+  ShowChoice(roleID);
+  HideRoleList();
+}
+
+void UpgradeRoleSelect::Fill(int chosen) {
   const int entries = static_cast<int>(RoleObjs.size());
   int shown = 1;
   for (int c = 1; c < entries; ++c) {
@@ -55,9 +70,7 @@ void UpgradeRoleSelect::InitRoleSelected() {
     if (!icon) continue;
     icon->sprite(i == entries - 1 ? noneSelectRoleSP.get() : SpriteLoader::LoadRoundMaskedRoleAvatar(i + 1));
   }
-  auto controller = UpgradeController::gi();
-  ShowChoice(controller ? controller->SelectedRoleID : 0);
-  if (controller && controller->m_skillLevelUpRedDotControl) controller->m_skillLevelUpRedDotControl->ReCalculateRedDot();
+  ShowChoice(chosen);
   if (DropDownBtnArrow) DropDownBtnArrow->localEulerAngles({0, 0, 0});
   if (RoleList) RoleList->localPosition({0, static_cast<float>(shown) * kEntryHeight, 0});
 }
@@ -303,6 +316,7 @@ ENGINE_REGISTER(varel::game::UpgradeRoleSelect, engine::Component) {
   t.Field("DropDownBtnArrow", &T::DropDownBtnArrow);
   t.Field("noneSelectRoleSP", &T::noneSelectRoleSP);
   t.Method("InitRoleSelected", &T::InitRoleSelected);
+  t.Method("OnTailorRoleBtnClick", &T::OnTailorRoleBtnClick);
   t.Method("OnDropDownBtnClicked", &T::OnDropDownBtnClicked);
   t.Method("ShowRoleList", &T::ShowRoleList);
   t.Method("HideRoleList", &T::HideRoleList);

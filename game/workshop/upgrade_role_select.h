@@ -27,6 +27,10 @@ class UpgradeRoleSelect : public engine::Component {
   engine::Ref<engine::Sprite> noneSelectRoleSP;
 
   void InitRoleSelected();
+  // The tailoring screen's filter: its choice `chosen`, no red dots; a choice goes to the screen as
+  // "SelectTailorRole" (int character id, 0 for all).
+  void InitRoleSelectedAtTailor(int chosen);
+  void OnTailorRoleBtnClick(int roleID);
   void OnDropDownBtnClicked();
   void ShowRoleList();
   void HideRoleList();
@@ -34,6 +38,8 @@ class UpgradeRoleSelect : public engine::Component {
   void RefreshLive2DSprite(int id);
 
  private:
+  // The entries of the unlocked characters and their icons, the choice shown, the list closed.
+  void Fill(int chosen);
   void ShowChoice(int roleID);
 };
 

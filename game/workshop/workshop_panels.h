@@ -1,7 +1,6 @@
 #pragma once
 // The workshop's controllers and panels as its item cells drive them (upgrade, star-up, tailoring,
-// decompose). The panels' own drawing and requests come with the workshop screens; until then each keeps
-// what it was last asked to show.
+// decompose).
 #include <array>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "game/workshop/decompose.h"
 #include "game/workshop/level_up.h"
 #include "game/workshop/star_up.h"
+#include "game/workshop/tailor_recipe.h"
 
 namespace engine {
 class Button;
@@ -248,13 +248,6 @@ class UpgradeLive2DControl : public SingleMonoBehaviour<UpgradeLive2DControl> {
   void ClearCurrent();
 
   void OnFirstFrame() override;
-};
-
-class TailorRecipeControl : public engine::Component {
- public:
-  // The piece whose recipe is shown.
-  std::shared_ptr<EquipItem> _equipItem;
-  void Init(const std::shared_ptr<EquipItem>& record) { _equipItem = record; }
 };
 
 }  // namespace varel::game

@@ -4,6 +4,7 @@
 
 #include "config/item_db.h"
 #include "config/item_equip_db.h"
+#include "config/tables/workshop_tables.h"
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
@@ -135,6 +136,9 @@ TEST_F(WorkshopCellTest, StarUpAndUpgradeTapsFillTheirPanelsAndThePreview) {
 }
 
 TEST_F(WorkshopCellTest, TailorListShowsTheRecipePieceAtFullOpacityUntilATailoringFinishes) {
+  EquipSyntheticDB::Create();
+  EquipSyntheticDB::gi()->Init(nlohmann::json{
+      {"EquipSynthetic", {{{"Id", kCoat}, {"BaseEquipId", kCoat}}, {{"Id", kHat}, {"BaseEquipId", kHat}}}}});
   auto* recipeHolder = engine::GameObject::Create("Recipe", true);
   auto* recipe = recipeHolder->AddComponent<TailorRecipeControl>();
   recipe->_equipItem = Piece(kHat);
