@@ -113,7 +113,9 @@ TEST_F(GoldRaidRoadTest, TheHubsGoldRaidSweepsItsThreeStarStageAndTheAttemptsPus
   ASSERT_EQ(standIn->logic.Received().empty(), false);
   c2l_daily_fast sent;
   for (const auto& frame : standIn->logic.Received()) {
-    if (frame.envelope.id == LOGIC_MSG_C2L_DAILY_FAST) ASSERT_TRUE(sent.ParseFromString(frame.envelope.msg));
+    if (frame.envelope.id == LOGIC_MSG_C2L_DAILY_FAST) {
+      ASSERT_TRUE(sent.ParseFromString(frame.envelope.msg));
+    }
   }
   EXPECT_EQ(sent.daily_id(), 101);
   EXPECT_EQ(sent.times(), 3);
