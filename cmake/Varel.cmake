@@ -146,15 +146,15 @@ function(varel_link target)
   endforeach()
 endfunction()
 
-# varel_tests(name DIR dir LIBS ...): every .cpp under dir/tests forms one GoogleTest executable. Test files
-# spend their compile time generating code for assertions and fixtures, not in what they test, so under the
-# sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
 # Gives a target VAREL_SOURCE_DIR, the checkout's path read at run time (engine/platform/source_dir.h), so that
 # its compile lines do not name the checkout.
 function(varel_source_dir target)
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/engine/platform/source_dir.h)
 endfunction()
 
+# varel_tests(name DIR dir LIBS ...): every .cpp under dir/tests forms one GoogleTest executable. Test files
+# spend their compile time generating code for assertions and fixtures, not in what they test, so under the
+# sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
 function(varel_tests name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)

@@ -38,15 +38,22 @@ void RegisterTextTables(ConfigManager& manager) {
   manager.Register<ConstantDB>();
 }
 
-std::string TextById(int id) {
+namespace {
+
+std::shared_ptr<TextModel> TextRow(int id) {
   auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
+  return texts ? texts->GetDataById(id) : nullptr;
+}
+
+}  // namespace
+
+std::string TextById(int id) {
+  auto row = TextRow(id);
   return row ? row->Text : std::string();
 }
 
 std::string ReturnTextById(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
+  auto row = TextRow(id);
   return row ? row->ReturnText() : std::string();
 }
 
