@@ -152,11 +152,11 @@ function(varel_source_dir target)
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/engine/platform/source_dir.h)
 endfunction()
 
-# varel_tests(name DIR dir LIBS ...): every .cpp under dir/tests forms one GoogleTest executable. Test files
+# varel_tests(name DIR dir LIBS ... [SHARDS n]): every .cpp under dir/tests forms one GoogleTest executable. Test files
 # spend their compile time generating code for assertions and fixtures, not in what they test, so under the
 # sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
 function(varel_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -171,6 +171,27 @@ function(varel_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   varel_source_dir(${name})
   varel_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VAREL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  varel_gtest(${name} SHARDS ${ARG_SHARDS} ENVIRONMENT "VAREL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()
+
+# varel_gtest(target [SHARDS n] [ENVIRONMENT ...]): ctest runs a GoogleTest executable whole, or in n shards
+# (GoogleTest's own sharding), one process each: a sanitizer test process costs about half a CPU second to
+# start and end, so one process per test case was a sixth of a clean `make test`. Tests therefore leave no
+# state behind for the next (the fixtures reset the engine and the singletons). One case is run with
+# `<executable> --gtest_filter=Suite.Case`.
+function(varel_gtest target)
+  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    set(test ${target})
+    if(ARG_SHARDS GREATER 1)
+      set(test ${target}.${i})
+    endif()
+    add_test(NAME ${test} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

@@ -5,6 +5,7 @@
 #include "account/setting_service.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/profile_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
@@ -218,7 +219,7 @@ void FriendPopupChangeBG::LoadData() {
         if (self) self->SelectBGType(i);
       });
     }
-    if (taps[i]->text) taps[i]->text->text(FriendText(i == 0 ? 2281 : 2282));
+    if (taps[i]->text) taps[i]->text->text(TextById(i == 0 ? 2281 : 2282));
   }
 }
 
@@ -260,8 +261,8 @@ void FriendPopupChangeBG::SelectBGType(int type) {
       if (self) self->ConfirmSelect();
     });
   }
-  if (auto* caption = parts::At<engine::Text>(frame, "Button/Text")) caption->text(FriendText(2280));
-  if (bgText) bgText->text(FriendText(2279));
+  if (auto* caption = parts::At<engine::Text>(frame, "Button/Text")) caption->text(TextById(2280));
+  if (bgText) bgText->text(TextById(2279));
   currentType = type;
   currentID = -1;
   const int n = static_cast<int>(type == 1 ? cgList.size() : bgList.size());
@@ -314,7 +315,7 @@ void FriendPopupChangeBG::SetChildContent(int index, int type, int state, int ro
   }
   parts::Show(parts::ObjectAt(entry->transform(), "mark"), type != 0);
   if (auto* mark = parts::At<engine::Text>(entry->transform(), "mark/markText"))
-    mark->text(FriendText(type == 1 ? 2283 : 2284));
+    mark->text(TextById(type == 1 ? 2283 : 2284));
 }
 
 void FriendPopupChangeBG::ChangeChildState(int index, int state) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "account/setting_service.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -289,12 +290,12 @@ void FriendList::SetDropDown(int order) {
     const bool current = i == static_cast<int>(service->CurrentSortOrder());
     const bool arrow = current ? !service->IsSortingIncrease()
                                : FriendService::GetDefaultOrder(static_cast<FriendService::SortOrder>(i));
-    options.push_back({FriendText(kSortTexts[i]) + GetArrowStr(arrow), {}});
+    options.push_back({TextById(kSortTexts[i]) + GetArrowStr(arrow), {}});
   }
   dropdown->ClearOptions();
   dropdown->AddOptions(options);
   if (order < 0 || order > 3) return;
-  SetText(dropDownCurrent.get(), FriendText(kSortTexts[order]) + GetArrowStr(service->IsSortingIncrease()));
+  SetText(dropDownCurrent.get(), TextById(kSortTexts[order]) + GetArrowStr(service->IsSortingIncrease()));
 }
 
 void FriendList::SetTypeByIndex(int status) { SetType(static_cast<FriendListStatus>(status)); }
@@ -311,22 +312,22 @@ void FriendList::SetType(FriendListStatus status) {
   switch (status) {
     case FriendListStatus::FRIENDLIST:
       if (area) area->offsetMax({0, friendTop});
-      SetText(pageTitle.get(), FriendText(2254));
+      SetText(pageTitle.get(), TextById(2254));
       if (duve) duve->SetReturnTextID(2341);
       if (searchInput) searchInput->text("");
       break;
     case FriendListStatus::APPLYLIST:
       if (area) area->offsetMax({0, applyTop});
-      SetText(listName.get(), FriendText(2273));
-      SetText(pageTitle.get(), FriendText(2255));
+      SetText(listName.get(), TextById(2273));
+      SetText(pageTitle.get(), TextById(2255));
       parts::Show(applyLimit.get(), true);
       if (applySplitLine) applySplitLine->sizeDelta({splitL_apply, 2});
       if (duve) duve->SetReturnTextID(2342);
       break;
     case FriendListStatus::SEARCH:
       if (area) area->offsetMax({0, applyTop});
-      SetText(listName.get(), FriendText(2278));
-      SetText(pageTitle.get(), FriendText(2255));
+      SetText(listName.get(), TextById(2278));
+      SetText(pageTitle.get(), TextById(2255));
       parts::Show(applyLimit.get(), false);
       if (applySplitLine) applySplitLine->sizeDelta({splitL_search, 2});
       break;
@@ -336,7 +337,7 @@ void FriendList::SetType(FriendListStatus status) {
 void FriendList::Refresh(bool needAwait) {
   auto model = Model();
   if (!model) return;
-  SetText(pageSubTitle.get(), FriendText(2330) + std::to_string(model->friendList.size()) + "/50");
+  SetText(pageSubTitle.get(), TextById(2330) + std::to_string(model->friendList.size()) + "/50");
   std::vector<std::shared_ptr<FriendMsgData>> source;
   bool waiting = false;
   switch (currentStatus) {
@@ -346,7 +347,7 @@ void FriendList::Refresh(bool needAwait) {
       break;
     case FriendListStatus::APPLYLIST:
       for (const auto& entry : model->friendApplyList) source.push_back(entry->data);
-      SetText(applyLimit.get(), FriendText(2274) + std::to_string(model->friendApplyList.size()) + "/10");
+      SetText(applyLimit.get(), TextById(2274) + std::to_string(model->friendApplyList.size()) + "/10");
       break;
     case FriendListStatus::SEARCH:
       if (model->searchData) source.push_back(model->searchData);

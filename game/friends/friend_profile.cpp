@@ -8,6 +8,7 @@
 #include "config/tables/fishing_tables.h"
 #include "config/tables/friend_tables.h"
 #include "config/tables/mission_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -407,7 +408,7 @@ void TitleScrollHelper::SetData(const std::vector<int>& data, CallBack<int> call
   engine::RectTransform* content = scroll ? scroll->content() : nullptr;
   if (!content) return;
   const auto fill = [&data](engine::Transform* child, int i) {
-    if (auto* text = child->gameObject()->GetComponentInChildren<engine::Text>(true)) text->text(FriendText(data[i]));
+    if (auto* text = child->gameObject()->GetComponentInChildren<engine::Text>(true)) text->text(TextById(data[i]));
     parts::Show(parts::ObjectAt(child, "non"), data[i] == kPictureText);
   };
   for (int i = 0; i < content->childCount(); ++i) {
@@ -466,7 +467,7 @@ void TitleScrollHelper::OnEndDrag(engine::PointerEventData&) { draging = false; 
 std::string FriendChangeTitle::GetTextById(int id) {
   auto titles = TitleDB::gi();
   auto row = titles ? titles->GetDataById(id) : nullptr;
-  return row ? FriendText(row->Name) : std::string();
+  return row ? TextById(row->Name) : std::string();
 }
 
 engine::GameObject* FriendChangeTitle::PartOf(int type) const {
@@ -518,7 +519,7 @@ void FriendChangeTitle::OnSelect(int index) {
   if (index < 0 || index >= static_cast<int>(currentList.size()) || !currentList[index]) return;
   const auto& entry = currentList[index];
   if (auto* place = PartOf(currentType))
-    if (auto* text = parts::At<engine::Text>(place->transform(), "content")) text->text(FriendText(entry->Name));
+    if (auto* text = parts::At<engine::Text>(place->transform(), "content")) text->text(TextById(entry->Name));
   if (int* saver = SaverOf(currentType)) *saver = entry->Id;
 }
 
@@ -581,7 +582,7 @@ void FriendPopupChangeBadge::LoadData(int id) {
       button->onClick.AddListener([self, i] {
         if (self) self->SetType(i == 0 ? 0 : 2);
       });
-    if (taps[i]->text) taps[i]->text->text(FriendText(i == 0 ? 2380 : 2381));
+    if (taps[i]->text) taps[i]->text->text(TextById(i == 0 ? 2380 : 2381));
   }
   if (auto* button = parts::At<engine::Button>(SharedBG ? SharedBG->transform() : nullptr, "Button"))
     button->onClick.AddListener([self] {
@@ -610,8 +611,8 @@ void FriendPopupChangeBadge::SetType(int type) {
   parts::Show(SharedBG.get(), true);
   engine::Transform* frame = SharedBG ? SharedBG->transform() : nullptr;
   parts::Show(parts::ObjectAt(frame, "Button"), type != 2 && isSelf);
-  if (auto* caption = parts::At<engine::Text>(frame, "Button/Text")) caption->text(FriendText(type == 0 ? 2378 : 2379));
-  if (bgText) bgText->text(FriendText(2376));
+  if (auto* caption = parts::At<engine::Text>(frame, "Button/Text")) caption->text(TextById(type == 0 ? 2378 : 2379));
+  if (bgText) bgText->text(TextById(2376));
   parts::Show(selectText.get(), type == 1);
   UpdateCounter();
   const std::vector<int>& listed = type == 2 ? unownedList : ownedList;
@@ -631,7 +632,7 @@ void FriendPopupChangeBadge::SetType(int type) {
       icon->sprite(BadgePicture(b));
       icon->material(type == 2 ? grey : nullptr);
     }
-    if (auto* name = parts::At<engine::Text>(at, "name")) name->text(row ? FriendText(row->Name) : std::string());
+    if (auto* name = parts::At<engine::Text>(at, "name")) name->text(row ? TextById(row->Name) : std::string());
     if (type == 1) {
       Paint(cell, chosen);
     } else {
@@ -770,7 +771,7 @@ void FriendPopup::ShowBadgeDetail(int id, bool isowned) {
   badgeDetail->SetActive(true);
   engine::Transform* at = badgeDetail->transform();
   if (auto* name = parts::At<engine::Text>(at, "name")) {
-    name->text(FriendText(row->Name));
+    name->text(TextById(row->Name));
     name->color(isowned ? engine::Color(0.98f, 0.98f, 0.98f, 1) : engine::Color(0.73f, 0.73f, 0.99f, 1));
   }
   if (auto* icon = parts::At<engine::Image>(at, "icon")) {
@@ -778,8 +779,8 @@ void FriendPopup::ShowBadgeDetail(int id, bool isowned) {
     icon->material(isowned ? nullptr : ResourceManager::LoadByResources<engine::Material>(kGreyIcon));
     icon->color(isowned ? engine::Color::white() : engine::Color(1, 1, 1, 0.2f));
   }
-  if (auto* t = parts::At<engine::Text>(at, "detailTitle")) t->text(FriendText(isowned ? 2383 : 2382));
-  if (auto* t = parts::At<engine::Text>(at, "detailText")) t->text(FriendText(isowned ? row->Desc : row->ConditionDesc));
+  if (auto* t = parts::At<engine::Text>(at, "detailTitle")) t->text(TextById(isowned ? 2383 : 2382));
+  if (auto* t = parts::At<engine::Text>(at, "detailText")) t->text(TextById(isowned ? row->Desc : row->ConditionDesc));
 }
 
 void FriendPopup::CloseBadgeDetail() { parts::Show(badgeDetail.get(), false); }

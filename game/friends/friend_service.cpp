@@ -7,6 +7,7 @@
 
 #include "config/tables/friend_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/time_text.h"
@@ -25,7 +26,7 @@ namespace varel::game {
 
 namespace {
 
-std::string Text(int id) { return FriendText(id); }
+std::string Text(int id) { return TextById(id); }
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& with) {
   for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))

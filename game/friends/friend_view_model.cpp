@@ -1,19 +1,13 @@
 #include "game/friends/friend_view_model.h"
 
 #include "config/tables/friend_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "engine/reflect/register.h"
 #include "proto/logic.pb.h"
 
 ENGINE_REGISTER(varel::game::FriendViewModel, varel::game::VModel) {}
 
 namespace varel::game {
-
-std::string FriendText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 std::string FriendTitleText(int prefix, int midfix, int postfix) {
   if (prefix == 0 || midfix == 0 || postfix == 0) return {};
@@ -22,7 +16,7 @@ std::string FriendTitleText(int prefix, int midfix, int postfix) {
   for (int id : {prefix, midfix, postfix}) {
     auto row = titles ? titles->GetDataById(id) : nullptr;
     if (!row) return {};  // a part that names nothing leaves no half title
-    text += FriendText(row->Name);
+    text += TextById(row->Name);
   }
   return text;
 }

@@ -16,8 +16,6 @@ namespace varel::game {
 
 struct TitleModel;
 
-// The text table's text of `id`, empty without a row.
-std::string FriendText(int id);
 // A title's three parts' names run together; empty while a part is 0 or names no row.
 std::string FriendTitleText(int prefix, int midfix, int postfix);
 

@@ -24,15 +24,19 @@ using namespace std::chrono_literals;
 using engine::sys::TcpSocket;
 using game::SRP6;
 
-// Client and stand-in share the group of the game settings, as in the client.
-class SettingsGroup : public ::testing::Environment {
- public:
-  void SetUp() override {
+// Client and stand-in share the group of the game settings, as in the client. Set for each test (other tests
+// of this executable clear the group when they end), on construction so that a fixture's stand-in finds it.
+class SettingsGroup : public ::testing::Test {
+ protected:
+  SettingsGroup() {
     SRP6::SetGroup(GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
   }
-  void TearDown() override { SRP6::ClearGroup(); }
+  ~SettingsGroup() override { SRP6::ClearGroup(); }
 };
-const auto* const kGroup = ::testing::AddGlobalTestEnvironment(new SettingsGroup);
+class StandInAuth : public SettingsGroup {};
+class StandInLogic : public SettingsGroup {};
+class StandInSettings : public SettingsGroup {};
+class StandInAccounts : public SettingsGroup {};
 
 struct AuthResult {
   a2c_logon_rep rep;
@@ -91,7 +95,7 @@ std::unique_ptr<RawClient> LogicLogon(StandIn& s, uint32_t accountId, const std:
   return c;
 }
 
-TEST(StandInAuth, NewNameRegistersThenLogsOnAndNamesTheLogicServer) {
+TEST_F(StandInAuth, NewNameRegistersThenLogsOnAndNamesTheLogicServer) {
   StandIn s;
   s.Start();
   const AuthResult first = AuthLogon(s, "alice", "secret");
@@ -108,7 +112,7 @@ TEST(StandInAuth, NewNameRegistersThenLogsOnAndNamesTheLogicServer) {
   EXPECT_EQ(AuthLogon(s, "alice", "wrong").rep.result(), AOR_PASS_WRONG_ERROR);
 }
 
-TEST(StandInAuth, RegistrationRefusals) {
+TEST_F(StandInAuth, RegistrationRefusals) {
   StandIn s;
   s.Start();
   RawClient c(s.auth.Port());
@@ -136,7 +140,7 @@ TEST(StandInAuth, RegistrationRefusals) {
   EXPECT_EQ(s.accounts.Size(), 1u);
 }
 
-TEST(StandInAuth, APublicValueOfZeroModNIsRefused) {
+TEST_F(StandInAuth, APublicValueOfZeroModNIsRefused) {
   StandIn s;
   s.Start();
   ASSERT_EQ(AuthLogon(s, "eve", "pw").rep.result(), AOR_OK);
@@ -152,7 +156,7 @@ TEST(StandInAuth, APublicValueOfZeroModNIsRefused) {
   EXPECT_EQ(c.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_PASS_WRONG_ERROR);
 }
 
-TEST(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
+TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   StandIn s;
   s.logic.maxNormalStage = 7;
   s.Start();
@@ -168,7 +172,7 @@ TEST(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
 }
 
-TEST(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
+TEST_F(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
   StandIn s;
   s.logic.noCharacter = true;
   s.Start();
@@ -189,7 +193,7 @@ TEST(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
 }
 
 // A logged-on logic client for the request tests.
-struct LogicFixture : ::testing::Test {
+struct LogicFixture : SettingsGroup {
   StandIn s;
   std::unique_ptr<RawClient> c;
   void SetUp() override {
@@ -512,7 +516,7 @@ TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
   }
 }
 
-TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
+TEST_F(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
   StandIn s;
   s.Start();
   RawClient c(s.logic.Port());
@@ -521,7 +525,7 @@ TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
   EXPECT_FALSE(c.Read(100ms));
 }
 
-TEST(StandInSettings, TheGroupComesFromTheSettingsFile) {
+TEST_F(StandInSettings, TheGroupComesFromTheSettingsFile) {
   const std::string path = ::testing::TempDir() + "standin_settings_" + std::to_string(getpid()) + ".asset";
   { std::ofstream(path) << R"({"srpN": ")" << testing::kTestSrpN << R"(", "srpG": )" << testing::kTestSrpG << "}"; }
   EXPECT_EQ(GroupFromSettingsFile(path).g, game::BigInt(2));
@@ -531,7 +535,7 @@ TEST(StandInSettings, TheGroupComesFromTheSettingsFile) {
   EXPECT_THROW(GroupFromSettingsFile(path), std::runtime_error);
 }
 
-TEST(StandInAccounts, KeptInAFileAcrossRuns) {
+TEST_F(StandInAccounts, KeptInAFileAcrossRuns) {
   const std::string path = ::testing::TempDir() + "standin_accounts_" + std::to_string(getpid()) + ".json";
   std::filesystem::remove(path);
   uint32_t id;
