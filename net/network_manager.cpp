@@ -55,6 +55,8 @@ struct Waiting {
   std::string guid;
   const void* owner = nullptr;  // the attempt
   std::function<bool()> open;
+  // The client no longer waits for it (answered, or its pending requests dropped by a return to login).
+  std::function<bool()> dropped;
   std::function<void(TcpClientEventArgs)> take;
 };
 struct Line {
@@ -138,8 +140,12 @@ void LeaveByGuid(const std::string& guid) {
 // Takes the oldest open request that `fits` out of the line, or none.
 std::shared_ptr<Waiting> TakeOldest(const std::function<bool(const Waiting&)>& fits) {
   auto& list = TheLine().waiting;
+  std::erase_if(list, [](const auto& w) { return w->dropped(); });
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->open() && fits(*w); });
-  if (it == list.end()) return nullptr;
+  if (it == list.end()) {
+    ReleaseTakers();
+    return nullptr;
+  }
   auto w = *it;
   list.erase(it);
   ReleaseTakers();
@@ -351,6 +357,11 @@ void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Mess
   waiting->guid = attempt->send_msg->guid;
   waiting->owner = attempt.get();
   waiting->open = [attempt] { return !attempt->flag; };
+  waiting->dropped = [guid = attempt->send_msg->guid] {
+    auto client = GameTcpClient::gi();
+    return !client || !client->HasMsgHandle(guid) ||
+           client->GetMsgHandleState(guid) != MsgHandle::MsgHandleState::WAITING;
+  };
   waiting->take = [attempt](TcpClientEventArgs args) {
     if (auto client = GameTcpClient::gi())
       client->SetMsgState(attempt->send_msg->guid, MsgHandle::MsgHandleState::IS_OVER);

@@ -107,6 +107,14 @@ TEST_F(RequestTest, RequestsForOneReplyIdTakeTheirAnswersInOrder) {
   net->Receive(53904, "d");
   driver.Step();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+
+  // Requests the client no longer holds (a return to login drops them) wait no more.
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(6));
+  client->ClearPending();
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(7));
+  net->Receive(53904, "e");
+  driver.Step();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 7}));
 }
 
 TEST_F(RequestTest, UnansweredRequestsAreResentAskThePlayerAndGiveUpAfterTwelveSends) {
