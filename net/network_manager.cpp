@@ -2,7 +2,9 @@
 
 #include <google/protobuf/message.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <utility>
 
 #include "core/logger.h"
@@ -43,6 +45,135 @@ std::shared_ptr<google::protobuf::Message> Copy(const google::protobuf::Message&
 }
 
 void ToMain(CallBack<> action) { MainThreadDispatcher::Enqueue(std::move(action)); }
+
+// Requests with one reply are matched by message id, and several may wait for one reply id at once. They
+// wait in one line, oldest first (a resend keeps its place); one handler per reply id and one for l2c_error
+// hand each arrival to the oldest request it fits, one arrival each.
+struct Waiting {
+  int proto = 0;
+  int replyId = 0;
+  std::string guid;
+  const void* owner = nullptr;  // the attempt
+  std::function<bool()> open;
+  // The client no longer waits for it (answered, or its pending requests dropped by a return to login).
+  std::function<bool()> dropped;
+  std::function<void(TcpClientEventArgs)> take;
+};
+struct Line {
+  std::vector<std::shared_ptr<Waiting>> waiting;
+  std::map<int, NetworkManager::Handler> replyTakers;
+  NetworkManager::Handler errorTaker;
+};
+// Kept for the whole run (the attempts it holds own protocol messages); a new manager starts it afresh.
+Line& TheLine() {
+  static Line* line = new Line;
+  return *line;
+}
+
+void TakeReply(int replyId, TcpClientEventArgs args);
+void TakeError(TcpClientEventArgs args);
+
+// Whether `handler` is still among the id's handlers (a handler registered in replacing mode drops the rest).
+bool Registered(int msgId, const NetworkManager::Handler& handler) {
+  auto client = GameTcpClient::gi();
+  if (!client || !handler) return false;
+  const auto list = client->HandlersOf(msgId);
+  return std::find(list.begin(), list.end(), handler) != list.end();
+}
+
+void HoldTakers() {
+  auto self = NetworkManager::gi();
+  if (!self) return;
+  Line& line = TheLine();
+  for (const auto& w : line.waiting) {
+    const int replyId = w->replyId;
+    auto held = line.replyTakers.find(replyId);
+    if (held != line.replyTakers.end() && Registered(replyId, held->second)) continue;
+    line.replyTakers[replyId] = self->RegisterMsgHandler(
+        replyId, NetworkManager::Handler([replyId](TcpClientEventArgs args) { TakeReply(replyId, std::move(args)); }),
+        false);
+  }
+  if (!line.waiting.empty() && !Registered(NetworkManager::kErrorId, line.errorTaker))
+    line.errorTaker = self->RegisterMsgHandler(
+        NetworkManager::kErrorId, NetworkManager::Handler([](TcpClientEventArgs args) { TakeError(std::move(args)); }),
+        false);
+}
+
+void ReleaseTakers() {
+  auto self = NetworkManager::gi();
+  Line& line = TheLine();
+  for (auto it = line.replyTakers.begin(); it != line.replyTakers.end();) {
+    const int replyId = it->first;
+    if (std::any_of(line.waiting.begin(), line.waiting.end(), [&](const auto& w) { return w->replyId == replyId; })) {
+      ++it;
+      continue;
+    }
+    if (self) self->RemoveMsgHandler(replyId, it->second);
+    it = line.replyTakers.erase(it);
+  }
+  if (line.waiting.empty() && line.errorTaker) {
+    if (self) self->RemoveMsgHandler(NetworkManager::kErrorId, line.errorTaker);
+    line.errorTaker = NetworkManager::Handler();
+  }
+}
+
+void Join(std::shared_ptr<Waiting> waiting) {
+  auto& list = TheLine().waiting;
+  auto same = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->guid == waiting->guid; });
+  if (same != list.end())
+    *same = std::move(waiting);
+  else
+    list.push_back(std::move(waiting));
+  HoldTakers();
+}
+
+void Leave(const void* owner) {
+  std::erase_if(TheLine().waiting, [&](const auto& w) { return w->owner == owner; });
+  ReleaseTakers();
+}
+
+void LeaveByGuid(const std::string& guid) {
+  std::erase_if(TheLine().waiting, [&](const auto& w) { return w->guid == guid; });
+  ReleaseTakers();
+}
+
+// Takes the oldest open request that `fits` out of the line, or none.
+std::shared_ptr<Waiting> TakeOldest(const std::function<bool(const Waiting&)>& fits) {
+  auto& list = TheLine().waiting;
+  std::erase_if(list, [](const auto& w) { return w->dropped(); });
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->open() && fits(*w); });
+  if (it == list.end()) {
+    ReleaseTakers();
+    return nullptr;
+  }
+  auto w = *it;
+  list.erase(it);
+  ReleaseTakers();
+  return w;
+}
+
+void TakeReply(int replyId, TcpClientEventArgs args) {
+  auto w = TakeOldest([&](const Waiting& x) { return x.replyId == replyId; });
+  if (!w) return;
+  ScreenLog("stop wait msg 258:" + std::to_string(replyId));
+  StopMsgWait();
+  w->take(std::move(args));
+}
+
+void TakeError(TcpClientEventArgs args) {
+  l2c_error error;
+  if (!error.ParseFromString(args.msg)) return;
+  const std::string text = "收到错误协议， ID为" + LogicMsgName(error.id());
+  engine::console::Error(text);
+  LogHelper::LogError(text);
+  // Only an l2c_error naming a waiting request ends it.
+  auto w = TakeOldest([&](const Waiting& x) { return x.proto == error.id(); });
+  if (!w) return;
+  StopMsgWait();
+  args.hasErrors = true;
+  args.errorReason = TcpClientEventArgs::ErrorReason::ServerSideError;
+  w->take(std::move(args));
+}
 }  // namespace
 
 // One attempt of a request with one reply.
@@ -52,8 +183,6 @@ struct NetworkManager::Attempt {
   int callbackProto = 0;
   Handler callback;
   MessagePtr send_msg;
-  Handler errorCallback;
-  Handler successCallback;
   bool flag = false;
 };
 
@@ -78,6 +207,7 @@ struct NetworkManager::PagedAttempt {
 };
 
 void NetworkManager::OnCreated() {
+  TheLine() = Line{};
   currentServerType = ServerType::None;
   g_serverType = static_cast<int>(ServerType::None);
   curReconnectGUID.clear();
@@ -212,6 +342,7 @@ void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Mess
   } catch (const std::exception& e) {
     // Nothing went out: the caller learns it at once instead of waiting for answers that cannot come.
     engine::console::Error("NetworkManager: request " + std::to_string(proto) + " not sent: " + e.what());
+    if (!guid.empty()) LeaveByGuid(guid);  // a resend that could not go out
     StopMsgWait();
     TcpClientEventArgs args;
     args.msgId = callbackProto;
@@ -220,42 +351,25 @@ void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Mess
     return;
   }
   Journal(proto, pkt, callbackProto, attempt->send_msg->guid);
-  std::weak_ptr<Attempt> weak = attempt;
-
-  // Only an l2c_error naming this request ends it; others leave it waiting.
-  attempt->errorCallback = RegisterMsgHandler(kErrorId, Handler([weak](TcpClientEventArgs args) {
-                                                auto a = weak.lock();
-                                                auto self = NetworkManager::gi();
-                                                if (!a || !self || a->flag) return;
-                                                l2c_error error;
-                                                if (!error.ParseFromString(args.msg)) return;
-                                                const std::string text = "收到错误协议， ID为" + LogicMsgName(error.id());
-                                                engine::console::Error(text);
-                                                LogHelper::LogError(text);
-                                                if (error.id() != a->proto) return;
-                                                self->RemoveMsgHandler(kErrorId, a->errorCallback);
-                                                StopMsgWait();
-                                                if (auto client = GameTcpClient::gi())
-                                                  client->SetMsgState(a->send_msg->guid, MsgHandle::MsgHandleState::IS_OVER);
-                                                self->RemoveMsgHandler(a->callbackProto, a->successCallback);
-                                                args.hasErrors = true;
-                                                args.errorReason = TcpClientEventArgs::ErrorReason::ServerSideError;
-                                                a->flag = true;
-                                                if (a->callback) a->callback(args);
-                                              }),
-                                              false);
-  attempt->successCallback = RegisterOnceMsgHandler(callbackProto, Handler([weak](TcpClientEventArgs args) {
-                                                      auto a = weak.lock();
-                                                      auto self = NetworkManager::gi();
-                                                      if (!a || !self) return;
-                                                      if (auto client = GameTcpClient::gi())
-                                                        client->SetMsgState(a->send_msg->guid,
-                                                                            MsgHandle::MsgHandleState::IS_OVER);
-                                                      ScreenLog("收到成功返回的协议， ID为" + std::to_string(a->proto));
-                                                      self->RemoveMsgHandler(kErrorId, a->errorCallback);
-                                                      a->flag = true;
-                                                      if (a->callback) a->callback(std::move(args));
-                                                    }));
+  auto waiting = std::make_shared<Waiting>();
+  waiting->proto = proto;
+  waiting->replyId = callbackProto;
+  waiting->guid = attempt->send_msg->guid;
+  waiting->owner = attempt.get();
+  waiting->open = [attempt] { return !attempt->flag; };
+  waiting->dropped = [guid = attempt->send_msg->guid] {
+    auto client = GameTcpClient::gi();
+    return !client || !client->HasMsgHandle(guid) ||
+           client->GetMsgHandleState(guid) != MsgHandle::MsgHandleState::WAITING;
+  };
+  waiting->take = [attempt](TcpClientEventArgs args) {
+    if (auto client = GameTcpClient::gi())
+      client->SetMsgState(attempt->send_msg->guid, MsgHandle::MsgHandleState::IS_OVER);
+    if (!args.hasErrors) ScreenLog("收到成功返回的协议， ID为" + std::to_string(attempt->proto));
+    attempt->flag = true;
+    if (attempt->callback) attempt->callback(std::move(args));
+  };
+  Join(std::move(waiting));
   StartRoutine(WaitThenCheck(attempt, CheckWait()));
 }
 
@@ -267,8 +381,6 @@ engine::Routine NetworkManager::WaitThenCheck(std::shared_ptr<Attempt> attempt, 
     auto self = NetworkManager::gi();
     if (!a || !self) return;
     a->flag = true;
-    self->RemoveMsgHandler(a->callbackProto, a->successCallback);
-    self->RemoveMsgHandler(kErrorId, a->errorCallback);
     self->SendPktWithCallback(a->proto, *a->pkt, a->callbackProto, a->callback, a->send_msg->guid);
   });
   CallBack<> cleanUp([weak] {
@@ -286,8 +398,7 @@ void NetworkManager::FinishAttempt(const std::shared_ptr<Attempt>& a) {
   ScreenLog("stop wait msg 364:" + std::to_string(a->proto));
   StopMsgWait();
   a->flag = true;
-  RemoveMsgHandler(a->callbackProto, a->successCallback);
-  RemoveMsgHandler(kErrorId, a->errorCallback);
+  Leave(a.get());
 }
 
 bool NetworkManager::CheckReLogin(const GameMessage& msg) { return msg.reconnectCount > RECONNECT_LIMIT - 1; }

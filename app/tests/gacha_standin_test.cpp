@@ -181,6 +181,7 @@ TEST_F(GachaHomeStandInTest, TheHomeButtonOpensTheFirstActivePoolAndARefusedDraw
   EXPECT_FALSE(gacha->btnLock);
   EXPECT_FALSE(PopupMessageManager::GetSwitch(PanelType::GaChaCouponTips)) << "no tip kept held";
   EXPECT_TRUE(GachaService::gi()->viewModel->currentGacha.empty()) << "nothing drawn";
+  EXPECT_EQ(GachaService::gi()->viewModel->GetPool(2)->amount, 3) << "no ticket push came with the refusal";
 }
 
 }  // namespace

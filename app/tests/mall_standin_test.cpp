@@ -1,18 +1,25 @@
 // The mall through the real login on the stand-in, on the sample store tables: the login asks the stores,
 // the supply store is asked again on entry, two supply goods are bought and the pushed count follows, a
 // bought refresh brings new goods, a diamond gift bag is bought, and a money bag is paid through the
-// purchase hub.
+// purchase hub. The stores the mall routes to their owners are served too: the gacha's exchange store and
+// the claw machine's doll store.
 #include <nlohmann/json.hpp>
 
 #include "app/tests/login_services_support.h"
+#include "config/tables/gacha_tables.h"
 #include "config/tables/recharge_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/store_tables.h"
 #include "core/messenger.h"
+#include "game/gacha/gacha_mall_info.h"
+#include "game/gacha/gacha_service.h"
+#include "game/gacha/gacha_view_model.h"
+#include "game/minigames/jia_wawa_service.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/shopping_mall_service.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -110,6 +117,46 @@ TEST_F(MallStandInTest, AMoneyGiftBagIsPaidThroughThePurchaseHub) {
   }
   EXPECT_TRUE(order);
   EXPECT_FALSE(storeBuy);
+}
+
+// The gacha asks its group's stores itself; an exchange answers with what it gives, and the goods push
+// reaches the gacha's store record through the mall's routing. The doll store's push takes the same road.
+TEST_F(MallStandInTest, TheGachaExchangeAndTheDollStoreTakeTheirPushesThroughTheRouting) {
+  GachaStoreGoodsDB::Create();
+  GachaStoreGoodsDB::gi()->Init(varel::testing::SampleConfigTable("GachaStoreGoods"));
+  GachaService::Create();
+  auto gacha = GachaService::gi();
+  std::optional<bool> shopped;
+  gacha->InitShop(CallBack<bool>([&](bool ok) { shopped = ok; }));
+  ASSERT_TRUE(Pump([&] { return shopped.has_value(); }));
+  ASSERT_TRUE(*shopped);
+  ASSERT_EQ(gacha->viewModel->ActiveMalls.size(), 1u) << "group 6 is store 61 alone";
+  auto goods = [&] {
+    auto* store = gacha->FindExchangeStore(61);
+    return store ? store->FindGoods(611) : nullptr;
+  };
+  ASSERT_TRUE(goods());
+  EXPECT_EQ(goods()->buyCount, 5);
+  EXPECT_EQ(goods()->state, GachaMallGoodsInfo::State::open);
+
+  auto tip = std::make_shared<BuyTipInfo>();
+  tip->buyNum = 2;
+  gacha->UseGachaCoupon(61, 611, tip);
+  ASSERT_TRUE(Pump([&] { return Rewards() == 1 && goods() && goods()->buyCount == 3; }));
+  const auto* rewards = PopupMessageManager::needShows.back()->Get<std::vector<std::shared_ptr<Resource>>>(0);
+  ASSERT_TRUE(rewards && rewards->size() == 1u);
+  EXPECT_EQ(rewards->at(0)->Amount, 2);
+
+  JiaWawaService::Create();
+  auto dolls = JiaWawaService::gi();
+  int refreshed = 0;
+  Messenger::AddEventListener("DOLL_STORE_REFRESHED", this, CallBack<>([&] { ++refreshed; }));
+  dolls->DollStoreInit();
+  ASSERT_TRUE(Pump([&] { return refreshed == 1; }));
+  ASSERT_EQ(dolls->StoreItems.size(), 1u);
+  dolls->DollStoreBuy(21, 1);
+  ASSERT_TRUE(Pump([&] { return refreshed == 2; }));
+  EXPECT_EQ(dolls->StoreItems[0]->count(), 2) << "the pushed count";
 }
 
 }  // namespace

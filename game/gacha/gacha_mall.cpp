@@ -6,7 +6,7 @@
 #include "config/tables/gacha_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/store_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/utils/cells.h"
@@ -196,7 +196,7 @@ void GachaMall::BuildTabs() {
     if (!used) continue;
     auto row = stores ? stores->GetDataById(tabs[static_cast<size_t>(i)]) : nullptr;
     if (auto* label = tab->gameObject()->GetComponentInChildren<engine::Text>(true))
-      label->text(row ? shop::Text(row->Name) : std::string());
+      label->text(row ? TextById(row->Name) : std::string());
     SetTabLook(i, false);
     if (auto* button = tab->GetComponent<engine::Button>()) {
       // One listener per rebuild: a tap selects its tab once, however often the strip was built.
@@ -309,9 +309,9 @@ void GachaGoodsItem::SetData(GachaMallGoodsInfo* goods, GachaMall* owner) {
   const std::string count = std::to_string(goods->buyCount), times = std::to_string(m->PurchaseTimes);
   if (limit) {
     if (m->RefreshType >= 1 && m->RefreshType <= 3) {
-      limit->text(shop::Text(2522 + m->RefreshType) + count + "/" + times);
+      limit->text(TextById(2522 + m->RefreshType) + count + "/" + times);
     } else {
-      std::string text = shop::Text(kGmLimitAnyText);
+      std::string text = TextById(kGmLimitAnyText);
       text = engine::ReplaceAll(text, "<p1>", count);
       limit->text(engine::ReplaceAll(text, "<p2>", times));
     }
@@ -319,7 +319,7 @@ void GachaGoodsItem::SetData(GachaMallGoodsInfo* goods, GachaMall* owner) {
   if (endTime && endTime->transform()->parent())
     endTime->transform()->parent()->gameObject()->SetActive(m->EndTime >= 1 &&
                                                             goods->state == GachaMallGoodsInfo::State::open);
-  if (discount) discount->text(std::to_string(m->Discount) + shop::Text(kGmDiscountText));
+  if (discount) discount->text(std::to_string(m->Discount) + TextById(kGmDiscountText));
   if (originalCost) originalCost->text(std::to_string(m->OriginalCostNum));
   if (cost) cost->text(std::to_string(m->CostNum));
   if (number) number->text(std::to_string(m->GoodsNum));
@@ -336,7 +336,7 @@ void GachaGoodsItem::SetData(GachaMallGoodsInfo* goods, GachaMall* owner) {
                                                                 std::to_string(item->Quality)));
         quality->SetNativeSize();
       }
-      if (itemName) itemName->text(shop::Text(item->Name));
+      if (itemName) itemName->text(TextById(item->Name));
       if (icon) icon->sprite(Resource(m->GoodsId, 1).IconSprite());
       int equipId = 0;
       if (item->Type == kGmOutfitPiece)

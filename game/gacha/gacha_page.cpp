@@ -1,7 +1,7 @@
 #include "game/gacha/gacha_page.h"
 
 #include "config/tables/gacha_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/utils/cells.h"
 #include "core/messenger.h"
 #include "core/utils/time_text.h"
@@ -52,9 +52,7 @@ std::string NthText(const std::string& cell, size_t n) {
     if (!parts[n].empty()) engine::console::Error("GachaPage: RuleTextId part \"" + parts[n] + "\" is no number");
     return {};
   }
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(*id) : nullptr;
-  return row ? row->Text : std::string();
+  return TextById(*id);
 }
 
 GachaView* PageScreen() {
@@ -112,7 +110,7 @@ void GachaPage::Mount(const GachaPoolInfo& data) {
   if (endTime) endTime->text(info.endTime);
   if (switchText) {
     if (auto* button = switchText->transform()->parent()) button->gameObject()->SetActive(!info.cgPaths.empty());
-    switchText->text(shop::Text(kTextCharacterView));
+    switchText->text(TextById(kTextCharacterView));
   }
   RefreshPool();
   SetCoupon();
@@ -161,7 +159,7 @@ void GachaPage::SetCoupon() {
     if (!has) continue;
     if (engine::Transform* label = item->Find("Text"))
       if (auto* text = label->GetComponent<engine::Text>())
-        text->text(shop::Text(2739) + (std::string(button) == "GachaBtn_10" ? "10" : "1"));
+        text->text(TextById(2739) + (std::string(button) == "GachaBtn_10" ? "10" : "1"));
     if (engine::Transform* icon = item->Find("Text/Image"))
       if (auto* image = icon->GetComponent<engine::Image>()) image->sprite(coupon.res->IconSprite());
   }
@@ -218,7 +216,7 @@ void GachaPage::ShowCharacterView() {
   for (auto& fade : viewFades_)
     if (fade) fade->Kill();
   isShowingCG = false;
-  if (switchText) switchText->text(shop::Text(kTextCharacterView));
+  if (switchText) switchText->text(TextById(kTextCharacterView));
   if (characterRoot) characterRoot->alpha(1);
   if (cgRoot) cgRoot->alpha(0);
   for (auto& go : objCloseInCG)
@@ -299,7 +297,7 @@ void GachaPage::SwitchCG() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Cancel.ogg");
   const bool toCG = !isShowingCG;
   isShowingCG = toCG;
-  if (switchText) switchText->text(shop::Text(toCG ? kTextCGView : kTextCharacterView));
+  if (switchText) switchText->text(TextById(toCG ? kTextCGView : kTextCharacterView));
   engine::CanvasGroup* groups[2] = {characterRoot.get(), cgRoot.get()};
   const float targets[2] = {toCG ? 0.f : 1.f, toCG ? 1.f : 0.f};
   for (int i = 0; i < 2; ++i) {
@@ -371,7 +369,7 @@ void GachaPage::RefreshPool() {
   }
   if (ticket) ticket->text(std::to_string(pool->amount));
   if (drawCount) {
-    std::string line = engine::ReplaceAll(shop::Text(kTextDrawCount), "<count>", std::to_string(pool->drawCount));
+    std::string line = engine::ReplaceAll(TextById(kTextDrawCount), "<count>", std::to_string(pool->drawCount));
     drawCount->text(engine::ReplaceAll(line, "<total>", std::to_string(pool->totalDraw)));
     engine::Transform* box = drawCount->transform()->parent();
     (box ? box->gameObject() : drawCount->gameObject())->SetActive(pool->totalDraw > 0);

@@ -1,5 +1,6 @@
 #include "game/gacha/gacha_pop_ups.h"
 
+#include "config/texts.h"
 #include "engine/render/material.h"
 
 #include "config/tables/gacha_tables.h"
@@ -28,12 +29,6 @@
 namespace varel::game {
 namespace {
 
-std::string PopupText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
   return s;
@@ -48,12 +43,12 @@ void GachaPopUps::OnCreated() { Setup(); }
 void GachaPopUps::Setup() {
   if (setUp_) return;
   setUp_ = true;
-  type1_strConfirm = PopupText(2015);
-  type1_strCancel = PopupText(2014);
-  type1_str1 = PopupText(2012);
-  type1_str2 = PopupText(2013);
-  type3_str1 = PopupText(2016);
-  type3_str2 = PopupText(2017);
+  type1_strConfirm = TextById(2015);
+  type1_strCancel = TextById(2014);
+  type1_str1 = TextById(2012);
+  type1_str2 = TextById(2013);
+  type3_str1 = TextById(2016);
+  type3_str2 = TextById(2017);
   if (itemPool) {
     ticket = itemPool->Find("ticket");
     diamond = itemPool->Find("diamond");
@@ -92,7 +87,7 @@ void GachaPopUps::Show(int type, CallBack<> confirmCallback, CallBack<> cancel, 
     SetType_1(type1_str1, type1_str2, gachaCount);
     if (type1_text3) {
       type1_text3->gameObject()->SetActive(true);
-      if (auto* line = type1_text3->GetComponent<engine::Text>()) line->text(PopupText(2731));
+      if (auto* line = type1_text3->GetComponent<engine::Text>()) line->text(TextById(2731));
       const auto* info = screen ? screen->CurrentPageInfo() : nullptr;
       if (type1_text3->childCount() > 0)
         if (auto* icon = type1_text3->GetChild(0)->GetComponent<engine::Image>())
@@ -214,8 +209,8 @@ void GachaPopUps::OpenInfo() {
   if (infoTap_R) infoTap_R->SetActive(true);
   if (previewPanel) previewPanel->SetActive(false);
   if (infoPanel) infoPanel->SetActive(true);
-  if (type2_CnTitle) type2_CnTitle->text(PopupText(2018));
-  if (type2_EnTitle) type2_EnTitle->text(PopupText(345));
+  if (type2_CnTitle) type2_CnTitle->text(TextById(2018));
+  if (type2_EnTitle) type2_EnTitle->text(TextById(345));
   GachaView* screen = Screen();
   const auto* info = screen ? screen->CurrentPageInfo() : nullptr;
   if (!info) return;

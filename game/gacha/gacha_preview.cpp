@@ -6,6 +6,7 @@
 #include "config/tables/gacha_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/workshop_tables.h"
+#include "config/texts.h"
 #include "core/time_service.h"
 #include "core/utils/cells.h"
 #include "core/utils/time_text.h"
@@ -260,9 +261,9 @@ void GachaPreview::SetBar(engine::Transform* barRoot, int groupId) {
   if (groupId >= 0) {
     auto suits = EquipSuitDB::gi();
     auto suit = suits ? suits->GetDataById(groupId) : nullptr;
-    text->text(suit ? shop::Text(suit->Name) : std::string());
+    text->text(suit ? TextById(suit->Name) : std::string());
   } else {
-    text->text(shop::Text(groupId == -1 ? 2531 : groupId == -2 ? 2530 : 2529));
+    text->text(TextById(groupId == -1 ? 2531 : groupId == -2 ? 2530 : 2529));
   }
 }
 
@@ -308,7 +309,7 @@ void GachaPreview::SetItem(engine::Transform* item, const ItemEquipModel& model,
     if (auto* text = name->GetComponent<engine::Text>()) {
       auto items = ItemDB::gi();
       auto row = items ? items->GetDataById(model.Id) : nullptr;
-      text->text(Utils::TruncateItemNameString(row ? shop::Text(row->Name) : std::string()));
+      text->text(Utils::TruncateItemNameString(row ? TextById(row->Name) : std::string()));
       text->color(isFrame ? engine::Color(engine::Color32(148, 107, 77))
                           : engine::Color(engine::Color32(80, 83, 125)));
     }

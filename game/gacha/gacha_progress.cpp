@@ -6,7 +6,7 @@
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/workshop_tables.h"
-#include "config/text_db.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/logger.h"
 #include "core/messenger.h"
@@ -50,12 +50,6 @@ constexpr int kTextAgainOne = 2024;
 constexpr int kTextUpgrade = 2022;
 constexpr PanelType kProgressHeldKinds[] = {PanelType::CommonTip, PanelType::INFO, PanelType::FastEquip,
                                     PanelType::GaChaCouponTips};
-
-std::string ProgressText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 std::shared_ptr<ItemModel> PieceItemRow(int id) {
   auto items = ItemDB::gi();
@@ -232,7 +226,7 @@ void GachaStep_2::Enter(GachaProgress& root) {
     };
   }
   done = false;
-  if (auto item = equip ? PieceItemRow(equip->Id) : nullptr) nameText = ProgressText(item->Name);
+  if (auto item = equip ? PieceItemRow(equip->Id) : nullptr) nameText = TextById(item->Name);
   GachaCard* card = root.effectController ? root.effectController->card.get() : nullptr;
   if (!card || !equip) return;
   const std::string cards = "Atlas/UI/Gacha/Cards/" + std::to_string(equip->Quality);
@@ -320,7 +314,7 @@ void GachaStep_2::End() {
 GachaStep_3::GachaStep_3(int itemID, int role, int suitText) : itemID(itemID), role(role), suitText(suitText) {
   if (auto item = PieceItemRow(itemID)) {
     quality = item->Quality;
-    itemName = ProgressText(item->Name);
+    itemName = TextById(item->Name);
   }
   if (auto equip = PieceEquipRow(itemID)) animationName = equip->DressReaction;
 }
@@ -362,7 +356,7 @@ void GachaStep_3::Enter(GachaProgress& root) {
   Colour(mid, midColour);
   if (mid) {
     ShowAt(mid->transform(), suitText != -1);
-    if (suitText != -1) mid->text("<size=72>·</size>" + ProgressText(suitText));
+    if (suitText != -1) mid->text("<size=72>·</size>" + TextById(suitText));
   }
   if (top) top->text(itemName);
   ShowModel(root);
@@ -480,7 +474,7 @@ void GachaProgress::SetCard(engine::Transform* cardRoot, const ItemEquipModel& p
   auto item = PieceItemRow(piece.Id);
   if (item) SetImage(cardRoot->Find("equip/Image"), "Icons/BigIcon/" + std::to_string(item->BigIcon) + ".png", true);
   auto* name = TextAt(cardRoot->Find("Name"));
-  if (name && item) name->text(ProgressText(item->Name));
+  if (name && item) name->text(TextById(item->Name));
   SetImage(cardRoot->Find("frame"), "Atlas/UI/Gacha/Cards/" + q + "_0.png");
   if (auto* mask = ImageAt(cardRoot->Find("equip/mask")))
     mask->sprite(engine::resources::Load<engine::Sprite>("Atlas/UI/Gacha/Cards/" + q + "_3"));
@@ -510,10 +504,10 @@ void GachaProgress::SyncPanel() {
   ShowAt(At(*this, "GachaResult/OneGacha"), shown.oneGacha);
   ShowAt(At(*this, "GachaResult/TenGacha"), shown.tenGacha);
   if (auto* intro = TextAt(At(*this, "GachaAnimation/Text")); intro && shown.introText)
-    intro->text(ProgressText(shown.introText));
+    intro->text(TextById(shown.introText));
   if (auto* again = TextAt(At(*this, "GachaResult/again/Text")); again && shown.againText)
-    again->text(ProgressText(shown.againText));
-  if (auto* upgrade = TextAt(At(*this, "GachaResult/Upgrade/Text"))) upgrade->text(ProgressText(kTextUpgrade));
+    again->text(TextById(shown.againText));
+  if (auto* upgrade = TextAt(At(*this, "GachaResult/Upgrade/Text"))) upgrade->text(TextById(kTextUpgrade));
   if (auto* diamonds = TextAt(At(*this, "GachaResult/Diamond/Text"))) diamonds->text(std::to_string(shown.diamonds));
   if (auto* tickets = TextAt(At(*this, "GachaResult/Ticket/Text"))) tickets->text(std::to_string(shown.tickets));
   if (auto* count = TextAt(At(*this, "GachaResult/Coupon/Text"))) count->text(shown.couponCount);

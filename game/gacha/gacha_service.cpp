@@ -4,7 +4,7 @@
 
 #include "config/tables/gacha_tables.h"
 #include "config/tables/store_tables.h"
-#include "config/text_db.h"
+#include "config/texts.h"
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
@@ -32,12 +32,6 @@ constexpr int kPoolClosed = 2395;
 constexpr int kDrawFailed = 2396;
 constexpr int kTicketPoolClosed = 2397;
 constexpr int kTicketFailed = 2398;
-
-std::string Text(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 void Fail(const CallBack<std::string>& onFail, const std::string& text) {
   if (onFail) onFail(text);
@@ -148,7 +142,7 @@ void GachaService::Gacha(int pool, int count, CallBack<> successCallback, CallBa
   auto network = NetworkManager::gi();
   if (!network) {
     Logger::LogError("抽卡失败: no network manager");
-    Fail(failCallback, Text(kDrawFailed));
+    Fail(failCallback, TextById(kDrawFailed));
     return;
   }
   c2l_lottery_cost request;
@@ -162,12 +156,12 @@ void GachaService::Gacha(int pool, int count, CallBack<> successCallback, CallBa
         l2c_lottery_cost reply;
         if (args.hasErrors || !reply.ParseFromString(args.msg)) {
           Logger::LogError("抽卡失败");
-          Fail(failCallback, Text(kDrawFailed));
+          Fail(failCallback, TextById(kDrawFailed));
           return;
         }
         if (!reply.is_enable()) {
           Logger::Log("抽卡的卡池已过期");
-          Fail(failCallback, Text(kPoolClosed));
+          Fail(failCallback, TextById(kPoolClosed));
           return;
         }
         if (reply.result() != 1) {
@@ -195,7 +189,7 @@ void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, Ca
   const GaChaPool* record = viewModel->GetPool(pool);
   if (!record) {
     Logger::LogError("购买抽奖券失败: pool " + std::to_string(pool) + " is not listed, nothing sent");
-    Fail(failCallback, Text(kPoolClosed));
+    Fail(failCallback, TextById(kPoolClosed));
     return;
   }
   if (count < 1) {
@@ -204,13 +198,13 @@ void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, Ca
     return;
   }
   if (static_cast<int64_t>(count) * record->cost > OwnedItems::Diamond()) {
-    Fail(failCallback, Text(kNotEnoughDiamonds));
+    Fail(failCallback, TextById(kNotEnoughDiamonds));
     return;
   }
   auto network = NetworkManager::gi();
   if (!network) {
     Logger::LogError("购买抽奖券失败: no network manager");
-    Fail(failCallback, Text(kTicketFailed));
+    Fail(failCallback, TextById(kTicketFailed));
     return;
   }
   c2l_lottery_add request;
@@ -221,12 +215,12 @@ void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, Ca
                                  l2c_lottery_add reply;
                                  if (args.hasErrors || !reply.ParseFromString(args.msg)) {
                                    Logger::LogError("购买抽奖券失败");
-                                   Fail(failCallback, Text(kTicketFailed));
+                                   Fail(failCallback, TextById(kTicketFailed));
                                    return;
                                  }
                                  if (!reply.is_enable()) {
                                    Logger::Log("购买抽奖券返回卡池已过期");
-                                   Fail(failCallback, Text(kTicketPoolClosed));
+                                   Fail(failCallback, TextById(kTicketPoolClosed));
                                    return;
                                  }
                                  if (reply.result() != 1) {
@@ -328,7 +322,7 @@ void GachaService::UseGachaCoupon(int storeId, int goodsId, std::shared_ptr<BuyT
           return;
         }
         if (!reply.result()) {
-          PopupMessageManager::ShowInfo(Text(kExchangeRefused));
+          PopupMessageManager::ShowInfo(TextById(kExchangeRefused));
           Logger::LogError("井:" + std::to_string(storeId) + " 兑换" + std::to_string(num) + "个" +
                            std::to_string(goodsId) + "失败");
           return;

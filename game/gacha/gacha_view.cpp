@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/gacha_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/guide_signal.h"
 #include "core/logger.h"
@@ -44,12 +44,6 @@ namespace {
 constexpr float kPageMoveTime = 0.2f, kCoverFadeTime = 0.3f;
 
 void GvInfo(int id) { PopupMessageManager::ShowInfo(id); }
-
-std::string GvTextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 float GvX(engine::Component* c) {
   auto* rect = c ? c->gameObject()->rectTransform() : nullptr;
@@ -152,8 +146,8 @@ void GachaView::OnEnabled() {
   if (ViewMgr::viewHolder)
     if (auto* holder = ViewMgr::viewHolder->gameObject()->rectTransform()) screenWidth = engine::RectTransformUtil::GetRect(holder).width;
   if (screenWidth <= 0) screenWidth = 1080;
-  if (Cn_Title) Cn_Title->text(GvTextOf(2011));
-  if (En_Title) En_Title->text(GvTextOf(344));
+  if (Cn_Title) Cn_Title->text(TextById(2011));
+  if (En_Title) En_Title->text(TextById(344));
   for (engine::Button* arrow : {btnNext.get(), btnLast.get()}) {
     auto* image = arrow ? arrow->gameObject()->GetComponent<engine::Image>() : nullptr;
     if (!image) continue;
@@ -681,7 +675,7 @@ void GachaView::TimeEnd() {
     if (self->progress) self->progress->Close();
     self->Btn_Back();
   });
-  PopupMessageManager::ShowInfoContainOnlyPara(PanelType::SmallTip, true, {GvTextOf(2664), CallBack<>(), CallBack<>(), leave});
+  PopupMessageManager::ShowInfoContainOnlyPara(PanelType::SmallTip, true, {TextById(2664), CallBack<>(), CallBack<>(), leave});
 }
 
 }  // namespace varel::game

@@ -1,5 +1,6 @@
 #include "game/recharge/chapter_gift_bag_view.h"
 
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -83,7 +84,7 @@ void ChapterGiftBagView::Refresh() {
   SetText(showPrice.get(), info->showPrice());
   SetText(discountPrice.get(), info->discountPrice());
   SetText(discountTxt.get(), info->discountTxt());
-  SetText(countTimeText.get(), recharge::TextOf(kCountTimeText) + ":");
+  SetText(countTimeText.get(), TextById(kCountTimeText) + ":");
   const bool money = info->isMoneyFee();
   if (noMoneyRoot) noMoneyRoot->gameObject()->SetActive(!money);
   ShowPart(showPrice.get(), money);
@@ -133,7 +134,7 @@ void ChapterGiftBagView::Buy() {
   auto info = Current();
   if (!info) return;
   if (info->isBeyondTime()) {
-    PopupMessageManager::ShowInfo(recharge::TextOf(kEndedTip));
+    PopupMessageManager::ShowInfo(TextById(kEndedTip));
     CloseThis();
     return;
   }
@@ -147,7 +148,7 @@ void ChapterGiftBagView::Buy() {
                                    }
                                    Messenger::DispatchEvent(Notif::GIFTBAGCOLLECTION_AFTERBUY);
                                  }),
-                                 CallBack<>([] { PopupMessageManager::ShowInfo(recharge::TextOf(kFailedTip)); }));
+                                 CallBack<>([] { PopupMessageManager::ShowInfo(TextById(kFailedTip)); }));
 }
 
 void ChapterGiftBagView::CloseThis() { gameObject()->SetActive(false); }

@@ -1,6 +1,7 @@
 #include "game/recharge/fund_view_ui.h"
 
 #include "config/tables/recharge_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "frame/items/resource.h"
@@ -284,7 +285,7 @@ void FundViewUI::AttachPage(engine::Transform* panel) {
   Pay_Btn = recharge::Part(panel, "Bottom/Pay_Btn");
   if (FundViewItem) FundViewItem->gameObject()->SetActive(false);
   auto texts = [](int id, engine::Text* a, engine::Text* b, engine::Text* c) {
-    const auto pieces = engine::Split(recharge::TextOf(id), '|');
+    const auto pieces = engine::Split(TextById(id), '|');
     engine::Text* targets[] = {a, b, c};
     for (size_t i = 0; i < 3; ++i)
       if (targets[i]) targets[i]->text(i < pieces.size() ? pieces[i] : std::string());

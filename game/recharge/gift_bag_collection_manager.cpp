@@ -8,6 +8,7 @@
 #include "config/tables/recharge_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/time_text.h"
@@ -67,7 +68,7 @@ void GiftBagCollectionInfo::SetInfo(const std::shared_ptr<ValuePackageModel>& ro
   model = row;
   if (!row) return;
   id = row->Id;
-  name = recharge::TextOf(kNameText);
+  name = TextById(kNameText);
   type = static_cast<GiftBagCollectionType>(row->PackageType);
   index = constIndex++;
   runningClock = row->Type == kRunningClockType;
@@ -75,7 +76,7 @@ void GiftBagCollectionInfo::SetInfo(const std::shared_ptr<ValuePackageModel>& ro
   price = "<size=50>" + prices.symbol + "</size>" + prices.truePrice;
   discount = prices.symbol + prices.initialPrice;
   priceWhitoutFlag = prices.symbol + prices.truePrice;
-  discountPersent = row->Discount.empty() ? std::string() : row->Discount + recharge::TextOf(kDiscountText);
+  discountPersent = row->Discount.empty() ? std::string() : row->Discount + TextById(kDiscountText);
   isDiscount = !discountPersent.empty();
   bg = row->ListPic;
   chapterIndex = GiftBagPrices::ChapterOfLimit(row->Limit);

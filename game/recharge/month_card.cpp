@@ -4,6 +4,7 @@
 
 #include "config/tables/recharge_tables.h"
 #include "config/tables/reward_tables.h"
+#include "config/texts.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -56,8 +57,8 @@ std::string ConstantValueText(const char* id) {
 
 std::string MonthCard::DateText(int64_t seconds) {
   const DateTime time = Utils::ConvertIntDateTime(static_cast<double>(seconds));
-  return std::to_string(time.Year()) + recharge::TextOf(2242) + recharge::TwoDigits(time.Month()) + recharge::TextOf(2243) +
-         recharge::TwoDigits(time.Day()) + recharge::TextOf(2244) + recharge::TwoDigits(time.Hour()) + recharge::TextOf(2371);
+  return std::to_string(time.Year()) + TextById(2242) + recharge::TwoDigits(time.Month()) + TextById(2243) +
+         recharge::TwoDigits(time.Day()) + TextById(2244) + recharge::TwoDigits(time.Hour()) + TextById(2371);
 }
 
 void MonthCard::Refresh() {
@@ -76,7 +77,7 @@ void MonthCard::Refresh() {
     engine::console::Error("MonthCard: no Recharge row of RechargeType 2");
   }
   Write(Part(root, "Price/symbol"), VersionsControl::GetPriceSymbol());
-  Write(Part(root, "statics/Text_Buy"), recharge::TextOf(Card().has ? 2369 : 2370));
+  Write(Part(root, "statics/Text_Buy"), TextById(Card().has ? 2369 : 2370));
   Write(Part(root, "monthlyDiamond"), DailyDiamonds());
   Write(Part(root, "statics/panel_2/Text3_1"), ConstantValueText("MonthCardExtraVitality"));
   Write(Part(root, "statics/panel_2/Text3_2"), ConstantValueText("MonthCardExtraHardStageNum"));

@@ -3,6 +3,7 @@
 
 #include "config/tables/recharge_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/time_text.h"
@@ -198,7 +199,7 @@ std::string ChapterGiftBagInfo::discountPrice() const {
 
 std::string ChapterGiftBagInfo::discountTxt() const {
   auto row = model();
-  return row ? row->Discount + recharge::TextOf(kDiscountText) : std::string();
+  return row ? row->Discount + TextById(kDiscountText) : std::string();
 }
 
 void ChapterGiftBagManager::OnEnabled() {

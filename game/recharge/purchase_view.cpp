@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "config/tables/recharge_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/extend.h"
 #include "core/notif.h"
-#include "core/utils/table_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/object/game_object.h"
@@ -137,7 +137,7 @@ void PurchaseView::SetData() {
     Show(Part(item, "double"), cell->isDouble);
     Write(Part(item, "price"), VersionsControl::GetPriceSymbol() + engine::FormatNumber(VersionsControl::GetPrice(cell->id)));
     engine::GameObject* note = Part(item, "extra/text");
-    Write(note, Utils::detail::TableText(cell->isDouble ? 2512 : 2511));
+    Write(note, TextById(cell->isDouble ? 2512 : 2511));
     Show(note, false);
     std::string diamonds = std::to_string(cell->diamond);
     if (cell->isDouble || cell->extraDiamond != 0) diamonds += "+" + std::to_string(cell->extraDiamond);
@@ -171,13 +171,13 @@ void PurchaseView::ShowPopup() {
   if (!cell || !popup) return;
   engine::Transform* root = popup->transform();
   const int extra = std::max(cell->extraDiamond, 0);
-  std::string text = Utils::detail::TableText(2514);
+  std::string text = TextById(2514);
   for (auto [key, value] : {std::pair<std::string, int>{"<p1>", cell->diamond}, {"<p2>", extra}})
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
       text.replace(at, key.size(), std::to_string(value));
   Write(Part(root, "Text"), text);
   Write(Part(root, "top/diamond"), "+" + std::to_string(cell->diamond + extra));
-  Write(Part(root, "top/Text"), Utils::detail::TableText(2513));
+  Write(Part(root, "top/Text"), TextById(2513));
   popup->SetActive(true);
   Show(Part(root, "top"), true);
 }

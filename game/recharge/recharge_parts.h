@@ -6,6 +6,7 @@
 
 #include "config/tables/item_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/image.h"
@@ -31,12 +32,6 @@ inline void Show(engine::GameObject* go, bool on) {
 }
 inline void Write(engine::GameObject* go, const std::string& text) {
   if (auto* label = go ? go->GetComponent<engine::Text>() : nullptr) label->text(text);
-}
-// A table text by id, empty without its row.
-inline std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
 }
 inline std::shared_ptr<ConstantModel> ConstantRow(const std::string& id) {
   auto constants = ConstantDB::gi();

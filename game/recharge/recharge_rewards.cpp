@@ -4,6 +4,7 @@
 
 #include "config/tables/outfit_tables.h"
 #include "config/tables/reward_tables.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/render/sprite.h"
@@ -43,12 +44,12 @@ void FillRewardCell(engine::Transform* cell, const RewardModel& reward, const st
     auto item = recharge::ItemRow(reward.ItemId);
     recharge::SetImage(recharge::Part(cell, iconPath), item ? SpriteLoader::loadItemIconSpriteByIconId(item->Icon) : nullptr);
     quality = item ? item->Quality : 0;
-    name = item ? recharge::TextOf(item->Name) : std::string();
+    name = item ? TextById(item->Name) : std::string();
   } else {
     recharge::SetImage(recharge::Part(cell, iconPath), SpriteLoader::LoadResourceIcon(reward.Type, -1));
     auto kind = Resource(static_cast<ResourceType>(reward.Type), 0).EnumLocalData();
     quality = kind ? kind->Quality : 0;
-    name = kind ? recharge::TextOf(kind->Name) : std::string();
+    name = kind ? TextById(kind->Name) : std::string();
   }
   auto resources = ResourceManager::gi();
   recharge::SetImage(recharge::Part(cell, "quality"),

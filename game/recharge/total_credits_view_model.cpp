@@ -6,6 +6,7 @@
 #include "config/tables/outfit_tables.h"
 #include "config/tables/recharge_tables.h"
 #include "config/tables/reward_tables.h"
+#include "config/texts.h"
 #include "core/extend.h"
 #include "core/notif.h"
 #include "core/utils/time_text.h"
@@ -207,7 +208,7 @@ void TotalCreditsView::Show(int index) {
   bgIndex = 0;
   if (!bgPaths.empty()) LoadBg(bgPaths[0] + ".jpg");
   if (targetMoney) targetMoney->text(std::to_string(row->RechargeNum));
-  if (endTime) endTime->text(recharge::TextOf(2052) + "\n" + model->endTime);
+  if (endTime) endTime->text(TextById(2052) + "\n" + model->endTime);
   curState = state;
   if (state >= 0 && state <= 2) {
     const bool claimed = state == TotalCreditsViewModel::Claimed, claimable = state == TotalCreditsViewModel::Claimable;
@@ -215,11 +216,11 @@ void TotalCreditsView::Show(int index) {
     if (remainMoney) {
       recharge::Show(remainMoney->gameObject(), !claimed);
       if (!claimed)
-        remainMoney->text((claimable ? std::string("0") : std::to_string(row->RechargeNum - points)) + recharge::TextOf(2053));
+        remainMoney->text((claimable ? std::string("0") : std::to_string(row->RechargeNum - points)) + TextById(2053));
     }
     const float alpha = claimed ? 0.5f : 1.0f;
     if (collectText) {
-      collectText->text(recharge::TextOf(claimed ? 2057 : claimable ? 2056 : 2055));
+      collectText->text(TextById(claimed ? 2057 : claimable ? 2056 : 2055));
       collectText->fontSize(claimed ? 60 : 72);
       collectText->color({1, 1, 1, alpha});
       if (auto* gradient = collectText->gameObject()->GetComponent<ui::Gradient>())
@@ -353,7 +354,7 @@ void TotalCreditsView::LoadBg(const std::string& path) {
 void TotalCreditsView::TryCollect() {
   switch (curState) {
     case -1:
-      PopupMessageManager::ShowInfo(PanelType::SmallTip, {recharge::TextOf(kEndedTip)});
+      PopupMessageManager::ShowInfo(PanelType::SmallTip, {TextById(kEndedTip)});
       return;
     case TotalCreditsViewModel::Claimable: {
       auto hub = QiafanService::gi();

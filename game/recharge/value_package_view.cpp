@@ -2,6 +2,7 @@
 
 #include "config/tables/item_tables.h"
 #include "config/tables/recharge_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/rewards.h"
@@ -55,8 +56,8 @@ void Place(ValuePackageItem& slot, float x, float y) {
 
 void ValuePackageView::OnCreated() {
   View::OnCreated();
-  DAY = recharge::TextOf(kDayText);
-  PREFIX = recharge::TextOf(kPrefixText);
+  DAY = TextById(kDayText);
+  PREFIX = TextById(kPrefixText);
   lastTime = Now();
   for (int i = 0; i < 4; ++i) {
     engine::Transform* root = transform()->Find("ValuePackageItem" + std::to_string(i + 1));
@@ -95,7 +96,7 @@ void ValuePackageView::LoadValuePackageByID(int packageID, int64_t expireTimeSta
   if (PurchaseCurPriceText) PurchaseCurPriceText->text(prices.truePrice);
   if (PurchaseOrgPriceText) PurchaseOrgPriceText->text(prices.symbol + prices.initialPrice);
   if (BigImage) BigImage->sprite(SpriteLoader::LoadValuePackageImage(m_valuePackageModel->Pic));
-  if (FeihuaText) FeihuaText->text(recharge::TextOf(m_valuePackageModel->Desc));
+  if (FeihuaText) FeihuaText->text(TextById(m_valuePackageModel->Desc));
   SetItems(Utils::DecodeRewardGroupID(m_valuePackageModel->Reward));
   _expireTimeStamp = expireTimeStamp;
 }
@@ -161,7 +162,7 @@ void ValuePackageView::SetItem(ValuePackageItem& slot, const PTGameElement* elem
     slot.QualityImage->sprite(quality >= 0 && quality < static_cast<int>(qualitySP.size()) ? qualitySP[quality].get() : nullptr);
     slot.QualityImage->SetNativeSize();
   }
-  if (slot.NameText) slot.NameText->text(recharge::TextOf(name));
+  if (slot.NameText) slot.NameText->text(TextById(name));
   if (slot.AmountText) slot.AmountText->text("X" + std::to_string(element->ncount()));
 }
 
@@ -215,7 +216,7 @@ void ValuePackageView::BuySuccessCallBack() {
   Messenger::DispatchEvent(Notif::GIFTBAGCOLLECTION_AFTERBUY);
 }
 
-void ValuePackageView::BuyFailCallBack() { PopupMessageManager::ShowInfo(recharge::TextOf(kFailedTip)); }
+void ValuePackageView::BuyFailCallBack() { PopupMessageManager::ShowInfo(TextById(kFailedTip)); }
 
 void ValuePackageView::CloseThisView() { Close(); }
 

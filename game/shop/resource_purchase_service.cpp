@@ -2,6 +2,7 @@
 
 #include "config/constant_db.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "game/items/backpack_select_item_panel.h"
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int kBoughtTip = 2112, kUsedTip = 2794, kNoGoldLeftTip = 2517;
 constexpr const char* kConfirmEvent = "RESOURCE_PURCHASE_CONFIRM";
-
-std::string PurchaseText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 int PurchaseConstant(const char* key) {
   auto constants = ConstantDB::gi();
@@ -137,7 +132,7 @@ void ResourcePurchaseService::WTBGold() {
                  l2c_resource_purchase_init reply;
                  reply.ParseFromString(args.msg);
                  if (reply.res_num() < 1) {
-                   PopupMessageManager::ShowInfo(PurchaseText(kNoGoldLeftTip));
+                   PopupMessageManager::ShowInfo(TextById(kNoGoldLeftTip));
                    return;
                  }
                  ShowConfirmation(kGold, reply);
@@ -161,7 +156,7 @@ void ResourcePurchaseService::ConfirmBuy(int offered) {
             }
             l2c_resource_purchase_buy reply;
             reply.ParseFromString(args.msg);
-            if (reply.success_flag() == 1) PopupMessageManager::ShowInfoRepeate(PurchaseText(kBoughtTip) + "！");
+            if (reply.success_flag() == 1) PopupMessageManager::ShowInfoRepeate(TextById(kBoughtTip) + "！");
             auto self = ResourcePurchaseService::gi();
             if (!self) return;
             self->curBuying = 0;
@@ -190,7 +185,7 @@ void ResourcePurchaseService::UseVitalityItem(const char* constant, int numOfUsi
             }
             l2c_use_vit_prop reply;
             reply.ParseFromString(args.msg);
-            PopupMessageManager::ShowInfo(reply.success_flag() == 1 ? PurchaseText(kUsedTip) : "Unknown Error");
+            PopupMessageManager::ShowInfo(reply.success_flag() == 1 ? TextById(kUsedTip) : "Unknown Error");
           }));
 }
 
@@ -207,7 +202,7 @@ void ResourcePurchaseService::UseItem(int itemID, int numOfUsing) {
             }
             l2c_use_item reply;
             reply.ParseFromString(args.msg);
-            PopupMessageManager::ShowInfo(reply.ret_code() == 0 ? PurchaseText(kUsedTip) : "Unknown Error");
+            PopupMessageManager::ShowInfo(reply.ret_code() == 0 ? TextById(kUsedTip) : "Unknown Error");
           }));
 }
 

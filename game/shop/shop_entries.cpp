@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "core/time_service.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -92,7 +93,7 @@ bool SupplyItemInfo::isShow() const {
 std::string SupplyItemInfo::discountPersent() const {
   auto row = Model();
   if (!row || row->Discount < 1) return {};
-  return std::to_string(row->Discount) + shop::Text(kDiscountText);
+  return std::to_string(row->Discount) + TextById(kDiscountText);
 }
 
 int SupplyItemInfo::discoutPrice() const {
@@ -206,7 +207,7 @@ std::shared_ptr<StorePackageModel> GiftBagInfo::model() const {
 
 std::string GiftBagInfo::name() const {
   auto row = model();
-  return row ? shop::Text(row->Name) : std::string();
+  return row ? TextById(row->Name) : std::string();
 }
 
 engine::Sprite* GiftBagInfo::icon() const {
@@ -279,7 +280,7 @@ bool GiftBagInfo::isDiscount() const {
 
 std::string GiftBagInfo::discountStr() const {
   auto row = model();
-  return (row ? row->Discount : std::string()) + shop::Text(kDiscountText);
+  return (row ? row->Discount : std::string()) + TextById(kDiscountText);
 }
 
 bool GiftBagInfo::isLimitBuy() const {
@@ -297,9 +298,9 @@ std::string GiftBagInfo::limitBuyCount() const {
 std::string GiftBagInfo::limitBuyDes() const {
   auto row = model();
   const int type = row ? row->RefreshType : 0;
-  if (type == 1) return shop::Text(2523);
-  if (type == 2) return shop::Text(2524);
-  if (type == 3) return shop::Text(2525);
+  if (type == 1) return TextById(2523);
+  if (type == 2) return TextById(2524);
+  if (type == 3) return TextById(2525);
   return ShoppingMallManager::limitDes();
 }
 

@@ -2,16 +2,9 @@
 
 #include <charconv>
 
-#include "config/tables/text_tables.h"
 #include "engine/base/log.h"
 
 namespace varel::game::shop {
-
-std::string Text(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 std::optional<int> ParseInt(const std::string& text, const std::string& what) {
   int value = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Cell readers and text lookups the mall's records share. Never throw: a part that is no decimal is logged
+// Cell readers the mall's records share. Never throw: a part that is no decimal is logged
 // with its cell and skipped.
 #include <optional>
 #include <string>
@@ -7,8 +7,6 @@
 
 namespace varel::game::shop {
 
-// The text of a text id; empty when the row is missing.
-std::string Text(int id);
 // The whole text read as a decimal int; none (logged under `what`) otherwise.
 std::optional<int> ParseInt(const std::string& text, const std::string& what);
 // The decimal entries of a list cell split at any of `separators`; empty entries skipped.

@@ -5,6 +5,7 @@
 #include "config/tables/activity_tables.h"
 #include "config/tables/engagement_tables.h"
 #include "config/tables/stage_tables.h"
+#include "config/texts.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -24,7 +25,7 @@ std::string TitleOf(int id) {
   auto table = DB::gi();
   auto row = table ? table->GetDataById(id) : nullptr;
   if (!row) engine::console::Error("ShopUnlockInfo: no row " + std::to_string(id) + " for a condition's title");
-  return row ? shop::Text(row->Title) : std::string();
+  return row ? TextById(row->Title) : std::string();
 }
 
 }  // namespace
@@ -61,20 +62,20 @@ bool ShopUnlockInfo::IsSame(int otherType, const std::vector<int>& para) const {
 
 std::string ShopUnlockInfo::UnlockTip(bool isStore, bool haveOther) const {
   if (para1 < 1) return {};
-  const std::string s = haveOther ? std::string() : kC + shop::Text(2742) + kE;
-  const std::string s2 = haveOther ? std::string() : kC + shop::Text(2743) + kE;
+  const std::string s = haveOther ? std::string() : kC + TextById(2742) + kE;
+  const std::string s2 = haveOther ? std::string() : kC + TextById(2743) + kE;
   switch (type) {
     case UnlockType::MainStageUnlocked:
-      return kC + shop::Text(2744) + "</color>【" + TitleOf<StageDataDB>(para1) + (isStore ? "】" : "】\r\n") + s;
+      return kC + TextById(2744) + "</color>【" + TitleOf<StageDataDB>(para1) + (isStore ? "】" : "】\r\n") + s;
     case UnlockType::DateStage:
-      return kC + shop::Text(2744) + "</color>【" + TitleOf<EngagementDB>(para1) +
+      return kC + TextById(2744) + "</color>【" + TitleOf<EngagementDB>(para1) +
              (isStore ? "】" : "】\r\n<color=#c2d0ed>后</color>") + s;
     case UnlockType::ActivityStageUnlocked:
-      return kC + shop::Text(2750) + "</color>【" + TitleOf<ActivityStageDataDB>(para1) + (isStore ? "】" : "】\r\n") + s;
+      return kC + TextById(2750) + "</color>【" + TitleOf<ActivityStageDataDB>(para1) + (isStore ? "】" : "】\r\n") + s;
     case UnlockType::Favorability:
-      return kC + shop::Text(2747) + kE + std::to_string(para1) + (isStore ? "" : "\r\n") + s2;
+      return kC + TextById(2747) + kE + std::to_string(para1) + (isStore ? "" : "\r\n") + s2;
     case UnlockType::MainActorLevel:
-      return kC + shop::Text(2748) + kE + std::to_string(para1) + (isStore ? "" : "\r\n") + s2;
+      return kC + TextById(2748) + kE + std::to_string(para1) + (isStore ? "" : "\r\n") + s2;
     default:
       return {};
   }
@@ -115,15 +116,15 @@ std::string JoinUnlockTips(const std::vector<ShopUnlockInfo>& conditions) {
 }
 
 std::string UnlockDateTip(int64_t unlockTime, bool haveConditions) {
-  const std::string label = shop::Text(2742);
+  const std::string label = TextById(2742);
   if (unlockTime <= 0 || label.empty()) return {};
   const DateTime at = Utils::ConvertIntDateTime(static_cast<double>(unlockTime));
   int hour = at.Hour() % 12;
   if (hour == 0) hour = 12;
   char clock[16];
   std::snprintf(clock, sizeof clock, " %02d:%02d:%02d", hour, at.Minute(), at.Second());
-  const std::string date = std::to_string(at.Year()) + shop::Text(2242) + std::to_string(at.Month()) + shop::Text(2243) +
-                           std::to_string(at.Day()) + shop::Text(2244) + clock;
+  const std::string date = std::to_string(at.Year()) + TextById(2242) + std::to_string(at.Month()) + TextById(2243) +
+                           std::to_string(at.Day()) + TextById(2244) + clock;
   if (!haveConditions) return date + "\r\n" + kC + label + kE;
   return date + kC + engine::Utf16Substring(label, 0, 1) + kE + "\r\n&";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/guide_signal.h"
 #include "core/messenger.h"
@@ -74,7 +75,7 @@ void MallChildText(engine::Component* owner, const std::string& child, const std
 
 // The same caption whatever the comparison; a missing text row compares as no text.
 bool MallCaption(const std::string& caption, int textId) {
-  const std::string text = shop::Text(textId);
+  const std::string text = TextById(textId);
   return !text.empty() && caption == text;
 }
 
@@ -519,7 +520,7 @@ void ShoppingMall::SetRecommendToggelRedTip() {
   auto mall = ShoppingMallManager::gi();
   if (!mall) return;
   const auto names = mall->recommendName();
-  const int fund = MallIndexOf(names, shop::Text(2783));
+  const int fund = MallIndexOf(names, TextById(2783));
   const int month = MallIndexOf(names, kMonthBagCaption);
   const bool monthDot = mall->HaveMonthLiBaoGiftRedDot(recommendMonthGiftBagList);
   for (size_t i = 0; i < toggles.size(); ++i) {

@@ -1,6 +1,7 @@
 // The mall screen's activity area: the home with one picture per running activity, and one activity's shop
 // page with its title carousel, page dots, arrows, sub-tabs, own currency bar, goods and lock mask.
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
@@ -81,7 +82,7 @@ void ShoppingMall::AfterGetActivityItems() {
     if (self) self->EnterRecommendFirst();
   });
   PopupMessageManager::ShowInfoContainOnlyPara(
-      PanelType::SmallTip, true, {shop::Text(kActivityDataTip), CallBack<>(), CallBack<>(), back});
+      PanelType::SmallTip, true, {TextById(kActivityDataTip), CallBack<>(), CallBack<>(), back});
 }
 
 void ShoppingMall::RefreshHome() {

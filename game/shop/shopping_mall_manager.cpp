@@ -6,6 +6,7 @@
 #include "config/tables/stage_cost.h"
 #include "config/tables/store_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -43,7 +44,7 @@ std::shared_ptr<StoreGroupModel> MallGroupRow(int id) {
 
 std::string NameOf(int storeID) {
   auto row = MallStoreRow(storeID);
-  return row ? shop::Text(row->Name) : std::string();
+  return row ? TextById(row->Name) : std::string();
 }
 
 // A "|" entry of a group's list that holds `storeID` among its ";" ids, and its ids.
@@ -319,14 +320,14 @@ void ShoppingMallManager::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
 std::string ShoppingMallManager::BuyLimitTypeDes(int storeID) {
   auto row = MallStoreRow(storeID);
   const int type = row ? row->RefreshType : 0;
-  if (type == 1) return shop::Text(2523);
-  if (type == 2) return shop::Text(2524);
-  if (type == 3) return shop::Text(2525);
+  if (type == 1) return TextById(2523);
+  if (type == 2) return TextById(2524);
+  if (type == 3) return TextById(2525);
   return limitDes();
 }
 
 std::string ShoppingMallManager::limitDes() {
-  const std::string text = shop::Text(2523);
+  const std::string text = TextById(2523);
   const size_t length = engine::Utf16Length(text);
   return length <= 2 ? text : engine::Utf16Substring(text, length - 2);
 }
@@ -474,7 +475,7 @@ const std::vector<std::shared_ptr<StoreModel>>& ShoppingMallManager::giftPackage
 const std::vector<std::string>& ShoppingMallManager::giftTypeNames() {
   const auto models = giftPackageModels();
   giftTypeNamesTemp.clear();
-  for (const auto& row : models) giftTypeNamesTemp.push_back(shop::Text(row->Name));
+  for (const auto& row : models) giftTypeNamesTemp.push_back(TextById(row->Name));
   return giftTypeNamesTemp;
 }
 
@@ -581,11 +582,11 @@ void ShoppingMallManager::SaveLocalLiBaoTip(int id) {
 
 std::vector<std::string> ShoppingMallManager::recommendName() const {
   std::vector<std::string> out;
-  if (!GetDisPlayList(static_cast<int>(RecommendType::CurRecommend)).empty()) out.push_back(shop::Text(2788));
-  if (!GetDisPlayList(static_cast<int>(RecommendType::Actitivty)).empty()) out.push_back(shop::Text(2789));
-  out.push_back(shop::Text(2372));
+  if (!GetDisPlayList(static_cast<int>(RecommendType::CurRecommend)).empty()) out.push_back(TextById(2788));
+  if (!GetDisPlayList(static_cast<int>(RecommendType::Actitivty)).empty()) out.push_back(TextById(2789));
+  out.push_back(TextById(2372));
   auto functions = FunctionService::gi();
-  if (functions && functions->IsFunctionAllOpen(kFundFunction)) out.push_back(shop::Text(2783));
+  if (functions && functions->IsFunctionAllOpen(kFundFunction)) out.push_back(TextById(2783));
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The mall screen's supply and gift-bag pages: their sub-tabs, goods and bag grids, countdowns, the paid
 // manual refresh of a supply store, the gift-bag red dots and the offer of a bag.
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/object/transform.h"
@@ -124,7 +125,7 @@ engine::Routine ShoppingMall::NpcTipLoop(engine::Ref<engine::GameObject> tip) {
   for (;;) {
     if (!tip) co_return;
     tip->SetActive(false);
-    shop::SetText(shop::Part<engine::Text>(tip->transform(), "Text"), shop::Text(kNpcTipText));
+    shop::SetText(shop::Part<engine::Text>(tip->transform(), "Text"), TextById(kNpcTipText));
     co_await engine::WaitSeconds(static_cast<float>(engine::SharedRandom().Range(10, 20)));
     if (!tip) co_return;
     tip->SetActive(true);
@@ -205,7 +206,7 @@ void ShoppingMall::RefreshShop() {
                                       if (self) self->SetRfreshBtn(self->shopTypeIndex);
                                     }));
   });
-  PopupMessageManager::ShowBuyComfirm(fee, kDiamond, shop::Text(kRefreshCaption), true, std::move(confirm),
+  PopupMessageManager::ShowBuyComfirm(fee, kDiamond, TextById(kRefreshCaption), true, std::move(confirm),
                                       {});
 }
 

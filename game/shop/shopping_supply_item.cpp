@@ -3,6 +3,7 @@
 #include "config/item_db.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
@@ -38,7 +39,7 @@ std::string CellName(const std::string& name) {
 
 std::string ShopAmountText(int amount) {
   if (amount < 100000) return std::to_string(amount);
-  return std::to_string(amount / 10000) + shop::Text(kTenThousandText);
+  return std::to_string(amount / 10000) + TextById(kTenThousandText);
 }
 
 void ShoppingSupplyItem::OnCreated() { FindParts(); }

@@ -1,6 +1,7 @@
 #include "game/shop/simple_shop_view.h"
 
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -92,7 +93,7 @@ void SimpleShopView::RefreshTgls() {
     engine::Toggle* tab = tabs[i];
     const int storeId = ids[i];
     auto row = table ? table->GetDataById(storeId) : nullptr;
-    const std::string caption = row ? shop::Text(row->Name) : std::string();
+    const std::string caption = row ? TextById(row->Name) : std::string();
     shop::SetText(shop::Part<engine::Text>(tab->transform(), "LabelGray"), caption);
     shop::SetText(shop::Part<engine::Text>(tab->transform(), "Label"), caption);
     shop::Show(shop::Part<engine::GameObject>(tab->transform(), "split"), i > 0);

@@ -65,16 +65,56 @@ TEST_F(RequestTest, AnErrorEndsOnlyTheRequestItNames) {
   EXPECT_EQ(seen.size(), 2u) << "each callback runs at most once";
 }
 
-TEST_F(RequestTest, TwoRequestsForOneReplyIdShareTheFirstReply) {
+TEST_F(RequestTest, RequestsForOneReplyIdTakeTheirAnswersInOrder) {
   std::vector<std::string> seen;
-  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, Note(seen, "first"));
-  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, Note(seen, "second"));
-  net->Receive(53904, "");
+  std::vector<int> order;
+  auto taker = [&](int who) {
+    return NetworkManager::Handler([&, who](TcpClientEventArgs a) {
+      order.push_back(who);
+      seen.push_back(a.hasErrors ? "!" : a.msg);
+    });
+  };
+  net->RegisterEventHandler(53904, Note(seen, "listener"));
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(1));
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(2));
+  net->Receive(53904, "a");
   driver.Step();
-  EXPECT_EQ(seen, (std::vector<std::string>{"first:53904", "second:53904"}));
-  net->Receive(53904, "");
+  EXPECT_EQ(order, (std::vector<int>{1}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"listener:53904", "a"})) << "other handlers still see every arrival";
+
+  // The second times out and is sent again after the third went out: it keeps its place ahead of it.
+  Seconds(1.5f);
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(3));
+  Seconds(1.6f);
+  ASSERT_EQ(net->sentPackets.size(), 4u);
+  ASSERT_EQ(net->sentPackets.back().guid, net->sentPackets[1].guid);
+  net->ReceiveError(53903);  // an error naming the request ends the oldest waiting one
+  net->Receive(53904, "c");
+  net->Receive(53904, "late");
   driver.Step();
-  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(std::vector<std::string>(seen.end() - 4, seen.end()),
+            (std::vector<std::string>{"!", "listener:53904", "c", "listener:53904"}))
+      << "one arrival each; once none waits, the arrival reaches the listener alone";
+  EXPECT_FALSE(msgLoading);
+  Seconds(10);
+  EXPECT_TRUE(dialogs.empty()) << "answered requests are not sent again";
+
+  // A handler registered in replacing mode drops the line's handler; the next request brings it back.
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(4));
+  net->RegisterMsgHandler(53904, Note(seen, "only"), true);
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(5));
+  net->Receive(53904, "d");
+  driver.Step();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+
+  // Requests the client no longer holds (a return to login drops them) wait no more.
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(6));
+  client->ClearPending();
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(7));
+  net->Receive(53904, "e");
+  driver.Step();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 7}));
 }
 
 TEST_F(RequestTest, UnansweredRequestsAreResentAskThePlayerAndGiveUpAfterTwelveSends) {

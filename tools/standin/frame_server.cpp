@@ -54,6 +54,12 @@ std::optional<Rule> Script::Take(int requestId) {
   return rule;
 }
 
+bool Script::Refuses(int requestId) const {
+  std::lock_guard lock(mutex_);
+  auto it = rules_.find(requestId);
+  return it != rules_.end() && !it->second.empty() && it->second.front().kind == Rule::Kind::Error;
+}
+
 std::optional<Script::PageSet> Script::PagesFor(int requestId) const {
   std::lock_guard lock(mutex_);
   auto it = pages_.find(requestId);

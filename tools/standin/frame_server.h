@@ -58,6 +58,8 @@ class Script {
 
   // For the servers: the rule that applies now to `requestId` (taking one use of it), if any.
   std::optional<Rule> Take(int requestId);
+  // Whether the rule that applies next to `requestId` is an error (nothing taken).
+  bool Refuses(int requestId) const;
   struct PageSet {
     int replyId = 0;
     std::vector<std::string> bodies;

@@ -368,6 +368,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     Answer(connection, envelope, {{LOGIC_MSG_L2C_CREATE_CHARACTER_REP, script().BodyFor(59912)}});
     return SendReady(connection);
   }
+  // A scripted refusal comes before anything of the success: no pushes, no change to the account.
+  if (script().Refuses(envelope.id)) return Answer(connection, envelope, {});
   if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
   {
     // A test's own entry answers before the account's state does.

@@ -295,6 +295,18 @@ TEST_F(LogicFixture, ScriptedAnswers) {
   ASSERT_TRUE(e.ParseFromString(error.msg));
   EXPECT_EQ(e.id(), 57303);
 
+  // A scripted refusal sends nothing of the success: an entry's pushes wait for the next, answered request.
+  s.logic.fixtures.Override(R"({"request": 56604,
+    "pushes": [{"message": "l2c_upd_item", "json": {"id": 10003, "count": 10}}],
+    "replies": [{"message": "l2c_lottery_add", "json": {"isEnable": true, "result": 1}}]})");
+  s.logic.script().Error(LOGIC_MSG_C2L_LOTTERY_ADD);
+  c->Send(LOGIC_MSG_C2L_LOTTERY_ADD, "", "refused draw");
+  EXPECT_EQ(c->Expect(60000).opId, "refused draw") << "the l2c_error comes first, no push before it";
+  c->Send(LOGIC_MSG_C2L_LOTTERY_ADD, "", "bought");
+  EXPECT_EQ(c->Expect(LOGIC_MSG_L2C_UPD_ITEM).opId, "");
+  EXPECT_EQ(c->Expect(LOGIC_MSG_L2C_LOTTERY_ADD).opId, "bought");
+  s.logic.fixtures.ClearOverrides();
+
   // The account's state answers before any fixture.
   s.logic.fixtures.Override(R"({"request": 59925, "error": true})");
   c->Send(LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items");
