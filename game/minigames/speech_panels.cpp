@@ -481,7 +481,8 @@ void SpeechResult::SetUpLive2D(int result) {
   for (auto* parameter : model->GetComponentsInChildren<ModelParameter>(true)) parameter->Value = parameter->DefaultValue;
   auto* player = model->GetComponent<CustomAnimationPlayer>();
   if (!player) return;
-  auto animation = CAT2SO::Load(std::string("CATs/") + ReactionOf(result) + ".assets");
+  // The loader adds the data asset's extension itself: a name ending ".assets" would never be found.
+  auto animation = CAT2SO::Load(std::string("CATs/") + ReactionOf(result));
   if (!animation) return;
   player->m_CAT2SO = animation;
   player->PlayACustomAnimation(animation->customAnimation);

@@ -17,6 +17,9 @@
 #include "engine/ui/text.h"
 #include "game/minigames/mini_game_speech_view.h"
 #include "game/minigames/speech_panels.h"
+#include "game/models/custom_animation_player.h"
+#include "game/models/live2_d_capture.h"
+#include "game/models/model_mouth.h"
 #include "game/story/graph/story_types.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -238,6 +241,54 @@ TEST_F(SpeechPanelsTest, ALineNamesItsSpeakerTakesItsDurationAndWaitsForTheTap) 
   StoryActionData empty;
   empty.actionType = StoryActionType::Dialog;
   EXPECT_TRUE(view->DoDialog(empty).IsCompleted()) << "nothing to read: no tap awaited";
+}
+
+TEST_F(SpeechPanelsTest, TheCharacterReactsToTheGradeAndMovesHerMouthWhileSheSpeaks) {
+  std::filesystem::create_directories(root + "/CATs");
+  for (const char* name : {"R1 daxiao", "R1 chixu"})
+    std::ofstream(root + "/CATs/" + name + ".asset")
+        << json{{"$type", "CAT2SO"}, {"customAnimation", {{"name", name}, {"roleID", 1}}}}.dump();
+  std::ofstream(root + "/StoryData/StoryActors.asset")
+      << json{{"$type", "StoryActors"}, {"actors", {{{"acttorID", 1}, {"mouthOpenPara", {0.2, 0.6, -0.4}}}}}}.dump();
+  auto* stage = Live2DCapture::Create(true).get();
+  auto* holder = engine::GameObject::Create("Holder1");
+  auto* model = engine::GameObject::Create("Role1");
+  model->transform()->SetParent(holder->transform(), false);
+  auto* player = model->AddComponent<CustomAnimationPlayer>();
+  auto* parameter = model->AddComponent<ModelParameter>();
+  parameter->DefaultValue = 0.25f;
+  parameter->Value = 0.9f;
+  model->AddComponent<MouthParamControl>();
+  auto* record = engine::GameObject::Create("AnchorRole1")->AddComponent<Live2DCaptureHolder>();
+  record->roleId = 1;
+  record->holder = holder;
+  record->live2D = model;
+  stage->avatarHolderMap[1] = record;
+
+  view->SetUpLive2D();
+  ASSERT_TRUE(player->m_CAT2SO);
+  EXPECT_EQ(player->m_CAT2SO->customAnimation.name, "R1 chixu") << "idle from the start";
+  StoryActionData line;
+  line.actorID = 1;
+  line.mouthVoiceType = MouthVoiceType::Smile;
+  view->VoiceMouth(true, line);
+  auto* mouth = model->GetComponent<CubismMouthController>();
+  ASSERT_TRUE(mouth);
+  EXPECT_TRUE(mouth->enabled());
+  EXPECT_FLOAT_EQ(model->GetComponent<MouthParamControl>()->vlaue, 0.6f) << "the speaker's shape for the line's type";
+  view->VoiceMouth(false, line);
+  EXPECT_FALSE(mouth->enabled());
+
+  // The reaction's asset is found under its plain name (a ".assets" ending would never load).
+  view->resultPanel->gameObject()->SetActive(true);
+  view->resultPanel->ShowResult(2, {}, [] {});
+  EXPECT_EQ(player->m_CAT2SO->customAnimation.name, "R1 daxiao");
+  EXPECT_FLOAT_EQ(parameter->Value, 0.25f) << "the model's parameters back at their defaults";
+  EXPECT_TRUE(view->resultPanel->winFlag->activeSelf());
+  view->resultPanel->ShowResult(0, {}, [] {});
+  EXPECT_FALSE(view->resultPanel->winFlag->activeSelf());
+  EXPECT_TRUE(view->resultPanel->tipsRoot->activeSelf());
+  EXPECT_EQ(player->m_CAT2SO->customAnimation.name, "R1 daxiao") << "no asset for the failed reaction: left as it was";
 }
 
 }  // namespace
