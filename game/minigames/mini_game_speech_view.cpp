@@ -5,6 +5,7 @@
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
 #include "config/tables/nation_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
@@ -300,7 +301,8 @@ void MiniGameSpeechView::ShowHistory() {
 void MiniGameSpeechView::HandleBackBtn() {
   engine::Time::timeScale(0);
   engine::Ref<MiniGameSpeechView> self(this);
-  PopupMessageManager::ShowSmallTip(kBackTip, CallBack<>([] { engine::Time::timeScale(1); }), CallBack<>([self] {
+  // Asked by its text, shown even without the row: by id a missing row showed nothing and left the game paused.
+  PopupMessageManager::ShowSmallTip(TextById(kBackTip), CallBack<>([] { engine::Time::timeScale(1); }), CallBack<>([self] {
                                       engine::Time::timeScale(1);
                                       if (!self) return;
                                       self->Close();

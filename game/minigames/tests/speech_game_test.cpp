@@ -11,18 +11,24 @@
 #include "config/tables/chapter_tables.h"
 #include "config/tables/nation_tables.h"
 #include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/loop/time.h"
 #include "engine/ui/image.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/base_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
 #include "game/minigames/mini_game_speech_view.h"
 #include "game/minigames/speech_panels.h"
 #include "game/minigames/speech_qte.h"
 #include "game/outfits/mini_game_outfit.h"
+#include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/popup/popup_message_manager.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -359,6 +365,57 @@ TEST_F(SpeechGameTest, AChoiceLeftAloneTakesItsDefaultWhenItsTimeRunsOut) {
   driver.StepDelta(0.25f, 6);
   ASSERT_TRUE(again.IsCompleted());
   EXPECT_EQ(again.Result(), -1);
+}
+
+TEST_F(SpeechGameTest, TheBackButtonPausesItsCancelResumesAndItsConfirmEndsWithAFailure) {
+  engine::Ref<ui::MiniGameSpeechView> view;
+  MiniGameSpeechManager::openScreen = [this, &view]() -> BaseView* {
+    view = OpenTemplate();
+    return view.get();
+  };
+  std::vector<PanelTipInfoPtr> tips;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr tip) {
+                                if (tip->type == PanelType::SmallTip) tips.push_back(tip);
+                              }));
+  speech->RecordResult(1, {2, 4, false, true});
+  ASSERT_TRUE(speech->StartGame(1));
+  driver.StepDelta(0.5f, 30);  // past the intro, waiting on the first sequence
+  ASSERT_TRUE(view->qtePanel->gameObject()->activeSelf());
+  view->HandleBackBtn();
+  ASSERT_EQ(tips.size(), 1u) << "shown though the text table has no row for it";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  (*tips[0]->Get<CallBack<>>(1))();  // cancel
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(speech->GetResult(1).result, 2) << "nothing recorded by a cancel";
+  EXPECT_TRUE(speech->view);
+
+  view->HandleBackBtn();
+  ASSERT_EQ(tips.size(), 2u);
+  (*tips[1]->Get<CallBack<>>(2))();  // confirm
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(speech->GetResult(1).result, 0) << "a failed outcome";
+  if (view && view->qtePanel->player->finishCallback) view->qtePanel->player->finishCallback(1);  // ends after the quit
+  driver.Step(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 0);
+}
+
+TEST_F(SpeechGameTest, LeavingASpeechStoryGoesBackToTheMainStage) {
+  SceneTransition::Create(true);
+  GameStoryManager::Create();
+  auto story = GameStoryManager::gi();
+  std::vector<std::string> scenes;
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, CallBack<std::string, std::string>(
+                                                       [&](std::string, std::string to) { scenes.push_back(to); }));
+  ASSERT_TRUE(speech->StartGame(1));
+  story->CurStoryModel = std::make_shared<StoryModel>();
+  story->CurStoryModel->Type = 1;  // a story without a speech: not the speech's to leave
+  Messenger::DispatchEvent<std::shared_ptr<StoryActions>>(GameStoryManager::kExit, nullptr);
+  EXPECT_TRUE(scenes.empty());
+  EXPECT_TRUE(speech->model);
+  story->CurStoryModel->Type = 5;
+  Messenger::DispatchEvent<std::shared_ptr<StoryActions>>(GameStoryManager::kExit, nullptr);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"MainStage"}));
+  EXPECT_FALSE(speech->model) << "cleared as the scene change is asked for";
 }
 
 TEST(SpeechGameRules, ScoresGradesAndConditionOutcomes) {
