@@ -436,11 +436,9 @@ void SpeechResult::ShowResult(int result, const std::vector<PTGameElement>& rewa
       auto* item = cell->GetComponent<UIGameItem>();
       if (!item) continue;
       item->Init();
-      item->WithoutBelongingTag()->WithResource(*reward);
-      if (reward->Type == ResourceType::TOOL)
-        item->WithBelongingTag();
-      else
-        item->WithAmount(reward->Amount);
+      item->WithoutBelongingTag()->WithResource(*reward)->WithAmount(reward->Amount);
+      // An item shows its owner's tag as well; a cloth's tag takes the amount's place.
+      if (reward->Type == ResourceType::TOOL) item->WithBelongingTag();
     }
   }
   const char* ornament = nullptr;

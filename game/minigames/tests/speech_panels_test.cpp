@@ -8,6 +8,8 @@
 
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
+#include "config/item_db.h"
+#include "config/item_equip_db.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
@@ -21,8 +23,10 @@
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
 #include "game/story/graph/story_types.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game::ui {
 namespace {
@@ -241,6 +245,37 @@ TEST_F(SpeechPanelsTest, ALineNamesItsSpeakerTakesItsDurationAndWaitsForTheTap) 
   StoryActionData empty;
   empty.actionType = StoryActionType::Dialog;
   EXPECT_TRUE(view->DoDialog(empty).IsCompleted()) << "nothing to read: no tap awaited";
+}
+
+TEST_F(SpeechPanelsTest, TheResultListsEachAwardWithItsAmountAndAClothWithItsOwnersTag) {
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 101}, {"Name", 1}, {"Icon", "11"}, {"Type", 1}, {"Quality", 3}},
+                                    {{"Id", 102}, {"Name", 2}, {"Icon", "21"}, {"Type", 2}, {"Quality", 1}}}}});
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 2}}}}});
+  auto award = [](int id, int count) {
+    PTGameElement e;
+    e.set_etype(GAME_ELE_T_ITEM);
+    e.set_nid(id);
+    e.set_ncount(count);
+    return e;
+  };
+  SpeechResult& result = *view->resultPanel;
+  result.gameObject()->SetActive(true);
+  result.ShowResult(1, {award(102, 3), award(101, 1), award(102, 2)}, [] {});
+  ASSERT_EQ(result.RewardContentLocation->childCount(), 2) << "the material's two awards merged";
+  UIGameItem *material = nullptr, *cloth = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    auto* cell = result.RewardContentLocation->GetChild(i)->gameObject()->GetComponent<UIGameItem>();
+    ASSERT_TRUE(cell);
+    (cell->ID() == 101 ? cloth : material) = cell;
+  }
+  ASSERT_TRUE(material && cloth);
+  EXPECT_TRUE(material->amount->gameObject()->activeSelf()) << "an item that is no cloth keeps its amount";
+  EXPECT_EQ(material->amount->text(), "5");
+  EXPECT_FALSE(material->BelongingTagImage->gameObject()->activeSelf());
+  EXPECT_TRUE(cloth->BelongingTagImage->gameObject()->activeSelf());
+  EXPECT_FALSE(cloth->amount->gameObject()->activeSelf()) << "a cloth's tag in place of its amount";
 }
 
 TEST_F(SpeechPanelsTest, TheCharacterReactsToTheGradeAndMovesHerMouthWhileSheSpeaks) {
