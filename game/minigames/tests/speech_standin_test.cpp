@@ -1,6 +1,8 @@
 // The sample speech end to end against the stand-in logic server, on the shipped tables, script, presets
 // and screen template: taps through the input driver, a sequence hit whole, a condition on it, an answer
-// left to its time, a sequence half hit, the report, the server's grade and the result panel.
+// left to its time, a sequence half hit, the report, the server's grade and the result panel; then the same
+// speech opened from a speech story, whose next node branches on the grade and whose end leaves for the main
+// stage.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,14 +12,20 @@
 #include "config/story_db.h"
 #include "config/tables/nation_tables.h"
 #include "config/text_db.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/base_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
 #include "game/minigames/mini_game_speech_view.h"
 #include "game/minigames/speech_panels.h"
 #include "game/minigames/speech_qte.h"
 #include "game/outfits/mini_game_outfit.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
+#include "game/story/graph/story_types.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/standin_session.h"
@@ -59,6 +67,8 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
     ResourceManager::Create(true);
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
+    GameStoryManager::handOffs() = savedHandOffs;
     MiniGameSpeechManager::openScreen = nullptr;
     MiniGameOutfit::worn = {};
     UiScreen::TearDown();
@@ -84,9 +94,56 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
     input.Tap(view->mainPanel->dialog->gameObject());
   }
 
+  // The sample speech from its first line to its result panel, as the player plays it.
+  void PlaySample() {
+    ReadLine("各位晚上好，感谢大家今天到场。");
+    EXPECT_EQ(view->mainPanel->talkerName->text(), "") << "the stand-in's account has no name yet";
+    ReadLine("台下的记者们纷纷举起了话筒。");
+
+    // Every node of the first sequence hit in its window: a success, combo 1.
+    ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(Until([&] { return Open(i); })) << i;
+      input.Tap(Node(i)->gameObject());
+      EXPECT_TRUE(Node(i)->isWin) << i;
+    }
+    // The condition takes the perfect branch.
+    ReadLine("全场响起了热烈的掌声！");
+    EXPECT_EQ(speech->currentScore, 72);
+    EXPECT_EQ(view->mainPanel->talkerName->text(), "会场");
+
+    // The answers are left alone: the failing one is taken when the time runs out.
+    ASSERT_TRUE(Until([&] { return view->choicePanel->gameObject()->activeInHierarchy(); }));
+    ReadLine("无可奉告。");
+    EXPECT_EQ(speech->currentScore, 48);
+    EXPECT_EQ(speech->comboCount, 0);
+
+    // The second sequence: the tap and the double tap hit, the hold is never pressed.
+    ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
+    ASSERT_TRUE(Until([&] { return Open(0); }));
+    input.Tap(Node(0)->gameObject());
+    ASSERT_TRUE(Until([&] { return Open(1); }));
+    input.Tap(Node(1)->gameObject());
+    EXPECT_FALSE(Node(1)->isWin) << "one tap of two";
+    input.Tap(Node(1)->gameObject());
+    EXPECT_TRUE(Node(1)->isWin);
+    ReadLine("谢谢大家。");  // the empty line before it asked for no tap
+
+    ASSERT_TRUE(Pump([&] { return view && view->resultPanel->gameObject()->activeInHierarchy(); }, 5000))
+        << "the report was answered";
+  }
+  // The result panel's button.
+  void LeaveResult() {
+    engine::Transform* confirm = view->resultPanel->transform()->Find("Confirm");
+    ASSERT_TRUE(confirm);
+    input.Tap(confirm->gameObject());
+    driver.Step(2);
+  }
+
   engine::Ref<MiniGameSpeechManager> speech;
   engine::Ref<ui::MiniGameSpeechView> view;
   bool loggedIn = false;
+  GameStoryManager::HandOffs savedHandOffs = GameStoryManager::handOffs();
 };
 
 TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToThePerfectGrade) {
@@ -96,42 +153,9 @@ TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToThePerfectGrade) {
   ASSERT_TRUE(view);
   EXPECT_EQ(speech->standardScore, 120) << "no dress-up rank: the intercept's bonus alone";
   EXPECT_EQ(speech->currentScore, 60);
+  PlaySample();
+  if (HasFatalFailure()) return;
 
-  ReadLine("各位晚上好，感谢大家今天到场。");
-  EXPECT_EQ(view->mainPanel->talkerName->text(), "") << "the stand-in's account has no name yet";
-  ReadLine("台下的记者们纷纷举起了话筒。");
-
-  // Every node of the first sequence hit in its window: a success, combo 1.
-  ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(Until([&] { return Open(i); })) << i;
-    input.Tap(Node(i)->gameObject());
-    EXPECT_TRUE(Node(i)->isWin) << i;
-  }
-  // The condition takes the perfect branch.
-  ReadLine("全场响起了热烈的掌声！");
-  EXPECT_EQ(speech->currentScore, 72);
-  EXPECT_EQ(view->mainPanel->talkerName->text(), "会场");
-
-  // The answers are left alone: the failing one is taken when the time runs out.
-  ASSERT_TRUE(Until([&] { return view->choicePanel->gameObject()->activeInHierarchy(); }));
-  ReadLine("无可奉告。");
-  EXPECT_EQ(speech->currentScore, 48);
-  EXPECT_EQ(speech->comboCount, 0);
-
-  // The second sequence: the tap and the double tap hit, the hold is never pressed.
-  ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
-  ASSERT_TRUE(Until([&] { return Open(0); }));
-  input.Tap(Node(0)->gameObject());
-  ASSERT_TRUE(Until([&] { return Open(1); }));
-  input.Tap(Node(1)->gameObject());
-  EXPECT_FALSE(Node(1)->isWin) << "one tap of two";
-  input.Tap(Node(1)->gameObject());
-  EXPECT_TRUE(Node(1)->isWin);
-  ReadLine("谢谢大家。");  // the empty line before it asked for no tap
-
-  ASSERT_TRUE(Pump([&] { return view && view->resultPanel->gameObject()->activeInHierarchy(); }, 5000))
-      << "the report was answered";
   const auto result = speech->GetResult(3);
   EXPECT_EQ(result.result, 2) << "the stand-in's score for these options is 720";
   EXPECT_TRUE(result.isHaveSuggTag);
@@ -139,11 +163,87 @@ TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToThePerfectGrade) {
   EXPECT_EQ(view->resultPanel->RewardContentLocation->childCount(), 1) << "the two coin awards merged";
   EXPECT_TRUE(view->resultPanel->winFlag->activeSelf());
   EXPECT_FALSE(view->resultPanel->tipsRoot->activeSelf());
-  engine::Transform* confirm = view->resultPanel->transform()->Find("Confirm");
-  ASSERT_TRUE(confirm);
-  input.Tap(confirm->gameObject());
-  driver.Step(2);
+  LeaveResult();
   EXPECT_FALSE(speech->view) << "the screen closed: the story goes on";
+}
+
+TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesForTheMainStage) {
+  GameStoryManager::Create();
+  auto runner = GameStoryManager::gi();
+  // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
+  GameStoryManager::handOffs().speech = [](int id, GameStoryManager::HandOffs::Opened opened) {
+    MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
+      auto self = MiniGameSpeechManager::gi();
+      opened(self ? self->view.get() : nullptr);
+    }));
+  };
+  std::vector<int> announced;
+  Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
+                              CallBack<StoryActionData*>([&](StoryActionData* node) {
+                                announced.push_back(node ? node->actionID : -1);
+                              }));
+  std::vector<std::string> scenes;
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, this, CallBack<std::string, std::string>([&](std::string, std::string to) {
+                                scenes.push_back(to);
+                              }));
+
+  // 1 opens speech 3; 2 branches on its grade: 3 after a perfect one, 4 after a success, 5 otherwise.
+  auto graph = std::make_shared<StoryActions>();
+  auto node = [&](int id, StoryActionType type, std::vector<int> next, const std::string& line = "") -> StoryActionData& {
+    StoryActionData& data = graph->actionDatas.emplace_back();
+    data.actionID = id;
+    data.actionType = type;
+    data.nextIDs = std::move(next);
+    data.actorID = 2;
+    data.dialogs.resize(1);
+    data.dialogs[0].dialog(line);
+    return data;
+  };
+  StoryActionEvent jump;
+  jump.actionEventType = StoryActionEventType::JumpToOtherSystemFromThis;
+  jump.windowViewType = WindowViewType::MiniGameSpeech;
+  jump.speechID = 3;
+  node(1, StoryActionType::Event, {2}).storyActionEvents = {jump};
+  StoryActionData& grade = node(2, StoryActionType::Condition, {3, 4, 5});
+  for (auto want : {StoryConditionInfo::SpeechGrade::perfect, StoryConditionInfo::SpeechGrade::success}) {
+    StoryConditionInfo& c = grade.conditions.emplace_back();
+    c.type = ConditionType::SpeechGrade;
+    c.speechId = 3;
+    c.speechGrade = want;
+    c.speechRandomRatio = 1;
+  }
+  node(3, StoryActionType::Dialog, {}, "满堂喝彩。");
+  node(4, StoryActionType::Dialog, {}, "还算顺利。");
+  node(5, StoryActionType::Dialog, {}, "下次再努力。");
+  for (StoryActionData& from : graph->actionDatas)
+    for (int next : from.nextIDs)
+      if (StoryActionData* to = graph->GetStoryActionData(next)) to->advanceIDs.push_back(from.actionID);
+
+  runner->CurStoryModel = StoryDB::gi()->GetDataById(3101);
+  ASSERT_TRUE(runner->CurStoryModel);
+  ASSERT_EQ(runner->CurStoryModel->Type, 5) << "a speech story";
+  runner->StoryID = 3101;
+  runner->CurStoryActions = graph;
+  runner->EnterStoryAfterGetServerData({});
+  ASSERT_TRUE(Until([&] { return view && view->gameObject()->activeInHierarchy(); })) << "the speech opened";
+  EXPECT_EQ(announced, std::vector<int>{1});
+  PlaySample();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(speech->GetResult(3).result, 2);
+
+  // From here the scene changes are asked for, as the client would, and not loaded.
+  SceneTransition::Create(true);
+  LeaveResult();
+  ASSERT_TRUE(Until([&] { return announced.size() >= 3; })) << "the story went on";
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3})) << "the perfect grade's branch";
+  auto* window = runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Until([&] {
+    window->ClickBackground();
+    return !scenes.empty();
+  })) << "the last line read, the story left";
+  EXPECT_EQ(scenes, std::vector<std::string>{"MainStage"});
+  EXPECT_FALSE(speech->model) << "cleared as the scene change is asked for";
 }
 
 }  // namespace
