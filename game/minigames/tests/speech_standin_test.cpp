@@ -1,8 +1,8 @@
 // The sample speech end to end against the stand-in logic server, on the shipped tables, script, presets
 // and screen template: taps through the input driver, a sequence hit whole, a condition on it, an answer
 // left to its time, a sequence half hit, the report, the server's grade and the result panel; then the same
-// speech opened from a speech story, whose next node branches on the grade and whose end leaves for the main
-// stage.
+// speech opened from the shipped speech story, whose next node branches on the grade and whose end leaves for
+// the main stage.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -187,44 +187,10 @@ TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesF
                                 scenes.push_back(to);
                               }));
 
-  // 1 opens speech 3; 2 branches on its grade: 3 after a perfect one, 4 after a success, 5 otherwise.
-  auto graph = std::make_shared<StoryActions>();
-  auto node = [&](int id, StoryActionType type, std::vector<int> next, const std::string& line = "") -> StoryActionData& {
-    StoryActionData& data = graph->actionDatas.emplace_back();
-    data.actionID = id;
-    data.actionType = type;
-    data.nextIDs = std::move(next);
-    data.actorID = 2;
-    data.dialogs.resize(1);
-    data.dialogs[0].dialog(line);
-    return data;
-  };
-  StoryActionEvent jump;
-  jump.actionEventType = StoryActionEventType::JumpToOtherSystemFromThis;
-  jump.windowViewType = WindowViewType::MiniGameSpeech;
-  jump.speechID = 3;
-  node(1, StoryActionType::Event, {2}).storyActionEvents = {jump};
-  StoryActionData& grade = node(2, StoryActionType::Condition, {3, 4, 5});
-  for (auto want : {StoryConditionInfo::SpeechGrade::perfect, StoryConditionInfo::SpeechGrade::success}) {
-    StoryConditionInfo& c = grade.conditions.emplace_back();
-    c.type = ConditionType::SpeechGrade;
-    c.speechId = 3;
-    c.speechGrade = want;
-    c.speechRandomRatio = 1;
-  }
-  node(3, StoryActionType::Dialog, {}, "满堂喝彩。");
-  node(4, StoryActionType::Dialog, {}, "还算顺利。");
-  node(5, StoryActionType::Dialog, {}, "下次再努力。");
-  for (StoryActionData& from : graph->actionDatas)
-    for (int next : from.nextIDs)
-      if (StoryActionData* to = graph->GetStoryActionData(next)) to->advanceIDs.push_back(from.actionID);
-
-  runner->CurStoryModel = StoryDB::gi()->GetDataById(3101);
+  // The shipped speech story: 1 opens speech 3; 2 branches on its grade, to 3 after a perfect one.
+  runner->EnterStoryContainSpeechGame(3101, true);
   ASSERT_TRUE(runner->CurStoryModel);
-  ASSERT_EQ(runner->CurStoryModel->Type, 5) << "a speech story";
-  runner->StoryID = 3101;
-  runner->CurStoryActions = graph;
-  runner->EnterStoryAfterGetServerData({});
+  EXPECT_EQ(runner->CurStoryModel->Type, 5) << "a speech story";
   ASSERT_TRUE(Until([&] { return view && view->gameObject()->activeInHierarchy(); })) << "the speech opened";
   EXPECT_EQ(announced, std::vector<int>{1});
   PlaySample();
