@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include <google/protobuf/util/json_util.h>
+
 #include "config/constant_db.h"
 #include "config/tables/chapter_tables.h"
 #include "config/tables/nation_tables.h"
@@ -13,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/base/text.h"
+#include "engine/reflect/reflect.h"
 #include "engine/render/texture.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/base_view.h"
@@ -33,6 +36,13 @@
 #include "resources/resource_manager.h"
 
 namespace varel::game {
+
+// The answer to a speech report, awaited frame by frame (a named type: a coroutine frame may not hold a
+// local one).
+struct SpeechReport {
+  bool done = false;
+  std::shared_ptr<l2c_speech_result> reply;
+};
 
 namespace {
 
@@ -73,6 +83,20 @@ float ComboRatio(int combo) {
     return below->Ratio;
   }
   return 1.f;
+}
+
+// The action kind's name as the script writes it.
+std::string TypeName(StoryActionType type) {
+  if (const auto* values = engine::registry::EnumValues(typeid(StoryActionType)))
+    for (const auto& [name, value] : *values)
+      if (value == static_cast<int64_t>(type)) return name;
+  return std::to_string(static_cast<int>(type));
+}
+
+std::string AsJson(const google::protobuf::Message& message) {
+  std::string out;
+  if (!google::protobuf::util::MessageToJsonString(message, &out).ok()) out = message.ShortDebugString();
+  return out;
 }
 
 // Kept in a float so the product is rounded to single precision before the ceiling.
@@ -335,7 +359,7 @@ engine::Routine MiniGameSpeechManager::PlayGame(int play) {
     const StoryActionData* action = actionqueue.front();
     actionqueue.pop_front();
     engine::console::Log("processing action:" + std::to_string(action->actionID) + "-" +
-                         std::to_string(static_cast<int>(action->actionType)));
+                         TypeName(action->actionType));
     switch (action->actionType) {
       case StoryActionType::Dialog:
       case StoryActionType::VoiceAside:
@@ -466,17 +490,13 @@ engine::Routine MiniGameSpeechManager::ProcessResult(int play) {
   for (const auto& [key, value] : resultRecord) req.add_options(value);
   for (const auto& cloth : clothArray)
     if (cloth) req.add_cloth_ids(cloth->id);
-  engine::console::Log(req.ShortDebugString());
+  engine::console::Log(AsJson(req));
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("MiniGameSpeechManager: no network to report speech " + std::to_string(model->miniGameID));
     co_return;
   }
-  struct Answer {
-    bool done = false;
-    std::shared_ptr<l2c_speech_result> reply;
-  };
-  auto answer = std::make_shared<Answer>();
+  auto answer = std::make_shared<SpeechReport>();
   resultSent = true;
   network->SendPktWithCallback(LOGIC_MSG_C2L_SPEECH_RESULT, req, LOGIC_MSG_L2C_SPEECH_RESULT,
                                NetworkManager::Handler([answer](TcpClientEventArgs e) {
@@ -485,13 +505,10 @@ engine::Routine MiniGameSpeechManager::ProcessResult(int play) {
                                  else engine::console::Error("MiniGameSpeechManager: the speech report was refused");
                                  answer->done = true;
                                }));
-  // Named first: g++ 12 destroys twice a capturing temporary built inside a co_await statement.
-  auto replied = [answer] { return answer->done; };
-  engine::WaitUntil waitReply(replied);
-  co_await waitReply;
+  while (!answer->done) co_await engine::NextFrame{};
   if (!answer->reply || !Playing(play)) co_return;
   const l2c_speech_result& reply = *answer->reply;
-  engine::console::Log(reply.ShortDebugString());
+  engine::console::Log(AsJson(reply));
   const int level = Grade(reply.score(), successScore, maxScore);
   RecordResult(model->miniGameID, {level, maxCombo, reply.have_worst_tag(), reply.all_best_tag()});
   std::vector<PTGameElement> rewards(reply.awards().begin(), reply.awards().end());

@@ -1,9 +1,10 @@
 #pragma once
-// The speech game's screen: the gauge, the line being spoken, the choice cards with their countdown, the
-// timed-input panel, the result, and the speech's own countdown. Each waiting step completes when the
-// player has done with its panel.
+// The speech game's screen: the speaking character in the dress-up outfit before the stage background, and
+// the speech panels (intro, stage with gauge and audience, answer cards, timed-input sequence, history,
+// result). Each waiting step shows its panels, hands the work to a panel and completes when it reports back.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/loop/task.h"
@@ -14,9 +15,7 @@
 
 namespace engine {
 class GameObject;
-class Image;
 class RawImage;
-class Text;
 }  // namespace engine
 
 namespace varel::game {
@@ -25,26 +24,37 @@ class SpeechQTE;
 
 namespace varel::game::ui {
 
+class SpeechChoice;
+class SpeechHistory;
+class SpeechIntro;
+class SpeechMain;
+class SpeechResult;
+
 class MiniGameSpeechView : public View, public SpeechScreen {
   ENGINE_REFLECT(MiniGameSpeechView)
 
  public:
   static constexpr int kBackTip = 2218;
-  // The intro's own waits, end to end.
-  static constexpr float kIntroSeconds = 8.7f;
+  static constexpr const char* kIdleAnimation = "CATs/R1 chixu";
+  static constexpr const char* kNodAnimation = "CATs/R1 diantou";
 
-  engine::Ref<engine::GameObject> introPanel, mainPanel, choicePanel, resultPanel, buffObj, interation;
+  engine::Ref<SpeechIntro> introPanel;
+  engine::Ref<SpeechMain> mainPanel;
+  engine::Ref<SpeechChoice> choicePanel;
   engine::Ref<SpeechQTE> qtePanel;
-  engine::Ref<engine::Text> speakerText, dialogText, scoreText, timerText, buffText, choiceTimeText, resultText;
-  engine::Ref<engine::Image> scoreFill;
-  engine::Ref<engine::RawImage> backgroundImg;
-  std::vector<engine::Ref<engine::Text>> choiceTexts;
-
+  engine::Ref<SpeechHistory> historyPanel;
+  engine::Ref<SpeechResult> resultPanel;
   std::shared_ptr<MiniGameSpeechViewModel> model;
-  int successScore = 0, maxScore = 0;
-  float timerLeft = 0;
-  float choiceTimer = 0, choiceCountDown = 0;
-  int choiceDefault = 0;
+  engine::Ref<engine::RawImage> live2DRaw, backgroundImg;
+  engine::Ref<engine::GameObject> live2DModel;
+
+  // Seconds over which a line is typed: its own rate when set, else "SpeechDialogLastTime" per character.
+  static float DialogDuration(const StoryActionData& action);
+  struct Speaker {
+    std::string name;
+    int type = 0;  // 1 the player, 2 another speaker, 0 none
+  };
+  static Speaker SpeakerOf(const StoryActionData& action);
 
   void SetData(std::shared_ptr<MiniGameSpeechViewModel> model) override;
   void InitScore(int sucScore, int max, int initScore) override;
@@ -60,21 +70,21 @@ class MiniGameSpeechView : public View, public SpeechScreen {
   void ChangeBackGround(engine::Texture2D* picture) override;
   void Close() override { View::Close(); }
 
-  // Bound to the template's controls.
-  void OnDialogClick();
-  void OnChoiceClick(int index);
-  void OnResultConfirm();
+  // Bound to the template's buttons.
+  void ShowHistory();
   void HandleBackBtn();
 
-  void OnFrame() override;
+  void SetUpLive2D();
+  void PlayLive2DAnimation(const std::string& name);
+  void VoiceMouth(bool isOpen, const StoryActionData& curData);
+
+ protected:
+  // The screen hidden: set back for the next game.
+  void OnDisabled() override;
 
  private:
   void Panels(bool intro, bool main, bool choice, bool qte, bool result);
-  std::function<void()> timeUp;
-  std::vector<int> choiceNext;
-  engine::TaskCompletionSource<> dialogDone, resultDone;
-  engine::TaskCompletionSource<int> choiceDone;
-  bool choosing = false;
+  engine::Routine Intro(engine::TaskCompletionSource<> done);
 };
 
 class MiniGameSpeechViewController : public UIController<MiniGameSpeechView, MiniGameSpeechViewModel> {

@@ -11,16 +11,24 @@
 #include "config/tables/chapter_tables.h"
 #include "config/tables/nation_tables.h"
 #include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/loop/time.h"
+#include "engine/ui/image.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/base_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
 #include "game/minigames/mini_game_speech_view.h"
+#include "game/minigames/speech_panels.h"
 #include "game/minigames/speech_qte.h"
 #include "game/outfits/mini_game_outfit.h"
+#include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/popup/popup_message_manager.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -166,6 +174,16 @@ class SpeechGameTest : public varel::testing::GameTest {
     GameTest::TearDown();
   }
   void Write(const std::string& path, const json& content) { std::ofstream(root + "/" + path) << content.dump(); }
+  ui::MiniGameSpeechView* OpenTemplate() {
+    for (const char* path : {"Prefabs/UI/MVCUI/MiniGameSpeechView.prefab", "Prefabs/UI/Common/UIGameItem.prefab"}) {
+      const std::string to = root + "/" + path;
+      std::filesystem::create_directories(std::filesystem::path(to).parent_path());
+      if (!std::filesystem::exists(to))
+        std::filesystem::copy_file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/" + path, to);
+    }
+    auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+    return source ? engine::Instantiate(source)->GetComponent<ui::MiniGameSpeechView>() : nullptr;
+  }
   std::vector<std::string> Calls() {
     auto calls = screen->calls;
     screen->calls.clear();
@@ -294,51 +312,110 @@ TEST_F(SpeechGameTest, StepsScoreByResultWithCombosAndFixedResults) {
 }
 
 TEST_F(SpeechGameTest, TheScreenTemplatePlaysASpeechThroughToItsResult) {
-  std::filesystem::create_directories(root + "/Prefabs/UI/MVCUI");
-  std::filesystem::copy_file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Prefabs/UI/MVCUI/MiniGameSpeechView.prefab",
-                             root + "/Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
   engine::Ref<ui::MiniGameSpeechView> view;
-  MiniGameSpeechManager::openScreen = [&view]() -> BaseView* {
-    auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
-    if (!source) return nullptr;
-    view = engine::Instantiate(source)->GetComponent<ui::MiniGameSpeechView>();
+  MiniGameSpeechManager::openScreen = [this, &view]() -> BaseView* {
+    view = OpenTemplate();
     return view.get();
   };
   ASSERT_TRUE(speech->StartGame(2));
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->scoreText->text(), "60");
-  driver.StepDelta(0.5f, 20);  // past the intro's 8.7 s
-  EXPECT_TRUE(view->dialogText->gameObject()->activeInHierarchy());
-  view->OnDialogClick();
-  driver.Step(3);
+  driver.StepDelta(0.5f, 30);  // the intro's waits and slides
+  EXPECT_FALSE(view->introPanel->gameObject()->activeSelf());
+  EXPECT_TRUE(view->backgroundImg->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(view->backgroundImg->rectTransform()->anchoredPosition().y, 0) << "brought forward by the intro";
+  EXPECT_FALSE(view->mainPanel->audienceControl->isTimerStart) << "a speech without a countdown is not timed out";
+  // The empty line and the two sequences without a preset ask for nothing: the report is out.
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
   Reply(700);
-  EXPECT_TRUE(view->resultPanel->activeSelf());
-  view->OnResultConfirm();
+  EXPECT_TRUE(view->resultPanel->gameObject()->activeSelf());
+  EXPECT_FALSE(view->live2DRaw->gameObject()->activeSelf());
+  EXPECT_TRUE(view->resultPanel->winFlag->activeSelf());
+  EXPECT_EQ(view->resultPanel->RewardContentLocation->childCount(), 1u) << "the award's icon";
+  view->resultPanel->Finish();
   driver.Step(2);
   EXPECT_EQ(speech->GetResult(2).result, 2);
   EXPECT_FALSE(speech->view);
 }
 
 TEST_F(SpeechGameTest, AChoiceLeftAloneTakesItsDefaultWhenItsTimeRunsOut) {
-  auto* root = engine::GameObject::Create("View", true);
-  auto* view = root->AddComponent<ui::MiniGameSpeechView>();
-  StoryActionData action;
-  action.choices.resize(2);
-  action.nextIDs = {8, 9};
   ConstantDB::gi()->Reset();
   ConstantDB::Create();
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "SpeechChoiceLastTime"}, {"Value", 2}, {"ValueFloat", 9}}}}});
+  engine::Ref<ui::MiniGameSpeechView> view = OpenTemplate();
+  ASSERT_TRUE(view);
+  StoryActionData action;
+  action.choices.resize(2);
+  action.nextIDs = {8, 9};
   auto task = view->DoChoice(action, 1);
-  driver.StepDelta(0.5f, 3);
+  EXPECT_FALSE(view->choicePanel->choiceRoot[2]->gameObject()->activeSelf()) << "two answers: the third card hidden";
+  view->choicePanel->MakeChoice(0);  // still turning in: ignored
+  driver.StepDelta(0.25f, 9);
   EXPECT_FALSE(task.IsCompleted());
-  driver.StepDelta(0.5f, 2);
+  driver.StepDelta(0.25f, 6);
   ASSERT_TRUE(task.IsCompleted());
-  EXPECT_EQ(task.Result(), 9) << "at the choice's time, the default option";
+  EXPECT_EQ(task.Result(), 9) << "at the choice's time, the default option, wherever its card stood";
+
+  // The answer's index, not its card, picks the next id; one past the next ids leads nowhere.
+  action.choices.resize(3);
   auto again = view->DoChoice(action, 0);
-  view->OnChoiceClick(5);  // a card past the next ids
-  driver.Step();
+  driver.StepDelta(0.25f, 4);
+  const int card = view->choicePanel->FindOriginal(2);
+  view->choicePanel->MakeChoice(card);
+  view->choicePanel->MakeChoice(card == 0 ? 1 : 0);  // a second tap after the answer: ignored
+  driver.StepDelta(0.25f, 6);
+  ASSERT_TRUE(again.IsCompleted());
   EXPECT_EQ(again.Result(), -1);
+}
+
+TEST_F(SpeechGameTest, TheBackButtonPausesItsCancelResumesAndItsConfirmEndsWithAFailure) {
+  engine::Ref<ui::MiniGameSpeechView> view;
+  MiniGameSpeechManager::openScreen = [this, &view]() -> BaseView* {
+    view = OpenTemplate();
+    return view.get();
+  };
+  std::vector<PanelTipInfoPtr> tips;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr tip) {
+                                if (tip->type == PanelType::SmallTip) tips.push_back(tip);
+                              }));
+  speech->RecordResult(1, {2, 4, false, true});
+  ASSERT_TRUE(speech->StartGame(1));
+  driver.StepDelta(0.5f, 30);  // past the intro, waiting on the first sequence
+  ASSERT_TRUE(view->qtePanel->gameObject()->activeSelf());
+  view->HandleBackBtn();
+  ASSERT_EQ(tips.size(), 1u) << "shown though the text table has no row for it";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  (*tips[0]->Get<CallBack<>>(1))();  // cancel
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(speech->GetResult(1).result, 2) << "nothing recorded by a cancel";
+  EXPECT_TRUE(speech->view);
+
+  view->HandleBackBtn();
+  ASSERT_EQ(tips.size(), 2u);
+  (*tips[1]->Get<CallBack<>>(2))();  // confirm
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(speech->GetResult(1).result, 0) << "a failed outcome";
+  if (view && view->qtePanel->player->finishCallback) view->qtePanel->player->finishCallback(1);  // ends after the quit
+  driver.Step(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 0);
+}
+
+TEST_F(SpeechGameTest, LeavingASpeechStoryGoesBackToTheMainStage) {
+  SceneTransition::Create(true);
+  GameStoryManager::Create();
+  auto story = GameStoryManager::gi();
+  std::vector<std::string> scenes;
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, CallBack<std::string, std::string>(
+                                                       [&](std::string, std::string to) { scenes.push_back(to); }));
+  ASSERT_TRUE(speech->StartGame(1));
+  story->CurStoryModel = std::make_shared<StoryModel>();
+  story->CurStoryModel->Type = 1;  // a story without a speech: not the speech's to leave
+  Messenger::DispatchEvent<std::shared_ptr<StoryActions>>(GameStoryManager::kExit, nullptr);
+  EXPECT_TRUE(scenes.empty());
+  EXPECT_TRUE(speech->model);
+  story->CurStoryModel->Type = 5;
+  Messenger::DispatchEvent<std::shared_ptr<StoryActions>>(GameStoryManager::kExit, nullptr);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"MainStage"}));
+  EXPECT_FALSE(speech->model) << "cleared as the scene change is asked for";
 }
 
 TEST(SpeechGameRules, ScoresGradesAndConditionOutcomes) {

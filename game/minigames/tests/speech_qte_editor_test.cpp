@@ -47,7 +47,7 @@ class SpeechQTEEditorTest : public varel::testing::GameTest {
     auto* drop = engine::GameObject::Create("Kind", true);
     drop->transform()->SetParent(root->transform(), false);
     editor->qteType = drop->AddComponent<engine::Dropdown>();
-    editor->qteType->options = {{"tap"}, {"multi-tap"}, {"hold"}};
+    editor->qteType->options = {{"tap", {}}, {"multi-tap", {}}, {"hold", {}}};
     editor->filePath = resources + "/" + SpeechQTEEditor::kPresetFolder;
     root->SetActive(true);
   }

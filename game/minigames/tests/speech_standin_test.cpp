@@ -1,0 +1,216 @@
+// The sample speech end to end against the stand-in logic server, on the shipped tables, script, presets
+// and screen template: taps through the input driver, a sequence hit whole, a condition on it, an answer
+// left to its time, a sequence half hit, the report, the server's grade and the result panel; then the same
+// speech opened from the shipped speech story, whose next node branches on the grade and whose end leaves for
+// the main stage.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "config/constant_db.h"
+#include "config/story_db.h"
+#include "config/tables/nation_tables.h"
+#include "config/text_db.h"
+#include "core/messenger.h"
+#include "core/notif.h"
+#include "engine/object/transform.h"
+#include "engine/ui/text.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/base_view.h"
+#include "game/minigames/mini_game_speech_manager.h"
+#include "game/minigames/mini_game_speech_view.h"
+#include "game/minigames/speech_panels.h"
+#include "game/minigames/speech_qte.h"
+#include "game/outfits/mini_game_outfit.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
+#include "game/story/graph/story_types.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/standin_session.h"
+#include "tests/support/ui_fixture.h"
+
+namespace varel::game {
+namespace {
+
+template <class DB>
+void Shipped(const char* table) {
+  std::ifstream file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + table + ".json");
+  DB::Create();
+  DB::gi()->Init(nlohmann::json::parse(file));
+}
+
+class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandInTest> {
+ protected:
+  void SetUp() override {
+    UiScreen::SetUp();
+    Shipped<SpeechDB>("Speech");
+    Shipped<SpeechStepDB>("SpeechStep");
+    Shipped<SpeechComboRatioDB>("SpeechComboRatio");
+    Shipped<StoryDB>("Story");
+    Shipped<ConstantDB>("Constant");
+    Shipped<TextDB>("Text");
+    MiniGameOutfit::worn = {};
+    speech = MiniGameSpeechManager::Create(true);
+    MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
+      auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+      if (!source) return nullptr;
+      view = engine::Instantiate(source, canvas->transform())->GetComponent<ui::MiniGameSpeechView>();
+      return view.get();
+    };
+    ASSERT_TRUE(AddAccount("ada"));
+    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
+    // The game's settings were the stand-in's; the content is the shipped one.
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+  }
+  void TearDown() override {
+    Messenger::ClearListener(this);
+    GameStoryManager::handOffs() = savedHandOffs;
+    MiniGameSpeechManager::openScreen = nullptr;
+    MiniGameOutfit::worn = {};
+    UiScreen::TearDown();
+  }
+
+  // Game time in frames of 0.1 s until `done`; false when it did not come within `seconds`.
+  bool Until(const std::function<bool()>& done, float seconds = 20) {
+    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
+      if (done()) return true;
+      driver.StepDelta(0.1f);
+    }
+    return done();
+  }
+  SpeechQTENode* Node(int i) {
+    return view->qtePanel->player->transform()->GetChild(i)->gameObject()->GetComponent<SpeechQTENode>();
+  }
+  bool Open(int i) { return Node(i)->state == SpeechQTENode::NodeState::waiting; }
+  // The line typed out, then a tap on the dialog box ends it.
+  void ReadLine(const std::string& expected) {
+    ASSERT_TRUE(Until([&] { return view->mainPanel->dialog->gameObject()->activeInHierarchy() &&
+                                   view->mainPanel->dialogText->text() == expected; }))
+        << expected << " / " << view->mainPanel->dialogText->text();
+    input.Tap(view->mainPanel->dialog->gameObject());
+  }
+
+  // The sample speech from its first line to its result panel, as the player plays it.
+  void PlaySample() {
+    ReadLine("各位晚上好，感谢大家今天到场。");
+    EXPECT_EQ(view->mainPanel->talkerName->text(), "") << "the stand-in's account has no name yet";
+    ReadLine("台下的记者们纷纷举起了话筒。");
+
+    // Every node of the first sequence hit in its window: a success, combo 1.
+    ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(Until([&] { return Open(i); })) << i;
+      input.Tap(Node(i)->gameObject());
+      EXPECT_TRUE(Node(i)->isWin) << i;
+    }
+    // The condition takes the perfect branch.
+    ReadLine("全场响起了热烈的掌声！");
+    EXPECT_EQ(speech->currentScore, 72);
+    EXPECT_EQ(view->mainPanel->talkerName->text(), "会场");
+
+    // The answers are left alone: the failing one is taken when the time runs out.
+    ASSERT_TRUE(Until([&] { return view->choicePanel->gameObject()->activeInHierarchy(); }));
+    ReadLine("无可奉告。");
+    EXPECT_EQ(speech->currentScore, 48);
+    EXPECT_EQ(speech->comboCount, 0);
+
+    // The second sequence: the tap and the double tap hit, the hold is never pressed.
+    ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
+    ASSERT_TRUE(Until([&] { return Open(0); }));
+    input.Tap(Node(0)->gameObject());
+    ASSERT_TRUE(Until([&] { return Open(1); }));
+    input.Tap(Node(1)->gameObject());
+    EXPECT_FALSE(Node(1)->isWin) << "one tap of two";
+    input.Tap(Node(1)->gameObject());
+    EXPECT_TRUE(Node(1)->isWin);
+    ReadLine("谢谢大家。");  // the empty line before it asked for no tap
+
+    ASSERT_TRUE(Pump([&] { return view && view->resultPanel->gameObject()->activeInHierarchy(); }, 5000))
+        << "the report was answered";
+  }
+  // The result panel's button.
+  void LeaveResult() {
+    engine::Transform* confirm = view->resultPanel->transform()->Find("Confirm");
+    ASSERT_TRUE(confirm);
+    input.Tap(confirm->gameObject());
+    driver.Step(2);
+  }
+
+  engine::Ref<MiniGameSpeechManager> speech;
+  engine::Ref<ui::MiniGameSpeechView> view;
+  bool loggedIn = false;
+  GameStoryManager::HandOffs savedHandOffs = GameStoryManager::handOffs();
+};
+
+TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToThePerfectGrade) {
+  bool storyGoesOn = false;
+  speech->StartGameWithResCheck(3, CallBack<>([&] { storyGoesOn = true; }));
+  ASSERT_TRUE(storyGoesOn);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(speech->standardScore, 120) << "no dress-up rank: the intercept's bonus alone";
+  EXPECT_EQ(speech->currentScore, 60);
+  PlaySample();
+  if (HasFatalFailure()) return;
+
+  const auto result = speech->GetResult(3);
+  EXPECT_EQ(result.result, 2) << "the stand-in's score for these options is 720";
+  EXPECT_TRUE(result.isHaveSuggTag);
+  EXPECT_EQ(result.maxCombo, 1);
+  EXPECT_EQ(view->resultPanel->RewardContentLocation->childCount(), 1) << "the two coin awards merged";
+  EXPECT_TRUE(view->resultPanel->winFlag->activeSelf());
+  EXPECT_FALSE(view->resultPanel->tipsRoot->activeSelf());
+  LeaveResult();
+  EXPECT_FALSE(speech->view) << "the screen closed: the story goes on";
+}
+
+TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesForTheMainStage) {
+  GameStoryManager::Create();
+  auto runner = GameStoryManager::gi();
+  // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
+  GameStoryManager::handOffs().speech = [](int id, GameStoryManager::HandOffs::Opened opened) {
+    MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
+      auto self = MiniGameSpeechManager::gi();
+      opened(self ? self->view.get() : nullptr);
+    }));
+  };
+  std::vector<int> announced;
+  Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
+                              CallBack<StoryActionData*>([&](StoryActionData* node) {
+                                announced.push_back(node ? node->actionID : -1);
+                              }));
+  std::vector<std::string> scenes;
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, this, CallBack<std::string, std::string>([&](std::string, std::string to) {
+                                scenes.push_back(to);
+                              }));
+
+  // The shipped speech story: 1 opens speech 3; 2 branches on its grade, to 3 after a perfect one.
+  runner->EnterStoryContainSpeechGame(3101, true);
+  ASSERT_TRUE(runner->CurStoryModel);
+  EXPECT_EQ(runner->CurStoryModel->Type, 5) << "a speech story";
+  ASSERT_TRUE(Until([&] { return view && view->gameObject()->activeInHierarchy(); })) << "the speech opened";
+  EXPECT_EQ(announced, std::vector<int>{1});
+  PlaySample();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(speech->GetResult(3).result, 2);
+
+  // From here the scene changes are asked for, as the client would, and not loaded.
+  SceneTransition::Create(true);
+  LeaveResult();
+  ASSERT_TRUE(Until([&] { return announced.size() >= 3; })) << "the story went on";
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3})) << "the perfect grade's branch";
+  auto* window = runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Until([&] {
+    window->ClickBackground();
+    return !scenes.empty();
+  })) << "the last line read, the story left";
+  EXPECT_EQ(scenes, std::vector<std::string>{"MainStage"});
+  EXPECT_FALSE(speech->model) << "cleared as the scene change is asked for";
+}
+
+}  // namespace
+}  // namespace varel::game
