@@ -18,7 +18,19 @@
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_service.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "config/item_db.h"
+#include "config/tables/outfit_tables.h"
+#include "config/text_db.h"
+#include "core/text_localization.h"
+#include "engine/loop/time.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/effects.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/outfits/mini_game_outfit.h"
+#include "ui/widgets/loop_scroll_list.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -290,6 +302,148 @@ TEST(DressUpGauge, GradesAreInclusiveAtTheBottomAndExcellentOnlyAtItsThreshold) 
   const std::pair<float, int> cases[] = {{0, 0}, {0.59f, 0}, {0.6f, 1}, {0.79f, 1}, {0.8f, 2}, {0.99f, 2},
                                          {1, 3}, {1.00005f, 3}, {1.2f, -1}, {-0.2f, -1}};
   for (auto [ratio, grade] : cases) EXPECT_EQ(HeartPercentage::GradeOf(ratio, 0, 0.6f, 0.8f, 1), grade) << ratio;
+}
+
+engine::Sprite* NewSprite() { return engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), {0, 0, 4, 4}); }
+
+TEST_F(DressUpTest, TheWardrobeListShowsTaggedPiecesBestFirstWithTheWornOneAtTheFront) {
+  ItemEquipDB::gi()->Reset();
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip",
+                                {{{"Id", 31}, {"RoleId", 1}, {"Position", 2}, {"Quality", 3}, {"TagAttr", "2_5"}},
+                                 {{"Id", 32}, {"RoleId", 1}, {"Position", 2}, {"Quality", 5}, {"TagAttr", "5_1|6_2"}},
+                                 {{"Id", 33}, {"RoleId", 1}, {"Position", 2}, {"Quality", 3}, {"TagAttr", "6_4"}},
+                                 {{"Id", 34}, {"RoleId", 1}, {"Position", 2}, {"Quality", 1}, {"TagAttr", "2_1"}},
+                                 {{"Id", 35}, {"RoleId", 1}, {"Position", 2}, {"Quality", 4}, {"TagAttr", ""}}}}});
+  for (int id : {31, 32, 33, 34, 35}) InventoryService::EquipItemInventory[id] = std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1);
+  Stages(json::array({{{"Id", 1}, {"BestScore", "2_10"}}}));
+  manager->InitMiniGame(1);
+  auto* content = engine::GameObject::Create("Content", true);
+  auto* list = content->AddComponent<MiniGameSpawnItemBtn>();
+  auto* loop = content->AddComponent<ui::LoopScrollList>();
+  loop->cellsPerPage = 0;  // no cells: the list alone is under test
+  auto ids = [&] {
+    std::vector<int> out;
+    for (const auto& item : list->showingList) out.push_back(item->id);
+    return out;
+  };
+  content->SendMessage("SpawnBtn", 2, true);
+  EXPECT_EQ(ids(), (std::vector<int>{32, 33, 31, 34})) << "quality, then id, highest first; untagged 35 left out";
+  EXPECT_EQ(loop->totalCount, 4);
+  manager->MiniGameRoleEquipping[2] = InventoryService::EquipItemInventory[34];
+  list->SpawnBtn(2);
+  EXPECT_EQ(ids(), (std::vector<int>{34, 32, 33, 31})) << "the worn piece comes first, whatever its quality";
+  manager->SelectTagList = {2, 5};
+  list->SpawnBtn(2);
+  EXPECT_EQ(ids(), (std::vector<int>{34, 32, 31}));
+  manager->SelectTagList = {6};
+  list->SpawnBtn(2);
+  EXPECT_EQ(ids(), (std::vector<int>{32, 33})) << "a worn piece without a filtered tag is not listed";
+  manager->SelectTagList.clear();
+  list->SpawnBtn(2);
+  EXPECT_TRUE(list->showingList.empty());
+  list->SpawnBtn(9);
+  EXPECT_TRUE(list->showingList.empty()) << "no such slot";
+}
+
+TEST_F(DressUpTest, ChipsTakeTheirNameAndThePairsLookRewardCellsTheirQualityAndCount) {
+  EquipTagDB::Create();
+  EquipTagDB::gi()->Init(json{{"EquipTag", {{{"Id", 2}, {"Name", 902}}, {{"Id", 9}, {"Name", 909}}}}});
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 902}, {"Text", "Sweet"}}, {{"Id", 909}, {"Text", "Odd"}}}}});
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 12}, {"Quality", 2}}}}});
+  auto* chipObject = engine::GameObject::Create("Chip", true);
+  auto* chip = chipObject->AddComponent<DressTagInit>();
+  chip->TagBg = chipObject->AddComponent<engine::Image>();
+  auto* name = engine::GameObject::Create("Name", true);
+  chip->TagName = name->AddComponent<engine::Text>();
+  auto* outline = name->AddComponent<engine::Outline>();
+  name->AddComponent<TextLocalization>()->target = chip->TagName;
+  chip->Sp702707 = NewSprite();
+  chip->Init(2);
+  EXPECT_EQ(chip->TagName->text(), "Sweet");
+  EXPECT_EQ(chip->TagBg->sprite(), chip->Sp702707.get());
+  EXPECT_EQ(chip->TagName->color(), engine::Color(48 / 255.f, 49 / 255.f, 102 / 255.f, 1));
+  EXPECT_EQ(outline->effectColor(), engine::Color(203 / 255.f, 226 / 255.f, 1, 1));
+  chip->Init(9);
+  EXPECT_EQ(chip->TagName->text(), "Odd") << "past 8: the name only";
+  EXPECT_EQ(chip->TagBg->sprite(), chip->Sp702707.get());
+
+  auto* cellObject = engine::GameObject::Create("Cell", true);
+  auto* cell = cellObject->AddComponent<ObtainMaterialBtn>();
+  cell->QualityImage = cellObject->AddComponent<engine::Image>();
+  cell->MatCount = engine::GameObject::Create("Count", true)->AddComponent<engine::Text>();
+  auto* frame = NewSprite();
+  cell->QualityImage->sprite(frame);
+  cell->ObtainMatQualitySP = {NewSprite(), NewSprite(), NewSprite()};
+  cell->Init(0, 80);
+  EXPECT_EQ(cell->QualityImage->sprite(), frame) << "coins keep the template's frame";
+  EXPECT_EQ(cell->MatCount->text(), "80");
+  cell->Init(12, 0);
+  EXPECT_EQ(cell->QualityImage->sprite(), cell->ObtainMatQualitySP[2].get());
+  EXPECT_EQ(cell->MatCount->text(), "") << "a count below 1 stays empty";
+}
+
+TEST_F(DressUpTest, SetCountdownByItsMessageEndsTheChallengeOnScaledTime) {
+  Stages(json::array({{{"Id", 1}, {"Type", 1}}}));
+  manager->InitMiniGame(1);
+  manager->gameObject()->SendMessage("SetCountdown", 2, true);
+  driver.Step(19);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 0);
+  engine::Time::timeScale(0);
+  driver.Step(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 0) << "paused with the time scale";
+  engine::Time::timeScale(1);
+  driver.Step(2);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 1);
+}
+
+TEST_F(DressUpTest, TheResultTakesThePerfectLookOnlyAtAHundredAndListsTheRewards) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}, {"BestScore", "3_20"}}}));
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 12}, {"Quality", 1}}}}});
+  auto* root = engine::GameObject::Create("MiniGameClothChangeView", true);
+  auto* view = root->AddComponent<MiniGameClothChangeView>();
+  view->ResultPanel = engine::GameObject::Create("Result", true);
+  view->ResultTitle = engine::GameObject::Create("Title", true)->AddComponent<engine::Image>();
+  view->ResultTitleAddon1 = engine::GameObject::Create("Addon", true)->AddComponent<engine::Image>();
+  view->ResultTitlePerfect = NewSprite();
+  view->ResultTitleNormal = NewSprite();
+  view->ResultTitleAddonPerfect = NewSprite();
+  view->ResultTitleAddonNormal = NewSprite();
+  view->RewardContentLocation = engine::GameObject::Create("Rewards", true)->transform();
+  auto* prefab = engine::GameObject::Create("RewardCell", true);
+  prefab->AddComponent<ObtainMaterialBtn>()->MatCount = prefab->AddComponent<engine::Text>();
+  prefab->SetActive(false);
+  view->RewardItemPrefab = prefab;
+  view->resultItemsZhuangshiXianImage = engine::GameObject::Create("Line", true);
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 1;
+  view->SetData(model);
+  view->InitListener();
+  view->OnStart();
+  struct Case {
+    unsigned star;
+    std::vector<std::tuple<int, int, int>> rewards;
+    bool perfect;
+    std::vector<std::string> counts;
+  };
+  const Case cases[] = {{100, {{GAME_ELE_T_COIN, 0, 80}, {GAME_ELE_T_ITEM, 12, 2}}, true, {"80", "2"}},
+                        {99, {}, false, {}}};
+  for (const Case& c : cases) {
+    manager->EndGame();
+    Answer(c.star, c.rewards);
+    EXPECT_EQ(view->ResultTitle->sprite(), (c.perfect ? view->ResultTitlePerfect : view->ResultTitleNormal).get()) << c.star;
+    EXPECT_EQ(view->ResultTitleAddon1->sprite(),
+              (c.perfect ? view->ResultTitleAddonPerfect : view->ResultTitleAddonNormal).get());
+    std::vector<std::string> counts;
+    for (int i = 0; i < view->RewardContentLocation->childCount(); ++i)
+      counts.push_back(view->RewardContentLocation->GetChild(i)->gameObject()->GetComponent<engine::Text>()->text());
+    EXPECT_EQ(counts, c.counts) << "the cells of the last answer only, in map order";
+    EXPECT_EQ(view->resultItemsZhuangshiXianImage->activeSelf(), !c.rewards.empty());
+  }
+  view->RemoveListener();
 }
 
 TEST_F(DressUpTest, TheScreenStartsTheChallengeSubmitsOnConfirmAndShowsTheTagsToImprove) {
