@@ -35,7 +35,10 @@
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/mini_game_outfit.h"
 #include "game/stages/stage_map_hooks.h"
+#include "config/story_db.h"
 #include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
+#include "game/story/graph/story_types.h"
 #include "core/notif.h"
 #include "net/logic_processor.h"
 #include "net/net_hooks.h"
@@ -172,9 +175,18 @@ TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScor
   int continued = 0;
   Messenger::AddEventListener(GameStoryManager::kContinue, this, CallBack<>([&] { ++continued; }));
 
-  runner->EnterMiniGameClothChangeView(1);
-  auto* view = ViewMgr::GetView<MiniGameClothChangeView>();
-  ASSERT_NE(view, nullptr);
+  // Story 3201 as shipped: a line, then the challenge, then a branch on its grade.
+  Shipped<StoryDB>("Story");
+  runner->EnterStory(3201);
+  GameStoryWindow* window = nullptr;
+  ASSERT_TRUE(Pump([&] { return runner->storyWindow && (window = runner->storyWindow->GetComponent<GameStoryWindow>()); },
+                   5000));
+  MiniGameClothChangeView* view = nullptr;
+  for (int step = 0; step < 40 && !(view = ViewMgr::GetView<MiniGameClothChangeView>()); ++step) {
+    Seconds(0.5f);
+    window->ClickBackground();
+  }
+  ASSERT_NE(view, nullptr) << "the script's second node opens the challenge";
   engine::Transform* screen = view->transform();
   driver.Step(2);
   EXPECT_EQ(game->miniGameID(), 1);
@@ -226,6 +238,8 @@ TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScor
   EXPECT_EQ(continued, 1) << "back in the story";
   EXPECT_FALSE(runner->isMiniGameClothClickClose());
   EXPECT_FALSE(runner->isJumping);
+  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 5; }, 3000))
+      << "a rank of 80 is past the so-so bound: the praise line";
   GameStoryManager::handOffs().clothChange = nullptr;
   MiniGameClothChangeView::closing = nullptr;
 }
