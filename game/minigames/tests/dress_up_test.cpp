@@ -25,6 +25,7 @@
 #include "engine/loop/time.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -299,12 +300,111 @@ TEST(DressUpRewards, GroupsStampTheirTypeAndOnlyItemsAndCoinsAreSummed) {
 }
 
 TEST(DressUpGauge, GradesAreInclusiveAtTheBottomAndExcellentOnlyAtItsThreshold) {
-  const std::pair<float, int> cases[] = {{0, 0}, {0.59f, 0}, {0.6f, 1}, {0.79f, 1}, {0.8f, 2}, {0.99f, 2},
-                                         {1, 3}, {1.00005f, 3}, {1.2f, -1}, {-0.2f, -1}};
+  const std::pair<float, int> cases[] = {{0, 0},        {0.59f, 0}, {0.6f, 1},     {0.79999f, 1}, {0.8f, 2},
+                                         {0.99995f, 2}, {1, 3},     {1.00005f, 3}, {1.0002f, -1}, {1.2f, -1},
+                                         {-0.2f, -1}};
   for (auto [ratio, grade] : cases) EXPECT_EQ(HeartPercentage::GradeOf(ratio, 0, 0.6f, 0.8f, 1), grade) << ratio;
 }
 
 engine::Sprite* NewSprite() { return engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), {0, 0, 4, 4}); }
+
+float WidthOf(engine::Image* image) { return image->rectTransform()->sizeDelta().x; }
+
+TEST_F(DressUpTest, TheGaugeWidthFollowsTheRatioItsLookOnlyTheGradesAndTheBarTurnsRedBelowThreeTenths) {
+  auto* gauge = engine::GameObject::Create("Gauge", true)->AddComponent<HeartPercentage>();
+  auto* fill = engine::GameObject::Create("Fill", true);
+  fill->rectTransform()->sizeDelta({200, 20});
+  gauge->TargetImage = fill->AddComponent<engine::Image>();
+  gauge->TargetImageOriginalWidth = 200;
+  gauge->HighPercentSprite = NewSprite();
+  gauge->LowPercentSprite = NewSprite();
+  for (int i = 0; i < 4; ++i) gauge->ResultText.push_back(engine::GameObject::Create("Label" + std::to_string(i), true));
+  auto label = [&] {
+    int shown = -1;
+    for (size_t i = 0; i < gauge->ResultText.size(); ++i)
+      if (gauge->ResultText[i]->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+    return shown;
+  };
+  gauge->SetPercentage(0.5f, 0);
+  EXPECT_EQ(label(), 0);
+  EXPECT_EQ(gauge->TargetImage->sprite(), gauge->LowPercentSprite.get());
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 100);
+  gauge->SetPercentage(1.2f, 0);
+  EXPECT_EQ(label(), 0) << "past the excellent threshold the look stays";
+  EXPECT_EQ(gauge->TargetImage->sprite(), gauge->LowPercentSprite.get());
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 240) << "while the width follows";
+  gauge->SetInterval(0, 0.4f, 0.5f, 1.2f);
+  EXPECT_EQ(label(), 3) << "new thresholds show the last ratio again at once";
+  EXPECT_EQ(gauge->TargetImage->sprite(), gauge->HighPercentSprite.get());
+  gauge->SetPercentage(0.9f, 1);
+  EXPECT_EQ(label(), 2);
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 240) << "over a second, not at once";
+  driver.StepSeconds(1.2f);
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 180);
+
+  auto* bar = engine::GameObject::Create("CountDown", true)->AddComponent<CountDownBar>();
+  auto* barFill = engine::GameObject::Create("Bar", true);
+  barFill->rectTransform()->sizeDelta({300, 10});
+  bar->BarImage = barFill->AddComponent<engine::Image>();
+  bar->ClockImage = engine::GameObject::Create("Clock", true)->AddComponent<engine::Image>();
+  bar->DefaultBarLength = 300;
+  for (auto* sprite : {&bar->RedClockSp, &bar->BlueClockSp, &bar->RedBarSp, &bar->BlueBarSp}) *sprite = NewSprite();
+  struct Case {
+    float ratio;
+    bool red;
+    float width;
+  };
+  for (const Case& c : {Case{0.5f, false, 150}, Case{0.3f, false, 90}, Case{0.29f, true, 87}, Case{0, true, 0}}) {
+    bar->SetPercentage(c.ratio);
+    EXPECT_EQ(bar->ClockImage->sprite(), (c.red ? bar->RedClockSp : bar->BlueClockSp).get()) << c.ratio;
+    EXPECT_EQ(bar->BarImage->sprite(), (c.red ? bar->RedBarSp : bar->BlueBarSp).get()) << c.ratio;
+    EXPECT_NEAR(WidthOf(bar->BarImage.get()), c.width, 1e-3) << c.ratio;
+  }
+}
+
+TEST_F(DressUpTest, TheTagFilterOpensOnTheChallengesTagsAndOnlyItsConfirmationChangesThem) {
+  Stages(json::array({{{"Id", 1}, {"Countdown", 0}}}));
+  auto* view = engine::GameObject::Create("MiniGameClothChangeView", true)->AddComponent<MiniGameClothChangeView>();
+  for (size_t i = 0; i < 8; ++i) {
+    view->TagBtnCanvasGroups[i] = engine::GameObject::Create("Tag", true)->AddComponent<engine::CanvasGroup>();
+    view->TagBtnGous[i] = engine::GameObject::Create("Check", true);
+  }
+  view->countDownBar = engine::GameObject::Create("CountDown", true)->AddComponent<CountDownBar>();
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 1;
+  view->SetData(model);
+  view->OnStart();
+  EXPECT_FALSE(view->countDownBar->gameObject()->activeSelf()) << "a stage without a countdown";
+  auto shown = [&] {
+    std::set<int> on;
+    for (int tag = 1; tag <= 8; ++tag) {
+      const size_t at = static_cast<size_t>(tag - 1);
+      const bool selected = view->tagBtnSelected[at];
+      EXPECT_EQ(view->TagBtnCanvasGroups[at]->alpha(), selected ? 1.f : 0.5f) << tag;
+      EXPECT_EQ(view->TagBtnGous[at]->activeSelf(), selected) << tag;
+      if (selected) on.insert(tag);
+    }
+    return on;
+  };
+  manager->SelectTagList = {2, 5};
+  view->OnShowTagSelectBtnClick();
+  EXPECT_EQ(shown(), (std::set<int>{2, 5}));
+  EXPECT_EQ(view->tmphashSet, (std::set<int>{2, 5}));
+  view->OnTagSelectPanelTagClick(3);
+  view->OnTagSelectPanelTagClick(5);
+  view->OnTagSelectPanelTagClick(9);  // no such button
+  EXPECT_EQ(shown(), (std::set<int>{2, 3}));
+  view->OnCancelTagSelectBtnClick();
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 5})) << "cancelled toggles are dropped";
+  view->OnShowTagSelectBtnClick();
+  EXPECT_EQ(shown(), (std::set<int>{2, 5})) << "reopening reads the challenge's set again";
+  view->OnResetTagSelectBtnClick();
+  EXPECT_EQ(shown().size(), 8u);
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 5})) << "until confirmed";
+  view->OnTagSelectPanelTagClick(1);
+  view->OnComfirmTagSelectBtnClick();
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
+}
 
 TEST_F(DressUpTest, TheWardrobeListShowsTaggedPiecesBestFirstWithTheWornOneAtTheFront) {
   ItemEquipDB::gi()->Reset();
