@@ -246,6 +246,10 @@ TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScor
 
 TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsItAndBuysInTheStore) {
   JiaWawaService::Create();
+  // This test's doll store, a day and an hour from its refresh: a cloth, gold and a sold-out potion.
+  standIn->logic.fixtures.Override(R"({"request": 57701, "when": {"storeIds": [2]},
+    "replies": [{"message": "l2c_store_init", "json": {"infos": [{"storeId": 2, "remaintimes": 90000, "goods": [
+      {"goodId": 201, "count": 1}, {"goodId": 202, "count": 3}, {"goodId": 203, "count": 0}]}]}}]})");
   // The hub's way in, as the top installs it.
   StageMapHooks::Get().openClawMachine = [](int machineId) {
     if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
