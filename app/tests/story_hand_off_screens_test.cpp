@@ -49,8 +49,8 @@ TEST_F(StoryHandOffScreensTest, ThePhoneTheChallengeAndTheCallOpenFromTheirTempl
   auto* dressUp = dynamic_cast<game::MiniGameClothChangeView*>(challenge);
   ASSERT_NE(dressUp, nullptr);
   EXPECT_EQ(dressUp->miniGameID, 4);
-  EXPECT_EQ(dressUp->hintTitle->text(), "Chapter 1");
-  EXPECT_EQ(dressUp->hintText->text(), "Ellen：hi");
+  EXPECT_EQ(dressUp->StoryReviewTitleText->text(), "Chapter 1");
+  EXPECT_EQ(dressUp->StoryReviewContentText->text(), "Ellen：hi\n");
 
   game::BaseView* call = Hands().soundCall(2, "call_2", 1, true);
   ASSERT_NE(dynamic_cast<game::UISoundCall*>(call), nullptr);

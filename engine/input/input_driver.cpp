@@ -70,6 +70,30 @@ void InputDriver::Drag(std::string_view path, Vector2 offset, int moveFrames) {
   Drag(from, from + offset, moveFrames);
 }
 
+void InputDriver::MoveMouse(Vector2 screen) {
+  InputDevice::SetMousePresent(true);
+  InputDevice::MouseMove(screen);
+}
+
+void InputDriver::MouseDown(MouseButton button) {
+  InputDevice::SetMousePresent(true);
+  InputDevice::MouseButton(static_cast<int>(button), true);
+}
+
+void InputDriver::MouseUp(MouseButton button) { InputDevice::MouseButton(static_cast<int>(button), false); }
+
+void InputDriver::Click(Vector2 screen, MouseButton button) {
+  MoveMouse(screen);
+  Step();
+  MouseDown(button);
+  Step();
+  MouseUp(button);
+  Step();
+}
+
+void InputDriver::Click(std::string_view path, MouseButton button) { Click(ScreenCenter(path), button); }
+void InputDriver::Click(GameObject* go, MouseButton button) { Click(ScreenCenter(go), button); }
+
 void InputDriver::PressKey(KeyCode key) {
   InputDevice::Key(key, true);
   Step();

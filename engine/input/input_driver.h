@@ -5,6 +5,7 @@
 //   InputDriver input(driver);
 //   input.Tap("Canvas/Panel/OK");                // press this frame, release the next
 //   input.Drag({100, 500}, {100, 200}, 6);       // press, 6 frames of moves, release
+//   input.Click("Canvas/Area/3", MouseButton::Right);  // the mouse moves there, clicks with that button
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class InputDriverError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 class InputDriver {
  public:
@@ -48,6 +51,15 @@ class InputDriver {
   void Tap(GameObject* go);
   static Vector2 ScreenCenter(std::string_view path);
   static Vector2 ScreenCenter(GameObject* go);
+
+  // The mouse (reported present from the first use): moved now, sampled by the next frame.
+  void MoveMouse(Vector2 screen);
+  void MouseDown(MouseButton button);
+  void MouseUp(MouseButton button);
+  // Moves the mouse there and steps a frame, then the button goes down for a frame and up for the next.
+  void Click(Vector2 screen, MouseButton button = MouseButton::Left);
+  void Click(std::string_view path, MouseButton button = MouseButton::Left);
+  void Click(GameObject* go, MouseButton button = MouseButton::Left);
 
   // Key down this frame, up the next.
   void PressKey(KeyCode key);

@@ -317,6 +317,32 @@ TEST_F(Dispatch, HoverWithTheMouseEntersAndExitsUpToTheCommonParent) {
   EXPECT_EQ(events, (Log{"Left:Enter", "Panel:Enter", "Left:Exit", "Right:Enter", "Right:Exit", "Panel:Exit"}));
 }
 
+// Records the button of each click.
+class ButtonClicks : public Component, public IPointerClickHandler {
+ public:
+  std::vector<InputButton> buttons;
+  void OnPointerClick(PointerEventData& e) override { buttons.push_back(e.button); }
+};
+
+TEST_F(Dispatch, TheDriversMouseClicksReachTheHandlerWithTheirButton) {
+  GameObject* node = Box("Node", {100, 100, 50, 50});
+  auto* clicks = node->AddComponent<ButtonClicks>();
+  input.Click({120, 120}, MouseButton::Left);
+  input.Click({120, 120}, MouseButton::Right);
+  input.Click({120, 120}, MouseButton::Middle);
+  input.Click({400, 400}, MouseButton::Right);  // beside it: nothing
+  EXPECT_EQ(clicks->buttons, (std::vector<InputButton>{InputButton::Left, InputButton::Right, InputButton::Middle}));
+  // Down over the node and up elsewhere is no click.
+  input.MoveMouse({120, 120});
+  input.Step();
+  input.MouseDown(MouseButton::Right);
+  input.Step();
+  input.MoveMouse({400, 400});
+  input.MouseUp(MouseButton::Right);
+  input.Step();
+  EXPECT_EQ(clicks->buttons.size(), 3u);
+}
+
 // A click that turns the event system off mid-dispatch (a scene change, say) drops its pointers safely.
 class SwitchOff : public Component, public IPointerClickHandler {
  public:

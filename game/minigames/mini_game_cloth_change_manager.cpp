@@ -12,6 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/base/text.h"
 #include "engine/loop/time.h"
+#include "engine/reflect/register.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
 #include "game/minigames/mini_game_cloth_change_service.h"
@@ -36,6 +37,8 @@ int SlotOf(const ItemEquipModel& row) { return row.Position >= 1 && row.Position
 MiniGameClothChangeManager::MiniGameClothChangeManager() {
   MiniGameSpeechManager::InstallStoryFacts();
   MiniGameOutfit::worn = {};
+  MiniGameOutfit::wardrobe = {};
+  MiniGameOutfit::filter = {};
   MiniGameOutfit::changed = [] {
     if (auto self = gi()) self->CalculateRank();
   };
@@ -44,16 +47,7 @@ MiniGameClothChangeManager::MiniGameClothChangeManager() {
 void MiniGameClothChangeManager::OnDestroyed() { MiniGameOutfit::changed = nullptr; }
 
 MiniGameClothChangeManager::TagMap MiniGameClothChangeManager::TagStrProcess(const std::string& tagStr) {
-  TagMap tags;
-  if (tagStr.empty()) return tags;
-  for (const std::string& piece : engine::Split(tagStr, '|')) {
-    auto parts = engine::Split(piece, '_');
-    if (parts.size() < 2) continue;
-    const int tag = Utils::TryParseInt(parts[0]).value_or(0);
-    if (tag == 0) continue;
-    tags[tag] = Utils::TryParseInt(parts[1]).value_or(0);
-  }
-  return tags;
+  return MiniGameOutfit::ParseTags(tagStr);
 }
 
 void MiniGameClothChangeManager::InitMiniGame(int miniGameID) {
@@ -252,3 +246,9 @@ std::map<int, int> MiniGameClothChangeReward::GetRewradDic() {
 
 }  // namespace varel::game
 
+
+ENGINE_REGISTER(varel::game::MiniGameClothChangeManager, engine::Component) {
+  using M = varel::game::MiniGameClothChangeManager;
+  t.Method("SetCountdown", &M::SetCountdown);
+  t.Method("EndGame", &M::EndGame);
+}

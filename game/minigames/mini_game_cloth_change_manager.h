@@ -38,7 +38,7 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   // Distinct values are drawn only as many as the range holds (a shorter list otherwise).
   static std::vector<int> GetRandom(int minNum, int maxNum, int ResultCount, bool isIncludeMinNum,
                                     bool isIncludeMaxNum, bool isSame);
-  // Ends the challenge after `countdown` seconds of scaled time.
+  // Ends the challenge after `countdown` seconds of scaled time; reachable by the message "SetCountdown".
   void SetCountdown(int countdown);
 
   const TagMap& BestScoreDic() const { return bestScoreDic; }
@@ -50,7 +50,7 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   // The outfit being built (shared with the wardrobe cells and the model dresser).
   MiniGameOutfit::Slots& MiniGameRoleEquipping = MiniGameOutfit::worn;
   // The challenge wardrobe by slot (index = the piece's Position), cloth id to record.
-  std::array<std::shared_ptr<std::map<int, std::shared_ptr<EquipItem>>>, 7> itemEquipInv{};
+  MiniGameOutfit::Wardrobe& itemEquipInv = MiniGameOutfit::wardrobe;
   // [0] normal, [1] so-so, [2] good, [3] excellent, in percent.
   std::array<int, 4> RankInterval{0, 60, 80, 100};
   // Item id to count, coins under 0.
@@ -58,7 +58,8 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   std::vector<int> NeedToImproveTags;
   float CountDown = 0;
   float FullCountDown = 0;
-  std::set<int> SelectTagList;
+  // The wardrobe lists' tag filter (shared with the list).
+  std::set<int>& SelectTagList = MiniGameOutfit::filter;
   TagMap EquipingTag;
 
  protected:

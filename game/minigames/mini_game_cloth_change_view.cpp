@@ -1,19 +1,39 @@
 #include "game/minigames/mini_game_cloth_change_view.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/anim/timeline.h"
 #include "engine/object/transform.h"
+#include "engine/reflect/array_field.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "config/item_db.h"
+#include "config/tables/outfit_tables.h"
+#include "config/texts.h"
+#include "core/text_localization.h"
+#include "core/ugui_tools.h"
+#include "engine/ui/effects.h"
+#include "frame/view/view_mgr.h"
+#include "game/characters/magic_positions.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/items/tmp_static_data_save.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_changing.h"
+#include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
+#include "game/outfits/wardrobe_pickers.h"
+#include "resources/resource_downloader_manager.h"
+#include "resources/sprite_loader.h"
+#include "ui/popup/ui_item_view.h"
+#include "ui/widgets/panel_controller.h"
 #include "ui/widgets/view_parts.h"
 
 namespace varel::game {
@@ -21,6 +41,7 @@ namespace varel::game {
 using parts::Show;
 
 namespace {
+constexpr int kRole = 1;
 float Width(engine::Image* image) {
   auto* rect = image ? image->rectTransform() : nullptr;
   return rect ? rect->sizeDelta().x : 0.f;
@@ -82,22 +103,82 @@ void CountDownBar::SetPercentage(float ratio) {
   if (BarImage) BarImage->sprite(red ? RedBarSp.get() : BlueBarSp.get());
 }
 
+// ---- Tag chips and reward cells
+
+void DressTagInit::Init(int TagID) {
+  auto tags = EquipTagDB::gi();
+  auto row = tags ? tags->GetDataById(TagID) : nullptr;
+  if (TagName) {
+    if (auto* label = TagName->gameObject()->GetComponent<TextLocalization>()) {
+      label->SetAndRefreshText(row ? row->Name : 0);
+    } else {
+      TagName->text(row ? ReturnTextById(row->Name) : std::string());
+    }
+  }
+  struct Look {
+    engine::Sprite* bg;
+    engine::Color text, outline;
+  };
+  auto rgb = [](int r, int g, int b) { return engine::Color(r / 255.f, g / 255.f, b / 255.f, 1); };
+  std::optional<Look> look;
+  switch (TagID) {
+    case 1: case 4: look = Look{Sp701704.get(), rgb(102, 48, 99), rgb(255, 202, 211)}; break;
+    case 2: case 7: look = Look{Sp702707.get(), rgb(48, 49, 102), rgb(203, 226, 255)}; break;
+    case 3: case 5: look = Look{Sp703705.get(), rgb(76, 48, 102), rgb(228, 204, 254)}; break;
+    case 6: case 8: look = Look{Sp706708.get(), rgb(111, 77, 41), rgb(255, 227, 176)}; break;
+    default: return;  // only the name
+  }
+  if (TagBg) TagBg->sprite(look->bg);
+  if (TagName) {
+    TagName->color(look->text);
+    if (auto* outline = TagName->gameObject()->GetComponent<engine::Outline>()) outline->effectColor(look->outline);
+  }
+}
+
+void ObtainMaterialBtn::Init(int matID, int matCount) {
+  _matID = matID;
+  _matCount = matCount;
+  InitQuality();
+  LoadMatIcon();
+  InitCount();
+}
+
+void ObtainMaterialBtn::InitQuality() {
+  if (_matID == 0 || !QualityImage) return;  // coins keep the template's frame
+  auto items = ItemDB::gi();
+  auto row = items ? items->GetDataById(_matID) : nullptr;
+  const int quality = row ? row->Quality : -1;
+  if (quality < 0 || quality >= static_cast<int>(ObtainMatQualitySP.size())) return;
+  QualityImage->sprite(ObtainMatQualitySP[static_cast<size_t>(quality)].get());
+}
+
+void ObtainMaterialBtn::LoadMatIcon() {
+  if (!MatIcon) return;
+  if (auto* icon = SpriteLoader::loadItemIcon(_matID)) MatIcon->texture(icon);
+}
+
+void ObtainMaterialBtn::InitCount() {
+  if (MatCount) MatCount->text(_matCount < 1 ? std::string() : std::to_string(_matCount));
+}
+
+void ObtainMaterialBtn::OnMatItemClicked() {
+  auto* info = ViewMgr::ShowView<ui::UIItemView>();
+  if (info) info->UpdateSimpleUI(_matID, _matID == 0 ? ResourceType::GOLD : ResourceType::TOOL, -1);
+}
+
 // ---- Screen
 
-void MiniGameClothChangeView::LoadHintText(const std::string& title, const std::vector<HintLine>& lines) {
-  if (hintTitle) hintTitle->text(title);
+void MiniGameClothChangeView::LoadHintText(const std::string& TitleText, const std::vector<HintLine>& storyReviews) {
+  if (StoryReviewTitleText) StoryReviewTitleText->text(TitleText);
   std::string text;
-  for (const HintLine& line : lines) {
-    if (!text.empty()) text += "\n";
-    text += line.actorName + "：" + line.dialog;
-  }
-  if (hintText) hintText->text(text);
+  for (const HintLine& line : storyReviews) text += line.actorName + "：" + line.dialog + "\n";
+  if (StoryReviewContentText) StoryReviewContentText->text(text);
 }
 
 void MiniGameClothChangeView::OnSetData(std::any value) {
-  if (auto* given = std::any_cast<std::shared_ptr<MiniGameClothChangeViewModel>>(&value)) {
-    model = *given;
-    miniGameID = model ? model->miniGameID : 0;
+  if (auto copy = VModel::CopyData<MiniGameClothChangeViewModel>(this, value)) {
+    model = copy;
+    miniGameID = model->miniGameID;
   }
 }
 
@@ -106,7 +187,8 @@ void MiniGameClothChangeView::InitListener() {
                               CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::UpdateRankScore)));
   Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISH", this,
                               CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::SetAndShowResultPanel)));
-  Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISHNORESULT", this, CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::CloseWithoutResult)));
+  Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISHNORESULT", this,
+                              CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::CloseWithoutResult)));
   Messenger::AddEventListener("MINIGAMECOUNTDOWN", this,
                               CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::CountDownBarUpdate)));
 }
@@ -115,24 +197,89 @@ void MiniGameClothChangeView::RemoveListener() { Messenger::ClearListener(this);
 
 void MiniGameClothChangeView::CloseWithoutResult() { Close(); }
 
+void MiniGameClothChangeView::OnEnabled() {
+  View::OnEnabled();
+  Messenger::DispatchEvent("SHOW_VIEW", std::string("MiniGameClothChangeView"));
+}
+
 void MiniGameClothChangeView::OnDisabled() {
   View::OnDisabled();
   if (auto effects = ClothSpecialEffectManager::gi()) effects->HideSPEffect();
 }
 
+namespace {
+void ShowPanel(PanelController* panel, bool on) {
+  if (!panel) return;
+  if (on) panel->ShowPanel();
+  else panel->HidePanel();
+}
+// The effect needs both its backdrop and its window.
+void PopUp(engine::CanvasGroup* bg, engine::RectTransform* window) {
+  if (bg && window) UGUITools::BgFadeWindowPopUpEffect(bg, window);
+}
+void ShowPanel(engine::GameObject* panel, bool on) {
+  if (!panel) return;
+  if (auto* controller = panel->GetComponent<PanelController>()) ShowPanel(controller, on);
+  else panel->SetActive(on);
+}
+}  // namespace
+
 void MiniGameClothChangeView::OnStart() {
   View::OnStart();
-  Show(ResultPanel.get(), false);
-  Show(HintPanel.get(), false);
-  Show(TagSPanel.get(), false);
+  TmpStaticDataSave::isBattleClothingView = false;
+  ShowPanel(ResultPanel.get(), false);
+  ShowPanel(HintPanel.get(), false);
+  ShowPanel(TagSPanel.get(), false);
   auto game = MiniGameClothChangeManager::gi();
   if (!game) game = MiniGameClothChangeManager::Create(true);
-  game->InitMiniGame(miniGameID);
+  game->InitMiniGame(model ? model->miniGameID : miniGameID);
   if (heartPercentage) {
     const auto& r = game->RankInterval;
     heartPercentage->SetInterval(r[0] / 100.f, r[1] / 100.f, r[2] / 100.f, r[3] / 100.f);
   }
-  if (countDownBar) countDownBar->gameObject()->SetActive(game->FullCountDown > 0.001f);
+  InitHintTags();
+  if (auto capture = Live2DCapture::gi()) {
+    capture->OpenTheOnlyLive2D(kRole, Live2DCapture::BGType::ClothingFemale, 1);
+    ClothChanging::UpdateRoleDressToMiniGame(capture->GetRoleObject(kRole));
+    capture->SetLive2DHolderWithoutRenderTexture(kRole, MagicPositions::Role1PositionForClothingFar, false);
+    if (FemaleRoleRawImage) FemaleRoleRawImage->texture(capture->GetRenderTexture(kRole));
+  }
+  Show(FemaleRoleRawImage.get(), false);
+  if (auto outfits = ClothEquipping::gi()) outfits->currentEditingRoleID = kRole;
+  Show(ResultRoleRenderTexture.get(), false);
+  InitCountDownBar();
+  StartRoutine([]() -> engine::Routine {
+    co_await engine::WaitFrames(2);
+    PlayerGuideManager::AnimationFinishSignal(1);
+  }());
+}
+
+void MiniGameClothChangeView::AddChips(engine::Transform* row, const std::vector<int>& tags) {
+  if (!row) return;
+  UGUITools::ClearCurrentChildren(row);
+  if (!TagPrefab) return;
+  for (int tag : tags) {
+    engine::GameObject* chip = engine::Instantiate(TagPrefab.get(), row);
+    chip->SetActive(true);
+    if (auto* init = chip->GetComponent<DressTagInit>()) init->Init(tag);
+  }
+}
+
+void MiniGameClothChangeView::InitHintTags() {
+  auto game = MiniGameClothChangeManager::gi();
+  std::vector<int> best, worst;
+  if (game) {
+    for (const auto& [tag, value] : game->BestScoreDic()) best.push_back(tag);
+    for (const auto& [tag, value] : game->WorstScoreDic()) worst.push_back(tag);
+  }
+  AddChips(TagLayoutTransform.get(), best);
+  AddChips(WorstTagLayoutTransform.get(), worst);
+}
+
+void MiniGameClothChangeView::InitCountDownBar() {
+  auto game = MiniGameClothChangeManager::gi();
+  if (countDownBar) countDownBar->gameObject()->SetActive(game && game->FullCountDown > 0.001f);
+  if (auto downloads = ResourceDownloaderManager::gi()) downloads->GetAllCloth({});
 }
 
 void MiniGameClothChangeView::UpdateRankScore() {
@@ -148,15 +295,36 @@ void MiniGameClothChangeView::CountDownBarUpdate() {
 void MiniGameClothChangeView::SetAndShowResultPanel() {
   auto game = MiniGameClothChangeManager::gi();
   if (!game) return;
+  Show(ResultRoleRenderTexture.get(), true);
+  if (auto capture = Live2DCapture::gi()) {
+    capture->SetBGSprite(Live2DCapture::BGType::empty);
+    capture->SetLive2DHolderWithRenderTexture(kRole, MagicPositions::Role1PositionForClothingFar, true);
+  }
+  ClothChanging::takeOffCloth(kRole, 6);
   const unsigned rank = game->ServerRank();
+  const bool perfect = rank == 100;
+  if (ResultTitle) ResultTitle->sprite(perfect ? ResultTitlePerfect.get() : ResultTitleNormal.get());
+  for (auto* addon : {ResultTitleAddon1.get(), ResultTitleAddon2.get()})
+    if (addon) addon->sprite(perfect ? ResultTitleAddonPerfect.get() : ResultTitleAddonNormal.get());
   if (auto audio = AudioManager::gi())
     audio->PlayUISound(rank >= 80 ? "sound_effect_GamePerfectSuccess.ogg" : "sound_effect_GameNormalSuccess.ogg");
   if (RsultHeartPercentage) RsultHeartPercentage->SetPercentage(static_cast<float>(rank) / 100.f, 1);
+  if (RewardContentLocation) {
+    UGUITools::ClearCurrentChildren(RewardContentLocation.get());
+    if (RewardItemPrefab)
+      for (const auto& [id, count] : game->RewardDic) {
+        engine::GameObject* cell = engine::Instantiate(RewardItemPrefab.get(), RewardContentLocation.get());
+        cell->SetActive(true);
+        if (auto* reward = cell->GetComponent<ObtainMaterialBtn>()) reward->Init(id, count);
+      }
+  }
+  Show(resultItemsZhuangshiXianImage.get(), !game->RewardDic.empty());
   for (auto& tag : ResultTags) Show(tag.get(), false);
   for (int tag : game->NeedToImproveTags)
     if (tag >= 1 && tag <= static_cast<int>(ResultTags.size())) Show(ResultTags[static_cast<size_t>(tag - 1)].get(), true);
   Show(NeedToImproveObj.get(), !game->NeedToImproveTags.empty());
-  Show(ResultPanel.get(), true);
+  ShowPanel(ResultPanel.get(), true);
+  if (ResultPanelAnime) ResultPanelAnime->Play();
 }
 
 void MiniGameClothChangeView::OnMiniGameConfirmBtnClick() {
@@ -170,6 +338,11 @@ void MiniGameClothChangeView::OnBackBtnClick() {
 }
 
 void MiniGameClothChangeView::OnResultPanelConfirmBtnClick() { CloseAs(false); }
+
+void MiniGameClothChangeView::OnHintBtnClick() {
+  ShowPanel(HintPanel.get(), true);
+  PopUp(HintPanelBlackBg.get(), HintPanelWindow.get());
+}
 
 void MiniGameClothChangeView::CloseAs(bool byBack) {
   if (closing) closing(byBack);
@@ -187,7 +360,8 @@ void MiniGameClothChangeView::OnShowTagSelectBtnClick() {
   auto game = MiniGameClothChangeManager::gi();
   tmphashSet = game ? game->SelectTagList : std::set<int>{};
   for (int tag = 1; tag <= 8; ++tag) ShowTag(tag, tmphashSet.count(tag) != 0);
-  Show(TagSPanel.get(), true);
+  ShowPanel(TagSPanel.get(), true);
+  PopUp(TagSPanelBlackBg.get(), TagSPanelWindow.get());
 }
 
 void MiniGameClothChangeView::OnTagSelectPanelTagClick(int tagID) {
@@ -205,10 +379,11 @@ void MiniGameClothChangeView::OnComfirmTagSelectBtnClick() {
     for (int tag = 1; tag <= 8; ++tag)
       if (tagBtnSelected[static_cast<size_t>(tag - 1)]) game->SelectTagList.insert(tag);
   }
-  Show(TagSPanel.get(), false);
+  if (m_barSwap) m_barSwap->UpdateMiniGameItem();
+  ShowPanel(TagSPanel.get(), false);
 }
 
-void MiniGameClothChangeView::OnCancelTagSelectBtnClick() { Show(TagSPanel.get(), false); }
+void MiniGameClothChangeView::OnCancelTagSelectBtnClick() { ShowPanel(TagSPanel.get(), false); }
 
 }  // namespace varel::game
 
@@ -229,27 +404,66 @@ ENGINE_REGISTER(varel::game::CountDownBar, engine::Component) {
   t.Field("RedBarSp", &C::RedBarSp);
   t.Field("BlueBarSp", &C::BlueBarSp);
 }
+ENGINE_REGISTER(varel::game::DressTagInit, engine::Component) {
+  using D = varel::game::DressTagInit;
+  t.Field("TagName", &D::TagName);
+  t.Field("TagBg", &D::TagBg);
+  t.Field("Sp701704", &D::Sp701704);
+  t.Field("Sp706708", &D::Sp706708);
+  t.Field("Sp702707", &D::Sp702707);
+  t.Field("Sp703705", &D::Sp703705);
+}
+ENGINE_REGISTER(varel::game::ObtainMaterialBtn, engine::Component) {
+  using O = varel::game::ObtainMaterialBtn;
+  t.Field("MatIcon", &O::MatIcon);
+  t.Field("QualityImage", &O::QualityImage);
+  t.Field("MatCount", &O::MatCount);
+  t.Field("ObtainMatQualitySP", &O::ObtainMatQualitySP);
+  t.Method("OnMatItemClicked", &O::OnMatItemClicked);
+}
 ENGINE_REGISTER(varel::game::MiniGameClothChangeViewModel, varel::game::VModel) {
   t.Field("miniGameID", &varel::game::MiniGameClothChangeViewModel::miniGameID);
 }
 ENGINE_REGISTER(varel::game::MiniGameClothChangeView, varel::game::View) {
   using V = varel::game::MiniGameClothChangeView;
-  t.Field("hintTitle", &V::hintTitle);
-  t.Field("hintText", &V::hintText);
-  t.Field("btnBack", &V::btnBack);
-  t.Field("btnConfirm", &V::btnConfirm);
+  t.Field("m_barSwap", &V::m_barSwap);
+  t.Field("StoryReviewTitleText", &V::StoryReviewTitleText);
+  t.Field("StoryReviewContentText", &V::StoryReviewContentText);
+  t.Field("HintPanel", &V::HintPanel);
+  t.Field("HintPanelBlackBg", &V::HintPanelBlackBg);
+  t.Field("HintPanelWindow", &V::HintPanelWindow);
+  t.Field("TagLayoutTransform", &V::TagLayoutTransform);
+  t.Field("WorstTagLayoutTransform", &V::WorstTagLayoutTransform);
+  t.Field("TagPrefab", &V::TagPrefab);
+  t.Field("FemaleRoleRawImage", &V::FemaleRoleRawImage);
   t.Field("heartPercentage", &V::heartPercentage);
-  t.Field("RsultHeartPercentage", &V::RsultHeartPercentage);
   t.Field("countDownBar", &V::countDownBar);
   t.Field("ResultPanel", &V::ResultPanel);
-  t.Field("HintPanel", &V::HintPanel);
-  t.Field("TagSPanel", &V::TagSPanel);
+  t.Field("ResultRoleRenderTexture", &V::ResultRoleRenderTexture);
+  t.Field("RsultHeartPercentage", &V::RsultHeartPercentage);
   t.Field("NeedToImproveObj", &V::NeedToImproveObj);
   t.Field("ResultTags", &V::ResultTags);
+  t.Field("RewardContentLocation", &V::RewardContentLocation);
+  t.Field("RewardItemPrefab", &V::RewardItemPrefab);
+  t.Field("ResultPanelAnime", &V::ResultPanelAnime);
+  t.Field("ResultTitle", &V::ResultTitle);
+  t.Field("ResultTitleAddon1", &V::ResultTitleAddon1);
+  t.Field("ResultTitleAddon2", &V::ResultTitleAddon2);
+  t.Field("ResultTitlePerfect", &V::ResultTitlePerfect);
+  t.Field("ResultTitleNormal", &V::ResultTitleNormal);
+  t.Field("ResultTitleAddonPerfect", &V::ResultTitleAddonPerfect);
+  t.Field("ResultTitleAddonNormal", &V::ResultTitleAddonNormal);
+  t.Field("resultItemsZhuangshiXianImage", &V::resultItemsZhuangshiXianImage);
+  t.Field("TagSPanel", &V::TagSPanel);
+  t.Field("TagSPanelBlackBg", &V::TagSPanelBlackBg);
+  t.Field("TagSPanelWindow", &V::TagSPanelWindow);
+  t.Field("TagBtnCanvasGroups", &V::TagBtnCanvasGroups);
+  t.Field("TagBtnGous", &V::TagBtnGous);
   t.Field("model", &V::model, engine::Visibility::Private);
   t.Method("OnBackBtnClick", &V::OnBackBtnClick);
   t.Method("OnMiniGameConfirmBtnClick", &V::OnMiniGameConfirmBtnClick);
   t.Method("OnResultPanelConfirmBtnClick", &V::OnResultPanelConfirmBtnClick);
+  t.Method("OnHintBtnClick", &V::OnHintBtnClick);
   t.Method("OnShowTagSelectBtnClick", &V::OnShowTagSelectBtnClick);
   t.Method("OnTagSelectPanelTagClick", &V::OnTagSelectPanelTagClick);
   t.Method("OnResetTagSelectBtnClick", &V::OnResetTagSelectBtnClick);

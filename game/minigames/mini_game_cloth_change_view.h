@@ -13,10 +13,11 @@
 #include "frame/view/vmodel.h"
 
 namespace engine {
-class Button;
 class CanvasGroup;
 class GameObject;
 class Image;
+class RawImage;
+class RectTransform;
 class Sprite;
 class Text;
 class TimelinePlayer;
@@ -24,6 +25,9 @@ class Transform;
 }  // namespace engine
 
 namespace varel::game {
+
+class BarSwap;
+class PanelController;
 
 // A score gauge: its width follows the ratio, its sprite and label the grade the ratio falls in.
 class HeartPercentage : public engine::Component {
@@ -54,6 +58,32 @@ class CountDownBar : public engine::Component {
   void OnCreated() override;
 };
 
+// A best or worst tag of the stage: its name, and for tags 1 to 8 the background and colours of its pair.
+class DressTagInit : public engine::Component {
+ public:
+  engine::Ref<engine::Text> TagName;
+  engine::Ref<engine::Image> TagBg;
+  engine::Ref<engine::Sprite> Sp701704, Sp706708, Sp702707, Sp703705;
+  void Init(int TagID);
+};
+
+// A reward of the result panel: an item (or coins, id 0) with its quality frame and count.
+class ObtainMaterialBtn : public engine::Component {
+ public:
+  engine::Ref<engine::RawImage> MatIcon;
+  engine::Ref<engine::Image> QualityImage;
+  engine::Ref<engine::Text> MatCount;
+  std::vector<engine::Ref<engine::Sprite>> ObtainMatQualitySP;  // by item quality
+  int _matID = 0;
+  int _matCount = 0;
+
+  void Init(int matID, int matCount);
+  void InitQuality();
+  void LoadMatIcon();
+  void InitCount();
+  void OnMatItemClicked();
+};
+
 class MiniGameClothChangeViewModel : public VModel {
  public:
   int miniGameID = 0;
@@ -70,23 +100,42 @@ class MiniGameClothChangeView : public View {
   // Told as the screen closes: true when left by the back button, false after the result's confirmation.
   static inline std::function<void(bool byBack)> closing;
 
-  engine::Ref<engine::Text> hintTitle, hintText;
-  engine::Ref<engine::Button> btnBack, btnConfirm;
-  engine::Ref<HeartPercentage> heartPercentage, RsultHeartPercentage;
+  engine::Ref<BarSwap> m_barSwap;
+  engine::Ref<engine::Text> StoryReviewTitleText, StoryReviewContentText;
+  engine::Ref<PanelController> HintPanel;
+  engine::Ref<engine::CanvasGroup> HintPanelBlackBg;
+  engine::Ref<engine::RectTransform> HintPanelWindow;
+  engine::Ref<engine::Transform> TagLayoutTransform, WorstTagLayoutTransform;
+  engine::Ref<engine::GameObject> TagPrefab;
+  engine::Ref<engine::RawImage> FemaleRoleRawImage;
+  engine::Ref<HeartPercentage> heartPercentage;
   engine::Ref<CountDownBar> countDownBar;
-  engine::Ref<engine::GameObject> ResultPanel, HintPanel, TagSPanel, NeedToImproveObj;
-  std::vector<engine::Ref<engine::GameObject>> ResultTags;
+  engine::Ref<engine::GameObject> ResultPanel;  // with a PanelController
+  engine::Ref<engine::GameObject> ResultRoleRenderTexture;
+  engine::Ref<HeartPercentage> RsultHeartPercentage;
+  engine::Ref<engine::GameObject> NeedToImproveObj;
+  std::vector<engine::Ref<engine::GameObject>> ResultTags;  // index = tag id - 1
+  engine::Ref<engine::Transform> RewardContentLocation;
+  engine::Ref<engine::GameObject> RewardItemPrefab;
+  engine::Ref<engine::TimelinePlayer> ResultPanelAnime;
+  engine::Ref<engine::Image> ResultTitle, ResultTitleAddon1, ResultTitleAddon2;
+  engine::Ref<engine::Sprite> ResultTitlePerfect, ResultTitleNormal, ResultTitleAddonPerfect, ResultTitleAddonNormal;
+  engine::Ref<engine::GameObject> resultItemsZhuangshiXianImage;
+  engine::Ref<PanelController> TagSPanel;
+  engine::Ref<engine::CanvasGroup> TagSPanelBlackBg;
+  engine::Ref<engine::RectTransform> TagSPanelWindow;
   std::array<engine::Ref<engine::CanvasGroup>, 8> TagBtnCanvasGroups{};
   std::array<engine::Ref<engine::GameObject>, 8> TagBtnGous{};
   std::array<bool, 8> tagBtnSelected{true, true, true, true, true, true, true, true};
   std::set<int> tmphashSet;
   int miniGameID = 0;
 
-  // The title, then one line per recap entry: speaker, "：", text.
-  void LoadHintText(const std::string& title, const std::vector<HintLine>& lines);
+  // The title, then one line per recap entry: speaker, "：", text, "\n".
+  void LoadHintText(const std::string& TitleText, const std::vector<HintLine>& storyReviews);
   void OnBackBtnClick();
   void OnMiniGameConfirmBtnClick();
   void OnResultPanelConfirmBtnClick();
+  void OnHintBtnClick();
   void OnShowTagSelectBtnClick();
   void OnTagSelectPanelTagClick(int tagID);
   void OnResetTagSelectBtnClick();
@@ -95,10 +144,13 @@ class MiniGameClothChangeView : public View {
   void UpdateRankScore();
   void CountDownBarUpdate();
   void SetAndShowResultPanel();
+  void InitHintTags();
+  void InitCountDownBar();
 
   void InitListener() override;
   void RemoveListener() override;
   void OnStart() override;
+  void OnEnabled() override;
   void OnDisabled() override;
 
  protected:
@@ -109,6 +161,7 @@ class MiniGameClothChangeView : public View {
   void CloseAs(bool byBack);
   void CloseWithoutResult();
   void ShowTag(int tagID, bool selected);
+  void AddChips(engine::Transform* row, const std::vector<int>& tags);
 };
 
 class MiniGameClothChangeViewController : public UIController<MiniGameClothChangeView, MiniGameClothChangeViewModel> {

@@ -18,7 +18,20 @@
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_service.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "config/item_db.h"
+#include "config/tables/outfit_tables.h"
+#include "config/text_db.h"
+#include "core/text_localization.h"
+#include "engine/loop/time.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/effects.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/outfits/mini_game_outfit.h"
+#include "ui/widgets/loop_scroll_list.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -287,9 +300,250 @@ TEST(DressUpRewards, GroupsStampTheirTypeAndOnlyItemsAndCoinsAreSummed) {
 }
 
 TEST(DressUpGauge, GradesAreInclusiveAtTheBottomAndExcellentOnlyAtItsThreshold) {
-  const std::pair<float, int> cases[] = {{0, 0}, {0.59f, 0}, {0.6f, 1}, {0.79f, 1}, {0.8f, 2}, {0.99f, 2},
-                                         {1, 3}, {1.00005f, 3}, {1.2f, -1}, {-0.2f, -1}};
+  const std::pair<float, int> cases[] = {{0, 0},        {0.59f, 0}, {0.6f, 1},     {0.79999f, 1}, {0.8f, 2},
+                                         {0.99995f, 2}, {1, 3},     {1.00005f, 3}, {1.0002f, -1}, {1.2f, -1},
+                                         {-0.2f, -1}};
   for (auto [ratio, grade] : cases) EXPECT_EQ(HeartPercentage::GradeOf(ratio, 0, 0.6f, 0.8f, 1), grade) << ratio;
+}
+
+engine::Sprite* NewSprite() { return engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), {0, 0, 4, 4}); }
+
+float WidthOf(engine::Image* image) { return image->rectTransform()->sizeDelta().x; }
+
+TEST_F(DressUpTest, TheGaugeWidthFollowsTheRatioItsLookOnlyTheGradesAndTheBarTurnsRedBelowThreeTenths) {
+  auto* gauge = engine::GameObject::Create("Gauge", true)->AddComponent<HeartPercentage>();
+  auto* fill = engine::GameObject::Create("Fill", true);
+  fill->rectTransform()->sizeDelta({200, 20});
+  gauge->TargetImage = fill->AddComponent<engine::Image>();
+  gauge->TargetImageOriginalWidth = 200;
+  gauge->HighPercentSprite = NewSprite();
+  gauge->LowPercentSprite = NewSprite();
+  for (int i = 0; i < 4; ++i) gauge->ResultText.push_back(engine::GameObject::Create("Label" + std::to_string(i), true));
+  auto label = [&] {
+    int shown = -1;
+    for (size_t i = 0; i < gauge->ResultText.size(); ++i)
+      if (gauge->ResultText[i]->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+    return shown;
+  };
+  gauge->SetPercentage(0.5f, 0);
+  EXPECT_EQ(label(), 0);
+  EXPECT_EQ(gauge->TargetImage->sprite(), gauge->LowPercentSprite.get());
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 100);
+  gauge->SetPercentage(1.2f, 0);
+  EXPECT_EQ(label(), 0) << "past the excellent threshold the look stays";
+  EXPECT_EQ(gauge->TargetImage->sprite(), gauge->LowPercentSprite.get());
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 240) << "while the width follows";
+  gauge->SetInterval(0, 0.4f, 0.5f, 1.2f);
+  EXPECT_EQ(label(), 3) << "new thresholds show the last ratio again at once";
+  EXPECT_EQ(gauge->TargetImage->sprite(), gauge->HighPercentSprite.get());
+  gauge->SetPercentage(0.9f, 1);
+  EXPECT_EQ(label(), 2);
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 240) << "over a second, not at once";
+  driver.StepSeconds(1.2f);
+  EXPECT_FLOAT_EQ(WidthOf(gauge->TargetImage.get()), 180);
+
+  auto* bar = engine::GameObject::Create("CountDown", true)->AddComponent<CountDownBar>();
+  auto* barFill = engine::GameObject::Create("Bar", true);
+  barFill->rectTransform()->sizeDelta({300, 10});
+  bar->BarImage = barFill->AddComponent<engine::Image>();
+  bar->ClockImage = engine::GameObject::Create("Clock", true)->AddComponent<engine::Image>();
+  bar->DefaultBarLength = 300;
+  for (auto* sprite : {&bar->RedClockSp, &bar->BlueClockSp, &bar->RedBarSp, &bar->BlueBarSp}) *sprite = NewSprite();
+  struct Case {
+    float ratio;
+    bool red;
+    float width;
+  };
+  for (const Case& c : {Case{0.5f, false, 150}, Case{0.3f, false, 90}, Case{0.29f, true, 87}, Case{0, true, 0}}) {
+    bar->SetPercentage(c.ratio);
+    EXPECT_EQ(bar->ClockImage->sprite(), (c.red ? bar->RedClockSp : bar->BlueClockSp).get()) << c.ratio;
+    EXPECT_EQ(bar->BarImage->sprite(), (c.red ? bar->RedBarSp : bar->BlueBarSp).get()) << c.ratio;
+    EXPECT_NEAR(WidthOf(bar->BarImage.get()), c.width, 1e-3) << c.ratio;
+  }
+}
+
+TEST_F(DressUpTest, TheTagFilterOpensOnTheChallengesTagsAndOnlyItsConfirmationChangesThem) {
+  Stages(json::array({{{"Id", 1}, {"Countdown", 0}}}));
+  auto* view = engine::GameObject::Create("MiniGameClothChangeView", true)->AddComponent<MiniGameClothChangeView>();
+  for (size_t i = 0; i < 8; ++i) {
+    view->TagBtnCanvasGroups[i] = engine::GameObject::Create("Tag", true)->AddComponent<engine::CanvasGroup>();
+    view->TagBtnGous[i] = engine::GameObject::Create("Check", true);
+  }
+  view->countDownBar = engine::GameObject::Create("CountDown", true)->AddComponent<CountDownBar>();
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 1;
+  view->SetData(model);
+  view->OnStart();
+  EXPECT_FALSE(view->countDownBar->gameObject()->activeSelf()) << "a stage without a countdown";
+  auto shown = [&] {
+    std::set<int> on;
+    for (int tag = 1; tag <= 8; ++tag) {
+      const size_t at = static_cast<size_t>(tag - 1);
+      const bool selected = view->tagBtnSelected[at];
+      EXPECT_EQ(view->TagBtnCanvasGroups[at]->alpha(), selected ? 1.f : 0.5f) << tag;
+      EXPECT_EQ(view->TagBtnGous[at]->activeSelf(), selected) << tag;
+      if (selected) on.insert(tag);
+    }
+    return on;
+  };
+  manager->SelectTagList = {2, 5};
+  view->OnShowTagSelectBtnClick();
+  EXPECT_EQ(shown(), (std::set<int>{2, 5}));
+  EXPECT_EQ(view->tmphashSet, (std::set<int>{2, 5}));
+  view->OnTagSelectPanelTagClick(3);
+  view->OnTagSelectPanelTagClick(5);
+  view->OnTagSelectPanelTagClick(9);  // no such button
+  EXPECT_EQ(shown(), (std::set<int>{2, 3}));
+  view->OnCancelTagSelectBtnClick();
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 5})) << "cancelled toggles are dropped";
+  view->OnShowTagSelectBtnClick();
+  EXPECT_EQ(shown(), (std::set<int>{2, 5})) << "reopening reads the challenge's set again";
+  view->OnResetTagSelectBtnClick();
+  EXPECT_EQ(shown().size(), 8u);
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 5})) << "until confirmed";
+  view->OnTagSelectPanelTagClick(1);
+  view->OnComfirmTagSelectBtnClick();
+  EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(DressUpTest, TheWardrobeListShowsTaggedPiecesBestFirstWithTheWornOneAtTheFront) {
+  ItemEquipDB::gi()->Reset();
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip",
+                                {{{"Id", 31}, {"RoleId", 1}, {"Position", 2}, {"Quality", 3}, {"TagAttr", "2_5"}},
+                                 {{"Id", 32}, {"RoleId", 1}, {"Position", 2}, {"Quality", 5}, {"TagAttr", "5_1|6_2"}},
+                                 {{"Id", 33}, {"RoleId", 1}, {"Position", 2}, {"Quality", 3}, {"TagAttr", "6_4"}},
+                                 {{"Id", 34}, {"RoleId", 1}, {"Position", 2}, {"Quality", 1}, {"TagAttr", "2_1"}},
+                                 {{"Id", 35}, {"RoleId", 1}, {"Position", 2}, {"Quality", 4}, {"TagAttr", ""}}}}});
+  for (int id : {31, 32, 33, 34, 35}) InventoryService::EquipItemInventory[id] = std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1);
+  Stages(json::array({{{"Id", 1}, {"BestScore", "2_10"}}}));
+  manager->InitMiniGame(1);
+  auto* content = engine::GameObject::Create("Content", true);
+  auto* list = content->AddComponent<MiniGameSpawnItemBtn>();
+  auto* loop = content->AddComponent<ui::LoopScrollList>();
+  loop->cellsPerPage = 0;  // no cells: the list alone is under test
+  auto ids = [&] {
+    std::vector<int> out;
+    for (const auto& item : list->showingList) out.push_back(item->id);
+    return out;
+  };
+  content->SendMessage("SpawnBtn", 2, true);
+  EXPECT_EQ(ids(), (std::vector<int>{32, 33, 31, 34})) << "quality, then id, highest first; untagged 35 left out";
+  EXPECT_EQ(loop->totalCount, 4);
+  manager->MiniGameRoleEquipping[2] = InventoryService::EquipItemInventory[34];
+  list->SpawnBtn(2);
+  EXPECT_EQ(ids(), (std::vector<int>{34, 32, 33, 31})) << "the worn piece comes first, whatever its quality";
+  manager->SelectTagList = {2, 5};
+  list->SpawnBtn(2);
+  EXPECT_EQ(ids(), (std::vector<int>{34, 32, 31}));
+  manager->SelectTagList = {6};
+  list->SpawnBtn(2);
+  EXPECT_EQ(ids(), (std::vector<int>{32, 33})) << "a worn piece without a filtered tag is not listed";
+  manager->SelectTagList.clear();
+  list->SpawnBtn(2);
+  EXPECT_TRUE(list->showingList.empty());
+  list->SpawnBtn(9);
+  EXPECT_TRUE(list->showingList.empty()) << "no such slot";
+}
+
+TEST_F(DressUpTest, ChipsTakeTheirNameAndThePairsLookRewardCellsTheirQualityAndCount) {
+  EquipTagDB::Create();
+  EquipTagDB::gi()->Init(json{{"EquipTag", {{{"Id", 2}, {"Name", 902}}, {{"Id", 9}, {"Name", 909}}}}});
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 902}, {"Text", "Sweet"}}, {{"Id", 909}, {"Text", "Odd"}}}}});
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 12}, {"Quality", 2}}}}});
+  auto* chipObject = engine::GameObject::Create("Chip", true);
+  auto* chip = chipObject->AddComponent<DressTagInit>();
+  chip->TagBg = chipObject->AddComponent<engine::Image>();
+  auto* name = engine::GameObject::Create("Name", true);
+  chip->TagName = name->AddComponent<engine::Text>();
+  auto* outline = name->AddComponent<engine::Outline>();
+  name->AddComponent<TextLocalization>()->target = chip->TagName;
+  chip->Sp702707 = NewSprite();
+  chip->Init(2);
+  EXPECT_EQ(chip->TagName->text(), "Sweet");
+  EXPECT_EQ(chip->TagBg->sprite(), chip->Sp702707.get());
+  EXPECT_EQ(chip->TagName->color(), engine::Color(48 / 255.f, 49 / 255.f, 102 / 255.f, 1));
+  EXPECT_EQ(outline->effectColor(), engine::Color(203 / 255.f, 226 / 255.f, 1, 1));
+  chip->Init(9);
+  EXPECT_EQ(chip->TagName->text(), "Odd") << "past 8: the name only";
+  EXPECT_EQ(chip->TagBg->sprite(), chip->Sp702707.get());
+
+  auto* cellObject = engine::GameObject::Create("Cell", true);
+  auto* cell = cellObject->AddComponent<ObtainMaterialBtn>();
+  cell->QualityImage = cellObject->AddComponent<engine::Image>();
+  cell->MatCount = engine::GameObject::Create("Count", true)->AddComponent<engine::Text>();
+  auto* frame = NewSprite();
+  cell->QualityImage->sprite(frame);
+  cell->ObtainMatQualitySP = {NewSprite(), NewSprite(), NewSprite()};
+  cell->Init(0, 80);
+  EXPECT_EQ(cell->QualityImage->sprite(), frame) << "coins keep the template's frame";
+  EXPECT_EQ(cell->MatCount->text(), "80");
+  cell->Init(12, 0);
+  EXPECT_EQ(cell->QualityImage->sprite(), cell->ObtainMatQualitySP[2].get());
+  EXPECT_EQ(cell->MatCount->text(), "") << "a count below 1 stays empty";
+}
+
+TEST_F(DressUpTest, SetCountdownByItsMessageEndsTheChallengeOnScaledTime) {
+  Stages(json::array({{{"Id", 1}, {"Type", 1}}}));
+  manager->InitMiniGame(1);
+  manager->gameObject()->SendMessage("SetCountdown", 2, true);
+  driver.Step(19);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 0);
+  engine::Time::timeScale(0);
+  driver.Step(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 0) << "paused with the time scale";
+  engine::Time::timeScale(1);
+  driver.Step(2);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), 1);
+}
+
+TEST_F(DressUpTest, TheResultTakesThePerfectLookOnlyAtAHundredAndListsTheRewards) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}, {"BestScore", "3_20"}}}));
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 12}, {"Quality", 1}}}}});
+  auto* root = engine::GameObject::Create("MiniGameClothChangeView", true);
+  auto* view = root->AddComponent<MiniGameClothChangeView>();
+  view->ResultPanel = engine::GameObject::Create("Result", true);
+  view->ResultTitle = engine::GameObject::Create("Title", true)->AddComponent<engine::Image>();
+  view->ResultTitleAddon1 = engine::GameObject::Create("Addon", true)->AddComponent<engine::Image>();
+  view->ResultTitlePerfect = NewSprite();
+  view->ResultTitleNormal = NewSprite();
+  view->ResultTitleAddonPerfect = NewSprite();
+  view->ResultTitleAddonNormal = NewSprite();
+  view->RewardContentLocation = engine::GameObject::Create("Rewards", true)->transform();
+  auto* prefab = engine::GameObject::Create("RewardCell", true);
+  prefab->AddComponent<ObtainMaterialBtn>()->MatCount = prefab->AddComponent<engine::Text>();
+  prefab->SetActive(false);
+  view->RewardItemPrefab = prefab;
+  view->resultItemsZhuangshiXianImage = engine::GameObject::Create("Line", true);
+  auto model = std::make_shared<MiniGameClothChangeViewModel>();
+  model->miniGameID = 1;
+  view->SetData(model);
+  view->InitListener();
+  view->OnStart();
+  struct Case {
+    unsigned star;
+    std::vector<std::tuple<int, int, int>> rewards;
+    bool perfect;
+    std::vector<std::string> counts;
+  };
+  const Case cases[] = {{100, {{GAME_ELE_T_COIN, 0, 80}, {GAME_ELE_T_ITEM, 12, 2}}, true, {"80", "2"}},
+                        {99, {}, false, {}}};
+  for (const Case& c : cases) {
+    manager->EndGame();
+    Answer(c.star, c.rewards);
+    EXPECT_EQ(view->ResultTitle->sprite(), (c.perfect ? view->ResultTitlePerfect : view->ResultTitleNormal).get()) << c.star;
+    EXPECT_EQ(view->ResultTitleAddon1->sprite(),
+              (c.perfect ? view->ResultTitleAddonPerfect : view->ResultTitleAddonNormal).get());
+    std::vector<std::string> counts;
+    for (int i = 0; i < view->RewardContentLocation->childCount(); ++i)
+      counts.push_back(view->RewardContentLocation->GetChild(i)->gameObject()->GetComponent<engine::Text>()->text());
+    EXPECT_EQ(counts, c.counts) << "the cells of the last answer only, in map order";
+    EXPECT_EQ(view->resultItemsZhuangshiXianImage->activeSelf(), !c.rewards.empty());
+  }
+  view->RemoveListener();
 }
 
 TEST_F(DressUpTest, TheScreenStartsTheChallengeSubmitsOnConfirmAndShowsTheTagsToImprove) {

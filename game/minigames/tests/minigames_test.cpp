@@ -171,11 +171,11 @@ namespace {
 TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
   auto* root = engine::GameObject::Create("MiniGameClothChangeView");
   auto* view = root->AddComponent<MiniGameClothChangeView>();
-  view->hintTitle = engine::GameObject::Create("Title")->AddComponent<engine::Text>();
-  view->hintText = engine::GameObject::Create("Text")->AddComponent<engine::Text>();
+  view->StoryReviewTitleText = engine::GameObject::Create("Title")->AddComponent<engine::Text>();
+  view->StoryReviewContentText = engine::GameObject::Create("Text")->AddComponent<engine::Text>();
   view->LoadHintText("Stage 3", {{"Ellen", "hi"}, {"Mika", "bye"}});
-  EXPECT_EQ(view->hintTitle->text(), "Stage 3");
-  EXPECT_EQ(view->hintText->text(), "Ellen：hi\nMika：bye");
+  EXPECT_EQ(view->StoryReviewTitleText->text(), "Stage 3");
+  EXPECT_EQ(view->StoryReviewContentText->text(), "Ellen：hi\nMika：bye\n");
   auto model = std::make_shared<MiniGameClothChangeViewModel>();
   model->miniGameID = 4;
   view->SetData(model);

@@ -1,0 +1,336 @@
+// The dress-up challenge and the claw machine against the stand-in logic server, on the shipped tables and
+// templates: the story's challenge dressed in two pieces, submitted and scored, and back in the story; the
+// claw machine opened from the side hub, a ticket bought, a game played to its catch and report, and goods
+// bought in the doll store.
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "account/account_data_service.h"
+#include "config/constant_db.h"
+#include "config/item_db.h"
+#include "config/item_equip_db.h"
+#include "config/tables/minigame_tables.h"
+#include "config/tables/outfit_tables.h"
+#include "config/tables/store_tables.h"
+#include "config/text_db.h"
+#include "core/extend.h"
+#include "core/messenger.h"
+#include "engine/assets/resources.h"
+#include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "frame/view/facade.h"
+#include "frame/view/view_mgr.h"
+#include "game/items/inventory_service.h"
+#include "game/minigames/claw_move.h"
+#include "game/minigames/jia_wawa_game_controller.h"
+#include "game/minigames/jia_wawa_service.h"
+#include "game/minigames/jia_wawa_view.h"
+#include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/mini_game_cloth_change_service.h"
+#include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/outfits/cloth_equipping.h"
+#include "game/outfits/mini_game_outfit.h"
+#include "game/stages/stage_map_hooks.h"
+#include "config/story_db.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
+#include "game/story/graph/story_types.h"
+#include "core/notif.h"
+#include "net/logic_processor.h"
+#include "net/net_hooks.h"
+#include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/standin_session.h"
+#include "tests/support/ui_root.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+json ShippedTable(const std::string& name) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
+  return json::parse(in);
+}
+
+template <class DB>
+void Shipped(const char* name) {
+  DB::Create();
+  DB::gi()->Init(ShippedTable(name));
+}
+
+class MiniGamesStandInTest : public testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    AccountDataService::Create();
+    InventoryService::Create();
+    auto& hooks = NetHooks::Get();
+    hooks.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
+      const auto& msg = *static_cast<const l2c_initialize*>(parsed);
+      AccountDataService::gi()->InitializeData(msg);
+      InventoryService::gi()->InitializeData(msg, afterInventory);
+    };
+    // The modules are not these tests': their count is reported so the start-up completes.
+    hooks.startModules = [](const void*) {
+      for (int i = 0; i < LogicProcessor::kRequiredModules; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
+    };
+    Messenger::AddEventListener(Notif::INHOUSE_LOGIN_INIT_DATA_COMPLETED, this, CallBack<int>([this](int) { loggedIn = true; }));
+    ASSERT_TRUE(AddAccount("dora", R"({
+      "initialize": {"name": "Dora", "money": "120"},
+      "items": [{"id": 10001, "count": 1}],
+      "equipments": [{"id": 31101, "level": 1, "stage": 1, "count": 1},
+                     {"id": 31102, "level": 1, "stage": 1, "count": 1}]})"));
+    ASSERT_TRUE(LogIn("dora", [&] { return loggedIn; }));
+    Shipped<TextDB>("Text");
+    Shipped<ItemDB>("Item");
+    Shipped<ItemEquipDB>("ItemEquip");
+    Shipped<ConstantDB>("Constant");
+    Shipped<EquipTagDB>("EquipTag");
+    Shipped<DressStageDataDB>("DressStageData");
+    Shipped<StoreGoodsDB>("StoreGoods");
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    ResourceManager::Create(true);
+    ExtendManager::Create();
+    Facade::Create();
+    Facade::gi()->InitController();
+    PopupMessageManager::needShows.clear();
+    engine::GameObject* root = testing::MakeUiRoot();
+    auto* setter = root->AddComponent<HolderSetter>();
+    setter->uiRoot = root->transform();
+    setter->vMidHolder = testing::AddLayer(root, "Mid");
+    setter->vTopHolder = testing::AddLayer(root, "Top");
+    setter->windowHolder = testing::AddLayer(root, "Window");
+    setter->infoHolder = testing::AddLayer(root, "Info");
+    root->SetActive(true);
+  }
+  void TearDown() override {
+    Messenger::ClearListener(this);
+    if (::testing::Test::HasFailure())
+      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    PopupMessageManager::needShows.clear();
+    StandInTest::TearDown();
+  }
+
+  template <class M>
+  std::vector<M> ReceivedAs(int id) const {
+    std::vector<M> out;
+    for (const auto& frame : standIn->logic.Received())
+      if (!frame.heartbeat && frame.envelope.id == id) {
+        M msg;
+        msg.ParseFromString(frame.envelope.msg);
+        out.push_back(msg);
+      }
+    return out;
+  }
+  static void Press(engine::Transform* root, const char* path) {
+    auto* at = root->Find(path);
+    ASSERT_NE(at, nullptr) << path;
+    auto* button = at->gameObject()->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(at->gameObject()->activeInHierarchy()) << path;
+    button->Press();
+  }
+  static bool Tipped(PanelType type, const std::string& text = "") {
+    for (const auto& tip : PopupMessageManager::needShows) {
+      if (!tip || tip->type != type) continue;
+      if (text.empty()) return true;
+      for (const auto& p : tip->param)
+        if (const auto* s = std::get_if<std::string>(&p); s && *s == text) return true;
+    }
+    return false;
+  }
+
+  bool loggedIn = false;
+};
+
+TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScoredAndLeftBackToTheStory) {
+  MiniGameClothChangeService::Create();
+  ClothEquipping::Create();
+  auto game = MiniGameClothChangeManager::Create(true);
+  GameStoryManager::Create();
+  auto runner = GameStoryManager::gi();
+  // The story's hand-off as the top installs it: the screen from its template with the story's recap.
+  GameStoryManager::handOffs().clothChange = [](int miniGameID, const std::string& title,
+                                                 const std::vector<GameStoryManager::StoryReviewLine>& recap,
+                                                 GameStoryManager::HandOffs::Opened opened) {
+    auto model = VModel::New<MiniGameClothChangeViewModel>();
+    model->miniGameID = miniGameID;
+    auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
+    if (view) {
+      std::vector<MiniGameClothChangeView::HintLine> lines;
+      for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
+      view->LoadHintText(title, lines);
+    }
+    opened(view);
+  };
+  MiniGameClothChangeView::closing = [](bool byBack) {
+    if (auto story = GameStoryManager::gi()) story->isMiniGameClothClickClose(byBack);
+  };
+  int continued = 0;
+  Messenger::AddEventListener(GameStoryManager::kContinue, this, CallBack<>([&] { ++continued; }));
+
+  // Story 3201 as shipped: a line, then the challenge, then a branch on its grade.
+  Shipped<StoryDB>("Story");
+  runner->EnterStory(3201);
+  GameStoryWindow* window = nullptr;
+  ASSERT_TRUE(Pump([&] { return runner->storyWindow && (window = runner->storyWindow->GetComponent<GameStoryWindow>()); },
+                   5000));
+  MiniGameClothChangeView* view = nullptr;
+  for (int step = 0; step < 40 && !(view = ViewMgr::GetView<MiniGameClothChangeView>()); ++step) {
+    Seconds(0.5f);
+    window->ClickBackground();
+  }
+  ASSERT_NE(view, nullptr) << "the script's second node opens the challenge";
+  engine::Transform* screen = view->transform();
+  driver.Step(2);
+  EXPECT_EQ(game->miniGameID(), 1);
+  EXPECT_EQ(view->TagLayoutTransform->childCount(), 2) << "best tags 3 and 5";
+  EXPECT_EQ(view->WorstTagLayoutTransform->childCount(), 1) << "worst tag 7";
+  EXPECT_EQ(view->TagLayoutTransform->GetChild(0)->Find("Name")->gameObject()->GetComponent<engine::Text>()->text(),
+            "清新");
+  EXPECT_TRUE(view->countDownBar->gameObject()->activeSelf()) << "a 90 s stage";
+  // Owned 31101 (slot 1) and 31102 (slot 2), and the drawn extras: 3 of A's 5, 2 of B's 3, C's one.
+  int extras = 0;
+  for (int slot = 1; slot <= 6; ++slot)
+    for (const auto& [id, record] : *game->itemEquipInv[slot]) extras += record->amount == 0;
+  EXPECT_EQ(extras, 6);
+
+  // Slot 2's list, then slot 1's: the first cell of each is worn.
+  for (int slot : {2, 1}) {
+    Press(screen, ("ListBar/Overview/Part" + std::to_string(slot)).c_str());
+    auto* content = screen->Find("ListBar/ItemBar/List/Port/Content");
+    auto* list = content->gameObject()->GetComponent<MiniGameSpawnItemBtn>();
+    ASSERT_FALSE(list->showingList.empty()) << slot;
+    const int want = slot == 2 ? 31102 : 31101;
+    int at = -1;
+    for (size_t i = 0; i < list->showingList.size(); ++i)
+      if (list->showingList[i]->id == want) at = static_cast<int>(i);
+    ASSERT_GE(at, 0) << want;
+    content->GetChild(at)->gameObject()->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(game->MiniGameRoleEquipping[slot] ? game->MiniGameRoleEquipping[slot]->id : 0, want);
+  }
+  // 31101 gives tag 3 at 12, 31102 tag 3 at 8 and tag 5 at 4: 20 + 4 of 30.
+  EXPECT_FLOAT_EQ(game->ResultRank(), 24.f * 100.f / 30.f);
+  EXPECT_EQ(game->NeedToImproveTags, (std::vector<int>{5}));
+
+  Press(screen, "BtnConfirm");
+  ASSERT_TRUE(Pump([&] { return game->ServerRank() == 88; })) << "57901 answered by 57902";
+  auto sent = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id(), 1u);
+  EXPECT_EQ(std::vector<int>(sent[0].cloth_id().begin(), sent[0].cloth_id().end()), (std::vector<int>{31101, 31102}))
+      << "in slot order, whatever order they were worn in";
+  EXPECT_EQ(game->RewardDic, (std::map<int, int>{{0, 80}, {10001, 2}}));
+  auto* result = screen->Find("Result")->gameObject()->GetComponent<engine::CanvasGroup>();
+  EXPECT_EQ(result->alpha(), 1.f) << "the result panel is shown";
+  EXPECT_EQ(view->RewardContentLocation->childCount(), 2);
+  EXPECT_TRUE(view->ResultTags[4]->activeSelf()) << "tag 5 to improve";
+  EXPECT_TRUE(view->NeedToImproveObj->activeSelf());
+
+  Press(screen, "Result/Window/Confirm");
+  driver.Step(2);
+  EXPECT_EQ(continued, 1) << "back in the story";
+  EXPECT_FALSE(runner->isMiniGameClothClickClose());
+  EXPECT_FALSE(runner->isJumping);
+  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 5; }, 3000))
+      << "a rank of 80 is past the so-so bound: the praise line";
+  GameStoryManager::handOffs().clothChange = nullptr;
+  MiniGameClothChangeView::closing = nullptr;
+}
+
+TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsItAndBuysInTheStore) {
+  JiaWawaService::Create();
+  // This test's doll store, a day and an hour from its refresh: a cloth, gold and a sold-out potion.
+  standIn->logic.fixtures.Override(R"({"request": 57701, "when": {"storeIds": [2]},
+    "replies": [{"message": "l2c_store_init", "json": {"infos": [{"storeId": 2, "remaintimes": 90000, "goods": [
+      {"goodId": 201, "count": 1}, {"goodId": 202, "count": 3}, {"goodId": 203, "count": 0}]}]}}]})");
+  // The hub's way in, as the top installs it.
+  StageMapHooks::Get().openClawMachine = [](int machineId) {
+    if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
+  };
+  auto row = ConstantDB::gi()->GetDataById("ClawMachineId");
+  ASSERT_NE(row, nullptr);
+  StageMapHooks::Get().openClawMachine(row->Value);
+  auto* view = ViewMgr::GetView<ui::JiaWawaView>();
+  ASSERT_NE(view, nullptr);
+  engine::Transform* screen = view->transform();
+  auto service = JiaWawaService::gi();
+  ASSERT_TRUE(Pump([&] { return service->StoreItems.size() == 3; })) << "the doll store asked for at once";
+  auto controller = view->m_JiaWawaGameController;
+
+  // No ticket: the coin slot offers one for 50 gold of the 120.
+  Press(screen, "Controls/Ending/ToubiControlPanel/Coin");
+  EXPECT_TRUE(screen->Find("Confirm")->gameObject()->activeSelf());
+  Press(screen, "Confirm/Window/OK");
+  ASSERT_TRUE(Pump([&] { return controller->InGame(); })) << "55305, its ticket push, then 55300 answered";
+  EXPECT_EQ(InventoryService::MaterialInventory[108201], 1);
+  EXPECT_EQ(view->TicketCountText->text(), "1/1") << "the pushed ticket";
+  // The coin and start timelines play out, then the controls come in.
+  driver.StepSeconds(3);
+  ASSERT_TRUE(controller->inGame);
+  EXPECT_TRUE(screen->Find("Controls/Ending/GamingControlPanel")->gameObject()->activeSelf());
+  EXPECT_FALSE(screen->Find("Controls/Ending/ToubiControlPanel")->gameObject()->activeSelf());
+
+  // Drop the claw a second ahead of a catchable doll reaching it (the claw stays at the middle).
+  auto catchable = [&](int i) {
+    auto* slot = controller->DollPrefabList->GetChild(i);
+    auto* doll = slot->gameObject()->GetComponent<GameDollPrefab>();
+    const float x = slot->localPosition().x;
+    const bool shown = slot->gameObject()->GetComponent<engine::CanvasGroup>()->alpha() > 0.5f;
+    return shown && (doll->GetBallID() == 11 || doll->GetBallID() == 12) && x > -360 && x < -300;
+  };
+  bool dropped = false;
+  for (int frame = 0; frame < 700 && !dropped; ++frame) {
+    for (int i = 0; i < 6 && !dropped; ++i)
+      if (catchable(i)) {
+        Press(screen, "Controls/Ending/GamingControlPanel/Catch");
+        dropped = true;
+      }
+    if (!dropped) driver.Step();
+  }
+  ASSERT_TRUE(dropped);
+  driver.StepSeconds(2.5f);
+  ASSERT_EQ(controller->CatchedIDList.size(), 1u) << "caught under the claw";
+  const int caught = controller->CatchedIDList[0];
+  EXPECT_FALSE(controller->CatchButtonLock) << "the claw came back up";
+
+  // The game runs out: one report with the caught doll, then the reward panel.
+  for (int i = 0; i < 70 && controller->InGame(); ++i) Seconds(1);
+  ASSERT_FALSE(controller->InGame());
+  ASSERT_TRUE(Pump([&] { return Tipped(PanelType::RewardPanel); })) << "55302 answered by 55304";
+  auto reports = ReceivedAs<c2l_grab_doll_result>(LOGIC_MSG_C2L_GRAB_DOLL_RESULT);
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_EQ(reports[0].grabbed_doll_id_size(), 1);
+  EXPECT_EQ(reports[0].grabbed_doll_id(0).doll_id(), caught);
+  EXPECT_EQ(reports[0].machine_id(), 1);
+  driver.StepSeconds(2);
+  EXPECT_TRUE(screen->Find("Controls/Ending/ToubiControlPanel")->gameObject()->activeSelf()) << "the coin slot is back";
+
+  // The store: gold for medals; the medals spent come as a push before the answer's tip.
+  ASSERT_TRUE(Pump([&] { return InventoryService::MaterialInventory[108202] == 15; })) << "the report's medal push";
+  Press(screen, "StoreEntrance");
+  driver.Step();
+  auto* content = screen->Find("Store/Window/List/Content");
+  ASSERT_EQ(content->childCount(), 3);
+  EXPECT_EQ(view->StoreTimeLeftText->text(), "剩余时间1天") << "a day and an hour left";
+  content->GetChild(1)->gameObject()->GetComponent<engine::Button>()->Press();  // goods 202, by sort weight
+  Press(screen, "Confirm/Window/OK");
+  ASSERT_TRUE(Pump([&] { return Tipped(PanelType::INFO, "购买成功"); })) << "57704 answered, tip 2112";
+  EXPECT_EQ(InventoryService::MaterialInventory[108202], 10);
+  EXPECT_EQ(view->ExchangeTkText->text(), "10") << "the pushed medal count";
+  auto bought = ReceivedAs<c2l_store_buy>(LOGIC_MSG_C2L_STORE_BUY);
+  ASSERT_EQ(bought.size(), 1u);
+  EXPECT_EQ(bought[0].store_id(), 2);
+  EXPECT_EQ(bought[0].content_id(), 202);
+  EXPECT_EQ(bought[0].num(), 1);
+  StageMapHooks::Get().openClawMachine = nullptr;
+}
+
+}  // namespace
+}  // namespace varel::game
