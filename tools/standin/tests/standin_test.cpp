@@ -571,6 +571,41 @@ TEST_F(LogicFixture, TowerAnswersNameLevelsOfTheSampleLadders) {
   EXPECT_EQ(stages.size(), 30u);
 }
 
+// The multi tower's result: the next stage after a won one (the last stays, passed), the same stage after a
+// lost one, and a won third stage's offer of the sample wishes.
+TEST_F(LogicFixture, MultiTowerResultsOpenTheNextStageAndOfferEveryThirdStagesWishes) {
+  struct Case {
+    int stage;
+    bool won;
+    int next;
+    bool finished;
+    bool offer;
+  };
+  for (const Case& k : {Case{1, true, 2, false, false}, Case{3, true, 4, false, true}, Case{3, false, 3, false, false},
+                        Case{30, true, 30, true, true}}) {
+    c2l_multi_tower_result request;
+    request.set_stage_id(k.stage);
+    request.set_result(k.won);
+    MultiTowerRoleInfo* role = request.add_role_info();
+    role->set_role_id(2);
+    role->set_is_alive(true);
+    role->set_hp(0.25f);
+    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, request, "result");
+    auto reply = c->ExpectMessage<l2c_multi_tower_result>(LOGIC_MSG_L2C_MULTI_TOWER_RESULT);
+    SCOPED_TRACE(k.stage);
+    EXPECT_EQ(reply.stage_info().stage_id(), k.next);
+    EXPECT_EQ(reply.stage_info().is_finish(), k.finished);
+    ASSERT_EQ(reply.role_info_size(), 1);
+    EXPECT_FLOAT_EQ(reply.role_info(0).hp(), 0.25f);
+    EXPECT_EQ(reply.reward_size(), k.won ? 1 : 0);
+    ASSERT_EQ(reply.has_buff_info(), k.offer);
+    if (!k.offer) continue;
+    EXPECT_EQ(reply.buff_info().stage_id(), k.stage);
+    EXPECT_EQ(reply.buff_info().buff_info_size(), 3);
+    EXPECT_FALSE(reply.buff_info().choose_state());
+  }
+}
+
 TEST(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
   StandIn s;
   s.Start();
