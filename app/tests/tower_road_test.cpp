@@ -3,12 +3,16 @@
 // fighters' health for the multi tower), the server's news and the way back to the tower screen.
 #include <nlohmann/json.hpp>
 
+#include "config/tables/item_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/object/transform.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/templates/template.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/tests/battle_road_fixture.h"
@@ -20,6 +24,7 @@
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/individual_tower_view.h"
+#include "game/towers/multi_tower_side_views.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/towers/tower_widgets.h"
 #include "proto/logic.pb.h"
@@ -56,6 +61,9 @@ class TowerRoadTest : public testing::BattleRoadFixture {
     testing::MakeScreenRoot();
     ASSERT_TRUE(ViewMgr::uiRoot);
     engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
+    // The way back from a battle loads the home scene; here it is an empty one.
+    engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
+                                [](std::string_view, engine::Scene&) {}});
     engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
     engine::DontDestroyOnLoad(IndividualTowerManager::Create(true)->gameObject());
     NativeDataManager::Create();
@@ -74,8 +82,63 @@ class TowerRoadTest : public testing::BattleRoadFixture {
         "stageInfo": {"role": 2, "stageIdx": 2, "stageId": 1002, "cfgRound": 2, "cfgNpcset": "1|2"}}}]})");
   }
   void TearDown() override {
+    engine::templates::InstallSceneFiles();
     PopupMessageManager::needShows.clear();
     BattleRoadFixture::TearDown();
+  }
+  // The tips queued so far, as their first texts.
+  static std::vector<std::string> Tips() {
+    std::vector<std::string> out;
+    for (const auto& tip : PopupMessageManager::needShows) out.push_back(tip->Text(0));
+    return out;
+  }
+  static void Texts() {
+    ReplaceTable<TextDB>(json{{"Text", {{{"Id", 2688}, {"Text", "not now\\nlater"}}, {{"Id", 2858}, {"Text", "climb <p1> first"}}}}});
+  }
+  // The multi tower's run at stage 4 with the five headless fighters, the three wish slots full, wish 7 (lasting)
+  // or 9 offered by stage 3 and not yet answered, and one clothing skill to spend.
+  void MultiTowerRun() {
+    standIn->logic.fixtures.Override(R"({"request": 53400, "replies": [{"message": "l2c_multi_tower_init", "json": {
+      "maxStageIdx": 3, "stageInfo": {"stageId": 4, "cfgRound": 2, "cfgNpcset": "1|2", "cfgWinCondition": "1",
+      "cfgFailCondition": "2|3"}, "remainSecs": 3600, "roleInfo": [{"roleId": 20001, "isAlive": true, "hp": 0.5},
+      {"roleId": 20002, "isAlive": true, "hp": 1}, {"roleId": 20003, "isAlive": true, "hp": 1},
+      {"roleId": 20004, "isAlive": true, "hp": 1}, {"roleId": 20005, "isAlive": true, "hp": 1}],
+      "clothInfo": [{"clothId": 20101, "clothUse": "CLOTH_STATE_NOT_USE"}], "useBuff": [21, 22, 23],
+      "stageBuffInfo": [{"stageId": 3, "buffInfo": [{"buffId": 7}, {"buffId": 9}]}]}}]})");
+    standIn->logic.fixtures.Override(R"({"request": 54307, "replies": [{"message": "l2c_multi_tower_choose_buff",
+      "json": {"result": true, "roleInfo": [{"roleId": 20001, "isAlive": true, "hp": 0.5},
+      {"roleId": 20002, "isAlive": true, "hp": 1}, {"roleId": 20003, "isAlive": true, "hp": 1},
+      {"roleId": 20004, "isAlive": true, "hp": 1}, {"roleId": 20005, "isAlive": true, "hp": 1}],
+      "useBuff": [21, 7, 23], "buffInfo": [{"stageId": 3, "buffInfo": [{"buffId": 7, "ifChoose": true}, {"buffId": 9}],
+      "chooseState": true}]}}]})");
+    ReplaceTable<DeepDreamStageDataDB>(
+        json{{"DeepDreamStageData", {{{"Id", 1}}, {{"Id", 2}}, {{"Id", 3}, {"WishBuffLibrary", "1"}}, {{"Id", 4}}, {{"Id", 5}}}}});
+    ReplaceTable<DeepDreamWishBuffDB>(json{{"DeepDreamWishBuff", {{{"Id", 7}, {"SkillType", 4}},
+                                                                  {{"Id", 9}, {"SkillType", 3}},
+                                                                  {{"Id", 21}, {"SkillType", 4}},
+                                                                  {{"Id", 22}, {"SkillType", 4}},
+                                                                  {{"Id", 23}, {"SkillType", 4}}}}});
+    ReplaceTable<ItemEquipDB>(json{{"ItemEquip", {{{"Id", 20101}, {"DeepDreamEquipBuff", 5}}}}});
+    ReplaceTable<DeepDreamEquipBuffDB>(json{{"DeepDreamEquipBuff", {{{"Id", 5}, {"BuffType", 3}}}}});
+  }
+  // The multi tower's screen on its current stage, through both inits.
+  ui::TowerLevelView* OpenMultiTower() {
+    IndividualTowerService::gi()->InitializeData();
+    MultiTowerService::gi()->InitializeData();
+    IndividualTowerManager::gi()->OpenMultiTowerDirectly({});
+    if (!Frames([] { return Tower() != nullptr; })) return nullptr;
+    auto multi = MultiTowerService::gi();
+    for (auto& item : Tower()->topLevelItems)
+      if (item && item->model == multi->CurLevelInfo) return item.get();
+    return nullptr;
+  }
+  // The pre-battle screen's start with the five headless fighters.
+  static bool StartFromThePreBattle() {
+    auto* pre = ViewMgr::GetView<UIPreBattle>();
+    if (!pre) return false;
+    CharacterService::gi()->CurTeam = std::array<int, 6>{20001, 20002, 20003, 20004, 20005, 0};
+    engine::Transform* start = pre->transform()->Find("UIBottom/BtnStart");
+    return start && start->gameObject()->GetComponent<engine::Button>()->Press();
   }
   static ui::IndividualTowerView* Tower() {
     auto* shown = ViewMgr::GetShownView("IndividualTowerView");
@@ -138,7 +201,7 @@ TEST_F(TowerRoadTest, ALevelFromTheLadderToItsWonBattleAndBackToTheNextLevel) {
 }
 
 // The multi-character tower's current stage from its ladder: the run's living roles enter with the health the
-// tower keeps, the stage is won and reported with every fighter's state, and the result leaves for home.
+// tower keeps, the stage is won and reported with every fighter's state, and the way back shows the tower again.
 TEST_F(TowerRoadTest, TheMultiTowersStageFromItsLadderToItsWonBattleAndBack) {
   standIn->logic.fixtures.Override(R"({"request": 53400, "replies": [{"message": "l2c_multi_tower_init", "json": {
       "maxStageIdx": 0, "stageInfo": {"stageId": 1, "cfgRound": 2, "cfgNpcset": "1|2", "cfgWinCondition": "1",
@@ -187,7 +250,149 @@ TEST_F(TowerRoadTest, TheMultiTowersStageFromItsLadderToItsWonBattleAndBack) {
   }
 
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
-  EXPECT_TRUE(Frames([&] { return SceneTransition::sceneName() == "MainStage"; })) << "back to the home scene";
+  ASSERT_TRUE(Frames([&] {
+    return SceneTransition::sceneName() == "MainStage" && Tower() != nullptr &&
+           Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size() == 2;
+  }))
+      << "back on the tower screen";
+  EXPECT_EQ(Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size(), 2u) << "from a new init";
+}
+
+// A stage the server will not start: its tip, and the pre-battle screen stays without a battle.
+TEST_F(TowerRoadTest, ARefusedStartTellsItsTipAndEntersNoBattle) {
+  Texts();
+  standIn->logic.fixtures.Override(R"({"request": 59105, "replies": [{"message": "l2c_single_combat_start",
+    "json": {"stageId": 1001, "result": false}}]})");
+  IndividualTowerService::gi()->InitializeData();
+  MultiTowerService::gi()->InitializeData();
+  IndividualTowerManager::gi()->OpenIndividualView(false, {});
+  ASSERT_TRUE(Frames([] { return Tower() != nullptr; }));
+  Tower()->SwitchToLevels(2);
+  Tower()->levelItems[0]->OnClick();
+  if (Tower()->btnTipsMask && Tower()->btnTipsMask->gameObject()->activeInHierarchy()) Tower()->btnTipsMask->Press();
+  PopupMessageManager::needShows.clear();
+  ASSERT_TRUE(StartFromThePreBattle());
+  ASSERT_TRUE(Frames([] { return !PopupMessageManager::needShows.empty(); })) << "the refusal's tip";
+  EXPECT_EQ(Tips(), std::vector<std::string>{"not now\nlater"});
+  EXPECT_EQ(Sent<c2l_single_combat_start>(LOGIC_MSG_C2L_SINGLE_COMBAT_START).size(), 1u);
+  Frames([] { return false; }, 50);
+  EXPECT_EQ(View(), nullptr) << "no battle";
+  EXPECT_NE(ViewMgr::GetShownView("UIPreBattle"), nullptr);
+}
+
+// Too little climbed on the characters' ladders: the multi tower's entry names the progress it needs.
+TEST_F(TowerRoadTest, TheMultiTowersEntryRefusedBelowItsLimit) {
+  Texts();
+  ConstantDB::gi()->Reset();
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "DeepDreamStageOpenLimitNum"}, {"Value", 5}},
+                                            {{"Id", "SingleStageRoleChooseNum"}, {"Value", 3}}}}});
+  IndividualTowerService::gi()->InitializeData();
+  MultiTowerService::gi()->InitializeData();
+  IndividualTowerManager::gi()->OpenIndividualView(false, {});
+  ASSERT_TRUE(Frames([] { return Tower() != nullptr; }));
+  PopupMessageManager::needShows.clear();
+  ASSERT_TRUE(Tower()->multiEntryBtn);
+  Tower()->multiEntryBtn->Press();
+  EXPECT_EQ(Tips(), std::vector<std::string>{"climb 5 first"});
+  EXPECT_FALSE(Tower()->multiUI->activeSelf()) << "still on the characters' fan";
+}
+
+// The multi tower's run: the unanswered offer of the stage just passed stops the entry; the lasting wish, with
+// the three slots full, takes the place of the held one the player picks; the stopped entry then goes on to the
+// pre-battle screen, where a clothing skill is picked for the start; the won stage is reported with every
+// fighter's health, and the way back asks the server for the tower again and shows it on its current stage.
+TEST_F(TowerRoadTest, AWishOverFullSlotsAClothingSkillAndTheWayBackToTheTower) {
+  MultiTowerRun();
+  ui::TowerLevelView* current = OpenMultiTower();
+  ASSERT_NE(current, nullptr);
+  ui::IndividualTowerView* screen = Tower();
+  EXPECT_EQ(Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size(), 1u);
+  screen->OnClickSelectClose(false);
+  current->btnNor->Press();
+  EXPECT_EQ(ViewMgr::GetShownView("UIPreBattle"), nullptr) << "the wish comes first";
+  ASSERT_TRUE(screen->selectBuffPanel->activeSelf());
+  ASSERT_GE(screen->newBuffItems.size(), 2u);
+  ASSERT_GE(screen->curBuffItems.size(), 3u);
+  screen->newBuffItems[0]->tgl->isOn(true);
+  EXPECT_FALSE(screen->btnSelectConfirm->gameObject()->activeSelf()) << "a held wish must make room";
+  screen->curBuffItems[1]->tgl->isOn(true);
+  ASSERT_TRUE(screen->btnSelectConfirm->gameObject()->activeSelf());
+  screen->btnSelectConfirm->Press();
+  ASSERT_TRUE(Frames([] { return ViewMgr::GetShownView("UIPreBattle") != nullptr; })) << "the entry goes on";
+  const auto wishes = Sent<c2l_multi_tower_choose_buff>(LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF);
+  ASSERT_EQ(wishes.size(), 1u);
+  EXPECT_EQ(wishes[0].buff_id(), 7);
+  EXPECT_EQ(wishes[0].position(), 1);
+  auto multi = MultiTowerService::gi();
+  EXPECT_EQ(multi->CurBuffs, (std::vector<int>{21, 7, 23}));
+
+  auto pick = VModel::New<ui::MultiTowerClothesViewModel>();
+  pick->OnlyCheck = false;
+  auto* clothes = ViewMgr::ShowView<ui::MultiTowerClothesView>(std::any(pick));
+  ASSERT_NE(clothes, nullptr);
+  ASSERT_EQ(clothes->clothingSkillItems.size(), 1u);
+  clothes->clothingSkillItems[0]->tgl->isOn(true);
+  clothes->OnClickClose();
+  EXPECT_EQ(multi->SelectedClothId, 20101);
+  ASSERT_TRUE(StartFromThePreBattle());
+  ASSERT_TRUE(Play());
+  BattleView* view = View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(*view->verdict);
+  const auto starts = Sent<c2l_multi_tower_start>(LOGIC_MSG_C2L_MULTI_TOWER_START);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].stage_id(), 4);
+  EXPECT_EQ(starts[0].cloth_id(), 20101);
+  ASSERT_TRUE(Frames([&] { return view->lastWinModel || view->failShown; }));
+  EXPECT_FALSE(view->failShown);
+  const auto results = Sent<c2l_multi_tower_result>(LOGIC_MSG_C2L_MULTI_TOWER_RESULT);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].stage_id(), 4);
+  ASSERT_EQ(results[0].role_info_size(), 5);
+  for (const auto& role : results[0].role_info()) {
+    EXPECT_TRUE(role.hp() > 0 && role.hp() <= 1) << role.role_id();
+    if (role.role_id() == 20001) EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
+  }
+
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  ASSERT_TRUE(Frames([&] {
+    return SceneTransition::sceneName() == "MainStage" && Tower() != nullptr &&
+           Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size() == 2;
+  }))
+      << "back on the tower screen";
+  EXPECT_EQ(Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size(), 2u) << "the tower asked for again";
+  EXPECT_TRUE(Tower()->multiUI->activeSelf()) << "on the multi tower's ladder";
+  EXPECT_EQ(multi->SelectedClothId, 0) << "the skill was for that battle";
+}
+
+// An error answer to the won stage's report: the fail screen, nothing changed, and the way back to the tower.
+TEST_F(TowerRoadTest, AnErrorAnswerToTheMultiTowersResultShowsTheFailScreenAndGoesBack) {
+  MultiTowerRun();
+  standIn->logic.fixtures.Override(R"({"request": 54304, "error": true})");
+  auto multi = MultiTowerService::gi();
+  ui::TowerLevelView* current = OpenMultiTower();
+  ASSERT_NE(current, nullptr);
+  multi->StageBuffInfoDict.at(3)->set_choose_state(true);  // the wish was answered
+  current->btnNor->Press();
+  ASSERT_NE(ViewMgr::GetShownView("UIPreBattle"), nullptr);
+  ASSERT_TRUE(StartFromThePreBattle());
+  ASSERT_TRUE(Play());
+  BattleView* view = View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Frames([&] { return view->lastWinModel || view->failShown; }));
+  EXPECT_TRUE(view->failShown);
+  EXPECT_EQ(Sent<c2l_multi_tower_result>(LOGIC_MSG_C2L_MULTI_TOWER_RESULT).size(), 1u);
+  EXPECT_EQ(multi->CurLevelInfo->StageID, 4);
+  EXPECT_FLOAT_EQ(multi->RoleInfoDict.at(20001)->hp(), 0.5f) << "the run as it was";
+
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  ASSERT_TRUE(Frames([&] {
+    return SceneTransition::sceneName() == "MainStage" && Tower() != nullptr &&
+           Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size() == 2;
+  }))
+      << "back on the tower screen";
+  EXPECT_EQ(Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size(), 2u);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ ENGINE_REGISTER(engine::TimelinePlayer, engine::Component) {
   t.Property("wrapMode", &TimelinePlayer::wrapMode, &TimelinePlayer::wrapMode);
   t.Property("timeUpdateMode", &TimelinePlayer::timeUpdateMode, &TimelinePlayer::timeUpdateMode);
   t.Property("playOnAwake", &TimelinePlayer::playOnAwake, &TimelinePlayer::playOnAwake);
+  t.Property("speed", &TimelinePlayer::speed, &TimelinePlayer::speed);
   t.Method("Play", &TimelinePlayer::Play);
   t.Method("Stop", &TimelinePlayer::Stop);
   t.Method("Pause", &TimelinePlayer::Pause);

@@ -252,6 +252,11 @@ bool TimelinePlayer::RaiseSignals(double from, double to, bool includeFrom) {
   return true;
 }
 
+void TimelinePlayer::speed(double rate) {
+  if (!(rate >= 0) || std::isinf(rate)) throw TimelineError("TimelinePlayer: speed " + std::to_string(rate));
+  speed_ = rate;
+}
+
 void TimelinePlayer::Advance(double deltaSeconds) {
   if (state_ != TimelineState::Playing) return;
   const TimelineAsset* a = asset_.get();
@@ -261,7 +266,7 @@ void TimelinePlayer::Advance(double deltaSeconds) {
   }
   const double d = a->duration();
   const double from = time_;
-  const double to = from + std::max(0.0, deltaSeconds);
+  const double to = from + std::max(0.0, deltaSeconds) * speed_;
   const bool fresh = fresh_;
   fresh_ = false;
   const uint32_t epoch = epoch_;

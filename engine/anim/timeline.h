@@ -95,6 +95,10 @@ class TimelinePlayer : public Component {
   // Plays each time the component is enabled.
   bool playOnAwake() const { return playOnAwake_; }
   void playOnAwake(bool on) { playOnAwake_ = on; }
+  // Playback rate: the frame's time is multiplied by it (2 plays twice as fast). Negative or not a number is
+  // refused (TimelineError); 0 holds the current moment while still playing.
+  double speed() const { return speed_; }
+  void speed(double rate);
 
   // From the current time when stopped (0 unless it was set), on from where it was when paused; nothing
   // while playing. Applies the tracks at once. Without an asset it is logged and nothing happens.
@@ -115,7 +119,7 @@ class TimelinePlayer : public Component {
   // Raised when playback ends by itself (wrap mode None) or by Stop, after the state is Stopped.
   MulticastDelegate<TimelinePlayer*> stopped;
 
-  // Advances by `deltaSeconds` when playing, as the Animation phase does.
+  // Advances by `deltaSeconds` × `speed` when playing, as the Animation phase does.
   void Advance(double deltaSeconds);
 
   void OnEnabled() override;
@@ -136,6 +140,7 @@ class TimelinePlayer : public Component {
   TimelineWrapMode wrapMode_ = TimelineWrapMode::None;
   TimelineUpdateMode updateMode_ = TimelineUpdateMode::GameTime;
   bool playOnAwake_ = true;
+  double speed_ = 1;
   TimelineState state_ = TimelineState::Stopped;
   double time_ = 0;
   bool fresh_ = true;     // the next advance includes its starting time

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,29 @@ TEST_F(TimelineTest, UnscaledModeRunsWhileTimeIsFrozen) {
   player->timeUpdateMode(TimelineUpdateMode::UnscaledGameTime);
   driver.StepDelta(0.125f, 2);
   EXPECT_DOUBLE_EQ(player->time(), 0.25);
+}
+
+// The rate scales the frame's time for clips, the end and the stop alike, and outlives a stop.
+TEST_F(TimelineTest, SpeedScalesPlaybackUntilItsEnd) {
+  player->speed(2);
+  player->Play();
+  driver.StepDelta(0.125f);
+  EXPECT_DOUBLE_EQ(player->time(), 0.25);
+  EXPECT_TRUE(arrow->activeSelf());
+  driver.StepDelta(0.125f, 3);  // 1.0: the end
+  EXPECT_EQ(player->state(), TimelineState::Stopped);
+  EXPECT_EQ(stops, 1);
+  EXPECT_DOUBLE_EQ(player->speed(), 2);
+  player->speed(0.5);
+  player->Play();
+  driver.StepDelta(0.125f, 4);
+  EXPECT_DOUBLE_EQ(player->time(), 0.25);
+  player->speed(0);
+  driver.StepDelta(0.125f, 4);
+  EXPECT_DOUBLE_EQ(player->time(), 0.25);
+  EXPECT_EQ(player->state(), TimelineState::Playing);
+  for (double bad : {-1.0, std::nan(""), double(INFINITY)}) EXPECT_THROW(player->speed(bad), TimelineError) << bad;
+  EXPECT_DOUBLE_EQ(player->speed(), 0);
 }
 
 TEST_F(TimelineTest, PlayWithoutAnAssetIsLogged) {

@@ -228,8 +228,10 @@ void FishingGameController::OnDisabled() {
 }
 
 void FishingGameController::PlayTimeline() {
+  // One authored lap of DESIGNONECIRCLELENGTH seconds takes the fish's `SingleRoundLength`.
   if (FishingTrackTimeline && FishingTrackTimeline->asset()) {
     FishingTrackTimeline->Stop();
+    FishingTrackTimeline->speed(m_speed);
     FishingTrackTimeline->Play();
   }
 }

@@ -1,8 +1,10 @@
 // The logic stand-in's answers to the battle results: each reward is worked out from the request, so a test
 // can tell what reached the server from what came back. A won main or activity stage pays the stage's coins
 // and experience (stage id x 10 of each); a lost one pays nothing. A daily stage pays one item per enemy
-// killed (its id) and 100 coins for the stage; a tower stage 50 coins, the multi tower keeping the roles'
-// state as sent. A fixture for the request answers instead (tests script refusals and level-ups so).
+// killed (its id) and 100 coins for the stage; a tower stage 50 coins, the single-character tower then pushing
+// the character's next level, the multi tower answering with its next stage (and a third stage's wishes) and
+// the roles' state as sent. A fixture for the request
+// answers instead (tests script refusals and level-ups so).
 #include "proto/logic.pb.h"
 #include "tools/standin/servers.h"
 
@@ -21,6 +23,42 @@ void StageReward(Reward& reward, const CombatInfo& combat, int stageId) {
   if (!combat.win()) return;
   Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, stageId * 10);
   Add(*reward.mutable_elements(), GAME_ELE_T_PROTAGONIST_EXP, 0, stageId * 10);
+}
+
+// The push after a won level of the single-character tower: the level passed and the character's next one open,
+// on the sample ladders (level n of character r is stage r x 1000 + n, 30 levels); the last stays, passed.
+std::string TowerLevelPassed(int stageId) {
+  constexpr int kLevels = 30;
+  const int role = stageId / 1000, level = stageId % 1000;
+  l2c_single_stage_upd push;
+  push.set_stage_id(stageId);
+  push.set_is_finish(true);
+  SingleStageInfo* next = push.mutable_stage_info();
+  next->set_role(role);
+  const bool last = level >= kLevels;
+  next->set_stage_idx(last ? level : level + 1);
+  next->set_stage_id(last ? stageId : stageId + 1);
+  next->set_is_finish(last);
+  next->set_cfg_round(1);
+  next->set_cfg_npcset("1001");
+  return push.SerializeAsString();
+}
+
+// The multi tower's stage after a result, on the sample tower (stages 1 to 30, every third offering the three
+// sample wishes): a lost stage stays open, a won one opens the next (the last stays, passed) and a won third
+// stage comes with its offer.
+void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won) {
+  constexpr int kStages = 30;
+  MultiTowerStageInfo* stage = result.mutable_stage_info();
+  const bool last = stageId >= kStages;
+  stage->set_stage_id(won && !last ? stageId + 1 : stageId);
+  stage->set_is_finish(won && last);
+  stage->set_cfg_round(1);
+  stage->set_cfg_npcset("1001");
+  if (!won || stageId % 3 != 0) return;
+  MultiTowerStageBuffInfo* offer = result.mutable_buff_info();
+  offer->set_stage_id(stageId);
+  for (int wish = 1; wish <= 3; ++wish) offer->add_buff_info()->set_buff_id(wish);
 }
 
 }  // namespace
@@ -65,8 +103,11 @@ bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& env
       if (!request.ParseFromString(envelope.msg)) return false;
       l2c_single_combat_result result;
       result.set_stage_id(request.stage_id());
+      Replies replies;
       if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, result.SerializeAsString()}});
+      replies.emplace_back(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, result.SerializeAsString());
+      if (request.result()) replies.emplace_back(LOGIC_MSG_L2C_SINGLE_STAGE_UPD, TowerLevelPassed(request.stage_id()), true);
+      Answer(connection, envelope, std::move(replies));
       return true;
     }
     case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
@@ -74,8 +115,7 @@ bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& env
       if (!request.ParseFromString(envelope.msg)) return false;
       l2c_multi_tower_result result;
       result.set_stage_id(request.stage_id());
-      result.mutable_stage_info()->set_stage_id(request.stage_id());
-      result.mutable_stage_info()->set_is_finish(request.result());
+      MultiTowerStagePassed(result, request.stage_id(), request.result());
       *result.mutable_role_info() = request.role_info();
       if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_RESULT, result.SerializeAsString()}});

@@ -6,6 +6,8 @@
 #include "config/tables/text_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "engine/anim/timeline.h"
+#include "engine/object/transform.h"
 #include "game/fishing/fishing_game_controller.h"
 #include "game/fishing/fishing_manager.h"
 #include "net/network_manager.h"
@@ -238,6 +240,56 @@ TEST_F(FishingRoundTest, AFishOrRodWithoutItsRowPlaysNoRound) {
     EXPECT_EQ(LastReport().result(), 0);
     EXPECT_EQ(fails, before + 1);
   }
+}
+
+// The template's track timeline laps at the fish's own pace: its 20 authored seconds in `SingleRoundLength`,
+// one of its 16 marks lit at a time, started again when it ends and held while the fish is tired.
+TEST_F(FishingRoundTest, TheTrackLapsInTheFishsRoundLengthAndHoldsWhileTired) {
+  Fish({{"SingleRoundLength", 10}, {"Mechanisms", "12_1"}, {"FishTiredDuration", 1}});
+  // A controller whose panel holds the track from the start, as the template's does.
+  engine::Object::DestroyImmediate(round->gameObject());
+  auto* panel = engine::GameObject::Create("FishGamePanel");
+  panel->SetActive(false);
+  auto* track = engine::GameObject::Create("Track");
+  track->transform()->SetParent(panel->transform());
+  std::vector<engine::GameObject*> marks;
+  for (int i = 1; i <= 16; ++i) {
+    marks.push_back(engine::GameObject::Create("Point" + std::to_string(i)));
+    marks.back()->transform()->SetParent(track->transform());
+    marks.back()->SetActive(false);
+  }
+  auto* player = track->AddComponent<engine::TimelinePlayer>();
+  player->playOnAwake(false);
+  player->asset(engine::TimelineAsset::Load(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Timeline/FishingTrack.timeline"));
+  round = FishingGameController::Create(panel->AddComponent<FishingGameController>());
+  round->setFishSpace(7);
+  panel->SetActive(true);
+  HookedRound(false);
+  EXPECT_EQ(player->state(), engine::TimelineState::Playing);
+  EXPECT_DOUBLE_EQ(player->speed(), 2);
+  auto lit = [&] {
+    std::vector<int> on;
+    for (int i = 0; i < 16; ++i)
+      if (marks[i]->activeSelf()) on.push_back(i + 1);
+    return on;
+  };
+  Steps(5);
+  EXPECT_NEAR(player->time(), 2 * round->ReelInStageTimer, 2 * kDt);
+  EXPECT_EQ(lit(), std::vector<int>{static_cast<int>(player->time() / 1.25) + 1});
+  Steps(40);  // past the first lap: the track went round again
+  EXPECT_EQ(player->state(), engine::TimelineState::Playing);
+  EXPECT_LT(player->time(), 2.0 * 6 * kDt);
+  EXPECT_EQ(lit().size(), 1u);
+  ASSERT_TRUE(driver.StepUntil([&] { return round->fishState == FishState::Tired; }, 100)) << "the whirlpool at 12 s";
+  EXPECT_EQ(player->state(), engine::TimelineState::Paused);
+  const double held = player->time();
+  Steps(2);
+  EXPECT_DOUBLE_EQ(player->time(), held);
+  ASSERT_TRUE(driver.StepUntil([&] { return round->fishState == FishState::Normal; }, 100));
+  Steps(1);
+  EXPECT_EQ(player->state(), engine::TimelineState::Playing);
+  EXPECT_GT(player->time(), held);
+  round->QuitFishing();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -525,6 +526,99 @@ TEST_F(LogicFixture, LoginRecordsMatchTheSampleTables) {
       for (int id : page.values) EXPECT_TRUE(rows.count(id)) << k.table << " " << id;
     }
     EXPECT_EQ(numbers, (std::set<int>{1, 2}));
+  }
+}
+
+// The towers' answers stand on the sample ladders: every character's levels numbered from 1 without a gap, the
+// levels the inits name on the ladder of their character, and the multi tower's stage a row of its own.
+TEST_F(LogicFixture, TowerAnswersNameLevelsOfTheSampleLadders) {
+  auto rows = [](const std::string& name) {
+    std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
+    return nlohmann::json::parse(in).at(name);
+  };
+  std::map<int, std::pair<int, int>> levels;  // id -> (role, level)
+  std::map<int, std::set<int>> ladders;
+  for (const auto& row : rows("SingleStage")) {
+    const int role = row.at("RoleId").get<int>(), level = row.at("StageNum").get<int>();
+    levels[row.at("Id").get<int>()] = {role, level};
+    EXPECT_TRUE(ladders[role].insert(level).second) << "role " << role << " level " << level << " twice";
+  }
+  ASSERT_FALSE(ladders.empty());
+  for (const auto& [role, numbers] : ladders) {
+    EXPECT_EQ(*numbers.begin(), 1) << role;
+    EXPECT_EQ(*numbers.rbegin(), static_cast<int>(numbers.size())) << "role " << role << " has a gap";
+  }
+  c->Send(LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, "", "single");
+  auto single = c->ExpectMessage<l2c_single_combat_init>(LOGIC_MSG_L2C_SINGLE_COMBAT_INIT);
+  ASSERT_GT(single.role_info_size(), 0);
+  for (const auto& role : single.role_info()) {
+    if (!role.has_stage_info()) continue;
+    const auto it = levels.find(role.stage_info().stage_id());
+    ASSERT_NE(it, levels.end()) << role.stage_info().stage_id();
+    EXPECT_EQ(it->second, std::make_pair(role.role_id(), role.stage_info().stage_idx()));
+  }
+  for (const auto& award : single.last_reward()) {
+    const auto it = levels.find(award.last_stage_id());
+    ASSERT_NE(it, levels.end()) << award.last_stage_id();
+    EXPECT_EQ(it->second.first, award.role_id());
+  }
+  // A won level: its reward, then the character's next level pushed.
+  const SingleStageInfo& first = single.role_info(0).stage_info();
+  c2l_single_combat_result won;
+  won.set_stage_id(first.stage_id());
+  won.set_result(true);
+  c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, won, "won");
+  auto reward = c->ExpectMessage<l2c_single_combat_result>(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT);
+  EXPECT_EQ(reward.reward_size(), 1);
+  auto next = c->ExpectMessage<l2c_single_stage_upd>(LOGIC_MSG_L2C_SINGLE_STAGE_UPD);
+  EXPECT_TRUE(next.is_finish());
+  EXPECT_EQ(next.stage_id(), first.stage_id());
+  const auto it = levels.find(next.stage_info().stage_id());
+  ASSERT_NE(it, levels.end()) << next.stage_info().stage_id();
+  EXPECT_EQ(it->second, std::make_pair(first.role(), first.stage_idx() + 1));
+  EXPECT_EQ(next.stage_info().stage_idx(), first.stage_idx() + 1);
+  EXPECT_FALSE(next.stage_info().is_finish());
+
+  c->Send(LOGIC_MSG_C2L_MULTI_TOWER_INIT, "", "multi");
+  auto multi = c->ExpectMessage<l2c_multi_tower_init>(LOGIC_MSG_L2C_MULTI_TOWER_INIT);
+  std::set<int> stages;
+  for (const auto& row : rows("DeepDreamStageData")) stages.insert(row.at("Id").get<int>());
+  EXPECT_TRUE(stages.count(multi.stage_info().stage_id())) << multi.stage_info().stage_id();
+  EXPECT_EQ(stages.size(), 30u);
+}
+
+// The multi tower's result: the next stage after a won one (the last stays, passed), the same stage after a
+// lost one, and a won third stage's offer of the sample wishes.
+TEST_F(LogicFixture, MultiTowerResultsOpenTheNextStageAndOfferEveryThirdStagesWishes) {
+  struct Case {
+    int stage;
+    bool won;
+    int next;
+    bool finished;
+    bool offer;
+  };
+  for (const Case& k : {Case{1, true, 2, false, false}, Case{3, true, 4, false, true}, Case{3, false, 3, false, false},
+                        Case{30, true, 30, true, true}}) {
+    c2l_multi_tower_result request;
+    request.set_stage_id(k.stage);
+    request.set_result(k.won);
+    MultiTowerRoleInfo* role = request.add_role_info();
+    role->set_role_id(2);
+    role->set_is_alive(true);
+    role->set_hp(0.25f);
+    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, request, "result");
+    auto reply = c->ExpectMessage<l2c_multi_tower_result>(LOGIC_MSG_L2C_MULTI_TOWER_RESULT);
+    SCOPED_TRACE(k.stage);
+    EXPECT_EQ(reply.stage_info().stage_id(), k.next);
+    EXPECT_EQ(reply.stage_info().is_finish(), k.finished);
+    ASSERT_EQ(reply.role_info_size(), 1);
+    EXPECT_FLOAT_EQ(reply.role_info(0).hp(), 0.25f);
+    EXPECT_EQ(reply.reward_size(), k.won ? 1 : 0);
+    ASSERT_EQ(reply.has_buff_info(), k.offer);
+    if (!k.offer) continue;
+    EXPECT_EQ(reply.buff_info().stage_id(), k.stage);
+    EXPECT_EQ(reply.buff_info().buff_info_size(), 3);
+    EXPECT_FALSE(reply.buff_info().choose_state());
   }
 }
 
