@@ -29,6 +29,8 @@
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/shopping_mall_service.h"
 #include "game/stages/daily_mission_manager.h"
+#include "game/stages/daily_mission_service.h"
+#include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/towers/individual_tower_manager.h"
 #include "net/network_manager.h"
@@ -124,6 +126,12 @@ class EnterManagerTest : public varel::testing::ViewTest {
   }
 
   std::shared_ptr<EnterManager> enter() { return EnterManager::gi(); }
+  // The lines logged that hold the fragment.
+  size_t Logged(const std::string& fragment) const {
+    const auto entries = log.Entries();
+    return std::count_if(entries.begin(), entries.end(),
+                         [&](const auto& e) { return e.text.find(fragment) != std::string::npos; });
+  }
 
   // The client's own requirement screen template, ready for the next opening.
   static void PreloadUnlockingView() {
@@ -271,7 +279,8 @@ TEST_F(EnterManagerTest, MissingCostsOpenTheRequirementScreenWithWhatIsMissing) 
   EXPECT_EQ(daily->shopId, 0);
   daily->Go_Btn->onClick.Invoke();
   daily->Go_Txt_Btn->onClick.Invoke();
-  EXPECT_EQ(DailyMissionManager::gi()->requestedTypes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(Logged("DailyMissionManager: no daily kind 0"), 2u)
+      << "both reach the daily jump, function 700 itself";
 
   // Closing the screen drops its rows; the next opening shows only the new ones.
   std::vector<engine::Ref<engine::GameObject>> old = view->Items;
@@ -380,25 +389,38 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
 }
 
 TEST_F(EnterManagerTest, StageAndDailyJumps) {
-  auto open = Stage(1005, StageState::Finish);
+  StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Type", 0}}}}});
+  std::vector<std::shared_ptr<StageData>> preBattles;
+  StageMapHooks::Get().openPreBattle = [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); };
+  DailyMissionService::Create();
+  // A record with its fight row, as the chapter service files them.
+  auto open = std::make_shared<StageData>(StageMapType::Main, 1005);
+  open->State = StageState::Finish;
+  ChapterService::gi()->ChapterDataDict[1][1005] = open;
   Stage(1006, StageState::Lock);
   Show("OtherView");
   PreloadUnlockingView();
   Show<ui::UnlockingView>("UnlockingView");
   enter()->ChangeViewByFunID(101, 1005, 0);
   EXPECT_EQ(closed, (std::vector<std::string>{"UnlockingView"}));
-  EXPECT_EQ(StageMapManager::gi()->enteredNodes, (std::vector<std::shared_ptr<StageData>>{open}));
+  EXPECT_EQ(preBattles, (std::vector<std::shared_ptr<StageData>>{open})) << "the fight's pre-battle screen";
 
   enter()->ChangeViewByFunID(102, 1006, 0);
   EXPECT_TRUE(log.Contains("未解锁该关卡"));
   enter()->ChangeViewByFunID(101, 4444, 0);
   EXPECT_TRUE(log.Contains("尚未解锁的关卡"));
   EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
-  EXPECT_EQ(StageMapManager::gi()->enteredNodes.size(), 1u);
+  EXPECT_EQ(preBattles.size(), 1u);
+  StageMapHooks::Get() = StageMapHooks();
 
+  // 700 names no kind; 703 opens kind 3's view, whose records are asked for first.
   for (int f : {700, 703}) enter()->ChangeViewByFunID(f, -1, 0);
   enter()->ChangeViewByFunID(704, -1, 0);  // not a source: nothing
-  EXPECT_EQ(DailyMissionManager::gi()->requestedTypes, (std::vector<int>{0, 3}));
+  EXPECT_EQ(Logged("DailyMissionManager: no daily kind"), 1u);
+  const auto& sent = net->sentPackets;
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                          [](const auto& p) { return p.proto == LOGIC_MSG_C2L_DAILY_STAGE_INIT; }),
+            1);
 }
 
 TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {

@@ -15,7 +15,9 @@
 #include "game/activities/activity_state_service.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/gacha/gacha_service.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/my_scroll_rect.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
@@ -167,8 +169,10 @@ TEST_F(MainViewBannerTest, UnknownPlaceSkipsOnlyItsOwnBanner) {
   net->Receive(LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, l2c_activity_story_init().SerializeAsString());
   driver.Step();
   EXPECT_FALSE(home->gameObject()->activeSelf());
-  ASSERT_EQ(game::StageMapManager::gi()->mapRequests.size(), 1u);
-  EXPECT_EQ(game::StageMapManager::gi()->mapRequests[0].mapType, game::StageMapType::Activity);
+  auto shown = game::ShownMap("ActivityMapView");
+  ASSERT_NE(shown, nullptr) << "the activity's map";
+  EXPECT_EQ(shown->MapType, game::StageMapType::Activity);
+  EXPECT_EQ(shown->ChapterIndex, 1);
 }
 
 // With nothing to show the template does not keep offering the previous build's banner.
@@ -187,6 +191,7 @@ TEST_F(MainViewBannerTest, NoBannersHidesTheTemplate) {
 }
 
 TEST_F(MainViewBannerTest, TapsLeadToTheirPlacesOrExplainWhatIsMissing) {
+  game::ChapterService::Create();
   auto fishing = Activity(60, ActivityType::ThemeFishing);
   fishing->HasMetConditions = false;
   Activity(61, ActivityType::RareFishObservation, "2");
@@ -203,12 +208,11 @@ TEST_F(MainViewBannerTest, TapsLeadToTheirPlacesOrExplainWhatIsMissing) {
   // Hard chapter 1 is not open: nothing happens after the gates.
   Tap(home, 1)->Press();
   EXPECT_EQ(game::PopupMessageManager::needShows.size(), 1u);
-  EXPECT_TRUE(game::StageMapManager::gi()->mapRequests.empty());
+  EXPECT_TRUE(game::ChapterLoads(net->sentPackets).empty());
 
+  // The normal map opens on its furthest chapter, after that chapter's records.
   Tap(home, 2)->Press();
-  ASSERT_EQ(game::StageMapManager::gi()->mapRequests.size(), 1u);
-  EXPECT_FALSE(game::StageMapManager::gi()->mapRequests[0].isHard);
-  EXPECT_TRUE(game::StageMapManager::gi()->mapRequests[0].withLoading);
+  EXPECT_EQ(game::ChapterLoads(net->sentPackets), std::vector<int>{1});
 }
 
 }  // namespace

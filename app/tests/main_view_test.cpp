@@ -41,8 +41,10 @@
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "net/auth_processor.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
@@ -630,13 +632,14 @@ TEST_F(MainViewTest, StageMapEntranceRecordsTheFirstTapPosition) {
   game::NativeDataManager::Create();
   game::NativeDataManager::gi()->InitializeData();
   game::StageMapManager::Create(true);
+  game::ChapterService::Create();
+  auto net = game::NetworkManager::Create(true);
   MainView* home = ShowHome();
   engine::InputDriver input(driver);
   input.Press({300, 700}, 0);
   driver.Step();
   home->EnterLevelMap();
-  ASSERT_EQ(game::StageMapManager::gi()->mapRequests.size(), 1u);
-  EXPECT_TRUE(game::StageMapManager::gi()->mapRequests[0].withLoading);
+  EXPECT_EQ(game::ChapterLoads(net->sentPackets), std::vector<int>{1}) << "the furthest chapter's records";
   EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheckX0", -1), 300);
   EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheckY0", -1), 700);
   EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheck", -1), -1);

@@ -22,6 +22,7 @@
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_manager.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -61,6 +62,13 @@ class StoryFirstStageTest : public testing::ChapterLoginTest {
       for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
     ChapterLoginTest::TearDown();
   }
+  // The chapter record loads the stand-in was asked for: a stage map opening starts with one.
+  size_t ChapterLoads() const {
+    size_t n = 0;
+    for (const auto& frame : standIn->logic.Received())
+      n += !frame.heartbeat && frame.envelope.id == LOGIC_MSG_C2L_STORY_INIT;
+    return n;
+  }
   std::vector<int> announced;
 };
 
@@ -90,6 +98,7 @@ TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
   EXPECT_TRUE(tappedLocked);
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 10, 11}));
   EXPECT_EQ(runner->StoryID, 0);
+  const size_t mapLoads = ChapterLoads();
   // The result of a story settlement with the nodes passed, its rewards as the reward panel, and the way
   // back to the stage map asked for.
   EXPECT_TRUE(log.Contains(R"("stageId":1,"plotComplete":true)"));
@@ -100,7 +109,7 @@ TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
     return false;
   };
   ASSERT_TRUE(Pump(rewardPanel, 5000)) << "the reward panel";
-  ASSERT_TRUE(Pump([] { return !StageMapManager::gi()->mapRequests.empty(); }, 5000)) << "back to the stage map";
+  ASSERT_TRUE(Pump([&] { return ChapterLoads() > mapLoads; }, 5000)) << "back to the stage map";
 
   // A second run: the nodes read before are skipped up to the first choice; the stored record stays.
   const std::string key = std::to_string(AuthProcessor::ID) + "_101";

@@ -1,5 +1,7 @@
 #include "game/activities/activity_state_service.h"
 
+#include <google/protobuf/util/json_util.h>
+
 #include <charconv>
 #include <limits>
 #include <string>
@@ -20,6 +22,29 @@ namespace varel::game {
 namespace {
 
 int64_t Now() { return Utils::SecondsTimeStamp(); }
+
+std::string JsonOf(const google::protobuf::Message& msg) {
+  std::string out;
+  if (!google::protobuf::util::MessageToJsonString(msg, &out).ok()) out = msg.ShortDebugString();
+  return out;
+}
+
+// An entry as the server's record read it: id, end time, verdict and condition codes.
+std::string JsonOf(const ActivityInfo& info) {
+  auto codes = [](const std::vector<std::vector<std::string>>& lists) {
+    std::string out = "[";
+    for (size_t i = 0; i < lists.size(); ++i) {
+      out += i ? ",[" : "[";
+      for (size_t j = 0; j < lists[i].size(); ++j) out += (j ? ",\"" : "\"") + lists[i][j] + "\"";
+      out += "]";
+    }
+    return out + "]";
+  };
+  return "{\"Id\":" + std::to_string(info.Id) + ",\"EndTimeStamp\":" + std::to_string(info.EndTimeStamp) +
+         ",\"HasMetConditions\":" + (info.HasMetConditions ? "true" : "false") +
+         ",\"FrontUnlockCondStrs\":" + codes(info.FrontUnlockCondStrs) +
+         ",\"LimitUnlockCondStrs\":" + codes(info.LimitUnlockCondStrs) + "}";
+}
 
 std::shared_ptr<ActivitySummaryModel> SummaryRow(int id) {
   auto table = ActivitySummaryDB::gi();
@@ -153,7 +178,7 @@ void ActivityStateService::InitActivityState(CallBack<> onBack) {
           return;
         }
         self->ActivityStates.Clear();
-        engine::console::Log("InitActivityState  " + std::to_string(reply.infos_size()) + " activities");
+        engine::console::Log("InitActivityState  " + JsonOf(reply));
         for (const auto& upd : reply.infos()) {
           auto row = SummaryRow(upd.id());
           if (!row) {
@@ -218,7 +243,10 @@ ActivityStateService::InfoList& ActivityStateService::GetAllActivityInfoList() {
 int ActivityStateService::GetStageBuffTotalValue(int stageType, int addType, int chapterID, int dailyType) const {
   const auto* list = GetActivityInfoList(ActivityType::StageDropAdd);
   if (!list) return 0;
-  engine::console::Warning("GetStageBuffTotalValue: " + std::to_string(list->size()) + " stage-drop activities");
+  std::string listed = "[";
+  for (const auto& info : *list)
+    if (info) listed += (listed.size() > 1 ? "," : "") + JsonOf(*info);
+  engine::console::Warning(listed + "]");
   int64_t total = 0;
   auto table = StageDropActivityDB::gi();
   for (const auto& info : *list) {

@@ -8,7 +8,7 @@
 #include "config/tables/nation_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/stage_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
@@ -31,12 +31,6 @@ float OpinionSecondsLeft(float moment) {
 float OpinionMomentIn(float seconds) { return static_cast<float>(engine::Time::realtimeSinceStartup()) + seconds; }
 
 namespace opinion {
-
-std::string Text(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 std::shared_ptr<CountryExpModel> LevelRow(int nation, int level) {
   auto table = CountryExpDB::gi();
@@ -91,7 +85,7 @@ std::shared_ptr<CountryModel> PublicOpinionInfo::coutryModel() {
 
 std::string PublicOpinionInfo::countryName() {
   auto row = coutryModel();
-  return row ? opinion::Text(row->Name) : std::string();
+  return row ? TextById(row->Name) : std::string();
 }
 
 std::shared_ptr<l2c_initialize_NationReputation> PublicOpinionInfo::nationReputation() const {
@@ -104,7 +98,7 @@ std::shared_ptr<l2c_initialize_NationReputation> PublicOpinionInfo::nationReputa
 
 std::string PublicOpinionInfo::GetLevelStageName(int level) const {
   auto row = opinion::LevelRow(id, level);
-  return row ? opinion::Text(row->Desc) : std::string();
+  return row ? TextById(row->Desc) : std::string();
 }
 
 int PublicOpinionInfo::GetLevelStageValue(int level) const {

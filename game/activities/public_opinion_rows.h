@@ -15,7 +15,6 @@ struct StageDataModel;
 
 namespace opinion {
 
-std::string Text(int id);
 // The level row of (nation, level): the first in table order, or null.
 std::shared_ptr<CountryExpModel> LevelRow(int nation, int level);
 // An id list cell ("a|b|c"); a malformed cell is logged with `what` and read as empty.

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "config/tables/nation_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
@@ -78,17 +79,17 @@ std::shared_ptr<PublicOpinionInfo> PublicOpinionActivityInfo::publicOpinionInfo(
 
 std::string PublicOpinionActivityInfo::name() {
   auto speech = model();
-  return speech ? opinion::Text(speech->TagDesc) : std::string();
+  return speech ? TextById(speech->TagDesc) : std::string();
 }
 
 std::string PublicOpinionActivityInfo::titile() {
   auto speech = model();
-  return speech ? opinion::Text(speech->TitleDesc) : std::string();
+  return speech ? TextById(speech->TitleDesc) : std::string();
 }
 
 std::string PublicOpinionActivityInfo::des() {
   auto speech = model();
-  return speech ? opinion::Text(speech->BodyDesc) : std::string();
+  return speech ? TextById(speech->BodyDesc) : std::string();
 }
 
 const std::vector<int>& PublicOpinionActivityInfo::reward() {

@@ -6,6 +6,7 @@
 #include "account/account_data_service.h"
 #include "config/tables/nation_tables.h"
 #include "config/tables/store_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/anim/particle_system.h"
@@ -356,7 +357,7 @@ void PublicOpinionView::RefreshAcitivitiesItems(engine::Transform* item, PublicO
     // hiding) left from an earlier draw of the same cell.
     count->endCallBack = {};
     if (left > 0)
-      count->SetTime(left, opinion::Text(kTourTimeText), CallBack<>([cell] {
+      count->SetTime(left, TextById(kTourTimeText), CallBack<>([cell] {
                        if (cell) Show(cell.get(), false);
                      }));
   }

@@ -8,9 +8,10 @@
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"
-#include "core/utils/cells.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/event_listener.h"
+#include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
@@ -91,7 +92,7 @@ void BuffInfoItem::SetData(std::any value) {
   const BuffModel& cfg = *handler->buffModel;
   SetUIColor(cfg);
   if (auto* icon = BuffIcon.get()) icon->sprite(battle_view::ViewSprite("Atlas/BuffIcon/" + cfg.BuffIcon + ".png"));
-  SetText(BuffName, battle_view::ViewText(cfg.Title));
+  SetText(BuffName, ReturnTextById(cfg.Title));
   SetText(RemainingRounds, RemainingText(cfg, cfg.LastNum - handler->round));
   SetText(BuffDesc, SetBuffDescTxt(cfg));
 }
@@ -113,7 +114,7 @@ std::string BuffInfoItem::RemainingText(const BuffModel& cfg, int remaining) {
 
 std::string BuffInfoItem::SetBuffDescTxt(const BuffModel& buffCfg) {
   if (buffCfg.Desc == 0) return "??";
-  const auto pieces = engine::Split(battle_view::ViewText(buffCfg.Desc), '#');
+  const auto pieces = engine::Split(ReturnTextById(buffCfg.Desc), '#');
   if (pieces.size() % 2 == 0) {
     engine::console::Error("Buff描述文本 #参数# 配置错误：" + std::to_string(buffCfg.Id));
     return {};
@@ -222,9 +223,11 @@ void BattleBuffPanel::OnSetData(std::any value) {
     head->transform()->localScale({scale, scale, 1});
   }
   std::string name;
-  if (role->NpcCfg) name = battle_view::ViewText(role->NpcCfg->Name);
+  if (role->NpcCfg)
+    name = ReturnTextById(role->NpcCfg->Name);
   else if (role->Id == 1) name = AccountDataService::gi() ? AccountDataService::gi()->getAccountData().name : "";
-  else if (role->RoleCfg) name = battle_view::ViewText(role->RoleCfg->ShortName);
+  else if (role->RoleCfg)
+    name = ReturnTextById(role->RoleCfg->ShortName);
   SetText(roleName, name);
   SetBuffInfoItems(*unit);
   SetRoleSkills(*role);
@@ -270,7 +273,7 @@ void BattleBuffPanel::SetRoleSkills(Role& role) {
     auto cd = role.skill_cd.find(id);
     const int cooldown = cd == role.skill_cd.end() ? -1 : cd->second;
     if (auto* t = entry->Find("Title/Name"))
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(battle_view::ViewText(row->Name));
+      if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(ReturnTextById(row->Name));
     if (auto* t = entry->Find("Title/Round")) {
       const bool shown = row->Conds.empty() && row->SkillType == 2 && cooldown != -1;
       t->gameObject()->SetActive(shown);

@@ -6,7 +6,9 @@
 #include "account/account_data_service.h"
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
+#include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -25,7 +27,6 @@
 #include "game/battle/skill.h"
 #include "game/battle/wait_role.h"
 #include "game/battle_view/battle_view_model.h"
-#include "config/tables/skill_tables.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 
@@ -37,12 +38,6 @@ constexpr int kDialogFirstNpcId = 10000;
 constexpr int kDialogAssistantType = 3;
 
 bool DialogIsNpc(int roleId) { return roleId >= kDialogFirstNpcId; }
-
-std::string DialogLineText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : "";
-}
 
 int DialogBattleStageId() {
   auto mgr = BattleManager::gi();
@@ -97,14 +92,14 @@ void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType tal
   if (DialogIsNpc(line->RoleId)) {
     auto npcs = NpcDB::gi();
     auto row = npcs ? npcs->GetDataById(line->RoleId) : nullptr;
-    command.title = row ? DialogLineText(row->Name) : "";
+    command.title = row ? ReturnTextById(row->Name) : "";
   } else if (line->RoleId == 1) {
     auto account = AccountDataService::gi();
     command.title = account ? account->getAccountData().name : "";
   } else {
     auto roles = RoleDB::gi();
     auto row = roles ? roles->GetDataById(line->RoleId) : nullptr;
-    command.title = row ? DialogLineText(row->ShortName) : "";
+    command.title = row ? ReturnTextById(row->ShortName) : "";
   }
   std::string content = line->Content;
   if (talkType != FightTalkType::START && talkType != FightTalkType::DIE) {
@@ -113,7 +108,7 @@ void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType tal
   }
   for (const std::string& piece : engine::Split(content, '|')) {
     try {
-      if (!piece.empty()) command.text.push_back(DialogLineText(std::stoi(piece)));
+      if (!piece.empty()) command.text.push_back(ReturnTextById(std::stoi(piece)));
     } catch (const std::exception&) {
       engine::console::Error("BattleDialog: line " + std::to_string(line->Id) + " text \"" + piece +
                              "\" is no text id");

@@ -2,6 +2,7 @@
 
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -21,18 +22,12 @@ namespace varel::game {
 
 namespace {
 
-std::string MenuDescText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : "";
-}
-
 std::string MenuGroupText(const std::vector<int>& descs) {
   std::string text;
   for (int desc : descs) {
     if (desc == 0) continue;
     if (!text.empty()) text += "、";
-    text += MenuDescText(desc);
+    text += ReturnTextById(desc);
   }
   return text;
 }
@@ -43,7 +38,7 @@ ConditionTexts BuildConditionTexts(const std::vector<std::vector<int>>& winDescs
                                    const std::vector<std::vector<int>>& failDescs) {
   ConditionTexts texts;
   for (const auto& group : winDescs) {
-    if (!texts.win.empty()) texts.win += MenuDescText(2494);
+    if (!texts.win.empty()) texts.win += ReturnTextById(2494);
     texts.win += MenuGroupText(group);
   }
   for (const auto& group : failDescs)

@@ -1,5 +1,3 @@
-#include "game/models/custom_animation_player.h"
-#include "game/models/model_mouth.h"
 #include "game/battle_view/battle_result_views.h"
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/logger.h"
 #include "core/messenger.h"
@@ -21,8 +20,8 @@
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
-#include "engine/render/sprite.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -40,6 +39,8 @@
 #include "game/battle_view/battle_view_util.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
+#include "game/models/custom_animation_player.h"
+#include "game/models/model_mouth.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_data.h"
@@ -140,7 +141,7 @@ void BattleOverView::SetEndDialog(bool isWin) {
   std::string text;
   if (shown) {
     try {
-      text = battle_view::ViewText(std::stoi(line->Content));
+      text = ReturnTextById(std::stoi(line->Content));
     } catch (const std::exception&) {
       engine::console::Error("BattleOverView: the closing line's text id \"" + line->Content + "\" is not a number");
     }
@@ -280,8 +281,8 @@ void BattleFailTipsItem::SetData(std::any value) {
   gameObject()->SetActive(true);
   if (!model) return;
   if (auto* image = icon.get()) image->sprite(battle_view::ViewSprite("Icons/FunctionIcon/" + model->Icon + ".png"));
-  if (auto* t = title.get()) t->text(battle_view::ViewText(model->Title));
-  if (auto* t = words.get()) t->text(battle_view::ViewText(model->Content));
+  if (auto* t = title.get()) t->text(ReturnTextById(model->Title));
+  if (auto* t = words.get()) t->text(ReturnTextById(model->Content));
 }
 
 // ---- the win screen
@@ -559,7 +560,7 @@ void BattleWinView::SetRemainTimes() {
     t->gameObject()->SetActive(false);
     return;
   }
-  t->text(battle_view::ViewText(230) + " " + std::to_string(GetRemainCount()) + "/" + std::to_string(cfg->LimitNum));
+  t->text(ReturnTextById(230) + " " + std::to_string(GetRemainCount()) + "/" + std::to_string(cfg->LimitNum));
 }
 
 void BattleWinView::SetBtns() {

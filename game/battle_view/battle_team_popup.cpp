@@ -24,6 +24,7 @@
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
@@ -39,16 +40,6 @@ void PopupShow(const engine::Ref<engine::GameObject>& go, bool on) {
 template <class T>
 void PopupShow(const engine::Ref<T>& part, bool on) {
   if (T* p = part.get()) p->gameObject()->SetActive(on);
-}
-
-engine::GameObject* PopupChildObject(engine::Transform* from, const char* path) {
-  engine::Transform* t = from ? from->Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-template <class T>
-T* PopupChildPart(engine::Transform* from, const char* path) {
-  engine::Transform* t = from ? from->Find(path) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
 
 void PlayDropSound() {
@@ -99,7 +90,7 @@ void PreBattlePopupActorSlot::OnCreated() {
   engine::Component::OnCreated();
   engine::Transform* t = transform();
   auto object = [t](engine::Ref<engine::GameObject>& field, const char* path) {
-    if (!field) field = PopupChildObject(t, path);
+    if (!field) field = parts::ObjectAt(t, path);
   };
   object(lockedPosGo, "LockedPos");
   object(levelGo, "Level");
@@ -110,10 +101,10 @@ void PreBattlePopupActorSlot::OnCreated() {
   object(assistMark, "AssistMark");
   object(noHpMask, "NoHpMask");
   object(noHpTips, "NoHpTips");
-  if (!head) head = PopupChildPart<engine::Image>(t, "Head");
-  if (!assistHead) assistHead = PopupChildPart<engine::Image>(t, "AssistHead");
-  if (!level) level = PopupChildPart<engine::Text>(t, "Level/TxtLevel");
-  if (!btnInfo) btnInfo = PopupChildPart<engine::Button>(t, "BtnInfo");
+  if (!head) head = parts::At<engine::Image>(t, "Head");
+  if (!assistHead) assistHead = parts::At<engine::Image>(t, "AssistHead");
+  if (!level) level = parts::At<engine::Text>(t, "Level/TxtLevel");
+  if (!btnInfo) btnInfo = parts::At<engine::Button>(t, "BtnInfo");
   ResetUI();
 }
 
@@ -237,8 +228,8 @@ void PreBattlePopupActorSlot::OnDrop(engine::PointerEventData& data) {
 // ---- waiting item
 
 void PreBattleWaitActorItem::Init() {
-  if (!imgAvatar) imgAvatar = PopupChildPart<engine::Image>(transform(), "MaskIcon/ImgAvatar");
-  if (!txtLevel) txtLevel = PopupChildPart<engine::Text>(transform(), "TxtLevel");
+  if (!imgAvatar) imgAvatar = parts::At<engine::Image>(transform(), "MaskIcon/ImgAvatar");
+  if (!txtLevel) txtLevel = parts::At<engine::Text>(transform(), "TxtLevel");
   if (!transBackground) transBackground = transform()->Find("UIBackground");
   if (!canvasGroup) {
     canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
@@ -298,14 +289,14 @@ UITeamPopup* UITeamPopup::Open() {
 void UITeamPopup::OnCreated() {
   View::OnCreated();
   engine::Transform* root = transform();
-  maskBg = PopupChildPart<engine::Image>(root, "ImgBackground");
+  maskBg = parts::At<engine::Image>(root, "ImgBackground");
   content = root->Find("Content");
   if (engine::Transform* list = root->Find("Content/UISlotList"))
     for (int i = 0; i < list->childCount(); ++i)
       battleSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattlePopupActorSlot>());
   if (battleSlots.size() != 6)
     engine::console::Error("UITeamPopup: " + std::to_string(battleSlots.size()) + " team positions, not 6");
-  waitListGo = PopupChildObject(root, "Content/UIActorsGetInReady");
+  waitListGo = parts::ObjectAt(root, "Content/UIActorsGetInReady");
   transWaitList = root->Find("Content/UIActorsGetInReady/UIActorList");
   if (engine::Image* bg = maskBg.get()) {
     auto* button = bg->gameObject()->GetComponent<engine::Button>();

@@ -13,18 +13,13 @@
 #include "game/characters/character_service.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
 namespace {
 
 constexpr int kSlotAssistantType = 3;
-
-template <class T>
-T* SlotPart(engine::Transform* from, const char* path) {
-  engine::Transform* t = from ? from->Find(path) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
 
 template <class T>
 void SlotShow(const engine::Ref<T>& part, bool on) {
@@ -46,9 +41,9 @@ int SlotRoleLevel(int roleId) {
 void PreBattleActorItem::OnCreated() {
   engine::Component::OnCreated();
   if (!transLevel && transform()->childCount() > 2) transLevel = transform()->GetChild(2);
-  if (!txtLevel) txtLevel = SlotPart<engine::Text>(transform(), "UILevel/TxtLevel");
-  if (!imgAvatar) imgAvatar = SlotPart<engine::Image>(transform(), "ImgAvatar");
-  if (!imgAsistantAvatar) imgAsistantAvatar = SlotPart<engine::Image>(transform(), "ImgAsistantAvatar");
+  if (!txtLevel) txtLevel = parts::At<engine::Text>(transform(), "UILevel/TxtLevel");
+  if (!imgAvatar) imgAvatar = parts::At<engine::Image>(transform(), "ImgAvatar");
+  if (!imgAsistantAvatar) imgAsistantAvatar = parts::At<engine::Image>(transform(), "ImgAsistantAvatar");
   if (!goUIAsistant) {
     engine::Transform* t = transform()->Find("UIAsistant");
     if (t) goUIAsistant = t->gameObject();
@@ -93,13 +88,13 @@ void PreBattleActorItem::SetLevel(int level) {
 // ---- multi-tower slot
 
 void PreBattleMultiTowerActor::Init() {
-  if (!head) head = SlotPart<engine::Image>(transform(), "Head");
-  if (!level) level = SlotPart<engine::Text>(transform(), "Level/TxtLevel");
+  if (!head) head = parts::At<engine::Image>(transform(), "Head");
+  if (!level) level = parts::At<engine::Text>(transform(), "Level/TxtLevel");
   if (!levelGo) {
     engine::Transform* t = transform()->Find("Level");
     if (t) levelGo = t->gameObject();
   }
-  if (!hp) hp = SlotPart<engine::Image>(transform(), "Hp/Fill");
+  if (!hp) hp = parts::At<engine::Image>(transform(), "Hp/Fill");
   if (!noHpMask) {
     engine::Transform* t = transform()->Find("NoHpMask");
     if (t) noHpMask = t->gameObject();

@@ -4,6 +4,7 @@
 
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/logger.h"
 #include "core/utils/cells.h"
@@ -12,12 +13,6 @@
 #include "resources/resource_manager.h"
 
 namespace varel::game::battle_view {
-
-std::string ViewText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
 
 engine::Sprite* ViewSprite(const std::string& path) {
   auto resources = ResourceManager::gi();
@@ -37,7 +32,7 @@ void ShowCutInLine(const CutInDialogModel& line, const std::vector<engine::Ref<e
     return;
   }
   for (size_t i = 0; i < ids.size() && i < slots.size(); ++i)
-    if (engine::Text* t = slots[i].get()) t->text(ViewText(ids[i]));
+    if (engine::Text* t = slots[i].get()) t->text(ReturnTextById(ids[i]));
 }
 
 }  // namespace varel::game::battle_view

@@ -16,8 +16,6 @@ struct CutInDialogModel;
 
 namespace varel::game::battle_view {
 
-// The text of a text-table id; empty when the row is missing.
-std::string ViewText(int id);
 engine::Sprite* ViewSprite(const std::string& path);
 void ViewSound(const char* name);
 

@@ -5,6 +5,7 @@
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
@@ -30,12 +31,6 @@ constexpr const char* kSound = "sound_effect_Cancel.ogg";
 constexpr int kAttHp = 1, kAttAttack = 2, kAttPhysicalDef = 3, kAttMagicDef = 4, kAttPhysicalAvoid = 11;
 // Element index 0 is physical, 1 to 7 the endurances 32 to 38.
 constexpr int kElementNameIds[] = {181, 187, 183, 186, 2327, 185, 188, 184};
-
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : "";
-}
 
 // The value of the first pair with that attribute id; 0 when absent.
 int AttributeOf(const std::string& cell, int id) {
@@ -71,7 +66,7 @@ void UIEnemyInfoItem::SetData(std::any value) {
   const int* skillId = std::any_cast<int>(&value);
   if (!skillId) return;
   if (*skillId == kUnknownSkill) {
-    const std::string unknown = TextOf(2728);
+    const std::string unknown = ReturnTextById(2728);
     if (engine::Text* t = txtSkillName.get()) t->text(unknown);
     if (engine::Text* t = txtSkillIntro.get()) t->text(unknown);
     if (engine::Image* img = imgSkillIcon.get())
@@ -80,8 +75,8 @@ void UIEnemyInfoItem::SetData(std::any value) {
   }
   auto skills = SkillDB::gi();
   auto row = skills ? skills->GetDataById(*skillId) : nullptr;
-  if (engine::Text* t = txtSkillName.get()) t->text(row ? TextOf(row->Name) : "");
-  if (engine::Text* t = txtSkillIntro.get()) t->text(row ? TextOf(row->Desc) : "");
+  if (engine::Text* t = txtSkillName.get()) t->text(row ? ReturnTextById(row->Name) : "");
+  if (engine::Text* t = txtSkillIntro.get()) t->text(row ? ReturnTextById(row->Desc) : "");
   if (engine::Image* img = imgSkillIcon.get()) img->sprite(SpriteLoader::loadSkillIconSprite(*skillId));
 }
 
@@ -175,7 +170,7 @@ void UIEnemyInfoView::ShowEnemy() {
       if (t) t->text("??");
     skills.assign(listed.size() + 1, UIEnemyInfoItem::kUnknownSkill);
   } else {
-    if (engine::Text* t = enemyName.get()) t->text(TextOf(row->Name));
+    if (engine::Text* t = enemyName.get()) t->text(ReturnTextById(row->Name));
     if (engine::Text* t = enemyLevel.get()) t->text("Lv.<size=32>" + std::to_string(row->Level) + "</size>");
     if (img) {
       img->material(nullptr);
@@ -217,14 +212,14 @@ void UIEnemyInfoView::ShowEnemy() {
 
 void UIEnemyInfoView::ShowElements() {
   auto [weak, resist] = Elements(model->EnemyId);
-  if (engine::Text* t = weaknessTxt.get()) t->text(TextOf(2686));
+  if (engine::Text* t = weaknessTxt.get()) t->text(ReturnTextById(2686));
   auto fill = [this](engine::Transform* parent, const std::vector<EnemyElement>& list, bool weakness) {
     if (!parent || !elementValueItem) return;
     auto entries = ScrollViewUtil::CreatePrefab<engine::Transform>(nullptr, parent, elementValueItem.get(),
                                                                    static_cast<int>(list.size()));
     for (size_t i = 0; i < entries.size() && i < list.size(); ++i) {
       if (engine::Text* name = TextChild(entries[i]->gameObject(), "Name"))
-        name->text(TextOf(kElementNameIds[list[i].index]));
+        name->text(ReturnTextById(kElementNameIds[list[i].index]));
       if (engine::Text* v = TextChild(entries[i]->gameObject(), "Value"))
         v->text(weakness ? WeaknessValue(list[i].value) : ResistanceValue(list[i].value));
     }
@@ -237,7 +232,7 @@ void UIEnemyInfoView::ShowElements() {
     std::string names;
     for (const auto& e : weak) {
       if (!names.empty()) names += "、";
-      names += TextOf(kElementNameIds[e.index]);
+      names += ReturnTextById(kElementNameIds[e.index]);
     }
     if (engine::Text* t = weaknessTxt.get()) t->text(names);
   }
@@ -265,7 +260,7 @@ void UIEnemyInfoView::ShowTabs() {
     }
     tab->SetActive(true);
     tab->transform()->SetAsLastSibling();
-    const std::string label = TextOf(2332) + std::to_string(i + 1);
+    const std::string label = ReturnTextById(2332) + std::to_string(i + 1);
     if (engine::Text* t = TextChild(tab, "InActive")) t->text(label);
     if (engine::Text* t = TextChild(tab, "Active")) t->text(label);
     const bool current = ids[i] == model->EnemyId;

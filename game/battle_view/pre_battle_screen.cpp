@@ -9,15 +9,19 @@
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/item_tables.h"
+#include "config/tables/reward_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/cells.h"
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/render/material.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -27,15 +31,11 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "resources/resource_manager.h"
-#include "config/tables/reward_tables.h"
-#include "engine/loop/time.h"
 #include "game/battle_view/battle_menu.h"
 #include "game/battle_view/battle_team_popup.h"
-#include "game/battle_view/pre_battle_enemy_info.h"
-#include "engine/render/material.h"
-#include "game/battle_view/battle_tips_view.h"
 #include "game/battle_view/battle_team_slots.h"
+#include "game/battle_view/battle_tips_view.h"
+#include "game/battle_view/pre_battle_enemy_info.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
 #include "game/items/tmp_static_data_save.h"
@@ -44,14 +44,17 @@
 #include "game/towers/individual_tower_view.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/ui_extension.h"
 #include "ui/widgets/ui_game_item.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
 namespace {
 
+constexpr const char* kScreenName = "UIPreBattle";
 constexpr const char* kScreenLog = "UIPreBattle: ";
 constexpr int kScreenAssistantType = 3;
 constexpr const char* kScreenFlow = "LiuDong";
@@ -59,35 +62,11 @@ constexpr const char* kScreenFlow = "LiuDong";
 constexpr const char* kScreenItemCellPath = "Prefabs/UI/Common/UIGameItem.prefab";
 
 template <class T>
-T* ScreenPartAt(engine::Transform* from, const std::string& path) {
-  engine::Transform* t = from ? from->Find(path) : nullptr;
-  T* part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) engine::console::Error(std::string(kScreenLog) + "no " + path);
-  return part;
-}
-
-engine::GameObject* ScreenObjectAt(engine::Transform* from, const std::string& path) {
-  engine::Transform* t = from ? from->Find(path) : nullptr;
-  if (!t) engine::console::Error(std::string(kScreenLog) + "no " + path);
-  return t ? t->gameObject() : nullptr;
-}
-
-template <class T>
 void ScreenShow(const engine::Ref<T>& part, bool on) {
   if (T* p = part.get()) p->gameObject()->SetActive(on);
 }
 void ScreenShow(const engine::Ref<engine::GameObject>& go, bool on) {
   if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-
-std::string ScreenTextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  if (!row) {
-    engine::console::Error(std::string(kScreenLog) + "text " + std::to_string(id) + " is missing");
-    return "";
-  }
-  return row->ReturnText();
 }
 
 std::string ScreenTextWith(int id, const std::string& parm) {
@@ -216,33 +195,35 @@ void UIPreBattle::OnCreated() {
 void UIPreBattle::FindParts() {
   engine::Transform* root = transform();
   timeline = gameObject()->GetComponent<engine::TimelinePlayer>();
-  liuDong = ScreenObjectAt(root, kScreenFlow);
-  top = ScreenPartAt<engine::CanvasGroup>(root, "Top");
-  btnReturn = ScreenPartAt<engine::Button>(root, "Top/BtnReturn");
-  btnTips = ScreenPartAt<engine::Button>(root, "Top/BtnTips");
-  tipsGlow = ScreenObjectAt(root, "Top/BtnTips/Glow");
-  topTitle = ScreenPartAt<engine::Text>(root, "Top/TopTitle");
-  txtInfo = ScreenPartAt<engine::Text>(root, "UITop/UIMasked/TxtInfo");
-  imgEnemy = ScreenPartAt<engine::Image>(root, "UITop/UIMasked/ImgEnemy");
+  liuDong = parts::PartObject(root, kScreenFlow, kScreenName);
+  top = parts::Part<engine::CanvasGroup>(root, "Top", kScreenName);
+  btnReturn = parts::Part<engine::Button>(root, "Top/BtnReturn", kScreenName);
+  btnTips = parts::Part<engine::Button>(root, "Top/BtnTips", kScreenName);
+  tipsGlow = parts::PartObject(root, "Top/BtnTips/Glow", kScreenName);
+  topTitle = parts::Part<engine::Text>(root, "Top/TopTitle", kScreenName);
+  txtInfo = parts::Part<engine::Text>(root, "UITop/UIMasked/TxtInfo", kScreenName);
+  imgEnemy = parts::Part<engine::Image>(root, "UITop/UIMasked/ImgEnemy", kScreenName);
   starRow = root->Find("UITop/Stars");
   if (engine::Transform* row = starRow.get())
-    for (int i = 0; i < row->childCount(); ++i) stars.push_back(ScreenObjectAt(row->GetChild(i), "ImgHover"));
+    for (int i = 0; i < row->childCount(); ++i)
+      stars.push_back(parts::PartObject(row->GetChild(i), "ImgHover", kScreenName));
   starConds = root->Find("UITop/StarConds");
   if (engine::Transform* conds = starConds.get())
     for (int i = 0; i < conds->childCount(); ++i) starCondMap[i + 1] = conds->GetChild(i)->gameObject();
-  banTipsBg = ScreenObjectAt(root, "UITop/UIMasked/BanTipsPanelBgBtn");
+  banTipsBg = parts::PartObject(root, "UITop/UIMasked/BanTipsPanelBgBtn", kScreenName);
   const std::string board = "UIBottom/UIMidInfo/UIVictoryCondition/";
   if (engine::Transform* icons = root->Find(board + "UILeftBoard/UIBossDifficulty"))
     for (int i = 0; i < icons->childCount(); ++i) hardIcons.push_back(icons->GetChild(i)->gameObject());
   conditionList = root->Find(board + "UILeftBoard/UIConditionList/Port/Content");
-  enemyDesc = ScreenPartAt<engine::Text>(root, board + "UILeftBoard/UIEnemyDesc");
+  enemyDesc = parts::Part<engine::Text>(root, board + "UILeftBoard/UIEnemyDesc", kScreenName);
   for (int i = 0; i < 3; ++i)
-    enemyCards[i] = ScreenPartAt<engine::Button>(root, board + "UIRightBoard/" + std::to_string(i));
-  dropTitle = ScreenPartAt<engine::Text>(root, "UIBottom/UIMidInfo/UIDrops/TxtTitle");
+    enemyCards[i] =
+        parts::Part<engine::Button>(root, board + "UIRightBoard/" + std::to_string(i), kScreenName);
+  dropTitle = parts::Part<engine::Text>(root, "UIBottom/UIMidInfo/UIDrops/TxtTitle", kScreenName);
   dropList = root->Find("UIBottom/UIMidInfo/UIDrops/Scroll/Port/UIItemLists");
-  normalTeam = ScreenObjectAt(root, "UIBottom/UIMidInfo/NormalTeam");
-  individualTeam = ScreenObjectAt(root, "UIBottom/UIMidInfo/IndividualTeam");
-  multiTowerTeam = ScreenObjectAt(root, "UIBottom/UIMidInfo/MultiTowerTeam");
+  normalTeam = parts::PartObject(root, "UIBottom/UIMidInfo/NormalTeam", kScreenName);
+  individualTeam = parts::PartObject(root, "UIBottom/UIMidInfo/IndividualTeam", kScreenName);
+  multiTowerTeam = parts::PartObject(root, "UIBottom/UIMidInfo/MultiTowerTeam", kScreenName);
   if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/NormalTeam/UIActorSlotList"))
     for (int i = 0; i < list->childCount(); ++i)
       normalSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattleActorItem>());
@@ -251,34 +232,40 @@ void UIPreBattle::FindParts() {
   if (engine::Transform* list = root->Find("UIBottom/UIMidInfo/MultiTowerTeam/UISlotList"))
     for (int i = 0; i < list->childCount(); ++i)
       multiTowerSlots.push_back(list->GetChild(i)->gameObject()->GetComponent<PreBattleMultiTowerActor>());
-  btnChangeMember = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeMember");
-  btnChangeClothing = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeClothing");
-  btnMultiChangeMember = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeMember");
-  btnMultiChangeClothing = ScreenPartAt<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeClothing");
-  tglNoBattle = ScreenPartAt<engine::Toggle>(root, "UIBottom/TglNoBattle");
-  btnStart = ScreenPartAt<engine::Button>(root, "UIBottom/BtnStart");
-  btnSingleSweep = ScreenPartAt<engine::Button>(root, "UIBottom/BtnSingleSweep");
-  grayBtnSingleSweep = ScreenObjectAt(root, "UIBottom/GrayBtnSingleSweep");
-  btnMultiSweep = ScreenPartAt<engine::Button>(root, "UIBottom/BtnMultiSweep");
-  grayBtnMultiSweep = ScreenObjectAt(root, "UIBottom/GrayBtnMultiSweep");
-  multiSweepText = ScreenPartAt<engine::Text>(root, "UIBottom/BtnMultiSweep/Text");
-  grayMultiSweepText = ScreenPartAt<engine::Text>(root, "UIBottom/GrayBtnMultiSweep/Text");
-  restTimes = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestTimes");
-  restWaves = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/RestWaves");
-  energyInfo = ScreenObjectAt(root, "UIBottom/UIBottomBar/UIEnergyInfo");
-  energyValue = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/UIEnergyInfo/TxtValue");
-  clothing = ScreenPartAt<engine::Button>(root, "UIBottom/UIBottomBar/Clothing");
-  clothingAdd = ScreenObjectAt(root, "UIBottom/UIBottomBar/Clothing/Add");
-  clothingIcon = ScreenPartAt<engine::Image>(root, "UIBottom/UIBottomBar/Clothing/Mask/Icon");
-  clothingName = ScreenPartAt<engine::Text>(root, "UIBottom/UIBottomBar/Clothing/Name");
-  warnning = ScreenObjectAt(root, "UIBottom/Warnning");
-  warnningNormal = ScreenObjectAt(root, "UIBottom/Warnning/Normal");
-  warnningVery = ScreenObjectAt(root, "UIBottom/Warnning/Very");
-  warnningTipsBtn = ScreenPartAt<engine::Button>(root, "UIBottom/Warnning/BtnTips");
-  warnningTipsPanel = ScreenObjectAt(root, "UIBottom/WarnningTipsPanel");
-  levelTips = ScreenObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips");
-  levelTipsText = ScreenPartAt<engine::Text>(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips/Level");
-  clothingTips = ScreenObjectAt(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips");
+  btnChangeMember =
+      parts::Part<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeMember", kScreenName);
+  btnChangeClothing =
+      parts::Part<engine::Button>(root, "UIBottom/UIMidInfo/NormalTeam/BtnChangeClothing", kScreenName);
+  btnMultiChangeMember =
+      parts::Part<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeMember", kScreenName);
+  btnMultiChangeClothing =
+      parts::Part<engine::Button>(root, "UIBottom/UIMidInfo/MultiTowerTeam/BtnChangeClothing", kScreenName);
+  tglNoBattle = parts::Part<engine::Toggle>(root, "UIBottom/TglNoBattle", kScreenName);
+  btnStart = parts::Part<engine::Button>(root, "UIBottom/BtnStart", kScreenName);
+  btnSingleSweep = parts::Part<engine::Button>(root, "UIBottom/BtnSingleSweep", kScreenName);
+  grayBtnSingleSweep = parts::PartObject(root, "UIBottom/GrayBtnSingleSweep", kScreenName);
+  btnMultiSweep = parts::Part<engine::Button>(root, "UIBottom/BtnMultiSweep", kScreenName);
+  grayBtnMultiSweep = parts::PartObject(root, "UIBottom/GrayBtnMultiSweep", kScreenName);
+  multiSweepText = parts::Part<engine::Text>(root, "UIBottom/BtnMultiSweep/Text", kScreenName);
+  grayMultiSweepText = parts::Part<engine::Text>(root, "UIBottom/GrayBtnMultiSweep/Text", kScreenName);
+  restTimes = parts::Part<engine::Text>(root, "UIBottom/UIBottomBar/RestTimes", kScreenName);
+  restWaves = parts::Part<engine::Text>(root, "UIBottom/UIBottomBar/RestWaves", kScreenName);
+  energyInfo = parts::PartObject(root, "UIBottom/UIBottomBar/UIEnergyInfo", kScreenName);
+  energyValue = parts::Part<engine::Text>(root, "UIBottom/UIBottomBar/UIEnergyInfo/TxtValue", kScreenName);
+  clothing = parts::Part<engine::Button>(root, "UIBottom/UIBottomBar/Clothing", kScreenName);
+  clothingAdd = parts::PartObject(root, "UIBottom/UIBottomBar/Clothing/Add", kScreenName);
+  clothingIcon = parts::Part<engine::Image>(root, "UIBottom/UIBottomBar/Clothing/Mask/Icon", kScreenName);
+  clothingName = parts::Part<engine::Text>(root, "UIBottom/UIBottomBar/Clothing/Name", kScreenName);
+  warnning = parts::PartObject(root, "UIBottom/Warnning", kScreenName);
+  warnningNormal = parts::PartObject(root, "UIBottom/Warnning/Normal", kScreenName);
+  warnningVery = parts::PartObject(root, "UIBottom/Warnning/Very", kScreenName);
+  warnningTipsBtn = parts::Part<engine::Button>(root, "UIBottom/Warnning/BtnTips", kScreenName);
+  warnningTipsPanel = parts::PartObject(root, "UIBottom/WarnningTipsPanel", kScreenName);
+  levelTips = parts::PartObject(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips", kScreenName);
+  levelTipsText = parts::Part<engine::Text>(
+      root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/LevelTips/Level", kScreenName);
+  clothingTips =
+      parts::PartObject(root, "UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips", kScreenName);
   clothesParent = root->Find("UIBottom/WarnningTipsPanel/Bg/Port/Content/ClothingTips/Clothes");
 }
 
@@ -439,14 +426,15 @@ void UIPreBattle::SetData(std::any value) {
   if (engine::Text* t = energyValue.get()) t->text(std::to_string(model->CostVatality));
   if (engine::Text* t = restWaves.get()) {
     t->gameObject()->SetActive(model->RestWave != 0 || model->MaxWave != 0);
-    t->text(ScreenTextOf(230) + ScreenFill("{0}/{1}", std::to_string(model->MaxWave != 0 ? model->MaxWave : model->RestWave),
-                                std::to_string(model->TotalWave)));
+    t->text(ReturnTextById(230) +
+            ScreenFill("{0}/{1}", std::to_string(model->MaxWave != 0 ? model->MaxWave : model->RestWave),
+                       std::to_string(model->TotalWave)));
   }
   SetRemainCount();
   SetWinConditions();
   ScreenShow(enemyDesc, model->EnemyDescID != 0);
   if (model->EnemyDescID != 0)
-    if (engine::Text* t = enemyDesc.get()) t->text(ScreenTextOf(model->EnemyDescID));
+    if (engine::Text* t = enemyDesc.get()) t->text(ReturnTextById(model->EnemyDescID));
   SetDrops();
   SetSweepInfoAndJumpBtn();
   UpdateActorSlots();
@@ -471,8 +459,9 @@ void UIPreBattle::SetRemainCount() {
   engine::Text* t = restTimes.get();
   if (!t) return;
   t->gameObject()->SetActive(model->MaxCount != 0);
-  t->text(ScreenTextOf(230) + ScreenFill(" <color=#d2cec5>{0}</color>/{1}", std::to_string(model->RestCount),
-                             std::to_string(model->MaxCount)));
+  t->text(ReturnTextById(230) + ScreenFill(" <color=#d2cec5>{0}</color>/{1}",
+                                           std::to_string(model->RestCount),
+                                           std::to_string(model->MaxCount)));
 }
 
 void UIPreBattle::SetEnemyCards() {
@@ -501,11 +490,11 @@ void UIPreBattle::SetEnemyCards() {
     engine::Button* card = enemyCards[cardIndex].get();
     if (!card) return;
     engine::Transform* t = card->transform();
-    if (auto* level = ScreenPartAt<engine::Text>(t, "ImgLvBoard/TxtLevel")) {
+    if (auto* level = parts::Part<engine::Text>(t, "ImgLvBoard/TxtLevel", kScreenName)) {
       auto row = npcs ? npcs->GetDataById(enemyId) : nullptr;
       level->text(model->HideEnemy ? "??" : std::to_string(row ? row->Level : 0));
     }
-    if (auto* image = ScreenPartAt<engine::Image>(t, "Image")) {
+    if (auto* image = parts::Part<engine::Image>(t, "Image", kScreenName)) {
       image->sprite(SpriteLoader::LoadEnemySprite(enemyId));
       image->material(enemyMaterial);
       image->color(model->HideEnemy ? engine::Color(31 / 255.0f, 40 / 255.0f, 66 / 255.0f, 0.6f)
@@ -536,7 +525,7 @@ void UIPreBattle::SetWinConditions() {
 }
 
 void UIPreBattle::SetDrops() {
-  if (engine::Text* t = dropTitle.get()) t->text(ScreenTextOf(model->IsFirstDrop ? 122 : 121));
+  if (engine::Text* t = dropTitle.get()) t->text(ReturnTextById(model->IsFirstDrop ? 122 : 121));
   auto* list = dynamic_cast<engine::RectTransform*>(dropList.get());
   if (!list) return;
   const float x = model->DropShowIDs.size() < 5 ? 0.5f : 0.0f;
@@ -617,10 +606,11 @@ void UIPreBattle::UpdateActorSlots() {
       engine::Transform* t = individualSlots[entry++].get();
       if (!t) continue;
       t->gameObject()->SetActive(true);
-      if (auto* img = ScreenPartAt<engine::Image>(t, "MaskAvatar/imgAvatar"))
+      if (auto* img = parts::Part<engine::Image>(t, "MaskAvatar/imgAvatar", kScreenName))
         img->sprite(SpriteLoader::LoadRoleAvatarSprite(id));
-      if (auto* level = ScreenPartAt<engine::Text>(t, "UILevel/TxtLevel")) level->text(std::to_string(levelOf(id)));
-      if (auto* info = ScreenPartAt<engine::Button>(t, "BtnInfo")) {
+      if (auto* level = parts::Part<engine::Text>(t, "UILevel/TxtLevel", kScreenName))
+        level->text(std::to_string(levelOf(id)));
+      if (auto* info = parts::Part<engine::Button>(t, "BtnInfo", kScreenName)) {
         info->onClick.RemoveAllListeners();
         UIExtension::AddSound(info, "sound_effect_ClickLong.ogg");
         info->onClick.AddListener(CallBack<>([id] {
@@ -663,7 +653,8 @@ void UIPreBattle::SetWarnningNBan() {
 
 void UIPreBattle::SetBanTipsPanel() {
   if (!model) return;
-  if (engine::Text* t = levelTipsText.get()) t->text(ScreenTextOf(2619) + std::to_string(model->ReconmendLevel));
+  if (engine::Text* t = levelTipsText.get())
+    t->text(ReturnTextById(2619) + std::to_string(model->ReconmendLevel));
   if (!model->ReconmendClothes || model->ReconmendClothes->empty() || !clothesParent) return;
   auto* cellTemplate = ResourceManager::LoadByResources<engine::GameObject>(kScreenItemCellPath);
   if (!cellTemplate) {

@@ -20,7 +20,6 @@ bool KnownKind(int type) { return type >= 1 && type <= 3; }
 }  // namespace
 
 void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd) {
-  requestedTypes.push_back(dailyType);
   if (!KnownKind(dailyType)) {
     engine::console::Error("DailyMissionManager: no daily kind " + std::to_string(dailyType));
     return;
@@ -54,7 +53,6 @@ void DailyMissionManager::SwitchDailyMissionView(bool next) {
 }
 
 void DailyMissionManager::BackToMainDaily(int dailyType, CallBack<> onEnd) {
-  backRequests.push_back(dailyType);
   engine::Ref<DailyMissionManager> self(this);
   auto loaded = [self, dailyType, onEnd](engine::Scene*, std::any) {
     if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);

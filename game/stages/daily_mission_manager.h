@@ -1,7 +1,6 @@
 #pragma once
 // Opens the daily stage view of a kind (after the kinds are loaded), switches between the open kinds and
 // brings the player back to the view after a daily fight.
-#include <vector>
 
 #include "core/callback.h"
 #include "core/singleton.h"
@@ -13,9 +12,6 @@ class DailyMissionManager : public SingleMonoBehaviour<DailyMissionManager> {
   static constexpr int kFunctionDaily = 700;  // + kind: that kind's function
 
   int CurType = 1;  // DailyStageType of the view opened last
-  // The kinds asked for and the ways back, in order (what the callers' tests read).
-  std::vector<int> requestedTypes;
-  std::vector<int> backRequests;
 
   // A kind outside 1 to 3 opens nothing. `onEnd` once the view is open.
   void ShowDailyMissionView(int dailyType, CallBack<> onEnd = {});

@@ -173,7 +173,6 @@ void StageMapManager::EnterActivityStage(bool withLoading) {
   auto service = ActivityStageMapService::gi();
   if (!service || !service->CurActivityInfo) {
     engine::console::Error("StageMapManager: no current activity, its map does not open");
-    mapRequests.push_back({StageMapType::Activity, 0, false, 0, withLoading});
     return;
   }
   OpenStageMapWithLoading(StageMapType::Activity, service->MaxNormalChapter(), false, 0, withLoading);
@@ -220,7 +219,6 @@ void StageMapManager::EnterLastChapter() {
 
 void StageMapManager::OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId,
                                               bool withLoading) {
-  mapRequests.push_back({mapType, chapterID, isHard, roleId, withLoading});
   engine::Ref<StageMapManager> self(this);
   auto open = CallBack<>([self, mapType, chapterID, isHard, roleId] {
     if (self) self->OpenStageMap(mapType, chapterID, isHard, roleId);
@@ -350,7 +348,6 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
     engine::console::Error("StageMapManager: no stage to enter");
     return;
   }
-  enteredNodes.push_back(stage);
   auto& key = StageMapHooks::Get().battleResourceKey;
   if (!key) {
     // Nobody names the stage's battle files: there is nothing to check.

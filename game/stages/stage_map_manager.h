@@ -22,17 +22,6 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   bool CurIsHard = false;
   int CurRoleId = 0;
 
-  // The nodes entered and the maps asked for, in order (what the callers' tests read).
-  std::vector<std::shared_ptr<StageData>> enteredNodes;
-  struct MapRequest {
-    StageMapType mapType = StageMapType::Main;
-    int chapterID = 0;  // 0: the map's furthest chapter
-    bool isHard = false;
-    int roleId = 0;
-    bool withLoading = false;
-  };
-  std::vector<MapRequest> mapRequests;
-
   void OnCreated() override;
 
   // ---- opening

@@ -87,6 +87,7 @@ TEST_F(ActivitiesTest, TheLoadFilesActivitiesByKindAndSkipsUnknownIds) {
   EXPECT_EQ(Ids(1), (std::vector<int>{2, 1}));
   EXPECT_EQ(Ids(2), (std::vector<int>{3}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "缺少活动配置表：99"));
+  EXPECT_TRUE(log.Contains("InitActivityState  {\"infos\":[{\"id\":2,")) << "the reply as JSON";
   auto two = service->GetActivity(2);
   EXPECT_EQ(two->FrontUnlockCondStrs, (std::vector<std::vector<std::string>>{{"1_1001"}}));
   EXPECT_EQ(two->LimitUnlockCondStrs, (std::vector<std::vector<std::string>>{{"2_3_5"}}));
@@ -210,6 +211,8 @@ TEST_F(ActivitiesTest, StageDropBonusesAddUpOverOpenActivitiesAndMatchingRows) {
         << c.stageType << " " << c.addType << " " << c.chapter << " " << c.daily;
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad Param"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad Chapter"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[{\"Id\":8,")) << "the activities asked, as JSON";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "TotalValue:15 \nStageType:1 AddType:4 DailyType:-1 "));
 }
 
 TEST_F(ActivitiesTest, NationsUnlockByTheirRecordsAndOneHandlerServesEveryLogin) {

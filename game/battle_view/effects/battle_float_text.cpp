@@ -1,10 +1,9 @@
-#include "game/battle_view/battle_float_text_mgr.h"
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "config/tables/skill_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/battle_view/battle_float_text_mgr.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 
@@ -22,12 +22,6 @@ namespace varel::game {
 namespace {
 
 constexpr float kShowTime = 1.0f;
-
-std::string TextOf(int32_t id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
 
 std::string Abs(int32_t v) { return std::to_string(std::llabs(static_cast<long long>(v))); }
 
@@ -94,9 +88,13 @@ void FloatTxt::SetReduce(int32_t reduceValue) {
   Show(beneficial, reduceValue == 0 ? std::string("抵消") : "抵消" + std::to_string(reduceValue));
 }
 
-void FloatTxt::SetAddBuffTips(bool isBuff, int32_t nameId) { Show(isBuff ? beneficial : harmful, TextOf(nameId)); }
+void FloatTxt::SetAddBuffTips(bool isBuff, int32_t nameId) {
+  Show(isBuff ? beneficial : harmful, TextById(nameId));
+}
 
-void FloatTxt::SetBuffDamage(int32_t nameId, int32_t damage) { Show(harmful, TextOf(nameId) + Abs(damage)); }
+void FloatTxt::SetBuffDamage(int32_t nameId, int32_t damage) {
+  Show(harmful, TextById(nameId) + Abs(damage));
+}
 
 // ---- Groups
 

@@ -191,6 +191,7 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   DailyMissionService::Create();
   DailyMissionService::gi()->DailyMissionDataDict[1];
   auto daily = DailyMissionManager::Create(false);
+  daily->CurType = 2;
   std::vector<std::pair<int, bool>> reopened;
   BattleView::openPrebattle = [&](FightType type, int stage, bool sweep) {
     EXPECT_EQ(type, FightType::Daily);
@@ -201,7 +202,7 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, true);
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
   BattleView::openPrebattle = nullptr;
-  EXPECT_EQ(daily->backRequests, std::vector<int>{1});
+  EXPECT_EQ(daily->CurType, 1) << "back in the daily view of the fight's kind";
   EXPECT_EQ(reopened, (std::vector<std::pair<int, bool>>{{101, true}}));
   EXPECT_FALSE(manager->battleModel) << "the battle was reset";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);

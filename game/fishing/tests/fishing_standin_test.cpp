@@ -10,6 +10,7 @@
 #include "game/fishing/fishing_panels.h"
 #include "game/fishing/fishing_view.h"
 #include "game/fishing/tests/fishing_screen_support.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
@@ -66,6 +67,17 @@ class FishingStandInTest : public testing::StandInTest {
     return n;
   }
 
+  // The chapters whose records the stand-in was asked for, in order.
+  std::vector<int> ChaptersAsked() const {
+    std::vector<int> chapters;
+    for (const auto& frame : standIn->logic.Received()) {
+      if (frame.heartbeat || frame.envelope.id != LOGIC_MSG_C2L_STORY_INIT) continue;
+      c2l_story_init request;
+      if (request.ParseFromString(frame.envelope.msg)) chapters.push_back(request.chapter_id());
+    }
+    return chapters;
+  }
+
   bool loggedIn = false;
   engine::Ref<StageMapManager> maps;
   engine::Ref<FishingManager> fishing;
@@ -114,10 +126,12 @@ TEST_F(FishingStandInTest, ARoundFromTheSpotToItsCatchTheResultsAndTheMap) {
   auto* entry = view->FishResultLoadTarget->GetChild(0)->gameObject()->GetComponent<FishResultListObj>();
   EXPECT_EQ(entry->GoldText->text(), "+50");
   EXPECT_EQ(entry->SizeText->text(), "L");  // 42 cm
+  ChapterService::Create();
+  const size_t asked = ChaptersAsked().size();
   Tap(view, "FishResultPanel/ConfirmBtn");
   EXPECT_FALSE(view->gameObject()->activeSelf());
-  ASSERT_EQ(maps->mapRequests.size(), 1u);
-  EXPECT_EQ(maps->mapRequests[0].chapterID, 4);
+  ASSERT_TRUE(Pump([&] { return ChaptersAsked().size() > asked; })) << "the map's chapter is loaded";
+  EXPECT_EQ(ChaptersAsked()[asked], 4) << "the space's chapter";
 }
 
 TEST_F(FishingStandInTest, ARandomStagesMissedHookIsReportedLostAndTheVerdictComesBack) {

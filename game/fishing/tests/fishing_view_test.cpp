@@ -17,7 +17,9 @@
 #include "game/fishing/fishing_view.h"
 #include "game/fishing/tests/fishing_screen_support.h"
 #include "game/items/inventory_service.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -185,6 +187,7 @@ TEST_F(FishingViewTest, ACastNeedsVitalityOnlyWithAnUnlimitedBait) {
 
 TEST_F(FishingViewTest, LeavingGoesStraightToTheMapOrThroughTheResultsOrAsksOnAnUnreachedRound) {
   auto maps = g::StageMapManager::Create(true);
+  g::ChapterService::Create();
   auto* view = Open(1);
   ASSERT_NE(view, nullptr);
   g::Fish fish;
@@ -203,8 +206,8 @@ TEST_F(FishingViewTest, LeavingGoesStraightToTheMapOrThroughTheResultsOrAsksOnAn
   EXPECT_EQ(entry->ItemLoadTarget->childCount(), 0);
   view->OnResultPanelComfirmBtnClick();
   EXPECT_FALSE(view->gameObject()->activeSelf());
-  ASSERT_EQ(maps->mapRequests.size(), 1u);
-  EXPECT_EQ(maps->mapRequests[0].chapterID, 4) << "back to the space's chapter";
+  EXPECT_EQ(g::ChapterLoads(g::NetworkManager::gi()->sentPackets), std::vector<int>{4})
+      << "back to the space's chapter, its records asked for first";
 
   view = Open(3);
   ASSERT_NE(view, nullptr);

@@ -17,8 +17,11 @@
 #include "game/gacha/gacha_view.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/tests/mall_screen_support.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "net/auth_processor.h"
+#include "net/network_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
@@ -66,6 +69,13 @@ class MallScreenTest : public varel::testing::MallScreen {
     return out;
   }
   static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+  // How often the activity map was asked for: with no activity current here, each ask is refused and logged.
+  size_t ActivityMapAsks() const {
+    const auto entries = log.Entries();
+    return std::count_if(entries.begin(), entries.end(), [](const auto& e) {
+      return e.text.find("no current activity, its map does not open") != std::string::npos;
+    });
+  }
   void Select(int i) { view->toggles[i]->isOn(true); }
 
   json displayRows = json::array();
@@ -137,7 +147,7 @@ TEST_F(MallScreenTest, PicturesAreNamedByTheirJumpAndTapsFollowIt) {
 
   struct Case {
     const char* name;
-    size_t mapRequests;
+    size_t mapAsks;
     std::vector<std::string> infos;
   } cases[] = {
       {"-1", 0, {}},
@@ -148,11 +158,10 @@ TEST_F(MallScreenTest, PicturesAreNamedByTheirJumpAndTapsFollowIt) {
       {"7_2_999", 1, {"ended"}},  // no such bag: logged, nothing shown
       {"4_9_0", 1, {"ended"}},
   };
-  auto maps = StageMapManager::gi();
   for (const auto& c : cases) {
     content->GetChild(0)->gameObject()->name(c.name);
     view->OpenOtherFunction(content->GetChild(0)->gameObject());
-    EXPECT_EQ(maps->mapRequests.size(), c.mapRequests) << c.name;
+    EXPECT_EQ(ActivityMapAsks(), c.mapAsks) << c.name;
     EXPECT_EQ(Infos(), c.infos) << c.name;
   }
   EXPECT_TRUE(log.Contains("找不到礼包ID：999"));
@@ -174,17 +183,20 @@ TEST_F(MallScreenTest, SwitchingSubTabsPlaysTheTabSoundOnEachChange) {
 }
 
 TEST_F(MallScreenTest, LeavingGoesWhereTheMallWasEnteredFrom) {
+  auto net = NetworkManager::Create(true);
+  ChapterService::Create();
   Open();
-  const std::pair<const char*, StageMapType> cases[] = {{"StageMapView", StageMapType::Main},
-                                                        {"ActivityMapView", StageMapType::Activity}};
-  for (const auto& [from, map] : cases) {
-    mall->advanceView = from;
-    view->gameObject()->SetActive(true);
-    view->Back();
-    ASSERT_FALSE(StageMapManager::gi()->mapRequests.empty()) << from;
-    EXPECT_EQ(StageMapManager::gi()->mapRequests.back().mapType, map) << from;
-    EXPECT_TRUE(view->togglesBig[0]->isOn());
-  }
+  // The main map first asks for its furthest chapter's records.
+  mall->advanceView = "StageMapView";
+  view->Back();
+  EXPECT_EQ(ChapterLoads(net->sentPackets), std::vector<int>{1});
+  EXPECT_TRUE(view->togglesBig[0]->isOn());
+  mall->advanceView = "ActivityMapView";
+  view->gameObject()->SetActive(true);
+  view->Back();
+  EXPECT_EQ(ActivityMapAsks(), 1u);
+  EXPECT_EQ(ChapterLoads(net->sentPackets), std::vector<int>{1});
+  EXPECT_TRUE(view->togglesBig[0]->isOn());
 }
 
 TEST_F(MallScreenTest, TheManagersEntriesReachTheScreenWhileItLives) {

@@ -7,6 +7,7 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -104,12 +105,6 @@ const engine::Color kCostColors[] = {{112 / 255.f, 81 / 255.f, 75 / 255.f}, {58 
                                      {82 / 255.f, 84 / 255.f, 150 / 255.f}};
 
 bool KnownKind(int kind) { return kind >= 1 && kind <= 3; }
-
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
 
 void Sound(const char* clip) {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(clip);
@@ -216,7 +211,7 @@ void DailyMissionItem::SetData(std::any value) {
     engine::console::Error("DailyMissionItem: stage " + std::to_string(row->Id) + " has more stars than the card");
   for (size_t i = 0; i < Stars.size(); ++i)
     if (Stars[i]) Stars[i]->SetActive(i < stars.size() && stars[i]);
-  if (Title) Title->text(TextOf(row->Title));
+  if (Title) Title->text(ReturnTextById(row->Title));
   if (Level) Level->text("Lv." + std::to_string(row->LevelLimit));
   if (CostNum) {
     const int cost = row->Cost + row->ReduceCost();
@@ -267,7 +262,7 @@ void DailyMissionItem::ShowPreBattle() {
   if (!model) return;
   if (Closed()) {
     Sound(DailyMissionView::kSound);
-    PopupMessageManager::ShowInfo(TextOf(kClosedText));
+    PopupMessageManager::ShowInfo(ReturnTextById(kClosedText));
     return;
   }
   auto row = RowOf(model->Result.ID);
@@ -276,7 +271,7 @@ void DailyMissionItem::ShowPreBattle() {
   auto service = DailyMissionService::gi();
   const int rest = service ? service->GetRemainNum(row->Type) : 0;
   if (rest == 0) {
-    PopupMessageManager::ShowInfo(TextOf(kNoAttemptsText));
+    PopupMessageManager::ShowInfo(ReturnTextById(kNoAttemptsText));
     return;
   }
   auto& open = StageMapHooks::Get().openDailyPreBattle;
@@ -358,8 +353,8 @@ void DailyMissionView::OnSetData(std::any data) {
   SetBottomTgl(model->CurType);
   SetStageBuffActivity(nullptr);
   const auto& ids = titleIds[Kind() - 1];
-  if (cnTitle) cnTitle->text(TextOf(ids.first));
-  if (enTitle) enTitle->text(TextOf(ids.second));
+  if (cnTitle) cnTitle->text(ReturnTextById(ids.first));
+  if (enTitle) enTitle->text(ReturnTextById(ids.second));
   auto service = DailyMissionService::gi();
   SetRemainTimes(Kind(), service ? service->GetRemainNum(Kind()) : 0);
   Listen();

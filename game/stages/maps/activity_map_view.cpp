@@ -5,6 +5,7 @@
 
 #include "config/tables/activity_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -354,9 +355,7 @@ void ActivityMapView::ShowActivityOverTips(const std::vector<std::shared_ptr<Act
   const int current = service->CurActivityId();
   for (const auto& info : *list)
     if (info && info->Id == current && info->CanEnter()) return;
-  auto texts = TextDB::gi();
-  auto tip = texts ? texts->GetDataById(kActivityOverText) : nullptr;
-  PopupMessageManager::ShowInfo(tip ? tip->ReturnText() : std::string());
+  PopupMessageManager::ShowInfo(ReturnTextById(kActivityOverText));
   if (ViewMgr::GetShownView("UIPreBattle")) ViewMgr::CloseView("UIPreBattle");
   BackToHub();
 }

@@ -5,6 +5,7 @@
 
 #include "config/tables/stage_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/utils/cells.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
@@ -38,12 +39,6 @@ ENGINE_REGISTER(varel::game::ui::StageBuffPanelController, varel::game::IUIContr
 namespace varel::game::ui {
 namespace {
 
-std::string BuffText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
 // The bonus kind, the first number of Param; none for a Param that does not start with one.
 std::optional<int> BonusKind(const StageDropActivityModel& row) {
   const std::string& param = row.Param;
@@ -66,7 +61,7 @@ bool ChapterMatches(const StageDropActivityModel& row, int chapter) {
   }
 }
 
-std::string BuffLeft(int64_t seconds) { return BuffText(279) + Utils::SecondsToCN(seconds); }
+std::string BuffLeft(int64_t seconds) { return ReturnTextById(279) + Utils::SecondsToCN(seconds); }
 
 }  // namespace
 
@@ -79,8 +74,8 @@ void StageBuffItem::SetData(std::any value) {
   if (auto kind = BonusKind(row); kind && icon)
     icon->sprite(ResourceManager::LoadByResources<engine::Sprite>("Atlas/UI/StageMap/StageMapAtlas/buff加成" +
                                                                   std::to_string(*kind) + ".png"));
-  if (title) title->text(BuffText(row.Title));
-  if (desc) desc->text(BuffText(row.Desc));
+  if (title) title->text(ReturnTextById(row.Title));
+  if (desc) desc->text(ReturnTextById(row.Desc));
   const int64_t left = std::max<int64_t>(0, model->ActivityInfo->EndTimeStamp - Utils::SecondsTimeStamp());
   if (days) days->text(BuffLeft(left));
   StopTween();

@@ -10,6 +10,7 @@
 #include "config/tables/chapter_tables.h"
 #include "config/tables/nation_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/text_localization.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
@@ -88,12 +89,6 @@ void NodeShowAt(const std::vector<engine::Ref<engine::GameObject>>& list, int in
   NodeShow(list[index], true);
 }
 
-std::string NodeText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
 void NodeTip(int id, const std::string& parameter = {}) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
@@ -134,7 +129,7 @@ std::string NodeTitles(const std::vector<int>& ids, const std::shared_ptr<Table>
   for (int id : ids) {
     auto row = table ? table->GetDataById(id) : nullptr;
     if (!joined.empty()) joined += "、";
-    joined += row ? NodeText(row->Title) : std::to_string(id);
+    joined += row ? ReturnTextById(row->Title) : std::to_string(id);
   }
   return joined;
 }
@@ -282,14 +277,14 @@ void StageMapNodeView::ShowStartEnd(bool start) {
   auto maps = StageMapManager::gi();
   if (start) {
     NodeShow(startEndUI, true);
-    if (startEnd) startEnd->text(NodeText(2333));
+    if (startEnd) startEnd->text(ReturnTextById(2333));
     OnTap(CallBack<>(ENGINE_BIND(this, StageMapNodeView::OnClickLastChapterNode)));
   } else {
     if (maps && maps->NextChapterIsRoleMap()) {
       NodeShow(roleEndUI, true);
     } else {
       NodeShow(startEndUI, true);
-      if (startEnd) startEnd->text(NodeText(2334));
+      if (startEnd) startEnd->text(ReturnTextById(2334));
     }
     OnTap(CallBack<>(ENGINE_BIND(this, StageMapNodeView::OnClickNextChapter)));
   }

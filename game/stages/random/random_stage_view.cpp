@@ -4,15 +4,16 @@
 
 #include "config/tables/daily_stage_tables.h"
 #include "config/text_db.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
-#include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -53,12 +54,6 @@ void ShowPanel(const engine::Ref<engine::Transform>& panel, bool on) {
   if (panel) panel->gameObject()->SetActive(on);
 }
 
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
 // The sprite of a stage type (1 upward) from a per-type list; a type past the list is logged, no sprite.
 engine::Sprite* TypeSprite(const std::vector<engine::Ref<engine::Sprite>>& sprites, int type) {
   if (type < 1 || type > static_cast<int>(sprites.size())) {
@@ -77,7 +72,7 @@ std::shared_ptr<RandomStageClientInfo> Record(int id) {
 
 bool Expired(const RandomStageClientInfo& info) {
   if (!info.isBeyondTime()) return false;
-  PopupMessageManager::ShowInfo(TextOf(RandomStage::kExpiredText));
+  PopupMessageManager::ShowInfo(ReturnTextById(RandomStage::kExpiredText));
   return true;
 }
 
@@ -145,8 +140,8 @@ void RandomStage::ShowHeader(const RandomStageClientInfo& info, engine::Image* i
     engine::console::Error(std::string(kLog) + "random stage " + std::to_string(info.id()) + " has no row");
     return;
   }
-  if (name) name->text(TextOf(row->Name));
-  if (des) des->text(TextOf(row->Desc));
+  if (name) name->text(ReturnTextById(row->Name));
+  if (des) des->text(ReturnTextById(row->Desc));
 }
 
 void RandomStage::RefreshReward(RandomStageClientInfo& info, engine::ScrollRect* scroll, engine::GridLayoutGroup* grid) {
@@ -283,7 +278,8 @@ void RandomStage::UpdateStageList() {
         cell->WithDropId(drops->front())->WithoutName()->WithoutAmount()->WithBelongingTag()->WithButtonToItemView();
     }
     auto row = info.randomStageData();
-    if (auto name = Part<engine::Text>(item, "Name")) name->text(row ? TextOf(row->Name) : std::string());
+    if (auto name = Part<engine::Text>(item, "Name"))
+      name->text(row ? ReturnTextById(row->Name) : std::string());
     if (auto chapter = Part<engine::Text>(item, "Name/Chapter")) {
       chapter->gameObject()->SetActive(info.chapter() > 0);
       auto texts = TextDB::gi();

@@ -1,7 +1,10 @@
 // The stage map manager's chapter questions, role choice and the story-stage entry test.
+#include "game/stages/stage_map_manager.h"
+
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
+#include "config/activity_stage_data_db.h"
 #include "config/table_hooks.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/chapter_tables.h"
@@ -9,6 +12,7 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "core/time_service.h"
 #include "engine/base/log.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
@@ -16,18 +20,18 @@
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_hooks.h"
-#include "game/stages/stage_map_manager.h"
-#include "core/time_service.h"
-#include "config/activity_stage_data_db.h"
-#include "proto/logic.pb.h"
-#include "ui/popup/popup_message_manager.h"
 #include "game/stages/tests/stage_test_support.h"
+#include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/view_holders.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
 
 using nlohmann::json;
+
+constexpr const char* kMainMap = "StageMapView";
 
 class StageMapManagerTest : public varel::testing::GameTest {
  protected:
@@ -76,6 +80,11 @@ class StageMapManagerTest : public varel::testing::GameTest {
     return record;
   }
   static std::string Tip() { return TakeLastTip(); }
+  // The map screens' templates and the layers they open on.
+  static void UseViews() {
+    UseGameResources();
+    varel::testing::MakeViewHolders();
+  }
   engine::Ref<StageMapManager> maps;
 };
 
@@ -171,6 +180,7 @@ void ChaptersLoaded() {
 }
 
 TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLatestChaptersPasses) {
+  UseViews();
   ChaptersLoaded();
   Record(101, StageState::Finish);
   Record(102, StageState::Open);
@@ -197,11 +207,14 @@ TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLates
   // A role chapter whose parts are all passed lands on the last chapter without roles before it.
   Record(301, StageState::Finish, 3);
   Record(302, StageState::Finish, 3);
-  maps->mapRequests.clear();
+  ASSERT_NE(ShownMap(kMainMap), nullptr);
+  EXPECT_EQ(ShownMap(kMainMap)->ChapterIndex, 1);
   maps->OpenStageMapWithLoading(StageMapType::Main, 3, false, 0, false);
-  ASSERT_EQ(maps->mapRequests.size(), 2u);
-  EXPECT_EQ(maps->mapRequests[1].chapterID, 2);
-  EXPECT_EQ(maps->mapRequests[1].roleId, 0);
+  auto shown = ShownMap(kMainMap);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->ChapterIndex, 2);
+  EXPECT_EQ(shown->RoleId, 0);
+  EXPECT_FALSE(Showing("StageRoleMapView"));
 }
 
 TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
@@ -233,19 +246,22 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
 }
 
 TEST_F(StageMapManagerTest, TheNextChapterOpensAtOnceWithoutAMainMapToPlayTheIntroductionOn) {
+  UseViews();
   ChaptersLoaded();
   maps->SetCurData(StageMapType::Main, 1, false, 0);
   maps->EnterNextChapter();
-  ASSERT_FALSE(maps->mapRequests.empty());
-  EXPECT_EQ(maps->mapRequests.back().chapterID, 2);
+  auto shown = ShownMap(kMainMap);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->ChapterIndex, 2);
+  EXPECT_EQ(maps->CurChapterID, 2) << "the map records what it shows";
 }
 
 TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
+  UseViews();
   engine::LogCapture log;
   maps->EnterActivityStage(true);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no current activity"));
-  ASSERT_EQ(maps->mapRequests.size(), 1u) << "kept as asked";
-  EXPECT_EQ(maps->mapRequests[0].mapType, StageMapType::Activity);
+  EXPECT_EQ(ShownMap("ActivityMapView"), nullptr);
   maps->OpenStageMap(StageMapType::Activity, 1, false, 0);
   EXPECT_EQ(ActivityStageMapService::gi()->MaxNormalChapter(), 1) << "no maximum stored without an activity";
 }

@@ -19,10 +19,11 @@
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "game/stages/tests/stage_test_support.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game::ui {
@@ -161,10 +162,11 @@ TEST_F(StageMapNodeViewTest, TheEndNodeChecksTheNextChapterBeforeGoingOn) {
   node->btnEnter->onClick.Invoke();
   EXPECT_EQ(Tip(), "pass Talk") << "the front stages not passed";
   Record(102, StageState::Finish);
-  maps->mapRequests.clear();
+  varel::testing::MakeViewHolders();
   node->btnEnter->onClick.Invoke();
-  ASSERT_EQ(maps->mapRequests.size(), 1u);
-  EXPECT_EQ(maps->mapRequests[0].chapterID, 2);
+  auto shown = ShownMap("StageMapView");
+  ASSERT_NE(shown, nullptr) << "chapter 2's map";
+  EXPECT_EQ(shown->ChapterIndex, 2);
 
   maps->SetCurData(StageMapType::Main, 2, false, 0);
   node->btnEnter->onClick.Invoke();

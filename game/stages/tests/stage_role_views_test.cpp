@@ -17,6 +17,7 @@
 #include "game/stages/tests/stage_test_support.h"
 #include "game/stages/zhixian_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/view_holders.h"
 
 namespace varel::game::ui {
 namespace {
@@ -29,7 +30,9 @@ class StageRoleViewsTest : public varel::testing::GameTest {
     GameTest::SetUp();
     canvas = UseGameResources();
     ChapterInfoDB::Create();
-    ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 3}, {"Title", 31}, {"EnglishTitle", 32}}}}});
+    ChapterInfoDB::gi()->Init(json{
+        {"ChapterInfo",
+         {{{"Id", 3}, {"Title", 31}, {"EnglishTitle", 32}}, {{"Id", 4}, {"BelongTo", 1}, {"MapType", 1}}}}});
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 31}, {"Text", "Crossroads"}}, {{"Id", 32}, {"Text", "CROSSROADS"}}}}});
     ChapterService::Create();
@@ -56,15 +59,18 @@ class StageRoleViewsTest : public varel::testing::GameTest {
 };
 
 TEST_F(StageRoleViewsTest, TheButtonsOpenTheNextChapterOnTheirCharactersBranch) {
+  varel::testing::MakeViewHolders();
+  ChapterService::gi()->initedChapterDict = {4, 5};
   auto* view = Open(StageMapType::Main);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->titleCn->target->text(), "Crossroads") << "the chapter left, not the next";
   ASSERT_EQ(view->roleBtns.size(), 3u);
   view->roleBtns[2]->onClick.Invoke();
-  ASSERT_EQ(maps->mapRequests.size(), 1u);
-  EXPECT_EQ(maps->mapRequests[0].chapterID, 4);
-  EXPECT_EQ(maps->mapRequests[0].roleId, 4);
-  EXPECT_TRUE(maps->mapRequests[0].isHard);
+  auto shown = ShownMap("StageRoleMapView");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->ChapterIndex, 4);
+  EXPECT_EQ(shown->RoleId, 4);
+  EXPECT_TRUE(shown->IsHard);
   driver.Step();
   EXPECT_FALSE(view && view->gameObject()->activeSelf()) << "the choice closes itself";
 }
@@ -82,8 +88,8 @@ TEST_F(StageRoleViewsTest, BackGoesToTheHubOnlyWithoutAMapBeneath) {
   view = Open(StageMapType::Activity);
   engine::LogCapture again;
   view->OnClickBack();
-  EXPECT_FALSE(again.Contains(engine::LogLevel::Error, "ZhixianManager")) << "the map beneath is what the player sees";
-  EXPECT_TRUE(maps->mapRequests.empty());
+  EXPECT_FALSE(again.Contains(engine::LogLevel::Error, "ZhixianManager"))
+      << "the map beneath is what the player sees";
 }
 
 }  // namespace

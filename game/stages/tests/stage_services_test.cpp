@@ -2,23 +2,26 @@
 // features are built: the daily result report, the sweeps and the way back to the last map.
 #include <nlohmann/json.hpp>
 
+#include "config/tables/chapter_tables.h"
 #include "config/tables/daily_stage_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/log.h"
 #include "frame/frame_hooks.h"
 #include "game/characters/character_info.h"
-#include "config/tables/chapter_tables.h"
-#include "engine/base/log.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_part_unlock_service.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/sweep_response.h"
+#include "game/stages/tests/stage_test_support.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/view_holders.h"
 
 namespace varel::game {
 namespace {
@@ -105,15 +108,6 @@ TEST_F(StageServicesTest, DailyAndActivitySweepsCallBackOnlyOnAGoodReply) {
 }
 
 TEST_F(StageServicesTest, WaysBackKeepWhatTheyWereAskedFor) {
-  StageMapManager::Create(true);
-  auto maps = StageMapManager::gi();
-  maps->SetCurData(StageMapType::Main, 3, true, 7);
-  maps->EnterLastStageMap(true);
-  ASSERT_EQ(maps->mapRequests.size(), 1u);
-  EXPECT_EQ(maps->mapRequests[0].chapterID, 3);
-  EXPECT_TRUE(maps->mapRequests[0].isHard);
-  EXPECT_EQ(maps->mapRequests[0].roleId, 7);
-
   DailyMissionManager::Create(true);
   int back = 0;
   DailyMissionManager::gi()->BackToMainDaily(2, CallBack<>([&] { ++back; }));
@@ -125,7 +119,25 @@ TEST_F(StageServicesTest, WaysBackKeepWhatTheyWereAskedFor) {
   EXPECT_EQ(DailyMissionManager::gi()->CurType, 2);
   DailyMissionManager::gi()->ShowDailyMissionView(0, CallBack<>([&] { ++back; }));
   EXPECT_EQ(back, 1) << "function 700 names no kind";
-  EXPECT_EQ(DailyMissionManager::gi()->backRequests, std::vector<int>{2});
+  EXPECT_EQ(DailyMissionManager::gi()->CurType, 2);
+
+  // The last map: a character's branch of a hard chapter whose records are in opens at once.
+  UseGameResources();
+  varel::testing::MakeViewHolders();
+  ChapterInfoDB::Create();
+  ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 3}, {"BelongTo", 1}, {"MapType", 1}}}}});
+  ChapterService::Create();
+  ChapterService::gi()->initedChapterDict = {3, 4};
+  StageMapManager::Create(true);
+  auto maps = StageMapManager::gi();
+  maps->SetCurData(StageMapType::Main, 3, true, 7);
+  maps->EnterLastStageMap(true);
+  auto shown = ShownMap("StageRoleMapView");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->ChapterIndex, 3);
+  EXPECT_TRUE(shown->IsHard);
+  EXPECT_EQ(shown->RoleId, 7);
+  EXPECT_EQ(ChapterService::gi()->MaxHardChapter(), 3);
 }
 
 // A chain 101 -> 102 -> 103 (levels 10, 20, 30) of the gold kind.

@@ -9,10 +9,11 @@
 #include "engine/ui/canvas.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/maps/stage_map_base_view.h"
+#include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_data.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -49,6 +50,26 @@ inline std::shared_ptr<StageData> FileMainRecord(int id, StageState state, const
 inline bool Showing(const std::string& name) {
   engine::GameObject* go = ViewMgr::GetShownView(name);
   return go && go->activeInHierarchy();
+}
+
+// The model of the map screen on show under that name, or null: where a map opening landed.
+inline std::shared_ptr<ui::StageMapBaseViewModel> ShownMap(const std::string& name) {
+  if (!Showing(name)) return nullptr;
+  // A character map draws its branch with the map its template carries.
+  auto* view = ViewMgr::GetShownView(name)->GetComponentInChildren<ui::StageMapBaseView>(true);
+  return view ? view->baseModel : nullptr;
+}
+
+// The chapters the chapter service asked the server for, in order, read from the network manager's sent packets.
+template <class Packets>
+std::vector<int> ChapterLoads(const Packets& sent) {
+  std::vector<int> chapters;
+  for (const auto& packet : sent) {
+    if (packet.proto != LOGIC_MSG_C2L_STORY_INIT) continue;
+    c2l_story_init request;
+    if (request.ParseFromString(packet.bytes)) chapters.push_back(request.chapter_id());
+  }
+  return chapters;
 }
 
 // The keys of a map, in order.

@@ -105,6 +105,8 @@ TEST_F(StoryEntryTest, TheServerLetsTheStageStartOrRefusesIt) {
 }
 
 TEST_F(StoryEntryTest, AStoryReadToItsEndIsReportedWithItsNodesThenTheMapReopens) {
+  // Reopening the map first asks for its chapter's records.
+  const int mapLoads = varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT);
   Enter();
   runner->CurStoryActions->GetStoryActionData(7)->mutuallyNodes = {1103};
   runner->CurStoryActions->GetStoryActionData(11)->mutuallyNodes = {1103, 1102};
@@ -126,14 +128,14 @@ TEST_F(StoryEntryTest, AStoryReadToItsEndIsReportedWithItsNodesThenTheMapReopens
   EXPECT_EQ(sent.mutex_nodes(0).id(), 1);
   EXPECT_EQ(std::vector<int>(sent.mutex_nodes(0).nodes().begin(), sent.mutex_nodes(0).nodes().end()),
             (std::vector<int>{1103, 1102}));
-  EXPECT_TRUE(map->mapRequests.empty());  // waits for the answer
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT), mapLoads) << "waits for the answer";
 
   l2c_story_reward reward;
   PTGameElement* coin = reward.add_elements();
   coin->set_etype(GAME_ELE_T_COIN);
   coin->set_ncount(100);
   Receive(LOGIC_MSG_L2C_STORY_REWARD, reward);
-  EXPECT_EQ(map->mapRequests.size(), 1u);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT), mapLoads + 1);
   EXPECT_TRUE(PopupMessageManager::IsHavePopupObj());
   EXPECT_EQ(stories->storyID, 0);
 }
@@ -164,13 +166,13 @@ TEST_F(StoryEntryTest, NoReportForALeftFailedOrStaleStory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    map->mapRequests.clear();
+    const int mapLoads = varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT);
     const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT);
     Enter();
     c.leave();
     const bool failedRequest = std::string(c.what) == "a failed result request";
     EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), before + (failedRequest ? 1 : 0));
-    EXPECT_EQ(map->mapRequests.size(), 1u);
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT), mapLoads + 1) << "back to the map";
     EXPECT_FALSE(PopupMessageManager::IsHavePopupObj());
   }
 

@@ -395,6 +395,16 @@ TEST_F(ShopEventsSocialLoopback, LoginLoadsGetTableRecordsOrErrors) {
   ASSERT_GT(activityList.infos_size(), 0);
   for (const auto& activity : activityList.infos())
     EXPECT_TRUE(TableIds("ActivitySummary").count(activity.id())) << activity.id();
+  // The notices page of an activity sign-in reads both its summary and its track row.
+  auto signIns =
+      Ask(LOGIC_MSG_C2L_ACTIVITYLOGIN_INIT, c2l_activitylogin_init(), LOGIC_MSG_L2C_ACTIVITYLOGIN_INIT);
+  ASSERT_TRUE(signIns && !signIns->hasErrors);
+  const auto signInList = Parsed<l2c_activitylogin_init>(*signIns);
+  ASSERT_GT(signInList.infos_size(), 0);
+  for (const auto& track : signInList.infos()) {
+    EXPECT_TRUE(TableIds("ActivitySummary").count(track.activity_id())) << track.activity_id();
+    EXPECT_TRUE(TableIds("ContinuityActivity").count(track.activity_id())) << track.activity_id();
+  }
 
   auto mails = AskPaged(LOGIC_MSG_C2L_MAIL_INIT, {{LOGIC_MSG_L2C_MAIL_INIT, PageOf<l2c_mail_init>()}});
   ASSERT_TRUE(mails && !mails->failed);
