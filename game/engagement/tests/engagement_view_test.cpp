@@ -175,6 +175,7 @@ TEST_F(EngagementViewTest, AFixedDateCellShowsItsStateCostAndAsksForVitality) {
   EXPECT_TRUE(first->powerRoot->gameObject()->activeSelf());
   EXPECT_FALSE(second->powerRoot->gameObject()->activeSelf()) << "no cost, none shown";
   EXPECT_TRUE(second->lockBg->gameObject()->activeSelf()) << "no record: locked";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, ": no ")) << "the template carries every part a cell binds";
 
   first->ClickButton();  // vitality 0 < 5
   EXPECT_EQ(Tips(), std::vector<std::string>{"One Tip:91"});
@@ -333,6 +334,7 @@ TEST_F(EngagementViewTest, HidingClosesTheFastEnterPanelAndClosingWithNothingBeh
   view->ClickFastBtn();
   EXPECT_TRUE(Shown(view->fastEnterBg.get()));
   EXPECT_FALSE(Shown(view->fastEnterBtn.get()));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, ": no ")) << "every card and slot finds its parts";
   view->gameObject()->SetActive(false);
   EXPECT_FALSE(view->fastEnterBg->gameObject()->activeSelf());
   EXPECT_TRUE(view->fastEnterBtn->gameObject()->activeSelf());
