@@ -51,6 +51,8 @@ struct EngagementHooks {
   static inline std::function<void(int storyID)> playStory;
   static inline std::function<std::vector<PlayedNode>()> readNodes;
   static inline std::function<void(std::function<void()> back)> leaveStory;
+  // The running story takes a choice node the server has just unlocked, so its choice opens at once.
+  static inline std::function<void(int nodeMark)> choiceUnlocked;
   // "STORY_EXIT" heard by the manager: whether the story came with its actions, and its file name.
   static inline std::function<void(EngagementManager*)> listenStoryExit;
   // The story window's gift list from owned gift items, dropping an entry from it, and the settlement it

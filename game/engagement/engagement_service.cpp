@@ -151,6 +151,7 @@ void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
     engine::console::Error("EngagementService: an unreadable date push dropped");
     return;
   }
+  engine::console::Log("UnlockNewEngagement:" + msg.ShortDebugString());
   ApplyRecord(msg, true);
 }
 
@@ -180,6 +181,7 @@ void EngagementService::AskUnlockFromItem(int dateId) {
 void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   auto network = NetworkManager::gi();
   if (!network) return;
+  engine::console::Log("StartEngagement:" + std::to_string(dateId));
   auto table = EngagementDB::gi();
   if (auto row = table ? table->GetDataById(dateId) : nullptr)
     if (auto characters = CharacterService::gi()) {
@@ -192,6 +194,7 @@ void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   req.set_engagement_id(dateId);
   network->SendPktWithCallback(LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
                                NetworkManager::Handler([onStart](TcpClientEventArgs e) {
+                                 engine::console::Log("LogicMsgID.LogicMsgC2LStartEngagement");
                                  if (e.hasErrors) return;
                                  l2c_start_engagement reply;
                                  if (!reply.ParseFromString(e.msg) || !reply.result()) {
@@ -304,6 +307,7 @@ void EngagementService::RequesRecieveGift(std::shared_ptr<Resource> res, int amo
 void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked) {
   auto network = NetworkManager::gi();
   if (!network) return;
+  engine::console::Log(std::to_string(dateId) + ":" + std::to_string(nodeMark));
   c2l_unlock_engagement_node req;
   req.set_engagement_id(dateId);
   req.set_node_id(nodeMark);
@@ -312,8 +316,14 @@ void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<
                                  auto self = EngagementService::gi();
                                  if (!self || e.hasErrors) return;
                                  l2c_unlock_engagement_node reply;
-                                 if (!reply.ParseFromString(e.msg) || reply.retcode() > 1) return;
+                                 if (!reply.ParseFromString(e.msg)) {
+                                   engine::console::Error("非法操作");
+                                   return;
+                                 }
+                                 engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
+                                 if (reply.retcode() > 1) return;
                                  if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
+                                 if (EngagementHooks::choiceUnlocked) EngagementHooks::choiceUnlocked(nodeMark);
                                  if (onUnlocked) onUnlocked();
                                  Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
                                }));
