@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/start/engagement_summary.h"
 #include "app/tests/chapter_login_support.h"
 #include "config/story_db.h"
 #include "config/tables/engagement_tables.h"
@@ -76,8 +77,17 @@ class DateStoryStandInTest : public testing::ChapterLoginTest {
 };
 
 TEST_F(DateStoryStandInTest, AnEnteredDatePlaysInTheStoryWindowSettlesWithItsNodesAndLeadsBackToTheDates) {
-  ASSERT_TRUE(Pump([&] { return dates->GetInfo(20201) && State(20201).Enterd(); }, 5000)) << "the login loads role 2";
+  ASSERT_TRUE(Pump([&] {
+    auto last = dates->GetInfo(30201);  // role 3 is asked after role 2
+    return last && last->SerData->unlocked() && dates->GetEnagementFateInfo(2, 1);
+  }, 5000))
+      << "the login loads every role and the fates";
   EXPECT_EQ(State(20201).nodeList, (std::vector<int>{3, 9}));
+  EXPECT_EQ(EngagementLoginSummary(),
+            (std::vector<std::string>{
+                "role 2 dates: locked [20202] new [] entered [20201] finished [20101]; fates 1 (not yet)",
+                "role 3 dates: locked [] new [30201] entered [] finished []"}))
+      << "what the client prints after its login";
 
   dates->EnterEngagementView(static_cast<BaseView*>(nullptr), 2);
   ui::EngagementView* view = nullptr;
