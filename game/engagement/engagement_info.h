@@ -70,8 +70,8 @@ struct EngagementHooks {
   static inline std::function<void()> homeWithDates;
 };
 
-// The text of a text row; empty when the row is missing.
-std::string DateText(int id);
+// A text row with its "<p1>".. parameters filled; empty when the row is missing.
+std::string FilledText(int id, const std::vector<std::string>& parms);
 
 enum class EngagementType { None = 0, ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 

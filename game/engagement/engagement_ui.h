@@ -15,6 +15,7 @@ namespace varel::game::dates_ui {
 using parts::At;
 using parts::ChildAt;
 using parts::Part;
+using parts::Show;
 
 // An object a cell expects from its template, as the transform the cell keeps; logged under the cell's name.
 inline engine::Transform* PartAt(engine::Component* owner, std::string_view path) {
@@ -22,9 +23,6 @@ inline engine::Transform* PartAt(engine::Component* owner, std::string_view path
   return part ? part->transform() : nullptr;
 }
 
-inline void Show(engine::Transform* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
 
 inline void Show(engine::Transform* root, std::string_view path, bool on) { Show(ChildAt(root, path), on); }
 

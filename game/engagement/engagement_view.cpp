@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/engagement_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
@@ -45,7 +46,7 @@ constexpr int kDatesPerPage = 5;
 EngagementManager* Dates() { return EngagementManager::gi().get(); }
 
 void OnClick(engine::Transform* part, CallBack<> action) {
-  if (auto* button = part ? part->GetComponent<engine::Button>() : nullptr) button->onClick.AddListener(std::move(action));
+  if (auto* button = parts::On<engine::Button>(part)) button->onClick.AddListener(std::move(action));
 }
 
 }  // namespace
@@ -310,7 +311,7 @@ void EngagementView::ClickDataToggle(bool on) {
     EnterConstData(constClothDataList);
     return;
   }
-  const std::string tip = DateText(kNoClothConstDates);
+  const std::string tip = TextById(kNoClothConstDates);
   if (!tip.empty()) PopupMessageManager::ShowInfo(tip);
   if (constToggle) constToggle->isOn(true);
 }
@@ -407,8 +408,8 @@ void EngagementView::RefreshSceneDataChapter(int clothingIndex) {
   const int count = chapters ? static_cast<int>(chapters->size()) : 0;
   if (clothingIndex < 1 || clothingIndex > count) {
     // A position off the list, before or after it, names no chapter.
-    SetText(title.get(), DateText(kNoChapterTitle));
-    SetText(unlockTime.get(), DateText(kNoChapterTime));
+    SetText(title.get(), TextById(kNoChapterTitle));
+    SetText(unlockTime.get(), TextById(kNoChapterTime));
     return;
   }
   const auto& entry = (*chapters)[clothingIndex - 1];

@@ -236,7 +236,7 @@ void EngagementView::ClickGetReward() {
   for (size_t i = 0; i < items.size(); ++i) {
     if (auto* item = items[i]->GetComponentInChildren<UIGameItem>(true)) item->WithRewardId(fateinfo->rewardIds[i])->WithoutName();
     Show(items[i], "GotTip", got);
-    if (auto* grey = items[i]->GetComponent<UIGray>()) {
+    if (auto* grey = parts::On<UIGray>(items[i])) {
       grey->isGray = got;
       grey->SetGray();
     }

@@ -4,8 +4,7 @@
 
 #include "config/tables/engagement_tables.h"
 #include "config/tables/stage_tables.h"
-#include "config/tables/text_tables.h"
-#include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
@@ -32,12 +31,6 @@ constexpr int kStagePrefix = 2038, kClothingTip = 2039, kUnlockConfirm = 2037, k
 constexpr int kFrontDateTip = 10, kActorLevelTip = 2519, kFavourTip = 22;
 constexpr const char* kConditionsNotMet = "前置条件未开启";
 constexpr const char* kShortFee = "#d37272";
-
-std::string Filled(int textId, const std::vector<std::string>& parms) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(textId) : nullptr;
-  return row ? row->ReplaceParms(parms) : std::string();
-}
 
 void ShowCondition(engine::Transform* row, bool holds) {
   Show(row, "BlackBg", holds);
@@ -97,7 +90,7 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
     auto stage = stages ? stages->GetDataById(info->MainStageID()) : nullptr;
     engine::Transform* row = rows[0];
     if (stage) {
-      SetText(row, "txtDetail", DateText(kStagePrefix) + DateText(stage->Title));
+      SetText(row, "txtDetail", TextById(kStagePrefix) + TextById(stage->Title));
       ShowOnlyChild(ChildAt(row, "LockTip"), 0);
       // The answer may come later; it fills this opening's row only when the row still belongs to it.
       engine::Ref<engine::Transform> rowRef = row;
@@ -161,7 +154,7 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
       Show(cell, "Mask", !got);
       Show(cell, "Tip", owned < 1);
     }
-    SetText(clothingLockTip.get(), "DesTip", DateText(kClothingTip));
+    SetText(clothingLockTip.get(), "DesTip", TextById(kClothingTip));
   }
 
   auto* dates = EngagementManager::gi().get();
@@ -198,14 +191,14 @@ void EngagementView::UnlockPressed(std::shared_ptr<EngagementInfo> info, int hav
 }
 
 int EngagementView::AdvanceTip(int index, EngagementInfo& info, const std::vector<engine::Transform*>& rows) {
-  index = SetOneAdvanceTip(index, rows, info.FrontID(), Filled(kFrontDateTip, {std::to_string(info.Index - 1)}),
+  index = SetOneAdvanceTip(index, rows, info.FrontID(), FilledText(kFrontDateTip, {std::to_string(info.Index - 1)}),
                            info.FrontIDIsUnLocked());
   index = SetOneAdvanceTip(index, rows, info.MainActorLevel(),
-                           Filled(kActorLevelTip, {std::to_string(info.MainActorLevel())}),
+                           FilledText(kActorLevelTip, {std::to_string(info.MainActorLevel())}),
                            info.MainActorLevelIsUnLocked());
   const std::string actor = EngagementHooks::actorName ? EngagementHooks::actorName(info.FavorabilityRoleID()) : "";
   index = SetOneAdvanceTip(index, rows, info.FavorabilityLevel(),
-                           Filled(kFavourTip, {actor, std::to_string(info.FavorabilityLevel())}),
+                           FilledText(kFavourTip, {actor, std::to_string(info.FavorabilityLevel())}),
                            info.FavorabilityLevelIsUnLocked());
   return index;
 }
