@@ -1,6 +1,7 @@
 #include "game/engagement/engagement_info.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "config/tables/text_tables.h"
 #include "config/texts.h"
 #include "core/utils/cells.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/scene/scene.h"
@@ -29,6 +31,25 @@ std::string FilledText(int id, const std::vector<std::string>& parms) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->ReplaceParms(parms) : std::string();
+}
+
+std::string EngagementSerData::UnLockTime() const {
+  constexpr int kNoTime = 316, kYear = 2242, kMonth = 2243, kDay = 2244;
+  // The last second of 9999: any later value is no date the client can write.
+  constexpr int64_t kLastSecond = 253402300799;
+  if (unlockTime < 1) return TextById(kNoTime);
+  if (unlockTime > kLastSecond) {
+    engine::console::Error("EngagementSerData: date " + std::to_string(id) + " has no readable unlock time " +
+                           std::to_string(unlockTime));
+    return TextById(kNoTime);
+  }
+  const DateTime epoch = Utils::ConvertIntDateTime(0);
+  const DateTime at{epoch.ticks + unlockTime * DateTime::TicksPerSecond};
+  char year[16], month[16], day[16];
+  std::snprintf(year, sizeof year, "%04d", at.Year());
+  std::snprintf(month, sizeof month, "%02d", at.Month());
+  std::snprintf(day, sizeof day, "%02d", at.Day());
+  return year + TextById(kYear) + month + TextById(kMonth) + day + TextById(kDay);
 }
 
 namespace {

@@ -89,6 +89,9 @@ class EngagementSerData {
   bool unlocked() const { return state >= 0; }
   bool Enterd() const { return state > 0; }
   bool isFinish() const { return state > 1; }
+  // The unlock day as year, month and day with their unit words. The seconds count from 1970-01-01 in the
+  // device's zone as it stood then, so a zone's later changes of offset never move the day.
+  std::string UnLockTime() const;
 };
 
 class EngageUnlockInfo {
