@@ -101,11 +101,11 @@ void ConstDataItemUI::Reresh() {
   if (!curData || !curData->LocalData) return;
   const auto& state = *curData->SerData;
   Show(newTip.get(), state.unlocked() && !state.Enterd());
-  // The checked download path, so a reused cell never keeps another date's picture for a missing one.
+  // The checked download path; a missing picture clears the cell's, so a reused cell never shows another
+  // date's.
   if (bg)
-    if (auto* sprite = SpriteLoader::LoadSpriteWithFullPath("Atlas/UI/场景/ConstDataBackground/" +
-                                                            curData->LocalData->BackgroundCG + ".png"))
-      bg->sprite(sprite);
+    bg->sprite(SpriteLoader::LoadSpriteWithFullPath("Atlas/UI/场景/ConstDataBackground/" +
+                                                    curData->LocalData->BackgroundCG + ".png"));
   if (bg) Show(bg->transform(), state.unlocked());
   if (lockBg) Show(lockBg->transform(), !state.unlocked());
   SetText(itemName.get(), curData->Name());
