@@ -82,7 +82,7 @@ void EngagementService::InitializeData() {
 
 void EngagementService::RequestAllEngagentData(int roleID) {
   const int next = roleID + 1;
-  if (next <= kLastRole)
+  if (next < ROLE_MAX)
     RequesRoleEngagement(next, CallBack<>([next] {
                            if (auto self = EngagementService::gi()) self->RequestAllEngagentData(next);
                          }));

@@ -23,6 +23,9 @@ struct TcpClientEventArgs;
 class EngagementService : public BaseService<EngagementService> {
  public:
   static constexpr int kFirstRole = 2, kLastRole = 8;
+  static constexpr int ROLE_MAX = kLastRole + 1;  // one past the last role with dates
+  // The top favourability level, where the settlement's level count stops.
+  static constexpr int FAVORABILITYMAXLEVEL = 100;
 
   // The selected character's favourability level and experience saved when the current date started.
   int oldFavorabilityLevel = 0;
