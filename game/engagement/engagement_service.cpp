@@ -111,7 +111,10 @@ void EngagementService::RequesRoleEngagement(int role, CallBack<> callBack) {
             engine::console::Error("EngagementService: an unreadable date page skipped");
             continue;
           }
-          for (const auto& record : msg.engagement()) self->ApplyRecord(record, false);
+          // A page's records are written together, in their order.
+          std::vector<UnLocksEngagement> records;
+          for (const auto& record : msg.engagement()) records.push_back(UpdateEngagements(record));
+          if (auto manager = EngagementManager::gi()) manager->SetEngagement(records);
         }
         self->rolesLoaded = role;
         if (callBack) callBack();
@@ -123,26 +126,14 @@ void EngagementService::RequesRoleEngagement(int role, CallBack<> callBack) {
       });
 }
 
-void EngagementService::ApplyRecord(const l2c_engagement_upd& record, bool push) {
-  auto table = EngagementDB::gi();
-  if (!table || !table->GetDataById(record.id())) {
-    engine::console::Error("找不到ID为" + std::to_string(record.id()) + "的配置");
-    return;
-  }
-  // The dates manager's entry of the date is the one place its server state is kept.
-  if (auto manager = EngagementManager::gi()) {
-    UnLocksEngagement converted;
-    converted.ID = record.id();
-    converted.state = record.state();
-    converted.unLockTime = record.unlock_time();
-    converted.finishNodes = Distinct(record.nodes());
-    converted.unlocknodes = Distinct(record.unlock_nodes());
-    manager->SetEngagement({converted});
-  }
-  if (push && record.state() == ENGA_NULL) {
-    Messenger::DispatchEvent("ENGAGEMENT_UPDATEUNLOCK", record.id());
-    Messenger::DispatchEvent("ENGAGEMENT_UPDATE");
-  }
+UnLocksEngagement EngagementService::UpdateEngagements(const l2c_engagement_upd& record) {
+  UnLocksEngagement converted;
+  converted.ID = record.id();
+  converted.state = record.state();
+  converted.unLockTime = record.unlock_time();
+  converted.finishNodes = Distinct(record.nodes());
+  converted.unlocknodes = Distinct(record.unlock_nodes());
+  return converted;
 }
 
 void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
@@ -152,7 +143,14 @@ void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
     return;
   }
   engine::console::Log("UnlockNewEngagement:" + msg.ShortDebugString());
-  ApplyRecord(msg, true);
+  auto manager = EngagementManager::gi();
+  // The manager's entry of the date is the one place its server state is kept.
+  if (manager) manager->SetEngagement({UpdateEngagements(msg)});
+  // A date the tables do not know is announced to nobody.
+  auto table = EngagementDB::gi();
+  if (msg.state() != ENGA_NULL || !table || !table->GetDataById(msg.id())) return;
+  Messenger::DispatchEvent("ENGAGEMENT_UPDATEUNLOCK", msg.id());
+  Messenger::DispatchEvent("ENGAGEMENT_UPDATE");
 }
 
 void EngagementService::AskUnlockFromItem(int dateId) {

@@ -17,6 +17,7 @@ namespace varel::game {
 
 class EngagementFateInfo;
 class Resource;
+struct UnLocksEngagement;
 class StorySendGiftsList;
 struct TcpClientEventArgs;
 
@@ -60,11 +61,13 @@ class EngagementService : public BaseService<EngagementService> {
   void AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked = {});
   void AskGetDateFateReward(std::shared_ptr<EngagementFateInfo> info, CallBack<> callBack = {});
 
+  // One server record as the dates manager writes it, its node lists each value once.
+  static UnLocksEngagement UpdateEngagements(const l2c_engagement_upd& record);
+
   // The exp within its level shown after a date, from the total.
   static int ExpWithinLevel(int totalExp);
 
  private:
-  void ApplyRecord(const l2c_engagement_upd& record, bool push);
   void UnlockNewEngagement(TcpClientEventArgs e);
 };
 
