@@ -43,6 +43,9 @@ const bool g_engagementHooksInstalled = [] {
   EngagementHooks::reachedNodes = [](const std::vector<int>& nodes) {
     if (auto runner = GameStoryManager::gi()) runner->SetNolyNodeIDList(nodes);
   };
+  EngagementHooks::choiceUnlocked = [](int nodeMark) {
+    if (auto runner = GameStoryManager::gi()) runner->UpdateChoiceUnlockWithNodeId(nodeMark);
+  };
   EngagementHooks::playStory = [](int storyID) {
     if (auto runner = GameStoryManager::gi()) runner->EnterStory(storyID);
   };

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "account/account_data_service.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
-#include "config/tables/text_tables.h"
 
 namespace varel::game {
 
@@ -16,11 +16,8 @@ inline std::string WithPlayerName(std::string text, const std::string& with) {
 }
 
 inline std::string BookText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  if (!row) return std::string();
   auto account = AccountDataService::gi();
-  return WithPlayerName(row->ReturnText(), account ? account->getAccountData().name : std::string());
+  return WithPlayerName(ReturnTextById(id), account ? account->getAccountData().name : std::string());
 }
 
 inline void PlayBookSound(const char* clip) {

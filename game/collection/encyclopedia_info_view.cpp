@@ -262,11 +262,7 @@ void EncyclopediaInfoView::OnSetData(std::any value) {
   const WikiTitleModel& row = *data.Cfg;
   if (title) title->text(row.Type >= 1 && row.Type <= 5 ? BookText(kTitleTexts[row.Type - 1]) : std::string());
   if (fullName) fullName->text(BookText(row.Name));
-  if (secondName) {
-    auto texts = TextDB::gi();
-    auto text = texts ? texts->GetDataById(row.EnglishName) : nullptr;
-    secondName->text(text ? WithPlayerName(text->ReturnText(), "") : std::string());
-  }
+  if (secondName) secondName->text(WithPlayerName(ReturnTextById(row.EnglishName), ""));
   Show(noPicture.get(), row.BigPic.empty());
   Show(picture.get(), !row.BigPic.empty());
   if (picture && !row.BigPic.empty()) {

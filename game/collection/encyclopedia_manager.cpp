@@ -13,6 +13,7 @@
 #include "config/tables/messenger_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/wiki_tables.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
 #include "game/collection/encyclopedia_service.h"
@@ -51,12 +52,6 @@ std::optional<std::vector<std::vector<int>>> ParseLimit(std::string_view text) {
   return out;
 }
 
-std::string LimitText(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-
 template <class DB>
 std::string TitleOf(int id) {
   auto table = DB::gi();
@@ -65,20 +60,20 @@ std::string TitleOf(int id) {
     engine::console::Error("GetLimitTips: no row " + std::to_string(id));
     return {};
   }
-  return LimitText(row->Title);
+  return TextById(row->Title);
 }
 
 std::string ItemName(int id) {
   auto items = ItemDB::gi();
   auto row = items ? items->GetDataById(id) : nullptr;
-  return row ? LimitText(row->Name) : std::string();
+  return row ? TextById(row->Name) : std::string();
 }
 
 std::string ClothingKind(int itemId) {
   auto items = ItemDB::gi();
   auto row = items ? items->GetDataById(itemId) : nullptr;
   if (!row || row->Kind < 1 || row->Kind > 6) return {};
-  return LimitText(40 + row->Kind);
+  return TextById(40 + row->Kind);
 }
 
 std::pair<std::string, std::string> ActivityNames(int stageId) {
@@ -90,7 +85,7 @@ std::pair<std::string, std::string> ActivityNames(int stageId) {
   }
   auto summaries = ActivitySummaryDB::gi();
   auto summary = summaries ? summaries->GetDataById(stage->ActivityId) : nullptr;
-  return {summary ? LimitText(summary->ActivityName) : std::string(), LimitText(stage->Title)};
+  return {summary ? TextById(summary->ActivityName) : std::string(), TextById(stage->Title)};
 }
 
 }  // namespace
@@ -171,7 +166,7 @@ std::string EncyclopediaManager::GetLimitTips(const std::string& limitStr) {
         case UnlockType::Favorability: {
           auto roles = RoleDB::gi();
           auto role = roles ? roles->GetDataById(p1) : nullptr;
-          line = tmpl->ReplaceParms(role ? LimitText(role->ShortName) : std::string(), std::to_string(p2));
+          line = tmpl->ReplaceParms(role ? TextById(role->ShortName) : std::string(), std::to_string(p2));
           break;
         }
         case UnlockType::ClothingStar:

@@ -61,27 +61,26 @@ void ConstDataItemUI::OnCreated() {
 
 void ConstDataItemUI::Bind() {
   if (itemName) return;
-  engine::Transform* root = transform();
-  itemName = CompAt<engine::Text>(root, "Name");
-  newTip = At(root, "Glow");
-  power = CompAt<engine::Text>(root, "Power/Power");
-  powerRoot = At(root, "Power");
-  clickBtn = CompAt<engine::Button>(root, "");
-  bg = CompAt<engine::Image>(root, "Img/Img (1)");
-  lockBg = CompAt<engine::Image>(root, "Lock");
-  lockTips = CompAt<engine::Text>(root, "LockTips");
-  kuang = At(root, "Kuang");
+  itemName = Part<engine::Text>(this, "Name");
+  newTip = PartAt(this, "Glow");
+  power = Part<engine::Text>(this, "Power/Power");
+  powerRoot = PartAt(this, "Power");
+  clickBtn = Part<engine::Button>(this, "");
+  bg = Part<engine::Image>(this, "Img/Img (1)");
+  lockBg = Part<engine::Image>(this, "Lock");
+  lockTips = Part<engine::Text>(this, "LockTips");
+  kuang = PartAt(this, "Kuang");
   engine::Ref<ConstDataItemUI> self = this;
   auto click = CallBack<>([self] {
     if (self) self->ClickButton();
   });
   if (clickBtn) clickBtn->onClick.AddListener(click);
-  if (auto* lockButton = CompAt<engine::Button>(root, "Lock")) lockButton->onClick.AddListener(click);
+  if (auto* lockButton = Part<engine::Button>(this, "Lock")) lockButton->onClick.AddListener(click);
 }
 
 void ConstDataItemUI::OnDisabled() {
   ViewComponent::OnDisabled();
-  engine::console::Log("OnDisabled");
+  engine::console::Log("OnDisable");
 }
 
 void ConstDataItemUI::CurData(std::shared_ptr<EngagementInfo> value) {
@@ -102,11 +101,11 @@ void ConstDataItemUI::Reresh() {
   if (!curData || !curData->LocalData) return;
   const auto& state = *curData->SerData;
   Show(newTip.get(), state.unlocked() && !state.Enterd());
-  // The checked download path, so a reused cell never keeps another date's picture for a missing one.
+  // The checked download path; a missing picture clears the cell's, so a reused cell never shows another
+  // date's.
   if (bg)
-    if (auto* sprite = SpriteLoader::LoadSpriteWithFullPath("Atlas/UI/场景/ConstDataBackground/" +
-                                                            curData->LocalData->BackgroundCG + ".png"))
-      bg->sprite(sprite);
+    bg->sprite(SpriteLoader::LoadSpriteWithFullPath("Atlas/UI/场景/ConstDataBackground/" +
+                                                    curData->LocalData->BackgroundCG + ".png"));
   if (bg) Show(bg->transform(), state.unlocked());
   if (lockBg) Show(lockBg->transform(), !state.unlocked());
   SetText(itemName.get(), curData->Name());
@@ -148,15 +147,14 @@ void SceneDateItemUI::OnCreated() {
 void SceneDateItemUI::Bind() {
   if (bound) return;
   bound = true;
-  engine::Transform* root = transform();
-  backGround = At(root, "Background");
-  checkMark = At(root, "Checkmark");
-  lockTip = CompAt<engine::Image>(root, "Lock");
-  lockMask = CompAt<engine::Image>(root, "LockMask");
-  effect = At(root, "Effect");
+  backGround = PartAt(this, "Background");
+  checkMark = PartAt(this, "Checkmark");
+  lockTip = Part<engine::Image>(this, "Lock");
+  lockMask = Part<engine::Image>(this, "LockMask");
+  effect = PartAt(this, "Effect");
   engine::Ref<SceneDateItemUI> self = this;
   for (const char* target : {"Lock", "LockMask"})
-    if (auto* button = CompAt<engine::Button>(root, target)) button->onClick.AddListener(CallBack<>([self] {
+    if (auto* button = Part<engine::Button>(this, target)) button->onClick.AddListener(CallBack<>([self] {
         if (self) self->Click();
       }));
 }
@@ -242,18 +240,17 @@ void EngageRoleItemUI::OnCreated() {
 void EngageRoleItemUI::Bind() {
   if (bound) return;
   bound = true;
-  engine::Transform* root = transform();
-  des = CompAt<engine::Text>(root, "Role/BgBottom/MaskText");
-  cgPlayer = At(root, "Role");
-  feeObj = At(root, "Role/Fee");
-  FeeText = CompAt<engine::Text>(root, "Role/Fee/Fee");
-  effect = CompAt<engine::Image>(root, "Role/Effect");
+  des = Part<engine::Text>(this, "Role/BgBottom/MaskText");
+  cgPlayer = PartAt(this, "Role");
+  feeObj = PartAt(this, "Role/Fee");
+  FeeText = Part<engine::Text>(this, "Role/Fee/Fee");
+  effect = Part<engine::Image>(this, "Role/Effect");
   // Each card dissolves on a material of its own.
   if (effect)
     if (auto* shared = ResourceManager::LoadByResources<engine::Material>("Materials/Engagement_Dis"))
       effect->material(engine::Material::CreateInstance(shared));
   sceneDataChapters.clear();
-  if (engine::Transform* slots = At(root, "Role/Content"))
+  if (engine::Transform* slots = PartAt(this, "Role/Content"))
     for (int i = 0; i < slots->childCount(); ++i) {
       engine::GameObject* slot = slots->GetChild(i)->gameObject();
       auto* cell = slot->GetComponent<SceneDateItemUI>();
@@ -310,17 +307,15 @@ void SceneDataFastEnter::OnCreated() {
 void SceneDataFastEnter::Bind() {
   if (bound) return;
   bound = true;
-  engine::Transform* root = transform();
-  engine::Transform* body = At(root, "Item");
-  rootCanvas = CompAt<engine::CanvasGroup>(body, "");
-  headIcon = CompAt<engine::Image>(body, "Icon/mask/Image");
-  processTxt = CompAt<engine::Text>(body, "Count");
-  finishTxt = CompAt<engine::Text>(body, "Count_Finish");
-  dataName = CompAt<engine::Text>(body, "Name");
-  newTip = At(body, "New");
-  lockTip = At(root, "Lock");
-  checkMark = At(root, "Checkmark");
-  toggle = root->GetComponentInChildren<engine::Toggle>(true);
+  rootCanvas = Part<engine::CanvasGroup>(this, "Item");
+  headIcon = Part<engine::Image>(this, "Item/Icon/mask/Image");
+  processTxt = Part<engine::Text>(this, "Item/Count");
+  finishTxt = Part<engine::Text>(this, "Item/Count_Finish");
+  dataName = Part<engine::Text>(this, "Item/Name");
+  newTip = PartAt(this, "Item/New");
+  lockTip = PartAt(this, "Lock");
+  checkMark = PartAt(this, "Checkmark");
+  toggle = transform()->GetComponentInChildren<engine::Toggle>(true);
   engine::Ref<SceneDataFastEnter> self = this;
   if (toggle) toggle->onValueChanged.AddListener(CallBack<bool>([self](bool on) {
       if (self) self->ClickToggle(on);

@@ -4,7 +4,7 @@
 
 #include "config/tables/engagement_tables.h"
 #include "config/tables/reward_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -26,10 +26,10 @@ EngagementFateInfo::EngagementFateInfo(std::shared_ptr<DestinyModel> row, const 
     : model(std::move(row)) {
   if (!model) return;
   id = model->Id;
-  name = DateText(model->Title);
+  name = TextById(model->Title);
   std::string timeText;
   if (!model->Time.empty()) {
-    if (auto key = Utils::TryParseInt(model->Time)) timeText = DateText(*key);
+    if (auto key = Utils::TryParseInt(model->Time)) timeText = TextById(*key);
     else engine::console::Error("EngagementFateInfo: fate " + std::to_string(id) + " has an unreadable time key \"" + model->Time + "\"");
   }
   if (!timeText.empty()) {
@@ -94,16 +94,16 @@ bool EngagementFateInfo::isNew() const {
 
 std::string EngagementFateInfo::des() const {
   if (!model) return {};
-  std::string text = "\u3000" + DateText(model->StartDesc);
+  std::string text = "\u3000" + TextById(model->StartDesc);
   bool all = true;
   for (const auto& info : dateInfos) {
     if (!info->SerData->isFinish()) {
       all = false;
       continue;
     }
-    if (info->LocalData) text += DateText(info->LocalData->Desc);
+    if (info->LocalData) text += TextById(info->LocalData->Desc);
   }
-  if (all) text += DateText(model->EndDesc);
+  if (all) text += TextById(model->EndDesc);
   return text;
 }
 
@@ -114,7 +114,7 @@ std::string EngagementFateInfo::GetCGPath(int id) {
 
 std::string EngagementFateInfo::GetCGName(int id) {
   auto row = DateRow(id);
-  return row ? DateText(row->MainTitle) : std::string();
+  return row ? TextById(row->MainTitle) : std::string();
 }
 
 bool EngagementFateInfo::IsChapter(int id) {

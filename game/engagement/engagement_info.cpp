@@ -1,6 +1,7 @@
 #include "game/engagement/engagement_info.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "config/tables/item_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/utils/cells.h"
+#include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/scene/scene.h"
@@ -24,19 +27,32 @@
 
 namespace varel::game {
 
-std::string DateText(int id) {
-  auto texts = TextDB::gi();
-  auto row = id > 0 && texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-
-namespace {
-
-std::string TextWith(int id, const std::vector<std::string>& parms) {
+std::string FilledText(int id, const std::vector<std::string>& parms) {
   auto texts = TextDB::gi();
   auto row = texts ? texts->GetDataById(id) : nullptr;
   return row ? row->ReplaceParms(parms) : std::string();
 }
+
+std::string EngagementSerData::UnLockTime() const {
+  constexpr int kNoTime = 316, kYear = 2242, kMonth = 2243, kDay = 2244;
+  // The last second of 9999: any later value is no date the client can write.
+  constexpr int64_t kLastSecond = 253402300799;
+  if (unlockTime < 1) return TextById(kNoTime);
+  if (unlockTime > kLastSecond) {
+    engine::console::Error("EngagementSerData: date " + std::to_string(id) + " has no readable unlock time " +
+                           std::to_string(unlockTime));
+    return TextById(kNoTime);
+  }
+  const DateTime epoch = Utils::ConvertIntDateTime(0);
+  const DateTime at{epoch.ticks + unlockTime * DateTime::TicksPerSecond};
+  char year[16], month[16], day[16];
+  std::snprintf(year, sizeof year, "%04d", at.Year());
+  std::snprintf(month, sizeof month, "%02d", at.Month());
+  std::snprintf(day, sizeof day, "%02d", at.Day());
+  return year + TextById(kYear) + month + TextById(kMonth) + day + TextById(kDay);
+}
+
+namespace {
 
 std::shared_ptr<ItemModel> ItemRow(int itemId) {
   auto items = ItemDB::gi();
@@ -45,7 +61,7 @@ std::shared_ptr<ItemModel> ItemRow(int itemId) {
 
 std::string ItemName(int itemId) {
   auto row = ItemRow(itemId);
-  return row ? DateText(row->Name) : std::string();
+  return row ? TextById(row->Name) : std::string();
 }
 
 std::string ClothingKindName(int itemId) {
@@ -81,24 +97,24 @@ EngageUnlockInfo::EngageUnlockInfo(EngagementUnlockType type, std::vector<int> v
   const int first = this->values.empty() ? 0 : this->values[0];
   switch (type) {
     case EngagementUnlockType::Level:
-      name = DateText(11);
-      des = TextWith(21, {GetLevelName(first)});
+      name = TextById(11);
+      des = FilledText(21, {GetLevelName(first)});
       break;
     case EngagementUnlockType::LikeGrade:
-      name = DateText(12);
-      des = TextWith(22, {std::to_string(first)});
+      name = TextById(12);
+      des = FilledText(22, {std::to_string(first)});
       break;
     case EngagementUnlockType::ClothingStar:
-      name = DateText(13);
-      des = TextWith(23, {ItemName(first), std::to_string(ClothingStar()), ClothingKindName(first)});
+      name = TextById(13);
+      des = FilledText(23, {ItemName(first), std::to_string(ClothingStar()), ClothingKindName(first)});
       break;
     case EngagementUnlockType::MainActorGrade:
-      name = DateText(14);
-      des = TextWith(24, {std::to_string(first)});
+      name = TextById(14);
+      des = FilledText(24, {std::to_string(first)});
       break;
     case EngagementUnlockType::GetClothing:
-      name = DateText(131);
-      des = TextWith(27, {ItemName(first), ClothingKindName(first)});
+      name = TextById(131);
+      des = FilledText(27, {ItemName(first), ClothingKindName(first)});
       break;
   }
 }
@@ -134,12 +150,12 @@ std::string EngageUnlockInfo::GetLevelName(int stageId) {
 
 // ---- date entry
 
-std::string EngagementInfo::Name() const { return LocalData ? DateText(LocalData->Title) : std::string(); }
-std::string EngagementInfo::ClothName() const { return LocalData ? DateText(LocalData->MainTitle) : std::string(); }
-std::string EngagementInfo::Des() const { return LocalData ? DateText(LocalData->Desc) : std::string(); }
+std::string EngagementInfo::Name() const { return LocalData ? TextById(LocalData->Title) : std::string(); }
+std::string EngagementInfo::ClothName() const { return LocalData ? TextById(LocalData->MainTitle) : std::string(); }
+std::string EngagementInfo::Des() const { return LocalData ? TextById(LocalData->Desc) : std::string(); }
 
 std::string EngagementInfo::UnLockTime() const {
-  return LocalData && LocalData->DisplayDate >= 1 ? DateText(LocalData->DisplayDate) : std::string();
+  return LocalData && LocalData->DisplayDate >= 1 ? TextById(LocalData->DisplayDate) : std::string();
 }
 
 std::string EngagementInfo::SceneDateRoleBgPath() const {

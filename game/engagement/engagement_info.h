@@ -51,6 +51,8 @@ struct EngagementHooks {
   static inline std::function<void(int storyID)> playStory;
   static inline std::function<std::vector<PlayedNode>()> readNodes;
   static inline std::function<void(std::function<void()> back)> leaveStory;
+  // The running story takes a choice node the server has just unlocked, so its choice opens at once.
+  static inline std::function<void(int nodeMark)> choiceUnlocked;
   // "STORY_EXIT" heard by the manager: whether the story came with its actions, and its file name.
   static inline std::function<void(EngagementManager*)> listenStoryExit;
   // The story window's gift list from owned gift items, dropping an entry from it, and the settlement it
@@ -68,8 +70,8 @@ struct EngagementHooks {
   static inline std::function<void()> homeWithDates;
 };
 
-// The text of a text row; empty when the row is missing.
-std::string DateText(int id);
+// A text row with its "<p1>".. parameters filled; empty when the row is missing.
+std::string FilledText(int id, const std::vector<std::string>& parms);
 
 enum class EngagementType { None = 0, ConstDate = 1, SceneDate = 2, BranchDate = 3 };
 
@@ -87,6 +89,9 @@ class EngagementSerData {
   bool unlocked() const { return state >= 0; }
   bool Enterd() const { return state > 0; }
   bool isFinish() const { return state > 1; }
+  // The unlock day as year, month and day with their unit words. The seconds count from 1970-01-01 in the
+  // device's zone as it stood then, so a zone's later changes of offset never move the day.
+  std::string UnLockTime() const;
 };
 
 class EngageUnlockInfo {

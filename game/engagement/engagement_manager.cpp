@@ -7,6 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "frame/items/resource.h"
 #include "game/characters/character_service.h"
+#include "game/engagement/engagement_service.h"
 #include "resources/sprite_loader.h"
 
 namespace varel::game {
@@ -226,9 +227,14 @@ void EngagementManager::ClearData() {
   branchData = {};
   clothings = {};
   branchs = {};
+  if (curSendGiftResource) curSendGiftResource->clear();
   notFinish.clear();
   finish.clear();
   SelectSceneClothingIndexDic = {};
+}
+
+void EngagementManager::RequesUnlockedEngagement(CallBack<> callBack) {
+  if (auto service = EngagementService::gi()) service->RequesRoleEngagement(SelectRoleID, std::move(callBack));
 }
 
 void EngagementManager::UpdateCgLists() {

@@ -99,6 +99,8 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   void UpdateEngagement(RoleMap& dic, const UnLocksEngagement& data);
   void UpdateUnlockNodeList(int nodeID, int engagementID);
   bool IsNeedShowTip(const EngagementInfo& info);
+  // Loads the selected role's records again, then `callBack`.
+  void RequesUnlockedEngagement(CallBack<> callBack);
 
   // Opens the dating screen of the role after `origin` (on its own when null) once its pictures are there.
   void EnterEngagementView(BaseView* origin, int roleID);

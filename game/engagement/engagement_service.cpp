@@ -82,7 +82,7 @@ void EngagementService::InitializeData() {
 
 void EngagementService::RequestAllEngagentData(int roleID) {
   const int next = roleID + 1;
-  if (next <= kLastRole)
+  if (next < ROLE_MAX)
     RequesRoleEngagement(next, CallBack<>([next] {
                            if (auto self = EngagementService::gi()) self->RequestAllEngagentData(next);
                          }));
@@ -111,7 +111,10 @@ void EngagementService::RequesRoleEngagement(int role, CallBack<> callBack) {
             engine::console::Error("EngagementService: an unreadable date page skipped");
             continue;
           }
-          for (const auto& record : msg.engagement()) self->ApplyRecord(record, false);
+          // A page's records are written together, in their order.
+          std::vector<UnLocksEngagement> records;
+          for (const auto& record : msg.engagement()) records.push_back(UpdateEngagements(record));
+          if (auto manager = EngagementManager::gi()) manager->SetEngagement(records);
         }
         self->rolesLoaded = role;
         if (callBack) callBack();
@@ -123,26 +126,14 @@ void EngagementService::RequesRoleEngagement(int role, CallBack<> callBack) {
       });
 }
 
-void EngagementService::ApplyRecord(const l2c_engagement_upd& record, bool push) {
-  auto table = EngagementDB::gi();
-  if (!table || !table->GetDataById(record.id())) {
-    engine::console::Error("找不到ID为" + std::to_string(record.id()) + "的配置");
-    return;
-  }
-  // The dates manager's entry of the date is the one place its server state is kept.
-  if (auto manager = EngagementManager::gi()) {
-    UnLocksEngagement converted;
-    converted.ID = record.id();
-    converted.state = record.state();
-    converted.unLockTime = record.unlock_time();
-    converted.finishNodes = Distinct(record.nodes());
-    converted.unlocknodes = Distinct(record.unlock_nodes());
-    manager->SetEngagement({converted});
-  }
-  if (push && record.state() == ENGA_NULL) {
-    Messenger::DispatchEvent("ENGAGEMENT_UPDATEUNLOCK", record.id());
-    Messenger::DispatchEvent("ENGAGEMENT_UPDATE");
-  }
+UnLocksEngagement EngagementService::UpdateEngagements(const l2c_engagement_upd& record) {
+  UnLocksEngagement converted;
+  converted.ID = record.id();
+  converted.state = record.state();
+  converted.unLockTime = record.unlock_time();
+  converted.finishNodes = Distinct(record.nodes());
+  converted.unlocknodes = Distinct(record.unlock_nodes());
+  return converted;
 }
 
 void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
@@ -151,7 +142,15 @@ void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
     engine::console::Error("EngagementService: an unreadable date push dropped");
     return;
   }
-  ApplyRecord(msg, true);
+  engine::console::Log("UnlockNewEngagement:" + msg.ShortDebugString());
+  auto manager = EngagementManager::gi();
+  // The manager's entry of the date is the one place its server state is kept.
+  if (manager) manager->SetEngagement({UpdateEngagements(msg)});
+  // A date the tables do not know is announced to nobody.
+  auto table = EngagementDB::gi();
+  if (msg.state() != ENGA_NULL || !table || !table->GetDataById(msg.id())) return;
+  Messenger::DispatchEvent("ENGAGEMENT_UPDATEUNLOCK", msg.id());
+  Messenger::DispatchEvent("ENGAGEMENT_UPDATE");
 }
 
 void EngagementService::AskUnlockFromItem(int dateId) {
@@ -180,6 +179,7 @@ void EngagementService::AskUnlockFromItem(int dateId) {
 void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   auto network = NetworkManager::gi();
   if (!network) return;
+  engine::console::Log("StartEngagement:" + std::to_string(dateId));
   auto table = EngagementDB::gi();
   if (auto row = table ? table->GetDataById(dateId) : nullptr)
     if (auto characters = CharacterService::gi()) {
@@ -192,6 +192,7 @@ void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   req.set_engagement_id(dateId);
   network->SendPktWithCallback(LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
                                NetworkManager::Handler([onStart](TcpClientEventArgs e) {
+                                 engine::console::Log("LogicMsgID.LogicMsgC2LStartEngagement");
                                  if (e.hasErrors) return;
                                  l2c_start_engagement reply;
                                  if (!reply.ParseFromString(e.msg) || !reply.result()) {
@@ -304,6 +305,7 @@ void EngagementService::RequesRecieveGift(std::shared_ptr<Resource> res, int amo
 void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked) {
   auto network = NetworkManager::gi();
   if (!network) return;
+  engine::console::Log(std::to_string(dateId) + ":" + std::to_string(nodeMark));
   c2l_unlock_engagement_node req;
   req.set_engagement_id(dateId);
   req.set_node_id(nodeMark);
@@ -312,8 +314,14 @@ void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<
                                  auto self = EngagementService::gi();
                                  if (!self || e.hasErrors) return;
                                  l2c_unlock_engagement_node reply;
-                                 if (!reply.ParseFromString(e.msg) || reply.retcode() > 1) return;
+                                 if (!reply.ParseFromString(e.msg)) {
+                                   engine::console::Error("非法操作");
+                                   return;
+                                 }
+                                 engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
+                                 if (reply.retcode() > 1) return;
                                  if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
+                                 if (EngagementHooks::choiceUnlocked) EngagementHooks::choiceUnlocked(nodeMark);
                                  if (onUnlocked) onUnlocked();
                                  Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
                                }));

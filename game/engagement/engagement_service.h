@@ -17,12 +17,16 @@ namespace varel::game {
 
 class EngagementFateInfo;
 class Resource;
+struct UnLocksEngagement;
 class StorySendGiftsList;
 struct TcpClientEventArgs;
 
 class EngagementService : public BaseService<EngagementService> {
  public:
   static constexpr int kFirstRole = 2, kLastRole = 8;
+  static constexpr int ROLE_MAX = kLastRole + 1;  // one past the last role with dates
+  // The top favourability level, where the settlement's level count stops.
+  static constexpr int FAVORABILITYMAXLEVEL = 100;
 
   // The selected character's favourability level and experience saved when the current date started.
   int oldFavorabilityLevel = 0;
@@ -57,11 +61,13 @@ class EngagementService : public BaseService<EngagementService> {
   void AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked = {});
   void AskGetDateFateReward(std::shared_ptr<EngagementFateInfo> info, CallBack<> callBack = {});
 
+  // One server record as the dates manager writes it, its node lists each value once.
+  static UnLocksEngagement UpdateEngagements(const l2c_engagement_upd& record);
+
   // The exp within its level shown after a date, from the total.
   static int ExpWithinLevel(int totalExp);
 
  private:
-  void ApplyRecord(const l2c_engagement_upd& record, bool push);
   void UnlockNewEngagement(TcpClientEventArgs e);
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers of the dating screen and its cells: template parts by path, shown or hidden, texts.
+// Small helpers of the dating screen and its cells: template parts by path (ui/widgets/view_parts.h), shown or
+// hidden, texts.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,24 +8,23 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game::dates_ui {
 
-inline engine::Transform* At(const engine::Transform* root, std::string_view path) {
-  return root ? (path.empty() ? const_cast<engine::Transform*>(root) : root->Find(path)) : nullptr;
+using parts::At;
+using parts::ChildAt;
+using parts::Part;
+using parts::Show;
+
+// An object a cell expects from its template, as the transform the cell keeps; logged under the cell's name.
+inline engine::Transform* PartAt(engine::Component* owner, std::string_view path) {
+  engine::GameObject* part = parts::PartObject(owner, path);
+  return part ? part->transform() : nullptr;
 }
 
-template <class T>
-T* CompAt(const engine::Transform* root, std::string_view path) {
-  engine::Transform* part = At(root, path);
-  return part ? part->GetComponent<T>() : nullptr;
-}
 
-inline void Show(engine::Transform* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
-
-inline void Show(const engine::Transform* root, std::string_view path, bool on) { Show(At(root, path), on); }
+inline void Show(engine::Transform* root, std::string_view path, bool on) { Show(ChildAt(root, path), on); }
 
 inline bool Shown(const engine::Transform* part) { return part && part->gameObject()->activeSelf(); }
 
@@ -32,8 +32,8 @@ inline void SetText(engine::Text* text, const std::string& value) {
   if (text) text->text(value);
 }
 
-inline void SetText(const engine::Transform* root, std::string_view path, const std::string& value) {
-  SetText(CompAt<engine::Text>(root, path), value);
+inline void SetText(engine::Transform* root, std::string_view path, const std::string& value) {
+  SetText(At<engine::Text>(root, path), value);
 }
 
 // Shows only child `index` of the part (the ordinal markers of the unlock tip).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/engagement_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
@@ -45,7 +46,7 @@ constexpr int kDatesPerPage = 5;
 EngagementManager* Dates() { return EngagementManager::gi().get(); }
 
 void OnClick(engine::Transform* part, CallBack<> action) {
-  if (auto* button = part ? part->GetComponent<engine::Button>() : nullptr) button->onClick.AddListener(std::move(action));
+  if (auto* button = parts::On<engine::Button>(part)) button->onClick.AddListener(std::move(action));
 }
 
 }  // namespace
@@ -59,25 +60,25 @@ void EngagementView::OnCreated() {
 
 void EngagementView::Bind() {
   engine::Transform* root = transform();
-  roleView = At(root, "RoleView");
-  top = At(root, "RoleView/Top");
-  itemFee = CompAt<engine::Text>(top.get(), "UIInfoBar/FeeItem/TxtValue");
-  constData = At(root, "RoleView/ConstData");
-  sceneData = At(root, "RoleView/SceneData");
-  branchData = At(root, "RoleView/BranchData");
-  buttonRoot = At(root, "RoleView/Button");
-  constButton = At(root, "RoleView/Button/Button/ConstButton");
-  sceneButton = At(root, "RoleView/Button/Button/SceneButton");
-  branchButton = At(root, "RoleView/Button/Button/BranchButton");
-  constRedDot = At(constButton.get(), "redDot");
-  sceneRedDot = At(sceneButton.get(), "redDot");
-  branchRedDot = At(branchButton.get(), "redDot");
-  unLockItemPrefab = At(roleView.get(), "RefItemRenderer");
-  unLockTip = At(roleView.get(), "UIItemView_Engagement");
-  clothingLockTip = At(roleView.get(), "ClothingLockTip");
-  unLockTipListRoot = At(unLockTip.get(), "Holder/RefList/Viewport");
-  unLockTipScrollRect = CompAt<engine::ScrollRect>(unLockTip.get(), "");
-  storyUnlockTip = At(roleView.get(), "StoryUnlockTip");
+  roleView = ChildAt(root, "RoleView");
+  top = ChildAt(root, "RoleView/Top");
+  itemFee = At<engine::Text>(top.get(), "UIInfoBar/FeeItem/TxtValue");
+  constData = ChildAt(root, "RoleView/ConstData");
+  sceneData = ChildAt(root, "RoleView/SceneData");
+  branchData = ChildAt(root, "RoleView/BranchData");
+  buttonRoot = ChildAt(root, "RoleView/Button");
+  constButton = ChildAt(root, "RoleView/Button/Button/ConstButton");
+  sceneButton = ChildAt(root, "RoleView/Button/Button/SceneButton");
+  branchButton = ChildAt(root, "RoleView/Button/Button/BranchButton");
+  constRedDot = ChildAt(constButton.get(), "redDot");
+  sceneRedDot = ChildAt(sceneButton.get(), "redDot");
+  branchRedDot = ChildAt(branchButton.get(), "redDot");
+  unLockItemPrefab = ChildAt(roleView.get(), "RefItemRenderer");
+  unLockTip = ChildAt(roleView.get(), "UIItemView_Engagement");
+  clothingLockTip = ChildAt(roleView.get(), "ClothingLockTip");
+  unLockTipListRoot = ChildAt(unLockTip.get(), "Holder/RefList/Viewport");
+  unLockTipScrollRect = At<engine::ScrollRect>(unLockTip.get(), "");
+  storyUnlockTip = ChildAt(roleView.get(), "StoryUnlockTip");
 
   engine::Ref<EngagementView> self = this;
   auto wire = [&](engine::Transform* part, void (EngagementView::*method)()) {
@@ -88,8 +89,8 @@ void EngagementView::Bind() {
   wire(constButton.get(), &EngagementView::SelectConstData);
   wire(sceneButton.get(), &EngagementView::SelectSceneData);
   wire(branchButton.get(), &EngagementView::SelectBranchData);
-  wire(At(top.get(), "ExitCurWindowBtn"), &EngagementView::CloseWindow);
-  wire(At(unLockTip.get(), "ImgBackground"), &EngagementView::CloseUnLockTip);
+  wire(ChildAt(top.get(), "ExitCurWindowBtn"), &EngagementView::CloseWindow);
+  wire(ChildAt(unLockTip.get(), "ImgBackground"), &EngagementView::CloseUnLockTip);
   InitConstData();
   InitSceneData();
   wire(leftBtn.get(), &EngagementView::ClickLeftBtn);
@@ -112,15 +113,15 @@ void EngagementView::Follow(UICenterOnChild* pager, void (EngagementView::*atRes
 
 void EngagementView::InitConstData() {
   engine::Transform* panel = constData.get();
-  constDataPrefab = At(panel, "Item");
-  constScrollRect = CompAt<engine::ScrollRect>(panel, "Scroll View");
-  constDataCenter = CompAt<UICenterOnChild>(panel, "Scroll View");
-  constGridlayout = CompAt<engine::HorizontalLayoutGroup>(panel, "Scroll View/Viewport/Content");
-  changePage = CompAt<ChangePage>(panel, "ChangePage");
-  peopleImage = CompAt<engine::Image>(panel, "People/people");
-  peopleNameImage = CompAt<engine::Image>(panel, "People/Name");
-  constToggle = CompAt<engine::Toggle>(panel, "ConstToggle");
-  dataToggle = CompAt<engine::Toggle>(panel, "DataToggle");
+  constDataPrefab = ChildAt(panel, "Item");
+  constScrollRect = At<engine::ScrollRect>(panel, "Scroll View");
+  constDataCenter = At<UICenterOnChild>(panel, "Scroll View");
+  constGridlayout = At<engine::HorizontalLayoutGroup>(panel, "Scroll View/Viewport/Content");
+  changePage = At<ChangePage>(panel, "ChangePage");
+  peopleImage = At<engine::Image>(panel, "People/people");
+  peopleNameImage = At<engine::Image>(panel, "People/Name");
+  constToggle = At<engine::Toggle>(panel, "ConstToggle");
+  dataToggle = At<engine::Toggle>(panel, "DataToggle");
   Follow(constDataCenter.get(), &EngagementView::ConstIsCentered, &EngagementView::ConstStartDrag);
   engine::Ref<EngagementView> self = this;
   if (constToggle) constToggle->onValueChanged.AddListener(CallBack<bool>([self](bool on) {
@@ -133,22 +134,22 @@ void EngagementView::InitConstData() {
 
 void EngagementView::InitSceneData() {
   engine::Transform* panel = sceneData.get();
-  title = CompAt<engine::Text>(panel, "Title/Root/Tile/Text");
-  unlockTime = CompAt<engine::Text>(panel, "Title/Root/Time");
-  scrollRect = CompAt<engine::ScrollRect>(panel, "Scroll View_Role");
-  centerOnChild = CompAt<UICenterOnChild>(panel, "Scroll View_Role");
-  gridLayoutGroup = CompAt<engine::GridLayoutGroup>(panel, "Scroll View_Role/Viewport/Content");
-  rolePrefab = At(panel, "Scroll View_Role/RolePrefab");
-  dotPrefab = At(panel, "Scroll View_Dot/Scroll View_Dot/Viewport/Dot");
-  dotRoot = At(panel, "Scroll View_Dot/Scroll View_Dot/Viewport/Content");
-  leftBtn = At(panel, "LeftBtn");
-  rightBtn = At(panel, "RightBtn");
-  fastEnterBtn = At(panel, "FastEnterBtn");
-  fastEnter = At(panel, "FastEnter");
-  fastEnterRoot = CompAt<UIPositionEffect>(fastEnter.get(), "Root");
-  fastEnterGridLayoutGroup = CompAt<engine::GridLayoutGroup>(fastEnter.get(), "Root/Scroll View/Viewport/Content");
-  fastEnterItem = At(fastEnter.get(), "Root/Scroll View/Viewport/Item_Root");
-  fastEnterBg = At(fastEnter.get(), "Bg");
+  title = At<engine::Text>(panel, "Title/Root/Tile/Text");
+  unlockTime = At<engine::Text>(panel, "Title/Root/Time");
+  scrollRect = At<engine::ScrollRect>(panel, "Scroll View_Role");
+  centerOnChild = At<UICenterOnChild>(panel, "Scroll View_Role");
+  gridLayoutGroup = At<engine::GridLayoutGroup>(panel, "Scroll View_Role/Viewport/Content");
+  rolePrefab = ChildAt(panel, "Scroll View_Role/RolePrefab");
+  dotPrefab = ChildAt(panel, "Scroll View_Dot/Scroll View_Dot/Viewport/Dot");
+  dotRoot = ChildAt(panel, "Scroll View_Dot/Scroll View_Dot/Viewport/Content");
+  leftBtn = ChildAt(panel, "LeftBtn");
+  rightBtn = ChildAt(panel, "RightBtn");
+  fastEnterBtn = ChildAt(panel, "FastEnterBtn");
+  fastEnter = ChildAt(panel, "FastEnter");
+  fastEnterRoot = At<UIPositionEffect>(fastEnter.get(), "Root");
+  fastEnterGridLayoutGroup = At<engine::GridLayoutGroup>(fastEnter.get(), "Root/Scroll View/Viewport/Content");
+  fastEnterItem = ChildAt(fastEnter.get(), "Root/Scroll View/Viewport/Item_Root");
+  fastEnterBg = ChildAt(fastEnter.get(), "Bg");
   Follow(centerOnChild.get(), &EngagementView::IsCentered, &EngagementView::StartDrag);
 }
 
@@ -310,7 +311,7 @@ void EngagementView::ClickDataToggle(bool on) {
     EnterConstData(constClothDataList);
     return;
   }
-  const std::string tip = DateText(kNoClothConstDates);
+  const std::string tip = TextById(kNoClothConstDates);
   if (!tip.empty()) PopupMessageManager::ShowInfo(tip);
   if (constToggle) constToggle->isOn(true);
 }
@@ -407,8 +408,8 @@ void EngagementView::RefreshSceneDataChapter(int clothingIndex) {
   const int count = chapters ? static_cast<int>(chapters->size()) : 0;
   if (clothingIndex < 1 || clothingIndex > count) {
     // A position off the list, before or after it, names no chapter.
-    SetText(title.get(), DateText(kNoChapterTitle));
-    SetText(unlockTime.get(), DateText(kNoChapterTime));
+    SetText(title.get(), TextById(kNoChapterTitle));
+    SetText(unlockTime.get(), TextById(kNoChapterTime));
     return;
   }
   const auto& entry = (*chapters)[clothingIndex - 1];

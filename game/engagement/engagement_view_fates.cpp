@@ -43,21 +43,21 @@ void Sound(const char* clip) {
 
 void EngagementView::InitBranchDate() {
   engine::Transform* panel = branchData.get();
-  branchDataTitle = CompAt<engine::Text>(panel, "Title/Title/Text (1)");
-  newTipBtn = At(panel, "Title/Button/Image");
-  timeLineGrid = At(panel, "Scroll View/Viewport/Content");
-  timelineItem = At(panel, "Scroll View/Viewport/Item");
-  uiCenter = CompAt<UICenterOnChild>(panel, "Scroll View_CG");
-  cgFade = CompAt<ScrollViewEffect>(panel, "Scroll View_CG");
-  cgGrid = At(panel, "Scroll View_CG/Viewport/Content");
-  cgItem = At(panel, "Scroll View_CG/Viewport/Item");
-  fateName = CompAt<engine::Text>(panel, "Des/Des/Text/Name");
-  fateDes = CompAt<engine::Text>(panel, "Des/Des/Text/Scroll View/Viewport/Content/Des");
-  fateRewardBtn = At(panel, "Des/CanGet");
-  fateRewardCannotBtn = At(panel, "Des/CannotGet");
-  rewardTip = At(panel, "RewardTip");
-  rewardTipGrid = At(rewardTip.get(), "Scroll View/Viewport/Content");
-  rewardTipPrefab = At(rewardTip.get(), "Scroll View/Viewport/UIItem");
+  branchDataTitle = At<engine::Text>(panel, "Title/Title/Text (1)");
+  newTipBtn = ChildAt(panel, "Title/Button/Image");
+  timeLineGrid = ChildAt(panel, "Scroll View/Viewport/Content");
+  timelineItem = ChildAt(panel, "Scroll View/Viewport/Item");
+  uiCenter = At<UICenterOnChild>(panel, "Scroll View_CG");
+  cgFade = At<ScrollViewEffect>(panel, "Scroll View_CG");
+  cgGrid = ChildAt(panel, "Scroll View_CG/Viewport/Content");
+  cgItem = ChildAt(panel, "Scroll View_CG/Viewport/Item");
+  fateName = At<engine::Text>(panel, "Des/Des/Text/Name");
+  fateDes = At<engine::Text>(panel, "Des/Des/Text/Scroll View/Viewport/Content/Des");
+  fateRewardBtn = ChildAt(panel, "Des/CanGet");
+  fateRewardCannotBtn = ChildAt(panel, "Des/CannotGet");
+  rewardTip = ChildAt(panel, "RewardTip");
+  rewardTipGrid = ChildAt(rewardTip.get(), "Scroll View/Viewport/Content");
+  rewardTipPrefab = ChildAt(rewardTip.get(), "Scroll View/Viewport/UIItem");
   engine::Ref<EngagementView> self = this;
   if (uiCenter) uiCenter->isCentered = CallBack<>([self] {
       if (self) self->UICenterIsCenter();
@@ -97,14 +97,14 @@ void EngagementView::RefreshBranchDate(int roleID) {
     engine::Transform* item = items[i];
     const auto& record = records[i];
     for (const char* sideName : kSides) {
-      engine::Transform* side = At(item, sideName);
+      engine::Transform* side = ChildAt(item, sideName);
       for (const char* look : {"Toggle/Image_Gray", "Toggle/Image"}) {
-        SetText(At(side, look), "Year", record->year);
-        SetText(At(side, look), "Count", record->monthAndDay);
+        SetText(ChildAt(side, look), "Year", record->year);
+        SetText(ChildAt(side, look), "Count", record->monthAndDay);
       }
       Show(side, "New", record->isNew());
       Show(side, "Image", i < n - 1);
-      if (auto* toggle = CompAt<engine::Toggle>(side, "Toggle")) {
+      if (auto* toggle = At<engine::Toggle>(side, "Toggle")) {
         engine::Ref<engine::Toggle> ref = toggle;
         toggle->onValueChanged.RemoveAllListeners();
         toggle->onValueChanged.AddListener(CallBack<bool>([self, ref](bool) {
@@ -116,7 +116,7 @@ void EngagementView::RefreshBranchDate(int roleID) {
     Show(item, "LeftItem", i % 2 == 0);
     SetText(item, "Text", std::to_string(record->id));
   }
-  if (auto* first = items.empty() ? nullptr : CompAt<engine::Toggle>(items[0], "LeftItem/Toggle")) {
+  if (auto* first = items.empty() ? nullptr : At<engine::Toggle>(items[0], "LeftItem/Toggle")) {
     first->SetIsOnWithoutNotify(true);
     ClickOneTime(first);
   }
@@ -126,7 +126,7 @@ void EngagementView::ClickOneTime(engine::Toggle* toggle) {
   if (!toggle) return;
   engine::Transform* side = toggle->transform()->parent();
   engine::Transform* item = side ? side->parent() : nullptr;
-  auto* idText = CompAt<engine::Text>(item, "Text");
+  auto* idText = At<engine::Text>(item, "Text");
   const int id = idText ? Utils::TryParseInt(idText->text()).value_or(0) : 0;
   Show(toggle->transform(), "Image_Gray", !toggle->isOn());
   Show(toggle->transform(), "Image", toggle->isOn());
@@ -135,7 +135,7 @@ void EngagementView::ClickOneTime(engine::Toggle* toggle) {
   if (engine::Transform* grid = item ? item->parent() : nullptr)
     for (int i = 0; i < grid->childCount(); ++i)
       for (const char* sideName : kSides) {
-        auto* other = CompAt<engine::Toggle>(grid->GetChild(i), std::string(sideName) + "/Toggle");
+        auto* other = At<engine::Toggle>(grid->GetChild(i), std::string(sideName) + "/Toggle");
         if (!other || other == toggle || !other->isOn()) continue;
         other->SetIsOnWithoutNotify(false);
         Show(other->transform(), "Image_Gray", true);
@@ -159,7 +159,7 @@ void EngagementView::RefreshOneTime(int id) {
   for (int a = 1; a <= k && a < static_cast<int>(cells.size()); ++a) {
     engine::Transform* cell = cells[a];
     const int d = record->dates[a - 1];
-    if (auto* picture = CompAt<engine::Image>(cell, "CG/Maks/Image"))
+    if (auto* picture = At<engine::Image>(cell, "CG/Maks/Image"))
       if (auto* sprite = SpriteLoader::LoadSpriteWithFullPath(EngagementFateInfo::GetCGPath(d))) picture->sprite(sprite);
     SetText(cell, "CG/Name", EngagementFateInfo::GetCGName(d));
     SetText(cell, "CG/Maks/Text", std::to_string(d) + "|" + std::to_string(a));
@@ -169,7 +169,7 @@ void EngagementView::RefreshOneTime(int id) {
     const bool fixed = EngagementFateInfo::IsChapter(d);
     Show(cell, "CG/ChpaterIcon", fixed);
     Show(cell, "CG/DateIcon", !fixed);
-    if (auto* button = CompAt<engine::Button>(cell, "CG/Maks/Image")) {
+    if (auto* button = At<engine::Button>(cell, "CG/Maks/Image")) {
       engine::Ref<EngagementView> self = this;
       engine::Ref<engine::Transform> btn = button->transform();
       button->onClick.RemoveAllListeners();
@@ -198,7 +198,7 @@ void EngagementView::ShowRewardButtons() {
 void EngagementView::EnterSceneDate(engine::Transform* btn) {
   const int cells = static_cast<int>(cgTrans.size());
   const int centred = std::clamp((uiCenter ? uiCenter->GetCurrentPageIndex() : 0) + 1, 0, std::max(cells - 1, 0));
-  auto* text = CompAt<engine::Text>(btn ? btn->parent() : nullptr, "Text");
+  auto* text = At<engine::Text>(btn ? btn->parent() : nullptr, "Text");
   const auto parts = text ? engine::Split(text->text(), '|') : std::vector<std::string>{};
   const int dateId = parts.size() == 2 ? Utils::TryParseInt(parts[0]).value_or(0) : 0;
   const int c = parts.size() == 2 ? Utils::TryParseInt(parts[1]).value_or(-1) : -1;
@@ -236,7 +236,7 @@ void EngagementView::ClickGetReward() {
   for (size_t i = 0; i < items.size(); ++i) {
     if (auto* item = items[i]->GetComponentInChildren<UIGameItem>(true)) item->WithRewardId(fateinfo->rewardIds[i])->WithoutName();
     Show(items[i], "GotTip", got);
-    if (auto* grey = items[i]->GetComponent<UIGray>()) {
+    if (auto* grey = parts::On<UIGray>(items[i])) {
       grey->isGray = got;
       grey->SetGray();
     }

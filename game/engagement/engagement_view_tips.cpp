@@ -4,8 +4,7 @@
 
 #include "config/tables/engagement_tables.h"
 #include "config/tables/stage_tables.h"
-#include "config/tables/text_tables.h"
-#include "config/text_db.h"
+#include "config/texts.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
@@ -33,21 +32,15 @@ constexpr int kFrontDateTip = 10, kActorLevelTip = 2519, kFavourTip = 22;
 constexpr const char* kConditionsNotMet = "前置条件未开启";
 constexpr const char* kShortFee = "#d37272";
 
-std::string Filled(int textId, const std::vector<std::string>& parms) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(textId) : nullptr;
-  return row ? row->ReplaceParms(parms) : std::string();
-}
-
 void ShowCondition(engine::Transform* row, bool holds) {
   Show(row, "BlackBg", holds);
   Show(row, "GrayBg", !holds);
   Show(row, "Toggle", holds);
-  if (auto* check = CompAt<engine::Toggle>(row, "Toggle")) check->isOn(holds);
+  if (auto* check = At<engine::Toggle>(row, "Toggle")) check->isOn(holds);
 }
 
 void ReplaceClick(engine::Transform* part, CallBack<> action) {
-  auto* button = CompAt<engine::Button>(part, "");
+  auto* button = At<engine::Button>(part, "");
   if (!button) return;
   button->onClick.RemoveAllListeners();
   button->onClick.AddListener(std::move(action));
@@ -83,10 +76,10 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
   auto item = info->UnlockItem();
   const int haveCount = item ? InventoryService::GetItemNum(item->id) : 0;
   engine::Ref<EngagementView> self = this;
-  ReplaceClick(At(unLockTip.get(), "Holder/Button"), CallBack<>([self, info, haveCount] {
+  ReplaceClick(ChildAt(unLockTip.get(), "Holder/Button"), CallBack<>([self, info, haveCount] {
                  if (self) self->UnlockPressed(info, haveCount);
                }));
-  ReplaceClick(At(unLockTip.get(), "Holder/ButtonGray"), CallBack<>([info] {
+  ReplaceClick(ChildAt(unLockTip.get(), "Holder/ButtonGray"), CallBack<>([info] {
                  if (info->AdvanceConditionUnlock()) PopupMessageManager::ShowInfo(kNotEnoughItems);
                  else PopupMessageManager::ShowInfo(std::string(kConditionsNotMet));
                }));
@@ -97,8 +90,8 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
     auto stage = stages ? stages->GetDataById(info->MainStageID()) : nullptr;
     engine::Transform* row = rows[0];
     if (stage) {
-      SetText(row, "txtDetail", DateText(kStagePrefix) + DateText(stage->Title));
-      ShowOnlyChild(At(row, "LockTip"), 0);
+      SetText(row, "txtDetail", TextById(kStagePrefix) + TextById(stage->Title));
+      ShowOnlyChild(ChildAt(row, "LockTip"), 0);
       // The answer may come later; it fills this opening's row only when the row still belongs to it.
       engine::Ref<engine::Transform> rowRef = row;
       auto opening = info;
@@ -125,21 +118,21 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
       return InventoryService::GetItemNum(a->ClothingID()) > InventoryService::GetItemNum(b->ClothingID());
     });
-    unLockTipRect = CompAt<engine::ScrollRect>(clothingLockTip.get(), "Scroll View");
+    unLockTipRect = At<engine::ScrollRect>(clothingLockTip.get(), "Scroll View");
     if (unLockTipListRoot) clothingLockTip->SetParent(unLockTipListRoot.get(), false);
     clothingLockTip->SetAsLastSibling();
     clothingLockTip->localScale({1, 1, 1});
     Show(clothingLockTip.get(), true);
-    ShowOnlyChild(At(clothingLockTip.get(), "LockTip"), used);
+    ShowOnlyChild(ChildAt(clothingLockTip.get(), "LockTip"), used);
     const bool withItem = item && item->Amount > 0;
     const int cellCount = static_cast<int>(sorted.size()) + (withItem ? 1 : 0);
-    auto cells = Pool(At(clothingLockTip.get(), "Scroll View/Viewport/Content"),
-                      At(clothingLockTip.get(), "Scroll View/Item"), cellCount);
+    auto cells = Pool(ChildAt(clothingLockTip.get(), "Scroll View/Viewport/Content"),
+                      ChildAt(clothingLockTip.get(), "Scroll View/Item"), cellCount);
     for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
       engine::Transform* cell = cells[k];
-      auto* button = CompAt<UIGameItem>(cell, "UIItem");
-      auto* check = CompAt<engine::Toggle>(cell, "Toggle");
-      engine::Transform* stars = At(cell, "Star");
+      auto* button = At<UIGameItem>(cell, "UIItem");
+      auto* check = At<engine::Toggle>(cell, "Toggle");
+      engine::Transform* stars = ChildAt(cell, "Star");
       if (withItem && k == 0) {
         const bool enough = haveCount >= item->Amount;
         for (int m = 0; stars && m < stars->childCount(); ++m) Show(stars->GetChild(m), false);
@@ -161,11 +154,11 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
       Show(cell, "Mask", !got);
       Show(cell, "Tip", owned < 1);
     }
-    SetText(clothingLockTip.get(), "DesTip", DateText(kClothingTip));
+    SetText(clothingLockTip.get(), "DesTip", TextById(kClothingTip));
   }
 
   auto* dates = EngagementManager::gi().get();
-  auto* fee = CompAt<engine::Text>(unLockTip.get(), "Holder/Tip/Fee");
+  auto* fee = At<engine::Text>(unLockTip.get(), "Holder/Tip/Fee");
   SetText(fee, std::to_string(dates ? InventoryService::GetItemNum(dates->itemID()) : 0));
   if (item) {
     const bool ready = info->AdvanceConditionUnlock();
@@ -198,14 +191,14 @@ void EngagementView::UnlockPressed(std::shared_ptr<EngagementInfo> info, int hav
 }
 
 int EngagementView::AdvanceTip(int index, EngagementInfo& info, const std::vector<engine::Transform*>& rows) {
-  index = SetOneAdvanceTip(index, rows, info.FrontID(), Filled(kFrontDateTip, {std::to_string(info.Index - 1)}),
+  index = SetOneAdvanceTip(index, rows, info.FrontID(), FilledText(kFrontDateTip, {std::to_string(info.Index - 1)}),
                            info.FrontIDIsUnLocked());
   index = SetOneAdvanceTip(index, rows, info.MainActorLevel(),
-                           Filled(kActorLevelTip, {std::to_string(info.MainActorLevel())}),
+                           FilledText(kActorLevelTip, {std::to_string(info.MainActorLevel())}),
                            info.MainActorLevelIsUnLocked());
   const std::string actor = EngagementHooks::actorName ? EngagementHooks::actorName(info.FavorabilityRoleID()) : "";
   index = SetOneAdvanceTip(index, rows, info.FavorabilityLevel(),
-                           Filled(kFavourTip, {actor, std::to_string(info.FavorabilityLevel())}),
+                           FilledText(kFavourTip, {actor, std::to_string(info.FavorabilityLevel())}),
                            info.FavorabilityLevelIsUnLocked());
   return index;
 }
@@ -220,7 +213,7 @@ int EngagementView::SetOneAdvanceTip(int index, const std::vector<engine::Transf
   engine::Transform* row = rows[index];
   Show(row, true);
   SetText(row, "txtDetail", tip);
-  ShowOnlyChild(At(row, "LockTip"), index);
+  ShowOnlyChild(ChildAt(row, "LockTip"), index);
   ShowCondition(row, flag);
   return index + 1;
 }

@@ -14,6 +14,7 @@
 #include "game/guide/player_guide_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_alpha_effect.h"
+#include "ui/widgets/view_parts.h"
 
 namespace varel::game {
 
@@ -21,11 +22,10 @@ namespace {
 
 constexpr int kLockText = 2405;
 
-std::string FirstOpenKey(int index) { return "DateRoleEntered_" + std::to_string(index); }
+using parts::On;
+using parts::Show;
 
-void Show(engine::Transform* part, bool on) {
-  if (part) part->gameObject()->SetActive(on);
-}
+std::string FirstOpenKey(int index) { return "DateRoleEntered_" + std::to_string(index); }
 
 }  // namespace
 
@@ -44,13 +44,12 @@ void JibanEntranceView::OnSetData(std::any data) {
 // ---- entrance panel
 
 void JiBan::OnCreated() {
-  if (auto* fx = transform()->Find("Choose/Btns/UnlockFx")) unlockFx = fx;
+  if (auto* fx = parts::ChildAt(transform(), "Choose/Btns/UnlockFx")) unlockFx = fx;
   engine::Ref<JiBan> self = this;
   for (int i = kFirstRole; i <= kLastRole; ++i)
-    if (auto* btn = Part(i, "Btn"))
-      if (auto* button = btn->GetComponent<engine::Button>()) button->onClick.AddListener(CallBack<>([self, i] {
-          if (self) self->EnterEngagementView(i);
-        }));
+    if (auto* button = On<engine::Button>(Part(i, "Btn"))) button->onClick.AddListener(CallBack<>([self, i] {
+        if (self) self->EnterEngagementView(i);
+      }));
 }
 
 engine::Transform* JiBan::Part(int index, const char* path) const {
@@ -58,7 +57,7 @@ engine::Transform* JiBan::Part(int index, const char* path) const {
     engine::console::Warning("JiBan: no entrance " + std::to_string(index));
     return nullptr;
   }
-  return btnDictionary[index]->transform()->Find(path);
+  return parts::ChildAt(btnDictionary[index].get(), path);
 }
 
 void JiBan::OnEnabled() {
@@ -69,14 +68,12 @@ void JiBan::OnEnabled() {
   for (int i = kFirstRole; i <= kLastRole; ++i) {
     const bool canDate = characters && characters->RoleCanDate(i);
     Show(Part(i, "Btn/Image"), canDate);
-    if (auto* btn = Part(i, "Btn"))
-      if (auto* button = btn->GetComponent<engine::Button>()) button->interactable(canDate);
+    if (auto* button = On<engine::Button>(Part(i, "Btn"))) button->interactable(canDate);
     Show(Part(i, "Tip"), dates && dates->HaveNewEngagementWithRole(i));
     Show(Part(i, "Btn/fx"), false);
     Show(Part(i, "Btn/Image/EnterFx"), false);
-    if (auto* level = Part(i, "Btn/Image/Text"))
-      if (auto* text = level->GetComponent<engine::Text>())
-        text->text(std::to_string(characters ? characters->GetFavorabilityLevelByCharacterId(i) : 0));
+    if (auto* text = On<engine::Text>(Part(i, "Btn/Image/Text")))
+      text->text(std::to_string(characters ? characters->GetFavorabilityLevelByCharacterId(i) : 0));
     anyFirst = anyFirst || (canDate && isFirstOpen(i));
   }
   if (anyFirst) PlayEntranceSound();
@@ -112,12 +109,10 @@ engine::Routine JiBan::Reveal(engine::Ref<JiBan> self, int index, bool isFirst) 
   Show(self->Part(index, "Btn/fx"), isFirst);
   co_await engine::WaitSeconds{0.1f};
   if (!self) co_return;
-  if (auto* btn = self->Part(index, "Btn"))
-    if (auto* button = btn->GetComponent<engine::Button>()) button->interactable(true);
+  if (auto* button = On<engine::Button>(self->Part(index, "Btn"))) button->interactable(true);
   auto* image = self->Part(index, "Btn/Image");
   Show(image, true);
-  if (isFirst && image)
-    if (auto* fade = image->GetComponent<UIAlphaEffect>()) fade->StartEffect();
+  if (auto* fade = isFirst ? On<UIAlphaEffect>(image) : nullptr) fade->StartEffect();
   Show(self->Part(index, "Btn/Image/EnterFx"), true);
 }
 

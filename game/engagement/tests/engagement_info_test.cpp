@@ -1,10 +1,13 @@
 // Date entries: the table cells they read (conditions, unlock item, clothing), their texts and the advance
 // checks against the roster and the chapters.
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/engagement_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/tests/utils_support.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_info.h"
@@ -34,7 +37,10 @@ class EngagementInfoTest : public varel::testing::GameTest {
     StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1001}, {"Chapter", 3}, {"Diffculty", 1}},
                                                 {{"Id", 1002}, {"Chapter", 3}, {"Diffculty", 1}}}}});
     TextDB::Create();
-    TextDB::gi()->Init(json{{"Text", {{{"Id", 5}, {"Text", "Rain"}}, {{"Id", 21}, {"Text", "clear <p1>"}}}}});
+    TextDB::gi()->Init(json{{"Text",
+                             {{{"Id", 5}, {"Text", "Rain"}}, {{"Id", 21}, {"Text", "clear <p1>"}},
+                              {{"Id", 316}, {"Text", "not yet"}}, {{"Id", 2242}, {"Text", "年"}},
+                              {{"Id", 2243}, {"Text", "月"}}, {{"Id", 2244}, {"Text", "日"}}}}});
     manager = EngagementManager::Create(true);
     manager->InitLocalDates();
     InventoryService::EquipItemInventory = {};
@@ -131,6 +137,35 @@ TEST_F(EngagementInfoTest, TheFrontDateAndTheStageCheckKeepAPassOnceFound) {
   date->MainStageIDUnLocked([&](bool ok) { answers.push_back(ok); });
   EXPECT_EQ(answers, (std::vector<bool>{false, true, true}));
   EXPECT_EQ(asked, 2) << "no request once passed";
+}
+
+TEST_F(EngagementInfoTest, TheUnlockDayIsWrittenInTheZoneAsItStoodIn1970) {
+  EngagementSerData record;
+  record.id = 201;
+  struct Case {
+    const char* zone;
+    int64_t seconds;
+    const char* day;
+  };
+  // 1615738200 is 2021-03-14 16:10 UTC.
+  const std::vector<Case> cases = {
+      {"UTC", 0, "not yet"},
+      {"UTC", -5, "not yet"},
+      {"UTC", 253402300800, "not yet"},  // past the year 9999
+      {"UTC", 1615738200, "2021年03月14日"},
+      {"CST-8", 1615738200, "2021年03月15日"},
+      {"UTC", 1, "1970年01月01日"},
+  };
+  for (const Case& c : cases) {
+    varel::testing::ScopedTimeZone zone(c.zone);
+    record.unlockTime = c.seconds;
+    EXPECT_EQ(record.UnLockTime(), c.day) << c.zone << " " << c.seconds;
+  }
+  if (!std::filesystem::exists("/usr/share/zoneinfo/Asia/Singapore")) GTEST_SKIP() << "no zone data on this machine";
+  // Singapore was 7:30 ahead in 1970 and is 8 ahead now: 00:10 on the 15th today, the 14th by 1970's clock.
+  varel::testing::ScopedTimeZone zone("Asia/Singapore");
+  record.unlockTime = 1615738200;
+  EXPECT_EQ(record.UnLockTime(), "2021年03月14日");
 }
 
 }  // namespace

@@ -259,8 +259,9 @@ TEST_F(EngagementPlayTest, FatesReadTheirDatesTextsAndClaimsAndFollowTheCalendar
 
 TEST_F(EngagementPlayTest, AnErrorForTheFateStatusLeavesNoFatesFromThisOrTheLastLogin) {
   service->InitializeData();
-  Claimed({});
+  Claimed({4});
   ASSERT_FALSE(manager->GetEnagementFateInfos(2).empty());
+  ASSERT_FALSE(service->fateReardIds.empty());
   service->InitializeData();
   net->ReceiveError(LOGIC_MSG_C2L_DESTINY_REWARD_STATUS);
   driver.Step();

@@ -201,15 +201,18 @@ TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
   driver.Step();
   EXPECT_EQ(started, 0);
 
+  std::vector<int> storyTold;
+  EngagementHooks::choiceUnlocked = [&](int node) { storyTold.push_back(node); };
   for (int retcode : {2, 1, 0}) {
     service->AskUnlockStoryChoice(301, 40 + retcode, CallBack<>([&] { ++unlocked; }));
     l2c_unlock_engagement_node reply;
     reply.set_retcode(retcode);
     Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, reply);
   }
+  EngagementHooks::choiceUnlocked = nullptr;
   EXPECT_EQ(unlocked, 2);
   EXPECT_EQ(manager->GetInfo(301)->SerData->unlockNodeList, (std::vector<int>{41, 40}));
-
+  EXPECT_EQ(storyTold, (std::vector<int>{41, 40})) << "the running story's choice opens on each granted unlock";
 }
 
 TEST_F(EngagementTest, TheExpShownIsTheExpWithinTheLevel) {

@@ -8,6 +8,8 @@
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "engine/object/transform.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
@@ -175,6 +177,12 @@ TEST_F(EngagementViewTest, AFixedDateCellShowsItsStateCostAndAsksForVitality) {
   EXPECT_TRUE(first->powerRoot->gameObject()->activeSelf());
   EXPECT_FALSE(second->powerRoot->gameObject()->activeSelf()) << "no cost, none shown";
   EXPECT_TRUE(second->lockBg->gameObject()->activeSelf()) << "no record: locked";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, ": no ")) << "the template carries every part a cell binds";
+  // A reused cell whose new date has no picture shows none, not the last date's.
+  first->bg->sprite(engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), {0, 0, 4, 4}));
+  first->CurData(dates->GetInfo(102));
+  EXPECT_EQ(first->bg->sprite(), nullptr);
+  first->CurData(dates->GetInfo(101));
 
   first->ClickButton();  // vitality 0 < 5
   EXPECT_EQ(Tips(), std::vector<std::string>{"One Tip:91"});
@@ -333,6 +341,7 @@ TEST_F(EngagementViewTest, HidingClosesTheFastEnterPanelAndClosingWithNothingBeh
   view->ClickFastBtn();
   EXPECT_TRUE(Shown(view->fastEnterBg.get()));
   EXPECT_FALSE(Shown(view->fastEnterBtn.get()));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, ": no ")) << "every card and slot finds its parts";
   view->gameObject()->SetActive(false);
   EXPECT_FALSE(view->fastEnterBg->gameObject()->activeSelf());
   EXPECT_TRUE(view->fastEnterBtn->gameObject()->activeSelf());

@@ -51,7 +51,7 @@ TEST_F(StoryRecordsTest, UniqueIdTableLoadsAndMapsIdsToStories) {
 
   auto fresh = StoryNodeOnlyName::GetStoryNodeOnlyName();
   ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 1u);
+  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 3u) << "the first chapter's story and the two sample dates'";
 }
 
 TEST_F(StoryRecordsTest, MissingTableFindsNothingAndIsLoadedOnceItIsThere) {
