@@ -4,7 +4,8 @@
 // request the account cannot pay is answered with the reply's shortage code and changes nothing; one naming
 // an outfit the account does not hold is refused with l2c_error. Experience per item and the decomposition's
 // cost and return are read from the sample Item table, the levels from the outfit, level and level-limit
-// tables; the tailoring's outcomes are scripted by the account.
+// tables, a craft's formula, cost and failure return from the recipe table; the tailoring's outcomes are
+// scripted by the account.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -167,6 +168,85 @@ bool Held(const json& player, const std::vector<std::pair<int, int64_t>>& wanted
                      [&](const auto& w) { return state::CountOf(player, w.first) >= w.second; });
 }
 
+// A craft as the server makes it: the recipe's formula must be held (it is kept), its cost in materials and
+// gold and the add-ons sent are paid, and the outcome makes the recipe's outfit, its perfect or accident
+// variant (the outfit itself when the recipe names none) or, on a failure, gives the recipe's return. The
+// account's "tailorOutcomes" script the outcomes, first to last (a normal success when none is left); a
+// scripted refusal changes nothing. Pushes of every change go before the reply.
+template <class Replies>  // the server's reply list, not named outside it
+void Tailor(json& player, const c2l_synthesize_equipment& request, const std::string& accountName,
+            Replies& replies) {
+  using R = l2c_synthesize_equipment;
+  int outcome = R::SYNTHESIZE_RESULT_NORMAL_SUCCEED;
+  if (player.contains("tailorOutcomes")) {
+    json& script = player["tailorOutcomes"];
+    if (script.is_array() && !script.empty()) {
+      if (script[0].is_number_integer() && R::Result_IsValid(script[0].get<int>()))
+        outcome = script[0].get<int>();
+      else
+        engine::console::Warning("logicStandIn: a tailoring outcome " + script[0].dump() + " that is none");
+      script.erase(script.begin());
+    }
+    if (!script.is_array() || script.empty()) player.erase("tailorOutcomes");
+  }
+  const json* recipe = Row(Sample().recipes, request.equipment_id());
+  const int formula = static_cast<int>(Number(recipe, "FormulaId"));
+  std::vector<std::pair<int, int64_t>> wanted;
+  bool sound = Consumables(request.consumables(), wanted);
+  int64_t gold = 0;
+  for (const auto& e : Elements(recipe, "Cost")) {
+    if (e.type == 3) gold += e.count;
+    if (e.type != 1) continue;
+    auto it = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == e.id; });
+    if (it == wanted.end())
+      wanted.emplace_back(e.id, e.count);
+    else
+      it->second += e.count;
+  }
+  l2c_initialize purse = state::PlayerState(player);
+  R reply;
+  if (!recipe || state::CountOf(player, formula) < 1 || outcome == R::SYNTHESIZE_RESULT_NO_FORMULA) {
+    reply.set_result(R::SYNTHESIZE_RESULT_NO_FORMULA);
+  } else if (!sound || !Held(player, wanted) || purse.money() < gold ||
+             outcome == R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY) {
+    reply.set_result(R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY);
+  } else {
+    reply.set_result(static_cast<R::Result>(outcome));
+    std::map<int, int64_t> net;
+    std::vector<int> order;
+    auto change = [&](int item, int64_t delta) {
+      if (!net.count(item)) order.push_back(item);
+      net[item] += delta;
+    };
+    for (const auto& [item, count] : wanted) change(item, -count);
+    if (outcome == R::SYNTHESIZE_RESULT_NORMAL_FAILED) {
+      for (const auto& e : Elements(recipe, "FailReturn")) {
+        if (e.type == 3) gold -= e.count;
+        if (e.type == 1) change(e.id, e.count);
+      }
+    }
+    for (int item : order)
+      if (net[item] != 0) replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, net[item]), true);
+    if (gold != 0) {
+      purse.set_money(purse.money() - gold);
+      state::KeepPlayerState(player, purse);
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, accountName), true);
+    }
+    int made = static_cast<int>(Number(recipe, "BaseEquipId"));
+    if (made < 1) made = request.equipment_id();
+    if (outcome == R::SYNTHESIZE_RESULT_BIG_SUCCEED && Number(recipe, "SuccessId") > 0)
+      made = static_cast<int>(Number(recipe, "SuccessId"));
+    if (outcome == R::SYNTHESIZE_RESULT_SURPRISE && Number(recipe, "AccidentId") > 0)
+      made = static_cast<int>(Number(recipe, "AccidentId"));
+    if (outcome != R::SYNTHESIZE_RESULT_NORMAL_FAILED) {
+      json& outfit = OutfitOrNew(player, made);
+      outfit["count"] = Field(outfit, "count") + 1;
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
+    }
+  }
+  replies.emplace_back(LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT, reply.SerializeAsString());
+}
+
 }  // namespace
 
 bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -177,7 +257,8 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
   std::optional<Account> account = accounts_.FindById(accountId);
   if (!account || account->player.empty()) return false;
   json player = json::parse(account->player);
-  if (!player.contains("equipments") || !player["equipments"].is_array()) return false;
+  // An account that holds no outfit yet may still make one; it has none to grow or trade.
+  if (!player.contains("equipments") || !player["equipments"].is_array()) player["equipments"] = json::array();
   auto keep = [&] {
     try {
       accounts_.SetPlayer(account->name, player.dump());
@@ -247,44 +328,8 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
     case LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT: {
       c2l_synthesize_equipment request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      std::vector<std::pair<int, int64_t>> wanted;
-      const bool counted = Consumables(request.consumables(), wanted);
-      // The account's "tailorOutcomes" script the results, first to last (a normal success when none is
-      // left): a perfect or accident outcome makes the recipe's variant (the outfit itself without a
-      // recipe row), a failure makes nothing, the refusals change nothing.
-      int outcome = l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_SUCCEED;
-      json& script = player["tailorOutcomes"];
-      if (script.is_array() && !script.empty()) {
-        if (script[0].is_number_integer() && l2c_synthesize_equipment::Result_IsValid(script[0].get<int>()))
-          outcome = script[0].get<int>();
-        else
-          engine::console::Warning("logicStandIn: a tailoring outcome " + script[0].dump() + " that is none");
-        script.erase(script.begin());
-      }
-      if (!script.is_array() || script.empty()) player.erase("tailorOutcomes");
-      l2c_synthesize_equipment reply;
-      if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA) {
-        reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA);
-      } else if (counted && Held(player, wanted) &&
-                 outcome != l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY) {
-        reply.set_result(static_cast<l2c_synthesize_equipment::Result>(outcome));
-        spendItems(wanted);
-        const json* recipe = Row(Sample().recipes, request.equipment_id());
-        int made = request.equipment_id();
-        if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_BIG_SUCCEED && Number(recipe, "SuccessId") > 0)
-          made = static_cast<int>(Number(recipe, "SuccessId"));
-        if (outcome == l2c_synthesize_equipment::SYNTHESIZE_RESULT_SURPRISE && Number(recipe, "AccidentId") > 0)
-          made = static_cast<int>(Number(recipe, "AccidentId"));
-        if (outcome != l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_FAILED) {
-          json& outfit = OutfitOrNew(player, made);
-          outfit["count"] = Field(outfit, "count") + 1;
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
-        }
-      } else {
-        reply.set_result(l2c_synthesize_equipment::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY);
-      }
+      Tailor(player, request, account->name, replies);
       keep();  // the change, or the script moved on
-      replies.emplace_back(LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT, reply.SerializeAsString());
       break;
     }
     case LOGIC_MSG_C2L_SUBLIME_EQUIPMENT: {

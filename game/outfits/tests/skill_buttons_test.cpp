@@ -101,6 +101,39 @@ TEST_F(SkillButtonsTest, ASwappedSkillFadesInAtItsPlaceAndTheOthersStay) {
   EXPECT_TRUE(row->lock1 && row->lock2 && row->lock3);
 }
 
+TEST_F(SkillButtonsTest, TheEmptyPlacesShowForTheSkillsMissingOnlyOnceTheFadesAreDone) {
+  std::vector<engine::CanvasGroup*> places;
+  for (int k = 0; k < 3; ++k) {
+    places.push_back(Rect("Empty" + std::to_string(k), row->gameObject())->AddComponent<engine::CanvasGroup>());
+    places.back()->alpha(0.5f);
+    row->EmptySlot.push_back(places.back());
+  }
+  auto alphas = [&] {
+    std::vector<float> out;
+    for (auto* place : places) out.push_back(place->alpha());
+    return out;
+  };
+  Wear(1, 301);
+  row->inil(kRole, 0.3f);
+  ASSERT_FALSE(row->lock1 && row->lock2 && row->lock3) << "a fade under way";
+  row->check3(0.2f);
+  driver.StepSeconds(0.3f);
+  EXPECT_EQ(alphas(), (std::vector<float>{0.5f, 0.5f, 0.5f})) << "nothing while a fade runs";
+  driver.StepSeconds(0.5f);
+  ASSERT_TRUE(row->lock1 && row->lock2 && row->lock3);
+  for (auto [skills, shown] : {std::pair{1, std::vector<float>{1, 1, 0}}, std::pair{2, std::vector<float>{1, 0, 0}}}) {
+    if (skills == 2) {
+      Wear(3, 304);
+      row->inil(kRole, 0);
+      driver.Step(2);
+    }
+    ASSERT_EQ(row->skillBtnList.size(), static_cast<size_t>(skills));
+    row->check3(0.2f);
+    driver.StepSeconds(0.3f);
+    EXPECT_EQ(alphas(), shown) << skills << " skills";
+  }
+}
+
 TEST_F(SkillButtonsTest, TwoTakenOffAndOneNewReplaceTheFirstAndRemoveTheSecond) {
   Wear(1, 301);
   Wear(3, 304);

@@ -19,6 +19,7 @@
 #include "game/characters/character_service.h"
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
+#include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
@@ -325,6 +326,36 @@ TEST_F(ClothingViewTest, TheHelpPagesOpenTurnAndCloseFromTheWardrobe) {
   tips->btnBack->onClick.Invoke();
   driver.Step();
   EXPECT_FALSE(tips->gameObject()->activeInHierarchy());
+}
+
+TEST_F(ClothingViewTest, ALateCloseHidesTheCharactersModelHolderTwoFramesOn) {
+  ASSERT_NE(Open(2, false), nullptr);
+  auto capture = Live2DCapture::Create(true);
+  auto* anchor = engine::GameObject::Create("AnchorRole3");
+  anchor->transform()->SetParent(capture->transform(), false);
+  auto* record = anchor->AddComponent<Live2DCaptureHolder>();
+  record->index = record->roleId = 3;
+  record->holder = engine::GameObject::Create("Holder3");
+  capture->avatarHolderMap[3] = record;
+  engine::GameObject* holder = record->holder.get();
+  holder->SetActive(true);
+  view->initClothingGender->CloseLiveLater(3);
+  driver.Step();
+  EXPECT_TRUE(holder->activeSelf());
+  driver.Step();
+  EXPECT_FALSE(holder->activeSelf());
+  view->initClothingGender->CloseLiveLater(5);  // no holder: nothing to hide
+  driver.Step(3);
+}
+
+TEST_F(ClothingViewTest, TheStarScreenShellOpensFromItsTemplateWithItsModel) {
+  auto* star = ViewMgr::ShowView<StarView>(std::make_shared<StarViewModel>());
+  driver.Step();
+  ASSERT_NE(star, nullptr);
+  EXPECT_TRUE(star->gameObject()->activeInHierarchy());
+  ViewMgr::CloseView("StarView");
+  driver.Step();
+  EXPECT_FALSE(star->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
-// The experience bar's geometry from its fraction, and the stat change row's texts.
+// The experience bar's geometry from its fraction, the stat change row's texts and the skill-level preview.
 #include <cmath>
 #include <limits>
+#include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "config/item_equip_db.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/items/equip_item.h"
 #include "game/workshop/upgrade_exp_bar.h"
+#include "game/workshop/workshop_panels.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 
@@ -62,6 +68,35 @@ TEST_F(GrowthWidgetsTest, TheChangeRowShowsNumbersOrReadyTexts) {
   changing->Init(nullptr, "1.5%", "0.2%", "+");
   EXPECT_EQ(changing->OriginNum->text(), "1.5%");
   EXPECT_EQ(changing->NumChanged->text(), "0.2%");
+}
+
+TEST_F(GrowthWidgetsTest, TheSkillLevelPreviewShowsTheLevelBandNowAndAfterOnlyForAnOutfitWithASkill) {
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(nlohmann::json{{"ItemEquip", {{{"Id", 301}, {"SkillId", "1_501"}}, {{"Id", 302}}}}});
+  engine::GameObject* widget = Rect("SkillStats", canvas);
+  auto* stats = widget->AddComponent<UpgradeSkillStats>();
+  stats->SkillIcon = Rect("Icon", widget)->AddComponent<engine::Image>();
+  stats->CurrentText = Rect("Current", widget)->AddComponent<engine::Text>();
+  stats->TargetText = Rect("Target", widget)->AddComponent<engine::Text>();
+  stats->sign = Rect("Arrow", widget);
+  stats->Init(std::make_shared<EquipItem>(301, 19, 0, 1, 0, 1));
+  EXPECT_TRUE(widget->activeSelf());
+  EXPECT_EQ(stats->CurrentText->text(), "2");
+  EXPECT_EQ(stats->TargetText->text(), "");
+  EXPECT_FALSE(stats->sign->activeSelf());
+  stats->UpdateSkillTargetLevel(19);
+  EXPECT_FALSE(stats->sign->activeSelf()) << "the same band";
+  stats->UpdateSkillTargetLevel(20);
+  EXPECT_EQ(stats->TargetText->text(), "3");
+  EXPECT_TRUE(stats->sign->activeSelf());
+
+  stats->Init(std::make_shared<EquipItem>(302, 1, 0, 1, 0, 1));
+  EXPECT_FALSE(widget->activeSelf()) << "no skill";
+  stats->TargetText->text("kept");
+  stats->UpdateSkillTargetLevel(40);
+  EXPECT_EQ(stats->TargetText->text(), "kept");
+  stats->Init(nullptr);
+  EXPECT_FALSE(widget->activeSelf());
 }
 
 }  // namespace

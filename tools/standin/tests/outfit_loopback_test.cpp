@@ -16,8 +16,7 @@ using game::TcpClientEventArgs;
 constexpr const char* kPlayer = R"({
   "initialize": {"money": "1000"},
   "items": [{"id": 10001, "count": 5}, {"id": 10002, "count": 1}],
-  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3}],
-  "tailorOutcomes": [1, 3, 4]})";
+  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3}]})";
 
 class OutfitLoopback : public testing::StandInTest {
  protected:
@@ -129,40 +128,56 @@ TEST_F(OutfitLoopback, DecompositionKeepsOneCopyPaysTheCostAndGivesTheReturn) {
   }
 }
 
-TEST_F(OutfitLoopback, TailoringFollowsTheScriptedOutcomesAndReplacementMovesCopies) {
-  auto tailor = [&](int count) {
+// By the sample tables: recipe 11 (formula 110011) costs five 102001 and 2000 gold, gives back two 102001
+// and 500 gold on a failure, and makes 12 on a perfect outcome and 13 on an accident; recipe 14 needs
+// formula 110014.
+TEST_F(OutfitLoopback, TailoringPaysTheRecipeAndFollowsTheScriptedOutcomes) {
+  ASSERT_TRUE(standIn->accounts.SetPlayer("ada", R"({
+    "initialize": {"money": "10000"},
+    "items": [{"id": 10001, "count": 5}, {"id": 102001, "count": 20}, {"id": 110011, "count": 1}],
+    "tailorOutcomes": [1, 3, 4, 2]})"));
+  auto tailor = [&](int recipe, int addOns) {
     c2l_synthesize_equipment ask;
-    ask.set_equipment_id(30301);
+    ask.set_equipment_id(recipe);
     ask.set_tailor_idx(1);
-    auto* c = ask.add_consumables();
-    c->set_item_id(10001);
-    c->set_item_count(count);
+    if (addOns > 0) {
+      auto* c = ask.add_consumables();
+      c->set_item_id(10001);
+      c->set_item_count(addOns);
+    }
     return Ask<l2c_synthesize_equipment>(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, ask, LOGIC_MSG_L2C_SYNTHESIZE_EQUIPMENT);
   };
   using R = l2c_synthesize_equipment;
   const struct {
-    int count;
+    int recipe, addOns;
     R::Result result;
     Strings pushes;
   } steps[] = {
-      {1, R::SYNTHESIZE_RESULT_BIG_SUCCEED, {"item 10001:4", "outfit 30301:1/0/0/0/1"}},  // no recipe: itself
-      {1, R::SYNTHESIZE_RESULT_NORMAL_FAILED, {"item 10001:3"}},
-      {1, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},
-      {1, R::SYNTHESIZE_RESULT_NORMAL_SUCCEED, {"item 10001:2", "outfit 30301:1/0/0/0/2"}},  // the script is out
-      {5, R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY, {}},
+      {11, 1, R::SYNTHESIZE_RESULT_BIG_SUCCEED, {"item 10001:4", "item 102001:15", "gold:8000", "outfit 12:1/0/0/0/1"}},
+      {11, 0, R::SYNTHESIZE_RESULT_NORMAL_FAILED, {"item 102001:12", "gold:6500"}},  // the return given
+      {11, 0, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},                                   // scripted
+      {11, 0, R::SYNTHESIZE_RESULT_SURPRISE, {"item 102001:7", "gold:4500", "outfit 13:1/0/0/0/1"}},
+      {11, 0, R::SYNTHESIZE_RESULT_NORMAL_SUCCEED, {"item 102001:2", "gold:2500", "outfit 11:1/0/0/0/1"}},  // out
+      {11, 0, R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY, {}},
+      {11, 9, R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY, {}},
+      {14, 0, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},  // its formula not held
+      {30301, 0, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},  // no recipe
   };
   for (const auto& step : steps) {
-    auto made = tailor(step.count);
+    auto made = tailor(step.recipe, step.addOns);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->result(), step.result);
     EXPECT_EQ(Pushes(), step.pushes) << step.result;
   }
+}
 
+TEST_F(OutfitLoopback, ReplacementMovesOneCopyAtATime) {
   c2l_equip_replacement swap;
-  swap.set_equip_first_id(30301);
+  swap.set_equip_first_id(30101);
   swap.set_equip_second_id(30302);
-  for (const Strings& pushed : {Strings{"outfit 30301:1/0/0/0/1", "outfit 30302:1/0/0/0/1"},
-                                Strings{"outfit 30301:1/0/0/0/0", "outfit 30302:1/0/0/0/2"}}) {
+  for (const Strings& pushed : {Strings{"outfit 30101:1/0/0/0/2", "outfit 30302:1/0/0/0/1"},
+                                Strings{"outfit 30101:1/0/0/0/1", "outfit 30302:1/0/0/0/2"},
+                                Strings{"outfit 30101:1/0/0/0/0", "outfit 30302:1/0/0/0/3"}}) {
     auto swapped = Ask<l2c_equip_replacement>(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap, LOGIC_MSG_L2C_EQUIP_REPLACEMENT);
     ASSERT_TRUE(swapped);
     EXPECT_EQ(swapped->retcode(), 0);
