@@ -28,10 +28,10 @@ class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
   };
   static Hooks& hooks();
 
-  // Role templates by base role id and NPC templates by NPC id, in one cache; a template found missing
-  // stays recorded as missing.
+  // Role templates by base role id and NPC templates by NPC id, kept apart: an NPC whose id is also a role's
+  // gets its own model. A template found missing stays recorded as missing.
   std::map<int, engine::Ref<engine::GameObject>> live2dMap;
-  std::map<int, bool> missing;
+  std::map<int, engine::Ref<engine::GameObject>> npcLive2dMap;
   // The model of each role kept for pictures.
   std::map<int, engine::Ref<engine::GameObject>> img_live2d;
   engine::Ref<engine::GameObject> imgHolderPrefab;
@@ -46,7 +46,9 @@ class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
   engine::Routine WaitCreateSprite(engine::Ref<engine::Image> image, engine::Ref<engine::RenderTexture> texture);
 
  private:
-  engine::GameObject* Template(int key, const std::string& path);
+  using Cache = std::map<int, engine::Ref<engine::GameObject>>;
+  engine::GameObject* Template(Cache& cache, std::map<int, bool>& missing, int key, const std::string& path);
+  std::map<int, bool> missingRoles_, missingNpcs_;
   // The picture's render texture and the role it is for; one picture per role at a time.
   std::map<int, engine::Ref<engine::RenderTexture>> pictureTextures_;
 };

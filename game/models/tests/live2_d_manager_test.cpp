@@ -1,4 +1,4 @@
-// The model copies beside the stage: the template cache shared by roles and NPCs, variants made from their
+// The model copies beside the stage: the role and NPC template caches, variants made from their
 // base role, dressing, and the one-off picture of a model.
 #include <gtest/gtest.h>
 
@@ -67,14 +67,19 @@ TEST_F(Live2DManagerTest, CopiesComeFromOneCachedTemplatePerIdAndOnlyPlayableRol
   EXPECT_TRUE(dressed.empty());
   EXPECT_EQ(manager->live2dMap.size(), 1u);
 
-  // The NPC with the base role's id shares its cached template.
-  engine::GameObject* sharing = manager->LoadNPCLive2D(2, parent->transform());
-  ASSERT_NE(sharing, nullptr);
-  EXPECT_EQ(sharing->name(), first->name());
+  // An NPC whose id is also a role's gets its own model, not the role's cached one, and the role's next copy
+  // is still the role.
+  engine::GameObject* npc = manager->LoadNPCLive2D(2, parent->transform());
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->name(), "NpcGuard(Clone)");
   engine::GameObject* guard = manager->LoadNPCLive2D(9001, parent->transform());
   ASSERT_NE(guard, nullptr);
   EXPECT_EQ(guard->name(), "NpcGuard(Clone)");
-  EXPECT_EQ(manager->live2dMap.size(), 2u);
+  EXPECT_EQ(manager->live2dMap.size(), 1u);
+  EXPECT_EQ(manager->npcLive2dMap.size(), 2u);
+  engine::GameObject* third = manager->LoadLive2D(2, parent->transform(), false, false);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->name(), first->name());
 }
 
 TEST_F(Live2DManagerTest, NoRowOrNoModelGivesNoneAndTheMissingTemplateIsNotAskedAgain) {
