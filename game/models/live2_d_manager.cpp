@@ -203,6 +203,28 @@ void DisableEmptyDrawables::loadRole() {
 
 void DisableEmptyDrawables::loadRoleBattleCutIn() { loadRole(); }
 
+void Live2DSortDebugger::OnEnabled() { m_cubismRenderer = GetComponent<ModelDrawableRenderer>(); }
+
+void Live2DSortDebugger::OnFrame() {
+  if (m_cubismRenderer) engine::console::Log(std::to_string(m_cubismRenderer->LocalSortingOrder));
+}
+
+engine::Vector3 Live2DVertices::ConvertVertexPosToWorld(const ModelDrawableRenderer& drawable,
+                                                        const engine::Vector3& pos) {
+  return drawable.transform()->TransformPoint(pos);
+}
+
+std::vector<Live2DVertices::Mark> Live2DVertices::Marks() const {
+  std::vector<Mark> marks;
+  for (const VerticesCategory& category : verticesCategories) {
+    if (!category.ShowVertices || !category.ClothCategory) continue;
+    for (ModelDrawableRenderer* drawable : category.ClothCategory->GetComponentsInChildren<ModelDrawableRenderer>(true))
+      for (const engine::Vector3& vertex : drawable->vertices)
+        marks.push_back({ConvertVertexPosToWorld(*drawable, vertex), category.verticesColor, category.VerticesSize});
+  }
+  return marks;
+}
+
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::Live2DManager, engine::Component) {}
@@ -216,3 +238,5 @@ ENGINE_REGISTER(varel::game::DisableEmptyDrawables, engine::Component) {
   t.Method("loadRole", &D::loadRole);
   t.Method("loadRoleBattleCutIn", &D::loadRoleBattleCutIn);
 }
+ENGINE_REGISTER(varel::game::Live2DSortDebugger, engine::Component) {}
+ENGINE_REGISTER(varel::game::Live2DVertices, engine::Component) {}
