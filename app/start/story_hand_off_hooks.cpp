@@ -1,6 +1,6 @@
 // The screens a story hands the player to, opened for the story player, which sits below their features:
 // the phone, a voice call, the dress-up challenge, fishing, the speech game, the public-opinion screen, the
-// stage's battle, the wardrobe, and the workshop's hall for the tailor.
+// stage's battle, the wardrobe and the tailor.
 #include "frame/view/view_mgr.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/battle/battle_mgr.h"
@@ -13,7 +13,7 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
 #include "game/wardrobe/clothing_view.h"
-#include "game/wardrobe/craft_views.h"
+#include "game/wardrobe/tailor_view.h"
 
 namespace varel::game {
 namespace {
@@ -51,7 +51,7 @@ const bool g_handOffsInstalled = [] {
     });
   };
   hands.tailor = [](Opened opened) {
-    WithWipe<ClothingCraftView>(false, [opened](ClothingCraftView* view) { opened(view); });
+    WithWipe<TailorView>(false, [opened](TailorView* view) { opened(view); });
   };
   hands.clothing = [](int, Opened opened) {
     // The role is handed over in the static data the wardrobe reads when it opens.

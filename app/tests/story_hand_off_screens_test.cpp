@@ -1,6 +1,6 @@
 // The screens the top opens for a story's hand-offs, from the client's own templates: the phone on the
-// item the node names, the dress-up challenge with the story's recap, a voice call in the top holder, and
-// a close that reaches the story.
+// item the node names, the dress-up challenge with the story's recap, the tailor, a voice call in the top
+// holder, and a close that reaches the story.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/we_chat_view.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/wardrobe/tailor_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
 
@@ -51,6 +52,11 @@ TEST_F(StoryHandOffScreensTest, ThePhoneTheChallengeAndTheCallOpenFromTheirTempl
   EXPECT_EQ(dressUp->miniGameID, 4);
   EXPECT_EQ(dressUp->StoryReviewTitleText->text(), "Chapter 1");
   EXPECT_EQ(dressUp->StoryReviewContentText->text(), "Ellen：hi\n");
+
+  game::BaseView* tailor = nullptr;
+  Hands().tailor([&](game::BaseView* v) { tailor = v; });
+  for (int i = 0; i < 50 && !tailor; ++i) driver.Step();  // the wipe closes before the screen opens
+  EXPECT_NE(dynamic_cast<game::TailorView*>(tailor), nullptr);
 
   game::BaseView* call = Hands().soundCall(2, "call_2", 1, true);
   ASSERT_NE(dynamic_cast<game::UISoundCall*>(call), nullptr);

@@ -34,8 +34,9 @@ Live2DManager::Hooks& Live2DManager::hooks() {
   return instance;
 }
 
-engine::GameObject* Live2DManager::Template(int key, const std::string& path) {
-  if (auto it = live2dMap.find(key); it != live2dMap.end() && it->second) return it->second.get();
+engine::GameObject* Live2DManager::Template(Cache& cache, std::map<int, bool>& missing, int key,
+                                            const std::string& path) {
+  if (auto it = cache.find(key); it != cache.end() && it->second) return it->second.get();
   if (missing.count(key)) return nullptr;
   auto* loaded = engine::resources::Load<engine::GameObject>(path);
   if (!loaded) {
@@ -43,7 +44,7 @@ engine::GameObject* Live2DManager::Template(int key, const std::string& path) {
     missing[key] = true;
     return nullptr;
   }
-  live2dMap[key] = loaded;
+  cache[key] = loaded;
   return loaded;
 }
 
@@ -57,7 +58,7 @@ engine::GameObject* Live2DManager::LoadLive2D(int roleID, engine::Transform* par
   }
   const int key = row->Type == 3 ? row->RoleId : roleID;
   const std::string id = std::to_string(key);
-  engine::GameObject* prefab = Template(key, "Models/role" + id + "/Role" + id);
+  engine::GameObject* prefab = Template(live2dMap, missingRoles_, key, "Models/role" + id + "/Role" + id);
   if (!prefab) return nullptr;
   engine::GameObject* model = engine::Instantiate(prefab, parent);
   if (dressUp && row->Type == 1 && hooks().updateRoleDress) hooks().updateRoleDress(model, roleID, BattleDress);
@@ -66,7 +67,7 @@ engine::GameObject* Live2DManager::LoadLive2D(int roleID, engine::Transform* par
 
 engine::GameObject* Live2DManager::LoadNPCLive2D(int npcID, engine::Transform* parent) {
   engine::GameObject* prefab = nullptr;
-  if (auto it = live2dMap.find(npcID); it != live2dMap.end() && it->second) {
+  if (auto it = npcLive2dMap.find(npcID); it != npcLive2dMap.end() && it->second) {
     prefab = it->second.get();
   } else {
     auto npcs = NpcDB::gi();
@@ -75,7 +76,7 @@ engine::GameObject* Live2DManager::LoadNPCLive2D(int npcID, engine::Transform* p
       engine::console::Error("Live2DManager: no model for NPC " + std::to_string(npcID));
       return nullptr;
     }
-    prefab = Template(npcID, "Models/" + row->Live2DModel);
+    prefab = Template(npcLive2dMap, missingNpcs_, npcID, "Models/" + row->Live2DModel);
   }
   return prefab ? engine::Instantiate(prefab, parent) : nullptr;
 }
@@ -202,6 +203,28 @@ void DisableEmptyDrawables::loadRole() {
 
 void DisableEmptyDrawables::loadRoleBattleCutIn() { loadRole(); }
 
+void Live2DSortDebugger::OnEnabled() { m_cubismRenderer = GetComponent<ModelDrawableRenderer>(); }
+
+void Live2DSortDebugger::OnFrame() {
+  if (m_cubismRenderer) engine::console::Log(std::to_string(m_cubismRenderer->LocalSortingOrder));
+}
+
+engine::Vector3 Live2DVertices::ConvertVertexPosToWorld(const ModelDrawableRenderer& drawable,
+                                                        const engine::Vector3& pos) {
+  return drawable.transform()->TransformPoint(pos);
+}
+
+std::vector<Live2DVertices::Mark> Live2DVertices::Marks() const {
+  std::vector<Mark> marks;
+  for (const VerticesCategory& category : verticesCategories) {
+    if (!category.ShowVertices || !category.ClothCategory) continue;
+    for (ModelDrawableRenderer* drawable : category.ClothCategory->GetComponentsInChildren<ModelDrawableRenderer>(true))
+      for (const engine::Vector3& vertex : drawable->vertices)
+        marks.push_back({ConvertVertexPosToWorld(*drawable, vertex), category.verticesColor, category.VerticesSize});
+  }
+  return marks;
+}
+
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::Live2DManager, engine::Component) {}
@@ -215,3 +238,5 @@ ENGINE_REGISTER(varel::game::DisableEmptyDrawables, engine::Component) {
   t.Method("loadRole", &D::loadRole);
   t.Method("loadRoleBattleCutIn", &D::loadRoleBattleCutIn);
 }
+ENGINE_REGISTER(varel::game::Live2DSortDebugger, engine::Component) {}
+ENGINE_REGISTER(varel::game::Live2DVertices, engine::Component) {}

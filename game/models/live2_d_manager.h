@@ -4,8 +4,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/singleton.h"
+#include "engine/base/color.h"
+#include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 
@@ -28,10 +31,10 @@ class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
   };
   static Hooks& hooks();
 
-  // Role templates by base role id and NPC templates by NPC id, in one cache; a template found missing
-  // stays recorded as missing.
+  // Role templates by base role id and NPC templates by NPC id, kept apart: an NPC whose id is also a role's
+  // gets its own model. A template found missing stays recorded as missing.
   std::map<int, engine::Ref<engine::GameObject>> live2dMap;
-  std::map<int, bool> missing;
+  std::map<int, engine::Ref<engine::GameObject>> npcLive2dMap;
   // The model of each role kept for pictures.
   std::map<int, engine::Ref<engine::GameObject>> img_live2d;
   engine::Ref<engine::GameObject> imgHolderPrefab;
@@ -46,18 +49,15 @@ class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
   engine::Routine WaitCreateSprite(engine::Ref<engine::Image> image, engine::Ref<engine::RenderTexture> texture);
 
  private:
-  engine::GameObject* Template(int key, const std::string& path);
+  using Cache = std::map<int, engine::Ref<engine::GameObject>>;
+  engine::GameObject* Template(Cache& cache, std::map<int, bool>& missing, int key, const std::string& path);
+  std::map<int, bool> missingRoles_, missingNpcs_;
   // The picture's render texture and the role it is for; one picture per role at a time.
   std::map<int, engine::Ref<engine::RenderTexture>> pictureTextures_;
 };
 
-// A model the battle borrowed from the stage, and what kind it is.
-enum class Live2DType { Normal = 0, Fight = 1 };
-struct Live2DItem {
-  Live2DType L2DType = Live2DType::Normal;
-  int RoleId = 0;
-  engine::Ref<engine::GameObject> Go;
-};
+// The battle's record of the models it borrows (`Live2DItem`) is the battle's own
+// (game/battle_view/battle_rt_mgr.h): one definition of that name in the program.
 
 // Dresses models placed in a scene in their story outfits, listed directly or by their paths.
 class Live2DInitClothesByGameObject : public engine::Component {
@@ -85,6 +85,39 @@ class DisableEmptyDrawables : public engine::Component {
 
  protected:
   void OnFrame() override;
+};
+
+// A development aid: logs its drawable's place in the drawing order every frame.
+class ModelDrawableRenderer;
+class Live2DSortDebugger : public engine::Component {
+ public:
+  engine::Ref<ModelDrawableRenderer> m_cubismRenderer;
+
+ protected:
+  void OnEnabled() override;
+  void OnFrame() override;
+};
+
+// A development aid for outfit painting: where a category's drawables put their vertices in the world. The
+// engine has no editor scene view, so the spheres that view would draw are not drawn.
+struct VerticesCategory {
+  engine::Ref<engine::GameObject> ClothCategory;
+  engine::Color verticesColor = engine::Color::green();
+  float VerticesSize = 0.001f;
+  bool ShowVertices = false;
+};
+class Live2DVertices : public engine::Component {
+ public:
+  std::vector<VerticesCategory> verticesCategories;
+  // The world position of the drawable's vertex at `pos` (local to the drawable).
+  static engine::Vector3 ConvertVertexPosToWorld(const ModelDrawableRenderer& drawable, const engine::Vector3& pos);
+  // Every vertex of the drawables below the categories shown, in world space, with its colour and size.
+  struct Mark {
+    engine::Vector3 position;
+    engine::Color color;
+    float size = 0;
+  };
+  std::vector<Mark> Marks() const;
 };
 
 }  // namespace varel::game

@@ -25,6 +25,8 @@ class ModelDrawableRenderer : public engine::Component {
   void mainTexture(engine::Texture2D* value) { texture = value; }
 
   std::vector<engine::Vector3> vertices;
+  // The drawable's place in its model's drawing order.
+  int LocalSortingOrder = 0;
   // The world position of vertex `index`; the drawable's own position for an index it lacks.
   engine::Vector3 VertexPosition(int index) const {
     if (index < 0 || index >= static_cast<int>(vertices.size())) return transform()->position();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
@@ -18,12 +18,6 @@ namespace varel::game {
 namespace {
 
 int RoundPercent(float volume) { return static_cast<int>(std::lround(volume * 100.0f)); }
-
-std::string Text(int id) {
-  auto table = TextDB::gi();
-  auto row = table ? table->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
 
 }  // namespace
 
@@ -58,7 +52,7 @@ void VoiceSetting::InitVoicePanel() {
   filling = true;
   if (VoiceDropdown) {
     VoiceDropdown->ClearOptions();
-    VoiceDropdown->AddOptions(std::vector<std::string>{Text(2686), Text(2710), Text(2715)});
+    VoiceDropdown->AddOptions(std::vector<std::string>{ReturnTextById(2686), ReturnTextById(2710), ReturnTextById(2715)});
   }
   ShowCurrentLanguage();
   m_bgSoundVolume = RoundPercent(audio->BGSoundVolume());

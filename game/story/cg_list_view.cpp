@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "config/tables/character_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
@@ -39,12 +39,6 @@ namespace {
 
 void Sound(const char* clip) {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(clip);
-}
-
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
 }
 
 template <class T>
@@ -125,7 +119,7 @@ void CGListItem::SetData(std::any value) {
     if (unlocked) img->sprite(SpriteLoader::loadCGContentSprite(row));
     Show(img.get(), unlocked);
   }
-  if (title) title->text(unlocked ? TextOf(row.Title) : "???????");
+  if (title) title->text(unlocked ? ReturnTextById(row.Title) : "???????");
   Show(unlockImg.get(), !unlocked);
   const bool chapter = FirstUnlockType(row.Limit) == 1;
   Show(fromChapter.get(), chapter);
@@ -307,7 +301,7 @@ void CGListView::OpenFullScreen(std::shared_ptr<CGListModel> cfg) {
     fullScreenImg->SetNativeSize();
   }
   Show(fullSreenPanel.get(), true);
-  if (desc) desc->text(ReplaceTableName(TextOf(cfg->Desc)));
+  if (desc) desc->text(ReplaceTableName(ReturnTextById(cfg->Desc)));
 }
 
 void CGListView::ShowChrome(bool on) {

@@ -267,6 +267,8 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   bool isMiniGameClothClickCloseTemp_ = false;
   // On the close notification of `view` while a hand-off is open.
   CallBack<engine::GameObject*> closeHandler_;
+  // The view manager's close of the handed-off screen, for screens that close without their close handler.
+  CallBack<engine::GameObject*> viewClosed_;
   // The hand-off's screen once it is open: listened to, or treated as closed at once when there is none.
   void HandedOff(BaseView* opened, const char* what);
   // The battle kind of this story's stage; -1 when it can fight none (no battles here, or a map kind other

@@ -10,7 +10,7 @@
 #include "config/tables/character_tables.h"
 #include "config/tables/profile_tables.h"
 #include "config/tables/stage_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -103,12 +103,6 @@ void Show(engine::GameObject* object, bool on) {
 }
 void Show(engine::Component* part, bool on) {
   if (part) part->gameObject()->SetActive(on);
-}
-
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
 }
 
 void SetTabText(engine::Text* label, bool on) {
@@ -458,7 +452,7 @@ void PhotoBgSelectPrefab::Init(int bgid, bool select, bool Unlocked) {
   Show(Mark.get(), select);
   auto rows = BackgroundImageDB::gi();
   auto row = rows ? rows->GetDataById(bgid) : nullptr;
-  if (BgnameText) BgnameText->text(row ? TextOf(row->Name) : std::string());
+  if (BgnameText) BgnameText->text(row ? ReturnTextById(row->Name) : std::string());
 }
 
 void PhotoBgSelectPrefab::UnlockThis() {
@@ -497,7 +491,7 @@ void PhotoBgSelectPrefab::OnBgSelectClick() {
     const bool affordable = (type == kElementDiamond && InventoryService::Diamond() >= count) ||
                             (type == kElementGold && InventoryService::Gold() >= count);
     engine::Ref<PhotoBgSelectPrefab> self(this);
-    PopupMessageManager::ShowBuyComfirm(static_cast<int>(count), type, TextOf(row->Name), affordable,
+    PopupMessageManager::ShowBuyComfirm(static_cast<int>(count), type, ReturnTextById(row->Name), affordable,
                                         CallBack<CallBack<>>([self](CallBack<> done) {
                                           if (self) self->ComfirmBuy(done);
                                         }),
@@ -514,7 +508,7 @@ void PhotoBgSelectPrefab::OnBgSelectClick() {
     auto stages = StageDataDB::gi();
     auto stageRow = stages ? stages->GetDataById(stage) : nullptr;
     PopupMessageManager::ShowInfo(
-        engine::ReplaceAll(TextOf(kStageLockedText), "<p1>", stageRow ? TextOf(stageRow->Title) : std::string()));
+        engine::ReplaceAll(ReturnTextById(kStageLockedText), "<p1>", stageRow ? ReturnTextById(stageRow->Title) : std::string()));
   }
 }
 
@@ -541,7 +535,7 @@ void PhotoPoseSelectPrefab::Init(int poseid, bool select, bool special) {
   Show(Mark.get(), select);
   auto rows = PoseDB::gi();
   auto row = rows ? rows->GetDataById(poseid) : nullptr;
-  if (PosenameText) PosenameText->text(row ? TextOf(row->PoseName) : std::string());
+  if (PosenameText) PosenameText->text(row ? ReturnTextById(row->PoseName) : std::string());
   if (!special) return;
   if (kuangImage) kuangImage->sprite(kuangSP.get());
   if (ClickedImage) ClickedImage->sprite(SPclicked.get());

@@ -3,6 +3,7 @@
 
 #include "core/audio_manager.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -49,8 +50,19 @@ void GameStoryManager::HandedOff(BaseView* opened, const char* what) {
     return;
   }
   view = opened;
-  if (!closeHandler_) closeHandler_ = CallBack<engine::GameObject*>([this](engine::GameObject* closed) { ViewAllCloseHandler(closed); });
+  // Heard once, whichever way the screen closes: a close through the view manager alone raises no close
+  // handler, and one through the screen raises both.
+  if (!closeHandler_)
+    closeHandler_ = CallBack<engine::GameObject*>([this](engine::GameObject* closed) {
+      if (view) ViewAllCloseHandler(closed);
+    });
+  if (!viewClosed_)
+    viewClosed_ = CallBack<engine::GameObject*>([this](engine::GameObject* closed) {
+      if (view && closed == view->gameObject()) ViewAllCloseHandler(closed);
+    });
   opened->allCloseHandler.Add(closeHandler_);
+  Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);
+  Messenger::AddEventListener(Notif::VIEW_CLOSE, this, viewClosed_);
 }
 
 void GameStoryManager::EnterWeChat(int id, WechatItem type) {
@@ -130,6 +142,7 @@ void GameStoryManager::ViewAllCloseHandler(engine::GameObject*) {
   if (GameStoryWindow* window = HandOffWindow(*this)) window->SetBtnAuto();
   isJumping = false;
   if (view && closeHandler_) view->allCloseHandler.Remove(closeHandler_);
+  if (viewClosed_) Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);
   view.reset();
   if (isMiniGameClothClickClose())
     BackToPublicOpinionView();

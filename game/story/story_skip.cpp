@@ -5,7 +5,7 @@
 
 #include "account/account_data_service.h"
 #include "config/tables/stage_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
@@ -56,9 +56,7 @@ std::string GameStoryManager::StoryReviewName() const {
       engine::console::Log("ID为：" + std::to_string(StageID) + "的数据为空");
       return "";
     }
-    auto texts = TextDB::gi();
-    auto text = texts ? texts->GetDataById(row->Title) : nullptr;
-    return text ? text->Text : std::string();
+    return TextById(row->Title);
   }
   return "";  // a date's name comes with the dates
 }

@@ -6,6 +6,7 @@
 #include "config/tables/item_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -39,12 +40,6 @@ bool ToInt(const std::string& s, int& out) {
   if (s.empty()) return false;
   auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
   return error == std::errc() && end == s.data() + s.size();
-}
-
-std::string TextOf(int id) {
-  auto db = TextDB::gi();
-  auto row = db ? db->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
 }
 
 std::string Filled(int id, const std::vector<std::string>& parms) {
@@ -103,14 +98,14 @@ std::string StoryUnlockItemTipInfo::UnlockTip(const std::vector<std::string>& pa
     int stage = 0;
     auto stages = StageDataDB::gi();
     auto row = parameters.size() > 1 && ToInt(parameters[1], stage) && stages ? stages->GetDataById(stage) : nullptr;
-    return Filled(21, {row ? TextOf(row->Title) : std::string()});
+    return Filled(21, {row ? TextById(row->Title) : std::string()});
   }
   if (type == static_cast<int>(UnlockType::ClothingStar)) {
     int item = 0, stars = 0;
     if (parameters.size() < 3 || !ToInt(parameters[1], item) || !ToInt(parameters[2], stars)) return "";
     auto items = ItemDB::gi();
     auto row = items ? items->GetDataById(item) : nullptr;
-    const std::string name = row ? TextOf(row->Name) : std::string();
+    const std::string name = row ? TextById(row->Name) : std::string();
     const std::string kind = Resource::GetClothingKindName(row ? row->Kind : 0);
     return stars < 1 ? Filled(27, {name, kind}) : Filled(23, {name, std::to_string(stars), kind});
   }
@@ -295,7 +290,7 @@ void StoryUnlockTip::Refresh() {
     Show(button.get(), false);
     Show(buttonGray.get(), false);
   }
-  if (desTip) desTip->text(TextOf(2039));
+  if (desTip) desTip->text(TextById(2039));
 }
 
 void StoryUnlockTip::ClickUnlock() {

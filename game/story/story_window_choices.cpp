@@ -8,7 +8,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/extension_transform.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
@@ -54,12 +54,6 @@ void ShowFill(engine::Slider* slider, bool on) {
   if (slider && slider->fillRect()) slider->fillRect()->gameObject()->SetActive(on);
 }
 
-std::string TextOf(int id) {
-  auto db = TextDB::gi();
-  auto row = db ? db->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
-}
-
 }  // namespace
 
 bool GameStoryWindow::ChoiceRead(int index) const {
@@ -101,7 +95,7 @@ void GameStoryWindow::EnterChoice() {
   isCounting = timed;
   curTime = 0;
   if (choiceTip) choiceTip->text(node->choiceTip());
-  if (keyChiceTipText) keyChiceTipText->text(TextOf(2036));
+  if (keyChiceTipText) keyChiceTipText->text(TextById(2036));
   for (size_t i = 0; i < choiceBtn.size() && i < node->choices.size(); ++i) {
     engine::Button* button = choiceBtn[i].get();
     if (!button || !button->gameObject()->activeSelf()) continue;

@@ -2,8 +2,8 @@
 // scene changes (pictures and their transitions, camera filters, music and sounds, clothing, jumps), the
 // reward tips that slide in one after another, and the word screen.
 #include "config/story_db.h"
-#include "config/tables/text_tables.h"
 #include "config/tables/wiki_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/extension_transform.h"
 #include "engine/audio/audio_clip.h"
@@ -39,12 +39,6 @@ GameStoryManager* Runner() { return GameStoryManager::gi().get(); }
 void SetText(engine::Transform* under, const std::string& path, const std::string& text) {
   engine::Transform* t = under ? under->Find(path) : nullptr;
   if (auto* label = t ? t->GetComponent<engine::Text>() : nullptr) label->text(text);
-}
-
-std::string TextOf(int id) {
-  auto db = TextDB::gi();
-  auto row = db ? db->GetDataById(id) : nullptr;
-  return row ? row->Text : std::string();
 }
 
 bool FinishedHere(const StoryActionData* node) {
@@ -246,8 +240,8 @@ void GameStoryWindow::AddInfo() {
     return;
   }
   QueueReward(infoRewardBig.get());
-  SetText(infoRewardBig.get(), "Txt", TextOf(title->ShortName));
-  SetText(infoRewardBig.get(), "Value", TextOf(2536) + "+1");
+  SetText(infoRewardBig.get(), "Txt", TextById(title->ShortName));
+  SetText(infoRewardBig.get(), "Value", TextById(2536) + "+1");
 }
 
 bool GameStoryWindow::SetLikingReward(const StoryActionEvent*) {
@@ -540,7 +534,7 @@ void GameStoryWindow::ChangeClothing(const StoryActionEvent& event) {
 }
 
 void GameStoryWindow::ClickClothingGray() {
-  std::string text = TextOf(2046);
+  std::string text = TextById(2046);
   std::string shown;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {

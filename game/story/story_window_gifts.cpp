@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "config/tables/engagement_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/event_listener.h"
 #include "core/extend.h"
@@ -67,10 +67,7 @@ std::string LineText(const std::string& id) {
   int value = 0;
   auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
   if (ec != std::errc() || end == id.data()) return {};
-  auto db = TextDB::gi();
-  auto row = db ? db->GetDataById(value) : nullptr;
-  if (!row) return {};
-  return ReplaceTableName(row->ReturnText());
+  return ReplaceTableName(ReturnTextById(value));
 }
 
 void RequestSettlement() {
@@ -331,10 +328,9 @@ void GameStoryWindow::EnterSendGiftAgain() {
   askingAgain_ = true;
   engine::Ref<GameStoryWindow> self = this;
   // The confirmation is the only way on from here: without its text row it still shows, with the id.
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(2163) : nullptr;
+  std::string text = TextById(2163);
   PopupMessageManager::ShowSmallTip(
-      row ? row->Text : "One Tip:2163",
+      text.empty() ? "One Tip:2163" : text,
       CallBack<>([self] {
         if (!self) return;
         self->askingAgain_ = false;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "config/tables/character_tables.h"
-#include "config/tables/text_tables.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/anim/animator.h"
@@ -39,12 +39,6 @@ constexpr int kFavourLimitText = 2160;
 constexpr int kSpeakingFrames[] = {2157, 2158, 2159};
 constexpr int kSilentFrame = 2159;
 
-std::string TextOf(int id) {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(id) : nullptr;
-  return row ? row->ReturnText() : std::string();
-}
-
 engine::Color Hex(const char* text) {
   engine::Color colour = engine::Color::white();
   engine::ParseHtmlColor(text, colour);
@@ -64,7 +58,7 @@ std::string LineText(const std::string& content) {
     int id = 0;
     auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
     if (part.empty() || ec != std::errc() || end != part.data() + part.size()) continue;
-    out += TextOf(id);
+    out += ReturnTextById(id);
   }
   return out;
 }
@@ -87,7 +81,7 @@ void VoiceReviewItem::SetData(const VoiceReviewItemModel& itemModel, VoiceReview
   panel = owner;
   isActive = itemModel.activity;
   const VoiceReviewModel& row = *itemModel.data;
-  if (text) text->text(TextOf(row.Title));
+  if (text) text->text(ReturnTextById(row.Title));
   lockText = GetDisplayText(row.Limit);
   if (icon) {
     auto resources = ResourceManager::gi();
@@ -112,7 +106,7 @@ std::string VoiceReviewItem::GetDisplayText(const std::string& limit) {
   const std::vector<std::string> parts = engine::Split(limit, '_');
   // A favour condition names its level third; one written shorter is an ordinary condition.
   if (parts.size() >= 3 && parts[0] == "2") {
-    return engine::ReplaceAll(TextOf(kFavourLimitText), "{level}", parts[2]);
+    return engine::ReplaceAll(ReturnTextById(kFavourLimitText), "{level}", parts[2]);
   }
   return EncyclopediaManager::GetLimitTips(limit);
 }
@@ -191,7 +185,7 @@ void VoiceReviewPanel::Play(int index, CallBack<> rowFinished) {
   if (contentText) contentText->text("");
   auto roles = RoleDB::gi();
   auto role = roles ? roles->GetDataById(list->currentRole) : nullptr;
-  if (nameText) nameText->text(role ? TextOf(role->ShortName) : std::string());
+  if (nameText) nameText->text(role ? ReturnTextById(role->ShortName) : std::string());
 
   auto audio = AudioManager::gi();
   auto resources = ResourceManager::gi();
@@ -302,12 +296,12 @@ void VoiceReviewPanel::ShutUp() {
 void VoiceReviewPanel::PlayTextAni() {
   if (!nameTextAni) return;
   nameTextAni->textFrames.clear();
-  for (int id : kSpeakingFrames) nameTextAni->textFrames.push_back(TextOf(id));
+  for (int id : kSpeakingFrames) nameTextAni->textFrames.push_back(ReturnTextById(id));
 }
 
 void VoiceReviewPanel::StopTextAni() {
   if (!nameTextAni) return;
-  nameTextAni->textFrames = {TextOf(kSilentFrame)};
+  nameTextAni->textFrames = {ReturnTextById(kSilentFrame)};
   nameTextAni->currentIndex = 0;
 }
 

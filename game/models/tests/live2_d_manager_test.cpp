@@ -1,4 +1,4 @@
-// The model copies beside the stage: the template cache shared by roles and NPCs, variants made from their
+// The model copies beside the stage: the role and NPC template caches, variants made from their
 // base role, dressing, and the one-off picture of a model.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "game/models/live2_d_manager.h"
 #include "game/models/model_drawable_renderer.h"
@@ -67,14 +69,19 @@ TEST_F(Live2DManagerTest, CopiesComeFromOneCachedTemplatePerIdAndOnlyPlayableRol
   EXPECT_TRUE(dressed.empty());
   EXPECT_EQ(manager->live2dMap.size(), 1u);
 
-  // The NPC with the base role's id shares its cached template.
-  engine::GameObject* sharing = manager->LoadNPCLive2D(2, parent->transform());
-  ASSERT_NE(sharing, nullptr);
-  EXPECT_EQ(sharing->name(), first->name());
+  // An NPC whose id is also a role's gets its own model, not the role's cached one, and the role's next copy
+  // is still the role.
+  engine::GameObject* npc = manager->LoadNPCLive2D(2, parent->transform());
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->name(), "NpcGuard(Clone)");
   engine::GameObject* guard = manager->LoadNPCLive2D(9001, parent->transform());
   ASSERT_NE(guard, nullptr);
   EXPECT_EQ(guard->name(), "NpcGuard(Clone)");
-  EXPECT_EQ(manager->live2dMap.size(), 2u);
+  EXPECT_EQ(manager->live2dMap.size(), 1u);
+  EXPECT_EQ(manager->npcLive2dMap.size(), 2u);
+  engine::GameObject* third = manager->LoadLive2D(2, parent->transform(), false, false);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->name(), first->name());
 }
 
 TEST_F(Live2DManagerTest, NoRowOrNoModelGivesNoneAndTheMissingTemplateIsNotAskedAgain) {
@@ -140,6 +147,71 @@ TEST_F(Live2DManagerTest, SceneModelsAreDressedByTheRoleInTheirName) {
   dresser->RolePathes = {"Role3", "Nowhere"};
   dresser->InitClothesByPath();
   EXPECT_EQ(dressed, (std::vector<std::pair<int, bool>>{{3, false}}));
+}
+
+// The development aids beside the models: placeholder parts hidden once per new model, the role field's
+// check, the drawing order logged, and the vertices of the shown categories placed in the world.
+TEST_F(Live2DManagerTest, TheDevelopmentAidsHidePlaceholdersLogTheOrderAndPlaceVertices) {
+  auto* holder = engine::GameObject::Create("Holder");
+  auto* aid = holder->AddComponent<DisableEmptyDrawables>();
+  auto part = [](const char* name, engine::Transform* under, const char* texture) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(under, false);
+    auto* renderer = go->AddComponent<ModelDrawableRenderer>();
+    auto* image = engine::Object::New<engine::Texture2D>(2, 2);
+    image->name(texture);
+    renderer->mainTexture(image);
+    return go;
+  };
+  auto* model = engine::GameObject::Create("Role2");
+  model->transform()->SetParent(holder->transform(), false);
+  auto* empty = part("Hat", model->transform(), "0");
+  auto* painted = part("Coat", model->transform(), "coat");
+  driver.Step();
+  EXPECT_FALSE(empty->activeSelf());
+  EXPECT_TRUE(painted->activeSelf());
+  empty->SetActive(true);
+  driver.Step();  // the same first child: not looked at again
+  EXPECT_TRUE(empty->activeSelf());
+  model->name("Role3");
+  driver.Step();
+  EXPECT_FALSE(empty->activeSelf());
+
+  auto* field = engine::GameObject::Create("Field")->AddComponent<engine::InputField>();
+  aid->inputField = field;
+  for (const char* text : {"7", "0", "9", "x"}) {
+    log.Clear();
+    field->text(text);
+    aid->loadRole();
+    EXPECT_TRUE(log.Contains("不存在这个角色")) << text;
+    EXPECT_EQ(holder->transform()->childCount(), 1) << text;
+  }
+  field->text("2");
+  aid->loadRoleBattleCutIn();
+  driver.Step();
+  EXPECT_EQ(holder->transform()->childCount(), 0);
+
+  auto* drawable = part("Skirt", nullptr, "skirt");
+  drawable->GetComponent<ModelDrawableRenderer>()->LocalSortingOrder = 41;
+  drawable->AddComponent<Live2DSortDebugger>();
+  log.Clear();
+  driver.Step();
+  EXPECT_TRUE(log.Contains("41"));
+
+  auto* shown = engine::GameObject::Create("Shown");
+  shown->transform()->position({10, 0, 0});
+  auto* inner = part("Sleeve", shown->transform(), "sleeve");
+  inner->GetComponent<ModelDrawableRenderer>()->vertices = {{1, 2, 0}, {0, 0, 0}};
+  auto* hiddenCategory = engine::GameObject::Create("Hidden");
+  part("Collar", hiddenCategory->transform(), "collar")->GetComponent<ModelDrawableRenderer>()->vertices = {{5, 5, 0}};
+  auto* vertices = engine::GameObject::Create("Vertices")->AddComponent<Live2DVertices>();
+  vertices->verticesCategories = {{shown, engine::Color::red(), 0.5f, true}, {hiddenCategory, {}, 0.001f, false}};
+  const auto marks = vertices->Marks();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].position, (engine::Vector3{11, 2, 0}));
+  EXPECT_EQ(marks[1].position, (engine::Vector3{10, 0, 0}));
+  EXPECT_EQ(marks[0].color, engine::Color::red());
+  EXPECT_FLOAT_EQ(marks[0].size, 0.5f);
 }
 
 }  // namespace

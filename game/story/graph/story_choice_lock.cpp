@@ -3,6 +3,7 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/wiki_tables.h"
+#include "config/texts.h"
 #include "engine/base/log.h"
 #include "frame/items/resource.h"
 #include "game/characters/character_service.h"
@@ -20,11 +21,6 @@ constexpr int kFallbackTip = 2164;
 std::shared_ptr<TextModel> TextRow(int id) {
   auto db = TextDB::gi();
   return db ? db->GetDataById(id) : nullptr;
-}
-
-std::string TextOf(int id) {
-  auto row = TextRow(id);
-  return row ? row->Text : std::string();
 }
 
 std::string Filled(int id, const std::vector<std::string>& parms) {
@@ -105,7 +101,7 @@ void StoryChoice::LockTip() const {
       governing = &unlock;
       break;
     }
-  auto fallback = [] { PopupMessageManager::ShowInfo(TextOf(kFallbackTip)); };
+  auto fallback = [] { PopupMessageManager::ShowInfo(TextById(kFallbackTip)); };
   if (!governing) {
     fallback();
     return;
@@ -120,7 +116,7 @@ void StoryChoice::LockTip() const {
       auto stages = StageDataDB::gi();
       auto row = stages && stage > 0 ? stages->GetDataById(stage) : nullptr;
       if (!row) return fallback();
-      PopupMessageManager::ShowInfo(Filled(2166, {TextOf(row->Title)}));
+      PopupMessageManager::ShowInfo(Filled(2166, {TextById(row->Title)}));
       return;
     }
     case StoryUnlockType::Wiki: {
@@ -129,7 +125,7 @@ void StoryChoice::LockTip() const {
       auto titles = WikiTitleDB::gi();
       auto title = info && titles ? titles->GetDataById(info->TitleId) : nullptr;
       if (!title) return fallback();
-      PopupMessageManager::ShowInfo(Filled(2167, {TextOf(title->ShortName)}));
+      PopupMessageManager::ShowInfo(Filled(2167, {TextById(title->ShortName)}));
       return;
     }
     case StoryUnlockType::None: {
@@ -137,7 +133,7 @@ void StoryChoice::LockTip() const {
       auto items = ItemDB::gi();
       auto item = items ? items->GetDataById(governing->roleID) : nullptr;
       if (!item) return fallback();
-      const std::string name = TextOf(item->Name);
+      const std::string name = TextById(item->Name);
       const std::string kindName = Resource::GetClothingKindName(item->Kind);
       if (governing->needLikeValue != 0)
         PopupMessageManager::ShowInfo(Filled(23, {name, std::to_string(governing->needLikeValue), kindName}));

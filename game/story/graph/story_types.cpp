@@ -6,7 +6,7 @@
 #include "account/account_data_service.h"
 #include "config/role_db.h"
 #include "config/tables/engagement_tables.h"
-#include "config/text_db.h"
+#include "config/texts.h"
 #include "core/audio_manager.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
@@ -196,9 +196,7 @@ std::string StoryActors::GetActorName(int roleID) {
   auto roles = RoleDB::gi();
   auto row = roles ? roles->GetDataById(roleID) : nullptr;
   if (!row) return {};
-  auto texts = TextDB::gi();
-  auto text = texts ? texts->GetDataById(row->ShortName) : nullptr;
-  return text ? text->Text : std::string();
+  return TextById(row->ShortName);
 }
 
 // ---- Lines and choices
@@ -286,9 +284,7 @@ void StoryActionData::localDialogRecordingPath(const std::string& value) {
 
 std::string StoryActionData::ShowName() const {
   if (actionType == StoryActionType::VoiceAside) {
-    auto texts = TextDB::gi();
-    auto text = texts ? texts->GetDataById(2050) : nullptr;
-    return text ? text->Text : std::string();
+    return TextById(2050);
   }
   if (std::string shown = showName(); !shown.empty()) return shown;
   const Actor* actor = TalkActor();

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
 #include "frame/view/view.h"
@@ -91,6 +93,26 @@ TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpene
   EXPECT_EQ(announced, (std::vector<int>{5, 1, 2})) << "the node played again, this time going on";
   probe->allCloseHandler(probe->gameObject());  // no longer listened to
   EXPECT_EQ(announced, (std::vector<int>{5, 1, 2}));
+}
+
+// The wardrobe's back button closes it through the view manager alone, which raises no close handler; a
+// screen's own close raises the manager's close and then its handler. Either way the story goes on once.
+TEST_F(StoryHandOffsTest, AScreenClosedThroughTheViewManagerAloneStillLetsTheStoryGoOnOnce) {
+  GameStoryManager::handOffs().clothing = [this](int, GameStoryManager::HandOffs::Opened done) { done(probe); };
+  for (bool alsoHandler : {false, true}) {
+    SCOPED_TRACE(alsoHandler);
+    Play(Jump(WindowViewType::ClothingView));
+    ASSERT_EQ(runner->view.get(), probe);
+    Messenger::DispatchEvent<engine::GameObject*>(Notif::VIEW_CLOSE, engine::GameObject::Create("Other"));
+    EXPECT_TRUE(runner->isJumping) << "another screen's close";
+    Messenger::DispatchEvent<engine::GameObject*>(Notif::VIEW_CLOSE, probe->gameObject());
+    if (alsoHandler) probe->allCloseHandler(probe->gameObject());
+    EXPECT_FALSE(runner->isJumping);
+    EXPECT_FLOAT_EQ(Alpha(), 1);
+    EXPECT_EQ(announced, (std::vector<int>{5, 1, 2}));
+    Messenger::DispatchEvent<engine::GameObject*>(Notif::VIEW_CLOSE, probe->gameObject());
+    EXPECT_EQ(announced, (std::vector<int>{5, 1, 2})) << "no longer listened to";
+  }
 }
 
 TEST_F(StoryHandOffsTest, ThePhoneGetsTheChatsMessageIdAndOtherwiseTheArticlesId) {

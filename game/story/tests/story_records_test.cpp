@@ -47,11 +47,14 @@ TEST_F(StoryRecordsTest, UniqueIdTableLoadsAndMapsIdsToStories) {
   EXPECT_EQ(StoryNodeOnlyName::GetNodeNameInOneStory(table.get(), 1100), nullptr);  // retired
   EXPECT_EQ(StoryNodeOnlyName::GetNodeNameInOneStory(table.get(), 9999), nullptr);
   EXPECT_EQ(StoryNodeOnlyName::GetNodeNameInOneStory(nullptr, 1102), nullptr);
-  EXPECT_EQ(table->MaxID(), 1105);
+  const NodeNameInOneStory* date = StoryNodeOnlyName::GetNodeNameInOneStory(table.get(), 2101);
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->storyName, "date_2_1");
+  EXPECT_EQ(table->MaxID(), 2102);
 
   auto fresh = StoryNodeOnlyName::GetStoryNodeOnlyName();
   ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 3u) << "the first chapter's story and the two sample dates'";
+  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 5u) << "the first two chapters' stories and the three sample dates'";
 }
 
 TEST_F(StoryRecordsTest, MissingTableFindsNothingAndIsLoadedOnceItIsThere) {
