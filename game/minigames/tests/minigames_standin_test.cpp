@@ -3,9 +3,7 @@
 // chapter whose challenge comes before its speech, played through the story window to the main stage; the
 // claw machine opened from the side hub, a ticket bought, a game played to its catch and report, and goods
 // bought in the doll store.
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "account/account_data_service.h"
@@ -56,8 +54,6 @@
 
 namespace varel::game {
 namespace {
-
-using nlohmann::json;
 
 using standin_play::Shipped;
 

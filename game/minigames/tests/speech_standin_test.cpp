@@ -5,9 +5,6 @@
 // the main stage.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "config/constant_db.h"
 #include "config/story_db.h"
 #include "config/tables/nation_tables.h"
