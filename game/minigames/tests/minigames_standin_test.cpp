@@ -1,10 +1,9 @@
 // The dress-up challenge and the claw machine against the stand-in logic server, on the shipped tables and
 // templates: the story's challenge dressed in two pieces, submitted and scored, and back in the story; the
+// chapter whose challenge comes before its speech, played through the story window to the main stage; the
 // claw machine opened from the side hub, a ticket bought, a game played to its catch and report, and goods
 // bought in the doll store.
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "account/account_data_service.h"
@@ -12,6 +11,7 @@
 #include "config/item_db.h"
 #include "config/item_equip_db.h"
 #include "config/tables/minigame_tables.h"
+#include "config/tables/nation_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/store_tables.h"
 #include "config/text_db.h"
@@ -22,6 +22,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/base_view.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
@@ -44,25 +46,16 @@
 #include "net/net_hooks.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "game/minigames/tests/standin_play.h"
 #include "tests/support/standin_session.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
 
-using nlohmann::json;
-
-json ShippedTable(const std::string& name) {
-  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
-  return json::parse(in);
-}
-
-template <class DB>
-void Shipped(const char* name) {
-  DB::Create();
-  DB::gi()->Init(ShippedTable(name));
-}
+using standin_play::Shipped;
 
 class MiniGamesStandInTest : public testing::StandInTest {
  protected:
@@ -110,6 +103,8 @@ class MiniGamesStandInTest : public testing::StandInTest {
     root->SetActive(true);
   }
   void TearDown() override {
+    GameStoryManager::handOffs().clothChange = nullptr;
+    MiniGameClothChangeView::closing = nullptr;
     Messenger::ClearListener(this);
     if (::testing::Test::HasFailure())
       for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
@@ -146,6 +141,80 @@ class MiniGamesStandInTest : public testing::StandInTest {
     return false;
   }
 
+  // The story's hand-off as the top installs it: the screen from its template with the story's recap.
+  static void InstallChallengeHandOff() {
+    GameStoryManager::handOffs().clothChange = [](int miniGameID, const std::string& title,
+                                                   const std::vector<GameStoryManager::StoryReviewLine>& recap,
+                                                   GameStoryManager::HandOffs::Opened opened) {
+      auto model = VModel::New<MiniGameClothChangeViewModel>();
+      model->miniGameID = miniGameID;
+      auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
+      if (view) {
+        std::vector<MiniGameClothChangeView::HintLine> lines;
+        for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
+        view->LoadHintText(title, lines);
+      }
+      opened(view);
+    };
+    MiniGameClothChangeView::closing = [](bool byBack) {
+      if (auto story = GameStoryManager::gi()) story->isMiniGameClothClickClose(byBack);
+    };
+  }
+  // The story window's lines clicked through until the challenge's screen opens.
+  MiniGameClothChangeView* ReadToChallenge(GameStoryManager* runner) {
+    GameStoryWindow* window = nullptr;
+    EXPECT_TRUE(Pump([&] { return runner->storyWindow && (window = runner->storyWindow->GetComponent<GameStoryWindow>()); },
+                     5000));
+    if (!window) return nullptr;
+    MiniGameClothChangeView* view = nullptr;
+    for (int step = 0; step < 40 && !(view = ViewMgr::GetView<MiniGameClothChangeView>()); ++step) {
+      Seconds(0.5f);
+      window->ClickBackground();
+    }
+    return view;
+  }
+  // Stage 1 dressed in the owned 31101 and 31102, worn slot 2 first, then submitted: 57901 names them in
+  // slot order, 57902's rank of 88 and rewards fill the result panel, whose button leaves it.
+  void DressTwoAndConfirm(MiniGameClothChangeManager& game, MiniGameClothChangeView* view) {
+    engine::Transform* screen = view->transform();
+    const size_t sentBefore = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR).size();
+    // Slot 2's list, then slot 1's: the owned piece in each is worn.
+    for (int slot : {2, 1}) {
+      Press(screen, ("ListBar/Overview/Part" + std::to_string(slot)).c_str());
+      auto* content = screen->Find("ListBar/ItemBar/List/Port/Content");
+      auto* list = content->gameObject()->GetComponent<MiniGameSpawnItemBtn>();
+      ASSERT_FALSE(list->showingList.empty()) << slot;
+      const int want = slot == 2 ? 31102 : 31101;
+      int at = -1;
+      for (size_t i = 0; i < list->showingList.size(); ++i)
+        if (list->showingList[i]->id == want) at = static_cast<int>(i);
+      ASSERT_GE(at, 0) << want;
+      content->GetChild(at)->gameObject()->GetComponent<engine::Button>()->Press();
+      EXPECT_EQ(game.MiniGameRoleEquipping[slot] ? game.MiniGameRoleEquipping[slot]->id : 0, want);
+    }
+    // 31101 gives tag 3 at 12, 31102 tag 3 at 8 and tag 5 at 4: 20 + 4 of 30.
+    EXPECT_FLOAT_EQ(game.ResultRank(), 24.f * 100.f / 30.f);
+    EXPECT_EQ(game.NeedToImproveTags, (std::vector<int>{5}));
+
+    Press(screen, "BtnConfirm");
+    ASSERT_TRUE(Pump([&] { return game.ServerRank() == 88; })) << "57901 answered by 57902";
+    auto sent = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);
+    ASSERT_EQ(sent.size(), sentBefore + 1);
+    EXPECT_EQ(sent.back().id(), 1u);
+    EXPECT_EQ(std::vector<int>(sent.back().cloth_id().begin(), sent.back().cloth_id().end()),
+              (std::vector<int>{31101, 31102}))
+        << "in slot order, whatever order they were worn in";
+    EXPECT_EQ(game.RewardDic, (std::map<int, int>{{0, 80}, {10001, 2}}));
+    auto* result = screen->Find("Result")->gameObject()->GetComponent<engine::CanvasGroup>();
+    EXPECT_EQ(result->alpha(), 1.f) << "the result panel is shown";
+    EXPECT_EQ(view->RewardContentLocation->childCount(), 2);
+    EXPECT_TRUE(view->ResultTags[4]->activeSelf()) << "tag 5 to improve";
+    EXPECT_TRUE(view->NeedToImproveObj->activeSelf());
+
+    Press(screen, "Result/Window/Confirm");
+    driver.Step(2);
+  }
+
   bool loggedIn = false;
 };
 
@@ -155,39 +224,16 @@ TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScor
   auto game = MiniGameClothChangeManager::Create(true);
   GameStoryManager::Create();
   auto runner = GameStoryManager::gi();
-  // The story's hand-off as the top installs it: the screen from its template with the story's recap.
-  GameStoryManager::handOffs().clothChange = [](int miniGameID, const std::string& title,
-                                                 const std::vector<GameStoryManager::StoryReviewLine>& recap,
-                                                 GameStoryManager::HandOffs::Opened opened) {
-    auto model = VModel::New<MiniGameClothChangeViewModel>();
-    model->miniGameID = miniGameID;
-    auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
-    if (view) {
-      std::vector<MiniGameClothChangeView::HintLine> lines;
-      for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
-      view->LoadHintText(title, lines);
-    }
-    opened(view);
-  };
-  MiniGameClothChangeView::closing = [](bool byBack) {
-    if (auto story = GameStoryManager::gi()) story->isMiniGameClothClickClose(byBack);
-  };
+  InstallChallengeHandOff();
   int continued = 0;
   Messenger::AddEventListener(GameStoryManager::kContinue, this, CallBack<>([&] { ++continued; }));
 
   // Story 3201 as shipped: a line, then the challenge, then a branch on its grade.
   Shipped<StoryDB>("Story");
   runner->EnterStory(3201);
-  GameStoryWindow* window = nullptr;
-  ASSERT_TRUE(Pump([&] { return runner->storyWindow && (window = runner->storyWindow->GetComponent<GameStoryWindow>()); },
-                   5000));
   MiniGameClothChangeView* view = nullptr;
-  for (int step = 0; step < 40 && !(view = ViewMgr::GetView<MiniGameClothChangeView>()); ++step) {
-    Seconds(0.5f);
-    window->ClickBackground();
-  }
+  ASSERT_NO_FATAL_FAILURE(view = ReadToChallenge(runner.get()));
   ASSERT_NE(view, nullptr) << "the script's second node opens the challenge";
-  engine::Transform* screen = view->transform();
   driver.Step(2);
   EXPECT_EQ(game->miniGameID(), 1);
   EXPECT_EQ(view->TagLayoutTransform->childCount(), 2) << "best tags 3 and 5";
@@ -201,47 +247,121 @@ TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScor
     for (const auto& [id, record] : *game->itemEquipInv[slot]) extras += record->amount == 0;
   EXPECT_EQ(extras, 6);
 
-  // Slot 2's list, then slot 1's: the first cell of each is worn.
-  for (int slot : {2, 1}) {
-    Press(screen, ("ListBar/Overview/Part" + std::to_string(slot)).c_str());
-    auto* content = screen->Find("ListBar/ItemBar/List/Port/Content");
-    auto* list = content->gameObject()->GetComponent<MiniGameSpawnItemBtn>();
-    ASSERT_FALSE(list->showingList.empty()) << slot;
-    const int want = slot == 2 ? 31102 : 31101;
-    int at = -1;
-    for (size_t i = 0; i < list->showingList.size(); ++i)
-      if (list->showingList[i]->id == want) at = static_cast<int>(i);
-    ASSERT_GE(at, 0) << want;
-    content->GetChild(at)->gameObject()->GetComponent<engine::Button>()->Press();
-    EXPECT_EQ(game->MiniGameRoleEquipping[slot] ? game->MiniGameRoleEquipping[slot]->id : 0, want);
-  }
-  // 31101 gives tag 3 at 12, 31102 tag 3 at 8 and tag 5 at 4: 20 + 4 of 30.
-  EXPECT_FLOAT_EQ(game->ResultRank(), 24.f * 100.f / 30.f);
-  EXPECT_EQ(game->NeedToImproveTags, (std::vector<int>{5}));
-
-  Press(screen, "BtnConfirm");
-  ASSERT_TRUE(Pump([&] { return game->ServerRank() == 88; })) << "57901 answered by 57902";
-  auto sent = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].id(), 1u);
-  EXPECT_EQ(std::vector<int>(sent[0].cloth_id().begin(), sent[0].cloth_id().end()), (std::vector<int>{31101, 31102}))
-      << "in slot order, whatever order they were worn in";
-  EXPECT_EQ(game->RewardDic, (std::map<int, int>{{0, 80}, {10001, 2}}));
-  auto* result = screen->Find("Result")->gameObject()->GetComponent<engine::CanvasGroup>();
-  EXPECT_EQ(result->alpha(), 1.f) << "the result panel is shown";
-  EXPECT_EQ(view->RewardContentLocation->childCount(), 2);
-  EXPECT_TRUE(view->ResultTags[4]->activeSelf()) << "tag 5 to improve";
-  EXPECT_TRUE(view->NeedToImproveObj->activeSelf());
-
-  Press(screen, "Result/Window/Confirm");
-  driver.Step(2);
+  ASSERT_NO_FATAL_FAILURE(DressTwoAndConfirm(*game, view));
   EXPECT_EQ(continued, 1) << "back in the story";
   EXPECT_FALSE(runner->isMiniGameClothClickClose());
   EXPECT_FALSE(runner->isJumping);
   ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 5; }, 3000))
       << "a rank of 80 is past the so-so bound: the praise line";
-  GameStoryManager::handOffs().clothChange = nullptr;
-  MiniGameClothChangeView::closing = nullptr;
+}
+
+// The speech's screen on an input canvas over the same session: taps on it go through the input driver.
+class ChapterStandInTest : public testing::UiScreen<MiniGamesStandInTest> {
+ protected:
+  void SetUp() override {
+    UiScreen::SetUp();
+    if (HasFatalFailure()) return;
+    Shipped<SpeechDB>("Speech");
+    Shipped<SpeechStepDB>("SpeechStep");
+    Shipped<SpeechComboRatioDB>("SpeechComboRatio");
+    Shipped<StoryDB>("Story");
+    MiniGameOutfit::worn = {};
+    MiniGameClothChangeService::Create();
+    ClothEquipping::Create();
+    game = MiniGameClothChangeManager::Create(true);
+    speech = MiniGameSpeechManager::Create(true);
+    MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
+      auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
+      if (!source) return nullptr;
+      view = engine::Instantiate(source, canvas->transform())->GetComponent<ui::MiniGameSpeechView>();
+      return view.get();
+    };
+    GameStoryManager::Create();
+    InstallChallengeHandOff();
+    // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
+    GameStoryManager::handOffs().speech = [](int id, GameStoryManager::HandOffs::Opened opened) {
+      MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
+        auto self = MiniGameSpeechManager::gi();
+        opened(self ? self->view.get() : nullptr);
+      }));
+    };
+  }
+  void TearDown() override {
+    GameStoryManager::handOffs() = savedHandOffs;
+    MiniGameSpeechManager::openScreen = nullptr;
+    MiniGameOutfit::worn = {};
+    UiScreen::TearDown();
+  }
+
+  engine::Ref<MiniGameClothChangeManager> game;
+  engine::Ref<MiniGameSpeechManager> speech;
+  engine::Ref<ui::MiniGameSpeechView> view;
+  GameStoryManager::HandOffs savedHandOffs = GameStoryManager::handOffs();
+  standin_play::SpeechPlayer play{driver, input, speech, view};
+};
+
+TEST_F(ChapterStandInTest, TheChaptersChallengeThenItsSpeechPlayThroughTheStoryWindowToTheMainStage) {
+  auto runner = GameStoryManager::gi();
+  std::vector<int> announced;
+  Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
+                              CallBack<StoryActionData*>([&](StoryActionData* node) {
+                                announced.push_back(node ? node->actionID : -1);
+                              }));
+  int continued = 0;
+  Messenger::AddEventListener(GameStoryManager::kContinue, this, CallBack<>([&] { ++continued; }));
+  std::vector<std::string> scenes;
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, this, CallBack<std::string, std::string>([&](std::string, std::string to) {
+                                scenes.push_back(to);
+                              }));
+
+  // Story 3102 as shipped: a line, the challenge, a line, speech 3, a branch on its grade, a closing line.
+  runner->EnterStoryContainSpeechGame(3102, true);
+  ASSERT_TRUE(runner->CurStoryModel);
+  EXPECT_EQ(runner->CurStoryModel->Type, 5) << "a speech story";
+  MiniGameClothChangeView* clothView = nullptr;
+  ASSERT_NO_FATAL_FAILURE(clothView = ReadToChallenge(runner.get()));
+  ASSERT_NE(clothView, nullptr) << "the second node opens the challenge";
+  driver.Step(2);
+  EXPECT_EQ(game->miniGameID(), 1);
+  EXPECT_FALSE(view) << "the speech waits for its node";
+  ASSERT_NO_FATAL_FAILURE(DressTwoAndConfirm(*game, clothView));
+  EXPECT_EQ(continued, 1) << "back in the story";
+  EXPECT_FALSE(runner->isMiniGameClothClickClose());
+
+  // The line after the challenge read in the story window, then the speech opens over it.
+  auto* window = runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 3; }, 3000));
+  for (int step = 0; step < 40 && !(view && view->gameObject()->activeInHierarchy()); ++step) {
+    Seconds(0.5f);
+    window->ClickBackground();
+  }
+  ASSERT_TRUE(view && view->gameObject()->activeInHierarchy()) << "the fourth node opens the speech";
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4}));
+  // The challenge's rank of 88 carries into the speech: 120 with the intercept's bonus alone, 164 with it.
+  EXPECT_EQ(speech->standardScore, 164);
+  EXPECT_EQ(speech->currentScore, 82);
+  ASSERT_NO_FATAL_FAILURE(
+      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); }, "Dora", {98, 65}));
+  auto reports = ReceivedAs<c2l_speech_result>(LOGIC_MSG_C2L_SPEECH_RESULT);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].speech_id(), 3);
+  EXPECT_EQ(std::vector<int>(reports[0].cloth_ids().begin(), reports[0].cloth_ids().end()),
+            (std::vector<int>{31101, 31102}))
+      << "the clothes the challenge was dressed in";
+  EXPECT_EQ(speech->GetResult(3).result, 2) << "the stand-in's score for these options is 720";
+
+  // From here the scene changes are asked for, as the client would, and not loaded.
+  SceneTransition::Create(true);
+  play.LeaveResult();
+  ASSERT_TRUE(play.Until([&] { return announced.size() >= 6; })) << "the story went on";
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "the perfect grade's branch";
+  ASSERT_TRUE(play.Until([&] {
+    window->ClickBackground();
+    return !scenes.empty();
+  })) << "the last line read, the story left";
+  EXPECT_EQ(scenes, std::vector<std::string>{"MainStage"});
+  EXPECT_FALSE(speech->model) << "cleared as the scene change is asked for";
 }
 
 TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsItAndBuysInTheStore) {

@@ -5,9 +5,6 @@
 // the main stage.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "config/constant_db.h"
 #include "config/story_db.h"
 #include "config/tables/nation_tables.h"
@@ -22,6 +19,7 @@
 #include "game/minigames/mini_game_speech_view.h"
 #include "game/minigames/speech_panels.h"
 #include "game/minigames/speech_qte.h"
+#include "game/minigames/tests/standin_play.h"
 #include "game/outfits/mini_game_outfit.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
@@ -34,12 +32,7 @@
 namespace varel::game {
 namespace {
 
-template <class DB>
-void Shipped(const char* table) {
-  std::ifstream file(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + table + ".json");
-  DB::Create();
-  DB::gi()->Init(nlohmann::json::parse(file));
-}
+using standin_play::Shipped;
 
 class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandInTest> {
  protected:
@@ -74,76 +67,18 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
     UiScreen::TearDown();
   }
 
-  // Game time in frames of 0.1 s until `done`; false when it did not come within `seconds`.
-  bool Until(const std::function<bool()>& done, float seconds = 20) {
-    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
-      if (done()) return true;
-      driver.StepDelta(0.1f);
-    }
-    return done();
-  }
-  SpeechQTENode* Node(int i) {
-    return view->qtePanel->player->transform()->GetChild(i)->gameObject()->GetComponent<SpeechQTENode>();
-  }
-  bool Open(int i) { return Node(i)->state == SpeechQTENode::NodeState::waiting; }
-  // The line typed out, then a tap on the dialog box ends it.
-  void ReadLine(const std::string& expected) {
-    ASSERT_TRUE(Until([&] { return view->mainPanel->dialog->gameObject()->activeInHierarchy() &&
-                                   view->mainPanel->dialogText->text() == expected; }))
-        << expected << " / " << view->mainPanel->dialogText->text();
-    input.Tap(view->mainPanel->dialog->gameObject());
-  }
-
-  // The sample speech from its first line to its result panel, as the player plays it.
   void PlaySample() {
-    ReadLine("各位晚上好，感谢大家今天到场。");
-    EXPECT_EQ(view->mainPanel->talkerName->text(), "") << "the stand-in's account has no name yet";
-    ReadLine("台下的记者们纷纷举起了话筒。");
-
-    // Every node of the first sequence hit in its window: a success, combo 1.
-    ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(Until([&] { return Open(i); })) << i;
-      input.Tap(Node(i)->gameObject());
-      EXPECT_TRUE(Node(i)->isWin) << i;
-    }
-    // The condition takes the perfect branch.
-    ReadLine("全场响起了热烈的掌声！");
-    EXPECT_EQ(speech->currentScore, 72);
-    EXPECT_EQ(view->mainPanel->talkerName->text(), "会场");
-
-    // The answers are left alone: the failing one is taken when the time runs out.
-    ASSERT_TRUE(Until([&] { return view->choicePanel->gameObject()->activeInHierarchy(); }));
-    ReadLine("无可奉告。");
-    EXPECT_EQ(speech->currentScore, 48);
-    EXPECT_EQ(speech->comboCount, 0);
-
-    // The second sequence: the tap and the double tap hit, the hold is never pressed.
-    ASSERT_TRUE(Until([&] { return view->qtePanel->gameObject()->activeInHierarchy(); }));
-    ASSERT_TRUE(Until([&] { return Open(0); }));
-    input.Tap(Node(0)->gameObject());
-    ASSERT_TRUE(Until([&] { return Open(1); }));
-    input.Tap(Node(1)->gameObject());
-    EXPECT_FALSE(Node(1)->isWin) << "one tap of two";
-    input.Tap(Node(1)->gameObject());
-    EXPECT_TRUE(Node(1)->isWin);
-    ReadLine("谢谢大家。");  // the empty line before it asked for no tap
-
-    ASSERT_TRUE(Pump([&] { return view && view->resultPanel->gameObject()->activeInHierarchy(); }, 5000))
-        << "the report was answered";
+    play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); },
+                    "" /* the stand-in's account has no name yet */, {72, 48});
   }
-  // The result panel's button.
-  void LeaveResult() {
-    engine::Transform* confirm = view->resultPanel->transform()->Find("Confirm");
-    ASSERT_TRUE(confirm);
-    input.Tap(confirm->gameObject());
-    driver.Step(2);
-  }
+  bool Until(const std::function<bool()>& done) { return play.Until(done); }
+  void LeaveResult() { play.LeaveResult(); }
 
   engine::Ref<MiniGameSpeechManager> speech;
   engine::Ref<ui::MiniGameSpeechView> view;
   bool loggedIn = false;
   GameStoryManager::HandOffs savedHandOffs = GameStoryManager::handOffs();
+  standin_play::SpeechPlayer play{driver, input, speech, view};
 };
 
 TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToThePerfectGrade) {
