@@ -40,9 +40,7 @@ bench: deps build/run/build.ninja
 # The readers of outside input under libFuzzer (clang-14, ASan and UBSan, build/fuzz): each in FUZZ_READERS runs for
 # FUZZ_SECONDS; docs/FUZZING.md.
 FUZZ_SECONDS ?= 60
-# The story and skill graph fuzzers need the feature libraries to compile with clang, which they do not yet
-# (docs/FUZZING.md); name them in FUZZ_READERS to try.
-FUZZ_READERS ?= frames config cells template scene bundle prefs reslist account-data
+FUZZ_READERS ?= frames config cells template scene bundle prefs reslist account-data story-graph skill-graph
 build/fuzz/build.ninja:
 	@"$(ROOT)/scripts/install-fuzz-deps.sh"
 	CC=clang-14 CXX=clang++-14 cmake -S "$(ROOT)" -B "$(ROOT)/build/fuzz" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \

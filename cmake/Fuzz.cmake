@@ -5,7 +5,8 @@ option(VAREL_FUZZ "Build the libFuzzer executables of the readers (clang only)" 
 
 set(VAREL_FUZZ_DIR ${PROJECT_SOURCE_DIR}/tests/fuzz)
 # reader name, harness function, harness source, the one library that brings the reader (taken whole; the
-# libraries below it come with it).
+# libraries below it come with it). The graph harnesses share a source, so both take the skills' library,
+# which brings the story's.
 set(VAREL_FUZZ_READERS
   "frames|FuzzFrames|frames_harness.cpp|net"
   "config|FuzzConfigTable|config_harness.cpp|config"
@@ -16,7 +17,7 @@ set(VAREL_FUZZ_READERS
   "prefs|FuzzPrefs|prefs_harness.cpp|engine"
   "reslist|FuzzResList|reslist_harness.cpp|resources"
   "account-data|FuzzAccountData|account_data_harness.cpp|frame"
-  "story-graph|FuzzStoryGraph|graphs_harness.cpp|game_story"
+  "story-graph|FuzzStoryGraph|graphs_harness.cpp|game_skills"
   "skill-graph|FuzzSkillGraph|graphs_harness.cpp|game_skills")
 
 set(fuzz_sources "")

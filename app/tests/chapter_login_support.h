@@ -6,6 +6,7 @@
 #include "app/tests/login_services_support.h"
 #include "config/tables/stage_tables.h"
 #include "game/stages/chapter_service.h"
+#include "proto/logic.pb.h"
 
 namespace varel::testing {
 
@@ -17,6 +18,13 @@ class ChapterLoginTest : public LoginServicesTest {
     game::StageRewardDB::Create();
     game::StageRewardDB::gi()->Init(nlohmann::json{
         {"StageReward", {{{"Id", 1}, {"Chapter", 1}, {"Difficulty", 1}, {"Num", 1}, {"NeedStar", 3}}}}});
+  }
+  // The chapter record loads the stand-in was asked for: a stage map opening starts with one.
+  size_t ChapterLoads() const {
+    size_t n = 0;
+    for (const auto& frame : standIn->logic.Received())
+      n += !frame.heartbeat && frame.envelope.id == LOGIC_MSG_C2L_STORY_INIT;
+    return n;
   }
 };
 

@@ -149,6 +149,7 @@ TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
   // Played to its end: the result with the nodes passed, the reward panel and the way back to the map.
   PlayUntil(-1);
   EXPECT_EQ(runner->StoryID, 0);
+  const size_t mapLoads = ChapterLoads();
   EXPECT_TRUE(log.Contains(R"("stageId":2,"plotComplete":true)"));
   auto rewardPanel = [] {
     for (const auto& tip : PopupMessageManager::needShows)
@@ -156,7 +157,7 @@ TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
     return false;
   };
   EXPECT_TRUE(Pump(rewardPanel, 5000)) << "the reward panel";
-  EXPECT_TRUE(Pump([] { return !StageMapManager::gi()->mapRequests.empty(); }, 5000)) << "back to the stage map";
+  EXPECT_TRUE(Pump([&] { return ChapterLoads() > mapLoads; }, 5000)) << "back to the stage map";
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/story_manager.h"
-#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -61,13 +60,6 @@ class StoryFirstStageTest : public testing::ChapterLoginTest {
     if (::testing::Test::HasFailure())
       for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
     ChapterLoginTest::TearDown();
-  }
-  // The chapter record loads the stand-in was asked for: a stage map opening starts with one.
-  size_t ChapterLoads() const {
-    size_t n = 0;
-    for (const auto& frame : standIn->logic.Received())
-      n += !frame.heartbeat && frame.envelope.id == LOGIC_MSG_C2L_STORY_INIT;
-    return n;
   }
   std::vector<int> announced;
 };

@@ -227,8 +227,8 @@ TEST_F(WorkshopStandInTest, ARefusedLevelUpShowsNoSuccessAndALevelUpToTheCapEnds
   ASSERT_TRUE(Pump([&] { return Record()->level == 2; }))
       << "the outfit's push; level-ups sent " << LevelUps();
   EXPECT_EQ(Record()->exp, 250) << "the bar full at the cap";
-  // A scripted error replaces the stand-in's reply only: it kept the refused spend too.
-  EXPECT_EQ(*InventoryService::MaterialInventory.Find(102002), 0) << "the item's push";
+  // The scripted refusal changed nothing on the server: only this level-up's spend counts.
+  EXPECT_EQ(*InventoryService::MaterialInventory.Find(102002), 1) << "the item's push";
   ASSERT_TRUE(Pump([&] { return button->UpgradeSuccess->alpha() > 0.5f; })) << "the success overlay on the reply";
   EXPECT_EQ(LevelUps(), 2);
   Seconds(3.5f);

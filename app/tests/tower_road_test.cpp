@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/item_tables.h"
+#include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
 #include "core/messenger.h"

@@ -113,7 +113,9 @@ class Ref {
     return a == b;
   }
   bool operator==(std::nullptr_t) const noexcept { return get() == nullptr; }
-  bool operator==(const T* other) const noexcept { return get() == other; }
+  // T*, not const T*: against a T* the built-in comparison through the conversion would tie with a
+  // qualification conversion, which clang refuses as ambiguous.
+  bool operator==(T* other) const noexcept { return get() == other; }
 
   // A handle of another type to the same object when it is one (dynamic check), else null.
   template <class U>

@@ -94,7 +94,7 @@ void GameStoryWindow::ShowAccout(const StoryAccountReward& info) {
     SetSlider(oldExp / exp);
     SetLabel(account.get(), "LikeValue/LikeValue", ExpText(static_cast<int>(oldExp), exp));
   }
-  if (curLevel == 100) {
+  if (curLevel == EngagementService::FAVORABILITYMAXLEVEL) {
     SetLabel(account.get(), "LikeValue/LikeValue", ExpText(0, 0));
     SetLabel(account.get(), "LikeValue/LikeDegree", std::to_string(curLevel));
     SetSlider(1);
