@@ -353,7 +353,9 @@ TEST_F(TowerRoadTest, AWishOverFullSlotsAClothingSkillAndTheWayBackToTheTower) {
   ASSERT_EQ(results[0].role_info_size(), 5);
   for (const auto& role : results[0].role_info()) {
     EXPECT_TRUE(role.hp() > 0 && role.hp() <= 1) << role.role_id();
-    if (role.role_id() == 20001) EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
+    if (role.role_id() == 20001) {
+      EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
+    }
   }
 
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);

@@ -186,7 +186,7 @@ TEST_F(FishingViewTest, ACastNeedsVitalityOnlyWithAnUnlimitedBait) {
 }
 
 TEST_F(FishingViewTest, LeavingGoesStraightToTheMapOrThroughTheResultsOrAsksOnAnUnreachedRound) {
-  auto maps = g::StageMapManager::Create(true);
+  g::StageMapManager::Create(true);
   g::ChapterService::Create();
   auto* view = Open(1);
   ASSERT_NE(view, nullptr);
