@@ -37,6 +37,12 @@ struct UnLocksEngagement {
   std::vector<int> unlocknodes;
 };
 
+// One role's records grouped together; a record shape of the protocol's, which nothing here builds.
+struct UnlockedEngagement {
+  int32_t roleid = 0;
+  std::vector<UnLocksEngagement> unlocks;
+};
+
 class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
  public:
   // Some character who can date has a new fixed or scene date.

@@ -111,10 +111,7 @@ void EngagementService::RequesRoleEngagement(int role, CallBack<> callBack) {
             engine::console::Error("EngagementService: an unreadable date page skipped");
             continue;
           }
-          // A page's records are written together, in their order.
-          std::vector<UnLocksEngagement> records;
-          for (const auto& record : msg.engagement()) records.push_back(UpdateEngagements(record));
-          if (auto manager = EngagementManager::gi()) manager->SetEngagement(records);
+          UpdateEngagements(msg.engagement());
         }
         self->rolesLoaded = role;
         if (callBack) callBack();
@@ -134,6 +131,12 @@ UnLocksEngagement EngagementService::UpdateEngagements(const l2c_engagement_upd&
   converted.finishNodes = Distinct(record.nodes());
   converted.unlocknodes = Distinct(record.unlock_nodes());
   return converted;
+}
+
+void EngagementService::UpdateEngagements(const google::protobuf::RepeatedPtrField<l2c_engagement_upd>& list) {
+  std::vector<UnLocksEngagement> records;
+  for (const auto& record : list) records.push_back(UpdateEngagements(record));
+  if (auto manager = EngagementManager::gi()) manager->SetEngagement(records);
 }
 
 void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {

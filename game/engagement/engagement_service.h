@@ -12,6 +12,10 @@
 
 class l2c_engagement_upd;
 class l2c_ends_engagement;
+namespace google::protobuf {
+template <typename T>
+class RepeatedPtrField;
+}
 
 namespace varel::game {
 
@@ -63,6 +67,8 @@ class EngagementService : public BaseService<EngagementService> {
 
   // One server record as the dates manager writes it, its node lists each value once.
   static UnLocksEngagement UpdateEngagements(const l2c_engagement_upd& record);
+  // A page's records converted in order and written together.
+  static void UpdateEngagements(const google::protobuf::RepeatedPtrField<l2c_engagement_upd>& list);
 
   // The exp within its level shown after a date, from the total.
   static int ExpWithinLevel(int totalExp);
