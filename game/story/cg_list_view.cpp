@@ -429,6 +429,17 @@ void CGLoopPlay::OnFrame() {
     done();
 }
 
+void CGCommentItem::InitCommentItem(int roleID, const std::string& comment) {
+  auto stage = Live2DCapture::gi();
+  if (engine::Image* avatar = RoleAvatar.get()) avatar->sprite(stage ? stage->GetAvatarById(roleID) : nullptr);
+  if (engine::Text* name = NameText.get()) {
+    auto roles = RoleDB::gi();
+    auto row = roles ? roles->GetDataById(roleID) : nullptr;
+    name->text(row ? ReturnTextById(row->Name) : "");
+  }
+  if (engine::Text* text = CommentText.get()) text->text(comment);
+}
+
 void CGSizeFitter::OnFirstFrame() {
   auto* rect = dynamic_cast<engine::RectTransform*>(transform());
   if (!rect || HeightToWidthRatio == 0) return;
@@ -449,6 +460,16 @@ ENGINE_REGISTER(varel::game::CGListView, varel::game::View) {
   t.Field("model", &V::model, engine::Visibility::Private);
 }
 ENGINE_REGISTER(varel::game::CGListViewController, varel::game::IUIController) {}
+ENGINE_REGISTER(varel::game::CGItem, engine::Component) {
+  using I = varel::game::CGItem;
+  t.Field("CGItemImage", &I::CGItemImage);
+}
+ENGINE_REGISTER(varel::game::CGCommentItem, engine::Component) {
+  using C = varel::game::CGCommentItem;
+  t.Field("RoleAvatar", &C::RoleAvatar);
+  t.Field("NameText", &C::NameText);
+  t.Field("CommentText", &C::CommentText);
+}
 ENGINE_REGISTER(varel::game::CGLoopPlay, engine::Component) {
   using L = varel::game::CGLoopPlay;
   t.Field("loopDeltaTime", &L::loopDeltaTime);

@@ -104,6 +104,29 @@ class CGListViewController : public UIController<CGListView, CGListViewModel> {
   void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
+// A gallery picture cell kept for screen templates that carry it; the gallery itself lays out CGListItem.
+class CGItem : public engine::Component {
+  ENGINE_REFLECT(CGItem)
+
+ public:
+  engine::Ref<engine::Image> CGItemImage;
+  std::shared_ptr<CGListModel> m_CGListModel;
+
+  void InitCGItem(std::shared_ptr<CGListModel>) {}
+  void OnCGCoverClicked() {}
+};
+
+// One character's comment on a picture: portrait, name and the comment itself.
+class CGCommentItem : public engine::Component {
+  ENGINE_REFLECT(CGCommentItem)
+
+ public:
+  engine::Ref<engine::Image> RoleAvatar;
+  engine::Ref<engine::Text> NameText, CommentText;
+
+  void InitCommentItem(int roleID, const std::string& comment);
+};
+
 // A slideshow cross-fading through pictures, each held loopDeltaTime seconds.
 class CGLoopPlay : public engine::Component {
   ENGINE_REFLECT(CGLoopPlay)

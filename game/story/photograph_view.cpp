@@ -427,8 +427,14 @@ void PhotographView::InitPoseSelect() {
   for (const auto& row : rows->GetDatasByProperty("RoleId", m_roleID)) {
     bool special = false;
     if (!row->EquipId.empty()) {
-      const std::vector<int32_t> ids = Utils::ParseEncodedIntArray(row->EquipId, '|');
-      if (ids.empty()) engine::console::Error("PhotographView: pose " + std::to_string(row->Id) + " names no outfit");
+      std::vector<int32_t> ids;
+      try {
+        ids = Utils::ParseEncodedIntArray(row->EquipId, '|');
+      } catch (const FormatException&) {
+        // One bad row must not take the rest of the list with it.
+        engine::console::Error("PhotographView: pose " + std::to_string(row->Id) + " names no outfit");
+        continue;
+      }
       // A special pose shows only while its outfit is worn.
       if (!worn || std::find(ids.begin(), ids.end(), worn->id) == ids.end()) continue;
       special = true;

@@ -2,7 +2,9 @@
 // under each gallery permission, the avatar only from a close-up, and the background and pose pickers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/events/event_data.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
@@ -266,6 +269,94 @@ TEST_F(PhotographViewTest, BackgroundsShowTheirLockAndPosesPutTheWornSuitsFirst)
   view->InitPoseSelect();
   driver.Step();  // the old cells go at the frame's end
   EXPECT_EQ(Cells<PhotoPoseSelectPrefab>(view->PoseScrollViewContent.get()).size(), 1u);
+}
+
+// The surface follows the pointer, and the heroine's holder follows the surface, scaled, from its base position;
+// a precise drag keeps the point where the surface was grabbed under the pointer instead of jumping to it.
+TEST_F(PhotographViewTest, DraggingMovesTheSurfaceAndTheHeroineWithIt) {
+  auto* drag = Rect("Drag", canvas)->AddComponent<UIDrag>();
+  drag->SetRolePosition({1, 2, 3, 9}, 0.5f);
+  auto near = [](engine::Vector3 a, engine::Vector3 b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+  };
+  auto follows = [&](engine::Vector3 surface) {
+    const engine::Vector3 base{1, 2, 3};
+    EXPECT_TRUE(near(drag->transform()->position(), surface));
+    EXPECT_TRUE(near(Holder(1), base + surface * 0.5f));
+  };
+  const engine::Vector3 start = drag->transform()->position(), other = Holder(2);
+  engine::PointerEventData data;
+  data.position = {start.x + 60, start.y + 40};
+  drag->OnBeginDrag(data);
+  follows({start.x + 60, start.y + 40, start.z});
+  data.position = {start.x + 160, start.y - 20};
+  drag->OnDrag(data);
+  follows({start.x + 160, start.y - 20, start.z});
+  data.position = {start.x + 10, start.y + 10};
+  drag->OnEndDrag(data);
+  follows({start.x + 10, start.y + 10, start.z});
+  EXPECT_TRUE(near(Holder(2), other)) << "only the heroine moves";
+
+  drag->m_isPrecision = true;
+  const engine::Vector3 at = drag->transform()->position();
+  data.position = {at.x + 30, at.y - 50};
+  drag->OnBeginDrag(data);
+  follows(at);
+  data.position = {at.x + 130, at.y + 50};
+  drag->OnDrag(data);
+  follows({at.x + 100, at.y + 100, at.z});
+  data.position = {at.x + 30, at.y - 50};
+  drag->OnEndDrag(data);
+  follows(at);
+
+  // Each drag takes its own grab point.
+  drag->m_isPrecision = false;
+  data.position = {at.x - 5, at.y - 5};
+  drag->OnBeginDrag(data);
+  follows({at.x - 5, at.y - 5, at.z});
+}
+
+// Bad rows are reported and left out; the rest of the list and the view carry on.
+TEST_F(PhotographViewTest, BadPoseAndBackgroundRowsAreLoggedAndSkipped) {
+  PoseDB::gi()->Reset();
+  PoseDB::Create();
+  PoseDB::gi()->Init(json{{"Pose", {{{"Id", 10}, {"RoleId", 2}}, {{"Id", 15}, {"RoleId", 2}, {"EquipId", "9001|x"}}}}});
+  BackgroundImageDB::gi()->Reset();
+  BackgroundImageDB::Create();
+  BackgroundImageDB::gi()->Init(
+      json{{"BackgroundImage", {{{"Id", 1}, {"UnlockType", 1}, {"Name", 1}}, {{"Id", 4}, {"UnlockType", 2}, {"Name", 2}}}}});
+  ClothEquipping::gi()->AVGRoleEquipping[2][3] = std::make_shared<EquipItem>(9001, 1, 1, 1, 0, 1);
+  SettingService::gi()->own_bg_list = std::make_shared<std::vector<int>>(std::vector<int>{1});
+  Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([](PanelTipInfoPtr) {
+                                ADD_FAILURE() << "an offer without a price";
+                              }));
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a pose id without a row", [&] { view->OnPoseSelect(99); }, "no pose 99"},
+      {"an unreadable outfit list", [&] { view->InitPoseSelect(); }, "pose 15 names no outfit"},
+      {"a bought background without a cost",
+       [&] { Cells<PhotoBgSelectPrefab>(view->BgScrollViewContent.get())[1]->OnBgSelectClick(); },
+       "background 4 has no readable cost"},
+  };
+  Open(2);
+  for (const Case& c : cases) {
+    log.Clear();
+    c.act();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged)) << c.what;
+  }
+  driver.Step();  // the replaced cells go at the frame's end
+  std::vector<int> poses;
+  for (auto* cell : Cells<PhotoPoseSelectPrefab>(view->PoseScrollViewContent.get())) poses.push_back(cell->poseID);
+  EXPECT_EQ(poses, (std::vector<int>{10}));
+  auto backgrounds = Cells<PhotoBgSelectPrefab>(view->BgScrollViewContent.get());
+  ASSERT_EQ(backgrounds.size(), 2u);
+  EXPECT_FALSE(backgrounds[1]->unlocked);
+  Messenger::ClearListener(this);
 }
 
 }  // namespace

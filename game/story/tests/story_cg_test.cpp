@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/character_tables.h"
+#include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/assets/resources.h"
@@ -18,6 +19,7 @@
 #include "game/story/cg_list_manager.h"
 #include "game/story/cg_list_service.h"
 #include "game/story/cg_list_view.h"
+#include "game/models/live2_d_capture.h"
 #include "net/frame.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -190,6 +192,37 @@ TEST_F(StoryCGTest, ArrowsStepOnePageAndAReplayReturnsOnItsPage) {
   CGListView* back = Open(2, 3);
   EXPECT_EQ(back->page, 3);
   EXPECT_EQ(back->txtPage->text(), "3/3");
+}
+
+// A comment cell takes the character's portrait and table name; an unknown character leaves both empty.
+TEST_F(StoryCGTest, CommentCellShowsPortraitNameAndComment) {
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 3012}, {"Text", "Lin"}}}}});
+  RoleDB::Create();
+  RoleDB::gi()->Init(json{{"Role", {{{"Id", 2}, {"Name", 3012}}}}});
+  Live2DCapture::Create(true);
+  auto* texture = engine::Object::New<engine::Texture2D>(4, 4);
+  static engine::Sprite* face = nullptr;
+  face = engine::Sprite::Create(texture, {0, 0, 4, 4}, {0.5f, 0.5f});
+  auto* const kept = Live2DCapture::portrait;
+  Live2DCapture::portrait = [](const Live2DCapture&, int roleId, bool) { return roleId == 2 ? face : nullptr; };
+
+  auto* root = Rect("Comment", canvas);
+  auto* cell = root->AddComponent<CGCommentItem>();
+  cell->RoleAvatar = Rect("Avatar", root)->AddComponent<engine::Image>();
+  cell->NameText = Rect("Name", root)->AddComponent<engine::Text>();
+  cell->CommentText = Rect("Text", root)->AddComponent<engine::Text>();
+
+  cell->InitCommentItem(2, "What a view.");
+  EXPECT_EQ(cell->RoleAvatar->sprite(), face);
+  EXPECT_EQ(cell->NameText->text(), "Lin");
+  EXPECT_EQ(cell->CommentText->text(), "What a view.");
+
+  cell->InitCommentItem(7, "");
+  EXPECT_EQ(cell->RoleAvatar->sprite(), nullptr);
+  EXPECT_EQ(cell->NameText->text(), "");
+  EXPECT_EQ(cell->CommentText->text(), "");
+  Live2DCapture::portrait = kept;
 }
 
 class CGLoopPlayTest : public varel::testing::UiScreen<varel::testing::GameTest> {

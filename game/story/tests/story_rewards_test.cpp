@@ -455,5 +455,24 @@ TEST_F(StoryGiftTest, AGiftWithoutARowOrWithoutAGiftGoesToTheSettlement) {
   EXPECT_EQ(Settlements(), 3);
 }
 
+// More motions than lines: the lines past the text list show empty and the reaction still runs to its end.
+TEST_F(StoryGiftTest, MotionsPastTheTextListShowAnEmptyLine) {
+  PresentDB::gi()->Reset();
+  PresentDB::Create();
+  PresentDB::gi()->Init(json{{"Present", json::array({{{"Id", 9001}, {"RoleId", 2}, {"FavorNum", 5}, {"FavorLevel", 4},
+                                                       {"ClipPath", "m1|m2|m4"}, {"ClipPath_Zh", "m1|m2|m4"},
+                                                       {"Dialog", "3001"}, {"Voice", "v1"}}})}});
+  Give(std::make_shared<Resource>(9001, 1), 0);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(window->FeelNode(), nullptr);
+    Frames(30);
+    lines.push_back(GiftLine());
+    Tap();
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Thanks", "", ""}));
+  EXPECT_TRUE(window->sendGiftFeel->Find("SendGiftRoleFeelButton")->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace varel::game
