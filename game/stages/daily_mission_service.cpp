@@ -8,6 +8,8 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "frame/frame_hooks.h"
+#include "frame/view/view_mgr.h"
+#include "game/stages/hub/zhixian_view.h"
 #include "game/stages/sweep_response.h"
 #include "game/stages/sweep_view.h"
 #include "net/network_manager.h"
@@ -168,6 +170,8 @@ void DailyMissionService::LogicMsgL2CDailyCntsUpd(TcpClientEventArgs e) {
   if (kind == DailyMissionDataDict.end()) return;
   kind->second.ReamainCount = msg.ncombatlimit();
   Messenger::DispatchEvent(Notif::DAILY_STAGE_REMAIN_COUN_UPD, msg.type(), msg.ncombatlimit());
+  // The open hub keeps its own copy of the counts from its last opening.
+  if (auto* hub = ViewMgr::GetView<ZhixianView>("ZhixianView")) hub->SetRaidRemaining(msg.type(), msg.ncombatlimit());
 }
 
 int DailyMissionService::GetRemainNum(int dailyType) const {

@@ -17,6 +17,7 @@
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
+#include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/stages/zhixian_manager.h"
 #include "net/network_manager.h"
@@ -119,6 +120,44 @@ TEST_F(ZhixianTest, AnEntryWhoseFunctionIsClosedIsDimmed) {
   EXPECT_FLOAT_EQ(hub.goldStage->alpha(), 0.3f) << "open today with attempts, but its function is closed";
   EXPECT_FLOAT_EQ(hub.claw->alpha(), 0.3f);
   EXPECT_FLOAT_EQ(hub.goIndividualTower->alpha(), 0.3f);
+}
+
+TEST_F(ZhixianTest, AnAttemptsPushRewritesTheOpenHubsCountOfThatRaid) {
+  auto net = g::NetworkManager::Create(true);
+  g::MainThreadDispatcher::Create(true);
+  g::DailyMissionService::Create();
+  auto daily = g::DailyMissionService::gi();
+  daily->InitializeData();
+  daily->DailyMissionDataDict[1] = g::DailyMissionData();
+  daily->DailyMissionDataDict[2] = g::DailyMissionData();
+  const int today = g::Zhixian::Weekday();
+  l2c_stage_branchmodel reply;
+  for (auto* raid : {reply.mutable_coinraid(), reply.mutable_expraid(), reply.mutable_huchengraid()}) {
+    raid->set_remainingtimes(2);
+    raid->add_opendays(today);
+  }
+  auto* view = Show(reply);
+  ASSERT_NE(view, nullptr);
+  auto& hub = *view->m_Zhixian;
+  auto push = [&](int type, int count) {
+    l2c_daily_cnts_upd cnts;
+    cnts.set_type(type);
+    cnts.set_ncombatlimit(count);
+    net->Receive(LOGIC_MSG_L2C_DAILY_CNTS_UPD, cnts.SerializeAsString());
+    driver.Step();
+  };
+  push(1, 0);
+  push(2, 1);
+  push(3, 0);  // a kind the daily records do not hold
+  const auto& held = *view->model->constantModel;
+  EXPECT_EQ(held.coinraid().remainingtimes(), 0);
+  EXPECT_EQ(held.expraid().remainingtimes(), 1);
+  EXPECT_EQ(held.huchengraid().remainingtimes(), 2);
+  EXPECT_EQ(hub.goldStageNum->text(), "0/3");
+  EXPECT_FLOAT_EQ(hub.goldStage->alpha(), 0.3f) << "no attempt left";
+  EXPECT_EQ(hub.clohtingStageNUm->text(), "1/2");
+  EXPECT_FLOAT_EQ(hub.clothingStage->alpha(), 1);
+  EXPECT_EQ(hub.experienceStageNum->text(), "2/4");
 }
 
 TEST_F(ZhixianTest, AnErrorAnswerToTheCountersShowsItsTipAndOpensNothing) {
