@@ -88,7 +88,7 @@ void DailyMissionService::InitializeData() {
     network->RegisterMsgHandler(static_cast<int>(LOGIC_MSG_L2C_DAILY_CNTS_UPD),
                                 ENGINE_BIND(this, DailyMissionService::LogicMsgL2CDailyCntsUpd), true);
   }
-  const auto changed = ENGINE_BIND(this, DailyMissionService::ProtagonistChanged);
+  const auto changed = ENGINE_BIND(this, DailyMissionService::RefreshLevelUnlock);
   Messenger::RemoveEventListener(Notif::CHARACTERINFO_UPDATED, changed);
   Messenger::AddEventListener(Notif::CHARACTERINFO_UPDATED, changed);
   const auto reset = ENGINE_BIND(this, DailyMissionService::ResetData);
@@ -96,7 +96,7 @@ void DailyMissionService::InitializeData() {
   Messenger::AddEventListener(Notif::LOG_OUT, reset);
 }
 
-void DailyMissionService::ProtagonistChanged(std::shared_ptr<CharacterInfo> character) {
+void DailyMissionService::RefreshLevelUnlock(std::shared_ptr<CharacterInfo> character) {
   // Only the protagonist's level opens stages.
   auto& isPlayerLevel = FrameHooks::Get().isPlayerLevelChange;
   if (!character || !isPlayerLevel || !isPlayerLevel(*character)) return;
