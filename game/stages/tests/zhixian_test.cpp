@@ -23,6 +23,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/count_time_ui.h"
 
 namespace varel::testing {
 namespace {
@@ -49,13 +50,13 @@ class ZhixianTest : public PopupTest {
     g::ActivityStateService::Create();
     OpenView();
   }
-  void Run(int count) {
+  void Run(int count, int64_t rest = 9000) {
     auto registry = g::ActivityStateService::gi();
     registry->ActivityStates.Clear();
     for (int id = count; id >= 1; --id) {  // the hub sorts them by id
       auto info = std::make_shared<g::ActivityInfo>();
       info->Id = id;
-      info->EndTimeStamp = g::Utils::SecondsTimeStamp() + 9000;
+      info->EndTimeStamp = g::Utils::SecondsTimeStamp() + rest;
       info->HasMetConditions = true;
       registry->ActivityStates[id == 3 ? 2 : 11].push_back(info);
     }
@@ -190,6 +191,25 @@ TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
   EXPECT_EQ(view->btnCount, 2);
   EXPECT_FLOAT_EQ(view->content->sizeDelta().y, 2300);
   EXPECT_EQ(At(view->createdBtns[6]), engine::Vector2(5000, -900)) << "left over: out of sight";
+}
+
+TEST_F(ZhixianTest, EndedCountDownsRebuildTheButtonsOnceOnTheNextFrame) {
+  Run(2, 2);
+  auto* view = Show(l2c_stage_branchmodel());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->btnCount, 2);
+  Run(1);  // both ended; the registry now lists one other activity
+  engine::Transform* label = view->createdBtns[0]->transform()->Find("Time/Time");
+  auto* timer = label ? label->gameObject()->GetComponent<g::ui::CountTimeUI>() : nullptr;
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(driver.StepUntil([&] { return timer->countTime <= 0; }, 300));
+  EXPECT_EQ(view->btnCount, 2) << "not rebuilt within the frame the count-downs ended";
+  driver.Step();
+  EXPECT_EQ(view->btnCount, 1);
+  EXPECT_EQ(At(view->createdBtns[1]), engine::Vector2(5000, -900)) << "the ended button out of sight";
+  view->btnCount = -1;  // a second rebuild would reset it
+  driver.Step(3);
+  EXPECT_EQ(view->btnCount, -1) << "two ends, one rebuild";
 }
 
 TEST_F(ZhixianTest, AHomeCharacterOutsideTheRosterShowsCharacterOne) {
