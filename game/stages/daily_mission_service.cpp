@@ -8,6 +8,8 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "frame/frame_hooks.h"
+#include "frame/view/view_mgr.h"
+#include "game/stages/hub/zhixian_view.h"
 #include "game/stages/sweep_response.h"
 #include "game/stages/sweep_view.h"
 #include "net/network_manager.h"
@@ -86,7 +88,7 @@ void DailyMissionService::InitializeData() {
     network->RegisterMsgHandler(static_cast<int>(LOGIC_MSG_L2C_DAILY_CNTS_UPD),
                                 ENGINE_BIND(this, DailyMissionService::LogicMsgL2CDailyCntsUpd), true);
   }
-  const auto changed = ENGINE_BIND(this, DailyMissionService::ProtagonistChanged);
+  const auto changed = ENGINE_BIND(this, DailyMissionService::RefreshLevelUnlock);
   Messenger::RemoveEventListener(Notif::CHARACTERINFO_UPDATED, changed);
   Messenger::AddEventListener(Notif::CHARACTERINFO_UPDATED, changed);
   const auto reset = ENGINE_BIND(this, DailyMissionService::ResetData);
@@ -94,7 +96,7 @@ void DailyMissionService::InitializeData() {
   Messenger::AddEventListener(Notif::LOG_OUT, reset);
 }
 
-void DailyMissionService::ProtagonistChanged(std::shared_ptr<CharacterInfo> character) {
+void DailyMissionService::RefreshLevelUnlock(std::shared_ptr<CharacterInfo> character) {
   // Only the protagonist's level opens stages.
   auto& isPlayerLevel = FrameHooks::Get().isPlayerLevelChange;
   if (!character || !isPlayerLevel || !isPlayerLevel(*character)) return;
@@ -168,6 +170,8 @@ void DailyMissionService::LogicMsgL2CDailyCntsUpd(TcpClientEventArgs e) {
   if (kind == DailyMissionDataDict.end()) return;
   kind->second.ReamainCount = msg.ncombatlimit();
   Messenger::DispatchEvent(Notif::DAILY_STAGE_REMAIN_COUN_UPD, msg.type(), msg.ncombatlimit());
+  // The open hub keeps its own copy of the counts from its last opening.
+  if (auto* hub = ViewMgr::GetView<ZhixianView>("ZhixianView")) hub->SetRaidRemaining(msg.type(), msg.ncombatlimit());
 }
 
 int DailyMissionService::GetRemainNum(int dailyType) const {

@@ -71,7 +71,7 @@ class DailyMissionService : public BaseService<DailyMissionService> {
   void LogicMsgL2CDailyCntsUpd(TcpClientEventArgs e);
 
  private:
-  void ProtagonistChanged(std::shared_ptr<CharacterInfo> character);
+  void RefreshLevelUnlock(std::shared_ptr<CharacterInfo> character);
 };
 
 }  // namespace varel::game

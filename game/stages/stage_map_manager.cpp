@@ -590,6 +590,10 @@ int StageMapManager::GetLasNoEndRoleId(StageMapType mapType, int chapterID, bool
   if (roleId != 0) return roleId;
   const bool activity = mapType == StageMapType::Activity;
   const int activityId = activity ? MapActivityId() : 0;
+  if (activity && activityId == 0) {
+    engine::console::Warning("StageMapManager: no current activity, no stored character to reopen");
+    return -1;
+  }
   const int stored = engine::Prefs::GetInt(RoleKey(mapType, activityId, chapterID), -1);
   if (stored == -1) return -1;
   auto parts = MapSubChapters(mapType, chapterID, activity ? std::optional<int>(activityId) : std::nullopt);

@@ -265,6 +265,18 @@ void ZhixianView::OnDisabled() {
   View::OnDisabled();
 }
 
+void ZhixianView::SetRaidRemaining(int dailyType, int remaining) {
+  if (!model || !model->constantModel) return;
+  auto& reply = *model->constantModel;
+  BranchmodelDailyRaid* raid = dailyType == kGold         ? reply.mutable_coinraid()
+                               : dailyType == kStrengthen ? reply.mutable_expraid()
+                               : dailyType == kFavor      ? reply.mutable_huchengraid()
+                                                          : nullptr;
+  if (!raid || raid->remainingtimes() == remaining) return;
+  raid->set_remainingtimes(remaining);
+  if (m_Zhixian) m_Zhixian->RefreshZhixian();
+}
+
 void ZhixianView::ShowHomeRole() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kHubSound);
   auto store = NativeDataManager::gi();

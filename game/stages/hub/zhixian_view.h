@@ -103,6 +103,8 @@ class ZhixianView : public View {
   void CreateActivityBtns();
   void UpdateActivityBtns();
   void OnClickActivity(std::shared_ptr<ActivitySummaryModel> row, std::shared_ptr<ActivityInfo> info);
+  // A daily attempts push: the raid of that daily type takes the count, and the entries are redrawn.
+  void SetRaidRemaining(int dailyType, int remaining);
 
   // Button k's place below `startPos`, and the content height for n buttons.
   static engine::Vector3 GetBtnPos(int k);

@@ -461,10 +461,16 @@ void StageMapBaseView::SetMapShowType() {
   }
   if (!isRole) return;
   auto service = ActivityStageMapService::gi();
-  const int activityId = baseModel->MapType == StageMapType::Activity && service ? service->CurActivityId() : 0;
-  engine::Prefs::SetInt(std::string(MapTypeName(baseModel->MapType)) + "_" + std::to_string(activityId) + "_" +
-                            std::to_string(baseModel->ChapterIndex) + "_Role",
-                        baseModel->RoleId);
+  const bool activity = baseModel->MapType == StageMapType::Activity;
+  if (activity && (!service || !service->CurActivityInfo)) {
+    // Without an activity the key would be filed under activity 0, the main map's.
+    engine::console::Warning("StageMapBaseView: no current activity, the character shown is not stored");
+  } else {
+    const int activityId = activity ? service->CurActivityId() : 0;
+    engine::Prefs::SetInt(std::string(MapTypeName(baseModel->MapType)) + "_" + std::to_string(activityId) + "_" +
+                              std::to_string(baseModel->ChapterIndex) + "_Role",
+                          baseModel->RoleId);
+  }
   if (RoleMapBg) {
     if (auto* image = RoleMapBg->GetComponent<engine::Image>())
       image->sprite(SpriteLoader::LoadSpriteWithFullPath("Atlas/UI/StageMap/StageRoleMap/男" +

@@ -11,6 +11,7 @@
 #include "core/notif.h"
 #include "core/time_service.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
@@ -241,6 +242,18 @@ TEST_F(StageMapBaseViewTest, ACharacterMapPicksSpeechOfTheLargestPassingGroup) {
   EXPECT_EQ(engine::Prefs::GetInt("Main_0_3_Role"), 2);
   EXPECT_EQ(view->RoleWords->target->text(), "hi ");
   EXPECT_TRUE(view->showingNodes.empty() || !view->showingNodes.count(0));
+}
+
+TEST_F(StageMapBaseViewTest, AnActivityCharacterMapWithoutACurrentActivityStoresNoCharacter) {
+  const std::string key = StageMapManager::RoleKey(StageMapType::Activity, 0, 3);
+  engine::Prefs::DeleteKey(key);
+  Open(3, 2);
+  engine::LogCapture log;
+  view->baseModel->MapType = StageMapType::Activity;
+  view->SetMapShowType();
+  EXPECT_FALSE(engine::Prefs::HasKey(key)) << "not filed under activity 0";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no current activity"));
+  EXPECT_TRUE(view->RoleMapUI->activeSelf()) << "the map itself still shows";
 }
 
 TEST_F(StageMapBaseViewTest, TheSpeechLinesAnimationPlaysUnlessItsNameLeavesTheAnimations) {

@@ -264,6 +264,11 @@ TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
   EXPECT_EQ(ShownMap("ActivityMapView"), nullptr);
   maps->OpenStageMap(StageMapType::Activity, 1, false, 0);
   EXPECT_EQ(ActivityStageMapService::gi()->MaxNormalChapter(), 1) << "no maximum stored without an activity";
+  const auto key = StageMapManager::RoleKey(StageMapType::Activity, 0, 3);
+  engine::Prefs::SetInt(key, 2);
+  EXPECT_EQ(maps->GetLasNoEndRoleId(StageMapType::Activity, 3, false, 0), -1) << "activity 0's key is not read";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no stored character"));
+  engine::Prefs::DeleteKey(key);
 }
 
 TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {

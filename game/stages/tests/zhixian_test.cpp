@@ -17,11 +17,13 @@
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
+#include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/stages/zhixian_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/count_time_ui.h"
 
 namespace varel::testing {
 namespace {
@@ -48,13 +50,13 @@ class ZhixianTest : public PopupTest {
     g::ActivityStateService::Create();
     OpenView();
   }
-  void Run(int count) {
+  void Run(int count, int64_t rest = 9000) {
     auto registry = g::ActivityStateService::gi();
     registry->ActivityStates.Clear();
     for (int id = count; id >= 1; --id) {  // the hub sorts them by id
       auto info = std::make_shared<g::ActivityInfo>();
       info->Id = id;
-      info->EndTimeStamp = g::Utils::SecondsTimeStamp() + 9000;
+      info->EndTimeStamp = g::Utils::SecondsTimeStamp() + rest;
       info->HasMetConditions = true;
       registry->ActivityStates[id == 3 ? 2 : 11].push_back(info);
     }
@@ -121,6 +123,44 @@ TEST_F(ZhixianTest, AnEntryWhoseFunctionIsClosedIsDimmed) {
   EXPECT_FLOAT_EQ(hub.goIndividualTower->alpha(), 0.3f);
 }
 
+TEST_F(ZhixianTest, AnAttemptsPushRewritesTheOpenHubsCountOfThatRaid) {
+  auto net = g::NetworkManager::Create(true);
+  g::MainThreadDispatcher::Create(true);
+  g::DailyMissionService::Create();
+  auto daily = g::DailyMissionService::gi();
+  daily->InitializeData();
+  daily->DailyMissionDataDict[1] = g::DailyMissionData();
+  daily->DailyMissionDataDict[2] = g::DailyMissionData();
+  const int today = g::Zhixian::Weekday();
+  l2c_stage_branchmodel reply;
+  for (auto* raid : {reply.mutable_coinraid(), reply.mutable_expraid(), reply.mutable_huchengraid()}) {
+    raid->set_remainingtimes(2);
+    raid->add_opendays(today);
+  }
+  auto* view = Show(reply);
+  ASSERT_NE(view, nullptr);
+  auto& hub = *view->m_Zhixian;
+  auto push = [&](int type, int count) {
+    l2c_daily_cnts_upd cnts;
+    cnts.set_type(type);
+    cnts.set_ncombatlimit(count);
+    net->Receive(LOGIC_MSG_L2C_DAILY_CNTS_UPD, cnts.SerializeAsString());
+    driver.Step();
+  };
+  push(1, 0);
+  push(2, 1);
+  push(3, 0);  // a kind the daily records do not hold
+  const auto& held = *view->model->constantModel;
+  EXPECT_EQ(held.coinraid().remainingtimes(), 0);
+  EXPECT_EQ(held.expraid().remainingtimes(), 1);
+  EXPECT_EQ(held.huchengraid().remainingtimes(), 2);
+  EXPECT_EQ(hub.goldStageNum->text(), "0/3");
+  EXPECT_FLOAT_EQ(hub.goldStage->alpha(), 0.3f) << "no attempt left";
+  EXPECT_EQ(hub.clohtingStageNUm->text(), "1/2");
+  EXPECT_FLOAT_EQ(hub.clothingStage->alpha(), 1);
+  EXPECT_EQ(hub.experienceStageNum->text(), "2/4");
+}
+
 TEST_F(ZhixianTest, AnErrorAnswerToTheCountersShowsItsTipAndOpensNothing) {
   g::TextDB::gi()->Reset();
   g::TextDB::Create();
@@ -151,6 +191,25 @@ TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
   EXPECT_EQ(view->btnCount, 2);
   EXPECT_FLOAT_EQ(view->content->sizeDelta().y, 2300);
   EXPECT_EQ(At(view->createdBtns[6]), engine::Vector2(5000, -900)) << "left over: out of sight";
+}
+
+TEST_F(ZhixianTest, EndedCountDownsRebuildTheButtonsOnceOnTheNextFrame) {
+  Run(2, 2);
+  auto* view = Show(l2c_stage_branchmodel());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->btnCount, 2);
+  Run(1);  // both ended; the registry now lists one other activity
+  engine::Transform* label = view->createdBtns[0]->transform()->Find("Time/Time");
+  auto* timer = label ? label->gameObject()->GetComponent<g::ui::CountTimeUI>() : nullptr;
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(driver.StepUntil([&] { return timer->countTime <= 0; }, 300));
+  EXPECT_EQ(view->btnCount, 2) << "not rebuilt within the frame the count-downs ended";
+  driver.Step();
+  EXPECT_EQ(view->btnCount, 1);
+  EXPECT_EQ(At(view->createdBtns[1]), engine::Vector2(5000, -900)) << "the ended button out of sight";
+  view->btnCount = -1;  // a second rebuild would reset it
+  driver.Step(3);
+  EXPECT_EQ(view->btnCount, -1) << "two ends, one rebuild";
 }
 
 TEST_F(ZhixianTest, AHomeCharacterOutsideTheRosterShowsCharacterOne) {

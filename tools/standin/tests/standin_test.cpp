@@ -231,6 +231,33 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
   EXPECT_FALSE(c->Read(100ms));
 }
 
+// Accepting a random stage of the login's list brings back its whole record, marked accepted; an offer the
+// list does not hold (another id, or another creation) gets nothing.
+TEST_F(LogicFixture, AcceptingARandomStageComesBackAsAChangePush) {
+  s.logic.fixtures.OverrideFile(DefaultFixturesDirectory() + "/random_stages.json");
+  c2l_random_stage_progress accept;
+  accept.set_stage_id(2);
+  accept.set_create_time(1767225600);  // stage 1's creation
+  c->SendMessage(LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS, accept, "stale");
+  accept.set_stage_id(9);
+  c->SendMessage(LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS, accept, "unknown");
+  EXPECT_FALSE(c->Read(100ms));
+  accept.set_stage_id(2);
+  accept.set_create_time(1767225601);
+  c->SendMessage(LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS, accept, "accept");
+  const Envelope e = c->Expect(LOGIC_MSG_L2C_RANDOM_STAGE_UPD);
+  EXPECT_TRUE(e.opId.empty()) << "a push";
+  l2c_random_stage_upd upd;
+  ASSERT_TRUE(upd.ParseFromString(e.msg));
+  EXPECT_EQ(upd.opts(), RANDOM_STAGE_OPT_T_UPD);
+  EXPECT_EQ(upd.info().id(), 2);
+  EXPECT_TRUE(upd.info().is_accept());
+  EXPECT_EQ(upd.info().create_time(), 1767225601);
+  EXPECT_EQ(upd.info().cur_secs(), 1800);
+  EXPECT_EQ(std::vector<int>(upd.info().int_param().begin(), upd.info().int_param().end()), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(c->Read(100ms));
+}
+
 // A push scripted among the replies goes out in its place, without the op id and without taking a part.
 TEST_F(LogicFixture, APushAmongTheRepliesCarriesNoOpId) {
   s.logic.fixtures.Override(R"({"request": 56001, "replies": [
