@@ -327,6 +327,7 @@ void BattleBuffPanel::SetPanelPos(BattleUnit& battleRole) {
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::BattleBuffPanelModel, varel::game::VModel) {}
+ENGINE_REGISTER(varel::game::BattleBuffPanelController, varel::game::IUIController) {}
 ENGINE_REGISTER(varel::game::BuffInfoItem, varel::game::ViewComponent) {
   using I = varel::game::BuffInfoItem;
   t.Field("TitleBg", &I::TitleBg);

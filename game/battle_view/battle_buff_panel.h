@@ -9,6 +9,7 @@
 
 #include "engine/base/color.h"
 #include "engine/object/game_object.h"
+#include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/view_component.h"
 #include "frame/view/vmodel.h"
@@ -92,6 +93,13 @@ class BattleBuffPanel : public View {
 
  private:
   bool paused_ = false;
+};
+
+// No notifications: it hands the panel the unit it was opened for.
+class BattleBuffPanelController : public UIController<BattleBuffPanel, BattleBuffPanelModel> {
+ public:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
 }  // namespace varel::game

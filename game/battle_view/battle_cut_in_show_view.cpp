@@ -73,12 +73,18 @@ void BattleCutInShowView::SetDialog(int roleId) {
 }
 
 void BattleCutInShowView::OnClickLeft() {
-  if (canShowRoleIds.empty()) return;
+  if (canShowRoleIds.empty()) {
+    Logger::LogError("BattleCutInShowView: no characters to turn to");
+    return;
+  }
   DoChangeRoleAnim(true, curRoleIdx == 0 ? static_cast<int>(canShowRoleIds.size()) - 1 : curRoleIdx - 1);
 }
 
 void BattleCutInShowView::OnClickRight() {
-  if (canShowRoleIds.empty()) return;
+  if (canShowRoleIds.empty()) {
+    Logger::LogError("BattleCutInShowView: no characters to turn to");
+    return;
+  }
   DoChangeRoleAnim(false, curRoleIdx + 1 >= static_cast<int>(canShowRoleIds.size()) ? 0 : curRoleIdx + 1);
 }
 

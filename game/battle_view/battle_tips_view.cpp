@@ -1,6 +1,7 @@
 #include "game/battle_view/battle_tips_view.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/audio_manager.h"
 #include "core/event_listener.h"
@@ -84,6 +85,12 @@ void BattleTipsView::OnContent(int index, bool on) {
     if (engine::Transform* c = contents[k].get()) c->gameObject()->SetActive(static_cast<int>(k) == index);
   curContentTrans = index < static_cast<int>(contents.size()) ? contents[index] : engine::Ref<engine::Transform>();
   const int n = PageCount();
+  const std::string which = "BattleTipsView: content " + std::to_string(index);
+  if (!curContentTrans) engine::console::Error(which + " has no content object");
+  else if (n == 0) engine::console::Error(which + " has no pages");
+  else if (n > static_cast<int>(pageTgls.size()))
+    engine::console::Error(which + " has " + std::to_string(n) + " pages but " + std::to_string(pageTgls.size()) +
+                           " page dots; the pages past them cannot be shown");
   if (engine::Button* b = btnLast.get()) b->gameObject()->SetActive(n > 1);
   if (engine::Button* b = btnNext.get()) b->gameObject()->SetActive(n > 1);
   for (size_t i = 0; i < pageTgls.size(); ++i)
@@ -115,7 +122,8 @@ void BattleTipsView::SetPageOn(int index) {
 }
 
 void BattleTipsView::SwitchPage(bool toNext) {
-  const int n = PageCount();
+  // A page is turned through its dot: pages past the dots are not reachable.
+  const int n = std::min(PageCount(), static_cast<int>(pageTgls.size()));
   if (n == 0) return;
   const int next = std::clamp(curPageIdx + (toNext ? 1 : -1), 0, n - 1);
   const bool moved = next != curPageIdx;

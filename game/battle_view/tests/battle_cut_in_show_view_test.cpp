@@ -4,6 +4,8 @@
 
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/logger.h"
+#include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
@@ -101,6 +103,21 @@ TEST_F(BattleCutInShowViewTest, ASwitchedOffShareGivesTheScreenBackAtOnce) {
   EXPECT_TRUE(v->ConfirmBtn->gameObject()->activeSelf());
   EXPECT_TRUE(v->LeftBtn->gameObject()->activeSelf());
   EXPECT_FALSE(v->gameObject()->activeSelf());
+}
+
+TEST_F(BattleCutInShowViewTest, ArrowsOverAnEmptyTeamAreLoggedAndChangeNothing) {
+  CharacterService::gi()->CurTeam = std::array<int, 6>{};
+  BattleCutInShowView* v = Show();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->canShowRoleIds.empty());
+  Logger::Enable = true;
+  log.Clear();
+  v->OnClickLeft();
+  v->OnClickRight();
+  Logger::Enable = false;
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no characters to turn to"));
+  EXPECT_EQ(v->curRoleIdx, 0);
 }
 
 }  // namespace

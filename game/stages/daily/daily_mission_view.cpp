@@ -214,8 +214,9 @@ void DailyMissionItem::SetData(std::any value) {
   if (Title) Title->text(ReturnTextById(row->Title));
   if (Level) Level->text("Lv." + std::to_string(row->LevelLimit));
   if (CostNum) {
-    const int cost = row->Cost + row->ReduceCost();
-    CostNum->text("-" + std::to_string(cost < 1 ? 999 : cost));
+    // Reductions never make a stage pay out; a free stage shows no minus.
+    const int cost = std::max(0, row->Cost + row->ReduceCost());
+    CostNum->text(cost > 0 ? "-" + std::to_string(cost) : "0");
   }
   if (KnownKind(kind)) {
     SetSecondKey(TitleGradient.get(), kTitleColors[kind - 1]);
