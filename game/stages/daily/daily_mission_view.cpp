@@ -214,9 +214,8 @@ void DailyMissionItem::SetData(std::any value) {
   if (Title) Title->text(ReturnTextById(row->Title));
   if (Level) Level->text("Lv." + std::to_string(row->LevelLimit));
   if (CostNum) {
-    // Reductions never make a stage pay out; a free stage shows no minus.
-    const int cost = std::max(0, row->Cost + row->ReduceCost());
-    CostNum->text(cost > 0 ? "-" + std::to_string(cost) : "0");
+    // Reductions stop at a free stage; the card keeps its "-{0}" form, as the pre-battle screen charges it.
+    CostNum->text("-" + std::to_string(std::max(0, row->Cost + row->ReduceCost())));
   }
   if (KnownKind(kind)) {
     SetSecondKey(TitleGradient.get(), kTitleColors[kind - 1]);

@@ -157,7 +157,7 @@ TEST_F(DailyMissionViewTest, CardsShowTheirStageKindAndState) {
     std::string cost, level;
   } cases[] = {
       {1.0f, false, {0, 2}, {0}, {}, "-6", "Lv.10"},
-      {1.0f, false, {}, {1}, {0}, "0", "Lv.20"},  // free; the furthest open stage
+      {1.0f, false, {}, {1}, {0}, "-0", "Lv.20"},  // free; the furthest open stage
       {0.4f, true, {}, {2}, {}, "-6", "Lv.30"},
       {0.4f, true, {}, {0}, {}, "-6", "Lv.40"},
   };
