@@ -8,6 +8,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "engine/base/random.h"
 #include "engine/object/transform.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/minigames/claw_move.h"
@@ -84,6 +85,9 @@ class ClawGameTest : public varel::testing::GameTest {
     game->CountDownText = countdown->AddComponent<engine::Text>();
     game->MachineID = 4;
     machine->SetActive(true);
+  }
+  GameDollPrefab* Slot(int slot) {
+    return game->DollPrefabList->GetChild(slot)->gameObject()->GetComponent<GameDollPrefab>();
   }
   float Alpha(int slot) {
     return game->DollPrefabList->GetChild(slot)->gameObject()->GetComponent<engine::CanvasGroup>()->alpha();
@@ -162,6 +166,67 @@ TEST_F(ClawGameTest, AnEmptyGameRunsItsFullTimeAndReportsNoDolls) {
   c2l_grab_doll_result sent;
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)));
   EXPECT_EQ(sent.grabbed_doll_id_size(), 0);
+}
+
+TEST_F(ClawGameTest, ABeltWithoutAFreeSlotWaitsWithoutLosingADoll) {
+  game->MoveTimeCost = 1000;  // no slot comes back by itself
+  game->GameInit();
+  game->GameStart();
+  StartReply({ClawDoll(1, 0), ClawDoll(2, 1)}, {});
+  ASSERT_EQ(game->InGameDollList.size(), 2u);
+  EXPECT_EQ(Slot(0)->GetBallID(), game->InGameDollList[0].doll_id);
+  game->WaitingDollChildIndex.clear();  // every other slot busy
+  driver.StepDelta(0.5f, 70);           // past the first doll's time
+  EXPECT_TRUE(game->inGame);
+  EXPECT_EQ(game->currentBallorder, 1) << "the second doll waits for a slot";
+  for (int i = 1; i < 6; ++i) EXPECT_FLOAT_EQ(Alpha(i), 0) << i;
+  game->WaitingDollChildIndex.push_back(4);
+  driver.Step();
+  EXPECT_EQ(Slot(4)->GetBallID(), game->InGameDollList[1].doll_id);
+  EXPECT_EQ(Slot(4)->getBallOrder(), 1);
+  EXPECT_FLOAT_EQ(Alpha(4), 1);
+  EXPECT_TRUE(game->WaitingDollChildIndex.empty());
+}
+
+TEST_F(ClawGameTest, TimelineStopsOutOfTurnDoNothing) {
+  game->GameInit();
+  driver.StepDelta(0.5f, 1);
+  const float paraded = Slot(0)->transform()->localPosition().x;
+  ASSERT_GT(paraded, game->StartPoint.x) << "the idle parade moves on";
+  game->AfterToubiTimeline();  // no coin went in
+  game->AfterGameStartTimeline();
+  game->AfterGameEndTimeline();  // no game ended: the parade is not restarted
+  game->AfterClawDownTimeline();
+  EXPECT_FALSE(game->InGame());
+  EXPECT_FLOAT_EQ(Slot(0)->transform()->localPosition().x, paraded);
+
+  game->GameStart();
+  StartReply({ClawDoll(1, 0)}, {});
+  ASSERT_TRUE(game->inGame);
+  driver.StepDelta(0.5f, 4);
+  const float left = game->inGameCountDown;
+  game->CanCatchDist = 100000;
+  game->AfterToubiTimeline();  // a late coin stop: the game's time is not reset
+  game->AfterGameStartTimeline();
+  EXPECT_FLOAT_EQ(game->inGameCountDown, left);
+  game->AfterClawDownTimeline();  // no claw went down: nothing caught
+  EXPECT_TRUE(game->CatchedIDList.empty());
+  game->AfterGameEndTimeline();  // the game goes on with its doll on the belt
+  EXPECT_TRUE(game->inGame);
+  EXPECT_FLOAT_EQ(Alpha(0), 1);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 0);
+}
+
+TEST_F(ClawGameTest, DestroyingTheScreenEndsTheBeltAndItsTweens) {
+  game->GameInit();
+  game->GameStart();
+  StartReply({ClawDoll(1, 0), ClawDoll(2, 1)}, {});
+  driver.Step();
+  ASSERT_GT(engine::Tweens::TotalPlaying(), 0);
+  engine::Object::DestroyImmediate(game->gameObject());
+  ASSERT_FALSE(game);
+  driver.StepDelta(0.5f, 130);  // the belt's next dolls and the tweens' ends would touch the dead slots
+  EXPECT_EQ(engine::Tweens::TotalPlaying(), 0);
 }
 
 TEST_F(ClawGameTest, MissingConstantsKeepSixtySecondsAndAnEmptyBelt) {

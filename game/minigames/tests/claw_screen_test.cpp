@@ -54,7 +54,9 @@ class ClawScreenTest : public varel::testing::GameTest {
                                     {{"Id", 2}, {"SortWeight", 1}, {"GoodsType", 1}, {"GoodsId", 601}, {"GoodsNum", 1},
                                      {"PurchaseTimes", 1}, {"CostNum", 30}},
                                     {{"Id", 3}, {"SortWeight", 2}, {"GoodsType", 1}, {"GoodsId", 602}, {"GoodsNum", 1},
-                                     {"PurchaseTimes", 1}, {"CostNum", 5}}}}});
+                                     {"PurchaseTimes", 1}, {"CostNum", 5}},
+                                    {{"Id", 4}, {"SortWeight", 4}, {"GoodsType", 1}, {"GoodsId", 999}, {"GoodsNum", 3},
+                                     {"PurchaseTimes", 1}, {"CostNum", 7}}}}});
     auto* root = engine::GameObject::Create("JiaWawaView", true);
     root->SetActive(false);
     view = root->AddComponent<JiaWawaView>();
@@ -166,6 +168,23 @@ TEST_F(ClawScreenTest, MedalsBuyGoodsAndTooFewShowATip) {
   view->ShowBuyItemComfirmWindow(3);
   view->ComfirmWindowComfirm();
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), 1) << "4 medals for a price of 5";
+}
+
+TEST_F(ClawScreenTest, GoodsAndTicketsWithoutAnItemRowShowNoClothTipNoNameAndNoPrice) {
+  view->SetMachineID(3);
+  view->Init();
+  EXPECT_EQ(view->TicketPrice, 50);
+  view->ShowBuyItemComfirmWindow(2);  // a cloth: its tip, not the confirm window
+  EXPECT_FALSE(view->ComfirmObj->activeSelf());
+  view->ShowBuyItemComfirmWindow(4);  // goods 999 have no Item row
+  EXPECT_TRUE(view->ComfirmObj->activeSelf()) << "no cloth tip";
+  EXPECT_TRUE(view->BuyItemText->activeSelf());
+  EXPECT_EQ(view->BuyItemNameAndCountText->text(), "X3") << "an empty name";
+  ConstantDB::Create();
+  ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "ClawMachineCostItemId"}, {"Value", 999}}}}});
+  view->Init();
+  EXPECT_EQ(view->TicketItemID, 999);
+  EXPECT_EQ(view->TicketPrice, 0);
 }
 
 TEST_F(ClawScreenTest, TheCoinSlotBuysATicketWithExactlyEnoughGoldAndLeavingMidGameAsksFirst) {

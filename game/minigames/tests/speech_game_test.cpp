@@ -131,6 +131,9 @@ class SpeechGameTest : public varel::testing::GameTest {
                                 Action(7, 2, {8, 9}), Action(8, 1, {}, 20), Action(9, 1, {}, 21)}}});
     Write("StoryData/SpeechGameData/Speech2.asset",
           json{{"$type", "StoryActions"}, {"actionDatas", {Action(1, 1, {11}), missing, empty}}});
+    // Two lines leading back to each other: nothing to wait for in between.
+    Write("StoryData/SpeechGameData/Loop.asset",
+          json{{"$type", "StoryActions"}, {"actionDatas", {Action(1, 1, {2}), Action(2, 1, {1})}}});
     Write("StoryData/SpeechGameData/QTEPreset/p1.json", json{{"nodes", {{{"id", 0}}, {{"id", 1}}}}, {"winScore", 1}});
     Write("StoryData/SpeechGameData/QTEPreset/empty.json", json{{"nodes", json::array()}, {"winScore", 0}});
     SpeechDB::Create();
@@ -143,7 +146,9 @@ class SpeechGameTest : public varel::testing::GameTest {
                                  {"LoadFile", 5}},
                                 {{"Id", 4}, {"Score", "a_1|b_1"}, {"StoryFile", "Nowhere"}, {"LoadFile", 5}},
                                 {{"Id", 6}, {"Score", "a_1|b_1"}, {"StoryFile", "StoryData/SpeechGameData/Speech1"},
-                                 {"LoadFile", 77}}}}});
+                                 {"LoadFile", 77}},
+                                {{"Id", 7}, {"Score", "a_700|b_400"}, {"StoryFile", "StoryData/SpeechGameData/Loop"},
+                                 {"LoadFile", 5}}}}});
     SpeechStepDB::Create();
     SpeechStepDB::gi()->Init(json{{"SpeechStep",
                                    {{{"Id", 1}, {"NodeId", 10}, {"Type", 0}},
@@ -309,6 +314,77 @@ TEST_F(SpeechGameTest, StepsScoreByResultWithCombosAndFixedResults) {
   EXPECT_EQ(speech->maxCombo, 3);
   std::vector<std::pair<int, int>> record(speech->resultRecord.begin(), speech->resultRecord.end());
   EXPECT_EQ(record, (std::vector<std::pair<int, int>>{{3, -1}, {20, 20}})) << "first position, newest value";
+}
+
+TEST_F(SpeechGameTest, ANewStartEndsTheEarlierPlay) {
+  ASSERT_TRUE(speech->StartGame(1));
+  driver.Step(3);
+  engine::Ref<RecordingSpeechScreen> first = screen;
+  ASSERT_TRUE(speech->StartGame(1));
+  ASSERT_NE(first.get(), screen.get());
+  first->calls.clear();
+  first->qte.SetResult(1);  // the first play's sequence ends after the restart
+  driver.Step(10);
+  EXPECT_TRUE(first->calls.empty()) << "no later step, no second close";
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 0);
+  // The new play runs on its own: one report.
+  screen->choose = 8;
+  screen->qte.SetResult(1);
+  driver.Step(10);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
+  EXPECT_TRUE(first->calls.empty());
+}
+
+TEST_F(SpeechGameTest, ABranchToAnUnknownIdOrToTheStartLoadsNothing) {
+  int reports = 0;
+  for (int next : {99, -1}) {
+    ASSERT_TRUE(speech->StartGame(1));
+    driver.Step(3);
+    Calls();
+    screen->choose = next;
+    screen->qte.SetResult(1);
+    driver.Step(10);
+    const Lines calls = Calls();
+    ASSERT_FALSE(calls.empty()) << next;
+    EXPECT_EQ(calls.back(), "choice 7 1") << next << ": the script neither goes on nor starts over";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到这个id：" + std::to_string(next))) << next;
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), ++reports) << next;
+    c2l_speech_result sent;
+    ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_SPEECH_RESULT))) << next;
+    EXPECT_EQ(std::vector<int>(sent.options().begin(), sent.options().end()), (std::vector<int>{1})) << next;
+  }
+}
+
+TEST_F(SpeechGameTest, AConditionWhoseMatchHasNoBranchLoadsNothing) {
+  ASSERT_TRUE(speech->StartGame(1));
+  speech->resultRecord[3] = 1;  // a success: matches the second test below
+  StoryActionData condition;
+  condition.actionID = 40;
+  condition.actionType = StoryActionType::Condition;
+  condition.conditions.resize(2);
+  for (auto& c : condition.conditions) {
+    c.type = ConditionType::SpeechQTE;
+    c.speechQTENodeId = 3;
+  }
+  condition.conditions[0].speechQTEResult = StoryConditionInfo::SpeechQTEResult::fail;
+  condition.conditions[1].speechQTEResult = StoryConditionInfo::SpeechQTEResult::prerfect;
+  condition.nextIDs = {5};
+  speech->actionqueue.clear();
+  speech->ProcessCondition(condition);
+  EXPECT_TRUE(speech->actionqueue.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no branch 1"));
+  condition.nextIDs = {5, 6};
+  speech->ProcessCondition(condition);
+  ASSERT_EQ(speech->actionqueue.size(), 2u) << "the line, up to the choice it leads to";
+  EXPECT_EQ(speech->actionqueue.front()->actionID, 6);
+}
+
+TEST_F(SpeechGameTest, AScriptThatLoopsBackStopsLoading) {
+  ASSERT_TRUE(speech->StartGame(7));
+  driver.Step(5);
+  EXPECT_EQ(Calls(), (Lines{"data 7", "init 400 700 0", "intro 1", "timer 0", "buff 1 20", "dialog 1", "dialog 2"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "loops back to 1"));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
 }
 
 TEST_F(SpeechGameTest, TheScreenTemplatePlaysASpeechThroughToItsResult) {

@@ -116,6 +116,17 @@ TEST_F(SpeechPanelsTest, TheGaugeAimsAtTheScoreWithItsMarkAtTheSuccessShare) {
   EXPECT_FLOAT_EQ(main->highlight->color().a, 0);
 }
 
+TEST_F(SpeechPanelsTest, AGaugeWithoutATopScoreStaysEmptyWithItsMarkAtTheStart) {
+  for (int max : {0, -5}) {
+    main->InitScore(400, max, 60);
+    EXPECT_FLOAT_EQ(main->progressMark->rectTransform()->anchoredPosition().x, 0) << max;
+    main->SetScore(350, 1, false);
+    EXPECT_FLOAT_EQ(main->targetFill, 0) << max;
+    driver.Step(5);
+    EXPECT_FLOAT_EQ(main->progressBar->fillAmount(), 0) << max;
+  }
+}
+
 TEST_F(SpeechPanelsTest, BadgesShowTheBonusOrTheComboThenFade) {
   auto amount = [](engine::GameObject* badge) { return badge->transform()->Find("Amount")->gameObject()->GetComponent<engine::Text>(); };
   main->SetBuff(1, 20);

@@ -1,13 +1,17 @@
 // The speech game's timed-input sequences: the preset file, node windows by kind, and the whole's result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events/event_data.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/minigames/speech_qte.h"
 #include "resources/resource_manager.h"
@@ -141,6 +145,37 @@ TEST_F(SpeechQTETest, AMultiTapReopensItsWindowForEachTapButTheLast) {
   driver.StepDelta(0.1f, 9);
   EXPECT_EQ(multi->state, SpeechQTENode::NodeState::waiting);
   Down(0);
+  EXPECT_TRUE(multi->isWin);
+  driver.StepDelta(0.1f, 12);
+  EXPECT_EQ(results, (std::vector<int>{1}));
+}
+
+TEST_F(SpeechQTETest, AMultiTapPastThreeTapsKeepsTheThirdStagesFaces) {
+  auto node = Node(0, 1);
+  node.clickCount = 5;
+  Play({node}, 1);
+  driver.StepDelta(0.1f, 21);
+  auto* multi = dynamic_cast<SpeechQTENode_Type1*>(NodeAt(0));
+  ASSERT_NE(multi, nullptr);
+  ASSERT_TRUE(multi->clickImage);
+  ASSERT_EQ(multi->onClicks.size(), 3u);
+  ASSERT_EQ(multi->onReadys.size(), 3u);
+  // Faces of their own, told apart (the test assets carry no face pictures).
+  auto* texture = engine::Object::New<engine::Texture2D>(4, 4);
+  for (auto* faces : {&multi->onClicks, &multi->onReadys})
+    for (auto& face : *faces) face = engine::Sprite::Create(texture, {0, 0, 4, 4});
+  for (int tap = 0; tap < 5; ++tap) {
+    Down(0);
+    if (tap < 4) {  // the last tap turns to the hit's own face
+      EXPECT_EQ(multi->clickImage->sprite(), multi->onClicks[static_cast<size_t>(std::min(tap, 2))].get()) << tap;
+      Up(0);
+      if (tap < 2)
+        EXPECT_EQ(multi->clickImage->sprite(), multi->onReadys[static_cast<size_t>(tap + 1)].get()) << tap;
+      else
+        EXPECT_EQ(multi->clickImage->sprite(), multi->onClicks[2].get()) << tap << ": past the faces, unchanged";
+    }
+    driver.StepDelta(0.1f, 9);
+  }
   EXPECT_TRUE(multi->isWin);
   driver.StepDelta(0.1f, 12);
   EXPECT_EQ(results, (std::vector<int>{1}));
