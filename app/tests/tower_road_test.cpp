@@ -152,6 +152,25 @@ class TowerRoadTest : public testing::BattleRoadFixture {
     }
     return done();
   }
+  // Every fighter's health in the multi tower's result, the one that entered at half no higher than that.
+  static void ExpectFightersHealth(const c2l_multi_tower_result& result) {
+    ASSERT_EQ(result.role_info_size(), 5) << "every fighter's state";
+    for (const auto& role : result.role_info()) {
+      EXPECT_TRUE(role.hp() > 0 && role.hp() <= 1) << role.role_id();
+      if (role.role_id() == 20001) {
+        EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
+      }
+    }
+  }
+  // The result screen closed: back on the tower screen in "MainStage", from the tower's second init.
+  void ExpectBackOnTheTower() {
+    Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+    ASSERT_TRUE(Frames([&] {
+      return SceneTransition::sceneName() == "MainStage" && Tower() != nullptr &&
+             Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size() == 2;
+    }))
+        << "back on the tower screen";
+  }
 };
 
 TEST_F(TowerRoadTest, ALevelFromTheLadderToItsWonBattleAndBackToTheNextLevel) {
@@ -241,22 +260,8 @@ TEST_F(TowerRoadTest, TheMultiTowersStageFromItsLadderToItsWonBattleAndBack) {
   const auto results = Sent<c2l_multi_tower_result>(LOGIC_MSG_C2L_MULTI_TOWER_RESULT);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_TRUE(results[0].result());
-  ASSERT_EQ(results[0].role_info_size(), 5) << "every fighter's state";
-  for (const auto& role : results[0].role_info()) {
-    EXPECT_GT(role.hp(), 0);
-    EXPECT_LE(role.hp(), 1);
-    if (role.role_id() == 20001) {
-      EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
-    }
-  }
-
-  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
-  ASSERT_TRUE(Frames([&] {
-    return SceneTransition::sceneName() == "MainStage" && Tower() != nullptr &&
-           Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size() == 2;
-  }))
-      << "back on the tower screen";
-  EXPECT_EQ(Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size(), 2u) << "from a new init";
+  ExpectFightersHealth(results[0]);
+  ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheTower());
 }
 
 // A stage the server will not start: its tip, and the pre-battle screen stays without a battle.
@@ -350,21 +355,8 @@ TEST_F(TowerRoadTest, AWishOverFullSlotsAClothingSkillAndTheWayBackToTheTower) {
   const auto results = Sent<c2l_multi_tower_result>(LOGIC_MSG_C2L_MULTI_TOWER_RESULT);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].stage_id(), 4);
-  ASSERT_EQ(results[0].role_info_size(), 5);
-  for (const auto& role : results[0].role_info()) {
-    EXPECT_TRUE(role.hp() > 0 && role.hp() <= 1) << role.role_id();
-    if (role.role_id() == 20001) {
-      EXPECT_LE(role.hp(), 0.5f) << "entered with half its health";
-    }
-  }
-
-  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
-  ASSERT_TRUE(Frames([&] {
-    return SceneTransition::sceneName() == "MainStage" && Tower() != nullptr &&
-           Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size() == 2;
-  }))
-      << "back on the tower screen";
-  EXPECT_EQ(Sent<c2l_multi_tower_init>(LOGIC_MSG_C2L_MULTI_TOWER_INIT).size(), 2u) << "the tower asked for again";
+  ExpectFightersHealth(results[0]);
+  ASSERT_NO_FATAL_FAILURE(ExpectBackOnTheTower());
   EXPECT_TRUE(Tower()->multiUI->activeSelf()) << "on the multi tower's ladder";
   EXPECT_EQ(multi->SelectedClothId, 0) << "the skill was for that battle";
 }

@@ -24,6 +24,7 @@
 #include "game/characters/magic_positions.h"
 #include "game/gacha/gacha_animation.h"
 #include "game/minigames/mini_game_speech_manager.h"
+#include "game/minigames/speech_qte.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
@@ -60,17 +61,6 @@ engine::RectTransform* PanelRect(engine::GameObject* object) { return object ? o
 engine::TweenRef FadeGroupAlpha(engine::CanvasGroup* group, float to, float duration) {
   return engine::Tweens::To(
       group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, to, duration);
-}
-
-engine::TweenRef FadeGraphicAlpha(engine::Graphic* graphic, float to, float duration) {
-  return engine::Tweens::To(
-      graphic, [graphic] { return graphic->color().a; },
-      [graphic](float a) {
-        engine::Color c = graphic->color();
-        c.a = a;
-        graphic->color(c);
-      },
-      to, duration);
 }
 
 engine::TweenRef SlideX(engine::RectTransform* rect, float x, float duration) {
@@ -390,7 +380,7 @@ void SpeechMain::OnFrame() {
   if (progressBar && !engine::mathf::Approximately(progressBar->fillAmount(), targetFill)) {
     const float fill = progressBar->fillAmount();
     progressBar->fillAmount(fill + (targetFill - fill) / 2);
-    if (engine::mathf::Approximately(progressBar->fillAmount(), targetFill) && highlight) FadeGraphicAlpha(highlight.get(), 0, 0.5f);
+    if (engine::mathf::Approximately(progressBar->fillAmount(), targetFill) && highlight) FadeGraphic(highlight.get(), 0, 0.5f);
   }
   if (buffTimer > 0) {
     buffTimer -= engine::Time::deltaTime();

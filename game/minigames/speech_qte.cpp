@@ -112,6 +112,8 @@ void PlaySound(const std::string& name) {
 
 engine::Vector2 HaloSize(float side) { return {side, side}; }
 
+}  // namespace
+
 engine::TweenRef FadeGraphic(engine::Graphic* graphic, float to, float duration) {
   return engine::Tweens::To(
       graphic, [graphic] { return graphic->color().a; },
@@ -122,8 +124,6 @@ engine::TweenRef FadeGraphic(engine::Graphic* graphic, float to, float duration)
       },
       to, duration);
 }
-
-}  // namespace
 
 engine::CanvasGroup* SpeechQTENode::Group() const { return gameObject()->GetComponent<engine::CanvasGroup>(); }
 
