@@ -9,7 +9,6 @@
 #include "app/tests/chapter_login_support.h"
 #include "config/story_db.h"
 #include "config/tables/engagement_tables.h"
-#include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "core/messenger.h"
@@ -27,8 +26,6 @@
 #include "game/story/graph/story_types.h"
 #include "game/story/story_manager.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
-#include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -52,12 +49,7 @@ class DateStoryStandInTest : public testing::ChapterLoginTest {
     dates = EngagementManager::Create(true);
     // The dating screen opens without the picture check, which needs the content host.
     PlayerGuideManager::Create(true)->inGuideProgressing = true;
-    PopupMessageManager::needShows.clear();
-    ASSERT_TRUE(AddAccount("ada"));
-    ASSERT_TRUE(LogIn("ada", [&] { return completed > 0; }));
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    if (!ResourceManager::gi()) ResourceManager::Create(true);
-    testing::MakeViewHolders();
+    ASSERT_NO_FATAL_FAILURE(LogInWithAssets("ada"));
   }
   void TearDown() override {
     if (::testing::Test::HasFailure())

@@ -8,7 +8,6 @@
 #include "config/tables/character_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/audio_manager.h"
-#include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "frame/view/view_mgr.h"
@@ -25,8 +24,6 @@
 #include "game/story/story_manager.h"
 #include "game/story/voice_review_panel.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
-#include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -49,12 +46,7 @@ class StorySideScreensStandInTest : public testing::ChapterLoginTest {
     GameStoryManager::Create();
     StoryManager::Create(false);
     StageMapManager::Create(false);
-    PopupMessageManager::needShows.clear();
-    ASSERT_TRUE(AddAccount("sia"));
-    ASSERT_TRUE(LogIn("sia", [&] { return completed > 0; }));
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    if (!ResourceManager::gi()) ResourceManager::Create(true);
-    testing::MakeViewHolders();
+    ASSERT_NO_FATAL_FAILURE(LogInWithAssets("sia"));
   }
   void TearDown() override {
     if (::testing::Test::HasFailure())
