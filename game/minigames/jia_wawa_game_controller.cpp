@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
 #include "game/minigames/claw_move.h"
+#include "game/minigames/jia_wawa_view.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
@@ -91,12 +92,12 @@ void JiaWawaGameController::OnEnabled() {
     GameStartParticle->gameObject()->SetActive(true);
     GameStartParticle->Play();
   }
-  DelaySound(dengshanshuoDelayTime, "Claw/sound_effect_ClawBlink.ogg");
+  delaySound(dengshanshuoDelayTime, "Claw/sound_effect_ClawBlink.ogg");
 }
 
 void JiaWawaGameController::OnDisabled() { Subscribe(false); }
 
-void JiaWawaGameController::DelaySound(float seconds, const char* sound) {
+void JiaWawaGameController::delaySound(float seconds, const char* sound) {
   StartRoutine([](float wait, const char* name) -> engine::Routine {
     co_await engine::WaitSeconds{wait};
     Sound(name);
@@ -190,8 +191,12 @@ void JiaWawaGameController::GameStart() {
   Show(TicketCountText.get(), false);
   auto service = JiaWawaService::gi();
   if (!service) return;
+  if (!m_JiaWawaView) {
+    engine::console::Error("JiaWawaGameController: no screen names the machine to start");
+    return;
+  }
   engine::Ref<JiaWawaGameController> self(this);
-  service->StartGame(MachineID, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
+  service->StartGame(m_JiaWawaView->MachineID(), CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
                                     [self](int remain, JiaWawaService::Dolls succ, JiaWawaService::Dolls show) {
                                       if (self) self->RandomDollAndStartAnime(remain, std::move(succ), std::move(show));
                                     }));
@@ -202,7 +207,7 @@ void JiaWawaGameController::RandomDollAndStartAnime(int, JiaWawaService::Dolls s
   randomADollList(succList, showList);
   phase = Phase::Starting;
   if (ToubiTimeline) ToubiTimeline->Play();
-  DelaySound(yingbitouruDelayTime, "Claw/sound_effect_ClawCoin.ogg");
+  delaySound(yingbitouruDelayTime, "Claw/sound_effect_ClawCoin.ogg");
   biaomianInGame = true;
   StopBelt();
   for (auto& tween : tweenlist)
@@ -226,7 +231,7 @@ void JiaWawaGameController::AfterToubiTimeline() {
     GameStartParticle->gameObject()->SetActive(true);
     GameStartParticle->Play();
   }
-  DelaySound(dengshanshuoDelayTime, "Claw/sound_effect_ClawBlink.ogg");
+  delaySound(dengshanshuoDelayTime, "Claw/sound_effect_ClawBlink.ogg");
   if (!GameStartTimeLine) AfterGameStartTimeline();
 }
 
@@ -244,7 +249,7 @@ void JiaWawaGameController::RealGameStart() {
   CatchButtonLock = false;
   countDownBgPlayed = false;
   currentBallorder = 0;
-  beltRoutines.push_back(StartRoutine(InGameStep()));
+  beltRoutines.push_back(StartRoutine(InGameDollMoving()));
 }
 
 std::vector<DollBall> JiaWawaGameController::RandomSort(std::vector<DollBall> list) {
@@ -292,7 +297,7 @@ void JiaWawaGameController::randomADollList(const JiaWawaService::Dolls& succLis
   for (size_t i = 0; i < InGameDollList.size(); ++i) GameDollDic[static_cast<int>(i)] = InGameDollList[i];
 }
 
-engine::Routine JiaWawaGameController::InGameStep() {
+engine::Routine JiaWawaGameController::InGameDollMoving() {
   // Every doll has entered: the belt is done, no slot taken.
   if (currentBallorder >= static_cast<int>(InGameDollList.size())) co_return;
   while (WaitingDollChildIndex.empty()) co_await engine::NextFrame{};
@@ -306,7 +311,7 @@ engine::Routine JiaWawaGameController::InGameStep() {
   else
     co_await engine::NextFrame{};
   ++currentBallorder;
-  beltRoutines.push_back(StartRoutine(InGameStep()));
+  beltRoutines.push_back(StartRoutine(InGameDollMoving()));
 }
 
 void JiaWawaGameController::OnFrame() {
@@ -401,7 +406,7 @@ void JiaWawaGameController::AfterClawUpTimeline() {
 void JiaWawaGameController::AfterSuccessClawUpTimeline() {
   if (!clawDown) return;
   ClawUp();
-  DelaySound(zhuaquchenggongDelayTime, "sound_effect_Result.ogg");
+  delaySound(zhuaquchenggongDelayTime, "sound_effect_Result.ogg");
 }
 
 void JiaWawaGameController::GameEnd() {
@@ -419,14 +424,14 @@ void JiaWawaGameController::GameEnd() {
       }
   if (auto service = JiaWawaService::gi()) {
     engine::Ref<JiaWawaGameController> self(this);
-    service->EndGame(MachineID, myCatches, CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> awards) {
+    service->EndGame(m_JiaWawaView ? m_JiaWawaView->MachineID() : 0, myCatches, CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> awards) {
                        if (self) self->PopUpPtgameelementsGet(std::move(awards));
                      }));
   }
   Show(CountDownText.get(), false);
   if (GameEndTimeLine) GameEndTimeLine->Play();
   if (m_clawMove) m_clawMove->ResetClaw();
-  if (StoreEntranceButton) StoreEntranceButton->SetActive(true);
+  if (m_JiaWawaView && m_JiaWawaView->StoreEntranceButton) m_JiaWawaView->StoreEntranceButton->SetActive(true);
   if (!GameEndTimeLine) AfterGameEndTimeline();
 }
 
@@ -452,6 +457,7 @@ ENGINE_REGISTER(varel::game::GameDollPrefab, engine::Component) {
 
 ENGINE_REGISTER(varel::game::JiaWawaGameController, engine::Component) {
   using C = varel::game::JiaWawaGameController;
+  t.Field("m_JiaWawaView", &C::m_JiaWawaView);
   t.Field("m_clawMove", &C::m_clawMove);
   t.Field("DollPrefabList", &C::DollPrefabList);
   t.Field("DollPrefabAtClaw", &C::DollPrefabAtClaw);
@@ -463,7 +469,6 @@ ENGINE_REGISTER(varel::game::JiaWawaGameController, engine::Component) {
   t.Field("GameStartParticle", &C::GameStartParticle);
   t.Field("ToubiKouPanel", &C::ToubiKouPanel);
   t.Field("GameControllerPanel", &C::GameControllerPanel);
-  t.Field("StoreEntranceButton", &C::StoreEntranceButton);
   t.Field("ToubiTimeline", &C::ToubiTimeline);
   t.Field("GameStartTimeLine", &C::GameStartTimeLine);
   t.Field("GameEndTimeLine", &C::GameEndTimeLine);

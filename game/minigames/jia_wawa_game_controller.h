@@ -25,6 +25,10 @@ class TimelinePlayer;
 class ParticleSystem;
 }  // namespace engine
 
+namespace varel::game::ui {
+class JiaWawaView;
+}
+
 namespace varel::game {
 
 class ClawMove;
@@ -57,19 +61,19 @@ class JiaWawaGameController : public engine::Component {
  public:
   static constexpr int kSlots = 6;
 
+  // The screen the controller sits in: its machine is played and its store entrance comes back at a game's end.
+  engine::Ref<ui::JiaWawaView> m_JiaWawaView;
   engine::Ref<ClawMove> m_clawMove;
   engine::Ref<engine::Transform> DollPrefabList;
   engine::Ref<GameDollPrefab> DollPrefabAtClaw;
   engine::Ref<engine::Text> ItemGotText, TicketCountText, CountDownText;
   engine::Ref<engine::Transform> ZhuaLeft, ZhuaRight;
   engine::Ref<engine::ParticleSystem> GameStartParticle;
-  engine::Ref<engine::GameObject> ToubiKouPanel, GameControllerPanel, StoreEntranceButton;
+  engine::Ref<engine::GameObject> ToubiKouPanel, GameControllerPanel;
   engine::Ref<engine::TimelinePlayer> ToubiTimeline, GameStartTimeLine, GameEndTimeLine, ClawDownTimeline,
       CatchEmptyClawUpTimeline, CatchSuccessClawUpTimeline, CatchFailClawUpTimeline, ItemGotTimeline;
   float dengshanshuoDelayTime = 0, yingbitouruDelayTime = 0, zhuaquchenggongDelayTime = 0;
 
-  // The machine the screen opened.
-  int MachineID = 0;
   float TotalGameTime = 60;
   engine::Vector3 StartPoint{-650, 0, 0};
   engine::Vector3 EndPoint{650, 0, 0};
@@ -136,9 +140,9 @@ class JiaWawaGameController : public engine::Component {
   void ClawUp();
   void StopDelayedSoundsOfClaw();
   void Launch(int slot, const PTGameElement& element);
-  void DelaySound(float seconds, const char* sound);
+  void delaySound(float seconds, const char* sound);
   engine::Routine NoneGameStep();
-  engine::Routine InGameStep();
+  engine::Routine InGameDollMoving();
   void Subscribe(bool on);
   void OnTimelineStopped(engine::TimelinePlayer* which);
 };

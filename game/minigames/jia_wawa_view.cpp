@@ -135,7 +135,6 @@ void JiaWawaView::OnEnabled() {
 void JiaWawaView::SetMachineID(int aamachineID) {
   if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("BgmMiniGameClaw.ogg", true);
   machineID = aamachineID;
-  if (m_JiaWawaGameController) m_JiaWawaGameController->MachineID = aamachineID;
   storeRefreshNoticeSend = false;
   if (auto service = JiaWawaService::gi()) service->DollStoreInit();
   DAY = TextById(kDay);
@@ -252,14 +251,14 @@ void JiaWawaView::RefreshStore() {
     if (shown < cells) {
       cell = content->GetChild(shown)->gameObject();
       cell->SetActive(true);
-    } else if (StoreItemPrefabTemplate) {
-      cell = engine::Instantiate(StoreItemPrefabTemplate.get(), content);
+    } else if (StoreItemPrefab) {
+      cell = engine::Instantiate(StoreItemPrefab.get(), content);
       cell->SetActive(true);
     }
     if (!cell) break;
     ++shown;
     cell->name(entry->ShortDebugString());
-    if (auto* item = cell->GetComponent<StoreItemPrefab>()) item->Init(entry->good_id(), entry->count());
+    if (auto* item = cell->GetComponent<ui::StoreItemPrefab>()) item->Init(entry->good_id(), entry->count());
   }
   for (int i = shown; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetActive(false);
   // Goods that are already out of time are not asked for again until the store is opened again.
@@ -340,7 +339,7 @@ ENGINE_REGISTER(varel::game::ui::JiaWawaView, varel::game::View) {
   t.Field("ExchangeTkText", &V::ExchangeTkText);
   t.Field("Store", &V::Store);
   t.Field("StoreEntranceButton", &V::StoreEntranceButton);
-  t.Field("StoreItemPrefab", &V::StoreItemPrefabTemplate);
+  t.Field("StoreItemPrefab", &V::StoreItemPrefab);
   t.Field("StoreItemListSVContent", &V::StoreItemListSVContent);
   t.Field("StoreWindow", &V::StoreWindow);
   t.Field("ComfirmWindow", &V::ComfirmWindow);

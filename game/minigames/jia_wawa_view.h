@@ -55,7 +55,8 @@ class JiaWawaView : public View {
   engine::Ref<JiaWawaGameController> m_JiaWawaGameController;
   engine::Ref<engine::GameObject> ToubiControlPanel, GamingControlPanel;
   engine::Ref<engine::Text> TicketCountText, CountDownText, ExchangeTkText;
-  engine::Ref<engine::GameObject> Store, StoreEntranceButton, StoreItemPrefabTemplate;
+  // The cell template (named as the screen's layout names it; the class is ui::StoreItemPrefab).
+  engine::Ref<engine::GameObject> Store, StoreEntranceButton, StoreItemPrefab;
   engine::Ref<engine::Transform> StoreItemListSVContent, StoreWindow, ComfirmWindow;
   engine::Ref<engine::Text> StoreTimeLeftText;
   engine::Ref<engine::CanvasGroup> StoreBlackBg, ComfirmBlackBg;

@@ -1,7 +1,6 @@
 #include "game/minigames/mini_game_speech_manager.h"
 
 #include <cmath>
-#include <set>
 
 #include <google/protobuf/util/json_util.h>
 
@@ -27,6 +26,7 @@
 #include "game/stages/stage_map_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
+#include "game/story/graph/script_walk.h"
 #include "game/story/graph/story_step.h"
 #include "game/story/graph/story_types.h"
 #include "net/frame.h"
@@ -250,6 +250,7 @@ bool MiniGameSpeechManager::StartGame(int GameID) {
   clothArray.assign(MiniGameOutfit::worn.begin(), MiniGameOutfit::worn.end());
   resultRecord.Clear();
   actionqueue.clear();
+  metSinceWait.clear();
   resultSent = false;
   view = opened;
   model = next;
@@ -282,30 +283,27 @@ void MiniGameSpeechManager::InitScore() {
 void MiniGameSpeechManager::LoadActions(int fromID) {
   if (!model) return;
   StoryActions& graph = *model->storyActions;
-  const StoryActionData* first = fromID == -1 ? graph.GetStartStoryActionData() : graph.GetStoryActionData(fromID);
+  StoryActionData* first = fromID == -1 ? graph.GetStartStoryActionData() : graph.GetStoryActionData(fromID);
   if (!first) {
     engine::console::Error("找不到这个id：" + std::to_string(fromID));
     return;
   }
-  std::set<int> met{first->actionID};
-  actionqueue.push_back(first);
-  for (const StoryActionData* last = first; !last->nextIDs.empty();) {
-    if (last->actionType == StoryActionType::ClickChoice || last->actionType == StoryActionType::Condition) break;
-    if (last->actionType == StoryActionType::Event && last->HasEvent(StoryActionEventType::SpeechQTE)) break;
-    const int id = last->nextIDs[0];
-    const StoryActionData* next = graph.GetStoryActionData(id);
-    if (!next) {
-      engine::console::Error("找不到这个id：" + std::to_string(id));
-      break;
-    }
-    if (!met.insert(id).second) {
-      engine::console::Error("MiniGameSpeechManager: the script loops back to " + std::to_string(id) +
-                             " without a step to wait for; loading stops");
-      break;
-    }
-    actionqueue.push_back(next);
-    last = next;
-  }
+  ScriptWalkHooks hooks;
+  // Loads between two waits count as one walk: a condition leading back into what was already queued
+  // would otherwise replay it without end.
+  hooks.met = &metSinceWait;
+  hooks.metAgain = [](const StoryActionData& action) {
+    engine::console::Error("MiniGameSpeechManager: the script loops back to " + std::to_string(action.actionID) +
+                           " without a step to wait for; loading stops");
+  };
+  hooks.unknown = [](int id) { engine::console::Error("找不到这个id：" + std::to_string(id)); };
+  WalkFirstBranches(
+      graph, first, WaitsOnOutcome, [this](StoryActionData& action) { actionqueue.push_back(&action); }, hooks);
+}
+
+bool MiniGameSpeechManager::WaitsOnOutcome(const StoryActionData& action) {
+  return action.actionType == StoryActionType::ClickChoice || action.actionType == StoryActionType::Condition ||
+         (action.actionType == StoryActionType::Event && action.HasEvent(StoryActionEventType::SpeechQTE));
 }
 
 void MiniGameSpeechManager::ProcessEvent(const StoryActionEvent& event) {
@@ -325,12 +323,16 @@ void MiniGameSpeechManager::ProcessEvent(const StoryActionEvent& event) {
 }
 
 void MiniGameSpeechManager::ProcessCondition(const StoryActionData& action) {
+  StoryConditionFacts facts;
+  facts.speechQTE = [this](int nodeId, int expected) {
+    const int* recorded = resultRecord.Find(nodeId);
+    return recorded && QTEResultMatches(expected, *recorded);
+  };
+  // Only the speech's own test picks a branch; the first that holds wins, else the first branch.
   size_t index = 0;
   for (size_t i = 0; i < action.conditions.size(); ++i) {
     const StoryConditionInfo& c = action.conditions[i];
-    if (c.type != ConditionType::SpeechQTE) continue;
-    const int* recorded = resultRecord.Find(c.speechQTENodeId);
-    if (recorded && QTEResultMatches(static_cast<int>(c.speechQTEResult), *recorded)) {
+    if (c.type == ConditionType::SpeechQTE && StoryStep::JugeConditon(c, static_cast<int>(i), {}, facts)) {
       index = i;
       break;
     }
@@ -403,6 +405,7 @@ engine::Routine MiniGameSpeechManager::ProcessChoice(const StoryActionData* acti
   }
   const int chosen = co_await Screen()->DoChoice(*action, defaultIndex);
   if (!Playing(play)) co_return;
+  metSinceWait.clear();
   UpdateScore(chosen, -1);
   LoadBranch(chosen);
 }
@@ -425,6 +428,7 @@ engine::Routine MiniGameSpeechManager::ProcessQTE(const StoryActionData* action,
   if (preset) {
     const int result = co_await Screen()->DoQTE(*preset);
     if (!Playing(play)) co_return;
+    metSinceWait.clear();
     UpdateScore(action->actionID, result);
   }
   if (!action->nextIDs.empty()) LoadBranch(action->nextIDs[0]);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,12 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
   // Hands the story's condition tests the dress-up and speech results.
   static void InstallStoryFacts();
 
+  // Queues a straight run of the script from `fromID` (-1: its start) up to the next step that waits on an
+  // outcome.
   void LoadActions(int fromID);
+  // A choice, a condition or a timed-input sequence: where a straight run of the script ends.
+  static bool WaitsOnOutcome(const StoryActionData& action);
+  // Takes the branch of the first type-9 test that holds against the recorded step results, else the first.
   void ProcessCondition(const StoryActionData& action);
   void ProcessEvent(const StoryActionEvent& event);
   void InitScore();
@@ -138,6 +144,8 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
   int playSerial = 0;
   engine::RoutineHandle playRoutine;
   bool resultSent = false;
+  // The actions queued since the screen last gave an outcome.
+  std::set<int> metSinceWait;
 };
 
 }  // namespace varel::game

@@ -2,6 +2,7 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ Parsed MessageRef(const json& ref, const std::string& what, bool pushable = fals
   if (!ref.is_object() || !ref.contains("message") || !ref["message"].is_string())
     throw std::runtime_error(what + " names no \"message\"");
   for (const auto& [key, _] : ref.items())
-    if (key != "message" && key != "json" && key != "id" && !(pushable && key == "push"))
+    if (key != "message" && key != "json" && key != "id" && key != "unknown" && !(pushable && key == "push"))
       throw std::runtime_error(what + ": unknown key \"" + key + "\"");
   bool push = false;
   if (ref.contains("push")) {
@@ -101,16 +102,57 @@ Parsed MessageRef(const json& ref, const std::string& what, bool pushable = fals
   return {type, id, push};
 }
 
-Fixture::Message Encoded(const Parsed& ref, const json& body, const std::string& what) {
-  auto message = NewMessage(ref.type);
-  FromJson(body.is_null() ? json::object() : body, *message, what);
-  return {ref.id, message->SerializeAsString(), ref.type->full_name(), ref.push};
-}
-
 const pb::FieldDescriptor* Field(const pb::Descriptor* type, const std::string& name, const std::string& what) {
   const pb::FieldDescriptor* field = type ? type->FindFieldByName(name) : nullptr;
   if (!field) throw std::runtime_error(what + ": " + (type ? type->name() : "?") + " has no field \"" + name + "\"");
   return field;
+}
+
+// Fields a newer schema would carry, which the JSON form cannot name: each {"field": number, "varint":
+// value} is added as an unknown field to the message, or to its record `record` (a list's entry `index`).
+void AddUnknown(const json& list, pb::Message& message, const std::string& what) {
+  if (!list.is_array()) throw std::runtime_error(what + ": \"unknown\" is no list");
+  for (const json& u : list) {
+    if (!u.is_object()) throw std::runtime_error(what + ": an \"unknown\" entry is no JSON object");
+    for (const auto& [key, _] : u.items())
+      if (key != "record" && key != "index" && key != "field" && key != "varint")
+        throw std::runtime_error(what + ": \"unknown\": unknown key \"" + key + "\"");
+    if (!u.contains("field") || !u["field"].is_number_integer() || !u.contains("varint") ||
+        !u["varint"].is_number_integer())
+      throw std::runtime_error(what + ": \"unknown\" needs a \"field\" and a \"varint\" number");
+    pb::Message* target = &message;
+    if (u.contains("record")) {
+      if (!u["record"].is_string()) throw std::runtime_error(what + ": \"unknown\": \"record\" is no name");
+      const auto* field = Field(message.GetDescriptor(), u["record"].get<std::string>(), what);
+      if (field->cpp_type() != pb::FieldDescriptor::CPPTYPE_MESSAGE)
+        throw std::runtime_error(what + ": \"unknown\": \"" + field->name() + "\" is no record");
+      const pb::Reflection* r = message.GetReflection();
+      if (field->is_repeated()) {
+        const json& at = u.contains("index") ? u["index"] : json(0);
+        const int index = at.is_number_integer() ? at.get<int>() : -1;
+        if (index < 0 || index >= r->FieldSize(message, field))
+          throw std::runtime_error(what + ": \"unknown\": \"" + field->name() + "\" has no entry " + at.dump());
+        target = r->MutableRepeatedMessage(&message, field, index);
+      } else {
+        target = r->MutableMessage(&message, field);
+      }
+    }
+    const int number = u["field"].get<int>();
+    if (number < 1 || number > pb::FieldDescriptor::kMaxNumber)
+      throw std::runtime_error(what + ": \"unknown\": no field number " + std::to_string(number));
+    if (target->GetDescriptor()->FindFieldByNumber(number))
+      throw std::runtime_error(what + ": \"unknown\": " + target->GetDescriptor()->name() + " has a field " +
+                               std::to_string(number) + " of its own");
+    target->GetReflection()->MutableUnknownFields(target)->AddVarint(number, u["varint"].get<uint64_t>());
+  }
+}
+
+// The message of `ref` from the reference's "json" (and "unknown"), encoded.
+Fixture::Message Encoded(const Parsed& ref, const json& body, const std::string& what, const json* unknown = nullptr) {
+  auto message = NewMessage(ref.type);
+  FromJson(body.is_null() ? json::object() : body, *message, what);
+  if (unknown) AddUnknown(*unknown, *message, what);
+  return {ref.id, message->SerializeAsString(), ref.type->full_name(), ref.push};
 }
 
 bool IsInteger(const pb::FieldDescriptor* f) {
@@ -184,13 +226,15 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
   for (size_t i = 0; i < pushes.size(); ++i) {
     const std::string what = "push " + std::to_string(i + 1);
     const Parsed ref = MessageRef(pushes[i], what);
-    fixture->pushes.push_back(Encoded(ref, pushes[i].value("json", json()), what));
+    fixture->pushes.push_back(Encoded(ref, pushes[i].value("json", json()), what,
+                                      pushes[i].contains("unknown") ? &pushes[i]["unknown"] : nullptr));
   }
   const json& replies = list("replies");
   for (size_t i = 0; i < replies.size(); ++i) {
     const std::string what = "reply " + std::to_string(i + 1);
     const Parsed ref = MessageRef(replies[i], what, true);
-    fixture->replies.push_back(Encoded(ref, replies[i].value("json", json()), what));
+    fixture->replies.push_back(Encoded(ref, replies[i].value("json", json()), what,
+                                       replies[i].contains("unknown") ? &replies[i]["unknown"] : nullptr));
   }
   if (entry.contains("pages")) {
     const json& pages = entry["pages"];

@@ -9,6 +9,9 @@
 //   "pushes": [{"message": ..., "json": ...}]           sent first, unasked (no op id)
 //   "replies": [{"id": 59730, "message": "l2c_story_reward", "json": {...}}]   then these, with the op id;
 //                                           one marked "push": true goes out in its place without the op id
+//   "unknown": [{"record": "show_doll_id", "index": 1, "field": 9, "varint": 7}]   in a push or reply: a
+//                                           field this schema lacks, added to the message or one of its
+//                                           records (a list's entry `index`, from 0) for the client to read past
 //   "pages": {"message": ..., "json": [{...}, ...]}     or these, one message per page; `total_page` and
 //                                                       `page_num` (from 1) filled where a page leaves them out
 //   "error": true                           or l2c_error naming the request

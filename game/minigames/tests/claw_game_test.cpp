@@ -14,6 +14,7 @@
 #include "game/minigames/claw_move.h"
 #include "game/minigames/jia_wawa_game_controller.h"
 #include "game/minigames/jia_wawa_service.h"
+#include "game/minigames/jia_wawa_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -83,7 +84,13 @@ class ClawGameTest : public varel::testing::GameTest {
     auto* countdown = engine::GameObject::Create("CountDown", true);
     countdown->transform()->SetParent(machine->transform(), false);
     game->CountDownText = countdown->AddComponent<engine::Text>();
-    game->MachineID = 4;
+    // The screen the controller sits in, for its machine and store entrance (left inactive: no set-up).
+    auto* screen = engine::GameObject::Create("JiaWawaView", true);
+    screen->SetActive(false);
+    game->m_JiaWawaView = screen->AddComponent<ui::JiaWawaView>();
+    game->m_JiaWawaView->StoreEntranceButton = engine::GameObject::Create("StoreEntrance", true);
+    game->m_JiaWawaView->StoreEntranceButton->SetActive(false);
+    game->m_JiaWawaView->SetMachineID(4);
     machine->SetActive(true);
   }
   GameDollPrefab* Slot(int slot) {
@@ -150,7 +157,8 @@ TEST_F(ClawGameTest, AGameRunsItsTimeCatchesWhatIsUnderTheClawAndReportsOnce) {
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)));
   ASSERT_EQ(sent.grabbed_doll_id_size(), 2);
   EXPECT_EQ(sent.grabbed_doll_id(0).doll_id(), first);
-  EXPECT_EQ(sent.machine_id(), 4);
+  EXPECT_EQ(sent.machine_id(), 4) << "the screen's machine";
+  EXPECT_TRUE(game->m_JiaWawaView->StoreEntranceButton->activeSelf()) << "the screen's store entrance is back";
   driver.Step();
   EXPECT_FLOAT_EQ(Alpha(0), 1) << "back to the idle parade";
 }

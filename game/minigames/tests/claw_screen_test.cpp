@@ -63,6 +63,7 @@ class ClawScreenTest : public varel::testing::GameTest {
     auto* machine = engine::GameObject::Create("Machine", true);
     machine->transform()->SetParent(root->transform(), false);
     view->m_JiaWawaGameController = machine->AddComponent<JiaWawaGameController>();
+    view->m_JiaWawaGameController->m_JiaWawaView = view;
     for (auto* part : {&view->Store, &view->ComfirmObj, &view->BuyTicketText, &view->BuyItemText, &view->QuitConfirmText,
                        &view->StoreEntranceButton}) {
       auto* obj = engine::GameObject::Create("Part", true);
@@ -75,7 +76,7 @@ class ClawScreenTest : public varel::testing::GameTest {
     auto* cell = engine::GameObject::Create("Cell", true);
     cell->SetActive(false);
     cell->AddComponent<StoreItemPrefab>();
-    view->StoreItemPrefabTemplate = cell;
+    view->StoreItemPrefab = cell;
     view->StoreTimeLeftText = Label("TimeLeft");
     view->BuyItemNameAndCountText = Label("Name");
     root->SetActive(true);
@@ -221,10 +222,11 @@ TEST_F(ClawScreenTest, TheScreenTemplateBindsTheMachineTheStoreAndTheConfirmWind
   ASSERT_TRUE(view->m_JiaWawaGameController);
   EXPECT_EQ(view->m_JiaWawaGameController->DollPrefabList->childCount(), 6);
   EXPECT_TRUE(view->m_JiaWawaGameController->m_clawMove->joystick);
-  EXPECT_TRUE(view->StoreItemPrefabTemplate->GetComponent<StoreItemPrefab>()->ballpart);
+  EXPECT_TRUE(view->StoreItemPrefab->GetComponent<StoreItemPrefab>()->ballpart);
   EXPECT_TRUE(view->BuyItemNameAndCountText);
+  EXPECT_EQ(view->m_JiaWawaGameController->m_JiaWawaView.get(), view) << "the controller knows its screen";
   view->SetMachineID(2);
-  EXPECT_EQ(view->m_JiaWawaGameController->MachineID, 2);
+  EXPECT_EQ(view->MachineID(), 2);
 }
 
 }  // namespace

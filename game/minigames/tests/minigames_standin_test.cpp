@@ -3,6 +3,8 @@
 // chapter whose challenge comes before its speech, played through the story window to the main stage; the
 // claw machine opened from the side hub, a ticket bought, a game played to its catch and report, and goods
 // bought in the doll store.
+#include <google/protobuf/unknown_field_set.h>
+
 #include <iostream>
 #include <string>
 
@@ -397,16 +399,17 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   EXPECT_TRUE(screen->Find("Controls/Ending/GamingControlPanel")->gameObject()->activeSelf());
   EXPECT_FALSE(screen->Find("Controls/Ending/ToubiControlPanel")->gameObject()->activeSelf());
 
-  // Drop the claw a second ahead of a catchable doll reaching it (the claw stays at the middle).
+  // Drop the claw a second ahead of doll 11 reaching it (the claw stays at the middle): the scripted doll
+  // with a field of a newer schema.
   auto catchable = [&](int i) {
     auto* slot = controller->DollPrefabList->GetChild(i);
     auto* doll = slot->gameObject()->GetComponent<GameDollPrefab>();
     const float x = slot->localPosition().x;
     const bool shown = slot->gameObject()->GetComponent<engine::CanvasGroup>()->alpha() > 0.5f;
-    return shown && (doll->GetBallID() == 11 || doll->GetBallID() == 12) && x > -360 && x < -300;
+    return shown && doll->GetBallID() == 11 && x > -360 && x < -300;
   };
   bool dropped = false;
-  for (int frame = 0; frame < 700 && !dropped; ++frame) {
+  for (int frame = 0; frame < 3000 && !dropped; ++frame) {
     for (int i = 0; i < 6 && !dropped; ++i)
       if (catchable(i)) {
         Press(screen, "Controls/Ending/GamingControlPanel/Catch");
@@ -427,7 +430,15 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   auto reports = ReceivedAs<c2l_grab_doll_result>(LOGIC_MSG_C2L_GRAB_DOLL_RESULT);
   ASSERT_EQ(reports.size(), 1u);
   ASSERT_EQ(reports[0].grabbed_doll_id_size(), 1);
-  EXPECT_EQ(reports[0].grabbed_doll_id(0).doll_id(), caught);
+  const Doll& reported = reports[0].grabbed_doll_id(0);
+  EXPECT_EQ(reported.doll_id(), caught);
+  EXPECT_EQ(reported.index(), 1);
+  EXPECT_EQ(reported.id(), 31113);
+  // Read past and sent back as received: the newer field too.
+  const auto& unknown = reported.GetReflection()->GetUnknownFields(reported);
+  ASSERT_EQ(unknown.field_count(), 1);
+  EXPECT_EQ(unknown.field(0).number(), 6);
+  EXPECT_EQ(unknown.field(0).varint(), 7u);
   EXPECT_EQ(reports[0].machine_id(), 1);
   driver.StepSeconds(2);
   EXPECT_TRUE(screen->Find("Controls/Ending/ToubiControlPanel")->gameObject()->activeSelf()) << "the coin slot is back";

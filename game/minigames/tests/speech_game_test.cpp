@@ -1,6 +1,7 @@
 // The speech game's flow on a script with every step kind, against a screen that records what it is told.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -41,6 +42,8 @@ class RecordingSpeechScreen : public BaseView, public SpeechScreen {
   std::vector<std::string> calls;
   std::vector<int> defaults;
   int choose = 0;
+  // Taken one per choice before `choose`.
+  std::deque<int> chooseNext;
   engine::TaskCompletionSource<int> qte;
   engine::TaskCompletionSource<> result;
   std::function<void()> timeUp;
@@ -65,7 +68,12 @@ class RecordingSpeechScreen : public BaseView, public SpeechScreen {
   engine::Task<int> DoChoice(const StoryActionData& a, int d) override {
     Note("choice", {a.actionID, d});
     engine::TaskCompletionSource<int> s;
-    s.SetResult(choose);
+    int taken = choose;
+    if (!chooseNext.empty()) {
+      taken = chooseNext.front();
+      chooseNext.pop_front();
+    }
+    s.SetResult(taken);
     return s.task();
   }
   engine::Task<int> DoQTE(const QTEPreset& p) override {
@@ -134,6 +142,12 @@ class SpeechGameTest : public varel::testing::GameTest {
     // Two lines leading back to each other: nothing to wait for in between.
     Write("StoryData/SpeechGameData/Loop.asset",
           json{{"$type", "StoryActions"}, {"actionDatas", {Action(1, 1, {2}), Action(2, 1, {1})}}});
+    // A line and a condition leading back to it; a choice met again after it was answered.
+    Write("StoryData/SpeechGameData/ConditionLoop.asset",
+          json{{"$type", "StoryActions"}, {"actionDatas", {Action(1, 1, {2}), Action(2, 5, {1})}}});
+    Write("StoryData/SpeechGameData/ChoiceAgain.asset",
+          json{{"$type", "StoryActions"},
+               {"actionDatas", {Action(1, 2, {2, 3}), Action(2, 1, {4}), Action(4, 5, {1}), Action(3, 1, {})}}});
     Write("StoryData/SpeechGameData/QTEPreset/p1.json", json{{"nodes", {{{"id", 0}}, {{"id", 1}}}}, {"winScore", 1}});
     Write("StoryData/SpeechGameData/QTEPreset/empty.json", json{{"nodes", json::array()}, {"winScore", 0}});
     SpeechDB::Create();
@@ -148,7 +162,11 @@ class SpeechGameTest : public varel::testing::GameTest {
                                 {{"Id", 6}, {"Score", "a_1|b_1"}, {"StoryFile", "StoryData/SpeechGameData/Speech1"},
                                  {"LoadFile", 77}},
                                 {{"Id", 7}, {"Score", "a_700|b_400"}, {"StoryFile", "StoryData/SpeechGameData/Loop"},
-                                 {"LoadFile", 5}}}}});
+                                 {"LoadFile", 5}},
+                                {{"Id", 8}, {"Score", "a_700|b_400"},
+                                 {"StoryFile", "StoryData/SpeechGameData/ConditionLoop"}, {"LoadFile", 5}},
+                                {{"Id", 9}, {"Score", "a_700|b_400"},
+                                 {"StoryFile", "StoryData/SpeechGameData/ChoiceAgain"}, {"LoadFile", 5}}}}});
     SpeechStepDB::Create();
     SpeechStepDB::gi()->Init(json{{"SpeechStep",
                                    {{{"Id", 1}, {"NodeId", 10}, {"Type", 0}},
@@ -171,6 +189,7 @@ class SpeechGameTest : public varel::testing::GameTest {
     speech = MiniGameSpeechManager::Create(true);
     MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
       screen = engine::GameObject::Create("MiniGameSpeechView", true)->AddComponent<RecordingSpeechScreen>();
+      screen->chooseNext = choices;
       return screen.get();
     };
   }
@@ -207,6 +226,8 @@ class SpeechGameTest : public varel::testing::GameTest {
   engine::Ref<NetworkManager> net;
   engine::Ref<MiniGameSpeechManager> speech;
   engine::Ref<RecordingSpeechScreen> screen;
+  // The options the next screen opened takes, one per choice (a play may reach its first choice at once).
+  std::deque<int> choices;
 };
 
 using Lines = std::vector<std::string>;
@@ -385,6 +406,22 @@ TEST_F(SpeechGameTest, AScriptThatLoopsBackStopsLoading) {
   EXPECT_EQ(Calls(), (Lines{"data 7", "init 400 700 0", "intro 1", "timer 0", "buff 1 20", "dialog 1", "dialog 2"}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "loops back to 1"));
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
+}
+
+TEST_F(SpeechGameTest, ALoopBackCountsFromTheLastAnsweredStep) {
+  // Through a condition the line is met again with nothing answered in between: loading stops.
+  ASSERT_TRUE(speech->StartGame(8));
+  driver.Step(5);
+  EXPECT_EQ(Calls(), (Lines{"data 8", "init 400 700 0", "intro 1", "timer 0", "buff 1 20", "dialog 1"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "loops back to 1"));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 1);
+  // A choice answered may be reached again through the same condition.
+  choices = {2, 3};
+  ASSERT_TRUE(speech->StartGame(9));
+  driver.Step(5);
+  EXPECT_EQ(Calls(), (Lines{"data 9", "init 400 700 0", "intro 1", "timer 0", "buff 1 20", "choice 1 0",
+                            "dialog 2", "choice 1 0", "dialog 3"}));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SPEECH_RESULT), 2);
 }
 
 TEST_F(SpeechGameTest, TheScreenTemplatePlaysASpeechThroughToItsResult) {

@@ -65,7 +65,9 @@ bool StoryStep::JugeConditon(const StoryConditionInfo& c, int position,
           return true;
       }
     }
-    default:  // None, Stage, SpeechQTE and unknown kinds
+    case ConditionType::SpeechQTE:
+      return !facts.speechQTE || facts.speechQTE(c.speechQTENodeId, static_cast<int>(c.speechQTEResult));
+    default:  // None, Stage and unknown kinds
       return true;
   }
 }

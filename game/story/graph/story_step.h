@@ -27,6 +27,9 @@ struct StoryConditionFacts {
   };
   // The speech game's recorded outfit result of a game; nullopt when none.
   std::function<std::optional<DressResult>(int speechId)> speechDress;
+  // Whether the speech game's recorded result of a timed-input step matches an expected outcome (their
+  // numbers run the other way); unset, the test holds (the story player does not ask it).
+  std::function<bool(int nodeId, int expected)> speechQTE;
   // A uniform draw from [0, 1); the shared engine generator when unset.
   std::function<float()> random01;
 };

@@ -1,7 +1,10 @@
-// Condition tests and their combination, the branch of a step, and the parameters gathered on the way.
+// Condition tests and their combination, the branch of a step, the parameters gathered on the way, and the
+// walk along a script.
 #include "game/story/graph/story_step.h"
 
 #include <gtest/gtest.h>
+
+#include "game/story/graph/script_walk.h"
 
 #include "tests/support/game_fixture.h"
 
@@ -105,6 +108,19 @@ TEST_F(StoryStepTest, EachConditionKind) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "MiniGameGrade: no rank bound at position 3"));
   EXPECT_TRUE(
       StoryStep::JugeConditon(make(ConditionType::StoryParametersMax), 0, {}, facts));  // empty list: 0
+
+  // The speech game's own test, asked of the hook with the step and the expected outcome.
+  std::vector<std::pair<int, int>> asked;
+  facts.speechQTE = [&](int node, int expected) {
+    asked.emplace_back(node, expected);
+    return node == 3;
+  };
+  c = make(ConditionType::SpeechQTE);
+  c.speechQTENodeId = 3, c.speechQTEResult = StoryConditionInfo::SpeechQTEResult::prerfect;
+  EXPECT_TRUE(StoryStep::JugeConditon(c, 0, {}, facts));
+  c.speechQTENodeId = 4, c.speechQTEResult = StoryConditionInfo::SpeechQTEResult::fail;
+  EXPECT_FALSE(StoryStep::JugeConditon(c, 0, {}, facts));
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{3, 3}, {4, 1}}));
 }
 
 TEST_F(StoryStepTest, RelationsChooseTheBranch) {
@@ -159,6 +175,59 @@ TEST_F(StoryStepTest, ParametersGrowByPositionAndAddEachVisit) {
   StoryStep::ApplyParameters(shorter, gathered);
   EXPECT_EQ(gathered.size(), 2u);
   EXPECT_EQ(gathered[0].value, 5);
+}
+
+StoryActions Script(std::vector<std::pair<int, std::vector<int>>> actions) {
+  StoryActions graph;
+  graph.resName = "walked";
+  for (auto& [id, next] : actions) {
+    StoryActionData action;
+    action.actionID = id;
+    action.nextIDs = next;
+    graph.actionDatas.push_back(action);
+  }
+  return graph;
+}
+
+TEST_F(StoryStepTest, AStraightRunEndsAtAStopPointTheEndAnUnknownIdOrAnActionMetAgain) {
+  // 1 → 2 → 3 (a stop point) → 4 → 5 → 99 (no such action); 6 → 7 → 6; 8 → 0.
+  StoryActions graph = Script({{1, {2, 6}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {99}}, {6, {7}}, {7, {6}}, {8, {0}}});
+  std::vector<int> unknown, again, seen;
+  std::set<int> met;
+  ScriptWalkHooks hooks;
+  hooks.met = &met;
+  hooks.unknown = [&](int id) { unknown.push_back(id); };
+  hooks.metAgain = [&](const StoryActionData& a) { again.push_back(a.actionID); };
+  auto stopsAt = [](const StoryActionData& a) { return a.actionID == 3; };
+  auto run = [&](int from) {
+    seen.clear();
+    return WalkFirstBranches(graph, graph.GetStoryActionData(from), stopsAt,
+                             [&](StoryActionData& a) { seen.push_back(a.actionID); }, hooks);
+  };
+  struct Case {
+    int from;
+    std::vector<int> seen, unknown, again;
+  };
+  const Case cases[] = {
+      {1, {1, 2, 3}, {}, {}},      // the stop point is visited, then the run ends
+      {4, {4, 5}, {99}, {}},       // an unknown id ends it, reported
+      {2, {}, {}, {2}},            // the set is the caller's: 2 was met by the first run
+      {6, {6, 7}, {}, {6}},        // a cycle ends where it closes
+      {8, {8}, {0}, {}},           // 0 names no action either
+  };
+  for (const Case& c : cases) {
+    unknown.clear(), again.clear();
+    EXPECT_EQ(run(c.from), static_cast<int>(c.seen.size())) << c.from;
+    EXPECT_EQ(seen, c.seen) << c.from;
+    EXPECT_EQ(unknown, c.unknown) << c.from;
+    EXPECT_EQ(again, c.again) << c.from;
+  }
+  met.clear();
+  EXPECT_EQ(run(2), 2) << "a cleared set starts afresh";
+  // Without hooks a walk keeps its own set and logs the cycle.
+  EXPECT_EQ(WalkFirstBranches(graph, graph.GetStoryActionData(6), nullptr, [](StoryActionData&) {}), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "script walked: action 6 reached again"));
+  EXPECT_EQ(WalkFirstBranches(graph, nullptr, nullptr, [](StoryActionData&) {}), 0);
 }
 
 }  // namespace

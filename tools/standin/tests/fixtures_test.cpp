@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <google/protobuf/unknown_field_set.h>
+
 #include "proto/logic.pb.h"
 
 namespace varel::standin {
@@ -48,6 +50,22 @@ TEST(StandInFixtures, ABadEntryFailsTheLoadNamingFileAndEntry) {
       {R"({"request": 58501, "pages": {"message": "l2c_encyclopedia_init", "json": []}})", "no list of pages"},
       {R"({"request": 56001, "replies": [{"message": "l2c_achievement_upd", "push": 1}]})", R"("push" is no true)"},
       {R"({"request": 56001, "pushes": [{"message": "l2c_achievement_upd", "push": true}]})", R"(unknown key "push")"},
+      {R"({"request": 55300, "replies": [{"message": "l2c_grab_doll_start",
+           "unknown": [{"record": "success_doll_id", "field": 6, "varint": 1}]}]})",
+       R"("success_doll_id" has no entry 0)"},
+      {R"({"request": 55300, "replies": [{"message": "l2c_grab_doll_start", "json": {"successDollId": [{}]},
+           "unknown": [{"record": "success_doll_id", "field": 5, "varint": 1}]}]})",
+       "Doll has a field 5 of its own"},
+      {R"({"request": 55300, "replies": [{"message": "l2c_grab_doll_start",
+           "unknown": [{"record": "remain_time", "field": 6, "varint": 1}]}]})",
+       R"("remain_time" is no record)"},
+      {R"({"request": 55300, "replies": [{"message": "l2c_grab_doll_start", "unknown": [{"field": 0, "varint": 1}]}]})",
+       "no field number 0"},
+      {R"({"request": 55300, "replies": [{"message": "l2c_grab_doll_start", "unknown": [{"field": 9}]}]})",
+       R"(needs a "field" and a "varint")"},
+      {R"({"request": 55300, "replies": [{"message": "l2c_grab_doll_start",
+           "unknown": [{"field": 9, "varint": 1, "wire": 0}]}]})",
+       R"(unknown key "wire")"},
   };
   for (const auto& k : cases) {
     FixtureTable table;
@@ -151,6 +169,48 @@ TEST(StandInFixtures, KeepCutsTheRecordsToThoseAsked) {
   ASSERT_EQ(records.stage_info_size(), 2) << "999 has no record";
   EXPECT_EQ(records.stage_info(0).stage_id(), 101);
   EXPECT_EQ(records.stage_info(1).stage_id(), 103);
+}
+
+// The claw machine's scripted game: its first catchable doll carries a field of a newer schema, which the
+// client must read past and send back; the other records stay as the schema has them.
+TEST(StandInFixtures, AFieldOfANewerSchemaIsAddedToTheRecordNamed) {
+  FixtureTable table;
+  table.LoadDirectory(DefaultFixturesDirectory());
+  c2l_grab_doll_start start;
+  start.set_machine_id(1);
+  auto entry = table.Find(Request(LOGIC_MSG_C2L_GRAB_DOLL_START, start));
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(entry->replies.size(), 1u);
+  EXPECT_EQ(entry->replies[0].id, LOGIC_MSG_L2C_GRAB_DOLL_START);
+  l2c_grab_doll_start game;
+  ASSERT_TRUE(game.ParseFromString(entry->replies[0].body));
+  ASSERT_EQ(game.success_doll_id_size(), 2);
+  ASSERT_EQ(game.show_doll_id_size(), 2);
+  const Doll& newer = game.success_doll_id(0);
+  EXPECT_EQ(newer.doll_id(), 11);
+  EXPECT_EQ(newer.id(), 31113);
+  const auto& unknown = newer.GetReflection()->GetUnknownFields(newer);
+  ASSERT_EQ(unknown.field_count(), 1);
+  EXPECT_EQ(unknown.field(0).number(), 6);
+  EXPECT_EQ(unknown.field(0).varint(), 7u);
+  for (const Doll* doll : {&game.success_doll_id(1), &game.show_doll_id(0), &game.show_doll_id(1)})
+    EXPECT_EQ(doll->GetReflection()->GetUnknownFields(*doll).field_count(), 0) << doll->doll_id();
+  EXPECT_EQ(game.GetReflection()->GetUnknownFields(game).field_count(), 0);
+
+  // Without a record the field goes on the message itself, and a push may carry one too.
+  table.Override(R"({"request": 55305,
+    "pushes": [{"message": "l2c_upd_item", "json": {"id": 108201, "count": 1}, "unknown": [{"field": 20, "varint": 3}]}],
+    "replies": [{"message": "l2c_buy_grab_doll_ticket", "unknown": [{"field": 9, "varint": 300}]}]})");
+  entry = table.Find(Request(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, c2l_buy_grab_doll_ticket()));
+  ASSERT_TRUE(entry);
+  l2c_upd_item item;
+  ASSERT_TRUE(item.ParseFromString(entry->pushes[0].body));
+  EXPECT_EQ(item.count(), 1);
+  EXPECT_EQ(item.GetReflection()->GetUnknownFields(item).field(0).number(), 20);
+  l2c_buy_grab_doll_ticket bought;
+  ASSERT_TRUE(bought.ParseFromString(entry->replies[0].body));
+  ASSERT_EQ(bought.GetReflection()->GetUnknownFields(bought).field_count(), 1);
+  EXPECT_EQ(bought.GetReflection()->GetUnknownFields(bought).field(0).varint(), 300u);
 }
 
 }  // namespace
