@@ -8,7 +8,9 @@
 #include "core/notif.h"
 #include "engine/reflect/register.h"
 #include "config/tables/skill_tables.h"
+#include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
@@ -175,14 +177,14 @@ void BattleBar::MoveTargetToActionPosition(const std::shared_ptr<WaitRole>& wRol
   icon->SetSkillMark(*wRole);
   icon->TweenAlpha(1.0f, timeLength);
   icon->TweenScale(1.0f, timeLength);
-  curActionTween = icon->Move2Pos(xOffset, yOffset, 0, timeLength, arrive);
+  curActionTween = icon->Move2Pos({xOffset, yOffset, 0}, timeLength, arrive);
 }
 
 void BattleBar::MoveTargetToWaitingPosition(WaitRole& wRole, int index, float timeLength) {
   MoveTarget* icon = IconOf(wRole);
   if (!icon) return;
   icon->SetSkillMark(wRole);
-  icon->Move2Pos(xOffset, yOffset + gap * static_cast<float>(index), 0, timeLength, {});
+  icon->Move2Pos({xOffset, yOffset + gap * static_cast<float>(index), 0}, timeLength);
   icon->TweenScale(index == 0 || scaleSize == 0 ? 1.0f : 1.0f / scaleSize, timeLength);
   icon->gameObject()->SetActive(index <= showCount);
   if (index >= 0 && index < showCount)
@@ -247,15 +249,4 @@ ENGINE_REGISTER(varel::game::BattleBar, engine::Component) {
   t.Field("gap", &B::gap);
   t.Field("scaleSize", &B::scaleSize);
   t.Field("group", &B::group);
-}
-
-ENGINE_REGISTER(varel::game::MoveTarget, engine::Component) {
-  using M = varel::game::MoveTarget;
-  t.Field("HeadImg", &M::HeadImg);
-  t.Field("bg", &M::bg);
-  t.Field("group", &M::group);
-  t.Field("selfSkillMark", &M::selfSkillMark);
-  t.Field("enemySkillMark", &M::enemySkillMark);
-  t.Field("insertMark", &M::insertMark);
-  t.Field("activeGlow", &M::activeGlow);
 }

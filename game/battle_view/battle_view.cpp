@@ -13,6 +13,8 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "core/singleton.h"
+#include "engine/anim/animator.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/post_processing.h"
@@ -40,6 +42,13 @@
 namespace varel::game {
 namespace {
 
+// The open battle screen, forgotten with the singletons so that tests start clean.
+engine::Ref<BattleView>& OpenBattleView() {
+  static engine::Ref<BattleView> open;
+  static const bool tracked = (detail::RegisterSingletonReset([] { OpenBattleView().reset(); }), true);
+  (void)tracked;
+  return open;
+}
 
 std::shared_ptr<WaitRole> ViewActionOf(Role* r) {
   auto a = std::make_shared<WaitRole>();
@@ -137,7 +146,37 @@ engine::Task<void> WaveStartBuffs(engine::Ref<BattleView> self, int stageWave, i
 
 }  // namespace
 
+engine::Ref<BattleView> BattleView::gi() { return OpenBattleView(); }
+
+engine::Ref<BattleView> BattleView::Create(BattleView* view) {
+  OpenBattleView() = view;
+  return OpenBattleView();
+}
+
+void BattleView::Init() {
+  View::Init();
+  Create(this);
+}
+
+void BattleView::InitListener() {
+  View::InitListener();
+  AddListeners();
+}
+
+// The screen owns only its four listeners.
+void BattleView::RemoveListener() {
+  Messenger::ClearListener(this);
+  listening_ = false;
+  View::RemoveListener();
+}
+
+void BattleView::DataChanged(const std::any& previous) {
+  View::DataChanged(previous);
+  if (auto now = DataAs<BattleViewModel>(data())) model = std::move(now);
+}
+
 void BattleView::OnFirstFrame() {
+  View::OnFirstFrame();
   AddListeners();
   AttachOrbPool();
   if (auto* back = backSpace.get()) {
@@ -151,9 +190,10 @@ void BattleView::OnFirstFrame() {
 }
 
 void BattleView::OnDestroyed() {
-  Messenger::ClearListener(this);
   auto mgr = BattleManager::gi();
   if (mgr && mgr->View.get() == this) mgr->View = nullptr;
+  if (OpenBattleView().get() == this) OpenBattleView().reset();
+  View::OnDestroyed();
 }
 
 void BattleView::AddListeners() {
@@ -189,12 +229,13 @@ void BattleView::BattleInit() {
   }
   AddListeners();
   AttachOrbPool();
-  Set(this);
+  Create(this);
   engine::PostProcessing::enabled(true);
   battle_view::SwitchOn(topBeatify, false);
   mgr->Round(1);
   mgr->Reset(false);
-  model = std::make_shared<BattleViewModel>();
+  // Each battle starts from a model of its own.
+  data(std::any(VModel::New<BattleViewModel>()));
   model->isRelatedDrop = false;
   if (mgr->BattleData->FightType == FightType::Daily)
     if (auto daily = DailyStageDB::gi())
@@ -250,8 +291,13 @@ void BattleView::BattleInit() {
   // The introduction runs at normal speed, whatever the toggle shows.
   BattleViewModel::TimeScale(BattleViewModel::defaultTimeScale);
   // The banner's animation calls AnimeComplete at its end; without a banner the introduction goes on.
-  if (auto* banner = waveStartAnim.get()) banner->SetActive(true);
-  else AnimeComplete();
+  engine::Animator* banner = waveStartAnim.get();
+  if (banner && banner->controller()) {
+    banner->gameObject()->SetActive(true);
+    banner->enabled(true);
+  } else {
+    AnimeComplete();
+  }
 }
 
 void BattleView::AnimeComplete() {
@@ -294,7 +340,7 @@ void BattleView::WaveStart() {
 
 void BattleView::NextRound(int curRound) {
   if (std::find(nextIsStart.begin(), nextIsStart.end(), curRound) != nextIsStart.end()) {
-    Logger::Log(std::to_string(curRound) + " Over Again!");
+    Logger::LogWarning(std::to_string(curRound) + " Over Again!");
     return;
   }
   nextIsStart.push_back(curRound);
@@ -306,11 +352,15 @@ void BattleView::NextRound(int curRound) {
       units->RemoveEnemyRoles();
       units->CreateRoundEnemys(mgr->Round());
     }
-    // The banner's animation calls NextRoundAnimeComplete at its end.
-    if (auto* banner = waveStartAnim.get()) {
-      banner->SetActive(false);
-      banner->SetActive(true);
+    battle_view::SwitchOn(b_AE, false);
+    // The banner's animation calls NextRoundAnimeStart and NextRoundAnimeComplete; a banner that can't
+    // play the next wave's part would hold the battle, so the wave then starts at once.
+    engine::Animator* banner = waveStartAnim.get();
+    if (banner && banner->HasParameter(kBannerNextWave)) {
+      if (banner->HasParameter(kBannerIdle)) banner->SetBool(kBannerIdle, false);
+      banner->SetTrigger(kBannerNextWave);
     } else {
+      NextRoundAnimeStart();
       NextRoundAnimeComplete();
     }
   } else if (model) {
@@ -318,7 +368,10 @@ void BattleView::NextRound(int curRound) {
   }
 }
 
+void BattleView::NextRoundAnimeStart() { battle_view::SwitchOn(b_AE, true); }
+
 void BattleView::NextRoundAnimeComplete() {
+  if (auto* banner = waveStartAnim.get(); banner && banner->HasParameter(kBannerIdle)) banner->SetBool(kBannerIdle, true);
   if (model) model->ResetRound();
   WaveStart();
 }
@@ -445,7 +498,7 @@ void BattleView::HideMenu() {
 
 }  // namespace varel::game
 
-ENGINE_REGISTER(varel::game::BattleView, engine::Component) {
+ENGINE_REGISTER(varel::game::BattleView, varel::game::View) {
   using V = varel::game::BattleView;
   t.Field("battleHolder", &V::battleHolder);
   t.Field("actionOrder", &V::actionOrder);
@@ -468,6 +521,9 @@ ENGINE_REGISTER(varel::game::BattleView, engine::Component) {
   t.Field("battleStartAnime", &V::battleStartAnime);
   t.Field("mask", &V::mask);
   t.Field("cutinAnime", &V::cutinAnime);
+  t.Field("b_AE", &V::b_AE);
+  t.Field("effectHolder", &V::effectHolder);
+  t.Field("EffCamera", &V::EffCamera);
   t.Field("autoStart", &V::autoStart);
   t.Method("AnimeComplete", &V::AnimeComplete);
   t.Method("StartEffectAnimComplete", &V::StartEffectAnimComplete);
@@ -475,3 +531,4 @@ ENGINE_REGISTER(varel::game::BattleView, engine::Component) {
   t.Method("NextRoundAnimeComplete", &V::NextRoundAnimeComplete);
   t.Method("AnimeCompleted", &V::AnimeCompleted);
 }
+ENGINE_REGISTER(varel::game::BattleViewController, varel::game::IUIController) {}

@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/singleton.h"
 #include "engine/object/game_object.h"
+#include "frame/view/ui_controller.h"
+#include "frame/view/view.h"
 #include "game/battle/fight_type.h"
+#include "game/battle_view/battle_view_model.h"
 
 class PTGameElement;
 
@@ -32,7 +34,6 @@ namespace varel::game {
 class ActionOrder;
 class Role;
 class BattleDialogView;
-class BattleViewModel;
 class SkillAnimeHelper;
 struct BattleWinViewModel;
 
@@ -45,11 +46,18 @@ struct BattleResultReply {
   std::vector<std::pair<int, int>> levelUps;  // (character id, new level), those above the current level
 };
 
-class BattleView : public SingleMonoBehaviour<BattleView> {
+class BattleView : public View {
  public:
   static constexpr const char* kSpeedKey = "SPEED_2";
   static constexpr const char* kAutoKey = "AutoSkill";
   static constexpr float kSpeedUpScale = 2.6f;
+  static constexpr const char* kBannerIdle = "Round2Idle";
+  static constexpr const char* kBannerNextWave = "BattleRound";
+
+  // The open battle screen: the last one created or handed to the battle, none once it is destroyed.
+  static engine::Ref<BattleView> gi();
+  // Makes `view` the open battle screen.
+  static engine::Ref<BattleView> Create(BattleView* view);
 
   // Holds one slot per side and position: "RoleM/Role_{n}" (friendly) and "RoleE/Role_{n}" (enemy).
   engine::Ref<engine::GameObject> battleHolder;
@@ -69,9 +77,12 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   engine::Ref<engine::GameObject> btnSpeedUpOn;
   engine::Ref<engine::Button> btnPause;
   engine::Ref<engine::Button> backSpace;  // the back key's button
-  engine::Ref<engine::GameObject> waveStartAnim;  // the wave banner; its animation calls the banner events
+  // The wave banner; its events (AnimeComplete, NextRoundAnimeStart, NextRoundAnimeComplete) reach the
+  // screen when it sits on the screen's object. Without it, or without its controller, the waves go on at once.
+  engine::Ref<engine::Animator> waveStartAnim;
   engine::Ref<engine::GameObject> battleStartAnime;
   engine::Ref<engine::GameObject> mask;
+  engine::Ref<engine::GameObject> b_AE;  // the enemy side, hidden until the next wave's banner starts
   engine::Ref<engine::Transform> cutinAnime;
   bool autoStart = false;  // the battle template's view starts the battle at its first frame
   std::shared_ptr<BattleViewModel> model;
@@ -99,7 +110,7 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   void BattleInit();
   void AnimeComplete();
   void StartEffectAnimComplete();
-  void NextRoundAnimeStart() {}
+  void NextRoundAnimeStart();
   void NextRoundAnimeComplete();
   void AnimeCompleted();
   void WaveStart();
@@ -143,8 +154,13 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   bool failShown = false;
 
  protected:
+  void Init() override;
+  void InitListener() override;
+  void RemoveListener() override;
   void OnFirstFrame() override;
   void OnDestroyed() override;
+  // `model` follows the screen's data: the model the controller gives it, or each battle's own.
+  void DataChanged(const std::any& previous) override;
 
  private:
   void AddListeners();
@@ -154,6 +170,13 @@ class BattleView : public SingleMonoBehaviour<BattleView> {
   bool dialogSubscribed_ = false;
   bool closing_ = false;
   bool orbPoolAttached_ = false;
+};
+
+// No notifications: the battle flow drives the screen.
+class BattleViewController : public UIController<BattleView, BattleViewModel> {
+ public:
+  std::vector<std::string> Notification() override { return {}; }
+  void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
 }  // namespace varel::game

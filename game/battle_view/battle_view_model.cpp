@@ -7,6 +7,7 @@
 #include "core/notif.h"
 #include "core/timer_manager.h"
 #include "engine/loop/time.h"
+#include "engine/reflect/register.h"
 
 namespace varel::game {
 namespace {
@@ -50,3 +51,5 @@ void BattleViewModel::DropPauses() {
 }
 
 }  // namespace varel::game
+
+ENGINE_REGISTER(varel::game::BattleViewModel, varel::game::VModel) {}

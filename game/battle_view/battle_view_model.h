@@ -5,9 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "frame/view/vmodel.h"
+
 namespace varel::game {
 
-class BattleViewModel {
+class BattleViewModel : public VModel {
  public:
   static constexpr float defaultTimeScale = 1.3f;
 

@@ -7,6 +7,11 @@
 #include "engine/object/transform_decl.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include <nlohmann/json.hpp>
+
+#include "config/tables/character_tables.h"
+#include "engine/object/transform.h"
+#include "game/battle/role.h"
 #include "game/battle/wait_role.h"
 #include "game/battle/move_target.h"
 #include "game/guide/player_guide_manager.h"
@@ -49,7 +54,7 @@ class BattleBarTest : public testing::GameTest {
     return q;
   }
   static MoveTarget* Icon(const WaitRole::Ptr& a) { return dynamic_cast<MoveTarget*>(a->moveTarget.get()); }
-  static float Alpha(const WaitRole::Ptr& a) { return Icon(a)->group->alpha(); }
+  static float Alpha(const WaitRole::Ptr& a) { return Icon(a)->CGroup->alpha(); }
   static float Y(const WaitRole::Ptr& a) { return Icon(a)->gameObject()->rectTransform()->anchoredPosition().y; }
 
   BattleBar* bar = nullptr;
@@ -170,19 +175,37 @@ TEST_F(BattleBarTest, InitRecyclesEveryIcon) {
     EXPECT_FALSE(bar->transform()->GetChild(i)->gameObject()->activeSelf());
 }
 
-// A head's marks: an inserted action shows its mark, an active one its glow too, fading back and forth;
-// a hidden head shows neither.
-using MoveTargetTest = testing::GameTest;
+// A head's marks: an inserted action shows its insert effect, an active one its glow too, fading back and
+// forth; a hidden head shows neither.
+class MoveTargetTest : public testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    head = engine::GameObject::Create("Head", true)->AddComponent<MoveTarget>();
+    auto part = [this](const char* name) {
+      auto* go = engine::GameObject::Create(name, true);
+      go->transform()->SetParent(head->transform(), false);
+      return go;
+    };
+    head->InsertEff = part("Insert");
+    head->HikariImg = part("Glow")->AddComponent<engine::Image>();
+    head->SkillMarkFriend = part("Friend");
+    head->SkillMarkEnemy = part("Enemy");
+    head->HeadImg = part("Picture")->AddComponent<engine::Image>();
+    head->CGroup = head->gameObject()->AddComponent<engine::CanvasGroup>();
+  }
+  Role* Fighter(int id, RoleCamp camp) {
+    auto* r = engine::GameObject::Create("Unit", true)->AddComponent<Role>();
+    r->Id = id;
+    r->Camp = camp;
+    return r;
+  }
+  MoveTarget* head = nullptr;
+};
 
 TEST_F(MoveTargetTest, InsertedAndActiveActionsShowTheirMarksUntilTheHeadHides) {
-  auto* head = engine::GameObject::Create("Head", true)->AddComponent<MoveTarget>();
-  auto* insert = engine::GameObject::Create("Insert", true);
-  auto* glow = engine::GameObject::Create("Glow", true);
-  auto* glowImage = glow->AddComponent<engine::Image>();
-  insert->transform()->SetParent(head->transform(), false);
-  glow->transform()->SetParent(head->transform(), false);
-  head->insertMark = insert;
-  head->activeGlow = glow;
+  engine::GameObject* insert = head->InsertEff.get();
+  engine::GameObject* glow = head->HikariImg->gameObject();
   struct Case {
     int type;
     bool insert, glow;
@@ -198,12 +221,71 @@ TEST_F(MoveTargetTest, InsertedAndActiveActionsShowTheirMarksUntilTheHeadHides) 
     EXPECT_EQ(glow->activeSelf(), c.glow) << c.type;
   }
   driver.StepDelta(0.1f, 5);
-  EXPECT_LT(glowImage->color().a, 0.9f) << "the glow fades";
+  EXPECT_LT(head->HikariImg->color().a, 0.9f) << "the glow fades";
   driver.StepDelta(0.1f, 10);
-  EXPECT_GT(glowImage->color().a, 0.1f) << "and comes back";
+  EXPECT_GT(head->HikariImg->color().a, 0.1f) << "and comes back";
   head->gameObject()->SetActive(false);
   EXPECT_FALSE(insert->activeSelf());
   EXPECT_FALSE(glow->activeSelf());
+}
+
+// The picture's scale: NPCs and NPC assistants are drawn larger than characters; the side's background and
+// the side's skill mark, only for a skill other than the normal attack of an uncontrolled action.
+TEST_F(MoveTargetTest, InitScalesThePictureByKindAndMarksTheSideOfASkill) {
+  RoleDB::Create();
+  RoleDB::gi()->Init(nlohmann::json{{"Role", {{{"Id", 7}, {"Type", 3}, {"RoleId", 0}}, {{"Id", 8}, {"Type", 3}, {"RoleId", 2}}}}});
+  struct Case {
+    int id;
+    RoleCamp camp;
+    int skillType;
+    int control;
+    float scale;
+    bool friendMark, enemyMark;
+  } cases[] = {{2, RoleCamp::FRIENDLY, SkillType::NORMAL, ControlInfo::None, 0.28f, false, false},
+               {10001, RoleCamp::ENEMY, SkillType::NORMAL, ControlInfo::None, 0.32f, false, false},
+               {7, RoleCamp::FRIENDLY, SkillType::COMBINED, ControlInfo::None, 0.32f, true, false},
+               {8, RoleCamp::FRIENDLY, SkillType::COMBINED, ControlInfo::None, 0.28f, true, false},
+               {10002, RoleCamp::ENEMY, SkillType::COMBINED, ControlInfo::None, 0.32f, false, true},
+               {10002, RoleCamp::ENEMY, SkillType::COMBINED, ControlInfo::Stun, 0.32f, false, false}};
+  for (const auto& c : cases) {
+    head->CGroup->alpha(0.3f);
+    WaitRole action;
+    action.role(Fighter(c.id, c.camp));
+    action.skillType = c.skillType;
+    action.ControlInfo = c.control;
+    head->Init(action);
+    const auto scale = head->HeadImg->transform()->localScale();
+    EXPECT_FLOAT_EQ(scale.x, c.scale) << c.id;
+    EXPECT_FLOAT_EQ(scale.z, c.scale) << c.id;
+    EXPECT_FLOAT_EQ(head->CGroup->alpha(), 1.0f);
+    EXPECT_EQ(head->SkillMarkFriend->activeSelf(), c.friendMark) << c.id << " " << c.control;
+    EXPECT_EQ(head->SkillMarkEnemy->activeSelf(), c.enemyMark) << c.id << " " << c.control;
+  }
+}
+
+// Already there, already at that opacity or scale: no tween, and a completion runs at once.
+TEST_F(MoveTargetTest, AHeadAlreadyThereGivesNoTweenAndCallsBackAtOnce) {
+  auto* rect = head->gameObject()->rectTransform();
+  rect->anchoredPosition({10, -50});
+  int called = 0;
+  EXPECT_EQ(head->Move2Pos({10, -50, 3}, 0.5f, [&] { ++called; }), nullptr);
+  EXPECT_EQ(called, 1);
+  head->TweenAlpha(head->CGroup->alpha(), 0.5f, [&] { ++called; });
+  EXPECT_EQ(called, 2);
+
+  auto tween = head->Move2Pos({10, -100, 0}, 0.5f, [&] { ++called; });
+  ASSERT_NE(tween, nullptr);
+  head->TweenScale(2.0f, 0.5f);
+  head->TweenAlpha(0.0f, 0.5f, [&] { ++called; });
+  EXPECT_EQ(called, 2);
+  driver.StepDelta(0.1f, 3);
+  EXPECT_GT(rect->anchoredPosition().y, -100.0f);
+  EXPECT_LT(rect->anchoredPosition().y, -50.0f) << "linear, under way";
+  driver.StepDelta(0.1f, 5);
+  EXPECT_EQ(called, 4);
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, -100.0f);
+  EXPECT_FLOAT_EQ(head->transform()->localScale().x, 2.0f);
+  EXPECT_FLOAT_EQ(head->CGroup->alpha(), 0.0f);
 }
 
 }  // namespace

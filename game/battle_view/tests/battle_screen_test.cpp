@@ -11,13 +11,17 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/ui/image.h"
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/render_texture.h"
+#include "frame/view/facade.h"
 #include "game/battle/battle_manager.h"
+#include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fixed_damage_skill.h"
 #include "game/battle/role.h"
 #include "game/battle/tests/headless_battle.h"
@@ -206,6 +210,88 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   EXPECT_EQ(reopened, (std::vector<std::pair<int, bool>>{{101, true}}));
   EXPECT_FALSE(manager->battleModel) << "the battle was reset";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+}
+
+// The screen is a framework screen: its controller gives it a model when it is made, it is the open
+// battle screen until it goes, and the battle flow forgets it then.
+TEST_F(BattleScreenBattleTest, TheScreenGetsItsControllerAndModelAndIsTheOpenOneUntilItGoes) {
+  Facade::Create();
+  Facade::gi()->InitController();
+  Enter();
+  EXPECT_NE(dynamic_cast<BattleViewController*>(Facade::gi()->GetController(view).get()), nullptr);
+  ASSERT_TRUE(view->model) << "the controller's model";
+  EXPECT_EQ(view->GetModel(), view->model);
+  EXPECT_EQ(BattleView::gi().get(), view);
+  const auto made = view->model;
+  view->StartBattle();
+  EXPECT_NE(view->model, made) << "each battle starts from a model of its own";
+  EXPECT_TRUE(made->disposed());
+  EXPECT_EQ(view->GetModel(), view->model);
+  EXPECT_EQ(manager->battleModel, view->model);
+  EXPECT_EQ(manager->View.get(), view);
+  engine::Object::DestroyImmediate(view->gameObject());
+  EXPECT_FALSE(BattleView::gi());
+  EXPECT_FALSE(manager->View);
+}
+
+// The banner on the screen's object: the first wave waits for its end; the next one hides their side, sets
+// the banner going, shows their side at its start and starts the wave at its end; the last wave sets none.
+TEST_F(BattleScreenBattleTest, TheNextWavesBannerHidesTheirSideUntilItStartsAndStartsTheWaveAtItsEnd) {
+  Enter();
+  auto* banner = view->gameObject()->AddComponent<engine::Animator>();
+  banner->controller(engine::AnimatorController::FromJson(R"({
+    "parameters": [{"name": "Round2Idle", "type": "bool", "default": true}, {"name": "BattleRound", "type": "trigger"}],
+    "layers": [{"name": "Base", "defaultState": "Round1",
+      "states": [{"name": "Round1", "length": 1, "events": [{"time": 1, "method": "AnimeComplete"}]},
+                 {"name": "Idle", "length": 1, "loop": true},
+                 {"name": "Round2", "length": 1, "events": [{"time": 0.1, "method": "NextRoundAnimeStart"},
+                                                            {"time": 1, "method": "NextRoundAnimeComplete"}]}],
+      "transitions": [{"from": "Round1", "to": "Idle", "exitTime": 1},
+                      {"from": "Any", "to": "Round2", "conditions": [{"parameter": "BattleRound", "mode": "If"}]},
+                      {"from": "Round2", "to": "Idle", "exitTime": 1}]}]})"));
+  banner->enabled(false);
+  view->waveStartAnim = banner;
+  view->b_AE = engine::GameObject::Create("Enemies", true);
+  std::vector<bool> clock;
+  Messenger::AddEventListener(Notif::BATTLE_TIME_SWITCH, this, CallBack<bool>([&](bool on) { clock.push_back(on); }));
+
+  view->StartBattle();
+  EXPECT_TRUE(banner->enabled()) << "the banner plays";
+  EXPECT_FALSE(view->model->battleIsStart) << "the introduction waits for the banner";
+  banner->Update(1.1f);
+  ASSERT_TRUE(view->model->battleIsStart);
+  ASSERT_EQ(clock, std::vector<bool>{true});
+
+  view->model->SetRoundCompleted();
+  view->NextRound(1);
+  view->NextRound(1);  // the same action round again is ignored
+  EXPECT_EQ(manager->Round(), 2);
+  EXPECT_EQ(view->waveText, "2/2");
+  EXPECT_FALSE(view->b_AE->activeSelf());
+  EXPECT_FALSE(banner->GetBool(BattleView::kBannerIdle));
+  auto units = BattleUnitMgr::gi();
+  EXPECT_TRUE(units->GetRoleById(nullptr, 10004) && units->GetRoleById(nullptr, 10005)) << "the second wave's";
+  EXPECT_FALSE(units->GetRoleById(nullptr, 10001)) << "the first wave's are gone";
+  banner->Update(0.05f);
+  EXPECT_EQ(banner->GetCurrentAnimatorStateInfo(0).name, "Round2");
+  EXPECT_FALSE(view->b_AE->activeSelf());
+  banner->Update(0.1f);
+  EXPECT_TRUE(view->b_AE->activeSelf()) << "their side shows as the banner starts";
+  EXPECT_TRUE(view->model->roundIsOver);
+  EXPECT_EQ(clock.size(), 1u);
+  banner->Update(1.0f);
+  EXPECT_TRUE(banner->GetBool(BattleView::kBannerIdle));
+  EXPECT_FALSE(view->model->roundIsOver);
+  EXPECT_TRUE(view->model->battleIsStart) << "the second wave runs";
+  EXPECT_EQ(clock, (std::vector<bool>{true, true}));
+
+  // The last wave ending without the battle's end: no banner, the waves are over.
+  view->model->SetRoundCompleted();
+  view->NextRound(2);
+  EXPECT_TRUE(view->model->battleIsStart);
+  banner->Update(0.5f);
+  EXPECT_EQ(banner->GetCurrentAnimatorStateInfo(0).name, "Idle");
+  EXPECT_TRUE(view->b_AE->activeSelf());
 }
 
 // ---- the buff panel's texts
