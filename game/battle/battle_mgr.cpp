@@ -304,7 +304,8 @@ void BattleMgr::Initialize(int fightType, int stageId) {
   }
   DestroyLastBattle();
   battle = engine::Instantiate(battleScenePrefab());
-  battle->name("Battle");
+  // The screen's own name: the popups, the news and the way out of a scene change look the battle up by it.
+  battle->name("BattleView");
   entry.reset();
   if (auto transition = SceneTransition::gi()) transition->Completed();
   if (auto manager = BattleManager::gi()) manager->Initialize(std::move(data));

@@ -19,6 +19,7 @@
 #include "core/timer_manager.h"
 #include "engine/loop/time.h"
 #include "engine/scene/scene_registry.h"
+#include "frame/view/view_mgr.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
@@ -124,7 +125,7 @@ TEST_F(BattleEntryTest, EntersBehindTheLoadingScreenWithEveryEffectReady) {
   mgr->EnterFight(101, static_cast<int>(FightType::Story));
   StepUntilBuilt();
   ASSERT_TRUE(mgr->battle);
-  EXPECT_EQ(mgr->battle->name(), "Battle");
+  EXPECT_EQ(ViewMgr::GetView("BattleView"), mgr->battle.get());
   EXPECT_TRUE(log.Contains("EnterFight: 101 0"));
   auto data = BattleManager::gi()->BattleData;
   ASSERT_NE(data, nullptr);
