@@ -29,6 +29,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_data.h"
 #include "game/battle/battle_helper.h"
@@ -39,6 +40,7 @@
 #include "game/battle_view/battle_view_util.h"
 #include "game/battle_view/pre_battle_screen.h"
 #include "game/characters/character_service.h"
+#include "game/characters/favour_details.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/model_mouth.h"
@@ -184,8 +186,9 @@ void BattleOverView::PlayEndVoice(const FightTalkModel& endDialog) {
 // The closing line's face on the portrait's model: its mouth stops following the sound while the clip plays.
 void BattleOverView::PlayEndExpression(const std::string& expression) {
   engine::GameObject* go = usingRT && usingRT->L2D ? usingRT->L2D->Go.get() : nullptr;
-  if (!go || expression.empty()) return;
+  if (!go) return;
   for (auto* mouth : go->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
+  if (expression.empty()) return;
   auto clip = CAT2SO::Load("CATs/" + expression);
   if (!clip) return;  // logged by the loader; the line goes on without a face
   auto players = go->GetComponentsInChildren<CustomAnimationPlayer>(true);
@@ -282,7 +285,11 @@ void BattleDropItem::SetData(std::any value) {
   const auto& [npc, element] = model;
   if (!element) return;
   if (auto* item = uiGameItem.get()) {
-    item->WithResource(*element);
+    item->WithResource(*element)->WithoutName()->WithOnClickCallback(CallBack<>([] {
+      // The item view opens in its own layer, under the result screen; it is lifted above it.
+      if (engine::GameObject* info = ViewMgr::GetShownView(ViewMap::UIItemView))
+        if (auto* top = ViewMgr::vTopHolder.get()) info->transform()->SetParent(top, false);
+    }));
     item->gameObject()->SetActive(npc == 0);
   }
   if (npc != 0) {
@@ -484,7 +491,7 @@ bool BattleWinView::IsNotShowDropItem(const PTGameElement& dropItem) const {
 
 void BattleWinView::ShowLevelUpAndDrops() {
   for (size_t k = 0; k < model->LevelUps.size(); ++k)
-    if (auto* cell = GetItem<ViewComponent>(levelUpContent.get(), k + 1))
+    if (auto* cell = GetItem<RoleLevelUpItem>(levelUpContent.get(), k + 1))
       cell->SetData(std::any(model->LevelUps[k]));
   shownDrops.clear();
   for (const auto& [npc, elements] : model->NpcDrops) {

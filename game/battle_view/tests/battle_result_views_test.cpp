@@ -12,6 +12,7 @@
 #include "core/notif.h"
 #include "engine/object/transform.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_util.h"
@@ -21,12 +22,15 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle_view/battle_result_views.h"
 #include "game/battle_view/battle_rt_mgr.h"
+#include "game/characters/favour_details.h"
 #include "game/notices/tests/screen_support.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_data.h"
 #include "tests/support/game_fixture.h"
+#include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
 namespace {
@@ -289,6 +293,50 @@ TEST_F(ResultScreensTest, TheWinScreensPortraitSlidesInBeforeItsLine) {
   driver.StepDelta(0.1f, 10);
   EXPECT_FLOAT_EQ(portrait->anchoredPosition().x, win->roleImgTween->endValueV3.x);
   EXPECT_NE(from, win->roleImgTween->endValueV3.x);
+}
+
+// Level-ups first, the whole screen a button; one tap turns to the drops, and the enemies' drops turn over.
+TEST_F(ResultScreensTest, TheWinScreenShowsItsLevelUpsThenItsDropsFaceUpOrFromTheirEnemy) {
+  auto element = [](int id, int count) {
+    auto e = std::make_shared<PTGameElement>();
+    e->set_etype(GAME_ELE_T_ITEM);
+    e->set_nid(id);
+    e->set_ncount(count);
+    return DropElement(e);
+  };
+  auto model = VModel::New<BattleWinViewModel>();
+  model->FightType = FightType::Cave;
+  model->LevelUps = {{3, 12}, {4, 20}};
+  model->NpcDrops = {{0, {element(7, 2)}}, {10001, {element(8, 1)}}};
+  auto* win = ViewMgr::ShowView<BattleWinView>(std::any(model), ViewMgr::vTopHolder.get());
+  ASSERT_NE(win, nullptr);
+  std::vector<std::string> levels;
+  for (auto* child : win->levelUpContent->children())
+    if (child->gameObject()->activeSelf())
+      if (auto* cell = child->gameObject()->GetComponent<RoleLevelUpItem>()) levels.push_back(cell->level->text());
+  EXPECT_EQ(levels, (std::vector<std::string>{"12", "20"}));
+  EXPECT_EQ(win->scroll->content(), win->levelUpContent.get());
+  EXPECT_FALSE(win->btns->activeSelf());
+
+  auto drop = [&](size_t i) { return win->dropContent->children()[i]->gameObject()->GetComponent<BattleDropItem>(); };
+  ASSERT_EQ(win->shownDrops.size(), 2u);
+  ASSERT_TRUE(drop(0)->uiGameItem);
+  EXPECT_TRUE(drop(0)->uiGameItem->gameObject()->activeSelf()) << "no enemy dropped it: face up";
+  EXPECT_FALSE(drop(1)->uiGameItem->gameObject()->activeSelf());
+  EXPECT_TRUE(drop(1)->headGo->activeSelf()) << "face down, its enemy shown";
+
+  win->btnLevelUp2Drops->onClick.Invoke();
+  EXPECT_EQ(win->scroll->content(), win->dropContent.get());
+  EXPECT_TRUE(win->btns->activeSelf());
+  driver.StepDelta(0.1f, 10);
+  EXPECT_TRUE(drop(1)->uiGameItem->gameObject()->activeSelf()) << "turned over";
+  EXPECT_FALSE(drop(1)->headGo->activeSelf());
+
+  // The item's details open above the result screen.
+  drop(0)->uiGameItem->ClickCallback();
+  engine::GameObject* info = ViewMgr::GetShownView("UIItemView");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->transform()->parent(), ViewMgr::vTopHolder.get());
 }
 
 TEST_F(ResultScreensTest, TheLevelListOpensThePreBattleScreenWithoutAModel) {
