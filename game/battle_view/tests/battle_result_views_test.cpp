@@ -5,11 +5,13 @@
 
 #include "account/account_data_service.h"
 #include "config/tables/battle_talk_tables.h"
+#include "config/tables/character_tables.h"
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/controls/button.h"
@@ -189,6 +191,110 @@ TEST_F(RemainCountTest, AnotherFightNeedsAnAttemptUnlessUnlimitedAndTheVitality)
   Messenger::ClearListener(this);
 }
 
+// ---- what the win screen shows
+
+class WinScreenPartsTest : public ResultViewsTest {
+ protected:
+  void SetUp() override {
+    ResultViewsTest::SetUp();
+    win = engine::GameObject::Create("Win", true)->AddComponent<BattleWinView>();
+    win->model = VModel::New<BattleWinViewModel>();
+  }
+  engine::GameObject* Child(const char* name) {
+    auto* go = engine::GameObject::Create(name, true);
+    go->transform()->SetParent(win->transform(), false);
+    return go;
+  }
+  static DropElement Element(GameElementType type, int id, int count) {
+    auto e = std::make_shared<PTGameElement>();
+    e->set_etype(type);
+    e->set_nid(id);
+    e->set_ncount(count);
+    return e;
+  }
+  BattleWinView* win = nullptr;
+};
+
+// The marks come one by one on unscaled time, so a stopped battle clock does not hold them back.
+TEST_F(WinScreenPartsTest, TheMetStarsLightUpOneByOneWhileTheClockIsStopped) {
+  win->starsParent = Child("Stars");
+  for (const char* name : {"Star1", "Star2", "Star3"}) {
+    auto* star = Child(name);
+    star->SetActive(false);
+    win->stars.push_back(star);
+  }
+  auto lit = [&] {
+    std::vector<bool> on;
+    for (auto& star : win->stars) on.push_back(star->activeSelf());
+    return on;
+  };
+  engine::Time::timeScale(0);
+  win->model->ShowStars = true;
+  win->model->StarIds = std::vector<int>{4, 9};
+  win->SetStars();
+  driver.StepDelta(0.1f, 6);  // 0.6 s: the first mark's time has come
+  EXPECT_EQ(lit(), (std::vector<bool>{true, false, false}));
+  driver.StepDelta(0.1f, 4);
+  EXPECT_EQ(lit(), (std::vector<bool>{true, true, false})) << "a third condition was not met";
+  engine::Time::timeScale(1);
+
+  win->model->ShowStars = false;
+  win->model->StarIds.reset();
+  win->SetStars();
+  EXPECT_FALSE(win->starsParent->activeSelf());
+}
+
+TEST_F(WinScreenPartsTest, CoinCellsShowOnlyOnGoldDailiesAndGainsAreNeverCells) {
+  DailyStageDB::Create();
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 301}, {"Type", 1}}, {{"Id", 302}, {"Type", 2}}}}});
+  struct Case {
+    FightType type;
+    int stage;
+    GameElementType kind;
+    bool hidden;
+  } cases[] = {
+      {FightType::Daily, 301, GAME_ELE_T_COIN, false},
+      {FightType::Daily, 302, GAME_ELE_T_COIN, true},
+      {FightType::Daily, 999, GAME_ELE_T_COIN, true},
+      {FightType::Cave, 301, GAME_ELE_T_COIN, true},
+      {FightType::Daily, 301, GAME_ELE_T_FAVOURITE, true},
+      {FightType::Daily, 301, GAME_ELE_T_PROTAGONIST_EXP, true},
+      {FightType::Daily, 301, GAME_ELE_T_COSTAR_EXP, true},
+      {FightType::Daily, 301, GAME_ELE_T_FISHING_EXP, true},
+      {FightType::Cave, 301, GAME_ELE_T_ITEM, false},
+  };
+  for (const auto& c : cases) {
+    win->model->FightType = c.type;
+    win->model->StageId = c.stage;
+    EXPECT_EQ(win->IsNotShowDropItem(*Element(c.kind, 1, 1)), c.hidden)
+        << static_cast<int>(c.type) << " " << c.stage << " " << static_cast<int>(c.kind);
+  }
+}
+
+TEST_F(WinScreenPartsTest, TheFavourBarCarriesItsRemainderIntoTheNextLevelAndStopsAtTheLast) {
+  FavorabilityExpDB::Create();
+  FavorabilityExpDB::gi()->Init(json{{"FavorabilityExp",
+                                      {{{"Id", 1}, {"Level", 1}, {"Exp", 100}},
+                                       {{"Id", 2}, {"Level", 2}, {"Exp", 50}},
+                                       {{"Id", 3}, {"Level", 3}, {"Exp", 0}}}}});
+  win->favourateLevel = Child("Level")->AddComponent<engine::Text>();
+  win->curFavourate = Child("Value")->AddComponent<engine::Text>();
+  win->curFavourateImg = Child("Bar")->AddComponent<engine::Image>();
+  win->StartExpAnim(80, 50, 1);
+  EXPECT_EQ(win->curFavourate->text(), "80<color=#>/100</color>");
+  EXPECT_FLOAT_EQ(win->curFavourateImg->fillAmount(), 0.8f);
+  driver.StepDelta(0.1f, 20);
+  EXPECT_EQ(win->favourateLevel->text(), "2");
+  EXPECT_EQ(win->curFavourate->text(), "30<color=#>/50</color>");
+  EXPECT_FLOAT_EQ(win->curFavourateImg->fillAmount(), 0.6f);
+
+  win->StartExpAnim(10, 20, 3);
+  driver.StepDelta(0.1f, 5);
+  EXPECT_EQ(win->favourateLevel->text(), "3");
+  EXPECT_EQ(win->curFavourate->text(), "10<color=#>/0</color>") << "the last level does not move";
+  EXPECT_FLOAT_EQ(win->curFavourateImg->fillAmount(), 0.0f);
+}
+
 // ---- the portrait and the closing line
 
 class ClosingLineTest : public ResultViewsTest {
@@ -328,6 +434,8 @@ TEST_F(ResultScreensTest, TheWinScreenShowsItsLevelUpsThenItsDropsFaceUpOrFromTh
   win->btnLevelUp2Drops->onClick.Invoke();
   EXPECT_EQ(win->scroll->content(), win->dropContent.get());
   EXPECT_TRUE(win->btns->activeSelf());
+  EXPECT_FLOAT_EQ(engine::RectTransformUtil::GetRect(win->scroll->viewport()).width, 250)
+      << "the view narrows to two cells of 120 and their spacing of 10";
   driver.StepDelta(0.1f, 10);
   EXPECT_TRUE(drop(1)->uiGameItem->gameObject()->activeSelf()) << "turned over";
   EXPECT_FALSE(drop(1)->headGo->activeSelf());
