@@ -24,6 +24,7 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle_view/battle_result_views.h"
 #include "game/battle_view/battle_rt_mgr.h"
+#include "game/characters/character_service.h"
 #include "game/characters/favour_details.h"
 #include "game/notices/tests/screen_support.h"
 #include "game/stages/chapter_service.h"
@@ -293,6 +294,30 @@ TEST_F(WinScreenPartsTest, TheFavourBarCarriesItsRemainderIntoTheNextLevelAndSto
   EXPECT_EQ(win->favourateLevel->text(), "3");
   EXPECT_EQ(win->curFavourate->text(), "10<color=#>/0</color>") << "the last level does not move";
   EXPECT_FLOAT_EQ(win->curFavourateImg->fillAmount(), 0.0f);
+}
+
+TEST_F(WinScreenPartsTest, TheShownCharacterIsTheTeamsMostFavouredWithTiesToTheEarlier) {
+  CharacterService::Create();
+  auto characters = CharacterService::gi();
+  for (auto [id, exp] : {std::pair{3, 10}, {4, 30}, {5, 30}}) {
+    auto record = std::make_shared<CharacterInfo>();
+    record->Id(id);
+    record->FavouriteExp(exp);
+    characters->characterDatas.Set(id, record);
+  }
+  struct Case {
+    std::array<int, 6> team;
+    int shown;
+  } cases[] = {
+      {{1, 3, 4, 0, 5, 0}, 4},
+      {{5, 0, 4, 1, 0, 0}, 5},
+      {{1, 0, 0, 0, 0, 6}, 1},  // a member without a record never wins
+      {{0, 1, 0, 0, 0, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    characters->CurTeam = c.team;
+    EXPECT_EQ(BattleOverView::GetShowRoleId(), c.shown) << c.team[0] << c.team[1] << c.team[2];
+  }
 }
 
 // ---- the portrait and the closing line
