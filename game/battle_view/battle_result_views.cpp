@@ -14,7 +14,6 @@
 #include "config/tables/text_tables.h"
 #include "config/texts.h"
 #include "core/audio_manager.h"
-#include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -23,12 +22,14 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/tween/shortcuts.h"
+#include "engine/tween/tween_animation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_data.h"
 #include "game/battle/battle_helper.h"
@@ -37,7 +38,9 @@
 #include "game/battle_view/battle_cut_in_show_view.h"
 #include "game/battle_view/battle_rt_mgr.h"
 #include "game/battle_view/battle_view_util.h"
+#include "game/battle_view/pre_battle_screen.h"
 #include "game/characters/character_service.h"
+#include "game/characters/favour_details.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/models/custom_animation_player.h"
 #include "game/models/model_mouth.h"
@@ -129,8 +132,22 @@ void BattleOverView::SetRoleImgAndDialog(bool isWin) {
       if (usingRT) img->texture(usingRT->RT.get());
     }
   }
-  // The line follows the portrait's slide; without one it is shown at once.
-  SetEndDialog(isWin);
+  // The line follows the portrait's slide; a layout without one shows it at once.
+  auto* slide = roleImgTween.get();
+  auto* rect = slide ? dynamic_cast<engine::RectTransform*>(slide->transform()) : nullptr;
+  if (!rect) {
+    SetEndDialog(isWin);
+    return;
+  }
+  if (roleImgSlide_) roleImgSlide_->Kill();
+  // Each showing slides in from where the layout put the portrait.
+  if (!roleImgFrom_) roleImgFrom_ = rect->anchoredPosition();
+  rect->anchoredPosition(*roleImgFrom_);
+  engine::Ref<BattleOverView> self(this);
+  roleImgSlide_ = engine::DoAnchorPos(rect, {slide->endValueV3.x, slide->endValueV3.y}, slide->duration);
+  roleImgSlide_->SetDelay(slide->delay).OnComplete([self, isWin] {
+    if (self) self->SetEndDialog(isWin);
+  });
 }
 
 void BattleOverView::SetEndDialog(bool isWin) {
@@ -147,20 +164,31 @@ void BattleOverView::SetEndDialog(bool isWin) {
     }
   }
   if (auto* t = dialogTxt.get()) t->text(text);
-  if (line) PlayEndExpression(line->Expression);
-  if (line && !line->Voice.empty())
-    if (auto audio = AudioManager::gi())
-      if (auto resources = ResourceManager::gi())
-        if (auto* clip = resources->LoadResources<engine::AudioClip>("AudioClip/FightTalk/" +
-                                                                     audio->CombineUniformSuffix(line->Voice)))
-          audio->PlayVoice(clip);
+  if (auto* go = dialogGo.get())
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(go->transform()))
+      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+  if (!line) return;
+  PlayEndExpression(line->Expression);
+  PlayEndVoice(*line);
+}
+
+void BattleOverView::PlayEndVoice(const FightTalkModel& endDialog) {
+  if (endDialog.Voice.empty()) return;
+  auto audio = AudioManager::gi();
+  auto resources = ResourceManager::gi();
+  if (!audio || !resources) return;
+  // A voice that does not load is skipped (the loader logs it).
+  if (auto* clip = resources->LoadResources<engine::AudioClip>("AudioClip/FightTalk/" +
+                                                               audio->CombineUniformSuffix(endDialog.Voice)))
+    audio->PlayVoice(clip, false, false, {}, MixerGroup::Main);
 }
 
 // The closing line's face on the portrait's model: its mouth stops following the sound while the clip plays.
 void BattleOverView::PlayEndExpression(const std::string& expression) {
   engine::GameObject* go = usingRT && usingRT->L2D ? usingRT->L2D->Go.get() : nullptr;
-  if (!go || expression.empty()) return;
+  if (!go) return;
   for (auto* mouth : go->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
+  if (expression.empty()) return;
   auto clip = CAT2SO::Load("CATs/" + expression);
   if (!clip) return;  // logged by the loader; the line goes on without a face
   auto players = go->GetComponentsInChildren<CustomAnimationPlayer>(true);
@@ -172,25 +200,42 @@ void BattleOverView::PlayEndExpression(const std::string& expression) {
   players.front()->PlayACustomAnimation(clip->customAnimation);
 }
 
+// A stage whose row or record is missing counts as untouched today: the stage's whole limit.
 int BattleOverView::GetRemainCount() {
   const BattleConfigData* cfg = Cfg();
   if (!cfg) return 0;
+  const std::string stage = std::to_string(cfg->StageId);
   if (cfg->FightType == FightType::Daily) {
     auto rows = DailyStageDB::gi();
     auto row = rows ? rows->GetDataById(cfg->StageId) : nullptr;
+    if (!row) {
+      engine::console::Error("BattleOverView: daily stage " + stage + " has no row");
+      return cfg->LimitNum;
+    }
     auto daily = DailyMissionService::gi();
-    return row && daily ? daily->GetRemainNum(row->Type) : 0;
+    return daily ? daily->GetRemainNum(row->Type) : cfg->LimitNum;
   }
   if (BattleHelper::IsMainStage(cfg->FightType)) {
     auto rows = StageDataDB::gi();
     auto row = rows ? rows->GetDataById(cfg->StageId) : nullptr;
+    if (!row) {
+      engine::console::Error("BattleOverView: main stage " + stage + " has no row");
+      return cfg->LimitNum;
+    }
     auto chapters = ChapterService::gi();
-    if (!row || !chapters) return cfg->LimitNum;
-    auto chapter = chapters->ChapterDataDict.find(row->Chapter);
-    if (chapter == chapters->ChapterDataDict.end()) return cfg->LimitNum;
-    auto stage = chapter->second.find(cfg->StageId);
-    if (stage == chapter->second.end() || !stage->second || !stage->second->HasFightResult) return cfg->LimitNum;
-    return stage->second->FightResult.RemainingCount;
+    const StageData* record = nullptr;
+    if (chapters) {
+      auto chapter = chapters->ChapterDataDict.find(row->Chapter);
+      if (chapter != chapters->ChapterDataDict.end()) {
+        auto it = chapter->second.find(cfg->StageId);
+        if (it != chapter->second.end()) record = it->second.get();
+      }
+    }
+    if (!record) {
+      engine::console::Error("BattleOverView: no record of stage " + stage + " in chapter " + std::to_string(row->Chapter));
+      return cfg->LimitNum;
+    }
+    return record->HasFightResult ? record->FightResult.RemainingCount : cfg->LimitNum;
   }
   return 0;
 }
@@ -240,7 +285,11 @@ void BattleDropItem::SetData(std::any value) {
   const auto& [npc, element] = model;
   if (!element) return;
   if (auto* item = uiGameItem.get()) {
-    item->WithResource(*element);
+    item->WithResource(*element)->WithoutName()->WithOnClickCallback(CallBack<>([] {
+      // The item view opens in its own layer, under the result screen; it is lifted above it.
+      if (engine::GameObject* info = ViewMgr::GetShownView(ViewMap::UIItemView))
+        if (auto* top = ViewMgr::vTopHolder.get()) info->transform()->SetParent(top, false);
+    }));
     item->gameObject()->SetActive(npc == 0);
   }
   if (npc != 0) {
@@ -313,19 +362,20 @@ void BattleWinView::Init() {
   if (auto* b = shareBtn.get())
     b->onClick.AddListener(CallBack<>([self] {
       if (self && !ViewMgr::ShowView<BattleCutInShowView>(std::any(self->battleCutInShowViewModel), ViewMgr::vTopHolder.get()))
-        Logger::LogError("BattleWinView: the share screen could not be shown");
+        engine::console::Error("BattleWinView: the share screen could not be shown");
     }));
 }
 
 void BattleWinView::OnEnabled() {
   BattleOverView::OnEnabled();
   engine::Ref<BattleWinView> self(this);
-  Messenger::AddEventListener(Notif::DAILY_STAGE_REMAIN_COUN_UPD, this, CallBack<int, int>([self](int, int) {
-                                if (self) self->SetRemainTimes();
+  Messenger::AddEventListener(Notif::DAILY_STAGE_REMAIN_COUN_UPD, this,
+                              CallBack<int, int>([self](int dailyType, int remainCount) {
+                                if (self) self->RefreshDailyRemainCount(dailyType, remainCount);
                               }));
   Messenger::AddEventListener(Notif::UPDATE_STAGE_NODE, this, CallBack<std::shared_ptr<StageData>>(
-                                                                  [self](std::shared_ptr<StageData>) {
-                                                                    if (self) self->SetRemainTimes();
+                                                                  [self](std::shared_ptr<StageData> stageData) {
+                                                                    if (self) self->RefreshMainStageRemainTimes(stageData);
                                                                   }));
 }
 
@@ -441,7 +491,7 @@ bool BattleWinView::IsNotShowDropItem(const PTGameElement& dropItem) const {
 
 void BattleWinView::ShowLevelUpAndDrops() {
   for (size_t k = 0; k < model->LevelUps.size(); ++k)
-    if (auto* cell = GetItem<ViewComponent>(levelUpContent.get(), k + 1))
+    if (auto* cell = GetItem<RoleLevelUpItem>(levelUpContent.get(), k + 1))
       cell->SetData(std::any(model->LevelUps[k]));
   shownDrops.clear();
   for (const auto& [npc, elements] : model->NpcDrops) {
@@ -563,6 +613,10 @@ void BattleWinView::SetRemainTimes() {
   t->text(ReturnTextById(230) + " " + std::to_string(GetRemainCount()) + "/" + std::to_string(cfg->LimitNum));
 }
 
+// The count is read afresh from the services, whatever the event says.
+void BattleWinView::RefreshMainStageRemainTimes(std::shared_ptr<StageData>) { SetRemainTimes(); }
+void BattleWinView::RefreshDailyRemainCount(int, int) { SetRemainTimes(); }
+
 void BattleWinView::SetBtns() {
   const int type = static_cast<int>(model->FightType);
   onlyLeave = type >= 0 && type <= 7 && ((0xb5 >> type) & 1) != 0;
@@ -609,6 +663,8 @@ void BattleFailView::OnEnabled() {
 }
 
 void BattleFailView::OnStart() {
+  // Marks the screen started, so the framework's own start step does not set it up a second time.
+  BattleOverView::OnStart();
   if (auto audio = AudioManager::gi()) audio->StopBgm(true);
   battle_view::ViewSound("sound_effect_BattleFail.ogg");
   SetRoleImgAndDialog(false);
@@ -628,6 +684,13 @@ void BattleFailView::SetBattleFailTips() {
   }
 }
 
+// ---- the level list's placeholders
+
+void BattleLevelItem::GoPreBattleView() {
+  if (!ViewMgr::ShowView<UIPreBattle>())
+    engine::console::Error("BattleLevelItem: the pre-battle screen could not be shown");
+}
+
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::BattleWinViewModel, varel::game::VModel) {}
@@ -635,6 +698,7 @@ ENGINE_REGISTER(varel::game::BattleFailViewModel, varel::game::VModel) {}
 ENGINE_REGISTER(varel::game::BattleOverView, varel::game::View) {
   using V = varel::game::BattleOverView;
   t.Field("roleImg", &V::roleImg);
+  t.Field("roleImgTween", &V::roleImgTween);
   t.Field("dialogGo", &V::dialogGo);
   t.Field("dialogTxt", &V::dialogTxt);
 }
@@ -681,8 +745,11 @@ ENGINE_REGISTER(varel::game::BattleWinView, varel::game::BattleOverView) {
 ENGINE_REGISTER(varel::game::BattleFailView, varel::game::BattleOverView) {
   using V = varel::game::BattleFailView;
   t.Field("model", &V::model, engine::Visibility::Private);
+  t.Field("scroll", &V::scroll);
   t.Field("tipsContent", &V::tipsContent);
   t.Field("btnConfirm", &V::btnConfirm);
 }
+ENGINE_REGISTER(varel::game::BattleLevelItem, engine::Component) {}
+ENGINE_REGISTER(varel::game::BattleLevelList, engine::Component) {}
 ENGINE_REGISTER(varel::game::BattleWinViewController, varel::game::IUIController) {}
 ENGINE_REGISTER(varel::game::BattleFailViewController, varel::game::IUIController) {}

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
@@ -30,6 +31,7 @@ class RawImage;
 class RectTransform;
 class ScrollRect;
 class Text;
+class TweenAnimation;
 }  // namespace engine
 
 namespace varel::game {
@@ -39,6 +41,8 @@ class UIGameItem;
 }
 struct BattleRT;
 struct BattleFailTipsModel;
+struct FightTalkModel;
+class StageData;
 class BattleCutInShowViewModel;
 
 using DropElement = std::shared_ptr<const PTGameElement>;
@@ -60,6 +64,8 @@ struct BattleFailViewModel : VModel {};
 class BattleOverView : public View {
  public:
   engine::Ref<engine::RawImage> roleImg;
+  // The layout's slide of the portrait (its end position and timing); the closing line waits for it.
+  engine::Ref<engine::TweenAnimation> roleImgTween;
   engine::Ref<engine::GameObject> dialogGo;
   engine::Ref<engine::Text> dialogTxt;
   std::shared_ptr<BattleRT> usingRT;
@@ -69,6 +75,7 @@ class BattleOverView : public View {
   static int GetShowRoleId();
   void SetEndDialog(bool isWin);
   void PlayEndExpression(const std::string& expression);
+  void PlayEndVoice(const FightTalkModel& endDialog);
   // Attempts left on the battle's stage today.
   static int GetRemainCount();
   // Whether the stage can be fought again now; tells the player why not.
@@ -76,6 +83,10 @@ class BattleOverView : public View {
   void Restart();
   void Jump2Sweep();
   void QuitBattle();
+
+ private:
+  engine::TweenRef roleImgSlide_;
+  std::optional<engine::Vector2> roleImgFrom_;
 };
 
 // One drop: face down (who dropped it) while its enemy is shown, then flipped to the item.
@@ -150,6 +161,8 @@ class BattleWinView : public BattleOverView {
   void StartScrollAnim();
   void DoDropsFlipAnim();
   void SetRemainTimes();
+  void RefreshMainStageRemainTimes(std::shared_ptr<StageData> stageData);
+  void RefreshDailyRemainCount(int dailyType, int remainCount);
   void SetBtns();
 
  protected:
@@ -163,6 +176,7 @@ class BattleWinView : public BattleOverView {
 class BattleFailView : public BattleOverView {
  public:
   std::shared_ptr<BattleFailViewModel> model;
+  engine::Ref<engine::ScrollRect> scroll;
   engine::Ref<engine::RectTransform> tipsContent;
   engine::Ref<engine::Button> btnConfirm;
   std::vector<int> shownTips;  // the tip rows shown, in order
@@ -174,6 +188,13 @@ class BattleFailView : public BattleOverView {
  protected:
   void OnEnabled() override;
 };
+
+// Layout pieces of a level list that carry no data; a layout may bind a cell's tap to the pre-battle screen.
+class BattleLevelItem : public engine::Component {
+ public:
+  static void GoPreBattleView();
+};
+class BattleLevelList : public engine::Component {};
 
 struct BattleRoleLevelUpViewModel : VModel {
   std::vector<std::pair<int, int>> LevelUps;  // (character id, new level)

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "core/audio_manager.h"
-#include "core/logger.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -39,15 +38,18 @@ void BattleRoleLevelUpView::OnSetData(std::any value) {
   // The model itself, not a copy: its completion must reach the screen.
   model = DataAs<BattleRoleLevelUpViewModel>(value);
   if (!model || model->LevelUps.empty()) {
-    Logger::LogError("BattleRoleLevelUp数据错误");
+    engine::console::Error("BattleRoleLevelUp数据错误");
     // Nothing to show: the win screen must still come.
     if (model && model->OnAllAnimOver) model->OnAllAnimOver();
     return;
   }
   showIdx = 0;
   ShowEntry(0);
-  MoveX(roleImgRect.get(), 0, 0.6f);
-  if (auto t = MoveX(bottomTrans.get(), 0, 0.8f)) t->SetEase(engine::Ease::Linear);
+  if (auto t = MoveX(roleImgRect.get(), 0, 0.6f)) tweens_.push_back(t);
+  if (auto t = MoveX(bottomTrans.get(), 0, 0.8f)) {
+    t->SetEase(engine::Ease::Linear);
+    tweens_.push_back(t);
+  }
   engine::Ref<BattleRoleLevelUpView> self(this);
   auto reveal = [self] {
     if (self) self->LevelReveal([self] {
@@ -119,7 +121,10 @@ void BattleRoleLevelUpView::StartExitAnim(std::function<void()> onFinallyEnd) {
     tweens_.push_back(engine::Tweens::To(cg, [cg] { return cg->alpha(); }, [cg](float a) { cg->alpha(a); }, 0.0f, 0.3f));
   if (auto* name = roleName.get())
     if (auto* rect = dynamic_cast<engine::RectTransform*>(name->transform()))
-      if (auto t = MoveX(rect, -Width(rect), 0.3f)) t->SetEase(engine::Ease::Linear);
+      if (auto t = MoveX(rect, -Width(rect), 0.3f)) {
+        t->SetEase(engine::Ease::Linear);
+        tweens_.push_back(t);
+      }
   auto t = MoveX(roleImgRect.get(), -1500, 0.6f);
   if (!t) {
     if (onFinallyEnd) onFinallyEnd();
@@ -155,7 +160,10 @@ void BattleRoleLevelUpView::StartEnterAnim(std::function<void()> onFianlEnd) {
   if (auto* rect = roleImgRect.get()) rect->anchoredPosition({1500, 0});
   if (auto* name = roleName.get())
     if (auto* rect = dynamic_cast<engine::RectTransform*>(name->transform()))
-      if (auto t = MoveX(rect, 0, 0.6f)) t->SetEase(engine::Ease::Linear);
+      if (auto t = MoveX(rect, 0, 0.6f)) {
+        t->SetEase(engine::Ease::Linear);
+        tweens_.push_back(t);
+      }
   engine::Ref<BattleRoleLevelUpView> self(this);
   auto reveal = [self, onFianlEnd] {
     if (self) self->LevelReveal([self, onFianlEnd] {
@@ -185,6 +193,7 @@ void BattleRoleLevelUpView::ResetAnimState() {
   if (auto* t = outlineLevelTxt.get()) t->transform()->localScale({3, 3, 3});
 }
 
+// Every running tween stops first, so none moves a part after it was put back.
 void BattleRoleLevelUpView::OnDisabled() {
   for (auto& t : tweens_)
     if (t) t->Kill();
