@@ -100,8 +100,11 @@ void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType tal
   if (!line->Voice.empty()) {
     auto audio = AudioManager::gi();
     const std::string path = std::string(DialogVoicePath) + line->Voice;
-    command.voice = ResourceManager::LoadByResources<engine::AudioClip>(
-        audio ? audio->CombineUniformSuffix(path) : path + ".ogg");
+    // The resource manager resolves the file by its suffix; a voice that does not load leaves the line mute.
+    auto resources = ResourceManager::gi();
+    command.voice = resources ? resources->LoadResources<engine::AudioClip>(
+                                    audio ? audio->CombineUniformSuffix(path) : path + ".ogg")
+                              : nullptr;
   }
   if (DialogIsNpc(line->RoleId)) {
     auto npcs = NpcDB::gi();

@@ -215,6 +215,24 @@ TEST_F(BattleDialogHeadTest, ACharacterSpeaksWithItsLiveModelAndGivesItBackAtThe
   EXPECT_FALSE(character->activeSelf());
 }
 
+// A 9-second voice over two texts: each stays 4.5 seconds.
+TEST_F(BattleDialogHeadTest, AVoicedLineSharesTheVoiceAmongItsTexts) {
+  int done = 0;
+  auto line = Line(5, 3, "1|2");
+  line->Voice = "nine_seconds";
+  view->Popup({line}, FightTalkType::START, [&] { ++done; });
+  driver.Step();
+  EXPECT_NEAR(view->selfDialog->wordsWaitTime, 4.5f, 0.01f);
+  driver.StepSeconds(4.0f);
+  EXPECT_EQ(Shown(view->selfDialog), "first");
+  driver.StepSeconds(1.0f);
+  EXPECT_EQ(Shown(view->selfDialog), "second");
+  driver.StepSeconds(4.0f);
+  EXPECT_EQ(done, 0);
+  driver.StepSeconds(1.0f);
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(BattleDialogHeadTest, AnEnemysHeadIsAPictureOrALiveModelByItsLine) {
   const struct {
     const char* name;
