@@ -332,8 +332,18 @@ void BattleDialogView::Popup(std::vector<std::shared_ptr<FightTalkModel>> lines,
   }
   if (callBack) callBacks_.push_back(std::move(callBack));
   if (talkType == FightTalkType::START && !lines.empty()) {
-    if (BattleDialog* d = selfDialog.get()) d->Clear();
-    if (BattleDialog* d = enemyDialog.get()) d->Clear();
+    bool dropped = false;
+    for (BattleDialog* d : {selfDialog.get(), enemyDialog.get()})
+      if (d) {
+        dropped = dropped || !d->commandQueue.empty();
+        d->Clear();
+      }
+    // The line a bubble was handed but had not started is gone, and with it the bubble's call back here:
+    // the view goes on with the next line itself.
+    if (dropped && normalState == State::Running) {
+      Execute();
+      return;
+    }
   }
   if (normalState == State::Running) return;
   Messenger::DispatchEvent(Notif::BATTLE_DIALOG_SWITCH, true);

@@ -71,6 +71,7 @@ class BattleDialog : public engine::Component {
 
   // `talkType` picks how the content reads: one of its ";" alternatives for all kinds but START and DIE.
   void Popup(std::shared_ptr<FightTalkModel> line, FightTalkType talkType, std::function<void()> callBack);
+  // Drops the lines not yet started, with their completions: the view goes on by itself.
   void Clear() { commandQueue.clear(); }
   void ReturnRT();
 

@@ -178,6 +178,20 @@ TEST_F(BattleDialogTest, NoContinuationIsLost) {
   EXPECT_EQ(switches, (std::vector<bool>{true, true, false}));
 }
 
+// A wave's lines drop a line a bubble was handed but has not started; what waited on it still runs.
+TEST_F(BattleDialogTest, AWavesLinesDropAPendingLineButNotItsContinuation) {
+  std::vector<std::string> ran;
+  view->Popup({Line(9, 2, "1")}, FightTalkType::ACTION, [&] { ran.push_back("action"); });
+  view->Popup({Line(1, 10001, "2")}, FightTalkType::START, [&] { ran.push_back("wave"); });
+  driver.Step();
+  EXPECT_EQ(Shown(view->enemyDialog), "second") << "the wave's line plays";
+  EXPECT_EQ(Shown(view->selfDialog), "");
+  driver.StepSeconds(10);
+  EXPECT_EQ(ran, (std::vector<std::string>{"action", "wave"}));
+  EXPECT_FALSE(view->IsRunning());
+  EXPECT_EQ(switches, (std::vector<bool>{true, false}));
+}
+
 TEST_F(BattleDialogTest, LinesOfOneCallPlayInIdOrder) {
   view->Popup({Line(7, 2, "2"), Line(6, 2, "1")}, FightTalkType::START, {});
   driver.Step();
