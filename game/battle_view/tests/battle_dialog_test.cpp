@@ -1,5 +1,5 @@
-// Battle lines on a manual clock: how long each text stays, and that no continuation is lost when lines
-// of different moments meet.
+// Battle lines on a manual clock: how long each text stays, that no continuation is lost when lines of
+// different moments meet, and the speakers' heads: pictures, or live models in rigs lent for the line.
 #include "game/battle_view/battle_dialog.h"
 
 #include <nlohmann/json.hpp>
