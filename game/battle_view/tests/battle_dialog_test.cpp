@@ -83,7 +83,7 @@ class BattleDialogHeadTest : public BattleDialogTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/battle_view/tests/fixtures/Resources");
     ResourceManager::Create(true);
     RoleDB::Create();
-    RoleDB::gi()->Init(json{{"Role", {{{"Id", 3}, {"Type", 2}}}}});
+    RoleDB::gi()->Init(json{{"Role", {{{"Id", 3}, {"Type", 2}}, {{"Id", 20}, {"Type", 3}, {"RoleId", 0}}}}});
     CutInConfigDB::Create();
     CutInConfigDB::gi()->Init(json{{"CutInConfig",
                                     {{{"Id", 1}, {"RoleId", 3}, {"TalkPos", "1|2|3"}},
@@ -247,23 +247,27 @@ TEST_F(BattleDialogHeadTest, AVoicedLineSharesTheVoiceAmongItsTexts) {
   EXPECT_EQ(done, 1);
 }
 
-TEST_F(BattleDialogHeadTest, AnEnemysHeadIsAPictureOrALiveModelByItsLine) {
+// Enemies and NPC assistants: a picture or a live model placed by the line's cut-in row.
+TEST_F(BattleDialogHeadTest, AnNpcsHeadIsAPictureOrALiveModelByItsLine) {
+  engine::GameObject* assistant = Model(20, "Role4");
   const struct {
     const char* name;
-    int headType, cutInId;
+    int unit, headType, cutInId;
     bool live;
     float y;  // the live model's height in its rig
   } cases[] = {
-      {"static picture", 0, 40, false, 0},
-      {"live model", 2, 40, true, 5},
-      {"live model without its cut-in row", 2, 41, false, 0},
+      {"enemy, static picture", 10001, 0, 40, false, 0},
+      {"enemy, live model", 10001, 2, 40, true, 5},
+      {"enemy, live model without its cut-in row", 10001, 2, 41, false, 0},
+      {"NPC assistant, static picture", 20, 0, 40, false, 0},
+      {"NPC assistant, live model", 20, 2, 40, true, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     log.Clear();
-    view->Popup({Headed(Line(7, 10001, "1"), c.headType, c.cutInId, "smile")}, FightTalkType::DIE, {});
+    view->Popup({Headed(Line(7, c.unit, "1"), c.headType, c.cutInId, "smile")}, FightTalkType::DIE, {});
     driver.Step();
-    const auto& bubble = view->enemyDialog;
+    const auto& bubble = c.unit == 20 ? view->selfDialog : view->enemyDialog;
     EXPECT_EQ(bubble->UsingRT != nullptr, c.live);
     EXPECT_EQ(Live(bubble)->gameObject()->activeSelf(), c.live);
     EXPECT_EQ(Still(bubble)->gameObject()->activeSelf(), c.headType == 0);
@@ -272,7 +276,7 @@ TEST_F(BattleDialogHeadTest, AnEnemysHeadIsAPictureOrALiveModelByItsLine) {
       EXPECT_FLOAT_EQ(bubble->UsingRT->Holder->localPosition().y, c.y);
       EXPECT_FLOAT_EQ(Live(bubble)->rectTransform()->anchoredPosition().x, 31.5f);
       EXPECT_FLOAT_EQ(Live(bubble)->rectTransform()->anchoredPosition().y, -67.5f);
-      EXPECT_EQ(enemy->transform()->parent(), bubble->UsingRT->Holder.get());
+      EXPECT_EQ((c.unit == 20 ? assistant : enemy)->transform()->parent(), bubble->UsingRT->Holder.get());
     }
     if (c.cutInId == 41) {
       EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no talk position in cut-in row 41"));
