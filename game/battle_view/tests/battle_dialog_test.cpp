@@ -6,6 +6,7 @@
 
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/character_tables.h"
+#include "config/table_hooks.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -190,6 +191,32 @@ TEST_F(BattleDialogTest, AWavesLinesDropAPendingLineButNotItsContinuation) {
   EXPECT_EQ(ran, (std::vector<std::string>{"action", "wave"}));
   EXPECT_FALSE(view->IsRunning());
   EXPECT_EQ(switches, (std::vector<bool>{true, false}));
+}
+
+// Falling below one threshold, then below both: each low-health line is said once for the unit.
+TEST_F(BattleDialogTest, EachLowHealthLineIsSaidOncePerUnit) {
+  const auto saved = TableHooks::Get().mainStoryBattle;
+  TableHooks::Get().mainStoryBattle = [] { return true; };
+  FightTalkDB::Create();
+  FightTalkDB::gi()->Init(json{{"FightTalk",
+                                {{{"Id", 11}, {"StageId", 0}, {"RoleId", 3}, {"TargetId", 3}, {"TalkType", 7},
+                                  {"Parm1", 5000}, {"Content", "1"}},
+                                 {{"Id", 12}, {"StageId", 0}, {"RoleId", 3}, {"TargetId", 3}, {"TalkType", 7},
+                                  {"Parm1", 2000}, {"Content", "2"}}}}});
+  view->StartHpLowDialog({{3, 100, 45}}, {});
+  driver.Step();
+  EXPECT_EQ(Shown(view->selfDialog), "first");
+  driver.StepSeconds(5);
+  view->StartHpLowDialog({{3, 100, 15}}, {});
+  driver.Step();
+  EXPECT_EQ(Shown(view->selfDialog), "second") << "the first line is not said again";
+  driver.StepSeconds(5);
+  EXPECT_FALSE(view->IsRunning());
+  view->StartHpLowDialog({{3, 100, 10}}, {});
+  EXPECT_FALSE(view->IsRunning()) << "nothing left to say";
+  EXPECT_EQ(view->talked[3], (std::vector<int>{11, 12}));
+  EXPECT_EQ(switches, (std::vector<bool>{true, false, true, false}));
+  TableHooks::Get().mainStoryBattle = saved;
 }
 
 TEST_F(BattleDialogTest, LinesOfOneCallPlayInIdOrder) {
