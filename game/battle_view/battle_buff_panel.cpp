@@ -30,6 +30,8 @@
 #include "game/battle_view/battle_view_util.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
+#include "ui/widgets/scroll_view_util.h"
+#include "ui/widgets/ui_extension.h"
 
 namespace varel::game {
 namespace {
@@ -149,6 +151,8 @@ void BattleBuffPanel::Init() {
     }
     self->Close();
   });
+  for (auto* tgl : {tglSkill.get(), tglBuff.get()})
+    if (tgl) UIExtension::AddDownSound<engine::Toggle>(tgl, kPanelSound);
   if (auto* tgl = tglBuff.get())
     tgl->onValueChanged.AddListener(engine::Delegate<bool>([self](bool on) {
       if (self && on)
@@ -158,7 +162,7 @@ void BattleBuffPanel::Init() {
 
 void BattleBuffPanel::OnEnabled() {
   View::OnEnabled();
-  if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Cancel.ogg");
+  if (auto audio = AudioManager::gi()) audio->PlayUISound(kPanelSound, false, {}, 1.0f);
   if (!paused_) {
     paused_ = true;
     BattleViewModel::Pause(this);
@@ -167,7 +171,7 @@ void BattleBuffPanel::OnEnabled() {
 
 void BattleBuffPanel::OnDisabled() {
   View::OnDisabled();
-  if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Cancel.ogg");
+  if (auto audio = AudioManager::gi()) audio->PlayUISound(kPanelSound, false, {}, 1.0f);
   ResetBuffInfoItem();
   if (paused_) {
     paused_ = false;
@@ -249,46 +253,59 @@ void BattleBuffPanel::SetBuffInfoItems(BattleUnit& battleRole) {
   if (auto* bg = noBuffBg.get()) bg->SetActive(noBuffs);
 }
 
+void BattleBuffPanel::AddRoleSkill(int skillId) {
+  if (skillId == 0) return;
+  auto skills = SkillDB::gi();
+  auto row = skills ? skills->GetDataById(skillId) : nullptr;
+  if (row && !row->Icon.empty()) shownSkills.push_back(skillId);
+}
+
 void BattleBuffPanel::SetRoleSkills(Role& role) {
   shownSkills.clear();
+  AddRoleSkill(role.NormalAtkSkillId);
+  AddRoleSkill(role.ActiveSkillId);
+  for (int id : role.autoSkills) AddRoleSkill(id);
+  for (int id : role.triggerSkills) AddRoleSkill(id);
   auto skills = SkillDB::gi();
-  auto add = [&](int id) {
-    if (id == 0 || !skills) return;
-    auto row = skills->GetDataById(id);
-    if (row && !row->Icon.empty()) shownSkills.push_back(id);
-  };
-  add(role.NormalAtkSkillId);
-  add(role.ActiveSkillId);
-  for (int id : role.autoSkills) add(id);
-  for (int id : role.triggerSkills) add(id);
-  if (!skillItemParent || !skillItemGo) return;
+  if (!skillItemParent || !skillItemGo || !skills) return;
   // Entries are reused from one opening to the next; spare ones are hidden.
-  auto children = skillItemParent->children();
-  for (size_t k = 0; k < shownSkills.size(); ++k) {
-    engine::Transform* entry = k < children.size() ? children[k] : nullptr;
-    if (!entry) entry = engine::Instantiate(skillItemGo.get(), skillItemParent.get())->transform();
-    entry->gameObject()->SetActive(true);
+  const auto entries = ScrollViewUtil::CreatePrefab<engine::Transform>(
+      nullptr, skillItemParent.get(), skillItemGo.get(), static_cast<int>(shownSkills.size()));
+  for (size_t k = 0; k < entries.size() && k < shownSkills.size(); ++k) {
     const int id = shownSkills[k];
-    auto row = skills->GetDataById(id);
     auto cd = role.skill_cd.find(id);
-    const int cooldown = cd == role.skill_cd.end() ? -1 : cd->second;
-    if (auto* t = entry->Find("Title/Name"))
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(ReturnTextById(row->Name));
-    if (auto* t = entry->Find("Title/Round")) {
-      const bool shown = row->Conds.empty() && row->SkillType == 2 && cooldown != -1;
-      t->gameObject()->SetActive(shown);
-      if (shown)
-        if (auto* text = t->gameObject()->GetComponent<engine::Text>())
-          if (auto texts = TextDB::gi())
-            if (auto r = texts->GetDataById(2152)) text->text(r->ReplaceParms(cooldown));
-    }
-    if (auto* t = entry->Find("Icon"))
-      if (auto* image = t->gameObject()->GetComponent<engine::Image>()) image->sprite(SpriteLoader::loadSkillIconSprite(id));
-    if (auto* t = entry->Find("Desc"))
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(skills->GetSkillDesc(id));
+    if (auto row = skills->GetDataById(id)) SetRoleSkill(*entries[k], *row, cd == role.skill_cd.end() ? -1 : cd->second);
   }
-  for (size_t k = shownSkills.size(); k < children.size(); ++k)
-    if (children[k]) children[k]->gameObject()->SetActive(false);
+}
+
+void BattleBuffPanel::SetRoleSkill(engine::Transform& itemTrans, const SkillModel& skillCfg, int skillCd) {
+  auto textAt = [&](const char* path) -> engine::Text* {
+    engine::Transform* t = itemTrans.Find(path);
+    return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  };
+  if (auto* text = textAt("Title/Name")) text->text(ReturnTextById(skillCfg.Name));
+  if (engine::Transform* round = itemTrans.Find("Title/Round")) {
+    // Only a trigger skill with no conditions counts down between uses.
+    const bool shown = skillCfg.Conds.empty() && skillCfg.SkillType == 2 && skillCd != -1;
+    round->gameObject()->SetActive(shown);
+    if (shown)
+      if (auto* text = textAt("Title/Round"))
+        if (auto texts = TextDB::gi())
+          if (auto r = texts->GetDataById(2152)) text->text(r->ReplaceParms(skillCd));
+  }
+  if (engine::Transform* t = itemTrans.Find("Icon"))
+    if (auto* image = t->gameObject()->GetComponent<engine::Image>())
+      image->sprite(SpriteLoader::loadSkillIconSprite(skillCfg.Id));
+  if (auto* text = textAt("Desc")) {
+    std::string desc;
+    try {
+      if (auto skills = SkillDB::gi()) desc = skills->GetSkillDesc(skillCfg.Id);
+    } catch (const std::exception& e) {
+      // One skill's broken description leaves its line empty; the panel still opens.
+      engine::console::Error(std::string("BattleBuffPanel: ") + e.what());
+    }
+    text->text(desc);
+  }
 }
 
 void BattleBuffPanel::SetRoleProps(Role& role) {

@@ -27,6 +27,7 @@ class BattleUnit;
 class BuffHandler;
 class Role;
 struct BuffModel;
+struct SkillModel;
 
 struct BattleBuffPanelModel : VModel {
   engine::Ref<BattleUnit> BattleRole;
@@ -54,6 +55,7 @@ class BuffInfoItem : public ViewComponent {
 class BattleBuffPanel : public View {
  public:
   static constexpr const char* kBuffInfoPrefab = "Prefabs/UI/Battle/BuffInfo.prefab";
+  static constexpr const char* kPanelSound = "sound_effect_Cancel.ogg";
 
   std::shared_ptr<BattleBuffPanelModel> model;
   engine::Ref<engine::RectTransform> panelTrans;
@@ -83,6 +85,10 @@ class BattleBuffPanel : public View {
   BuffInfoItem* GetBuffInfoItem();
   void SetBuffInfoItems(BattleUnit& battleRole);
   void SetRoleSkills(Role& role);
+  // Lists the skill when it is one (not 0) and its row has an icon.
+  void AddRoleSkill(int skillId);
+  // `skillCd` -1: the unit counts no cooldown of the skill.
+  void SetRoleSkill(engine::Transform& itemTrans, const SkillModel& skillCfg, int skillCd);
   void SetRoleProps(Role& role);
   void SetPanelPos(BattleUnit& battleRole);
   void SwitchPanel() {}

@@ -12,11 +12,14 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "core/utils/cells.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
+#include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/render/render_texture.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
@@ -26,7 +29,10 @@
 #include "game/battle/role.h"
 #include "game/battle/skill.h"
 #include "game/battle/wait_role.h"
+#include "game/battle_view/battle_rt_mgr.h"
 #include "game/battle_view/battle_view_model.h"
+#include "game/models/custom_animation_player.h"
+#include "game/models/model_mouth.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 
@@ -71,7 +77,15 @@ void BattleDialog::OnCreated() {
 
 void BattleDialog::OnDestroyed() {
   engine::Tweens::Kill(transform());
+  ReturnRT();
   engine::Component::OnDestroyed();
+}
+
+void BattleDialog::ReturnRT() {
+  if (!UsingRT) return;
+  const std::shared_ptr<BattleRT> rt = std::move(UsingRT);
+  UsingRT.reset();
+  if (auto rigs = BattleRTMgr::gi()) rigs->ReturnRT(rt);
 }
 
 void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType talkType, std::function<void()> callBack) {
@@ -86,8 +100,11 @@ void BattleDialog::Popup(std::shared_ptr<FightTalkModel> line, FightTalkType tal
   if (!line->Voice.empty()) {
     auto audio = AudioManager::gi();
     const std::string path = std::string(DialogVoicePath) + line->Voice;
-    command.voice = ResourceManager::LoadByResources<engine::AudioClip>(
-        audio ? audio->CombineUniformSuffix(path) : path + ".ogg");
+    // The resource manager resolves the file by its suffix; a voice that does not load leaves the line mute.
+    auto resources = ResourceManager::gi();
+    command.voice = resources ? resources->LoadResources<engine::AudioClip>(
+                                    audio ? audio->CombineUniformSuffix(path) : path + ".ogg")
+                              : nullptr;
   }
   if (DialogIsNpc(line->RoleId)) {
     auto npcs = NpcDB::gi();
@@ -152,7 +169,7 @@ void BattleDialog::RunCommand() {
 }
 
 void BattleDialog::ShowText() {
-  if (!current_.expression.empty()) current_.expression.pop_front();
+  PlayExpression();
   if (engine::Text* t = txtDialog.get()) t->text(current_.text.front());
   current_.text.pop_front();
 }
@@ -211,8 +228,64 @@ void BattleDialog::SetHeadImg(const FightTalkModel& line) {
     }
     if (line.HeadType != 2) return;
   }
-  // A live head needs a borrowed render rig, which the battle's render textures lend.
-  engine::console::Warning("BattleDialog: no render texture to lend for the head of " + std::to_string(line.RoleId));
+  // A live head: the speaker's standing model in a lent rig. An NPC's is placed by the line's cut-in row;
+  // a character's rig places it from the character's own row.
+  engine::Vector3 pos{0, 0, 0};
+  engine::Vector2 headAt{-2, -20};
+  if (DialogIsNpc(line.RoleId) || npcAssistant) {
+    auto cutIns = CutInConfigDB::gi();
+    auto row = cutIns ? cutIns->GetDataById(line.CutInId) : nullptr;
+    bool placed = row != nullptr;
+    if (row) {
+      try {
+        pos = Utils::ParseEncodedVec3(row->TalkPos, '|');
+      } catch (const std::exception&) {
+        placed = false;
+      }
+    }
+    if (!placed) {
+      // No stale face of the last speaker: the bubble goes without a head.
+      engine::console::Error("BattleDialog: line " + std::to_string(line.Id) + " has no talk position in cut-in row " +
+                             std::to_string(line.CutInId));
+      if (engine::Image* image = img.get()) image->gameObject()->SetActive(false);
+      if (engine::RawImage* raw = live2dImg.get()) raw->gameObject()->SetActive(false);
+      return;
+    }
+    headAt = {31.5f, -67.5f};
+  }
+  ReturnRT();
+  auto rigs = BattleRTMgr::gi();
+  if (!rigs) {
+    engine::console::Warning("BattleDialog: no render rigs for the head of " + std::to_string(line.RoleId));
+    return;
+  }
+  UsingRT = rigs->GetRT(BattleRTMgr::RTType::Talk, line.RoleId, pos);
+  if (engine::RawImage* raw = live2dImg.get()) {
+    raw->texture(UsingRT ? UsingRT->RT.get() : nullptr);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(raw->transform())) rect->anchoredPosition(headAt);
+    raw->gameObject()->SetActive(true);
+  }
+  if (engine::Image* image = img.get()) image->gameObject()->SetActive(false);
+}
+
+// The next expression on the lent model; its mouth stops following the voice while the clip plays.
+void BattleDialog::PlayExpression() {
+  if (!UsingRT || current_.expression.empty()) return;
+  const std::string name = current_.expression.front();
+  current_.expression.pop_front();
+  engine::GameObject* model = UsingRT->L2D ? UsingRT->L2D->Go.get() : nullptr;
+  if (!model) return;
+  for (auto* mouth : model->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
+  auto players = model->GetComponentsInChildren<CustomAnimationPlayer>(true);
+  if (players.empty()) {
+    engine::console::Error("BattleDialog: the model " + model->name() + " has no animation player");
+    return;
+  }
+  auto clip = CAT2SO::Load("CATs/" + name);
+  if (!clip) return;  // logged by the loader
+  players.front()->m_CAT2SO = clip;
+  engine::console::Log("expression: CATs/" + name);
+  players.front()->PlayACustomAnimation(clip->customAnimation);
 }
 
 // ---- view
@@ -238,8 +311,12 @@ void BattleDialogView::OnFirstFrame() {
                               }));
 }
 
-// The bus drops the view's listeners with it.
-void BattleDialogView::OnDestroyed() { engine::Component::OnDestroyed(); }
+// The bus drops the view's listeners with it; the bubbles' heads go back with the view.
+void BattleDialogView::OnDestroyed() {
+  if (BattleDialog* d = selfDialog.get()) d->ReturnRT();
+  if (BattleDialog* d = enemyDialog.get()) d->ReturnRT();
+  engine::Component::OnDestroyed();
+}
 
 void BattleDialogView::OnIntervene(std::shared_ptr<FightTalkModel> line, std::function<void()> callBack) {
   InterveneDialog(std::move(line), std::move(callBack));
@@ -255,8 +332,18 @@ void BattleDialogView::Popup(std::vector<std::shared_ptr<FightTalkModel>> lines,
   }
   if (callBack) callBacks_.push_back(std::move(callBack));
   if (talkType == FightTalkType::START && !lines.empty()) {
-    if (BattleDialog* d = selfDialog.get()) d->Clear();
-    if (BattleDialog* d = enemyDialog.get()) d->Clear();
+    bool dropped = false;
+    for (BattleDialog* d : {selfDialog.get(), enemyDialog.get()})
+      if (d) {
+        dropped = dropped || !d->commandQueue.empty();
+        d->Clear();
+      }
+    // The line a bubble was handed but had not started is gone, and with it the bubble's call back here:
+    // the view goes on with the next line itself.
+    if (dropped && normalState == State::Running) {
+      Execute();
+      return;
+    }
   }
   if (normalState == State::Running) return;
   Messenger::DispatchEvent(Notif::BATTLE_DIALOG_SWITCH, true);

@@ -2,7 +2,9 @@
 // The battle's lines: at wave starts, before actions, when a character steps in, at deaths and escapes,
 // at low health and when the battle is decided. The view queues the lines and feeds them one at a time
 // to the bubble of the speaker's side; a bubble slides in, shows each text of its line for its share of
-// the voice (2 seconds at least, on unscaled time), slides out and hands back.
+// the voice (2 seconds at least, on unscaled time), slides out and hands back. A live head is the speaker's
+// standing model in a render rig the bubble borrows for the line and gives back when the line ends or the
+// bubble goes.
 //
 // Continuations are never lost: a call without a completion action keeps the one waiting, and one that
 // comes while another waits runs after it. The waiting actions are taken out before they run, so an action
@@ -29,6 +31,7 @@ class Text;
 namespace varel::game {
 
 class WaitRole;
+struct BattleRT;
 
 class BattleDialog : public engine::Component {
   ENGINE_REFLECT(BattleDialog)
@@ -63,11 +66,14 @@ class BattleDialog : public engine::Component {
   float wordsWaitTime = kMinWordsTime;
   State state = State::Idle;
   std::deque<DialogCommand> commandQueue;
+  // The render rig lent for the speaker's live head while its line plays.
+  std::shared_ptr<BattleRT> UsingRT;
 
   // `talkType` picks how the content reads: one of its ";" alternatives for all kinds but START and DIE.
   void Popup(std::shared_ptr<FightTalkModel> line, FightTalkType talkType, std::function<void()> callBack);
+  // Drops the lines not yet started, with their completions: the view goes on by itself.
   void Clear() { commandQueue.clear(); }
-  void ReturnRT() {}
+  void ReturnRT();
 
   // Where the bubble rests while shown, and where it waits off screen.
   float ShownX() const { return isSelf ? -25.0f : 30.0f; }
@@ -83,6 +89,7 @@ class BattleDialog : public engine::Component {
   void WaitText();
   void CloseDialog();
   void SetHeadImg(const FightTalkModel& line);
+  void PlayExpression();
   void Slide(float x, std::function<void()> then);
 
   DialogCommand current_;

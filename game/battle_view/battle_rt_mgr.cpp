@@ -1,5 +1,6 @@
 #include "game/battle_view/battle_rt_mgr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -238,15 +239,9 @@ std::shared_ptr<BattleRT> BattleRTMgr::GetRT(RTType rtType, int roleId, const en
     model = models ? models->GetRoleL2D(kind, roleId) : nullptr;
     if (!standing) pos = {2.93f, -2.87f, 20};
   } else {
-    auto role = RoleRow(roleId);
-    const int cutInRole = role && role->Type == 1 ? roleId : role ? role->RoleId : roleId;
-    std::shared_ptr<CutInConfigModel> row;
-    if (auto db = CutInConfigDB::gi())
-      for (const auto& r : db->GetAllData())
-        if (r && r->RoleId == cutInRole) {
-          row = r;
-          break;
-        }
+    // Filed under the character the unit shows, as the portraits find it: an assistant's own character.
+    auto db = CutInConfigDB::gi();
+    auto row = db ? db->GetDataByProperty("RoleId", ModelIdOf(roleId)) : nullptr;
     if (!row) {
       engine::console::Error("BattleRTMgr: no cut-in row of role " + std::to_string(roleId));
     } else {
@@ -269,6 +264,12 @@ std::shared_ptr<BattleRT> BattleRTMgr::GetRT(RTType rtType, int roleId, const en
 
 void BattleRTMgr::ReturnRT(const std::shared_ptr<BattleRT>& rt) {
   if (!rt) return;
+  // A rig of an earlier battle (destroyed by ClearRT) or one already idle must not be lent again.
+  if (std::find(AllRTs.begin(), AllRTs.end(), rt) == AllRTs.end()) {
+    engine::console::Warning("BattleRTMgr: a rig of an earlier battle was given back");
+    return;
+  }
+  if (std::find(RTPool.begin(), RTPool.end(), rt) != RTPool.end()) return;
   if (rt->Camera) rt->Camera->enabled(false);
   if (rt->L2D)
     if (auto models = BattleLive2DMgr::gi()) models->Return(rt->L2D);

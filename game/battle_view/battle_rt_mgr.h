@@ -82,6 +82,7 @@ class BattleRTMgr : public SingleMonoBehaviour<BattleRTMgr> {
   // A rig with the unit's model mounted and its camera on; the model is missing (logged) when the unit has
   // none of that kind or no cut-in row.
   std::shared_ptr<BattleRT> GetRT(RTType rtType, int roleId, const engine::Vector3& l2dPos);
+  // Gives the rig and its model back; a rig already idle, or one of an earlier battle, is ignored.
   void ReturnRT(const std::shared_ptr<BattleRT>& rt);
   std::shared_ptr<BattleRT> GetIdleRT();
   std::shared_ptr<BattleRT> CreateRT();

@@ -32,9 +32,24 @@ class BattleBuffPanelTest : public varel::testing::GameTest {
     GameTest::SetUp();
     testing::MakeScreenRoot();
     TextDB::Create();
-    TextDB::gi()->Init(json{{"Text", {{{"Id", 31}, {"Text", "Stone skin"}}, {{"Id", 32}, {"Text", "Slow"}}}}});
+    TextDB::gi()->Init(json{{"Text",
+                             {{{"Id", 31}, {"Text", "Stone skin"}},
+                              {{"Id", 32}, {"Text", "Slow"}},
+                              {{"Id", 41}, {"Text", "Strike"}},
+                              {{"Id", 42}, {"Text", "Riposte"}},
+                              {{"Id", 43}, {"Text", "Guard"}},
+                              {{"Id", 44}, {"Text", "Rally"}},
+                              {{"Id", 45}, {"Text", "Strikes back"}},
+                              {{"Id", 2152}, {"Text", "<p1> rounds"}}}}});
     SkillDB::Create();
-    SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}}}}});
+    // 501 has no icon: not a skill the panel lists. 503 is a trigger skill with conditions. Only 502 has a
+    // description.
+    SkillDB::gi()->Init(json{{"Skill",
+                              {{{"Id", 500}, {"SkillType", 1}, {"Icon", "s500"}, {"Name", 41}},
+                               {{"Id", 501}, {"SkillType", 1}, {"Icon", ""}, {"Name", 41}},
+                               {{"Id", 502}, {"SkillType", 2}, {"Icon", "s502"}, {"Name", 42}, {"Desc", 45}},
+                               {{"Id", 503}, {"SkillType", 2}, {"Icon", "s503"}, {"Name", 43}, {"Conds", "1_2"}},
+                               {{"Id", 504}, {"SkillType", 1}, {"Icon", "s504"}, {"Name", 44}}}}});
     NpcDB::Create();
     NpcDB::gi()->Init(json{{"Npc", {{{"Id", 10001}, {"Type", 1}, {"Attribute", "1_1000|29_100"},
                                      {"NormalAttackId", 500}, {"SkillId", ""}}}}});
@@ -87,6 +102,48 @@ TEST_F(BattleBuffPanelTest, OpenedFromAUnitItShowsThatUnitsBuffs) {
   // The unit's death closes the panel that shows it.
   BattleBuffPanel::CloseFor(unit);
   EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
+// Normal attack, active skill, automatic skills, trigger skills: those that are skills and have an icon.
+TEST_F(BattleBuffPanelTest, ItListsTheUnitsSkillsWithIconsAndTheTriggerSkillsCooldown) {
+  BattleUnit* unit = Card();
+  Role* role = unit->role.get();
+  role->NormalAtkSkillId = 500;
+  role->ActiveSkillId = 0;
+  role->autoSkills = {501, 504};
+  role->triggerSkills = {502, 999, 503};
+  role->skill_cd = {{502, 2}, {503, 1}};
+  unit->OpenBuffInfoPanel(nullptr);
+  auto* panel = ViewMgr::GetView<BattleBuffPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->shownSkills, (std::vector<int>{500, 504, 502, 503}));
+  auto entries = [&] {
+    std::vector<std::string> shown;
+    for (auto* entry : panel->skillItemParent->children()) {
+      if (!entry->gameObject()->activeSelf()) continue;
+      std::string line = entry->Find("Title/Name")->gameObject()->GetComponent<engine::Text>()->text();
+      engine::Transform* round = entry->Find("Title/Round");
+      if (round->gameObject()->activeSelf()) line += " / " + round->gameObject()->GetComponent<engine::Text>()->text();
+      shown.push_back(line);
+    }
+    return shown;
+  };
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Strike", "Rally", "Riposte / 2 rounds", "Guard"}));
+  auto desc = [&](int k) {
+    return panel->skillItemParent->GetChild(k)->Find("Desc")->gameObject()->GetComponent<engine::Text>()->text();
+  };
+  EXPECT_EQ(desc(2), "Strikes back");
+  EXPECT_EQ(desc(0), "") << "a skill without description text gets an empty line";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "skill 500 has no description text"));
+
+  // Opened again for fewer skills: the entries are reused, the spare ones hidden.
+  panel->Close();
+  role->autoSkills.clear();
+  role->triggerSkills = {502};
+  role->skill_cd.clear();
+  unit->OpenBuffInfoPanel(nullptr);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Strike", "Riposte"})) << "no cooldown counted, no rounds";
+  EXPECT_EQ(panel->skillItemParent->childCount(), 4);
 }
 
 TEST_F(BattleBuffPanelTest, ItsPauseNestsWithTheMenus) {
