@@ -1,6 +1,7 @@
 // The battle's rows among the client's assets, loaded as the game loads them: every stage names waves, enemies,
 // skills with graphs, conditions, action-time sets and texts that exist, and the lookups the battle screens make
 // find the shipped lines, cut-ins and tips.
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -60,6 +61,12 @@ class ShippedBattleRowsTest : public varel::testing::GameTest {
       auto skill = SkillDB::gi()->GetDataById(id);
       ASSERT_TRUE(skill) << "unit " << npcId << " skill " << id;
       EXPECT_TRUE(graphs.count(skill->TemplateId)) << "skill " << id << " graph " << skill->TemplateId;
+      for (const auto& entry : Split(skill->Effect, '|')) {
+        const std::string name = entry.substr(entry.find(':') + 1);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(VAREL_SOURCE_DIR) +
+                                                     "/assets/Resources/Prefabs/Effects/" + name + ".prefab"))
+            << "skill " << id << " effect " << entry;
+      }
     }
   }
   // The waves, conditions and action-time sets of one stage.
