@@ -3,12 +3,15 @@
 // the services, the loading overlay, the battle's managers, the 5 v 5 two-wave stage's tables and the
 // battle template loaded. The casts are the fixed-damage stand-in unless a test installs others.
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/start/battle_hooks.h"
 #include "app/tests/transition_support.h"
+#include "config/config_manager.h"
 #include "core/timer_manager.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_mgr.h"
@@ -33,6 +36,25 @@ namespace varel::testing {}
 namespace varel::game::testing {
 // Code in varel::game that names `testing::X` of varel::testing still finds it once this namespace exists.
 using namespace varel::testing;
+
+// Every table of the client's assets in place of the loaded ones, read from the files the assets' index
+// names, as the game's loading step hands them over.
+inline void ShippedTables() {
+  const std::string root = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/";
+  auto read = [&](const std::string& path) {
+    std::ifstream in(root + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  ConfigManager::Create();
+  ConfigManager::gi()->Init();
+  ConfigManager::gi()->Reset();  // which clears the accessors' singletons: fresh ones are registered next
+  ConfigManager::gi()->Init();
+  const auto index = nlohmann::json::parse(read("Config/DataConfig.json"));
+  for (const auto& entry : index.at("config"))
+    ConfigManager::gi()->DataConfigParse(entry.at("name").get<std::string>(), read(entry.at("url").get<std::string>()));
+}
 
 class BattleRoadFixture : public headless::LoggedInBattleTest {
  protected:
@@ -93,6 +115,10 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
     if (DB::gi()) DB::gi()->Reset();
     DB::Create();
     DB::gi()->Init(table);
+  }
+  static engine::Button* ButtonAt(engine::Component* view, const char* path) {
+    engine::Transform* t = view->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
   }
   // The screens' root from the templates, kept with the pre-battle screen's manager through the switches to
   // the battle scene and back.

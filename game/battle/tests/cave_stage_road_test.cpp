@@ -102,10 +102,6 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     PreBattleManager::gi()->OpenPrebattle(FightType::Cave, kCave, false);
     return ViewMgr::GetView<UIPreBattle>();
   }
-  static engine::Button* ButtonAt(engine::Component* view, const char* path) {
-    engine::Transform* t = view->transform()->Find(path);
-    return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
-  }
   std::vector<int> passed;
 };
 

@@ -75,6 +75,22 @@ TEST_F(PreBattleScreenTest, AssistantsKeepTheirPositions) {
   EXPECT_EQ(std::count_if(fixed.begin(), fixed.end(), [](int id) { return id != 0; }), 3) << "only the required";
 }
 
+// Four assistants leave two positions for a team of three: one member is left out, nobody is placed twice and
+// the assistants keep theirs.
+TEST_F(PreBattleScreenTest, MembersBeyondTheFreePositionsAreLeftOut) {
+  auto model = VModel::New<UIPreBattleModel>();
+  model->AssistantRolePos = {20, 0, 21, 22, 0, 23};
+  const auto team = UIPreBattle::ComputeLineup(*model);
+  EXPECT_EQ(team[0], 20);
+  EXPECT_EQ(team[2], 21);
+  EXPECT_EQ(team[3], 22);
+  EXPECT_EQ(team[5], 23);
+  ASSERT_NE(team[1], 0);
+  ASSERT_NE(team[4], 0);
+  EXPECT_NE(team[1], team[4]);
+  for (int id : {team[1], team[4]}) EXPECT_TRUE(id >= 1 && id <= 3) << id;
+}
+
 TEST_F(PreBattleScreenTest, WarningWeighsLevelsAndOutfits) {
   auto model = VModel::New<UIPreBattleModel>();
   model->EnemyIDs = {10001};

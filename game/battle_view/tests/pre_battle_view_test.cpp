@@ -1,4 +1,6 @@
 // The pre-battle screen from its template: sweep buttons, drops and condition rows as a stage shows them.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
@@ -6,17 +8,20 @@
 #include "core/extend.h"
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "config/tables/character_tables.h"
 #include "engine/ui/events/event_data.h"
 #include "game/battle_view/battle_team_popup.h"
+#include "game/battle_view/battle_team_slots.h"
 #include "game/battle_view/pre_battle_screen.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/towers/individual_tower_view.h"
+#include "game/towers/multi_tower_service.h"
 #include "engine/ui/canvas.h"
 #include "gtest/gtest.h"
 #include "core/main_thread_dispatcher.h"
@@ -216,6 +221,82 @@ TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
   EXPECT_EQ(sent, 2);
 }
 
+
+// The main enemies' cards: one enemy on the middle card, two or more on the outer two (the rest are not
+// shown), none without a main enemy.
+TEST_F(PreBattleViewTest, EnemyCardsShowAtMostTwoMainEnemiesAndNoneWithoutOne) {
+  NpcDB::Create();
+  NpcDB::gi()->Init(json{{"Npc", {{{"Id", 10001}, {"Level", 12}}, {{"Id", 10002}, {"Level", 30}},
+                                  {{"Id", 10003}, {"Level", 44}}}}});
+  const char* board = "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/";
+  const struct {
+    std::vector<int> enemies;
+    std::vector<std::string> levels;  // per card, "" = hidden
+  } cases[] = {
+      {{}, {"", "", ""}},
+      {{10001}, {"", "", "12"}},
+      {{10002, 10001}, {"30", "12", ""}},
+      {{10001, 10002, 10003}, {"12", "30", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enemies.size());
+    log.Clear();
+    auto model = VModel::New<UIPreBattleModel>();
+    model->StageID = 103;
+    model->MainEnemyIDs = c.enemies;
+    UIPreBattle* screen = Show(model);
+    ASSERT_NE(screen, nullptr);
+    for (int card = 0; card < 3; ++card) {
+      const std::string path = board + std::to_string(card);
+      EXPECT_EQ(Shown(screen, path.c_str()), !c.levels[card].empty()) << card;
+      if (!c.levels[card].empty()) EXPECT_EQ(TextAt(screen, (path + "/ImgLvBoard/TxtLevel").c_str()), c.levels[card]);
+    }
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "stage 103 has no main enemy"), c.enemies.empty());
+    ViewMgr::CloseView<UIPreBattle>();
+  }
+}
+
+// A tower slot whose role the tower holds no state for is reset, not left with the last role it showed.
+TEST_F(PreBattleViewTest, TowerSlotsWithoutATowerStateAreReset) {
+  SixInTeam();
+  MultiTowerService::Create();
+  auto towers = MultiTowerService::gi();
+  for (int id = 1; id <= 6; ++id) {
+    auto state = std::make_shared<MultiTowerRoleInfo>();
+    state->set_role_id(id);
+    state->set_is_alive(id != 2);
+    state->set_hp(id == 2 ? 0 : 0.5f);
+    towers->RoleInfoDict[id] = state;
+  }
+  auto model = VModel::New<UIPreBattleModel>();
+  model->TeamType = 3;
+  model->EnterType = FightType::MultiTower;
+  model->MainEnemyIDs = {10001};
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(CharacterService::gi()->CurTeam);
+  const std::array<int, 6> team = *CharacterService::gi()->CurTeam;
+  const auto at = std::find(team.begin(), team.end(), 2);
+  ASSERT_NE(at, team.end()) << "the whole team takes the six positions";
+  const auto slot = [&](int i) {
+    return screen->transform()->Find("UIBottom/UIMidInfo/MultiTowerTeam/UISlotList/Slot" + std::to_string(i));
+  };
+  const int dead = static_cast<int>(at - team.begin());
+  const int alive = dead == 0 ? 1 : 0;
+  auto shown = [&](int i, const char* part) { return slot(i)->Find(part)->gameObject()->activeSelf(); };
+  auto fill = [&](int i) { return slot(i)->Find("Hp/Fill")->gameObject()->GetComponent<engine::Image>()->fillAmount(); };
+  EXPECT_TRUE(shown(dead, "Head") && shown(dead, "Level"));
+  EXPECT_TRUE(shown(dead, "NoHpMask") && shown(dead, "NoHpTips")) << "the dead member";
+  EXPECT_FLOAT_EQ(fill(alive), 0.5f);
+  EXPECT_FALSE(shown(alive, "NoHpMask"));
+
+  towers->RoleInfoDict.erase(2);
+  screen->UpdateActorSlots();
+  EXPECT_FALSE(shown(dead, "Head") || shown(dead, "Level") || shown(dead, "NoHpMask") || shown(dead, "NoHpTips"));
+  EXPECT_FLOAT_EQ(fill(dead), 0.0f);
+  EXPECT_TRUE(shown(alive, "Head")) << "the others keep theirs";
+  EXPECT_EQ(*CharacterService::gi()->CurTeam, team) << "the lineup itself stands";
+}
 
 // The outfit button from the tower's pre-battle screen: the tower screen is hidden under the wardrobe, not
 // closed, and the wardrobe knows where to go back to.
