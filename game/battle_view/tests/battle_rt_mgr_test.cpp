@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/tables/battle_setup_tables.h"
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/character_tables.h"
 #include "engine/assets/resources.h"

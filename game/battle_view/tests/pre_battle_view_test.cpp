@@ -249,7 +249,9 @@ TEST_F(PreBattleViewTest, EnemyCardsShowAtMostTwoMainEnemiesAndNoneWithoutOne) {
     for (int card = 0; card < 3; ++card) {
       const std::string path = board + std::to_string(card);
       EXPECT_EQ(Shown(screen, path.c_str()), !c.levels[card].empty()) << card;
-      if (!c.levels[card].empty()) EXPECT_EQ(TextAt(screen, (path + "/ImgLvBoard/TxtLevel").c_str()), c.levels[card]);
+      if (!c.levels[card].empty()) {
+        EXPECT_EQ(TextAt(screen, (path + "/ImgLvBoard/TxtLevel").c_str()), c.levels[card]);
+      }
     }
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, "stage 103 has no main enemy"), c.enemies.empty());
     ViewMgr::CloseView<UIPreBattle>();
