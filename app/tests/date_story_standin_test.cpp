@@ -3,7 +3,6 @@
 // slot, a choice excludes the other branch, the server hears every node and the exclusion and settles, and
 // the settlement's confirm leads back to the dating screen.
 #include <algorithm>
-#include <iostream>
 
 #include "app/start/engagement_summary.h"
 #include "app/tests/chapter_login_support.h"
@@ -52,8 +51,7 @@ class DateStoryStandInTest : public testing::ChapterLoginTest {
     ASSERT_NO_FATAL_FAILURE(LogInWithAssets("ada"));
   }
   void TearDown() override {
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     PopupMessageManager::needShows.clear();
     ChapterLoginTest::TearDown();
   }

@@ -85,8 +85,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     functions->ServerFunctionStatus[PublicOpinionView::kShopFunction] = true;
   }
   void TearDown() override {
-    if (HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     StageMapHooks::Get() = StageMapHooks();
     PopupMessageManager::needShows.clear();
     LoginServicesTest::TearDown();

@@ -2,7 +2,6 @@
 // hand-off hooks: its record and start, the scene changes played through, the wardrobe opened from the story
 // and left by its back button, the battle node won as the battle screen leaves a won story battle, the story
 // resumed in scene "Story" on the battle node, and the result reported.
-#include <iostream>
 
 #include <nlohmann/json.hpp>
 
@@ -78,8 +77,7 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
     GameStoryManager::handOffs().fight = savedFight;
     engine::templates::SetAssetsRoot("");
     PopupMessageManager::needShows.clear();
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     ChapterLoginTest::TearDown();
   }
   GameStoryWindow* Window() const {

@@ -1,6 +1,5 @@
 // A new player's first story on the stand-in: stage 1's record and start, the story window tapped through
 // (a locked choice explains itself, the timed choice runs out), the result with its rewards, and the way back.
-#include <iostream>
 
 #include <nlohmann/json.hpp>
 
@@ -57,8 +56,7 @@ class StoryFirstStageTest : public testing::ChapterLoginTest {
     if (!ResourceManager::gi()) ResourceManager::Create(true);
   }
   void TearDown() override {
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     ChapterLoginTest::TearDown();
   }
   std::vector<int> announced;

@@ -1,7 +1,6 @@
 // The story's side screens through the real login on the stand-in, on the shipped tables and templates:
 // the character screen's way into the CG gallery, a CG replayed and left back to its page full screen, and
 // a voice review line played, which the server hears of.
-#include <iostream>
 
 #include "app/tests/chapter_login_support.h"
 #include "config/story_db.h"
@@ -49,8 +48,7 @@ class StorySideScreensStandInTest : public testing::ChapterLoginTest {
     ASSERT_NO_FATAL_FAILURE(LogInWithAssets("sia"));
   }
   void TearDown() override {
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     PopupMessageManager::needShows.clear();
     ChapterLoginTest::TearDown();
   }

@@ -3,6 +3,7 @@
 // after, and a data folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "engine/assets/resources.h"
@@ -32,6 +33,11 @@ class EngineTest : public ::testing::Test {
   }
 
   const std::string& DataPath() const { return data_->Path(); }
+  // For a teardown: a failed test shows what the code logged on the way.
+  void DumpLogIfFailed() const {
+    if (!HasFailure()) return;
+    for (const auto& e : log.Entries()) std::fprintf(stderr, "LOG %s\n", e.text.c_str());
+  }
 
   engine::ManualDriver driver{0.1f};
   engine::LogCapture log;

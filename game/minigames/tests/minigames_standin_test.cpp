@@ -5,7 +5,6 @@
 // bought in the doll store.
 #include <google/protobuf/unknown_field_set.h>
 
-#include <iostream>
 #include <string>
 
 #include "account/account_data_service.h"
@@ -108,8 +107,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
     GameStoryManager::handOffs().clothChange = nullptr;
     MiniGameClothChangeView::closing = nullptr;
     Messenger::ClearListener(this);
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     PopupMessageManager::needShows.clear();
     StandInTest::TearDown();
   }

@@ -2,7 +2,6 @@
 // the hold and fade, the flagged lines, the voiced hold, and the shake.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -64,8 +63,7 @@ class TipTalkerTest : public varel::testing::GameTest {
     talker->_TipsText = text;
   }
   void TearDown() override {
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     TipTalker::hooks() = {};
     engine::host::Install(nullptr);
     GameTest::TearDown();

@@ -3,7 +3,6 @@
 // announces and the graphs it leaves, the Story and StageData rows a test names, and graphs built in place.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +45,7 @@ class StoryTest : public varel::testing::GameTest {
                                     [this](std::shared_ptr<StoryActions> graph) { exits.push_back(graph); }));
   }
   void TearDown() override {
-    if (::testing::Test::HasFailure())
-      for (const auto& e : log.Entries()) std::cerr << "LOG " << e.text << "\n";
+    DumpLogIfFailed();
     Messenger::ClearListener(this);
     GameTest::TearDown();
   }
