@@ -117,6 +117,11 @@ function(varel_defer_unity target dir)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL varel_unity ${args})")
 endfunction()
 
+# The sanitizer build is unoptimised and calls the runtime for each checked access (CMakeLists.txt), except the
+# libraries whose loops every test runs: the engine's frame, pixel and layout work took the mini-games' tests
+# from 20 to 136 CPU-s so, and to 28 with the engine at -O1 and its checks inline.
+set(VAREL_SANITIZE_OPTIMISED engine)
+
 # varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
 # library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
 # (relative to dir) kept out of the unity batches.
@@ -129,6 +134,12 @@ function(varel_library name)
   varel_defer_unity(${name} ${ARG_DIR} ${ARG_UNITY_SKIP})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(VAREL_SANITIZE AND name IN_LIST VAREL_SANITIZE_OPTIMISED)
+    target_compile_options(${name} PRIVATE -O1)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=7000)
+    endif()
+  endif()
   if(VAREL_PCH)
     target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <functional> <map> <algorithm>
                               <fmt/format.h> <nlohmann/json.hpp>)
@@ -152,9 +163,7 @@ function(varel_source_dir target)
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/engine/platform/source_dir.h)
 endfunction()
 
-# varel_tests(name DIR dir LIBS ... [SHARDS n]): every .cpp under dir/tests forms one GoogleTest executable. Test files
-# spend their compile time generating code for assertions and fixtures, not in what they test, so under the
-# sanitizers they compile unoptimised (a fifth less time; the code under test keeps -O1).
+# varel_tests(name DIR dir LIBS ... [SHARDS n]): every .cpp under dir/tests forms one GoogleTest executable.
 function(varel_tests name)
   cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
@@ -163,9 +172,6 @@ function(varel_tests name)
   endif()
   add_executable(${name} ${sources})
   varel_defer_unity(${name} ${ARG_DIR}/tests ${ARG_UNITY_SKIP})
-  if(VAREL_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
   varel_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
