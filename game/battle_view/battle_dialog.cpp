@@ -31,8 +31,7 @@
 #include "game/battle/wait_role.h"
 #include "game/battle_view/battle_rt_mgr.h"
 #include "game/battle_view/battle_view_model.h"
-#include "game/models/custom_animation_player.h"
-#include "game/models/model_mouth.h"
+#include "game/battle_view/battle_view_util.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 
@@ -273,19 +272,7 @@ void BattleDialog::PlayExpression() {
   if (!UsingRT || current_.expression.empty()) return;
   const std::string name = current_.expression.front();
   current_.expression.pop_front();
-  engine::GameObject* model = UsingRT->L2D ? UsingRT->L2D->Go.get() : nullptr;
-  if (!model) return;
-  for (auto* mouth : model->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
-  auto players = model->GetComponentsInChildren<CustomAnimationPlayer>(true);
-  if (players.empty()) {
-    engine::console::Error("BattleDialog: the model " + model->name() + " has no animation player");
-    return;
-  }
-  auto clip = CAT2SO::Load("CATs/" + name);
-  if (!clip) return;  // logged by the loader
-  players.front()->m_CAT2SO = clip;
-  engine::console::Log("expression: CATs/" + name);
-  players.front()->PlayACustomAnimation(clip->customAnimation);
+  battle_view::PlayModelExpression(UsingRT->L2D ? UsingRT->L2D->Go.get() : nullptr, name, "BattleDialog");
 }
 
 // ---- view

@@ -42,8 +42,6 @@
 #include "game/characters/character_service.h"
 #include "game/characters/favour_details.h"
 #include "game/guide/player_guide_manager.h"
-#include "game/models/custom_animation_player.h"
-#include "game/models/model_mouth.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_data.h"
@@ -185,19 +183,8 @@ void BattleOverView::PlayEndVoice(const FightTalkModel& endDialog) {
 
 // The closing line's face on the portrait's model: its mouth stops following the sound while the clip plays.
 void BattleOverView::PlayEndExpression(const std::string& expression) {
-  engine::GameObject* go = usingRT && usingRT->L2D ? usingRT->L2D->Go.get() : nullptr;
-  if (!go) return;
-  for (auto* mouth : go->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
-  if (expression.empty()) return;
-  auto clip = CAT2SO::Load("CATs/" + expression);
-  if (!clip) return;  // logged by the loader; the line goes on without a face
-  auto players = go->GetComponentsInChildren<CustomAnimationPlayer>(true);
-  if (players.empty()) {
-    engine::console::Error("BattleOverView: the model of " + go->name() + " has no animation player");
-    return;
-  }
-  players.front()->m_CAT2SO = clip;
-  players.front()->PlayACustomAnimation(clip->customAnimation);
+  battle_view::PlayModelExpression(usingRT && usingRT->L2D ? usingRT->L2D->Go.get() : nullptr, expression,
+                                   "BattleOverView");
 }
 
 // A stage whose row or record is missing counts as untouched today: the stage's whole limit.

@@ -8,8 +8,11 @@
 #include "core/audio_manager.h"
 #include "core/logger.h"
 #include "core/utils/cells.h"
+#include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/text.h"
+#include "game/models/custom_animation_player.h"
+#include "game/models/model_mouth.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game::battle_view {
@@ -33,6 +36,22 @@ void ShowCutInLine(const CutInDialogModel& line, const std::vector<engine::Ref<e
   }
   for (size_t i = 0; i < ids.size() && i < slots.size(); ++i)
     if (engine::Text* t = slots[i].get()) t->text(ReturnTextById(ids[i]));
+}
+
+void PlayModelExpression(engine::GameObject* model, const std::string& expression, const std::string& owner) {
+  if (!model) return;
+  for (auto* mouth : model->GetComponentsInChildren<MouthParamControl>(true)) mouth->enabled(false);
+  if (expression.empty()) return;
+  auto players = model->GetComponentsInChildren<CustomAnimationPlayer>(true);
+  if (players.empty()) {
+    engine::console::Error(owner + ": the model " + model->name() + " has no animation player");
+    return;
+  }
+  auto clip = CAT2SO::Load("CATs/" + expression);
+  if (!clip) return;  // logged by the loader; the line goes on without a face
+  players.front()->m_CAT2SO = clip;
+  engine::console::Log("expression: CATs/" + expression);
+  players.front()->PlayACustomAnimation(clip->customAnimation);
 }
 
 }  // namespace varel::game::battle_view

@@ -23,6 +23,11 @@ void ViewSound(const char* name);
 // ids stay as they are. A content that does not read as ids is logged and shows nothing.
 void ShowCutInLine(const CutInDialogModel& line, const std::vector<engine::Ref<engine::Text>>& slots);
 
+// A line's face on a live model: the clip "CATs/" + expression on its first animation player, its mouth no
+// longer following the sound. No model: nothing; no expression: only the mouth stops; a clip that does not
+// load goes unplayed (the loader logs it); a model without a player is logged under `owner`.
+void PlayModelExpression(engine::GameObject* model, const std::string& expression, const std::string& owner);
+
 inline void SwitchOn(const engine::Ref<engine::GameObject>& go, bool on) {
   if (auto* g = go.get()) g->SetActive(on);
 }
