@@ -11,6 +11,8 @@
 
 #include "app/start/battle_hooks.h"
 #include "app/tests/transition_support.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "config/config_manager.h"
 #include "core/timer_manager.h"
 #include "game/battle/battle_manager.h"
@@ -28,8 +30,11 @@
 #include "game/battle_view/pre_battle_manager.h"
 #include "game/notices/tests/screen_support.h"
 #include "game/battle_view/pool_manager.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/stage_data.h"
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::testing {}
 
@@ -77,6 +82,8 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
     ASSERT_TRUE(Pump([&] { return mgr->battleScenePrefab() != nullptr; })) << "the battle template loads";
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
+    PopupMessageManager::needShows.clear();
     UninstallCasts();
     LoggedInBattleTest::TearDown();
   }
@@ -147,8 +154,40 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
     return false;
   }
 
+  // Pumps until the chapter service holds `stage`'s record; a miss reports what was logged on the way.
+  bool AwaitStageRecord(int stage) {
+    const bool loaded = Pump([stage] { return ChapterService::gi()->GetMainStageData(stage) != nullptr; });
+    if (!loaded)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
+    return loaded;
+  }
+  // From now on `passed` lists the stages announced as passed, in order.
+  void RecordPassedStages() {
+    Messenger::AddEventListener(Notif::PASSED_STAGE_NODE, this,
+                                CallBack<std::shared_ptr<StageData>, bool>(
+                                    [this](std::shared_ptr<StageData> s, bool) { passed.push_back(s->StageID); }));
+  }
+  // The server's answer to a won `stage`: `reward`, then its push of the stage's new record, opened behind
+  // stage 101, with `result` as its fight record.
+  void AnswerTheWin(int stage, const nlohmann::json& reward, const nlohmann::json& result) {
+    standIn->logic.fixtures.Override(
+        nlohmann::json{{"request", 59709},
+                       {"when", {{"stageId", stage}}},
+                       {"replies",
+                        {{{"message", "l2c_story_reward"}, {"json", reward}},
+                         {{"message", "l2c_story_upd"},
+                          {"push", true},
+                          {"json",
+                           {{"stageId", stage},
+                            {"frontIds", {101}},
+                            {"state", "STAGE_STATE_FINISH"},
+                            {"combateResult", result}}}}}}}
+            .dump());
+  }
+
   engine::Ref<SceneTransition> overlay;
   engine::Ref<BattleMgr> mgr;
+  std::vector<int> passed;
 };
 
 }  // namespace varel::game::testing

@@ -57,18 +57,8 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
     ChapterService::Create();
     Records();
     ChapterService::gi()->InitializeData();
-    const bool loaded = Pump([] { return ChapterService::gi()->GetMainStageData(kCave) != nullptr; });
-    if (!loaded)
-      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
-    ASSERT_TRUE(loaded) << "the chapter set came in";
-    Messenger::AddEventListener(Notif::PASSED_STAGE_NODE, this,
-                                CallBack<std::shared_ptr<StageData>, bool>(
-                                    [this](std::shared_ptr<StageData> s, bool) { passed.push_back(s->StageID); }));
-  }
-  void TearDown() override {
-    Messenger::ClearListener(this);
-    PopupMessageManager::needShows.clear();
-    BattleRoadFixture::TearDown();
+    ASSERT_TRUE(AwaitStageRecord(kCave)) << "the chapter set came in";
+    RecordPassedStages();
   }
   // The chapter set's records as the server has them; the stand-in's own unless a case answers otherwise.
   virtual void Records() {}
@@ -83,26 +73,13 @@ class CaveStageRoadTest : public testing::BattleRoadFixture {
   void AnswerTheResult(bool levelUp) {
     json reward = {{"elements", {{{"eType", "GAME_ELE_T_COIN"}, {"nCount", 70}}}}};
     if (levelUp) reward["characterLevel"] = {{{"id", 20001}, {"level", 13}}};
-    standIn->logic.fixtures.Override(
-        json{{"request", 59709},
-             {"when", {{"stageId", kCave}}},
-             {"replies",
-              {{{"message", "l2c_story_reward"}, {"json", reward}},
-               {{"message", "l2c_story_upd"},
-                {"push", true},
-                {"json",
-                 {{"stageId", kCave},
-                  {"frontIds", {101}},
-                  {"state", "STAGE_STATE_FINISH"},
-                  {"combateResult", {{"win", true}, {"wave", 2}, {"stars", {5, 6}}, {"limit", 2}}}}}}}}}
-            .dump());
+    AnswerTheWin(kCave, reward, {{"win", true}, {"wave", 2}, {"stars", {5, 6}}, {"limit", 2}});
   }
 
   UIPreBattle* OpenPreBattle() {
     PreBattleManager::gi()->OpenPrebattle(FightType::Cave, kCave, false);
     return ViewMgr::GetView<UIPreBattle>();
   }
-  std::vector<int> passed;
 };
 
 TEST_F(CaveStageRoadTest, FromThePreBattleScreenThroughBothWavesAndTheWinScreenBackToTheMap) {

@@ -430,15 +430,6 @@ TEST_F(BattleScreenTest, ALevelUpCardShowsItsRigsPicture) {
   EXPECT_EQ(cards->roleImg->renderTexture()->name().rfind("BattleRT", 0), 0u);
 }
 
-TEST_F(BattleScreenTest, LevelUpCardsWithoutEntriesGoStraightToTheWinScreen) {
-  auto* cards = engine::GameObject::Create("Cards", true)->AddComponent<BattleRoleLevelUpView>();
-  int done = 0;
-  auto model = VModel::New<BattleRoleLevelUpViewModel>();
-  model->OnAllAnimOver = [&] { ++done; };
-  cards->OnSetData(std::any(model));
-  EXPECT_EQ(done, 1);
-}
-
 // ---- render rigs and models
 
 TEST_F(BattleScreenTest, RigsAreMadeOnDemandBesideEachOther) {

@@ -58,40 +58,17 @@ class ShippedStageRoadTest : public testing::BattleRoadFixture {
     ChapterService::Create();
     ChapterService::gi()->InitializeData();
     ChapterService::gi()->RequestSpeStageData({kCave}, CallBack<ChapterService::StageMap>([](auto) {}));
-    const bool loaded = Pump([] { return ChapterService::gi()->GetMainStageData(kCave) != nullptr; });
-    if (!loaded)
-      for (const auto& e : log.Entries()) ADD_FAILURE() << e.text;
-    ASSERT_TRUE(loaded) << "the cave's record came in";
-    Messenger::AddEventListener(Notif::PASSED_STAGE_NODE, this,
-                                CallBack<std::shared_ptr<StageData>, bool>(
-                                    [this](std::shared_ptr<StageData> s, bool) { passed.push_back(s->StageID); }));
-  }
-  void TearDown() override {
-    Messenger::ClearListener(this);
-    PopupMessageManager::needShows.clear();
-    BattleRoadFixture::TearDown();
+    ASSERT_TRUE(AwaitStageRecord(kCave)) << "the cave's record came in";
+    RecordPassedStages();
   }
 
   // The server's reward with character 2's level-up, then its push of the cave's new record.
   void AnswerTheResult() {
-    standIn->logic.fixtures.Override(
-        json{{"request", 59709},
-             {"when", {{"stageId", kCave}}},
-             {"replies",
-              {{{"message", "l2c_story_reward"},
-                {"json",
+    AnswerTheWin(kCave,
                  {{"elements", {{{"eType", "GAME_ELE_T_COIN"}, {"nCount", 100}}}},
-                  {"characterLevel", {{{"id", 2}, {"level", 11}}}}}}},
-               {{"message", "l2c_story_upd"},
-                {"push", true},
-                {"json",
-                 {{"stageId", kCave},
-                  {"frontIds", {101}},
-                  {"state", "STAGE_STATE_FINISH"},
-                  {"combateResult", {{"win", true}, {"wave", 2}, {"stars", {101, 102}}, {"limit", 2}}}}}}}}}
-            .dump());
+                  {"characterLevel", {{{"id", 2}, {"level", 11}}}}},
+                 {{"win", true}, {"wave", 2}, {"stars", {101, 102}}, {"limit", 2}});
   }
-  std::vector<int> passed;
 };
 
 TEST_F(ShippedStageRoadTest, TheShippedCaveFromItsPreBattleScreenThroughBothWavesBackToTheMap) {
