@@ -21,6 +21,7 @@
 #include "engine/render/sprite.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/button.h"
+#include "game/battle_view/effects/special_effects.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -180,11 +181,10 @@ void BattleView::OnFirstFrame() {
   AddListeners();
   AttachOrbPool();
   if (auto* back = backSpace.get()) {
-    back->onClick.RemoveAllListeners();
     engine::Ref<BattleView> self(this);
-    back->onClick.AddListener(CallBack<>([self] {
+    back->CallBack([self] {
       if (self) self->OnBackKey();
-    }));
+    });
   }
   if (autoStart) StartBattle();
 }
@@ -425,7 +425,8 @@ void BattleView::TimeValueChanged(float time) {
 }
 
 void BattleView::SwitchBackKeyBtn(bool open) {
-  if (auto* back = backSpace.get()) back->interactable(!open);
+  if (BackSpace* back = backSpace.get())
+    if (engine::Button* button = back->btn.get()) button->interactable(!open);
 }
 
 void BattleView::OnBackKey() {

@@ -32,6 +32,7 @@ class Toggle;
 namespace varel::game {
 
 class ActionOrder;
+class BackSpace;
 class Role;
 class BattleDialogView;
 class SkillAnimeHelper;
@@ -76,7 +77,7 @@ class BattleView : public View {
   engine::Ref<engine::Toggle> tglSpeedUp;
   engine::Ref<engine::GameObject> btnSpeedUpOn;
   engine::Ref<engine::Button> btnPause;
-  engine::Ref<engine::Button> backSpace;  // the back key's button
+  engine::Ref<BackSpace> backSpace;  // the back key
   // The wave banner; its events (AnimeComplete, NextRoundAnimeStart, NextRoundAnimeComplete) reach the
   // screen when it sits on the screen's object. Without it, or without its controller, the waves go on at once.
   engine::Ref<engine::Animator> waveStartAnim;

@@ -170,7 +170,9 @@ TEST_F(ShippedBattleRowsTest, TheBattleScreensFindTheShippedLinesCutInsAndTips) 
     kinds.insert(row->TalkType);
     for (const auto& alternative : Split(row->Content, ';'))
       for (int id : Ids(alternative)) EXPECT_TRUE(HasText(id)) << "line " << row->Id;
-    if (row->HeadType == 2) EXPECT_TRUE(CutInConfigDB::gi()->GetDataById(row->CutInId)) << "line " << row->Id;
+    if (row->HeadType == 2) {
+      EXPECT_TRUE(CutInConfigDB::gi()->GetDataById(row->CutInId)) << "line " << row->Id;
+    }
   }
   EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "a line of every kind";
   // The wave and low-health lines are a main-story battle's.

@@ -8,10 +8,13 @@
 
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -110,9 +113,7 @@ TEST_F(ShippedBattleSceneTest, BindsEveryPartTheScreenNames) {
   EXPECT_FALSE(view->battleMenu->activeSelf());
 
   ASSERT_TRUE(view->backSpace);
-  auto* back = view->backSpace->gameObject()->GetComponent<BackSpace>();
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->btn.get(), view->backSpace.get());
+  EXPECT_EQ(view->backSpace->btn.get(), view->backSpace->gameObject()->GetComponent<engine::Button>());
 
   ASSERT_TRUE(view->dialogView);
   ASSERT_TRUE(view->dialogView->selfDialog && view->dialogView->enemyDialog);
@@ -154,6 +155,22 @@ TEST_F(ShippedBattleSceneTest, ALineShowsInItsBubbleAndTheSpeedToggleSwitchesThe
   EXPECT_FLOAT_EQ(BattleViewModel::TimeScale(), BattleViewModel::defaultTimeScale);
   EXPECT_FALSE(view->btnSpeedUpOn->activeSelf());
   EXPECT_FALSE(view->tglSpeedUp->isOn());
+}
+
+// The back key stands for the pause button in a fight, and rests while a battle line is open.
+TEST_F(ShippedBattleSceneTest, TheBackKeyPausesAndRestsWhileALineIsOpen) {
+  int paused = 0;
+  view->btnPause->onClick.AddListener([&] { ++paused; });
+  engine::Button* back = view->backSpace->btn.get();
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->Press());
+  EXPECT_EQ(paused, 1);
+
+  Messenger::DispatchEvent<bool>(Notif::BATTLE_DIALOG_SWITCH, true);
+  EXPECT_FALSE(back->Press());
+  Messenger::DispatchEvent<bool>(Notif::BATTLE_DIALOG_SWITCH, false);
+  EXPECT_TRUE(back->Press());
+  EXPECT_EQ(paused, 2);
 }
 
 // The shipped animations end in the screen's own steps: a start effect or a banner that never reported would
