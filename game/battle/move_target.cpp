@@ -4,6 +4,7 @@
 
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -49,14 +50,7 @@ void MoveTarget::Hikari() {
   engine::Color c = image->color();
   c.a = 1;
   image->color(c);
-  glowTween_ = engine::Tweens::To<float>(
-      image, [image] { return image->color().a; },
-      [image](float a) {
-        engine::Color col = image->color();
-        col.a = a;
-        image->color(col);
-      },
-      0.0f, 1.0f);
+  glowTween_ = engine::DoFade(image, 0.0f, 1.0f);
   glowTween_->SetLoops(-1, engine::LoopType::Yoyo);
 }
 
@@ -76,7 +70,7 @@ void MoveTarget::TweenAlpha(float alpha, float duration, std::function<void()> o
     if (onComplete) onComplete();
     return;
   }
-  alphaTween_ = engine::Tweens::To<float>(g, [g] { return g->alpha(); }, [g](float a) { g->alpha(a); }, alpha, duration);
+  alphaTween_ = engine::DoFade(g, alpha, duration);
   if (onComplete) alphaTween_->OnComplete([cb = std::move(onComplete)] { cb(); });
 }
 

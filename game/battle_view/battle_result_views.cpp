@@ -210,14 +210,7 @@ int BattleOverView::GetRemainCount() {
       return cfg->LimitNum;
     }
     auto chapters = ChapterService::gi();
-    const StageData* record = nullptr;
-    if (chapters) {
-      auto chapter = chapters->ChapterDataDict.find(row->Chapter);
-      if (chapter != chapters->ChapterDataDict.end()) {
-        auto it = chapter->second.find(cfg->StageId);
-        if (it != chapter->second.end()) record = it->second.get();
-      }
-    }
+    const auto record = chapters ? chapters->GetMainStageData(cfg->StageId) : nullptr;
     if (!record) {
       engine::console::Error("BattleOverView: no record of stage " + stage + " in chapter " + std::to_string(row->Chapter));
       return cfg->LimitNum;

@@ -21,7 +21,6 @@
 #include "engine/render/sprite.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/button.h"
-#include "game/battle_view/effects/special_effects.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -38,6 +37,7 @@
 #include "game/battle_view/battle_result_views.h"
 #include "game/battle_view/battle_view_model.h"
 #include "game/battle_view/battle_view_util.h"
+#include "game/battle_view/effects/special_effects.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {

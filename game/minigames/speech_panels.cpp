@@ -14,6 +14,7 @@
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/texture.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/effects.h"
@@ -380,7 +381,7 @@ void SpeechMain::OnFrame() {
   if (progressBar && !engine::mathf::Approximately(progressBar->fillAmount(), targetFill)) {
     const float fill = progressBar->fillAmount();
     progressBar->fillAmount(fill + (targetFill - fill) / 2);
-    if (engine::mathf::Approximately(progressBar->fillAmount(), targetFill) && highlight) FadeGraphic(highlight.get(), 0, 0.5f);
+    if (engine::mathf::Approximately(progressBar->fillAmount(), targetFill) && highlight) engine::DoFade(highlight.get(), 0, 0.5f);
   }
   if (buffTimer > 0) {
     buffTimer -= engine::Time::deltaTime();

@@ -12,6 +12,7 @@
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/effects.h"
@@ -114,17 +115,6 @@ engine::Vector2 HaloSize(float side) { return {side, side}; }
 
 }  // namespace
 
-engine::TweenRef FadeGraphic(engine::Graphic* graphic, float to, float duration) {
-  return engine::Tweens::To(
-      graphic, [graphic] { return graphic->color().a; },
-      [graphic](float a) {
-        engine::Color c = graphic->color();
-        c.a = a;
-        graphic->color(c);
-      },
-      to, duration);
-}
-
 engine::CanvasGroup* SpeechQTENode::Group() const { return gameObject()->GetComponent<engine::CanvasGroup>(); }
 
 engine::Sprite* SpeechQTENode::Face(const std::string& file) {
@@ -206,7 +196,7 @@ void SpeechQTENode::OnFrame() {
       SetActive(true);
       if (halo) {
         halo->color(engine::Color(1, 1, 1, 0));
-        FadeGraphic(halo.get(), 1, data.closingTime);
+        engine::DoFade(halo.get(), 1, data.closingTime);
         engine::DoSizeDelta(halo->rectTransform(), HaloSize(300), data.closingTime)->SetEase(engine::Ease::Linear);
       }
       state = NodeState::closing;

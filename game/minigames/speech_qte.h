@@ -17,7 +17,6 @@
 
 namespace engine {
 class CanvasGroup;
-class Graphic;
 class Image;
 class Sprite;
 class Text;
@@ -29,9 +28,6 @@ namespace varel::game {
 namespace ui {
 class Gradient;
 }
-
-// The graphic's alpha tweened to `to`, bound to the graphic so it ends with it.
-engine::TweenRef FadeGraphic(engine::Graphic* graphic, float to, float duration);
 
 class QTEPreset {
  public:
