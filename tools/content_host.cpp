@@ -7,7 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <list>
 #include <sstream>
+#include <system_error>
 
 namespace varel::tools {
 
@@ -22,9 +25,23 @@ bool SafePath(const std::string& path) {
   return true;
 }
 
+// The file a safe request path names under `folder`, as resolved on disk; empty when there is none or when a
+// link on the way leads out of the folder: the host shows nothing outside it.
+std::filesystem::path FileUnder(const std::string& folder, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::canonical(folder, ec);
+  if (ec) return {};
+  fs::path file = fs::canonical(root / path.substr(1), ec);
+  if (ec) return {};
+  const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (r != root.end() || f == file.end()) return {};
+  return file;
+}
+
 bool ReadFile(const std::filesystem::path& file, std::string& out) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   std::ostringstream bytes;
@@ -32,6 +49,78 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   out = bytes.str();
   return true;
 }
+
+// A worker per connection, up to a bound: a connection that sends nothing holds only its own thread, never one
+// that other requests wait for (a fixed pool was stopped by as many idle connections as it had threads). A
+// worker takes the connections queued past the bound before it ends; ended workers are joined at the next
+// connection, the rest at the server's stop.
+class ConnectionWorkers final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock lock(mutex_);
+    JoinEnded();
+    jobs_.push_back(std::move(fn));
+    if (live_ < kMaxWorkers && Spawn()) return;
+    if (live_ > 0) return;
+    // No thread to be had and none running: the accepting thread serves this one itself.
+    std::function<void()> job = std::move(jobs_.back());
+    jobs_.pop_back();
+    lock.unlock();
+    job();
+  }
+
+  void shutdown() override {
+    std::list<std::thread> workers;
+    {
+      std::lock_guard lock(mutex_);
+      workers.swap(workers_);
+    }
+    for (auto& t : workers) t.join();
+    ended_.clear();
+  }
+
+ private:
+  static constexpr size_t kMaxWorkers = 1024;
+
+  bool Spawn() {
+    auto slot = workers_.emplace(workers_.end());
+    try {
+      *slot = std::thread([this, slot] { Work(slot); });  // it waits for the lock the caller holds
+    } catch (const std::system_error&) {
+      workers_.erase(slot);
+      return false;
+    }
+    ++live_;
+    return true;
+  }
+
+  void Work(std::list<std::thread>::iterator self) {
+    std::unique_lock lock(mutex_);
+    while (!jobs_.empty()) {
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+    --live_;
+    ended_.push_back(self);
+  }
+
+  void JoinEnded() {
+    for (auto it : ended_) {
+      it->join();
+      workers_.erase(it);
+    }
+    ended_.clear();
+  }
+
+  std::mutex mutex_;
+  std::list<std::thread> workers_;
+  std::vector<std::list<std::thread>::iterator> ended_;
+  std::list<std::function<void()>> jobs_;
+  size_t live_ = 0;
+};
 
 }  // namespace
 
@@ -80,6 +169,10 @@ int ContentHost::Start() {
   // One request per connection, announced ("Connection: close"): an idle keep-alive would hold Stop for its
   // time-out, and a client reusing a connection the host just dropped would see an empty answer.
   server_->set_keep_alive_max_count(1);
+  server_->new_task_queue = [] { return new ConnectionWorkers; };
+  // A connection that has sent no request within this time is dropped, so it holds a worker (and Stop) no
+  // longer.
+  server_->set_keep_alive_timeout(2);
   stopping_ = false;
   // A POST's body is read only after routing: it is logged by its handler.
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
@@ -88,7 +181,7 @@ int ContentHost::Start() {
   });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     std::string body;
-    if (!SafePath(req.path) || !ReadFile(std::filesystem::path(folder_) / req.path.substr(1), body)) {
+    if (!SafePath(req.path) || !ReadFile(FileUnder(folder_, req.path), body)) {
       res.status = 404;
       return;
     }

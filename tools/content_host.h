@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in content host: serves the files of one folder over HTTP on 127.0.0.1 (a free port), logs every
 // request, and plays the faults tests need on chosen paths. A POST is taken (logged with its body) and
-// answered 200 with an empty body.
+// answered 200 with an empty body. Each connection is served by a worker of its own, so idle ones hold up no
+// other; a file reached through a link that leads out of the folder is not found.
 #include <condition_variable>
 #include <map>
 #include <memory>

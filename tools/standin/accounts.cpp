@@ -1,12 +1,12 @@
 #include "tools/standin/accounts.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
+
+#include "engine/platform/error.h"
+#include "engine/platform/files.h"
 
 namespace varel::standin {
 
@@ -96,7 +96,8 @@ size_t AccountStore::Size() const {
   return accounts_.size();
 }
 
-// Written beside the file and renamed over it, so a failed write never costs the accounts already kept.
+// Written beside the file, owner-only from its creation and synced, then renamed over it: a failed write never
+// costs the accounts already kept, and the verifiers are never readable by others.
 void AccountStore::Save() const {
   if (path_.empty()) return;
   json list = json::array();
@@ -109,15 +110,11 @@ void AccountStore::Save() const {
     if (!a.player.empty()) entry["player"] = json::parse(a.player);
     list.push_back(std::move(entry));
   }
-  const std::string temp = path_ + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << json{{"accounts", list}}.dump(2) << '\n';
-    out.flush();
-    if (!out) throw AccountFileError("cannot write " + temp);
+  try {
+    engine::platform_files::WriteAtomic(path_, json{{"accounts", list}}.dump(2) + '\n', 0600);
+  } catch (const engine::PlatformError& e) {
+    throw AccountFileError(e.what());
   }
-  chmod(temp.c_str(), 0600);
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) throw AccountFileError("cannot replace " + path_);
 }
 
 void SessionStore::Put(uint32_t accountId, Session session) {

@@ -98,6 +98,8 @@ void Connection::Join() {
   writer_.Join();
 }
 
+bool Connection::Ended() const { return !reader_.Running() && !writer_.Running(); }
+
 bool Connection::Open() const { return socket_.IsOpen(); }
 
 void Connection::Close() {
@@ -226,23 +228,51 @@ void FrameServer::Stop() {
 }
 
 void FrameServer::AcceptLoop(StopFlag& stop) {
+  bool failing = false;
   while (!stop.Stopped()) {
-    engine::sys::TcpSocket socket = listener_.Accept(Millis(50));
+    DropEnded();
+    engine::sys::TcpSocket socket;
+    try {
+      socket = listener_.Accept(Millis(50));
+    } catch (const SocketError& e) {
+      // Out of handles (or memory): the waiting client stays queued; try again once ended connections or
+      // others in the process may have let some go.
+      if (!failing) engine::console::Warning(name_ + ": " + e.what() + "; accepting again shortly");
+      failing = true;
+      stop.SleepFor(Millis(50));
+      continue;
+    }
     if (!socket.IsOpen()) continue;
+    failing = false;
     std::shared_ptr<Connection> connection;
-    {
+    try {
       std::lock_guard lock(mutex_);
       connection = std::make_shared<Connection>(*this, std::move(socket), ++accepted_);
       connections_.push_back(connection);
+    } catch (const std::exception& e) {
+      engine::console::Error(name_ + ": cannot take a connection: " + e.what());
+      continue;
     }
     // Before the reader starts, so that the server's own state for the connection is there first.
     try {
       OnConnected(*connection);
+      connection->Start();
     } catch (const std::exception& e) {
       engine::console::Error(name_ + ": " + e.what());
+      connection->Close();  // dropped once whichever thread did start has ended
     }
-    connection->Start();
   }
+}
+
+void FrameServer::DropEnded() {
+  std::vector<std::shared_ptr<Connection>> ended;
+  {
+    std::lock_guard lock(mutex_);
+    auto keep = std::stable_partition(connections_.begin(), connections_.end(), [](auto& c) { return !c->Ended(); });
+    ended.assign(std::make_move_iterator(keep), std::make_move_iterator(connections_.end()));
+    connections_.erase(keep, connections_.end());
+  }
+  // Joined and closed outside the lock (the last reference: the destructor releases the descriptor).
 }
 
 bool FrameServer::Push(int id, const std::string& msg) {
@@ -265,6 +295,11 @@ size_t FrameServer::OpenConnections() const {
   std::lock_guard lock(mutex_);
   return static_cast<size_t>(
       std::count_if(connections_.begin(), connections_.end(), [](auto& c) { return c->Open(); }));
+}
+
+size_t FrameServer::KeptConnections() const {
+  std::lock_guard lock(mutex_);
+  return connections_.size();
 }
 
 size_t FrameServer::AcceptedConnections() const {

@@ -108,6 +108,8 @@ class Connection {
 
   void Start();
   void Join();
+  // Both threads have run to their end: the connection can be joined and dropped at once.
+  bool Ended() const;
 
  private:
   struct Outgoing {
@@ -151,6 +153,8 @@ class FrameServer {
   void CloseConnections();
   size_t OpenConnections() const;
   size_t AcceptedConnections() const;
+  // The connections the server still holds: the open ones and those closed but not yet dropped.
+  size_t KeptConnections() const;
 
   std::vector<ReceivedFrame> Received() const;
   // Waits until `count` frames with envelope id `id` (0: heartbeats) have been received; false on time-out.
@@ -181,6 +185,8 @@ class FrameServer {
  private:
   friend class Connection;
   void AcceptLoop(engine::sys::StopFlag& stop);
+  // Joins and drops the connections whose threads have ended, releasing their handles.
+  void DropEnded();
   void Record(ReceivedFrame frame);
   void Dispatch(Connection& connection, const Envelope& envelope);
 

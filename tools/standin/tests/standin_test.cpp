@@ -1,13 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "engine/sys/socket.h"
 #include "net/frame.h"
@@ -658,6 +667,72 @@ TEST_F(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
   EXPECT_FALSE(c.Read(100ms));
 }
 
+// The process's soft limit of open handles lowered to the handles in use now plus `spare`, put back at the end.
+class HandleLimit {
+ public:
+  explicit HandleLimit(int spare) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 1 + spare);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  }
+  ~HandleLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 2s) {
+  for (auto end = std::chrono::steady_clock::now() + timeout; !done();)
+    if (std::chrono::steady_clock::now() > end) return false;
+    else std::this_thread::sleep_for(5ms);
+  return true;
+}
+
+// Each login takes a connection of each server; a handle kept per connection ran out within the first two
+// dozen. (The run build serves 10,000 in a row under a limit of 256.)
+TEST_F(StandInLogic, LoginsInARowOutlastALowHandleLimit) {
+  StandIn s;
+  s.Start();
+  ASSERT_EQ(AuthLogon(s, "kim", "pw").rep.result(), AOR_OK);
+  {
+    HandleLimit limit(48);
+    for (int i = 0; i < 300; ++i) {
+      const AuthResult auth = AuthLogon(s, "kim", "pw");
+      ASSERT_EQ(auth.rep.result(), AOR_OK) << "login " << i;
+      LogicLogon(s, auth.rep.account_id(), "kim", "kim");
+    }
+  }
+  // The closed connections' records go too, not only their handles.
+  EXPECT_TRUE(Eventually([&] { return s.auth.KeptConnections() + s.logic.KeptConnections() == 0; }));
+  EXPECT_EQ(s.logic.AcceptedConnections(), 300u);
+}
+
+TEST_F(StandInLogic, AcceptingWaitsOutALackOfHandlesAndGoesOn) {
+  StandIn s;
+  s.Start();
+  std::vector<int> held;
+  std::unique_ptr<RawClient> client;
+  {
+    HandleLimit limit(8);
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    // Room for the client's end only: the server's accept finds no handle, again and again.
+    close(held.back());
+    held.pop_back();
+    client = std::make_unique<RawClient>(s.logic.Port());
+    EXPECT_FALSE(client->Read(300ms)) << "accepted without a handle to spare";
+    for (int fd : held) close(fd);
+  }
+  client->Expect(LOGIC_MSG_L2C_LOGON_ASK);
+  const AuthResult auth = AuthLogon(s, "lou", "pw");
+  ASSERT_EQ(auth.rep.result(), AOR_OK);
+  LogicLogon(s, auth.rep.account_id(), "lou", "lou");
+}
+
 TEST_F(StandInSettings, TheGroupComesFromTheSettingsFile) {
   const std::string path = ::testing::TempDir() + "standin_settings_" + std::to_string(getpid()) + ".asset";
   { std::ofstream(path) << R"({"srpN": ")" << testing::kTestSrpN << R"(", "srpG": )" << testing::kTestSrpG << "}"; }
@@ -716,5 +791,58 @@ TEST_F(StandInAccounts, KeptInAFileAcrossRuns) {
   std::filesystem::remove(path);
 }
 
+// The files this process syncs, each with its mode and size at that moment (recorded by the fsync below).
+struct Synced {
+  std::string path;
+  mode_t mode = 0;
+  off_t size = 0;
+};
+std::mutex syncedMutex;
+std::vector<Synced> synced;
+
+TEST_F(StandInAccounts, TheFileIsOwnerOnlyFromItsCreationAndSyncedBeforeItReplacesTheOld) {
+  const std::string name = "standin_private_" + std::to_string(getpid()) + ".json";
+  const std::string path = ::testing::TempDir() + name;
+  std::filesystem::remove(path);
+  {
+    std::lock_guard lock(syncedMutex);
+    synced.clear();
+  }
+  // With no mask at all, a file made readable by others and narrowed only later would show it.
+  const mode_t mask = umask(0);
+  {
+    StandIn s(path);
+    s.Start();
+    EXPECT_EQ(AuthLogon(s, "mia", "pw").rep.result(), AOR_OK);
+  }
+  umask(mask);
+  std::vector<Synced> temps;
+  {
+    std::lock_guard lock(syncedMutex);
+    for (const Synced& f : synced)
+      if (std::filesystem::path(f.path).filename().string().rfind(name + ".tmp", 0) == 0) temps.push_back(f);
+  }
+  ASSERT_EQ(temps.size(), 1u) << "the accounts are synced once before they replace the file";
+  EXPECT_EQ(temps[0].mode, 0600u);
+  EXPECT_EQ(static_cast<uintmax_t>(temps[0].size), std::filesystem::file_size(path)) << "synced whole";
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace varel::standin
+
+// This executable's own fsync, taking the C library's place for every caller in it: it notes what is synced,
+// then syncs.
+extern "C" int fsync(int fd) {
+  char link[PATH_MAX] = {};
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  struct stat st {};
+  if (readlink(self.c_str(), link, sizeof link - 1) > 0 && fstat(fd, &st) == 0) {
+    std::lock_guard lock(varel::standin::syncedMutex);
+    varel::standin::synced.push_back({link, st.st_mode & 0777, st.st_size});
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
