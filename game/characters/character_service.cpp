@@ -181,22 +181,28 @@ std::vector<int> CharacterService::RolesEnterTeam(std::array<int, 6>& team, cons
     if (auto it = std::find(remaining.begin(), remaining.end(), team[i]); it != remaining.end()) remaining.erase(it);
   }
   auto positions = FightPosDB::gi();
-  while (used.size() <= 5 && !remaining.empty() && positions) {
+  if (!positions) return remaining;
+  // A role without a weight row has no place; the others are placed without it (the lookup logs each miss).
+  std::vector<int> placeable;
+  for (int role : remaining)
+    if (positions->GetDataById(role)) placeable.push_back(role);
+  while (used.size() <= 5 && !placeable.empty()) {
     std::vector<std::tuple<int, int, int>> pairs;
     try {
-      pairs = positions->GetFilteredData(remaining, used);
+      pairs = positions->GetFilteredData(placeable, used);
     } catch (const std::exception& e) {
       engine::console::Error(std::string("RolesEnterTeam: ") + e.what());
       break;
     }
-    // No position fits the rest (no weights for them): stop rather than loop.
+    // No free position is left among those named: stop rather than loop.
     if (pairs.empty()) break;
     auto [role, position, weight] = pairs.front();
     (void)weight;
     if (position < 1 || position > 6) break;
     team[position - 1] = role;
     used.push_back(position);
-    if (auto it = std::find(remaining.begin(), remaining.end(), role); it != remaining.end()) remaining.erase(it);
+    for (auto* list : {&placeable, &remaining})
+      if (auto it = std::find(list->begin(), list->end(), role); it != list->end()) list->erase(it);
   }
   return remaining;
 }

@@ -265,6 +265,21 @@ TEST_F(RosterTest, RolesEnterTeamByPositionWeights) {
   EXPECT_EQ(CharacterService::RolesEnterTeam(team, {42}), std::vector<int>{42});
 }
 
+TEST_F(RosterTest, ARoleWithoutAWeightRowIsReturnedAndTheOthersArePlaced) {
+  FightPosDB::Create();
+  FightPosDB::gi()->Init(json{{"FightPos", {{{"Id", 1}, {"Pos1", 1}, {"Pos2", 1}, {"Pos3", 9}, {"Pos4", 1},
+                                             {"Pos5", 1}, {"Pos6", 1}}}}});
+  for (const std::vector<int>& enter : {std::vector<int>{1, 42}, std::vector<int>{42, 1}}) {
+    log.Clear();
+    std::array<int, 6> team{0, 5, 0, 0, 0, 0};
+    EXPECT_EQ(CharacterService::RolesEnterTeam(team, enter), std::vector<int>{42});
+    EXPECT_EQ(team, (std::array<int, 6>{0, 5, 1, 0, 0, 0})) << "role 1 on its heaviest free position";
+    size_t lines = 0;
+    for (const auto& e : log.Entries()) lines += e.text.find("42") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << "the missing row logged once";
+  }
+}
+
 TEST_F(RosterTest, LevelUpRequestAndItsAnswers) {
   UpgradeService::Create();
   std::vector<std::string> calls;

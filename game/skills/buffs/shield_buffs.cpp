@@ -58,9 +58,10 @@ int32_t AbsorbDamageShield::GetAbsorbDamageVal(const Role* sender, const BuffMod
   const int32_t a = buffModel.Parm1.empty() ? 0 : Utils::TryParseInt(buffModel.Parm1).value_or(0);
   const float x = buffModel.Parm2.empty() ? 0.0f : Utils::TryParseFloat(buffModel.Parm2).value_or(0.0f);
   if (!sender) return 0;
-  const int64_t product = int64_t{a} * sender->GetAtt(UnitAtt::Hp, false);
-  return combat::SaturateFloat(std::trunc(static_cast<float>(combat::Saturate(product)) / 10000 +
-                                          x * static_cast<float>(sender->GetAtt(UnitAtt::Attack, false))));
+  // Divided before it is clamped: a share of a large health stays whole.
+  const int32_t share = combat::Saturate(int64_t{a} * sender->GetAtt(UnitAtt::Hp, false) / 10000);
+  return combat::SaturateFloat(
+      std::trunc(static_cast<float>(share) + x * static_cast<float>(sender->GetAtt(UnitAtt::Attack, false))));
 }
 
 engine::Task<void> AbsorbDamageShield::OnCreate() {
@@ -69,6 +70,7 @@ engine::Task<void> AbsorbDamageShield::OnCreate() {
 }
 
 int32_t ShieldForTaunt::GetAbsorbDamageVal(const Role& bearer, const BuffModel& buffModel) {
+  // The shield's own share of each enemy just taunted; a be-taunted row's Parm1 is the taunt's rank.
   const float share = ShieldShare(Utils::TryParseInt(buffModel.Parm1).value_or(0));
   int64_t sum = 0;
   if (auto units = BattleUnitMgr::gi()) {
@@ -76,10 +78,8 @@ int32_t ShieldForTaunt::GetAbsorbDamageVal(const Role& bearer, const BuffModel& 
                                                         : static_cast<int>(RoleCamp::FRIENDLY);
     for (Role* unit : units->GetAliveRolesByCamp(other, false))
       for (BeTauntedBuff* taunted : unit->gameObject()->GetComponents<BeTauntedBuff>())
-        if (!taunted->isDestroy && taunted->newBorn() && taunted->buffModel) {
-          const float p = ShieldShare(Utils::TryParseInt(taunted->buffModel->Parm1).value_or(0));
-          sum += ShieldFloor(p * static_cast<float>(unit->GetAtt(UnitAtt::Hp, false)));
-        }
+        if (!taunted->isDestroy && taunted->newBorn())
+          sum += ShieldFloor(share * static_cast<float>(unit->GetAtt(UnitAtt::Hp, false)));
   }
   const int32_t cap = ShieldFloor(share * static_cast<float>(bearer.GetAtt(UnitAtt::Hp, false)));
   return static_cast<int32_t>(std::min<int64_t>(combat::Saturate(sum), cap));

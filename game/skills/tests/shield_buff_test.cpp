@@ -34,6 +34,18 @@ TEST_F(ShieldBuffTest, ShieldValuesAndAbsorbing) {
   row.Parm2 = "0.5";
   EXPECT_EQ(AbsorbDamageShield::GetAbsorbDamageVal(friends[1], row, {}), 2750);
   EXPECT_EQ(AbsorbDamageShield::GetAbsorbDamageVal(friends[1], row, std::vector<int32_t>{999}), 999);
+  // The share of health is divided before it is clamped: a product beyond 32 bits still gives its share.
+  struct Large {
+    const char* parm1;
+    int32_t hp;
+    int32_t value;
+  };
+  for (const Large& c : {Large{"10000", 300000, 300000}, Large{"15000", 2000000000, 2147483647}}) {
+    BuffModel big;
+    big.Parm1 = c.parm1;
+    friends[1]->attributes[UnitAtt::Hp] = c.hp;
+    EXPECT_EQ(AbsorbDamageShield::GetAbsorbDamageVal(friends[1], big, {}), c.value) << c.parm1 << " of " << c.hp;
+  }
 
   struct Case {
     int32_t shield;
@@ -69,6 +81,28 @@ TEST_F(ShieldBuffTest, ShieldValuesAndAbsorbing) {
   manager().OnAfterCreateDamageModel(enemies[0], friends[0], missed, nullptr);
   manager().OnAfterCreateDamageModel(enemies[0], friends[2], other, nullptr);
   EXPECT_EQ(shield->AbsorbDamageVal, 50);
+}
+
+TEST_F(ShieldBuffTest, TheTauntShieldTakesItsOwnShareOfTheEnemiesJustTaunted) {
+  // Be-taunted rows carry their rank in Parm1; the shield's own Parm1 is the share.
+  const auto taunt = testing::Row(60, 6, {{"Parm1", "1"}});
+  enemies[2]->attributes[UnitAtt::Hp] = 50000;
+  Give(friends[0], enemies[2], taunt);  // an earlier action's: not counted
+  ++publicRound;
+  enemies[0]->attributes[UnitAtt::Hp] = 8000;
+  enemies[1]->attributes[UnitAtt::Hp] = 12000;
+  for (Role* enemy : {enemies[0], enemies[1]}) ASSERT_NE(Give(friends[0], enemy, taunt), nullptr);
+  struct Case {
+    Role* bearer;
+    int32_t hp;
+    int32_t value;
+  };
+  for (const Case& c : {Case{friends[0], 15000, 1500}, Case{friends[1], 30000, 2000}}) {
+    c.bearer->attributes[UnitAtt::Hp] = c.hp;
+    auto* shield = dynamic_cast<ShieldForTaunt*>(Give(c.bearer, c.bearer, testing::Row(61, 54, {{"Parm1", "1000"}})));
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->AbsorbDamageVal, c.value) << "bearer health " << c.hp << ": sum 2000, cap a tenth";
+  }
 }
 
 TEST_F(ShieldBuffTest, LostHpBecomesAShieldAndTheCrystalShatters) {

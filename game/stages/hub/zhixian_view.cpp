@@ -81,6 +81,25 @@ constexpr const char* kHubSound = "sound_effect_Branch.ogg";
 constexpr const char* kClosedTip = "暂未开放";
 constexpr int kGold = 1, kStrengthen = 2, kFavor = 3;
 constexpr int kHomeRoles = 8;  // the characters the home screen can show
+// The count-down's two labels, whose place and colours a stage-map activity changes.
+constexpr const char* kTimeLabels[] = {"Time", "Time/Time"};
+
+// The time labels' place and colours of `from` (the button template) onto `to`.
+void CopyTimeLook(engine::Transform& from, engine::Transform& to) {
+  auto* place = dynamic_cast<engine::RectTransform*>(from.Find("Time"));
+  if (auto* label = dynamic_cast<engine::RectTransform*>(to.Find("Time")); label && place)
+    label->anchoredPosition(place->anchoredPosition());
+  for (const char* path : kTimeLabels) {
+    engine::Transform* source = from.Find(path);
+    engine::Transform* target = to.Find(path);
+    if (!source || !target) continue;
+    auto* text = source->gameObject()->GetComponent<engine::Text>();
+    if (auto* label = target->gameObject()->GetComponent<engine::Text>(); label && text) label->color(text->color());
+    auto* outline = source->gameObject()->GetComponent<engine::Outline>();
+    if (auto* line = target->gameObject()->GetComponent<engine::Outline>(); line && outline)
+      line->effectColor(outline->effectColor());
+  }
+}
 
 void Tap() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kTapSound);
@@ -316,9 +335,10 @@ void ZhixianView::CreateActivityBtns() {
 }
 
 void ZhixianView::AddNewBtn2Content(int index, const std::shared_ptr<ActivityInfo>& info) {
+  auto* prefab = ResourceManager::LoadByResources<engine::GameObject>(btnPaths.front());
   auto& held = createdBtns[index];
+  const bool reused = static_cast<bool>(held);
   if (!held) {
-    auto* prefab = ResourceManager::LoadByResources<engine::GameObject>(btnPaths.front());
     if (!prefab) {
       engine::console::Error(std::string("ZhixianView: no button template ") + btnPaths.front());
       createdBtns.erase(index);
@@ -350,13 +370,15 @@ void ZhixianView::AddNewBtn2Content(int index, const std::shared_ptr<ActivityInf
                             engine::StartRoutine(self.get(), RebuildNextFrame(self));
                           }));
   }
+  // A reused button may still wear the look of the activity it showed before.
+  if (reused && prefab) CopyTimeLook(*prefab->transform(), *btn->transform());
   if (row && row->ActivityType == static_cast<int>(ActivityType::ActivityStageMap)) {
     if (auto* label = dynamic_cast<engine::RectTransform*>(btn->transform()->Find("Time")))
       label->anchoredPosition({-52, -162});
     engine::Color text, outline;
     engine::ParseHtmlColor("#FFF7E6", text);
     engine::ParseHtmlColor("#3A3F85", outline);
-    for (const char* path : {"Time", "Time/Time"}) {
+    for (const char* path : kTimeLabels) {
       engine::Transform* t = btn->transform()->Find(path);
       if (!t) continue;
       if (auto* label = t->gameObject()->GetComponent<engine::Text>()) label->color(text);

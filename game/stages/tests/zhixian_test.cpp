@@ -12,7 +12,9 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/time_text.h"
+#include "engine/base/color.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/effects.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
@@ -51,9 +53,15 @@ class ZhixianTest : public PopupTest {
     OpenView();
   }
   void Run(int count, int64_t rest = 9000) {
+    std::vector<int> ids;
+    for (int id = count; id >= 1; --id) ids.push_back(id);  // the hub sorts them by id
+    Run(ids, rest);
+  }
+  // Activity 3 is a fishing activity, the others stage-map activities.
+  void Run(const std::vector<int>& ids, int64_t rest = 9000) {
     auto registry = g::ActivityStateService::gi();
     registry->ActivityStates.Clear();
-    for (int id = count; id >= 1; --id) {  // the hub sorts them by id
+    for (int id : ids) {
       auto info = std::make_shared<g::ActivityInfo>();
       info->Id = id;
       info->EndTimeStamp = g::Utils::SecondsTimeStamp() + rest;
@@ -191,6 +199,41 @@ TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
   EXPECT_EQ(view->btnCount, 2);
   EXPECT_FLOAT_EQ(view->content->sizeDelta().y, 2300);
   EXPECT_EQ(At(view->createdBtns[6]), engine::Vector2(5000, -900)) << "left over: out of sight";
+}
+
+TEST_F(ZhixianTest, AReusedButtonTakesTheTemplatesLookBeforeItsActivitysOwn) {
+  struct Look {
+    engine::Vector2 at;
+    engine::Color text, outline;
+  };
+  engine::Color text, outline;
+  engine::ParseHtmlColor("#FFF7E6", text);
+  engine::ParseHtmlColor("#3A3F85", outline);
+  const Look stageMap{{-52, -162}, text, outline};
+  const Look plain{{0, -110}, engine::Color::white(), engine::Color(0, 0, 0, 0.5f)};
+  auto expect = [](const engine::Ref<engine::GameObject>& btn, const Look& look, const char* what) {
+    auto* time = dynamic_cast<engine::RectTransform*>(btn->transform()->Find("Time"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->anchoredPosition(), look.at) << what;
+    for (const char* path : {"Time", "Time/Time"}) {
+      auto* go = btn->transform()->Find(path)->gameObject();
+      EXPECT_TRUE(go->GetComponent<engine::Text>()->color() == look.text) << what << " " << path;
+      EXPECT_TRUE(go->GetComponent<engine::Outline>()->effectColor() == look.outline) << what << " " << path;
+    }
+  };
+  Run(std::vector<int>{1});
+  auto* view = Show(l2c_stage_branchmodel());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->btnCount, 1);
+  const auto btn = view->createdBtns[0];
+  expect(btn, stageMap, "a stage-map activity");
+  Run(std::vector<int>{3});
+  g::Messenger::DispatchEvent(g::Notif::ACTIVITY_INFOS_UPDATE, std::vector<std::shared_ptr<g::ActivityInfo>>{});
+  ASSERT_EQ(view->createdBtns[0], btn) << "the button is reused";
+  expect(btn, plain, "a fishing activity on the stage map's button");
+  Run(std::vector<int>{2});
+  g::Messenger::DispatchEvent(g::Notif::ACTIVITY_INFOS_UPDATE, std::vector<std::shared_ptr<g::ActivityInfo>>{});
+  expect(btn, stageMap, "a stage-map activity again");
 }
 
 TEST_F(ZhixianTest, EndedCountDownsRebuildTheButtonsOnceOnTheNextFrame) {
