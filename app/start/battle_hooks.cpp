@@ -4,6 +4,7 @@
 // stage asked for.
 #include "app/start/battle_hooks.h"
 
+#include <functional>
 #include <optional>
 
 #include "game/battle/battle_service.h"
@@ -27,15 +28,19 @@ CallBack<> EnterAsked(int stageId, CallBack<int> onStarted) {
     if (onStarted) onStarted(stageId);
   });
 }
+template <class Reply>
+std::function<void(const Reply&)> EnterReplied(CallBack<int> onStarted) {
+  return [onStarted](const Reply& reply) {
+    if (onStarted) onStarted(reply.stage_id());
+  };
+}
 }  // namespace
 
 void InstallBattleStarts() {
   for (FightType type : {FightType::Story, FightType::Cave, FightType::Random})
     BattleService::RegisterStart(type, [](int stageId, CallBack<int> onStarted) {
       GameStoryService::Create();
-      GameStoryService::gi()->RequesStoryNode(stageId, [onStarted](const l2c_story_start& reply) {
-        if (onStarted) onStarted(reply.stage_id());
-      });
+      GameStoryService::gi()->RequesStoryNode(stageId, EnterReplied<l2c_story_start>(onStarted));
     });
   BattleService::RegisterStart(FightType::Daily, [](int stageId, CallBack<int> onStarted) {
     DailyMissionService::Create();
@@ -47,9 +52,7 @@ void InstallBattleStarts() {
       ActivityStageMapService::Create();
       if (!ActivityStageMapService::gi()->StageCanEnter(stageId, true)) return;
       GameStoryService::Create();
-      GameStoryService::gi()->RequesActivityStoryNode(stageId, [onStarted](const l2c_activity_story_start& reply) {
-        if (onStarted) onStarted(reply.stage_id());
-      });
+      GameStoryService::gi()->RequesActivityStoryNode(stageId, EnterReplied<l2c_activity_story_start>(onStarted));
     });
   BattleService::RegisterStart(FightType::Individual, [](int stageId, CallBack<int> onStarted) {
     IndividualTowerService::Create();
