@@ -154,7 +154,7 @@ void GameStart::Init() {
   step("ConfigManager", [] { ConfigManager::gi()->Init(); });
   step("ModuleManager", [] { ModuleManager::gi()->Init(); });
   step("ServiceManager", [] { ServiceManager::gi()->Init(); });
-  // A fight type nobody starts would leave its stages unplayable: the client does not start so.
+  // A fight type nobody starts would leave its stages unplayable: the client does not start without all.
   step("BattleStarts", [] { BattleService::RequireStarts(); });
   step("TimerManager", [] { TimerManager::gi()->Init(); });
   step("GameStoryManager", [] { GameStoryManager::gi()->Init(); });
