@@ -1,6 +1,10 @@
 # The entry points: `make` (or `make build`) builds the client, `make run` builds and runs it, `make test`
 # builds everything under the sanitizers and runs all tests.
-JOBS ?= $(shell nproc)
+# Compile jobs: one a core, as many as the available memory holds at about 1.5 GB a job (scripts/build-jobs.sh);
+# `make JOBS=N` (or JOBS in the environment) overrides. The tests run as many at once.
+ifeq ($(strip $(JOBS)),)
+override JOBS := $(shell "$(CURDIR)/scripts/build-jobs.sh")
+endif
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 RUN_ARGS ?= --seconds 120
 # Quoted wherever used: a checkout path may hold spaces.

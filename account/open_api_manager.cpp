@@ -124,8 +124,9 @@ std::string OpenApiManager::Address(const std::string& key, const std::string& m
 void OpenApiManager::ApiRequest(int random, const std::string& key, const std::string& mod, const std::string& op,
                                 int cmd, const std::string& paramsString, AnswerHandler onBack) {
   const std::string url = Address(key, mod, op, cmd, random, paramsString);
-  // The signature stays out of the log: with it a reader could send the request again.
-  const std::string shown = Address("***", mod, op, cmd, random, paramsString);
+  // The signature stays out of the log, here and in the engine's error texts: with it a reader could send
+  // the request again.
+  const std::string shown = engine::http::MaskedUrl(url);
   engine::console::Log(shown);
   StartRoutine([](std::string url, std::string shown, AnswerHandler onBack) -> engine::Routine {
     auto request = engine::http::Get(url, kApiDeadlineSeconds);

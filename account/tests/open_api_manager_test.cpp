@@ -176,6 +176,21 @@ TEST_F(OpenApiTest, GiftCodeRequestIsSignedOverTheCodeAndItsOutcomesShowTheirTex
   EXPECT_EQ(outcomes.size(), 5u);
 }
 
+// The line of a failed transfer names its address as the request line does: the signature masked.
+TEST_F(OpenApiTest, AFailedRequestsLineShowsNoSignature) {
+  engine::SharedRandom().InitState(9);
+  engine::Random probe(9);
+  const std::string signature = OpenApiManager::Sign(100001, api->privateKey, "Q", probe.Range(0, 2147483647));
+  api->apiIP = "127.0.0.1:1";  // nothing listens there
+  api->GotGift("Q", nullptr);
+  ASSERT_TRUE(StepUntil([&] { return Finished() >= 1; }));
+  EXPECT_FALSE(log.Contains(signature));
+  size_t masked = 0;
+  for (const auto& entry : log.Entries())
+    if (entry.text.find("key=***&mod=gift") != std::string::npos) ++masked;
+  EXPECT_EQ(masked, 2u) << "the request line and the failure line";
+}
+
 TEST_F(OpenApiTest, ADeviceStepIsReportedUntilAnAnswerSaysDoneThenNeverAgain) {
   engine::DeviceFacts facts = engine::device::Facts();
   facts.model = "Pixel 7";

@@ -52,19 +52,29 @@ TEST_F(GamePrefsTest, FirstRunCreatesEmptyObjectAndValuesRoundTrip) {
   EXPECT_FLOAT_EQ(GamePrefs::GetFloat("k"), 2.5f);
 }
 
-TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsReplacedOnWrite) {
+// Each unreadable file is kept beside the new one, under a name of its own, before the write replaces it.
+TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsKeptAsideWhenReplaced) {
   const std::string deep = std::string(1000, '[') + std::string(1000, ']');
-  for (const char* bad : {"{\"ver_1\": 1", "[1, 2]", "\xff\xfe garbage", deep.c_str()}) {
+  const std::vector<std::string> bad = {"{\"ver_1\": 1", "[1, 2]", "\xff\xfe garbage", deep};
+  for (const std::string& text : bad) {
     engine::files::CreateDirectory(ResourceManager::PERSISTENT_HEADER);
-    engine::files::WriteAllText(GamePrefs::FilePath(), bad);
+    engine::files::WriteAllText(GamePrefs::FilePath(), text);
     log.Clear();
     GamePrefs::Init();
-    EXPECT_TRUE(GamePrefs::gamePrefs.empty()) << bad;
-    EXPECT_TRUE(log.Contains("GamePrefs")) << bad;
+    EXPECT_TRUE(GamePrefs::gamePrefs.empty()) << text;
+    EXPECT_TRUE(log.Contains("GamePrefs")) << text;
     GamePrefs::SetInfo("ver_2", 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kept as")) << text;
     GamePrefs::Init();
-    EXPECT_EQ(GamePrefs::GetInt("ver_2"), 1) << bad;
+    EXPECT_EQ(GamePrefs::GetInt("ver_2"), 1) << text;
   }
+  const std::string path = GamePrefs::FilePath();
+  EXPECT_EQ(engine::files::ReadAllText(path + ".corrupt"), bad[0]);
+  EXPECT_EQ(engine::files::ReadAllText(path + ".corrupt.2"), bad[1]);
+  EXPECT_EQ(engine::files::ReadAllText(path + ".corrupt.4"), bad[3]);
+  // A readable file is replaced without a copy.
+  GamePrefs::SetInfo("ver_3", 1);
+  EXPECT_FALSE(engine::files::Exists(path + ".corrupt.5"));
 }
 
 // A folder in the file's place is reported; the start goes on as with an unreadable file, its values kept

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/package.h"
@@ -23,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Request::State {
   std::string url;
+  // The url as the error texts show it.
+  std::string shown;
   Options options;
   Clock::time_point deadline;
   bool file = false;
@@ -113,12 +116,12 @@ Response ReadFile(Request::State& s) {
       for (size_t at = 0; at < body.size(); at += DownloadHandler::kBufferSize) {
         const size_t n = std::min(DownloadHandler::kBufferSize, body.size() - at);
         if (!handler->ReceiveData(reinterpret_cast<const uint8_t*>(body.data() + at), n))
-          return Fail("refused by the download handler: " + s.url, 200);
+          return Fail("refused by the download handler: " + s.shown, 200);
         s.received += n;
       }
       handler->CompleteContent();
     } catch (const std::exception& e) {
-      return Fail(std::string("download handler failed: ") + e.what() + ": " + s.url, 200);
+      return Fail(std::string("download handler failed: ") + e.what() + ": " + s.shown, 200);
     }
     return r;
   }
@@ -192,13 +195,13 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-Response TimedOut(const std::string& url, int status = 0) { return Fail("timed out: " + url, status); }
+Response TimedOut(const Request::State& s, int status = 0) { return Fail("timed out: " + s.shown, status); }
 
 // Under runMu.
 void Start(Pump& p, const StatePtr& s) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(s->deadline - Clock::now()).count();
   if (left <= 0) {
-    s->Finish(TimedOut(s->url));
+    s->Finish(TimedOut(*s));
     return;
   }
   CURL* curl = curl_easy_init();
@@ -257,10 +260,10 @@ void End(Pump& p, Request::State* s, Response r) {
 Response Outcome(Request::State& s, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
-  if (!s.refused.empty()) return Fail(s.refused + ": " + s.url, static_cast<int>(status));
-  if (code == CURLE_OPERATION_TIMEDOUT) return TimedOut(s.url, static_cast<int>(status));
-  if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) return Fail("answer too large: " + s.url);
-  if (code != CURLE_OK) return Fail(std::string(curl_easy_strerror(code)) + ": " + s.url, static_cast<int>(status));
+  if (!s.refused.empty()) return Fail(s.refused + ": " + s.shown, static_cast<int>(status));
+  if (code == CURLE_OPERATION_TIMEDOUT) return TimedOut(s, static_cast<int>(status));
+  if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) return Fail("answer too large: " + s.shown);
+  if (code != CURLE_OK) return Fail(std::string(curl_easy_strerror(code)) + ": " + s.shown, static_cast<int>(status));
   Response r{static_cast<int>(status), std::move(s.body), {}, std::move(s.headers)};
   if (status < 200 || status >= 300) {
     r.error = "HTTP status " + std::to_string(status);
@@ -268,7 +271,7 @@ Response Outcome(Request::State& s, CURLcode code) {
     try {
       s.options.handler->CompleteContent();
     } catch (const std::exception& e) {
-      return Fail(std::string("download handler failed: ") + e.what() + ": " + s.url, static_cast<int>(status));
+      return Fail(std::string("download handler failed: ") + e.what() + ": " + s.shown, static_cast<int>(status));
     }
   }
   return r;
@@ -309,7 +312,7 @@ bool Admit(Pump& p, std::deque<StatePtr>& files) {
     }
     p.waiting.swap(kept);
   }
-  for (const StatePtr& s : late) s->Finish(TimedOut(s->url));
+  for (const StatePtr& s : late) s->Finish(TimedOut(*s));
   for (const StatePtr& s : start) Start(p, s);
   return !start.empty();
 }
@@ -350,9 +353,9 @@ void EndAll(const std::string& why) {
     waiting.swap(p.waiting);
     files.swap(p.files);
   }
-  while (!p.running.empty()) End(p, p.running.front().get(), Fail(why + ": " + p.running.front()->url));
-  for (const StatePtr& s : waiting) s->Finish(Fail(why + ": " + s->url));
-  for (const StatePtr& s : files) s->Finish(Fail(why + ": " + s->url));
+  while (!p.running.empty()) End(p, p.running.front().get(), Fail(why + ": " + p.running.front()->shown));
+  for (const StatePtr& s : waiting) s->Finish(Fail(why + ": " + s->shown));
+  for (const StatePtr& s : files) s->Finish(Fail(why + ": " + s->shown));
   p.maxTransfers = kDefaultMaxTransfers;
 }
 
@@ -425,21 +428,22 @@ void MaxTransfers(size_t count) { P().maxTransfers = std::max<size_t>(count, 1);
 std::shared_ptr<Request> Send(const std::string& url, Options options, double timeoutSeconds) {
   auto state = std::make_shared<Request::State>();
   state->url = url;
+  state->shown = MaskedUrl(url);
   state->options = std::move(options);
   const double timeout = timeoutSeconds > 0 ? timeoutSeconds : 0.001;
   state->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
   auto request = std::make_shared<Request>(state);
   const bool file = url.rfind("file://", 0) == 0 || package::IsPackageUrl(url);
   if (file && state->options.method == Method::Post) {
-    state->Finish(Fail("a file cannot be posted to: " + url));
+    state->Finish(Fail("a file cannot be posted to: " + state->shown));
     return request;
   }
   if (!file && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-    state->Finish(Fail("unsupported url: " + url));
+    state->Finish(Fail("unsupported url: " + state->shown));
     return request;
   }
   if (!file && !WellFormed(url)) {
-    state->Finish(Fail("malformed url: " + url));
+    state->Finish(Fail("malformed url: " + state->shown));
     return request;
   }
   state->file = file;
@@ -450,6 +454,47 @@ std::shared_ptr<Request> Send(const std::string& url, Options options, double ti
   }
   curl_multi_wakeup(p.multi);
   return request;
+}
+
+std::string MaskedUrl(const std::string& url) {
+  static constexpr std::string_view kSecretNames[] = {"key",   "ak",           "sign",     "signature",
+                                                      "token", "access_token", "password", "secret"};
+  auto secret = [](std::string_view name) {
+    const std::string lower = engine::ToLower(name);
+    return std::find(std::begin(kSecretNames), std::end(kSecretNames), lower) != std::end(kSecretNames);
+  };
+  std::string out;
+  out.reserve(url.size());
+  size_t at = 0;
+  // The authority's password, when it carries one.
+  if (const size_t scheme = url.find("://"); scheme != std::string::npos) {
+    const size_t begin = scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
+    const size_t user = url.rfind('@', end == 0 ? 0 : end - 1);
+    if (user != std::string::npos && user >= begin) {
+      const size_t colon = url.find(':', begin);
+      if (colon < user) {
+        out.append(url, 0, colon + 1).append("***");
+        at = user;
+      }
+    }
+  }
+  const size_t query = url.find('?', at);
+  const size_t fragment = std::min(url.find('#', at), url.size());
+  if (query == std::string::npos || query > fragment) return out.append(url, at, std::string::npos);
+  out.append(url, at, query + 1 - at);
+  for (size_t part = query + 1; part <= fragment;) {
+    const size_t next = std::min(url.find('&', part), fragment);
+    const std::string_view field(url.data() + part, next - part);
+    const size_t equals = field.find('=');
+    if (equals != std::string_view::npos && equals + 1 < field.size() && secret(field.substr(0, equals)))
+      out.append(field.substr(0, equals + 1)).append("***");
+    else
+      out.append(field);
+    if (next < fragment) out += '&';
+    part = next + 1;
+  }
+  return out.append(url, fragment, std::string::npos);
 }
 
 }  // namespace engine::http

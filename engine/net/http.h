@@ -94,4 +94,10 @@ inline std::shared_ptr<Request> Get(const std::string& url, double timeoutSecond
   return Send(url, Options{}, timeoutSeconds);
 }
 
+// The url as a log may show it, the one form for every url that is logged (the error texts of a Response
+// included): the values of the query parameters that carry secrets ("key", "ak", "sign", "signature",
+// "token", "access_token", "password", "secret", in any case) and the password of "user:password@" read
+// "***"; the rest is left as it is, so the line still tells which request it was.
+std::string MaskedUrl(const std::string& url);
+
 }  // namespace engine::http

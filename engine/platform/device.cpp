@@ -1,5 +1,6 @@
 #include "engine/platform/device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <mutex>
@@ -36,20 +37,24 @@ T Read(T DeviceFacts::*field) {
   return State().facts.*field;
 }
 
+constexpr size_t kIdentifierLength = 32;
+
 std::string NewIdentifier() {
   std::random_device rd;
   std::uniform_int_distribution<int> nibble(0, 15);
   std::string id;
-  for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[nibble(rd)];
+  for (size_t i = 0; i < kIdentifierLength; ++i) id += "0123456789abcdef"[nibble(rd)];
   return id;
 }
 
-bool LooksLikeIdentifier(const std::string& s) {
-  if (s.empty() || s.size() > 128) return false;
-  for (unsigned char c : s)
-    if (!std::isalnum(c) && c != '-') return false;
-  return true;
+// The form NewIdentifier makes; anything else in the file is not one of ours.
+bool IsIdentifier(const std::string& s) {
+  return s.size() == kIdentifierLength &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
+
+// Owner-only: the identifier goes with every crash report.
+void KeepIdentifier(const std::string& file, const std::string& id) { platform_files::WriteAtomic(file, id + "\n", 0600); }
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
@@ -136,20 +141,31 @@ std::string UniqueIdentifier() {
   std::string file = (std::filesystem::path(folder) / "device_id").string();
   std::string id;
   std::error_code ec;
-  const bool present = std::filesystem::exists(file, ec);
+  const auto status = std::filesystem::symlink_status(file, ec);
+  const bool present = std::filesystem::exists(status);
   if (auto text = platform_files::ReadAll(file)) {
     id = Trimmed(*text);
-    if (!LooksLikeIdentifier(id)) id.clear();
-  }
-  if (present && id.empty()) log.Error(fmt::format("device id file {} is unreadable; making a new identifier", file));
-  if (id.empty()) {
-    id = NewIdentifier();
-    try {
-      platform_files::WriteAtomic(file, id + "\n");
-    } catch (const std::exception& e) {
-      // Still stable for this run; the next run makes another.
-      log.Error(fmt::format("device id not kept: {}", e.what()));
+    if (!IsIdentifier(id)) {
+      log.Error(fmt::format("device id file {} does not hold an identifier ({} characters); making a new one", file,
+                            id.size()));
+      id.clear();
     }
+  } else if (present) {
+    log.Error(fmt::format("device id file {} is unreadable; making a new identifier", file));
+  }
+  try {
+    if (id.empty()) {
+      id = NewIdentifier();
+      KeepIdentifier(file, id);
+    } else if (status.type() != std::filesystem::file_type::regular ||
+               (status.permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+                   std::filesystem::perms::none) {
+      // Kept by an earlier version readable by all, or reached through a link: made owner-only, in place.
+      KeepIdentifier(file, id);
+    }
+  } catch (const std::exception& e) {
+    // Still stable for this run; the next run makes another.
+    log.Error(fmt::format("device id not kept: {}", e.what()));
   }
   std::lock_guard lock(s.mutex);
   s.idFolder = folder;

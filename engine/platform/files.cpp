@@ -38,6 +38,19 @@ bool EnsureFolder(const std::string& path) {
   return error.empty();
 }
 
+std::optional<std::string> KeepAside(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string aside = path + ".corrupt";
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = fmt::format("{}.corrupt.{}", path, n);
+  std::error_code moved, there;
+  fs::rename(path, aside, moved);
+  if (!moved) return aside;
+  if (fs::exists(fs::symlink_status(path, there)))
+    throw PlatformError(fmt::format("the unreadable {} cannot be kept aside as {}: {}", path, aside, moved.message()));
+  return std::nullopt;
+}
+
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) {
   namespace fs = std::filesystem;
   fs::path target(path);

@@ -1,6 +1,7 @@
 #include "engine/platform/host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "engine/base/json_depth.h"
 #include "engine/base/log.h"
+#include "engine/net/http.h"
 #include "engine/platform/app.h"
 #include "engine/platform/deferred_log.h"
 #include "engine/platform/desktop_sdk.h"
@@ -47,6 +49,55 @@ std::string ExtrasText(const CrashExtrasProvider& provider) {
   } catch (const std::exception& e) {
     return fmt::format(" (extras failed: {})", e.what());
   }
+}
+
+// Owner-only whatever mode it was found with, never through a link (a link there could send the reports,
+// which carry the device id, to any file), and not blocking on a pipe put in its place. The reason when it
+// cannot be opened so.
+int OpenCrashLog(const std::string& path, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    // ENXIO: a pipe (or a device) that nobody reads.
+    error = errno == ELOOP ? "it is a link" : errno == ENXIO ? "it is not a plain file" : std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "it is not a plain file";
+  } else if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    error = fmt::format("it cannot be made owner-only: {}", std::strerror(errno));
+  }
+  if (error.empty()) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// Appends one report. A report that would take the file past the limit first moves it to the one older
+// copy (replacing the copy before it). The reason when the report is not kept, else empty.
+std::string AppendCrashReport(const std::string& path, const std::string& line) {
+  std::string error;
+  int fd = OpenCrashLog(path, error);
+  if (fd < 0) return error;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && size_t(st.st_size) + line.size() > DesktopHost::kCrashLogLimit) {
+    ::close(fd);
+    const std::string older = path + DesktopHost::kCrashLogOlderSuffix;
+    if (::rename(path.c_str(), older.c_str()) != 0) return fmt::format("cannot rotate it: {}", std::strerror(errno));
+    fd = OpenCrashLog(path, error);
+    if (fd < 0) return error;
+  }
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = std::strerror(errno);
+      break;
+    }
+    done += size_t(n);
+  }
+  ::close(fd);
+  return error;
 }
 
 struct SdkReceiver {
@@ -133,14 +184,20 @@ struct DesktopHost::State {
   // Fixed when the agent starts, so that a report (made from inside a log listener) needs no path lookup.
   std::string crashLogPath;
   bool crashLogFailed = false;
+  // Held while a report is appended, so that two never rotate the file at once.
+  std::mutex crashLogMutex;
   // Both caches belong to the file they were read from and are read again when the app's paths change.
   std::optional<std::string> answersPath;
   std::map<int, std::string> answers;
   std::optional<std::string> credentialsPath;
   std::map<std::string, std::string> credentials;
+  // The file was there but could not be read: kept aside before the first write replaces it.
+  bool credentialsUnreadable = false;
 
   // Caller holds the lock; `log` is written after it is released.
   std::map<std::string, std::string>& CredentialsAt(const std::string& path, platform_files::DeferredLog& log);
+  void KeepCredentials(const std::string& path, std::map<std::string, std::string> values,
+                       platform_files::DeferredLog& log);
 };
 
 DesktopHost::DesktopHost() : state_(std::make_unique<State>()) {}
@@ -219,7 +276,9 @@ void DesktopHost::SdkCall(int code, const std::string& text) {
   if (answer) PostMessage(host::SdkAnswer(std::move(*answer)));
 }
 
-void DesktopHost::OpenUrl(const std::string& url) { console::Log(fmt::format("host: open url {}", url)); }
+void DesktopHost::OpenUrl(const std::string& url) {
+  console::Log(fmt::format("host: open url {}", http::MaskedUrl(url)));
+}
 
 void DesktopHost::SetClipboardText(const std::string& text) {
   std::lock_guard lock(state_->mutex);
@@ -295,23 +354,11 @@ void DesktopHost::CrashAgentReport(const std::string& text) {
   // The provider runs outside the lock: it may call back into the host.
   std::string line = fmt::format("crash report [{}]: {}{}\n", appId.empty() ? "agent not started" : appId, text,
                                  ExtrasText(extras));
-  // Owner-only, and never echoed: a report carries the device's identifier.
+  // Never echoed: a report carries the device's identifier.
   std::string error;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-  } else {
-    size_t done = 0;
-    while (done < line.size()) {
-      ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = std::strerror(errno);
-        break;
-      }
-      done += size_t(n);
-    }
-    ::close(fd);
+  {
+    std::lock_guard file(state_->crashLogMutex);
+    error = AppendCrashReport(path, line);
   }
   if (error.empty()) return;
   bool first = false;
@@ -331,14 +378,18 @@ void DesktopHost::SetCrashExtrasProvider(CrashExtrasProvider provider) {
 
 namespace {
 
-std::map<std::string, std::string> ReadCredentials(const std::string& path, platform_files::DeferredLog& log) {
+// `unreadable` tells whether a file was there that could not be read.
+std::map<std::string, std::string> ReadCredentials(const std::string& path, platform_files::DeferredLog& log,
+                                                   bool& unreadable) {
   std::map<std::string, std::string> values;
+  unreadable = false;
   std::error_code ec;
-  if (!fs::exists(path, ec)) return values;
+  if (!fs::exists(fs::symlink_status(path, ec))) return values;
   auto text = platform_files::ReadAll(path);
   json doc = text && JsonWithinDepth(*text) ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
     log.Error(fmt::format("credential store {} is unreadable; starting empty", path));
+    unreadable = true;
     return values;
   }
   for (auto& [k, v] : doc.items())
@@ -369,10 +420,22 @@ void WriteCredentials(const std::string& path, const std::map<std::string, std::
 std::map<std::string, std::string>& DesktopHost::State::CredentialsAt(const std::string& path,
                                                                      platform_files::DeferredLog& log) {
   if (credentialsPath != path) {
-    credentials = ReadCredentials(path, log);
+    credentials = ReadCredentials(path, log, credentialsUnreadable);
     credentialsPath = path;
   }
   return credentials;
+}
+
+void DesktopHost::State::KeepCredentials(const std::string& path, std::map<std::string, std::string> values,
+                                         platform_files::DeferredLog& log) {
+  if (credentialsUnreadable) {
+    // The player's secrets may still be recovered from it.
+    if (auto aside = platform_files::KeepAside(path))
+      log.Warning(fmt::format("the unreadable credential store is kept as {}", *aside));
+    credentialsUnreadable = false;
+  }
+  WriteCredentials(path, values);
+  credentials = std::move(values);
 }
 
 std::optional<std::string> DesktopHost::GetCredential(const std::string& key) {
@@ -391,8 +454,7 @@ void DesktopHost::SetCredential(const std::string& key, const std::string& value
   std::lock_guard lock(state_->mutex);
   auto values = state_->CredentialsAt(path, log);
   values[key] = value;
-  WriteCredentials(path, values);
-  state_->credentials = std::move(values);
+  state_->KeepCredentials(path, std::move(values), log);
 }
 
 void DesktopHost::DeleteCredential(const std::string& key) {
@@ -401,8 +463,7 @@ void DesktopHost::DeleteCredential(const std::string& key) {
   std::lock_guard lock(state_->mutex);
   auto values = state_->CredentialsAt(path, log);
   if (!values.erase(key)) return;
-  WriteCredentials(path, values);
-  state_->credentials = std::move(values);
+  state_->KeepCredentials(path, std::move(values), log);
 }
 
 // ---- TestHost

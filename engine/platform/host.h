@@ -116,13 +116,19 @@ class Host {
 
 // The host on a desktop: no Android helper; SDK codes answered with fixed texts from the JSON file named by
 // AppSettings::hostSettingsPath ({"sdkAnswers": {"<code>": "<text>" or any JSON, sent as its text}}; codes
-// not listed get the desktop SDK's answer, engine/platform/desktop_sdk.h); URLs and vibration go to the console log; crash reports are appended to the
-// owner-only file crash_reports.log, never to the console (they carry the device id); the clipboard lives
-// in the process; the gallery is the folder Gallery/ and the credential store the owner-only file
-// credentials.json; these files are in the persistent data folder.
+// not listed get the desktop SDK's answer, engine/platform/desktop_sdk.h); URLs (masked) and vibration go to the
+// console log; crash reports are appended to the owner-only file crash_reports.log, never to the console
+// (they carry the device id): a link in its place is refused, and at about 1 MB it is moved to
+// crash_reports.log.1, the one older copy kept; the clipboard lives in the process; the gallery is the
+// folder Gallery/ and the credential store the owner-only file credentials.json (an unreadable one is kept
+// as credentials.json.corrupt, .corrupt.2, ... before it is replaced); these files are in the persistent
+// data folder.
 class DesktopHost : public Host {
  public:
   static constexpr const char* kCrashLogName = "crash_reports.log";
+  static constexpr const char* kCrashLogOlderSuffix = ".1";
+  // A report that would take the file past this starts a new one.
+  static constexpr size_t kCrashLogLimit = size_t(1) << 20;
   DesktopHost();
   ~DesktopHost() override;
   // <persistent data path>/crash_reports.log

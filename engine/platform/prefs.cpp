@@ -16,6 +16,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/deferred_log.h"
+#include "engine/platform/error.h"
 #include "engine/platform/files.h"
 
 // File format: {"key": {"int": 3}, "other": {"float": 1.5}, "name": {"string": "x"}}. The tag keeps the type
@@ -119,24 +120,23 @@ ReadResult ReadFile(const std::string& path, platform_files::DeferredLog& log) {
     r.complete = false;
     return r;
   }
+  // One line however many are dropped: a file of a million odd entries must not flood the log.
+  size_t dropped = 0;
+  std::string first;
   for (auto& [key, entry] : doc.items()) {
     if (auto v = ValueFromJson(entry)) {
       r.values.emplace(key, std::move(*v));
-    } else {
-      log.Error(fmt::format("preferences file {}: dropped unreadable entry '{}'", path, key));
-      r.complete = false;
+    } else if (dropped++ == 0) {
+      first = key;
     }
   }
+  if (dropped > 0) {
+    r.complete = false;
+    log.Error(dropped == 1 ? fmt::format("preferences file {}: dropped unreadable entry '{}'", path, first)
+                           : fmt::format("preferences file {}: dropped {} unreadable entries, the first '{}'", path,
+                                         dropped, first));
+  }
   return r;
-}
-
-// The first free name beside `path` for a file that is kept aside: prefs.json.corrupt, then .corrupt.2, ...
-std::string AsideName(const std::string& path) {
-  std::error_code ec;
-  std::string name = path + ".corrupt";
-  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
-    name = fmt::format("{}.corrupt.{}", path, n);
-  return name;
 }
 
 std::string CurrentFilePath() { return (std::filesystem::path(app::PersistentDataPath()) / "prefs.json").string(); }
@@ -228,15 +228,13 @@ bool Prefs::Save() {
   }
   if (s.keepAside) {
     // The player's old values may still be recovered from it.
-    std::string aside = AsideName(s.path);
-    std::error_code moved, there;
-    std::filesystem::rename(s.path, aside, moved);
-    if (moved && std::filesystem::exists(std::filesystem::symlink_status(s.path, there))) {
-      log.Error(fmt::format("preferences not saved: the unreadable {} cannot be kept aside as {}: {}", s.path,
-                            aside, moved.message()));
+    try {
+      if (auto aside = platform_files::KeepAside(s.path))
+        log.Warning(fmt::format("the unreadable preferences file is kept as {}", *aside));
+    } catch (const PlatformError& e) {
+      log.Error(fmt::format("preferences not saved: {}", e.what()));
       return false;
     }
-    if (!moved) log.Warning(fmt::format("the unreadable preferences file is kept as {}", aside));
     s.keepAside = false;
   }
   try {

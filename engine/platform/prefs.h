@@ -7,9 +7,9 @@
 // holds writes nothing.
 // A key holds one value of one type; reading it as another type gives the default (an int key read with
 // GetFloat returns the default, not the converted number). A file that cannot be read or parsed reads as
-// empty, and an entry that cannot be read is dropped, each with an error logged; before the next Save
-// replaces such a file, it is moved aside to prefs.json.corrupt (.corrupt.2, ... when that name is taken),
-// so the player's values can still be recovered.
+// empty, with an error logged, and entries that cannot be read are dropped, with one error line that counts
+// them; before the next Save replaces such a file, it is moved aside to prefs.json.corrupt (.corrupt.2, ...
+// when that name is taken), so the player's values can still be recovered.
 #include <string>
 
 namespace engine {

@@ -224,6 +224,38 @@ TEST(Http, FailuresEndTheRequestWithAReason) {
   EXPECT_FALSE(file->result().ok());
 }
 
+TEST(Http, LoggedUrlsShowNoSecrets) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://h/openapi.php?key=abc123&mod=gift&cmd=1", "http://h/openapi.php?key=***&mod=gift&cmd=1"},
+      {"https://h/t?q=x&appid=7&salt=9&sign=f00d", "https://h/t?q=x&appid=7&salt=9&sign=***"},
+      {"http://h/location/ip?ak=k3y&coor=bd09ll", "http://h/location/ip?ak=***&coor=bd09ll"},
+      {"http://h/a?Token=t&PASSWORD=p&access_token=a&secret=s&signature=g",
+       "http://h/a?Token=***&PASSWORD=***&access_token=***&secret=***&signature=***"},
+      {"http://me:pw@h:8/p?key=1#key=frag", "http://me:***@h:8/p?key=***#key=frag"},
+      {"http://me@h/p?monkey=1&keys=2&key=", "http://me@h/p?monkey=1&keys=2&key="},
+      {"http://h/p?key", "http://h/p?key"},
+      {"http://h/p?&&key=1&", "http://h/p?&&key=***&"},
+      {"http://h/p@x?key=1", "http://h/p@x?key=***"},
+      {"file:///a/b.txt", "file:///a/b.txt"},
+      {"", ""},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(MaskedUrl(url), shown) << url;
+
+  // The error texts of a request show its url masked, whichever way it failed: refused at once, no server,
+  // a server that never answers.
+  OneShotServer silent("", true);
+  for (const auto& [url, timeout] : {std::pair<std::string, double>{"ftp://h/x?key=s3cr3t", 1},
+                                     {"http://h/a b?key=s3cr3t", 1},
+                                     {"http://127.0.0.1:1/x?key=s3cr3t", 5},
+                                     {silent.Url("/x?key=s3cr3t"), 0.2}}) {
+    auto request = Get(url, timeout);
+    ASSERT_TRUE(request->Wait(6)) << url;
+    const std::string error = request->result().error;
+    EXPECT_EQ(error.find("s3cr3t"), std::string::npos) << error;
+    EXPECT_NE(error.find("key=***"), std::string::npos) << error;
+  }
+}
+
 TEST(Http, ASilentHostEndsTheRequestAtItsDeadline) {
   OneShotServer silent("", true);
   auto began = std::chrono::steady_clock::now();

@@ -1,7 +1,11 @@
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/platform/testing.h"
@@ -32,6 +36,44 @@ TEST_F(DeviceTest, UniqueIdentifierIsStablePerDataFolder) {
   facts.uniqueIdentifier = "given-id";
   device::SetFacts(facts);
   EXPECT_EQ(device::UniqueIdentifier(), "given-id");
+}
+
+// The file is owner-only (the id goes with every crash report), and holds the form made here or is replaced.
+TEST_F(DeviceTest, TheIdentifierFileIsOwnerOnlyAndAStrangeOneIsReplaced) {
+  TempDataFolder data;
+  const std::string file = app::PersistentDataPath() + "/device_id";
+  auto mode = [&] {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+  };
+  auto write = [&](const std::string& text, mode_t perms) {
+    std::filesystem::remove(file);
+    std::ofstream(file) << text;
+    ::chmod(file.c_str(), perms);
+    device::Reset();
+  };
+  const std::string made = device::UniqueIdentifier();
+  EXPECT_EQ(mode(), 0600u);
+
+  // An earlier version's file, readable by all: the same id, made owner-only.
+  write(made + "\n", 0644);
+  EXPECT_EQ(device::UniqueIdentifier(), made);
+  EXPECT_EQ(mode(), 0600u);
+
+  for (const std::string& odd : {std::string("abc"), std::string(33, 'a'), std::string(128, '1'),
+                                 std::string(32, 'G'), std::string()}) {
+    LogCapture log;
+    write(odd + "\n", 0600);
+    const std::string id = device::UniqueIdentifier();
+    EXPECT_NE(id, odd);
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "does not hold an identifier")) << odd;
+    if (odd.size() >= 32) {
+      EXPECT_FALSE(log.Contains(odd)) << "the file's text is not logged";
+    }
+    device::Reset();
+    EXPECT_EQ(device::UniqueIdentifier(), id) << "the new one is kept";
+  }
 }
 
 TEST_F(DeviceTest, ScreenDefaultsAndResolution) {

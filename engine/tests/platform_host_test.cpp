@@ -116,6 +116,94 @@ TEST_F(HostTest, DesktopGalleryCrashAndCredentials) {
   EXPECT_EQ(again.GetCredential("other"), std::nullopt);
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+}
+
+// The crash log takes reports only into a plain file of its own, owner-only, and stays about 1 MB at most
+// with one older copy.
+TEST_F(HostTest, TheCrashLogIsOwnerOnlyNeverFollowsALinkAndRotates) {
+  auto h = host::Current();
+  const std::string reports = DesktopHost::CrashLogPath();
+  const std::string older = reports + DesktopHost::kCrashLogOlderSuffix;
+  fs::create_directories(app::PersistentDataPath());
+  LogCapture log;
+
+  // Found readable by all: made owner-only, and appended to.
+  std::ofstream(reports) << "kept\n";
+  ::chmod(reports.c_str(), 0644);
+  h->CrashAgentStart("app-1");
+  h->CrashAgentReport("one");
+  EXPECT_EQ(ReadText(reports), "kept\ncrash report [app-1]: one\n");
+  EXPECT_EQ(ModeOf(reports), 0600u);
+
+  // A link or a pipe in its place: nothing written through it, told once, and no wait on the pipe.
+  const std::string elsewhere = data_.Path() + "/elsewhere.txt";
+  std::ofstream(elsewhere) << "theirs\n";
+  ::chmod(elsewhere.c_str(), 0644);
+  fs::remove(reports);
+  fs::create_symlink(elsewhere, reports);
+  h->CrashAgentStart("app-1");
+  h->CrashAgentReport("two");
+  h->CrashAgentReport("three");
+  EXPECT_EQ(ReadText(elsewhere), "theirs\n");
+  EXPECT_EQ(ModeOf(elsewhere), 0644u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "it is a link"));
+  fs::remove(reports);
+  ASSERT_EQ(::mkfifo(reports.c_str(), 0600), 0);
+  h->CrashAgentStart("app-1");
+  h->CrashAgentReport("four");
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "it is not a plain file"));
+  fs::remove(reports);
+
+  // A report that would pass the limit starts a new file; the one before it becomes the older copy,
+  // replacing the copy before that.
+  const std::string line = "crash report [app-1]: next\n";
+  for (char fill : {'a', 'b'}) {
+    const std::string full(DesktopHost::kCrashLogLimit - line.size() + 1, fill);
+    { std::ofstream(reports, std::ios::binary | std::ios::trunc) << full; }
+    h->CrashAgentReport("next");
+    EXPECT_EQ(ReadText(reports), line) << fill;
+    EXPECT_EQ(ReadText(older), full) << fill;
+    EXPECT_EQ(ModeOf(older), 0600u);
+    EXPECT_EQ(ModeOf(reports), 0600u);
+  }
+  // Up to the limit exactly, it grows.
+  { std::ofstream(reports, std::ios::binary | std::ios::trunc) << std::string(DesktopHost::kCrashLogLimit - line.size(), 'c'); }
+  h->CrashAgentReport("next");
+  EXPECT_EQ(fs::file_size(reports), DesktopHost::kCrashLogLimit);
+  EXPECT_EQ(ReadText(older)[0], 'b');
+}
+
+// An unreadable store is kept aside, never lost, when a change replaces it.
+TEST_F(HostTest, AnUnreadableCredentialStoreIsKeptAsideWhenReplaced) {
+  const std::string file = app::PersistentDataPath() + "/credentials.json";
+  fs::create_directories(app::PersistentDataPath());
+  for (const std::string& broken : {std::string("[\"cut"), std::string("{\"token\": 1} trailing")}) {
+    std::ofstream(file, std::ios::trunc) << broken;
+    DesktopHost h;
+    LogCapture log;
+    EXPECT_EQ(h.GetCredential("token"), std::nullopt);
+    h.SetCredential("token", "new");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "kept as"));
+    DesktopHost again;
+    EXPECT_EQ(again.GetCredential("token"), "new");
+  }
+  EXPECT_EQ(ReadText(file + ".corrupt"), "[\"cut");
+  EXPECT_EQ(ReadText(file + ".corrupt.2"), "{\"token\": 1} trailing");
+  // A readable store is replaced without a copy.
+  DesktopHost h;
+  h.SetCredential("other", "x");
+  EXPECT_FALSE(fs::exists(file + ".corrupt.3"));
+}
+
 TEST_F(HostTest, TestHostRecordsCallsAndDeliversQueuedAnswers) {
   auto h = host::InstallTestHost();
   EXPECT_EQ(host::Current(), h);

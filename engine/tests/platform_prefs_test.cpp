@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
@@ -178,7 +179,22 @@ TEST_F(PrefsTest, UnreadableEntriesAreDroppedOthersKept) {
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("ok"), 4);
   for (const char* key : {"big", "odd", "bare", "f", "s"}) EXPECT_FALSE(Prefs::HasKey(key)) << key;
-  EXPECT_EQ(log.Count(LogLevel::Error), 5u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "dropped 5 unreadable entries, the first 'bare'"));
+
+  // However many there are, they make one line.
+  std::string many = R"({"ok": {"int": 7})";
+  for (int i = 0; i < 20000; ++i) many += fmt::format(R"(, "k{}": {{"bool": true}})", i);
+  WriteText(Prefs::FilePath(), many + "}");
+  log.Clear();
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("ok"), 7);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "dropped 20000 unreadable entries"));
+  // A file that lost entries is kept aside before it is replaced, as an unreadable one is.
+  Prefs::SetInt("ok", 8);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(ReadText(Prefs::FilePath() + ".corrupt"), many + "}");
 }
 
 TEST_F(PrefsTest, SaveLeavesNoTempFileEvenWhenItFails) {

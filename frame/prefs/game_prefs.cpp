@@ -8,6 +8,8 @@
 #include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "engine/platform/error.h"
+#include "engine/platform/files.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -15,10 +17,13 @@ namespace {
 
 // Set when the file's place is taken by a folder: the values then live in memory for the run.
 bool memoryOnly = false;
+// Set when the file was there but could not be read: the next write keeps it aside first.
+bool keepAside = false;
 
 const int kResetPrefs = engine::loop::AddResetHandler([] {
   GamePrefs::gamePrefs.clear();
   memoryOnly = false;
+  keepAside = false;
 });
 
 std::string Text(const GamePrefs::Value& v) {
@@ -37,6 +42,16 @@ void Write() {
   }
   const std::string folder = ResourceManager::PERSISTENT_HEADER;
   if (!folder.empty()) engine::files::CreateDirectory(folder);
+  if (keepAside) {
+    // What the player's file held may still be recovered from the copy.
+    try {
+      if (auto aside = engine::platform_files::KeepAside(GamePrefs::FilePath()))
+        engine::console::Warning("GamePrefs: the unreadable file is kept as " + *aside);
+    } catch (const engine::PlatformError& e) {
+      throw engine::FileError(e.what());
+    }
+    keepAside = false;
+  }
   // Replaced as a whole: a crash mid-write leaves the old file, never half of one.
   engine::files::WriteAllText(GamePrefs::FilePath(), obj.dump(4) + "\n");
 }
@@ -49,6 +64,7 @@ void GamePrefs::Init() {
   (void)kResetPrefs;
   gamePrefs.clear();
   memoryOnly = false;
+  keepAside = false;
   const std::string path = FilePath();
   if (engine::files::DirectoryExists(path)) {
     memoryOnly = true;
@@ -74,6 +90,7 @@ void GamePrefs::Init() {
     }
   } catch (const std::exception& e) {
     gamePrefs.clear();
+    keepAside = true;
     engine::console::Error(std::string("GamePrefs: unreadable ") + path + ", starting empty: " + e.what());
   }
 }

@@ -16,8 +16,9 @@ class GamePrefs {
   static inline std::map<std::string, Value> gamePrefs;
 
   // Reads the file, or creates it holding an empty object. A file that is not a JSON object reads as
-  // empty (logged) and is replaced at the next SetInfo. A folder in the file's place is logged too; the
-  // values then live in memory only, for this run.
+  // empty (logged); the next SetInfo keeps it as GamePrefs.json.corrupt (.corrupt.2, ... when that name is
+  // taken) before it replaces it. A folder in the file's place is logged too; the values then live in
+  // memory only, for this run.
   static void Init();
   static bool HasKey(const std::string& key);
   // Sets the key and rewrites the whole file. Throws engine::FileError when it cannot be written.

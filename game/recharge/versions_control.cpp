@@ -86,15 +86,6 @@ std::shared_ptr<VersionsControl> VersionsControl::versionsControl() {
   return Loaded();
 }
 
-std::string VersionsControl::MaskedUrl(const std::string& url, const std::string& key) {
-  if (key.empty()) return url;
-  std::string out = url;
-  const std::string escaped = Escape(key);
-  for (size_t at = out.find(escaped); at != std::string::npos; at = out.find(escaped, at + 3))
-    out.replace(at, escaped.size(), "***");
-  return out;
-}
-
 std::string VersionsControl::CodeOfAnswer(const std::string& body) {
   if (body.empty()) return {};
   auto answer = nlohmann::json::parse(body, nullptr, false);
@@ -137,7 +128,7 @@ void VersionsControl::InitCountryCode() {
   if (host.empty()) engine::console::Log(std::string("VersionsControl: no location host in ") + path);
   const double timeout = asset && asset->locationTimeoutSeconds > 0 ? asset->locationTimeoutSeconds : 10.0;
   auto lookup = std::make_shared<Lookup>();
-  lookup->maskedUrl = MaskedUrl(url, key);
+  lookup->maskedUrl = engine::http::MaskedUrl(url);
   lookup->request = engine::http::Get(url, timeout);
   g_lookup = lookup;
   if (g_pollHandler < 0) g_pollHandler = engine::loop::AddPhaseHandler(engine::Phase::Frame, Poll);

@@ -41,8 +41,6 @@ class VersionsControl : public engine::Reflected {
   static std::string CodeOfAnswer(const std::string& body);
   // The SDK type's rule over a received (or kept) code.
   static std::string ApplySdkRule(const std::string& code);
-  // The lookup's url with its key masked, for logs.
-  static std::string MaskedUrl(const std::string& url, const std::string& key);
 };
 
 }  // namespace varel::game
