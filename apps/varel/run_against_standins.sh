@@ -32,7 +32,10 @@ for _ in $(seq 100); do
 done
 # The players' pictures come from the content host, under avatars/<account id>/.
 content=$(sed 's|^http://||' "$state/content_host.url" 2>/dev/null)
-standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars")
+# The stand-ins read the client's game settings: the SRP-6 group, and where the publisher web API is served
+# and the secret its requests are signed with.
+standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars" --web-api
+  --settings "$assets/Resources/ScriptableObjects/GameSetting.asset")
 if [ ! -s "$state/accounts.json" ]; then
   # A new player has cleared no stage, so the login goes on into stage 1's story.
   echo "first run: the account is registered, its character created, and stage 1's story entered"

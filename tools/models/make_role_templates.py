@@ -5,7 +5,10 @@ player, the mouth parameter, one drawable per outfit part under "Drawables" (par
 "7_1".."7_6"), the "Effect" and "PartEffect/1".."6" holders. Also the model stage's template, Prefabs/Live2DCapture.prefab (which
 the game manager's template carries), with its render textures: an anchor with a "Holder" for each role and
 one for its cut-in, the camera rig with the two model cameras, the photo and cut-in cameras, the background
-and bottom mask, the cloth-change particle and effect holders, and the portrait taker.
+and bottom mask, the cloth-change particle and effect holders, and the portrait taker. Then each role's
+skeleton data (SpineAnimation/RoleN/roleN_SkeletonData.prefab: the small figure of the loading tip, the
+tailoring screen and the exploration map, with the animations those play) and the motions the story lines
+name (CATs/, custom animations on the model's animator layers).
 
 Run from the source root: python3 tools/models/make_role_templates.py
 """
@@ -137,3 +140,27 @@ write("Prefabs/Live2DCapture.prefab", stage)
 for name, width, height in [("Live2DLow", 540, 960), ("Live2DHigh", 1080, 1920), ("CutIn", 1080, 1920),
                             ("Portrait", 256, 256), ("Avatar", 256, 256)]:
     write(TEXTURES + name + ".rendertexture", {"width": width, "height": height, "depth": 24, "format": "ARGB32"})
+
+
+# The animations of a role's small figure: the loading tip plays the ones the constant
+# "LoadingSpineUselessParts" leaves, the tailoring screen "work1".."work3", the exploration map the rest.
+SKELETON_ANIMATIONS = {"idle": 2.0, "run": 1.0, "show": 1.5, "start": 1.0, "attack": 1.0, "complete": 1.5,
+                       "work1": 2.0, "work2": 2.0, "work3": 2.0}
+
+for role in ROLES:
+    write("SpineAnimation/Role%d/role%d_SkeletonData.prefab" % (role, role), {
+        "name": "role%d_SkeletonData" % role,
+        "components": [{"type": "SkeletonAnimation", "fields": {"animations": SKELETON_ANIMATIONS}}]})
+
+
+def motion(name, role, entries):
+    """A custom animation: (layer, motion number, speed, offset in seconds) per entry."""
+    write("CATs/%s.asset" % name, {"$type": "CAT2SO", "customAnimation": {
+        "name": name, "roleID": role,
+        "SingleAnimes": [{"LayerName": layer, "Flag": flag, "PlaySpeed": speed, "PlayOffset": offset}
+                         for layer, flag, speed, offset in entries]}})
+
+
+# Story 1_1's first line: the talking motion, the Japanese voice's a little slower to follow its longer line.
+motion("Role1Talk", 1, [("Body", 2, 1.0, 0.0), ("Head", 1, 1.0, 0.1), ("Face", 3, 1.0, 0.0)])
+motion("Role1TalkJp", 1, [("Body", 2, 0.9, 0.0), ("Head", 1, 0.9, 0.1), ("Face", 3, 1.0, 0.0)])

@@ -1,5 +1,6 @@
 // varel-standin: the stand-in auth and logic servers on 127.0.0.1, for running the client without the real
-// servers. Prints the two addresses, then serves until SIGINT or SIGTERM (or --seconds run out).
+// servers, and with --web-api the publisher web API at the address the client's game settings name. Prints
+// the addresses, then serves until SIGINT or SIGTERM (or --seconds run out).
 //
 // Exit status: 0 after a normal stop, 1 when the servers cannot start, 2 for bad flags.
 #include <cerrno>
@@ -7,28 +8,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/base/log.h"
 #include "engine/sys/thread.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/web_api.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character] [--max-stage N]\n"
-    "                     [--avatar-host HOST:PORT/PATH]\n"
+    "                     [--avatar-host HOST:PORT/PATH] [--web-api]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
-    "  --settings FILE            the client's game settings asset, for the SRP-6 group\n"
-    "                             (default: the source tree's)\n"
+    "  --settings FILE            the client's game settings asset, for the SRP-6 group and the\n"
+    "                             web API (default: the source tree's)\n"
     "  --fixtures DIR             the logic server's answer tables, every DIR/*.json\n"
     "                             (default: the source tree's; \"\" for none)\n"
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
     "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n"
-    "  --avatar-host ADDR         where the players' pictures are fetched from (default: none)\n";
+    "  --avatar-host ADDR         where the players' pictures are fetched from (default: none)\n"
+    "  --web-api                  also serve the publisher web API where the game settings name it\n"
+    "                             (a loopback address; when its port is taken, it is left out)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -42,11 +47,30 @@ bool ParseNumber(const char* text, long max, long& out) {
   return true;
 }
 
+// The web API where the settings name it, or none (said why) when that is not a loopback address or its port
+// is taken: the client then finds no web API, as on a network without one.
+std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsFile) {
+  const varel::standin::WebApiSettings where = varel::standin::WebApiFromSettingsFile(settingsFile);
+  if (where.host != "127.0.0.1" && where.host != "localhost") {
+    std::fprintf(stderr, "varel-standin: the web API of the settings is at %s, not on loopback: not served\n",
+                 where.host.c_str());
+    return nullptr;
+  }
+  auto web = std::make_unique<varel::standin::WebApi>(where.secret);
+  try {
+    web->Start(where.port);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varel-standin: %s (in use?): not served\n", e.what());
+    return nullptr;
+  }
+  return web;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
-  bool noCharacter = false;
+  bool noCharacter = false, webApi = false;
   std::string accounts;
   std::string avatarHost;
   std::string fixtures = varel::standin::DefaultFixturesDirectory();
@@ -69,6 +93,8 @@ int main(int argc, char** argv) {
       value(1000000, maxStage);
     } else if (flag == "--no-character") {
       noCharacter = true;
+    } else if (flag == "--web-api") {
+      webApi = true;
     } else if (flag == "--accounts" && i + 1 < argc) {
       accounts = argv[++i];
     } else if (flag == "--fixtures" && i + 1 < argc) {
@@ -99,10 +125,14 @@ int main(int argc, char** argv) {
     standIn.auth.httpDownload = avatarHost;
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
     std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
+    std::unique_ptr<varel::standin::WebApi> web;
+    if (webApi) web = StartWebApi(settings);
+    if (web) std::printf("web-api 127.0.0.1:%u\n", web->Port());
     std::fflush(stdout);
     for (long ticks = 0; !g_stop && (seconds == 0 || ticks < seconds * 10); ++ticks) {
       engine::sys::SleepFor(std::chrono::milliseconds(100));
     }
+    if (web) web->Stop();
     standIn.Stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "varel-standin: %s\n", e.what());

@@ -2,7 +2,7 @@
 # The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
 # development account, takes the Japanese voice pack at the offer, names its character and enters stage 1's
 # story; the second logs in to the same account and reaches the home screen without naming, where the
-# account's new call rings.
+# account's new call rings. Neither logs an error.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -32,6 +32,11 @@ for run in first second; do
     fail "$run: stages '$stages'"
   expect "$run" '^progress: +50% '
   expect "$run" '^progress: 100% '
+  # The shipped content is whole: start-up, login, the story and the home screen log no error.
+  if grep -q '^\[error\]' "$state/$run.err"; then
+    fail "$run: errors logged"
+    grep '^\[error\]' "$state/$run.err" | head -n 20 >&2
+  fi
 done
 expect first '^name: Varel$'
 expect first '^story: 101 in scene Story, node [0-9]+: .+'

@@ -1,0 +1,1 @@
+CIfhRjsx3t0C8hIYqop7W4v7y1cB24WUNL6LQw5VldzLuenojisxo57AyJWIvNvoONaMsnPDbjgBdTTyTj90AQ==

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Writes the download manager's outfit and battle resource tables from the shipped config tables:
+ResourceTable/ClothRes.json lists every outfit of ItemEquip, ResourceTable/BattleRes.json every battle of the
+main, daily and activity stage tables under its battle key (fight type x 2^32 + stage id, the kinds as the
+client's BattleResAnalysis::GetKey gives them). The sample content brings every file of an outfit or a battle
+with the app, so no entry lists a file to download. Run it again after adding outfits or stages.
+
+Run from the source root: python3 tools/config_tables/make_resource_tables.py
+"""
+import json
+import os
+
+ROOT = os.path.join("assets", "Resources")
+# FightType values.
+STORY, CAVE, RANDOM, DAILY, ACTIVITY_STORY, ACTIVITY_CAVE = 0, 1, 2, 3, 5, 6
+
+
+def rows(table):
+    with open(os.path.join(ROOT, "Config", table + ".json"), encoding="utf-8") as f:
+        return json.load(f)[table]
+
+
+def kind(row_type, fight, story):
+    # A stage row's Type: 0 a fight, 1 and 3 a story, 2 a random stage; any other has no battle.
+    return {0: fight, 1: story, 3: story, 2: RANDOM}.get(row_type)
+
+
+def key(fight_type, stage_id):
+    return str((fight_type << 32) + stage_id)
+
+
+def write(name, table):
+    path = os.path.join(ROOT, "ResourceTable", name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(table, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+write("ClothRes.json", {str(row["Id"]): [] for row in rows("ItemEquip")})
+
+battles = {}
+for table, fight, story in (("StageData", CAVE, STORY), ("ActivityStageData", ACTIVITY_CAVE, ACTIVITY_STORY)):
+    for row in rows(table):
+        fight_type = kind(row.get("Type", 0), fight, story)
+        if fight_type is not None:
+            battles[key(fight_type, row["Id"])] = []
+for row in rows("DailyStage"):
+    battles[key(DAILY, row["Id"])] = []
+write("BattleRes.json", dict(sorted(battles.items(), key=lambda item: int(item[0]))))

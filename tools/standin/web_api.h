@@ -1,0 +1,68 @@
+#pragma once
+// The publisher web API's stand-in: GET /openapi.php on 127.0.0.1, answering the client's three requests (the
+// login announcement, device step reports and gift codes) when their signature checks out against the
+// secret the client shares with the web API. Each request is logged without its signature.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace varel::standin {
+
+// Where a client without an SDK sends its web API requests ("openApiHostVarelOversea", host and port) and
+// the signing secret ("openApiKey"), from the client's game settings asset read as a plain file. Throws
+// std::runtime_error when the file holds no such host or no secret.
+struct WebApiSettings {
+  std::string host;
+  uint16_t port = 0;
+  std::string secret;
+};
+WebApiSettings WebApiFromSettingsFile(const std::string& path);
+
+class WebApi {
+ public:
+  // "ret" of a request whose signature does not check out, or that is none of the three.
+  static constexpr const char* kRefused = "20027";
+  // "ret" of a gift code the stand-in does not know.
+  static constexpr const char* kUnknownCode = "20031";
+  // The one gift code it redeems.
+  static constexpr const char* kSampleGiftCode = "VARELSAMPLE";
+  static constexpr const char* kAnnouncementTitle = "测试服公告";
+  static constexpr const char* kAnnouncementContent = "欢迎来到Varel测试服。本服务器仅供开发测试，数据可能随时清除。";
+
+  explicit WebApi(std::string secret);
+  ~WebApi();
+
+  // Listens on 127.0.0.1:port (0: a free port) in a thread of its own; returns the port. Throws
+  // std::runtime_error when the port cannot be had.
+  uint16_t Start(uint16_t port = 0);
+  void Stop();
+  uint16_t Port() const { return port_; }
+
+  // The requests answered so far: module, operation, command and the result sent.
+  struct Served {
+    std::string mod, op, cmd, ret;
+  };
+  std::vector<Served> Requests() const;
+
+ private:
+  // The "ret" and the JSON answer to one request's query parameters.
+  std::pair<std::string, std::string> Answer(const std::multimap<std::string, std::string>& params) const;
+
+  const std::string secret_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  uint16_t port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<Served> served_;
+};
+
+}  // namespace varel::standin
