@@ -27,10 +27,11 @@ double WallSeconds() {
 }
 
 // The content host is reached over http(s) only, as the --content-host flag requires: another scheme would
-// read local files (file://) or fail every request at once.
-bool HttpAddress(const std::string& address) {
+// read local files (file://) or fail every request at once. An empty address leaves the setting unchanged.
+void RequireHttpHost(const std::string& address) {
   const std::string text = engine::Trim(address);
-  return engine::StartsWith(text, "http://") || engine::StartsWith(text, "https://");
+  if (address.empty() || engine::StartsWith(text, "http://") || engine::StartsWith(text, "https://")) return;
+  throw std::runtime_error("\"CDN_ADDRESS\" must be an http(s) address, not '" + address + "'");
 }
 
 nlohmann::json ParseObject(const std::string& text) {
@@ -147,8 +148,7 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
     const nlohmann::json json = ParseObject(text);
     if (local) {
       const std::string cdn = TextOf(json, "CDN_ADDRESS"), net = TextOf(json, "NET_ASSETS"), ip = TextOf(json, "ip");
-      if (!cdn.empty() && !HttpAddress(cdn))
-        throw std::runtime_error("\"CDN_ADDRESS\" must be an http(s) address, not '" + cdn + "'");
+      RequireHttpHost(cdn);
       const uint32_t port = json.contains("port") ? json["port"].get<uint32_t>() : 0;
       const int serverType = json.contains("serverType") ? json["serverType"].get<int>() : -1;
       if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
@@ -167,8 +167,7 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
         const nlohmann::json values = setting[key].value("gameSetting", nlohmann::json::object());
         const std::string cdn = TextOf(values, "CDN_ADDRESS"), net = TextOf(values, "NET_ASSETS");
         const std::string ip = TextOf(values, "ip");
-        if (!cdn.empty() && !HttpAddress(cdn))
-          throw std::runtime_error("\"CDN_ADDRESS\" must be an http(s) address, not '" + cdn + "'");
+        RequireHttpHost(cdn);
         const uint32_t port = values.contains("port") ? values["port"].get<uint32_t>() : 0;
         if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
         if (!net.empty()) settings->NET_ASSETS = net;

@@ -21,12 +21,12 @@ const ResInfo* ResList::Find(const std::string& name) const {
   return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
-void ResList::Set(const std::string& name, const ResInfo& info) {
+void ResList::Set(std::string name, ResInfo info) {
   auto [it, added] = index_.emplace(name, entries_.size());
   if (added)
-    entries_.emplace_back(name, info);
+    entries_.emplace_back(std::move(name), std::move(info));
   else
-    entries_[it->second].second = info;
+    entries_[it->second].second = std::move(info);
 }
 
 namespace {
@@ -92,7 +92,7 @@ ResList ResList::Parse(const std::string& json) {
   list.entries_.reserve(object.size());
   list.index_.reserve(object.size());
   for (const auto field : object) {
-    const std::string name(field.key);
+    std::string name(field.key);
     simdjson::dom::object entry;
     if (field.value.get(entry)) throw std::runtime_error("entry " + name + " is not an object");
     // A member given twice counts by its last value.
@@ -106,7 +106,7 @@ ResList ResList::Parse(const std::string& json) {
     info.resType = NumberMember(members, 2, name, 0);
     info.md5 = TextMember(members, 3, name);
     info.len = NumberMember(members, 4, name, int64_t{0});
-    list.Set(name, info);
+    list.Set(std::move(name), std::move(info));
   }
   return list;
 }

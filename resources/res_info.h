@@ -31,7 +31,7 @@ class ResList {
   const ResInfo* Find(const std::string& name) const;
   bool Contains(const std::string& name) const { return Find(name) != nullptr; }
   // Replaces the entry of that name in place, or appends it.
-  void Set(const std::string& name, const ResInfo& info);
+  void Set(std::string name, ResInfo info);
   void Clear() {
     entries_.clear();
     index_.clear();

@@ -252,7 +252,7 @@ TEST_F(HotUpdateTest, TheSettingsStepTakesOnlyAnHttpContentHost) {
   const std::string localFile = ResourceManager::PERSISTENT_HEADER + "GameSetting.json";
   autoConfirm = false;
   for (const bool local : {false, true}) {
-    for (const char* address : {"file:///etc", "ftp://cdn.example", "jar:file:///x.apk!/", "cdn.example", " file://x"}) {
+    for (const char* address : {"file:///etc", "ftp://cdn.example", "jar:file:///x.apk!/", "cdn.example", " file://x", "  "}) {
       SCOPED_TRACE(std::string(local ? "local file, " : "host's file, ") + address);
       const std::string values = R"("CDN_ADDRESS": ")" + std::string(address) + R"(", "ip": "9.9.9.9")";
       if (local)

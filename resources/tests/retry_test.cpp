@@ -1,6 +1,6 @@
-// The retries of a step that keeps failing (the game settings, the hot-update configuration): each starts on
-// a later frame, never inside the failing call, and with no player to answer they wait on the wall clock,
-// 1 s doubling up to 30 s, however fast the game clock runs.
+// The retries of a step that keeps failing (the game settings, the hot-update configuration, the update list):
+// each starts on a later frame, never inside the failing call, and with no player to answer they wait on the
+// wall clock, 1 s doubling up to 30 s, however fast the game clock runs.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -43,11 +43,16 @@ class RetryTest : public testing::ContentTest {
     for (const auto& e : log.Entries()) n += e.text.find(fragment) != std::string::npos;
     return n;
   }
+  size_t Requests(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : host->Log()) n += r.path == path;
+    return n;
+  }
   // `seconds` of wall-clock time in quarter-second steps, each a frame of half a minute of game time; an
   // attempt in flight (`attempts` ahead of the questions) is let finish first, within real seconds.
-  void RunWall(double seconds, const std::string& attemptLine) {
+  void RunWall(double seconds, const std::function<size_t()>& attempts) {
     for (int quarter = 0; quarter < seconds * 4; ++quarter) {
-      ASSERT_TRUE(StepUntil([&] { return Logged(attemptLine) == asked.size(); }, 10))
+      ASSERT_TRUE(StepUntil([&] { return attempts() == asked.size(); }, 10))
           << "an attempt did not end at " << wall << " s";
       wall += 0.25;
       driver.StepDelta(30.0f);
@@ -61,18 +66,36 @@ class RetryTest : public testing::ContentTest {
 };
 
 TEST_F(RetryTest, AStepThatKeepsFailingIsAskedAFewTimesAMinuteOnTheWallClock) {
-  const std::string settingsPath = "/NetAssets/Settings/" + engine::app::Version() + "/GameSetting.cch_0.json";
+  enum class Step { Settings, Config, UpdateList };
   const struct {
-    const char* step;
-    bool noHost;  // else the host answers every request with an error
-  } cases[] = {{"settings", true}, {"settings", false}, {"config", true}, {"config", false}};
+    Step step;
+    bool noHost;  // else the host answers the step's file with an error
+  } cases[] = {{Step::Settings, true}, {Step::Settings, false}, {Step::Config, true}, {Step::Config, false},
+               {Step::UpdateList, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(fmt::format("{} step, {}", c.step, c.noHost ? "no host" : "failing host"));
-    const bool settings = std::string(c.step) == "settings";
+    const char* names[] = {"settings", "configuration", "update list"};
+    SCOPED_TRACE(fmt::format("{}, {}", names[static_cast<int>(c.step)], c.noHost ? "no host" : "failing host"));
     auto game = GameSetting::gi();
     game->CDN_ADDRESS = c.noHost ? "http://" : host->Url();
     manager->Init();
-    const std::string path = settings ? settingsPath : "/NetAssets/AndroidConfig.json";
+    std::string path, answer, tips = "网络异常,是否重试";
+    switch (c.step) {
+      case Step::Settings:
+        path = "/NetAssets/Settings/" + engine::app::Version() + "/GameSetting.cch_0.json";
+        answer = R"({"setting": {"android": {"state": 0}}})";
+        break;
+      case Step::Config:
+        path = "/NetAssets/AndroidConfig.json";
+        answer = R"({"state": 0})";
+        tips = "网络配置异常";
+        break;
+      case Step::UpdateList:
+        WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",
+                  R"({"state": 1, "version": "1.0.1", "packages": [{"path": ["ResUpdate.v1.0.1.json"]}]})");
+        path = "/NetAssets/Packages/Android/ResUpdate.v1.0.1.json";
+        answer = "{}";
+        break;
+    }
     host->SetFault(path, tools::ContentHost::Fault::ServerError);
     host->ClearLog();
     asked.clear();
@@ -80,37 +103,40 @@ TEST_F(RetryTest, AStepThatKeepsFailingIsAskedAFewTimesAMinuteOnTheWallClock) {
     wall = 0;
     ResourceManager::Hooks().unattended = true;
     bool done = false;
-    if (settings)
+    if (c.step == Step::Settings)
       manager->LoadGameSetting(CallBack<>([&] { done = true; }));
     else
       manager->LoadCDNConfig({}, ResourceManager::HotCompletedHandler(
                                      [&](std::shared_ptr<std::vector<ResPair>>, int) { done = true; }));
-    const std::string attemptLine = settings ? "game setting url: " : "cdn config: ";
-    RunWall(90, attemptLine);
+    // The first failure, before the wall clock moves (the update list comes after the configuration).
+    ASSERT_TRUE(StepUntil([&] { return !asked.empty(); }));
+    // Attempts made so far, logged as each starts; an update list in transfer counts as one ahead.
+    const std::string attemptLine = c.step == Step::Settings ? "game setting url: " : "cdn config: ";
+    RunWall(90, [&]() -> size_t {
+      if (c.step != Step::UpdateList) return Logged(attemptLine);
+      const std::string url = host->Url(path);
+      return manager->httpLoad->IsLoading(url) ? asked.size() + 1 : Logged("网络异常，加载失败: " + url);
+    });
     ASSERT_FALSE(HasFatalFailure());
 
     // Asked at 0, 1, 3, 7, 15, 31 and 61 s: a few times a minute, not once a frame.
     ASSERT_EQ(asked.size(), 7u);
-    EXPECT_EQ(lastTips, settings ? "网络异常,是否重试" : "网络配置异常");
+    EXPECT_EQ(lastTips, tips);
     for (size_t i = 1; i < asked.size(); ++i) {
       EXPECT_DOUBLE_EQ(asked[i].wall - asked[i - 1].wall, ResourceManager::RetryDelay(static_cast<int>(i))) << i;
       EXPECT_GT(asked[i].frame, asked[i - 1].frame);
     }
-    if (!c.noHost) {
-      size_t requests = 0;
-      for (const auto& r : host->Log()) requests += r.path == path;
-      EXPECT_EQ(requests, 7u);
-    }
+    if (!c.noHost) EXPECT_EQ(Requests(path), 7u);
     EXPECT_FALSE(done);
 
     // Once the host answers, the step goes through on its next retry and its count starts again.
     if (c.noHost) game->CDN_ADDRESS = host->Url();
     manager->Init();
     host->SetFault(path, tools::ContentHost::Fault::None);
-    WriteFile(hostRoot + path, settings ? R"({"setting": {"android": {"state": 0}}})" : R"({"state": 0})");
+    WriteFile(hostRoot + path, answer);
     wall += 30;
     ASSERT_TRUE(StepUntil([&] { return done; }));
-    EXPECT_EQ(settings ? manager->settingsFailures : manager->configFailures, 0);
+    EXPECT_EQ(manager->settingsFailures + manager->configFailures + manager->listFailures, 0);
   }
 }
 
