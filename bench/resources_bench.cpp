@@ -1,4 +1,5 @@
-// 1,000 small files through the five download lanes from a local content host; the resource cache's hit path.
+// 1,000 small files through the five download lanes from a local content host; the resource cache's hit path;
+// reading and writing a resource list of 300,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -115,5 +116,35 @@ void BM_CacheHit(benchmark::State& state) {
   benchmark::DoNotOptimize(first);
 }
 BENCHMARK(BM_CacheHit);
+
+// A resource list of state.range(0) entries as the hot update stores it (indented, about 160 bytes an entry):
+// read, then written back.
+std::string LongList(int count) {
+  varel::game::ResList list;
+  varel::game::ResInfo info;
+  info.ver = 3;
+  info.packageVer = "1.0.2";
+  info.resType = 2;
+  info.md5 = "0123456789abcdef0123456789abcdef";
+  info.len = 123456;
+  for (int i = 0; i < count; ++i)
+    list.Set("Prefabs/UI/Panels/P" + std::to_string(static_cast<int64_t>(i) * 7919 % count) + ".prefab", info);
+  return list.Dump();
+}
+
+void BM_ResListParse(benchmark::State& state) {
+  const std::string text = LongList(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(varel::game::ResList::Parse(text));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ResListParse)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+void BM_ResListDump(benchmark::State& state) {
+  const varel::game::ResList list = varel::game::ResList::Parse(LongList(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(list.Dump());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ResListDump)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

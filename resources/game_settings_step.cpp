@@ -1,5 +1,9 @@
 // The game settings step (a local override file, else the content host's file per app version and
 // channel), the legal notice, and the network-trouble confirmation.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/assets.h"
@@ -16,6 +20,19 @@ namespace varel::game {
 
 namespace {
 
+
+double WallSeconds() {
+  if (const auto& clock = ResourceManager::Hooks().wallClock) return clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The content host is reached over http(s) only, as the --content-host flag requires: another scheme would
+// read local files (file://) or fail every request at once. An empty address leaves the setting unchanged.
+void RequireHttpHost(const std::string& address) {
+  const std::string text = engine::Trim(address);
+  if (address.empty() || engine::StartsWith(text, "http://") || engine::StartsWith(text, "https://")) return;
+  throw std::runtime_error("\"CDN_ADDRESS\" must be an http(s) address, not '" + address + "'");
+}
 
 nlohmann::json ParseObject(const std::string& text) {
   if (!engine::JsonWithinDepth(text)) throw std::runtime_error("nested too deep");
@@ -54,13 +71,35 @@ void ResourceManager::NetConfim(const std::string& tips, CallBack<> okCallBack, 
                 cancel);
 }
 
+double ResourceManager::RetryDelay(int failures) {
+  return std::min(30.0, std::ldexp(1.0, std::clamp(failures, 1, 6) - 1));
+}
+
+void ResourceManager::AskRetry(int& failures, const std::string& textKey, CallBack<> retry) {
+  ++failures;
+  const double wait = Hooks().unattended ? RetryDelay(failures) : 0;
+  engine::Ref<ResourceManager> self(this);
+  NetConfim(LanguageText(textKey), CallBack<>([self, wait, retry] {
+              if (self) self->RetryLater(wait, retry);
+            }));
+}
+
+void ResourceManager::RetryLater(double seconds, CallBack<> retry) {
+  StartRoutine([](double until, CallBack<> retry) -> engine::Routine {
+    do co_await engine::NextFrame{};
+    while (WallSeconds() < until);
+    co_await engine::WaitEndOfFrame{};
+    if (retry) retry();
+  }(WallSeconds() + seconds, std::move(retry)));
+}
+
 void ResourceManager::LoadGameSetting(CallBack<> callBack) {
   engine::console::Log("加载GameSetting");
   auto retry = [this, callBack] {
     engine::Ref<ResourceManager> self(this);
-    NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), CallBack<>([self, callBack] {
-                if (self) self->LoadGameSetting(callBack);
-              }));
+    AskRetry(settingsFailures, "网络异常,是否重试", CallBack<>([self, callBack] {
+               if (self) self->LoadGameSetting(callBack);
+             }));
   };
   try {
     auto settings = GameSetting::gi();
@@ -109,6 +148,7 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
     const nlohmann::json json = ParseObject(text);
     if (local) {
       const std::string cdn = TextOf(json, "CDN_ADDRESS"), net = TextOf(json, "NET_ASSETS"), ip = TextOf(json, "ip");
+      RequireHttpHost(cdn);
       const uint32_t port = json.contains("port") ? json["port"].get<uint32_t>() : 0;
       const int serverType = json.contains("serverType") ? json["serverType"].get<int>() : -1;
       if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
@@ -127,6 +167,7 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
         const nlohmann::json values = setting[key].value("gameSetting", nlohmann::json::object());
         const std::string cdn = TextOf(values, "CDN_ADDRESS"), net = TextOf(values, "NET_ASSETS");
         const std::string ip = TextOf(values, "ip");
+        RequireHttpHost(cdn);
         const uint32_t port = values.contains("port") ? values["port"].get<uint32_t>() : 0;
         if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
         if (!net.empty()) settings->NET_ASSETS = net;
@@ -144,11 +185,12 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
     engine::console::Error(std::string(local ? "load local game setting failed. " : "load net game setting failed. ") +
                            e.what());
     engine::Ref<ResourceManager> self(this);
-    NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), CallBack<>([self, callBack] {
-                if (self) self->LoadGameSetting(callBack);
-              }));
+    AskRetry(settingsFailures, "网络异常,是否重试", CallBack<>([self, callBack] {
+               if (self) self->LoadGameSetting(callBack);
+             }));
     return;
   }
+  settingsFailures = 0;
   if (callBack) callBack();
 }
 

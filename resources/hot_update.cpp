@@ -1,5 +1,7 @@
 // The hot update of resources: the platform's configuration, the version decision, the update list of
 // the configured version, the files it needs (through the download lanes), and the bookkeeping at the end.
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
 
 #include "core/main_thread_dispatcher.h"
@@ -175,6 +177,13 @@ ResList ResourceManager::ReadListAsset(const std::string& path) {
   }
 }
 
+void ResourceManager::RetryCDNConfig(HotProgressHandler progressHandler, HotCompletedHandler completedHandler) {
+  engine::Ref<ResourceManager> self(this);
+  AskRetry(configFailures, "网络配置异常", CallBack<>([self, progressHandler, completedHandler] {
+             if (self) self->LoadCDNConfig(progressHandler, completedHandler);
+           }));
+}
+
 void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompletedHandler completedHandler) {
   engine::console::Log("加载 CDN Config");
   hotUpdate = false;
@@ -182,9 +191,7 @@ void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompl
   const std::string configName = platformType + "Config.json";
   engine::Ref<ResourceManager> self(this);
   auto again = [self, progressHandler, completedHandler] {
-    NetConfim(ResourceManager::LanguageText("网络配置异常"), CallBack<>([self, progressHandler, completedHandler] {
-                if (self) self->LoadCDNConfig(progressHandler, completedHandler);
-              }));
+    if (self) self->RetryCDNConfig(progressHandler, completedHandler);
   };
   const std::string local = PERSISTENT_HEADER + configName;
   if (engine::files::Exists(local)) {
@@ -237,15 +244,10 @@ void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompl
 void ResourceManager::LoadHandler(const std::string& configName, HotProgressHandler progressHandler,
                                   HotCompletedHandler completedHandler) {
   if (!hotUpdate || !hotUpdateConfig) {
+    configFailures = 0;
     if (completedHandler) completedHandler(nullptr, -1);
     return;
   }
-  engine::Ref<ResourceManager> self(this);
-  auto again = [self, progressHandler, completedHandler] {
-    NetConfim(ResourceManager::LanguageText("网络配置异常"), CallBack<>([self, progressHandler, completedHandler] {
-                if (self) self->LoadCDNConfig(progressHandler, completedHandler);
-              }));
-  };
   const HotUpdateConfig& config = *hotUpdateConfig;
   auto readList = [](const std::string& path) {
     try {
@@ -273,7 +275,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
   }
   if (CompareVersion(engine::app::Version(), config.version) == 1) {
     engine::console::Error("--VersionCheck--result code:Error");
-    again();
+    RetryCDNConfig(progressHandler, completedHandler);
     return;
   }
   const VersionCheckResult result = VersionCheck(localVersion, config.version);
@@ -282,10 +284,11 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
     case VersionCheckResult::Error:
     case VersionCheckResult::Undo_Update:
       engine::console::Error(std::string("--VersionCheck--result code:") + ResultName(result));
-      again();
+      RetryCDNConfig(progressHandler, completedHandler);
       return;
     case VersionCheckResult::Same:
       if (localHotUpdateConfig && localResLoadedInfo->Contains(GamePatchKey())) {
+        configFailures = 0;
         if (completedHandler) completedHandler(nullptr, -1);
         return;
       }
@@ -315,6 +318,8 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
       return;
     }
   }
+  // The configuration has passed: what follows has its own retries.
+  configFailures = 0;
   const std::string listName =
       config.packages.empty() || config.packages.front().empty() ? "" : config.packages.front().front();
   if (listName.empty()) {
@@ -350,11 +355,17 @@ void ResourceManager::FetchUpdateList(std::string listName, HotProgressHandler p
                               std::string localVersion) -> engine::Routine {
           co_await engine::WaitSeconds(6.0f);
           engine::console::Error("网络异常，提示是否要重試");
-          NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), CallBack<>([self, listName, progressHandler, completedHandler, localVersion] {
-                      if (self) self->FetchUpdateList(listName, progressHandler, completedHandler, localVersion);
-                    }));
+          if (self) self->RetryUpdateList(listName, progressHandler, completedHandler, localVersion);
         }(self, listName, progressHandler, completedHandler, localVersion));
       }));
+}
+
+void ResourceManager::RetryUpdateList(std::string listName, HotProgressHandler progressHandler,
+                                      HotCompletedHandler completedHandler, std::string localVersion) {
+  engine::Ref<ResourceManager> self(this);
+  AskRetry(listFailures, "网络异常,是否重试", CallBack<>([self, listName, progressHandler, completedHandler, localVersion] {
+             if (self) self->FetchUpdateList(listName, progressHandler, completedHandler, localVersion);
+           }));
 }
 
 void ResourceManager::OnUpdateListArrived(const std::string& listName, HotProgressHandler progressHandler,
@@ -364,44 +375,43 @@ void ResourceManager::OnUpdateListArrived(const std::string& listName, HotProgre
     localResUpdateInfo = ResList::Parse(engine::files::ReadAllText(PERSISTENT_HEADER + listName));
   } catch (const std::exception& e) {
     engine::console::Error(listName + " is unreadable: " + e.what());
-    engine::Ref<ResourceManager> self(this);
-    std::string name = listName, version = localVersion;
-    NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), CallBack<>([self, name, progressHandler, completedHandler, version] {
-                if (self) self->FetchUpdateList(name, progressHandler, completedHandler, version);
-              }));
+    RetryUpdateList(listName, progressHandler, completedHandler, localVersion);
     return;
   }
+  listFailures = 0;
   ResList& loaded = *localResLoadedInfo;
   auto needed = std::make_shared<std::vector<ResPair>>();
-  auto isNeeded = [&](const std::string& name) {
-    for (const auto& p : *needed)
-      if (p.first == name) return true;
-    return false;
+  // The names in `needed`, so that a list of any length is gone through in linear time.
+  std::unordered_set<std::string> neededNames;
+  auto need = [&](const std::string& name, const ResInfo& info) {
+    if (neededNames.insert(name).second) needed->emplace_back(name, info);
   };
   auto addWhenNew = [&](const std::string& name, const ResInfo& info) {
-    if (isNeeded(name)) return;
+    if (neededNames.count(name)) return;
     const ResInfo* have = loaded.Find(name);
-    if (!have || engine::ToLower(have->md5) != engine::ToLower(info.md5)) needed->emplace_back(name, info);
+    if (!have || engine::ToLower(have->md5) != engine::ToLower(info.md5)) need(name, info);
   };
   const std::string appVersion = engine::app::Version();
+  const bool allRes = engine::Prefs::GetInt(ALL_RES_LOADED) == 1;
+  const bool allJpAudio = engine::Prefs::GetInt(ALL_JP_AUDIO_LOADED) == 1;
+  const bool allZhAudio = engine::Prefs::GetInt(ALL_ZH_AUDIO_LOADED) == 1;
   for (const auto& [file, info] : localResUpdateInfo.entries()) {
     if (engine::EndsWith(file, ".bytes") && file.find(appVersion) == std::string::npos) continue;
     if (info.resType == 2) {
-      auto [state, need] = CheckRes(loaded, file, info);
-      if (need)
-        needed->emplace_back(file, info);
+      auto [state, required] = CheckRes(loaded, file, info);
+      if (required)
+        need(file, info);
       else if (state == CheckResResult::PACKAGE_HAS)
         loaded.Set(file, info);
     } else if (const ResInfo* have = loaded.Find(file); have && engine::ToLower(have->md5) != engine::ToLower(info.md5)) {
-      needed->emplace_back(file, info);
+      need(file, info);
     }
-    if (engine::Prefs::GetInt(ALL_RES_LOADED) == 1) {
+    if (allRes) {
       addWhenNew(file, info);
       continue;
     }
-    if (engine::Prefs::GetInt(ALL_JP_AUDIO_LOADED) == 1 && engine::StartsWith(file, "AudioClip/")) addWhenNew(file, info);
-    if (engine::Prefs::GetInt(ALL_ZH_AUDIO_LOADED) == 1 && engine::StartsWith(file, "AudioClip_ZH/"))
-      addWhenNew(file, info);
+    if (allJpAudio && engine::StartsWith(file, "AudioClip/")) addWhenNew(file, info);
+    if (allZhAudio && engine::StartsWith(file, "AudioClip_ZH/")) addWhenNew(file, info);
   }
   WriteResLoadedInfo();
   if (needed->empty()) {

@@ -176,6 +176,7 @@ void ResourceManager::LoadNetUpdateRes(ResPair pair, std::shared_ptr<std::deque<
         if (const ResInfo* old = self->localResLoadedInfo->Find(name); old && old->ver != info.ver)
           engine::files::Delete(PERSISTENT_HEADER + self->GetNeedDelRes(pair, old->ver));
         self->localResLoadedInfo->Set(name, info);
+        self->laneFailures = 0;
         if (++self->loadedResCount > 50) {
           self->loadedResCount = 0;
           self->WriteResLoadedInfo();
@@ -206,11 +207,8 @@ engine::Routine ResourceManager::LoadFailed(LoadResourcePtr r, ResPair pair,
     if (!self) return;
     auto waiting = std::move(self->waitingActionMap);
     self->waitingActionMap.clear();
-    for (auto& [key, action] : waiting)
-      self->StartRoutine([](CallBack<> action) -> engine::Routine {
-        co_await engine::WaitEndOfFrame{};
-        if (action) action();
-      }(action));
+    const double wait = Hooks().unattended ? RetryDelay(++self->laneFailures) : 0;
+    for (auto& [key, action] : waiting) self->RetryLater(wait, action);
   });
   if (Hooks().showDownloadError && Hooks().showDownloadError(retryAll)) co_return;
   NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), retryAll);

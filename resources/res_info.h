@@ -3,6 +3,7 @@
 // mapping a relative name to {"ver", "packageVer", "resType", "md5", "len"}, kept in file order.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct ResInfo {
 
 using ResPair = std::pair<std::string, ResInfo>;
 
-// An insertion-ordered list of entries by name.
+// An insertion-ordered list of entries by name; finding and setting an entry take constant time, so a list of
+// hundreds of thousands of entries reads and writes in time linear in its size.
 class ResList {
  public:
   bool empty() const { return entries_.empty(); }
@@ -29,8 +31,11 @@ class ResList {
   const ResInfo* Find(const std::string& name) const;
   bool Contains(const std::string& name) const { return Find(name) != nullptr; }
   // Replaces the entry of that name in place, or appends it.
-  void Set(const std::string& name, const ResInfo& info);
-  void Clear() { entries_.clear(); }
+  void Set(std::string name, ResInfo info);
+  void Clear() {
+    entries_.clear();
+    index_.clear();
+  }
   const std::vector<ResPair>& entries() const { return entries_; }
 
   // Throws std::exception for a text that is no JSON object of entries.
@@ -40,6 +45,8 @@ class ResList {
 
  private:
   std::vector<ResPair> entries_;
+  // Name -> position in entries_.
+  std::unordered_map<std::string, size_t> index_;
 };
 
 }  // namespace varel::game

@@ -141,6 +141,13 @@ struct ResourceHooks {
   std::function<void()> quit;
   // An information tip with a text of the text table.
   std::function<void(int textId)> tip;
+  // Confirmations are answered with no player to ask (a headless run): a failing fetch is then retried only
+  // after a wait that grows with each failure in a row (RetryDelay), so a host that keeps failing is asked
+  // a few times a minute.
+  bool unattended = false;
+  // Seconds on a steady wall clock, for waits on a peer (the game clock runs faster under --speed); the
+  // system's steady clock when unset.
+  std::function<double()> wallClock;
 };
 
 class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
@@ -303,6 +310,12 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void LoadGameSetting(CallBack<> callBack);
   void LoadCopyright();
   static void NetConfim(const std::string& tips, CallBack<> okCallBack, CallBack<> cancelCallBack = {});
+  // The wait before an unattended retry of a step that failed `failures` times in a row: 1 s, doubling, at
+  // most 30 s of wall-clock time.
+  static double RetryDelay(int failures);
+  // Failures in a row of the settings step, the hot-update configuration, the update list and the download
+  // lanes; each is cleared when its step gets through.
+  int settingsFailures = 0, configFailures = 0, listFailures = 0, laneFailures = 0;
 
   // ---- Hot update ----
   using HotProgressHandler = CallBack<int, LoadResourcePtr, float>;
@@ -384,7 +397,17 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void FailLoad(const LoadResourcePtr& r);
   NetResourceType SourceOf(const std::string& path) const;
   void ApplyGameSetting(const std::string& text, bool local, CallBack<> callBack);
+  // The retry confirmation of a failing step (`textKey` names its text). The retry never runs inside the
+  // failing call, which may be the fetch itself failing at once: it starts on a later frame (RetryLater),
+  // after RetryDelay while unattended.
+  void AskRetry(int& failures, const std::string& textKey, CallBack<> retry);
+  // Runs `retry` at the end of a later frame, `seconds` of wall-clock time from now at the earliest.
+  void RetryLater(double seconds, CallBack<> retry);
   void FetchUpdateList(std::string listName, HotProgressHandler progressHandler, HotCompletedHandler completedHandler,
+                       std::string localVersion);
+  // The retry confirmations of the hot-update configuration and of the update list.
+  void RetryCDNConfig(HotProgressHandler progressHandler, HotCompletedHandler completedHandler);
+  void RetryUpdateList(std::string listName, HotProgressHandler progressHandler, HotCompletedHandler completedHandler,
                        std::string localVersion);
   void OnUpdateListArrived(const std::string& listName, HotProgressHandler progressHandler,
                            HotCompletedHandler completedHandler, const std::string& localVersion);

@@ -67,9 +67,11 @@ void Walk(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given.
+// Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given;
+// retries of a failing fetch then wait longer after each failure.
 void AcceptDownloads() {
   auto& hooks = varel::game::ResourceManager::Hooks();
+  hooks.unattended = true;
   hooks.confirm = [](const std::string& tips, varel::game::CallBack<> ok, varel::game::CallBack<>) {
     Walk("confirm: " + tips);
     if (ok) ok();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/files.h"
 #include "engine/base/text.h"
 #include "engine/crypto/crypto.h"
 #include "engine/platform/hot_patch.h"
@@ -239,6 +240,81 @@ TEST_F(HotUpdateTest, TheSettingsStepTakesTheLocalFileElseTheHostsEntry) {
   manager->LoadGameSetting(CallBack<>([&] { done = true; }));
   EXPECT_FALSE(done);
   EXPECT_EQ(confirms.back(), "网络异常,是否重试");
+}
+
+// The settings are the content host's: a CDN_ADDRESS of another scheme would have the hot update read local
+// files (file://) or fail every request at once, so the whole file is refused, naming the setting, and the
+// step asks to retry as for any unusable file; nothing of it is applied.
+TEST_F(HotUpdateTest, TheSettingsStepTakesOnlyAnHttpContentHost) {
+  auto settings = GameSetting::gi();
+  const std::string builtInHost = settings->CDN_ADDRESS;
+  const std::string hostFile = hostRoot + "/NetAssets/Settings/" + engine::app::Version() + "/GameSetting.cch_0.json";
+  const std::string localFile = ResourceManager::PERSISTENT_HEADER + "GameSetting.json";
+  autoConfirm = false;
+  for (const bool local : {false, true}) {
+    for (const char* address : {"file:///etc", "ftp://cdn.example", "jar:file:///x.apk!/", "cdn.example", " file://x", "  "}) {
+      SCOPED_TRACE(std::string(local ? "local file, " : "host's file, ") + address);
+      const std::string values = R"("CDN_ADDRESS": ")" + std::string(address) + R"(", "ip": "9.9.9.9")";
+      if (local)
+        WriteFile(localFile, "{" + values + "}");
+      else
+        WriteFile(hostFile, R"({"setting": {"android": {"state": 1, "gameSetting": {)" + values + "}}}}");
+      confirms.clear();
+      bool done = false;
+      manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+      ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }));
+      EXPECT_EQ(confirms.back(), "网络异常,是否重试");
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                               "\"CDN_ADDRESS\" must be an http(s) address, not '" + std::string(address) + "'"));
+      EXPECT_FALSE(done);
+      EXPECT_EQ(settings->CDN_ADDRESS, builtInHost);
+      EXPECT_NE(settings->ip, "9.9.9.9");
+    }
+    fs::remove(localFile);
+  }
+  // An https host is taken.
+  WriteFile(hostFile, R"({"setting": {"android": {"state": 1, "gameSetting": {"CDN_ADDRESS": "https://cdn.example"}}}})");
+  bool done = false;
+  manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_EQ(ResourceManager::CDN_ADDRESS, "https://cdn.example/NetAssets/");
+}
+
+// The update list and the loaded-file list were read by inserting every entry after a search of those before
+// it: a list of 300,000 entries held the main loop for minutes. They are read, gone through and written in
+// linear time, the update list's new entries after the stored ones, each list in its own order.
+TEST_F(HotUpdateTest, LongListsAreReadAndRecordedInLinearTimeInTheirOrder) {
+  constexpr int kCount = 30000;
+  auto nameOf = [](const char* folder, int i) {
+    return std::string(folder) + std::to_string(static_cast<int64_t>(i) * 7919 % kCount) + ".json";
+  };
+  Serve("1.0.1", {});
+  ResList update, stored;
+  ResInfo info;
+  info.ver = 1;
+  info.resType = 2;  // the app package carries each (no packageVer): recorded as loaded, not downloaded
+  info.md5 = "0123456789abcdef0123456789abcdef";
+  for (int i = 0; i < kCount; ++i) {
+    update.Set(nameOf("Config/U", i), info);
+    stored.Set(nameOf("Config/S", i), info);
+  }
+  WriteFile(HostPackage() + "ResUpdate.v1.0.1.json", update.Dump());
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "ResLoadedInfo.json", stored.Dump());
+  const auto start = std::chrono::steady_clock::now();
+  auto run = Start();
+  ASSERT_TRUE(StepUntil([&] { return run->done; }, 120));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Generous for the sanitizer build.
+  EXPECT_LT(seconds, 30);
+  EXPECT_EQ(run->loaded, -1) << "nothing to download";
+  EXPECT_TRUE(log.Contains("没有需要加载的热更包。"));
+  const ResList recorded =
+      ResList::Parse(engine::files::ReadAllText(ResourceManager::PERSISTENT_HEADER + "ResLoadedInfo.json"));
+  ASSERT_EQ(recorded.size(), 2u * kCount);
+  for (int i : {0, 1, 777, kCount - 1}) {
+    EXPECT_EQ(recorded.entries()[i].first, nameOf("Config/S", i));
+    EXPECT_EQ(recorded.entries()[kCount + i].first, nameOf("Config/U", i));
+  }
 }
 
 TEST_F(HotUpdateTest, TheGamePatchIsAppliedOnlyWithAGoodSignatureAndDeletedOtherwise) {

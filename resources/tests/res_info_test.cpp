@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,37 @@ TEST(ResListParse, RefusesNumbersThatDoNotFitTheirField) {
     }
   }
   EXPECT_EQ(ResList::Parse(R"({"a": {"ver": -2147483648, "len": -9223372036854775808}})").Find("a")->ver, -2147483648);
+}
+
+// Each entry used to be inserted into an ordered document and then into the list, each time after a search of
+// every name before it: 300,000 entries took minutes. Reading and writing now take linear time.
+TEST(ResListParse, AListOfHundredsOfThousandsOfEntriesReadsAndWritesInLinearTimeInFileOrder) {
+  constexpr int kCount = 100000;
+  // Names in an order no sorting gives back, one of them twice: the first place is kept, the last value.
+  auto nameOf = [](int i) { return "Prefabs/UI/P" + std::to_string(static_cast<int64_t>(i) * 7919 % kCount) + ".prefab"; };
+  std::string text = "{";
+  for (int i = 0; i < kCount; ++i)
+    text += "\"" + nameOf(i) + "\": {\"ver\": " + std::to_string(i % 9) +
+            R"(, "packageVer": "1.0.2", "resType": 2, "md5": "0123456789abcdef0123456789abcdef", "len": 1234},)";
+  text += "\"" + nameOf(5) + "\": {\"ver\": 42}}";
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const ResList list = ResList::Parse(text);
+  const std::string written = list.Dump();
+  const ResList back = ResList::Parse(written);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Generous for the sanitizer build: the quadratic reading took minutes for this many.
+  EXPECT_LT(seconds, 30) << "two reads and a write of " << kCount << " entries";
+  ASSERT_EQ(list.size(), static_cast<size_t>(kCount));
+  ASSERT_EQ(back.size(), list.size());
+  for (int i : {0, 1, 5, 4321, kCount - 1}) {
+    EXPECT_EQ(list.entries()[i].first, nameOf(i));
+    EXPECT_EQ(back.entries()[i].first, nameOf(i));
+  }
+  EXPECT_EQ(list.entries()[5].second.ver, 42);
+  EXPECT_EQ(list.Find(nameOf(6))->ver, 6);
+  EXPECT_EQ(back.Find(nameOf(kCount - 1))->md5, "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(ResList::Parse(R"({"a": {"ver": 1}, "b": {}, "a": {"ver": 2}})").entries()[0].second.ver, 2);
 }
 
 }  // namespace

@@ -78,6 +78,13 @@ run unwritable-data 1 "varel: data folder .* cannot be used" --assets "$assets" 
 run missing-host-settings 1 "varel: host settings file .* cannot be read" --assets "$assets" \
   --data-dir "$work/data" --host-settings "$work/none.json" --seconds 30
 
+# A content host without a host name fails every fetch at once: the settings step asks again, spaced on the
+# wall clock (1 s, 2 s, 4 s ...) however fast the game clock runs, until the run ends by its limit.
+run content-host-without-host 0 'stopped after [0-9]+ frames' --assets "$assets" --data-dir "$work/data-nohost" \
+  --content-host http:// --seconds 10 --speed 500
+asks=$(grep -c '^confirm: ' "$work/content-host-without-host.out")
+if [ "$asks" -lt 1 ] || [ "$asks" -gt 6 ]; then fail "content-host-without-host: asked $asks times in 10 s"; fi
+
 # One client holds the data folder: a second one refuses it. SIGINT then ends the first through its quit
 # path.
 "$bin" --assets "$assets" --data-dir "$work/shared" --seconds 60 >"$work/holder.out" 2>&1 &
