@@ -16,6 +16,7 @@
 #include "net/logic_processor.h"
 #include "net/msg_ids.h"
 #include "net/net_hooks.h"
+#include "net/wall_clock.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
@@ -326,7 +327,7 @@ void NetworkManager::Journal(int proto, const google::protobuf::Message& pkt, in
 
 float NetworkManager::CheckWait() const {
   const float scale = engine::Time::timeScale();
-  return WAIT_TIME * (scale == 0 ? 1.0f : scale);
+  return WAIT_TIME * (scale == 0 ? 1.0f : scale) * static_cast<float>(gameClockSpeed.load());
 }
 
 void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,

@@ -37,6 +37,7 @@
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
 #include "frame/scene/scene_transition.h"
+#include "net/wall_clock.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 
@@ -169,6 +170,8 @@ int main(int argc, char** argv) {
     engine::StopEngine();
     return Fail("--auto-login needs the preset account: pass --dev-account FILE");
   }
+  // The servers answer in wall time however fast the game clock runs.
+  varel::game::gameClockSpeed = options.speed;
   varel::client::AutoLogin player(options.autoLogin, options.newName, Walk);
   bool reachedTheGame = false;
   engine::scenes::LoadScene(first);

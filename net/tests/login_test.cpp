@@ -8,6 +8,7 @@
 #include "net/tests/net_peer.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "resources/game_setting.h"
 #include "tests/support/game_setting.h"
 
 namespace varel::game {
@@ -168,7 +169,8 @@ TEST_F(LoginTest, AChallengeThatMakesTheKeyPredictableIsRefused) {
   }
 }
 
-TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLogin) {
+TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLoginOnTheWallClock) {
+  GameSetting::gi()->loginStartupTimeoutSeconds = 1;
   client->Connect("127.0.0.1", logic.Port());
   ASSERT_TRUE(logic.Accept());
   ASSERT_TRUE(Pump([&] { return !client->closed; }));
@@ -177,8 +179,12 @@ TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLogin) {
   logic.Send(59923, init);
   ASSERT_TRUE(Pump([&] { return LogicProcessor::gi()->StartingUp(); }));
   for (int i = 0; i < 8; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
-  driver.StepSeconds(5.5f);
-  ASSERT_FALSE(dialogs.empty());
+  // A game clock far ahead of the wall (a headless run's --speed) does not bring the time-out on.
+  driver.StepDelta(100.0f, 20);
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(LogicProcessor::gi()->StartingUp());
+  // A second of the wall clock does.
+  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 3000));
   EXPECT_TRUE(dialogs.back().middleOnly);
   EXPECT_EQ(dialogs.back().text, "连接超时，请重新登陆");
   EXPECT_FALSE(LogicProcessor::gi()->StartingUp());
