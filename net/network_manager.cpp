@@ -715,7 +715,18 @@ void NetworkManager::Gi_close_callback() {
   }
   if (state == NET_STATE_AUTH_LOGIC_INFO) {
     if (auto auth = AuthProcessor::gi()) auth->ConnectingLogic();
+    return;
   }
+  // A login's connection lost mid-exchange cannot go on: the attempt ends in the return-to-login dialog.
+  // Not once the attempt has ended otherwise (a refused logon frees the login screen), nor while a dialog
+  // waits already; in the game a lost connection is reconnected instead.
+  auto client = GameTcpClient::gi();
+  if (!client || !client->lost.exchange(false) || state == NET_STATE_NULL) return;
+  const auto& underWay = NetHooks::Get().loginUnderWay;
+  if (!underWay || !underWay() || client->reconnectWaitForSel) return;
+  engine::console::Error("NetworkManager: the connection was lost during the login (state " + std::to_string(state) +
+                         ")");
+  client->ReturnToLoginPopup(client->connectTimeoutText());
 }
 
 // ---- arrivals without a connection
