@@ -194,8 +194,8 @@ int main(int argc, char** argv) {
     last = now;
     engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
     ++ran;
-    if (player.Step() && options.autoLogin) {
-      reachedTheGame = true;
+    if (player.Step()) {
+      reachedTheGame = player.ReachedTheGame();
       break;
     }
     if (ran == 1) {
@@ -230,7 +230,8 @@ int main(int argc, char** argv) {
   }
   engine::console::Log(fmt::format("stopped after {} frames", ran));
   if (options.autoLogin && !reachedTheGame) {
-    std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached\n");
+    const std::string why = player.Failure().empty() ? "" : ": " + player.Failure();
+    std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached%s\n", why.c_str());
     return 1;
   }
   return 0;
