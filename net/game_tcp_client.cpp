@@ -3,7 +3,6 @@
 #include <google/protobuf/message.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "config/text_db.h"
 #include "core/main_thread_dispatcher.h"
@@ -45,6 +44,14 @@ int8_t Step(std::atomic<int8_t>& counter) {
 }
 
 std::string Describe(const MessagePtr& m) { return std::to_string(m->proto) + " guid: " + m->guid; }
+
+// The login screen is up: the scene transition names "Login", or a login screen exists (the first one is
+// reached from the splash before any scene transition has run). `unknown` when neither can be told.
+bool OnLoginScreen(bool unknown) {
+  const auto& hooks = NetHooks::Get();
+  if (!hooks.sceneName && !hooks.loginScreenShown) return unknown;
+  return (hooks.sceneName && hooks.sceneName() == "Login") || (hooks.loginScreenShown && hooks.loginScreenShown());
+}
 }  // namespace
 
 NetHooks& NetHooks::Get() {
@@ -112,12 +119,13 @@ void GameTcpClient::Close() {
     isInitReady = false;
     return;
   }
-  // Ends a read blocked mid-frame first, so that the reader lets the connection lock go.
+  // Marked closed before the shutdown, so that the read it ends is not taken for a loss; the shutdown ends
+  // a read blocked mid-frame, so that the reader lets the connection lock go.
+  const bool wasOpen = !closed.exchange(true);
   socket->Shutdown();
   std::lock_guard<std::recursive_mutex> hold(connLock);
-  if (closed) return;
+  if (!wasOpen) return;
   isInitReady = false;
-  closed = true;
   close_call = true;
 }
 
@@ -137,6 +145,7 @@ void GameTcpClient::Reset(bool clearKeyMessage) {
   CloseAllTimer();
   _receive_idx = 0;
   _send_idx = 0;
+  lost = false;
   if (hasStarted) Log("中止线程 NetWorkThread");
   AbandonConnectThread();
   SetSocket(nullptr);
@@ -344,7 +353,8 @@ void GameTcpClient::ReadLoop(engine::sys::StopFlag& stop) {
     try {
       ReadOneFrame(*socket);
     } catch (const std::exception& e) {
-      std::cout << "do_read() Exception:" << e.what() << std::endl;
+      Log(std::string("do_read() Exception:") + e.what());
+      if (!closed) lost = true;
       Close();
     }
   }
@@ -370,6 +380,7 @@ void GameTcpClient::WriteLoop(engine::sys::StopFlag& stop) {
       WriteQueued(*socket);
     } catch (const std::exception& e) {
       LogError(std::string("写线程异常 do_write() Exception:") + e.what());
+      if (!closed) lost = true;
       Close();
     }
   }
@@ -589,6 +600,7 @@ void GameTcpClient::UnpackHandler() {
   if (!closed) {
     if (_ping_out < 10) return;
     LogError("TCP Client: Ping超时！关闭TCP Client");
+    lost = true;
     Close();
     _ping_out = 0;
   }
@@ -689,7 +701,7 @@ bool GameTcpClient::IsMultipleMsg(int msgId) {
 void GameTcpClient::PublishMainThreadState() {
   auto& hooks = NetHooks::Get();
   msgLoadingOpen = hooks.hasLoading && hooks.hasLoading(NetLoading::MSG);
-  onLoginScene = !hooks.sceneName || hooks.sceneName() == "Login";
+  onLoginScene = OnLoginScreen(true);
 }
 
 void GameTcpClient::Wait2NetReturn() {
@@ -849,7 +861,7 @@ void GameTcpClient::DoReturnLogin() {
   reconnectWaitForSel = false;
   Close();
   if (hooks.cancelDownloads) hooks.cancelDownloads();
-  const bool onLogin = hooks.sceneName && hooks.sceneName() == "Login";
+  const bool onLogin = OnLoginScreen(false);
   CallBack<> reset([] { LogicProcessor::OnDisconnectReturnToLoginResetData(); });
   if (!onLogin || (hooks.nameCreationOpen && hooks.nameCreationOpen())) {
     if (hooks.loadLoginScene)

@@ -141,6 +141,8 @@ class GameTcpClient : public SingleClass<GameTcpClient>, public std::enable_shar
   std::atomic<int8_t> _send_idx{0};
   std::atomic<bool> closed{true};
   std::atomic<bool> close_call{false};
+  // The peer ended the connection (a failed read or write, or silence past the heartbeat), not the client.
+  std::atomic<bool> lost{false};
   std::atomic<int> _ping_out{0};
   std::atomic<bool> reconnectWaitForSel{false};
   std::atomic<bool> destroyed{false};  // every thread loop ends

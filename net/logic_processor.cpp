@@ -15,6 +15,7 @@
 #include "net/game_tcp_client.h"
 #include "net/net_hooks.h"
 #include "net/srp6.h"
+#include "net/wall_clock.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
 
@@ -196,7 +197,7 @@ void LogicProcessor::OnLogicMsgL2CInitialize(const TcpClientEventArgs& args) {
   if (auto network = NetworkManager::gi()) {
     const float seconds = StartupTimeout();
     network->StartRoutine([](float s, int g) -> engine::Routine {
-      co_await engine::WaitUnscaled(s);
+      co_await WaitWallSeconds(s);
       if (auto self = LogicProcessor::gi()) self->OnStartupTimeout(g);
     }(seconds, mine));
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The client side of the logic server's logon (the proof made from the auth session key, the device
 // record, ready and no-character), then the ordered start-up of the services with the player's data. The
-// start-up must finish within the settings' time; otherwise the player goes back to the login screen.
+// start-up must finish within the settings' time of the wall clock; otherwise the player goes back to the
+// login screen.
 #include <memory>
 
 #include "core/callback.h"

@@ -44,6 +44,10 @@ struct NetHooks {
   std::function<std::string()> sceneName;
   // Loads "Login" in place of the current scene and calls `loaded` when it is in.
   std::function<void(CallBack<> loaded)> loadLoginScene;
+  // A login screen exists (also the first one, which the splash opens without a scene transition).
+  std::function<bool()> loginScreenShown;
+  // A login attempt is under way on the login screen (its lock is set).
+  std::function<bool()> loginUnderWay;
   std::function<bool()> nameCreationOpen;
   std::function<void()> unlockLogin;
 

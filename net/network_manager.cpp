@@ -16,6 +16,7 @@
 #include "net/logic_processor.h"
 #include "net/msg_ids.h"
 #include "net/net_hooks.h"
+#include "net/wall_clock.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
@@ -326,7 +327,7 @@ void NetworkManager::Journal(int proto, const google::protobuf::Message& pkt, in
 
 float NetworkManager::CheckWait() const {
   const float scale = engine::Time::timeScale();
-  return WAIT_TIME * (scale == 0 ? 1.0f : scale);
+  return WAIT_TIME * (scale == 0 ? 1.0f : scale) * static_cast<float>(gameClockSpeed.load());
 }
 
 void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
@@ -714,7 +715,18 @@ void NetworkManager::Gi_close_callback() {
   }
   if (state == NET_STATE_AUTH_LOGIC_INFO) {
     if (auto auth = AuthProcessor::gi()) auth->ConnectingLogic();
+    return;
   }
+  // A login's connection lost mid-exchange cannot go on: the attempt ends in the return-to-login dialog.
+  // Not once the attempt has ended otherwise (a refused logon frees the login screen), nor while a dialog
+  // waits already; in the game a lost connection is reconnected instead.
+  auto client = GameTcpClient::gi();
+  if (!client || !client->lost.exchange(false) || state == NET_STATE_NULL) return;
+  const auto& underWay = NetHooks::Get().loginUnderWay;
+  if (!underWay || !underWay() || client->reconnectWaitForSel) return;
+  engine::console::Error("NetworkManager: the connection was lost during the login (state " + std::to_string(state) +
+                         ")");
+  client->ReturnToLoginPopup(client->connectTimeoutText());
 }
 
 // ---- arrivals without a connection

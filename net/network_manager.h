@@ -110,7 +110,8 @@ class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
 
   // A request with one reply: `callback` runs at most once, with the reply or with the request's l2c_error
   // (hasErrors); never on a time-out. Unanswered, the request is sent again every WAIT_TIME seconds of game
-  // time with the same op id, asks the player on every third check and returns to login after twelve sends.
+  // time (times gameClockSpeed, so as many of the wall clock) with the same op id, asks the player on every
+  // third check and returns to login after twelve sends.
   void SendPktWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto, Handler callback,
                            const std::string& guid = "");
   // A request answered by pages of one or several reply ids; the callback gets (failed, pages) once.

@@ -24,6 +24,11 @@ namespace {
 
 const bool g_loginInstalled = [] {
   NetHooks& net = NetHooks::Get();
+  net.loginScreenShown = [] { return LoginView::Current() != nullptr; };
+  net.loginUnderWay = [] {
+    auto* view = LoginView::Current();
+    return view && view->loginLock;
+  };
   net.nameCreationOpen = [] {
     auto* view = LoginView::Current();
     return view && view->IsNameCreationOpen();

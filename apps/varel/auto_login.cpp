@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "account/login_bg.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
@@ -28,6 +30,8 @@
 #include "game/story/graph/story_types.h"
 #include "game/story/story_dialog_ui.h"
 #include "resources/resource_downloader_manager.h"
+#include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_view.h"
 
 namespace varel::client {
 
@@ -69,11 +73,80 @@ void AutoLogin::FlushStages() {
 
 AutoLogin::~AutoLogin() { game::LoginBG::progressObserver = nullptr; }
 
+void AutoLogin::End(std::string failure) {
+  failure_ = std::move(failure);
+  done_ = true;
+}
+
+// Each tip once, as it enters the popup queue; the newest is what a refusal said.
+void AutoLogin::NoteTips() {
+  std::vector<std::shared_ptr<game::PanelTipInfo>> now;
+  for (const auto& tip : game::PopupMessageManager::needShows) {
+    if (tip->type != game::PanelType::INFO) continue;
+    now.push_back(tip);
+    if (std::find(tipsSeen_.begin(), tipsSeen_.end(), tip) != tipsSeen_.end()) continue;
+    lastTip_ = tip->Text(0);
+    print_("tip: " + lastTip_);
+  }
+  tipsSeen_ = std::move(now);
+}
+
+// The return-to-login dialog of a login is answered as a player would; once the login screen is ready again
+// the run ends there, short of the game. True while this has the screen (nothing else is pressed meanwhile).
+bool AutoLogin::TakeTheWayBack(game::LoginView* view) {
+  if (homeShown_) return false;  // the game was reached: what follows is the game's
+  if (!wayBack_) {
+    const auto& tip = game::PopupMessageManager::reConnectTipInfo;
+    if (!tip || !tip->isShowing() || !tip->Bool(4)) return false;
+    auto* popup = game::ViewMgr::GetView<game::ui::PopupView>("PopupView");
+    if (!popup || !popup->middleBtn) return false;
+    if (view && view->IsNameCreationOpen()) NoteRefusal();
+    wayBack_ = tip->Text(0);
+    print_("login: " + *wayBack_ + " (back to the login screen)");
+    popup->middleBtn->Press();
+    return true;
+  }
+  if (!view || !view->loadCompleted() || view->loginLock || view->IsNameCreationOpen()) return true;
+  print_("login: the login screen is ready again");
+  if (namesRefused_ > 0 && namesRefused_ == namesTried_.size()) {
+    std::string names;
+    for (const auto& name : namesTried_) names += (names.empty() ? "" : ", ") + name;
+    End(fmt::format("the names {} were refused: {}", names, lastTip_));
+  } else {
+    End("the login ended in the return-to-login dialog: " + *wayBack_);
+  }
+  return true;
+}
+
+void AutoLogin::NoteRefusal() {
+  if (!nameSent_) return;
+  nameSent_ = false;
+  ++namesRefused_;
+  print_("name: refused: " + lastTip_);
+}
+
+// The name panel: a refused name gets a letter more, as a player would try again, as often as the panel
+// allows in one showing (its last refusal sends the player back to login).
+void AutoLogin::TryAName(game::LoginView* view) {
+  auto* panel = view->changeNamePanel.get();
+  if (!panel || !panel->btnConfirm || !panel->btnConfirm->interactable() || !panel->inputName) return;
+  NoteRefusal();
+  if (namesTried_.size() >= static_cast<size_t>(game::ChangeNamePanel::FAILRETURNTHRESHOLD)) return;
+  const std::string name = newName_ + std::string(namesTried_.size(), 'a');
+  namesTried_.push_back(name);
+  nameSent_ = true;
+  panel->inputName->text(name);
+  print_("name: " + name);
+  panel->btnConfirm->Press();
+}
+
 bool AutoLogin::Step() {
   if (done_) return true;
   game::LoginView* view = game::LoginView::Current();
   FlushStages();
   if (!autoLogin_) return false;
+  NoteTips();
+  if (TakeTheWayBack(view)) return done_;
 
   auto* offer = game::ViewMgr::GetView<game::VoiceAudioDownloadView>("VoiceAudioDownloadView");
   if (offer && !voiceAnswered_ && offer->JPVoiceDownloadBtn && offer->JPVoiceDownloadBtn->activeInHierarchy()) {
@@ -96,26 +169,18 @@ bool AutoLogin::Step() {
     }
 
   if (view && view->IsNameCreationOpen()) {
-    auto* panel = view->changeNamePanel.get();
-    if (panel && panel->btnConfirm && panel->btnConfirm->interactable() && panel->inputName) {
-      // A refused name gets a letter more each time, as a player would try again.
-      std::string name = newName_ + std::string(static_cast<size_t>(namesTried_), 'a');
-      ++namesTried_;
-      panel->inputName->text(name);
-      print_("name: " + name);
-      panel->btnConfirm->Press();
-    }
+    TryAName(view);
   } else if (view && view->loadCompleted() && !view->loginLock) {
     if (view->goTempLogin && view->goTempLogin->activeInHierarchy() && !submitted_) {
       if (attempts_ >= 3) {
         print_("login: the preset account was refused three times");
-        done_ = true;
+        End("the preset account was refused three times" + (lastTip_.empty() ? "" : ": " + lastTip_));
         return true;
       }
       const auto& preset = game::LoginService::Preset();
       if (!preset) {
         print_("login: no preset account (pass --dev-account FILE)");
-        done_ = true;
+        End("no preset account");
         return true;
       }
       auto* account = Child<engine::InputField>(view->goTempLogin.get(), "Account");
@@ -189,7 +254,10 @@ void AutoLogin::WaitForTheCall() {
     return;
   }
   const float now = engine::Time::unscaledTime();
-  if (homeSince_ < 0) homeSince_ = lastTap_ = now;
+  if (!homeSince_) {
+    homeSince_ = std::chrono::steady_clock::now();
+    lastTap_ = now;
+  }
   auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
   if (bulletin && bulletin->gameObject()->activeInHierarchy() && now - lastTap_ >= 0.5f) {
     lastTap_ = now;
@@ -200,7 +268,7 @@ void AutoLogin::WaitForTheCall() {
       print_(std::string("bulletin: ") + e.what());
     }
   }
-  if (now - homeSince_ >= kSecondsForTheCall) {
+  if (std::chrono::steady_clock::now() - *homeSince_ >= kSecondsForTheCall) {
     print_("call: none rang");
     done_ = true;
   }

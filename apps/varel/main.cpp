@@ -37,6 +37,7 @@
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
 #include "frame/scene/scene_transition.h"
+#include "net/wall_clock.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
     engine::StopEngine();
     return Fail("--auto-login needs the preset account: pass --dev-account FILE");
   }
+  // The servers answer in wall time however fast the game clock runs.
+  varel::game::gameClockSpeed = options.speed;
   varel::client::AutoLogin player(options.autoLogin, options.newName, Walk);
   bool reachedTheGame = false;
   engine::scenes::LoadScene(first);
@@ -193,8 +196,8 @@ int main(int argc, char** argv) {
     last = now;
     engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
     ++ran;
-    if (player.Step() && options.autoLogin) {
-      reachedTheGame = true;
+    if (player.Step()) {
+      reachedTheGame = player.ReachedTheGame();
       break;
     }
     if (ran == 1) {
@@ -229,7 +232,8 @@ int main(int argc, char** argv) {
   }
   engine::console::Log(fmt::format("stopped after {} frames", ran));
   if (options.autoLogin && !reachedTheGame) {
-    std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached\n");
+    const std::string why = player.Failure().empty() ? "" : ": " + player.Failure();
+    std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached%s\n", why.c_str());
     return 1;
   }
   return 0;

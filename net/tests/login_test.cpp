@@ -8,6 +8,7 @@
 #include "net/tests/net_peer.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "resources/game_setting.h"
 #include "tests/support/game_setting.h"
 
 namespace varel::game {
@@ -168,7 +169,161 @@ TEST_F(LoginTest, AChallengeThatMakesTheKeyPredictableIsRefused) {
   }
 }
 
-TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLogin) {
+// A login whose auth or logic server misbehaves at one point of the exchange, on a login screen whose lock
+// is held while the attempt is under way.
+class BrokenLoginTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    auto& hooks = NetHooks::Get();
+    hooks.loginScreenShown = [] { return true; };
+    hooks.loginUnderWay = [this] { return locked; };
+    hooks.unlockLogin = [this] { locked = false; };
+    hooks.resetLoginData = [this] { ++resets; };
+    hooks.loadLoginScene = [this](CallBack<> loaded) {
+      ++sceneLoads;
+      loaded();
+    };
+    // Heartbeats every 20 update passes: ten unanswered ones take a fraction of a second.
+    client->pingPasses = 20;
+  }
+
+  // An account logon that the auth server accepts at once, naming the logic server.
+  void AcceptAuth() {
+    auto challenge = Next(auth);
+    a2c_logon_rep rep;
+    rep.set_result(AOR_OK);
+    rep.set_username("dora");
+    rep.set_account_id(5);
+    auth.Send(62004, rep, challenge.env.opId);
+    a2c_logon_region region;
+    region.set_ip("127.0.0.1");
+    region.set_port(logic.Port());
+    auth.Send(62005, region, challenge.env.opId, 1);
+    ASSERT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_CONNECTING; }));
+  }
+
+  bool locked = false;
+  int resets = 0;
+  int sceneLoads = 0;
+};
+
+TEST_F(BrokenLoginTest, AConnectionThatBreaksMidExchangeEndsInTheReturnToLoginDialog) {
+  enum class Fault { Close, BadFrame, Silence, Refusal };
+  struct Case {
+    const char* name;
+    bool logicServer;  // the fault comes from the logic server (else from the auth server)
+    Fault fault;
+    NetState during;
+    const char* text;
+    std::string scene;  // "Splash": the first login, before any scene transition
+  };
+  // The dialog's text names the server the connection was to.
+  const char* const atAuth = "连接超时，请重试";
+  const char* const atLogic = "连接超时，请重新登陆";
+  const Case cases[] = {
+      {"auth closes", false, Fault::Close, NET_STATE_AUTH_CHALLENGE, atAuth, "Splash"},
+      {"auth sends a bad frame", false, Fault::BadFrame, NET_STATE_AUTH_CHALLENGE, atAuth, "Login"},
+      {"auth goes silent", false, Fault::Silence, NET_STATE_AUTH_CHALLENGE, atAuth, "Splash"},
+      {"logic closes", true, Fault::Close, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Login"},
+      {"logic sends a bad frame", true, Fault::BadFrame, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Splash"},
+      {"logic goes silent", true, Fault::Silence, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Login"},
+      {"logic refuses the proof", true, Fault::Refusal, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Splash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene = c.scene;
+    dialogs.clear();
+    resets = sceneLoads = 0;
+    locked = true;
+    net->ConnectAuth_Login("dora", "pw");
+    ASSERT_TRUE(auth.Accept());
+    NetPeer* peer = &auth;
+    if (c.logicServer) {
+      AcceptAuth();
+      ASSERT_TRUE(logic.Accept());
+      ASSERT_TRUE(Pump([&] { return !client->closed; }));
+      l2c_logon_ask ask;
+      ask.set_key_seed(9);
+      logic.Send(59901, ask);
+      peer = &logic;
+    }
+    auto last = Next(*peer);  // the challenge, or the logic proof
+    ASSERT_TRUE(Pump([&] { return net->state == c.during; }));
+    switch (c.fault) {
+      case Fault::Close: peer->Drop(); break;
+      case Fault::BadFrame: peer->SendBytes("\xff\xff\xff\x7f", 4); break;
+      case Fault::Silence: break;
+      case Fault::Refusal: {
+        l2c_logon_rep no;
+        no.set_result(COR_PASS_WRONG_ERROR);
+        logic.Send(59903, no, last.env.opId);
+        break;
+      }
+    }
+    ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 5000)) << "the login never ends";
+    EXPECT_EQ(dialogs.back().text, c.text);
+    EXPECT_TRUE(dialogs.back().middleOnly);
+    EXPECT_TRUE(locked) << "the dialog waits for the player";
+    dialogs.back().middle();  // the way back
+    EXPECT_FALSE(locked) << "the login screen takes the next attempt";
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(sceneLoads, 0) << "the login screen is on screen already";
+    EXPECT_EQ(net->state, NET_STATE_NULL);
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(dialogs.size(), 1u) << "one dialog per broken login";
+  }
+  // The login screen works again: the next attempt reaches the auth server.
+  locked = true;
+  net->ConnectAuth_Login("dora", "pw");
+  ASSERT_TRUE(auth.Accept());
+  EXPECT_EQ(Next(auth).env.id, 62001);
+}
+
+TEST_F(BrokenLoginTest, ALogonRefusedBeforeTheServerClosesEndsOnceWithItsText) {
+  locked = true;
+  net->ConnectAuth_Login("dora", "wrong");
+  ASSERT_TRUE(auth.Accept());
+  auto challenge = Next(auth);
+  a2c_logon_rep rep;
+  rep.set_result(AOR_PASS_WRONG_ERROR);
+  auth.Send(62004, rep, challenge.env.opId);
+  ASSERT_TRUE(Pump([&] { return !locked; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"LOGIN_FAIL 7", "LoginAuth_FAIL"}));
+  // The attempt has ended: the server's close that follows opens no dialog.
+  auth.Drop();
+  ASSERT_TRUE(Pump([&] { return client->closed.load(); }));
+  Pump([] { return false; }, 300);
+  EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(BrokenLoginTest, AConnectionLostInTheGameIsNotALogin) {
+  // A player in the game: the state stays in the game and the key messages reconnect.
+  scene = "Main";
+  NetHooks::Get().loginScreenShown = [] { return false; };
+  locked = false;
+  net->ConnectAuth_Login("dora", "pw");
+  ASSERT_TRUE(auth.Accept());
+  AcceptAuth();
+  ASSERT_TRUE(logic.Accept());
+  ASSERT_TRUE(Pump([&] { return !client->closed; }));
+  l2c_logon_ask ask;
+  logic.Send(59901, ask);
+  auto proof = Next(logic);
+  l2c_logon_rep ok;
+  ok.set_result(COR_OK);
+  logic.Send(59903, ok, proof.env.opId);
+  ASSERT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_IN_GAME; }));
+  logic.Drop();
+  ASSERT_TRUE(Pump([&] { return client->closed.load(); }));
+  Pump([] { return false; }, 300);
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ(net->state, NET_STATE_LOGIC_IN_GAME);
+  EXPECT_TRUE(client->shouldPing) << "the heartbeat stays on for the reconnect";
+}
+
+TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLoginOnTheWallClock) {
+  GameSetting::gi()->loginStartupTimeoutSeconds = 1;
   client->Connect("127.0.0.1", logic.Port());
   ASSERT_TRUE(logic.Accept());
   ASSERT_TRUE(Pump([&] { return !client->closed; }));
@@ -177,8 +332,12 @@ TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLogin) {
   logic.Send(59923, init);
   ASSERT_TRUE(Pump([&] { return LogicProcessor::gi()->StartingUp(); }));
   for (int i = 0; i < 8; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
-  driver.StepSeconds(5.5f);
-  ASSERT_FALSE(dialogs.empty());
+  // A game clock far ahead of the wall (a headless run's --speed) does not bring the time-out on.
+  driver.StepDelta(100.0f, 20);
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(LogicProcessor::gi()->StartingUp());
+  // A second of the wall clock does.
+  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 3000));
   EXPECT_TRUE(dialogs.back().middleOnly);
   EXPECT_EQ(dialogs.back().text, "连接超时，请重新登陆");
   EXPECT_FALSE(LogicProcessor::gi()->StartingUp());

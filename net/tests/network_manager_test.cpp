@@ -2,6 +2,7 @@
 
 #include "engine/loop/time.h"
 #include "net/tests/net_fixture.h"
+#include "net/wall_clock.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
@@ -156,6 +157,19 @@ TEST_F(RequestTest, TheCheckWaitsInScaledTimeAndStandsStillAtScaleZero) {
   EXPECT_EQ(frame->reconnectCount, 2) << "taken at scale 2: 6 s of game time, 3 of real time";
   Seconds(0.3f);
   EXPECT_EQ(frame->reconnectCount, 3);
+}
+
+TEST_F(RequestTest, AGameClockFasterThanTheWallStretchesTheCheckToItsWallSeconds) {
+  gameClockSpeed = 100;  // a headless run at --speed 100
+  struct Restore {
+    ~Restore() { gameClockSpeed = 1; }
+  } restore;
+  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, {});
+  auto frame = client->WaitForSendSnapshot().at(0);
+  Seconds(30);
+  EXPECT_EQ(frame->reconnectCount, 1) << "ten checks' worth of game time, three tenths of a wall second";
+  Seconds(271);
+  EXPECT_EQ(frame->reconnectCount, 2) << "3 s of the wall clock: 300 s of this game clock";
 }
 
 TEST_F(RequestTest, PagesAreCollectedOnceEachAndSurviveAResend) {

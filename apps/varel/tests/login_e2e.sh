@@ -2,7 +2,8 @@
 # The whole road against the stand-ins, twice on one state folder: the first run loads, registers the
 # development account, takes the Japanese voice pack at the offer, names its character and enters stage 1's
 # story; the second logs in to the same account and reaches the home screen without naming, where the
-# account's new call rings. Neither logs an error.
+# account's new call rings; a third, with the game clock at its fastest, reaches the home screen too. None
+# logs an error.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -55,11 +56,19 @@ expect second '^  recharge: (never paid|paid before), first recharge (open|close
 expect second '^  top-up [0-9]+: .+, [0-9]+ diamonds'
 grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not kept"
 
+# The game clock at its fastest: the servers still answer in wall time, and the login reaches the home screen.
+timeout -s KILL 150 "$here/run_against_standins.sh" "$build" "$assets" "$state" --seconds 120 --speed 1000 \
+  >"$state/fastest.out" 2>"$state/fastest.err"
+status=$?
+[ "$status" -eq 0 ] || fail "fastest: exit status $status"
+expect fastest '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
+
 if [ "$failures" -ne 0 ]; then
-  for run in first second; do
+  for run in first second fastest; do
     echo "--- $run" >&2
     tail -n 30 "$state/$run.out" "$state/$run.err" >&2 2>/dev/null
   done
   exit 1
 fi
-echo "ok: the first run entered the first story, the second reached the home screen and its call rang"
+echo "ok: the first run entered the first story, the second reached the home screen and its call rang;" \
+  "the fastest reached it too"
