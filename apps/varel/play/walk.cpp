@@ -1,0 +1,88 @@
+#include "apps/varel/play/walk.h"
+
+#include <fmt/format.h>
+
+#include "app/home/main_view.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/view/view_mgr.h"
+#include "game/messenger/ui_sound_call.h"
+#include "game/notices/bulletin_sign_view.h"
+
+namespace varel::client::play {
+
+engine::GameObject* Shown(const std::string& path) {
+  const size_t colon = path.find(':');
+  engine::GameObject* root = nullptr;
+  std::string rest;
+  if (colon != std::string::npos) {
+    root = game::ViewMgr::GetShownView(path.substr(0, colon));
+    rest = path.substr(colon + 1);
+  } else {
+    const size_t slash = path.find('/');
+    root = engine::GameObject::Find(path.substr(0, slash));
+    if (slash != std::string::npos) rest = path.substr(slash + 1);
+  }
+  if (!root || !root->activeInHierarchy()) return nullptr;
+  if (rest.empty()) return root;
+  engine::Transform* found = root->transform()->Find(rest);
+  return found && found->gameObject()->activeInHierarchy() ? found->gameObject() : nullptr;
+}
+
+Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {
+  return Step{std::move(what), std::move(poll), seconds};
+}
+
+Step Tap(const std::string& path, double seconds) {
+  return Poll(
+      "tapping " + path,
+      [path] {
+        engine::GameObject* object = Shown(path);
+        if (!object) return Outcome::Pending();
+        if (auto* button = object->GetComponent<engine::Button>())
+          return button->Press() ? Outcome::Done() : Outcome::Pending();
+        if (auto* toggle = object->GetComponent<engine::Toggle>()) {
+          if (!toggle->IsInteractable()) return Outcome::Pending();
+          toggle->isOn(!toggle->isOn());
+          return Outcome::Done();
+        }
+        return Outcome::Failed("neither a button nor a toggle");
+      },
+      seconds);
+}
+
+Step WaitFor(std::string what, std::function<bool()> done, double seconds) {
+  return Poll(
+      "waiting for " + what, [done = std::move(done)] { return done() ? Outcome::Done() : Outcome::Pending(); },
+      seconds);
+}
+
+Step WaitForShown(const std::string& path, double seconds) {
+  return WaitFor(path, [path] { return Shown(path) != nullptr; }, seconds);
+}
+
+Step Check(std::string what, std::function<std::optional<std::string>()> problem) {
+  return Poll(std::move(what), [problem = std::move(problem)] {
+    if (auto why = problem()) return Outcome::Failed(*why);
+    return Outcome::Done();
+  });
+}
+
+bool AtHome() {
+  auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
+  if (!home || home->loginLock || !home->gameObject()->activeInHierarchy()) return false;
+  if (game::SceneTransition::sceneName() != game::SceneMgr::MAIN_STAGE) return false;
+  if (auto overlay = game::SceneTransition::gi(); overlay && !overlay->recordMap.empty()) return false;
+  if (game::ViewMgr::GetView<game::UISoundCall>()) return false;
+  auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
+  return !bulletin || !bulletin->gameObject()->activeInHierarchy();
+}
+
+void Then(std::vector<Step>& steps, std::vector<Step> more) {
+  for (Step& s : more) steps.push_back(std::move(s));
+}
+
+}  // namespace varel::client::play
