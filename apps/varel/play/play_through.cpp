@@ -67,23 +67,24 @@ bool PlayThrough::Step() {
     Finish();
     return true;
   }
+  // The wait for the first home screen starts with the first call, once the login is done.
+  if (stepSince_ == Clock::time_point{}) stepSince_ = Clock::now();
   if (!began_) {
     // Each walk begins at the home screen; one that is not shown in time fails the walk, not the run.
-    if (play::AtHome()) {
-      Begin();
-    } else {
+    if (auto why = play::NotAtHome()) {
       ClearTheHomeScreen();
-      if (Since(stepSince_) > kHomeSeconds) End("the home screen was not shown");
+      if (Since(stepSince_) > kHomeSeconds) End("not at the home screen: " + *why);
       return false;
     }
+    Begin();
   }
   play::Walk& walk = walks_[walk_];
   // Each walk ends back at the home screen.
   if (step_ >= walk.steps.size()) {
-    if (play::AtHome()) {
+    if (auto why = play::NotAtHome(); !why) {
       End("");
     } else if (Since(stepSince_) > kHomeSeconds) {
-      End("the home screen was not shown again at the end");
+      End("not back at the home screen: " + *why);
     }
     return false;
   }

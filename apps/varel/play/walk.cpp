@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "app/home/main_view.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -37,11 +39,19 @@ Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {
 }
 
 Step Tap(const std::string& path, double seconds) {
+  return TapAt(path, [path] { return Shown(path); }, seconds);
+}
+
+Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds) {
+  // Only what was already shown a frame before is tapped: a screen wires its controls as it first runs.
+  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
   return Poll(
-      "tapping " + path,
-      [path] {
-        engine::GameObject* object = Shown(path);
-        if (!object) return Outcome::Pending();
+      "tapping " + what,
+      [find = std::move(find), seen] {
+        engine::GameObject* object = find();
+        const bool shownBefore = object && seen->get() == object;
+        *seen = engine::Ref<engine::GameObject>(object);
+        if (!shownBefore) return Outcome::Pending();
         if (auto* button = object->GetComponent<engine::Button>())
           return button->Press() ? Outcome::Done() : Outcome::Pending();
         if (auto* toggle = object->GetComponent<engine::Toggle>()) {
@@ -71,14 +81,19 @@ Step Check(std::string what, std::function<std::optional<std::string>()> problem
   });
 }
 
-bool AtHome() {
+std::optional<std::string> NotAtHome() {
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
-  if (!home || home->loginLock || !home->gameObject()->activeInHierarchy()) return false;
-  if (game::SceneTransition::sceneName() != game::SceneMgr::MAIN_STAGE) return false;
-  if (auto overlay = game::SceneTransition::gi(); overlay && !overlay->recordMap.empty()) return false;
-  if (game::ViewMgr::GetView<game::UISoundCall>()) return false;
-  auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
-  return !bulletin || !bulletin->gameObject()->activeInHierarchy();
+  if (!home || !home->gameObject()->activeInHierarchy()) return "the home screen is not shown";
+  if (home->loginLock) return "the home screen is still taking over from the login";
+  if (game::SceneTransition::sceneName() != game::SceneMgr::MAIN_STAGE)
+    return "the scene is " + game::SceneTransition::sceneName();
+  if (auto overlay = game::SceneTransition::gi(); overlay && !overlay->recordMap.empty())
+    return "a scene change is under way";
+  if (Shown("UISoundCall:")) return "a call is on the screen";
+  if (auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
+      bulletin && bulletin->gameObject()->activeInHierarchy())
+    return "the bulletin is on the screen";
+  return std::nullopt;
 }
 
 void Then(std::vector<Step>& steps, std::vector<Step> more) {

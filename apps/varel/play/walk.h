@@ -49,8 +49,10 @@ engine::GameObject* Shown(const std::string& path);
 
 // ---- steps
 
-// Taps the button (or flips the toggle) at `path` once it is shown and can be tapped.
+// Taps the button (or flips the toggle) at `path` once it has been shown for a frame and can be tapped.
 Step Tap(const std::string& path, double seconds = kStepSeconds);
+// The same for the object `find` names once it is shown (one a path cannot name: a map's node of a stage).
+Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds = kStepSeconds);
 // Waits until `done` holds.
 Step WaitFor(std::string what, std::function<bool()> done, double seconds = kStepSeconds);
 // Waits until the object at `path` is shown.
@@ -60,10 +62,9 @@ Step Check(std::string what, std::function<std::optional<std::string>()> problem
 // A step of its own making.
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kStepSeconds);
 
-// The steps back to the home screen and the check that it is shown, each walk's last.
-std::vector<Step> BackHome(const std::string& closePath);
-// True while the home screen is shown with nothing over it and no scene change running.
-bool AtHome();
+// What keeps the home screen from being the player's: nothing once it is shown with no call or bulletin
+// over it and no scene change under way.
+std::optional<std::string> NotAtHome();
 
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);

@@ -2,6 +2,7 @@
 
 namespace varel::client::play {
 
+// Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed.
 std::vector<Walk> Walks() { return {}; }
 
 }  // namespace varel::client::play
