@@ -2,8 +2,9 @@
 
 namespace varel::game {
 
-// Registers the battle starts of the features that own stages and are built (the main map's stages).
-// Done once at start-up; calling it again puts them back.
+// Registers the battle start of every fight type, each through the service of the feature that owns its
+// stages. Done once at start-up, which then checks that no fight type is left without one; calling it again
+// puts them back.
 void InstallBattleStarts();
 
 }  // namespace varel::game

@@ -32,6 +32,7 @@
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/battle_service.h"
 #include "game/battle_view/pool_manager.h"
 #include "game/characters/character_view.h"
 #include "game/characters/role_attr.h"
@@ -153,6 +154,8 @@ void GameStart::Init() {
   step("ConfigManager", [] { ConfigManager::gi()->Init(); });
   step("ModuleManager", [] { ModuleManager::gi()->Init(); });
   step("ServiceManager", [] { ServiceManager::gi()->Init(); });
+  // A fight type nobody starts would leave its stages unplayable: the client does not start without all.
+  step("BattleStarts", [] { BattleService::RequireStarts(); });
   step("TimerManager", [] { TimerManager::gi()->Init(); });
   step("GameStoryManager", [] { GameStoryManager::gi()->Init(); });
   step("SDKManager", [] { SDKManager::gi()->Init(); });

@@ -15,6 +15,7 @@
 
 #include "account/sdk_manager.h"
 #include "app/module/module_manager.h"
+#include "app/start/battle_hooks.h"
 #include "app/start/crash_report_manager.h"
 #include "app/start/service_manager.h"
 #include "core/timer_manager.h"
@@ -29,6 +30,7 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/prefs/game_prefs.h"
 #include "frame/scene/scene_transition.h"
+#include "game/battle/battle_service.h"
 #include "net/game_tcp_client.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
@@ -161,6 +163,30 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
   EXPECT_EQ(SceneTransition::sceneName(), "Splash") << "the splash loads Login directly";
   Utils::FlushAndroidUiThread();
   EXPECT_EQ(host->CallsNamed("SetState"), (std::vector<engine::HostCallRecord>{{"SetState", {"true"}}}));
+}
+
+// The client as shipped starts every fight type's battles; with one start missing it does not start, and
+// says which (the client's main then exits with a failure).
+TEST_F(GameStartTest, AFightTypeWithoutItsBattleStartStopsTheStartUp) {
+  auto startedUp = [] {
+    engine::GameObject* manager = engine::GameObject::Find("GameManager");
+    return manager && manager->GetComponent<GameStart>() && manager->GetComponent<GameStart>()->startedUp;
+  };
+  Start();
+  EXPECT_TRUE(startedUp());
+  EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{});
+
+  struct Restore {
+    ~Restore() { InstallBattleStarts(); }
+  } restore;
+  BattleService::RegisterStart(FightType::Daily, nullptr);
+  EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{FightType::Daily});
+  Restart();
+  log.Clear();
+  Start();
+  EXPECT_FALSE(startedUp());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no battle start registered for: Daily"));
+  EXPECT_EQ(GameStart::startupTrace.back(), "Init:ServiceManager") << "stopped at the check";
 }
 
 TEST_F(GameStartTest, FirstRunOfAVersionCreatesItsListsOnceAndRecordsTheVersion) {

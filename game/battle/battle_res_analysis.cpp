@@ -23,21 +23,6 @@ namespace varel::game {
 namespace {
 namespace res_detail {  // unity builds share one anonymous namespace
 
-const char* FightTypeName(FightType type) {
-  switch (type) {
-    case FightType::NONE: return "NONE";
-    case FightType::Story: return "Story";
-    case FightType::Cave: return "Cave";
-    case FightType::Random: return "Random";
-    case FightType::Daily: return "Daily";
-    case FightType::Individual: return "Individual";
-    case FightType::ActivityStory: return "ActivityStory";
-    case FightType::ActivityCave: return "ActivityCave";
-    case FightType::MultiTower: return "MultiTower";
-  }
-  return "?";
-}
-
 // A path made of a folder, a table's name and an extension; a name that would leave the folder gives none.
 void AddPath(BattleResAnalysis::Paths& paths, const char* folder, const std::string& name, const char* ext) {
   if (name.empty()) return;

@@ -1,12 +1,15 @@
 #include "game/battle/battle_service.h"
 
+#include <stdexcept>
 #include <string>
 
 #include <google/protobuf/util/json_util.h>
 
 #include "core/logger.h"
-#include "game/battle/battle_mgr.h"
 #include "engine/base/log.h"
+#include "game/battle/battle_mgr.h"
+#include "game/stages/random_stage_client_info.h"
+#include "game/story/game_story_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
@@ -41,6 +44,19 @@ void BattleService::RegisterStart(FightType fightType, StartAdaptor adaptor) {
   else StartAdaptors().erase(fightType);
 }
 
+std::vector<FightType> BattleService::MissingStarts() {
+  std::vector<FightType> missing;
+  for (int type = static_cast<int>(FightType::Story); type <= static_cast<int>(FightType::MultiTower); ++type)
+    if (!StartAdaptors().count(static_cast<FightType>(type))) missing.push_back(static_cast<FightType>(type));
+  return missing;
+}
+
+void BattleService::RequireStarts() {
+  std::string names;
+  for (FightType type : MissingStarts()) names += (names.empty() ? "" : ", ") + std::string(FightTypeName(type));
+  if (!names.empty()) throw std::runtime_error("no battle start registered for: " + names);
+}
+
 void BattleService::RequestStart(int fightType, int stageId, CallBack<> callBack) {
   auto it = StartAdaptors().find(static_cast<FightType>(fightType));
   if (it == StartAdaptors().end()) {
@@ -52,6 +68,20 @@ void BattleService::RequestStart(int fightType, int stageId, CallBack<> callBack
     else engine::console::Error("RequestStart: BattleMgr missing");
     if (callBack) callBack();
   }));
+}
+
+void BattleService::RequestStart(int fightType, std::shared_ptr<RandomStageClientInfo> info) {
+  if (!info) {
+    engine::console::Error("RequestStart: no random stage");
+    return;
+  }
+  GameStoryService::Create();
+  GameStoryService::gi()->RequesStoryNode(*info, [fightType, info](const l2c_story_start& reply) {
+    if (auto mgr = BattleMgr::gi())
+      mgr->EnterFight(reply, info->id(), info->serviceData().create_time(), fightType);
+    else
+      engine::console::Error("RequestStart: BattleMgr missing");
+  });
 }
 
 BattleService::BattleService() {

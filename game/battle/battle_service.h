@@ -15,6 +15,8 @@ class c2l_combat_verify;
 
 namespace varel::game {
 
+class RandomStageClientInfo;
+
 class BattleService : public BaseService<BattleService> {
  public:
   // The encoded size a page may reach before total_page is set (which adds two or three bytes).
@@ -27,10 +29,18 @@ class BattleService : public BaseService<BattleService> {
   using StartAdaptor = std::function<void(int stageId, CallBack<int> onStarted)>;
   // One per fight type; the owning features install theirs when they start. An empty adaptor removes it.
   static void RegisterStart(FightType fightType, StartAdaptor adaptor);
+  // The fight types Story … MultiTower that have no start, in their order.
+  static std::vector<FightType> MissingStarts();
+  // The start-up's check: throws std::runtime_error naming every fight type without a start, since its
+  // stages could not be fought.
+  static void RequireStarts();
 
-  // Starts a stage of any kind; on success enters its battle, then runs callBack (which may be empty). A fight
-  // type without a start sends nothing.
+  // Starts a stage of any kind; on success enters its battle, then runs callBack (which may be empty). A
+  // number without a start sends nothing.
   void RequestStart(int fightType, int stageId, CallBack<> callBack);
+  // A random stage's start with its offer, which the battle keeps to report its result against. Entered on
+  // any reply; the entry itself refuses a start the server did not grant.
+  void RequestStart(int fightType, std::shared_ptr<RandomStageClientInfo> info);
 
   // Fight type to c2l_combat_verify's CombatType; NONE has none.
   std::map<FightType, int> fightType2CombatType;

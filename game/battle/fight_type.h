@@ -14,6 +14,22 @@ enum class FightType {
   MultiTower = 7,
 };
 
+// The member's name, as the logs write it.
+constexpr const char* FightTypeName(FightType type) {
+  switch (type) {
+    case FightType::NONE: return "NONE";
+    case FightType::Story: return "Story";
+    case FightType::Cave: return "Cave";
+    case FightType::Random: return "Random";
+    case FightType::Daily: return "Daily";
+    case FightType::Individual: return "Individual";
+    case FightType::ActivityStory: return "ActivityStory";
+    case FightType::ActivityCave: return "ActivityCave";
+    case FightType::MultiTower: return "MultiTower";
+  }
+  return "?";
+}
+
 enum class RoleCamp { ENEMY = 0, FRIENDLY = 1 };
 
 }  // namespace varel::game

@@ -467,8 +467,7 @@ void UIPreBattleModel::RandomStageInit(const std::shared_ptr<RandomStageClientIn
       ShowModelText(2248);
       return;
     }
-    if (auto battle = BattleService::gi())
-      battle->RequestStart(static_cast<int>(FightType::Random), StageID, CallBack<>());
+    if (auto battle = BattleService::gi()) battle->RequestStart(static_cast<int>(FightType::Random), info);
   };
 }
 

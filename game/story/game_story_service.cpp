@@ -2,8 +2,10 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include "config/tables/stage_tables.h"
 #include "engine/base/log.h"
 #include "frame/items/resource.h"
+#include "game/stages/random_stage_client_info.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "proto/message_util.h"
@@ -90,6 +92,35 @@ void GameStoryService::RequesStoryNode(int stageID, std::function<void(const l2c
   request.set_stage_id(stageID);
   Start<l2c_story_start>(LOGIC_MSG_C2L_STORY_START, request, LOGIC_MSG_L2C_STORY_START, stageID, "开始关卡 {0} 错误",
                          "开始关卡 {0} 失败,{1}", std::move(onStart));
+}
+
+void GameStoryService::RequesStoryNode(RandomStageClientInfo& info,
+                                       std::function<void(const l2c_story_start&)> onStart) {
+  auto row = info.stageDataModel();
+  if (!row) {
+    engine::console::Error("RequesStoryNode: random stage " + std::to_string(info.id()) + " has no stage row");
+    return;
+  }
+  engine::console::Log("StageId:" + std::to_string(row->Id));
+  c2l_story_start request;
+  request.set_stage_id(row->Id);
+  *request.mutable_random_info() = info.randomStageIndex();
+  auto network = NetworkManager::gi();
+  if (!network) {
+    engine::console::Error("有未处理的错误消息");
+    return;
+  }
+  // The battle's entry weighs the result: a refusal is shown there.
+  network->SendPktWithCallback(LOGIC_MSG_C2L_STORY_START, request, LOGIC_MSG_L2C_STORY_START,
+                               NetworkManager::Handler([onStart](TcpClientEventArgs e) {
+                                 l2c_story_start reply;
+                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+                                   engine::console::Error("有未处理的错误消息");
+                                   return;
+                                 }
+                                 engine::console::Log("RequesStoryNode" + Json(reply));
+                                 if (onStart) onStart(reply);
+                               }));
 }
 
 void GameStoryService::RequesActivityStoryNode(int stageID,

@@ -7,12 +7,16 @@
 
 namespace varel::game {
 
+class RandomStageClientInfo;
+
 class GameStoryService : public BaseService<GameStoryService> {
  public:
   void InitializeData() {}
 
   // Calls onStart only when the server lets the stage start; a refusal or a failed request is logged.
   void RequesStoryNode(int stageID, std::function<void(const l2c_story_start&)> onStart);
+  // A random stage's start, naming its offer; onStart gets every reply that came, whatever its result.
+  void RequesStoryNode(RandomStageClientInfo& info, std::function<void(const l2c_story_start&)> onStart);
   void RequesActivityStoryNode(int stageID, std::function<void(const l2c_activity_story_start&)> onStart);
   // callBack(true) once the rewards came (then the reward panel is queued), callBack(false) on a failure.
   void SendStoryNode(const c2l_story_result& storyResult, std::function<void(bool)> callBack);
