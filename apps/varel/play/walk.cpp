@@ -9,8 +9,13 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/event_data.h"
+#include "engine/ui/image.h"
+#include "engine/ui/events/execute_events.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
+#include "game/guide/guide_relays.h"
+#include "game/guide/player_guide_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
 
@@ -94,6 +99,58 @@ std::optional<std::string> NotAtHome() {
       bulletin && bulletin->gameObject()->activeInHierarchy())
     return "the bulletin is on the screen";
   return std::nullopt;
+}
+
+namespace {
+
+// The target of the forced tutorial step on the screen: the object its relay sits on.
+engine::GameObject* GuideTarget() {
+  for (auto* relay : engine::FindObjectsOfType<game::BtnRecover>()) return relay->gameObject();
+  for (auto* relay : engine::FindObjectsOfType<game::OrbRecover>()) return relay->gameObject();
+  for (auto* relay : engine::FindObjectsOfType<game::WechatItemRecover>()) return relay->gameObject();
+  return nullptr;
+}
+
+// A finger's tap on `object`: its button's click, or the press and click a control without one gets.
+void TapObject(engine::GameObject* object) {
+  if (auto* button = object->GetComponentInChildren<engine::Button>()) {
+    button->Press();
+    return;
+  }
+  engine::PointerEventData down;
+  engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(object, down);
+  engine::PointerEventData up;
+  engine::ExecuteEvents::Execute<engine::IPointerUpHandler>(object, up);
+  engine::PointerEventData click;
+  engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(object, click);
+}
+
+}  // namespace
+
+std::function<bool()> GuideTaps() {
+  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
+  return [seen]() {
+    auto* view = game::ViewMgr::GetView<game::PlayerGuideView>();
+    if (!view || !view->Playing()) {
+      *seen = {};
+      return false;
+    }
+    engine::GameObject* target = nullptr;
+    if (view->isWaitingForAnAnimeEnd) {
+      // Nothing to tap until the screen below has played its animation.
+    } else if (view->isCurrStepForce) {
+      target = GuideTarget();
+    } else if (view->BlackBGImage && view->BlackBGImage->gameObject()->activeInHierarchy()) {
+      target = view->BlackBGImage->gameObject();
+    }
+    const bool shownBefore = target && seen->get() == target;
+    *seen = engine::Ref<engine::GameObject>(target);
+    if (shownBefore) {
+      TapObject(target);
+      *seen = {};
+    }
+    return true;
+  };
 }
 
 void Then(std::vector<Step>& steps, std::vector<Step> more) {

@@ -66,7 +66,21 @@ Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kSte
 // over it and no scene change under way.
 std::optional<std::string> NotAtHome();
 
+// What a tutorial step on the screen waits for, tapped as a player would: a forced step's target once it has
+// been shown for a frame, a hint step's dimmed background. Each call is a frame's look; the closure keeps
+// what it saw the frame before. True while a tutorial section is playing.
+std::function<bool()> GuideTaps();
+
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);
+
+// ---- shared stretches
+
+// The node of `stage` on the stage map, tapped.
+Step TapStageNode(int stage);
+// The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs
+// to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
+// button tapped.
+std::vector<Step> WinTheBattle(int stars = -1);
 
 }  // namespace varel::client::play

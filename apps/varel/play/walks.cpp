@@ -3,6 +3,8 @@
 namespace varel::client::play {
 
 // Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed.
-std::vector<Walk> Walks() { return {}; }
+Walk CaveStage();
+
+std::vector<Walk> Walks() { return {CaveStage()}; }
 
 }  // namespace varel::client::play

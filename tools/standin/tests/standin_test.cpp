@@ -177,9 +177,15 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
   EXPECT_EQ(init.name(), "Frank");
   EXPECT_EQ(init.maxnomal(), 7);
+  EXPECT_EQ(init.vitality(), 120) << "a new account starts at level 1's vitality cap";
   // A proof over another key, or for an account with no auth logon, is refused.
   LogicLogon(s, auth.rep.account_id(), "Frank", "frankie", COR_PASS_WRONG_ERROR);
   LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
+  // Vitality on file, spent to nothing, stays so.
+  ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"vitality": 0}})"));
+  auto again = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  again->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(again->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).vitality(), 0);
 }
 
 TEST_F(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
@@ -773,6 +779,7 @@ TEST_F(StandInAccounts, KeptInAFileAcrossRuns) {
     logic->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
     auto init = logic->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
     EXPECT_EQ(init.money(), 70);
+    EXPECT_EQ(init.vitality(), 120) << "no vitality on file yet: a new account's";
     EXPECT_EQ(init.name(), "ivy") << "no name on file: the account's";
     // Another account gets another id, also after a restart.
     EXPECT_NE(AuthLogon(s, "jon", "pw").rep.account_id(), id);
