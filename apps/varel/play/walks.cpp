@@ -4,7 +4,9 @@ namespace varel::client::play {
 
 // Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed.
 Walk CaveStage();
+Walk Exploration();
+Walk Tutorial();
 
-std::vector<Walk> Walks() { return {CaveStage()}; }
+std::vector<Walk> Walks() { return {CaveStage(), Exploration(), Tutorial()}; }
 
 }  // namespace varel::client::play
