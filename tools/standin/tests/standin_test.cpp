@@ -246,6 +246,21 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
   EXPECT_FALSE(c->Read(100ms));
 }
 
+// A new account's tutorial progress is the fixtures'; once the account has a record of its own, that answers.
+TEST_F(LogicFixture, TheTutorialProgressOfANewAccountComesFromTheFixtures) {
+  s.logic.fixtures.Override(R"({"request": 57601, "replies": [{"message": "l2c_guide_init",
+    "json": {"guide": [{"sectionID": 31, "stepID": 31002}]}}]})");
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "new");
+  auto fresh = c->ExpectMessage<l2c_guide_init>(LOGIC_MSG_L2C_GUIDE_INIT);
+  ASSERT_EQ(fresh.guide_size(), 1);
+  EXPECT_EQ(fresh.guide(0).sectionid(), 31);
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"guide": [{"sectionID": 11, "stepID": 11002}]})"));
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "kept");
+  auto kept = c->ExpectMessage<l2c_guide_init>(LOGIC_MSG_L2C_GUIDE_INIT);
+  ASSERT_EQ(kept.guide_size(), 1);
+  EXPECT_EQ(kept.guide(0).sectionid(), 11);
+}
+
 // Accepting a random stage of the login's list brings back its whole record, marked accepted; an offer the
 // list does not hold (another id, or another creation) gets nothing.
 TEST_F(LogicFixture, AcceptingARandomStageComesBackAsAChangePush) {
