@@ -11,7 +11,7 @@ RUN_ARGS ?= --seconds 120
 ROOT := $(CURDIR)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps run test bench fuzz clean
+.PHONY: build deps run play test bench fuzz clean
 
 deps:
 	@"$(ROOT)/scripts/install-deps.sh"
@@ -36,6 +36,13 @@ test: deps build/test/build.ninja
 run: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
 	"$(ROOT)/apps/varel/run_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/standins" $(RUN_ARGS)
+
+# The same client and stand-ins on the same state folder, playing every feature from the home screen
+# (--play-through); on a fresh folder a plain run registers the account and plays stage 1's story first.
+PLAY_ARGS ?= --seconds 600 --speed 8
+play: build
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
+	"$(ROOT)/apps/varel/play_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/standins" $(PLAY_ARGS)
 
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench

@@ -26,6 +26,8 @@ const char* const kUsage =
     "  --auto-login         log in headless with the preset account (naming a new character --new-name),\n"
     "                       print the home screen's player and quit\n"
     "  --new-name NAME      the name a new character gets with --auto-login (default: Varel)\n"
+    "  --play-through       with --auto-login: from the home screen, play each feature through its screens,\n"
+    "                       one line each (\"play: <name> ok\" or \"... failed: <why>\"); exit 0 when all are ok\n"
     "  --help               this text\n";
 
 namespace {
@@ -58,8 +60,8 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
       out.help = true;
       continue;
     }
-    if (arg == "--auto-login") {
-      out.autoLogin = true;
+    if (arg == "--auto-login" || arg == "--play-through") {
+      (arg == "--auto-login" ? out.autoLogin : out.playThrough) = true;
       continue;
     }
     std::string_view name = arg;
@@ -117,6 +119,7 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
       else return fmt::format("unknown log level '{}' (info, warning or error)", value);
     }
   }
+  if (out.playThrough && !out.autoLogin) return std::string("--play-through needs --auto-login");
   return std::nullopt;
 }
 

@@ -36,6 +36,8 @@ struct Options {
   // panel, the name panel (with `newName`), then prints the home screen's player and quits.
   bool autoLogin = false;
   std::string newName = "Varel";
+  // With autoLogin: plays the features through their screens from the home screen (apps/varel/play).
+  bool playThrough = false;
 };
 
 // Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:

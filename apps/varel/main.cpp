@@ -4,7 +4,8 @@
 //
 // Exit status: 0 after a run that ended by its limit or by a quit request; 1 when the client cannot start
 // (bad settings, no content, the data folder unusable or in use, the game cannot start) or, with --auto-login,
-// when the run ends before the home screen; 2 for bad flags;
+// when the run ends before the home screen, and with --play-through, when a walk failed or the run ended
+// before the last one; 2 for bad flags;
 // 128 + the signal's number after SIGINT or SIGTERM.
 #include <fmt/format.h>
 
@@ -26,6 +27,7 @@
 #include "account/login_view.h"
 #include "apps/varel/auto_login.h"
 #include "apps/varel/flags.h"
+#include "apps/varel/play/play_through.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
   // The servers answer in wall time however fast the game clock runs.
   varel::game::gameClockSpeed = options.speed;
   varel::client::AutoLogin player(options.autoLogin, options.newName, Walk);
+  varel::client::PlayThrough play(options.playThrough, Walk);
   bool reachedTheGame = false;
   engine::scenes::LoadScene(first);
 
@@ -198,7 +201,8 @@ int main(int argc, char** argv) {
     ++ran;
     if (player.Step()) {
       reachedTheGame = player.ReachedTheGame();
-      break;
+      // The play-through takes over at the home screen; a login that ended short of it ends the run.
+      if (!reachedTheGame || play.Step()) break;
     }
     if (ran == 1) {
       // The first scene's load has run: its loader has made the game manager, whose creation hook has run the
@@ -236,5 +240,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached%s\n", why.c_str());
     return 1;
   }
-  return 0;
+  return play.Finish();
 }

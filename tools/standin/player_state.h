@@ -13,6 +13,11 @@ namespace varel::standin::state {
 int CountOf(const nlohmann::json& player, int id);
 // Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
 std::string ItemChange(nlohmann::json& player, int id, int64_t delta);
+// A new account starts with full vitality: level 1's cap in the level table. An "initialize" block without
+// "vitality" is such an account's.
+inline constexpr int kNewAccountVitality = 120;
+// Gives `state` the new account's vitality when `init` (an "initialize" block) names none.
+void NewAccountDefaults(const nlohmann::json& init, l2c_initialize& state);
 // The player's "initialize" block as the login message, blank when it does not fit.
 l2c_initialize PlayerState(nlohmann::json& player);
 // Writes the currencies and vitality of `state` back into the player's "initialize" block.

@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::standin {
 
@@ -268,6 +269,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     }
     case LOGIC_MSG_C2L_GUIDE_INIT: {
       if (!script().BodyFor(LOGIC_MSG_L2C_GUIDE_INIT).empty()) return false;
+      if (!player.contains("guide")) return false;  // a new account: the fixtures' progress
       auto guide = FromJson<l2c_guide_init>(nlohmann::json{{"guide", part("guide")}}, "guide");
       Answer(connection, envelope, {{LOGIC_MSG_L2C_GUIDE_INIT, Encode(guide)}});
       return true;
@@ -276,6 +278,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
       l2c_initialize init = FromJson<l2c_initialize>(part("initialize"), "initialize");
       if (init.name().empty()) init.set_name(LogicOf(connection).name);
       if (!part("initialize").contains("maxnomal")) init.set_maxnomal(maxNormalStage);
+      state::NewAccountDefaults(part("initialize"), init);
       std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
       return true;

@@ -67,12 +67,17 @@ std::string ItemChange(json& player, int id, int64_t delta) {
   return item.SerializeAsString();
 }
 
+void NewAccountDefaults(const json& init, l2c_initialize& state) {
+  if (!init.is_object() || !init.contains("vitality")) state.set_vitality(kNewAccountVitality);
+}
+
 // The player's "initialize" block as the login message, blank when it does not fit.
 l2c_initialize PlayerState(json& player) {
   json& init = player["initialize"];
   if (!init.is_object()) init = json::object();
   l2c_initialize state;
   if (!Read(init, state)) state.Clear();
+  NewAccountDefaults(init, state);
   return state;
 }
 

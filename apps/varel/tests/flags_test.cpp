@@ -107,5 +107,17 @@ TEST(Flags, TheLoginFlagsNameTheAuthServerAndTheAccount) {
   EXPECT_EQ(Parse({"--dev-account="}, empty), "--dev-account needs a value");
 }
 
+TEST(Flags, ThePlayThroughRunsOnlyOnTheAutomaticLogin) {
+  Options o;
+  EXPECT_EQ(Parse({"--play-through", "--auto-login"}, o), "");
+  EXPECT_TRUE(o.playThrough);
+  EXPECT_TRUE(o.autoLogin);
+  Options alone;
+  EXPECT_EQ(Parse({"--play-through"}, alone), "--play-through needs --auto-login");
+  Options none;
+  EXPECT_EQ(Parse({"--auto-login"}, none), "");
+  EXPECT_FALSE(none.playThrough);
+}
+
 }  // namespace
 }  // namespace varel::client

@@ -177,9 +177,15 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
   EXPECT_EQ(init.name(), "Frank");
   EXPECT_EQ(init.maxnomal(), 7);
+  EXPECT_EQ(init.vitality(), 120) << "a new account starts at level 1's vitality cap";
   // A proof over another key, or for an account with no auth logon, is refused.
   LogicLogon(s, auth.rep.account_id(), "Frank", "frankie", COR_PASS_WRONG_ERROR);
   LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
+  // Vitality on file, spent to nothing, stays so.
+  ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"vitality": 0}})"));
+  auto again = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  again->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(again->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).vitality(), 0);
 }
 
 TEST_F(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
@@ -238,6 +244,21 @@ TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
   // Sent without waiting: nothing comes back.
   for (int request : {57603, 55105, 55504, 58504}) c->Send(request, "", "no-answer");
   EXPECT_FALSE(c->Read(100ms));
+}
+
+// A new account's tutorial progress is the fixtures'; once the account has a record of its own, that answers.
+TEST_F(LogicFixture, TheTutorialProgressOfANewAccountComesFromTheFixtures) {
+  s.logic.fixtures.Override(R"({"request": 57601, "replies": [{"message": "l2c_guide_init",
+    "json": {"guide": [{"sectionID": 31, "stepID": 31002}]}}]})");
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "new");
+  auto fresh = c->ExpectMessage<l2c_guide_init>(LOGIC_MSG_L2C_GUIDE_INIT);
+  ASSERT_EQ(fresh.guide_size(), 1);
+  EXPECT_EQ(fresh.guide(0).sectionid(), 31);
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"guide": [{"sectionID": 11, "stepID": 11002}]})"));
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "kept");
+  auto kept = c->ExpectMessage<l2c_guide_init>(LOGIC_MSG_L2C_GUIDE_INIT);
+  ASSERT_EQ(kept.guide_size(), 1);
+  EXPECT_EQ(kept.guide(0).sectionid(), 11);
 }
 
 // Accepting a random stage of the login's list brings back its whole record, marked accepted; an offer the
@@ -773,6 +794,7 @@ TEST_F(StandInAccounts, KeptInAFileAcrossRuns) {
     logic->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
     auto init = logic->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
     EXPECT_EQ(init.money(), 70);
+    EXPECT_EQ(init.vitality(), 120) << "no vitality on file yet: a new account's";
     EXPECT_EQ(init.name(), "ivy") << "no name on file: the account's";
     // Another account gets another id, also after a restart.
     EXPECT_NE(AuthLogon(s, "jon", "pw").rep.account_id(), id);

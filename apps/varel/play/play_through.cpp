@@ -1,0 +1,125 @@
+#include "apps/varel/play/play_through.h"
+
+#include <fmt/format.h>
+
+#include "apps/varel/play/walks.h"
+#include "engine/ui/controls/button.h"
+#include "frame/view/view_mgr.h"
+#include "game/messenger/ui_sound_call.h"
+#include "game/notices/bulletin_sign_view.h"
+
+namespace varel::client {
+
+namespace {
+
+// How long the home screen may take to come back before a walk, in seconds of wall-clock time.
+constexpr double kHomeSeconds = 60;
+
+// What the login leaves over the home screen goes away as a player sends it: the ringing call declined,
+// the bulletin closed.
+void ClearTheHomeScreen() {
+  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
+    if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy())
+      cancel->Press();
+  if (auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
+      bulletin && bulletin->gameObject()->activeInHierarchy()) {
+    try {
+      bulletin->TryClse();
+    } catch (const std::exception&) {
+      // A page that fails shuts the screen all the same.
+    }
+  }
+}
+
+}  // namespace
+
+PlayThrough::PlayThrough(bool on, std::function<void(const std::string&)> print)
+    : on_(on), print_(std::move(print)) {
+  if (on_) walks_ = play::Walks();
+}
+
+double PlayThrough::Since(Clock::time_point t) const {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+void PlayThrough::Begin() {
+  began_ = true;
+  step_ = 0;
+  walkSince_ = stepSince_ = Clock::now();
+}
+
+void PlayThrough::End(const std::string& failure) {
+  const std::string& name = walks_[walk_].name;
+  if (failure.empty()) {
+    ++ok_;
+    print_("play: " + name + " ok");
+  } else {
+    print_("play: " + name + " failed: " + failure);
+  }
+  ++walk_;
+  began_ = false;
+  stepSince_ = Clock::now();
+}
+
+bool PlayThrough::Step() {
+  if (!on_ || finished_) return true;
+  if (walk_ >= walks_.size()) {
+    Finish();
+    return true;
+  }
+  // The wait for the first home screen starts with the first call, once the login is done.
+  if (stepSince_ == Clock::time_point{}) stepSince_ = Clock::now();
+  if (!began_) {
+    // Each walk begins at the home screen; one that is not shown in time fails the walk, not the run.
+    if (auto why = play::NotAtHome()) {
+      ClearTheHomeScreen();
+      if (Since(stepSince_) > kHomeSeconds) End("not at the home screen: " + *why);
+      return false;
+    }
+    Begin();
+  }
+  play::Walk& walk = walks_[walk_];
+  // Each walk ends back at the home screen.
+  if (step_ >= walk.steps.size()) {
+    if (auto why = play::NotAtHome(); !why) {
+      End("");
+    } else if (Since(stepSince_) > kHomeSeconds) {
+      End("not back at the home screen: " + *why);
+    }
+    return false;
+  }
+  play::Step& step = walk.steps[step_];
+  play::Outcome outcome;
+  try {
+    outcome = step.poll();
+  } catch (const std::exception& e) {
+    outcome = play::Outcome::Failed(e.what());
+  }
+  if (outcome.kind == play::Outcome::Kind::Failed) {
+    End(step.what + ": " + outcome.why);
+  } else if (outcome.kind == play::Outcome::Kind::Done) {
+    ++step_;
+    stepSince_ = Clock::now();
+  } else if (Since(stepSince_) > step.seconds) {
+    End(fmt::format("{}: nothing after {:g} s", step.what, step.seconds));
+  } else if (Since(walkSince_) > kWalkSeconds) {
+    End(fmt::format("{}: the walk took over {:g} s", step.what, kWalkSeconds));
+  }
+  return false;
+}
+
+int PlayThrough::Finish() {
+  if (!on_) return 0;
+  if (!finished_) {
+    finished_ = true;
+    if (walk_ < walks_.size()) {
+      const play::Walk& walk = walks_[walk_];
+      End(began_ && step_ < walk.steps.size() ? walk.steps[step_].what + ": the run ended" : "the run ended");
+      while (walk_ < walks_.size()) End("the run ended before it began");
+    }
+    print_(fmt::format("play: {} of {} features ok", ok_, walks_.size()));
+  }
+  return ok_ == static_cast<int>(walks_.size()) ? 0 : 1;
+}
+
+}  // namespace varel::client

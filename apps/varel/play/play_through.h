@@ -1,0 +1,45 @@
+#pragma once
+// The play-through (--play-through): once the login has reached the home screen, plays each registered walk
+// in turn through the real screens and prints one line per walk ("play: <name> ok" or "play: <name> failed:
+// <why>") and a last one with the count. A walk that hangs fails at its step's or its own time limit and the
+// next one begins from the home screen.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/varel/play/walk.h"
+
+namespace varel::client {
+
+class PlayThrough {
+ public:
+  // `on` off: Step is done at once and Finish returns 0.
+  PlayThrough(bool on, std::function<void(const std::string&)> print);
+
+  // Once a frame after the login has reached the home screen; true once every walk has ended.
+  bool Step();
+  // At the end of the run: the walk under way and those not begun fail (a run cut short), the count is
+  // printed. The exit status: 0 when every walk was ok, else 1.
+  int Finish();
+
+  // The longest a walk may take, start to home screen, in seconds of wall-clock time.
+  static constexpr double kWalkSeconds = 240;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Begin();
+  void End(const std::string& failure);
+  double Since(Clock::time_point t) const;
+
+  bool on_;
+  std::function<void(const std::string&)> print_;
+  std::vector<play::Walk> walks_;
+  size_t walk_ = 0, step_ = 0;
+  bool began_ = false;  // the current walk's steps are under way (after the home screen was seen)
+  int ok_ = 0;
+  bool finished_ = false;
+  Clock::time_point walkSince_{}, stepSince_{};
+};
+
+}  // namespace varel::client

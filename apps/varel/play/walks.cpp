@@ -1,0 +1,12 @@
+#include "apps/varel/play/walks.h"
+
+namespace varel::client::play {
+
+// Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed.
+Walk CaveStage();
+Walk Exploration();
+Walk Tutorial();
+
+std::vector<Walk> Walks() { return {CaveStage(), Exploration(), Tutorial()}; }
+
+}  // namespace varel::client::play
