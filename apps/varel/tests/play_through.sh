@@ -2,7 +2,6 @@
 # The play-through on a fresh state folder (play_against_standins.sh: the first run registers and plays stage
 # 1's story, the second plays every feature from the home screen). Fails on an exit status other than 0, on
 # any walk that failed, on a missing count line and on any "[error]" line logged by either run.
-# PLAY_ALLOW_ERRORS=1 lets "[error]" lines pass (printed, not counted) while the shipped content still logs some.
 # usage: play_through.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -25,12 +24,8 @@ grep '^play: ' "$state/play.out"
 grep -q '^play: .* failed: ' "$state/play.out" && fail "a walk failed"
 grep -Eq '^play: [0-9]+ of [0-9]+ features ok$' "$state/play.out" || fail "no count of the features played"
 if grep -q '\[error\]' "$state/play.out" "$state/play.err"; then
-  if [ "${PLAY_ALLOW_ERRORS:-0}" = 1 ]; then
-    echo "[error] lines allowed (PLAY_ALLOW_ERRORS=1): $(grep -hc '\[error\]' "$state/play.err")" >&2
-  else
-    fail "the run logged [error] lines"
-    grep -h '\[error\]' "$state/play.out" "$state/play.err" | sort | uniq -c | head -n 20 >&2
-  fi
+  fail "the run logged [error] lines"
+  grep -h '\[error\]' "$state/play.out" "$state/play.err" | sort | uniq -c | head -n 20 >&2
 fi
 
 if [ "$failures" -ne 0 ]; then
