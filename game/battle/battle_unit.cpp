@@ -438,7 +438,7 @@ void BattleUnit::ProcessEnergyOrbGeneration() {
 void BattleUnit::RemoveAllBuffs() {
   Role* fighter = role.get();
   if (!fighter) return;
-  for (auto* buff : fighter->gameObject()->GetComponents<BuffHandler>()) buff->Destroy();
+  for (auto* buff : BuffsOn<BuffHandler>(*fighter->gameObject())) buff->Destroy();
   UpdateBuffIcons();
 }
 
@@ -502,7 +502,7 @@ void BattleUnit::UpdateBuffIcons() {
   showingBuffs.clear();
   Role* fighter = role.get();
   if (fighter)
-    for (auto* buff : fighter->gameObject()->GetComponents<BuffHandler>())
+    for (auto* buff : BuffsOn<BuffHandler>(*fighter->gameObject()))
       if (buff->IsShown()) showingBuffs.emplace_back(buff);
   std::stable_sort(showingBuffs.begin(), showingBuffs.end(), [](const auto& a, const auto& b) {
     const BuffModel& x = *a->buffModel;

@@ -193,12 +193,18 @@ BattleUnitMgr::Found BattleUnitMgr::GetNpcRolesByType(const Found* targetRoles, 
   return out;
 }
 
+// Every buff hook's walk starts here, so the stable partition is done in place as the list is filled: each
+// fighter of the priority camp moves in behind the last one.
 BattleUnitMgr::Found BattleUnitMgr::GetAllRole(bool containNotInBattle, int priorityCamp) const {
   Found out;
-  for (Role* role : Live())
-    if (containNotInBattle || role->InBattle()) out.push_back(role);
-  std::stable_partition(out.begin(), out.end(),
-                        [&](const Role* r) { return static_cast<int>(r->Camp) == priorityCamp; });
+  out.reserve(Roles.size());
+  size_t priorities = 0;
+  for (const auto& r : Roles) {
+    Role* role = r.get();
+    if (!role || !(containNotInBattle || role->InBattle())) continue;
+    out.push_back(role);
+    if (static_cast<int>(role->Camp) == priorityCamp) std::rotate(out.begin() + priorities++, out.end() - 1, out.end());
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
+#include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/battle_unit_mgr.h"
@@ -29,9 +30,12 @@ namespace {
   return true;
 }();
 
+// Asked at every cast: the battle's own helper when the screen bound one, and a search of the scenes only
+// when some helper exists.
 SkillAnimeHelper* FindCutInHelper() {
   if (SkillInitNode::CutInHelper) return SkillInitNode::CutInHelper();
-  return engine::FindObjectOfType<SkillAnimeHelper>();
+  if (auto mgr = BattleManager::gi(); mgr && mgr->CutInHelper) return mgr->CutInHelper.get();
+  return SkillAnimeHelper::Live() > 0 ? engine::FindObjectOfType<SkillAnimeHelper>() : nullptr;
 }
 
 // The role an action's extra data names, if it names one.
@@ -122,7 +126,7 @@ Role* SkillInitNode::GetExTarget(Role& role, RoleCamp camp, int type) const {
 Role* SkillInitNode::GetBeTauntedSender(Role& role, RoleCamp camp) const {
   if (camp == role.Camp || !role.gameObject()) return nullptr;
   std::vector<BeTauntedBuff*> buffs;
-  for (BeTauntedBuff* buff : role.gameObject()->GetComponents<BeTauntedBuff>()) {
+  for (BeTauntedBuff* buff : BuffsOn<BeTauntedBuff>(*role.gameObject())) {
     Role* taunter = buff->GetTaunter();
     if (taunter && taunter->Camp == camp) buffs.push_back(buff);
   }
