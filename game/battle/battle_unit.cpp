@@ -466,13 +466,13 @@ void BattleUnit::StartRoleEscape() {
 
 void BattleUnit::SetAllFire(engine::GameObject*) {
   Role* fighter = role.get();
-  if (!fighter || fighter->isDie() || fighter->gameObject()->GetComponent<FreezeBuff>()) return;
-  if (fighter->gameObject()->GetComponent<ConcealBuff>()) {
+  if (!fighter || fighter->isDie() || FirstBuffOn<FreezeBuff>(*fighter->gameObject())) return;
+  if (FirstBuffOn<ConcealBuff>(*fighter->gameObject())) {
     // A concealed fighter can be picked only once nobody is left in the open.
     auto mgr = BattleUnitMgr::gi();
     if (mgr)
       for (Role* any : mgr->GetAllRole(true, static_cast<int>(fighter->Camp)))
-        if (!any->gameObject()->GetComponent<ConcealBuff>()) return;
+        if (!FirstBuffOn<ConcealBuff>(*any->gameObject())) return;
   }
   Role* current = AllFireRole.get();
   if (current == fighter) {

@@ -1,10 +1,11 @@
 #pragma once
 // One buff on a fighter: a component on the fighter's unit object. The buff system derives a handler per
 // buff kind; this base holds what the battle reads of any buff and how one ends.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 #include "engine/object/game_object.h"
@@ -36,32 +37,49 @@ class BuffHandler : public engine::Component {
   virtual void RestoreAttributes() {}
 };
 
-// Calls `visit` with each of the object's components of buff kind T, in component order: what
-// `GetComponents<T>` gives. Every hook of the buff system walks every unit's buffs, and a cast of each
-// component per walk was most of a battle's time, so whether a class is a T is learnt once per class. The
-// classes are kept in the order first met and searched from the one after the last found: units list their
-// components in the same order, so the next one is mostly there. Main thread only.
+namespace detail {
+// Whether a component is of buff kind T, learnt once per class and kept in a small table by class: every
+// hook of the buff system walks every unit's buffs, and a cast of each component per walk was most of a
+// battle's time. A class met once the table is three quarters full is cast each time. Main thread only.
+template <class T>
+struct BuffKind {
+  static_assert(std::is_base_of_v<BuffHandler, T>);
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static constexpr size_t kSlots = 64;
+  static inline std::array<Slot, kSlots> slots{};
+  static inline size_t used = 0;
+
+  static bool Of(engine::Component& c) {
+    const std::type_info* type = &typeid(c);
+    const auto bits = reinterpret_cast<std::uintptr_t>(type);
+    for (size_t i = (bits >> 4 ^ bits >> 10) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+      Slot& slot = slots[i];
+      if (slot.type == type) return slot.is;
+      if (!slot.type) return Learn(slot, c, type);
+    }
+  }
+
+ private:
+  static bool Learn(Slot& slot, engine::Component& c, const std::type_info* type) {
+    const bool is = dynamic_cast<T*>(&c) != nullptr;
+    if (used < kSlots / 4 * 3) {
+      slot = {type, is};
+      ++used;
+    }
+    return is;
+  }
+};
+}  // namespace detail
+
+// `visit` with each of the object's components of buff kind T, in component order: what `GetComponents<T>`
+// finds, without a cast per component.
 template <class T, class Visit>
 void VisitBuffsOn(const engine::GameObject& go, Visit&& visit) {
-  static_assert(std::is_base_of_v<BuffHandler, T>);
-  static std::vector<std::pair<const std::type_info*, bool>> classes;
-  static size_t next = 0;
-  for (engine::Component* c : go.components()) {
-    if (!c) continue;
-    const std::type_info* type = &typeid(*c);
-    const size_t n = classes.size();
-    size_t at = n;
-    for (size_t i = 0, probe = next; i < n; ++i, ++probe) {
-      if (probe >= n) probe = 0;
-      if (classes[probe].first == type) {
-        at = probe;
-        break;
-      }
-    }
-    if (at == n) classes.emplace_back(type, dynamic_cast<T*>(c) != nullptr);
-    next = at + 1;
-    if (classes[at].second) visit(static_cast<T*>(c));
-  }
+  for (engine::Component* c : go.components())
+    if (c && detail::BuffKind<T>::Of(*c)) visit(static_cast<T*>(c));
 }
 
 template <class T>
@@ -69,6 +87,14 @@ std::vector<T*> BuffsOn(const engine::GameObject& go) {
   std::vector<T*> out;
   VisitBuffsOn<T>(go, [&out](T* buff) { out.push_back(buff); });
   return out;
+}
+
+// What `GetComponent<T>` finds.
+template <class T>
+T* FirstBuffOn(const engine::GameObject& go) {
+  for (engine::Component* c : go.components())
+    if (c && detail::BuffKind<T>::Of(*c)) return static_cast<T*>(c);
+  return nullptr;
 }
 
 // The buff kinds whose presence the card tests when the player picks a focus target; the buff system
