@@ -159,8 +159,11 @@ SkillBuffManager::Roles SkillBuffManager::GetBuffMarkRoles(int markBuffId) const
   return marked;
 }
 
-void SkillBuffManager::Walk(bool containNotInBattle, int priorityCamp, const std::function<void(Buff&)>& hook) {
+// A template, so a hook's captures need no allocation: some walks run a dozen times a round.
+template <class Hook>
+void SkillBuffManager::Walk(bool containNotInBattle, int priorityCamp, Hook&& hook) {
   std::vector<engine::Ref<Buff>> buffs;
+  buffs.reserve(8);
   for (const auto& unit : Units(containNotInBattle, priorityCamp)) {
     Role* role = unit.get();
     if (!role) continue;
