@@ -41,13 +41,9 @@ void LogHookFailure(const Buff& buff, const char* what) {
   engine::console::Error("Buff " + std::to_string(id) + " hook failed: " + what);
 }
 
-std::vector<engine::Ref<Role>> Units(bool containNotInBattle, int priorityCamp) {
-  std::vector<engine::Ref<Role>> units;
-  if (BattleUnitMgr* mgr = BattleUnitMgr::gi().get()) {
-    const auto found = mgr->GetAllRole(containNotInBattle, priorityCamp);
-    units.assign(found.begin(), found.end());
-  }
-  return units;
+BattleUnitMgr::RoleList Units(bool containNotInBattle, int priorityCamp) {
+  BattleUnitMgr* mgr = BattleUnitMgr::gi().get();
+  return mgr ? mgr->GetAllRoleRefs(containNotInBattle, priorityCamp) : BattleUnitMgr::RoleList{};
 }
 
 // The unit's buffs as they are now, into `buffs` (emptied first), so one walk reuses one list.
