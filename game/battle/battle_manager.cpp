@@ -294,7 +294,7 @@ bool BattleManager::AttackbackEnd(const std::shared_ptr<WaitRole>& curRound, con
   if (!skill || !skill->model || skill->model->SkillType != SkillType::ATTACK_BACK) return false;
   Role* fighter = curRound->role();
   engine::Component* handler = nullptr;
-  if (fighter && fighter->BattleUnit) handler = fighter->BattleUnit->gameObject()->GetComponent<AttackBackBuff>();
+  if (fighter && fighter->BattleUnit) handler = FirstBuffOn<AttackBackBuff>(*fighter->BattleUnit->gameObject());
   if (curRound->OnEnd) curRound->OnEnd(handler);
   return true;
 }

@@ -438,7 +438,7 @@ void BattleUnit::ProcessEnergyOrbGeneration() {
 void BattleUnit::RemoveAllBuffs() {
   Role* fighter = role.get();
   if (!fighter) return;
-  for (auto* buff : fighter->gameObject()->GetComponents<BuffHandler>()) buff->Destroy();
+  for (auto* buff : BuffsOn<BuffHandler>(*fighter->gameObject())) buff->Destroy();
   UpdateBuffIcons();
 }
 
@@ -466,13 +466,13 @@ void BattleUnit::StartRoleEscape() {
 
 void BattleUnit::SetAllFire(engine::GameObject*) {
   Role* fighter = role.get();
-  if (!fighter || fighter->isDie() || fighter->gameObject()->GetComponent<FreezeBuff>()) return;
-  if (fighter->gameObject()->GetComponent<ConcealBuff>()) {
+  if (!fighter || fighter->isDie() || FirstBuffOn<FreezeBuff>(*fighter->gameObject())) return;
+  if (FirstBuffOn<ConcealBuff>(*fighter->gameObject())) {
     // A concealed fighter can be picked only once nobody is left in the open.
     auto mgr = BattleUnitMgr::gi();
     if (mgr)
       for (Role* any : mgr->GetAllRole(true, static_cast<int>(fighter->Camp)))
-        if (!any->gameObject()->GetComponent<ConcealBuff>()) return;
+        if (!FirstBuffOn<ConcealBuff>(*any->gameObject())) return;
   }
   Role* current = AllFireRole.get();
   if (current == fighter) {
@@ -502,7 +502,7 @@ void BattleUnit::UpdateBuffIcons() {
   showingBuffs.clear();
   Role* fighter = role.get();
   if (fighter)
-    for (auto* buff : fighter->gameObject()->GetComponents<BuffHandler>())
+    for (auto* buff : BuffsOn<BuffHandler>(*fighter->gameObject()))
       if (buff->IsShown()) showingBuffs.emplace_back(buff);
   std::stable_sort(showingBuffs.begin(), showingBuffs.end(), [](const auto& a, const auto& b) {
     const BuffModel& x = *a->buffModel;

@@ -22,6 +22,22 @@ bool Living(const Role& role, bool dieOrDied) { return dieOrDied ? !role.isDie()
 
 const char* CampName(int camp) { return static_cast<RoleCamp>(camp) == RoleCamp::ENEMY ? "ENEMY" : "FRIENDLY"; }
 
+// Every buff hook's walk starts here, so the stable partition is done in place as the list is filled: each
+// fighter of the priority camp moves in behind the last one.
+template <class List>
+List RegistryWalkList(const BattleUnitMgr::RoleList& roles, bool containNotInBattle, int priorityCamp) {
+  List out;
+  out.reserve(roles.size());
+  size_t priorities = 0;
+  for (const auto& r : roles) {
+    Role* role = r.get();
+    if (!role || !(containNotInBattle || role->InBattle())) continue;
+    out.emplace_back(role);
+    if (static_cast<int>(role->Camp) == priorityCamp) std::rotate(out.begin() + priorities++, out.end() - 1, out.end());
+  }
+  return out;
+}
+
 }  // namespace
 
 BattleUnitMgr::Found BattleUnitMgr::Live() const {
@@ -194,12 +210,11 @@ BattleUnitMgr::Found BattleUnitMgr::GetNpcRolesByType(const Found* targetRoles, 
 }
 
 BattleUnitMgr::Found BattleUnitMgr::GetAllRole(bool containNotInBattle, int priorityCamp) const {
-  Found out;
-  for (Role* role : Live())
-    if (containNotInBattle || role->InBattle()) out.push_back(role);
-  std::stable_partition(out.begin(), out.end(),
-                        [&](const Role* r) { return static_cast<int>(r->Camp) == priorityCamp; });
-  return out;
+  return RegistryWalkList<Found>(Roles, containNotInBattle, priorityCamp);
+}
+
+BattleUnitMgr::RoleList BattleUnitMgr::GetAllRoleRefs(bool containNotInBattle, int priorityCamp) const {
+  return RegistryWalkList<RoleList>(Roles, containNotInBattle, priorityCamp);
 }
 
 }  // namespace varel::game

@@ -52,6 +52,8 @@ class BattleUnitMgr : public SingleMonoBehaviour<BattleUnitMgr> {
   Found GetNpcRolesByType(const Found* targetRoles, int roleType, bool dieOrDied) const;
   // The fighters of `priorityCamp` first; within each camp the registry's order.
   Found GetAllRole(bool containNotInBattle, int priorityCamp) const;
+  // The same fighters as handles, for walks whose steps may destroy one.
+  RoleList GetAllRoleRefs(bool containNotInBattle, int priorityCamp) const;
   // The registry's own list, not a copy.
   RoleList& GetAllRolesCanBeSelected() { return Roles; }
 

@@ -11,6 +11,7 @@
 
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
+#include "config/tables/outfit_tables.h"
 #include "config/tables/skill_tables.h"
 #include "core/logger.h"
 #include "engine/reflect/register.h"
@@ -214,13 +215,33 @@ void Role::AddSkillStartBuff(int skillId) {
   }
 }
 
+namespace {
+
+// The attributes whose id heads some "id_value" group of the text: the only ones its reading can give other
+// than 0. Reading the whole text for each of the 45 attributes was most of a unit's set-up.
+std::array<bool, Role::kAttCount> NamedAttributes(const std::string& text) {
+  std::array<bool, Role::kAttCount> named{};
+  for (const std::string& group : Split(text, '|')) {
+    const size_t cut = group.find('_');
+    if (cut == std::string::npos) continue;
+    if (auto att = Utils::TryParseInt(std::string_view(group).substr(0, cut)); att && *att >= 1 && *att < Role::kAttCount)
+      named[*att] = true;
+  }
+  return named;
+}
+
+}  // namespace
+
 void Role::InitAttributes(int id, int level) {
   const bool assistant = IsAssistant();
   auto grids = RoleAttr::gi();
+  auto npcs = IsNpc(id) ? NpcDB::gi() : nullptr;
+  auto npc = npcs ? npcs->GetDataById(id) : nullptr;
+  const auto named = npc ? NamedAttributes(npc->Attribute) : std::array<bool, kAttCount>{};
   for (int a = 1; a < kAttCount; ++a) {
     int v = 0;
     if (IsNpc(id)) {
-      v = GetMonsterAttribute(id, a);
+      v = named[a] ? AttributeDB::GetAttribute(npc->Attribute, a) : 0;
     } else if (assistant) {
       v = GetRoleAttribute(id, level, a, true);
     } else if (a < UnitAtt::HpPercent || a > UnitAtt::SpeedPercent) {
@@ -321,17 +342,14 @@ void Role::SendSkill(std::shared_ptr<WaitRole> wRole, int skillId, int curRound,
 }
 
 void AdvanceCooldowns(std::map<int32_t, int32_t>& cds, const Role& fighter, const SkillModel* curSkill) {
-  std::vector<int32_t> ids;
-  ids.reserve(cds.size());
-  for (const auto& [id, cd] : cds) ids.push_back(id);
-  for (int32_t id : ids) {
+  // Only the values change, so the map is walked as it is.
+  for (auto& [id, cd] : cds) {
     auto row = SkillRow(id);
     if (!row) continue;
     // Kind 1 waits on the conditions of the skill just used; with no skill used it waits.
     bool advance = row->CDType == 0 ||
                    (row->CDType == 1 && curSkill && SkillHelper::IsSkillCondMeet(fighter, curSkill->Conds));
     if (!advance) continue;
-    int32_t& cd = cds[id];
     cd = std::max(cd - 1, 0);
     if (curSkill && id == curSkill->Id && cd == 0) cd = row->IntervalCD;
   }

@@ -66,6 +66,11 @@ class CutIn : public engine::Component {
 
 class SkillAnimeHelper : public engine::Component {
  public:
+  SkillAnimeHelper() { ++live_; }
+  ~SkillAnimeHelper() override { --live_; }
+  // How many exist, in scenes or in templates: with none, no search of the scenes can find one.
+  static int Live() { return live_; }
+
   // Shows the cut-in of one fighter (own or enemy style) or of several; calls `onEnd` once when done.
   static inline std::function<void(const std::vector<engine::Ref<Role>>& roles, std::function<void()> onEnd)>
       Player;
@@ -91,6 +96,7 @@ class SkillAnimeHelper : public engine::Component {
   bool playing_ = false;
   int generation_ = 0;  // a finish of an earlier cut-in is ignored
   CallBack<> animEndCallBack_;
+  static inline int live_ = 0;
 };
 
 }  // namespace varel::game

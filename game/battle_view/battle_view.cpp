@@ -418,9 +418,13 @@ void BattleView::RoundValueChanged(int wave) {
 
 void BattleView::TimeValueChanged(float time) {
   const int whole = time > 0 ? static_cast<int>(time) : 0;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
-  timeText = text;
+  // Told every frame; the text changes once a second.
+  if (whole != shownSeconds_ || timeText.empty()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
+    timeText = text;
+    shownSeconds_ = whole;
+  }
   if (auto* t = txtTime.get()) t->text(timeText);
 }
 

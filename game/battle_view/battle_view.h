@@ -171,6 +171,7 @@ class BattleView : public View {
   bool dialogSubscribed_ = false;
   bool closing_ = false;
   bool orbPoolAttached_ = false;
+  int shownSeconds_ = -1;  // the whole seconds `timeText` shows
 };
 
 // No notifications: the battle flow drives the screen.

@@ -30,17 +30,21 @@ std::map<SkillActionType, SKillActionManager::NodeMaker>& Makers() {
   return true;
 }();
 
-std::shared_ptr<SkillNodeDatas> LoadGraphs() {
+}  // namespace
+
+std::shared_ptr<SkillNodeDatas> SKillActionManager::LoadGraphs() {
+  // The resource layer answers with the asset it keeps for as long as that lives; asking it again at every
+  // cast cost as much as the rest of the cast's set-up.
+  if (graphsAsset_) return graphsAsset_->As<SkillNodeDatas>();
   try {
     auto* asset = ResourceManager::LoadByResources<engine::DataAsset>(SkillNodeDatas::kPath);
+    graphsAsset_ = asset;
     return asset ? asset->As<SkillNodeDatas>() : nullptr;
   } catch (const std::exception& e) {
     engine::console::Error(std::string("SkillNodeData: ") + e.what());
     return nullptr;
   }
 }
-
-}  // namespace
 
 void SKillActionManager::SetNodeMaker(SkillActionType type, NodeMaker maker) { Makers()[type] = std::move(maker); }
 
@@ -117,6 +121,7 @@ void SKillActionManager::ClearResources() {
   SingleClass<SKillActionManager>::ClearResources();
   skillActions = nullptr;
   skillActionData.reset();
+  graphsAsset_ = nullptr;
 }
 
 }  // namespace varel::game

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "engine/assets/assets.h"
 #include "game/skills/nodes/skill_action.h"
 
 namespace varel::game {
@@ -37,7 +38,10 @@ class SKillActionManager : public SingleClass<SKillActionManager> {
   static void SetNodeMaker(SkillActionType type, NodeMaker maker);
 
  private:
+  std::shared_ptr<SkillNodeDatas> LoadGraphs();
+
   std::vector<const SkillAction*> path_;  // the chain ConnectNode is building, root first
+  engine::Ref<engine::DataAsset> graphsAsset_;  // the graph asset as last loaded, while the resource layer keeps it
 };
 
 }  // namespace varel::game

@@ -2,6 +2,7 @@
 // A headless 5 v 5 battle on the fixed-damage cast: its tables (the constants, one plain attack, our NPCs
 // 20001–20005 fielded against 10001–10005) and a view over the slot holders, for the tests and the benchmark.
 #include <array>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,8 +11,14 @@
 #include "config/tables/skill_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "engine/base/random.h"
+#include "engine/loop/loop.h"
 #include "engine/object/transform.h"
 #include "game/battle/action_order.h"
+#include "game/battle/battle_data.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/battle_runtime_mgr.h"
+#include "game/battle/battle_unit_mgr.h"
 #include "game/battle_view/battle_view.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -110,6 +117,40 @@ inline BattleView* HeadlessView(bool rect = true) {
   view->battleHolder = holder;
   view->actionOrder = viewObj->AddComponent<ActionOrder>();
   return view;
+}
+
+// One battle of theirs 10001–10005 in a single wave (won on condition 1, lost on 2) on a view without rect
+// transforms, from seed 1 to its verdict, then torn down with its per-battle managers. `onStart` runs once the
+// battle has started, `beforeEnd` once it has a verdict (the round log is still there). Returns the actions
+// it took and adds the frames it stepped to `frames`.
+inline int OneWaveBattle(engine::ManualDriver& driver, int& frames, const std::function<void()>& onStart = {},
+                         const std::function<void()>& beforeEnd = {}) {
+  engine::SharedRandom().InitState(1);
+  auto* manager = engine::GameObject::Create("Manager")->AddComponent<BattleManager>();
+  BattleManager::Create(manager);
+  auto data = std::make_shared<BattleData>(FightType::NONE, 0);
+  auto npc = [](int id) { return NpcDB::gi()->GetDataById(id); };
+  data->CfgData.RoundEnemys =
+      std::vector<WaveEnemies>{{npc(10001), npc(10002), npc(10003), npc(10004), npc(10005), nullptr}};
+  data->CfgData.MaxRound = 1;
+  data->CfgData.WinConditions = {{FightConditionDB::gi()->GetDataById(1)}};
+  data->CfgData.FailConditions = {{FightConditionDB::gi()->GetDataById(2)}};
+  manager->Initialize(data);
+  auto* view = HeadlessView(false);
+  view->StartBattle();
+  if (onStart) onStart();
+  while (!view->verdict && frames < 100000000) {
+    driver.Step();
+    ++frames;
+  }
+  if (beforeEnd) beforeEnd();
+  const int rounds = view->actionOrder->round;
+  manager->Reset(true);
+  for (engine::GameObject* go : {view->gameObject(), view->battleHolder.get(), manager->gameObject()})
+    engine::Object::DestroyImmediate(go);
+  if (auto units = BattleUnitMgr::gi()) engine::Object::DestroyImmediate(units->gameObject());
+  if (auto log = BattleRuntimeMgr::gi()) engine::Object::DestroyImmediate(log->gameObject());
+  return rounds;
 }
 
 }  // namespace varel::game::headless

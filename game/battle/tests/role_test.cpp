@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
+#include "config/tables/outfit_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
 #include "core/logger.h"
@@ -48,7 +49,10 @@ class RoleTest : public testing::GameTest {
                               {"Level", 7},
                               {"Attribute", "1_1001|2_15|5_90|29_100|30_250|38_2500"},
                               {"NormalAttackId", 500},
-                              {"SkillId", "501|777|x|502||503|504|505"}}}}});
+                              {"SkillId", "501|777|x|502||503|504|505"}},
+                             {{"Id", 10002},
+                              {"Type", 2},
+                              {"Attribute", "1_1001|05_7|5_90|5_999|x_3|2|2_15|45_4|46_9"}}}}});
     RoleDB::Create();
     RoleDB::gi()->Init(json{{"Role",
                              {{{"Id", 1}, {"Type", 1}, {"CombinedSkillId", 505}},
@@ -107,6 +111,16 @@ TEST_F(RoleTest, AMonsterIsSetUpFromItsRow) {
   EXPECT_EQ(r->GetEndure(8), 0.0f);
   EXPECT_EQ(r->GetAddDamage(8), 0.0f);
   EXPECT_NE(r->Uid(), Make(10001)->Uid());
+}
+
+// Every attribute is what the attribute text gives for it: the first group of its id, 0 for ids written
+// otherwise ("05") and for groups without a value; ids beyond the attributes are ignored.
+TEST_F(RoleTest, AMonstersAttributesAreThoseItsTextGives) {
+  const std::string text = NpcDB::gi()->GetDataById(10002)->Attribute;
+  Role* r = Make(10002);
+  for (int a = 1; a < Role::kAttCount; ++a) EXPECT_EQ(r->attributes[a], AttributeDB::GetAttribute(text, a)) << a;
+  EXPECT_EQ(r->attributes[UnitAtt::Speed], 90);
+  EXPECT_EQ(r->attributes[UnitAtt::Attack], 15);
 }
 
 TEST_F(RoleTest, AnAssistantSortsOnlyItsTriggerAndSingSkills) {

@@ -117,7 +117,7 @@ engine::Task<void> FreezeBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRound, st
     std::vector<FreezeBuff*> frozen;
     for (Role* unit : living) {
       FreezeBuff* held = nullptr;
-      for (FreezeBuff* buff : unit->gameObject()->GetComponents<FreezeBuff>())
+      for (FreezeBuff* buff : BuffsOn<FreezeBuff>(*unit->gameObject()))
         if (!buff->isDestroy) {
           held = buff;
           break;
@@ -152,7 +152,7 @@ void ConcealBuff::OnBeforeSeletRoles(Roles& targetRoles, Role& selectingRole, in
   if (!mgr) return;
   bool anyInTheOpen = false;
   for (Role* unit : mgr->GetAllRole(true, static_cast<int>(bearer->Camp)))
-    if (unit->gameObject()->GetComponents<ConcealBuff>().empty()) {
+    if (BuffsOn<ConcealBuff>(*unit->gameObject()).empty()) {
       anyInTheOpen = true;
       break;
     }

@@ -94,7 +94,7 @@ float TargetDebuffDamageUp::GetAddDamagesMutiple(const Role& target) const {
   auto p = BuffParmInt(*this, buffModel->Parm1);
   if (!p) return 0;
   int64_t harmful = 0;
-  for (const BuffHandler* buff : target.gameObject()->GetComponents<BuffHandler>())
+  for (const BuffHandler* buff : BuffsOn<BuffHandler>(*target.gameObject()))
     if (!buff->isDestroy && buff->buffModel && buff->buffModel->IsBeneficial == 0) ++harmful;
   return static_cast<float>(harmful * *p) / 10000;
 }

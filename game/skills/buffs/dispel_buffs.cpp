@@ -18,7 +18,7 @@ std::vector<Buff*> HeldBuffs(const Buff& buff) {
   std::vector<Buff*> held;
   Role* holder = buff.Bearer();
   if (!holder || !holder->gameObject()) return held;
-  for (Buff* other : holder->gameObject()->GetComponents<Buff>())
+  for (Buff* other : BuffsOn<Buff>(*holder->gameObject()))
     if (other && !other->isDestroy && other->buffModel) held.push_back(other);
   return held;
 }

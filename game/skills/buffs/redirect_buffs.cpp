@@ -175,7 +175,7 @@ void AttackBackHandler::DoAttack(std::shared_ptr<node::SkillInitNode> initNode,
   const bool provokedByCounter = initNode && initNode->skillModel && initNode->skillModel->SkillType == SkillType::ATTACK_BACK;
   if (targets.empty() || provokedByCounter || !giver || !giver->InBattle()) return done();
   if (holder->isIntervening)
-    for (Buff* buff : holder->gameObject()->GetComponents<Buff>())
+    for (Buff* buff : BuffsOn<Buff>(*holder->gameObject()))
       if (auto* intervene = dynamic_cast<Intervene*>(buff); intervene && !intervene->isDestroy) {
         engine::Ref<AttackBackHandler> self(this);
         intervene->Back2Origin([self, initNode, onEnd] {

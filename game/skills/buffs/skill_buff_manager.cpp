@@ -41,16 +41,20 @@ void LogHookFailure(const Buff& buff, const char* what) {
   engine::console::Error("Buff " + std::to_string(id) + " hook failed: " + what);
 }
 
-std::vector<engine::Ref<Role>> Units(bool containNotInBattle, int priorityCamp) {
-  std::vector<engine::Ref<Role>> units;
-  if (BattleUnitMgr* mgr = BattleUnitMgr::gi().get())
-    for (Role* role : mgr->GetAllRole(containNotInBattle, priorityCamp)) units.emplace_back(role);
-  return units;
+BattleUnitMgr::RoleList Units(bool containNotInBattle, int priorityCamp) {
+  BattleUnitMgr* mgr = BattleUnitMgr::gi().get();
+  return mgr ? mgr->GetAllRoleRefs(containNotInBattle, priorityCamp) : BattleUnitMgr::RoleList{};
+}
+
+// The unit's buffs as they are now, into `buffs` (emptied first), so one walk reuses one list.
+void BuffsOf(Role& role, std::vector<engine::Ref<Buff>>& buffs) {
+  buffs.clear();
+  VisitBuffsOn<Buff>(*role.gameObject(), [&buffs](Buff* buff) { buffs.emplace_back(buff); });
 }
 
 std::vector<engine::Ref<Buff>> BuffsOf(Role& role) {
   std::vector<engine::Ref<Buff>> buffs;
-  for (Buff* buff : role.gameObject()->GetComponents<Buff>()) buffs.emplace_back(buff);
+  BuffsOf(role, buffs);
   return buffs;
 }
 
@@ -122,7 +126,7 @@ Buff* SkillBuffManager::AddBuff(const Maker& maker, const std::shared_ptr<WaitRo
   // An ended buff waiting for the frame's end no longer counts, or a second override in one frame would
   // end it again and leave two.
   std::vector<Buff*> same;
-  for (Buff* buff : target->gameObject()->GetComponents<Buff>())
+  for (Buff* buff : BuffsOn<Buff>(*target->gameObject()))
     if (!buff->isDestroy && buff->buffModel && buff->buffModel->Type == buffModel.Type &&
         buff->buffModel->ChildType == buffModel.ChildType)
       same.push_back(buff);
@@ -146,16 +150,21 @@ SkillBuffManager::Roles SkillBuffManager::GetBuffMarkRoles(int markBuffId) const
   Roles marked;
   for (const auto& unit : Units(false, kFriendly))
     if (Role* role = unit.get())
-      for (Buff* buff : role->gameObject()->GetComponents<Buff>())
+      for (Buff* buff : BuffsOn<Buff>(*role->gameObject()))
         if (buff->buffModel && buff->buffModel->Id == markBuffId) marked.push_back(role);
   return marked;
 }
 
-void SkillBuffManager::Walk(bool containNotInBattle, int priorityCamp, const std::function<void(Buff&)>& hook) {
+// A template, so a hook's captures need no allocation: some walks run a dozen times a round.
+template <class Hook>
+void SkillBuffManager::Walk(bool containNotInBattle, int priorityCamp, Hook&& hook) {
+  std::vector<engine::Ref<Buff>> buffs;
+  buffs.reserve(8);
   for (const auto& unit : Units(containNotInBattle, priorityCamp)) {
     Role* role = unit.get();
     if (!role) continue;
-    for (const auto& ref : BuffsOf(*role)) {
+    BuffsOf(*role, buffs);
+    for (const auto& ref : buffs) {
       Buff* buff = ref.get();
       if (!buff) continue;
       try {

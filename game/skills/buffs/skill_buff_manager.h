@@ -76,7 +76,8 @@ class SkillBuffManager : public BuffManager {
  private:
   // Calls `hook` on every buff: units fixed at the start, each unit's buffs read when it is reached. A hook
   // that throws is logged and the walk goes on.
-  static void Walk(bool containNotInBattle, int priorityCamp, const std::function<void(Buff&)>& hook);
+  template <class Hook>
+  static void Walk(bool containNotInBattle, int priorityCamp, Hook&& hook);
   static engine::Task<void> WalkAwaiting(bool containNotInBattle, std::function<engine::Task<void>(Buff&)> hook);
 };
 

@@ -490,7 +490,7 @@ int SkillTargeting::BuffCount(const Role& role) {
   auto* go = role.gameObject();
   if (!go) return 0;
   int count = 0;
-  for (const BuffHandler* buff : go->GetComponents<BuffHandler>()) count += !buff->isDestroy;
+  for (const BuffHandler* buff : BuffsOn<BuffHandler>(*go)) count += !buff->isDestroy;
   return count;
 }
 

@@ -40,7 +40,7 @@ namespace {
 }();
 
 Intervene* AttackIntervene(Role& unit) {
-  for (Buff* buff : unit.gameObject()->GetComponents<Buff>())
+  for (Buff* buff : BuffsOn<Buff>(*unit.gameObject()))
     if (auto* intervene = dynamic_cast<Intervene*>(buff); intervene && !intervene->isDestroy) return intervene;
   return nullptr;
 }
@@ -238,7 +238,7 @@ void SkillAttackNode::DoDamageScatter() {
     Role* holder = holderRef.get();
     if (!holder) continue;
     DamageScatterBuff* scatter = nullptr;
-    for (DamageScatterBuff* buff : holder->gameObject()->GetComponents<DamageScatterBuff>())
+    for (DamageScatterBuff* buff : BuffsOn<DamageScatterBuff>(*holder->gameObject()))
       if (!buff->isDestroy) scatter = buff;
     if (!scatter) continue;
     scatter->SetDidEffect();

@@ -21,7 +21,7 @@ std::shared_ptr<BuffModel> BuffRow(int id) {
 }
 
 Intervene* InterveneOf(Role& unit) {
-  for (Buff* buff : unit.gameObject()->GetComponents<Buff>())
+  for (Buff* buff : BuffsOn<Buff>(*unit.gameObject()))
     if (auto* intervene = dynamic_cast<Intervene*>(buff); intervene && !intervene->isDestroy) return intervene;
   return nullptr;
 }

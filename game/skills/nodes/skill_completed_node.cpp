@@ -33,7 +33,7 @@ namespace {
 }();
 
 Intervene* CompletedIntervene(Role& unit) {
-  for (Buff* buff : unit.gameObject()->GetComponents<Buff>())
+  for (Buff* buff : BuffsOn<Buff>(*unit.gameObject()))
     if (auto* intervene = dynamic_cast<Intervene*>(buff); intervene && !intervene->isDestroy) return intervene;
   return nullptr;
 }
@@ -52,7 +52,7 @@ void SkillCompletedNode::DoingHandler() {
   if (init)
     for (const auto& [unit, model] : init->beHiters) {
       if (!unit || !unit->InBattle() || (caster && unit->Uid() == caster->Uid())) continue;
-      for (AttackBackHandler* back : unit->gameObject()->GetComponents<AttackBackHandler>())
+      for (AttackBackHandler* back : BuffsOn<AttackBackHandler>(*unit->gameObject()))
         if (!back->isDestroy) {
           attackBacks.emplace_back(back);
           break;

@@ -4,6 +4,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
+#include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/battle_unit_mgr.h"
@@ -29,9 +30,12 @@ namespace {
   return true;
 }();
 
+// Asked at every cast: the battle's own helper when the screen bound one, and a search of the scenes only
+// when some helper exists.
 SkillAnimeHelper* FindCutInHelper() {
   if (SkillInitNode::CutInHelper) return SkillInitNode::CutInHelper();
-  return engine::FindObjectOfType<SkillAnimeHelper>();
+  if (auto mgr = BattleManager::gi(); mgr && mgr->CutInHelper) return mgr->CutInHelper.get();
+  return SkillAnimeHelper::Live() > 0 ? engine::FindObjectOfType<SkillAnimeHelper>() : nullptr;
 }
 
 // The role an action's extra data names, if it names one.
@@ -57,8 +61,8 @@ void SkillInitNode::Init(std::shared_ptr<WaitRole> sender, std::shared_ptr<Skill
   atkBuffRoles.clear();
   isCrit = isSkilled = false;
   auto self = std::static_pointer_cast<SkillInitNode>(shared_from_this());
-  for (const auto& child : childs)
-    if (auto step = std::dynamic_pointer_cast<SkillNode>(child)) step->Init(self);
+  const SkillNode::Steps steps = SkillNode::StepsOf(*this);
+  for (const auto& step : steps.all) step->Init(self, steps);
   if (auto log = BattleRuntimeMgr::gi(); log && curSenderWaitRole && senderRole) {
     const RoundAction action{curSenderWaitRole->id, senderRole->Id,
                              (curSenderWaitRole->Type & varel::game::ActionType::Stable) != 0};
@@ -66,22 +70,39 @@ void SkillInitNode::Init(std::shared_ptr<WaitRole> sender, std::shared_ptr<Skill
   }
 }
 
-void SkillNode::Init(const std::shared_ptr<SkillInitNode>& init) {
+SkillNode::Steps SkillNode::StepsOf(const SkillInitNode& init) {
+  Steps steps;
+  for (const auto& child : init.childs) {
+    auto step = std::dynamic_pointer_cast<SkillNode>(child);
+    if (!step) continue;
+    steps.all.push_back(step);
+    if (!steps.sing) steps.sing = std::dynamic_pointer_cast<SkillSingNode>(step);
+    if (!steps.pre) steps.pre = std::dynamic_pointer_cast<SkillPreNode>(step);
+    std::shared_ptr<SkillNode>* slot = nullptr;
+    switch (step->skillNodeType) {
+      case SkillNodeType::ATTACK: slot = &steps.attack; break;
+      case SkillNodeType::BEHIT: slot = &steps.beHit; break;
+      case SkillNodeType::COMPLETED: slot = &steps.completed; break;
+      default: break;
+    }
+    if (slot && !*slot) *slot = step;
+  }
+  return steps;
+}
+
+void SkillNode::Init(const std::shared_ptr<SkillInitNode>& init) { Init(init, StepsOf(*init)); }
+
+void SkillNode::Init(const std::shared_ptr<SkillInitNode>& init, const Steps& steps) {
   initNode = init;
   curSenderWaitRole = init->curSenderWaitRole;
   sender = init->senderRole;
   skill = init->skill;
   skillModel = init->skillModel;
-  singNode = init->GetNode<SkillSingNode>();
-  preNode = init->GetNode<SkillPreNode>();
-  auto step = [&](SkillNodeType type) -> std::shared_ptr<SkillNode> {
-    for (const auto& child : init->childs)
-      if (auto node = std::dynamic_pointer_cast<SkillNode>(child); node && node->skillNodeType == type) return node;
-    return nullptr;
-  };
-  attackNode = step(SkillNodeType::ATTACK);
-  beHitNode = step(SkillNodeType::BEHIT);
-  completedNode = step(SkillNodeType::COMPLETED);
+  singNode = steps.sing;
+  preNode = steps.pre;
+  attackNode = steps.attack;
+  beHitNode = steps.beHit;
+  completedNode = steps.completed;
   effectNode = GetNode<SkillEffectNode>();
 }
 
@@ -122,7 +143,7 @@ Role* SkillInitNode::GetExTarget(Role& role, RoleCamp camp, int type) const {
 Role* SkillInitNode::GetBeTauntedSender(Role& role, RoleCamp camp) const {
   if (camp == role.Camp || !role.gameObject()) return nullptr;
   std::vector<BeTauntedBuff*> buffs;
-  for (BeTauntedBuff* buff : role.gameObject()->GetComponents<BeTauntedBuff>()) {
+  for (BeTauntedBuff* buff : BuffsOn<BeTauntedBuff>(*role.gameObject())) {
     Role* taunter = buff->GetTaunter();
     if (taunter && taunter->Camp == camp) buffs.push_back(buff);
   }
@@ -136,7 +157,7 @@ Role* SkillInitNode::GetTauntTarget(RoleCamp camp) const {
   if (!units) return nullptr;
   std::vector<TauntBuff*> buffs;
   for (Role* role : units->GetAliveRolesByCamp(static_cast<int>(camp), false))
-    if (auto* buff = role->gameObject()->GetComponent<TauntBuff>()) buffs.push_back(buff);
+    if (auto* buff = FirstBuffOn<TauntBuff>(*role->gameObject())) buffs.push_back(buff);
   std::stable_sort(buffs.begin(), buffs.end(),
                    [](const TauntBuff* a, const TauntBuff* b) { return TauntRank(*a) < TauntRank(*b); });
   return buffs.empty() ? nullptr : buffs.front()->Bearer();

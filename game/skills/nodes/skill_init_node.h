@@ -97,6 +97,17 @@ class SkillNode : public Node {
   std::shared_ptr<Node> effectNode;  // the node's own effect node, when it has one
 
   virtual void Init(const std::shared_ptr<SkillInitNode>& init);
+
+  // The init node's direct children that are step nodes, in child order, and the first of each kind.
+  struct Steps {
+    std::vector<std::shared_ptr<SkillNode>> all;
+    std::shared_ptr<SkillSingNode> sing;
+    std::shared_ptr<SkillPreNode> pre;
+    std::shared_ptr<SkillNode> attack, beHit, completed;
+  };
+  static Steps StepsOf(const SkillInitNode& init);
+  // `Init` with the init node's steps found once for all of them.
+  void Init(const std::shared_ptr<SkillInitNode>& init, const Steps& steps);
 };
 
 class SkillSingNode : public SkillNode {

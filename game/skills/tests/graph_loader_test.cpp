@@ -128,6 +128,15 @@ TEST_F(GraphLoaderTest, TheClientsGraphsRead) {
   }
 }
 
+// Casts reuse the asset the resource layer keeps; once it is unloaded the next cast reads the file again.
+TEST_F(GraphLoaderTest, AnUnloadedGraphAssetIsReadAgain) {
+  ASSERT_EQ(manager->GetSkillInitNode(1)->childs.size(), 2u);
+  engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+  EXPECT_EQ(manager->GetSkillInitNode(1)->childs.size(), 2u) << "the kept asset answers";
+  engine::resources::Unload(ResourceManager::LoadByResources<engine::DataAsset>(SkillNodeDatas::kPath));
+  EXPECT_EQ(manager->GetSkillInitNode(1)->childs.size(), 5u) << "the client's normal attack";
+}
+
 TEST_F(GraphLoaderTest, MissingAssetIsLogged) {
   engine::resources::SetRoot(DataPath());
   EXPECT_FALSE(manager->GetSkillInitNode(1));

@@ -12,6 +12,7 @@
 #include "core/notif.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/skill_anime_helper.h"
@@ -140,6 +141,26 @@ TEST_F(SkillCastTest, CutInHoldsTheCastAndARefusedOneWaitsItsTurn) {
   EXPECT_TRUE(second->isCompleted);
   EXPECT_EQ(clock, (std::vector<bool>{false, true, false, true}));
   Messenger::RemoveEventListener(Notif::BATTLE_TIME_SWITCH, onSwitch);
+}
+
+// The battle screen binds its helper into the battle manager; another helper in the scenes, found first by a
+// search, plays nothing.
+TEST_F(SkillCastTest, TheBattlesOwnCutInHelperPlaysTheCutIn) {
+  auto* stray = Helper();
+  auto* own = Helper();
+  auto* manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
+  BattleManager::Create(manager);
+  manager->CutInHelper = own;
+  int played = 0;
+  SkillAnimeHelper::Player = [&](const std::vector<engine::Ref<Role>>&, std::function<void()>) { ++played; };
+  stray->SetCutInRoles({friends[0]});
+  own->SetCutInRoles({friends[0]});
+  auto cast = Cast(friends[0], TargetType::ENEMY_ALL, 20, SkillType::UNIQUE);
+  cast->Execute();
+  EXPECT_EQ(played, 1);
+  EXPECT_TRUE(own->IsPlaying());
+  EXPECT_FALSE(stray->IsPlaying());
+  EXPECT_EQ(cast->node->nodeState, NodeState::START);
 }
 
 TEST_F(SkillCastTest, ForcedTargets) {

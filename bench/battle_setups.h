@@ -1,0 +1,54 @@
+#pragma once
+// The battles the battle benchmarks and their callgrind driver run, so that both count the same work: a
+// fresh engine with the client's assets, and the tables and casts of the fixed-damage and the skill-system
+// battle. Each battle is `headless::OneWaveBattle`, from seed 1.
+#include <string>
+
+#include "core/logger.h"
+#include "core/singleton.h"
+#include "engine/assets/resources.h"
+#include "engine/loop/loop.h"
+#include "engine/runtime/runtime.h"
+#include "game/battle/fixed_damage_skill.h"
+#include "game/battle/tests/headless_battle.h"
+#include "game/skills/skill_action_manager.h"
+#include "game/skills/skill_system.h"
+#include "game/skills/tests/skill_battle.h"
+#include "resources/resource_manager.h"
+
+namespace bench {
+
+// Torn down at its end, logging off meanwhile.
+struct BattleBenchScope {
+  BattleBenchScope() {
+    engine::ResetEngine();
+    varel::game::ResetSingletons();
+    engine::InstallEngineHooks();
+    varel::game::Logger::Enable = false;
+    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
+    varel::game::ResourceManager::Create(true);
+  }
+  ~BattleBenchScope() {
+    engine::ResetEngine();
+    varel::game::ResetSingletons();
+  }
+};
+
+// Every cast deals 400; ours have 4,000 health, theirs 2,000. Undone by `FixedDamageSkill::Uninstall`.
+inline void FixedDamageBattle() {
+  using namespace varel::game;
+  headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
+  FixedDamageSkill::Install();
+  FixedDamageSkill::Damage = 400;
+}
+
+// The skill system's casts and tables; each battle starts with `testing::GiveStartBuffs`.
+inline void SkillSystemBattle() {
+  using namespace varel::game;
+  SKillActionManager::Create();
+  InstallSkillSystem();
+  headless::FiveVersusFiveTables({});
+  testing::SkillBattleTables();
+}
+
+}  // namespace bench
