@@ -1,5 +1,5 @@
-// The benchmark's 5 v 5 battle on the skill system, from seed 1, keeps its combat records: making casts and
-// their floating numbers cheaper changes no result. The figures below were taken before that work.
+// The benchmark's 5 v 5 battle on the skill system, from seed 1, keeps its combat records: making the battle
+// cheaper changes no result. The figures below were taken before that work.
 #include <string>
 #include <vector>
 
