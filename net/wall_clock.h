@@ -1,10 +1,9 @@
 #pragma once
-// Waits for a peer count on the wall clock: the game clock may run many times as fast as the wall (a
-// headless run's --speed), and a server does not answer any sooner for it.
+// Waits for a peer count on the wall clock (engine/loop/wall_clock.h): the game clock may run many times as
+// fast as the wall (a headless run's --speed), and a server does not answer any sooner for it.
 #include <atomic>
-#include <chrono>
 
-#include "engine/loop/routine.h"
+#include "engine/loop/wall_clock.h"
 
 namespace varel::game {
 
@@ -13,12 +12,6 @@ namespace varel::game {
 // so that it still lasts its wall-clock length.
 inline std::atomic<double> gameClockSpeed{1.0};
 
-// Resumes in the first frame at least `seconds` of wall time after the call.
-inline auto WaitWallSeconds(double seconds) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point until =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  return engine::WaitUntil([until] { return Clock::now() >= until; });
-}
+using engine::WaitWallSeconds;
 
 }  // namespace varel::game

@@ -1,12 +1,12 @@
 // The game settings step (a local override file, else the content host's file per app version and
 // channel), the legal notice, and the network-trouble confirmation.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/assets.h"
+#include "engine/loop/wall_clock.h"
 #include "engine/assets/files.h"
 #include "engine/base/json_depth.h"
 #include "engine/base/log.h"
@@ -20,11 +20,6 @@ namespace varel::game {
 
 namespace {
 
-
-double WallSeconds() {
-  if (const auto& clock = ResourceManager::Hooks().wallClock) return clock();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The content host is reached over http(s) only, as the --content-host flag requires: another scheme would
 // read local files (file://) or fail every request at once. An empty address leaves the setting unchanged.
@@ -87,10 +82,10 @@ void ResourceManager::AskRetry(int& failures, const std::string& textKey, CallBa
 void ResourceManager::RetryLater(double seconds, CallBack<> retry) {
   StartRoutine([](double until, CallBack<> retry) -> engine::Routine {
     do co_await engine::NextFrame{};
-    while (WallSeconds() < until);
+    while (engine::WallSeconds() < until);
     co_await engine::WaitEndOfFrame{};
     if (retry) retry();
-  }(WallSeconds() + seconds, std::move(retry)));
+  }(engine::WallSeconds() + seconds, std::move(retry)));
 }
 
 void ResourceManager::LoadGameSetting(CallBack<> callBack) {

@@ -145,9 +145,6 @@ struct ResourceHooks {
   // after a wait that grows with each failure in a row (RetryDelay), so a host that keeps failing is asked
   // a few times a minute.
   bool unattended = false;
-  // Seconds on a steady wall clock, for waits on a peer (the game clock runs faster under --speed); the
-  // system's steady clock when unset.
-  std::function<double()> wallClock;
 };
 
 class ResourceManager : public SingleMonoBehaviour<ResourceManager> {

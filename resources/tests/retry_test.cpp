@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/loop/time.h"
+#include "engine/loop/wall_clock.h"
 #include "resources/tests/content_support.h"
 
 namespace varel::game {
@@ -22,7 +23,7 @@ class RetryTest : public testing::ContentTest {
 
   void SetUp() override {
     ContentTest::SetUp();
-    ResourceManager::Hooks().wallClock = [this] { return wall; };
+    engine::WallClockSource() = [this] { return wall; };
     // Answered at once, as a headless run does.
     ResourceManager::Hooks().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
       EXPECT_FALSE(answering) << "asked again inside the answer to the last question";
@@ -35,6 +36,7 @@ class RetryTest : public testing::ContentTest {
   }
   void TearDown() override {
     DumpLogIfFailed();
+    engine::WallClockSource() = nullptr;
     ContentTest::TearDown();
   }
 
