@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "game/battle/battle_service.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/effects/effect.h"
-#include "game/battle_view/pre_battle_manager.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/effects/effect.h"
+#include "game/battle/view/pre_battle_manager.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/story/game_story_manager.h"

@@ -1,4 +1,5 @@
 #include "app/start/game_start.h"
+#include "app/start/wiring.h"
 
 #include <fmt/format.h>
 
@@ -33,7 +34,7 @@
 #include "frame/view/facade.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/battle_service.h"
-#include "game/battle_view/pool_manager.h"
+#include "game/battle/view/pool_manager.h"
 #include "game/characters/character_view.h"
 #include "game/characters/role_attr.h"
 #include "game/engagement/engagement_manager.h"
@@ -156,6 +157,8 @@ void GameStart::Init() {
   step("ServiceManager", [] { ServiceManager::gi()->Init(); });
   // A fight type nobody starts would leave its stages unplayable: the client does not start without all.
   step("BattleStarts", [] { BattleService::RequireStarts(); });
+  // Every required join must be filled by now (the wiring step, then the services' own as they are created).
+  step("Joins", [] { RequireJoins(); });
   step("TimerManager", [] { TimerManager::gi()->Init(); });
   step("GameStoryManager", [] { GameStoryManager::gi()->Init(); });
   step("SDKManager", [] { SDKManager::gi()->Init(); });
@@ -170,6 +173,8 @@ void GameStart::Init() {
 }
 
 void GameStart::InitSingleClass() {
+  WireJoins();
+  Trace("Wire:Joins");
   CreateComponent<TimerManager>("TimerManager");
   CreateComponent<MainThreadDispatcher>("MainThreadDispatcher");
   CreateObject<NativeDataManager>("NativeDataManager");

@@ -1,7 +1,7 @@
 // The tutorial reads character levels and the running battle through these: the character service and the
 // battle sit beside it (both include the guide).
 #include "game/battle/battle_manager.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
 

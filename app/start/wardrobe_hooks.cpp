@@ -9,7 +9,7 @@
 #include "engine/base/log.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle_view/pre_battle_model.h"
+#include "game/battle/view/pre_battle_model.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"

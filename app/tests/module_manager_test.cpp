@@ -17,7 +17,7 @@
 #include "frame/view/change_ui_effect_manager.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/battle/battle_manager.h"
-#include "game/battle_view/pre_battle_manager.h"
+#include "game/battle/view/pre_battle_manager.h"
 #include "game/characters/character_manager.h"
 #include "game/characters/memory_force_manager.h"
 #include "game/collection/collection_manager.h"

@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle_view/battle_view.h"
+#include "game/battle/view/battle_view.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_service.h"

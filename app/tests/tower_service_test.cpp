@@ -8,7 +8,7 @@
 #include "config/tables/tower_tables.h"
 #include "engine/loop/time.h"
 #include "frame/items/equip_item.h"
-#include "game/battle_view/pre_battle_model.h"
+#include "game/battle/view/pre_battle_model.h"
 #include "game/items/inventory_service.h"
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"

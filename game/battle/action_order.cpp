@@ -20,10 +20,10 @@
 #include "game/battle/buff_manager.h"
 #include "game/battle/combined_anime.h"
 #include "game/battle/role.h"
-#include "game/battle_view/at_buff_bar.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/battle_view_model.h"
-#include "game/battle_view/pool_manager.h"
+#include "game/battle/view/at_buff_bar.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/battle_view_model.h"
+#include "game/battle/view/pool_manager.h"
 
 namespace varel::game {
 namespace {

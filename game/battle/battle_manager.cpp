@@ -25,14 +25,14 @@
 #include "game/battle/role.h"
 #include "game/battle/skill.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/at_buff_bar.h"
-#include "game/battle_view/battle_dialog.h"
-#include "game/battle_view/battle_rt_mgr.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/battle_view_model.h"
-#include "game/battle_view/battle_float_text_mgr.h"
-#include "game/battle_view/effects/effect_helper.h"
-#include "game/battle_view/pool_manager.h"
+#include "game/battle/view/at_buff_bar.h"
+#include "game/battle/view/battle_dialog.h"
+#include "game/battle/view/battle_rt_mgr.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/battle_view_model.h"
+#include "game/battle/view/battle_float_text_mgr.h"
+#include "game/battle/view/effects/effect_helper.h"
+#include "game/battle/view/pool_manager.h"
 
 namespace varel::game {
 namespace {

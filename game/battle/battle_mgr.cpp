@@ -20,7 +20,7 @@
 #include "game/battle/battle_text.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fight_type.h"
-#include "game/battle_view/pool_manager.h"
+#include "game/battle/view/pool_manager.h"
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/multi_tower_service.h"

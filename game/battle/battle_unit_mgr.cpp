@@ -10,7 +10,7 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/role.h"
-#include "game/battle_view/battle_view.h"
+#include "game/battle/view/battle_view.h"
 #include "game/characters/character_service.h"
 #include "resources/resource_manager.h"
 

@@ -7,7 +7,7 @@
 #include "game/battle/battle_unit.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_view_model.h"
 
 namespace varel::game {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/battle_view.h"
+#include "game/battle/view/battle_view.h"
 
 namespace varel::game {
 namespace {

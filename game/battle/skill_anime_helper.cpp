@@ -17,8 +17,8 @@
 #include "engine/ui/text.h"
 #include "engine/tween/tween.h"
 #include "game/battle/role.h"
-#include "game/battle_view/battle_rt_mgr.h"
-#include "game/battle_view/battle_view_util.h"
+#include "game/battle/view/battle_rt_mgr.h"
+#include "game/battle/view/battle_view_util.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {

@@ -22,9 +22,9 @@
 #include "game/battle/skill.h"
 #include "game/battle/skill_anime_helper.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/battle_float_text_mgr.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_float_text_mgr.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/battle_view_model.h"
 #include "game/guide/player_guide_manager.h"
 
 namespace varel::game {

@@ -1,6 +1,6 @@
 #pragma once
 // The fishing screen's paged help: the pages are its template's; the paging is the battle help's.
-#include "game/battle_view/battle_tips_view.h"
+#include "ui/widgets/battle_tips_view.h"
 
 namespace varel::game {
 

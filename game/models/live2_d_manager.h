@@ -57,7 +57,7 @@ class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
 };
 
 // The battle's record of the models it borrows (`Live2DItem`) is the battle's own
-// (game/battle_view/battle_rt_mgr.h): one definition of that name in the program.
+// (game/battle/view/battle_rt_mgr.h): one definition of that name in the program.
 
 // Dresses models placed in a scene in their story outfits, listed directly or by their paths.
 class Live2DInitClothesByGameObject : public engine::Component {

@@ -1,5 +1,6 @@
 #include "game/recharge/value_package_view.h"
 
+#include "config/resource_enum_db.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/recharge_tables.h"
 #include "config/texts.h"

@@ -37,7 +37,7 @@
 #include "game/towers/individual_week_rewards_view.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/towers/multi_tower_side_views.h"
-#include "game/battle_view/battle_tips_view.h"
+#include "ui/widgets/battle_tips_view.h"
 #include "game/shop/shopping_mall_service.h"
 #include "game/shop/simple_shop_view.h"
 #include "proto/logic.pb.h"

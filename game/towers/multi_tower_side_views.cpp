@@ -21,7 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle_view/battle_team_slots.h"
+#include "game/battle/view/battle_team_slots.h"
 #include "game/characters/character_service.h"
 #include "game/towers/individual_tower_view.h"
 #include "game/towers/multi_tower_service.h"

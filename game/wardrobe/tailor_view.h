@@ -12,7 +12,7 @@
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
-#include "game/battle_view/battle_tips_view.h"
+#include "ui/widgets/battle_tips_view.h"
 
 namespace engine {
 class TimelinePlayer;

@@ -6,8 +6,8 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle_view/battle_result_views.h"
-#include "game/battle_view/battle_view.h"
+#include "game/battle/view/battle_result_views.h"
+#include "game/battle/view/battle_view.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/stage_data.h"
 

@@ -24,7 +24,7 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/fight_type.h"
-#include "game/battle_view/pool_manager.h"
+#include "game/battle/view/pool_manager.h"
 #include "game/characters/character_service.h"
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"

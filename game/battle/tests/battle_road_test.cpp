@@ -8,8 +8,8 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/role.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/battle_view_model.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {

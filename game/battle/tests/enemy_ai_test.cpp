@@ -17,8 +17,8 @@
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/battle_view_model.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {

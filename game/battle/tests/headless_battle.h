@@ -19,7 +19,7 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit_mgr.h"
-#include "game/battle_view/battle_view.h"
+#include "game/battle/view/battle_view.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "game/characters/character_service.h"

@@ -10,8 +10,8 @@
 #include "engine/assets/resources.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/tests/headless_battle.h"
-#include "game/battle_view/battle_view.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_view.h"
+#include "game/battle/view/battle_view_model.h"
 #include "tests/support/standin_session.h"
 
 namespace varel::game::headless {

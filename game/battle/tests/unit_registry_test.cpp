@@ -12,7 +12,7 @@
 #include "game/battle/combined_anime.h"
 #include "engine/ui/image.h"
 #include "game/battle/role.h"
-#include "game/battle_view/battle_view.h"
+#include "game/battle/view/battle_view.h"
 #include "game/characters/character_service.h"
 #include "game/characters/role_attr.h"
 #include "resources/resource_manager.h"

@@ -10,7 +10,7 @@
 #include "game/battle/role.h"
 #include "game/battle/skill_helper.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/effects/effect_helper.h"
+#include "game/battle/view/effects/effect_helper.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/combat/targeting.h"
 

@@ -11,7 +11,7 @@
 #include "game/battle/battle_unit.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/effects/effect.h"
+#include "game/battle/view/effects/effect.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/nodes/skill_attack_node.h"

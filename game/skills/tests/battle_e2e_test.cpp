@@ -15,7 +15,7 @@
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/tests/headless_battle.h"
-#include "game/battle_view/battle_view_model.h"
+#include "game/battle/view/battle_view_model.h"
 #include "game/skills/combat/targeting.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_system.h"

@@ -1,13 +1,13 @@
 // The behaviours the skill code drives: fixed placement, rotation, the combined skill's timeline with its
 // slots, muted tracks and sound entry, and the release of an extra action's battlefield mark.
-#include "game/battle_view/effects/effect_behaviours.h"
+#include "game/battle/view/effects/effect_behaviours.h"
 
 #include "engine/anim/timeline.h"
 #include "engine/object/transform.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/wait_role.h"
-#include "game/battle_view/effects/effect.h"
+#include "game/battle/view/effects/effect.h"
 #include "game/skills/tests/battle_fixture.h"
 
 namespace varel::game {

@@ -1,7 +1,7 @@
 // The behaviours an effect carries by itself: parts shown for the hit units' rows, positions and the
 // sender's column, the mirror towards the target, random scale and turn, late showing, the path of a
 // bullet, stretching by the target's distance and the shake of a part.
-#include "game/battle_view/effects/effect_placing.h"
+#include "game/battle/view/effects/effect_placing.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/templates/template.h"
 #include "game/battle/role.h"
-#include "game/battle_view/effects/effect.h"
+#include "game/battle/view/effects/effect.h"
 #include "game/skills/tests/battle_fixture.h"
 
 namespace varel::game {

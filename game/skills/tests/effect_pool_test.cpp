@@ -1,6 +1,6 @@
 // Effects as state: the pool's registration, preload, hand-out and release by key, the effect's moments
 // and placement, the delay behaviour, and the fallbacks for names that can't be loaded.
-#include "game/battle_view/pool_manager.h"
+#include "game/battle/view/pool_manager.h"
 
 #include <vector>
 
@@ -9,9 +9,9 @@
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/battle_view/effects/effect.h"
-#include "game/battle_view/effects/effect_behaviours.h"
-#include "game/battle_view/effects/effect_helper.h"
+#include "game/battle/view/effects/effect.h"
+#include "game/battle/view/effects/effect_behaviours.h"
+#include "game/battle/view/effects/effect_helper.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "resources/resource_manager.h"
 

@@ -1,7 +1,7 @@
 // Energy orbs: made by kind or by size and power from the pool of the real template, their life from the
 // burst to the pick-up (by the auto toggle or a touch) and the flight that feeds the team, or their end
 // when nobody takes them.
-#include "game/battle_view/effects/energy_orb.h"
+#include "game/battle/view/effects/energy_orb.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/battle_view/battle_float_text_mgr.h"
+#include "game/battle/view/battle_float_text_mgr.h"
 #include "game/skills/tests/battle_fixture.h"
 
 namespace varel::game {

@@ -1,6 +1,6 @@
 // Effect parts of single skills: the charging loop that stops on its unit's charge, the kill shot's
 // finishing effect, the stretched beam and the back-key button.
-#include "game/battle_view/effects/special_effects.h"
+#include "game/battle/view/effects/special_effects.h"
 
 #include "core/messenger.h"
 #include "core/notif.h"

@@ -17,7 +17,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
-#include "game/battle_view/pre_battle_screen.h"
+#include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"

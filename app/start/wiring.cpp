@@ -1,0 +1,51 @@
+#include "app/start/wiring.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "config/config_joins.h"
+#include "engine/base/join.h"
+#include "frame/frame_joins.h"
+#include "game/characters/characters_joins.h"
+#include "game/gacha/gacha_joins.h"
+#include "game/items/items_joins.h"
+#include "game/notices/notices_joins.h"
+#include "game/outfits/outfits_joins.h"
+#include "game/recharge/recharge_joins.h"
+#include "game/settings/settings_joins.h"
+#include "game/shop/shop_joins.h"
+#include "game/story/story_joins.h"
+#include "game/towers/towers_joins.h"
+#include "net/net_joins.h"
+#include "resources/resources_joins.h"
+#include "ui/popup/popup_joins.h"
+#include "ui/widgets/widgets_joins.h"
+
+namespace varel::game {
+
+void WireJoins() {
+  WireConfigJoins();
+  WireResourcesJoins();
+  WireNetJoins();
+  WireFrameJoins();
+  WireWidgetsJoins();
+  WirePopupJoins();
+  WireCharactersJoins();
+  WireItemsJoins();
+  WireOutfitsJoins();
+  WireStoryJoins();
+  WireGachaJoins();
+  WireRechargeJoins();
+  WireShopJoins();
+  WireNoticesJoins();
+  WireSettingsJoins();
+  WireTowersJoins();
+}
+
+void RequireJoins() {
+  std::string names;
+  for (const std::string& name : engine::joins::MissingRequired()) names += (names.empty() ? "" : ", ") + name;
+  if (!names.empty()) throw std::runtime_error("required joins left empty: " + names);
+}
+
+}  // namespace varel::game

@@ -1,0 +1,7 @@
+#include "config/config_joins.h"
+
+namespace varel::game {
+
+void WireConfigJoins() {}
+
+}  // namespace varel::game

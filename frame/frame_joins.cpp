@@ -1,0 +1,7 @@
+#include "frame/frame_joins.h"
+
+namespace varel::game {
+
+void WireFrameJoins() {}
+
+}  // namespace varel::game

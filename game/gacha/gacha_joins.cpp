@@ -1,0 +1,7 @@
+#include "game/gacha/gacha_joins.h"
+
+namespace varel::game {
+
+void WireGachaJoins() {}
+
+}  // namespace varel::game

@@ -1,0 +1,7 @@
+#include "game/items/items_joins.h"
+
+namespace varel::game {
+
+void WireItemsJoins() {}
+
+}  // namespace varel::game

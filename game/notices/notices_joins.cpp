@@ -1,0 +1,7 @@
+#include "game/notices/notices_joins.h"
+
+namespace varel::game {
+
+void WireNoticesJoins() {}
+
+}  // namespace varel::game

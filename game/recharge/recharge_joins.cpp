@@ -1,0 +1,7 @@
+#include "game/recharge/recharge_joins.h"
+
+namespace varel::game {
+
+void WireRechargeJoins() {}
+
+}  // namespace varel::game

@@ -1,0 +1,7 @@
+#include "game/towers/towers_joins.h"
+
+namespace varel::game {
+
+void WireTowersJoins() {}
+
+}  // namespace varel::game

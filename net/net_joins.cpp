@@ -1,0 +1,7 @@
+#include "net/net_joins.h"
+
+namespace varel::game {
+
+void WireNetJoins() {}
+
+}  // namespace varel::game
