@@ -1,0 +1,51 @@
+// daily-stage: the gold raid's next stage from the daily screen, started, fought, its result sent and the
+// day's attempts counted down.
+#include <string>
+
+#include "apps/varel/play/walks.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "game/stages/daily/daily_mission_view.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr int kStage = 102;  // behind 101, cleared with three stars
+
+// The remaining attempts the daily screen shows: "2/3".
+std::string Remaining() {
+  engine::GameObject* num = Shown("DailyMissionView:Top/Remain/Num");
+  auto* text = num ? num->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string();
+}
+
+}  // namespace
+
+Walk DailyStage() {
+  Walk walk{"daily-stage", {}};
+  auto& s = walk.steps;
+  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
+  s.push_back(Tap("ZhixianView:Entries/Gold"));
+  s.push_back(WaitFor("three attempts on the daily screen", [] { return Remaining() == "3/3"; }));
+  s.push_back(TapAt("the gold raid's card of stage 102", []() -> engine::GameObject* {
+    engine::GameObject* view = Shown("DailyMissionView:Scroll/Viewport/Content");
+    if (!view) return nullptr;
+    engine::GameObject* found = nullptr;
+    view->VisitSubtree(false, [&](engine::GameObject* object) {
+      auto* card = object->GetComponent<game::ui::DailyMissionItem>();
+      if (card && card->model && card->model->Result.ID == kStage && card->Btn) found = card->Btn->gameObject();
+      return found == nullptr;
+    });
+    return found;
+  }));
+  s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
+  Then(s, WinTheBattle());
+  s.push_back(WaitFor("two attempts left on the daily screen", [] { return Remaining() == "2/3"; }, 60));
+  s.push_back(Tap("DailyMissionView:Top/BtnBack"));
+  s.push_back(Tap("ZhixianView:Entries/Exit"));
+  return walk;
+}
+
+}  // namespace varel::client::play
