@@ -504,15 +504,20 @@ void GameStoryWindow::ChangeSound(const std::string& soundPath) {
 void GameStoryWindow::PlayCurAudio(int musicPlay) {
   auto audio = AudioManager::gi();
   if (!audio || !curAudio) return;
-  // Played once; its end starts a quiet pause and then the same clip again, until the music changes.
-  audio->PlayBgm(curAudio.get(), false, true, CallBack<>([this, musicPlay] {
-                   if (musicPlay != musicPlay_ || !isActiveAndEnabled()) return;
-                   StopMusicReplay();
-                   delayTween = engine::Tweens::DelayedCall(3.0f, [this, musicPlay] {
-                     delayTween = nullptr;
-                     if (musicPlay == musicPlay_ && isActiveAndEnabled()) PlayCurAudio(musicPlay);
+  // Played once; its end starts a quiet pause and then the same clip again, until the music changes. The music
+  // outlives the window when its scene goes (a battle), so the end holds the window weakly.
+  engine::Ref<GameStoryWindow> self(this);
+  audio->PlayBgm(curAudio.get(), false, true, CallBack<>([self, musicPlay] {
+                   GameStoryWindow* window = self.get();
+                   if (!window || musicPlay != window->musicPlay_ || !window->isActiveAndEnabled()) return;
+                   window->StopMusicReplay();
+                   window->delayTween = engine::Tweens::DelayedCall(3.0f, [self, musicPlay] {
+                     GameStoryWindow* later = self.get();
+                     if (!later) return;
+                     later->delayTween = nullptr;
+                     if (musicPlay == later->musicPlay_ && later->isActiveAndEnabled()) later->PlayCurAudio(musicPlay);
                    });
-                   delayTween->SetTarget(this);
+                   window->delayTween->SetTarget(window);
                  }));
 }
 

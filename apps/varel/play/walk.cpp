@@ -117,6 +117,12 @@ void TapObject(engine::GameObject* object) {
     button->Press();
     return;
   }
+  PointerTap(object);
+}
+
+}  // namespace
+
+void PointerTap(engine::GameObject* object) {
   engine::PointerEventData down;
   engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(object, down);
   engine::PointerEventData up;
@@ -124,8 +130,6 @@ void TapObject(engine::GameObject* object) {
   engine::PointerEventData click;
   engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(object, click);
 }
-
-}  // namespace
 
 std::function<bool()> GuideTaps() {
   auto seen = std::make_shared<engine::Ref<engine::GameObject>>();

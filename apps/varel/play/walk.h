@@ -47,6 +47,9 @@ struct Walk {
 // under the first active object of that name in the scenes. Null when it is not there or not active.
 engine::GameObject* Shown(const std::string& path);
 
+// A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
+void PointerTap(engine::GameObject* object);
+
 // ---- steps
 
 // Taps the button (or flips the toggle) at `path` once it has been shown for a frame and can be tapped.

@@ -5,9 +5,10 @@ namespace varel::client::play {
 // Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed.
 Walk CaveStage();
 Walk DailyStage();
+Walk StoryStage();
 Walk Exploration();
 Walk Tutorial();
 
-std::vector<Walk> Walks() { return {CaveStage(), DailyStage(), Exploration(), Tutorial()}; }
+std::vector<Walk> Walks() { return {CaveStage(), StoryStage(), DailyStage(), Exploration(), Tutorial()}; }
 
 }  // namespace varel::client::play

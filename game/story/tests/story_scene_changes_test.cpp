@@ -213,6 +213,19 @@ TEST_F(StoryMusicTest, AfterTheMusicStopsAnOldClipsReplayPlaysNothing) {
   EXPECT_FALSE(Music()->isPlaying());
 }
 
+// The window goes with its scene (a battle the story leads into) while its music plays on: the clip's end
+// must not call back into the window.
+TEST_F(StoryMusicTest, TheMusicEndingAfterTheWindowIsGoneCallsNoWindow) {
+  window->ChangeSound(kClip);
+  ASSERT_TRUE(Music()->isPlaying());
+  engine::Object::Destroy(window->gameObject());
+  window = nullptr;
+  Frames(1);
+  ASSERT_LT(FramesUntil(false), 300);
+  Frames(40);
+  EXPECT_FALSE(Music()->isPlaying());
+}
+
 // A speech story opens on the shared story music unless its start node names its own.
 struct SpeechMusicCase {
   int storyType;
