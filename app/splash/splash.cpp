@@ -2,6 +2,7 @@
 
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "frame/scene/scene_transition.h"
@@ -10,14 +11,7 @@ namespace varel::game {
 namespace {
 
 engine::TweenRef FadeText(engine::Text* text, float to, float duration) {
-  return engine::Tweens::To<float>(
-      text, [text] { return text->color().a; },
-      [text](float a) {
-        engine::Color c = text->color();
-        c.a = a;
-        text->color(c);
-      },
-      to, duration);
+  return engine::DoFade(text, to, duration);
 }
 
 void AppendNotice(engine::Sequence& sequence, engine::Text* text) {

@@ -17,6 +17,7 @@
 #include "engine/platform/device.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -48,8 +49,7 @@ void SetTimeScale(float value) {
 }
 
 engine::TweenRef Fade(engine::CanvasGroup* group, float to, float duration, bool unscaled) {
-  auto t = engine::Tweens::To<float>(group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); },
-                                     to, duration);
+  auto t = engine::DoFade(group, to, duration);
   t->SetUpdate(unscaled);
   return t;
 }

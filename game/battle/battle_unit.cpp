@@ -18,6 +18,7 @@
 #include "engine/reflect/register.h"
 #include "engine/render/material.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -59,14 +60,7 @@ engine::TweenRef ColorTo(engine::Image* image, engine::Color to, float duration)
 }
 
 engine::TweenRef AlphaTo(engine::Image* image, float to, float duration) {
-  return engine::Tweens::To(
-      image, [image] { return image->color().a; },
-      [image](float a) {
-        engine::Color c = image->color();
-        c.a = a;
-        image->color(c);
-      },
-      to, duration);
+  return engine::DoFade(image, to, duration);
 }
 
 engine::Sprite* UnitSprite(const std::string& path) { return SpriteLoader::LoadSpriteWithFullPath(path); }
@@ -408,11 +402,9 @@ void BattleUnit::RoleDie(bool energyOrb) {
       mgr->battleModel->diesMonster.push_back(fighter->Id);
   if (auto* group = CanvasGroup.get()) {
     engine::Ref<BattleUnit> self(this);
-    engine::Tweens::To(
-        group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 0.0f, 0.2f)
-        ->OnComplete([self] {
-          if (auto* unit = self.get()) unit->SwitchUI(false);
-        });
+    engine::DoFade(group, 0.0f, 0.2f)->OnComplete([self] {
+      if (auto* unit = self.get()) unit->SwitchUI(false);
+    });
   }
   if (!dieEffName.empty())
     if (auto effects = EffectHelper::gi())

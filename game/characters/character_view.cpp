@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -415,13 +416,7 @@ void MaleCharacterPanelControl::OnRewardBtnClicked() {
   ViewShow(RewardPanel.get(), true);
   if (engine::CanvasGroup* bg = RewardBlackBG.get()) {
     bg->alpha(0);
-    engine::Ref<engine::CanvasGroup> g(bg);
-    engine::Tweens::To<float>(
-        bg, [g] { return g ? g->alpha() : 0.0f; },
-        [g](float a) {
-          if (g) g->alpha(a);
-        },
-        1.0f, 0.25f);
+    engine::DoFade(bg, 1.0f, 0.25f);
   }
   if (engine::Transform* window = RewardWindow.get()) {
     window->localScale({0, 0, 0});

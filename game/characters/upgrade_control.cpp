@@ -22,6 +22,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -309,15 +310,7 @@ void UpgradeControlBase::PlaySuccess(bool withSound) {
   }
   engine::Ref<engine::CanvasGroup> g(group);
   engine::Ref<UpgradeControlBase> self(this);
-  auto fade = [g](float to) {
-    engine::CanvasGroup* c = g.get();
-    return engine::Tweens::To<float>(
-        c, [g] { return g ? g->alpha() : 0.0f; },
-        [g](float a) {
-          if (g) g->alpha(a);
-        },
-        to, 1.5f);
-  };
+  auto fade = [g](float to) { return engine::DoFade(g.get(), to, 1.5f); };
   fade(1)->OnComplete([fade, g, self, withSound] {
     fade(0)->OnComplete([g, self, withSound] {
       if (self && withSound) self->Reinitialise();

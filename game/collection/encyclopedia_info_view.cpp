@@ -13,6 +13,7 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls/button.h"
@@ -237,14 +238,7 @@ void EncyclopediaInfoView::Pulse(engine::Button* button) {
   if (!image) return;
   engine::Tweens::Kill(image);
   image->color(engine::Color::white());
-  engine::Tweens::To<float>(image, [image] { return image->color().a; },
-                            [image](float a) {
-                              engine::Color c = image->color();
-                              c.a = a;
-                              image->color(c);
-                            },
-                            0.2f, 1.0f)
-      ->SetLoops(-1, engine::LoopType::Yoyo);
+  engine::DoFade(image, 0.2f, 1.0f)->SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void EncyclopediaInfoView::StopPulses() {
@@ -415,13 +409,7 @@ void EncyclopediaDetailsView::OnEnabled() {
     engine::Color c = picture->color();
     c.a = 0;
     picture->color(c);
-    engine::Tweens::To<float>(picture, [picture] { return picture->color().a; },
-                              [picture](float a) {
-                                engine::Color now = picture->color();
-                                now.a = a;
-                                picture->color(now);
-                              },
-                              0.85f, 0.2f);
+    engine::DoFade(picture, 0.85f, 0.2f);
   }
 }
 

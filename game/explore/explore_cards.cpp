@@ -14,6 +14,7 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
@@ -434,15 +435,7 @@ void ExploreCardUnlockView::OnEnabled() {
     engine::Color c = image->color();
     c.a = 0;
     image->color(c);
-    engine::Tweens::To(
-        maskImage.get(), [image] { return image ? image->color().a : 0.85f; },
-        [image](float a) {
-          if (!image) return;
-          engine::Color colour = image->color();
-          colour.a = a;
-          image->color(colour);
-        },
-        0.85f, 0.2f);
+    engine::DoFade(maskImage.get(), 0.85f, 0.2f);
   }
 }
 

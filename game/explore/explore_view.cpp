@@ -16,6 +16,7 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
@@ -396,16 +397,7 @@ void ExploreView::OnEnabled() {
   if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("BgmExplore.ogg");
   for (engine::Image* arrow : {arrowLeft.get(), arrowRight.get()}) {
     if (!arrow) continue;
-    engine::Ref<engine::Image> shown(arrow);
-    auto pulse = engine::Tweens::To<float>(
-        arrow, [shown] { return shown ? shown->color().a : 1.0f; },
-        [shown](float a) {
-          if (!shown) return;
-          engine::Color c = shown->color();
-          c.a = a;
-          shown->color(c);
-        },
-        0.2f, 1.0f);
+    auto pulse = engine::DoFade(arrow, 0.2f, 1.0f);
     pulse->SetLoops(-1, engine::LoopType::Yoyo);
     pulses.push_back(pulse);
   }

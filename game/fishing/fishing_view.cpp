@@ -25,6 +25,7 @@
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -366,14 +367,7 @@ void FishingView::RefreshFishingEXP() {
   if (lastEXP != 0 && lastEXP != inLevel && FishEXPADDEDGroup) {
     SetText(FishEXPADDEDText.get(), "+" + std::to_string(inLevel - lastEXP));
     engine::Ref<engine::CanvasGroup> group = FishEXPADDEDGroup;
-    auto fade = [group](float to) {
-      return engine::Tweens::To<float>(
-          group.get(), [group] { return group ? group->alpha() : 0.0f; },
-          [group](float a) {
-            if (group) group->alpha(a);
-          },
-          to, 1.0f);
-    };
+    auto fade = [group](float to) { return engine::DoFade(group.get(), to, 1.0f); };
     fade(1)->OnComplete([fade] { fade(0); });
   }
   lastEXP = inLevel;

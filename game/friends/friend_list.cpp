@@ -11,6 +11,7 @@
 #include "engine/object/transform_decl.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/input_field.h"
@@ -151,7 +152,7 @@ void FriendItem::SetData(const FriendMsgData& data, FriendItemType type, bool is
     engine::Tweens::Kill(group);
     if (isFade) {
       group->alpha(0);
-      engine::Tweens::To(group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 1.0f, 0.5f);
+      engine::DoFade(group, 1.0f, 0.5f);
     } else {
       group->alpha(1);
     }

@@ -9,13 +9,13 @@
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events/event_data.h"
 #include "engine/ui/rect_util.h"
 #include "engine/loop/time.h"
-#include "engine/tween/tween.h"
 #include "core/audio_manager.h"
 #include "resources/resource_manager.h"
 #include <cmath>
@@ -280,15 +280,13 @@ void GachaPage::ShowArt(engine::Transform* pair, int& visible, const std::string
     auto* sprite = r ? dynamic_cast<engine::Sprite*>(r->data.get()) : nullptr;
     if (!self || !sprite) return;
     const float fade = self->fadeInTime;
-    if (auto* old = image(*index)) engine::Tweens::To<float>(old, [old] { return old->color().a; },
-        [old](float a) { auto c = old->color(); c.a = a; old->color(c); }, 0.f, fade);
+    if (auto* old = image(*index)) engine::DoFade(old, 0.f, fade);
     *index = 1 - *index;
     auto* next = image(*index);
     if (!next) return;
     next->sprite(sprite);
     if (nativeSize) next->SetNativeSize();
-    engine::Tweens::To<float>(next, [next] { return next->color().a; },
-        [next](float a) { auto c = next->color(); c.a = a; next->color(c); }, 1.f, fade);
+    engine::DoFade(next, 1.f, fade);
   };
   resources->LoadResourceWithCallBack(path, typeid(engine::Sprite), {}, {}, {}, ResourceManager::CompleteHandler(done));
 }
@@ -304,8 +302,7 @@ void GachaPage::SwitchCG() {
     if (viewFades_[i]) viewFades_[i]->Kill();
     auto* g = groups[i];
     if (!g) continue;
-    viewFades_[i] = engine::Tweens::To<float>(g, [g] { return g->alpha(); }, [g](float a) { g->alpha(a); },
-                                             targets[i], cgSwitchTime);
+    viewFades_[i] = engine::DoFade(g, targets[i], cgSwitchTime);
   }
   if (toCG) ChangeCG(false);
   else ChangeMain(false);

@@ -18,6 +18,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
@@ -163,8 +164,7 @@ void GachaStep_1::Enter(GachaProgress& root) {
     auto* group = line->GetComponent<engine::CanvasGroup>();
     if (!group) group = line->gameObject()->AddComponent<engine::CanvasGroup>();
     if (t) t->Kill();
-    t = engine::Tweens::To<float>(group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); },
-                                  0.f, 1.f);
+    t = engine::DoFade(group, 0.f, 1.f);
     t->SetEase(engine::Ease::InQuad).SetLoops(-1, engine::LoopType::Yoyo);
   }
   if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("BgmDrawCards.ogg");

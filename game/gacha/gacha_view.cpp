@@ -16,6 +16,7 @@
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
@@ -152,16 +153,7 @@ void GachaView::OnEnabled() {
     auto* image = arrow ? arrow->gameObject()->GetComponent<engine::Image>() : nullptr;
     if (!image) continue;
     image->color(engine::Color::white());
-    engine::Ref<engine::Image> img(image);
-    auto tween = engine::Tweens::To<float>(
-        image, [img] { return img ? img->color().a : 1.f; },
-        [img](float a) {
-          if (!img) return;
-          engine::Color c = img->color();
-          c.a = a;
-          img->color(c);
-        },
-        0.5f, 1.f);
+    auto tween = engine::DoFade(image, 0.5f, 1.f);
     tween->SetLoops(-1, engine::LoopType::Yoyo);
     arrowTweens_.push_back(tween);
   }
@@ -352,15 +344,7 @@ void GachaView::ChangeBg() {
   auto* top = bgRoot->GetChild(1)->GetComponent<engine::Image>();
   if (!top) return;
   engine::Ref<engine::Image> img(top);
-  bgSwitcher = engine::Tweens::To<float>(
-      top, [img] { return img ? img->color().a : 0.f; },
-      [img](float a) {
-        if (!img) return;
-        engine::Color c = img->color();
-        c.a = a;
-        img->color(c);
-      },
-      0.f, bgFadeTime);
+  bgSwitcher = engine::DoFade(top, 0.f, bgFadeTime);
   bgSwitcher->OnComplete(engine::TweenCallback([img] {
     if (img) img->transform()->SetAsFirstSibling();
   }));
@@ -615,16 +599,7 @@ void GachaView::FadeCover(float to, CallBack<> callback) {
     return;
   }
   cover->raycastTarget(to > 0);
-  engine::Ref<engine::Image> img(cover.get());
-  t = engine::Tweens::To<float>(
-      cover.get(), [img, to] { return img ? img->color().a : to; },
-      [img](float a) {
-        if (!img) return;
-        engine::Color c = img->color();
-        c.a = a;
-        img->color(c);
-      },
-      to, kCoverFadeTime);
+  t = engine::DoFade(cover.get(), to, kCoverFadeTime);
   t->SetUpdate(true);
   engine::Ref<GachaView> self(this);
   t->OnComplete(engine::TweenCallback([self] {

@@ -9,6 +9,7 @@
 #include "core/text_localization.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -177,8 +178,7 @@ void ItemBtn::ChangeCloth() {
     MaxLookChangeObj->SetActive(true);
     if (auto* group = MaxLookChangeObjCanvasGroup.get()) {
       group->alpha(0);
-      engine::Tweens::To(group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 1.0f,
-                         kSwitchFade);
+      engine::DoFade(group, 1.0f, kSwitchFade);
     }
     if (auto* rect = MaxLookChangeObj->rectTransform()) {
       rect->anchoredPosition(kSwitchStart);

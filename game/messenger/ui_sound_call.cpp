@@ -23,6 +23,7 @@
 #include "engine/reflect/register.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/effects.h"
@@ -224,14 +225,7 @@ void UISoundCall::SetState(CallState state) {
     engine::Image* fade = imgFade.get();
     engine::Tweens::Kill(fade);
     if (talking) {
-      engine::Tweens::To(
-          fade, [fade] { return fade->color().a; },
-          [fade](float a) {
-            engine::Color c = fade->color();
-            c.a = a;
-            fade->color(c);
-          },
-          0.0f, 0.5f);
+      engine::DoFade(fade, 0.0f, 0.5f);
     } else {
       engine::Color c = fade->color();
       c.a = 0.7f;

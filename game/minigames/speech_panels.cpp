@@ -60,8 +60,7 @@ void PanelSound(const std::string& name) {
 engine::RectTransform* PanelRect(engine::GameObject* object) { return object ? object->rectTransform() : nullptr; }
 
 engine::TweenRef FadeGroupAlpha(engine::CanvasGroup* group, float to, float duration) {
-  return engine::Tweens::To(
-      group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, to, duration);
+  return engine::DoFade(group, to, duration);
 }
 
 engine::TweenRef SlideX(engine::RectTransform* rect, float x, float duration) {

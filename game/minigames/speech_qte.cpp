@@ -234,8 +234,7 @@ void SpeechQTENode::Finish(engine::Sprite* face, const std::function<void()>& to
   if (auto* group = Group()) {
     group->interactable(false);
     group->blocksRaycasts(false);
-    engine::Tweens::To(
-        group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 0.f, 1.f);
+    engine::DoFade(group, 0.f, 1.f);
   }
   auto* rect = gameObject()->rectTransform();
   if (!rect) {

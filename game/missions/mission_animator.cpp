@@ -3,6 +3,7 @@
 #include "engine/object/transform.h"
 #include "engine/platform/device.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/image.h"
 #include "game/guide/player_guide_manager.h"
@@ -21,16 +22,7 @@ void Move(engine::RectTransform* rect, const engine::Vector2& to, float duration
   if (rect) engine::DoAnchorPos(rect, to, duration);
 }
 
-void Fade(engine::Image* image, float alpha, float duration) {
-  engine::Tweens::To<float>(
-      image, [image] { return image->color().a; },
-      [image](float a) {
-        auto c = image->color();
-        c.a = a;
-        image->color(c);
-      },
-      alpha, duration);
-}
+void Fade(engine::Image* image, float alpha, float duration) { engine::DoFade(image, alpha, duration); }
 
 void ShowChild(engine::Transform* page, const char* name, bool on) { parts::Show(parts::ChildAt(page, name), on); }
 

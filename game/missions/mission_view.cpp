@@ -19,7 +19,7 @@
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
@@ -573,11 +573,9 @@ void MissionView::SetTap(int index, bool needAnimation) {
     engine::Transform* newEmpty = ChildAt(pages[index].get(), "EmptyDUVE");
     if (auto* group = On<engine::CanvasGroup>(newEmpty)) {
       engine::Ref<EmptyDUVEHelper> helper = On<EmptyDUVEHelper>(newEmpty);
-      engine::Tweens::To<float>(
-          group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 1.f, 0.3f)
-          ->OnComplete([helper] {
-            if (helper) engine::StartDetached(helper->Play());
-          });
+      engine::DoFade(group, 1.f, 0.3f)->OnComplete([helper] {
+        if (helper) engine::StartDetached(helper->Play());
+      });
     }
   }
   isLocked = true;

@@ -15,6 +15,7 @@
 #include "engine/object/transform.h"
 #include "engine/platform/host.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -205,10 +206,8 @@ float TipTalker::Voice(const SayAndAction& line) {
 void TipTalker::HoldAndFade(float hold) {
   if (engine::CanvasGroup* group = Group()) {
     engine::Ref<TipTalker> self = this;
-    auto alpha = [group] { return group->alpha(); };
-    auto setAlpha = [group](float a) { group->alpha(a); };
-    engine::Tweens::To<float>(group, alpha, setAlpha, 1.f, hold)->OnComplete([self, group, alpha, setAlpha] {
-      engine::Tweens::To<float>(group, alpha, setAlpha, 0.f, HidingDuration)->OnComplete([self] {
+    engine::DoFade(group, 1.f, hold)->OnComplete([self, group] {
+      engine::DoFade(group, 0.f, HidingDuration)->OnComplete([self] {
         if (!self) return;
         if (auto* panel = self->GetComponent<PanelController>()) panel->HidePanel();
       });

@@ -11,6 +11,7 @@
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
@@ -60,8 +61,7 @@ engine::CanvasGroup* GroupOf(engine::GameObject* button) {
 }
 
 engine::TweenRef Fade(engine::CanvasGroup* group, float to, float duration) {
-  return engine::Tweens::To<float>(
-      group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, to, duration);
+  return engine::DoFade(group, to, duration);
 }
 
 void Rebuild(engine::Transform* t) {

@@ -13,6 +13,7 @@
 #include "frame/items/equip_item.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/outfits/outfit_hooks.h"
@@ -101,13 +102,6 @@ void SetText(engine::Text* text, const std::string& value) {
   if (text) text->text(value);
 }
 
-void SetAlpha(engine::Graphic* graphic, float alpha) {
-  if (!graphic) return;
-  engine::Color c = graphic->color();
-  c.a = alpha;
-  graphic->color(c);
-}
-
 engine::Routine ClearLater(engine::Ref<engine::Text> text, float seconds) {
   co_await engine::WaitSeconds(seconds);
   if (engine::Text* t = text.get()) t->text("");
@@ -121,10 +115,7 @@ engine::Routine RollLater(engine::Ref<engine::Component> bar, std::function<void
 // The change text fades in, blinks twice, and the arrow goes clear when it is done.
 void Blink(engine::Text* text, engine::Image* signImage, float interval) {
   if (!text) return;
-  auto fade = [text](float to, float duration) {
-    return engine::Tweens::To<float>(
-        text, [text] { return text->color().a; }, [text](float a) { SetAlpha(text, a); }, to, duration);
-  };
+  auto fade = [text](float to, float duration) { return engine::DoFade(text, to, duration); };
   auto sequence = engine::Tweens::NewSequence();
   sequence->Append(fade(1, 0.7f)).Append(fade(0, interval)).Append(fade(1, interval)).Append(fade(0, interval)).Append(fade(1, interval));
   engine::Ref<engine::Image> sign(signImage);

@@ -17,7 +17,7 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
@@ -337,14 +337,7 @@ void TotalCreditsView::LoadBg(const std::string& path) {
         auto* image = front->gameObject()->GetComponent<engine::Image>();
         if (!image) return;
         engine::Ref<engine::Transform> fading(front);
-        self->bgSwitcher_ = engine::Tweens::To(
-            image, [image] { return image->color().a; },
-            [image](float a) {
-              auto c = image->color();
-              c.a = a;
-              image->color(c);
-            },
-            0.0f, self->bgFadeTime);
+        self->bgSwitcher_ = engine::DoFade(image, 0.0f, self->bgFadeTime);
         self->bgSwitcher_->OnComplete([fading] {
           if (fading) fading->SetAsFirstSibling();
         });

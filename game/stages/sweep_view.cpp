@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/scroll_rect.h"
@@ -242,8 +243,7 @@ void SweepView::Anime() {
     engine::GameObject* go = shows[k];
     engine::CanvasGroup* group = Fader(go);
     go->SetActive(true);
-    auto tween = engine::Tweens::To<float>(
-        group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, 1.0f, speed);
+    auto tween = engine::DoFade(group, 1.0f, speed);
     tween->SetDelay(0.5f * static_cast<float>(k));
     if (go->name().find("SweepItem") != std::string::npos) {
       auto* line = go->GetComponent<SweepItem>();

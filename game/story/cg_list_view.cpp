@@ -14,6 +14,7 @@
 #include "engine/platform/device.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
@@ -69,14 +70,7 @@ int FirstUnlockType(const std::string& limit) {
 engine::TweenRef Pulse(engine::Button* button) {
   auto* image = button ? button->GetComponent<engine::Image>() : nullptr;
   if (!image) return nullptr;
-  auto tween = engine::Tweens::To<float>(
-      image, [image] { return image->color().a; },
-      [image](float a) {
-        engine::Color c = image->color();
-        c.a = a;
-        image->color(c);
-      },
-      0.2f, 1.f);
+  auto tween = engine::DoFade(image, 0.2f, 1.f);
   tween->SetLoops(-1, engine::LoopType::Yoyo);
   return tween;
 }

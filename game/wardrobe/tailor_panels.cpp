@@ -19,6 +19,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -206,8 +207,7 @@ void TailorSuccessPanel::LoadItemAndShowPanel(int ItemID, int titleType) {
   }
   if (engine::CanvasGroup* backdrop = blackBG.get()) {
     backdrop->alpha(0);
-    engine::Tweens::To<float>(backdrop, [backdrop] { return backdrop->alpha(); },
-                              [backdrop](float a) { backdrop->alpha(a); }, 1.0f, outtime1);
+    engine::DoFade(backdrop, 1.0f, outtime1);
   }
   parts::Show(flash.get(), false);
   if (engine::CanvasGroup* group = Group()) group->interactable(false);

@@ -19,7 +19,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/effects.h"
@@ -582,13 +582,7 @@ void UpgradeBtn::Celebrate(engine::ParticleSystem* first, engine::CanvasGroup* g
   }
   // The overlay's tweens are its own: they die with it, and the refill with them.
   engine::Ref<engine::CanvasGroup> ref(group);
-  auto alpha = [ref](float to, float seconds) {
-    return engine::Tweens::To<float>(ref.get(), [ref] { return ref ? ref->alpha() : 0.0f; },
-                                     [ref](float a) {
-                                       if (ref) ref->alpha(a);
-                                     },
-                                     to, seconds);
-  };
+  auto alpha = [ref](float to, float seconds) { return engine::DoFade(ref.get(), to, seconds); };
   alpha(1, 1.5f)->OnComplete([alpha, fadeOut, finish] { alpha(0, fadeOut)->OnComplete(finish); });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -163,24 +164,13 @@ void UpgradeController::FadeBetween(engine::CanvasGroup* from, engine::CanvasGro
     toRef->interactable(true);
     toRef->blocksRaycasts(true);
     auto show = [toRef] { SetPanel(toRef.get(), true); };
-    engine::Tweens::To<float>(toRef.get(), [toRef] { return toRef ? toRef->alpha() : 0.0f; },
-                              [toRef](float a) {
-                                if (toRef) toRef->alpha(a);
-                              },
-                              1.0f, TRANSDURATION)
-        ->OnComplete(show)
-        .OnKill(show);
+    engine::DoFade(toRef.get(), 1.0f, TRANSDURATION)->OnComplete(show).OnKill(show);
   };
   if (from->alpha() > 0) {
-    engine::Tweens::To<float>(from, [fromRef] { return fromRef ? fromRef->alpha() : 0.0f; },
-                              [fromRef](float a) {
-                                if (fromRef) fromRef->alpha(a);
-                              },
-                              0.0f, TRANSDURATION)
-        ->OnComplete([fromRef, fadeIn] {
-          SetPanel(fromRef.get(), false);
-          fadeIn();
-        });
+    engine::DoFade(from, 0.0f, TRANSDURATION)->OnComplete([fromRef, fadeIn] {
+      SetPanel(fromRef.get(), false);
+      fadeIn();
+    });
     return;
   }
   SetPanel(from, false);

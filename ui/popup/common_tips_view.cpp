@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
@@ -209,14 +210,7 @@ void CommonTipsView::OnEnabled() {
   for (auto* button : {btnNext.get(), btnLast.get()}) {
     auto* image = button ? button->gameObject()->GetComponent<engine::Image>() : nullptr;
     if (!image) continue;
-    engine::TweenRef pulse = engine::Tweens::To<float>(
-        image, [image] { return image->color().a; },
-        [image](float a) {
-          engine::Color c = image->color();
-          c.a = a;
-          image->color(c);
-        },
-        kPulseAlpha, kPulseTime);
+    engine::TweenRef pulse = engine::DoFade(image, kPulseAlpha, kPulseTime);
     pulse->SetLoops(-1, engine::LoopType::Yoyo);
     pulses_.push_back(pulse);
   }

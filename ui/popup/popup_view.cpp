@@ -17,6 +17,7 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -63,8 +64,7 @@ engine::CanvasGroup* GroupOf(engine::Transform* t) {
 engine::Image* ImageOf(engine::Transform* t) { return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr; }
 
 engine::TweenRef FadeGroup(engine::CanvasGroup* group, float to, float duration) {
-  return engine::Tweens::To<float>(group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, to,
-                                   duration);
+  return engine::DoFade(group, to, duration);
 }
 
 void Run(const CallBack<>& action) {

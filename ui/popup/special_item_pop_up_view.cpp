@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -34,8 +35,7 @@ engine::CanvasGroup* GroupOf(engine::Component* c) {
 }
 
 engine::TweenRef Fade(engine::CanvasGroup* group, float to, float duration) {
-  return engine::Tweens::To<float>(group, [group] { return group->alpha(); }, [group](float a) { group->alpha(a); }, to,
-                                   duration);
+  return engine::DoFade(group, to, duration);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/event_listener.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
@@ -146,15 +147,7 @@ void BattleTipsView::OnEnabled() {
   for (engine::Button* button : {btnNext.get(), btnLast.get()}) {
     auto* image = button ? button->gameObject()->GetComponent<engine::Image>() : nullptr;
     if (!image) continue;
-    engine::Ref<engine::Image> ref(image);
-    auto tween = engine::Tweens::To<float>(image, [ref] { return ref ? ref->color().a : 0.0f; },
-                                           [ref](float a) {
-                                             if (!ref) return;
-                                             engine::Color c = ref->color();
-                                             c.a = a;
-                                             ref->color(c);
-                                           },
-                                           0.2f, 1.0f);
+    auto tween = engine::DoFade(image, 0.2f, 1.0f);
     tween->SetLoops(-1, engine::LoopType::Yoyo);
     fades_.push_back(tween);
   }

@@ -1,6 +1,7 @@
 #include "ui/widgets/pop_in.h"
 
 #include "engine/object/transform.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/image.h"
 
@@ -15,14 +16,7 @@ void PlayPopIn(engine::Transform* content, engine::Image* mask, float maskAlpha,
     engine::Color c = mask->color();
     c.a = 0;
     mask->color(c);
-    engine::Tweens::To<float>(
-        mask, [mask] { return mask->color().a; },
-        [mask](float a) {
-          engine::Color now = mask->color();
-          now.a = a;
-          mask->color(now);
-        },
-        maskAlpha, seconds);
+    engine::DoFade(mask, maskAlpha, seconds);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "frame/view/view_mgr.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
 #include "resources/app_assets.h"
 
@@ -73,8 +74,7 @@ void VTween::uiTween(bool state, CallBack<engine::GameObject*> callBack) {
     engine::CanvasGroup* g = canvasGroup();
     const float wait =
         !state && _type == TweenType::alphaAndscale ? tweenDelay + scaleDura - alphaDura : tweenDelay;
-    auto tween = engine::Tweens::To<float>([g] { return g->alpha(); }, [g](float a) { g->alpha(a); }, alphas[i],
-                                           alphaDura);
+    auto tween = engine::DoFade(g, alphas[i], alphaDura);
     alphaSeq = engine::Tweens::NewSequence();
     alphaSeq->AppendInterval(wait).Append(tween).OnComplete(done);
   }

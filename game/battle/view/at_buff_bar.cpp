@@ -7,8 +7,8 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -24,12 +24,7 @@ constexpr const char* kBarLog = "ATBuffBar: ";
 
 void BarFadeGroup(engine::CanvasGroup* group, float to, float duration) {
   if (!group) return;
-  engine::Ref<engine::CanvasGroup> ref(group);
-  engine::Tweens::To<float>(group, [ref] { return ref ? ref->alpha() : 0.0f; },
-                            [ref](float a) {
-                              if (ref) ref->alpha(a);
-                            },
-                            to, duration);
+  engine::DoFade(group, to, duration);
 }
 
 }  // namespace
@@ -212,19 +207,13 @@ void ATBuffBar::DoGetATAnim(const WaitRole& action) {
   engine::DoScale(icon, 2.0f, 0.5f);
   engine::CanvasGroup* group = (*it)->Group.get();
   if (!group) return;
-  engine::Ref<engine::CanvasGroup> ref(group);
   engine::Ref<engine::Transform> iconRef(icon);
-  engine::Tweens::To<float>(group, [ref] { return ref ? ref->alpha() : 0.0f; },
-                            [ref](float a) {
-                              if (ref) ref->alpha(a);
-                            },
-                            0.0f, 0.8f)
-      ->OnComplete([iconRef] {
-        engine::Transform* t = iconRef.get();
-        if (!t) return;
-        t->localPosition({0, 0, 0});
-        t->localScale({1, 1, 1});
-      });
+  engine::DoFade(group, 0.0f, 0.8f)->OnComplete([iconRef] {
+    engine::Transform* t = iconRef.get();
+    if (!t) return;
+    t->localPosition({0, 0, 0});
+    t->localScale({1, 1, 1});
+  });
 }
 
 }  // namespace varel::game

@@ -5,6 +5,7 @@
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -110,15 +111,13 @@ void BattleRoleLevelUpView::LevelReveal(std::function<void()> then) {
     audio->PlayUISound("sound_effect_Levelup.ogg");
     audio->PlayUISound("sound_effect_ItemDown.ogg");
   }
-  if (auto* cg = levelCG.get())
-    tweens_.push_back(engine::Tweens::To(cg, [cg] { return cg->alpha(); }, [cg](float a) { cg->alpha(a); }, 1.0f, 0.3f));
+  if (auto* cg = levelCG.get()) tweens_.push_back(engine::DoFade(cg, 1.0f, 0.3f));
   if (auto* t = outlineLevelTxt.get()) tweens_.push_back(engine::DoScale(t->transform(), 1.0f, 0.3f));
   StartRoutine(HoldThen(engine::Ref<BattleRoleLevelUpView>(this), std::move(then)));
 }
 
 void BattleRoleLevelUpView::StartExitAnim(std::function<void()> onFinallyEnd) {
-  if (auto* cg = levelCG.get())
-    tweens_.push_back(engine::Tweens::To(cg, [cg] { return cg->alpha(); }, [cg](float a) { cg->alpha(a); }, 0.0f, 0.3f));
+  if (auto* cg = levelCG.get()) tweens_.push_back(engine::DoFade(cg, 0.0f, 0.3f));
   if (auto* name = roleName.get())
     if (auto* rect = dynamic_cast<engine::RectTransform*>(name->transform()))
       if (auto t = MoveX(rect, -Width(rect), 0.3f)) {

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/reflect/register.h"
+#include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -325,15 +326,7 @@ void UITeamPopup::OnEnabled() {
     engine::Color c = bg->color();
     c.a = 0;
     bg->color(c);
-    engine::Ref<engine::Image> image(bg);
-    engine::Tweens::To<float>(bg, [image] { return image ? image->color().a : 0.0f; },
-                              [image](float a) {
-                                if (!image) return;
-                                engine::Color col = image->color();
-                                col.a = a;
-                                image->color(col);
-                              },
-                              0.85f, 0.2f);
+    engine::DoFade(bg, 0.85f, 0.2f);
   }
 }
 
