@@ -52,7 +52,7 @@ class DataConfig {
   // that feed the tables themselves fill it.
   static engine::OptionalJoin<void(const std::string& url, FetchDone done)> TextFetch;
   static void SetFetch(Fetch fetch);
-  // The text shown before the counts ("加载配置文件" in the selected language); empty, the key itself.
+  // The text shown before the counts: "加载配置文件" in the selected language; empty, the key itself.
   static engine::RequiredJoin<std::string()> LoadingText;
   static void SetLoadingText(std::function<std::string()> text);
 
