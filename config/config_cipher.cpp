@@ -7,12 +7,9 @@
 
 namespace varel::game {
 
-namespace {
-ConfigDecipher& Decipher() {
-  static ConfigDecipher decipher;
-  return decipher;
-}
+engine::RequiredJoin<std::string(const std::string& cipherText)> ConfigDecipher{"ConfigDecipher"};
 
+namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
@@ -25,14 +22,16 @@ bool IsEncrypted(std::string_view text) {
 
 std::string DecryptString(std::string text) {
   if (!IsEncrypted(text)) return text;
-  if (!Decipher()) throw ConfigError("an enciphered config text, and no decipher is installed");
+  if (!ConfigDecipher) throw ConfigError("an enciphered config text, and no decipher is installed");
   try {
-    return Decipher()(text);
+    return ConfigDecipher(text);
   } catch (const std::exception& e) {
     throw ConfigError(std::string("an enciphered config text does not decipher: ") + e.what());
   }
 }
 
-void SetConfigDecipher(ConfigDecipher decipher) { Decipher() = std::move(decipher); }
+void SetConfigDecipher(std::function<std::string(const std::string& cipherText)> decipher) {
+  ConfigDecipher = std::move(decipher);
+}
 
 }  // namespace varel::game

@@ -1,9 +1,10 @@
 #pragma once
 // Config texts come plain or enciphered as a whole (Base64 of DES-CBC bytes). The decipher lives with the
-// network code's cipher, above this library, which plugs it in when it starts.
-#include <functional>
+// network code's cipher, above this library, which fills the join.
 #include <string>
 #include <string_view>
+
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -14,7 +15,7 @@ bool IsEncrypted(std::string_view text);
 // or none is installed.
 std::string DecryptString(std::string text);
 
-using ConfigDecipher = std::function<std::string(const std::string& cipherText)>;
-void SetConfigDecipher(ConfigDecipher decipher);
+extern engine::RequiredJoin<std::string(const std::string& cipherText)> ConfigDecipher;
+void SetConfigDecipher(std::function<std::string(const std::string& cipherText)> decipher);
 
 }  // namespace varel::game

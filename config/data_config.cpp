@@ -51,16 +51,6 @@ struct Run {
 
 std::atomic<bool> isParseCompleted{false};
 
-DataConfig::Fetch& FetchHook() {
-  static DataConfig::Fetch fetch;
-  return fetch;
-}
-
-std::function<std::string()>& LoadingText() {
-  static std::function<std::string()> text;
-  return text;
-}
-
 // The parse thread of the last run, joined before the next run starts and when the process ends.
 struct WorkerSlot {
   std::thread thread;
@@ -93,8 +83,8 @@ const bool kResettable = [] {
 }();
 
 void FetchText(const std::string& url, DataConfig::FetchDone done) {
-  if (FetchHook()) {
-    FetchHook()(url, std::move(done));
+  if (DataConfig::TextFetch) {
+    DataConfig::TextFetch(url, std::move(done));
     return;
   }
   auto* asset = dynamic_cast<engine::TextAsset*>(LoadThroughAssetSource(url, typeid(engine::TextAsset)));
@@ -209,8 +199,12 @@ float ParseProgress::GetProgress() const {
   return parseCount == 0 ? 1.0f : static_cast<float>(curParse) / static_cast<float>(parseCount);
 }
 
-void DataConfig::SetFetch(Fetch fetch) { FetchHook() = std::move(fetch); }
-void DataConfig::SetLoadingText(std::function<std::string()> text) { LoadingText() = std::move(text); }
+engine::OptionalJoin<void(const std::string& url, DataConfig::FetchDone done)> DataConfig::TextFetch{
+    "DataConfig::TextFetch"};
+engine::RequiredJoin<std::string()> DataConfig::LoadingText{"DataConfig::LoadingText"};
+
+void DataConfig::SetFetch(Fetch fetch) { TextFetch = std::move(fetch); }
+void DataConfig::SetLoadingText(std::function<std::string()> text) { LoadingText = std::move(text); }
 bool DataConfig::IsParseCompleted() { return isParseCompleted; }
 void DataConfig::JoinWorker() {
   WorkerSlot& slot = Worker();
@@ -223,7 +217,7 @@ void DataConfig::Parse(const std::string& json, ProgressHandler progressHandler,
   auto run = std::make_shared<Run>();
   run->progressHandler = std::move(progressHandler);
   run->loadCount = static_cast<int>(entries.size());
-  run->info = LoadingText() ? LoadingText()() : "加载配置文件";
+  run->info = LoadingText ? LoadingText() : "加载配置文件";
   run->manager = ConfigManager::gi();
   if (run->progressHandler) run->progressHandler(fmt::format("{}(0/{})", run->info, run->loadCount), 0.0f);
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
+
 namespace varel::game {
 
 struct ParseModel {
@@ -46,9 +48,12 @@ class DataConfig {
   // copied once more).
   static constexpr size_t kConfigTextPadding = 64;
 
-  // The default fetch goes through the resource manager (core's asset source) and answers at once.
+  // Empty, the fetch goes through the resource manager (core's asset source) and answers at once; tools
+  // that feed the tables themselves fill it.
+  static engine::OptionalJoin<void(const std::string& url, FetchDone done)> TextFetch;
   static void SetFetch(Fetch fetch);
-  // The text shown before the counts ("加载配置文件" in the selected language); by default the key itself.
+  // The text shown before the counts: "加载配置文件" in the selected language; empty, the key itself.
+  static engine::RequiredJoin<std::string()> LoadingText;
   static void SetLoadingText(std::function<std::string()> text);
 
   // Fetches the boot file and the index it names, then starts a load run through ConfigManager::JsonParse.

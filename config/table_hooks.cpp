@@ -2,9 +2,10 @@
 
 namespace varel::game {
 
-TableHooks& TableHooks::Get() {
-  static TableHooks hooks;
-  return hooks;
-}
+namespace {
+TableHooks g_hooks;
+}  // namespace
+
+TableHooks& TableHooks::Get() { return g_hooks; }
 
 }  // namespace varel::game

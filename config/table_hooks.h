@@ -1,20 +1,22 @@
 #pragma once
 // What a few table rows and accessors read from the services above this library (the activities, the
-// sign-in, the roster, the battle), which install it when they start. An unset member reads as nothing
-// active: no stage bonus, no month card, favourability level 1, no main-story battle.
-#include <functional>
+// sign-in, the roster, the battle), which fill these joins.
+#include "engine/base/join.h"
 
 namespace varel::game {
 
 struct TableHooks {
   // The stage-bonus total of the activities the player can enter now, for a stage kind (a stage's
   // Diffculty, 3 for daily stages), a bonus kind, a chapter (0: any) and a daily stage type (-1: none).
-  std::function<int(int stageKind, int bonusKind, int chapter, int dailyStageType)> stageBuffTotal;
-  std::function<bool()> hasMonthCard;
-  // The favourability level of a character (1 for one not in the roster).
-  std::function<int(int roleId)> favorLevel;
-  // Whether the running battle is one of the main story's stages.
-  std::function<bool()> mainStoryBattle;
+  // The activity registry fills it when its data arrive; until then no activity is open: no bonus.
+  engine::OptionalJoin<int(int stageKind, int bonusKind, int chapter, int dailyStageType)> stageBuffTotal{
+      "TableHooks::stageBuffTotal"};
+  // Empty, no month card.
+  engine::RequiredJoin<bool()> hasMonthCard{"TableHooks::hasMonthCard"};
+  // The favourability level of a character (1 for one not in the roster); empty, 1 for every character.
+  engine::RequiredJoin<int(int roleId)> favorLevel{"TableHooks::favorLevel"};
+  // Whether the running battle is one of the main story's stages; empty, never.
+  engine::RequiredJoin<bool()> mainStoryBattle{"TableHooks::mainStoryBattle"};
 
   static TableHooks& Get();
 };

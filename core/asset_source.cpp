@@ -1,25 +1,17 @@
 #include "core/asset_source.h"
 
-#include <utility>
-
 namespace varel::game {
 
 namespace {
-AssetSource& Source() {
-  static AssetSource source;
-  return source;
-}
+AssetSource g_source;
 }  // namespace
 
-void SetAssetSource(AssetSource source) { Source() = std::move(source); }
+AssetSource& AssetSource::Get() { return g_source; }
 
-bool AssetSourceAvailable() {
-  const AssetSource& source = Source();
-  return source.load && (!source.available || source.available());
-}
+bool AssetSourceAvailable() { return g_source.load && (!g_source.available || g_source.available()); }
 
 engine::Object* LoadThroughAssetSource(const std::string& url, std::type_index type) {
-  return AssetSourceAvailable() ? Source().load(url, type) : nullptr;
+  return AssetSourceAvailable() ? g_source.load(url, type) : nullptr;
 }
 
 }  // namespace varel::game

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/asset_source.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_tween.h"
 #include "engine/base/log.h"
@@ -41,8 +42,6 @@ std::string MixerGroupName(MixerGroup group) {
   auto i = static_cast<size_t>(group);
   return i < kGroupNames.size() ? kGroupNames[i] : std::string();
 }
-
-void AudioManager::SetAssetSource(AssetSource source) { varel::game::SetAssetSource(std::move(source)); }
 
 engine::Object* AudioManager::LoadAsset(const std::string& url, std::type_index type) {
   return LoadThroughAssetSource(url, type);

@@ -16,7 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/asset_source.h"
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/audio/audio_source.h"
@@ -155,10 +154,8 @@ class AudioManager : public SingleMonoBehaviour<AudioManager> {
   static constexpr const char* BgmFolder = "AudioClip/Bgm/";
   static constexpr const char* WordSoundFolder = "AudioClip/Word/";
 
-  // How assets reach the resource manager (core/asset_source.h). An empty source (the default) means no
-  // resource manager: nothing loads but the word sounds, which fall back to the built-in resources.
-  using AssetSource = varel::game::AssetSource;
-  static void SetAssetSource(AssetSource source);
+  // Assets reach the resource manager through core/asset_source.h. Without it nothing loads but the word
+  // sounds, which fall back to the built-in resources.
 
   // The voice language; other parts read it directly.
   AudioLanguage CurLanguage = AudioLanguage::NONE;

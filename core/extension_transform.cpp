@@ -20,19 +20,19 @@ void WithPaths(engine::Transform* root, L& list, const std::string& rootPath, F&
   for (engine::Transform* child : root->children()) WithPaths(child, list, path, add);
 }
 
-ExtensionTransform::PersonModelTint& Tint() {
-  static ExtensionTransform::PersonModelTint tint;
-  return tint;
-}
-
 }  // namespace
 
-void ExtensionTransform::SetPersonModelTint(PersonModelTint tint) { Tint() = std::move(tint); }
+engine::RequiredJoin<void(engine::GameObject& object, const engine::Color& color)>
+    ExtensionTransform::PersonModelTint{"ExtensionTransform::PersonModelTint"};
+
+void ExtensionTransform::SetPersonModelTint(
+    std::function<void(engine::GameObject& object, const engine::Color& color)> tint) {
+  PersonModelTint = std::move(tint);
+}
 
 void ExtensionTransform::SetAllPersonModelOpacity(engine::Transform* root, const engine::Color& color) {
-  const PersonModelTint& tint = Tint();
-  if (!root || !tint) return;
-  ForSubtree(root, [&](engine::Transform* t) { tint(*t->gameObject(), color); });
+  if (!root || !PersonModelTint) return;
+  ForSubtree(root, [&](engine::Transform* t) { PersonModelTint(*t->gameObject(), color); });
 }
 
 void ExtensionTransform::SetLayContainChlids(engine::Transform* root, int layer) {

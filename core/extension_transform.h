@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/color.h"
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 
@@ -46,9 +47,9 @@ class ExtensionTransform {
 
   // The layered character runtime lives above this library and plugs in how one object's drawable renderer
   // takes a colour: set it, then swap the meshes so that it shows at once. Objects without a drawable
-  // renderer are left alone. An empty function (the default: no runtime) leaves every object alone.
-  using PersonModelTint = std::function<void(engine::GameObject& object, const engine::Color& color)>;
-  static void SetPersonModelTint(PersonModelTint tint);
+  // renderer are left alone. Empty (no runtime), it leaves every object alone.
+  static engine::RequiredJoin<void(engine::GameObject& object, const engine::Color& color)> PersonModelTint;
+  static void SetPersonModelTint(std::function<void(engine::GameObject& object, const engine::Color& color)> tint);
   // The colour of every character model drawable of the subtree.
   static void SetAllPersonModelOpacity(engine::Transform* root, const engine::Color& color);
 };

@@ -2,9 +2,10 @@
 
 namespace varel::game {
 
-TableSource& TableSource::Get() {
-  static TableSource source;
-  return source;
-}
+namespace {
+TableSource g_source;
+}  // namespace
+
+TableSource& TableSource::Get() { return g_source; }
 
 }  // namespace varel::game

@@ -1,9 +1,10 @@
 #pragma once
-// What core's helpers read from the config tables, which live above core: the config library plugs its
-// tables in when it starts. An unset member reads as that table not loaded.
-#include <functional>
+// What core's helpers read from the config tables, which live above core: the config library fills these
+// joins. An empty one reads as that table not loaded.
 #include <optional>
 #include <string>
+
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -15,14 +16,14 @@ struct TableSource {
   };
 
   // The text of a text-table row as stored; nullopt without the table or the row.
-  std::function<std::optional<std::string>(int id)> text;
+  engine::RequiredJoin<std::optional<std::string>(int id)> text{"TableSource::text"};
   // The name text id of an item, or of a resource type; 0 without the table or the row.
-  std::function<int(int itemId)> itemNameId;
-  std::function<int(int resourceType)> resourceNameId;
+  engine::RequiredJoin<int(int itemId)> itemNameId{"TableSource::itemNameId"};
+  engine::RequiredJoin<int(int resourceType)> resourceNameId{"TableSource::resourceNameId"};
   // The reward ids of a reward group, joined by "|"; nullopt without the table or the group.
-  std::function<std::optional<std::string>(int groupId)> rewardGroup;
+  engine::RequiredJoin<std::optional<std::string>(int groupId)> rewardGroup{"TableSource::rewardGroup"};
   // One reward's element; nullopt without the table or the reward.
-  std::function<std::optional<Reward>(int rewardId)> reward;
+  engine::RequiredJoin<std::optional<Reward>(int rewardId)> reward{"TableSource::reward"};
 
   static TableSource& Get();
 };

@@ -107,19 +107,14 @@ void TimerManager::RemoveAll() {
   RemoveAllIntervalTimer();
 }
 
-namespace {
-std::function<void(float)>& NetworkSink() {
-  static std::function<void(float)> sink;
-  return sink;
-}
-}  // namespace
+engine::RequiredJoin<void(float timeScale)> TimerManager::NetworkTimeScaleSink{"TimerManager::NetworkTimeScaleSink"};
 
-void TimerManager::SetNetworkTimeScaleSink(std::function<void(float)> sink) { NetworkSink() = std::move(sink); }
+void TimerManager::SetNetworkTimeScaleSink(std::function<void(float)> sink) { NetworkTimeScaleSink = std::move(sink); }
 
 void TimerManager::TimeScale(float value) {
   timeScale = value;
   engine::Time::timeScale(value);
-  if (NetworkSink()) NetworkSink()(value);
+  if (NetworkTimeScaleSink) NetworkTimeScaleSink(value);
 }
 
 void TimerManager::CheckCompleted(BaseTimer& timer) {

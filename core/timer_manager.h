@@ -14,6 +14,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -86,8 +87,9 @@ class TimerManager : public SingleMonoBehaviour<TimerManager> {
   float TimeScale() const { return timeScale; }
   // Sets the manager's value, the engine's time scale and the network client's copy together.
   void TimeScale(float value);
-  // The network client keeps a copy of the time scale; it installs how that copy is written (the client
-  // sits above this layer, so the manager cannot name it).
+  // The network client keeps a copy of the time scale; it fills how that copy is written (the client sits
+  // above this layer, so the manager cannot name it).
+  static engine::RequiredJoin<void(float timeScale)> NetworkTimeScaleSink;
   static void SetNetworkTimeScaleSink(std::function<void(float)> sink);
 
   // Counts one execution; calls the completion action when that completes the timer.

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/utils/helpers.h"
 #include "engine/assets/files.h"
 #include "engine/crypto/crypto.h"
 #include "resources/game_setting.h"
@@ -12,12 +11,6 @@
 namespace varel::game {
 
 namespace {
-// Config texts go through Utils::DecryptString, which takes the cipher from here.
-const bool g_decipherInstalled = [] {
-  Utils::SetDecipher([](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); });
-  return true;
-}();
-
 std::mutex g_defaultsLock;
 
 struct Pair {

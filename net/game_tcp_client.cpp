@@ -8,25 +8,17 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "core/timer_manager.h"
 #include "engine/base/log.h"
 #include "engine/sys/guid.h"
 #include "engine/sys/socket.h"
 #include "net/logic_processor.h"
 #include "net/net_hooks.h"
 #include "net/network_manager.h"
+#include "resources/resource_downloader_manager.h"
 
 namespace varel::game {
 
 namespace {
-// TimerManager::TimeScale writes the client's copy whenever the client exists.
-const bool g_sinkInstalled = [] {
-  TimerManager::SetNetworkTimeScaleSink([](float value) {
-    if (auto client = GameTcpClient::gi()) client->timeScale = value;
-  });
-  return true;
-}();
-
 constexpr int kLogonProof = 59902;
 constexpr int kCreateCharacter = 59911;
 constexpr auto kConnectTimeout = std::chrono::milliseconds(10000);
@@ -860,7 +852,7 @@ void GameTcpClient::DoReturnLogin() {
   reconnect_time = 0;
   reconnectWaitForSel = false;
   Close();
-  if (hooks.cancelDownloads) hooks.cancelDownloads();
+  if (auto downloader = ResourceDownloaderManager::gi()) downloader->ForceCancelAll();
   const bool onLogin = OnLoginScreen(false);
   CallBack<> reset([] { LogicProcessor::OnDisconnectReturnToLoginResetData(); });
   if (!onLogin || (hooks.nameCreationOpen && hooks.nameCreationOpen())) {

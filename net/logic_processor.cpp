@@ -18,6 +18,7 @@
 #include "net/wall_clock.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game {
 
@@ -66,7 +67,8 @@ void FillDevice(c2l_logon_proof::operation_data& d) {
     case engine::NetworkReachability::ViaCarrierDataNetwork: d.set_net_type("Mobile"); break;
     default: d.set_net_type("No"); break;
   }
-  d.set_game_vercode(hooks.hotUpdateVersion ? hooks.hotUpdateVersion() : "");
+  auto resources = ResourceManager::gi();
+  d.set_game_vercode(resources ? resources->GetHotUpdateVersion() : "");
   d.set_game_ver(engine::app::Version());
   d.set_package_name(engine::app::ProductName());
   d.set_adid(sdk.adId);

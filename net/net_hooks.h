@@ -1,12 +1,12 @@
 #pragma once
 // What the network client asks of the layers above it: the popup queue, the scenes, the login screen, the
-// SDK bridge and the services that the login starts. The owner of each installs it at start; an unset hook
-// reads as that layer being absent (nothing shown, nothing reset, the value empty).
+// SDK bridge and the services that the login starts, which fill these joins. An empty one reads as that
+// layer being absent (nothing shown, nothing reset, the value empty).
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -30,64 +30,66 @@ struct NetSdkValues {
 
 struct NetHooks {
   // ---- the popup queue, main thread only
-  std::function<void(float seconds, int priority, NetLoading type, CallBack<> onTimeout, bool countDown)> wait;
-  std::function<void(int priority, NetLoading type)> stopWait;
-  std::function<void()> stopAllLoading;
-  std::function<bool(NetLoading type)> hasLoading;
+  engine::RequiredJoin<void(float seconds, int priority, NetLoading type, CallBack<> onTimeout,
+                            bool countDown)>
+      wait{"NetHooks::wait"};
+  engine::RequiredJoin<void(int priority, NetLoading type)> stopWait{"NetHooks::stopWait"};
+  engine::RequiredJoin<void()> stopAllLoading{"NetHooks::stopAllLoading"};
+  engine::RequiredJoin<bool(NetLoading type)> hasLoading{"NetHooks::hasLoading"};
   // The reconnect dialog: text, left, middle and right actions, the middle button alone.
-  std::function<void(const std::string& text, CallBack<> left, CallBack<> middle, CallBack<> right, bool middleOnly)>
-      showReconnectWindow;
-  std::function<void()> closeReconnectTip;
-  std::function<void(const std::string& text)> showTip;
+  engine::RequiredJoin<void(const std::string& text, CallBack<> left, CallBack<> middle, CallBack<> right,
+                            bool middleOnly)>
+      showReconnectWindow{"NetHooks::showReconnectWindow"};
+  engine::RequiredJoin<void()> closeReconnectTip{"NetHooks::closeReconnectTip"};
+  engine::RequiredJoin<void(const std::string& text)> showTip{"NetHooks::showTip"};
 
   // ---- scenes and the login screen, main thread only
-  std::function<std::string()> sceneName;
+  engine::RequiredJoin<std::string()> sceneName{"NetHooks::sceneName"};
   // Loads "Login" in place of the current scene and calls `loaded` when it is in.
-  std::function<void(CallBack<> loaded)> loadLoginScene;
+  engine::RequiredJoin<void(CallBack<> loaded)> loadLoginScene{"NetHooks::loadLoginScene"};
   // A login screen exists (also the first one, which the splash opens without a scene transition).
-  std::function<bool()> loginScreenShown;
+  engine::RequiredJoin<bool()> loginScreenShown{"NetHooks::loginScreenShown"};
   // A login attempt is under way on the login screen (its lock is set).
-  std::function<bool()> loginUnderWay;
-  std::function<bool()> nameCreationOpen;
-  std::function<void()> unlockLogin;
+  engine::RequiredJoin<bool()> loginUnderWay{"NetHooks::loginUnderWay"};
+  engine::RequiredJoin<bool()> nameCreationOpen{"NetHooks::nameCreationOpen"};
+  engine::RequiredJoin<void()> unlockLogin{"NetHooks::unlockLogin"};
 
   // ---- the SDK bridge
-  std::function<NetSdkValues()> sdk;
-  std::function<void()> sdkOffline;
-  std::function<bool()> bindSwitch;
-  std::function<void()> clearBindSwitch;
-  std::function<void(int bindType)> setBindType;
+  engine::RequiredJoin<NetSdkValues()> sdk{"NetHooks::sdk"};
+  // The SDK told that the player is no longer online (on the way back to the login screen).
+  engine::RequiredJoin<void()> sdkOffline{"NetHooks::sdkOffline"};
+  // A platform binding is pending (the settings screen's bind panel sets it); cleared by the logic login.
+  engine::RequiredJoin<bool()> bindSwitch{"NetHooks::bindSwitch"};
+  engine::RequiredJoin<void()> clearBindSwitch{"NetHooks::clearBindSwitch"};
+  engine::RequiredJoin<void(int bindType)> setBindType{"NetHooks::setBindType"};
   // The Apple values the SDK bridge keeps across runs: identifier, token (protected storage), session key.
-  std::function<std::string()> appleUserIdentifier;
-  std::function<void(const std::string&)> setAppleUserIdentifier;
-  std::function<std::string()> appleUserToken;
-  std::function<void(const std::string&)> setAppleUserToken;
-  std::function<std::string()> appleSessionKey;
-  std::function<void(const std::string&)> setAppleSessionKey;
+  engine::RequiredJoin<std::string()> appleUserIdentifier{"NetHooks::appleUserIdentifier"};
+  engine::RequiredJoin<void(const std::string&)> setAppleUserIdentifier{"NetHooks::setAppleUserIdentifier"};
+  engine::RequiredJoin<std::string()> appleUserToken{"NetHooks::appleUserToken"};
+  engine::RequiredJoin<void(const std::string&)> setAppleUserToken{"NetHooks::setAppleUserToken"};
+  engine::RequiredJoin<std::string()> appleSessionKey{"NetHooks::appleSessionKey"};
+  engine::RequiredJoin<void(const std::string&)> setAppleSessionKey{"NetHooks::setAppleSessionKey"};
   // The pending platform binding of the settings screen: user id, token, bind type.
-  std::function<std::string()> bindUserId;
-  std::function<std::string()> bindToken;
-  std::function<int()> bindType;
+  engine::RequiredJoin<std::string()> bindUserId{"NetHooks::bindUserId"};
+  engine::RequiredJoin<std::string()> bindToken{"NetHooks::bindToken"};
+  engine::RequiredJoin<int()> bindType{"NetHooks::bindType"};
 
   // ---- the services of a login
   // The per-login data of the services, dropped on the way back to the login screen.
-  std::function<void()> resetLoginData;
-  // Every download of the content host cancelled.
-  std::function<void()> cancelDownloads;
+  engine::RequiredJoin<void()> resetLoginData{"NetHooks::resetLoginData"};
   // The start-up after l2c_initialize; `parsed` is the l2c_initialize message. The steps are the services'
   // own: see LogicProcessor.
-  std::function<void(const void* parsed, CallBack<> afterInventory)> startAccountServices;
-  std::function<void(CallBack<> afterCharacters)> startCharacters;
-  std::function<void(const void* parsed)> startModules;
+  engine::RequiredJoin<void(const void* parsed, CallBack<> afterInventory)> startAccountServices{
+      "NetHooks::startAccountServices"};
+  engine::RequiredJoin<void(CallBack<> afterCharacters)> startCharacters{"NetHooks::startCharacters"};
+  engine::RequiredJoin<void(const void* parsed)> startModules{"NetHooks::startModules"};
   // The clothing assets of every owned outfit fetched (or declined); `done` runs on the main thread.
-  std::function<void(CallBack<> done)> fetchAllCloth;
+  engine::RequiredJoin<void(CallBack<> done)> fetchAllCloth{"NetHooks::fetchAllCloth"};
   // After the start-up: the highest cleared normal stage, attributes and pictures.
-  std::function<int()> maxNormalStage;
-  std::function<void()> afterLoginComplete;
-  // The installed hot-update version text.
-  std::function<std::string()> hotUpdateVersion;
+  engine::RequiredJoin<int()> maxNormalStage{"NetHooks::maxNormalStage"};
+  engine::RequiredJoin<void()> afterLoginComplete{"NetHooks::afterLoginComplete"};
   // Tells the logic server that the player's own avatar changed.
-  std::function<void()> avatarChanged;
+  engine::RequiredJoin<void()> avatarChanged{"NetHooks::avatarChanged"};
 
   static NetHooks& Get();
 };

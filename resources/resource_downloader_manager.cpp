@@ -180,10 +180,11 @@ void ResourceDownloader::ErrorConfirm() {
 
 // ---- The manager ----
 
-std::function<std::vector<int>()>& ResourceDownloaderManager::OwnedOutfitIds() {
-  static std::function<std::vector<int>()> owned;
-  return owned;
-}
+namespace {
+engine::RequiredJoin<std::vector<int>()> g_ownedOutfitIds{"ResourceDownloaderManager::OwnedOutfitIds"};
+}  // namespace
+
+engine::RequiredJoin<std::vector<int>()>& ResourceDownloaderManager::OwnedOutfitIds() { return g_ownedOutfitIds; }
 
 void ResourceDownloaderManager::OnCreated() {
   // A failed file is retried through the view's error panel while the view is up.

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/audio_manager.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/files.h"
 #include "engine/loop/loop.h"
@@ -26,51 +25,42 @@
 namespace varel::game {
 namespace {
 
-// The audio manager sits below this library and loads its clips and mixer through us.
-const bool kAudioHooked = [] {
-  AudioManager::SetAssetSource(
-      {[] { return static_cast<bool>(ResourceManager::gi()); },
-       [](const std::string& url, std::type_index type) -> engine::Object* {
-         auto manager = ResourceManager::gi();
-         return manager ? manager->LoadResources(url, type) : nullptr;
-       }});
-  return true;
-}();
-
 // The folder of screen templates among the built-in resources (the view manager's template folder).
 constexpr const char* kViewFolder = "Prefabs/UI/MVCUI/";
-
-ResourceManager::ViewTemplateSink viewTemplateSink = nullptr;
 
 engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request, std::string viewName,
                          CallBack<> callBack, CallBack<> failed) {
   co_await std::shared_ptr<engine::AsyncOperation>(request);
   engine::console::Log("Load <" + viewName + "> View Completed.");
   auto* prefab = request->Get<engine::GameObject>();
-  if (!prefab || !viewTemplateSink) {
+  if (!prefab || !ResourceManager::ViewTemplateSink) {
     engine::console::Error("LoadViewAsync: " + viewName + (prefab ? " has nowhere to go" : " has no template"));
     if (failed) failed();
     co_return;
   }
-  viewTemplateSink(prefab);
+  ResourceManager::ViewTemplateSink(prefab);
   if (callBack) callBack();
 }
 
-ResourceManager::SceneNameSink sceneNameSink = nullptr;
-ResourceManager::ClearViewsSink clearViewsSink = nullptr;
-
-
 }  // namespace
 
-void ResourceManager::SetSceneNameSink(SceneNameSink sink) { sceneNameSink = sink; }
-void ResourceManager::SetClearViewsSink(ClearViewsSink sink) { clearViewsSink = sink; }
+engine::RequiredJoin<void(engine::GameObject* prefab)> ResourceManager::ViewTemplateSink{
+    "ResourceManager::ViewTemplateSink"};
+engine::RequiredJoin<void(const std::string& sceneName)> ResourceManager::SceneNameSink{
+    "ResourceManager::SceneNameSink"};
+engine::RequiredJoin<void()> ResourceManager::ClearViewsSink{"ResourceManager::ClearViewsSink"};
+
+void ResourceManager::SetSceneNameSink(std::function<void(const std::string& sceneName)> sink) {
+  SceneNameSink = std::move(sink);
+}
+void ResourceManager::SetClearViewsSink(std::function<void()> sink) { ClearViewsSink = std::move(sink); }
 
 void ResourceManager::ClearScene() {
   if (engine::Scene* active = engine::scenes::GetActiveScene()) {
     std::vector<engine::GameObject*> roots = active->GetRootGameObjects();
     for (engine::GameObject* root : roots) engine::Object::DestroyImmediate(root);
   }
-  if (clearViewsSink) clearViewsSink();
+  if (ClearViewsSink) ClearViewsSink();
   ClearResource();
   Messenger::Clear();
   engine::Tweens::KillAll();
@@ -112,14 +102,16 @@ void ResourceManager::StartNextSceneLoad() {
       me->sceneLoading.reset();
       me->sceneLoadOp.reset();
       engine::console::Log("Load <" + record->sceneName + "> Scene Completed.");
-      if (sceneNameSink) sceneNameSink(record->sceneName);
+      if (SceneNameSink) SceneNameSink(record->sceneName);
       if (record->callBack) record->callBack(engine::scenes::GetSceneByName(record->sceneName), std::any(record));
       me->StartNextSceneLoad();
     });
   }
 }
 
-void ResourceManager::SetViewTemplateSink(ViewTemplateSink sink) { viewTemplateSink = sink; }
+void ResourceManager::SetViewTemplateSink(std::function<void(engine::GameObject* prefab)> sink) {
+  ViewTemplateSink = std::move(sink);
+}
 
 void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler, CallBack<> callBack,
                                     CallBack<> failed) {
@@ -130,7 +122,6 @@ void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float>
 }
 
 void ResourceManager::OnFrame() {
-  (void)kAudioHooked;
   if (sceneLoading && sceneLoadOp && !sceneLoadOp->isDone() && sceneLoading->progressHandler)
     sceneLoading->progressHandler(sceneLoadOp->progress());
   if (viewLoadRR && viewLoadProgress) {
@@ -153,10 +144,11 @@ void ResourceManager::OnDestroyed() {
   prepLoad.clear();
 }
 
-ResourceHooks& ResourceManager::Hooks() {
-  static ResourceHooks hooks;
-  return hooks;
-}
+namespace {
+ResourceHooks g_hooks;
+}  // namespace
+
+ResourceHooks& ResourceManager::Hooks() { return g_hooks; }
 
 std::string ResourceManager::LanguageText(const std::string& key, const std::vector<std::string>& values) {
   auto& hook = Hooks().text;

@@ -18,6 +18,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "resources/http_down_load.h"
 #include "resources/res_info.h"
@@ -113,34 +114,37 @@ class AssetBundleDB {
 };
 
 // What the resource code needs from the layers above (the popup queue, the language texts, the SDK
-// parameters, the login screen); installed from above. Unset hooks log and do nothing.
+// parameters, the login screen), which fill these joins. Empty ones log and do nothing.
 struct ResourceHooks {
   // The language-settings text of a key with its values.
-  std::function<std::string(const std::string& key, const std::vector<std::string>& values)> text;
+  engine::RequiredJoin<std::string(const std::string& key, const std::vector<std::string>& values)> text{
+      "ResourceHooks::text"};
   // A two-button confirmation, the only one of its kind: confirm runs `ok`, cancel `cancel`.
-  std::function<void(const std::string& tips, CallBack<> ok, CallBack<> cancel)> confirm;
+  engine::RequiredJoin<void(const std::string& tips, CallBack<> ok, CallBack<> cancel)> confirm{
+      "ResourceHooks::confirm"};
   // A one-button notice, the only one of its kind.
-  std::function<void(const std::string& tips, CallBack<> ok)> notice;
+  engine::RequiredJoin<void(const std::string& tips, CallBack<> ok)> notice{"ResourceHooks::notice"};
   struct Sdk {
     int sdkType = 0;
     int cchId = 0;
     std::string appId;
     std::string mdId;
   };
-  std::function<Sdk()> sdk;
-  std::function<void(const std::string& mdId)> setMdId;
+  engine::RequiredJoin<Sdk()> sdk{"ResourceHooks::sdk"};
+  engine::RequiredJoin<void(const std::string& mdId)> setMdId{"ResourceHooks::setMdId"};
   // The login screen's bar: hidden and set to 0 when the update list has arrived.
-  std::function<void()> resetLoginBar;
+  engine::RequiredJoin<void()> resetLoginBar{"ResourceHooks::resetLoginBar"};
   // The login background's version line.
-  std::function<void(const std::string& line)> versionLine;
-  // The downloader view's error panel, when that view is open; false when it is not.
-  std::function<bool(CallBack<> retry)> showDownloadError;
+  engine::RequiredJoin<void(const std::string& line)> versionLine{"ResourceHooks::versionLine"};
+  // The downloader view's error panel, when that view is open; false when it is not. The downloader fills
+  // it while it exists; without one there is no panel to show.
+  engine::OptionalJoin<bool(CallBack<> retry)> showDownloadError{"ResourceHooks::showDownloadError"};
   // Opens a link in the system (only http(s) and market links reach it).
-  std::function<void(const std::string& url)> openUrl;
+  engine::RequiredJoin<void(const std::string& url)> openUrl{"ResourceHooks::openUrl"};
   // Leaves the app.
-  std::function<void()> quit;
+  engine::RequiredJoin<void()> quit{"ResourceHooks::quit"};
   // An information tip with a text of the text table.
-  std::function<void(int textId)> tip;
+  engine::RequiredJoin<void(int textId)> tip{"ResourceHooks::tip"};
   // Confirmations are answered with no player to ask (a headless run): a failing fetch is then retried only
   // after a wait that grows with each failure in a row (RetryDelay), so a host that keeps failing is asked
   // a few times a minute.
@@ -366,17 +370,20 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   // ---- Scenes and views ----
   void LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler = {}, CallBack<> callBack = {},
                      CallBack<> failed = {});
-  using ViewTemplateSink = void (*)(engine::GameObject* prefab);
-  static void SetViewTemplateSink(ViewTemplateSink sink);
+  // Where a loaded screen template goes (the view manager, above this library).
+  static engine::RequiredJoin<void(engine::GameObject* prefab)> ViewTemplateSink;
+  static void SetViewTemplateSink(std::function<void(engine::GameObject* prefab)> sink);
   void ClearScene();
   std::shared_ptr<ToSceneData> LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode loadMode,
                                               std::any data, CallBack<float> progressHandler,
                                               CallBack<engine::Scene*, std::any> callBack,
                                               CallBack<std::string> failHandler = {});
-  using SceneNameSink = void (*)(const std::string& sceneName);
-  static void SetSceneNameSink(SceneNameSink sink);
-  using ClearViewsSink = void (*)();
-  static void SetClearViewsSink(ClearViewsSink sink);
+  // The scene transition's current scene name, told each scene this manager loads; the view manager's
+  // clear, run by ClearScene.
+  static engine::RequiredJoin<void(const std::string& sceneName)> SceneNameSink;
+  static void SetSceneNameSink(std::function<void(const std::string& sceneName)> sink);
+  static engine::RequiredJoin<void()> ClearViewsSink;
+  static void SetClearViewsSink(std::function<void()> sink);
 
   void OnFrame() override;
   void OnDestroyed() override;

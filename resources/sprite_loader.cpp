@@ -68,10 +68,11 @@ int MaxSkillLevel(int id) {
 
 }  // namespace
 
-std::function<Sprite*()>& SpriteLoader::PlayerAvatar() {
-  static std::function<Sprite*()> avatar;
-  return avatar;
-}
+namespace {
+engine::RequiredJoin<Sprite*()> g_playerAvatar{"SpriteLoader::PlayerAvatar"};
+}  // namespace
+
+engine::RequiredJoin<Sprite*()>& SpriteLoader::PlayerAvatar() { return g_playerAvatar; }
 
 // ---- By name or number ----
 

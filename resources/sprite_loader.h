@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/render/sprite.h"
 
 namespace varel::game {
@@ -113,9 +114,8 @@ class SpriteLoader {
   static void LoadIconAsync(const std::string& path, SpriteCallback callback);
   static void LoadUIBGSpriteAsync(const std::string& ImageName, SpriteCallback callback);
 
-  // The player's own picture lives in the settings above this layer, which install it when they start; null
-  // while unset.
-  static std::function<engine::Sprite*()>& PlayerAvatar();
+  // The player's own picture lives in the settings above this layer, which fill this join; null while empty.
+  static engine::RequiredJoin<engine::Sprite*()>& PlayerAvatar();
 
  private:
   static engine::Texture2D* OutfitItemIcon(int id, int skilllevel);

@@ -16,6 +16,7 @@
 #include "engine/assets/resources.h"
 #include "engine/crypto/crypto.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -34,15 +35,6 @@ class DataConfigTest : public varel::testing::GameTest {
     MainThreadDispatcher::Create(true);
     ConfigManager::Create();
     ConfigManager::gi()->Init();
-    SetConfigDecipher([](const std::string& text) {
-      return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
-    });
-    DataConfig::SetFetch([this](const std::string& url, DataConfig::FetchDone done) {
-      fetched.push_back(url);
-      auto it = files.find(url);
-      if (it == files.end()) done(std::nullopt);
-      else done(it->second);
-    });
     Messenger::AddEventListener<bool>("LOAD_CONFIG_COMPLETED", CallBack<bool>([this](bool ok) {
       loadCompleted.push_back(ok);
       recordsAtLoadCompleted = records.size();
@@ -52,10 +44,19 @@ class DataConfigTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     DataConfig::JoinWorker();
-    DataConfig::SetFetch({});
-    SetConfigDecipher({});
     GameTest::TearDown();
   }
+
+  varel::testing::ReplaceJoin<decltype(ConfigDecipher)> decipher{ConfigDecipher, [](const std::string& text) {
+    return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
+  }};
+  varel::testing::ReplaceJoin<decltype(DataConfig::TextFetch)> fetch{
+      DataConfig::TextFetch, [this](const std::string& url, DataConfig::FetchDone done) {
+        fetched.push_back(url);
+        auto it = files.find(url);
+        if (it == files.end()) done(std::nullopt);
+        else done(it->second);
+      }};
 
   // Runs the index through, stepping frames until the last record arrives.
   void RunIndex(const nlohmann::json& index) {
@@ -215,15 +216,17 @@ namespace {
 
 // The shipped sample set, fetched the default way: through the asset source from the built-in resources.
 TEST_F(DataConfigTest, TheSampleTablesLoadWholeAndAgree) {
-  DataConfig::SetFetch({});
+  varel::testing::ReplaceJoin byDefault(DataConfig::TextFetch, nullptr);
   engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-  SetAssetSource({[] { return true; }, [](const std::string& url, std::type_index) {
-                    return engine::resources::LoadByTypeName(url, "TextAsset");
-                  }});
   std::vector<std::string> failures;
-  DataConfig::Start({}, [&](const std::string& why) { failures.push_back(why); });
-  Deliver();
-  SetAssetSource({});
+  {
+    varel::testing::ReplaceJoin available(AssetSource::Get().available, [] { return true; });
+    varel::testing::ReplaceJoin load(AssetSource::Get().load, [](const std::string& url, std::type_index) {
+      return engine::resources::LoadByTypeName(url, "TextAsset");
+    });
+    DataConfig::Start({}, [&](const std::string& why) { failures.push_back(why); });
+    Deliver();
+  }
   EXPECT_TRUE(failures.empty());
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().parseCount, 135);

@@ -13,6 +13,7 @@
 #include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -37,13 +38,8 @@ void Load(const json& rows) {
 
 std::vector<std::pair<int, float>> Entries(const AttrMap& map) { return {map.begin(), map.end()}; }
 
-class TableOpsTest : public varel::testing::GameTest {
- protected:
-  void TearDown() override {
-    TableHooks::Get() = {};
-    GameTest::TearDown();
-  }
-};
+using TableOpsTest = varel::testing::GameTest;
+using varel::testing::ReplaceJoin;
 
 TEST_F(TableOpsTest, ItemDecomposeCellsAreReadLeniently) {
   Load<ItemDB>({{{"Id", 1}, {"DecomposeCost", "3_0_500"}, {"DecomposeReturn", "1_101_2|1_102"}},
@@ -167,7 +163,7 @@ TEST_F(TableOpsTest, BattleLinesFollowTheirRules) {
 
   const std::vector<FightTalkUnit> units{{3, 100, 50}, {3, 100, 51}};
   EXPECT_TRUE(talk->GetRoleHpLowDialogs(50, units, FightTalkType::HP_LOW).empty()) << "not a main-story battle";
-  TableHooks::Get().mainStoryBattle = [] { return true; };
+  ReplaceJoin mainStory(TableHooks::Get().mainStoryBattle, [] { return true; });
   EXPECT_EQ(talk->GetRoleHpLowDialogs(50, units, FightTalkType::HP_LOW).size(), 1u) << "at the threshold, not above";
 
   Load<BattleFailTipsDB>({{{"Id", 1}, {"MinLevel", 1}, {"MaxLevel", 10}}, {{"Id", 2}, {"MinLevel", 5}, {"MaxLevel", 20}}});
@@ -187,11 +183,11 @@ TEST_F(TableOpsTest, StageLimitsAndCostsTakeTheMonthCardAndTheBonuses) {
   EXPECT_EQ(stages->GetDataById(1)->FirstReduceCost(), 0);
 
   std::vector<std::tuple<int, int, int, int>> asked;
-  TableHooks::Get().hasMonthCard = [] { return true; };
-  TableHooks::Get().stageBuffTotal = [&](int kind, int bonus, int chapter, int daily) {
+  ReplaceJoin monthCard(TableHooks::Get().hasMonthCard, [] { return true; });
+  ReplaceJoin bonuses(TableHooks::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int daily) {
     asked.emplace_back(kind, bonus, chapter, daily);
     return bonus == 5 ? 1 : bonus == 4 ? 2500 : 1;
-  };
+  });
   EXPECT_EQ(stages->GetDataById(1)->ExtraDailyLimit(), 3);
   EXPECT_EQ(stages->GetDataById(2)->MonthCardExtraDalilyLimit(), 0) << "normal stages get no month-card entries";
   EXPECT_EQ(stages->GetDataById(3)->ExtraDailyLimit(), 0) << "no daily limit, no extras";
@@ -207,10 +203,10 @@ TEST_F(TableOpsTest, StageLimitsAndCostsTakeTheMonthCardAndTheBonuses) {
     int reduce;
   };
   for (const Case& c : {Case{0, 0}, Case{5000, -3}, Case{10000, -6}, Case{15000, -6}}) {
-    TableHooks::Get().stageBuffTotal = [&](int kind, int bonus, int chapter, int type) {
+    ReplaceJoin total(TableHooks::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int type) {
       asked.emplace_back(kind, bonus, chapter, type);
       return bonus == 6 ? c.total : 0;
-    };
+    });
     EXPECT_EQ(daily->ReduceCost(), c.reduce) << c.total;
     EXPECT_GE(daily->Cost + daily->ReduceCost(), 0) << "a cost never falls below 0";
   }

@@ -4,11 +4,13 @@
 // extension.
 #include <string>
 
+#include "core/asset_source.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/reflect/reflect.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::testing {
 
@@ -21,20 +23,15 @@ class AudioTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(AudioFixtures());
-    InstallLoader();
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    game::AudioManager::SetAssetSource({});
   }
 
-  static void InstallLoader() {
-    game::AudioManager::SetAssetSource(
-        {[] { return true; }, [](const std::string& url, std::type_index type) -> engine::Object* {
-           const engine::TypeInfo* info = engine::registry::Find(type);
-           return info ? engine::resources::LoadByTypeName(url, info->name()) : nullptr;
-         }});
-  }
+  ReplaceJoin<decltype(game::AssetSource::available)> available{game::AssetSource::Get().available,
+                                                                 [] { return true; }};
+  ReplaceJoin<decltype(game::AssetSource::load)> load{
+      game::AssetSource::Get().load, [](const std::string& url, std::type_index type) -> engine::Object* {
+        const engine::TypeInfo* info = engine::registry::Find(type);
+        return info ? engine::resources::LoadByTypeName(url, info->name()) : nullptr;
+      }};
 
   game::AudioManager* Manager() {
     auto am = game::AudioManager::Create(true);

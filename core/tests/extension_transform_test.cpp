@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -151,16 +152,16 @@ TEST_F(ExtensionTransformTest, PersonModelOpacityReachesEveryObjectOfTheSubtreeT
   ExtensionTransform::SetAllPersonModelOpacity(root, tint);  // no model runtime: nothing to do, no failure
 
   std::vector<std::string> visited;
-  ExtensionTransform::SetPersonModelTint([&](GameObject& object, const engine::Color& color) {
-    EXPECT_EQ(color, tint);
-    visited.push_back(object.name());
-  });
+  varel::testing::ReplaceJoin runtime(ExtensionTransform::PersonModelTint,
+                                      [&](GameObject& object, const engine::Color& color) {
+                                        EXPECT_EQ(color, tint);
+                                        visited.push_back(object.name());
+                                      });
   ExtensionTransform::SetAllPersonModelOpacity(a, tint);
   EXPECT_EQ(visited, (std::vector<std::string>{"A", "A1", "Deep", "Name"}));
   visited.clear();
   ExtensionTransform::SetAllPersonModelOpacity(nullptr, tint);
   EXPECT_TRUE(visited.empty());
-  ExtensionTransform::SetPersonModelTint(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/assets/assets.h"
 #include "engine/loop/time.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -76,14 +77,18 @@ TEST_F(HelpersTest, DecryptStringPassesPlainTextAndDeciphersTheRest) {
   EXPECT_EQ(Utils::DecryptString(json), json);
   EXPECT_EQ(Utils::DecryptString(""), "");
 
-  Utils::SetDecipher(nullptr);
-  EXPECT_THROW(Utils::DecryptString("ENCIPHERED"), Utils::DecipherError);
-  Utils::SetDecipher([](const std::string& s) { return "plain:" + s; });
-  EXPECT_EQ(Utils::DecryptString("ENCIPHERED"), "plain:ENCIPHERED");
-  EXPECT_EQ(Utils::DecryptString(json), json) << "plain JSON never reaches the step";
-  Utils::SetDecipher([](const std::string&) -> std::string { throw std::invalid_argument("bad padding"); });
+  {
+    varel::testing::ReplaceJoin none(Utils::Decipher, nullptr);
+    EXPECT_THROW(Utils::DecryptString("ENCIPHERED"), Utils::DecipherError);
+  }
+  {
+    varel::testing::ReplaceJoin step(Utils::Decipher, [](const std::string& s) { return "plain:" + s; });
+    EXPECT_EQ(Utils::DecryptString("ENCIPHERED"), "plain:ENCIPHERED");
+    EXPECT_EQ(Utils::DecryptString(json), json) << "plain JSON never reaches the step";
+  }
+  varel::testing::ReplaceJoin failing(Utils::Decipher,
+                               [](const std::string&) -> std::string { throw std::invalid_argument("bad padding"); });
   EXPECT_THROW(Utils::DecryptString("ENCIPHERED"), std::invalid_argument);
-  Utils::SetDecipher(nullptr);
 }
 
 TEST_F(HelpersTest, ReturnTextExpandsBackslashN) {
@@ -160,27 +165,30 @@ TEST_F(HelpersTest, EngineWaitTaskCompletesAfterScaledGameTime) {
 TEST_F(HelpersTest, LoadWithWaitingAnimationLoadsThenShowsAndHidesTheOverlay) {
   std::vector<std::string> calls;
   auto* asset = engine::Object::New<engine::TextAsset>("text");
-  SetAssetSource({[] { return true; }, [&](const std::string& url, std::type_index type) -> engine::Object* {
-                    calls.push_back("load " + url);
-                    return type == typeid(engine::TextAsset) && url == "Texts/a.txt" ? asset : nullptr;
-                  }});
-  Utils::SetWaitingOverlay({[&](float waitTime, int priority) {
-                              EXPECT_TRUE(std::isinf(waitTime));
-                              calls.push_back("wait " + std::to_string(priority));
-                            },
-                            [&](int priority) { calls.push_back("stop " + std::to_string(priority)); }});
+  varel::testing::ReplaceJoin available(AssetSource::Get().available, [] { return true; });
+  varel::testing::ReplaceJoin load(AssetSource::Get().load,
+                                   [&](const std::string& url, std::type_index type) -> engine::Object* {
+                                     calls.push_back("load " + url);
+                                     return type == typeid(engine::TextAsset) && url == "Texts/a.txt" ? asset
+                                                                                                     : nullptr;
+                                   });
+  varel::testing::ReplaceJoin wait(Utils::WaitingOverlayWait, [&](float waitTime, int priority) {
+    EXPECT_TRUE(std::isinf(waitTime));
+    calls.push_back("wait " + std::to_string(priority));
+  });
+  varel::testing::ReplaceJoin stopWait(Utils::WaitingOverlayStopWait,
+                                [&](int priority) { calls.push_back("stop " + std::to_string(priority)); });
 
   EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/a.txt"), asset);
   EXPECT_EQ(calls, (std::vector<std::string>{"load Texts/a.txt", "wait 0", "stop 0"}));
   EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/none.txt"), nullptr);
 
   // Without a resource manager: reported, the overlay still flashes, nothing returned.
-  SetAssetSource({});
+  varel::testing::ReplaceJoin noManager(AssetSource::Get().load, nullptr);
   calls.clear();
   EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/a.txt"), nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"wait 0", "stop 0"}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Texts/a.txt"));
-  Utils::SetWaitingOverlay({});
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 
 namespace varel::game::Utils {
 
+engine::RequiredJoin<std::string(const std::string& cipherText)> Decipher{"Utils::Decipher"};
+engine::RequiredJoin<void(float waitTime, int waitPriority)> WaitingOverlayWait{"Utils::WaitingOverlayWait"};
+engine::RequiredJoin<void(int waitPriority)> WaitingOverlayStopWait{"Utils::WaitingOverlayStopWait"};
+
 namespace {
 
 const int kResetShared = engine::loop::AddResetHandler([] {
@@ -28,10 +32,6 @@ const int kResetShared = engine::loop::AddResetHandler([] {
 std::mutex& DecipherLock() {
   static std::mutex lock;
   return lock;
-}
-Decipher& CurrentDecipher() {
-  static Decipher decipher;
-  return decipher;
 }
 
 // The Android UI thread: one worker that runs the posted actions in order.
@@ -108,17 +108,17 @@ bool IsEncrypted(const std::string& json) {
   return !(json.front() == '{' && json.back() == '}');
 }
 
-void SetDecipher(Decipher decipher) {
+void SetDecipher(std::function<std::string(const std::string& cipherText)> decipher) {
   std::lock_guard hold(DecipherLock());
-  CurrentDecipher() = std::move(decipher);
+  Decipher = std::move(decipher);
 }
 
 std::string DecryptString(const std::string& str) {
   if (!IsEncrypted(str)) return str;
-  Decipher decipher;
+  std::function<std::string(const std::string&)> decipher;
   {
     std::lock_guard hold(DecipherLock());
-    decipher = CurrentDecipher();
+    decipher = Decipher.callable();
   }
   if (!decipher) throw DecipherError("DecryptString: no decipher step is installed");
   return decipher(str);
@@ -140,14 +140,10 @@ void FlushAndroidUiThread() { AndroidUi().Flush(); }
 
 engine::Task<void> StartEngineWaitTask(float delayTime) { return engine::Delay(delayTime); }
 
-namespace {
-WaitingOverlay& Overlay() {
-  static WaitingOverlay overlay;
-  return overlay;
+void SetWaitingOverlay(WaitingOverlay overlay) {
+  WaitingOverlayWait = std::move(overlay.wait);
+  WaitingOverlayStopWait = std::move(overlay.stopWait);
 }
-}  // namespace
-
-void SetWaitingOverlay(WaitingOverlay overlay) { Overlay() = std::move(overlay); }
 
 engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::type_index type) {
   engine::Object* asset = nullptr;
@@ -155,9 +151,8 @@ engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::t
     asset = LoadThroughAssetSource(path, type);
   else
     engine::console::Error("LoadResourceWithWaitingAnimation: no resource manager to load " + path);
-  const WaitingOverlay& overlay = Overlay();
-  if (overlay.wait) overlay.wait(std::numeric_limits<float>::infinity(), 0);
-  if (overlay.stopWait) overlay.stopWait(0);
+  if (WaitingOverlayWait) WaitingOverlayWait(std::numeric_limits<float>::infinity(), 0);
+  if (WaitingOverlayStopWait) WaitingOverlayStopWait(0);
   return asset;
 }
 

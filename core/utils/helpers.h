@@ -8,6 +8,7 @@
 #include <typeindex>
 
 #include "engine/base/color.h"
+#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/loop/task.h"
 #include "engine/object/object.h"
@@ -41,9 +42,10 @@ class DecipherError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-// The decipher step DecryptString uses; an empty function removes it. Called from any thread.
-using Decipher = std::function<std::string(const std::string&)>;
-void SetDecipher(Decipher decipher);
+// The decipher step DecryptString uses (the network library's). DecryptString runs on any thread, so the
+// step is set through SetDecipher, under the lock DecryptString reads it with; an empty function removes it.
+extern engine::RequiredJoin<std::string(const std::string& cipherText)> Decipher;
+void SetDecipher(std::function<std::string(const std::string& cipherText)> decipher);
 
 // The host app's Android helper object, as handed to the actions below.
 class AndroidHelper {
@@ -78,8 +80,10 @@ struct WaitingOverlay {
   std::function<void(float waitTime, int waitPriority)> wait;
   std::function<void(int waitPriority)> stopWait;
 };
-// An empty overlay (the default) means no popup queue: nothing is shown.
+// Fills the two joins below; an empty overlay means no popup queue: nothing is shown.
 void SetWaitingOverlay(WaitingOverlay overlay);
+extern engine::RequiredJoin<void(float waitTime, int waitPriority)> WaitingOverlayWait;
+extern engine::RequiredJoin<void(int waitPriority)> WaitingOverlayStopWait;
 
 // The asset at `path` through the resource manager (cached, no completion handler), then the loading
 // overlay shown without end and hidden at once. Null when the asset is missing or there is no resource

@@ -4,6 +4,7 @@
 #include "engine/object/lifecycle.h"
 #include "engine/object/transform.h"
 #include "engine/scene/scene_registry.h"
+#include "engine/ui/rect_util.h"
 
 namespace engine {
 
@@ -156,11 +157,12 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 void RectTransform::Changed() {
   Transform::Changed();
-  // The hook writes positions itself; those writes must not call it again.
-  if (!changedHook_ || inHook_) return;
-  inHook_ = true;
-  changedHook_(this);
-  inHook_ = false;
+  // The local position follows the anchored one (and back) so both agree the moment either is set; the sync
+  // writes positions itself, and those writes must not sync again.
+  if (inSync_) return;
+  inSync_ = true;
+  RectTransformUtil::SyncOnChange(this);
+  inSync_ = false;
 }
 
 // offsetMin = anchoredPosition - sizeDelta * pivot; offsetMax = offsetMin + sizeDelta.

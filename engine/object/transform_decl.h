@@ -117,17 +117,11 @@ class RectTransform : public Transform {
   Vector2 offsetMax() const;
   void offsetMax(const Vector2& v);
 
-  // The UI toolkit installs how the local position follows the anchored one (and back), so both agree
-  // the moment either is set.
-  using ChangedHook = void (*)(RectTransform*);
-  static void SetChangedHook(ChangedHook hook) { changedHook_ = hook; }
-
  protected:
   void Changed() override;
 
  private:
-  static inline ChangedHook changedHook_ = nullptr;
-  static inline bool inHook_ = false;
+  static inline bool inSync_ = false;
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};

@@ -630,14 +630,12 @@ std::string SceneFilePath(std::string_view name) {
   return (std::filesystem::path(AssetsRoot()) / "Scenes" / (std::string(name) + ".scene")).string();
 }
 
-namespace {
-SceneFailureHandler& FailureHandler() {
-  static SceneFailureHandler handler;
-  return handler;
-}
-}  // namespace
+OptionalJoin<void(std::string_view scene, const std::string& error)> SceneFailureHandler{
+    "templates::SceneFailureHandler"};
 
-void SetSceneFailureHandler(SceneFailureHandler handler) { FailureHandler() = std::move(handler); }
+void SetSceneFailureHandler(std::function<void(std::string_view scene, const std::string& error)> handler) {
+  SceneFailureHandler = std::move(handler);
+}
 
 void InstallSceneFiles() {
   InstallSceneSource({[](std::string_view name) { return std::filesystem::is_regular_file(SceneFilePath(name)); },
@@ -645,7 +643,8 @@ void InstallSceneFiles() {
                         try {
                           LoadSceneFile(SceneFilePath(name), into);
                         } catch (const std::exception& e) {
-                          if (auto handler = FailureHandler()) handler(name, e.what());
+                          // A copy: the handler may empty the join while it runs.
+                          if (auto handler = SceneFailureHandler.callable()) handler(name, e.what());
                           throw;
                         }
                       }});

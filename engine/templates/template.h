@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/base/join.h"
 #include "engine/reflect/serialize.h"
 
 namespace engine {
@@ -56,8 +57,9 @@ std::string SceneFilePath(std::string_view name);
 void InstallSceneFiles();
 // Told when a scene file read through InstallSceneFiles fails to build, before the scene module logs it and
 // goes on with the scene empty: the client's walk shows it, and a first scene that fails ends the run.
-using SceneFailureHandler = std::function<void(std::string_view scene, const std::string& error)>;
-void SetSceneFailureHandler(SceneFailureHandler handler);
+// Empty, the log is all.
+extern OptionalJoin<void(std::string_view scene, const std::string& error)> SceneFailureHandler;
+void SetSceneFailureHandler(std::function<void(std::string_view scene, const std::string& error)> handler);
 
 // A live subtree in the template format: fields only where they differ from a new component's, references
 // inside the subtree as paths, assets by the path they were loaded from. Nested templates come out

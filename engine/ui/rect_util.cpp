@@ -279,14 +279,12 @@ Rect RectTransformUtil::GetScreenRect(RectTransform* rt, const CanvasCamera* cam
 namespace engine {
 namespace {
 int g_deferSync = 0;
-// Anchored and local positions agree the moment either is set.
-const bool g_rectSyncInstalled = [] {
-  RectTransform::SetChangedHook([](RectTransform* rt) {
-    if (g_deferSync == 0) RectTransformUtil::Sync(rt);
-  });
-  return true;
-}();
 }  // namespace
+
+// Anchored and local positions agree the moment either is set.
+void RectTransformUtil::SyncOnChange(RectTransform* rt) {
+  if (g_deferSync == 0) Sync(rt);
+}
 
 RectTransformUtil::DeferSync::DeferSync() { ++g_deferSync; }
 RectTransformUtil::DeferSync::~DeferSync() { --g_deferSync; }

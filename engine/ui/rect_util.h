@@ -84,6 +84,8 @@ struct RectTransformUtil {
     DeferSync(const DeferSync&) = delete;
     DeferSync& operator=(const DeferSync&) = delete;
   };
+  // What a rectangle does when one of its values is set: syncs at once, unless a DeferSync lives.
+  static void SyncOnChange(RectTransform* rt);
 
   // Screen pixels to world space: with no camera (a screen-space overlay canvas) the canvas's world space is
   // the screen's pixel space; a camera maps through CanvasCamera.

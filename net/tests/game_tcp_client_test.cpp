@@ -6,6 +6,7 @@
 #include "net/tests/net_peer.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
 
 namespace varel::game {
 namespace {
@@ -265,6 +266,23 @@ TEST_F(TcpTest, TheReturnChoiceDropsEverythingHeldAndRunsTheGiveUpActions) {
   EXPECT_EQ(client->MsgHandleCount(), 0u);
   EXPECT_FALSE(client->shouldPing);
   EXPECT_EQ(net->state, NET_STATE_NULL);
+}
+
+TEST_F(TcpTest, TheWayBackToTheLoginScreenCancelsEveryDownload) {
+  auto downloads = ResourceDownloaderManager::Create(true);
+  client->remote_ip = "127.0.0.1";
+  client->remote_port = 1;
+  client->wait_time = 100000;
+  client->ReconnectPopup("a", {}, {});
+  driver.Step();
+  ASSERT_EQ(dialogs.size(), 1u);
+  bool called = false;
+  auto request = std::make_shared<DownloadRequest>();
+  request->finishCallback = CallBack<bool>([&](bool) { called = true; });
+  downloads->downloadQueue.push_back(request);
+  dialogs[0].right();
+  EXPECT_TRUE(downloads->downloadQueue.empty());
+  EXPECT_FALSE(called) << "a cancelled request is dropped without its callback";
 }
 
 }  // namespace

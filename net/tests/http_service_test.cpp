@@ -59,11 +59,15 @@ class HttpServiceTest : public testing::ContentTest {
     service = HttpService::Create(true).get();
   }
   void TearDown() override {
-    NetHooks::Get() = NetHooks{};
+    NetHooks::Get() = savedNetHooks;
     AuthProcessor::Account.clear();
     AuthProcessor::ID = 0;
     ContentTest::TearDown();
   }
+
+  // The network joins as the test found them, put back when it ends.
+  const NetHooks savedNetHooks = NetHooks::Get();
+
   void Avatar(int id, const std::string& bytes) { WriteFile(hostRoot + "/avatars/" + std::to_string(id) + "/Avatar.png", bytes); }
   std::string AvatarUrl(int id) const { return host->Url("/avatars/" + std::to_string(id) + "/Avatar.png"); }
   // The player's identity rides on every request, whoever's picture is asked for.

@@ -9,6 +9,7 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_setting.h"
 
 namespace varel::game {
@@ -61,6 +62,9 @@ TEST_F(LoginTest, AccountLogonWithSrp6ThenTheLogicProofAndReady) {
   const Srp6Group& group = SRP6::Group();
   const BigInt salt = SRP6::Num(SRP6::SecureRandom(32));
   const BigInt verifier = SRP6::Verifier(group, salt, "secret");
+  HotUpdateConfig installed;
+  installed.version = "1.4.2";
+  ResourceManager::Create(true)->hotUpdateConfig = installed;
 
   net->ConnectAuth_Login("alice", "secret");
   EXPECT_EQ(net->state, NET_STATE_AUTH_CONNECTING);
@@ -110,6 +114,7 @@ TEST_F(LoginTest, AccountLogonWithSrp6ThenTheLogicProofAndReady) {
   auto key = SRP6::ToBytes(K);
   EXPECT_EQ(lp.proof(), SRP6::LogicProof("alice", lp.client_seed(), 2147483648u, key));
   EXPECT_EQ(lp._operation_data().device_brand(), lp._operation_data().device_model());
+  EXPECT_EQ(lp._operation_data().game_vercode(), "1.4.2") << "the installed hot-update version";
   EXPECT_EQ(net->state, NET_STATE_LOGIC_PROOF_REQ);
 
   // A key message sent now waits for ready and goes out before c2l_ready.

@@ -46,8 +46,11 @@ class NetTest : public GameTest {
   void TearDown() override {
     client.reset();
     GameTest::TearDown();
-    game::NetHooks::Get() = game::NetHooks{};
+    game::NetHooks::Get() = savedNetHooks;
   }
+
+  // The joins as the test found them, put back when it ends.
+  const game::NetHooks savedNetHooks = game::NetHooks::Get();
 
   // Frames of a millisecond each, with real time between them for the network threads, until `done`.
   bool Pump(const std::function<bool()>& done, int ms = 3000) {

@@ -62,10 +62,13 @@ class ContentTest : public varel::testing::GameTest {
     manager->Init();
   }
   void TearDown() override {
-    ResourceManager::Hooks() = {};
+    ResourceManager::Hooks() = savedResourceHooks;
     host->Stop();
     GameTest::TearDown();
   }
+
+  // The joins as the test found them, put back when it ends.
+  const ResourceHooks savedResourceHooks = ResourceManager::Hooks();
   // Transfers finish on the host's thread: frames go on until the condition holds, within real seconds.
   bool StepUntil(const std::function<bool()>& condition, double seconds = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

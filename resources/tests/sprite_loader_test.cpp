@@ -13,6 +13,7 @@
 #include "config/tables/skill_tables.h"
 #include "resources/sprite_loader.h"
 #include "resources/tests/content_support.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -167,11 +168,15 @@ TEST_F(SpriteLoaderTest, SpecialIdsAndTypes) {
   // The player's own picture for 0 and 9999, without a load; frame 0 is frame 1.
   Picture("Icons/Avatar/205.png");
   engine::Sprite* own = SpriteLoader::loadHeadImagePic(std::string("205"));
-  SpriteLoader::PlayerAvatar() = [own] { return own; };
-  EXPECT_EQ(SpriteLoader::loadHeadImagePic(0), own);
-  EXPECT_EQ(SpriteLoader::loadHeadImagePic(9999), own);
-  SpriteLoader::PlayerAvatar() = nullptr;
-  EXPECT_EQ(SpriteLoader::loadHeadImagePic(0), nullptr);
+  {
+    varel::testing::ReplaceJoin avatar(SpriteLoader::PlayerAvatar(), [own] { return own; });
+    EXPECT_EQ(SpriteLoader::loadHeadImagePic(0), own);
+    EXPECT_EQ(SpriteLoader::loadHeadImagePic(9999), own);
+  }
+  {
+    varel::testing::ReplaceJoin noAvatar(SpriteLoader::PlayerAvatar(), nullptr);
+    EXPECT_EQ(SpriteLoader::loadHeadImagePic(0), nullptr);
+  }
   Picture("Icons/HeadFrames/301.png");
   EXPECT_NE(SpriteLoader::loadHeadFramePic(0), nullptr);
   EXPECT_TRUE(log.Contains("头像框ID为0"));
