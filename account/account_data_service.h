@@ -1,12 +1,12 @@
 #pragma once
 // The player's account record as the client keeps it: name, vitality with its countdown, stage progress.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "core/singleton.h"
+#include "engine/base/join.h"
 
 class l2c_initialize;
 
@@ -63,8 +63,9 @@ class AccountDataService : public BaseService<AccountDataService> {
 
   // A cap fixed by hand replaces the tables' cap at the player's level (tools and tests without tables).
   std::optional<int> MaxVitality;
-  // Whether a month card runs; installed by the sign-in service, unset reads as none.
-  std::function<bool()> hasMonthCard;
+  // Whether a month card runs; the sign-in service fills it when a login's data come in, and before that
+  // no month card is known, so empty reads as none.
+  static engine::OptionalJoin<bool()> hasMonthCard;
 
  private:
   AccountData accountData;

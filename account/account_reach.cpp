@@ -5,6 +5,12 @@
 #include "engine/platform/host.h"
 
 namespace varel::game {
+namespace {
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+AccountReach accountReach [[gnu::init_priority(1000)]];
+}  // namespace
+
+AccountReach& AccountReach::Get() { return accountReach; }
 
 bool IsOpenableLink(const std::string& url) {
   const std::string lower = engine::ToLower(url);

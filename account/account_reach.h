@@ -1,11 +1,11 @@
 #pragma once
 // What the account asks of the layers above it: the popup queue, the popup frame, the tutorial and the
-// stages. The top installs them at start; an unset hook reads as that layer being absent (nothing shown,
-// no tutorial running, no stage known).
-#include <functional>
+// stages. The client's wiring step fills them all; in a test without them the account's callers read an
+// empty one as that layer being absent (nothing shown, no tutorial running, no stage known).
 #include <string>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 
 namespace engine {
 class Component;
@@ -18,21 +18,21 @@ class StageData;
 struct AccountReach {
   // A small tip with only its middle confirm button, queued; an exclusive one is dropped while another
   // exclusive small tip waits.
-  std::function<void(const std::string& text, CallBack<> confirm, bool exclusive)> smallTip;
+  engine::RequiredJoin<void(const std::string& text, CallBack<> confirm, bool exclusive)> smallTip{
+      "AccountReach::smallTip"};
   // The two-button confirmation at once, outside the queue; cancel does nothing.
-  std::function<void(const std::string& text, CallBack<> confirm)> confirmNow;
+  engine::RequiredJoin<void(const std::string& text, CallBack<> confirm)> confirmNow{
+      "AccountReach::confirmNow"};
   // Whether a tutorial section is running.
-  std::function<bool()> guideRunning;
+  engine::RequiredJoin<bool()> guideRunning{"AccountReach::guideRunning"};
   // The popup frame component of a panel: stand its opening at time 0; replace its close action.
-  std::function<void(engine::Component* frame)> rewindPopupFrame;
-  std::function<void(engine::Component* frame, CallBack<> onClose)> setPopupFrameClose;
+  engine::RequiredJoin<void(engine::Component* frame)> rewindPopupFrame{"AccountReach::rewindPopupFrame"};
+  engine::RequiredJoin<void(engine::Component* frame, CallBack<> onClose)> setPopupFrameClose{
+      "AccountReach::setPopupFrameClose"};
   // The stage id of a stage record (as "PASSED_STAGE_NODE" carries it); 0 for none.
-  std::function<int(const StageData* stage)> stageIdOf;
+  engine::RequiredJoin<int(const StageData* stage)> stageIdOf{"AccountReach::stageIdOf"};
 
-  static AccountReach& Get() {
-    static AccountReach prompts;
-    return prompts;
-  }
+  static AccountReach& Get();
 };
 
 // Whether a link from the settings, the tables or the server may be handed to the platform's opener: web

@@ -2,11 +2,11 @@
 // The login scene's backdrop and the owner of its loading bar: the day and night picture by the device's
 // hour, the ring of picture cards, the version line, the bar of every loading step, and the leaving
 // towards the game (home screen, stage map or first story) with the zoom-out of the card facing the player.
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
@@ -44,8 +44,9 @@ class LoginBG : public engine::Component {
   bool CDN_LoadCompleted = false;
   float progressRate = 0.1f;
 
-  // Told of every progress report with the bar's new value (tools and headless runs print it).
-  static inline std::function<void(LoadingStep step, const std::string& info, float bar)> progressObserver;
+  // Told of every progress report with the bar's new value (tools and headless runs print it; the
+  // client itself watches nothing).
+  static engine::OptionalJoin<void(LoadingStep step, const std::string& info, float bar)> progressObserver;
 
   // The night picture's alpha and whether the day effect shows, by the local hour.
   static float NightAlpha(int hour);

@@ -847,10 +847,12 @@ void LoginView::LoadMain() {
   });
 }
 
-LoginHooks& LoginHooks::Get() {
-  static LoginHooks hooks;
-  return hooks;
-}
+namespace {
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+LoginHooks loginHooks [[gnu::init_priority(1000)]];
+}  // namespace
+
+LoginHooks& LoginHooks::Get() { return loginHooks; }
 
 }  // namespace varel::game
 

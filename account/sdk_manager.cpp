@@ -367,10 +367,13 @@ bool SDKManager::React(int msgId, int state, const SDKAnswer& answer) {
   }
 }
 
-StoreAnswerReceiver& StoreAnswers() {
-  static StoreAnswerReceiver receiver;
-  return receiver;
-}
+namespace {
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+engine::OptionalJoin<void(const std::map<std::string, std::string>&)> storeAnswers
+    [[gnu::init_priority(1000)]]{"StoreAnswers"};
+}  // namespace
+
+engine::OptionalJoin<void(const std::map<std::string, std::string>&)>& StoreAnswers() { return storeAnswers; }
 
 void SDKManager::OnResult(std::string jsonString) {
   engine::console::Log("SDK OnResult: " + LoggableAnswer(jsonString));

@@ -22,6 +22,10 @@ namespace {
 constexpr const char* kLoggablePhoneKeys[] = {"papp_id", "app_id", "cch_id", "source", "success_flag", "err_code",
                                               "awards"};
 
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+engine::RequiredJoin<void(const std::string&)> mainViewBGName [[gnu::init_priority(1000)]]{
+    "SettingService::setMainViewBGName"};
+
 void ShowTip(int textId) {
   if (auto& tip = FrameHooks::Get().showTipById) tip(textId);
 }
@@ -55,6 +59,8 @@ void FillPhoneRequest(Req& req, const std::string& number) {
 }
 
 }  // namespace
+
+engine::RequiredJoin<void(const std::string&)>& SettingService::setMainViewBGName() { return mainViewBGName; }
 
 std::string SettingService::LoggablePhoneMessage(const google::protobuf::Message& message) {
   std::string text;

@@ -9,6 +9,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/object/object.h"
 #include "engine/render/sprite.h"
 
@@ -42,12 +43,9 @@ class SettingService : public BaseService<SettingService> {
   std::string bindedPhone;
   bool bindPhoneCollected = false;
 
-  // The home screen's main background picture name; installed by the settings screens' library, which
-  // sits above the character stage that shows it.
-  static std::function<void(const std::string& picName)>& setMainViewBGName() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-  }
+  // The home screen's main background picture name; filled by the settings screens' library, which sits
+  // above the character stage that shows it.
+  static engine::RequiredJoin<void(const std::string& picName)>& setMainViewBGName();
 
   // At every logic login: the options request, the push handler, the download of the own picture.
   void InitializeData();

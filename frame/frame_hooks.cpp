@@ -1,10 +1,11 @@
 #include "frame/frame_hooks.h"
 
 namespace varel::game {
+namespace {
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+FrameHooks frameHooks [[gnu::init_priority(1000)]];
+}  // namespace
 
-FrameHooks& FrameHooks::Get() {
-  static FrameHooks hooks;
-  return hooks;
-}
+FrameHooks& FrameHooks::Get() { return frameHooks; }
 
 }  // namespace varel::game

@@ -1,7 +1,19 @@
 #include "frame/frame_joins.h"
 
+#include <string>
+
+#include "frame/scene/scene_transition.h"
+#include "frame/view/view_mgr.h"
+#include "resources/resource_manager.h"
+
 namespace varel::game {
 
-void WireFrameJoins() {}
+void WireFrameJoins() {
+  // Templates the resource manager loads in the background come to the view cache; scenes it loads become
+  // the current scene name, and a scene clear forgets the views.
+  ResourceManager::SetViewTemplateSink(&ViewMgr::Add2Prefabs);
+  ResourceManager::SetSceneNameSink([](const std::string& name) { SceneTransition::sceneName(name); });
+  ResourceManager::SetClearViewsSink(&ViewMgr::AllClear);
+}
 
 }  // namespace varel::game

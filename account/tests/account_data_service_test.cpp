@@ -12,6 +12,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -100,9 +101,10 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "MonthCardExtraVitality"}, {"Value", 30}}}}});
 
   EXPECT_EQ(service->GetMaxVitality(), 100) << "without the roster the player is level 1";
-  FrameHooks::Get().playerLevel = [] { return std::optional<int>(12); };
+  const varel::testing::ReplaceJoin level(FrameHooks::Get().playerLevel,
+                                          [] { return std::optional<int>(12); });
   bool monthCard = false;
-  service->hasMonthCard = [&] { return monthCard; };
+  const varel::testing::ReplaceJoin card(AccountDataService::hasMonthCard, [&] { return monthCard; });
   EXPECT_EQ(service->GetMaxVitality(), 134);
   EXPECT_EQ(service->GetMaxVitalityWithLevel(1), 100);
   monthCard = true;

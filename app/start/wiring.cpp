@@ -8,6 +8,7 @@
 #include "frame/frame_joins.h"
 #include "game/characters/characters_joins.h"
 #include "game/gacha/gacha_joins.h"
+#include "game/guide/guide_joins.h"
 #include "game/items/items_joins.h"
 #include "game/notices/notices_joins.h"
 #include "game/outfits/outfits_joins.h"
@@ -31,6 +32,7 @@ void WireJoins() {
   WireWidgetsJoins();
   WirePopupJoins();
   WireCharactersJoins();
+  WireGuideJoins();
   WireItemsJoins();
   WireOutfitsJoins();
   WireStoryJoins();

@@ -1,10 +1,11 @@
 #include "frame/items/owned_items.h"
 
 namespace varel::game {
+namespace {
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+OwnedItems ownedItems [[gnu::init_priority(1000)]];
+}  // namespace
 
-OwnedItems& OwnedItems::Get() {
-  static OwnedItems hooks;
-  return hooks;
-}
+OwnedItems& OwnedItems::Get() { return ownedItems; }
 
 }  // namespace varel::game

@@ -1,16 +1,17 @@
 #pragma once
-// What the layers below the inventory read of the player's possessions. The inventory installs the answers
-// when it starts; unset, every count reads 0.
+// What the layers below the inventory read of the player's possessions. The inventory fills the answers in
+// the client's wiring step; unset (a test without the inventory), every count reads 0.
 #include <cstdint>
-#include <functional>
+
+#include "engine/base/join.h"
 
 namespace varel::game {
 
 struct OwnedItems {
   // The owned count of any item (clothes included), 0 without an Item row.
-  std::function<int64_t(int itemId)> itemNum;
-  std::function<int64_t()> gold;
-  std::function<int32_t()> diamond;
+  engine::RequiredJoin<int64_t(int itemId)> itemNum{"OwnedItems::itemNum"};
+  engine::RequiredJoin<int64_t()> gold{"OwnedItems::gold"};
+  engine::RequiredJoin<int32_t()> diamond{"OwnedItems::diamond"};
 
   static OwnedItems& Get();
   static int64_t ItemNum(int itemId) { return Get().itemNum ? Get().itemNum(itemId) : 0; }

@@ -34,13 +34,6 @@ constexpr const char* kFallbackPicture = "Atlas/UI/场景/通用2.jpg";
 std::mutex sceneNameMutex;
 std::string currentSceneName;
 
-// Scenes loaded through the resource manager become the current scene name; a scene clear forgets views.
-const bool kSinks = [] {
-  ResourceManager::SetSceneNameSink([](const std::string& name) { SceneTransition::sceneName(name); });
-  ResourceManager::SetClearViewsSink(&ViewMgr::AllClear);
-  return true;
-}();
-
 const int kResetName = engine::loop::AddResetHandler([] { SceneTransition::sceneName(""); });
 
 void SetTimeScale(float value) {
@@ -71,7 +64,6 @@ std::string SceneTransition::KeyFor(const std::string& target) const {
 }
 
 void SceneTransition::OnFirstFrame() {
-  (void)kSinks;
   (void)kResetName;
   if (canvas) canvas->interactable(true);
   auto* picGroup = transitionImg ? transitionImg->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;

@@ -34,9 +34,6 @@ const int kResetViewMgr = engine::loop::AddResetHandler([] {
   ViewMgr::autoDestroy = true;
 });
 
-// Templates the resource manager loads in the background come to the cache.
-const bool kTemplateSink = (ResourceManager::SetViewTemplateSink(&ViewMgr::Add2Prefabs), true);
-
 engine::GameObject* Registered(const std::string& name) {
   const auto* entry = views.Find(name);
   return entry ? entry->get() : nullptr;
@@ -55,7 +52,6 @@ void EraseIfOwned(ObjectMap& map, const std::string& name, const engine::GameObj
 engine::Component* ViewMgr::ShowView(const engine::TypeInfo& type, std::any data, engine::Transform* holder,
                                      ShowCallBack callBack) {
   (void)kResetViewMgr;
-  (void)kTemplateSink;
   engine::GameObject* go = ShowView(type.name(), std::move(data), holder, std::move(callBack));
   return go ? go->GetComponent(type) : nullptr;
 }

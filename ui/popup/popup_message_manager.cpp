@@ -11,7 +11,6 @@
 #include "config/text_db.h"
 #include "core/extension_transform.h"
 #include "core/messenger.h"
-#include "core/utils/helpers.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/routine.h"
@@ -25,6 +24,16 @@
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
+
+// Built before the ordinary static initialisers whatever the link order, so that none finds them unbuilt.
+engine::RequiredJoin<bool()> PopupMessageManager::playingDateStory [[gnu::init_priority(1000)]]{
+    "PopupMessageManager::playingDateStory"};
+engine::RequiredJoin<void()> PopupMessageManager::afterTipFinished [[gnu::init_priority(1000)]]{
+    "PopupMessageManager::afterTipFinished"};
+engine::RequiredJoin<bool()> PopupMessageManager::bulletinDataCollected [[gnu::init_priority(1000)]]{
+    "PopupMessageManager::bulletinDataCollected"};
+engine::RequiredJoin<PopupMessageManager::CharacterFacts(const CharacterInfo&)> PopupMessageManager::FactsOf
+    [[gnu::init_priority(1000)]]{"PopupMessageManager::FactsOf"};
 
 namespace {
 
@@ -614,13 +623,6 @@ const int kResetPopupQueue = engine::loop::AddResetHandler([] {
   PopupMessageManager::powerBeforServerValue = 0;
   PopupMessageManager::isLocalFigure = false;
 });
-
-// The utilities' loads behind the loading overlay show this queue's overlay.
-const bool kWaitingOverlayInstalled = [] {
-  Utils::SetWaitingOverlay({[](float waitTime, int priority) { PopupMessageManager::Wait(waitTime, priority); },
-                            [](int priority) { PopupMessageManager::StopWait(priority); }});
-  return true;
-}();
 }  // namespace detail
 
 }  // namespace varel::game

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -63,9 +64,8 @@ class SpecialItemPopUpView : public View {
   // The show-drop button: the caught items in place of the card; outside the normal fishing mode the view
   // closes instead.
   void ShowFishDrop();
-  // Whether the fishing runs in its normal mode (not a special space); installed by the fishing. Unset
-  // reads as normal.
-  static inline std::function<bool()> fishingNormalMode;
+  // Whether the fishing runs in its normal mode (not a special space); filled by the fishing.
+  static engine::RequiredJoin<bool()> fishingNormalMode;
   void OnHidePopUpBtnClicked();
   void SetAutoClose(float time);
 

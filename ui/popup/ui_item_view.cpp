@@ -90,6 +90,10 @@ KindTexts NationExpTexts(int nationId) {
 
 }  // namespace
 
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+engine::RequiredJoin<void(const ItemReferenceRendererModel&)> ItemReferenceRenderer::Jump
+    [[gnu::init_priority(1000)]]{"ItemReferenceRenderer::Jump"};
+
 // ---- source entry
 
 void ItemReferenceRenderer::SetData(std::any value) {

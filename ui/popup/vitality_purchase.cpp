@@ -1,10 +1,11 @@
 #include "ui/popup/vitality_purchase.h"
 
 namespace varel::game {
+namespace {
+// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
+VitalityPurchase vitalityPurchase [[gnu::init_priority(1000)]];
+}  // namespace
 
-VitalityPurchase& VitalityPurchase::Get() {
-  static VitalityPurchase hooks;
-  return hooks;
-}
+VitalityPurchase& VitalityPurchase::Get() { return vitalityPurchase; }
 
 }  // namespace varel::game

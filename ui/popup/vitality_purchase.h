@@ -1,19 +1,19 @@
 #pragma once
-// What the popups ask of the resource purchase service, which sits above them and installs the answers at
-// start. Unset: no price, no purchase left, and requests go nowhere.
-#include <functional>
+// What the popups ask of the resource purchase service, which sits above them and fills the answers in the
+// client's wiring step. Empty (a test without the shop): no price, no purchase left, and requests go nowhere.
+#include "engine/base/join.h"
 
 namespace varel::game {
 
 struct VitalityPurchase {
   // Diamonds for one vitality purchase; purchases left.
-  std::function<int()> price;
-  std::function<int()> canBuyTimes;
+  engine::RequiredJoin<int()> price{"VitalityPurchase::price"};
+  engine::RequiredJoin<int()> canBuyTimes{"VitalityPurchase::canBuyTimes"};
   // Asks for the vitality purchase confirmation.
-  std::function<void()> buyVitality;
+  engine::RequiredJoin<void()> buyVitality{"VitalityPurchase::buyVitality"};
   // Uses that many small or big vitality items (nothing below 1).
-  std::function<void(int count)> useSmall;
-  std::function<void(int count)> useBig;
+  engine::RequiredJoin<void(int count)> useSmall{"VitalityPurchase::useSmall"};
+  engine::RequiredJoin<void(int count)> useBig{"VitalityPurchase::useBig"};
 
   static VitalityPurchase& Get();
   static int Price() { return Get().price ? Get().price() : 0; }

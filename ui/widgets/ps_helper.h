@@ -3,9 +3,9 @@
 // of the nearest battle effect on the object or a parent (an engine::Ref<Role>) and the particle system
 // (engine::ParticleSystem*), so a skill waiting for its sing effect can go on. The system reports its end
 // by message when its stop action is Callback; without an effect above it nothing is raised.
-#include <functional>
 #include <optional>
 
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 
 namespace varel::game {
@@ -14,9 +14,9 @@ class Role;
 
 class PSHelper : public engine::Component {
  public:
-  // Installed by the battle presentation, which owns the effects: the fighter of the nearest effect on the
+  // Filled by the battle presentation, which owns the effects: the fighter of the nearest effect on the
   // object or a parent, nullopt when there is none.
-  static inline std::function<std::optional<engine::Ref<Role>>(engine::GameObject&)> EffectRoleOf;
+  static engine::RequiredJoin<std::optional<engine::Ref<Role>>(engine::GameObject&)> EffectRoleOf;
 
   void OnParticleSystemStopped();
 };

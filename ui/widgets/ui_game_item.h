@@ -7,12 +7,12 @@
 //
 // Cells are reused by lists: content calls overwrite the kind, id and faces, but the item row, tags, mask
 // and tap switches stay as the last caller left them.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/items/rarity.h"
 #include "frame/items/resource_type.h"
@@ -43,9 +43,9 @@ class UIGameItem : public engine::Component {
     ResourceType type = ResourceType::TOOL;
     int count = -1;
   };
-  // Opens the item information view; when unset, the view "UIItemView" is shown with the request as its
-  // data.
-  static inline std::function<void(const ItemViewRequest&)> ShowItemView;
+  // Opens the item information view in place of the default: when empty, the view "UIItemView" is shown
+  // with the request as its data.
+  static engine::OptionalJoin<void(const ItemViewRequest&)> ShowItemView;
 
   static constexpr const char* kClickSound = "sound_effect_ClickShort.ogg";
   static constexpr const char* kGoldIcon = "Icons/Icon/0.png";

@@ -1,5 +1,8 @@
 // Tutorial progress: merge with the local copy, arming by trigger type, repairs, firing and the start rules.
+#include "account/login_hooks.h"
+#include "game/guide/guide_joins.h"
 #include "game/guide/tests/guide_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -109,6 +112,17 @@ TEST_F(GuideTest, ArmingFollowsTheTriggerTypeAndTheProgress) {
   EXPECT_EQ(guide->AccountLevelTriggerredPlayerGuideUnStartedList.size(), 1u);
   Messenger::DispatchEvent<int, int>("LEVEL_UPDATE", 1, 9);
   EXPECT_EQ(guide->MainSceneWaitList, (std::vector<int>{3, 19, 23, 2}));
+}
+
+// The login asks the guide, through the join the guide fills, whether to enter through the stage map.
+TEST_F(GuideTest, TheLoginEntersThroughTheStageMapWhileTheGuideAsksForIt) {
+  const varel::testing::ReplaceJoin unwired(LoginHooks::Get().goToStageMapDirect, nullptr);
+  WireGuideJoins();
+  auto& direct = LoginHooks::Get().goToStageMapDirect;
+  ASSERT_TRUE(direct);
+  EXPECT_FALSE(direct());
+  guide->EnterGameGoToStageMapDirect = true;
+  EXPECT_TRUE(direct());
 }
 
 TEST_F(GuideTest, RepairsChooseTheResumeStepFromOutfitsMaterialsAndLevels) {

@@ -154,7 +154,8 @@ TEST_F(ItemViewsTest, DetailPanelListsTheSourcesInCellOrder) {
 
   // The entries show their function's name; a tap goes to the installed jump.
   std::vector<int> jumped;
-  game::ui::ItemReferenceRenderer::Jump = [&](const game::ItemReferenceRendererModel& m) { jumped.push_back(m.functionId); };
+  const ReplaceJoin jump(game::ui::ItemReferenceRenderer::Jump,
+                         [&](const game::ItemReferenceRendererModel& m) { jumped.push_back(m.functionId); });
   std::vector<game::ui::ItemReferenceRenderer*> entries;
   for (auto& r : *v->uIScrollView->items) entries.push_back(dynamic_cast<game::ui::ItemReferenceRenderer*>(r.get()));
   ASSERT_EQ(entries.size(), 2u);
@@ -162,7 +163,6 @@ TEST_F(ItemViewsTest, DetailPanelListsTheSourcesInCellOrder) {
   EXPECT_EQ(entries[1]->txtTitle->text(), "商城");
   Click(entries[1]->gameObject()->GetComponent<engine::Button>());
   EXPECT_EQ(jumped, std::vector<int>{500});
-  game::ui::ItemReferenceRenderer::Jump = nullptr;
 
   v->UpdateUI(3, 0, ResourceType::TOOL, {});
   EXPECT_EQ(Sources(v).size(), 1u);
@@ -292,12 +292,11 @@ TEST_F(SpecialItemTest, ShowDropSwapsTheCardForTheCatchesOnlyInTheNormalMode) {
   EXPECT_FALSE(Active(v->ShowFishDropBtn.get()));
 
   // A special space: the button closes the card instead.
-  SpecialItemPopUpView::fishingNormalMode = [] { return false; };
+  const ReplaceJoin specialSpace(SpecialItemPopUpView::fishingNormalMode, [] { return false; });
   v->LoadFish(1, "大", true, true, false, 57, catchResult);
   driver.Step(5);
   v->ShowFishDrop();
   driver.Step(6);
-  SpecialItemPopUpView::fishingNormalMode = {};
   EXPECT_FALSE(v->gameObject()->activeSelf());
 }
 

@@ -47,14 +47,9 @@ class NewsTipsTest : public PopupTest {
     game::ItemEquipDB::Create();
     game::ItemEquipDB::gi()->Init(
         nlohmann::json{{"ItemEquip", {{{"Id", 500}, {"RoleId", 3}, {"Position", 2}}}}});
-    PopupView::openMessenger = [this](int type, int id) { opened.emplace_back(type, id); };
     OpenView();
   }
   void TearDown() override {
-    PopupView::openMessenger = {};
-    PopupView::sharePicture = {};
-    PopupView::fillGiftBag = {};
-    PopupView::outfits = {};
     for (auto reset : {+[] { game::WeChatListDB::gi()->Reset(); }, +[] { game::RoleDB::gi()->Reset(); },
                        +[] { game::CGListDB::gi()->Reset(); }, +[] { game::ItemEquipDB::gi()->Reset(); }})
       reset();
@@ -82,6 +77,8 @@ class NewsTipsTest : public PopupTest {
   }
 
   std::vector<std::pair<int, int>> opened;
+  ReplaceJoin<decltype(PopupView::openMessenger)> openMessenger{
+      PopupView::openMessenger, [this](int type, int id) { opened.emplace_back(type, id); }};
 };
 
 TEST_F(NewsTipsTest, MessengerBannerShowsItsKindAndOpensWhatItAnnounces) {
@@ -142,7 +139,7 @@ TEST_F(NewsTipsTest, MessengerBannerLeftAloneLeavesAfterFourSecondsAndASwipeOpen
 
 TEST_F(NewsTipsTest, StoryPicturesShowOneAfterAnotherAndAShareMovesOn) {
   int shares = 0;
-  PopupView::sharePicture = [&] { ++shares; };
+  const ReplaceJoin share(PopupView::sharePicture, [&] { ++shares; });
   Queue(PanelType::CGUnlock, {std::vector<int>{1, 2, 3}});
   ASSERT_TRUE(Active(view->cgUnlockTrans.get()));
   EXPECT_EQ(view->cgTitle->text(), "初见");
@@ -171,7 +168,6 @@ TEST_F(NewsTipsTest, StoryPicturesShowOneAfterAnotherAndAShareMovesOn) {
 }
 
 TEST_F(NewsTipsTest, QuickEquipIsOfferedOnlyForAnEmptySlotAwayFromBusyScreens) {
-  PopupView::outfits.slotFilled = [](int role, int position) { return role == 3 && position == 2; };
   struct Case {
     const char* what;
     int piece;
@@ -191,12 +187,12 @@ TEST_F(NewsTipsTest, QuickEquipIsOfferedOnlyForAnEmptySlotAwayFromBusyScreens) {
       busy = engine::GameObject::Create(c.busyView, true);
       busy->AddComponent<game::View>();
     }
-    auto filled = PopupView::outfits.slotFilled;
-    if (!c.filled) PopupView::outfits.slotFilled = [](int, int) { return false; };
+    const ReplaceJoin slotFilled(PopupView::outfits.slotFilled, [&c](int role, int position) {
+      return c.filled && role == 3 && position == 2;
+    });
     PopupMessageManager::ShowInfoImmediately(PanelType::FastEquip, {std::make_shared<game::EquipItem>(c.piece, 1, 1, 1, 0, 1)});
     driver.Step();
     EXPECT_FALSE(Active(view->fastEquipTrans.get()));
-    PopupView::outfits.slotFilled = filled;
     if (busy) busy->SetActive(false);
   }
 }
@@ -204,10 +200,11 @@ TEST_F(NewsTipsTest, QuickEquipIsOfferedOnlyForAnEmptySlotAwayFromBusyScreens) {
 TEST_F(NewsTipsTest, QuickEquipPutsThePieceOnOnceAndEndsItsTurn) {
   std::vector<int> requests;
   CallBack<> answer;
-  PopupView::outfits.equip = [&](std::shared_ptr<game::EquipItem> piece, CallBack<> ok, CallBack<>) {
-    requests.push_back(piece->id);
-    answer = ok;
-  };
+  const ReplaceJoin equip(PopupView::outfits.equip,
+                          [&](std::shared_ptr<game::EquipItem> piece, CallBack<> ok, CallBack<>) {
+                            requests.push_back(piece->id);
+                            answer = ok;
+                          });
   Queue(PanelType::FastEquip, {std::make_shared<game::EquipItem>(500, 1, 1, 1, 0, 1)});
   ASSERT_TRUE(Active(view->fastEquipTrans.get()));
   EXPECT_EQ(view->fastEquipText->text(), "是否穿上？");
@@ -224,7 +221,7 @@ TEST_F(NewsTipsTest, QuickEquipPutsThePieceOnOnceAndEndsItsTurn) {
   // Without the outfits' request the offer only closes.
   PopupMessageManager::needShows.clear();
   PopupMessageManager::isShowing = false;
-  PopupView::outfits.equip = {};
+  const ReplaceJoin noEquip(PopupView::outfits.equip, nullptr);
   Queue(PanelType::FastEquip, {std::make_shared<game::EquipItem>(500, 1, 1, 1, 0, 1)});
   Click(view->fastEquipMiddle.get());
   EXPECT_FALSE(Active(view->fastEquipTrans.get()));
@@ -232,21 +229,25 @@ TEST_F(NewsTipsTest, QuickEquipPutsThePieceOnOnceAndEndsItsTurn) {
 }
 
 TEST_F(NewsTipsTest, GiftBagOfferEndsOnceByPurchaseOrClose) {
-  // Nothing to fill the tip: the offer's turn ends at once.
-  Queue(PanelType::GiftBag, {std::any(42), CallBack<>()});
-  EXPECT_TRUE(PopupMessageManager::needShows.empty());
+  {
+    // Nothing to fill the tip: the offer's turn ends at once.
+    const ReplaceJoin noFiller(PopupView::fillGiftBag, nullptr);
+    Queue(PanelType::GiftBag, {std::any(42), CallBack<>()});
+    EXPECT_TRUE(PopupMessageManager::needShows.empty());
+  }
 
   auto* scroll = view->giftBagTip->transform()->Find("Content/Scroll View")->gameObject()->GetComponent<engine::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
   CallBack<> buyThenClick;
-  PopupView::fillGiftBag = [&](engine::GameObject*, const std::any& offer, CallBack<> buy, CallBack<> click) {
-    EXPECT_EQ(std::any_cast<int>(offer), 42);
-    buyThenClick = [buy, click] {
-      if (buy) buy();
-      click();
-    };
-    return scroll;
-  };
+  const ReplaceJoin filler(PopupView::fillGiftBag,
+                           [&](engine::GameObject*, const std::any& offer, CallBack<> buy, CallBack<> click) {
+                             EXPECT_EQ(std::any_cast<int>(offer), 42);
+                             buyThenClick = [buy, click] {
+                               if (buy) buy();
+                               click();
+                             };
+                             return scroll;
+                           });
   int bought = 0;
   Queue(PanelType::GiftBag, {std::any(42), CallBack<>([&] { ++bought; })});
   ASSERT_TRUE(Active(view->giftBagTrans.get()));

@@ -188,7 +188,8 @@ TEST_F(RewardTipsTest, ItemUnlockedShowsInTheCommonTipAndHidesByItself) {
 }
 
 TEST_F(RewardTipsTest, UnlockConfirmationListsCostsAndRunsOneActionOnce) {
-  game::ui::UnLockingTip::IconOf = [](int, int) { return nullptr; };
+  const ReplaceJoin noIcons(game::ui::UnLockingTip::IconOf,
+                            [](int, int) -> engine::Sprite* { return nullptr; });
   std::vector<PTGameElement> costs(3);
   for (int i = 0; i < 3; ++i) {
     costs[i].set_etype(GAME_ELE_T_ITEM);
@@ -215,7 +216,6 @@ TEST_F(RewardTipsTest, UnlockConfirmationListsCostsAndRunsOneActionOnce) {
   EXPECT_TRUE(tip->objs.empty());
   driver.Step(2);
   EXPECT_TRUE(Active(view->infoPanel.get()));
-  game::ui::UnLockingTip::IconOf = nullptr;
 }
 
 TEST_F(RewardTipsTest, GainTipsShowThePlusValueEndByTheirEffectsAndALateCloseEndsNothingElse) {

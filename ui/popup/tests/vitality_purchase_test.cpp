@@ -47,7 +47,6 @@ class VitalityTest : public PopupTest {
     InventoryService::Create();
     inventory = InventoryService::gi();
     purchase = std::make_shared<FakePurchase>();
-    installed = game::VitalityPurchase::Get();
     auto& hooks = game::VitalityPurchase::Get();
     hooks.price = [p = purchase] { return p->curVitalityPrice; };
     hooks.canBuyTimes = [p = purchase] { return p->curVitalityCanBuyTimes; };
@@ -82,7 +81,8 @@ class VitalityTest : public PopupTest {
   }
 
   std::shared_ptr<FakePurchase> purchase;
-  game::VitalityPurchase installed;
+  // The set as the client wired it, put back after each test.
+  const game::VitalityPurchase installed = game::VitalityPurchase::Get();
   BuyVitalityAndGoldPanel* panel = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/widgets/panel_controller.h"
 #include "ui/widgets/ps_helper.h"
 
@@ -124,18 +125,18 @@ TEST_F(PanelControllerTest, AStoppedParticleSystemIsRelayedWithItsEffectsFighter
     return system;
   };
   // The battle presentation's lookup, stood in for by a name: an object called "Effect" is an effect.
-  PSHelper::EffectRoleOf = [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
-    for (engine::Transform* t = go.transform(); t; t = t->parent())
-      if (t->gameObject()->name() == "Effect") return engine::Ref<Role>();
-    return std::nullopt;
-  };
+  const varel::testing::ReplaceJoin effectRoleOf(
+      PSHelper::EffectRoleOf, [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
+        for (engine::Transform* t = go.transform(); t; t = t->parent())
+          if (t->gameObject()->name() == "Effect") return engine::Ref<Role>();
+        return std::nullopt;
+      });
   auto* effectGo = engine::GameObject::Create("Effect", true);
   engine::ParticleSystem* below = sing(effectGo);
   sing(nullptr);
   driver.Step(10);
   EXPECT_EQ(heard, std::vector<engine::ParticleSystem*>{below});
   Messenger::RemoveEventListener(Notif::PS_ACTION_STOP, listener);
-  PSHelper::EffectRoleOf = nullptr;
 }
 
 }  // namespace

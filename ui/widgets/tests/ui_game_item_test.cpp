@@ -26,6 +26,7 @@
 #include "frame/items/resource.h"
 #include "engine/reflect/register.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::game::ui {
@@ -86,10 +87,8 @@ class UIGameItemTest : public testing::AudioTest {
     for (const char* s : {"R", "SR", "SSR", "rect", "round"}) shapes.push_back(sprite(s));
     for (int i = 0; i < 4; ++i) circles.push_back(sprite("circle" + std::to_string(i)));
     BuildRoot();
-    UIGameItem::ShowItemView = [this](const UIGameItem::ItemViewRequest& r) { requests.push_back(r); };
   }
   void TearDown() override {
-    UIGameItem::ShowItemView = {};
     ViewMgr::AllClear();
     AudioTest::TearDown();
   }
@@ -171,6 +170,8 @@ class UIGameItemTest : public testing::AudioTest {
   ClothTipsProbe* tips = nullptr;
   std::vector<engine::Sprite*> tags, shapes, circles;
   std::vector<UIGameItem::ItemViewRequest> requests;
+  varel::testing::ReplaceJoin<decltype(UIGameItem::ShowItemView)> showItemView{
+      UIGameItem::ShowItemView, [this](const UIGameItem::ItemViewRequest& r) { requests.push_back(r); }};
 };
 
 TEST_F(UIGameItemTest, InitHidesTheNameRoutesTapsAndEnablesTheMask) {

@@ -9,6 +9,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
+#include "frame/frame_hooks.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -231,6 +232,33 @@ TEST_F(UIImageAlphaEffectTest, GivenValuesTemplateStartsMaterialValuesAndReset) 
   driver.Step(30);
   EXPECT_TRUE(own->running());
   EXPECT_NEAR(own->material()->GetFloat("_AlphaTY"), 1 - 2.6f * kLastWritten, 1e-4f);
+}
+
+// The scene wipe reaches the sweep through the frame's joins, as the widgets fill them: it finds the sweep
+// on an object, sets its speed, and opens bottom to top or closes top to bottom, ending once.
+TEST_F(UIImageAlphaEffectTest, TheFramesWipeRunsTheSweepThroughItsJoins) {
+  FrameHooks& hooks = FrameHooks::Get();
+  ASSERT_TRUE(hooks.alphaSweepOn && hooks.alphaSweepRate && hooks.runAlphaSweep);
+  EXPECT_EQ(hooks.alphaSweepOn(effect->gameObject()), effect);
+  EXPECT_EQ(hooks.alphaSweepOn(engine::GameObject::Create("Plain", true)), nullptr);
+  EXPECT_EQ(hooks.alphaSweepOn(nullptr), nullptr);
+
+  hooks.alphaSweepRate(effect, 2);
+  EXPECT_EQ(effect->rate, 2);
+  hooks.alphaSweepRate(effect, 1);
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "opening");
+    int ended = 0;
+    hooks.runAlphaSweep(effect, closing, CallBack<>([&] { ++ended; }));
+    driver.Step();
+    using Values4 = std::vector<float>;
+    const Values4 start = closing ? Values4{0, 1, 0.7f, 1} : Values4{0, 1, 0, 1};
+    const Values4 end = closing ? Values4{0, 1, -0.1f, 1} : Values4{0, 1, 1.6f, 1};
+    ExpectValues(Values(), start);
+    FramesToEnd();
+    ExpectValues(Values(), Between(start, end, kLastWritten));
+    EXPECT_EQ(ended, 1);
+  }
 }
 
 }  // namespace
