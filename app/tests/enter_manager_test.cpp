@@ -158,6 +158,8 @@ class EnterManagerTest : public varel::testing::ViewTest {
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<CharacterInfo> player;
   engine::Ref<NetworkManager> net;
+  // The client's set, put back after a test that replaced its hooks.
+  const StageMapHooks stageMapHooks = StageMapHooks::Get();
 };
 
 TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
@@ -391,6 +393,8 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
 TEST_F(EnterManagerTest, StageAndDailyJumps) {
   StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Type", 0}}}}});
   std::vector<std::shared_ptr<StageData>> preBattles;
+  // The pre-battle screen's hook alone: the battle files' check and the stage maps' other ways have their tests.
+  StageMapHooks::Get() = StageMapHooks();
   StageMapHooks::Get().openPreBattle = [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); };
   DailyMissionService::Create();
   // A record with its fight row, as the chapter service files them.

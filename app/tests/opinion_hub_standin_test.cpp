@@ -86,7 +86,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
   }
   void TearDown() override {
     DumpLogIfFailed();
-    StageMapHooks::Get() = StageMapHooks();
+    StageMapHooks::Get() = stageMapHooks;
     PopupMessageManager::needShows.clear();
     LoginServicesTest::TearDown();
   }
@@ -109,6 +109,8 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
 
   engine::Ref<PublicOpinionManager> manager;
   std::vector<PanelTipInfoPtr> immediate;
+  // The client's set, put back after the test's own.
+  const StageMapHooks stageMapHooks = StageMapHooks::Get();
 };
 
 TEST_F(OpinionHubStandInTest, TheHubOpensTheScreenWhereTheWeekTheToursTheStoreAndATourStartComeFromTheServer) {

@@ -44,7 +44,7 @@ class StageMapHooksTest : public ViewTest {
     g::StageMapHooks::Get().battleResourceKey = nullptr;
   }
   void TearDown() override {
-    g::StageMapHooks::Get() = g::StageMapHooks();
+    g::StageMapHooks::Get() = stageMapHooks;
     ViewTest::TearDown();
   }
   static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
@@ -55,6 +55,8 @@ class StageMapHooksTest : public ViewTest {
     g::ChapterService::gi()->AddStageDataToDict(record);
     return record;
   }
+  // The client's set, put back after the test's own.
+  const g::StageMapHooks stageMapHooks = g::StageMapHooks::Get();
 };
 
 TEST_F(StageMapHooksTest, AFightNodesTapOpensThePreBattleScreenOnItsStage) {

@@ -1,15 +1,19 @@
 // The screens a story hands the player to, opened for the story player, which sits below their features:
 // the phone, a voice call, the dress-up challenge, fishing, the speech game, the public-opinion screen, the
-// stage's battle, the wardrobe and the tailor.
+// stage's battle, the wardrobe and the tailor. The character screen opens the CG gallery, which sits above it
+// in the story player.
+#include "app/start/top_wiring.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/battle/battle_mgr.h"
+#include "game/characters/character_view.h"
 #include "game/fishing/fishing_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/we_chat_view.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
+#include "game/story/cg_list_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
 #include "game/wardrobe/clothing_view.h"
@@ -27,7 +31,9 @@ void WithWipe(bool throughLoading, std::function<void(T*)> then) {
                                  CallBack<BaseView*>([then](BaseView* view) { then(dynamic_cast<T*>(view)); }));
 }
 
-const bool g_handOffsInstalled = [] {
+}  // namespace
+
+void top::WireStory() {
   auto& hands = GameStoryManager::handOffs();
   hands.weChat = [](WechatItem type, int id, Opened opened) {
     WithWipe<WeChatView>(false, [type, id, opened](WeChatView* view) {
@@ -83,8 +89,9 @@ const bool g_handOffsInstalled = [] {
   MiniGameClothChangeView::closing = [](bool byBack) {
     if (auto runner = GameStoryManager::gi()) runner->isMiniGameClothClickClose(byBack);
   };
-  return true;
-}();
+  CharacterView::ShowCGList = [](int roleID, CallBack<> onEnter) {
+    if (auto gallery = CGListManager::gi()) gallery->ShowCGLisvView(roleID, std::move(onEnter));
+  };
+}
 
-}  // namespace
 }  // namespace varel::game
