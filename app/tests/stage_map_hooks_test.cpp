@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/start/stage_map_hooks.h"
-#include "app/tests/view_support.h"
 #include "config/stage_data_db.h"
 #include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
+#include "frame/tests/view_support.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/battle/view/pre_battle_manager.h"
 #include "game/battle/view/pre_battle_model.h"
