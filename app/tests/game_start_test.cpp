@@ -115,6 +115,16 @@ class GameStartTest : public varel::testing::GameTest {
     engine::GameObject* manager = engine::GameObject::Find("GameManager");
     return manager && manager->GetComponent<GameStart>() && manager->GetComponent<GameStart>()->startedUp;
   }
+  // A new start-up, which stops at the check after `lastStep` with `error` logged.
+  void ExpectStartStopsAfter(const std::string& lastStep, const std::string& error) {
+    Restart();
+    log.Clear();
+    Start();
+    EXPECT_FALSE(StartedUp());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, error));
+    ASSERT_FALSE(GameStart::startupTrace.empty());
+    EXPECT_EQ(GameStart::startupTrace.back(), lastStep) << "stopped at the check";
+  }
 
   // A content host path of the start-up patch.
   std::string PatchName() const { return std::string("VarelGameAndroid.v") + engine::app::Version() + ".bytes"; }
@@ -187,12 +197,7 @@ TEST_F(GameStartTest, AFightTypeWithoutItsBattleStartStopsTheStartUp) {
   } restore;
   BattleService::RegisterStart(FightType::Daily, nullptr);
   EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{FightType::Daily});
-  Restart();
-  log.Clear();
-  Start();
-  EXPECT_FALSE(StartedUp());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no battle start registered for: Daily"));
-  EXPECT_EQ(GameStart::startupTrace.back(), "Init:ServiceManager") << "stopped at the check";
+  ExpectStartStopsAfter("Init:ServiceManager", "no battle start registered for: Daily");
 }
 
 // A required join the client leaves empty stops the start-up at its check, naming the join (the client's main
@@ -206,12 +211,7 @@ TEST_F(GameStartTest, ARequiredJoinLeftEmptyStopsTheStartUpNamingIt) {
 
   {
     varel::testing::ReplaceJoin emptied(probe, nullptr);
-    Restart();
-    log.Clear();
-    Start();
-    EXPECT_FALSE(StartedUp());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "required joins left empty: GameStartTest::probe"));
-    EXPECT_EQ(GameStart::startupTrace.back(), "Init:BattleStarts") << "stopped at the check";
+    ExpectStartStopsAfter("Init:BattleStarts", "required joins left empty: GameStartTest::probe");
   }
   EXPECT_TRUE(probe) << "put back";
   Restart();
