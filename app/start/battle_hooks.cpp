@@ -7,10 +7,12 @@
 #include <functional>
 #include <optional>
 
+#include "app/start/top_wiring.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/effects/effect.h"
 #include "game/battle/view/pre_battle_manager.h"
+#include "game/skills/skill_system.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/story/game_story_manager.h"
@@ -34,6 +36,7 @@ std::function<void(const Reply&)> EnterReplied(CallBack<int> onStarted) {
     if (onStarted) onStarted(reply.stage_id());
   };
 }
+
 }  // namespace
 
 void InstallBattleStarts() {
@@ -64,9 +67,10 @@ void InstallBattleStarts() {
   });
 }
 
-namespace {
-const bool g_battleHooksInstalled = [] {
+void top::WireBattle() {
   InstallBattleStarts();
+  // The skills make the battle's casts, buffs and targets.
+  InstallSkillSystem();
   // A won story battle goes on in its story; a result screen's way back reopens the stage's pre-battle screen.
   BattleView::continueStory = [] {
     auto story = GameStoryManager::gi();
@@ -83,8 +87,6 @@ const bool g_battleHooksInstalled = [] {
     if (!effect) return std::nullopt;
     return effect->role;
   };
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace varel::game

@@ -1,6 +1,7 @@
 // The collection book asks the roster which characters the player has met, the tutorial whether it runs
 // and where the detail model stands; the encyclopedia replays an activity title's stories in the story
 // player. All of them sit above the collection.
+#include "app/start/top_wiring.h"
 #include "config/tables/activity_tables.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
@@ -10,9 +11,8 @@
 #include "game/story/game_story_manager.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_collectionHooksInstalled = [] {
+void top::WireCollection() {
   EncyclopediaHooks::replayStory = [](const ActivityStageDataModel& stage) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryFromWiki(stage);
   };
@@ -32,8 +32,6 @@ const bool g_collectionHooksInstalled = [] {
     engine::console::Warning("CollectionView: no model place for role " + std::to_string(role));
     return engine::Vector4{};
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

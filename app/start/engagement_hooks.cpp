@@ -1,7 +1,9 @@
-// Dates read the chapters' stage records, and play in the story player; both live above them.
+// Dates read the chapters' stage records, and play in the story player; both live above them. The character
+// screen enters a character's dates.
 #include <algorithm>
 
 #include "app/home/main_view.h"
+#include "app/start/top_wiring.h"
 #include "config/tables/engagement_tables.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
@@ -9,6 +11,7 @@
 #include "frame/items/resource.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
+#include "game/characters/character_view.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/stages/chapter_service.h"
@@ -23,9 +26,8 @@
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_engagementHooksInstalled = [] {
+void top::WireEngagement() {
   EngagementHooks::stagePassed = [](int stageId, std::function<void(bool)> done) {
     auto chapters = ChapterService::gi();
     if (!chapters) {
@@ -133,8 +135,9 @@ const bool g_engagementHooksInstalled = [] {
   EngagementHooks::homeWithDates = [] {
     if (auto* home = ViewMgr::ShowView<ui::MainView>()) home->EnterDate();
   };
-  return true;
-}();
+  CharacterView::EnterDates = [](View* origin, int roleID) {
+    if (auto dates = EngagementManager::gi()) dates->EnterEngagementView(origin, roleID);
+  };
+}
 
-}  // namespace
 }  // namespace varel::game

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "account/open_api_manager.h"
-#include "app/start/stage_map_hooks.h"
 #include "account/sdk_manager.h"
 #include "account/stage_tracking_manager.h"
 #include "app/entry/unlock_manager.h"
@@ -35,16 +34,13 @@
 #include "game/battle/battle_mgr.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/view/pool_manager.h"
-#include "game/characters/character_view.h"
 #include "game/characters/role_attr.h"
-#include "game/engagement/engagement_manager.h"
 #include "game/models/live2_d_manager.h"
 #include "game/notices/schedule_manager.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_system.h"
 #include "game/battle/skill_helper.h"
 #include "game/story/game_story_manager.h"
 #include "net/auth_processor.h"
@@ -191,11 +187,6 @@ void GameStart::InitSingleClass() {
   CreateComponent<ModuleManager>("ModuleManager");
   CreateComponent<SkillHelper>("SkillHelper");
   CreateObject<SKillActionManager>("SKillActionManager");
-  InstallSkillSystem();
-  InstallStageMapHooks();
-  CharacterView::EnterDates = [](View* origin, int roleID) {
-    if (auto dates = EngagementManager::gi()) dates->EnterEngagementView(origin, roleID);
-  };
   CreateObject<ServiceManager>("ServiceManager");
   CreateObject<SceneMgr>("SceneMgr");
   CreateComponent<AudioManager>("AudioManager");

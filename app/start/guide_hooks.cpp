@@ -1,14 +1,14 @@
 // The tutorial reads character levels and the running battle through these: the character service and the
 // battle sit beside it (both include the guide).
+#include "app/start/top_wiring.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_guideHooksInstalled = [] {
+void top::WireGuide() {
   PlayerGuideManager::characterLevel = [](int id) {
     auto characters = CharacterService::gi();
     return characters ? characters->GetLevelById(id) : 0;
@@ -29,8 +29,6 @@ const bool g_guideHooksInstalled = [] {
     if (hold) BattleViewModel::Pause(&kGuidePause);
     else BattleViewModel::Resume(&kGuidePause);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

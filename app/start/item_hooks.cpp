@@ -1,5 +1,6 @@
 // The items' answers to the layers around them (the login's inventory step is in login_steps.cpp): the
 // hand-over state the popups write, and the character and outfit facts the inventory reads (those sit above it).
+#include "app/start/top_wiring.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
 #include "game/items/backpack_view.h"
@@ -13,9 +14,8 @@
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_itemHooksInstalled = [] {
+void top::WireItems() {
   ui::PopupView::SetCharacterRoleID = [](int roleId) { TmpStaticDataSave::CharacterRoleID(roleId); };
   auto& outfits = InventoryService::OutfitHooks();
   outfits.roleCanBattle = [](int roleId) {
@@ -54,8 +54,6 @@ const bool g_itemHooksInstalled = [] {
   ItemBtn::UseItem = [](int itemId, int count) {
     if (auto purchases = ResourcePurchaseService::gi()) purchases->UseItem(itemId, count);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

@@ -1,13 +1,18 @@
-// The answers the lower layers ask of the account, the popup queue and the features. Those are header-only
-// for now, so the top installs them for them; each moves into its owner's library once it has one.
+// The answers the lower layers ask of the layers above them that only the top reaches whole: the popup queue,
+// the account and SDK, the scenes and the features, one function a layer.
 #include <charconv>
 #include <string>
 
 #include "account/account_data_service.h"
+#include "account/account_reach.h"
 #include "app/entry/enter_manager.h"
 #include "app/home/main_view.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
+#include "app/start/top_wiring.h"
+#include "config/config_cipher.h"
+#include "config/data_config.h"
+#include "engine/anim/timeline.h"
 #include "core/utils/helpers.h"
 #include "engine/platform/host.h"
 #include "frame/frame_hooks.h"
@@ -27,62 +32,29 @@
 #include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
+#include "net/des_encrypt.h"
 #include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
 #include "ui/popup/special_item_pop_up_view.h"
+#include "ui/popup/ui_popup_panel.h"
 #include "ui/popup/ui_item_view.h"
 #include "ui/popup/unlocking_tip.h"
 
 namespace varel::game {
 namespace {
 
-const bool g_installed = [] {
-  FrameHooks& hooks = FrameHooks::Get();
-  hooks.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
-  hooks.showTipById = [](int textId) { PopupMessageManager::ShowInfo(textId); };
-  hooks.stopAllLoading = [] { PopupMessageManager::StopAllLoading(); };
-  hooks.overseasSdk = [] {
-    auto sdk = SDKManager::gi();
-    return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
-  };
-  hooks.sdkChannel = [] {
-    auto sdk = SDKManager::gi();
-    return sdk ? sdk->SDKParams.CchId : 0;
-  };
-  hooks.playerLevel = []() -> std::optional<int> {
-    auto characters = CharacterService::gi();
-    if (!characters) return std::nullopt;
-    return characters->GetLevelById(CharacterService::kPlayerCharacterId);
-  };
-  hooks.maxNormalStage = []() -> std::optional<int> {
-    auto account = AccountDataService::gi();
-    if (!account) return std::nullopt;
-    return account->getAccountData().maxNormal;
-  };
-  hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
-    return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
-           character.Id() == CharacterService::kPlayerCharacterId;
-  };
-  hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
-    auto chapters = ChapterService::gi();
-    if (!chapters) return std::nullopt;
-    auto it = chapters->ChapterDataDict.find(chapter);
-    if (it == chapters->ChapterDataDict.end() || it->second.empty()) return std::nullopt;
-    auto found = it->second.find(stageId);
-    return found != it->second.end() && found->second && found->second->IsPassed();
-  };
-  hooks.preloadBattleScene = [] {
-    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
-  };
-  hooks.homeLoginLocked = [] {
-    auto* main = ViewMgr::GetView<ui::MainView>("MainView");
-    return main && main->loginLock;
-  };
-  hooks.registerNotifications = [] {
-    if (auto notices = NotificationService::gi()) notices->RegisterNotification();
-  };
+void WireConfig() {
+  // Enciphered config texts go through the network code's cipher, with its default key pair.
+  SetConfigDecipher([](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); });
+  DataConfig::SetLoadingText([] {
+    auto language = LanguageSetting::gi();
+    return language ? language->GetText("加载配置文件") : std::string("加载配置文件");
+  });
+}
+
+void WireResources() {
   ResourceHooks& resources = ResourceManager::Hooks();
   resources.text = [](const std::string& key, const std::vector<std::string>& values) {
     auto language = LanguageSetting::gi();
@@ -115,6 +87,13 @@ const bool g_installed = [] {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
   };
   resources.quit = [] { Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); }); };
+  SpriteLoader::PlayerAvatar() = [] {
+    auto settings = SettingService::gi();
+    return settings ? settings->CustomAvatar.get() : nullptr;
+  };
+}
+
+void WireNet() {
   NetHooks& net = NetHooks::Get();
   net.wait = [](float seconds, int priority, NetLoading type, CallBack<> onTimeout, bool countDown) {
     PopupMessageManager::Wait(seconds, priority, static_cast<LoadingType>(type), std::move(onTimeout), countDown, "");
@@ -181,10 +160,86 @@ const bool g_installed = [] {
   net.avatarChanged = [] {
     if (auto settings = SettingService::gi()) settings->KnowledgeAvatarUpdate();
   };
-  SpriteLoader::PlayerAvatar() = [] {
-    auto settings = SettingService::gi();
-    return settings ? settings->CustomAvatar.get() : nullptr;
+}
+
+void WireFrame() {
+  FrameHooks& hooks = FrameHooks::Get();
+  hooks.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
+  hooks.showTipById = [](int textId) { PopupMessageManager::ShowInfo(textId); };
+  hooks.stopAllLoading = [] { PopupMessageManager::StopAllLoading(); };
+  hooks.overseasSdk = [] {
+    auto sdk = SDKManager::gi();
+    return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
   };
+  hooks.sdkChannel = [] {
+    auto sdk = SDKManager::gi();
+    return sdk ? sdk->SDKParams.CchId : 0;
+  };
+  hooks.playerLevel = []() -> std::optional<int> {
+    auto characters = CharacterService::gi();
+    if (!characters) return std::nullopt;
+    return characters->GetLevelById(CharacterService::kPlayerCharacterId);
+  };
+  hooks.maxNormalStage = []() -> std::optional<int> {
+    auto account = AccountDataService::gi();
+    if (!account) return std::nullopt;
+    return account->getAccountData().maxNormal;
+  };
+  hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
+    return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
+           character.Id() == CharacterService::kPlayerCharacterId;
+  };
+  hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
+    auto chapters = ChapterService::gi();
+    if (!chapters) return std::nullopt;
+    auto it = chapters->ChapterDataDict.find(chapter);
+    if (it == chapters->ChapterDataDict.end() || it->second.empty()) return std::nullopt;
+    auto found = it->second.find(stageId);
+    return found != it->second.end() && found->second && found->second->IsPassed();
+  };
+  hooks.preloadBattleScene = [] {
+    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
+  };
+  hooks.homeLoginLocked = [] {
+    auto* main = ViewMgr::GetView<ui::MainView>("MainView");
+    return main && main->loginLock;
+  };
+  hooks.registerNotifications = [] {
+    if (auto notices = NotificationService::gi()) notices->RegisterNotification();
+  };
+}
+
+void WireAccount() {
+  // The account reaches the popup queue, the popup frame, the tutorial and the stages.
+  AccountReach& reach = AccountReach::Get();
+  reach.smallTip = [](const std::string& text, CallBack<> confirm, bool exclusive) {
+    // Four parameters: the tip shows its middle button alone, which runs the fourth.
+    PopupMessageManager::ShowInfoContainOnlyPara(PanelType::SmallTip, exclusive,
+                                                 {text, CallBack<>(), CallBack<>(), std::move(confirm)});
+  };
+  reach.confirmNow = [](const std::string& text, CallBack<> confirm) {
+    PopupMessageManager::ShowSmallTip(text, CallBack<>(), std::move(confirm));
+  };
+  reach.guideRunning = [] {
+    auto guide = PlayerGuideManager::gi();
+    return guide && guide->isInGuideProgressing();
+  };
+  reach.rewindPopupFrame = [](engine::Component* frame) {
+    auto* panel = dynamic_cast<ui::UIPopupPanel*>(frame);
+    if (!panel || !panel->playableDirector) return;
+    panel->playableDirector->time(0);
+    panel->playableDirector->Evaluate();
+  };
+  reach.setPopupFrameClose = [](engine::Component* frame, CallBack<> onClose) {
+    auto* panel = dynamic_cast<ui::UIPopupPanel*>(frame);
+    if (!panel) return;
+    panel->OnClose.Clear();
+    panel->OnClose.Add(std::move(onClose));
+  };
+  reach.stageIdOf = [](const StageData* stage) { return stage ? stage->StageID : 0; };
+}
+
+void WirePopup() {
   // The item view's source jumps and the unlock costs' icons are the feature entry's.
   ui::ItemReferenceRenderer::Jump = [](const ItemReferenceRendererModel& source) {
     EnterManager::gi()->ChangeViewByFunID(source.functionId, source.levelId, 0);
@@ -204,8 +259,17 @@ const bool g_installed = [] {
     auto fishing = FishingManager::gi();
     return !fishing || fishing->IsNormalMode();
   };
-  return true;
-}();
+}
 
 }  // namespace
+
+void top::WireLowerLayers() {
+  WireConfig();
+  WireResources();
+  WireNet();
+  WireFrame();
+  WireAccount();
+  WirePopup();
+}
+
 }  // namespace varel::game

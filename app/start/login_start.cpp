@@ -1,5 +1,6 @@
 // The login screens' reach into the layers above the account: the popup queue, the home screen, the stage
-// map and the first story (the services' start-up steps are app/start/login_steps.cpp's).
+// map, the first story and the voice-pack offer; and the services' steps of a logic login
+// (app/start/login_steps.cpp).
 
 #include "account/account_data_service.h"
 #include "account/login_hooks.h"
@@ -8,9 +9,12 @@
 #include "account/open_api_manager.h"
 #include "account/sdk_manager.h"
 #include "app/home/main_view.h"
+#include "app/start/login_steps.h"
+#include "app/start/top_wiring.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/voice_audio_download_view.h"
 #include "game/settings/settings_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/story_manager.h"
@@ -20,10 +24,10 @@
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_loginInstalled = [] {
+void top::WireLogin() {
   NetHooks& net = NetHooks::Get();
+  InstallLoginSteps(net);
   net.loginScreenShown = [] { return LoginView::Current() != nullptr; };
   net.loginUnderWay = [] {
     auto* view = LoginView::Current();
@@ -109,8 +113,16 @@ const bool g_loginInstalled = [] {
     else
       engine::console::Error("login: no story manager for the first story");
   };
-  return true;
-}();
+  // The voice-pack offer opens over the login screen and hands the announcement step back once it has closed.
+  login.voiceOffer = [](CallBack<> closed) {
+    auto* offer = ViewMgr::ShowView<VoiceAudioDownloadView>();
+    if (!offer) {
+      engine::console::Error("VoiceAudioDownloadView: the offer window could not be opened");
+      if (closed) closed();
+      return;
+    }
+    offer->SetCloseAction(std::move(closed));
+  };
+}
 
-}  // namespace
 }  // namespace varel::game

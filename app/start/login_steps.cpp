@@ -204,11 +204,4 @@ std::vector<std::string> LoginSummary() {
   return lines;
 }
 
-namespace {
-const bool g_loginStepsInstalled = [] {
-  InstallLoginSteps(NetHooks::Get());
-  return true;
-}();
-}  // namespace
-
 }  // namespace varel::game

@@ -1,5 +1,6 @@
 #pragma once
-// The services' steps of a logic login (installed at start; tests that reset the hooks install them again).
+// The services' steps of a logic login (the login's wiring installs them; tests that reset the hooks install them
+// again).
 #include <string>
 #include <vector>
 

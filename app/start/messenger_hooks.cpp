@@ -2,6 +2,7 @@
 // shows over the home screen, and the home character set up again after a call from the phone.
 #include "app/home/main_view.h"
 #include "app/home/widgets/target_move.h"
+#include "app/start/top_wiring.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/messenger/we_chat_manager.h"
@@ -11,7 +12,9 @@ namespace {
 
 ui::MainView* HomeView() { return ViewMgr::GetView<ui::MainView>(); }
 
-const bool g_messengerHooksInstalled = [] {
+}  // namespace
+
+void top::WireMessenger() {
   auto& home = WeChatManager::home();
   home.touchLayer = []() -> engine::GameObject* {
     ui::MainView* view = HomeView();
@@ -23,8 +26,6 @@ const bool g_messengerHooksInstalled = [] {
     ui::MainView* view = HomeView();
     if (view && view->roleShowAtMain) view->roleShowAtMain->InitRoleAtMain(true);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

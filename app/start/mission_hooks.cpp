@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/home/main_view.h"
+#include "app/start/top_wiring.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/missions/mission_item_renderer.h"
@@ -22,7 +23,9 @@ void OpenMainStageMap(bool hard) {
                                 hard, 0, true);
 }
 
-const bool g_missionJumpsInstalled = [] {
+}  // namespace
+
+void top::WireMissions() {
   ui::MissionItemRenderer::openJumpTarget = [](const std::string& target) {
     if (target == "1") {
       ViewMgr::ShowView(ViewMap::UpgradeView);
@@ -46,8 +49,6 @@ const bool g_missionJumpsInstalled = [] {
   ui::MissionView::openActivityShop = [](int storeId) {
     if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(storeId, ViewMap::MainView);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

@@ -1,14 +1,22 @@
-// What the model stage reads from the features above it: which roles have models, where its background
-// stands, where a story actor's model lives and how its mouth moves.
+// What the models read from the features above them: which roles have models, where the stage's background
+// stands, where a story actor's model lives and how its mouth moves; the model copies beside the stage are
+// dressed by the outfits, and the home talker reads the favour, the player's progress and the story's name
+// replacement.
+#include "account/account_data_service.h"
+#include "app/start/top_wiring.h"
+#include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/live2_d_manager.h"
 #include "game/models/model_mouth.h"
+#include "game/models/tip_talker.h"
+#include "game/outfits/cloth_changing.h"
+#include "game/outfits/cloth_equipping.h"
 #include "game/story/graph/story_types.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_modelHooksInstalled = [] {
+void top::WireModels() {
   auto& hooks = Live2DCapture::hooks();
   hooks.haveRoles = MagicPositions::CurrentHaveRoles;
   hooks.bgForMain = MagicPositions::Live2DBGPositionForMain;
@@ -23,8 +31,23 @@ const bool g_modelHooksInstalled = [] {
     if (!actor) return std::nullopt;
     return LipSync::ActorMouth{actor->gain(), actor->smoothing, actor->mouthOpenPara};
   };
-  return true;
-}();
+  auto& copies = Live2DManager::hooks();
+  copies.updateRoleDress = [](engine::GameObject* model, int roleID, bool battle) {
+    ClothChanging::UpdateRoleDress(model, roleID,
+                                   battle ? ClothChanging::ClothingMode::Battle : ClothChanging::ClothingMode::AVG,
+                                   false);
+  };
+  copies.haveBattleOutfits = [] { return ClothEquipping::gi() != nullptr; };
+  auto& talker = TipTalker::hooks();
+  talker.favorLevel = [](int roleID) {
+    auto characters = CharacterService::gi();
+    return characters ? characters->GetFavorabilityLevelByCharacterId(roleID) : 1;
+  };
+  talker.maxNormal = [] {
+    auto account = AccountDataService::gi();
+    return account ? account->getAccountData().maxNormal : 0;
+  };
+  talker.replaceName = [](const std::string& text) { return StoryDialog::ReplaceName(text); };
+}
 
-}  // namespace
 }  // namespace varel::game

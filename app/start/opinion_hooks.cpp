@@ -1,6 +1,7 @@
 // Public opinion reads the chapters' stage records, the mall's reputation store list and captions and the
 // player character's level; its screen buys through the mall, plays tours in the story player, shows the
 // mall's purchase tip, returns to the side-stage hub and draws its nation panel with exploration's prestige cell.
+#include "app/start/top_wiring.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/character_service.h"
@@ -15,9 +16,8 @@
 #include "game/stages/stage_data.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_opinionHooksInstalled = [] {
+void top::WireOpinion() {
   PublicOpinionHooks::requestStageData = [](const std::vector<int>& ids, std::function<void()> done) {
     auto chapters = ChapterService::gi();
     if (!chapters) {
@@ -67,8 +67,6 @@ const bool g_opinionHooksInstalled = [] {
   PublicOpinionViewHooks::showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
     ui::ExplorePrestige::ShowNation(item, nation);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

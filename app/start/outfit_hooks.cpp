@@ -1,6 +1,7 @@
 // The outfits' answers from the layers above them: the characters' attribute grids that the wardrobe's
 // change rows read and adjust, the inventory's outfits, the wardrobe's mode and the tutorial, and what the
 // wardrobe's saving step needs of the characters and the function gates.
+#include "app/start/top_wiring.h"
 #include "frame/function/function_service.h"
 #include "game/characters/character_service.h"
 #include "game/characters/role_attr.h"
@@ -11,9 +12,8 @@
 #include "game/wardrobe/wardrobe_leaves.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_outfitHooksInstalled = [] {
+void top::WireOutfits() {
   auto& grids = AttributeGrids();
   grids.final = [](int roleId, int attrId) {
     auto attr = RoleAttr::gi();
@@ -82,8 +82,6 @@ const bool g_outfitHooksInstalled = [] {
     TmpStaticDataSave::FromClothingToUpgrade(0);
     TmpStaticDataSave::TargetEquipItem(nullptr);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

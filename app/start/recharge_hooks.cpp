@@ -2,6 +2,7 @@
 // character model, the home screen's character gets its outfit back, the month-card panel reads the
 // sign-in service's card and the accumulated-recharge screen fills the missions' progress bar.
 #include "app/home/main_view.h"
+#include "app/start/top_wiring.h"
 #include "engine/base/log.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_map.h"
@@ -44,7 +45,9 @@ void ShowPreview(const OutfitPreview& preview, engine::GameObject* rawImage) {
   player->PlayACustomAnimation(cat->customAnimation);
 }
 
-const bool g_rechargeHooksInstalled = [] {
+}  // namespace
+
+void top::WireRecharge() {
   OutfitPreview::show = ShowPreview;
   OutfitPreview::restoreHome = [] {
     auto* home = ViewMgr::GetView<ui::MainView>(ViewMap::MainView);
@@ -58,8 +61,6 @@ const bool g_rechargeHooksInstalled = [] {
     auto* progress = bar ? bar->GetComponent<ui::TrophyProgressBar>() : nullptr;
     if (progress) progress->SetProgress(static_cast<int>(current), static_cast<int>(total), animated);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

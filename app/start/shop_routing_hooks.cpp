@@ -1,6 +1,7 @@
 // The owners of the store groups the mall does not keep take their store states from the mall's routing;
 // the popup's gift-bag panel shows its offers in the shop's tip, the month-card gift bags read the
 // sign-in's month card, and the mall's pictures open the gacha through the top.
+#include "app/start/top_wiring.h"
 #include "core/messenger.h"
 #include "game/activities/public_opinion_manager.h"
 #include "frame/view/view_map.h"
@@ -17,9 +18,8 @@
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_installed = [] {
+void top::WireShop() {
   StoreRouting::gachaStore = [](const l2c_store_upd& msg) {
     if (auto gacha = GachaService::gi()) gacha->OnExchangeStore(msg);
   };
@@ -52,8 +52,6 @@ const bool g_installed = [] {
     auto bulletin = BulletinSignService::gi();
     return bulletin && bulletin->HasMonthCard;
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/start/top_wiring.h"
 #include "config/tables/outfit_tables.h"
 #include "engine/base/log.h"
 #include "frame/items/equip_item.h"
@@ -54,7 +55,9 @@ CallBack<> BackToTailor() {
   return action;
 }
 
-const bool g_wardrobeHooksInstalled = [] {
+}  // namespace
+
+void top::WireWardrobe() {
   TailorRecipeControl::tailorGuideRunning = [] {
     auto guide = PlayerGuideManager::gi();
     return guide && guide->isInGuideProgressing() && guide->ProgressingGuideID() == PlayerGuideManager::TailorGuideSectionID;
@@ -117,8 +120,6 @@ const bool g_wardrobeHooksInstalled = [] {
         all.results.insert(all.results.end(), (*data)->results.begin(), (*data)->results.end());
     ui::ShowSweepView(static_cast<int>(all.results.size()), all);
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/start/stage_map_hooks.h"
+#include "app/start/top_wiring.h"
 #include "config/config_joins.h"
 #include "engine/base/join.h"
 #include "frame/frame_joins.h"
@@ -25,6 +27,11 @@
 namespace varel::game {
 
 void WireJoins() {
+  // Once per process, as the static set-up it replaced ran: a test executable wires before its tests, and the
+  // start-ups its tests run then keep the joins a test replaced for its scope.
+  static bool wired = false;
+  if (wired) return;
+  wired = true;
   WireConfigJoins();
   WireResourcesJoins();
   WireNetJoins();
@@ -42,6 +49,25 @@ void WireJoins() {
   WireNoticesJoins();
   WireSettingsJoins();
   WireTowersJoins();
+  // The top's, feature by feature.
+  top::WireLowerLayers();
+  top::WireLogin();
+  top::WireItems();
+  top::WireOutfits();
+  top::WireWardrobe();
+  top::WireCollection();
+  top::WireModels();
+  top::WireStory();
+  InstallStageMapHooks();
+  top::WireBattle();
+  top::WireTowers();
+  top::WireGuide();
+  top::WireEngagement();
+  top::WireOpinion();
+  top::WireMessenger();
+  top::WireMissions();
+  top::WireRecharge();
+  top::WireShop();
 }
 
 void RequireJoins() {

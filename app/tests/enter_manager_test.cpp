@@ -10,7 +10,6 @@
 #include "app/entry/big_item_scripts.h"
 #include "app/entry/small_item_scripts.h"
 #include "app/entry/unlocking_view.h"
-#include "app/tests/view_support.h"
 #include "config/activity_stage_data_db.h"
 #include "config/country_db.h"
 #include "config/function_open_db.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "frame/tests/view_support.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -158,6 +158,8 @@ class EnterManagerTest : public varel::testing::ViewTest {
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<CharacterInfo> player;
   engine::Ref<NetworkManager> net;
+  // The client's set, put back after a test that replaced its hooks.
+  const StageMapHooks stageMapHooks = StageMapHooks::Get();
 };
 
 TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
@@ -391,6 +393,8 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
 TEST_F(EnterManagerTest, StageAndDailyJumps) {
   StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Type", 0}}}}});
   std::vector<std::shared_ptr<StageData>> preBattles;
+  // The pre-battle screen's hook alone: the battle files' check and the stage maps' other ways have their tests.
+  StageMapHooks::Get() = StageMapHooks();
   StageMapHooks::Get().openPreBattle = [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); };
   DailyMissionService::Create();
   // A record with its fight row, as the chapter service files them.

@@ -22,6 +22,7 @@
 #include "core/utils/helpers.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/files.h"
+#include "engine/base/join.h"
 #include "engine/crypto/crypto.h"
 #include "engine/platform/device.h"
 #include "engine/platform/hot_patch.h"
@@ -36,6 +37,7 @@
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/loopback.h"
+#include "tests/support/replace_join.h"
 #include "ui/widgets/notch_fitler.h"
 
 namespace varel::game {
@@ -108,6 +110,21 @@ class GameStartTest : public varel::testing::GameTest {
     return true;
   }
   std::string Content() const { return ResourceManager::LocalDataFolder() + "/NetAssets/"; }
+  // Whether the last start-up ran every step.
+  static bool StartedUp() {
+    engine::GameObject* manager = engine::GameObject::Find("GameManager");
+    return manager && manager->GetComponent<GameStart>() && manager->GetComponent<GameStart>()->startedUp;
+  }
+  // A new start-up, which stops at the check after `lastStep` with `error` logged.
+  void ExpectStartStopsAfter(const std::string& lastStep, const std::string& error) {
+    Restart();
+    log.Clear();
+    Start();
+    EXPECT_FALSE(StartedUp());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, error));
+    ASSERT_FALSE(GameStart::startupTrace.empty());
+    EXPECT_EQ(GameStart::startupTrace.back(), lastStep) << "stopped at the check";
+  }
 
   // A content host path of the start-up patch.
   std::string PatchName() const { return std::string("VarelGameAndroid.v") + engine::app::Version() + ".bytes"; }
@@ -140,6 +157,9 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
     EXPECT_LT(at("Init:ResourceManager"), at(reader)) << reader;
   EXPECT_LT(at("Init:GamePrefs"), at("Init:FirstEnter"));
   EXPECT_EQ(trace.back(), "Init:FirstEnter");
+  EXPECT_LT(at("Wire:Joins"), at("TimerManager")) << "the joins are filled before anything uses them";
+  EXPECT_LT(at("Init:ServiceManager"), at("Init:Joins")) << "checked once the services have filled their own";
+  EXPECT_EQ(engine::joins::MissingRequired(), std::vector<std::string>{}) << "the shipped client fills every required join";
 
   engine::GameObject* manager = engine::GameObject::Find("GameManager");
   ASSERT_NE(manager, nullptr);
@@ -168,12 +188,8 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
 // The client as shipped starts every fight type's battles; with one start missing it does not start, and
 // says which (the client's main then exits with a failure).
 TEST_F(GameStartTest, AFightTypeWithoutItsBattleStartStopsTheStartUp) {
-  auto startedUp = [] {
-    engine::GameObject* manager = engine::GameObject::Find("GameManager");
-    return manager && manager->GetComponent<GameStart>() && manager->GetComponent<GameStart>()->startedUp;
-  };
   Start();
-  EXPECT_TRUE(startedUp());
+  EXPECT_TRUE(StartedUp());
   EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{});
 
   struct Restore {
@@ -181,12 +197,26 @@ TEST_F(GameStartTest, AFightTypeWithoutItsBattleStartStopsTheStartUp) {
   } restore;
   BattleService::RegisterStart(FightType::Daily, nullptr);
   EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{FightType::Daily});
-  Restart();
-  log.Clear();
+  ExpectStartStopsAfter("Init:ServiceManager", "no battle start registered for: Daily");
+}
+
+// A required join the client leaves empty stops the start-up at its check, naming the join (the client's main
+// then exits with a failure and the message); the start-up's own wiring does not fill it behind the test.
+TEST_F(GameStartTest, ARequiredJoinLeftEmptyStopsTheStartUpNamingIt) {
+  // Stands for any library's join, filled as the wiring fills one.
+  engine::RequiredJoin<int(int)> probe{"GameStartTest::probe"};
+  probe = [](int n) { return n; };
   Start();
-  EXPECT_FALSE(startedUp());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no battle start registered for: Daily"));
-  EXPECT_EQ(GameStart::startupTrace.back(), "Init:ServiceManager") << "stopped at the check";
+  EXPECT_TRUE(StartedUp());
+
+  {
+    varel::testing::ReplaceJoin emptied(probe, nullptr);
+    ExpectStartStopsAfter("Init:BattleStarts", "required joins left empty: GameStartTest::probe");
+  }
+  EXPECT_TRUE(probe) << "put back";
+  Restart();
+  Start();
+  EXPECT_TRUE(StartedUp());
 }
 
 TEST_F(GameStartTest, FirstRunOfAVersionCreatesItsListsOnceAndRecordsTheVersion) {

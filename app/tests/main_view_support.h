@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/home/main_view.h"
-#include "app/tests/view_support.h"
 #include "config/function_open_db.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "frame/function/function_service.h"
+#include "frame/tests/view_support.h"
 
 namespace varel::testing {
 

@@ -15,9 +15,9 @@
 #include "engine/templates/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "frame/tests/transition_support.h"
 #include "game/battle/battle_mgr.h"
 #include "resources/resource_manager.h"
-#include "app/tests/transition_support.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/click_traill.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/start/stage_map_hooks.h"
-#include "app/tests/view_support.h"
 #include "config/stage_data_db.h"
 #include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
+#include "frame/tests/view_support.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/battle/view/pre_battle_manager.h"
 #include "game/battle/view/pre_battle_model.h"
@@ -44,7 +44,7 @@ class StageMapHooksTest : public ViewTest {
     g::StageMapHooks::Get().battleResourceKey = nullptr;
   }
   void TearDown() override {
-    g::StageMapHooks::Get() = g::StageMapHooks();
+    g::StageMapHooks::Get() = stageMapHooks;
     ViewTest::TearDown();
   }
   static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
@@ -55,6 +55,8 @@ class StageMapHooksTest : public ViewTest {
     g::ChapterService::gi()->AddStageDataToDict(record);
     return record;
   }
+  // The client's set, put back after the test's own.
+  const g::StageMapHooks stageMapHooks = g::StageMapHooks::Get();
 };
 
 TEST_F(StageMapHooksTest, AFightNodesTapOpensThePreBattleScreenOnItsStage) {

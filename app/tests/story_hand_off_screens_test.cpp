@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/view_support.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/tests/view_support.h"
 #include "game/messenger/msg_detailed.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/messenger/we_chat_manager.h"

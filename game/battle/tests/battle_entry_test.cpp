@@ -31,7 +31,7 @@
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "app/tests/transition_support.h"
+#include "frame/tests/transition_support.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/start/battle_hooks.h"
-#include "app/tests/transition_support.h"
+#include "frame/tests/transition_support.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "config/config_manager.h"

@@ -230,6 +230,12 @@ TEST_F(BattleUnitTest, BuffIconsShowTheHeaviestFirst) {
 // A fallen enemy drops its orbs (absorbed at once by the headless view) and, where drops follow the kills,
 // is listed among the monsters killed; a death without orbs drops none.
 TEST_F(BattleUnitTest, AFallenEnemyDropsItsOrbsAndIsCountedForDrops) {
+  // The view's own orbs, not the skills' pool that the client wires.
+  struct KeepPool {
+    decltype(BattleView::attachOrbPool) attach = BattleView::attachOrbPool;
+    ~KeepPool() { BattleView::attachOrbPool = attach; }
+  } keepPool;
+  BattleView::attachOrbPool = nullptr;
   Logger::Enable = true;
   ConstantDB::Create();
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "HugeEnergy"}, {"Value", 40}}, {{"Id", "TinyEnergy"}, {"Value", 10}}}}});

@@ -28,6 +28,7 @@ class SkillPortTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Logger::Enable = true;
+    BuffManager::Install(nullptr);  // the battle's own, not the skills' that the client wires
   }
   void TearDown() override {
     Logger::Enable = false;

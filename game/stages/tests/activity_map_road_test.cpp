@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/tests/login_services_support.h"
+#include "tests/support/login_services_support.h"
 #include "config/activity_stage_data_db.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/text_tables.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/start/stage_map_hooks.h"
-#include "app/tests/login_services_support.h"
+#include "tests/support/login_services_support.h"
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "engine/ui/controls/button.h"

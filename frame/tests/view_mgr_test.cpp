@@ -1,0 +1,315 @@
+// The view manager's holders, registry and maps: where screens go, what is reused, what closing does.
+#include "frame/tests/view_support.h"
+
+namespace varel::testing {
+namespace {
+
+using game::ViewMgr;
+using Strings = std::vector<std::string>;
+
+class ViewMgrTest : public ViewTest {
+ protected:
+  int LogCount(const std::string& text) {
+    int n = 0;
+    for (const auto& entry : log.Entries())
+      if (entry.text == text) ++n;
+    return n;
+  }
+};
+
+TEST_F(ViewMgrTest, HolderSetterHandsOverTheLayersAndEveryScreenIsKeptAtOnce) {
+  EXPECT_EQ(ViewMgr::uiRoot.get(), root->transform());
+  EXPECT_EQ(ViewMgr::vMidHolder.get(), mid);
+  EXPECT_EQ(ViewMgr::oversizeMask.get(), mask);
+  EXPECT_FALSE(ViewMgr::autoDestroy);
+  // Once a HolderSetter has run, whatever CreateView makes or reuses is kept; before, it is not. An object
+  // without a screen shows it, as nothing writes the template's flags over it.
+  for (bool autoDestroy : {false, true}) {
+    ViewMgr::autoDestroy = autoDestroy;
+    auto* plain = engine::GameObject::Create("Plain", true);
+    plain->transform()->SetParent(mid, false);
+    engine::Ref<engine::GameObject> ref(plain);
+    ASSERT_EQ(ViewMgr::ShowView("Plain"), plain);
+    EXPECT_EQ(ViewMgr::IsDestroy("Plain"), autoDestroy);
+    ViewMgr::CloseView("Plain");
+    EXPECT_EQ(static_cast<bool>(ref), !autoDestroy) << autoDestroy;
+    if (ref) engine::Object::DestroyImmediate(plain);
+    ViewMgr::RemoveUndestroy("Plain");
+  }
+}
+
+TEST_F(ViewMgrTest, HolderSetterTakesTheUiCameraAndLeavesUnsetFieldsAlone) {
+  auto* cameraRoot = engine::GameObject::Create("ViewCamera");
+  auto* child = engine::GameObject::Create("UICamera");
+  child->transform()->SetParent(cameraRoot->transform(), false);
+  auto* cam = child->AddComponent<engine::Camera>();
+  auto* other = engine::GameObject::Create("Other", true);
+  other->SetActive(false);
+  auto* setter = other->AddComponent<game::HolderSetter>();
+  setter->viewCamera = cameraRoot->transform();
+  setter->vTopHolder = other->transform();
+  other->SetActive(true);
+  EXPECT_EQ(ViewMgr::camera.get(), cameraRoot->transform());
+  EXPECT_EQ(ViewMgr::uiCamera.get(), cam);
+  EXPECT_EQ(ViewMgr::vTopHolder.get(), other->transform());
+  EXPECT_EQ(ViewMgr::vMidHolder.get(), mid);
+  EXPECT_EQ(ViewMgr::uiRoot.get(), root->transform());
+}
+
+TEST_F(ViewMgrTest, NoUiRootShowsNothing) {
+  ViewMgr::AllClear();
+  EXPECT_EQ(ViewMgr::ShowView<ProbeView>(), nullptr);
+  EXPECT_EQ(ViewMgr::ShowView("ProbeView"), nullptr);
+  EXPECT_EQ(LogCount("UI Root is null."), 2);
+  EXPECT_FALSE(ViewMgr::haveView("ProbeView"));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ViewMgrTest, AllClearForgetsScreensUntilTheNextHolderSetter) {
+  ProbeView* view = Show("ProbeView");
+  ViewMgr::AllClear();
+  EXPECT_FALSE(ViewMgr::haveView("ProbeView"));
+  EXPECT_EQ(ViewMgr::vMidHolder.get(), nullptr);
+  EXPECT_FALSE(ViewMgr::autoDestroy);
+  // Found again by the search for active objects, unregistered.
+  EXPECT_EQ(ViewMgr::GetView<ProbeView>(), view);
+  EXPECT_FALSE(ViewMgr::haveView("ProbeView"));
+}
+
+TEST_F(ViewMgrTest, TemplatesThatCantBeShown) {
+  struct Case {
+    const char* name;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"NoSuchView", "the template Prefabs/UI/MVCUI/NoSuchView.prefab can't be loaded"},
+                        Case{"NoView", "the template NoView has no View component"}}) {
+    EXPECT_EQ(ViewMgr::ShowView(c.name), nullptr) << c.name;
+    EXPECT_EQ(LogCount(c.logged), 1) << c.name;
+    EXPECT_FALSE(ViewMgr::haveView(c.name)) << c.name;
+  }
+  EXPECT_EQ(mid->childCount(), 0);
+}
+
+TEST_F(ViewMgrTest, AChildUnderTheHolderIsReusedInsteadOfTheTemplate) {
+  // A screen built into the scene under the middle layer, with no template of its name.
+  auto* go = engine::GameObject::Create("SceneView", true);
+  go->SetActive(false);
+  go->transform()->SetParent(mid, false);
+  go->AddComponent<ProbeView>();
+  ProbeView* view = Show("SceneView");
+  EXPECT_EQ(view, go->GetComponent<ProbeView>());
+  EXPECT_EQ(LogCount("local mvc ui."), 1);
+  EXPECT_TRUE(ViewMgr::haveView("SceneView"));
+  EXPECT_EQ(opened, Strings{"SceneView"});
+
+  // A kept screen that is not single is found the same way when shown again.
+  ProbeView* multi = Show("MultiView");
+  EXPECT_FALSE(multi->single());
+  ViewMgr::CloseView("MultiView");
+  EXPECT_EQ(Show("MultiView"), multi);
+  EXPECT_EQ(LogCount("local mvc ui."), 2);
+}
+
+TEST_F(ViewMgrTest, SingleScreensComeFromTheRegistryOthersFromTheHolderAskedFor) {
+  ProbeView* single = Show("ProbeView");
+  EXPECT_EQ(Show("ProbeView", {}, top), single);
+  EXPECT_EQ(single->transform()->parent(), mid);
+
+  // Not single: under another holder it is made a second time, and the registry follows the new one.
+  ProbeView* first = Show("MultiView");
+  ProbeView* second = Show("MultiView", {}, top);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->transform()->parent(), top);
+  EXPECT_EQ(ViewMgr::GetView<ProbeView>("MultiView"), second);
+  // Two instances, two controllers and two models.
+  EXPECT_NE(facade()->GetController(first), facade()->GetController(second));
+  EXPECT_NE(first->Model(), second->Model());
+  // The stale copy going does not take the live one's registration with it.
+  engine::Object::DestroyImmediate(first->gameObject());
+  EXPECT_TRUE(ViewMgr::haveView("MultiView"));
+  EXPECT_FALSE(second->destroy());
+}
+
+TEST_F(ViewMgrTest, ADestroyedHolderFallsBackByViewType) {
+  auto* layer = engine::GameObject::Create("Gone", true);
+  layer->transform()->SetParent(root->transform(), false);
+  engine::Transform* gone = layer->transform();
+  engine::Object::DestroyImmediate(layer);
+  ProbeView* w = Show("WindowView", {}, gone);
+  ProbeView* v = Show("OtherView", {}, gone);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(w->transform()->parent(), window);
+  EXPECT_EQ(v->transform()->parent(), mid);
+}
+
+TEST_F(ViewMgrTest, CloseAllSkipsMainVitalityAlwaysAndPopupWhenAsked) {
+  for (const char* name : {"ProbeView", "PopupView", "MainVitalityView", "DestroyView"}) ASSERT_NE(Show(name), nullptr);
+  auto active = [](const char* name) {
+    engine::GameObject* go = ViewMgr::GetView(name);
+    return go && go->activeSelf();
+  };
+  ViewMgr::CloseAll(true);
+  EXPECT_FALSE(active("ProbeView"));
+  EXPECT_TRUE(active("PopupView"));
+  EXPECT_TRUE(active("MainVitalityView"));
+  EXPECT_FALSE(ViewMgr::haveView("DestroyView"));
+  EXPECT_TRUE(ViewMgr::haveView("ProbeView"));
+  EXPECT_EQ(closed, (Strings{"ProbeView", "DestroyView"}));
+
+  ViewMgr::CloseAll(false);
+  EXPECT_FALSE(active("PopupView"));
+  EXPECT_TRUE(active("MainVitalityView"));
+}
+
+TEST_F(ViewMgrTest, FindingAndListing) {
+  ProbeView* a = Show("ProbeView");
+  Show("PopupView");
+  Show("OtherView");
+  a->textures = {"bg_main"};
+  ViewMgr::CloseView("OtherView");
+  auto names = [](const std::vector<engine::GameObject*>& gos) {
+    Strings out;
+    for (auto* go : gos) out.push_back(go->name());
+    return out;
+  };
+  EXPECT_EQ(names(ViewMgr::GetAll(false)), (Strings{"ProbeView", "PopupView"}));
+  EXPECT_EQ(names(ViewMgr::GetAll(true)), Strings{"ProbeView"});
+  EXPECT_TRUE(ViewMgr::haveView("OtherView"));
+  EXPECT_EQ(ViewMgr::GetView("Nothing"), nullptr);
+
+  ProbeView* other = ViewMgr::GetView<ProbeView>("OtherView");
+  EXPECT_TRUE(ViewMgr::ExistSameTexture(other, "bg_main"));
+  EXPECT_FALSE(ViewMgr::ExistSameTexture(a, "bg_main"));
+  ViewMgr::CloseView("ProbeView");
+  EXPECT_FALSE(ViewMgr::ExistSameTexture(other, "bg_main"));
+}
+
+TEST_F(ViewMgrTest, ClosingByObject) {
+  ProbeView* view = Show("ProbeView");
+  ViewMgr::CloseView(view->gameObject());
+  EXPECT_EQ(closed, Strings{"ProbeView"});
+  EXPECT_FALSE(view->gameObject()->activeSelf());
+
+  // An object that is not registered is only hidden: no event, still alive.
+  auto* loose = engine::GameObject::Create("Loose", true);
+  loose->transform()->SetParent(mid, false);
+  loose->AddComponent<ProbeView>();
+  Drain();
+  ViewMgr::CloseView(loose->transform());
+  EXPECT_FALSE(loose->activeSelf());
+  EXPECT_EQ(Drain(), (Strings{"Loose:CloseCompleted", "Loose:OnDisabled"}));
+  EXPECT_EQ(closed, Strings{"ProbeView"});
+
+  // An object without a screen is shown and registered too; the callback gets it.
+  auto* plain = engine::GameObject::Create("Plain", true);
+  plain->transform()->SetParent(mid, false);
+  engine::GameObject* got = nullptr;
+  ViewMgr::ShowView(plain->transform(), {}, game::CallBack<engine::GameObject*>([&](engine::GameObject* g) { got = g; }));
+  EXPECT_EQ(got, plain);
+  EXPECT_TRUE(ViewMgr::haveView("Plain"));
+  // Destroyed behind the manager's back: closing it logs, and the entry stays.
+  engine::Object::DestroyImmediate(plain);
+  ViewMgr::CloseView("Plain");
+  EXPECT_EQ(LogCount("view_obj = null"), 1);
+  EXPECT_TRUE(ViewMgr::haveView("Plain"));
+}
+
+TEST_F(ViewMgrTest, VisibleShowsAndCloses) {
+  ProbeView* view = Show("ProbeView");
+  view->visible(false);
+  EXPECT_FALSE(view->visible());
+  EXPECT_EQ(closed, Strings{"ProbeView"});
+  view->visible(true);
+  EXPECT_TRUE(view->visible());
+  EXPECT_EQ(opened, (Strings{"ProbeView", "ProbeView"}));
+}
+
+TEST_F(ViewMgrTest, ACachedTemplateServesOneInstantiation) {
+  auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/DestroyView");
+  ASSERT_NE(prefab, nullptr);
+  auto* copy = engine::Instantiate(prefab);  // stands for a template loaded ahead
+  copy->SetActive(false);
+  copy->name("DestroyView");
+  copy->GetComponent<ProbeView>()->btmSorting = 7;
+  ViewMgr::Add2Prefabs(copy);
+
+  ProbeView* first = Show("DestroyView");
+  EXPECT_EQ(first->btmSorting, 7);
+  ViewMgr::CloseView("DestroyView");
+  ProbeView* second = Show("DestroyView");
+  EXPECT_EQ(second->btmSorting, -32768);
+}
+
+TEST_F(ViewMgrTest, LoadViewAsyncCachesTheTemplateAndReportsProgress) {
+  std::vector<float> progress;
+  bool done = false;
+  auto manager = game::ResourceManager::gi();
+  manager->LoadViewAsync("OtherView", game::CallBack<float>([&](float p) { progress.push_back(p); }),
+                         game::CallBack<>([&] { done = true; }));
+  ASSERT_TRUE(driver.StepUntil([&] { return done; }, 10));
+  EXPECT_EQ(LogCount("Load <OtherView> View Completed."), 1);
+  driver.Step();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 1.0f);
+
+  // A missing template: an error, no callback.
+  bool missing = false;
+  manager->LoadViewAsync("NoSuchView", {}, game::CallBack<>([&] { missing = true; }));
+  driver.Step(3);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(LogCount("LoadViewAsync: NoSuchView has no template"), 1);
+
+  ProbeView* view = Show("OtherView");
+  ASSERT_NE(view, nullptr);
+}
+
+TEST_F(ViewMgrTest, UnloadResourceReleasesTheCachedPath) {
+  auto manager = game::ResourceManager::gi();
+  auto* prefab = manager->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/ProbeView.prefab");
+  ASSERT_NE(prefab, nullptr);
+  EXPECT_EQ(engine::resources::UseCount(prefab), 1);
+  manager->UnloadResource("Prefabs/UI/MVCUI/ProbeView.prefab");
+  EXPECT_EQ(engine::resources::UseCount(prefab), 0);
+  manager->UnloadResource("Prefabs/UI/MVCUI/ProbeView.prefab");  // not cached: nothing
+  engine::resources::UnloadUnusedAssets();
+  EXPECT_FALSE(engine::IsAlive(prefab));
+  EXPECT_NE(Show("ProbeView"), nullptr);
+}
+
+TEST_F(ViewMgrTest, TheBottomMaskFollowsTheEnabledScreen) {
+  auto* adapter = mask->gameObject()->AddComponent<ProbeAdapter>();
+  ProbeView* view = Show("ProbeView");
+  view->btmMaskIndexx = 2;
+  view->btmSorting = 41;
+  ViewMgr::CloseView("ProbeView");
+  Show("ProbeView");
+  EXPECT_EQ(adapter->calls, (std::vector<std::pair<int, int>>{{-1, -32768}, {2, 41}}));
+  // No oversize mask: the screen opens and the mask is left alone.
+  ViewMgr::oversizeMask.reset();
+  Show("OtherView");
+  EXPECT_EQ(adapter->calls.size(), 2u);
+  EXPECT_EQ(opened.back(), "OtherView");
+}
+
+// The per-frame lookup answers from records: registered screens and enabled screens, not other objects.
+TEST_F(ViewMgrTest, ShownViewComesFromRecordsOnly) {
+  ProbeView* shown = Show("ProbeView");
+  auto* loose = engine::GameObject::Create("LooseView");
+  loose->AddComponent<ProbeView>();
+  engine::GameObject::Create("PlainObject");
+  EXPECT_EQ(ViewMgr::GetShownView("ProbeView"), shown->gameObject());
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), loose);
+  EXPECT_EQ(ViewMgr::GetShownView("PlainObject"), nullptr);
+  EXPECT_EQ(ViewMgr::GetView("PlainObject")->name(), "PlainObject") << "the general lookup still searches";
+  loose->SetActive(false);
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), nullptr);
+  loose->SetActive(true);
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), loose);
+  engine::Object::DestroyImmediate(loose);
+  EXPECT_EQ(ViewMgr::GetShownView("LooseView"), nullptr);
+}
+
+}  // namespace
+}  // namespace varel::testing

@@ -1,0 +1,192 @@
+// From the side-stage hub to the reputation screen on the stand-in, with the real login and the start-up's
+// hooks: last week's reward pops up once, the tours come a moment after the last main refresh, a purchase in
+// a nation's store is redrawn by its goods push, and a tour starts its story.
+#include <nlohmann/json.hpp>
+
+#include "app/start/stage_map_hooks.h"
+#include "config/story_db.h"
+#include "config/tables/daily_stage_tables.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/nation_tables.h"
+#include "config/tables/store_tables.h"
+#include "config/tables/text_tables.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "frame/function/function_service.h"
+#include "frame/view/view_mgr.h"
+#include "game/activities/public_opinion_manager.h"
+#include "game/activities/public_opinion_service.h"
+#include "game/activities/public_opinion_view.h"
+#include "game/notices/tests/screen_support.h"
+#include "game/shop/shopping_mall_manager.h"
+#include "game/shop/shopping_mall_service.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/hub/zhixian_view.h"
+#include "game/stages/stage_map_hooks.h"
+#include "game/story/game_story_manager.h"
+#include "proto/logic.pb.h"
+#include "tests/support/login_services_support.h"
+#include "ui/popup/popup_message_manager.h"
+#include "ui/popup/buy_tip_info.h"
+#include "ui/popup/popup_view.h"
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+template <class DB>
+void Sample(const char* name) {
+  DB::Create();
+  DB::gi()->Init(varel::testing::SampleConfigTable(name));
+}
+
+class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
+ protected:
+  void SetUp() override {
+    LoginServicesTest::SetUp();
+    PopupMessageManager::needShows.clear();
+    Sample<CountryDB>("Country");
+    Sample<CountryExpDB>("CountryExp");
+    Sample<StoreDB>("Store");
+    Sample<StoreGroupDB>("StoreGroup");
+    Sample<StoreGoodsDB>("StoreGoods");
+    Sample<ItemDB>("Item");
+    Sample<TextDB>("Text");
+    Sample<StoryDB>("Story");
+    Sample<DailyStageDB>("DailyStage");
+    // Tour 1 plays the sample chapter's story, so that its start reaches a story the player knows.
+    json tours = varel::testing::SampleConfigTable("Speech");
+    for (auto& row : tours["Speech"])
+      if (row["Id"] == 1) row["LoadFile"] = 101;
+    SpeechDB::Create();
+    SpeechDB::gi()->Init(tours);
+    FunctionService::Create();
+    ChapterService::Create();
+    ShoppingMallManager::Create(true);
+    ShoppingMallService::Create();
+    PublicOpinionService::Create();
+    manager = PublicOpinionManager::Create(true);
+    GameStoryManager::Create();
+    InstallStageMapHooks();
+    Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
+                                  immediate.push_back(info);
+                                }));
+    ASSERT_TRUE(AddAccount("ivy", R"({
+      "initialize": {"name": "Ivy", "vitality": 50,
+                     "nationExp": [{"id": 1, "exp": 50, "level": 2}, {"id": 3, "exp": 10, "level": 2}]},
+      "items": [{"id": 108301, "count": 30}]})"));
+    // The login's own tour request answered first, so that the screen's does not cross it.
+    ASSERT_TRUE(LogIn("ivy", [&] { return completed == 1 && manager->activityInfosTemp.size() == 2; }));
+    // The login read its settings from the resource root; the screens' templates come from the assets.
+    testing::MakeScreenRoot();
+    auto functions = FunctionService::gi();
+    functions->ServerFunctionStatus[Zhixian::kOpinionFunction] = true;
+    functions->ServerFunctionStatus[PublicOpinionView::kShopFunction] = true;
+  }
+  void TearDown() override {
+    DumpLogIfFailed();
+    StageMapHooks::Get() = stageMapHooks;
+    PopupMessageManager::needShows.clear();
+    LoginServicesTest::TearDown();
+  }
+  int RewardPanels() const {
+    int n = 0;
+    for (const auto& info : PopupMessageManager::needShows) n += info->type == PanelType::RewardPanel;
+    return n;
+  }
+  static std::vector<engine::Transform*> Shown(engine::Transform* list) {
+    std::vector<engine::Transform*> out;
+    for (int i = 0; list && i < list->childCount(); ++i)
+      if (list->GetChild(i)->gameObject()->activeSelf()) out.push_back(list->GetChild(i));
+    return out;
+  }
+  static std::string TextAt(engine::Transform* root, std::string_view path) {
+    auto* part = root ? root->Find(path) : nullptr;
+    auto* text = part ? part->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<none>";
+  }
+
+  engine::Ref<PublicOpinionManager> manager;
+  std::vector<PanelTipInfoPtr> immediate;
+  // The client's set, put back after the test's own.
+  const StageMapHooks stageMapHooks = StageMapHooks::Get();
+};
+
+TEST_F(OpinionHubStandInTest, TheHubOpensTheScreenWhereTheWeekTheToursTheStoreAndATourStartComeFromTheServer) {
+  auto model = VModel::New<ZhixianViewModel>();
+  model->constantModel = std::make_shared<l2c_stage_branchmodel>();
+  auto* hub = ViewMgr::ShowView<ZhixianView>(std::any(model));
+  ASSERT_NE(hub, nullptr);
+  driver.Step();
+  ASSERT_TRUE(hub->m_Zhixian && hub->m_Zhixian->yulun);
+  auto* entry = hub->m_Zhixian->yulun->GetComponent<engine::Button>();
+  ASSERT_NE(entry, nullptr);
+  entry->Press();
+  driver.Step();
+  auto* view = ViewMgr::GetView<PublicOpinionView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(hub->gameObject()->activeInHierarchy()) << "the hub closes behind it";
+  EXPECT_TRUE(manager->isFromPublic);
+
+  // Last week's settlement: one reward popup, and a main refresh while its countdown runs asks nothing.
+  ASSERT_TRUE(Pump([&] { return manager->isPastReward; }));
+  driver.Step();
+  EXPECT_EQ(RewardPanels(), 1);
+  ASSERT_EQ(manager->ptGameElements.size(), 1u);
+  ASSERT_TRUE(Pump([&] { return manager->activityInfosTemp.size() == 2; }))
+      << "the screen asked for the tours: " << manager->activityInfosTemp.size();
+  Messenger::DispatchEvent("PUBLICOPINION_UPDATEACTIVITYINFOS");
+  driver.Step();
+  EXPECT_EQ(RewardPanels(), 1) << "the popup shows once";
+
+  // The tour bar waits 1.5 s from the last main refresh, then lists both tours once.
+  Seconds(1.2f);
+  EXPECT_FALSE(view->tourBar->gameObject()->activeSelf());
+  Seconds(0.4f);
+  ASSERT_TRUE(view->tourBar->gameObject()->activeSelf());
+  auto tours = Shown(view->tourList.get());
+  ASSERT_EQ(tours.size(), 2u);
+  EXPECT_EQ(tours[0]->gameObject()->name(), "1");
+  ASSERT_TRUE(view->curInfo);
+  EXPECT_EQ(view->curInfo->id, 1);
+
+  // The login's store request shares its answer id with the mall's, so the goods may only come with the
+  // screen's own request. Nation 1's store: goods 421 bought once; the purchase answer, then the goods push redraws the cell.
+  ASSERT_TRUE(Pump([&] { return manager->GetPublicOpinionShoppingInfo(421) != nullptr; }));
+  view->EnterShopFromMain();
+  ASSERT_TRUE(Pump([&] { return view->shopPanel->gameObject()->activeSelf(); }));
+  auto* grid = view->shopPage->Find("Scroll View/Viewport/Content");
+  auto cells = Shown(grid);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells[0]->gameObject()->name(), "421");
+  EXPECT_EQ(TextAt(cells[0], "BuyTimes"), "5/5");
+  view->SelectOneShopItem(cells[0]);
+  ASSERT_EQ(immediate.size(), 1u);
+  ASSERT_EQ(immediate[0]->type, PanelType::BuyTip);
+  auto chosen = std::any_cast<std::shared_ptr<BuyTipInfo>>(*immediate[0]->Get<std::any>(0));
+  chosen->buyNum = 1;
+  int bought = 0;
+  Messenger::AddEventListener("SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS", this, CallBack<>([&] { ++bought; }));
+  std::any_cast<ui::PopupView::BuyTipAction>(*immediate[0]->Get<std::any>(2))(chosen);
+  ASSERT_TRUE(Pump([&] { return bought == 1 && manager->GetPublicOpinionShoppingInfo(421)->restcount == 4; }));
+  driver.Step();
+  EXPECT_EQ(RewardPanels(), 2) << "the goods bought";
+  cells = Shown(grid);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(TextAt(cells[0], "BuyTimes"), "4/5") << "redrawn by the push";
+
+  // Back to the main page and the first tour started: vitality 50 is enough, its story is entered.
+  view->ExitShop();
+  driver.Step();
+  ASSERT_TRUE(view->mainPage->gameObject()->activeSelf());
+  Seconds(1.6f);
+  ASSERT_TRUE(view->curInfo);
+  view->EnterSpeechGame();
+  EXPECT_EQ(GameStoryManager::gi()->StoryID, 101);
+  EXPECT_FALSE(GameStoryManager::gi()->isMainStageSpeech);
+}
+
+}  // namespace
+}  // namespace varel::game
