@@ -1,7 +1,7 @@
 #pragma once
 // What the battle asks of the towers, whose library sits above it: the level a tower fight is set up from,
-// what it starts with besides that level, the multi tower's kept roles, where a won fight's result goes and the
-// way back to the tower screen. The towers fill them (WireTowersJoins).
+// what it starts with besides that level, the multi tower's kept roles, where a won fight's result goes and
+// the way back to the tower screen. The towers fill them (WireTowersJoins).
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +35,8 @@ struct BattleTowers {
       "BattleTowers::level"};
   engine::RequiredJoin<TowerStartBuffs()> startBuffs{"BattleTowers::startBuffs"};
   // What a role kept from the multi tower's earlier fights; null when the run holds nothing of it.
-  engine::RequiredJoin<std::shared_ptr<const MultiTowerRoleInfo>(int roleId)> roleState{"BattleTowers::roleState"};
+  engine::RequiredJoin<std::shared_ptr<const MultiTowerRoleInfo>(int roleId)> roleState{
+      "BattleTowers::roleState"};
   // A won tower fight's report; `callback` gets (error, reply), an error with no reply.
   using IndividualResult = CallBack<bool, std::shared_ptr<const l2c_single_combat_result>>;
   using MultiResult = CallBack<bool, std::shared_ptr<const l2c_multi_tower_result>>;

@@ -28,8 +28,8 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   // The tower screen's opening, which the towers' wiring fills (WireTowersJoins); the openers below go
   // through it, so a test of a screen that opens the towers can stand in for the screen.
   struct Openers {
-    engine::RequiredJoin<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen)> individual{
-        "IndividualTowerManager::Openers::individual"};
+    engine::RequiredJoin<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen)>
+        individual{"IndividualTowerManager::Openers::individual"};
     engine::RequiredJoin<void(IndividualTowerManager& manager, CallBack<> onOpen)> multiDirectly{
         "IndividualTowerManager::Openers::multiDirectly"};
   };
