@@ -1,5 +1,6 @@
 # The layers of the tree, lowest first. A directory may include and link only directories of lower layers;
-# the feature directories (game/*) share one layer and may use each other as long as they form no cycle.
+# the feature directories (game/*) share one layer and may use each other as long as they form no cycle. Each
+# feature directory that holds sources is a library of its own (its subdirectories are part of it).
 # Read by the build (library order, link check) and by CheckLayers.cmake (include check).
 set(VAREL_LAYERS
   engine       # our headless engine and platform layer

@@ -42,7 +42,7 @@ endfunction()
 function(varel_layer_check)
   add_test(NAME LayerCheck COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P
            ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
-  foreach(case upward cycle generated)
+  foreach(case upward cycle generated libraryless)
     add_test(NAME LayerCheckCatches.${case} COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/cmake/tests/layers/${case}
              -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
   endforeach()
@@ -50,6 +50,8 @@ function(varel_layer_check)
     PASS_REGULAR_EXPRESSION "core/a.h includes frame/view/b.h: frame is above core")
   set_tests_properties(LayerCheckCatches.cycle PROPERTIES
     PASS_REGULAR_EXPRESSION "game/shop includes game/stages, and they use each other in a cycle")
+  set_tests_properties(LayerCheckCatches.libraryless PROPERTIES
+    PASS_REGULAR_EXPRESSION "game/loose holds sources but has no CMakeLists.txt")
   set_tests_properties(LayerCheckCatches.generated PROPERTIES
     PASS_REGULAR_EXPRESSION "core/a.h includes the generated proto/logic.pb.h: only source files may"
     FAIL_REGULAR_EXPRESSION "core/a.cpp includes")

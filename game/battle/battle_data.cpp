@@ -18,11 +18,9 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "game/battle/battle_text.h"
+#include "game/battle/battle_towers.h"
 #include "game/characters/character_service.h"
 #include "game/stages/chapter_service.h"
-#include "game/towers/individual_tower_manager.h"
-#include "game/towers/individual_tower_service.h"
-#include "game/towers/multi_tower_service.h"
 
 namespace varel::game {
 namespace {
@@ -180,11 +178,7 @@ void BattleConfigData::SetDailyCfgData(int stageId) {
 void BattleConfigData::SetIndividualCfgData(int stageId) {
   auto row = Row<SingleStageDB>(stageId);
   if (!row) return;
-  std::shared_ptr<TowerLevelInfo> level;
-  if (auto towers = IndividualTowerService::gi()) {
-    auto it = towers->RoleInfos.find(row->RoleId);
-    if (it != towers->RoleInfos.end()) level = it->second.CurLevel;
-  }
+  std::shared_ptr<const TowerLevelInfo> level = BattleTowers::Get().level(FightType::Individual, stageId);
   if (!level || level->StageID != stageId) {
     engine::console::Error("单人副本进入关卡ID错误");
     return;
@@ -202,9 +196,8 @@ void BattleConfigData::SetIndividualCfgData(int stageId) {
 
 void BattleConfigData::SetMultiTowerCfgData(int stageId) {
   auto row = Row<DeepDreamStageDataDB>(stageId);
-  auto manager = IndividualTowerManager::gi();
-  std::shared_ptr<TowerLevelInfo> level = manager ? manager->CurLevelInfo : nullptr;
   if (!row) return;
+  std::shared_ptr<const TowerLevelInfo> level = BattleTowers::Get().level(FightType::MultiTower, stageId);
   if (!level || level->StageID != stageId) {
     engine::console::Error("多人副本进入关卡ID错误");
     return;
@@ -212,14 +205,8 @@ void BattleConfigData::SetMultiTowerCfgData(int stageId) {
   MaxRound = level->RoundCount;
   SetWaveATBuffType(level->ATType);
   SetRoundEnemys(level->NpcSet, 1);
-  std::vector<int> wishBuffs;
-  int clothId = 0;
-  if (auto multi = MultiTowerService::gi()) {
-    wishBuffs = multi->CurBuffs;
-    if (multi->NextStageOnceBuffId != 0) wishBuffs.push_back(multi->NextStageOnceBuffId);
-    clothId = multi->SelectedClothId;
-  }
-  SetMultiTowerRoundStartBuffs(level->SpeBuff, wishBuffs, clothId);
+  const TowerStartBuffs buffs = BattleTowers::Get().startBuffs();
+  SetMultiTowerRoundStartBuffs(level->SpeBuff, buffs.wishBuffs, buffs.skillClothId);
   SetConditions(level->WinCondition, "", level->FailCondition);
   SetBgm(level->BGMChangeCondition, row->FightMap, row->FightMusic);
 }
@@ -327,13 +314,13 @@ std::vector<RoundStartBuff> BattleConfigData::GetTowerSpeStartBuffs(const std::v
 
 void BattleConfigData::SetIndividualRoundStarBuffs(const std::string& initBuff) {
   RoundStartBuffs = GetTowerSpeStartBuffs(Split(initBuff, ';'));
-  auto manager = IndividualTowerManager::gi();
-  if (!manager || !manager->CurBuffInfo) return;
-  auto shared = Row<BuffDB>(manager->CurBuffInfo->first);
+  const std::optional<std::pair<int, std::string>> clothes = BattleTowers::Get().startBuffs().clothesBuff;
+  if (!clothes) return;
+  auto shared = Row<BuffDB>(clothes->first);
   if (!shared) return;
   // A copy: the shared row stays as the table has it, for every other battle.
   auto enhanced = std::make_shared<BuffModel>(*shared);
-  enhanced->Attribute = manager->CurBuffInfo->second;
+  enhanced->Attribute = clothes->second;
   std::array<int, 6> team{};
   if (auto characters = CharacterService::gi(); characters && characters->CurTeam) team = *characters->CurTeam;
   for (int unit : team) RoundStartBuffs->push_back({1, unit, enhanced, 0});

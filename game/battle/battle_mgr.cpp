@@ -18,12 +18,10 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_text.h"
+#include "game/battle/battle_towers.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fight_type.h"
 #include "game/battle/view/pool_manager.h"
-#include "game/towers/individual_tower_manager.h"
-#include "game/towers/individual_tower_service.h"
-#include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -48,19 +46,6 @@ std::vector<int> AtTypes(const std::string& text) {
   return types;
 }
 
-// The tower level the battle data will read: the individual tower keeps one per character.
-std::shared_ptr<TowerLevelInfo> TowerLevel(int stageId, FightType type) {
-  if (type == FightType::Individual) {
-    auto row = Row<SingleStageDB>(stageId);
-    auto towers = IndividualTowerService::gi();
-    if (!row || !towers) return nullptr;
-    auto it = towers->RoleInfos.find(row->RoleId);
-    return it == towers->RoleInfos.end() ? nullptr : it->second.CurLevel;
-  }
-  auto manager = IndividualTowerManager::gi();
-  return manager ? manager->CurLevelInfo : nullptr;
-}
-
 // An effect name becomes part of a resource path: it must stay inside the effects folder.
 bool SafeEffectName(const std::string& name) { return battle_text::SafePathPiece(name); }
 
@@ -82,7 +67,7 @@ BattleMgr::StageSetup BattleMgr::GetNpcsetAttypeStagebuffs(int stageId, int figh
       break;
     case FightType::Individual:
     case FightType::MultiTower:
-      if (auto level = entry_detail::TowerLevel(stageId, static_cast<FightType>(fightType))) {
+      if (auto level = BattleTowers::Get().level(static_cast<FightType>(fightType), stageId)) {
         setup.npcSet = level->NpcSet;
         setup.waveAtTypes = entry_detail::AtTypes(level->ATType);
       }
@@ -111,17 +96,14 @@ BattleMgr::StageSetup BattleMgr::GetNpcsetAttypeStagebuffs(int stageId, int figh
 
 std::vector<std::string> BattleMgr::GetMultiTowerBuffs() {
   std::vector<std::string> buffs;
-  auto multi = MultiTowerService::gi();
-  if (!multi) return buffs;
-  std::vector<int> wishes = multi->CurBuffs;
-  if (multi->NextStageOnceBuffId != 0) wishes.push_back(multi->NextStageOnceBuffId);
-  for (int wish : wishes) {
+  const TowerStartBuffs start = BattleTowers::Get().startBuffs();
+  for (int wish : start.wishBuffs) {
     if (wish == 0) continue;
     if (auto row = entry_detail::Row<DeepDreamWishBuffDB>(wish))
       for (auto& piece : battle_text::Split(row->SkillParm, '|')) buffs.push_back(std::move(piece));
   }
-  if (multi->SelectedClothId != 0) {
-    auto cloth = entry_detail::Row<ItemEquipDB>(multi->SelectedClothId);
+  if (start.skillClothId != 0) {
+    auto cloth = entry_detail::Row<ItemEquipDB>(start.skillClothId);
     auto equipBuff = cloth ? entry_detail::Row<DeepDreamEquipBuffDB>(cloth->DeepDreamEquipBuff) : nullptr;
     if (equipBuff)
       for (auto& piece : battle_text::Split(equipBuff->BuffParm, '|')) buffs.push_back(std::move(piece));

@@ -18,6 +18,7 @@
 #include "core/utils/cells.h"
 #include "engine/sys/guid.h"
 #include "game/battle/battle_manager.h"
+#include "game/battle/battle_towers.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/wait_role.h"
 #include "game/characters/character_service.h"
@@ -26,7 +27,6 @@
 #include "game/outfits/cloth_equipping.h"
 #include "game/battle/skill.h"
 #include "game/battle/skill_helper.h"
-#include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
@@ -259,13 +259,11 @@ void Role::InitRoleCurHpPower() {
   const int maxHp = attributes[UnitAtt::Hp];
   int hp = maxHp;
   if (BattleManager::CurrentFightType() == FightType::MultiTower) {
-    if (auto tower = MultiTowerService::gi()) {
-      if (auto it = tower->RoleInfoDict.find(Id); it != tower->RoleInfoDict.end() && it->second) {
-        // The kept share comes from the server: anything outside 0..1 (NaN too) is clamped first.
-        float share = it->second->hp();
-        share = std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);
-        hp = static_cast<int>(std::min<double>(std::ceil(share * static_cast<float>(maxHp)), maxHp));
-      }
+    if (auto kept = BattleTowers::Get().roleState(Id)) {
+      // The kept share comes from the server: anything outside 0..1 (NaN too) is clamped first.
+      float share = kept->hp();
+      share = std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);
+      hp = static_cast<int>(std::min<double>(std::ceil(share * static_cast<float>(maxHp)), maxHp));
     }
   }
   CurHp(hp);

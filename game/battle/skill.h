@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/base/join.h"
+
 namespace varel::game {
 
 struct SkillModel;
@@ -35,7 +37,7 @@ class Skill {
   virtual void Execute() { isCompleted = true; }
 
   // The skill system's maker of casts; a maker that returns null falls back to a cast without nodes.
-  static inline std::function<std::shared_ptr<Skill>()> Factory;
+  static inline engine::RequiredJoin<std::shared_ptr<Skill>()> Factory{"Skill::Factory"};
   static std::shared_ptr<Skill> Create() {
     if (Factory)
       if (auto made = Factory()) return made;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "game/story/graph/dialog_markup.h"
 
@@ -72,8 +73,9 @@ class SkillAnimeHelper : public engine::Component {
   static int Live() { return live_; }
 
   // Shows the cut-in of one fighter (own or enemy style) or of several; calls `onEnd` once when done.
-  static inline std::function<void(const std::vector<engine::Ref<Role>>& roles, std::function<void()> onEnd)>
-      Player;
+  static inline engine::OptionalJoin<void(const std::vector<engine::Ref<Role>>& roles,
+                                          std::function<void()> onEnd)>
+      Player{"SkillAnimeHelper::Player"};
 
   engine::Ref<CutIn> enemyActiveSkillCutIn;
   engine::Ref<CutIn> selfActiveSkillCutIn;

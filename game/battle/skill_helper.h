@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -14,10 +15,11 @@ class Role;
 
 class SkillHelper : public SingleMonoBehaviour<SkillHelper> {
  public:
-  static inline std::function<bool(const Role& sender, const std::string& conds)> CondEvaluator;
-  static inline std::function<std::vector<Role*>(Role& self, int targetType, const std::string& targetParam,
-                                                 Role* fireTarget)>
-      TargetSelector;
+  static inline engine::RequiredJoin<bool(const Role& sender, const std::string& conds)> CondEvaluator{
+      "SkillHelper::CondEvaluator"};
+  static inline engine::RequiredJoin<std::vector<Role*>(Role& self, int targetType,
+                                                        const std::string& targetParam, Role* fireTarget)>
+      TargetSelector{"SkillHelper::TargetSelector"};
 
   // Whether the skill's `Conds` hold for the caster; an empty expression always holds.
   static bool IsSkillCondMeet(const Role& sender, const std::string& conds) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the stage maps ask of the features above them (battle resources, the story player, the pre-battle
-// screen, fishing): installed by the top layer at start. An unset hook is logged and its step skipped.
+// screen, fishing, the towers): filled by the top's wiring and the towers' (WireTowersJoins). An unset hook
+// is logged and its step skipped.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -16,53 +18,62 @@ class StageData;
 
 struct StageMapHooks {
   // The key of the stage's battle files, which the resource check makes sure are present.
-  std::function<int64_t(const StageData& stage)> battleResourceKey;
-  std::function<void(int stageID)> enterMainMapStory;
-  std::function<void(std::shared_ptr<StageData> stage)> enterActivityMapStory;
+  engine::RequiredJoin<int64_t(const StageData& stage)> battleResourceKey{"StageMapHooks::battleResourceKey"};
+  engine::RequiredJoin<void(int stageID)> enterMainMapStory{"StageMapHooks::enterMainMapStory"};
+  engine::RequiredJoin<void(std::shared_ptr<StageData> stage)> enterActivityMapStory{
+      "StageMapHooks::enterActivityMapStory"};
   // Opens the pre-battle screen on the stage.
-  std::function<void(std::shared_ptr<StageData> stage)> openPreBattle;
-  std::function<void(int storyID)> enterSpeechGame;
+  engine::RequiredJoin<void(std::shared_ptr<StageData> stage)> openPreBattle{"StageMapHooks::openPreBattle"};
+  engine::RequiredJoin<void(int storyID)> enterSpeechGame{"StageMapHooks::enterSpeechGame"};
   // Opens the fishing screen on that space.
-  std::function<void(int fishSpaceID)> openFishSpace;
+  engine::RequiredJoin<void(int fishSpaceID)> openFishSpace{"StageMapHooks::openFishSpace"};
   // Opens the pre-battle screen on a random fight.
-  std::function<void(std::shared_ptr<RandomStageClientInfo> stage)> openRandomPreBattle;
+  engine::RequiredJoin<void(std::shared_ptr<RandomStageClientInfo> stage)> openRandomPreBattle{
+      "StageMapHooks::openRandomPreBattle"};
   // The battle files' key of a daily stage.
-  std::function<int64_t(int dailyId)> dailyBattleResourceKey;
+  engine::RequiredJoin<int64_t(int dailyId)> dailyBattleResourceKey{"StageMapHooks::dailyBattleResourceKey"};
   // Opens the pre-battle screen on a daily stage with its stars met, attempts a day and attempts left.
-  std::function<void(int dailyId, std::vector<bool> stars, int maxCount, int restCount)> openDailyPreBattle;
+  engine::RequiredJoin<void(int dailyId, std::vector<bool> stars, int maxCount, int restCount)>
+      openDailyPreBattle{"StageMapHooks::openDailyPreBattle"};
   // Opens the fishing screen on that space for a random fishing task.
-  std::function<void(int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage)> openRandomFishSpace;
+  engine::RequiredJoin<void(int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage)>
+      openRandomFishSpace{"StageMapHooks::openRandomFishSpace"};
   // Why a stage is locked: the unlock popup or view, or its conditions.
-  std::function<void(std::shared_ptr<StageData> stage)> showUnlockTips;
+  engine::RequiredJoin<void(std::shared_ptr<StageData> stage)> showUnlockTips{
+      "StageMapHooks::showUnlockTips"};
   // Whether the stage's story holds a dress-up mini-game step; the answer may come later.
-  std::function<void(const StageData& stage, std::function<void(bool)> answer)> hasClothingGame;
+  engine::RequiredJoin<void(const StageData& stage, std::function<void(bool)> answer)> hasClothingGame{
+      "StageMapHooks::hasClothingGame"};
   // Opens the claw machine on that machine.
-  std::function<void(int machineId)> openClawMachine;
+  engine::RequiredJoin<void(int machineId)> openClawMachine{"StageMapHooks::openClawMachine"};
   // The side-stage hub's ways out: the public-opinion screen (marked as opened from the hub) and a fishing
   // activity's current round (`onEntered` once it is playable).
-  std::function<void()> openPublicOpinionFromHub;
-  std::function<void(int activityId, CallBack<> onEntered)> enterFishActivity;
+  engine::RequiredJoin<void()> openPublicOpinionFromHub{"StageMapHooks::openPublicOpinionFromHub"};
+  engine::RequiredJoin<void(int activityId, CallBack<> onEntered)> enterFishActivity{
+      "StageMapHooks::enterFishActivity"};
   // Opens the activity store, the calling screen named for the way back.
-  std::function<void(int storeId, const std::string& view)> openActivityShop;
+  engine::RequiredJoin<void(int storeId, const std::string& view)> openActivityShop{
+      "StageMapHooks::openActivityShop"};
   // Whether a chapter package of that chapter is still on sale; the gift-bag list of the running packages.
-  std::function<bool(int chapter)> chapterGiftBagOnSale;
-  std::function<void()> openGiftBagList;
+  engine::RequiredJoin<bool(int chapter)> chapterGiftBagOnSale{"StageMapHooks::chapterGiftBagOnSale"};
+  engine::RequiredJoin<void()> openGiftBagList{"StageMapHooks::openGiftBagList"};
   // Sets the home screen's character display up again (after a random fight's pre-battle screen is left).
-  std::function<void()> resetHomeRole;
+  engine::RequiredJoin<void()> resetHomeRole{"StageMapHooks::resetHomeRole"};
   // Shows the home screen's character alone on the home background.
-  std::function<void(int roleId)> showHubRole;
+  engine::RequiredJoin<void(int roleId)> showHubRole{"StageMapHooks::showHubRole"};
 
   // Starts loading the battle scene template in the background while a map is up.
-  std::function<void()> preloadBattleScene;
+  engine::RequiredJoin<void()> preloadBattleScene{"StageMapHooks::preloadBattleScene"};
   // Puts the character's model, dressed for the story, into its render texture for the character map.
-  std::function<void(int roleId)> showMapRole;
+  engine::RequiredJoin<void(int roleId)> showMapRole{"StageMapHooks::showMapRole"};
   // Plays the named custom animation on that character's model, shown by `showMapRole`.
-  std::function<void(int roleId, const std::string& expression)> playMapRoleExpression;
+  engine::RequiredJoin<void(int roleId, const std::string& expression)> playMapRoleExpression{
+      "StageMapHooks::playMapRoleExpression"};
 
-  static StageMapHooks& Get() {
-    static StageMapHooks hooks;
-    return hooks;
-  }
+  // The side-stage hub's way into the individual tower; false when there is no tower to open.
+  engine::RequiredJoin<bool(CallBack<> onOpen)> openIndividualTower{"StageMapHooks::openIndividualTower"};
+
+  static StageMapHooks& Get();
 };
 
 }  // namespace varel::game

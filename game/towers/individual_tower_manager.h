@@ -1,7 +1,7 @@
 #pragma once
 // The way into both towers: the level about to be fought and the start buff the role's enhanced clothes give,
-// which the battle set-up reads, and the opening of the tower screen.
-#include <functional>
+// which the battle reads through its tower joins (game/battle/battle_towers.h), and the opening of the tower
+// screen.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +10,9 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/log.h"
-#include "game/towers/tower_level_info.h"
+#include "game/battle/tower_level_info.h"
 
 namespace varel::game {
 
@@ -24,16 +25,15 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   // The individual tower's enhancement: (buff id, attribute text), set when a level is entered.
   std::optional<std::pair<int, std::string>> CurBuffInfo;
 
-  // The tower screen and the services it waits for live in the battle library, which the screens that open
-  // the towers (hub, wardrobe, home) cannot link: the battle library installs these at start.
+  // The tower screen's opening, which the towers' wiring fills (WireTowersJoins); the openers below go
+  // through it, so a test of a screen that opens the towers can stand in for the screen.
   struct Openers {
-    std::function<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen)> individual;
-    std::function<void(IndividualTowerManager& manager, CallBack<> onOpen)> multiDirectly;
+    engine::RequiredJoin<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen)>
+        individual{"IndividualTowerManager::Openers::individual"};
+    engine::RequiredJoin<void(IndividualTowerManager& manager, CallBack<> onOpen)> multiDirectly{
+        "IndividualTowerManager::Openers::multiDirectly"};
   };
-  static Openers& Opening() {
-    static Openers openers;
-    return openers;
-  }
+  static Openers& Opening();
 
   // An individual level chosen on the ladder: remembers its role; an open level goes to the pre-battle screen
   // with the role's clothes buff.

@@ -6,7 +6,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "game/towers/tower_level_info.h"
+#include "game/towers/tower_records.h"
 #include "net/network_manager.h"
 #include "proto/logic_fwd.h"
 

@@ -2,7 +2,7 @@
 // The pre-battle screen's model of a tower level.
 #include <memory>
 
-#include "game/towers/tower_level_info.h"
+#include "game/battle/tower_level_info.h"
 
 namespace varel::game {
 

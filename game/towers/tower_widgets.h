@@ -7,7 +7,7 @@
 #include "engine/object/object.h"
 #include "frame/view/view_component.h"
 #include "game/towers/individual_tower_service.h"
-#include "game/towers/tower_level_info.h"
+#include "game/battle/tower_level_info.h"
 
 namespace engine {
 class Button;

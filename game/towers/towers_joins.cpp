@@ -1,7 +1,112 @@
 #include "game/towers/towers_joins.h"
 
-namespace varel::game {
+#include <utility>
 
-void WireTowersJoins() {}
+#include "config/tables/tower_tables.h"
+#include "engine/base/log.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle/battle_towers.h"
+#include "game/stages/stage_map_hooks.h"
+#include "game/towers/individual_tower_manager.h"
+#include "game/towers/individual_tower_service.h"
+#include "game/towers/individual_tower_view.h"
+#include "game/towers/multi_tower_service.h"
+#include "proto/logic.pb.h"
+
+namespace varel::game {
+namespace {
+
+ui::IndividualTowerView* ShowTowerScreen() {
+  auto* view = ViewMgr::ShowView<ui::IndividualTowerView>(std::any(VModel::New<ui::IndividualTowerViewModel>()));
+  if (!view) engine::console::Error("IndividualTowerView: the screen did not open");
+  return view;
+}
+
+// Both towers' data, then the screen; on `CurRoleID`'s ladder when asked.
+void WireTowerScreen() {
+  auto& opening = IndividualTowerManager::Opening();
+  opening.individual = [](IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen) {
+    IndividualTowerService::Create();
+    MultiTowerService::Create();
+    engine::Ref<IndividualTowerManager> self(&manager);
+    IndividualTowerService::gi()->RequestTowerData(CallBack<>([self, enterRoloLevel, onOpen] {
+      MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([self, enterRoloLevel, onOpen] {
+        auto* view = ShowTowerScreen();
+        if (!view) return;
+        if (enterRoloLevel && self) view->SwitchToLevels(self->CurRoleID);
+        if (onOpen) onOpen();
+      }));
+    }));
+  };
+  opening.multiDirectly = [](IndividualTowerManager&, CallBack<> onOpen) {
+    MultiTowerService::Create();
+    MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([onOpen] {
+      auto* view = ShowTowerScreen();
+      if (!view) return;
+      view->SwitchToCurMultiLevel();
+      if (onOpen) onOpen();
+    }));
+  };
+  StageMapHooks::Get().openIndividualTower = [](CallBack<> onOpen) {
+    auto tower = IndividualTowerManager::gi();
+    if (!tower) return false;
+    tower->OpenIndividualView(0, std::move(onOpen));
+    return true;
+  };
+}
+
+// A tower fight is set up from the level the towers keep and reports its win to the tower it was fought in.
+void WireTowerBattles() {
+  auto& battles = BattleTowers::Get();
+  battles.level = [](FightType type, int stageId) -> std::shared_ptr<const TowerLevelInfo> {
+    if (type == FightType::Individual) {
+      auto stages = SingleStageDB::gi();
+      auto row = stages ? stages->GetDataById(stageId) : nullptr;
+      auto towers = IndividualTowerService::gi();
+      if (!row || !towers) return nullptr;
+      auto it = towers->RoleInfos.find(row->RoleId);
+      return it == towers->RoleInfos.end() ? nullptr : it->second.CurLevel;
+    }
+    auto manager = IndividualTowerManager::gi();
+    return manager ? manager->CurLevelInfo : nullptr;
+  };
+  battles.startBuffs = [] {
+    TowerStartBuffs buffs;
+    if (auto manager = IndividualTowerManager::gi()) buffs.clothesBuff = manager->CurBuffInfo;
+    if (auto multi = MultiTowerService::gi()) {
+      buffs.wishBuffs = multi->CurBuffs;
+      if (multi->NextStageOnceBuffId != 0) buffs.wishBuffs.push_back(multi->NextStageOnceBuffId);
+      buffs.skillClothId = multi->SelectedClothId;
+    }
+    return buffs;
+  };
+  battles.roleState = [](int roleId) -> std::shared_ptr<const MultiTowerRoleInfo> {
+    auto multi = MultiTowerService::gi();
+    if (!multi) return nullptr;
+    auto it = multi->RoleInfoDict.find(roleId);
+    return it == multi->RoleInfoDict.end() ? nullptr : it->second;
+  };
+  battles.individualResult = [](int stageId, BattleTowers::IndividualResult callback) {
+    IndividualTowerService::Create();
+    IndividualTowerService::gi()->GotBattleResult(stageId, true, std::move(callback));
+  };
+  battles.multiResult = [](int stageId, const std::vector<MultiTowerRoleInfo>& roles,
+                           BattleTowers::MultiResult callback) {
+    MultiTowerService::Create();
+    MultiTowerService::gi()->GotBattleResult(stageId, true, roles, std::move(callback));
+  };
+  battles.reopen = [](FightType type) {
+    IndividualTowerManager::Create(false);
+    if (type == FightType::MultiTower) IndividualTowerManager::gi()->OpenMultiTowerDirectly();
+    else IndividualTowerManager::gi()->OpenIndividualView(1);
+  };
+}
+
+}  // namespace
+
+void WireTowersJoins() {
+  WireTowerScreen();
+  WireTowerBattles();
+}
 
 }  // namespace varel::game

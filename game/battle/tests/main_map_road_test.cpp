@@ -42,6 +42,8 @@ constexpr int kLastOfOne = 103;
 
 class MainMapRoadTest : public testing::BattleRoadFixture {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     BattleRoadFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -106,7 +108,7 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
   }
   void TearDown() override {
     engine::templates::SetAssetsRoot("");
-    StageMapHooks::Get() = StageMapHooks();
+    StageMapHooks::Get() = savedHooks_;
     PopupMessageManager::needShows.clear();
     BattleRoadFixture::TearDown();
   }

@@ -17,6 +17,7 @@
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -71,9 +72,10 @@ class RoleTest : public testing::GameTest {
   }
   void TearDown() override {
     Logger::Enable = false;
-    SkillHelper::CondEvaluator = nullptr;
     GameTest::TearDown();
   }
+  // No skill system: a skill's conditions cannot be read until a test gives them a reader.
+  testing::ReplaceJoin<decltype(SkillHelper::CondEvaluator)> conditions_{SkillHelper::CondEvaluator, nullptr};
   Role* Make(int id, int camp = 0, int pos = 1) {
     auto* role = engine::GameObject::Create("Unit", true)->AddComponent<Role>();
     role->InitRole(id, camp, pos);

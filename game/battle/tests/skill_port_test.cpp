@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "game/battle/wait_role.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -32,11 +33,12 @@ class SkillPortTest : public testing::GameTest {
   }
   void TearDown() override {
     Logger::Enable = false;
-    Skill::Factory = nullptr;
-    SkillAnimeHelper::Player = nullptr;
     BuffManager::Install(nullptr);
     GameTest::TearDown();
   }
+  // The seam as the battle has it without the skill system; each test's own makers go with the fixture.
+  testing::ReplaceJoin<decltype(Skill::Factory)> factory_{Skill::Factory, nullptr};
+  testing::ReplaceJoin<decltype(SkillAnimeHelper::Player)> player_{SkillAnimeHelper::Player, nullptr};
 };
 
 struct CountedSkill : Skill {

@@ -12,6 +12,7 @@
 #include "game/battle/skill.h"
 #include "game/battle/skill_helper.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -51,9 +52,10 @@ class WaitRoleTest : public testing::GameTest {
   void TearDown() override {
     WaitRole::bound = {};
     WaitRole::locks.clear();
-    SkillHelper::CondEvaluator = nullptr;
     GameTest::TearDown();
   }
+  // No skill system: a skill's conditions cannot be read until a test gives them a reader.
+  testing::ReplaceJoin<decltype(SkillHelper::CondEvaluator)> conditions_{SkillHelper::CondEvaluator, nullptr};
   Role* Make(int id) {
     auto* role = engine::GameObject::Create("Unit", true)->AddComponent<Role>();
     role->InitRole(id, 0, 1);

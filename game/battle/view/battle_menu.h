@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -59,8 +60,9 @@ class BattleStartAnime : public engine::Component {
 
  public:
   engine::Ref<BattleView> battleView;
-  // What the battle screen does once its start effect ended; the screen installs it.
-  static inline std::function<void(BattleView&)> StartEffectAnimComplete;
+  // What the battle screen does once its start effect ended; unset, the screen goes on by itself.
+  static inline engine::OptionalJoin<void(BattleView&)> StartEffectAnimComplete{
+      "BattleStartAnime::StartEffectAnimComplete"};
   // The animation's end event.
   void AnimeComplete();
 };

@@ -18,11 +18,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/battle/battle_towers.h"
 #include "game/battle/view/pre_battle_model.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_service.h"
 #include "game/models/live2_d_capture.h"
-#include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/view_parts.h"
@@ -175,10 +175,8 @@ void PreBattlePopupActorSlot::UpdateAvatar(int roleId) {
 
 void PreBattlePopupActorSlot::SetNoHpTips(FightType enterType, int roleId) {
   if (enterType != FightType::MultiTower) return;
-  auto towers = MultiTowerService::gi();
-  if (!towers) return;
-  auto it = towers->RoleInfoDict.find(roleId);
-  const bool dead = it != towers->RoleInfoDict.end() && it->second && !it->second->is_alive();
+  auto kept = BattleTowers::Get().roleState(roleId);
+  const bool dead = kept && !kept->is_alive();
   PopupShow(noHpMask, dead);
   PopupShow(noHpTips, dead);
 }

@@ -21,6 +21,7 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/battle_state_mgr.h"
+#include "game/battle/battle_towers.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/view/battle_result_views.h"
@@ -32,9 +33,6 @@
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_map_manager.h"
-#include "game/towers/individual_tower_manager.h"
-#include "game/towers/individual_tower_service.h"
-#include "game/towers/multi_tower_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
@@ -280,11 +278,10 @@ void BattleView::IndividualOver(bool verifyResult) {
     ShowFailView();
     return;
   }
-  IndividualTowerService::Create();
   engine::Ref<BattleView> self(this);
-  IndividualTowerService::gi()->GotBattleResult(
-      mgr->BattleData->CfgData.StageId, true,
-      IndividualTowerService::ResultCallback([self](bool error, std::shared_ptr<const l2c_single_combat_result> reply) {
+  BattleTowers::Get().individualResult(
+      mgr->BattleData->CfgData.StageId,
+      BattleTowers::IndividualResult([self](bool error, std::shared_ptr<const l2c_single_combat_result> reply) {
         if (!self) return;
         BattleResultReply result;
         result.error = error || !reply;
@@ -311,11 +308,10 @@ void BattleView::MultiTowerOver(bool verifyResult) {
       info.set_hp(std::clamp(share, 0.0f, 1.0f));
       info.set_is_alive(!r->isDie());
     }
-  MultiTowerService::Create();
   engine::Ref<BattleView> self(this);
-  MultiTowerService::gi()->GotBattleResult(
-      mgr->BattleData->CfgData.StageId, true, roles,
-      MultiTowerService::ResultCallback([self](bool error, std::shared_ptr<const l2c_multi_tower_result> reply) {
+  BattleTowers::Get().multiResult(
+      mgr->BattleData->CfgData.StageId, roles,
+      BattleTowers::MultiResult([self](bool error, std::shared_ptr<const l2c_multi_tower_result> reply) {
         if (!self) return;
         BattleResultReply result;
         result.error = error || !reply;
@@ -397,16 +393,8 @@ void BattleView::CloseBattleResultViewHandler(bool doSweep) {
       return;
     }
     case FightType::Individual:
-      LoadMainStage([] {
-        IndividualTowerManager::Create(false);
-        IndividualTowerManager::gi()->OpenIndividualView(1);
-      });
-      return;
     case FightType::MultiTower:
-      LoadMainStage([] {
-        IndividualTowerManager::Create(false);
-        IndividualTowerManager::gi()->OpenMultiTowerDirectly();
-      });
+      LoadMainStage([type] { BattleTowers::Get().reopen(type); });
       return;
     default:
       LoadMainStage([type, stageId, doSweep, jump] {

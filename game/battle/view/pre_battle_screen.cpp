@@ -31,6 +31,7 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/battle/battle_towers.h"
 #include "game/battle/view/battle_menu.h"
 #include "game/battle/view/battle_team_popup.h"
 #include "game/battle/view/battle_team_slots.h"
@@ -41,8 +42,6 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/towers/individual_tower_view.h"
-#include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -113,7 +112,7 @@ bool ScreenIsAssistant(int roleId) {
 
 // The tower screen stays under the wardrobe for the way back, hidden rather than closed.
 void HideTowerScreen() {
-  if (auto* tower = ViewMgr::GetView<ui::IndividualTowerView>()) tower->AlphaSwitch(false);
+  if (auto* tower = ViewMgr::GetView(ViewMap::IndividualTowerView)) tower->SendMessage("AlphaSwitch", false);
 }
 
 }  // namespace
@@ -624,13 +623,11 @@ void UIPreBattle::UpdateActorSlots() {
       }
     }
   } else {
-    auto towers = MultiTowerService::gi();
     for (size_t i = 0; i < multiTowerSlots.size() && i < team.size(); ++i) {
       PreBattleMultiTowerActor* slot = multiTowerSlots[i].get();
       if (!slot) continue;
-      std::shared_ptr<MultiTowerRoleInfo> state;
-      if (team[i] != 0 && towers)
-        if (auto it = towers->RoleInfoDict.find(team[i]); it != towers->RoleInfoDict.end()) state = it->second;
+      std::shared_ptr<const MultiTowerRoleInfo> state;
+      if (team[i] != 0) state = BattleTowers::Get().roleState(team[i]);
       // A role the tower holds no state for: the slot is reset, not shown half-filled.
       if (!state) slot->ResetUI();
       else slot->SetData(state);

@@ -31,7 +31,6 @@
 #include "game/stages/maps/map_parts.h"
 #include "game/stages/stage_map_hooks.h"
 #include "game/stages/stage_map_manager.h"
-#include "game/towers/individual_tower_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -206,12 +205,9 @@ void Zhixian::EnterHechengRaid() { EnterRaid(kFavor); }
 void Zhixian::EnterIndividualTower() {
   Tap();
   if (!FunctionsOpen({kTowerFunction})) return;
-  auto tower = IndividualTowerManager::gi();
-  if (!tower) {
+  auto& open = StageMapHooks::Get().openIndividualTower;
+  if (!open || !open(CallBack<>([] { ViewMgr::CloseView("ZhixianView"); })))
     engine::console::Error("Zhixian: no tower to open");
-    return;
-  }
-  tower->OpenIndividualView(0, CallBack<>([] { ViewMgr::CloseView("ZhixianView"); }));
 }
 
 void Zhixian::EnterYuLun() {

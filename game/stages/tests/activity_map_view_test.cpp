@@ -32,6 +32,8 @@ using nlohmann::json;
 
 class ActivityMapViewTest : public varel::testing::GameTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     GameTest::SetUp();
     canvas = UseGameResources();
@@ -68,7 +70,7 @@ class ActivityMapViewTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     PopupMessageManager::needShows.clear();
-    StageMapHooks::Get().openActivityShop = nullptr;
+    StageMapHooks::Get() = savedHooks_;
     GameTest::TearDown();
   }
   static std::shared_ptr<ActivityInfo> Activity(int id, bool open = true) {

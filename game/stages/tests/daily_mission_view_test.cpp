@@ -33,6 +33,8 @@ using nlohmann::json;
 
 class DailyMissionViewTest : public PopupTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const g::StageMapHooks savedHooks_ = g::StageMapHooks::Get();
   void SetUp() override {
     PopupTest::SetUp();
     g::TextDB::gi()->Reset();
@@ -70,7 +72,7 @@ class DailyMissionViewTest : public PopupTest {
     OpenView();
   }
   void TearDown() override {
-    g::StageMapHooks::Get().openDailyPreBattle = nullptr;
+    g::StageMapHooks::Get() = savedHooks_;
     PopupTest::TearDown();
   }
   static g::DailyMissionResult R(int id, DailyMissionState state, std::vector<int> stars, bool final) {

@@ -30,6 +30,8 @@ using nlohmann::json;
 
 class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     LoginServicesTest::SetUp();
     // The stand-in's gold chain: 101 cleared with three stars, 102 behind it; three attempts a day.
@@ -58,7 +60,7 @@ class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
     varel::testing::MakeViewHolders();
   }
   void TearDown() override {
-    StageMapHooks::Get() = StageMapHooks();
+    StageMapHooks::Get() = savedHooks_;
     PopupMessageManager::needShows.clear();
     LoginServicesTest::TearDown();
   }

@@ -24,6 +24,9 @@ using nlohmann::json;
 
 class RandomStageViewTest : public PopupTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const g::StageMapHooks savedHooks_ = g::StageMapHooks::Get();
+  const decltype(g::AccountReach::guideRunning) savedGuide_ = g::AccountReach::Get().guideRunning;
   void SetUp() override {
     PopupTest::SetUp();
     engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
@@ -55,8 +58,8 @@ class RandomStageViewTest : public PopupTest {
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
-    g::StageMapHooks::Get() = g::StageMapHooks();
-    g::AccountReach::Get().guideRunning = nullptr;
+    g::StageMapHooks::Get() = savedHooks_;
+    g::AccountReach::Get().guideRunning = savedGuide_;
     PopupMessageManager::needShows.clear();
     PopupTest::TearDown();
   }

@@ -31,6 +31,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/widgets/ui_line.h"
 
 namespace varel::game::ui {
@@ -258,12 +259,12 @@ TEST_F(StageMapBaseViewTest, AnActivityCharacterMapWithoutACurrentActivityStores
 
 TEST_F(StageMapBaseViewTest, TheSpeechLinesAnimationPlaysUnlessItsNameLeavesTheAnimations) {
   std::vector<std::string> played;
-  StageMapHooks::Get().playMapRoleExpression = [&](int role, const std::string& name) {
-    played.push_back(std::to_string(role) + " " + name);
-  };
+  varel::testing::ReplaceJoin expression(StageMapHooks::Get().playMapRoleExpression,
+                                         [&](int role, const std::string& name) {
+                                           played.push_back(std::to_string(role) + " " + name);
+                                         });
   Open(3, 3);
   Open(3, 4);  // "../R4 nod": refused
-  StageMapHooks::Get() = StageMapHooks();
   EXPECT_EQ(played, std::vector<std::string>{"3 R3 nod"});
 }
 

@@ -35,6 +35,10 @@ constexpr const char* kMainMap = "StageMapView";
 
 class StageMapManagerTest : public varel::testing::GameTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
+  const decltype(FrameHooks::playerLevel) savedLevel_ = FrameHooks::Get().playerLevel;
+  const decltype(TableHooks::stageBuffTotal) savedBuffTotal_ = TableHooks::Get().stageBuffTotal;
   void SetUp() override {
     GameTest::SetUp();
     StageDataDB::Create();
@@ -67,9 +71,9 @@ class StageMapManagerTest : public varel::testing::GameTest {
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
-    FrameHooks::Get().playerLevel = nullptr;
-    StageMapHooks::Get() = StageMapHooks();
-    TableHooks::Get().stageBuffTotal = nullptr;
+    FrameHooks::Get().playerLevel = savedLevel_;
+    StageMapHooks::Get() = savedHooks_;
+    TableHooks::Get().stageBuffTotal = savedBuffTotal_;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }

@@ -33,6 +33,9 @@ using nlohmann::json;
 
 class StageMapNodeViewTest : public varel::testing::GameTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
+  const decltype(FrameHooks::playerLevel) savedLevel_ = FrameHooks::Get().playerLevel;
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -68,8 +71,8 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     ASSERT_NE(node, nullptr);
   }
   void TearDown() override {
-    StageMapHooks::Get() = StageMapHooks();
-    FrameHooks::Get().playerLevel = nullptr;
+    StageMapHooks::Get() = savedHooks_;
+    FrameHooks::Get().playerLevel = savedLevel_;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }

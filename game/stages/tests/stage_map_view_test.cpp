@@ -41,6 +41,8 @@ using nlohmann::json;
 
 class StageMapViewTest : public varel::testing::GameTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     GameTest::SetUp();
     canvas = UseGameResources();
@@ -71,7 +73,7 @@ class StageMapViewTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     PopupMessageManager::needShows.clear();
-    StageMapHooks::Get() = StageMapHooks();
+    StageMapHooks::Get() = savedHooks_;
     GameTest::TearDown();
   }
   static void Record(int id, StageState state) { FileMainRecord(id, state); }

@@ -29,6 +29,8 @@ using nlohmann::json;
 
 class StageTreasureTest : public varel::testing::GameTest {
  protected:
+  // The map's joins as the test found them, put back when it ends.
+  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -65,7 +67,7 @@ class StageTreasureTest : public varel::testing::GameTest {
     ASSERT_NE(panel, nullptr);
   }
   void TearDown() override {
-    StageMapHooks::Get() = StageMapHooks();
+    StageMapHooks::Get() = savedHooks_;
     GameTest::TearDown();
   }
   void Stars(int stars, std::vector<int> claimed) {

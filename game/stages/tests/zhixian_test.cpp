@@ -24,6 +24,7 @@
 #include "game/stages/zhixian_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/count_time_ui.h"
 
@@ -259,12 +260,11 @@ TEST_F(ZhixianTest, AHomeCharacterOutsideTheRosterShowsCharacterOne) {
   g::NativeDataManager::Create();
   g::NativeDataManager::gi()->InitializeData();
   std::vector<int> shown;
-  g::StageMapHooks::Get().showHubRole = [&](int role) { shown.push_back(role); };
+  ReplaceJoin hubRole(g::StageMapHooks::Get().showHubRole, [&](int role) { shown.push_back(role); });
   g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 9);
   Show(l2c_stage_branchmodel());
   g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 4);
   Show(l2c_stage_branchmodel());
-  g::StageMapHooks::Get() = g::StageMapHooks();
   EXPECT_EQ(shown, (std::vector<int>{1, 4}));
 }
 

@@ -17,10 +17,12 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
+#include "game/battle/battle_towers.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
+#include "game/stages/stage_map_hooks.h"
 #include "config/tables/character_tables.h"
 #include "game/towers/individual_awards_view.h"
 #include "game/towers/individual_tower_manager.h"
@@ -30,8 +32,10 @@
 #include "game/towers/multi_tower_service.h"
 #include "game/towers/multi_tower_side_views.h"
 #include "game/towers/tower_widgets.h"
+#include "game/towers/towers_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
@@ -51,6 +55,7 @@ class TowerScreensTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    g::WireTowersJoins();  // the screen opens through the towers' own wiring, as in the client
     net = g::NetworkManager::Create(true);
     g::MainThreadDispatcher::Create(true);
     g::TextDB::gi()->Reset();
@@ -873,6 +878,30 @@ TEST_F(TowerScreensTest, OpeningWaitsForBothTowersAndEntersTheLadderOnRequest) {
   EXPECT_EQ(screen->Model()->CurRoleID, 2);
   EXPECT_FALSE(On(screen, "View/Port/UI/SelectUI"));
   EXPECT_EQ(screen->levelItems[2]->model->StageID, 2003);
+}
+
+// ---- wiring
+
+TEST_F(TowerScreensTest, TheWiringFillsWhatTheBattleAndTheHubAskOfTheTowers) {
+  auto& battles = g::BattleTowers::Get();
+  auto& opening = g::IndividualTowerManager::Opening();
+  ReplaceJoin level(battles.level, nullptr);
+  ReplaceJoin buffs(battles.startBuffs, nullptr);
+  ReplaceJoin state(battles.roleState, nullptr);
+  ReplaceJoin single(battles.individualResult, nullptr);
+  ReplaceJoin multi(battles.multiResult, nullptr);
+  ReplaceJoin back(battles.reopen, nullptr);
+  ReplaceJoin hub(g::StageMapHooks::Get().openIndividualTower, nullptr);
+  ReplaceJoin individual(opening.individual, nullptr);
+  ReplaceJoin direct(opening.multiDirectly, nullptr);
+  g::WireTowersJoins();
+  for (const engine::JoinBase* join :
+       std::initializer_list<const engine::JoinBase*>{&battles.level, &battles.startBuffs, &battles.roleState,
+                                                      &battles.individualResult, &battles.multiResult, &battles.reopen,
+                                                      &g::StageMapHooks::Get().openIndividualTower,
+                                                      &opening.individual, &opening.multiDirectly})
+    EXPECT_TRUE(join->filled()) << join->name();
+  EXPECT_TRUE(g::StageMapHooks::Get().openIndividualTower(g::CallBack<>())) << "the hub's entry finds the manager";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/object/game_object.h"
 #include "game/battle/view/effects/pool_object.h"
@@ -61,7 +62,7 @@ class Effect : public PoolObject {
 
   // Whether a battle runs (the battle manager has its screen model): effects place themselves only then.
   // The skill system installs it; unset, no effect places itself.
-  static inline std::function<bool()> InBattle;
+  static inline engine::RequiredJoin<bool()> InBattle{"Effect::InBattle"};
   // Preview mode: the effect runs in a scene that was not started through the game (no table manager).
   static bool IsDebugMode();
 

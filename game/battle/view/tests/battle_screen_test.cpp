@@ -36,6 +36,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -197,15 +198,14 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   auto daily = DailyMissionManager::Create(false);
   daily->CurType = 2;
   std::vector<std::pair<int, bool>> reopened;
-  BattleView::openPrebattle = [&](FightType type, int stage, bool sweep) {
+  testing::ReplaceJoin prebattle(BattleView::openPrebattle, [&](FightType type, int stage, bool sweep) {
     EXPECT_EQ(type, FightType::Daily);
     reopened.emplace_back(stage, sweep);
-  };
+  });
   Enter(FightType::Daily, 101);
   view->StartBattle();
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, true);
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
-  BattleView::openPrebattle = nullptr;
   EXPECT_EQ(daily->CurType, 1) << "back in the daily view of the fight's kind";
   EXPECT_EQ(reopened, (std::vector<std::pair<int, bool>>{{101, true}}));
   EXPECT_FALSE(manager->battleModel) << "the battle was reset";

@@ -1,13 +1,9 @@
-#include "game/towers/tower_level_info.h"
+#include "game/battle/tower_level_info.h"
 
-#include <cmath>
 #include <string>
 
-#include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
-#include "engine/loop/time.h"
 #include "proto/logic.pb.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
@@ -48,19 +44,6 @@ TowerLevelInfo::TowerLevelInfo(const MultiTowerStageInfo* stage, TowerLevelState
   Parm1 = stage->cfg_parm1();
   Parm2 = stage->cfg_parm2();
   Parm3 = stage->cfg_parm3();
-}
-
-int TowerCountDown::Left() const {
-  const double left = end_ - engine::Time::realtimeSinceStartup();
-  return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
-}
-
-void TowerCountDown::Set(int seconds) { end_ = engine::Time::realtimeSinceStartup() + seconds; }
-
-void ShowTowerStartRefused() {
-  auto texts = TextDB::gi();
-  auto row = texts ? texts->GetDataById(2688) : nullptr;
-  PopupMessageManager::ShowInfo(row ? row->ReturnText() : "One Tip:2688");
 }
 
 }  // namespace varel::game

@@ -1,10 +1,8 @@
 #pragma once
-// A tower level as the server sent it, in the stage tables' text formats.
-#include <algorithm>
+// A tower level as the server sent it, in the stage tables' text formats: the towers keep the levels, the
+// battle is set up from them.
 #include <memory>
 #include <string>
-
-#include "engine/base/ordered_map.h"
 
 class SingleStageInfo;
 class MultiTowerStageInfo;
@@ -41,36 +39,6 @@ struct TowerLevelInfo {
   std::string Parm1, Parm2, Parm3;
   // The wish offer of a multi-tower level, set by the ladder, never by the constructors.
   std::shared_ptr<MultiTowerStageBuffInfo> BuffInfo;
-};
-
-// Seconds to a server-side moment, counted on the device's real clock from when the server named them, so
-// every screen opened later counts from the same moment, whatever the game's time scale.
-class TowerCountDown {
- public:
-  int Left() const;
-  void Set(int seconds);
-
- private:
-  double end_ = 0;  // engine real time
-};
-
-// The info popup of a refused tower start (text 2688).
-void ShowTowerStartRefused();
-
-// A map that iterates in the order its keys arrived (a replaced key keeps its place), with the std::map-like
-// find the battle set-up reads it with.
-template <class K, class V>
-class ArrivalMap : public engine::OrderedMap<K, V> {
- public:
-  using typename engine::OrderedMap<K, V>::iterator;
-  using typename engine::OrderedMap<K, V>::const_iterator;
-  iterator find(const K& key) {
-    return std::find_if(this->begin(), this->end(), [&](const auto& item) { return item.first == key; });
-  }
-  const_iterator find(const K& key) const {
-    return std::find_if(this->begin(), this->end(), [&](const auto& item) { return item.first == key; });
-  }
-  void clear() { this->Clear(); }
 };
 
 }  // namespace varel::game

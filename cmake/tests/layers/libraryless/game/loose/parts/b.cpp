@@ -1,0 +1,1 @@
+#include "game/loose/parts/b.h"
