@@ -1,12 +1,13 @@
 // What the layers below ask of the notices.
+#include "game/notices/notices_joins.h"
+
 #include "config/table_hooks.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_installed = [] {
+void WireNoticesJoins() {
   PopupMessageManager::bulletinDataCollected = [] {
     auto bulletin = BulletinSignService::gi();
     return bulletin && bulletin->HasDataCollected();
@@ -16,8 +17,6 @@ const bool g_installed = [] {
     auto bulletin = BulletinSignService::gi();
     return bulletin && bulletin->HasMonthCard;
   };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

@@ -1,11 +1,12 @@
 // How the model stage's portraits are dressed: the battle outfit, without the special part.
+#include "game/outfits/outfits_joins.h"
+
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 
 namespace varel::game {
-namespace {
 
-const bool g_portraitDressing = [] {
+void WireOutfitsJoins() {
   auto& hooks = Live2DCapture::hooks();
   hooks.dressForPortrait = [](engine::GameObject* model, int roleID) {
     ClothChanging::UpdateRoleDress(model, roleID, ClothChanging::ClothingMode::Battle, true);
@@ -14,8 +15,6 @@ const bool g_portraitDressing = [] {
     ClothChanging::UpdateCutInRoleDress(cutIn, roleID, ClothChanging::ClothingMode::Battle);
   };
   hooks.putOn = [](engine::GameObject* model, const EquipItem* item) { ClothChanging::changePart(model, item); };
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace varel::game

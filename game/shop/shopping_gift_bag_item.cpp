@@ -16,6 +16,8 @@
 
 namespace varel::game {
 
+engine::RequiredJoin<bool()> ShoppingGiftBagItem::hasMonthCard{"ShoppingGiftBagItem::hasMonthCard"};
+
 
 void ShoppingGiftBagItem::OnCreated() { FindParts(); }
 

@@ -1,16 +1,23 @@
-// The answers the story library installs for the layers below it.
+// The answers the story library gives the layers below it.
 #include <gtest/gtest.h>
 
 #include "game/story/game_story_manager.h"
+#include "game/story/story_joins.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
 
-class StoryHooksTest : public varel::testing::GameTest {};
+class StoryJoinsTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    WireStoryJoins();
+  }
+};
 
-TEST_F(StoryHooksTest, ThePopupQueueLearnsWhetherADateStoryPlays) {
+TEST_F(StoryJoinsTest, ThePopupQueueLearnsWhetherADateStoryPlays) {
   ASSERT_TRUE(PopupMessageManager::playingDateStory);
   EXPECT_FALSE(PopupMessageManager::playingDateStory());  // no runner
   GameStoryManager::Create();
