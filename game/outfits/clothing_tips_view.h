@@ -37,9 +37,12 @@ class ClothingTipsView : public View, public OutfitTipParts {
   // What the view needs of a shop offer, filled by the mall (which sits above the outfits): its goods,
   // its cost and its purchase of one. Empty, an offer shows nothing and the purchase is refused with a log.
   struct ShopReach {
-    engine::RequiredJoin<std::shared_ptr<Resource>(const SupplyItemInfo&)> goods{"ClothingTipsView::ShopReach::goods"};
-    engine::RequiredJoin<std::shared_ptr<Resource>(const SupplyItemInfo&)> cost{"ClothingTipsView::ShopReach::cost"};
-    engine::RequiredJoin<void(std::shared_ptr<SupplyItemInfo>, int)> buyOne{"ClothingTipsView::ShopReach::buyOne"};
+    engine::RequiredJoin<std::shared_ptr<Resource>(const SupplyItemInfo&)> goods{
+        "ClothingTipsView::ShopReach::goods"};
+    engine::RequiredJoin<std::shared_ptr<Resource>(const SupplyItemInfo&)> cost{
+        "ClothingTipsView::ShopReach::cost"};
+    engine::RequiredJoin<void(std::shared_ptr<SupplyItemInfo>, int)> buyOne{
+        "ClothingTipsView::ShopReach::buyOne"};
   };
   static ShopReach& shop();
 

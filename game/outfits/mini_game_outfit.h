@@ -7,9 +7,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
-
 #include <string>
+#include <vector>
 
 #include "engine/base/join.h"
 #include "engine/base/ordered_map.h"

@@ -18,7 +18,8 @@ struct OutfitAttributeGrids {
   engine::RequiredJoin<int32_t(int roleId, int attrId)> final{"OutfitAttributeGrids::final"};
   engine::RequiredJoin<int32_t(int roleId, int attrId)> base{"OutfitAttributeGrids::base"};
   // A try-on's change, added to the final value and to the outfits' share.
-  engine::RequiredJoin<void(int roleId, int attrId, int32_t change)> addTryOn{"OutfitAttributeGrids::addTryOn"};
+  engine::RequiredJoin<void(int roleId, int attrId, int32_t change)> addTryOn{
+      "OutfitAttributeGrids::addTryOn"};
 
   int32_t Final(int roleId, int attrId) const { return final ? final(roleId, attrId) : 0; }
   int32_t Base(int roleId, int attrId) const { return base ? base(roleId, attrId) : 0; }
@@ -30,7 +31,8 @@ OutfitAttributeGrids& AttributeGrids();
 
 struct OutfitScreenHooks {
   // The inventory's outfit records, in its order.
-  engine::RequiredJoin<std::vector<std::shared_ptr<EquipItem>>()> ownedOutfits{"OutfitScreenHooks::ownedOutfits"};
+  engine::RequiredJoin<std::vector<std::shared_ptr<EquipItem>>()> ownedOutfits{
+      "OutfitScreenHooks::ownedOutfits"};
   // The wardrobe edits the battle set (else the story set).
   engine::RequiredJoin<bool()> battleWardrobe{"OutfitScreenHooks::battleWardrobe"};
   engine::RequiredJoin<bool()> guideRunning{"OutfitScreenHooks::guideRunning"};

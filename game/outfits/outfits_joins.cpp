@@ -14,7 +14,9 @@ void WireOutfitsJoins() {
   hooks.dressCutInForPortrait = [](engine::GameObject* cutIn, int roleID) {
     ClothChanging::UpdateCutInRoleDress(cutIn, roleID, ClothChanging::ClothingMode::Battle);
   };
-  hooks.putOn = [](engine::GameObject* model, const EquipItem* item) { ClothChanging::changePart(model, item); };
+  hooks.putOn = [](engine::GameObject* model, const EquipItem* item) {
+    ClothChanging::changePart(model, item);
+  };
 }
 
 }  // namespace varel::game

@@ -24,8 +24,8 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<std::pair<std::vector<int>, std::vector<int>>(int roleId)> ClothEquipping::NoneClothSkills{
-    "ClothEquipping::NoneClothSkills"};
+engine::RequiredJoin<std::pair<std::vector<int>, std::vector<int>>(int roleId)>
+    ClothEquipping::NoneClothSkills{"ClothEquipping::NoneClothSkills"};
 
 namespace {
 

@@ -72,7 +72,8 @@ class TotalCreditsView : public View {
   int secondSuitIndex = -1;
 
   // The progress bar's fill, filled by the top (the bar belongs to the missions feature).
-  static engine::RequiredJoin<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)> setProgress;
+  static engine::RequiredJoin<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)>
+      setProgress;
 
   void Show(int index);
   void Refresh();

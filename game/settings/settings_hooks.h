@@ -12,8 +12,8 @@ struct SettingsHooks {
   engine::RequiredJoin<void(const std::string& code)> redeemGiftCode{"SettingsHooks::redeemGiftCode"};
   // The guest account binding: keeps the platform user id, token and bind type for the bind request and
   // repeats the guest login (device id, empty password).
-  engine::RequiredJoin<void(const std::string& uid, const std::string& token, int bindType)> repeatGuestLoginToBind{
-      "SettingsHooks::repeatGuestLoginToBind"};
+  engine::RequiredJoin<void(const std::string& uid, const std::string& token, int bindType)>
+      repeatGuestLoginToBind{"SettingsHooks::repeatGuestLoginToBind"};
 
   static SettingsHooks& Get();
 };

@@ -48,7 +48,8 @@ void WireShopJoins() {
     if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItemsBig(count);
   };
   ui::BackpackSelectItemPanel::UsePackageItem = [](int packageId, int count, const PTGameElement* element,
-                                                   CallBack<std::vector<PTGameElement>> onSuccess, CallBack<> onError) {
+                                                   CallBack<std::vector<PTGameElement>> onSuccess,
+                                                   CallBack<> onError) {
     if (auto self = ResourcePurchaseService::gi())
       self->UsePackageItem(packageId, count, element, std::move(onSuccess), std::move(onError));
   };

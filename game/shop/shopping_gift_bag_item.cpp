@@ -18,7 +18,6 @@ namespace varel::game {
 
 engine::RequiredJoin<bool()> ShoppingGiftBagItem::hasMonthCard{"ShoppingGiftBagItem::hasMonthCard"};
 
-
 void ShoppingGiftBagItem::OnCreated() { FindParts(); }
 
 void ShoppingGiftBagItem::FindParts() {

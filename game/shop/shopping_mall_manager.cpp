@@ -26,8 +26,10 @@
 
 namespace varel::game {
 
-engine::OptionalJoin<void(int)> ShoppingMallManager::afterGetSupplyData{"ShoppingMallManager::afterGetSupplyData"};
-engine::OptionalJoin<void(int)> ShoppingMallManager::enterActivityShopping{"ShoppingMallManager::enterActivityShopping"};
+engine::OptionalJoin<void(int)> ShoppingMallManager::afterGetSupplyData{
+    "ShoppingMallManager::afterGetSupplyData"};
+engine::OptionalJoin<void(int)> ShoppingMallManager::enterActivityShopping{
+    "ShoppingMallManager::enterActivityShopping"};
 
 namespace {
 

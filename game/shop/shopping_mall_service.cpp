@@ -20,7 +20,8 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::reputationStore{"StoreRouting::reputationStore"};
+engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::reputationStore{
+    "StoreRouting::reputationStore"};
 engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::gachaStore{"StoreRouting::gachaStore"};
 engine::RequiredJoin<void(const l2c_store_goods_upd&)> StoreRouting::gachaGoods{"StoreRouting::gachaGoods"};
 engine::RequiredJoin<void(const l2c_store_goods_upd&)> StoreRouting::dollGoods{"StoreRouting::dollGoods"};

@@ -303,7 +303,8 @@ void GameStoryManager::ClearStoreCache() {
   vcr.reset();
 }
 
-engine::RequiredJoin<void(StoryConditionFacts&)> GameStoryManager::miniGameFacts{"GameStoryManager::miniGameFacts"};
+engine::RequiredJoin<void(StoryConditionFacts&)> GameStoryManager::miniGameFacts{
+    "GameStoryManager::miniGameFacts"};
 
 namespace {
 

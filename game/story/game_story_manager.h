@@ -185,13 +185,14 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
     using Opened = std::function<void(BaseView*)>;
     engine::RequiredJoin<void(WechatItem type, int id, Opened)> weChat{"GameStoryManager::HandOffs::weChat"};
     // The dress-up challenge with its hint panel filled (the story's title and recap).
-    engine::RequiredJoin<void(int miniGameID, const std::string& title, const std::vector<StoryReviewLine>& recap,
-                              Opened)>
+    engine::RequiredJoin<void(int miniGameID, const std::string& title,
+                              const std::vector<StoryReviewLine>& recap, Opened)>
         clothChange{"GameStoryManager::HandOffs::clothChange"};
     engine::RequiredJoin<void(Opened)> tailor{"GameStoryManager::HandOffs::tailor"};
     engine::RequiredJoin<void(int roleID, Opened)> clothing{"GameStoryManager::HandOffs::clothing"};
     // Opened at once in the top holder, on the story's auto-play choice.
-    engine::RequiredJoin<BaseView*(int roleID, const std::string& soundCallName, int mainRoleID, bool autoPlay)>
+    engine::RequiredJoin<BaseView*(int roleID, const std::string& soundCallName, int mainRoleID,
+                                   bool autoPlay)>
         soundCall{"GameStoryManager::HandOffs::soundCall"};
     engine::RequiredJoin<void(Opened)> fishing{"GameStoryManager::HandOffs::fishing"};
     engine::RequiredJoin<void(int miniGameID, Opened)> speech{"GameStoryManager::HandOffs::speech"};

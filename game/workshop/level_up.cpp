@@ -33,7 +33,8 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<bool(engine::GameObject* button, int changedId, const std::shared_ptr<EquipItem>& current)>
+engine::RequiredJoin<bool(engine::GameObject* button, int changedId,
+                          const std::shared_ptr<EquipItem>& current)>
     ItemStatsControl::refreshEditedButton{"ItemStatsControl::refreshEditedButton"};
 
 namespace {

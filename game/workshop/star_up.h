@@ -94,11 +94,13 @@ struct WorkshopSweepHooks {
   // One sweep of the stage. `done` gets each result's (item id, amount) drops and the results themselves,
   // kept for the result view; `failed` when the sweep was refused or its reply unreadable.
   engine::RequiredJoin<void(
-      int stageId, std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
+      int stageId,
+      std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
       std::function<void()> failed)>
       sweep{"WorkshopSweepHooks::sweep"};
   // The result view over every sweep's results.
-  engine::RequiredJoin<void(const std::vector<std::any>& results)> showResults{"WorkshopSweepHooks::showResults"};
+  engine::RequiredJoin<void(const std::vector<std::any>& results)> showResults{
+      "WorkshopSweepHooks::showResults"};
 };
 WorkshopSweepHooks& SweepHooks();
 

@@ -44,7 +44,8 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<bool()> TailorRecipeControl::tailorGuideRunning{"TailorRecipeControl::tailorGuideRunning"};
+engine::RequiredJoin<bool()> TailorRecipeControl::tailorGuideRunning{
+    "TailorRecipeControl::tailorGuideRunning"};
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The answers the story library gives the layers below it.
+#include "game/story/story_joins.h"
+
 #include <gtest/gtest.h>
 
 #include "game/story/game_story_manager.h"
-#include "game/story/story_joins.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
