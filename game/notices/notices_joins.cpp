@@ -1,7 +1,22 @@
+// What the layers below ask of the notices.
 #include "game/notices/notices_joins.h"
+
+#include "config/table_hooks.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
-void WireNoticesJoins() {}
+void WireNoticesJoins() {
+  PopupMessageManager::bulletinDataCollected = [] {
+    auto bulletin = BulletinSignService::gi();
+    return bulletin && bulletin->HasDataCollected();
+  };
+  // The month card's state lives with the sign-in calendar.
+  TableHooks::Get().hasMonthCard = [] {
+    auto bulletin = BulletinSignService::gi();
+    return bulletin && bulletin->HasMonthCard;
+  };
+}
 
 }  // namespace varel::game

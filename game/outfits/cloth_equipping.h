@@ -9,6 +9,7 @@
 
 #include "config/item_equip_db.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
 
@@ -29,8 +30,8 @@ class ClothEquipping : public SingleClass<ClothEquipping> {
   int EquippingTop() const { return equippingTop; }
   void EquippingTop(int value) { equippingTop = value; }
 
-  // The skills a character has without outfits (active ones, then passive ones); the roster installs it.
-  static inline std::function<std::pair<std::vector<int>, std::vector<int>>(int roleId)> NoneClothSkills;
+  // The skills a character has without outfits (active ones, then passive ones); the roster fills it.
+  static engine::RequiredJoin<std::pair<std::vector<int>, std::vector<int>>(int roleId)> NoneClothSkills;
 
   static bool InGrid(int roleId, int part) { return roleId >= 0 && roleId < kRoles && part >= 0 && part < kParts; }
 

@@ -265,10 +265,11 @@ void CollectionClothingTips::Refresh() {
 
 // ---- ClothingTipsView
 
-ClothingTipsView::ShopReach& ClothingTipsView::shop() {
-  static ShopReach reach;
-  return reach;
-}
+namespace {
+ClothingTipsView::ShopReach g_shopReach;
+}  // namespace
+
+ClothingTipsView::ShopReach& ClothingTipsView::shop() { return g_shopReach; }
 
 void ClothingTipsView::Init() {
   View::Init();

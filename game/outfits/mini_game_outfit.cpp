@@ -12,6 +12,8 @@
 
 namespace varel::game {
 
+engine::OptionalJoin<void()> MiniGameOutfit::changed{"MiniGameOutfit::changed"};
+
 engine::OrderedMap<int, int> MiniGameOutfit::ParseTags(const std::string& text) {
   engine::OrderedMap<int, int> tags;
   if (text.empty()) return tags;

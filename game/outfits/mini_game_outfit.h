@@ -7,10 +7,10 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
-#include <string>
-
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
@@ -30,8 +30,9 @@ struct MiniGameOutfit {
   static inline Wardrobe wardrobe{};
   // The tags a listed piece must show one of.
   static inline std::set<int> filter{};
-  // Rescores the outfit after a cell changed a slot; the challenge installs it while it exists.
-  static inline std::function<void()> changed;
+  // Rescores the outfit after a cell changed a slot; the challenge fills it while it exists, and without a
+  // challenge there is nothing to rescore.
+  static engine::OptionalJoin<void()> changed;
   static void Changed() {
     if (changed) changed();
   }

@@ -1,11 +1,13 @@
 #pragma once
 // What the outfit screens read of the layers above them (the characters' attribute grids, the inventory, the
-// hand-over state of the screens, the tutorial): start-up installs the access. Unset, a grid reads 0, the
-// inventory is empty, the wardrobe edits the story set and no tutorial runs.
+// hand-over state of the screens, the tutorial): the top fills the joins. Empty (a test without the wiring),
+// a grid reads 0, the inventory is empty, the wardrobe edits the story set and no tutorial runs.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -13,10 +15,11 @@ class EquipItem;
 
 struct OutfitAttributeGrids {
   // The final value and the level base of a character's attribute; 0 when unknown.
-  std::function<int32_t(int roleId, int attrId)> final;
-  std::function<int32_t(int roleId, int attrId)> base;
+  engine::RequiredJoin<int32_t(int roleId, int attrId)> final{"OutfitAttributeGrids::final"};
+  engine::RequiredJoin<int32_t(int roleId, int attrId)> base{"OutfitAttributeGrids::base"};
   // A try-on's change, added to the final value and to the outfits' share.
-  std::function<void(int roleId, int attrId, int32_t change)> addTryOn;
+  engine::RequiredJoin<void(int roleId, int attrId, int32_t change)> addTryOn{
+      "OutfitAttributeGrids::addTryOn"};
 
   int32_t Final(int roleId, int attrId) const { return final ? final(roleId, attrId) : 0; }
   int32_t Base(int roleId, int attrId) const { return base ? base(roleId, attrId) : 0; }
@@ -28,19 +31,20 @@ OutfitAttributeGrids& AttributeGrids();
 
 struct OutfitScreenHooks {
   // The inventory's outfit records, in its order.
-  std::function<std::vector<std::shared_ptr<EquipItem>>()> ownedOutfits;
+  engine::RequiredJoin<std::vector<std::shared_ptr<EquipItem>>()> ownedOutfits{
+      "OutfitScreenHooks::ownedOutfits"};
   // The wardrobe edits the battle set (else the story set).
-  std::function<bool()> battleWardrobe;
-  std::function<bool()> guideRunning;
+  engine::RequiredJoin<bool()> battleWardrobe{"OutfitScreenHooks::battleWardrobe"};
+  engine::RequiredJoin<bool()> guideRunning{"OutfitScreenHooks::guideRunning"};
   // The tutorial's animation-finished signal.
-  std::function<void(int signal)> animationFinished;
+  engine::RequiredJoin<void(int signal)> animationFinished{"OutfitScreenHooks::animationFinished"};
   // The character another screen asked the wardrobe to open on, reset to 1 as it is read.
-  std::function<int()> takeClothingChangeRoleID;
+  engine::RequiredJoin<int()> takeClothingChangeRoleID{"OutfitScreenHooks::takeClothingChangeRoleID"};
   // The character is unlocked (may battle).
-  std::function<bool(int roleId)> roleUnlocked;
+  engine::RequiredJoin<bool(int roleId)> roleUnlocked{"OutfitScreenHooks::roleUnlocked"};
   // The owned gold and an item's count in the material inventory (0 when absent).
-  std::function<int64_t()> gold;
-  std::function<int(int itemId)> materialCount;
+  engine::RequiredJoin<int64_t()> gold{"OutfitScreenHooks::gold"};
+  engine::RequiredJoin<int(int itemId)> materialCount{"OutfitScreenHooks::materialCount"};
 
   std::vector<std::shared_ptr<EquipItem>> OwnedOutfits() const {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
@@ -63,16 +67,18 @@ OutfitScreenHooks& ScreenHooks();
 // button's single-click flag, function gates, and where each way out of the wardrobe leads.
 struct WardrobeSaveHooks {
   // The character's two sets refilled from its character record.
-  std::function<void(int roleId)> refillFromRecord;
-  std::function<void(int roleId)> recomputeAttributes;
+  engine::RequiredJoin<void(int roleId)> refillFromRecord{"WardrobeSaveHooks::refillFromRecord"};
+  engine::RequiredJoin<void(int roleId)> recomputeAttributes{"WardrobeSaveHooks::recomputeAttributes"};
   // True once per showing of the wardrobe: reading it disarms it.
-  std::function<bool()> takeLeaveArmed;
+  engine::RequiredJoin<bool()> takeLeaveArmed{"WardrobeSaveHooks::takeLeaveArmed"};
   // An open function; a locked one shows the locked-function popup.
-  std::function<bool(int functionId)> functionOpen;
-  std::function<void()> leaveBack, leaveToUpgrade, leaveToPhoto;
+  engine::RequiredJoin<bool(int functionId)> functionOpen{"WardrobeSaveHooks::functionOpen"};
+  engine::RequiredJoin<void()> leaveBack{"WardrobeSaveHooks::leaveBack"};
+  engine::RequiredJoin<void()> leaveToUpgrade{"WardrobeSaveHooks::leaveToUpgrade"};
+  engine::RequiredJoin<void()> leaveToPhoto{"WardrobeSaveHooks::leaveToPhoto"};
   // The hand-over to a workshop screen entered from the craft hall's dial: the craft flag set, and for the
   // upgrade screen no character or outfit preselected.
-  std::function<void(bool toUpgrade)> craftHandOver;
+  engine::RequiredJoin<void(bool toUpgrade)> craftHandOver{"WardrobeSaveHooks::craftHandOver"};
 };
 WardrobeSaveHooks& SaveHooks();
 

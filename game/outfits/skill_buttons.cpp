@@ -25,6 +25,9 @@
 
 namespace varel::game {
 
+engine::RequiredJoin<std::pair<std::vector<int>, std::vector<int>>(int roleId)>
+    ClothEquipping::NoneClothSkills{"ClothEquipping::NoneClothSkills"};
+
 namespace {
 
 constexpr int kPassive = 7;

@@ -72,25 +72,20 @@ bool AttrIsPercent(int id) {
 
 }  // namespace outfit_text
 
-OutfitAttributeGrids& AttributeGrids() {
-  static OutfitAttributeGrids grids;
-  return grids;
-}
+namespace {
+OutfitAttributeGrids g_attributeGrids;
+OutfitScreenHooks g_screenHooks;
+WardrobeSaveHooks g_saveHooks;
+}  // namespace
 
-OutfitScreenHooks& ScreenHooks() {
-  static OutfitScreenHooks hooks;
-  return hooks;
-}
+OutfitAttributeGrids& AttributeGrids() { return g_attributeGrids; }
+OutfitScreenHooks& ScreenHooks() { return g_screenHooks; }
+WardrobeSaveHooks& SaveHooks() { return g_saveHooks; }
 
 std::shared_ptr<EquipItem> OutfitScreenHooks::OwnedOutfit(int id) const {
   for (const auto& record : OwnedOutfits())
     if (record && record->id == id) return record;
   return nullptr;
-}
-
-WardrobeSaveHooks& SaveHooks() {
-  static WardrobeSaveHooks hooks;
-  return hooks;
 }
 
 namespace {

@@ -39,6 +39,9 @@ ENGINE_REGISTER(varel::game::FundItem, engine::Component) {
 }
 
 namespace varel::game {
+
+engine::RequiredJoin<void(bool)> FundViewUI::storeRedDot{"FundViewUI::storeRedDot"};
+
 namespace {
 
 constexpr const char* kQualityFrame = "Atlas/UI/ShoppingMall/Quality/1.png";

@@ -20,6 +20,9 @@ ENGINE_REGISTER(varel::game::MonthCard, engine::Component) {
 }
 
 namespace varel::game {
+
+engine::RequiredJoin<MonthCard::CardState()> MonthCard::cardState{"MonthCard::cardState"};
+
 namespace {
 
 using recharge::Part;

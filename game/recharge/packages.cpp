@@ -25,7 +25,6 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
-#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -320,16 +319,4 @@ void ChapterGiftBagService::C2S_BuyChapterGiftBag(CallBack<> buySuccessCallBack,
   hub->Buy(row, std::move(buySuccessCallBack), std::move(buyFailCallBack));
 }
 
-}  // namespace varel::game
-
-namespace varel::game {
-namespace {
-// The gift-bag registry's pending tip waits for the tip on show to finish.
-const bool kGiftBagHooksInstalled = [] {
-  PopupMessageManager::afterTipFinished = [] {
-    if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
-  };
-  return true;
-}();
-}  // namespace
 }  // namespace varel::game

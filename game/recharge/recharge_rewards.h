@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -39,11 +41,11 @@ struct OutfitPreview {
   // piece or its role is outside 1..8.
   static std::optional<OutfitPreview> Of(const std::vector<std::shared_ptr<RewardModel>>& rewards, size_t roleIndex = 0);
 
-  // Dresses the shared character model and shows it in `rawImage`; installed by the application, which
-  // owns the models and the outfits. Without it no preview shows.
-  static inline std::function<void(const OutfitPreview&, engine::GameObject* rawImage)> show;
+  // Dresses the shared character model and shows it in `rawImage`; filled by the top, which owns the
+  // models and the outfits. Empty, no preview shows.
+  static engine::RequiredJoin<void(const OutfitPreview&, engine::GameObject* rawImage)> show;
   // Puts the home screen's character back in its own outfit once a preview screen closed.
-  static inline std::function<void()> restoreHome;
+  static engine::RequiredJoin<void()> restoreHome;
 };
 
 }  // namespace varel::game

@@ -67,6 +67,10 @@ ENGINE_REGISTER(varel::game::TotalCreditsView, varel::game::View) {
 ENGINE_REGISTER(varel::game::TotalCreditsViewController, varel::game::IUIController) {}
 
 namespace varel::game {
+
+engine::RequiredJoin<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)>
+    TotalCreditsView::setProgress{"TotalCreditsView::setProgress"};
+
 namespace {
 
 using recharge::Part;

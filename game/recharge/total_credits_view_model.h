@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/gradient.h"
+#include "engine/base/join.h"
 #include "engine/object/object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -70,8 +71,9 @@ class TotalCreditsView : public View {
   int bgIndex = 0;
   int secondSuitIndex = -1;
 
-  // The progress bar's fill, installed by the application (the bar belongs to the missions feature).
-  static inline std::function<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)> setProgress;
+  // The progress bar's fill, filled by the top (the bar belongs to the missions feature).
+  static engine::RequiredJoin<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)>
+      setProgress;
 
   void Show(int index);
   void Refresh();

@@ -1,22 +1,21 @@
 #pragma once
-// What the settings screens ask of the login and the web API, installed by their owners at start; an
-// unset hook reads as that service being absent (logged, nothing sent).
-#include <functional>
+// What the settings screens ask of the login and the web API, filled by the top; an empty join reads as that
+// service being absent (logged, nothing sent).
 #include <string>
+
+#include "engine/base/join.h"
 
 namespace varel::game {
 
 struct SettingsHooks {
   // The web API's gift-code redemption, which shows its own result texts.
-  std::function<void(const std::string& code)> redeemGiftCode;
+  engine::RequiredJoin<void(const std::string& code)> redeemGiftCode{"SettingsHooks::redeemGiftCode"};
   // The guest account binding: keeps the platform user id, token and bind type for the bind request and
   // repeats the guest login (device id, empty password).
-  std::function<void(const std::string& uid, const std::string& token, int bindType)> repeatGuestLoginToBind;
+  engine::RequiredJoin<void(const std::string& uid, const std::string& token, int bindType)>
+      repeatGuestLoginToBind{"SettingsHooks::repeatGuestLoginToBind"};
 
-  static SettingsHooks& Get() {
-    static SettingsHooks hooks;
-    return hooks;
-  }
+  static SettingsHooks& Get();
 };
 
 }  // namespace varel::game

@@ -1,7 +1,14 @@
+// The settings service reaches the character stage's main background through its join: the stage sits
+// above the account.
 #include "game/settings/settings_joins.h"
+
+#include "account/setting_service.h"
+#include "game/models/live2_d_capture.h"
 
 namespace varel::game {
 
-void WireSettingsJoins() {}
+void WireSettingsJoins() {
+  SettingService::setMainViewBGName() = [](const std::string& name) { Live2DCapture::MainViewBGName = name; };
+}
 
 }  // namespace varel::game

@@ -23,6 +23,12 @@
 
 namespace varel::game {
 namespace {
+SettingsHooks g_settingsHooks;
+}  // namespace
+
+SettingsHooks& SettingsHooks::Get() { return g_settingsHooks; }
+
+namespace {
 
 constexpr int kPhoneFunctionId = 3601;
 constexpr int kBindAccountFunctionId = 3602;

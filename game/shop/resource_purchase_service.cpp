@@ -5,13 +5,11 @@
 #include "config/texts.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
-#include "game/items/backpack_select_item_panel.h"
 #include "game/items/inventory_service.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
-#include "ui/popup/vitality_purchase.h"
 
 namespace varel::game {
 namespace {
@@ -40,33 +38,6 @@ CallBack<int> ConfirmListener() {
     if (auto self = ResourcePurchaseService::gi()) self->ConfirmBuy(offered);
   });
 }
-
-const bool kPurchaseHooksInstalled = [] {
-  auto& hooks = VitalityPurchase::Get();
-  hooks.price = [] {
-    auto self = ResourcePurchaseService::gi();
-    return self ? self->GetCurVitalityPrice() : 0;
-  };
-  hooks.canBuyTimes = [] {
-    auto self = ResourcePurchaseService::gi();
-    return self ? self->GetCurVitalityCanBuyTimes() : 0;
-  };
-  hooks.buyVitality = [] {
-    if (auto self = ResourcePurchaseService::gi()) self->WTBVitality();
-  };
-  hooks.useSmall = [](int count) {
-    if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItems(count);
-  };
-  hooks.useBig = [](int count) {
-    if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItemsBig(count);
-  };
-  ui::BackpackSelectItemPanel::UsePackageItem = [](int packageId, int count, const PTGameElement* element,
-                                                   CallBack<std::vector<PTGameElement>> onSuccess, CallBack<> onError) {
-    if (auto self = ResourcePurchaseService::gi())
-      self->UsePackageItem(packageId, count, element, std::move(onSuccess), std::move(onError));
-  };
-  return true;
-}();
 
 // The price reply of a vitality request: stores the price and purchases left, tells the panels.
 bool StoreVitalityPrice(const TcpClientEventArgs& args, const char* errorText, l2c_resource_purchase_init& reply) {

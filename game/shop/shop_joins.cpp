@@ -1,7 +1,58 @@
+// What the layers below ask of the mall: the outfit tip's offers, the fund page's red dot, the vitality
+// purchase and the package use of the backpack.
 #include "game/shop/shop_joins.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "game/items/backpack_select_item_panel.h"
+#include "game/outfits/clothing_tips_view.h"
+#include "game/recharge/fund_view_ui.h"
+#include "game/shop/resource_purchase_service.h"
+#include "game/shop/shop_entries.h"
+#include "game/shop/shopping_mall_manager.h"
+#include "proto/logic.pb.h"
+#include "ui/popup/vitality_purchase.h"
 
 namespace varel::game {
 
-void WireShopJoins() {}
+void WireShopJoins() {
+  auto& reach = ClothingTipsView::shop();
+  reach.goods = [](const SupplyItemInfo& offer) { return offer.ResData(); };
+  reach.cost = [](const SupplyItemInfo& offer) { return offer.CostData(); };
+  reach.buyOne = [](std::shared_ptr<SupplyItemInfo> offer, int count) {
+    if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(std::move(offer), count);
+  };
+
+  FundViewUI::storeRedDot = [](bool on) {
+    if (auto mall = ShoppingMallManager::gi()) mall->haveFundRedDot = on;
+  };
+
+  auto& vitality = VitalityPurchase::Get();
+  vitality.price = [] {
+    auto self = ResourcePurchaseService::gi();
+    return self ? self->GetCurVitalityPrice() : 0;
+  };
+  vitality.canBuyTimes = [] {
+    auto self = ResourcePurchaseService::gi();
+    return self ? self->GetCurVitalityCanBuyTimes() : 0;
+  };
+  vitality.buyVitality = [] {
+    if (auto self = ResourcePurchaseService::gi()) self->WTBVitality();
+  };
+  vitality.useSmall = [](int count) {
+    if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItems(count);
+  };
+  vitality.useBig = [](int count) {
+    if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItemsBig(count);
+  };
+  ui::BackpackSelectItemPanel::UsePackageItem = [](int packageId, int count, const PTGameElement* element,
+                                                   CallBack<std::vector<PTGameElement>> onSuccess,
+                                                   CallBack<> onError) {
+    if (auto self = ResourcePurchaseService::gi())
+      self->UsePackageItem(packageId, count, element, std::move(onSuccess), std::move(onError));
+  };
+}
 
 }  // namespace varel::game

@@ -16,6 +16,7 @@
 
 namespace varel::game {
 
+engine::RequiredJoin<bool()> ShoppingGiftBagItem::hasMonthCard{"ShoppingGiftBagItem::hasMonthCard"};
 
 void ShoppingGiftBagItem::OnCreated() { FindParts(); }
 

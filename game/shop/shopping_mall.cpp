@@ -38,6 +38,9 @@
 #include "ui/widgets/ui_center_on_child.h"
 
 namespace varel::game {
+
+engine::RequiredJoin<void(int)> ShoppingMall::openGachaPool{"ShoppingMall::openGachaPool"};
+
 namespace {
 
 using ui::ToggelExtend;
@@ -98,17 +101,6 @@ void MallSwitchOn(ToggelExtend* toggle, bool notify) {
   if (notify) toggle->isOn(true);
   else toggle->SetIsOnWithoutNotify(true);
 }
-
-// The outfit tip view sits below the mall: it reads an offer's goods and cost, and buys one, through these.
-const bool g_clothingTipsShopInstalled = [] {
-  auto& reach = ClothingTipsView::shop();
-  reach.goods = [](const SupplyItemInfo& offer) { return offer.ResData(); };
-  reach.cost = [](const SupplyItemInfo& offer) { return offer.CostData(); };
-  reach.buyOne = [](std::shared_ptr<SupplyItemInfo> offer, int count) {
-    if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(std::move(offer), count);
-  };
-  return true;
-}();
 
 }  // namespace
 

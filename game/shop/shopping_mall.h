@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "frame/view/ui_controller.h"
@@ -107,8 +108,8 @@ class ShoppingMall : public View {
   int maxPage = 0;
   std::vector<std::shared_ptr<ShopPropertyInfo>> shopPropertyInfo;
 
-  // Opens the gacha screen on a pool; installed by the top, as the gacha lies above the mall.
-  static inline std::function<void(int)> openGachaPool;
+  // Opens the gacha screen on a pool; filled by the top, as the gacha lies above the mall.
+  static engine::RequiredJoin<void(int)> openGachaPool;
 
   // Entry points of the mall manager.
   // Records the supply sub-shop and, while the screen is shown, opens the supply page on it, so that a

@@ -25,6 +25,12 @@
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
+
+engine::OptionalJoin<void(int)> ShoppingMallManager::afterGetSupplyData{
+    "ShoppingMallManager::afterGetSupplyData"};
+engine::OptionalJoin<void(int)> ShoppingMallManager::enterActivityShopping{
+    "ShoppingMallManager::enterActivityShopping"};
+
 namespace {
 
 constexpr const char* kUnlockTipEvent = "SHOPPINGMALL_UPDATEUNLOCKTIP";

@@ -10,6 +10,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "game/shop/shop_entries.h"
 
@@ -95,9 +96,9 @@ class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
   void EnterActivityShop(int storeID, const std::string& view);
   std::string advanceView;
   // The mall screen's hand-offs: the supply sub-shop it shows when next built, the activity shop set to
-  // show. The screen installs these; until then the choice is kept for it.
-  static inline std::function<void(int)> afterGetSupplyData;
-  static inline std::function<void(int)> enterActivityShopping;
+  // show. The screen fills these as it is built; until then the choice is kept for it.
+  static engine::OptionalJoin<void(int)> afterGetSupplyData;
+  static engine::OptionalJoin<void(int)> enterActivityShopping;
   int pendingSupplyIndex = -1;
   int pendingActivityStore = 0;
 

@@ -8,7 +8,6 @@
 #include "engine/base/log.h"
 #include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
-#include "game/recharge/fund_view_ui.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shop_text.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -20,6 +19,13 @@
 #include "ui/popup/special_item_pop_up_view.h"
 
 namespace varel::game {
+
+engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::reputationStore{
+    "StoreRouting::reputationStore"};
+engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::gachaStore{"StoreRouting::gachaStore"};
+engine::RequiredJoin<void(const l2c_store_goods_upd&)> StoreRouting::gachaGoods{"StoreRouting::gachaGoods"};
+engine::RequiredJoin<void(const l2c_store_goods_upd&)> StoreRouting::dollGoods{"StoreRouting::dollGoods"};
+
 namespace {
 
 constexpr const char* kBuyFailed = "购买失败";
@@ -50,13 +56,6 @@ void ShowReward(const std::vector<std::shared_ptr<Resource>>& rewards) {
   para.emplace_back(rewards);
   PopupMessageManager::ShowInfo(PanelType::RewardPanel, std::move(para));
 }
-
-const bool kFundHookInstalled = [] {
-  FundViewUI::storeRedDot = [](bool on) {
-    if (auto mall = ShoppingMallManager::gi()) mall->haveFundRedDot = on;
-  };
-  return true;
-}();
 
 }  // namespace
 

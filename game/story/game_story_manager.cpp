@@ -303,6 +303,9 @@ void GameStoryManager::ClearStoreCache() {
   vcr.reset();
 }
 
+engine::RequiredJoin<void(StoryConditionFacts&)> GameStoryManager::miniGameFacts{
+    "GameStoryManager::miniGameFacts"};
+
 namespace {
 
 StoryConditionFacts RunnerFacts(GameStoryManager& runner) {

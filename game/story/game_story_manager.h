@@ -12,6 +12,7 @@
 #include "config/story_db.h"
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "engine/object/object.h"
 #include "frame/items/resource.h"
@@ -179,26 +180,29 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
 
   // ---- Hand-offs to other screens
   // The screens a node sends the player into belong to features above the story, so each opens through a
-  // hook the top installs; each calls `opened` with the screen once it is open (null: none could be).
+  // join the top fills; each calls `opened` with the screen once it is open (null: none could be).
   struct HandOffs {
     using Opened = std::function<void(BaseView*)>;
-    std::function<void(WechatItem type, int id, Opened)> weChat;
+    engine::RequiredJoin<void(WechatItem type, int id, Opened)> weChat{"GameStoryManager::HandOffs::weChat"};
     // The dress-up challenge with its hint panel filled (the story's title and recap).
-    std::function<void(int miniGameID, const std::string& title, const std::vector<StoryReviewLine>& recap, Opened)>
-        clothChange;
-    std::function<void(Opened)> tailor;
-    std::function<void(int roleID, Opened)> clothing;
+    engine::RequiredJoin<void(int miniGameID, const std::string& title,
+                              const std::vector<StoryReviewLine>& recap, Opened)>
+        clothChange{"GameStoryManager::HandOffs::clothChange"};
+    engine::RequiredJoin<void(Opened)> tailor{"GameStoryManager::HandOffs::tailor"};
+    engine::RequiredJoin<void(int roleID, Opened)> clothing{"GameStoryManager::HandOffs::clothing"};
     // Opened at once in the top holder, on the story's auto-play choice.
-    std::function<BaseView*(int roleID, const std::string& soundCallName, int mainRoleID, bool autoPlay)> soundCall;
-    std::function<void(Opened)> fishing;
-    std::function<void(int miniGameID, Opened)> speech;
-    std::function<void()> publicOpinion;
-    std::function<void(int stageID, int fightType)> fight;
+    engine::RequiredJoin<BaseView*(int roleID, const std::string& soundCallName, int mainRoleID,
+                                   bool autoPlay)>
+        soundCall{"GameStoryManager::HandOffs::soundCall"};
+    engine::RequiredJoin<void(Opened)> fishing{"GameStoryManager::HandOffs::fishing"};
+    engine::RequiredJoin<void(int miniGameID, Opened)> speech{"GameStoryManager::HandOffs::speech"};
+    engine::RequiredJoin<void()> publicOpinion{"GameStoryManager::HandOffs::publicOpinion"};
+    engine::RequiredJoin<void(int stageID, int fightType)> fight{"GameStoryManager::HandOffs::fight"};
   };
   static HandOffs& handOffs();
   // The mini-games' results the condition tests read (dress-up rank and bounds, speech outcomes); the
   // mini-games sit above the story and fill them in.
-  static inline std::function<void(StoryConditionFacts&)> miniGameFacts;
+  static engine::RequiredJoin<void(StoryConditionFacts&)> miniGameFacts;
   // The screen the current hand-off opened; its close brings the story back.
   engine::Ref<BaseView> view;
   // Each does nothing while a hand-off is open; a screen that cannot be opened acts as one closed at once.

@@ -28,10 +28,11 @@ GameStoryWindow* HandOffWindow(const GameStoryManager& runner) {
 
 }  // namespace
 
-GameStoryManager::HandOffs& GameStoryManager::handOffs() {
-  static HandOffs installed;
-  return installed;
-}
+namespace {
+GameStoryManager::HandOffs g_handOffs;
+}  // namespace
+
+GameStoryManager::HandOffs& GameStoryManager::handOffs() { return g_handOffs; }
 
 void GameStoryManager::isMiniGameClothClickClose(bool value) {
   isMiniGameClothClickCloseTemp_ =

@@ -1,7 +1,18 @@
+// What the layers below ask of the story player.
 #include "game/story/story_joins.h"
+
+#include "game/story/game_story_manager.h"
+#include "game/story/graph/game_story.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
-void WireStoryJoins() {}
+void WireStoryJoins() {
+  PopupMessageManager::playingDateStory = [] {
+    auto stories = GameStoryManager::gi();
+    return stories && stories->CurStoryModel &&
+           stories->CurStoryModel->Type == static_cast<int>(StoryType::Data);
+  };
+}
 
 }  // namespace varel::game

@@ -13,6 +13,10 @@
 #include "game/towers/individual_tower_manager.h"
 
 namespace varel::game {
+
+engine::RequiredJoin<int(const std::any& prebattle)> WardrobeLeaves::prebattleStageId{
+    "WardrobeLeaves::prebattleStageId"};
+
 namespace {
 
 int EditingRole() {

@@ -32,6 +32,11 @@
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
+
+engine::RequiredJoin<bool(engine::GameObject* button, int changedId,
+                          const std::shared_ptr<EquipItem>& current)>
+    ItemStatsControl::refreshEditedButton{"ItemStatsControl::refreshEditedButton"};
+
 namespace {
 
 constexpr int kLvNothingChosen = 86, kLvAtCap = 93, kLvNoOutfit = 111,

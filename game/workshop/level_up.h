@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
@@ -34,8 +35,9 @@ class UpgradeMaterials;
 class ItemStatsControl : public engine::Component {
  public:
   // Redraws the workshop's edited outfit button with `current` when it shows the outfit `changedId`; false
-  // when it shows another or is no outfit button. Start-up installs it (the buttons are above the workshop).
-  static inline std::function<bool(engine::GameObject* button, int changedId, const std::shared_ptr<EquipItem>& current)>
+  // when it shows another or is no outfit button. The top fills it (the buttons are above the workshop).
+  static engine::RequiredJoin<bool(engine::GameObject* button, int changedId,
+                                   const std::shared_ptr<EquipItem>& current)>
       refreshEditedButton;
 
   std::shared_ptr<EquipItem> _equipItem;

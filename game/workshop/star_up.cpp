@@ -42,6 +42,10 @@
 #include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
+
+engine::RequiredJoin<CallBack<>(const std::string& viewType)> StarUpMaterial::returnActionFor{
+    "StarUpMaterial::returnActionFor"};
+
 namespace {
 
 constexpr int kLastStar = 5;
@@ -308,10 +312,11 @@ void StarUpMaterialControl::updateBtn(std::shared_ptr<Materials> /*oldRecord*/, 
 
 // ---- the one-click sweep
 
-WorkshopSweepHooks& SweepHooks() {
-  static WorkshopSweepHooks hooks;
-  return hooks;
-}
+namespace {
+WorkshopSweepHooks g_sweepHooks;
+}  // namespace
+
+WorkshopSweepHooks& SweepHooks() { return g_sweepHooks; }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/callback.h"
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "frame/items/materials.h"
@@ -83,20 +84,23 @@ class StarItemStatsControl : public engine::Component {
   void Grey(int messageText);
 };
 
-// The chapters service as the star-up panel's one-click sweep uses it (it is above the workshop): start-up
-// installs it. Unset, nothing can be swept.
+// The chapters service as the star-up panel's one-click sweep uses it (it is above the workshop): the top
+// fills the joins. Empty, nothing can be swept.
 struct WorkshopSweepHooks {
   // Loads the states of the stages, then `done`; a failed load never calls it.
-  std::function<void(const std::vector<int>& stageIds, std::function<void()> done)> loadStages;
-  std::function<bool(int stageId)> canSweep;
+  engine::RequiredJoin<void(const std::vector<int>& stageIds, std::function<void()> done)> loadStages{
+      "WorkshopSweepHooks::loadStages"};
+  engine::RequiredJoin<bool(int stageId)> canSweep{"WorkshopSweepHooks::canSweep"};
   // One sweep of the stage. `done` gets each result's (item id, amount) drops and the results themselves,
   // kept for the result view; `failed` when the sweep was refused or its reply unreadable.
-  std::function<void(int stageId,
-                     std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
-                     std::function<void()> failed)>
-      sweep;
+  engine::RequiredJoin<void(
+      int stageId,
+      std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
+      std::function<void()> failed)>
+      sweep{"WorkshopSweepHooks::sweep"};
   // The result view over every sweep's results.
-  std::function<void(const std::vector<std::any>& results)> showResults;
+  engine::RequiredJoin<void(const std::vector<std::any>& results)> showResults{
+      "WorkshopSweepHooks::showResults"};
 };
 WorkshopSweepHooks& SweepHooks();
 
@@ -156,8 +160,8 @@ class StarUpMaterialControl : public engine::Component {
 class StarUpMaterial : public engine::Component {
  public:
   // The way back from a material's source to the screen the cell lives in, by that screen's type name;
-  // none for other screens. Start-up installs it (the hand-over state is above the workshop).
-  static inline std::function<CallBack<>(const std::string& viewType)> returnActionFor;
+  // none for other screens. The top fills it (the hand-over state is above the workshop).
+  static engine::RequiredJoin<CallBack<>(const std::string& viewType)> returnActionFor;
 
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::Text> count;

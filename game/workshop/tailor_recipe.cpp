@@ -44,6 +44,9 @@
 
 namespace varel::game {
 
+engine::RequiredJoin<bool()> TailorRecipeControl::tailorGuideRunning{
+    "TailorRecipeControl::tailorGuideRunning"};
+
 namespace {
 
 constexpr int kAddOnType = 9;

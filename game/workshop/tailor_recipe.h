@@ -9,6 +9,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
@@ -67,8 +68,8 @@ class TailorRecipeControl : public SingleMonoBehaviour<TailorRecipeControl> {
   // Tutorial ids never offered as add-ons; the tailoring tutorial crafts with one of each.
   static constexpr int kGuideSuccessAddOn = 106998, kGuidePerfectAddOn = 106999;
 
-  // The tailoring tutorial is running (it is above the workshop); start-up installs it.
-  static inline std::function<bool()> tailorGuideRunning;
+  // The tailoring tutorial is running (it is above the workshop); the top fills it.
+  static engine::RequiredJoin<bool()> tailorGuideRunning;
 
   std::shared_ptr<EquipItem> _equipItem;
   std::shared_ptr<EquipSyntheticModel> _equipSyntheticModel;

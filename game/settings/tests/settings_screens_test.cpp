@@ -7,6 +7,7 @@
 #include "config/constant_db.h"
 #include "config/tables/profile_tables.h"
 #include "config/tables/reward_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "engine/base/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/host.h"
@@ -22,9 +23,9 @@
 #include "game/settings/common_setting.h"
 #include "game/settings/settings_hooks.h"
 #include "game/settings/settings_view.h"
-#include "core/main_thread_dispatcher.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 #include "ui/widgets/ui_scale_effect.h"
@@ -73,10 +74,8 @@ class SettingsScreenTest : public PopupTest {
     g::RewardDB::Create();
     g::RewardDB::gi()->Init(json{{"Reward", {{{"Id", 70}, {"Type", 3}, {"Num", 500}}, {{"Id", 71}, {"Type", 4}, {"Num", 20}}}}});
     OpenView();
-    g::SettingsHooks::Get() = g::SettingsHooks{};
   }
   void TearDown() override {
-    g::SettingsHooks::Get() = g::SettingsHooks{};
     engine::host::Install(nullptr);
     PopupTest::TearDown();
   }
@@ -172,7 +171,8 @@ TEST_F(SettingsScreenTest, OthersOpensOnlyWebLinksAndAnEmptyGiftCodeSendsNothing
   ASSERT_EQ(opened.size(), 1u) << "the file link is refused";
 
   std::vector<std::string> redeemed;
-  g::SettingsHooks::Get().redeemGiftCode = [&](const std::string& code) { redeemed.push_back(code); };
+  varel::testing::ReplaceJoin redeem(g::SettingsHooks::Get().redeemGiftCode,
+                                     [&](const std::string& code) { redeemed.push_back(code); });
   auto* gift = others->gotGiftPanel->GetComponent<g::GotGitSetting>();
   ASSERT_NE(gift, nullptr);
   gift->CheckCode();
@@ -320,9 +320,10 @@ TEST_F(SettingsScreenTest, BindingAGuestNeedsBothTheIdAndTheTokenAndFollowsTheRe
     int bindType;
   };
   std::vector<Bind> binds;
-  g::SettingsHooks::Get().repeatGuestLoginToBind = [&](const std::string& uid, const std::string& token, int type) {
-    binds.push_back({uid, token, type});
-  };
+  varel::testing::ReplaceJoin rebind(g::SettingsHooks::Get().repeatGuestLoginToBind,
+                                     [&](const std::string& uid, const std::string& token, int type) {
+                                       binds.push_back({uid, token, type});
+                                     });
   auto* view = OpenSettings();
   ASSERT_NE(view, nullptr);
   auto* page = Panel<g::BindAcountSetting>(view, "BindAcount");

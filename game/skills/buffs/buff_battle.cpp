@@ -15,6 +15,24 @@
 
 namespace varel::game {
 
+engine::RequiredJoin<void(Role* sender, Role& target, int delta, float animTime)> BuffBattle::UpdateHp{
+    "BuffBattle::UpdateHp"};
+engine::RequiredJoin<void(Role& target, int delta, bool pureAdd)> BuffBattle::UpdatePower{
+    "BuffBattle::UpdatePower"};
+engine::RequiredJoin<int()> BuffBattle::CurActionId{"BuffBattle::CurActionId"};
+engine::RequiredJoin<ActionOrder*()> BuffBattle::Order{"BuffBattle::Order"};
+engine::RequiredJoin<void(Role& escaping)> BuffBattle::RecordRoundEscapeRole{
+    "BuffBattle::RecordRoundEscapeRole"};
+engine::RequiredJoin<void(Role& target, int title, int amount)> BuffBattle::ShowBuffDamage{
+    "BuffBattle::ShowBuffDamage"};
+engine::RequiredJoin<void(Role& target, int amount)> BuffBattle::ShowCure{"BuffBattle::ShowCure"};
+engine::RequiredJoin<void(Role& target, bool crit, int element, int amount)> BuffBattle::ShowDamage{
+    "BuffBattle::ShowDamage"};
+engine::RequiredJoin<void(Role& at, const std::vector<int>& kinds)> BuffBattle::DropOrbKinds{
+    "BuffBattle::DropOrbKinds"};
+engine::RequiredJoin<void(Role& at, const std::vector<std::vector<int>>& orbs)> BuffBattle::DropOrbs{
+    "BuffBattle::DropOrbs"};
+
 void BuffBattle::ChangeHp(Role* sender, Role& target, int delta, float animTime) {
   if (UpdateHp) return UpdateHp(sender, target, delta, animTime);
   int next = combat::Saturate(int64_t{target.CurHp()} + delta);

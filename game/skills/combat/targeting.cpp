@@ -17,6 +17,11 @@
 
 namespace varel::game {
 
+engine::RequiredJoin<SkillTargeting::SelectHook> SkillTargeting::OnBeforeSeletRoles{
+    "SkillTargeting::OnBeforeSeletRoles"};
+engine::RequiredJoin<SkillTargeting::SelectHook> SkillTargeting::OnAfterSeletRoles{
+    "SkillTargeting::OnAfterSeletRoles"};
+
 namespace {
 
 using Roles = SkillTargeting::Roles;

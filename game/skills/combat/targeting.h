@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
+
 namespace engine {
 class Transform;
 }
@@ -40,11 +42,10 @@ struct SkillCondType {
 class SkillTargeting {
  public:
   using Roles = std::vector<Role*>;
-  using SelectHook = std::function<void(Roles& roles, Role& selfRole, int targetType, const std::string& targetParam,
-                                        Role* fireTarget)>;
+  using SelectHook = void(Roles& roles, Role& selfRole, int targetType, const std::string& targetParam,
+                          Role* fireTarget);
   // The buff system's say in a selection: the first may take candidates out, the second add to the result.
-  static inline SelectHook OnBeforeSeletRoles;
-  static inline SelectHook OnAfterSeletRoles;
+  static engine::RequiredJoin<SelectHook> OnBeforeSeletRoles, OnAfterSeletRoles;
 
   // Every unit of the battle (fallen and escaped ones too, friendly first), filtered and adjusted by buffs.
   static Roles GetTargets(Role& selfRole, int targetType, const std::string& targetParam, Role* fireTarget);

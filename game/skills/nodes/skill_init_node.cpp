@@ -18,6 +18,9 @@
 #include "game/skills/skill_action_manager.h"
 
 namespace varel::game::node {
+
+engine::RequiredJoin<int()> SkillInitNode::PublicRound{"SkillInitNode::PublicRound"};
+engine::OptionalJoin<SkillAnimeHelper*()> SkillInitNode::CutInHelper{"SkillInitNode::CutInHelper"};
 namespace {
 
 [[maybe_unused]] const bool kStepMakers = [] {

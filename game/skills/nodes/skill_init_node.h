@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "game/skills/combat/damage_model.h"
 #include "game/skills/nodes/node.h"
@@ -53,10 +54,11 @@ class SkillInitNode : public Node {
   int beHitTargetCount = 0;
   std::vector<BeHiter> beHiters;  // insertion order
 
-  // The battle's public action count for the round log; the battle flow installs it (0 until then).
-  static inline std::function<int()> PublicRound;
-  // The battle scene's cut-in player; the first one in the scenes unless the battle installs another.
-  static inline std::function<SkillAnimeHelper*()> CutInHelper;
+  // The battle's public action count for the round log; the skill system fills it (0 while empty).
+  static engine::RequiredJoin<int()> PublicRound;
+  // Another cut-in player than the battle manager's, for a scene that brings its own; empty, the battle
+  // manager's plays the cut-in.
+  static engine::OptionalJoin<SkillAnimeHelper*()> CutInHelper;
 
   void Init(std::shared_ptr<WaitRole> sender, std::shared_ptr<Skill> cast);
   void Execute() override;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_system.h"
 #include "game/skills/tests/battle_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::testing {}
 
@@ -48,7 +50,7 @@ class BuffFixture : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     InstallSkillSystem();
-    node::SkillInitNode::PublicRound = [this] { return publicRound; };
+    round.emplace(node::SkillInitNode::PublicRound, [this] { return publicRound; });
     for (Role* r : friends) Queue(r);
     for (Role* r : enemies) Queue(r);
     BuffDB::Create();
@@ -67,9 +69,12 @@ class BuffFixture : public BattleFixture {
                                .dump());
   }
   void TearDown() override {
-    node::SkillInitNode::PublicRound = nullptr;
+    round.reset();
     BattleFixture::TearDown();
   }
+  // A join the test answers itself from its SetUp to its TearDown.
+  template <class J>
+  using Replaced = std::optional<varel::testing::ReplaceJoin<J>>;
 
   static void Queue(Role* r) {
     auto w = std::make_shared<WaitRole>();
@@ -101,6 +106,7 @@ class BuffFixture : public BattleFixture {
   }
 
   int publicRound = 1;
+  Replaced<decltype(node::SkillInitNode::PublicRound)> round;
 };
 
 }  // namespace varel::game::testing

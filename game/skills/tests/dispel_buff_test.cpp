@@ -12,11 +12,6 @@ using testing::Row;
 
 class DispelBuffTest : public testing::BuffFixture {
  protected:
-  void TearDown() override {
-    BuffBattle::DropOrbKinds = nullptr;
-    BuffBattle::DropOrbs = nullptr;
-    BuffFixture::TearDown();
-  }
   // A harmful (or beneficial) attribute buff of its own kind, with its level, dispel order and life left.
   Buff* Held(Role* to, int id, int child, int level, int dispelSort, int remaining, int beneficial = 0) {
     return Give(enemies[0], to, Row(id, 3, {{"ChildType", child}, {"Level", level}, {"DispelSort", dispelSort},
@@ -111,11 +106,12 @@ TEST_F(DispelBuffTest, LifeShiftMovesTheCountersOfTheOtherBuffsOfTheKind) {
 
 TEST_F(DispelBuffTest, OrbsByKindOrByBigFlagAndPower) {
   std::vector<std::vector<int>> kinds, orbs;
-  BuffBattle::DropOrbKinds = [&](Role& at, const std::vector<int>& k) {
+  varel::testing::ReplaceJoin byKind(BuffBattle::DropOrbKinds, [&](Role& at, const std::vector<int>& k) {
     EXPECT_EQ(&at, friends[3]);
     kinds.push_back(k);
-  };
-  BuffBattle::DropOrbs = [&](Role&, const std::vector<std::vector<int>>& o) { orbs = o; };
+  });
+  varel::testing::ReplaceJoin byPower(BuffBattle::DropOrbs,
+                                      [&](Role&, const std::vector<std::vector<int>>& o) { orbs = o; });
   Give(enemies[0], friends[3], Row(95, 39, {{"Parm1", "1"}, {"Parm2", "1|2|x"}}));
   Give(enemies[0], friends[3], Row(96, 39, {{"Parm1", "2"}, {"Parm2", "1_30|0_10|5|1_y"}}));
   Give(enemies[0], friends[3], Row(97, 39, {{"Parm1", "3"}, {"Parm2", "1|2"}}));

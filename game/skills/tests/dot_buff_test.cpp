@@ -17,17 +17,19 @@ class DotBuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
     BuffFixture::SetUp();
-    BuffBattle::UpdateHp = [this](Role* sender, Role& target, int delta, float) {
+    hp.emplace(BuffBattle::UpdateHp, [this](Role* sender, Role& target, int delta, float) {
       changes.push_back({sender ? sender->Id : 0, target.Id, delta});
       target.CurHp(target.CurHp() + delta);
-    };
-    BuffBattle::ShowCure = [this](Role& r, int amount) { cures.push_back({r.Id, amount}); };
+    });
+    cure.emplace(BuffBattle::ShowCure, [this](Role& r, int amount) { cures.push_back({r.Id, amount}); });
   }
   void TearDown() override {
-    BuffBattle::UpdateHp = nullptr;
-    BuffBattle::ShowCure = nullptr;
+    hp.reset();
+    cure.reset();
     BuffFixture::TearDown();
   }
+  Replaced<decltype(BuffBattle::UpdateHp)> hp;
+  Replaced<decltype(BuffBattle::ShowCure)> cure;
   template <class F>
   void Await(F&& start) {
     auto task = start();

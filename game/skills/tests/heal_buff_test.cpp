@@ -17,18 +17,21 @@ class HealBuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
     BuffFixture::SetUp();
-    BuffBattle::ShowCure = [this](Role& r, int amount) { shown.push_back({r.Id, amount}); };
-    BuffBattle::ShowDamage = [this](Role& r, bool, int, int amount) { shown.push_back({r.Id, -amount}); };
+    cure.emplace(BuffBattle::ShowCure, [this](Role& r, int amount) { shown.push_back({r.Id, amount}); });
+    damage.emplace(BuffBattle::ShowDamage,
+                   [this](Role& r, bool, int, int amount) { shown.push_back({r.Id, -amount}); });
   }
   void TearDown() override {
-    BuffBattle::ShowCure = nullptr;
-    BuffBattle::ShowDamage = nullptr;
+    cure.reset();
+    damage.reset();
     BuffFixture::TearDown();
   }
   void StartTogether(Role* actor) {
     EXPECT_TRUE(manager().OnRoundStartTogether(actor->GetWaitRole()).IsCompleted());
   }
   std::vector<std::pair<int, int>> shown;
+  Replaced<decltype(BuffBattle::ShowCure)> cure;
+  Replaced<decltype(BuffBattle::ShowDamage)> damage;
 };
 
 TEST_F(HealBuffTest, HealsByMode) {

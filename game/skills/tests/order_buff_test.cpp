@@ -21,11 +21,11 @@ class OrderBuffTest : public testing::BuffFixture {
     for (int id : {500, 701, 702, 703}) skills.push_back({{"Id", id}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1}});
     SkillDB::gi()->Init(nlohmann::json{{"Skill", skills}}.dump());
     order = engine::GameObject::Create("Order", true)->AddComponent<ActionOrder>();
-    BuffBattle::Order = [this] { return order; };
+    queue.emplace(BuffBattle::Order, [this] { return order; });
     SniperBuff::aimRoleCount = 0;
   }
   void TearDown() override {
-    BuffBattle::Order = nullptr;
+    queue.reset();
     WaitRole::locks.clear();
     BuffFixture::TearDown();
   }
@@ -54,6 +54,7 @@ class OrderBuffTest : public testing::BuffFixture {
   }
 
   ActionOrder* order = nullptr;
+  Replaced<decltype(BuffBattle::Order)> queue;
 };
 
 TEST_F(OrderBuffTest, PursuitAfterTheActionsItsTriggerNamesButNotAfterAPursuit) {

@@ -26,19 +26,20 @@ class StatusBuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
     BuffFixture::SetUp();
-    BuffBattle::UpdateHp = [this](Role* sender, Role& target, int delta, float) {
+    hp.emplace(BuffBattle::UpdateHp, [this](Role* sender, Role& target, int delta, float) {
       hpChanges.push_back({sender ? sender->Id : 0, target.Id, delta});
       target.CurHp(target.CurHp() + delta);
-    };
+    });
     Messenger::AddEventListener(Notif::RESET_ORDER_BY_STUN, onReset);
     Messenger::AddEventListener(Notif::ADD_NEW_ACTION_ORDER, onAdded);
   }
   void TearDown() override {
     Messenger::RemoveEventListener(Notif::RESET_ORDER_BY_STUN, onReset);
     Messenger::RemoveEventListener(Notif::ADD_NEW_ACTION_ORDER, onAdded);
-    BuffBattle::UpdateHp = nullptr;
+    hp.reset();
     BuffFixture::TearDown();
   }
+  Replaced<decltype(BuffBattle::UpdateHp)> hp;
 
   static std::shared_ptr<Skill> Hit(Role* caster, Role* target, int info, std::string coefficient) {
     auto cast = std::make_shared<NodeSkill>();
@@ -343,7 +344,7 @@ TEST_F(StatusBuffTest, ConcealHidesFromSingleTargetsOfTheOtherSide) {
 TEST_F(StatusBuffTest, EscapeByCountOrHp) {
   Role* runner = enemies[1];
   std::vector<Role*> escaped;
-  BuffBattle::RecordRoundEscapeRole = [&](Role& r) { escaped.push_back(&r); };
+  varel::testing::ReplaceJoin escape(BuffBattle::RecordRoundEscapeRole, [&](Role& r) { escaped.push_back(&r); });
   Give(friends[0], runner, Row(1, 30, {{"Parm1", "2"}}));
   auto start = [&](Role* actor) { EXPECT_TRUE(manager().OnRoundStart(actor->GetWaitRole()).IsCompleted()); };
   start(runner);
@@ -364,7 +365,6 @@ TEST_F(StatusBuffTest, EscapeByCountOrHp) {
   hurt->CurHp(300);
   manager().OnAfterSetDamage(friends[0], hurt, model);
   EXPECT_EQ(escaped, (std::vector<Role*>{hurt}));
-  BuffBattle::RecordRoundEscapeRole = nullptr;
 }
 
 }  // namespace

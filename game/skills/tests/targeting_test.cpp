@@ -9,6 +9,7 @@
 #include "game/battle/skill_helper.h"
 #include "game/skills/skill_system.h"
 #include "game/skills/tests/battle_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -131,17 +132,17 @@ TEST_F(TargetingTest, BadParametersSelectNobodyAndAreLogged) {
 }
 
 TEST_F(TargetingTest, BuffHooksFilterAndAdd) {
-  SkillTargeting::OnBeforeSeletRoles = [&](SkillTargeting::Roles& roles, Role&, int, const std::string&, Role*) {
-    std::erase(roles, enemies[0]);
-  };
-  SkillTargeting::OnAfterSeletRoles = [&](SkillTargeting::Roles& roles, Role&, int, const std::string&, Role*) {
-    roles.push_back(friends[0]);
-  };
+  varel::testing::ReplaceJoin before(SkillTargeting::OnBeforeSeletRoles,
+                                     [&](SkillTargeting::Roles& roles, Role&, int, const std::string&, Role*) {
+                                       std::erase(roles, enemies[0]);
+                                     });
+  varel::testing::ReplaceJoin after(SkillTargeting::OnAfterSeletRoles,
+                                    [&](SkillTargeting::Roles& roles, Role&, int, const std::string&, Role*) {
+                                      roles.push_back(friends[0]);
+                                    });
   EXPECT_EQ(Ids(SkillTargeting::GetTargets(*friends[2], T::ENEMY_FRONT, "", nullptr)), (std::vector<int>{10002, 10003, 1}));
   EXPECT_EQ(Ids(SkillTargeting::GetTargetsInAll(*friends[2], T::ENEMY_FRONT, "", nullptr)),
             (std::vector<int>{10001, 10002, 10003}));
-  SkillTargeting::OnBeforeSeletRoles = nullptr;
-  SkillTargeting::OnAfterSeletRoles = nullptr;
 }
 
 TEST_F(TargetingTest, SidesAndClasses) {

@@ -1,4 +1,6 @@
-// The answers the story library installs for the layers below it.
+// The answers the story library gives the layers below it.
+#include "game/story/story_joins.h"
+
 #include <gtest/gtest.h>
 
 #include "game/story/game_story_manager.h"
@@ -8,9 +10,15 @@
 namespace varel::game {
 namespace {
 
-class StoryHooksTest : public varel::testing::GameTest {};
+class StoryJoinsTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    WireStoryJoins();
+  }
+};
 
-TEST_F(StoryHooksTest, ThePopupQueueLearnsWhetherADateStoryPlays) {
+TEST_F(StoryJoinsTest, ThePopupQueueLearnsWhetherADateStoryPlays) {
   ASSERT_TRUE(PopupMessageManager::playingDateStory);
   EXPECT_FALSE(PopupMessageManager::playingDateStory());  // no runner
   GameStoryManager::Create();

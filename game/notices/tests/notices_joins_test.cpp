@@ -1,0 +1,40 @@
+// What the notices answer the layers below them: the popup queue's wait for the sign-in data and the tables'
+// month card, both read from the sign-in service as it stands.
+#include <gtest/gtest.h>
+
+#include "config/table_hooks.h"
+#include "game/notices/bulletin_sign_service.h"
+#include "game/notices/notices_joins.h"
+#include "tests/support/game_fixture.h"
+#include "ui/popup/popup_message_manager.h"
+
+namespace varel::game {
+namespace {
+
+class NoticesJoinsTest : public varel::testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    WireNoticesJoins();
+  }
+};
+
+TEST_F(NoticesJoinsTest, TheSignInServiceAnswersForTheMonthCardAndItsCollectedData) {
+  ASSERT_TRUE(TableHooks::Get().hasMonthCard);
+  ASSERT_TRUE(PopupMessageManager::bulletinDataCollected);
+  EXPECT_FALSE(TableHooks::Get().hasMonthCard()) << "no service";
+  EXPECT_FALSE(PopupMessageManager::bulletinDataCollected()) << "no service";
+
+  BulletinSignService::Create();
+  auto bulletin = BulletinSignService::gi();
+  EXPECT_FALSE(TableHooks::Get().hasMonthCard());
+  bulletin->HasMonthCard = true;
+  EXPECT_TRUE(TableHooks::Get().hasMonthCard());
+  bulletin->dataCounter = 2;
+  EXPECT_FALSE(PopupMessageManager::bulletinDataCollected()) << "a login-time reply still awaited";
+  bulletin->dataCounter = 3;
+  EXPECT_TRUE(PopupMessageManager::bulletinDataCollected());
+}
+
+}  // namespace
+}  // namespace varel::game
