@@ -10,6 +10,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "ui/popup/buy_tip_info.h"
 
@@ -46,18 +47,22 @@ inline constexpr PublicOpinionType kPublicOpinionTypes[] = {
 // Whether `id` names one of the seven nations.
 bool IsPublicOpinionType(int id);
 
-// What the manager needs from the layers above it (chapters, mall, roster); the start-up installs them.
+// What the manager needs from the layers above it (chapters, mall, roster); the start-up fills them.
 struct PublicOpinionHooks {
   // Loads the records of the given stages into the chapter service, then `done` (at once when held).
-  static inline std::function<void(const std::vector<int>&, std::function<void()>)> requestStageData;
+  static inline engine::RequiredJoin<void(const std::vector<int>&, std::function<void()>)> requestStageData{
+      "PublicOpinionHooks::requestStageData"};
   // Whether a stage counts as passed: true while its chapter's records are not loaded or lack it.
-  static inline std::function<bool(int chapter, int stageId)> stagePassed;
+  static inline engine::RequiredJoin<bool(int chapter, int stageId)> stagePassed{
+      "PublicOpinionHooks::stagePassed"};
   // The store ids of a store group, in group order.
-  static inline std::function<std::vector<int>(int group)> shopIds;
+  static inline engine::RequiredJoin<std::vector<int>(int group)> shopIds{"PublicOpinionHooks::shopIds"};
   // The purchase-limit caption of a store.
-  static inline std::function<std::string(int storeId)> buyLimitTypeDes;
+  static inline engine::RequiredJoin<std::string(int storeId)> buyLimitTypeDes{
+      "PublicOpinionHooks::buyLimitTypeDes"};
   // A character's level.
-  static inline std::function<int(int characterId)> characterLevel;
+  static inline engine::RequiredJoin<int(int characterId)> characterLevel{
+      "PublicOpinionHooks::characterLevel"};
 };
 
 // Seconds still to run until a moment on the unscaled clock, 0 once past.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "frame/view/ui_controller.h"
@@ -29,20 +30,25 @@ struct PublicOpinionShoppingInfo;
 enum class PublicOpinionType : int32_t;
 
 // What the screen needs of the features above it (mall, story, stage hub, exploration, shop tip); the
-// start-up installs them. An unset hook is logged and does nothing.
+// start-up fills them. An unset hook is logged and does nothing.
 struct PublicOpinionViewHooks {
   // Buys `num` of a reputation shop's goods.
-  static inline std::function<void(const PublicOpinionShoppingInfo&, int num)> buy;
+  static inline engine::RequiredJoin<void(const PublicOpinionShoppingInfo&, int num)> buy{
+      "PublicOpinionViewHooks::buy"};
   // Shows the shop's purchase tip (its lock text) on the given template part.
-  static inline std::function<void(engine::GameObject* tip, const PublicOpinionShoppingInfo&)> lockTip;
+  static inline engine::RequiredJoin<void(engine::GameObject* tip, const PublicOpinionShoppingInfo&)> lockTip{
+      "PublicOpinionViewHooks::lockTip"};
   // Plays a tour's story with its speech game.
-  static inline std::function<void(int storyId)> startSpeechTour;
+  static inline engine::RequiredJoin<void(int storyId)> startSpeechTour{
+      "PublicOpinionViewHooks::startSpeechTour"};
   // Opens the side-stage hub with the main view closed.
-  static inline std::function<void()> openHub;
+  static inline engine::RequiredJoin<void()> openHub{"PublicOpinionViewHooks::openHub"};
   // Draws a nation's prestige on one item of the nation panel.
-  static inline std::function<void(engine::GameObject* item, PublicOpinionInfo& nation)> showPrestige;
+  static inline engine::RequiredJoin<void(engine::GameObject* item, PublicOpinionInfo& nation)> showPrestige{
+      "PublicOpinionViewHooks::showPrestige"};
   // Empties the character stage (no character, empty background, mask 1).
-  static inline std::function<void()> clearCharacterStage;
+  static inline engine::RequiredJoin<void()> clearCharacterStage{
+      "PublicOpinionViewHooks::clearCharacterStage"};
 };
 
 class PublicOpinionViewModel : public VModel {};

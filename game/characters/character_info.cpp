@@ -100,15 +100,3 @@ std::string CharacterInfo::LogLine(const char* firstSetLabel) const {
 }
 
 }  // namespace varel::game
-
-namespace varel::game {
-namespace {
-const bool g_factsInstalled = [] {
-  PopupMessageManager::FactsOf = [](const CharacterInfo& info) {
-    return PopupMessageManager::CharacterFacts{info.Id(), static_cast<int>(info.Ralation()),
-                                               info.CheckIsUpdated(CharacterInfo::PROP_NAME_RELATION)};
-  };
-  return true;
-}();
-}  // namespace
-}  // namespace varel::game

@@ -415,18 +415,4 @@ int CharacterService::GetCombinedSkillID(int roleId) {
   return (*characterNoneClothSkillDic.Find(roleId))->CombinedSkillId;
 }
 
-namespace {
-const bool g_noneClothSkillsInstalled = [] {
-  ClothEquipping::NoneClothSkills = [](int roleId) {
-    std::pair<std::vector<int>, std::vector<int>> skills;
-    auto service = CharacterService::gi();
-    if (!service) return skills;
-    skills.first = *service->GetCharacterNoneClothActiveSkill(roleId);
-    skills.second = *service->GetCharacterNoneClothPassiveSkill(roleId);
-    return skills;
-  };
-  return true;
-}();
-}  // namespace
-
 }  // namespace varel::game

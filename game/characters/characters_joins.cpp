@@ -1,7 +1,30 @@
 #include "game/characters/characters_joins.h"
 
+#include <utility>
+#include <vector>
+
+#include "game/characters/character_info.h"
+#include "game/characters/character_service.h"
+#include "game/outfits/cloth_equipping.h"
+#include "ui/popup/popup_message_manager.h"
+
 namespace varel::game {
 
-void WireCharactersJoins() {}
+void WireCharactersJoins() {
+  // The popup queue's first-meet facts of a record.
+  PopupMessageManager::FactsOf = [](const CharacterInfo& info) {
+    return PopupMessageManager::CharacterFacts{info.Id(), static_cast<int>(info.Ralation()),
+                                               info.CheckIsUpdated(CharacterInfo::PROP_NAME_RELATION)};
+  };
+  // The outfit sets' skills that come with the character rather than an outfit.
+  ClothEquipping::NoneClothSkills = [](int roleId) {
+    std::pair<std::vector<int>, std::vector<int>> skills;
+    auto service = CharacterService::gi();
+    if (!service) return skills;
+    skills.first = *service->GetCharacterNoneClothActiveSkill(roleId);
+    skills.second = *service->GetCharacterNoneClothPassiveSkill(roleId);
+    return skills;
+  };
+}
 
 }  // namespace varel::game

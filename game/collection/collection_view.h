@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/object/object.h"
 #include "frame/view/ui_controller.h"
@@ -38,13 +39,14 @@ class TailorScrollRectSnap;
 class BoxShaking;
 class UpgradeBottomBtnHighlight;
 
-// What the book needs of the characters and the tutorial, which sit above it. Installed by the start-up.
+// What the book needs of the characters and the tutorial, which sit above it. Filled by the start-up.
 struct CollectionViewHooks {
-  static inline std::function<bool(int role)> roleIsMeet;
-  static inline std::function<bool()> guideRunning;
-  static inline std::function<void(int step)> guideSignal;
+  static inline engine::RequiredJoin<bool(int role)> roleIsMeet{"CollectionViewHooks::roleIsMeet"};
+  static inline engine::RequiredJoin<bool()> guideRunning{"CollectionViewHooks::guideRunning"};
+  static inline engine::RequiredJoin<void(int step)> guideSignal{"CollectionViewHooks::guideSignal"};
   // Where the detail model stands: x, y, z and scale; role 1 at its near or far framing.
-  static inline std::function<engine::Vector4(int role, bool far)> modelPlace;
+  static inline engine::RequiredJoin<engine::Vector4(int role, bool far)> modelPlace{
+      "CollectionViewHooks::modelPlace"};
 };
 }  // namespace varel::game
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/object/object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -33,9 +34,10 @@ struct WikiInfoModel;
 struct WikiTitleModel;
 
 // What the screens need of the story player, which sits above the encyclopedia: replaying an activity
-// stage's story. Installed by the start-up.
+// stage's story. Filled by the start-up.
 struct EncyclopediaHooks {
-  static inline std::function<void(const ActivityStageDataModel& stage)> replayStory;
+  static inline engine::RequiredJoin<void(const ActivityStageDataModel& stage)> replayStory{
+      "EncyclopediaHooks::replayStory"};
 };
 }  // namespace varel::game
 

@@ -14,14 +14,12 @@
 #include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
-#include "game/gacha/gacha_view.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
-#include "ui/popup/popup_view.h"
 
 namespace varel::game {
 namespace {
@@ -334,14 +332,4 @@ void GachaService::UseGachaCoupon(int storeId, int goodsId, std::shared_ptr<BuyT
       }));
 }
 
-}  // namespace varel::game
-
-namespace varel::game {
-namespace {
-// The popups open the gacha screen through its resource check.
-const bool kGachaHooksInstalled = [] {
-  ui::PopupView::gachaResCheck = [](CallBack<> open) { GachaView::ResCheck(std::move(open)); };
-  return true;
-}();
-}  // namespace
 }  // namespace varel::game

@@ -11,6 +11,7 @@
 #include "core/callback.h"
 #include "core/guide_signal.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 
 namespace engine {
@@ -52,19 +53,20 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   static constexpr int FishGuideSectionID = 12;
   static constexpr int GuideClothID = 11;
 
-  // A character's level (0 when unknown); installed at start, as the character service sits beside the guide.
-  static inline std::function<int(int)> characterLevel;
+  // A character's level (0 when unknown); filled at start, as the character service sits beside the guide.
+  static inline engine::RequiredJoin<int(int)> characterLevel{"PlayerGuideManager::characterLevel"};
 
   // What the guide reads of the running battle, and its one pause of the battle screen (true: hold it,
-  // false: let it go; the battle screen keeps the speed that comes back); installed at start, as the battle
+  // false: let it go; the battle screen keeps the speed that comes back); filled at start, as the battle
   // includes the guide. No battle when unset.
   struct RunningBattle {
     bool mainStage = false;
     int stageId = 0;
     bool over = false;
   };
-  static inline std::function<std::optional<RunningBattle>()> runningBattle;
-  static inline std::function<void(bool)> holdBattle;
+  static inline engine::RequiredJoin<std::optional<RunningBattle>()> runningBattle{
+      "PlayerGuideManager::runningBattle"};
+  static inline engine::RequiredJoin<void(bool)> holdBattle{"PlayerGuideManager::holdBattle"};
 
   static constexpr int BattleStartGuideID = 26;
   static constexpr int BattleAttackGuideID = 27;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
@@ -37,8 +38,9 @@ class BackpackView : public View {
 
  public:
   // The roster's characters, each with whether it may battle (only those get a filter button); the roster
-  // sits above the items and installs it at start.
-  static inline std::function<std::vector<std::pair<int, bool>>()> RoleButtonStates;
+  // sits above the items and fills it at start.
+  static inline engine::RequiredJoin<std::vector<std::pair<int, bool>>()> RoleButtonStates{
+      "BackpackView::RoleButtonStates"};
 
   engine::Ref<engine::GameObject> WupinPanel, CailiaoPanel, ClothPanel;
   engine::Ref<LoopScrollList> WupinScrollView, CailiaoScrollView, ClothScrollView;

@@ -6,11 +6,10 @@
 #include "config/item_db.h"
 #include "config/item_equip_db.h"
 #include "core/logger.h"
-#include "engine/base/log.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/log.h"
 #include "engine/loop/loop.h"
-#include "frame/items/owned_items.h"
 #include "net/frame.h"
 #include "net/game_tcp_client.h"
 #include "net/initial_inventory.h"
@@ -50,20 +49,7 @@ const int kResetInventory = engine::loop::AddResetHandler([] {
   InventoryService::MaterialInventory.Clear();
 });
 
-const bool kOwnedInstalled = [] {
-  auto& owned = OwnedItems::Get();
-  owned.itemNum = [](int id) -> int64_t { return InventoryService::GetItemNum(id); };
-  owned.gold = [] { return InventoryService::Gold(); };
-  owned.diamond = [] { return InventoryService::Diamond(); };
-  return true;
-}();
-
 }  // namespace
-
-InventoryService::Outfits& InventoryService::OutfitHooks() {
-  static Outfits hooks;
-  return hooks;
-}
 
 void InventoryService::Gold(int64_t value) {
   gold = value;

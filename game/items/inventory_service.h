@@ -9,6 +9,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
@@ -50,19 +51,23 @@ class EquipmentSet {
 
 class InventoryService : public BaseService<InventoryService> {
  public:
-  // Facts of the characters and their worn outfits, which sit above the inventory; installed by them at
+  // Facts of the characters and their worn outfits, which sit above the inventory; filled by the top at
   // start. Unset, no character can battle and nothing is worn.
   struct Outfits {
-    std::function<bool(int roleId)> roleCanBattle;
+    engine::RequiredJoin<bool(int roleId)> roleCanBattle{"InventoryService::Outfits::roleCanBattle"};
     // Whether the role's battle outfit slot of that position is empty.
-    std::function<bool(int roleId, int position)> wornSlotEmpty;
+    engine::RequiredJoin<bool(int roleId, int position)> wornSlotEmpty{
+        "InventoryService::Outfits::wornSlotEmpty"};
     // Every worn record (battle and story outfits) replaced by what `current` gives for its id; a null
     // answer keeps the slot's record.
-    std::function<void(const std::function<std::shared_ptr<EquipItem>(int id)>& current)> repointWorn;
+    engine::RequiredJoin<void(const std::function<std::shared_ptr<EquipItem>(int id)>& current)> repointWorn{
+        "InventoryService::Outfits::repointWorn"};
     // The quick-equip prompt for a newly obtained cloth.
-    std::function<void(std::shared_ptr<EquipItem>)> showFastEquip;
+    engine::RequiredJoin<void(std::shared_ptr<EquipItem>)> showFastEquip{
+        "InventoryService::Outfits::showFastEquip"};
   };
   static Outfits& OutfitHooks();
+  static Outfits outfitHooks_;
 
   // The item id of the reputation currency.
   static inline int publicOpinionItemId = 108301;
@@ -117,5 +122,9 @@ class InventoryService : public BaseService<InventoryService> {
   static inline int64_t gold = 0;
   static inline int32_t diamond = 0;
 };
+
+// Inline, so it is constructed as the program loads and before any other library reads or fills it.
+inline InventoryService::Outfits InventoryService::outfitHooks_;
+inline InventoryService::Outfits& InventoryService::OutfitHooks() { return outfitHooks_; }
 
 }  // namespace varel::game

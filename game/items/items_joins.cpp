@@ -1,7 +1,16 @@
 #include "game/items/items_joins.h"
 
+#include "frame/items/owned_items.h"
+#include "game/items/inventory_service.h"
+
 namespace varel::game {
 
-void WireItemsJoins() {}
+void WireItemsJoins() {
+  // What the layers below read of the player's possessions.
+  auto& owned = OwnedItems::Get();
+  owned.itemNum = [](int id) -> int64_t { return InventoryService::GetItemNum(id); };
+  owned.gold = [] { return InventoryService::Gold(); };
+  owned.diamond = [] { return InventoryService::Diamond(); };
+}
 
 }  // namespace varel::game

@@ -18,11 +18,6 @@ namespace varel::game {
 
 using namespace messenger;
 
-WeChatManager::Home& WeChatManager::home() {
-  static Home hooks;
-  return hooks;
-}
-
 void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode) {
   if (itemType != WechatItem::Voice) {
     Open(itemType, id, mode);

@@ -13,6 +13,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/task.h"
@@ -76,7 +77,7 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
   };
 
   // Opens the speech screen; by default MiniGameSpeechView through the view manager.
-  static inline std::function<BaseView*()> openScreen;
+  static inline engine::OptionalJoin<BaseView*()> openScreen{"MiniGameSpeechManager::openScreen"};
 
   engine::Ref<BaseView> view;
   std::shared_ptr<MiniGameSpeechViewModel> model;

@@ -69,11 +69,6 @@ void Live2DCaptureHolder::Init() {
   if (holder) holder->SetActive(false);
 }
 
-Live2DCapture::Hooks& Live2DCapture::hooks() {
-  static Hooks installed;
-  return installed;
-}
-
 void Live2DCapture::OnCreated() {
   Create(this);
   OpenTheOnlyLive2D(0, BGType::empty, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/object/game_object.h"
 
@@ -52,14 +53,19 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   struct Hooks {
     std::vector<int> haveRoles;
     engine::Vector3 bgForMain{}, bgForClothingMale{}, bgForClothingFemale{};
-    std::function<std::string(int roleID)> storyActorModelPath;
+    engine::RequiredJoin<std::string(int roleID)> storyActorModelPath{
+        "Live2DCapture::Hooks::storyActorModelPath"};
     // The outfits' dressing for a portrait: the battle outfit without the special part, the cut-in's, and
     // one piece put on a model.
-    std::function<void(engine::GameObject* model, int roleID)> dressForPortrait;
-    std::function<void(engine::GameObject* cutIn, int roleID)> dressCutInForPortrait;
-    std::function<void(engine::GameObject* model, const EquipItem* item)> putOn;
+    engine::RequiredJoin<void(engine::GameObject* model, int roleID)> dressForPortrait{
+        "Live2DCapture::Hooks::dressForPortrait"};
+    engine::RequiredJoin<void(engine::GameObject* cutIn, int roleID)> dressCutInForPortrait{
+        "Live2DCapture::Hooks::dressCutInForPortrait"};
+    engine::RequiredJoin<void(engine::GameObject* model, const EquipItem* item)> putOn{
+        "Live2DCapture::Hooks::putOn"};
   };
   static Hooks& hooks();
+  static Hooks hooks_;
 
   static inline std::string MainViewBGName = "UI背景-天文台";
   static inline int PhotographBGID = 1;
@@ -145,5 +151,9 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   void OnLogOut() { isInitedPhoto = false; }
   engine::Transform* Anchor(const char* prefix, int roleId) const;
 };
+
+// Inline, so it is constructed as the program loads and before any other library reads or fills it.
+inline Live2DCapture::Hooks Live2DCapture::hooks_;
+inline Live2DCapture::Hooks& Live2DCapture::hooks() { return hooks_; }
 
 }  // namespace varel::game

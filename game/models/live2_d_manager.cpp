@@ -29,11 +29,6 @@ void StripClone(engine::GameObject* object) {
 
 }  // namespace
 
-Live2DManager::Hooks& Live2DManager::hooks() {
-  static Hooks instance;
-  return instance;
-}
-
 engine::GameObject* Live2DManager::Template(Cache& cache, std::map<int, bool>& missing, int key,
                                             const std::string& path) {
   if (auto it = cache.find(key); it != cache.end() && it->second) return it->second.get();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -86,8 +87,8 @@ class LipSync {
     float smoothing = 0.3f;
     std::vector<float> mouthOpenPara;
   };
-  // Installed by the story's owner at start.
-  static inline std::function<std::optional<ActorMouth>(int roleID)> actorMouth;
+  // Filled by the story's owner at start.
+  static inline engine::RequiredJoin<std::optional<ActorMouth>(int roleID)> actorMouth{"LipSync::actorMouth"};
 
   // `mouthType` is the line's MouthVoiceType (the story data's enum, above this library): 0 Normal,
   // 1 Smile, 2 Sad (shape values by index), 3 None (no movement), 4 NoPara (no shape control).

@@ -65,11 +65,6 @@ bool VoiceIsZH() {
 
 }  // namespace
 
-TipTalker::Hooks& TipTalker::hooks() {
-  static Hooks instance;
-  return instance;
-}
-
 engine::CanvasGroup* TipTalker::Group() const { return GetComponent<engine::CanvasGroup>(); }
 
 engine::GameObject* TipTalker::Model() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
@@ -70,14 +71,15 @@ class TipTalker : public engine::Component {
   static constexpr float HidingDuration = 2.0f;
   static inline const std::vector<int> roles = {1, 2, 3, 4, 5, 6, 8};
 
-  // What the talker reads of the features above the models, installed by the top: the character's favour
+  // What the talker reads of the features above the models, filled by the top: the character's favour
   // level, the player's furthest normal stage, and the story's player-name replacement.
   struct Hooks {
-    std::function<int(int roleID)> favorLevel;
-    std::function<int()> maxNormal;
-    std::function<std::string(const std::string&)> replaceName;
+    engine::RequiredJoin<int(int roleID)> favorLevel{"TipTalker::Hooks::favorLevel"};
+    engine::RequiredJoin<int()> maxNormal{"TipTalker::Hooks::maxNormal"};
+    engine::RequiredJoin<std::string(const std::string&)> replaceName{"TipTalker::Hooks::replaceName"};
   };
   static Hooks& hooks();
+  static Hooks hooks_;
 
   engine::Ref<engine::Text> _TipsText;
   engine::Ref<engine::RectTransform> rect;
@@ -120,5 +122,9 @@ class TipTalker : public engine::Component {
   void HoldAndFade(float hold);
   engine::CanvasGroup* Group() const;
 };
+
+// Inline, so it is constructed as the program loads and before any other library reads or fills it.
+inline TipTalker::Hooks TipTalker::hooks_;
+inline TipTalker::Hooks& TipTalker::hooks() { return hooks_; }
 
 }  // namespace varel::game

@@ -9,6 +9,7 @@
 #include "config/tables/skill_tables.h"
 #include "config/tables/workshop_tables.h"
 #include "game/characters/character_service.h"
+#include "game/characters/characters_joins.h"
 #include "game/characters/memory_force_service.h"
 #include "game/characters/role_attr.h"
 #include "game/characters/role_skill_level_detail_model.h"
@@ -26,6 +27,8 @@ class SkillsAndAttributesTest : public varel::testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    // The outfits read the character's own skills through the roster's wiring.
+    WireCharactersJoins();
     CharacterService::Create();
     service = CharacterService::gi();
     ClothEquipping::Create();

@@ -1,6 +1,8 @@
 // The collection book from its template: the suit carousel and the parts of met characters, the single-role
 // list with claimable suits first and its swipes, the standalone position filter, the reward panel's order
 // and rows, and a claim from the detail panel.
+#include "game/collection/collection_view.h"
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/outfit_tables.h"
@@ -10,13 +12,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/collection/collection_service.h"
-#include "game/collection/collection_view.h"
 #include "game/items/inventory_service.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
-#include "ui/widgets/panel_controller.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
+#include "ui/widgets/panel_controller.h"
 
 namespace varel::testing {
 namespace {
@@ -86,13 +88,12 @@ class CollectionViewTest : public PopupTest {
     service->StandaloneEquips[1] = {501, 502, 503};
     // Owned: 501 (role 1's part and the claimable suits) and 505 (role 3's part).
     g::InventoryService::EquipItemInventory.Clear();
-    for (int id : {501, 505}) g::InventoryService::EquipItemInventory[id] = std::make_shared<g::EquipItem>(id, 1, 0, 1, 0, 1);
-    g::CollectionViewHooks::roleIsMeet = [](int role) { return role != 2; };
+    for (int id : {501, 505})
+      g::InventoryService::EquipItemInventory[id] = std::make_shared<g::EquipItem>(id, 1, 0, 1, 0, 1);
     OpenView();
     view = g::ViewMgr::ShowView<gu::CollectionView>();
   }
   void TearDown() override {
-    g::CollectionViewHooks::roleIsMeet = nullptr;
     g::InventoryService::EquipItemInventory.Clear();
     PopupTest::TearDown();
   }
@@ -106,6 +107,8 @@ class CollectionViewTest : public PopupTest {
   engine::Ref<g::NetworkManager> net;
   std::shared_ptr<g::CollectionService> service;
   gu::CollectionView* view = nullptr;
+  ReplaceJoin<decltype(g::CollectionViewHooks::roleIsMeet)> met{g::CollectionViewHooks::roleIsMeet,
+                                                                [](int role) { return role != 2; }};
 };
 
 TEST_F(CollectionViewTest, MultiSuitsAndTheirMetParts) {

@@ -13,6 +13,7 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/collection/encyclopedia_views.h"
 #include "net/network_manager.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {
@@ -71,12 +72,7 @@ class EncyclopediaScreensTest : public PopupTest {
     for (int id : {30, 31, 50, 410, 420, 601, 603}) service->AddToInfoListDict(id);
     service->SeenInfos = {31, 50, 410, 420};
     wiki = g::EncyclopediaManager::Create(true);
-    g::EncyclopediaHooks::replayStory = [this](const g::ActivityStageDataModel& stage) { replayed.push_back(stage.Id); };
     OpenView();
-  }
-  void TearDown() override {
-    g::EncyclopediaHooks::replayStory = nullptr;
-    PopupTest::TearDown();
   }
   gu::EncyclopediaView* Categories(g::EncyclopediaType type) {
     wiki->OpenView(type);
@@ -101,6 +97,9 @@ class EncyclopediaScreensTest : public PopupTest {
   std::shared_ptr<g::EncyclopediaService> service;
   engine::Ref<g::EncyclopediaManager> wiki;
   std::vector<int> replayed;
+  ReplaceJoin<decltype(g::EncyclopediaHooks::replayStory)> replaying{
+      g::EncyclopediaHooks::replayStory,
+      [this](const g::ActivityStageDataModel& stage) { replayed.push_back(stage.Id); }};
 };
 
 TEST_F(EncyclopediaScreensTest, CategoriesOrderTheirTitlesAndCountOnlyUnlockedOnes) {

@@ -6,13 +6,14 @@
 #include "config/tables/engagement_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
-#include "frame/items/resource.h"
 #include "engine/base/log.h"
+#include "frame/items/resource.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
+#include "game/engagement/tests/engagement_test_support.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "game/engagement/tests/engagement_test_support.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -202,14 +203,16 @@ TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
   EXPECT_EQ(started, 0);
 
   std::vector<int> storyTold;
-  EngagementHooks::choiceUnlocked = [&](int node) { storyTold.push_back(node); };
-  for (int retcode : {2, 1, 0}) {
-    service->AskUnlockStoryChoice(301, 40 + retcode, CallBack<>([&] { ++unlocked; }));
-    l2c_unlock_engagement_node reply;
-    reply.set_retcode(retcode);
-    Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, reply);
+  {
+    varel::testing::ReplaceJoin telling(EngagementHooks::choiceUnlocked,
+                                        [&](int node) { storyTold.push_back(node); });
+    for (int retcode : {2, 1, 0}) {
+      service->AskUnlockStoryChoice(301, 40 + retcode, CallBack<>([&] { ++unlocked; }));
+      l2c_unlock_engagement_node reply;
+      reply.set_retcode(retcode);
+      Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, reply);
+    }
   }
-  EngagementHooks::choiceUnlocked = nullptr;
   EXPECT_EQ(unlocked, 2);
   EXPECT_EQ(manager->GetInfo(301)->SerData->unlockNodeList, (std::vector<int>{41, 40}));
   EXPECT_EQ(storyTold, (std::vector<int>{41, 40})) << "the running story's choice opens on each granted unlock";

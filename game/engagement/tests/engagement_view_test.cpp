@@ -1,5 +1,7 @@
 // The dating screen over its shipped template: the fixed-date pages and sub-lists, the chapter carousel and
 // its slots, the unlock tip, the fate timeline and the ways out.
+#include "game/engagement/engagement_view.h"
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/engagement_tables.h"
@@ -21,12 +23,12 @@
 #include "game/engagement/engagement_cells.h"
 #include "game/engagement/engagement_fate_info.h"
 #include "game/engagement/engagement_manager.h"
-#include "game/engagement/engagement_view.h"
+#include "game/engagement/tests/engagement_screen_support.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
-#include "game/engagement/tests/engagement_screen_support.h"
 #include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/change_page.h"
 #include "ui/widgets/ui_center_on_child.h"
@@ -61,11 +63,8 @@ class EngagementViewTest : public varel::testing::GameTest {
                               {{"Id", 802}, {"Text", "1720|1/2"}}, {{"Id", 803}, {"Text", "1720|3/4"}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", kItem}, {"Type", 1}}}}});
-    EngagementHooks::actorName = [](int role) { return "R" + std::to_string(role); };
   }
   void TearDown() override {
-    EngagementHooks::actorName = nullptr;
-    EngagementHooks::homeWithDates = nullptr;
     InventoryService::MaterialInventory = {};
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
@@ -124,6 +123,8 @@ class EngagementViewTest : public varel::testing::GameTest {
   }
 
   engine::Ref<EngagementManager> dates;
+  varel::testing::ReplaceJoin<decltype(EngagementHooks::actorName)> names{
+      EngagementHooks::actorName, [](int role) { return "R" + std::to_string(role); }};
 };
 
 TEST_F(EngagementViewTest, FixedDatesFillPagesOfFiveAndRefuseAnEmptyList) {
@@ -335,7 +336,7 @@ TEST_F(EngagementViewTest, TheUnlockItemCountFollowsOnlyItsOwnItem) {
 TEST_F(EngagementViewTest, HidingClosesTheFastEnterPanelAndClosingWithNothingBehindGoesHome) {
   Dates(0);
   int home = 0;
-  EngagementHooks::homeWithDates = [&] { ++home; };
+  varel::testing::ReplaceJoin homing(EngagementHooks::homeWithDates, [&] { ++home; });
   auto* view = Open();
   ASSERT_NE(view, nullptr);
   view->ClickFastBtn();

@@ -12,6 +12,7 @@
 #include "game/items/inventory_service.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -47,14 +48,8 @@ class SelectPanelTest : public testing::GameTest {
     prefab->AddComponent<SelectPanelItem>();
     prefab->SetActive(false);
     panel->SelectItemPrefab = prefab;
-    ui::BackpackSelectItemPanel::UsePackageItem = [this](int id, int count, const PTGameElement* element,
-                                                         CallBack<std::vector<PTGameElement>> ok, CallBack<>) {
-      opened.push_back({id, count, element ? element->nid() : -1});
-      if (ok) ok({});
-    };
   }
   void TearDown() override {
-    ui::BackpackSelectItemPanel::UsePackageItem = nullptr;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }
@@ -67,6 +62,13 @@ class SelectPanelTest : public testing::GameTest {
 
   ui::BackpackSelectItemPanel* panel = nullptr;
   std::vector<std::array<int, 3>> opened;  // package, count, chosen item (-1: none)
+  varel::testing::ReplaceJoin<decltype(ui::BackpackSelectItemPanel::UsePackageItem)> packages{
+      ui::BackpackSelectItemPanel::UsePackageItem,
+      [this](int id, int count, const PTGameElement* element, CallBack<std::vector<PTGameElement>> ok,
+             CallBack<>) {
+        opened.push_back({id, count, element ? element->nid() : -1});
+        if (ok) ok({});
+      }};
 };
 
 TEST_F(SelectPanelTest, ACountIsChosenFromZeroToTheOwnedNumber) {

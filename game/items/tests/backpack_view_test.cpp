@@ -9,8 +9,8 @@
 #include "config/item_equip_db.h"
 #include "core/time_service.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/items/backpack_manager.h"
 #include "game/items/backpack_select_item_panel.h"
@@ -18,6 +18,7 @@
 #include "game/items/item_btn.h"
 #include "game/outfits/collection_clothing_tips.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/loop_scroll_list.h"
 
@@ -68,14 +69,9 @@ class BackpackViewTest : public PopupTest {
     g::InventoryService::EquipItemInventory[kCloth32] = std::make_shared<g::EquipItem>(kCloth32, 1, 0, 1, 0, 1);
     g::InventoryService::EquipItemInventory[kCloth53] = std::make_shared<g::EquipItem>(kCloth53, 1, 0, 2, 0, 1);
     g::BackpackManager::Create(true);
-    g::ui::BackpackView::RoleButtonStates = [] {
-      return std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, true}, {4, true}, {5, true}, {6, true}, {8, true}};
-    };
     OpenView();
   }
   void TearDown() override {
-    g::ui::BackpackView::RoleButtonStates = nullptr;
-    g::ui::BackpackSelectItemPanel::UsePackageItem = nullptr;
     g::InventoryService::MaterialInventory.Clear();
     g::InventoryService::EquipItemInventory.Clear();
     PopupTest::TearDown();
@@ -100,6 +96,11 @@ class BackpackViewTest : public PopupTest {
   static void Tap(g::ItemBtn* cell) { cell->GetComponent<engine::Button>()->onClick.Invoke(); }
 
   static constexpr int64_t kNow = 1'700'000'000;
+  ReplaceJoin<decltype(g::ui::BackpackView::RoleButtonStates)> roles{
+      g::ui::BackpackView::RoleButtonStates, [] {
+        return std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, true}, {4, true},
+                                                 {5, true}, {6, true},  {8, true}};
+      }};
 };
 
 TEST_F(BackpackViewTest, OpensOnTheItemsTabWithItsCellsFilledInOrder) {

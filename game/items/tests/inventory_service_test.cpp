@@ -10,6 +10,7 @@
 #include "frame/items/owned_items.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -31,7 +32,6 @@ class InventoryTest : public testing::NetTest {
     InventoryService::Create();
     inventory = InventoryService::gi();
     Logger::Enable = true;
-    InventoryService::OutfitHooks() = {};
     Messenger::AddEventListener("GOLD_UPDATE", CallBack<>([this] { ++goldEvents; }));
     Messenger::AddEventListener(
         "EQUIPMENT_INFO_UPDATED",
@@ -44,7 +44,6 @@ class InventoryTest : public testing::NetTest {
         }));
   }
   void TearDown() override {
-    InventoryService::OutfitHooks() = {};
     Logger::Enable = false;
     NetTest::TearDown();
   }
@@ -102,6 +101,16 @@ class InventoryTest : public testing::NetTest {
 
   std::shared_ptr<InventoryService> inventory;
   int finished = 0, goldEvents = 0;
+  // The inventory alone: no character or outfit facts from above it.
+  using Outfits = InventoryService::Outfits;
+  varel::testing::ReplaceJoin<decltype(Outfits::roleCanBattle)> noBattlers{
+      InventoryService::OutfitHooks().roleCanBattle, nullptr};
+  varel::testing::ReplaceJoin<decltype(Outfits::wornSlotEmpty)> noSlots{
+      InventoryService::OutfitHooks().wornSlotEmpty, nullptr};
+  varel::testing::ReplaceJoin<decltype(Outfits::repointWorn)> noWorn{
+      InventoryService::OutfitHooks().repointWorn, nullptr};
+  varel::testing::ReplaceJoin<decltype(Outfits::showFastEquip)> noPrompt{
+      InventoryService::OutfitHooks().showFastEquip, nullptr};
   std::vector<std::pair<std::shared_ptr<EquipItem>, std::shared_ptr<EquipItem>>> equipEvents;
   std::vector<std::pair<std::shared_ptr<Materials>, std::shared_ptr<Materials>>> itemEvents;
 };
@@ -226,10 +235,11 @@ TEST_F(InventoryTest, WornOutfitsArePointedAtTheCurrentRecords) {
   auto current = std::make_shared<EquipItem>(kCloth, 4, 0, 1, 0, 1);
   InventoryService::EquipItemInventory[kCloth] = current;
   std::vector<std::shared_ptr<EquipItem>> worn = {old, std::make_shared<EquipItem>(kCloth2, 1, 0, 1, 0, 1)};
-  InventoryService::OutfitHooks().repointWorn = [&](const auto& currentOf) {
-    for (auto& slot : worn)
-      if (auto now = currentOf(slot->id)) slot = now;
-  };
+  varel::testing::ReplaceJoin repoint(InventoryService::OutfitHooks().repointWorn,
+                                      [&](const auto& currentOf) {
+                                        for (auto& slot : worn)
+                                          if (auto now = currentOf(slot->id)) slot = now;
+                                      });
   InventoryService::UpdateRoleEquipingItem();
   EXPECT_EQ(worn[0], current);
   EXPECT_EQ(worn[1]->id, kCloth2) << "a record the inventory lacks stays";

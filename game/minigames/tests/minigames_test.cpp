@@ -13,6 +13,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -182,11 +183,15 @@ TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
   EXPECT_EQ(view->miniGameID, 4);
 
   std::vector<bool> told;
-  MiniGameClothChangeView::closing = [&](bool byBack) { told.push_back(byBack); };
-  view->OnResultPanelConfirmBtnClick();
-  view->OnBackBtnClick();
-  engine::GameObject::Create("MiniGameClothChangeView")->AddComponent<MiniGameClothChangeView>()->OnResultPanelConfirmBtnClick();
-  MiniGameClothChangeView::closing = nullptr;
+  {
+    varel::testing::ReplaceJoin telling(MiniGameClothChangeView::closing,
+                                        [&](bool byBack) { told.push_back(byBack); });
+    view->OnResultPanelConfirmBtnClick();
+    view->OnBackBtnClick();
+    engine::GameObject::Create("MiniGameClothChangeView")
+        ->AddComponent<MiniGameClothChangeView>()
+        ->OnResultPanelConfirmBtnClick();
+  }
   EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
 
 }

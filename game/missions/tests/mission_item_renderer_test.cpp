@@ -18,6 +18,7 @@
 #include "game/missions/trophy_effect.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_game_item.h"
 
@@ -74,10 +75,8 @@ class MissionCellTest : public testing::NetTest {
     inactiveSprite = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4));
     cell->active = activeSprite;
     cell->inactive = inactiveSprite;
-    MissionItemRenderer::openJumpTarget = [this](const std::string& target) { jumps.push_back(target); };
   }
   void TearDown() override {
-    MissionItemRenderer::openJumpTarget = nullptr;
     PopupMessageManager::needShows.clear();
     NetTest::TearDown();
   }
@@ -100,6 +99,8 @@ class MissionCellTest : public testing::NetTest {
   engine::Sprite* inactiveSprite = nullptr;
   MissionItemRenderer* cell = nullptr;
   std::vector<std::string> jumps;
+  varel::testing::ReplaceJoin<decltype(MissionItemRenderer::openJumpTarget)> jumping{
+      MissionItemRenderer::openJumpTarget, [this](const std::string& target) { jumps.push_back(target); }};
 };
 
 TEST_F(MissionCellTest, TaskFacesFollowTheStatus) {

@@ -1,4 +1,6 @@
 // The model stage: set-up at two UI sizes, loading and its progress, showing one role, placing, lending.
+#include "game/models/live2_d_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +13,9 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "frame/view/view_mgr.h"
-#include "game/models/live2_d_capture.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -24,7 +26,6 @@ class Live2DCaptureTest : public varel::testing::GameTest {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/models/tests/fixtures/Resources");
     ResourceManager::Create(true);
-    saved = Live2DCapture::hooks();
     Live2DCapture::hooks().haveRoles = {1, 2, 3};
     Live2DCapture::hooks().bgForMain = {0, 0, 139.4f};
     root = engine::GameObject::Create("Live2DCapture");
@@ -68,7 +69,8 @@ class Live2DCaptureTest : public varel::testing::GameTest {
     return progress;
   }
 
-  Live2DCapture::Hooks saved;
+  // The stage's start facts as they were (a copy, so no declaration of its own).
+  const Live2DCapture::Hooks saved = Live2DCapture::hooks();
   engine::GameObject* root = nullptr;
   Live2DCapture* stage = nullptr;
   engine::RenderTexture* low = nullptr;
@@ -260,11 +262,11 @@ TEST_F(Live2DCaptureTest, ThePhotoCameraIsReplacedOnceAndPortraitsRunOncePerLogi
 }
 
 TEST_F(Live2DCaptureTest, AStoryActorCopyIsFreshOrNone) {
-  Live2DCapture::hooks().storyActorModelPath = [](int roleID) {
+  varel::testing::ReplaceJoin paths(Live2DCapture::hooks().storyActorModelPath, [](int roleID) {
     if (roleID == 5) return std::string("Models/story/Actor5");
     if (roleID == 6) return std::string("Models/story/Missing");
     return std::string();
-  };
+  });
   engine::GameObject* copy = stage->GetRoleObjctWithRoleID(5);
   ASSERT_TRUE(copy);
   EXPECT_NE(copy, stage->GetRoleObjctWithRoleID(5));

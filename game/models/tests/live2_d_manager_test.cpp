@@ -1,5 +1,7 @@
 // The model copies beside the stage: the role and NPC template caches, variants made from their
 // base role, dressing, and the one-off picture of a model.
+#include "game/models/live2_d_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,9 +15,9 @@
 #include "engine/render/texture.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
-#include "game/models/live2_d_manager.h"
 #include "game/models/model_drawable_renderer.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -40,15 +42,13 @@ class Live2DManagerTest : public varel::testing::GameTest {
                                                  {{"Id", 2}, {"Live2DModel", "npc/NpcGuard"}}})}});
     manager = engine::GameObject::Create("Live2DManager")->AddComponent<Live2DManager>();
     parent = engine::GameObject::Create("Parent");
-    Live2DManager::hooks().updateRoleDress = [this](engine::GameObject*, int role, bool battle) {
-      dressed.push_back({role, battle});
-    };
-    Live2DManager::hooks().haveBattleOutfits = [] { return true; };
   }
-  void TearDown() override {
-    Live2DManager::hooks() = {};
-    GameTest::TearDown();
-  }
+  varel::testing::ReplaceJoin<decltype(Live2DManager::Hooks::updateRoleDress)> dress{
+      Live2DManager::hooks().updateRoleDress, [this](engine::GameObject*, int role, bool battle) {
+        dressed.push_back({role, battle});
+      }};
+  varel::testing::ReplaceJoin<decltype(Live2DManager::Hooks::haveBattleOutfits)> outfitsKnown{
+      Live2DManager::hooks().haveBattleOutfits, [] { return true; }};
 };
 
 TEST_F(Live2DManagerTest, CopiesComeFromOneCachedTemplatePerIdAndOnlyPlayableRolesAreDressed) {

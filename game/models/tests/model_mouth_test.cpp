@@ -1,5 +1,7 @@
 // The mouth: the lip-sync set-up of a voiced line (muted or by the voice, per mouth type), the shape
 // control, the controller's blend onto the mouth parameter and the loudness-driven input.
+#include "game/models/model_mouth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "game/models/live2_d_capture.h"
-#include "game/models/model_mouth.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -25,15 +27,7 @@ class ModelMouthTest : public varel::testing::GameTest {
     auto* record = stage->gameObject()->AddComponent<Live2DCaptureHolder>();
     record->live2D = model;
     stage->avatarHolderMap[3] = record;
-    LipSync::actorMouth = [](int roleID) -> std::optional<LipSync::ActorMouth> {
-      if (roleID != 3) return std::nullopt;
-      return LipSync::ActorMouth{1.5f, 0.25f, {0.2f, 0.6f}};
-    };
     clip = engine::AudioClip::Create("line", 44100 * 5 / 2, 1, 44100);
-  }
-  void TearDown() override {
-    LipSync::actorMouth = nullptr;
-    GameTest::TearDown();
   }
   template <class T>
   T* Part() const {
@@ -42,6 +36,11 @@ class ModelMouthTest : public varel::testing::GameTest {
 
   engine::GameObject* model = nullptr;
   engine::AudioClip* clip = nullptr;
+  varel::testing::ReplaceJoin<decltype(LipSync::actorMouth)> mouths{
+      LipSync::actorMouth, [](int roleID) -> std::optional<LipSync::ActorMouth> {
+        if (roleID != 3) return std::nullopt;
+        return LipSync::ActorMouth{1.5f, 0.25f, {0.2f, 0.6f}};
+      }};
 };
 
 TEST_F(ModelMouthTest, MutedTheMouthMovesByItselfUntilTheClipWouldEnd) {
@@ -88,7 +87,7 @@ TEST_F(ModelMouthTest, EachMouthTypeSetsTheMovementAndTheShape) {
 
   // No model for the role: nothing happens; an actor-less role keeps the input's values.
   LipSync::SetUp(5, clip, 0);
-  LipSync::actorMouth = nullptr;
+  varel::testing::ReplaceJoin noActors(LipSync::actorMouth, nullptr);
   Part<CubismAudioMouthInput>()->Gain = 2;
   LipSync::SetUp(3, clip, 1);
   EXPECT_FLOAT_EQ(Part<CubismAudioMouthInput>()->Gain, 2);

@@ -1,4 +1,6 @@
 // Portraits of the stage's models, the frame-stepped capture and the custom avatar's file name.
+#include "game/models/model_portraits.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,9 +14,9 @@
 #include "engine/render/sprite.h"
 #include "frame/items/equip_item.h"
 #include "game/models/live2_d_capture.h"
-#include "game/models/model_portraits.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -25,7 +27,6 @@ class ModelPortraitsTest : public varel::testing::GameTest {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/models/tests/fixtures/Resources");
     ResourceManager::Create(true);
-    saved = Live2DCapture::hooks();
     Live2DCapture::hooks().haveRoles = {1, 2, 3};
     root = engine::GameObject::Create("Live2DCapture");
     for (int role : {1, 2, 3})
@@ -41,7 +42,6 @@ class ModelPortraitsTest : public varel::testing::GameTest {
     taker->photoCam->targetTexture(engine::Object::New<engine::RenderTexture>(64, 64));
     taker->l2dHolder = Child(photoObject, "Holder")->transform();
     stage->photoTaker = taker;
-    Live2DCapture::hooks().dressForPortrait = [this](engine::GameObject*, int role) { dressed.push_back(role); };
   }
   void TearDown() override {
     Messenger::ClearListener(this);
@@ -54,11 +54,15 @@ class ModelPortraitsTest : public varel::testing::GameTest {
     return made;
   }
 
-  Live2DCapture::Hooks saved;
+  // The stage's start facts as they were (a copy, so no declaration of its own).
+  const Live2DCapture::Hooks saved = Live2DCapture::hooks();
   engine::GameObject* root = nullptr;
   Live2DCapture* stage = nullptr;
   Live2DPhoto* taker = nullptr;
   std::vector<int> dressed;
+  varel::testing::ReplaceJoin<decltype(Live2DCapture::Hooks::dressForPortrait)> dressing{
+      Live2DCapture::hooks().dressForPortrait,
+      [this](engine::GameObject*, int role) { dressed.push_back(role); }};
 };
 
 TEST_F(ModelPortraitsTest, PortraitsOfTheDressedModelsReplaceTheOldOnes) {

@@ -1,10 +1,11 @@
 // The home talker over fixed frames: the tap lines of the favour stage and progress drawn once per cycle,
 // the hold and fade, the flagged lines, the voiced hold, and the shake.
+#include "game/models/tip_talker.h"
+
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
@@ -15,9 +16,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
-#include "game/models/tip_talker.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
@@ -34,6 +35,10 @@ class TipTalkerTest : public varel::testing::GameTest {
   int level = 3;     // favour level 3 is stage 1
   int progress = 0;  // the furthest normal stage
   std::shared_ptr<engine::TestHost> host;
+  varel::testing::ReplaceJoin<decltype(TipTalker::Hooks::favorLevel)> favour{TipTalker::hooks().favorLevel,
+                                                                             [this](int) { return level; }};
+  varel::testing::ReplaceJoin<decltype(TipTalker::Hooks::maxNormal)> furthest{TipTalker::hooks().maxNormal,
+                                                                              [this] { return progress; }};
 
   void SetUp() override {
     GameTest::SetUp();
@@ -44,13 +49,12 @@ class TipTalkerTest : public varel::testing::GameTest {
     NativeDataManager::gi()->InitializeData();
     NativeDataManager::gi()->SetInt(NativeDataManager::RoleAtMain, 2);
     FavorabilityExpDB::Create();
-    FavorabilityExpDB::gi()->Init(json{{"FavorabilityExp", json::array({{{"Id", 3}, {"Level", 3}, {"Stage", 1}},
-                                                                        {{"Id", 4}, {"Level", 4}, {"Stage", 2}},
-                                                                        {{"Id", 5}, {"Level", 5}, {"Stage", 9}},
-                                                                        {{"Id", 6}, {"Level", 6}, {"Stage", 3}},
-                                                                        {{"Id", 7}, {"Level", 7}, {"Stage", 4}}})}});
-    TipTalker::hooks().favorLevel = [this](int) { return level; };
-    TipTalker::hooks().maxNormal = [this] { return progress; };
+    FavorabilityExpDB::gi()->Init(
+        json{{"FavorabilityExp", json::array({{{"Id", 3}, {"Level", 3}, {"Stage", 1}},
+                                              {{"Id", 4}, {"Level", 4}, {"Stage", 2}},
+                                              {{"Id", 5}, {"Level", 5}, {"Stage", 9}},
+                                              {{"Id", 6}, {"Level", 6}, {"Stage", 3}},
+                                              {{"Id", 7}, {"Level", 7}, {"Stage", 4}}})}});
     host = engine::host::InstallTestHost();
     bubble = engine::GameObject::Create("Bubble");
     bubble->SetActive(false);
@@ -64,7 +68,6 @@ class TipTalkerTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     DumpLogIfFailed();
-    TipTalker::hooks() = {};
     engine::host::Install(nullptr);
     GameTest::TearDown();
   }
