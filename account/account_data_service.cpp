@@ -22,7 +22,7 @@ int SecondsSinceStart() { return static_cast<int>(engine::Time::realtimeSinceSta
 }  // namespace
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<bool()> AccountDataService::hasMonthCard [[gnu::init_priority(1000)]]{
+engine::OptionalJoin<bool()> AccountDataService::hasMonthCard{
     "AccountDataService::hasMonthCard"};
 
 void AccountDataService::InitializeData(const AccountData& snapshot) {

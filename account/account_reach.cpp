@@ -7,7 +7,7 @@
 namespace varel::game {
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-AccountReach accountReach [[gnu::init_priority(1000)]];
+AccountReach accountReach;
 }  // namespace
 
 AccountReach& AccountReach::Get() { return accountReach; }

@@ -849,7 +849,7 @@ void LoginView::LoadMain() {
 
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-LoginHooks loginHooks [[gnu::init_priority(1000)]];
+LoginHooks loginHooks;
 }  // namespace
 
 LoginHooks& LoginHooks::Get() { return loginHooks; }

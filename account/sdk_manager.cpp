@@ -369,8 +369,7 @@ bool SDKManager::React(int msgId, int state, const SDKAnswer& answer) {
 
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<void(const std::map<std::string, std::string>&)> storeAnswers
-    [[gnu::init_priority(1000)]]{"StoreAnswers"};
+engine::OptionalJoin<void(const std::map<std::string, std::string>&)> storeAnswers{"StoreAnswers"};
 }  // namespace
 
 engine::OptionalJoin<void(const std::map<std::string, std::string>&)>& StoreAnswers() { return storeAnswers; }

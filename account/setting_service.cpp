@@ -23,7 +23,7 @@ constexpr const char* kLoggablePhoneKeys[] = {"papp_id", "app_id", "cch_id", "so
                                               "awards"};
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<void(const std::string&)> mainViewBGName [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<void(const std::string&)> mainViewBGName{
     "SettingService::setMainViewBGName"};
 
 void ShowTip(int textId) {

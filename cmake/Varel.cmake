@@ -183,6 +183,9 @@ function(varel_tests name)
     # Tests that link the whole client find its joins filled as the start-up fills them.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/wired_main.cpp)
     set(main GTest::gtest)
+  elseif(ARG_DIR MATCHES "/game/[^/]+$")
+    # A feature's tests without the top find the layers below the features wired as the client wires them.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/lower_wiring.cpp)
   endif()
   varel_defer_unity(${name} ${tests} ${ARG_UNITY_SKIP})
   varel_link(${name} ${ARG_LIBS})

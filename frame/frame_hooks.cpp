@@ -3,7 +3,7 @@
 namespace varel::game {
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-FrameHooks frameHooks [[gnu::init_priority(1000)]];
+FrameHooks frameHooks;
 }  // namespace
 
 FrameHooks& FrameHooks::Get() { return frameHooks; }

@@ -5,6 +5,7 @@
 
 #include "account/account_data_service.h"
 #include "account/account_reach.h"
+#include "account/login_service.h"
 #include "app/entry/enter_manager.h"
 #include "app/home/main_view.h"
 #include "account/sdk_manager.h"
@@ -12,6 +13,7 @@
 #include "app/start/top_wiring.h"
 #include "config/config_cipher.h"
 #include "config/data_config.h"
+#include "config/table_hooks.h"
 #include "engine/anim/timeline.h"
 #include "core/utils/helpers.h"
 #include "engine/platform/host.h"
@@ -20,6 +22,8 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
+#include "game/battle/battle_data.h"
+#include "game/battle/battle_manager.h"
 #include "game/battle/battle_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/fishing/fishing_manager.h"
@@ -52,6 +56,15 @@ void WireConfig() {
     auto language = LanguageSetting::gi();
     return language ? language->GetText("加载配置文件") : std::string("加载配置文件");
   });
+  TableHooks& tables = TableHooks::Get();
+  tables.favorLevel = [](int roleId) {
+    auto characters = CharacterService::gi();
+    return characters ? characters->GetFavorabilityLevelByCharacterId(roleId) : 1;
+  };
+  tables.mainStoryBattle = [] {
+    auto battle = BattleManager::gi();
+    return battle && battle->BattleData && battle->BattleData->IsMainStage();
+  };
 }
 
 void WireResources() {
@@ -145,6 +158,26 @@ void WireNet() {
   net.appleSessionKey = [] { return SDKManager::gi() ? SDKManager::gi()->AppleSessionKey : std::string(); };
   net.setAppleSessionKey = [](const std::string& v) {
     if (auto sdk = SDKManager::gi()) sdk->AppleSessionKey = v;
+  };
+  net.sdkOffline = [] {
+    if (auto sdk = SDKManager::gi()) sdk->GameOnLine(false);
+  };
+  // The settings screen's platform binding, pending until the next login sends it.
+  net.bindSwitch = [] { return SDKManager::gi() && SDKManager::gi()->AcountBindSwitch; };
+  net.clearBindSwitch = [] {
+    if (auto sdk = SDKManager::gi()) sdk->AcountBindSwitch = false;
+  };
+  net.setBindType = [](int bindType) {
+    if (auto sdk = SDKManager::gi()) sdk->AcountBindType = static_cast<DefaultAccountBindType>(bindType);
+  };
+  net.bindUserId = [] { return LoginService::gi() ? LoginService::gi()->UID : std::string(); };
+  net.bindToken = [] { return LoginService::gi() ? LoginService::gi()->Token : std::string(); };
+  net.bindType = [] { return LoginService::gi() ? static_cast<int>(LoginService::gi()->BindingType) : 0; };
+  net.fetchAllCloth = [](CallBack<> done) {
+    if (auto downloads = ResourceDownloaderManager::gi())
+      downloads->GetAllCloth(std::move(done));
+    else if (done)
+      done();
   };
   net.resetLoginData = [] {
     // First: it saves the tutorial's local copy before the store is flushed.

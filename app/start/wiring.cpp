@@ -12,6 +12,7 @@
 #include "game/gacha/gacha_joins.h"
 #include "game/guide/guide_joins.h"
 #include "game/items/items_joins.h"
+#include "game/models/models_joins.h"
 #include "game/notices/notices_joins.h"
 #include "game/outfits/outfits_joins.h"
 #include "game/recharge/recharge_joins.h"
@@ -38,6 +39,7 @@ void WireJoins() {
   WireFrameJoins();
   WireWidgetsJoins();
   WirePopupJoins();
+  WireModelsJoins();
   WireCharactersJoins();
   WireGuideJoins();
   WireItemsJoins();

@@ -160,6 +160,11 @@ class EnterManagerTest : public varel::testing::ViewTest {
   engine::Ref<NetworkManager> net;
   // The client's set, put back after a test that replaced its hooks.
   const StageMapHooks stageMapHooks = StageMapHooks::Get();
+
+  void TearDown() override {
+    StageMapHooks::Get() = stageMapHooks;
+    ViewTest::TearDown();
+  }
 };
 
 TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
@@ -415,7 +420,7 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
   EXPECT_TRUE(log.Contains("尚未解锁的关卡"));
   EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
   EXPECT_EQ(preBattles.size(), 1u);
-  StageMapHooks::Get() = StageMapHooks();
+  StageMapHooks::Get() = stageMapHooks;
 
   // 700 names no kind; 703 opens kind 3's view, whose records are asked for first.
   for (int f : {700, 703}) enter()->ChangeViewByFunID(f, -1, 0);

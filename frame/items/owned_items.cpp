@@ -3,7 +3,7 @@
 namespace varel::game {
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-OwnedItems ownedItems [[gnu::init_priority(1000)]];
+OwnedItems ownedItems;
 }  // namespace
 
 OwnedItems& OwnedItems::Get() { return ownedItems; }

@@ -1,15 +1,24 @@
-// The frame drives widgets it cannot name (the touch trail, the scene wipe's sweep) through its joins: its
-// tests find them filled as the client's wiring fills them.
+// The frame's tests find the joins of the frame and the layers below it filled as the client's wiring fills
+// them: the frame drives widgets it cannot name (the touch trail, the scene wipe's sweep), and the resource
+// manager hands view templates and scene names to the frame.
+#include "config/config_joins.h"
+#include "frame/frame_joins.h"
 #include "gtest/gtest.h"
+#include "resources/resources_joins.h"
 #include "ui/widgets/widgets_joins.h"
 
 namespace {
 
-class WidgetsWired : public ::testing::Environment {
+class FrameWired : public ::testing::Environment {
  public:
-  void SetUp() override { varel::game::WireWidgetsJoins(); }
+  void SetUp() override {
+    varel::game::WireConfigJoins();
+    varel::game::WireResourcesJoins();
+    varel::game::WireFrameJoins();
+    varel::game::WireWidgetsJoins();
+  }
 };
 
-[[maybe_unused]] ::testing::Environment* const kWidgetsWired = ::testing::AddGlobalTestEnvironment(new WidgetsWired);
+[[maybe_unused]] ::testing::Environment* const kFrameWired = ::testing::AddGlobalTestEnvironment(new FrameWired);
 
 }  // namespace

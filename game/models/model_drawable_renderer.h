@@ -39,17 +39,4 @@ class ModelDrawableRenderer : public engine::Component {
   engine::Ref<engine::Texture2D> texture;
 };
 
-namespace detail {
-// The subtree colouring below the model runtime reaches these renderers through this hook.
-inline const bool kModelTintInstalled = [] {
-  ExtensionTransform::SetPersonModelTint([](engine::GameObject& object, const engine::Color& color) {
-    for (ModelDrawableRenderer* renderer : object.GetComponents<ModelDrawableRenderer>()) {
-      renderer->Color(color);
-      renderer->SwapMeshes();
-    }
-  });
-  return true;
-}();
-}  // namespace detail
-
 }  // namespace varel::game

@@ -26,14 +26,13 @@
 namespace varel::game {
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds them unbuilt.
-engine::RequiredJoin<bool()> PopupMessageManager::playingDateStory [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<bool()> PopupMessageManager::playingDateStory{
     "PopupMessageManager::playingDateStory"};
-engine::RequiredJoin<void()> PopupMessageManager::afterTipFinished [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<void()> PopupMessageManager::afterTipFinished{
     "PopupMessageManager::afterTipFinished"};
-engine::RequiredJoin<bool()> PopupMessageManager::bulletinDataCollected [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<bool()> PopupMessageManager::bulletinDataCollected{
     "PopupMessageManager::bulletinDataCollected"};
-engine::RequiredJoin<PopupMessageManager::CharacterFacts(const CharacterInfo&)> PopupMessageManager::FactsOf
-    [[gnu::init_priority(1000)]]{"PopupMessageManager::FactsOf"};
+engine::RequiredJoin<PopupMessageManager::CharacterFacts(const CharacterInfo&)> PopupMessageManager::FactsOf{"PopupMessageManager::FactsOf"};
 
 namespace {
 

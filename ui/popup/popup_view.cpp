@@ -57,16 +57,16 @@
 namespace varel::game::ui {
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds them unbuilt.
-engine::RequiredJoin<void(int)> PopupView::SetCharacterRoleID [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<void(int)> PopupView::SetCharacterRoleID{
     "PopupView::SetCharacterRoleID"};
-engine::RequiredJoin<void(CallBack<>)> PopupView::gachaResCheck [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<void(CallBack<>)> PopupView::gachaResCheck{
     "PopupView::gachaResCheck"};
-engine::RequiredJoin<void(int, int)> PopupView::openMessenger [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<void(int, int)> PopupView::openMessenger{
     "PopupView::openMessenger"};
-engine::RequiredJoin<void()> PopupView::sharePicture [[gnu::init_priority(1000)]]{"PopupView::sharePicture"};
+engine::RequiredJoin<void()> PopupView::sharePicture{"PopupView::sharePicture"};
 engine::RequiredJoin<engine::ScrollRect*(engine::GameObject*, const std::any&, CallBack<>, CallBack<>)>
-    PopupView::fillGiftBag [[gnu::init_priority(1000)]]{"PopupView::fillGiftBag"};
-PopupView::OutfitReach PopupView::outfits [[gnu::init_priority(1000)]];
+    PopupView::fillGiftBag{"PopupView::fillGiftBag"};
+PopupView::OutfitReach PopupView::outfits;
 
 namespace {
 

@@ -41,7 +41,7 @@ engine::TweenRef Fade(engine::CanvasGroup* group, float to, float duration) {
 }  // namespace
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<bool()> SpecialItemPopUpView::fishingNormalMode [[gnu::init_priority(1000)]]{
+engine::RequiredJoin<bool()> SpecialItemPopUpView::fishingNormalMode{
     "SpecialItemPopUpView::fishingNormalMode"};
 
 void SpecialItemPopUpView::OnSetData(std::any value) {

@@ -91,8 +91,7 @@ KindTexts NationExpTexts(int nationId) {
 }  // namespace
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<void(const ItemReferenceRendererModel&)> ItemReferenceRenderer::Jump
-    [[gnu::init_priority(1000)]]{"ItemReferenceRenderer::Jump"};
+engine::RequiredJoin<void(const ItemReferenceRendererModel&)> ItemReferenceRenderer::Jump{"ItemReferenceRenderer::Jump"};
 
 // ---- source entry
 

@@ -14,8 +14,7 @@
 namespace varel::game::ui {
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<engine::Sprite*(int, int)> UnLockingTip::IconOf
-    [[gnu::init_priority(1000)]]{"UnLockingTip::IconOf"};
+engine::RequiredJoin<engine::Sprite*(int, int)> UnLockingTip::IconOf{"UnLockingTip::IconOf"};
 
 namespace {
 constexpr int kLinesText = 2701;

@@ -3,7 +3,7 @@
 namespace varel::game {
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-VitalityPurchase vitalityPurchase [[gnu::init_priority(1000)]];
+VitalityPurchase vitalityPurchase;
 }  // namespace
 
 VitalityPurchase& VitalityPurchase::Get() { return vitalityPurchase; }

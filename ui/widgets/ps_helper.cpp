@@ -8,8 +8,7 @@
 namespace varel::game {
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<std::optional<engine::Ref<Role>>(engine::GameObject&)> PSHelper::EffectRoleOf
-    [[gnu::init_priority(1000)]]{"PSHelper::EffectRoleOf"};
+engine::RequiredJoin<std::optional<engine::Ref<Role>>(engine::GameObject&)> PSHelper::EffectRoleOf{"PSHelper::EffectRoleOf"};
 
 void PSHelper::OnParticleSystemStopped() {
   if (!EffectRoleOf) return;

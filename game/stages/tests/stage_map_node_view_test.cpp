@@ -60,6 +60,8 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     maps = StageMapManager::Create(true);
     auto& hooks = StageMapHooks::Get();
     hooks.openPreBattle = [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); };
+    // No battle files to check: the tap goes straight on (the client's check needs the downloader).
+    StageMapHooks::Get().battleResourceKey = nullptr;
     hooks.showUnlockTips = [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); };
     FrameHooks::Get().playerLevel = [this]() -> std::optional<int> { return level; };
     PopupMessageManager::needShows.clear();

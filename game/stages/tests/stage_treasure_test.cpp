@@ -58,6 +58,8 @@ class StageTreasureTest : public varel::testing::GameTest {
     chapters = ChapterService::gi();
     maps = StageMapManager::Create(true);
     StageMapHooks::Get().openPreBattle = [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); };
+    // No battle files to check: the tap goes straight on (the client's check needs the downloader).
+    StageMapHooks::Get().battleResourceKey = nullptr;
     StageMapHooks::Get().enterMainMapStory = [this](int id) { entered.push_back(id); };
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
