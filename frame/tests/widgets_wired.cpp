@@ -3,22 +3,10 @@
 // manager hands view templates and scene names to the frame.
 #include "config/config_joins.h"
 #include "frame/frame_joins.h"
-#include "gtest/gtest.h"
 #include "resources/resources_joins.h"
+#include "tests/support/wiring_environment.h"
 #include "ui/widgets/widgets_joins.h"
 
-namespace {
-
-class FrameWired : public ::testing::Environment {
- public:
-  void SetUp() override {
-    varel::game::WireConfigJoins();
-    varel::game::WireResourcesJoins();
-    varel::game::WireFrameJoins();
-    varel::game::WireWidgetsJoins();
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const kFrameWired = ::testing::AddGlobalTestEnvironment(new FrameWired);
-
-}  // namespace
+[[maybe_unused]] static ::testing::Environment* const kWired =
+    varel::testing::WiredBefore<&varel::game::WireConfigJoins, &varel::game::WireResourcesJoins,
+                                &varel::game::WireFrameJoins, &varel::game::WireWidgetsJoins>();

@@ -3,27 +3,13 @@
 // popups behave as in the client. A test that needs the feature libraries' own fills calls their wiring.
 #include "config/config_joins.h"
 #include "frame/frame_joins.h"
-#include "gtest/gtest.h"
 #include "net/net_joins.h"
 #include "resources/resources_joins.h"
+#include "tests/support/wiring_environment.h"
 #include "ui/popup/popup_joins.h"
 #include "ui/widgets/widgets_joins.h"
 
-namespace {
-
-class LowerLayersWired : public ::testing::Environment {
- public:
-  void SetUp() override {
-    varel::game::WireConfigJoins();
-    varel::game::WireResourcesJoins();
-    varel::game::WireNetJoins();
-    varel::game::WireFrameJoins();
-    varel::game::WireWidgetsJoins();
-    varel::game::WirePopupJoins();
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const kLowerLayersWired =
-    ::testing::AddGlobalTestEnvironment(new LowerLayersWired);
-
-}  // namespace
+[[maybe_unused]] static ::testing::Environment* const kWired =
+    varel::testing::WiredBefore<&varel::game::WireConfigJoins, &varel::game::WireResourcesJoins,
+                                &varel::game::WireNetJoins, &varel::game::WireFrameJoins,
+                                &varel::game::WireWidgetsJoins, &varel::game::WirePopupJoins>();
