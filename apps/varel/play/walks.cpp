@@ -6,9 +6,12 @@ namespace varel::client::play {
 Walk CaveStage();
 Walk DailyStage();
 Walk StoryStage();
+Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 
-std::vector<Walk> Walks() { return {CaveStage(), StoryStage(), DailyStage(), Exploration(), Tutorial()}; }
+std::vector<Walk> Walks() {
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial()};
+}
 
 }  // namespace varel::client::play
