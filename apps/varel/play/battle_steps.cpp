@@ -8,6 +8,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/battle/view/battle_view.h"
+#include "game/stages/chapter_service.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/stage_data.h"
 
@@ -30,18 +31,20 @@ engine::GameObject* BattlePart(const char* path) {
 }  // namespace
 
 Step TapStageNode(int stage) {
-  return TapAt(fmt::format("the map's node of stage {}", stage), [stage]() -> engine::GameObject* {
-    engine::GameObject* map = Shown("StageMapView:");
-    if (!map) return nullptr;
-    engine::GameObject* found = nullptr;
-    map->VisitSubtree(false, [&](engine::GameObject* object) {
+  return TapAt(fmt::format("the map's node of stage {}", stage), [stage] {
+    return FindUnder("StageMapView:", [stage](engine::GameObject* object) -> engine::GameObject* {
       auto* node = object->GetComponent<game::ui::StageMapNodeView>();
       if (node && node->model && node->model->data && node->model->data->StageID == stage && node->btnEnter)
-        found = node->btnEnter->gameObject();
-      return found == nullptr;
+        return node->btnEnter->gameObject();
+      return nullptr;
     });
-    return found;
   });
+}
+
+bool StagePassed(int stage) {
+  auto chapters = game::ChapterService::gi();
+  auto record = chapters ? chapters->GetMainStageData(stage) : nullptr;
+  return record && record->IsPassed();
 }
 
 std::vector<Step> WinTheBattle(int stars) {

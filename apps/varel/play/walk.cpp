@@ -39,6 +39,18 @@ engine::GameObject* Shown(const std::string& path) {
   return found && found->gameObject()->activeInHierarchy() ? found->gameObject() : nullptr;
 }
 
+engine::GameObject* FindUnder(const std::string& path,
+                              const std::function<engine::GameObject*(engine::GameObject*)>& pick) {
+  engine::GameObject* root = Shown(path);
+  if (!root) return nullptr;
+  engine::GameObject* found = nullptr;
+  root->VisitSubtree(false, [&](engine::GameObject* object) {
+    found = pick(object);
+    return found == nullptr;
+  });
+  return found;
+}
+
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {
   return Step{std::move(what), std::move(poll), seconds};
 }

@@ -46,6 +46,10 @@ struct Walk {
 // A shown object by path: "View:child/path" under the screen of that name (ViewMgr's), or "Name/child/path"
 // under the first active object of that name in the scenes. Null when it is not there or not active.
 engine::GameObject* Shown(const std::string& path);
+// The first object under the shown object at `path` (itself included) for which `pick` gives an object, and
+// that object: a row of a list, which a path cannot name. Null when the root is not shown or nothing matches.
+engine::GameObject* FindUnder(const std::string& path,
+                              const std::function<engine::GameObject*(engine::GameObject*)>& pick);
 
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
 void PointerTap(engine::GameObject* object);
@@ -81,6 +85,8 @@ void Then(std::vector<Step>& steps, std::vector<Step> more);
 
 // The node of `stage` on the stage map, tapped.
 Step TapStageNode(int stage);
+// Whether the main-map `stage` is passed.
+bool StagePassed(int stage);
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.

@@ -10,8 +10,6 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/pre_battle_model.h"
 #include "game/battle/view/pre_battle_screen.h"
-#include "game/stages/chapter_service.h"
-#include "game/stages/stage_data.h"
 #include "game/stages/sweep_view.h"
 
 namespace varel::client::play {
@@ -45,8 +43,7 @@ Walk CaveStage() {
   Then(s, WinTheBattle(3));
   s.push_back(WaitForShown("StageMapView:", 60));
   s.push_back(Check("the cave passed on the map", []() -> std::optional<std::string> {
-    auto stage = game::ChapterService::gi() ? game::ChapterService::gi()->GetMainStageData(kCave) : nullptr;
-    if (!stage || !stage->IsPassed()) return "not passed";
+    if (!StagePassed(kCave)) return "not passed";
     return std::nullopt;
   }));
   // The sweep, from the same pre-battle screen.

@@ -29,16 +29,11 @@ Walk DailyStage() {
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
   s.push_back(Tap("ZhixianView:Entries/Gold"));
   s.push_back(WaitFor("three attempts on the daily screen", [] { return Remaining() == "3/3"; }));
-  s.push_back(TapAt("the gold raid's card of stage 102", []() -> engine::GameObject* {
-    engine::GameObject* view = Shown("DailyMissionView:Scroll/Viewport/Content");
-    if (!view) return nullptr;
-    engine::GameObject* found = nullptr;
-    view->VisitSubtree(false, [&](engine::GameObject* object) {
+  s.push_back(TapAt("the gold raid's card of stage 102", [] {
+    return FindUnder("DailyMissionView:Scroll/Viewport/Content", [](engine::GameObject* object) -> engine::GameObject* {
       auto* card = object->GetComponent<game::ui::DailyMissionItem>();
-      if (card && card->model && card->model->Result.ID == kStage && card->Btn) found = card->Btn->gameObject();
-      return found == nullptr;
+      return card && card->model && card->model->Result.ID == kStage && card->Btn ? card->Btn->gameObject() : nullptr;
     });
-    return found;
   }));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());

@@ -17,15 +17,11 @@ constexpr int kOffer = 0;  // the stand-in's offered task, by its index
 // The map's cell of the task at `index` with `status` (0 offered, 2 finished), once shown.
 Step TapTask(int index, int status) {
   return TapAt(status == 0 ? "the offered task" : "the finished task", [index, status]() -> engine::GameObject* {
-    engine::GameObject* view = Shown("ExploreView:Tasks");
-    if (!view) return nullptr;
-    engine::GameObject* found = nullptr;
-    view->VisitSubtree(false, [&](engine::GameObject* object) {
+    return FindUnder("ExploreView:Tasks", [index, status](engine::GameObject* object) -> engine::GameObject* {
       auto* task = object->GetComponent<game::ui::ExploreTask>();
-      if (task && task->model && task->model->index() == index && task->model->status() == status) found = object;
-      return found == nullptr;
+      return task && task->model && task->model->index() == index && task->model->status() == status ? object
+                                                                                                      : nullptr;
     });
-    return found;
   });
 }
 
@@ -38,15 +34,10 @@ Walk Exploration() {
   s.push_back(TapTask(kOffer, 0));
   s.push_back(Tap("ExploreProcessView:Cards/Slot0"));
   s.push_back(TapAt("the first skill card", []() -> engine::GameObject* {
-    engine::GameObject* list = Shown("ExploreCardChooseView:List/Viewport");
-    if (!list) return nullptr;
-    engine::GameObject* found = nullptr;
-    list->VisitSubtree(false, [&](engine::GameObject* object) {
+    return FindUnder("ExploreCardChooseView:List/Viewport", [](engine::GameObject* object) -> engine::GameObject* {
       auto* card = object->GetComponent<game::ui::ExploreCard>();
-      if (card && card->model && card->model->Cfg && card->btn) found = card->btn->gameObject();
-      return found == nullptr;
+      return card && card->model && card->model->Cfg && card->btn ? card->btn->gameObject() : nullptr;
     });
-    return found;
   }));
   s.push_back(Tap("ExploreCardChooseView:BtnConfirm"));
   s.push_back(WaitFor("the card on the task", [] {

@@ -7,8 +7,6 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "game/battle/view/battle_view.h"
-#include "game/stages/chapter_service.h"
-#include "game/stages/stage_data.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/story_types.h"
 
@@ -53,12 +51,6 @@ Step ReadTheStory(std::string what, std::function<bool()> until, double seconds)
   }, seconds);
 }
 
-bool Passed() {
-  auto chapters = game::ChapterService::gi();
-  auto stage = chapters ? chapters->GetMainStageData(kStage) : nullptr;
-  return stage && stage->IsPassed();
-}
-
 }  // namespace
 
 Walk StoryStage() {
@@ -67,7 +59,7 @@ Walk StoryStage() {
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/Battle"));
   s.push_back(WaitForShown("StageMapView:"));
   s.push_back(Check("the stage not passed yet", []() -> std::optional<std::string> {
-    if (Passed()) return "already passed";
+    if (StagePassed(kStage)) return "already passed";
     return std::nullopt;
   }));
   s.push_back(TapStageNode(kStage));
@@ -78,7 +70,7 @@ Walk StoryStage() {
                       [] { return WindowButton("SceneWindow/ClickBackground") != nullptr; }, 60));
   s.push_back(ReadTheStory("the story after the battle, to the stage map",
                            [] { return Shown("StageMapView:") != nullptr; }, 120));
-  s.push_back(WaitFor("the stage passed on the map", Passed));
+  s.push_back(WaitFor("the stage passed on the map", [] { return StagePassed(kStage); }));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;
 }
