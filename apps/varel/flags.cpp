@@ -28,6 +28,7 @@ const char* const kUsage =
     "  --new-name NAME      the name a new character gets with --auto-login (default: Varel)\n"
     "  --play-through       with --auto-login: from the home screen, play each feature through its screens,\n"
     "                       one line each (\"play: <name> ok\" or \"... failed: <why>\"); exit 0 when all are ok\n"
+    "  --walks A,B,...      with --play-through: only the walks of these names, in the play-through's order\n"
     "  --help               this text\n";
 
 namespace {
@@ -74,7 +75,7 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
     }
     static constexpr std::string_view kWithValue[] = {"--data-dir", "--assets",  "--host-settings", "--frames",
                                                       "--seconds",  "--speed",   "--log-level", "--content-host",
-                                                      "--auth-host",  "--dev-account", "--new-name"};
+                                                      "--auth-host",  "--dev-account", "--new-name", "--walks"};
     bool known = false;
     for (std::string_view k : kWithValue) known = known || name == k;
     if (!known) return fmt::format("unknown option '{}'", arg);
@@ -104,6 +105,16 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
     } else if (name == "--dev-account" || name == "--new-name") {
       if (value.empty()) return fmt::format("{} needs a value", name);
       (name == "--dev-account" ? out.devAccount : out.newName) = std::string(value);
+    } else if (name == "--walks") {
+      out.walks.clear();
+      for (size_t from = 0;;) {
+        const size_t comma = value.find(',', from);
+        std::string_view walk = value.substr(from, comma == std::string_view::npos ? comma : comma - from);
+        if (walk.empty()) return fmt::format("--walks needs names parted by commas, not '{}'", value);
+        out.walks.emplace_back(walk);
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+      }
     } else if (name == "--frames") {
       auto n = WholeNumber<int64_t>(value);
       if (!n || *n <= 0) return fmt::format("--frames must be a whole number above 0, not '{}'", value);
@@ -120,6 +131,7 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
     }
   }
   if (out.playThrough && !out.autoLogin) return std::string("--play-through needs --auto-login");
+  if (!out.walks.empty() && !out.playThrough) return std::string("--walks needs --play-through");
   return std::nullopt;
 }
 

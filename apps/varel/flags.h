@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
@@ -38,6 +39,8 @@ struct Options {
   std::string newName = "Varel";
   // With autoLogin: plays the features through their screens from the home screen (apps/varel/play).
   bool playThrough = false;
+  // With playThrough: only the walks of these names (all when empty).
+  std::vector<std::string> walks;
 };
 
 // Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:

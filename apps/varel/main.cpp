@@ -177,7 +177,11 @@ int main(int argc, char** argv) {
   // The servers answer in wall time however fast the game clock runs.
   varel::game::gameClockSpeed = options.speed;
   varel::client::AutoLogin player(options.autoLogin, options.newName, Walk);
-  varel::client::PlayThrough play(options.playThrough, Walk);
+  varel::client::PlayThrough play(options.playThrough, options.walks, Walk);
+  if (!play.UnknownWalk().empty()) {
+    engine::StopEngine();
+    return Fail("--walks: the play-through has no walk named '" + play.UnknownWalk() + "'");
+  }
   bool reachedTheGame = false;
   engine::scenes::LoadScene(first);
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "apps/varel/play/walks.h"
 #include "engine/ui/controls/button.h"
 #include "frame/view/view_mgr.h"
@@ -33,9 +35,18 @@ void ClearTheHomeScreen() {
 
 }  // namespace
 
-PlayThrough::PlayThrough(bool on, std::function<void(const std::string&)> print)
+PlayThrough::PlayThrough(bool on, const std::vector<std::string>& only,
+                         std::function<void(const std::string&)> print)
     : on_(on), print_(std::move(print)) {
-  if (on_) walks_ = play::Walks();
+  if (!on_) return;
+  walks_ = play::Walks();
+  if (only.empty()) return;
+  for (const std::string& name : only)
+    if (std::none_of(walks_.begin(), walks_.end(), [&](const play::Walk& w) { return w.name == name; })) {
+      unknown_ = name;
+      return;
+    }
+  std::erase_if(walks_, [&](const play::Walk& w) { return std::find(only.begin(), only.end(), w.name) == only.end(); });
 }
 
 double PlayThrough::Since(Clock::time_point t) const {

@@ -14,8 +14,11 @@ namespace varel::client {
 
 class PlayThrough {
  public:
-  // `on` off: Step is done at once and Finish returns 0.
-  PlayThrough(bool on, std::function<void(const std::string&)> print);
+  // `on` off: Step is done at once and Finish returns 0. `only` names the walks to play (all when empty).
+  PlayThrough(bool on, const std::vector<std::string>& only, std::function<void(const std::string&)> print);
+
+  // A name of `only` that no walk has, or empty; the run should not start with one.
+  const std::string& UnknownWalk() const { return unknown_; }
 
   // Once a frame after the login has reached the home screen; true once every walk has ended.
   bool Step();
@@ -35,6 +38,7 @@ class PlayThrough {
   bool on_;
   std::function<void(const std::string&)> print_;
   std::vector<play::Walk> walks_;
+  std::string unknown_;
   size_t walk_ = 0, step_ = 0;
   bool began_ = false;  // the current walk's steps are under way (after the home screen was seen)
   int ok_ = 0;

@@ -119,5 +119,19 @@ TEST(Flags, ThePlayThroughRunsOnlyOnTheAutomaticLogin) {
   EXPECT_FALSE(none.playThrough);
 }
 
+TEST(Flags, TheWalksNameWhichFeaturesThePlayThroughPlays) {
+  Options o;
+  EXPECT_EQ(Parse({"--auto-login", "--play-through", "--walks", "cave-stage,story-stage"}, o), "");
+  EXPECT_EQ(o.walks, (std::vector<std::string>{"cave-stage", "story-stage"}));
+  for (const char* bad : {"", ",", "a,", ",a", "a,,b"}) {
+    Options other;
+    EXPECT_NE(Parse({"--auto-login", "--play-through", "--walks", bad}, other).find("--walks needs"),
+              std::string::npos)
+        << bad;
+  }
+  Options alone;
+  EXPECT_EQ(Parse({"--auto-login", "--walks", "tutorial"}, alone), "--walks needs --play-through");
+}
+
 }  // namespace
 }  // namespace varel::client
