@@ -39,6 +39,7 @@
 #include "game/battle/view/effects/effect_helper.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/characters/character_service.h"
+#include "game/guide/player_guide_manager.h"
 #include "resources/sprite_loader.h"
 
 namespace varel::game {
@@ -214,7 +215,12 @@ void BattleUnit::PowerTweenDone() {
     Messenger::DispatchEvent(Notif::POWER_FULL_HIT, fighter, false);
     return;
   }
-  // The battle guides are all finished until the tutorial has battle steps of its own.
+  // The first still pending of the guides a full bar starts, at most one.
+  if (auto guide = PlayerGuideManager::gi()) {
+    if (!guide->isBattleCombineSkllGuideFinished) Messenger::DispatchEvent(Notif::GUIDE_COMBINED_SKILL);
+    else if (!guide->isBattleATSystemGuideFinished) Messenger::DispatchEvent(Notif::GUIDE_AT_SYSTEM);
+    else if (!guide->isBattlePowerFullGuideFinished) Messenger::DispatchEvent(Notif::GUIDE_POWER_FULL);
+  }
   Messenger::DispatchEvent(Notif::POWER_FULL_HIT, fighter, true);
 }
 

@@ -24,6 +24,7 @@
 #include "game/battle/view/pool_manager.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
+#include "game/guide/player_guide_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -121,6 +122,35 @@ TEST_F(BattleUnitTest, AFullBarSignalsOnceItArrivesAndOnlyWhenTheFighterCanAct) 
   unit->UpdatePower(1, false);
   driver.StepSeconds(1.2f);
   EXPECT_EQ(fullHits, (std::vector<std::pair<int, bool>>{{10001, false}, {10001, false}}));
+}
+
+TEST_F(BattleUnitTest, AFullBarStartsTheFirstPendingPowerGuideBeforeItsSignal) {
+  auto guide = PlayerGuideManager::Create(false);
+  std::vector<std::string> sent;
+  for (const std::string name : {Notif::GUIDE_COMBINED_SKILL, Notif::GUIDE_AT_SYSTEM, Notif::GUIDE_POWER_FULL})
+    Messenger::AddEventListener(name, CallBack<>([&sent, name] { sent.push_back(name); }));
+  Messenger::AddEventListener(Notif::POWER_FULL_HIT, CallBack<Role*, bool>([&sent](Role*, bool full) {
+                                if (full) sent.push_back("full");
+                              }));
+  struct Case {
+    bool combinedDone, atDone, powerFullDone;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {false, false, false, {Notif::GUIDE_COMBINED_SKILL, "full"}},
+      {true, false, false, {Notif::GUIDE_AT_SYSTEM, "full"}},
+      {true, true, false, {Notif::GUIDE_POWER_FULL, "full"}},
+      {true, true, true, {"full"}},
+  };
+  for (const auto& c : cases) {
+    guide->isBattleCombineSkllGuideFinished = c.combinedDone;
+    guide->isBattleATSystemGuideFinished = c.atDone;
+    guide->isBattlePowerFullGuideFinished = c.powerFullDone;
+    BattleUnit* unit = Card(10001);
+    sent.clear();
+    unit->UpdatePower(100, false);
+    driver.StepSeconds(1.2f);
+    EXPECT_EQ(sent, c.expected) << c.combinedDone << c.atDone << c.powerFullDone;
+  }
 }
 
 TEST_F(BattleUnitTest, HpBars) {
