@@ -58,6 +58,14 @@ std::string ShownText(const std::string& path) {
   return text ? text->text() : std::string();
 }
 
+int ShownRewards() {
+  engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
+  int shown = 0;
+  for (int i = 0; grid && i < grid->transform()->childCount(); ++i)
+    shown += grid->transform()->GetChild(i)->gameObject()->activeInHierarchy() ? 1 : 0;
+  return shown;
+}
+
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {
   return Step{std::move(what), std::move(poll), seconds};
 }

@@ -10,9 +10,10 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Gacha();
+Walk Mall();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall()};
 }
 
 }  // namespace varel::client::play
