@@ -11,9 +11,10 @@ Walk Exploration();
 Walk Tutorial();
 Walk Gacha();
 Walk Mall();
+Walk GiftBag();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall(), GiftBag()};
 }
 
 }  // namespace varel::client::play
