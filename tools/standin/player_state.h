@@ -16,7 +16,10 @@ std::string ItemChange(nlohmann::json& player, int id, int64_t delta);
 // A new account starts with full vitality: level 1's cap in the level table. An "initialize" block without
 // "vitality" is such an account's.
 inline constexpr int kNewAccountVitality = 120;
-// Gives `state` the new account's vitality when `init` (an "initialize" block) names none.
+// A new account's gift of free diamonds, enough for the mall's first purchases and refresh. An "initialize"
+// block that names no currency ("money", "diamond", "freeDiamond") is such an account's.
+inline constexpr int kNewAccountFreeDiamonds = 300;
+// Gives `state` the new account's vitality and diamonds where `init` (an "initialize" block) names none.
 void NewAccountDefaults(const nlohmann::json& init, l2c_initialize& state);
 // The player's "initialize" block as the login message, blank when it does not fit.
 l2c_initialize PlayerState(nlohmann::json& player);

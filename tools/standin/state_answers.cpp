@@ -69,6 +69,9 @@ std::string ItemChange(json& player, int id, int64_t delta) {
 
 void NewAccountDefaults(const json& init, l2c_initialize& state) {
   if (!init.is_object() || !init.contains("vitality")) state.set_vitality(kNewAccountVitality);
+  const bool namesACurrency = init.is_object() && (init.contains("money") || init.contains("diamond") ||
+                                                   init.contains("freeDiamond") || init.contains("free_diamond"));
+  if (!namesACurrency) state.set_free_diamond(kNewAccountFreeDiamonds);
 }
 
 // The player's "initialize" block as the login message, blank when it does not fit.

@@ -9,9 +9,12 @@ Walk StoryStage();
 Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
+Walk Gacha();
+Walk Mall();
+Walk GiftBag();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall(), GiftBag()};
 }
 
 }  // namespace varel::client::play

@@ -178,6 +178,8 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   EXPECT_EQ(init.name(), "Frank");
   EXPECT_EQ(init.maxnomal(), 7);
   EXPECT_EQ(init.vitality(), 120) << "a new account starts at level 1's vitality cap";
+  EXPECT_EQ(init.free_diamond(), 300) << "and with the new account's gift of diamonds";
+  EXPECT_EQ(init.diamond(), 0);
   // A proof over another key, or for an account with no auth logon, is refused.
   LogicLogon(s, auth.rep.account_id(), "Frank", "frankie", COR_PASS_WRONG_ERROR);
   LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
@@ -186,6 +188,11 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   auto again = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
   again->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   EXPECT_EQ(again->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).vitality(), 0);
+  // Diamonds on file, spent to nothing, stay so too.
+  ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"freeDiamond": 0}})"));
+  auto spent = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  spent->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(spent->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).free_diamond(), 0);
 }
 
 TEST_F(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {

@@ -1,0 +1,132 @@
+// gacha: pool 1's single draw and ten-draw from the gacha screen, each with the missing ticket bought on the
+// draw's dialog, the dial turned, the cards skipped to the summary; the summary's cards and the tickets
+// left as the stand-in counted them.
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "apps/varel/play/walks.h"
+#include "config/texts.h"
+#include "engine/input/input.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
+#include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_effect_controller.h"
+#include "game/gacha/gacha_progress.h"
+#include "game/gacha/gacha_view.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr const char* kPage = "GachaView:Pages/1";  // pool 1's page, named by its pool
+constexpr const char* kPanel = "GachaView:GachaProgress(Clone)";
+constexpr int kPieceName = 3002;  // the name of piece 30101, the stand-in's drawn piece
+
+std::string PagePart(const char* part) { return std::string(kPage) + "/" + part; }
+std::string PanelPart(const char* part) { return std::string(kPanel) + "/" + part; }
+
+game::GachaEffectController* Dial() {
+  auto* view = game::ViewMgr::GetView<game::GachaView>();
+  if (!view || !view->progress || !view->progress->effectController) return nullptr;
+  game::GachaEffectController* dial = view->progress->effectController.get();
+  return dial->gameObject()->activeInHierarchy() ? dial : nullptr;
+}
+
+// The draw's dialog, when the tickets held are too few, confirmed: the missing tickets bought for diamonds.
+Step ConfirmTheTicketsIfAsked() {
+  auto seen = std::make_shared<bool>(false);
+  return Poll("the draw's ticket dialog confirmed, if asked", [seen] {
+    if (Dial()) return Outcome::Done();
+    engine::GameObject* confirm = Shown("GachaView:PopUps/Dialog/Confirm");
+    if (!confirm) {
+      *seen = false;
+      return Outcome::Pending();
+    }
+    if (!*seen) {
+      *seen = true;
+      return Outcome::Pending();
+    }
+    auto* button = confirm->GetComponent<engine::Button>();
+    if (button && button->Press()) *seen = false;
+    return Outcome::Pending();
+  });
+}
+
+// The dial's needle dragged round with a finger from its rest, up past a full turn, until the draw starts.
+Step TurnTheDial() {
+  auto angle = std::make_shared<float>(-1.f);
+  return Poll("the dial turned", [angle] {
+    game::GachaEffectController* dial = Dial();
+    if (!dial) return Outcome::Pending();
+    if (!dial->waitingForDrag) {
+      if (*angle >= 0) engine::InputDevice::MouseButton(0, false);
+      return Outcome::Done();
+    }
+    if (dial->MaxDistance <= 0) return Outcome::Pending();  // its first frame has not placed it yet
+    // The needle points at the finger turned half a turn; it follows steps of less than ten degrees.
+    if (*angle < 0) *angle = game::GachaEffectController::kRestAngle;
+    else *angle += 6.f;
+    const float radius = std::sqrt(dial->MaxDistance) / 2;
+    const float at = (*angle + 180.f) * std::numbers::pi_v<float> / 180.f;
+    engine::InputDevice::MouseMove({dial->rootPos.x + radius * std::cos(at), dial->rootPos.y + radius * std::sin(at)});
+    engine::InputDevice::MouseButton(0, true);
+    if (*angle > 36.f + 720.f) return Outcome::Failed("the needle did not follow the finger");
+    return Outcome::Pending();
+  });
+}
+
+// One draw from its button to the summary: `cards` shown, the first new, each piece 30101; the summary's
+// ticket count and the page's, after the summary is closed, both `left`.
+std::vector<Step> Draw(const char* button, int cards, int left) {
+  std::vector<Step> s;
+  s.push_back(Tap(PagePart(button)));
+  s.push_back(ConfirmTheTicketsIfAsked());
+  s.push_back(TurnTheDial());
+  // A player skips the cards once the skip shows.
+  s.push_back(Poll("the cards skipped to the summary", [] {
+    if (Shown(PanelPart("GachaResult"))) return Outcome::Done();
+    if (engine::GameObject* skip = Shown(PanelPart("SkipAll")))
+      if (auto* b = skip->GetComponent<engine::Button>()) b->Press();
+    return Outcome::Pending();
+  }, 60));
+  s.push_back(WaitFor(fmt::format("{} card(s) of piece 30101 on the summary, {} ticket(s) left", cards, left), [cards, left] {
+    const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
+    for (int i = 0; i < cards; ++i) {
+      const std::string name = ShownText(fmt::format("{}/{}/Name", row, i));
+      if (name.empty() || name != game::TextById(kPieceName)) return false;
+    }
+    return ShownText(PanelPart("GachaResult/Ticket/Text")) == std::to_string(left);
+  }));
+  s.push_back(Check("only the first card new", [cards]() -> std::optional<std::string> {
+    const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
+    // The ten-card row is laid out last card first.
+    for (int i = 0; i < cards; ++i) {
+      const bool isNew = Shown(fmt::format("{}/{}/new", row, i)) != nullptr;
+      if (isNew != (i == cards - 1)) return fmt::format("card {} {}", i, isNew ? "new" : "not new");
+    }
+    return std::nullopt;
+  }));
+  s.push_back(Tap(PanelPart("GachaResult/Close")));
+  s.push_back(WaitFor(fmt::format("{} ticket(s) on the page", left),
+                      [left] { return ShownText(PagePart("Ticket")) == std::to_string(left); }));
+  return s;
+}
+
+}  // namespace
+
+Walk Gacha() {
+  Walk walk{"gacha", {}};
+  auto& s = walk.steps;
+  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
+  s.push_back(WaitForShown(PagePart("GachaBtn_1")));
+  Then(s, Draw("GachaBtn_1", 1, 9));
+  Then(s, Draw("GachaBtn_10", 10, 0));
+  s.push_back(Tap("GachaView:Top/Back"));
+  return walk;
+}
+
+}  // namespace varel::client::play
