@@ -10,9 +10,10 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk RandomStage();
+Walk ActivityCave();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), RandomStage()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), RandomStage(), ActivityCave()};
 }
 
 }  // namespace varel::client::play
