@@ -1,4 +1,4 @@
-// The stretches several walks share: a stage's node on its map, and a battle fought to its win.
+// The stretches several walks share: a stage's node on its map, an activity's map, and a battle fought to its win.
 #include <fmt/format.h>
 
 #include "apps/varel/play/walk.h"
@@ -6,9 +6,11 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "frame/view/view_mgr.h"
+#include "game/activities/activity_state_service.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/battle/view/battle_view.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/hub/zhixian_view.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/stage_data.h"
 
@@ -30,15 +32,44 @@ engine::GameObject* BattlePart(const char* path) {
 
 }  // namespace
 
-Step TapStageNode(int stage) {
-  return TapAt(fmt::format("the map's node of stage {}", stage), [stage] {
-    return FindUnder("StageMapView:", [stage](engine::GameObject* object) -> engine::GameObject* {
+namespace {
+
+Step TapNodeOn(const std::string& map, int stage) {
+  return TapAt(fmt::format("the node of stage {} on {}", stage, map), [map, stage] {
+    return FindUnder(map + ":", [stage](engine::GameObject* object) -> engine::GameObject* {
       auto* node = object->GetComponent<game::ui::StageMapNodeView>();
       if (node && node->model && node->model->data && node->model->data->StageID == stage && node->btnEnter)
         return node->btnEnter->gameObject();
       return nullptr;
     });
   });
+}
+
+}  // namespace
+
+Step TapStageNode(int stage) { return TapNodeOn("StageMapView", stage); }
+
+Step TapActivityStageNode(int stage) { return TapNodeOn("ActivityMapView", stage); }
+
+std::vector<Step> OpenActivityMap(int activity) {
+  std::vector<Step> steps;
+  steps.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
+  // The hub's activity buttons follow the registry's list of the activities it shows.
+  steps.push_back(TapAt(fmt::format("the hub's button of activity {}", activity), [activity]() -> engine::GameObject* {
+    auto* hub = game::ViewMgr::GetView<game::ZhixianView>();
+    auto registry = game::ActivityStateService::gi();
+    if (!hub || !registry || !Shown("ZhixianView:")) return nullptr;
+    const auto& listed = registry->ActivityInfos;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (!listed[i] || listed[i]->Id != activity) continue;
+      auto held = hub->createdBtns.find(static_cast<int>(i));
+      engine::GameObject* button = held != hub->createdBtns.end() ? held->second.get() : nullptr;
+      return button && button->activeInHierarchy() ? button : nullptr;
+    }
+    return nullptr;
+  }));
+  steps.push_back(WaitForShown("ActivityMapView:", 60));
+  return steps;
 }
 
 bool StagePassed(int stage) {

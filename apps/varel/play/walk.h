@@ -91,6 +91,10 @@ void Then(std::vector<Step>& steps, std::vector<Step> more);
 
 // The node of `stage` on the stage map, tapped.
 Step TapStageNode(int stage);
+// The node of `stage` on the activity map, tapped.
+Step TapActivityStageNode(int stage);
+// The map of the stage-map `activity`, opened from its button on the side-stage hub.
+std::vector<Step> OpenActivityMap(int activity);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs

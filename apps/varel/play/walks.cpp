@@ -2,7 +2,8 @@
 
 namespace varel::client::play {
 
-// Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed.
+// Each walk is declared here and defined in its own walk_<name>.cpp; only walks that pass are listed, one a
+// line, in the order they are played (later walks play on the account the earlier ones left).
 Walk CaveStage();
 Walk DailyStage();
 Walk StoryStage();
@@ -12,9 +13,23 @@ Walk Tutorial();
 Walk Gacha();
 Walk Mall();
 Walk GiftBag();
+Walk RandomStage();
+Walk ActivityCave();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall(), GiftBag()};
+  return {
+      CaveStage(),
+      StoryStage(),
+      DailyStage(),
+      IndividualTower(),
+      Exploration(),
+      Tutorial(),
+      Gacha(),
+      Mall(),
+      GiftBag(),
+      RandomStage(),
+      ActivityCave(),
+  };
 }
 
 }  // namespace varel::client::play
