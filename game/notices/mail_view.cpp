@@ -468,5 +468,6 @@ ENGINE_REGISTER(varel::game::MailView, varel::game::View) {
   t.Method("OnCollectPopupMail", &V::OnCollectPopupMail);
   t.Method("OnUncollectPopupMail", &V::OnUncollectPopupMail);
   t.Method("ClickChangeTipsText", &V::ClickChangeTipsText);
+  t.Method("Close", static_cast<void (varel::game::BaseView::*)()>(&varel::game::BaseView::Close));
 }
 ENGINE_REGISTER(varel::game::MailViewController, varel::game::IUIController) {}

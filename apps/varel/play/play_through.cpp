@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apps/varel/play/walks.h"
+#include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "frame/view/view_mgr.h"
 #include "game/messenger/ui_sound_call.h"
@@ -18,11 +19,15 @@ namespace {
 constexpr double kHomeSeconds = 60;
 
 // What the login leaves over the home screen goes away as a player sends it: the ringing call declined,
-// the bulletin closed.
+// a reward popup a bulletin page raised closed before the bulletin under it, the bulletin closed.
 void ClearTheHomeScreen() {
   if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
     if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy())
       cancel->Press();
+  if (engine::GameObject* close = play::Shown("PopupView:Canvas/RwardPanel/Image (3)")) {
+    if (auto* button = close->GetComponent<engine::Button>()) button->Press();
+    return;
+  }
   if (auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
       bulletin && bulletin->gameObject()->activeInHierarchy()) {
     try {

@@ -1,6 +1,7 @@
 #include "apps/varel/play/walk.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/events/execute_events.h"
@@ -19,6 +21,7 @@
 #include "game/guide/player_guide_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -182,6 +185,42 @@ std::function<bool()> GuideTaps() {
     }
     return true;
   };
+}
+
+bool PanelShown(const std::string& path) {
+  engine::GameObject* panel = Shown(path);
+  auto* group = panel ? panel->GetComponent<engine::CanvasGroup>() : nullptr;
+  return group && group->interactable() && group->alpha() > 0;
+}
+
+std::string TextAt(const std::string& path) {
+  engine::GameObject* object = Shown(path);
+  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string();
+}
+
+std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts) {
+  static const std::string kPanel = "PopupView:Canvas/RwardPanel";
+  auto shown = [] {
+    std::vector<std::string> counts;
+    engine::GameObject* grid = Shown(kPanel + "/Holder/Scroll View/Viewport/Content");
+    if (!grid) return counts;
+    for (engine::Transform* cell : grid->transform()->children()) {
+      auto* item = cell->gameObject()->activeInHierarchy() ? cell->gameObject()->GetComponent<game::ui::UIGameItem>() : nullptr;
+      if (item && item->amount) counts.push_back(item->amount->text());
+    }
+    return counts;
+  };
+  std::vector<Step> steps;
+  steps.push_back(Poll(what + " shown as " + fmt::format("{}", fmt::join(amounts, ", ")), [shown, amounts] {
+    const std::vector<std::string> counts = shown();
+    if (counts.empty()) return Outcome::Pending();
+    if (counts != amounts) return Outcome::Failed(fmt::format("the reward popup shows {}", fmt::join(counts, ", ")));
+    return Outcome::Done();
+  }));
+  steps.push_back(Tap(kPanel + "/Image (3)"));
+  steps.push_back(WaitFor("the reward popup closed", [] { return Shown(kPanel) == nullptr; }));
+  return steps;
 }
 
 void Then(std::vector<Step>& steps, std::vector<Step> more) {

@@ -101,5 +101,11 @@ bool StagePassed(int stage);
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.
 std::vector<Step> WinTheBattle(int stars = -1);
+// The reward popup showing `amounts` (its shown cells' counts, in order), then closed; `what` names the rewards.
+std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts);
+// Whether the panel at `path` is shown: a panel shows and hides through its canvas group, its object staying active.
+bool PanelShown(const std::string& path);
+// The text of the Text component at `path`, empty when it is not shown.
+std::string TextAt(const std::string& path);
 
 }  // namespace varel::client::play

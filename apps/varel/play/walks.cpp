@@ -15,6 +15,7 @@ Walk Mall();
 Walk GiftBag();
 Walk RandomStage();
 Walk ActivityCave();
+Walk Mail();
 
 std::vector<Walk> Walks() {
   return {
@@ -29,6 +30,7 @@ std::vector<Walk> Walks() {
       GiftBag(),
       RandomStage(),
       ActivityCave(),
+      Mail(),
   };
 }
 

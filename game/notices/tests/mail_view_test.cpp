@@ -10,6 +10,7 @@
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
@@ -26,6 +27,7 @@
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/empty_duve_helper.h"
 #include "ui/widgets/link_image_text.h"
+#include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
 namespace {
@@ -260,6 +262,27 @@ TEST_F(MailViewTest, TakingAllThatGetsNothingTipsAndReturnsToTheMailTab) {
   }
   EXPECT_EQ(panels, 1u) << "the empty reward panel is still queued";
   EXPECT_TRUE(tip);
+}
+
+// The screen's own controls close it: the popup's close hides the popup, the back control leaves the screen.
+TEST_F(MailViewTest, TheTemplatesCloseControlsHideThePopupAndLeaveTheScreen) {
+  auto mail = Mail(1, 100, true);
+  Add(mail);
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->loadMailDetail(mail, Entries(*view)[0]);
+  auto* popup = view->PopUpMailDetailWindowPanel->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(popup->interactable());
+  auto* close = view->transform()->Find("Detail/Window/Close");
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->gameObject()->GetComponent<engine::Button>()->Press());
+  EXPECT_FALSE(popup->interactable());
+  auto* back = view->transform()->Find("Back");
+  ASSERT_NE(back, nullptr);
+  engine::Ref<MailView> screen(view);
+  ASSERT_TRUE(back->gameObject()->GetComponent<engine::Button>()->Press());
+  driver.Step();
+  EXPECT_TRUE(!screen || !screen->gameObject()->activeInHierarchy());
 }
 
 }  // namespace
