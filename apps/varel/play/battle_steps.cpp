@@ -41,6 +41,17 @@ Step TapStageNode(int stage) {
   });
 }
 
+Step TapMiniGameNode(game::StageMapNodeState state, int funcId) {
+  return TapAt(fmt::format("the map's mini-game node {} of kind {}", funcId, static_cast<int>(state)), [state, funcId] {
+    return FindUnder("StageMapView:", [state, funcId](engine::GameObject* object) -> engine::GameObject* {
+      auto* node = object->GetComponent<game::ui::StageMapNodeView>();
+      if (node && node->model && node->model->state == state && node->model->funcId == funcId && node->btnEnter)
+        return node->btnEnter->gameObject();
+      return nullptr;
+    });
+  });
+}
+
 bool StagePassed(int stage) {
   auto chapters = game::ChapterService::gi();
   auto record = chapters ? chapters->GetMainStageData(stage) : nullptr;

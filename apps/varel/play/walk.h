@@ -14,6 +14,10 @@ class GameObject;
 class Toggle;
 }  // namespace engine
 
+namespace varel::game {
+enum class StageMapNodeState;
+}  // namespace varel::game
+
 namespace varel::client::play {
 
 // Where a step stands after a frame.
@@ -85,6 +89,9 @@ void Then(std::vector<Step>& steps, std::vector<Step> more);
 
 // The node of `stage` on the stage map, tapped.
 Step TapStageNode(int stage);
+// The stage map's node of the mini-game `funcId` of kind `state` (a fishing space, a claw machine, a speech),
+// tapped.
+Step TapMiniGameNode(game::StageMapNodeState state, int funcId);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs

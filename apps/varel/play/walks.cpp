@@ -9,9 +9,10 @@ Walk StoryStage();
 Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
+Walk Fishing();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Fishing()};
 }
 
 }  // namespace varel::client::play
