@@ -1,5 +1,9 @@
-// The stretches several walks share: a stage's node on its map, an activity's map, and a battle fought to its win.
+// The stretches several walks share: a stage's or a mini-game's node on its map, an activity's map, and a battle
+// fought to its win.
 #include <fmt/format.h>
+
+#include <functional>
+#include <string>
 
 #include "apps/varel/play/walk.h"
 #include "engine/object/game_object.h"
@@ -34,14 +38,19 @@ engine::GameObject* BattlePart(const char* path) {
 
 namespace {
 
-Step TapNodeOn(const std::string& map, int stage) {
-  return TapAt(fmt::format("the node of stage {} on {}", stage, map), [map, stage] {
-    return FindUnder(map + ":", [stage](engine::GameObject* object) -> engine::GameObject* {
+// The node on `map` that `pick` accepts, tapped.
+Step TapNodeWhere(std::string what, std::string map, std::function<bool(const game::ui::StageMapNodeView&)> pick) {
+  return TapAt(std::move(what), [map = std::move(map), pick = std::move(pick)] {
+    return FindUnder(map + ":", [&pick](engine::GameObject* object) -> engine::GameObject* {
       auto* node = object->GetComponent<game::ui::StageMapNodeView>();
-      if (node && node->model && node->model->data && node->model->data->StageID == stage && node->btnEnter)
-        return node->btnEnter->gameObject();
-      return nullptr;
+      return node && node->model && node->btnEnter && pick(*node) ? node->btnEnter->gameObject() : nullptr;
     });
+  });
+}
+
+Step TapNodeOn(const std::string& map, int stage) {
+  return TapNodeWhere(fmt::format("the node of stage {} on {}", stage, map), map, [stage](const auto& node) {
+    return node.model->data && node.model->data->StageID == stage;
   });
 }
 
@@ -50,6 +59,13 @@ Step TapNodeOn(const std::string& map, int stage) {
 Step TapStageNode(int stage) { return TapNodeOn("StageMapView", stage); }
 
 Step TapActivityStageNode(int stage) { return TapNodeOn("ActivityMapView", stage); }
+
+Step TapMiniGameNode(game::StageMapNodeState state, int funcId) {
+  return TapNodeWhere(fmt::format("the map's mini-game node {} of kind {}", funcId, static_cast<int>(state)),
+                      "StageMapView", [state, funcId](const auto& node) {
+                        return node.model->state == state && node.model->funcId == funcId;
+                      });
+}
 
 std::vector<Step> OpenActivityMap(int activity) {
   std::vector<Step> steps;

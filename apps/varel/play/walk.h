@@ -14,6 +14,10 @@ class GameObject;
 class Toggle;
 }  // namespace engine
 
+namespace varel::game {
+enum class StageMapNodeState;
+}  // namespace varel::game
+
 namespace varel::client::play {
 
 // Where a step stands after a frame.
@@ -95,6 +99,9 @@ Step TapStageNode(int stage);
 Step TapActivityStageNode(int stage);
 // The map of the stage-map `activity`, opened from its button on the side-stage hub.
 std::vector<Step> OpenActivityMap(int activity);
+// The stage map's node of the mini-game `funcId` of kind `state` (a fishing space, a claw machine, a speech),
+// tapped.
+Step TapMiniGameNode(game::StageMapNodeState state, int funcId);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs

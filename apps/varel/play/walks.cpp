@@ -16,6 +16,7 @@ Walk GiftBag();
 Walk RandomStage();
 Walk ActivityCave();
 Walk Mail();
+Walk Fishing();
 
 std::vector<Walk> Walks() {
   return {
@@ -31,6 +32,7 @@ std::vector<Walk> Walks() {
       RandomStage(),
       ActivityCave(),
       Mail(),
+      Fishing(),
   };
 }
 
