@@ -9,9 +9,11 @@ Walk StoryStage();
 Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
+Walk Friends();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
+          Friends()};
 }
 
 }  // namespace varel::client::play
