@@ -10,10 +10,11 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Friends();
+Walk CgGallery();
 
 std::vector<Walk> Walks() {
   return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
-          Friends()};
+          Friends(), CgGallery()};
 }
 
 }  // namespace varel::client::play
