@@ -123,9 +123,8 @@ void CGListItem::SetData(std::any value) {
 // ---- The gallery
 
 void CGListView::OnCreated() {
+  // The base runs Init and InitListener; calling them here again would bind every button twice.
   View::OnCreated();
-  Init();
-  InitListener();
 }
 
 void CGListView::Init() {

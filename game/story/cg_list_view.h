@@ -87,8 +87,8 @@ class CGListView : public View {
   void OnSetData(std::any value) override;
 
  private:
-  void Init();
-  void InitListener();
+  void Init() override;
+  void InitListener() override;
   void ShowChrome(bool on);
   void SetPage(int value, bool scrollThere);
   int LastPage() const { return maxPage > 1 ? maxPage : 1; }

@@ -9,6 +9,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
 #include "engine/ui/canvas.h"
@@ -97,6 +98,30 @@ Step TapAt(std::string what, std::function<engine::GameObject*()> find, double s
         return Outcome::Failed("neither a button nor a toggle");
       },
       seconds);
+}
+
+Step TypeInto(const std::string& path, std::string text, double seconds) {
+  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
+  return Poll(
+      "typing '" + text + "' into " + path,
+      [path, text, seen] {
+        engine::GameObject* object = Shown(path);
+        const bool shownBefore = object && seen->get() == object;
+        *seen = engine::Ref<engine::GameObject>(object);
+        if (!shownBefore) return Outcome::Pending();
+        auto* field = object->GetComponent<engine::InputField>();
+        if (!field) return Outcome::Failed("no input field");
+        if (!field->IsInteractable()) return Outcome::Pending();
+        field->text(text);
+        return Outcome::Done();
+      },
+      seconds);
+}
+
+std::string TextAt(const std::string& path) {
+  engine::GameObject* object = Shown(path);
+  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string();
 }
 
 Step WaitFor(std::string what, std::function<bool()> done, double seconds) {

@@ -63,6 +63,8 @@ int ShownRewards();
 
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
 void PointerTap(engine::GameObject* object);
+// The text of the Text on the shown object at `path`; empty when it is not shown or holds no Text.
+std::string TextAt(const std::string& path);
 
 // ---- steps
 
@@ -70,6 +72,8 @@ void PointerTap(engine::GameObject* object);
 Step Tap(const std::string& path, double seconds = kStepSeconds);
 // The same for the object `find` names once it is shown (one a path cannot name: a map's node of a stage).
 Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds = kStepSeconds);
+// Types `text` into the input field at `path` once it has been shown for a frame.
+Step TypeInto(const std::string& path, std::string text, double seconds = kStepSeconds);
 // Waits until `done` holds.
 Step WaitFor(std::string what, std::function<bool()> done, double seconds = kStepSeconds);
 // Waits until the object at `path` is shown.

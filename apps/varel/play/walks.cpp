@@ -17,6 +17,8 @@ Walk RandomStage();
 Walk ActivityCave();
 Walk Mail();
 Walk Fishing();
+Walk Friends();
+Walk CgGallery();
 
 std::vector<Walk> Walks() {
   return {
@@ -33,6 +35,8 @@ std::vector<Walk> Walks() {
       ActivityCave(),
       Mail(),
       Fishing(),
+      Friends(),
+      CgGallery(),
   };
 }
 

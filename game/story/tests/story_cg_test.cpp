@@ -194,6 +194,22 @@ TEST_F(StoryCGTest, ArrowsStepOnePageAndAReplayReturnsOnItsPage) {
   EXPECT_EQ(back->txtPage->text(), "3/3");
 }
 
+// Each button acts once a tap: the arrow steps one page, the back button on a picture leaves only the picture.
+TEST_F(StoryCGTest, ATapOfAButtonActsOnce) {
+  Rows(10);
+  service->UnlockCgIDs = {201};
+  CGListView* view = Open(2);
+  view->btnNext->Press();
+  EXPECT_EQ(view->page, 2);
+  view->btnLast->Press();
+  EXPECT_EQ(view->page, 1);
+  view->items[0]->btnImg->Press();
+  ASSERT_TRUE(Shown(view->fullSreenPanel.get()));
+  view->btnBack->Press();
+  EXPECT_FALSE(Shown(view->fullSreenPanel.get()));
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+}
+
 // A comment cell takes the character's portrait and table name; an unknown character leaves both empty.
 TEST_F(StoryCGTest, CommentCellShowsPortraitNameAndComment) {
   TextDB::Create();
