@@ -218,12 +218,6 @@ bool PanelShown(const std::string& path) {
   return group && group->interactable() && group->alpha() > 0;
 }
 
-std::string TextAt(const std::string& path) {
-  engine::GameObject* object = Shown(path);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
-
 std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts) {
   static const std::string kPanel = "PopupView:Canvas/RwardPanel";
   auto shown = [] {

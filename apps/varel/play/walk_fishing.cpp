@@ -17,12 +17,6 @@ constexpr int kSpace = 1;
 constexpr const char* kLength = "42<size=26>CM</size>";
 constexpr const char* kGold = "+50";
 
-std::string TextAt(const std::string& path) {
-  engine::GameObject* shown = Shown(path);
-  auto* text = shown ? shown->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
-
 }  // namespace
 
 Walk Fishing() {

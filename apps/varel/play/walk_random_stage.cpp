@@ -26,12 +26,6 @@ engine::GameObject* OfferNode() {
   });
 }
 
-std::string TextAt(const std::string& path) {
-  engine::GameObject* shown = Shown(path);
-  auto* text = shown ? shown->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
-
 }  // namespace
 
 Walk RandomStage() {
