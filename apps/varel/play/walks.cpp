@@ -12,9 +12,10 @@ Walk Tutorial();
 Walk Gacha();
 Walk Mall();
 Walk GiftBag();
+Walk Recharge();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall(), GiftBag()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Gacha(), Mall(), GiftBag(), Recharge()};
 }
 
 }  // namespace varel::client::play
