@@ -295,8 +295,12 @@ void LogicServer::AnswerFixture(Connection& connection, const Envelope& envelope
   }
   if (fixture.error) return Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
   FrameServer::Replies replies;
-  for (auto& reply : FixtureTable::RepliesFor(fixture, envelope))
+  for (auto& reply : FixtureTable::RepliesFor(fixture, envelope)) {
+    std::string delivered =
+        reply.id == LOGIC_MSG_L2C_RECHARGE_ORDER_UPD ? DeliverOrder(LogicOf(connection).accountId, reply.body) : "";
     replies.emplace_back(reply.id, std::move(reply.body), reply.push);
+    if (!delivered.empty()) replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, std::move(delivered), true);
+  }
   Answer(connection, envelope, std::move(replies));
 }
 
@@ -388,7 +392,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     return AnswerReceipt(connection, envelope, state.accountId, fixtures.Find(envelope).get());
   if (auto fixture = fixtures.Find(envelope)) {
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
-    for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
+    for (const auto& push : fixture->pushes) {
+      connection.Send(push.id, push.body);
+      if (push.id != LOGIC_MSG_L2C_RECHARGE_ORDER_UPD) continue;
+      if (std::string delivered = DeliverOrder(state.accountId, push.body); !delivered.empty())
+        connection.Send(LOGIC_MSG_L2C_UPD_PLAYER, delivered);
+    }
     KeepFixtureCharacters(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }

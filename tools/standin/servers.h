@@ -118,6 +118,9 @@ class LogicServer : public FrameServer {
   // slots, suit claims), for an account whose state holds the part; false otherwise.
   bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
+  // The paid diamonds of a delivered order (an l2c_recharge_order_upd a fixture sends) added to the account;
+  // the player push that announces them, empty when the order brings none.
+  std::string DeliverOrder(uint32_t accountId, const std::string& orderBody);
   // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
   // request or one that does not parse.
   bool AnswerBattleResult(Connection& connection, const Envelope& envelope);

@@ -130,6 +130,26 @@ int OfferValue(const json& offer, const char* key) {
 
 }  // namespace
 
+std::string LogicServer::DeliverOrder(uint32_t accountId, const std::string& orderBody) {
+  l2c_recharge_order_upd order;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || !order.ParseFromString(orderBody)) return {};
+  int64_t paid = 0;
+  for (const auto& e : order.eles())
+    if (e.etype() == GAME_ELE_T_RECHARGE_DIAMOND) paid += std::max<int64_t>(0, e.ncount());
+  if (paid == 0) return {};
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  l2c_initialize state = PlayerState(player);
+  state.set_diamond(static_cast<int32_t>(Saturated(state.diamond() + paid, 0, std::numeric_limits<int32_t>::max())));
+  KeepPlayerState(player, state);
+  try {
+    accounts_.SetPlayer(account->name, player.dump());
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+  return PlayerPush(state, account->name);
+}
+
 bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   std::optional<Account> account = accounts_.FindById(accountId);
   if (!account || account->player.empty()) return false;

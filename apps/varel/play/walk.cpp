@@ -62,12 +62,19 @@ std::string ShownText(const std::string& path) {
   return text ? text->text() : std::string();
 }
 
-int ShownRewards() {
+int ShownRewards() { return static_cast<int>(ShownRewardAmounts().size()); }
+
+std::vector<std::string> ShownRewardAmounts() {
+  std::vector<std::string> amounts;
   engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
-  int shown = 0;
-  for (int i = 0; grid && i < grid->transform()->childCount(); ++i)
-    shown += grid->transform()->GetChild(i)->gameObject()->activeInHierarchy() ? 1 : 0;
-  return shown;
+  for (int i = 0; grid && i < grid->transform()->childCount(); ++i) {
+    engine::Transform* entry = grid->transform()->GetChild(i);
+    if (!entry->gameObject()->activeInHierarchy()) continue;
+    engine::Transform* amount = entry->Find("Amount");
+    auto* text = amount && amount->gameObject()->activeInHierarchy() ? amount->GetComponent<engine::Text>() : nullptr;
+    amounts.push_back(text ? text->text() : std::string());
+  }
+  return amounts;
 }
 
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {

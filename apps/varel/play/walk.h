@@ -60,6 +60,8 @@ std::string ShownText(const std::string& path);
 
 // The entries the reward panel shows; 0 while it is not shown.
 int ShownRewards();
+// The amounts the reward panel's entries show, in order ("" where an entry shows none).
+std::vector<std::string> ShownRewardAmounts();
 
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
 void PointerTap(engine::GameObject* object);

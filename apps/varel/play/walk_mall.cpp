@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
@@ -64,7 +65,8 @@ Walk Mall() {
   s.push_back(WaitFor("two on the purchase tip",
                       [] { return ShownText(std::string(kBuyTip) + "/Middle/ItemSelectedNum/InputField/Text") == "2"; }));
   s.push_back(Tap(std::string(kBuyTip) + "/ConfirmBtn"));
-  s.push_back(WaitFor("the purchase's reward shown", [] { return ShownRewards() > 0; }));
+  s.push_back(WaitFor("two of item 10001 as the purchase's reward",
+                      [] { return ShownRewardAmounts() == std::vector<std::string>{"2"}; }));
   s.push_back(WaitFor("goods 101 with 3 of 5 purchases left", [] { return Left(kGoods) == "3/5"; }));
   s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
   // The first refresh costs 10 diamonds; the stand-in's new goods are 102 and 104.

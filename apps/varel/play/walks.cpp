@@ -19,6 +19,7 @@ Walk Mail();
 Walk Fishing();
 Walk Friends();
 Walk CgGallery();
+Walk Recharge();
 
 std::vector<Walk> Walks() {
   return {
@@ -37,6 +38,7 @@ std::vector<Walk> Walks() {
       Fishing(),
       Friends(),
       CgGallery(),
+      Recharge(),
   };
 }
 

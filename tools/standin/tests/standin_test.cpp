@@ -313,6 +313,43 @@ TEST_F(LogicFixture, APushAmongTheRepliesCarriesNoOpId) {
   EXPECT_EQ(pushed.now_level(), 3);
 }
 
+// A delivered order's paid diamonds are the account's from then on: the player push follows the order, in
+// a reply list as among the unasked pushes; an order of other things brings none.
+TEST_F(LogicFixture, DeliveredDiamondsAreKeptAndAnnouncedAfterTheOrder) {
+  s.logic.fixtures.Override(R"({"request": 58101, "replies": [
+    {"message": "l2c_generate_recharge_order", "json": {"appOrderNo": "1|1", "isTest": true}},
+    {"message": "l2c_recharge_order_upd", "push": true, "json": {"appOrderNo": "1|1",
+      "eles": [{"eType": "GAME_ELE_T_RECHARGE_DIAMOND", "nCount": 120}]}}]})");
+  s.logic.fixtures.Override(R"({"request": 54407, "pushes": [
+    {"message": "l2c_recharge_order_upd", "json": {"appOrderNo": "7|1",
+      "eles": [{"eType": "GAME_ELE_T_RECHARGE_DIAMOND", "nCount": 60}]}}],
+    "replies": [{"message": "l2c_google_purchase_token", "json": {"result": true}}]})");
+  s.logic.fixtures.Override(R"({"request": 58111, "replies": [
+    {"message": "l2c_recharge_order_upd", "push": true, "json": {"appOrderNo": "2|2",
+      "eles": [{"eType": "GAME_ELE_T_COIN", "nCount": 1000}]}},
+    {"message": "l2c_recharge_get_sum_award", "json": {"result": true}}]})");
+  c->Send(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, "", "order");
+  c->Expect(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER);
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+  auto first = c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER);
+  EXPECT_EQ(first.diamond(), 120);
+  EXPECT_EQ(first.free_diamond(), 300) << "the new account's gift untouched";
+  EXPECT_EQ(first.vitality(), 120);
+  c->Send(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, "", "token");
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+  EXPECT_EQ(c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER).diamond(), 180);
+  c->Expect(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN);
+  c->Send(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD, "", "award");
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD);
+  EXPECT_FALSE(c->Read(100ms)) << "no diamonds, no player push";
+  // Kept: the next login starts from them.
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
+  EXPECT_EQ(init.diamond(), 180);
+  EXPECT_EQ(init.free_diamond(), 300);
+}
+
 TEST_F(LogicFixture, HeartbeatsAreEchoedWithBothCountersWrapping) {
   // 300 frames each way pass 127 -> -128 and -1 -> 0 on both sides without the headers going out of step.
   for (int i = 0; i < 300; ++i) {
