@@ -89,8 +89,17 @@ Step TapStageNode(int stage);
 Step TapActivityStageNode(int stage);
 // The map of the stage-map `activity`, opened from its button on the side-stage hub.
 std::vector<Step> OpenActivityMap(int activity);
+// A part of the story window, when the window is up and the part is shown.
+engine::Button* StoryWindowButton(const char* path);
+// Whether the battle screen is shown.
+bool InBattle();
+// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
+// the story opened, else a tap on the scene to go on. Done once `until` holds.
+Step ReadTheStory(std::string what, std::function<bool()> until, double seconds);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
+// Whether `stage` of the activity whose map is loaded is passed.
+bool ActivityStagePassed(int stage);
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.

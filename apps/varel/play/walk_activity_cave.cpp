@@ -4,7 +4,6 @@
 #include <string>
 
 #include "apps/varel/play/walks.h"
-#include "game/stages/activity_stage_map_service.h"
 
 namespace varel::client::play {
 
@@ -12,12 +11,6 @@ namespace {
 
 constexpr int kActivity = 30;
 constexpr int kStage = 8102;
-
-bool ActivityStagePassed(int stage) {
-  auto service = game::ActivityStageMapService::gi();
-  auto record = service ? service->GetActivityStageData(stage) : nullptr;
-  return record && record->IsPassed();
-}
 
 }  // namespace
 

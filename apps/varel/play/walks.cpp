@@ -11,9 +11,11 @@ Walk Exploration();
 Walk Tutorial();
 Walk RandomStage();
 Walk ActivityCave();
+Walk ActivityStory();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), RandomStage(), ActivityCave()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), RandomStage(), ActivityCave(),
+          ActivityStory()};
 }
 
 }  // namespace varel::client::play
