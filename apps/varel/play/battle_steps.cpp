@@ -75,6 +75,9 @@ std::vector<Step> OpenActivityMap(int activity) {
   return steps;
 }
 
+namespace {
+
+// A part of the story window, when the window is up and the part is shown.
 engine::Button* StoryWindowButton(const char* path) {
   auto runner = game::GameStoryManager::gi();
   engine::GameObject* window = runner ? runner->storyWindow.get() : nullptr;
@@ -86,6 +89,8 @@ engine::Button* StoryWindowButton(const char* path) {
 
 bool InBattle() { return Battle() != nullptr; }
 
+// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
+// the story opened, else a tap on the scene to go on. Done once `until` holds.
 Step ReadTheStory(std::string what, std::function<bool()> until, double seconds) {
   return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
     if (until()) return Outcome::Done();
@@ -102,6 +107,30 @@ Step ReadTheStory(std::string what, std::function<bool()> until, double seconds)
     if (engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground")) scene->Press();
     return Outcome::Pending();
   }, seconds);
+}
+
+}  // namespace
+
+std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map) {
+  std::vector<Step> steps;
+  steps.push_back(ReadTheStory("the story up to its battle", InBattle, 120));
+  Then(steps, WinTheBattle());
+  steps.push_back(WaitFor("the story going on after the battle",
+                          [] { return StoryWindowButton("SceneWindow/ClickBackground") != nullptr; }, 60));
+  steps.push_back(ReadTheStory("the story after the battle, to " + map,
+                               [map] { return Shown(map + ":") != nullptr; }, 120));
+  return steps;
+}
+
+std::vector<Step> StartActivityStage(int activity, int stage) {
+  std::vector<Step> steps = OpenActivityMap(activity);
+  steps.push_back(Check(fmt::format("stage {} not passed yet", stage), [stage]() -> std::optional<std::string> {
+    if (ActivityStagePassed(stage)) return "already passed";
+    return std::nullopt;
+  }));
+  steps.push_back(TapActivityStageNode(stage));
+  steps.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
+  return steps;
 }
 
 bool StagePassed(int stage) {

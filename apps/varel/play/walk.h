@@ -89,13 +89,11 @@ Step TapStageNode(int stage);
 Step TapActivityStageNode(int stage);
 // The map of the stage-map `activity`, opened from its button on the side-stage hub.
 std::vector<Step> OpenActivityMap(int activity);
-// A part of the story window, when the window is up and the part is shown.
-engine::Button* StoryWindowButton(const char* path);
-// Whether the battle screen is shown.
-bool InBattle();
-// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
-// the story opened, else a tap on the scene to go on. Done once `until` holds.
-Step ReadTheStory(std::string what, std::function<bool()> until, double seconds);
+// `stage` of that activity, not passed yet, started from its node's pre-battle screen.
+std::vector<Step> StartActivityStage(int activity, int stage);
+// A started stage's story read up to its battle, the battle won, and the story read on until the screen `map`
+// is shown.
+std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
 // Whether `stage` of the activity whose map is loaded is passed.

@@ -1,8 +1,5 @@
 // activity-cave: the fight stage of the running stage-map activity, from the side-stage hub's button to its
 // map, won from its pre-battle screen and passed on the map.
-#include <optional>
-#include <string>
-
 #include "apps/varel/play/walks.h"
 
 namespace varel::client::play {
@@ -17,13 +14,7 @@ constexpr int kStage = 8102;
 Walk ActivityCave() {
   Walk walk{"activity-cave", {}};
   auto& s = walk.steps;
-  Then(s, OpenActivityMap(kActivity));
-  s.push_back(Check("the fight not passed yet", []() -> std::optional<std::string> {
-    if (ActivityStagePassed(kStage)) return "already passed";
-    return std::nullopt;
-  }));
-  s.push_back(TapActivityStageNode(kStage));
-  s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
+  Then(s, StartActivityStage(kActivity, kStage));
   Then(s, WinTheBattle());
   s.push_back(WaitForShown("ActivityMapView:", 60));
   s.push_back(WaitFor("the fight passed on the activity's map", [] { return ActivityStagePassed(kStage); }));

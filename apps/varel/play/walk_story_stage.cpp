@@ -21,12 +21,7 @@ Walk StoryStage() {
   }));
   s.push_back(TapStageNode(kStage));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
-  s.push_back(ReadTheStory("the story up to its battle", InBattle, 120));
-  Then(s, WinTheBattle());
-  s.push_back(WaitFor("the story going on after the battle",
-                      [] { return StoryWindowButton("SceneWindow/ClickBackground") != nullptr; }, 60));
-  s.push_back(ReadTheStory("the story after the battle, to the stage map",
-                           [] { return Shown("StageMapView:") != nullptr; }, 120));
+  Then(s, PlayTheStoryAndItsBattle("StageMapView"));
   s.push_back(WaitFor("the stage passed on the map", [] { return StagePassed(kStage); }));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;
