@@ -1,5 +1,5 @@
-// The stretches several walks share: a stage's or a mini-game's node on its map, an activity's map, and a battle
-// fought to its win.
+// The stretches several walks share: a stage's or a mini-game's node on its map, an activity's map, a stage's
+// story read, and a battle fought to its win.
 #include <fmt/format.h>
 
 #include <functional>
@@ -13,10 +13,12 @@
 #include "game/activities/activity_state_service.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/battle/view/battle_view.h"
+#include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/hub/zhixian_view.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/stage_data.h"
+#include "game/story/game_story_manager.h"
 
 namespace varel::client::play {
 
@@ -88,9 +90,73 @@ std::vector<Step> OpenActivityMap(int activity) {
   return steps;
 }
 
+namespace {
+
+// A part of the story window, when the window is up and the part is shown.
+engine::Button* StoryWindowButton(const char* path) {
+  auto runner = game::GameStoryManager::gi();
+  engine::GameObject* window = runner ? runner->storyWindow.get() : nullptr;
+  if (!window || !window->activeInHierarchy()) return nullptr;
+  engine::Transform* part = window->transform()->Find(path);
+  if (!part || !part->gameObject()->activeInHierarchy()) return nullptr;
+  return part->gameObject()->GetComponent<engine::Button>();
+}
+
+bool InBattle() { return Battle() != nullptr; }
+
+// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
+// the story opened, else a tap on the scene to go on. Done once `until` holds.
+Step ReadTheStory(std::string what, std::function<bool()> until, double seconds) {
+  return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
+    if (until()) return Outcome::Done();
+    if (guide()) return Outcome::Pending();
+    if (engine::GameObject* back = Shown("ClothingView:BackBtn")) {
+      if (auto* button = back->GetComponent<engine::Button>()) button->Press();
+      return Outcome::Pending();
+    }
+    // The choices listen to the pointer.
+    if (engine::Button* choice = StoryWindowButton("SceneWindow/ClickChoice/Choice/ChoiceBtn_0")) {
+      PointerTap(choice->gameObject());
+      return Outcome::Pending();
+    }
+    if (engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground")) scene->Press();
+    return Outcome::Pending();
+  }, seconds);
+}
+
+}  // namespace
+
+std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map) {
+  std::vector<Step> steps;
+  steps.push_back(ReadTheStory("the story up to its battle", InBattle, 120));
+  Then(steps, WinTheBattle());
+  steps.push_back(WaitFor("the story going on after the battle",
+                          [] { return StoryWindowButton("SceneWindow/ClickBackground") != nullptr; }, 60));
+  steps.push_back(ReadTheStory("the story after the battle, to " + map,
+                               [map] { return Shown(map + ":") != nullptr; }, 120));
+  return steps;
+}
+
+std::vector<Step> StartActivityStage(int activity, int stage) {
+  std::vector<Step> steps = OpenActivityMap(activity);
+  steps.push_back(Check(fmt::format("stage {} not passed yet", stage), [stage]() -> std::optional<std::string> {
+    if (ActivityStagePassed(stage)) return "already passed";
+    return std::nullopt;
+  }));
+  steps.push_back(TapActivityStageNode(stage));
+  steps.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
+  return steps;
+}
+
 bool StagePassed(int stage) {
   auto chapters = game::ChapterService::gi();
   auto record = chapters ? chapters->GetMainStageData(stage) : nullptr;
+  return record && record->IsPassed();
+}
+
+bool ActivityStagePassed(int stage) {
+  auto service = game::ActivityStageMapService::gi();
+  auto record = service ? service->GetActivityStageData(stage) : nullptr;
   return record && record->IsPassed();
 }
 

@@ -108,8 +108,15 @@ std::vector<Step> OpenActivityMap(int activity);
 // The stage map's node of the mini-game `funcId` of kind `state` (a fishing space, a claw machine, a speech),
 // tapped.
 Step TapMiniGameNode(game::StageMapNodeState state, int funcId);
+// `stage` of that activity, not passed yet, started from its node's pre-battle screen.
+std::vector<Step> StartActivityStage(int activity, int stage);
+// A started stage's story read up to its battle, the battle won, and the story read on until the screen `map`
+// is shown.
+std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
+// Whether `stage` of the activity whose map is loaded is passed.
+bool ActivityStagePassed(int stage);
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.

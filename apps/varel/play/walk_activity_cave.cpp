@@ -1,10 +1,6 @@
 // activity-cave: the fight stage of the running stage-map activity, from the side-stage hub's button to its
 // map, won from its pre-battle screen and passed on the map.
-#include <optional>
-#include <string>
-
 #include "apps/varel/play/walks.h"
-#include "game/stages/activity_stage_map_service.h"
 
 namespace varel::client::play {
 
@@ -13,24 +9,12 @@ namespace {
 constexpr int kActivity = 30;
 constexpr int kStage = 8102;
 
-bool ActivityStagePassed(int stage) {
-  auto service = game::ActivityStageMapService::gi();
-  auto record = service ? service->GetActivityStageData(stage) : nullptr;
-  return record && record->IsPassed();
-}
-
 }  // namespace
 
 Walk ActivityCave() {
   Walk walk{"activity-cave", {}};
   auto& s = walk.steps;
-  Then(s, OpenActivityMap(kActivity));
-  s.push_back(Check("the fight not passed yet", []() -> std::optional<std::string> {
-    if (ActivityStagePassed(kStage)) return "already passed";
-    return std::nullopt;
-  }));
-  s.push_back(TapActivityStageNode(kStage));
-  s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
+  Then(s, StartActivityStage(kActivity, kStage));
   Then(s, WinTheBattle());
   s.push_back(WaitForShown("ActivityMapView:", 60));
   s.push_back(WaitFor("the fight passed on the activity's map", [] { return ActivityStagePassed(kStage); }));

@@ -20,6 +20,7 @@ Walk Fishing();
 Walk Friends();
 Walk CgGallery();
 Walk Recharge();
+Walk ActivityStory();
 
 std::vector<Walk> Walks() {
   return {
@@ -39,6 +40,7 @@ std::vector<Walk> Walks() {
       Friends(),
       CgGallery(),
       Recharge(),
+      ActivityStory(),
   };
 }
 

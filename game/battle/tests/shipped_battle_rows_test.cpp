@@ -134,7 +134,7 @@ TEST_F(ShippedBattleRowsTest, EveryShippedFightNamesRowsThatExist) {
       EXPECT_EQ(linked->Round, row->Round) << "a linked pair shares its waves";
     }
   }
-  EXPECT_EQ(kinds, (std::set<int>{0, 3})) << "plain fights and a story before its fight";
+  EXPECT_EQ(kinds, (std::set<int>{0, 2, 3})) << "plain fights, a random stage's fight and a story before its fight";
   for (const auto& row : DailyStageDB::gi()->GetAllData())
     if (row->Round > 0)
       CheckFight("daily " + std::to_string(row->Id), row->NpcSet, row->WinCondition, row->StarCondition,

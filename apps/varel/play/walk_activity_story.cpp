@@ -1,0 +1,25 @@
+// activity-story: the story stage of the running stage-map activity, from its map: its story read up to the
+// battle it leads into, the battle won, the story read on to its end and the stage passed on the map.
+#include "apps/varel/play/walks.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr int kActivity = 30;
+constexpr int kStage = 8103;
+
+}  // namespace
+
+Walk ActivityStory() {
+  Walk walk{"activity-story", {}};
+  auto& s = walk.steps;
+  Then(s, StartActivityStage(kActivity, kStage));
+  Then(s, PlayTheStoryAndItsBattle("ActivityMapView"));
+  s.push_back(WaitFor("the story stage passed on the activity's map", [] { return ActivityStagePassed(kStage); }));
+  s.push_back(Tap("ActivityMapView:Top/BtnBack"));
+  s.push_back(Tap("ZhixianView:Entries/Exit"));
+  return walk;
+}
+
+}  // namespace varel::client::play
