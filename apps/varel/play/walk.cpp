@@ -11,6 +11,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/events/execute_events.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
@@ -59,16 +60,30 @@ Step Tap(const std::string& path, double seconds) {
   return TapAt(path, [path] { return Shown(path); }, seconds);
 }
 
-Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds) {
-  // Only what was already shown a frame before is tapped: a screen wires its controls as it first runs.
+namespace {
+
+// `act` on the object `find` names once it was already shown a frame before: a screen wires its controls as it
+// first runs.
+Step OnceShown(std::string what, std::function<engine::GameObject*()> find,
+               std::function<Outcome(engine::GameObject*)> act, double seconds) {
   auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
   return Poll(
-      "tapping " + what,
-      [find = std::move(find), seen] {
+      std::move(what),
+      [find = std::move(find), act = std::move(act), seen] {
         engine::GameObject* object = find();
         const bool shownBefore = object && seen->get() == object;
         *seen = engine::Ref<engine::GameObject>(object);
-        if (!shownBefore) return Outcome::Pending();
+        return shownBefore ? act(object) : Outcome::Pending();
+      },
+      seconds);
+}
+
+}  // namespace
+
+Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds) {
+  return OnceShown(
+      "tapping " + what, std::move(find),
+      [](engine::GameObject* object) {
         if (auto* button = object->GetComponent<engine::Button>())
           return button->Press() ? Outcome::Done() : Outcome::Pending();
         if (auto* toggle = object->GetComponent<engine::Toggle>()) {
@@ -79,6 +94,22 @@ Step TapAt(std::string what, std::function<engine::GameObject*()> find, double s
         return Outcome::Failed("neither a button nor a toggle");
       },
       seconds);
+}
+
+Step Press(const std::string& path, double seconds) {
+  return OnceShown(
+      "pressing " + path, [path] { return Shown(path); },
+      [](engine::GameObject* object) {
+        PointerTap(object);
+        return Outcome::Done();
+      },
+      seconds);
+}
+
+std::string TextOf(const std::string& path) {
+  engine::GameObject* object = Shown(path);
+  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string();
 }
 
 Step WaitFor(std::string what, std::function<bool()> done, double seconds) {

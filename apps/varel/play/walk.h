@@ -53,6 +53,8 @@ engine::GameObject* FindUnder(const std::string& path,
 
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
 void PointerTap(engine::GameObject* object);
+// The text of the shown object at `path`; empty when it is not shown or holds no text.
+std::string TextOf(const std::string& path);
 
 // ---- steps
 
@@ -66,6 +68,9 @@ Step WaitFor(std::string what, std::function<bool()> done, double seconds = kSte
 Step WaitForShown(const std::string& path, double seconds = kStepSeconds);
 // Checks at once what the player sees: `problem` names what is wrong, nothing when it is right.
 Step Check(std::string what, std::function<std::optional<std::string>()> problem);
+// A finger's press and release (PointerTap) on the object at `path` once it has been shown for a frame: a
+// control that listens to the pointer, such as an item slot held to repeat.
+Step Press(const std::string& path, double seconds = kStepSeconds);
 // A step of its own making.
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kStepSeconds);
 

@@ -9,9 +9,10 @@ Walk StoryStage();
 Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
+Walk Character();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character()};
 }
 
 }  // namespace varel::client::play
