@@ -10,9 +10,10 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Character();
+Walk MemoryCard();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character(), MemoryCard()};
 }
 
 }  // namespace varel::client::play
