@@ -399,10 +399,28 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
   }
 }
 
-void LogicServer::KeepFixtureCharacters(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
+void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
   auto account = accounts_.FindById(accountId);
   if (!account) return;
   nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM && !player.contains("items")) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& reply : fixture.replies) {
+      l2c_initialize_item page;
+      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_ITEM || !page.ParseFromString(reply.body)) continue;
+      for (const auto& item : page.items()) {
+        std::string text;
+        if (google::protobuf::util::MessageToJsonString(item, &text).ok()) items.push_back(nlohmann::json::parse(text));
+      }
+    }
+    player["items"] = std::move(items);
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+    return;
+  }
   if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && !player.contains("characters")) {
     nlohmann::json characters = nlohmann::json::array();
     for (const auto& reply : fixture.replies) {

@@ -240,6 +240,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
   auto part = [&](const char* key) { return player.contains(key) ? player[key] : nlohmann::json(); };
   switch (envelope.id) {
     case LOGIC_MSG_C2L_INITIALIZE_ITEM: {
+      if (!player.contains("items") && fixtures.Find(envelope)) return false;  // a new account: the fixtures' stock
       FrameServer::Replies replies;
       for (auto& body : Paged<l2c_initialize_item>(part("items"), "items", pageSize))
         replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_ITEM, std::move(body));
@@ -398,7 +399,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
       if (std::string delivered = DeliverOrder(state.accountId, push.body); !delivered.empty())
         connection.Send(LOGIC_MSG_L2C_UPD_PLAYER, delivered);
     }
-    KeepFixtureCharacters(state.accountId, envelope, *fixture);
+    KeepFixtureState(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
   if (AnswerOwn(connection, envelope, state.accountId)) return;

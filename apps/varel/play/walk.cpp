@@ -56,12 +56,6 @@ engine::GameObject* FindUnder(const std::string& path,
   return found;
 }
 
-std::string ShownText(const std::string& path) {
-  engine::GameObject* object = Shown(path);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
-
 int ShownRewards() { return static_cast<int>(ShownRewardAmounts().size()); }
 
 std::vector<std::string> ShownRewardAmounts() {
@@ -85,16 +79,30 @@ Step Tap(const std::string& path, double seconds) {
   return TapAt(path, [path] { return Shown(path); }, seconds);
 }
 
-Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds) {
-  // Only what was already shown a frame before is tapped: a screen wires its controls as it first runs.
+namespace {
+
+// `act` on the object `find` names once it was already shown a frame before: a screen wires its controls as it
+// first runs.
+Step OnceShown(std::string what, std::function<engine::GameObject*()> find,
+               std::function<Outcome(engine::GameObject*)> act, double seconds) {
   auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
   return Poll(
-      "tapping " + what,
-      [find = std::move(find), seen] {
+      std::move(what),
+      [find = std::move(find), act = std::move(act), seen] {
         engine::GameObject* object = find();
         const bool shownBefore = object && seen->get() == object;
         *seen = engine::Ref<engine::GameObject>(object);
-        if (!shownBefore) return Outcome::Pending();
+        return shownBefore ? act(object) : Outcome::Pending();
+      },
+      seconds);
+}
+
+}  // namespace
+
+Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds) {
+  return OnceShown(
+      "tapping " + what, std::move(find),
+      [](engine::GameObject* object) {
         if (auto* button = object->GetComponent<engine::Button>())
           return button->Press() ? Outcome::Done() : Outcome::Pending();
         if (auto* toggle = object->GetComponent<engine::Toggle>()) {
@@ -120,6 +128,16 @@ Step TypeInto(const std::string& path, std::string text, double seconds) {
         if (!field) return Outcome::Failed("no input field");
         if (!field->IsInteractable()) return Outcome::Pending();
         field->text(text);
+        return Outcome::Done();
+      },
+      seconds);
+}
+
+Step Press(const std::string& path, double seconds) {
+  return OnceShown(
+      "pressing " + path, [path] { return Shown(path); },
+      [](engine::GameObject* object) {
+        PointerTap(object);
         return Outcome::Done();
       },
       seconds);

@@ -55,9 +55,6 @@ engine::GameObject* Shown(const std::string& path);
 engine::GameObject* FindUnder(const std::string& path,
                               const std::function<engine::GameObject*(engine::GameObject*)>& pick);
 
-// The text the object at `path` shows; empty when it is not shown or holds no text.
-std::string ShownText(const std::string& path);
-
 // The entries the reward panel shows; 0 while it is not shown.
 int ShownRewards();
 // The amounts the reward panel's entries show, in order ("" where an entry shows none).
@@ -82,6 +79,9 @@ Step WaitFor(std::string what, std::function<bool()> done, double seconds = kSte
 Step WaitForShown(const std::string& path, double seconds = kStepSeconds);
 // Checks at once what the player sees: `problem` names what is wrong, nothing when it is right.
 Step Check(std::string what, std::function<std::optional<std::string>()> problem);
+// A finger's press and release (PointerTap) on the object at `path` once it has been shown for a frame: a
+// control that listens to the pointer, such as an item slot held to repeat.
+Step Press(const std::string& path, double seconds = kStepSeconds);
 // A step of its own making.
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kStepSeconds);
 

@@ -96,10 +96,10 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
   s.push_back(WaitFor(fmt::format("{} card(s) of piece 30101 on the summary, {} ticket(s) left", cards, left), [cards, left] {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
     for (int i = 0; i < cards; ++i) {
-      const std::string name = ShownText(fmt::format("{}/{}/Name", row, i));
+      const std::string name = TextAt(fmt::format("{}/{}/Name", row, i));
       if (name.empty() || name != game::TextById(kPieceName)) return false;
     }
-    return ShownText(PanelPart("GachaResult/Ticket/Text")) == std::to_string(left);
+    return TextAt(PanelPart("GachaResult/Ticket/Text")) == std::to_string(left);
   }));
   s.push_back(Check("only the first card new", [cards]() -> std::optional<std::string> {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
@@ -112,7 +112,7 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
   }));
   s.push_back(Tap(PanelPart("GachaResult/Close")));
   s.push_back(WaitFor(fmt::format("{} ticket(s) on the page", left),
-                      [left] { return ShownText(PagePart("Ticket")) == std::to_string(left); }));
+                      [left] { return TextAt(PagePart("Ticket")) == std::to_string(left); }));
   return s;
 }
 

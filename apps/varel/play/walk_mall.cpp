@@ -63,7 +63,7 @@ Walk Mall() {
   }));
   s.push_back(Tap(std::string(kBuyTip) + "/Middle/plusBtn"));
   s.push_back(WaitFor("two on the purchase tip",
-                      [] { return ShownText(std::string(kBuyTip) + "/Middle/ItemSelectedNum/InputField/Text") == "2"; }));
+                      [] { return TextAt(std::string(kBuyTip) + "/Middle/ItemSelectedNum/InputField/Text") == "2"; }));
   s.push_back(Tap(std::string(kBuyTip) + "/ConfirmBtn"));
   s.push_back(WaitFor("two of item 10001 as the purchase's reward",
                       [] { return ShownRewardAmounts() == std::vector<std::string>{"2"}; }));
@@ -71,12 +71,12 @@ Walk Mall() {
   s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
   // The first refresh costs 10 diamonds; the stand-in's new goods are 102 and 104.
   s.push_back(WaitFor("the refresh for 10 diamonds",
-                      [] { return ShownText("ShoppingMall:Canvas/Supply/Supply/Refresh/Button/Button/Fee") == "10"; }));
+                      [] { return TextAt("ShoppingMall:Canvas/Supply/Supply/Refresh/Button/Button/Fee") == "10"; }));
   s.push_back(Tap("ShoppingMall:Canvas/Supply/Supply/Refresh/Button/Button"));
   s.push_back(Tap("PopupView:Canvas/BuyComfirm/window/ComfirmBtn"));
   s.push_back(WaitFor("the refreshed goods 102 and 104", [] { return ShownGoods() == std::set<int>{102, 104}; }));
   s.push_back(Check("the next refresh for 20 diamonds", []() -> std::optional<std::string> {
-    const std::string fee = ShownText("ShoppingMall:Canvas/Supply/Supply/Refresh/Button/Button/Fee");
+    const std::string fee = TextAt("ShoppingMall:Canvas/Supply/Supply/Refresh/Button/Button/Fee");
     if (fee != "20") return "the refresh shows " + fee;
     return std::nullopt;
   }));

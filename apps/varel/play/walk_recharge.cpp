@@ -34,7 +34,7 @@ Walk Recharge() {
   Walk walk{"recharge", {}};
   auto& s = walk.steps;
   s.push_back(WaitFor("the diamonds on the home screen", [before] {
-    *before = Number(ShownText(kDiamonds));
+    *before = Number(TextAt(kDiamonds));
     return *before >= 0;
   }));
   s.push_back(Tap(kOffer));
@@ -62,10 +62,10 @@ Walk Recharge() {
   // The home screen's count is read as it is shown; the gacha screen's follows the diamonds.
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
   s.push_back(WaitFor(fmt::format("{} diamonds more on the gacha screen", kDelivered),
-                      [before] { return Number(ShownText("GachaView:Top/Diamond/Text")) == *before + kDelivered; }));
+                      [before] { return Number(TextAt("GachaView:Top/Diamond/Text")) == *before + kDelivered; }));
   s.push_back(Tap("GachaView:Top/Back"));
   s.push_back(WaitFor(fmt::format("{} diamonds more on the home screen", kDelivered),
-                      [before] { return Number(ShownText(kDiamonds)) == *before + kDelivered; }));
+                      [before] { return Number(TextAt(kDiamonds)) == *before + kDelivered; }));
   return walk;
 }
 

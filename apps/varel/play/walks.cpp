@@ -21,6 +21,8 @@ Walk Friends();
 Walk CgGallery();
 Walk Recharge();
 Walk ActivityStory();
+Walk Character();
+Walk MemoryCard();
 
 std::vector<Walk> Walks() {
   return {
@@ -41,6 +43,8 @@ std::vector<Walk> Walks() {
       CgGallery(),
       Recharge(),
       ActivityStory(),
+      Character(),
+      MemoryCard(),
   };
 }
 

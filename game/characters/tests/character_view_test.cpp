@@ -8,12 +8,15 @@
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
 #include "game/characters/character_view.h"
 #include "game/characters/character_widgets.h"
+#include "game/characters/favour_details.h"
 #include "game/characters/upgrade_control.h"
 #include "game/items/tmp_static_data_save.h"
 #include "ui/widgets/panel_controller.h"
@@ -182,6 +185,27 @@ TEST_F(CharacterViewTest, ARoleWithoutCombinedSkillHidesIt) {
   EXPECT_TRUE(Shown(Male()->RewardPanel.get()));
   EXPECT_FALSE(Male()->hejiSkillObj->activeSelf());
   EXPECT_EQ(Male()->shengming_Text->text(), "+<color=#d5deff>0</color>");
+}
+
+// The popup shows and hides through its canvas group alone: its object is live from the start.
+TEST_F(CharacterViewTest, TheSkillDetailsOpenFromTheSkillButtonAndCloseOnTheirBackground) {
+  Open(2);
+  RoleSkillDetail* detail = Male()->m_RoleSkillDetail.get();
+  ASSERT_NE(detail, nullptr);
+  auto* group = detail->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->alpha(), 0.0f) << "hidden at first";
+  auto press = [&](const char* path) {
+    engine::Transform* at = view->transform()->Find(path);
+    ASSERT_NE(at, nullptr) << path;
+    ASSERT_TRUE(at->gameObject()->GetComponent<engine::Button>()->Press()) << path;
+  };
+  press("MalePanel/Org/NormalAttack");
+  EXPECT_TRUE(detail->gameObject()->activeInHierarchy());
+  EXPECT_EQ(group->alpha(), 1.0f);
+  press("SkillDetail/BlackBg");
+  EXPECT_EQ(group->alpha(), 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
@@ -183,6 +184,34 @@ TEST_F(StandInLoopback, TheTeamChangeIsAnsweredPerCharacterAndKept) {
   const std::string kept = standIn->accounts.Find("kim")->player;
   EXPECT_NE(kept.find(R"({"id":2,"inphalanx":true,"level":7,"relation":"CHARACTER_RELATION_BOSOM"})"), std::string::npos)
       << kept;
+}
+
+TEST_F(StandInLoopback, ANewAccountTakesTheFixturesItemStockAsItsOwn) {
+  auto stock = [&] {
+    auto pages = AskPages(LOGIC_MSG_C2L_INITIALIZE_ITEM, c2l_initialize_item(), LOGIC_MSG_L2C_INITIALIZE_ITEM,
+                          [](const TcpClientEventArgs& a) {
+                            l2c_initialize_item p;
+                            p.ParseFromString(a.msg);
+                            return std::make_pair(p.page_num(), p.total_page());
+                          });
+    std::vector<std::pair<int, int>> items;
+    if (pages)
+      for (const auto& [index, page] : *pages) {
+        l2c_initialize_item p;
+        p.ParseFromString(page.msg);
+        for (const auto& item : p.items()) items.emplace_back(item.id(), item.count());
+      }
+    return items;
+  };
+  using Items = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(stock(), (Items{{104001, 3}})) << "the fixtures' stock";
+  std::string kept = standIn->accounts.Find("kim")->player;
+  EXPECT_NE(kept.find(R"("items":[{"count":3,"id":104001}])"), std::string::npos) << kept;
+  // From then on the account's own stock answers, as it has changed.
+  nlohmann::json player = nlohmann::json::parse(kept);
+  player["items"][0]["count"] = 1;
+  ASSERT_TRUE(standIn->accounts.SetPlayer("kim", player.dump()));
+  EXPECT_EQ(stock(), (Items{{104001, 1}}));
 }
 
 TEST_F(StandInLoopback, PagesInAnyOrderCompleteTheAnswer) {

@@ -409,7 +409,13 @@ TEST_F(LogicFixture, ScriptedAnswers) {
   EXPECT_EQ(c->Expect(LOGIC_MSG_L2C_LOTTERY_ADD).opId, "bought");
   s.logic.fixtures.ClearOverrides();
 
-  // The account's state answers before any fixture.
+  // The account's state answers before any fixture (a stock of its own: a new account's comes from the files).
+  {
+    const std::string before = s.accounts.Find("hal")->player;
+    nlohmann::json player = before.empty() ? nlohmann::json::object() : nlohmann::json::parse(before);
+    player["items"] = nlohmann::json::array();
+    ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  }
   s.logic.fixtures.Override(R"({"request": 59925, "error": true})");
   c->Send(LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items");
   EXPECT_EQ(c->Expect(LOGIC_MSG_L2C_INITIALIZE_ITEM).opId, "items");
