@@ -10,9 +10,10 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Mail();
+Walk Missions();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail(), Missions()};
 }
 
 }  // namespace varel::client::play
