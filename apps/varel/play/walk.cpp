@@ -179,7 +179,7 @@ bool PanelShown(const std::string& path) {
   return group && group->interactable() && group->alpha() > 0;
 }
 
-std::string TextAt(const std::string& path) {
+std::string TextOf(const std::string& path) {
   engine::GameObject* object = Shown(path);
   auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
   return text ? text->text() : std::string();

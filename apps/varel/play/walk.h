@@ -95,7 +95,7 @@ std::vector<Step> WinTheBattle(int stars = -1);
 std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts);
 // Whether the panel at `path` is shown: a panel shows and hides through its canvas group, its object staying active.
 bool PanelShown(const std::string& path);
-// The text of the Text component at `path`, empty when it is not shown.
-std::string TextAt(const std::string& path);
+// The text of the shown object at `path`; empty when it is not shown or holds no text.
+std::string TextOf(const std::string& path);
 
 }  // namespace varel::client::play

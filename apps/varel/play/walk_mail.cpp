@@ -42,7 +42,7 @@ Step TapEntry(int id) {
 // The popup open on the mail titled `title`.
 Step PopupOf(const std::string& title) {
   return WaitFor("the popup of the mail \"" + title + "\"",
-                 [title] { return PopupShown() && TextAt("MailView:Detail/Window/Title") == title; });
+                 [title] { return PopupShown() && TextOf("MailView:Detail/Window/Title") == title; });
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ Walk Mail() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopLeftBtnList/mask/list/chain/mail"));
   s.push_back(WaitFor("three mails listed, 3/100", [] {
-    return Entry(kTextMail) && Entry(kItemMail) && Entry(kGoneMail) && TextAt("MailView:Count") == "3/100";
+    return Entry(kTextMail) && Entry(kItemMail) && Entry(kGoneMail) && TextOf("MailView:Count") == "3/100";
   }));
   s.push_back(TapEntry(kTextMail));
   s.push_back(PopupOf("公告"));
@@ -74,7 +74,7 @@ Walk Mail() {
   s.push_back(Check("the mail that goes once taken gone from the list, 2/100", []() -> std::optional<std::string> {
     if (Entry(kGoneMail)) return "mail " + std::to_string(kGoneMail) + " is still listed";
     if (!Entry(kTextMail) || !Entry(kItemMail)) return "a kept mail is not listed";
-    if (TextAt("MailView:Count") != "2/100") return "the count reads " + TextAt("MailView:Count");
+    if (TextOf("MailView:Count") != "2/100") return "the count reads " + TextOf("MailView:Count");
     return std::nullopt;
   }));
   s.push_back(Tap("MailView:Back"));

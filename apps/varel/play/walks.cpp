@@ -11,9 +11,11 @@ Walk Exploration();
 Walk Tutorial();
 Walk Mail();
 Walk Missions();
+Walk Achievements();
+Walk SignIn();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail(), Missions()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail(), Missions(), Achievements(), SignIn()};
 }
 
 }  // namespace varel::client::play
