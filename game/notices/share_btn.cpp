@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
 
@@ -48,6 +49,9 @@ void ShareBtn::CheckRewardStatus() {
   }
   reward->SetActive(show);
   if (!show) return;
+  if (auto* icon = reward->transform()->Find("UIItem"))
+    if (auto* item = icon->gameObject()->GetComponent<ui::UIGameItem>())
+      item->WithRewardId(firstReward)->WithoutIconBg()->WithoutAmount();
   auto rewards = RewardDB::gi();
   auto row = rewards ? rewards->GetDataById(firstReward) : nullptr;
   if (auto* amount = reward->transform()->Find("rewardAmount"))

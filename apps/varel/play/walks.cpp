@@ -23,6 +23,9 @@ Walk Recharge();
 Walk ActivityStory();
 Walk Character();
 Walk MemoryCard();
+Walk Missions();
+Walk Achievements();
+Walk SignIn();
 
 std::vector<Walk> Walks() {
   return {
@@ -45,6 +48,9 @@ std::vector<Walk> Walks() {
       ActivityStory(),
       Character(),
       MemoryCard(),
+      Missions(),
+      Achievements(),
+      SignIn(),
   };
 }
 

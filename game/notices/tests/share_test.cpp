@@ -6,6 +6,7 @@
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
+#include "config/tables/reward_tables.h"
 #include "config/tables/sign_in_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/extend.h"
@@ -24,6 +25,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "frame/view/view_mgr.h"
+#include "game/notices/share_btn.h"
 #include "game/notices/share_panel.h"
 #include "game/notices/share_service.h"
 #include "net/auth_processor.h"
@@ -35,6 +37,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
 namespace {
@@ -49,7 +52,7 @@ class ShareTest : public varel::testing::GameTest {
     net = NetworkManager::Create(true);
     MainThreadDispatcher::Create(true);
     ShareDB::Create();
-    ShareDB::gi()->Init(json{{"Share", {{{"Id", 1}, {"FunctionId", "3|4"}}, {{"Id", 2}, {"FunctionId", "5|4"}}}}});
+    ShareDB::gi()->Init(json{{"Share", {{{"Id", 1}, {"FunctionId", "3|4"}, {"Reward", 7}}, {{"Id", 2}, {"FunctionId", "5|4"}}}}});
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2219}, {"Text", "shared"}}, {{"Id", 2220}, {"Text", "not shared"}},
                                       {{"Id", 2676}, {"Text", "line failed"}}, {{"Id", 9}, {"Text", "look"}}}}});
@@ -245,6 +248,41 @@ TEST_F(ShareTest, TheCardShowsTheAccountsNameIdAvatarAndFrame) {
   share->EndShare();
   SpriteLoader::PlayerAvatar() = nullptr;
   AuthProcessor::ID = 0;
+}
+
+// The shipped button marks a share that still pays with the reward's item and amount, and drops the mark
+// once the server reports the share spent.
+TEST_F(ShareTest, TheShareButtonMarksTheRewardStillToEarn) {
+  Screen();
+  RewardGroupDB::Create();
+  RewardGroupDB::gi()->Init(json{{"RewardGroup", {{{"Id", 7}, {"RewardId", "70|71"}}}}});
+  RewardDB::Create();
+  RewardDB::gi()->Init(json{{"Reward", {{{"Id", 70}, {"Type", 4}, {"Num", 20}}, {{"Id", 71}, {"Type", 3}, {"Num", 5}}}}});
+  auto* prefab = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/Share/Share.prefab");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* copy = engine::Instantiate(prefab);
+  copy->SetActive(false);
+  auto* button = copy->GetComponent<ShareBtn>();
+  ASSERT_NE(button, nullptr);
+  button->source = Source::GACHA;
+  copy->SetActive(true);
+  ASSERT_NE(button->reward, nullptr) << "the marker";
+  EXPECT_TRUE(button->reward->activeSelf());
+  auto* amount = button->reward->transform()->Find("rewardAmount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->gameObject()->GetComponent<engine::Text>()->text(), "20");
+  auto* icon = button->reward->transform()->Find("UIItem");
+  ASSERT_NE(icon, nullptr);
+  auto* item = icon->gameObject()->GetComponent<ui::UIGameItem>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->amount->gameObject()->activeSelf()) << "the item alone";
+  EXPECT_FALSE(item->uIBackground && item->uIBackground->gameObject()->activeSelf());
+
+  l2c_share_upd spent;
+  spent.set_id(1);
+  Push(LOGIC_MSG_L2C_SHARE_UPD, spent);
+  EXPECT_FALSE(button->reward->activeSelf());
+  engine::Object::Destroy(copy);
 }
 
 }  // namespace

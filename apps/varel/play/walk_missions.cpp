@@ -1,0 +1,98 @@
+// missions: the daily page of the mission screen, one task claimed from its cell, then the rest with the
+// claim-all, which raises today's activeness to the last box; that box opened.
+#include <string>
+
+#include "apps/varel/play/walks.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/missions/mission_item_renderer.h"
+#include "game/missions/mission_service.h"
+#include "game/missions/mission_view.h"
+
+namespace varel::client::play {
+
+namespace {
+
+// The stand-in's daily tasks, both ready to claim; the claims take today's activeness from 40 to 100.
+constexpr int kFirstTask = 1, kSecondTask = 3;
+constexpr int kClaimed = 3;   // a task's status once its reward is taken
+constexpr int kLastBox = 2;   // by index: the box at 100
+
+game::ui::MissionItemRenderer* Cell(int task) {
+  engine::GameObject* found = FindUnder("MissionView:Pages", [task](engine::GameObject* object) -> engine::GameObject* {
+    auto* cell = object->GetComponent<game::ui::MissionItemRenderer>();
+    return cell && cell->missionModel && cell->missionModel->Id == task && cell->missionModel->missionType == 1
+               ? object
+               : nullptr;
+  });
+  return found ? found->GetComponent<game::ui::MissionItemRenderer>() : nullptr;
+}
+
+bool Claimed(int task) {
+  auto* cell = Cell(task);
+  return cell && cell->missionModel->status == kClaimed && !cell->ShowsClaimable();
+}
+
+// The daily page's activeness bar.
+game::ui::MissionTips* DailyBar() {
+  engine::GameObject* found = FindUnder("MissionView:Pages", [](engine::GameObject* object) -> engine::GameObject* {
+    auto* bar = object->GetComponent<game::ui::MissionTips>();
+    return bar && bar->id == 0 ? object : nullptr;
+  });
+  return found ? found->GetComponent<game::ui::MissionTips>() : nullptr;
+}
+
+// Which of the box's marks shows: 0 claimed, 1 claimable, 2 not reached; -1 when none or the box is not there.
+int BoxMark(int index) {
+  auto* bar = DailyBar();
+  if (!bar || index >= static_cast<int>(bar->rewards.size()) || !bar->rewards[index]) return -1;
+  engine::Transform* box = bar->rewards[index]->transform();
+  for (int i = 0; i < 3 && i < box->childCount(); ++i)
+    if (box->GetChild(i)->gameObject()->activeSelf()) return i;
+  return -1;
+}
+
+std::string Activeness() {
+  auto* bar = DailyBar();
+  return bar && bar->numberText ? bar->numberText->text() : std::string();
+}
+
+engine::GameObject* DailyPart(const std::string& path) {
+  auto* bar = DailyBar();
+  engine::Transform* page = bar ? bar->transform()->parent() : nullptr;
+  engine::Transform* part = page ? page->Find(path) : nullptr;
+  return part && part->gameObject()->activeInHierarchy() ? part->gameObject() : nullptr;
+}
+
+}  // namespace
+
+Walk Missions() {
+  Walk walk{"missions", {}};
+  auto& s = walk.steps;
+  s.push_back(Tap("MainView:Canvas/Panel/UI/TopLeftBtnList/mask/list/chain/mission"));
+  s.push_back(WaitFor("both daily tasks ready to claim, today's activeness 40", [] {
+    auto* first = Cell(kFirstTask);
+    auto* second = Cell(kSecondTask);
+    return first && first->ShowsClaimable() && second && second->ShowsClaimable() && Activeness() == "40";
+  }));
+  s.push_back(TapAt("the first task's claim", []() -> engine::GameObject* {
+    auto* cell = Cell(kFirstTask);
+    return cell && cell->rayCast ? cell->rayCast->gameObject() : nullptr;
+  }));
+  Then(s, RewardsTaken("the first task's coins", {"500"}));
+  s.push_back(WaitFor("the first task claimed, activeness 60", [] { return Claimed(kFirstTask) && Activeness() == "60"; }));
+  s.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
+  Then(s, RewardsTaken("the second task's coins and the 40 box's diamonds", {"500", "20"}));
+  s.push_back(WaitFor("the second task claimed, activeness 100, the last box to open", [] {
+    return Claimed(kSecondTask) && Activeness() == "100" && BoxMark(kLastBox - 1) == 0 && BoxMark(kLastBox) == 1;
+  }));
+  s.push_back(TapAt("the last activeness box", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kLastBox)); }));
+  Then(s, RewardsTaken("the box's diamonds and items", {"50", "2"}));
+  s.push_back(WaitFor("the last box opened", [] { return BoxMark(kLastBox) == 0; }));
+  s.push_back(Tap("MissionView:Back"));
+  return walk;
+}
+
+}  // namespace varel::client::play
