@@ -240,6 +240,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
   auto part = [&](const char* key) { return player.contains(key) ? player[key] : nlohmann::json(); };
   switch (envelope.id) {
     case LOGIC_MSG_C2L_INITIALIZE_ITEM: {
+      if (!player.contains("items") && fixtures.Find(envelope)) return false;  // a new account: the fixtures'
       FrameServer::Replies replies;
       for (auto& body : Paged<l2c_initialize_item>(part("items"), "items", pageSize))
         replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_ITEM, std::move(body));
@@ -247,6 +248,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
       return true;
     }
     case LOGIC_MSG_C2L_INITIALIZE_EQUIP: {
+      if (!player.contains("equipments") && fixtures.Find(envelope)) return false;
       FrameServer::Replies replies;
       for (auto& body : Paged<l2c_initialize_equip>(part("equipments"), "equipments", pageSize))
         replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_EQUIP, std::move(body));
@@ -275,10 +277,11 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
       return true;
     }
     case LOGIC_MSG_C2L_READY: {
-      l2c_initialize init = FromJson<l2c_initialize>(part("initialize"), "initialize");
+      const nlohmann::json start = player.contains("initialize") ? part("initialize") : KeepFixtureStart(accountId, envelope);
+      l2c_initialize init = FromJson<l2c_initialize>(start, "initialize");
       if (init.name().empty()) init.set_name(LogicOf(connection).name);
-      if (!part("initialize").contains("maxnomal")) init.set_maxnomal(maxNormalStage);
-      state::NewAccountDefaults(part("initialize"), init);
+      if (!start.contains("maxnomal")) init.set_maxnomal(maxNormalStage);
+      state::NewAccountDefaults(start, init);
       std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
       return true;
@@ -390,6 +393,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
     KeepFixtureCharacters(state.accountId, envelope, *fixture);
+    KeepFixtureHoldings(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
   if (AnswerOwn(connection, envelope, state.accountId)) return;
