@@ -9,10 +9,11 @@ Walk StoryStage();
 Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
+Walk Wardrobe();
 Walk Settings();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Settings()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Settings()};
 }
 
 }  // namespace varel::client::play
