@@ -10,10 +10,11 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Wardrobe();
+Walk Tailoring();
 Walk Settings();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Settings()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Tailoring(), Settings()};
 }
 
 }  // namespace varel::client::play
