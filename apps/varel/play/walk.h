@@ -91,5 +91,7 @@ bool StagePassed(int stage);
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.
 std::vector<Step> WinTheBattle(int stars = -1);
+// The character screen the wardrobe's way back leads to, left for home: its panel's back, then the chooser's.
+Step LeaveTheCharacterScreen();
 
 }  // namespace varel::client::play

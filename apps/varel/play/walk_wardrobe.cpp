@@ -29,20 +29,6 @@ int WornHair() {
   return worn ? worn->id : 0;
 }
 
-// The way back from the character screen the wardrobe leaves to: its panel's back, then the chooser's.
-Step LeaveTheCharacterScreen() {
-  return Poll("leaving the character screen", [] {
-    if (!NotAtHome()) return Outcome::Done();
-    for (const char* back : {"CharacterView:FemalePanel/BackToSelect", "CharacterView:MalePanel/Org/BackToSelect",
-                             "CharacterView:SelectPanel/Back"})
-      if (engine::GameObject* button = Shown(back)) {
-        PointerTap(button);
-        break;
-      }
-    return Outcome::Pending();
-  });
-}
-
 }  // namespace
 
 Walk Wardrobe() {

@@ -12,9 +12,10 @@ Walk Tutorial();
 Walk Wardrobe();
 Walk Tailoring();
 Walk Settings();
+Walk Photo();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Tailoring(), Settings()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Tailoring(), Settings(), Photo()};
 }
 
 }  // namespace varel::client::play
