@@ -10,12 +10,13 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Wardrobe();
+Walk Workshop();
 Walk Tailoring();
 Walk Settings();
 Walk Photo();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Tailoring(), Settings(), Photo()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Workshop(), Tailoring(), Settings(), Photo()};
 }
 
 }  // namespace varel::client::play
