@@ -267,7 +267,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
     default:
       return AnswerExploration(connection, envelope, accountId) || AnswerOutfit(connection, envelope, accountId) ||
              AnswerBattleResult(connection, envelope) || AnswerEngagement(connection, envelope) ||
-             AnswerFriends(connection, envelope, accountId);
+             AnswerFriends(connection, envelope, accountId) || AnswerOptions(connection, envelope, accountId);
   }
 }
 
@@ -400,27 +400,11 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
 }
 
 void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM || envelope.id == LOGIC_MSG_C2L_INITIALIZE_EQUIP)
+    return KeepFixtureHoldings(accountId, envelope, fixture);
   auto account = accounts_.FindById(accountId);
   if (!account) return;
   nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
-  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM && !player.contains("items")) {
-    nlohmann::json items = nlohmann::json::array();
-    for (const auto& reply : fixture.replies) {
-      l2c_initialize_item page;
-      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_ITEM || !page.ParseFromString(reply.body)) continue;
-      for (const auto& item : page.items()) {
-        std::string text;
-        if (google::protobuf::util::MessageToJsonString(item, &text).ok()) items.push_back(nlohmann::json::parse(text));
-      }
-    }
-    player["items"] = std::move(items);
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
-    return;
-  }
   if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && !player.contains("characters")) {
     nlohmann::json characters = nlohmann::json::array();
     for (const auto& reply : fixture.replies) {
@@ -443,6 +427,61 @@ void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope,
   for (const auto& push : fixture.pushes)
     if (push.id == LOGIC_MSG_L2C_UPD_CHARACTER) records.emplace_back(push.id, push.body);
   if (!records.empty()) KeepCharacters(accountId, records);
+}
+
+void LogicServer::KeepFixtureHoldings(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
+  const bool items = envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM;
+  if (!items && envelope.id != LOGIC_MSG_C2L_INITIALIZE_EQUIP) return;
+  auto account = accounts_.FindById(accountId);
+  if (!account) return;
+  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
+  const char* key = items ? "items" : "equipments";
+  if (player.contains(key)) return;
+  nlohmann::json held = nlohmann::json::array();
+  auto keep = [&](const google::protobuf::Message& record) {
+    std::string text;
+    if (google::protobuf::util::MessageToJsonString(record, &text).ok()) held.push_back(nlohmann::json::parse(text));
+  };
+  for (const auto& reply : fixture.replies) {
+    if (items && reply.id == LOGIC_MSG_L2C_INITIALIZE_ITEM) {
+      l2c_initialize_item page;
+      if (page.ParseFromString(reply.body))
+        for (const auto& item : page.items()) keep(item);
+    } else if (!items && reply.id == LOGIC_MSG_L2C_INITIALIZE_EQUIP) {
+      l2c_initialize_equip page;
+      if (page.ParseFromString(reply.body))
+        for (const auto& outfit : page.equipments()) keep(outfit);
+    }
+  }
+  player[key] = std::move(held);
+  try {
+    accounts_.SetPlayer(account->name, player.dump());
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+}
+
+nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope& envelope) {
+  auto account = accounts_.FindById(accountId);
+  auto fixture = fixtures.Find(envelope);
+  if (!account || !fixture) return nullptr;
+  nlohmann::json start;
+  for (const auto& reply : fixture->replies) {
+    l2c_initialize snapshot;
+    std::string text;
+    if (reply.id == LOGIC_MSG_L2C_INITIALIZE && snapshot.ParseFromString(reply.body) &&
+        google::protobuf::util::MessageToJsonString(snapshot, &text).ok())
+      start = nlohmann::json::parse(text);
+  }
+  if (start.is_null()) return start;
+  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
+  player["initialize"] = start;
+  try {
+    accounts_.SetPlayer(account->name, player.dump());
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+  return start;
 }
 
 }  // namespace varel::standin

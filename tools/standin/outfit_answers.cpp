@@ -288,6 +288,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       l2c_strengthen_equipment reply;
       reply.set_equipment_id(request.equipment_id());
       bool grown = counted && Held(player, wanted);
+      int64_t starGold = 0;
       if (grown) {
         switch (request.op_type()) {
           case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP: {
@@ -305,10 +306,20 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
             (*outfit)["exp"] = exp;
             break;
           }
-          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR:
-            grown = Field(*outfit, "stars") < kMaxStars;
-            if (grown) (*outfit)["stars"] = Field(*outfit, "stars") + 1;
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR: {
+            // The star's row asks for its level cap reached and names the step's cost; an outfit without
+            // one steps for free.
+            const int stars = Field(*outfit, "stars");
+            const json* row = Row(Sample().limits, int64_t{request.equipment_id()} * 100 + stars);
+            for (const auto& e : Elements(row, "Consume")) {
+              if (e.type == 1) wanted.emplace_back(e.id, e.count);
+              if (e.type == 3) starGold += e.count;
+            }
+            grown = stars < kMaxStars && Field(*outfit, "level") >= Number(row, "MaxLevel") && Held(player, wanted) &&
+                    state::PlayerState(player).money() >= starGold;
+            if (grown) (*outfit)["stars"] = stars + 1;
             break;
+          }
           default:
             grown = Field(*outfit, "stage") < kMaxStage;
             if (grown) (*outfit)["stage"] = Field(*outfit, "stage") + 1;
@@ -317,6 +328,12 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       }
       if (grown) {
         spendItems(wanted);
+        if (starGold != 0) {
+          l2c_initialize purse = state::PlayerState(player);
+          purse.set_money(purse.money() - starGold);
+          state::KeepPlayerState(player, purse);
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, account->name), true);
+        }
         replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
         keep();
       } else {

@@ -248,6 +248,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
       return true;
     }
     case LOGIC_MSG_C2L_INITIALIZE_EQUIP: {
+      if (!player.contains("equipments") && fixtures.Find(envelope)) return false;
       FrameServer::Replies replies;
       for (auto& body : Paged<l2c_initialize_equip>(part("equipments"), "equipments", pageSize))
         replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_EQUIP, std::move(body));
@@ -276,10 +277,11 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
       return true;
     }
     case LOGIC_MSG_C2L_READY: {
-      l2c_initialize init = FromJson<l2c_initialize>(part("initialize"), "initialize");
+      const nlohmann::json start = player.contains("initialize") ? part("initialize") : KeepFixtureStart(accountId, envelope);
+      l2c_initialize init = FromJson<l2c_initialize>(start, "initialize");
       if (init.name().empty()) init.set_name(LogicOf(connection).name);
-      if (!part("initialize").contains("maxnomal")) init.set_maxnomal(maxNormalStage);
-      state::NewAccountDefaults(part("initialize"), init);
+      if (!start.contains("maxnomal")) init.set_maxnomal(maxNormalStage);
+      state::NewAccountDefaults(start, init);
       std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
       return true;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "tools/standin/accounts.h"
 #include "tools/standin/fixtures.h"
 #include "tools/standin/frame_server.h"
@@ -137,6 +139,9 @@ class LogicServer : public FrameServer {
   // The workshop's growth requests worked out from the account's outfits, items and gold
   // (outfit_answers.cpp); false for another request, one that does not parse, or an account without outfits.
   bool AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The settings screens' profile changes worked out from the account's options (options_answers.cpp);
+  // false for another request or one that does not parse.
+  bool AnswerOptions(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   // The messenger's reports and renames kept per account and laid over its login answer
   // (messenger_answers.cpp); false for another request or one left to its fixture.
@@ -150,8 +155,13 @@ class LogicServer : public FrameServer {
   std::shared_ptr<FriendBooks> friendBooks_;
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
-  // A fixture's roster and item stock become the account's own when it has none; its character pushes are kept.
+  // A fixture's roster, items and outfits become the account's own when it has none, so that what the account
+  // later spends or gains is kept with them; its character pushes are kept.
   void KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
+  void KeepFixtureHoldings(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
+  // A fixture's login snapshot (its currencies) becomes the account's own when it has none; the block kept,
+  // or null when there is no fixture.
+  nlohmann::json KeepFixtureStart(uint32_t accountId, const Envelope& envelope);
   AccountStore& accounts_;
   SessionStore& sessions_;
   mutable std::mutex verifyMutex_;

@@ -271,4 +271,17 @@ void Then(std::vector<Step>& steps, std::vector<Step> more) {
   for (Step& s : more) steps.push_back(std::move(s));
 }
 
+Step LeaveTheCharacterScreen() {
+  return Poll("leaving the character screen", [] {
+    if (!NotAtHome()) return Outcome::Done();
+    for (const char* back : {"CharacterView:FemalePanel/BackToSelect", "CharacterView:MalePanel/Org/BackToSelect",
+                             "CharacterView:SelectPanel/Back"})
+      if (engine::GameObject* shown = Shown(back)) {
+        if (auto* button = shown->GetComponent<engine::Button>()) button->Press();
+        break;
+      }
+    return Outcome::Pending();
+  });
+}
+
 }  // namespace varel::client::play

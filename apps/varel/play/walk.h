@@ -125,5 +125,7 @@ std::vector<Step> WinTheBattle(int stars = -1);
 std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts);
 // Whether the panel at `path` is shown: a panel shows and hides through its canvas group, its object staying active.
 bool PanelShown(const std::string& path);
+// The character screen the wardrobe's way back leads to, left for home: its panel's back, then the chooser's.
+Step LeaveTheCharacterScreen();
 
 }  // namespace varel::client::play

@@ -26,6 +26,11 @@ Walk MemoryCard();
 Walk Missions();
 Walk Achievements();
 Walk SignIn();
+Walk Wardrobe();
+Walk Workshop();
+Walk Tailoring();
+Walk Settings();
+Walk Photo();
 
 std::vector<Walk> Walks() {
   return {
@@ -51,6 +56,11 @@ std::vector<Walk> Walks() {
       Missions(),
       Achievements(),
       SignIn(),
+      Wardrobe(),
+      Workshop(),
+      Tailoring(),
+      Settings(),
+      Photo(),
   };
 }
 

@@ -16,7 +16,8 @@ using game::TcpClientEventArgs;
 constexpr const char* kPlayer = R"({
   "initialize": {"money": "1000"},
   "items": [{"id": 10001, "count": 5}, {"id": 10002, "count": 1}],
-  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3}]})";
+  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3},
+                 {"id": 30102, "level": 2, "count": 1}]})";
 
 class OutfitLoopback : public testing::StandInTest {
  protected:
@@ -106,6 +107,18 @@ TEST_F(OutfitLoopback, LevelStarAndStageUpsSpendWhatTheyNameAndKeepTheOutfit) {
   EXPECT_EQ(Pushes(), Strings{"outfit 30201:2/240/1/1/1"});
 
   EXPECT_FALSE(Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 39999)) << "not held: l2c_error";
+}
+
+// 30102's first star asks for level 2, one 10001 and 1000 gold; its second for level 4.
+TEST_F(OutfitLoopback, AStarUpPaysItsStarRowsCost) {
+  auto up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 30102);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_SUCCEED);
+  EXPECT_EQ(Pushes(), (Strings{"item 10001:4", "gold:0", "outfit 30102:2/0/1/0/1"}));
+  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 30102);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY) << "below the cap";
+  EXPECT_TRUE(Pushes().empty());
 }
 
 TEST_F(OutfitLoopback, DecompositionKeepsOneCopyPaysTheCostAndGivesTheReturn) {

@@ -903,6 +903,96 @@ TEST_F(StandInAccounts, TheFileIsOwnerOnlyFromItsCreationAndSyncedBeforeItReplac
   std::filesystem::remove(path);
 }
 
+// A new account's purse, items and outfits are the fixtures' and become its own, so that what it spends
+// later is taken from them; an account with its own answers from them.
+TEST_F(LogicFixture, ANewAccountsHoldingsComeFromTheFixturesAndAreKept) {
+  s.logic.fixtures.Override(R"({"request": 59922, "replies": [{"message": "l2c_initialize", "json": {"money": "5000"}}]})");
+  s.logic.fixtures.Override(R"({"request": 59925, "replies": [{"message": "l2c_initialize_item",
+    "json": {"items": [{"id": 102001, "count": 4}]}}]})");
+  s.logic.fixtures.Override(R"({"request": 59928, "replies": [{"message": "l2c_initialize_equip",
+    "json": {"equipments": [{"id": 30102, "level": 1, "count": 2}]}}]})");
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
+  EXPECT_EQ(init.money(), 5000);
+  EXPECT_EQ(init.name(), "hal");
+  EXPECT_EQ(init.vitality(), 120);
+  c->Send(LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items");
+  auto items = c->ExpectMessage<l2c_initialize_item>(LOGIC_MSG_L2C_INITIALIZE_ITEM);
+  ASSERT_EQ(items.items_size(), 1);
+  EXPECT_EQ(items.items(0).count(), 4);
+  c->Send(LOGIC_MSG_C2L_INITIALIZE_EQUIP, "", "outfits");
+  auto outfits = c->ExpectMessage<l2c_initialize_equip>(LOGIC_MSG_L2C_INITIALIZE_EQUIP);
+  ASSERT_EQ(outfits.equipments_size(), 1);
+  EXPECT_EQ(outfits.equipments(0).count(), 2);
+  const auto player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  EXPECT_EQ(player["initialize"]["money"], "5000");
+  EXPECT_EQ(player["items"], nlohmann::json::parse(R"([{"id": 102001, "count": 4}])"));
+  EXPECT_EQ(player["equipments"], nlohmann::json::parse(R"([{"id": 30102, "level": 1, "count": 2}])"));
+  // Held now: the account's own records answer, whatever the fixtures say.
+  s.logic.fixtures.ClearOverrides();
+  s.logic.fixtures.Override(R"({"request": 59925, "error": true})");
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"initialize": {"money": "7"}, "items": [{"id": 10001, "count": 1}]})"));
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).money(), 7);
+  c->Send(LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "kept");
+  auto kept = c->ExpectMessage<l2c_initialize_item>(LOGIC_MSG_L2C_INITIALIZE_ITEM);
+  ASSERT_EQ(kept.items_size(), 1);
+  EXPECT_EQ(kept.items(0).id(), 10001);
+}
+
+// The profile changes work on the account's options, a new account's being the fixtures' login answer:
+// a change it may make is pushed (options, then the player for the name and pictures), answered true and
+// kept; a name the rules refuse or a picture it does not own is answered false and changes nothing.
+TEST_F(LogicFixture, ProfileChangesAreCheckedPushedAndKept) {
+  s.logic.fixtures.Override(R"({"request": 56802, "replies": [{"message": "l2c_options_init",
+    "json": {"infos": {"ownHeadImage": [1, 2], "ownHeadFrame": [1], "curHeadImage": 1, "isFirstRename": true}}}]})");
+  auto modify = [&](OptionsType type, const std::string& value) {
+    c2l_options_modify request;
+    request.set_type(type);
+    request.set_value(value);
+    c->SendMessage(LOGIC_MSG_C2L_OPTIONS_MODIFY, request, "modify");
+  };
+  const struct {
+    OptionsType type;
+    std::string value;
+    bool taken;
+  } cases[] = {
+      {OPTIONS_NAME, "Varelia", true},
+      {OPTIONS_NAME, "\xE5\x90\x8D\xE5\xAD\x97" "ab", true},  // Han characters and letters
+      {OPTIONS_NAME, "Var3lia", false},
+      {OPTIONS_NAME, "", false},
+      {OPTIONS_NAME, "abcdefghijklmnopqrs", false},  // 19 bytes
+      {OPTIONS_HEAD_IMAGE, "2", true},
+      {OPTIONS_HEAD_IMAGE, "3", false},
+      {OPTIONS_HEAD_FRAME, "2", false},
+      {OPTIONS_HEAD_FRAME, "x", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.value);
+    modify(k.type, k.value);
+    if (k.taken) {
+      auto options = c->ExpectMessage<l2c_options_upd>(LOGIC_MSG_L2C_OPTIONS_UPD);
+      auto player = c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER);
+      if (k.type == OPTIONS_NAME) {
+        EXPECT_FALSE(options.is_first_rename());
+        EXPECT_EQ(player.name(), k.value);
+      } else {
+        EXPECT_EQ(options.cur_head_image(), 2);
+        EXPECT_EQ(player.icon(), 2);
+      }
+    }
+    EXPECT_EQ(c->ExpectMessage<l2c_options_modify>(LOGIC_MSG_L2C_OPTIONS_MODIFY).is_result(), k.taken);
+  }
+  const auto player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  EXPECT_EQ(player["initialize"]["name"], "\xE5\x90\x8D\xE5\xAD\x97" "ab");
+  EXPECT_EQ(player["options"]["curHeadImage"], 2);
+  EXPECT_EQ(player["options"]["ownHeadImage"], nlohmann::json::parse("[1, 2]"));
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).name(), "\xE5\x90\x8D\xE5\xAD\x97" "ab");
+  c->Send(LOGIC_MSG_C2L_OPTIONS_INIT, "", "login");
+  EXPECT_EQ(c->ExpectMessage<l2c_options_init>(LOGIC_MSG_L2C_OPTIONS_INIT).infos().cur_head_image(), 2);
+}
+
 }  // namespace
 }  // namespace varel::standin
 

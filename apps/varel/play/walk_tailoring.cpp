@@ -1,0 +1,52 @@
+// tailoring: the workshop hall's tailoring dial, the face list, the recipe of outfit 14 (its formula and
+// materials held), crafted; the stand-in's made outfit shown on the result panel and held in the inventory.
+#include <memory>
+
+#include "apps/varel/play/walks.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/text.h"
+#include "frame/items/equip_item.h"
+#include "game/items/inventory_service.h"
+#include "game/items/item_btn.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr int kOutfit = 14;  // recipe 14's outfit: character 3's face
+constexpr int kFace = 2;
+
+int Held() {
+  const auto* record = game::InventoryService::EquipItemInventory.Find(kOutfit);
+  return record && *record ? (*record)->amount : 0;
+}
+
+}  // namespace
+
+Walk Tailoring() {
+  auto before = std::make_shared<int>(0);
+  Walk walk{"tailoring", {}};
+  auto& s = walk.steps;
+  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/workshop"));
+  s.push_back(Tap("ClothingCraftView:Gear/TailorBtn"));
+  s.push_back(Tap("TailorView:Tabs/Part" + std::to_string(kFace)));
+  s.push_back(TapAt("outfit 14's recipe", [before]() -> engine::GameObject* {
+    *before = Held();
+    return FindUnder("TailorView:List", [](engine::GameObject* object) -> engine::GameObject* {
+      auto* cell = object->GetComponent<game::ItemBtn>();
+      return cell && cell->_equipItem && cell->_equipItem->id == kOutfit ? object : nullptr;
+    });
+  }));
+  s.push_back(Tap("TailorView:Recipe/CraftBtn"));
+  s.push_back(WaitFor("the made outfit on the result panel and in the inventory", [before] {
+    engine::GameObject* name = Shown("TailorView:Result/Window/Name");
+    auto* text = name ? name->GetComponent<engine::Text>() : nullptr;
+    return text && !text->text().empty() && Held() == *before + 1;
+  }, 60));
+  s.push_back(Tap("TailorView:Result/Window/Close"));
+  s.push_back(Tap("TailorView:BackBtn"));
+  s.push_back(Tap("ClothingCraftView:BackBtn"));
+  return walk;
+}
+
+}  // namespace varel::client::play

@@ -1,0 +1,126 @@
+// workshop: role 1's hair 30102 picked in the wardrobe's battle set and taken to the workshop, levelled up
+// with an experience item to its star's cap and starred up; then its spare copy decomposed from the
+// workshop hall. Each step waits for the stand-in's record of the outfit and checks what the screens show
+// of it: the level, the star, the copies left and the material returned.
+#include <memory>
+#include <string>
+
+#include "apps/varel/play/walks.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "frame/items/equip_item.h"
+#include "frame/view/view_mgr.h"
+#include "game/items/inventory_service.h"
+#include "game/items/item_btn.h"
+#include "game/wardrobe/clothing_view.h"
+#include "game/workshop/workshop_panels.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr int kOutfit = 30102;     // role 1's hair, two copies held
+constexpr int kReturned = 10001;   // what decomposing it gives back
+
+std::shared_ptr<game::EquipItem> Held() {
+  const auto* record = game::InventoryService::EquipItemInventory.Find(kOutfit);
+  return record ? *record : nullptr;
+}
+
+int Material(int id) {
+  const int* count = game::InventoryService::MaterialInventory.Find(id);
+  return count ? *count : 0;
+}
+
+std::string TextAt(const std::string& path) {
+  engine::GameObject* object = Shown(path);
+  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string();
+}
+
+// The list cell of the outfit under `list`.
+Step TapTheOutfit(const std::string& list) {
+  return TapAt("outfit 30102's cell", [list]() -> engine::GameObject* {
+    return FindUnder(list, [](engine::GameObject* object) -> engine::GameObject* {
+      auto* cell = object->GetComponent<game::ItemBtn>();
+      return cell && cell->_equipItem && cell->_equipItem->id == kOutfit ? object : nullptr;
+    });
+  });
+}
+
+}  // namespace
+
+Walk Workshop() {
+  struct Before {
+    int level = 0, star = 0, copies = 0, returned = 0;
+  };
+  auto before = std::make_shared<Before>();
+  Walk walk{"workshop", {}};
+  auto& s = walk.steps;
+  // The wardrobe's battle set: a tapped outfit is the one the workshop opens on.
+  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/clothing"));
+  s.push_back(Poll("the wardrobe's battle set", [] {
+    engine::GameObject* shown = game::ViewMgr::GetShownView("ClothingView");
+    auto* view = shown ? shown->GetComponent<game::ClothingView>() : nullptr;
+    engine::GameObject* mode = Shown("ClothingView:ModeSwitch");
+    if (!view || !mode) return Outcome::Pending();
+    if (view->isBattleModeState) return Outcome::Done();
+    if (auto* button = mode->GetComponent<engine::Button>()) button->Press();
+    return Outcome::Pending();
+  }));
+  s.push_back(Tap("ClothingView:ListBar/Overview/Part1"));
+  s.push_back(TapTheOutfit("ClothingView:ListBar/ItemBar/List/Port/Content"));
+  s.push_back(Tap("ClothingView:BottomRight/ToUpgradeBtn"));
+  s.push_back(WaitFor("the workshop on outfit 30102", [before] {
+    auto controller = game::UpgradeController::gi();
+    auto held = Held();
+    if (!Shown("UpgradeView:") || !controller || !controller->m_equipItem || controller->m_equipItem->id != kOutfit ||
+        !held)
+      return false;
+    *before = {held->level, held->star, held->amount, 0};
+    return true;
+  }));
+  // Level-up: one experience item, the level the stand-in reached shown as the panel's level.
+  s.push_back(Tap("UpgradeView:Tabs/SwitchToUpgradeBtn"));
+  s.push_back(Tap("UpgradeView:Panels/UpgradePanel/ExpItems/Item1"));
+  s.push_back(Tap("UpgradeView:Panels/UpgradePanel/Stats/UpgradeBtn"));
+  s.push_back(WaitFor("the outfit a level up", [before] {
+    auto held = Held();
+    return held && held->level == before->level + 1;
+  }));
+  // Star-up: its star's cap reached, the next star for the star row's material and gold.
+  s.push_back(Tap("UpgradeView:Tabs/SwitchToStarBtn"));
+  s.push_back(Tap("UpgradeView:Panels/StarUpPanel/StarUpBtn"));
+  s.push_back(WaitFor("the outfit a star up, shown on the star panel", [before] {
+    auto held = Held();
+    if (!held || held->star != before->star + 1 ||
+        !Shown("UpgradeView:Panels/StarUpPanel/Stats/OriginStars/" + std::to_string(before->star + 1)) ||
+        TextAt("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
+      return false;
+    before->returned = Material(kReturned);  // after the star's material was spent
+    return true;
+  }));
+  s.push_back(Tap("UpgradeView:BackBtn"));
+  // Decomposition of the spare copy from the workshop hall.
+  s.push_back(Tap("ClothingCraftView:Gear/DecomposeBtn"));
+  s.push_back(Tap("DecomposeView:Tabs/Part1"));
+  s.push_back(TapTheOutfit("DecomposeView:List"));
+  s.push_back(Tap("DecomposeView:PopUp/Plus"));
+  s.push_back(Tap("DecomposeView:PopUp/Confirm"));
+  s.push_back(Tap("DecomposeView:Bottom/DecomposeBtn"));
+  s.push_back(WaitFor("one copy left, the material returned and the result shown", [before] {
+    auto held = Held();
+    engine::GameObject* result = Shown("DecomposeView:Result");
+    auto* group = result ? result->GetComponent<engine::CanvasGroup>() : nullptr;
+    return held && held->amount == before->copies - 1 && Material(kReturned) == before->returned + 1 &&
+           group && group->alpha() > 0.99f;
+  }));
+  s.push_back(Tap("DecomposeView:Result/Window/Close"));
+  s.push_back(Tap("DecomposeView:BackBtn"));
+  s.push_back(Tap("ClothingCraftView:BackBtn"));
+  return walk;
+}
+
+}  // namespace varel::client::play

@@ -1,0 +1,134 @@
+// The logic stand-in's answers to the profile changes of the settings screens: the name, the avatar, its
+// frame and the home screen's background. Each works on the account's "options" record (a new account's
+// is the fixtures' login answer, taken over at its first change) and its "initialize" block, pushes the
+// changed options (56801) and, for the name and the pictures, the player (59801) before its reply, and
+// keeps the change. A picture the account does not own, or a name the game's rules refuse, is answered
+// with is_result false and changes nothing.
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+// The longest name in UTF-8 bytes: three bytes for each of the sample table's six characters.
+constexpr size_t kMaxNameBytes = 18;
+
+// Letters of the Latin alphabet and the common Han characters only, as the rename panel asks.
+bool SoundName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameBytes) return false;
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (std::isalpha(c)) {
+      ++i;
+      continue;
+    }
+    if (c < 0xE4 || c > 0xE9 || i + 2 >= name.size()) return false;
+    const unsigned code = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(name[i + 1]) & 0x3Fu) << 6 |
+                          (static_cast<unsigned char>(name[i + 2]) & 0x3Fu);
+    if (code < 0x4E00 || code > 0x9FA5) return false;
+    i += 3;
+  }
+  return true;
+}
+
+bool Owns(const google::protobuf::RepeatedField<int32_t>& owned, int id) {
+  return std::find(owned.begin(), owned.end(), id) != owned.end();
+}
+
+}  // namespace
+
+bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  if (envelope.id != LOGIC_MSG_C2L_OPTIONS_MODIFY) return false;
+  c2l_options_modify request;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || !request.ParseFromString(envelope.msg)) return false;
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  l2c_options_upd options;
+  if (player.contains("options")) {
+    if (!google::protobuf::util::JsonStringToMessage(player["options"].dump(), &options).ok()) options.Clear();
+  } else {
+    Envelope login;
+    login.id = LOGIC_MSG_C2L_OPTIONS_INIT;
+    if (auto fixture = fixtures.Find(login))
+      for (const auto& reply : fixture->replies) {
+        l2c_options_init init;
+        if (reply.id == LOGIC_MSG_L2C_OPTIONS_INIT && init.ParseFromString(reply.body)) options = init.infos();
+      }
+  }
+  json& start = player["initialize"];
+  if (!start.is_object()) start = json::object();
+  bool done = false;
+  bool playerChanged = false;
+  const std::string& value = request.value();
+  int id = 0;
+  const bool numeric = !value.empty() && value.size() < 10 && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (numeric) id = std::stoi(value);
+  switch (request.type()) {
+    case OPTIONS_NAME:
+      done = SoundName(value);
+      if (done) {
+        start["name"] = value;
+        options.set_is_first_rename(false);
+        playerChanged = true;
+      }
+      break;
+    case OPTIONS_HEAD_IMAGE:
+      done = numeric && Owns(options.own_head_image(), id);
+      if (done) {
+        options.set_cur_head_image(id);
+        start["icon"] = id;
+        playerChanged = true;
+      }
+      break;
+    case OPTIONS_HEAD_FRAME:
+      done = numeric && Owns(options.own_head_frame(), id);
+      if (done) {
+        options.set_cur_head_frame(id);
+        start["iconRim"] = id;
+        playerChanged = true;
+      }
+      break;
+    case OPTIONS_BACKGROUND:
+      done = numeric && Owns(options.own_background(), id);
+      if (done) options.set_cur_background(id);
+      break;
+    default:
+      break;
+  }
+  FrameServer::Replies replies;
+  if (done) {
+    std::string text;
+    if (google::protobuf::util::MessageToJsonString(options, &text).ok()) player["options"] = json::parse(text);
+    replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_UPD, options.SerializeAsString(), true);
+    if (playerChanged)
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(state::PlayerState(player), account->name), true);
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+  } else {
+    engine::console::Warning("logicStandIn: options change " + std::to_string(request.type()) + " to '" + value +
+                             "' refused");
+  }
+  l2c_options_modify reply;
+  reply.set_is_result(done);
+  replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin
