@@ -11,6 +11,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/events/execute_events.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
@@ -18,6 +19,7 @@
 #include "game/guide/player_guide_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -49,6 +51,20 @@ engine::GameObject* FindUnder(const std::string& path,
     return found == nullptr;
   });
   return found;
+}
+
+std::string RewardsShown() {
+  engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
+  if (!grid) return {};
+  std::string shown;
+  for (int i = 0; i < grid->transform()->childCount(); ++i) {
+    engine::GameObject* cell = grid->transform()->GetChild(i)->gameObject();
+    auto* item = cell->activeInHierarchy() ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
+    if (!item) continue;
+    if (!shown.empty()) shown += ' ';
+    shown += fmt::format("{}:{}", item->ID(), item->amount ? item->amount->text() : std::string());
+  }
+  return shown;
 }
 
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {

@@ -10,9 +10,10 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Fishing();
+Walk ClawMachine();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Fishing()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Fishing(), ClawMachine()};
 }
 
 }  // namespace varel::client::play
