@@ -86,6 +86,11 @@ std::optional<std::string> NotAtHome();
 // what it saw the frame before. True while a tutorial section is playing.
 std::function<bool()> GuideTaps();
 
+// The story window's part at `path` ("SceneWindow/ClickBackground"), while the window is up and the part shown.
+engine::GameObject* StoryWindowPart(const std::string& path);
+// The story read on, its scene tapped a frame (a tutorial's steps followed), until `until` holds.
+Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds = kStepSeconds);
+
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);
 
@@ -102,5 +107,8 @@ bool StagePassed(int stage);
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.
 std::vector<Step> WinTheBattle(int stars = -1);
+// The dress-up challenge a story opened, played to its result: a piece of the sixth slot worn, the outfit
+// handed in, the stand-in's score and rewards on the result panel, and its confirmation back to the story.
+std::vector<Step> PlayTheDressUp();
 
 }  // namespace varel::client::play

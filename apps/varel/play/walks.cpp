@@ -11,9 +11,10 @@ Walk Exploration();
 Walk Tutorial();
 Walk Fishing();
 Walk ClawMachine();
+Walk DressUp();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Fishing(), ClawMachine()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Fishing(), ClawMachine(), DressUp()};
 }
 
 }  // namespace varel::client::play
