@@ -56,8 +56,10 @@ engine::GameObject* FindUnder(const std::string& path,
   return found;
 }
 
-std::string RewardsShown() {
-  engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
+std::string RewardsShown() { return ItemsShown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content"); }
+
+std::string ItemsShown(const std::string& path) {
+  engine::GameObject* grid = Shown(path);
   if (!grid) return {};
   std::string shown;
   for (int i = 0; i < grid->transform()->childCount(); ++i) {

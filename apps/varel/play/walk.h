@@ -55,8 +55,10 @@ engine::GameObject* Shown(const std::string& path);
 engine::GameObject* FindUnder(const std::string& path,
                               const std::function<engine::GameObject*(engine::GameObject*)>& pick);
 
-// What the popup's reward list shows, a cell a word "id:amount" in its order ("31113:1 108202:5"); empty while
-// the list is not shown.
+// What the item cells under the shown object at `path` show, a cell a word "id:amount" in their order
+// ("31113:1 108202:5"); empty while it is not shown.
+std::string ItemsShown(const std::string& path);
+// The same of the popup's reward list.
 std::string RewardsShown();
 
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.

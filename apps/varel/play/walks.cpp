@@ -12,9 +12,11 @@ Walk Tutorial();
 Walk Fishing();
 Walk ClawMachine();
 Walk DressUp();
+Walk SpeechGame();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Fishing(), ClawMachine(), DressUp()};
+  return {CaveStage(),   StoryStage(),  DailyStage(), IndividualTower(), Exploration(),
+          Tutorial(),    Fishing(),     ClawMachine(), DressUp(),         SpeechGame()};
 }
 
 }  // namespace varel::client::play
