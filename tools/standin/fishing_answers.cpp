@@ -2,18 +2,24 @@
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The state comes after 58701 and
 // after every tool change (58706); a start names the first fish of its space; a catch answers with its
 // length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
-// first and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
+// first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
 // is pushed back as 58720, 100 gold for a win. The activity (58730) is in its first of three rounds with an
 // hour left, one counted task and one timed task.
 #include <algorithm>
 #include <map>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
 namespace {
+
+constexpr int kCatchGold = 50;
 
 // The first fish of each space of the sample tables; another space fishes the first one.
 int FishOf(int space) {
@@ -128,12 +134,26 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       reply.set_fish_id(fish);
       reply.set_fish_size(length);
       Reward(reply.mutable_rewards(), GAME_ELE_T_FISHING_EXP, 0, exp);
-      Reward(reply.mutable_rewards(), GAME_ELE_T_COIN, 0, 50);
+      Reward(reply.mutable_rewards(), GAME_ELE_T_COIN, 0, kCatchGold);
       reply.set_process(account.randomCatches);
       l2c_fish_record_upd upd;
       *upd.mutable_records() = *record;
       connection.Send(LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString());
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString()}});
+      FrameServer::Replies replies;
+      if (std::optional<Account> owner = accounts_.FindById(accountId)) {
+        nlohmann::json player = owner->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(owner->player);
+        l2c_initialize purse = state::PlayerState(player);
+        purse.set_money(purse.money() + kCatchGold);
+        state::KeepPlayerState(player, purse);
+        try {
+          accounts_.SetPlayer(owner->name, player.dump());
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, owner->name), true);
+        } catch (const AccountFileError& e) {
+          engine::console::Error("logicStandIn: " + std::string(e.what()));
+        }
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
       account.state.set_fishing_exp(account.state.fishing_exp() + exp);
       connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
       return true;

@@ -21,7 +21,10 @@
 #include "game/guide/guide_relays.h"
 #include "game/guide/player_guide_view.h"
 #include "game/messenger/ui_sound_call.h"
+#include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/mini_game_cloth_change_view.h"
 #include "game/notices/bulletin_sign_view.h"
+#include "game/story/game_story_manager.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
@@ -69,6 +72,21 @@ std::vector<std::string> ShownRewardAmounts() {
     amounts.push_back(text ? text->text() : std::string());
   }
   return amounts;
+
+std::string RewardsShown() { return ItemsShown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content"); }
+
+std::string ItemsShown(const std::string& path) {
+  engine::GameObject* grid = Shown(path);
+  if (!grid) return {};
+  std::string shown;
+  for (int i = 0; i < grid->transform()->childCount(); ++i) {
+    engine::GameObject* cell = grid->transform()->GetChild(i)->gameObject();
+    auto* item = cell->activeInHierarchy() ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
+    if (!item) continue;
+    if (!shown.empty()) shown += ' ';
+    shown += fmt::format("{}:{}", item->ID(), item->amount ? item->amount->text() : std::string());
+  }
+  return shown;
 }
 
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {
@@ -264,6 +282,68 @@ std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string>
   }));
   steps.push_back(Tap(kPanel + "/Image (3)"));
   steps.push_back(WaitFor("the reward popup closed", [] { return Shown(kPanel) == nullptr; }));
+  return steps;
+}
+
+engine::GameObject* StoryWindowPart(const std::string& path) {
+  auto runner = game::GameStoryManager::gi();
+  engine::GameObject* window = runner ? runner->storyWindow.get() : nullptr;
+  if (!window || !window->activeInHierarchy()) return nullptr;
+  engine::Transform* part = window->transform()->Find(path);
+  return part && part->gameObject()->activeInHierarchy() ? part->gameObject() : nullptr;
+}
+
+Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds) {
+  return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
+    if (until()) return Outcome::Done();
+    if (guide()) return Outcome::Pending();
+    if (engine::GameObject* scene = StoryWindowPart("SceneWindow/ClickBackground"))
+      if (auto* button = scene->GetComponent<engine::Button>()) button->Press();
+    return Outcome::Pending();
+  }, seconds);
+}
+
+namespace {
+
+// What the dress-up result panel shows: its score from the server and its rewards, "id:count" a cell.
+std::string DressUpResult() {
+  auto game = game::MiniGameClothChangeManager::gi();
+  engine::GameObject* rewards = Shown("MiniGameClothChangeView:Result/Window/Rewards");
+  if (!game || !rewards || !Shown("MiniGameClothChangeView:Result/Window/Confirm")) return {};
+  std::string shown = fmt::format("score {}:", game->ServerRank());
+  for (int i = 0; i < rewards->transform()->childCount(); ++i) {
+    engine::GameObject* cell = rewards->transform()->GetChild(i)->gameObject();
+    auto* reward = cell->activeInHierarchy() ? cell->GetComponent<game::ObtainMaterialBtn>() : nullptr;
+    if (reward) shown += fmt::format(" {}:{}", reward->_matID, reward->MatCount ? reward->MatCount->text() : "");
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::vector<Step> PlayTheDressUp() {
+  // The stand-in's answer to the challenge, whatever is worn: a score of 88, 80 gold and two of item 10001.
+  static constexpr const char* kResult = "score 88: 0:80 10001:2";
+  std::vector<Step> steps;
+  // The sixth slot always holds a drawn piece, whatever the account owns.
+  steps.push_back(Tap("MiniGameClothChangeView:ListBar/Overview/Part6", 60));
+  steps.push_back(TapAt("a piece of the sixth slot's list", []() -> engine::GameObject* {
+    engine::GameObject* list = Shown("MiniGameClothChangeView:ListBar/ItemBar/List/Port/Content");
+    if (!list) return nullptr;
+    for (int i = 0; i < list->transform()->childCount(); ++i) {
+      engine::GameObject* cell = list->transform()->GetChild(i)->gameObject();
+      if (cell->activeInHierarchy() && cell->GetComponent<engine::Button>()) return cell;
+    }
+    return nullptr;
+  }));
+  steps.push_back(Check("the piece worn", []() -> std::optional<std::string> {
+    auto game = game::MiniGameClothChangeManager::gi();
+    if (!game || !game->MiniGameRoleEquipping[6]) return "nothing in the sixth slot";
+    return std::nullopt;
+  }));
+  steps.push_back(Tap("MiniGameClothChangeView:BtnConfirm"));
+  steps.push_back(WaitFor(std::string("the result: ") + kResult, [] { return DressUpResult() == kResult; }));
+  steps.push_back(Tap("MiniGameClothChangeView:Result/Window/Confirm"));
   return steps;
 }
 

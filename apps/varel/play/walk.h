@@ -59,6 +59,11 @@ engine::GameObject* FindUnder(const std::string& path,
 int ShownRewards();
 // The amounts the reward panel's entries show, in order ("" where an entry shows none).
 std::vector<std::string> ShownRewardAmounts();
+// What the item cells under the shown object at `path` show, a cell a word "id:amount" in their order
+// ("31113:1 108202:5"); empty while it is not shown.
+std::string ItemsShown(const std::string& path);
+// The same of the popup's reward list.
+std::string RewardsShown();
 
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
 void PointerTap(engine::GameObject* object);
@@ -94,6 +99,11 @@ std::optional<std::string> NotAtHome();
 // what it saw the frame before. True while a tutorial section is playing.
 std::function<bool()> GuideTaps();
 
+// The story window's part at `path` ("SceneWindow/ClickBackground"), while the window is up and the part shown.
+engine::GameObject* StoryWindowPart(const std::string& path);
+// The story read on, its scene tapped a frame (a tutorial's steps followed), until `until` holds.
+Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds = kStepSeconds);
+
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);
 
@@ -127,5 +137,8 @@ std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string>
 bool PanelShown(const std::string& path);
 // The character screen the wardrobe's way back leads to, left for home: its panel's back, then the chooser's.
 Step LeaveTheCharacterScreen();
+// The dress-up challenge a story opened, played to its result: a piece of the sixth slot worn, the outfit
+// handed in, the stand-in's score and rewards on the result panel, and its confirmation back to the story.
+std::vector<Step> PlayTheDressUp();
 
 }  // namespace varel::client::play

@@ -31,6 +31,9 @@ Walk Workshop();
 Walk Tailoring();
 Walk Settings();
 Walk Photo();
+Walk ClawMachine();
+Walk DressUp();
+Walk SpeechGame();
 
 std::vector<Walk> Walks() {
   return {
@@ -61,6 +64,9 @@ std::vector<Walk> Walks() {
       Tailoring(),
       Settings(),
       Photo(),
+      ClawMachine(),
+      DressUp(),
+      SpeechGame(),
   };
 }
 

@@ -381,6 +381,30 @@ TEST_F(ShopEventsSocialLoopback, PlainSendsGetNothing) {
   EXPECT_EQ(Parsed<l2c_fishing_success>(*answer).fish_size(), 60);
 }
 
+// A catch's gold is the account's: its player push comes ahead of the answer, and each catch adds to what
+// the account keeps for its next login.
+TEST_F(ShopEventsSocialLoopback, ACatchsGoldIsKept) {
+  std::vector<int64_t> money;
+  bool answered = false;
+  net->RegisterEventHandler(LOGIC_MSG_L2C_UPD_PLAYER, NetworkManager::Handler([&](TcpClientEventArgs a) {
+                              EXPECT_FALSE(answered) << "the gold came after the answer";
+                              money.push_back(Parsed<l2c_upd_player>(a).money());
+                            }));
+  c2l_fishing_success caught;
+  caught.set_fishing_space(1);
+  caught.set_result(1);
+  for (int round = 0; round < 2; ++round) {
+    answered = false;
+    auto answer = Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught, LOGIC_MSG_L2C_FISHING_SUCCESS);
+    answered = true;
+    ASSERT_TRUE(answer && !answer->hasErrors);
+  }
+  EXPECT_EQ(money, (std::vector<int64_t>{50, 100}));
+  auto account = standIn->accounts.Find("ada");
+  ASSERT_TRUE(account);
+  EXPECT_EQ(nlohmann::json::parse(account->player)["initialize"]["money"], "100");
+}
+
 // The login's pool, mail and activity loads: records of the sample tables, or, from the fault set, errors.
 TEST_F(ShopEventsSocialLoopback, LoginLoadsGetTableRecordsOrErrors) {
   auto pools = Ask(LOGIC_MSG_C2L_LOTTERY_POOL_INIT, c2l_lottery_pool_init(), LOGIC_MSG_L2C_LOTTERY_POOL_INIT);
