@@ -69,9 +69,10 @@ std::string ItemChange(json& player, int id, int64_t delta) {
 
 void NewAccountDefaults(const json& init, l2c_initialize& state) {
   if (!init.is_object() || !init.contains("vitality")) state.set_vitality(kNewAccountVitality);
-  const bool namesACurrency = init.is_object() && (init.contains("money") || init.contains("diamond") ||
-                                                   init.contains("freeDiamond") || init.contains("free_diamond"));
-  if (!namesACurrency) state.set_free_diamond(kNewAccountFreeDiamonds);
+  // A snapshot that names only the gold (a fixture's login purse) still gets the gift of diamonds.
+  const bool namesDiamonds = init.is_object() && (init.contains("diamond") || init.contains("freeDiamond") ||
+                                                  init.contains("free_diamond"));
+  if (!namesDiamonds) state.set_free_diamond(kNewAccountFreeDiamonds);
 }
 
 // The player's "initialize" block as the login message, blank when it does not fit.

@@ -193,6 +193,13 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   auto spent = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
   spent->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   EXPECT_EQ(spent->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).free_diamond(), 0);
+  // A purse of gold alone (a fixture's login snapshot kept) still comes with the gift of diamonds.
+  ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"money": "100000"}})"));
+  auto golden = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  golden->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  const auto purse = golden->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
+  EXPECT_EQ(purse.money(), 100000);
+  EXPECT_EQ(purse.free_diamond(), 300);
 }
 
 TEST_F(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
