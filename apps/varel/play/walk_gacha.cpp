@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -58,23 +59,35 @@ Step ConfirmTheTicketsIfAsked() {
 
 // The dial's needle dragged round with a finger from its rest, up past a full turn, until the draw starts.
 Step TurnTheDial() {
-  auto angle = std::make_shared<float>(-1.f);
-  return Poll("the dial turned", [angle] {
+  struct Drag {
+    float angle = -1;  // of the finger round the dial, in degrees; below 0 before it is down
+    int finger = 0;
+  };
+  auto drag = std::make_shared<Drag>();
+  return Poll("the dial turned", [drag] {
     game::GachaEffectController* dial = Dial();
     if (!dial) return Outcome::Pending();
     if (!dial->waitingForDrag) {
-      if (*angle >= 0) engine::InputDevice::MouseButton(0, false);
+      if (drag->angle >= 0) engine::InputDevice::TouchUp(drag->finger);
       return Outcome::Done();
     }
     if (dial->MaxDistance <= 0) return Outcome::Pending();  // its first frame has not placed it yet
     // The needle points at the finger turned half a turn; it follows steps of less than ten degrees.
-    if (*angle < 0) *angle = game::GachaEffectController::kRestAngle;
-    else *angle += 6.f;
+    const bool down = drag->angle >= 0;
+    drag->angle = down ? drag->angle + 6.f : game::GachaEffectController::kRestAngle;
     const float radius = std::sqrt(dial->MaxDistance) / 2;
-    const float at = (*angle + 180.f) * std::numbers::pi_v<float> / 180.f;
-    engine::InputDevice::MouseMove({dial->rootPos.x + radius * std::cos(at), dial->rootPos.y + radius * std::sin(at)});
-    engine::InputDevice::MouseButton(0, true);
-    if (*angle > 36.f + 720.f) return Outcome::Failed("the needle did not follow the finger");
+    const float at = (drag->angle + 180.f) * std::numbers::pi_v<float> / 180.f;
+    const engine::Vector2 point{dial->rootPos.x + radius * std::cos(at), dial->rootPos.y + radius * std::sin(at)};
+    if (down) {
+      engine::InputDevice::TouchMove(drag->finger, point);
+    } else {
+      drag->finger = engine::InputDevice::FreeFingerId();
+      engine::InputDevice::TouchDown(drag->finger, point);
+    }
+    if (drag->angle > game::GachaEffectController::kRestAngle + 720.f) {
+      engine::InputDevice::TouchUp(drag->finger);
+      return Outcome::Failed("the needle did not follow the finger");
+    }
     return Outcome::Pending();
   });
 }
@@ -122,7 +135,8 @@ Walk Gacha() {
   Walk walk{"gacha", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
-  s.push_back(WaitForShown(PagePart("GachaBtn_1")));
+  // The account holds no tickets: each draw buys the missing ones on its dialog.
+  s.push_back(WaitFor("no tickets on pool 1's page", [] { return ShownText(PagePart("Ticket")) == "0"; }));
   Then(s, Draw("GachaBtn_1", 1, 9));
   Then(s, Draw("GachaBtn_10", 10, 0));
   s.push_back(Tap("GachaView:Top/Back"));
