@@ -13,9 +13,10 @@ Walk Mail();
 Walk Missions();
 Walk Achievements();
 Walk SignIn();
+Walk Share();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail(), Missions(), Achievements(), SignIn()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail(), Missions(), Achievements(), SignIn(), Share()};
 }
 
 }  // namespace varel::client::play
