@@ -16,7 +16,8 @@ Walk SignIn();
 Walk Share();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Mail(), Missions(), Achievements(), SignIn(), Share()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
+          Mail(), Missions(), Achievements(), SignIn(), Share()};
 }
 
 }  // namespace varel::client::play
