@@ -34,6 +34,7 @@ Walk Photo();
 Walk ClawMachine();
 Walk DressUp();
 Walk SpeechGame();
+Walk Share();
 
 std::vector<Walk> Walks() {
   return {
@@ -67,6 +68,7 @@ std::vector<Walk> Walks() {
       ClawMachine(),
       DressUp(),
       SpeechGame(),
+      Share(),
   };
 }
 
