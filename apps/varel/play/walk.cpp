@@ -72,6 +72,7 @@ std::vector<std::string> ShownRewardAmounts() {
     amounts.push_back(text ? text->text() : std::string());
   }
   return amounts;
+}
 
 std::string RewardsShown() { return ItemsShown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content"); }
 

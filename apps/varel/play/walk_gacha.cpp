@@ -136,7 +136,7 @@ Walk Gacha() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
   // The account holds no tickets: each draw buys the missing ones on its dialog.
-  s.push_back(WaitFor("no tickets on pool 1's page", [] { return ShownText(PagePart("Ticket")) == "0"; }));
+  s.push_back(WaitFor("no tickets on pool 1's page", [] { return TextAt(PagePart("Ticket")) == "0"; }));
   Then(s, Draw("GachaBtn_1", 1, 9));
   Then(s, Draw("GachaBtn_10", 10, 0));
   s.push_back(Tap("GachaView:Top/Back"));

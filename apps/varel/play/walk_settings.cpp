@@ -23,12 +23,6 @@ namespace {
 
 constexpr const char* kNames[2] = {"Varelia", "Varelin"};
 
-std::string TextAt(const std::string& path) {
-  engine::GameObject* object = Shown(path);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
-
 // What the walk chose, worked out from what the screens showed before it.
 struct Choices {
   std::string name;

@@ -29,7 +29,7 @@ constexpr int kCutInRole = 2, kFirstRole = 1;  // only the former has a cut-in
 Step ChooseRole(int role) { return Tap("ClothingView:RoleSelectPanel/Window/Roles/" + std::to_string(role)); }
 
 // The share button's marker of a reward still to earn, with its amount.
-bool RewardMarked() { return Shown(kShare + "/BG") && TextOf(kShare + "/BG/rewardAmount") == "20"; }
+bool RewardMarked() { return Shown(kShare + "/BG") && TextAt(kShare + "/BG/rewardAmount") == "20"; }
 
 fs::path ShareFile() { return fs::path(engine::app::TemporaryCachePath()) / game::ShareService::kShareFile; }
 
@@ -47,7 +47,7 @@ Walk Share() {
   s.push_back(Tap(kShare));
   s.push_back(WaitFor("the share panel with the player's card, its QR code and its networks", [] {
     auto* panel = game::ViewMgr::GetView<game::SharePanel>();
-    return panel && Shown("SharePanel:NativeShareBtns/Share_0") && !TextOf("SharePanel:Card/UserName").empty() &&
+    return panel && Shown("SharePanel:NativeShareBtns/Share_0") && !TextAt("SharePanel:Card/UserName").empty() &&
            panel->QRCode && panel->QRCode->sprite();
   }));
   s.push_back(Poll("the time before the share", [tapped] {

@@ -34,12 +34,6 @@ int Material(int id) {
   return count ? *count : 0;
 }
 
-std::string TextAt(const std::string& path) {
-  engine::GameObject* object = Shown(path);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
-
 // The list cell of the outfit under `list`.
 Step TapTheOutfit(const std::string& list) {
   return TapAt("outfit 30102's cell", [list]() -> engine::GameObject* {
