@@ -11,9 +11,10 @@ Walk Exploration();
 Walk Tutorial();
 Walk Character();
 Walk MemoryCard();
+Walk MultiTower();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character(), MemoryCard()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character(), MemoryCard(), MultiTower()};
 }
 
 }  // namespace varel::client::play
