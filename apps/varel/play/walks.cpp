@@ -12,9 +12,10 @@ Walk Tutorial();
 Walk Character();
 Walk MemoryCard();
 Walk MultiTower();
+Walk Collection();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character(), MemoryCard(), MultiTower()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Character(), MemoryCard(), MultiTower(), Collection()};
 }
 
 }  // namespace varel::client::play
