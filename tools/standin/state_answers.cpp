@@ -139,17 +139,19 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       engine::console::Error("logicStandIn: " + std::string(e.what()));
     }
   };
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_MEMORY_POWER_INIT: {
-      if (!player.contains("memory")) return false;
-      l2c_memory_power_rep memory;
-      if (!Read(player["memory"], memory)) {
-        engine::console::Warning("logicStandIn: the player's \"memory\" does not fit");
-        memory.Clear();
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MEMORY_POWER_REP, memory.SerializeAsString()}});
-      return true;
+  // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
+  auto answerKept = [&](const char* key, auto message, int reply) {
+    if (!player.contains(key)) return false;
+    if (!Read(player[key], message)) {
+      engine::console::Warning(std::string("logicStandIn: the player's \"") + key + "\" does not fit");
+      message.Clear();
     }
+    Answer(connection, envelope, {{reply, message.SerializeAsString()}});
+    return true;
+  };
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_MEMORY_POWER_INIT:
+      return answerKept("memory", l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP);
     case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: {
       if (!player.contains("memory")) return false;
       c2l_set_memory_power_pos request;
@@ -192,16 +194,8 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       Answer(connection, envelope, std::move(replies));
       return true;
     }
-    case LOGIC_MSG_C2L_MULTI_TOWER_INIT: {
-      if (!player.contains("multiTower")) return false;
-      l2c_multi_tower_init run;
-      if (!Read(player["multiTower"], run)) {
-        engine::console::Warning("logicStandIn: the player's \"multiTower\" does not fit");
-        run.Clear();
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_INIT, run.SerializeAsString()}});
-      return true;
-    }
+    case LOGIC_MSG_C2L_MULTI_TOWER_INIT:
+      return answerKept("multiTower", l2c_multi_tower_init(), LOGIC_MSG_L2C_MULTI_TOWER_INIT);
     case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
       // The run moves on as the coded result tells the client; that answer still follows.
       c2l_multi_tower_result request;

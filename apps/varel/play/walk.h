@@ -3,6 +3,7 @@
 // steps. Each step is asked once a frame until it is done or fails; one that is neither within its time
 // fails the walk with what it was waiting for.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,10 @@ class Button;
 class GameObject;
 class Toggle;
 }  // namespace engine
+
+namespace varel::game::ui {
+class IndividualTowerView;
+}  // namespace varel::game::ui
 
 namespace varel::client::play {
 
@@ -92,6 +97,15 @@ void Then(std::vector<Step>& steps, std::vector<Step> more);
 Step TapStageNode(int stage);
 // Whether the main-map `stage` is passed.
 bool StagePassed(int stage);
+// The tower screen once it is shown (both towers share it).
+game::ui::IndividualTowerView* TowerScreen();
+// The tower screen reached from the home screen through the side-stage hub.
+std::vector<Step> OpenTheTowers();
+// The open level `stage()` of the tower screen's single-character ladder (`multi` false) or multi-character
+// ladder tapped; `fought` gets the stage tapped.
+Step TapTowerLevel(std::string what, bool multi, std::function<int()> stage, std::shared_ptr<int> fought);
+// Back from the tower screen through the hub to the home screen, once the screen is back after a battle.
+std::vector<Step> LeaveTheTowers();
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.

@@ -7,7 +7,6 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
-#include "frame/view/view_mgr.h"
 #include "game/battle/tower_level_info.h"
 #include "game/towers/individual_tower_view.h"
 #include "game/towers/multi_tower_service.h"
@@ -18,11 +17,6 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kWish = 3;  // lasting: taken without a character to aim it at
-
-game::ui::IndividualTowerView* Tower() {
-  engine::GameObject* shown = game::ViewMgr::GetShownView("IndividualTowerView");
-  return shown ? shown->GetComponent<game::ui::IndividualTowerView>() : nullptr;
-}
 
 template <class Control>
 engine::GameObject* Shown(Control* control) {
@@ -39,7 +33,7 @@ int CurrentStage() {
 
 // The wish panel's offer of `wish`, once shown.
 game::ui::MultiTowerBuff* Offer(int wish) {
-  auto* tower = Tower();
+  auto* tower = TowerScreen();
   if (!tower || !Shown(tower->selectBuffPanel.get())) return nullptr;
   for (auto& item : tower->newBuffItems)
     if (item && item->Model && item->Model->BuffId == wish && Shown(item.get())) return item.get();
@@ -52,28 +46,20 @@ Walk MultiTower() {
   auto fought = std::make_shared<int>(0);
   Walk walk{"multi-tower", {}};
   auto& s = walk.steps;
-  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
-  s.push_back(Tap("ZhixianView:Entries/Tower"));
+  Then(s, OpenTheTowers());
   s.push_back(TapAt("the fan's multi-character tower", []() -> engine::GameObject* {
-    auto* tower = Tower();
+    auto* tower = TowerScreen();
     return tower ? Shown(tower->multiEntryBtn.get()) : nullptr;
   }));
-  s.push_back(TapAt("the multi tower's open stage", [fought]() -> engine::GameObject* {
-    auto* tower = Tower();
-    if (!tower || !Shown(tower->multiUI.get()) || CurrentStage() == 0) return nullptr;
-    for (auto& item : tower->topLevelItems)
-      if (item && item->model && item->model->StageID == CurrentStage())
-        if (engine::GameObject* at = Shown(item->btnNor.get()) ? Shown(item->btnNor.get()) : Shown(item->btnSpe.get())) {
-          *fought = CurrentStage();
-          return at;
-        }
-    return nullptr;
-  }));
+  s.push_back(TapTowerLevel("the multi tower's open stage", true, [] {
+    auto* tower = TowerScreen();
+    return tower && Shown(tower->multiUI.get()) ? CurrentStage() : 0;
+  }, fought));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
   s.push_back(WaitFor("the next stage open", [fought] { return CurrentStage() != 0 && CurrentStage() != *fought; }, 60));
   s.push_back(WaitFor("the wish panel offering the cleared stage's wishes", [] {
-    auto* tower = Tower();
+    auto* tower = TowerScreen();
     return tower && Shown(tower->titleSeleting.get()) && Offer(1) && Offer(2) && Offer(kWish);
   }, 60));
   s.push_back(TapAt("the lasting wish", []() -> engine::GameObject* {
@@ -81,22 +67,18 @@ Walk MultiTower() {
     return offer ? Shown(offer->tgl.get()) : nullptr;
   }));
   s.push_back(TapAt("the wish's confirm", []() -> engine::GameObject* {
-    auto* tower = Tower();
+    auto* tower = TowerScreen();
     return tower ? Shown(tower->btnSelectConfirm.get()) : nullptr;
   }));
   s.push_back(WaitFor("the wish in the first slot, the panel closed", [] {
-    auto* tower = Tower();
+    auto* tower = TowerScreen();
     auto multi = game::MultiTowerService::gi();
     if (!tower || !multi || Shown(tower->selectBuffPanel.get()) || tower->curBuffItems.empty()) return false;
     auto& first = tower->curBuffItems.front();
     return !multi->CurBuffs.empty() && multi->CurBuffs.front() == kWish && first && first->Model &&
            first->Model->BuffId == kWish;
   }));
-  s.push_back(TapAt("the tower's way back", []() -> engine::GameObject* {
-    auto* tower = Tower();
-    return tower ? Shown(tower->btnBack.get()) : nullptr;
-  }));
-  s.push_back(Tap("ZhixianView:Entries/Exit"));
+  Then(s, LeaveTheTowers());
   return walk;
 }
 
