@@ -399,51 +399,39 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
   }
 }
 
-namespace {
-
-// A record in the account's JSON: the proto's own JSON form; null when it has none.
-nlohmann::json JsonOf(const google::protobuf::Message& record) {
-  std::string text;
-  if (!google::protobuf::util::MessageToJsonString(record, &text).ok()) return nullptr;
-  return nlohmann::json::parse(text);
-}
-
-template <class Record>
-void AppendJson(const google::protobuf::RepeatedPtrField<Record>& list, nlohmann::json& out) {
-  for (const auto& record : list)
-    if (auto json = JsonOf(record); !json.is_null()) out.push_back(std::move(json));
-}
-
-// The part of the account a fixture's answer to `request` starts (the roster, the item stock as a list of
-// records; the multi tower's run as one record), or null for a request that starts none.
-std::optional<std::pair<const char*, nlohmann::json>> StartedState(int request, const Fixture& fixture) {
-  nlohmann::json kept = nlohmann::json::array();
-  for (const auto& reply : fixture.replies) {
-    if (request == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && reply.id == LOGIC_MSG_L2C_INITIALIZE_CHARACTER) {
-      l2c_initialize_character roster;
-      if (roster.ParseFromString(reply.body)) AppendJson(roster.characters(), kept);
-    } else if (request == LOGIC_MSG_C2L_INITIALIZE_ITEM && reply.id == LOGIC_MSG_L2C_INITIALIZE_ITEM) {
-      l2c_initialize_item page;
-      if (page.ParseFromString(reply.body)) AppendJson(page.items(), kept);
-    } else if (request == LOGIC_MSG_C2L_MULTI_TOWER_INIT && reply.id == LOGIC_MSG_L2C_MULTI_TOWER_INIT) {
-      l2c_multi_tower_init run;
-      if (run.ParseFromString(reply.body)) return std::make_pair("multiTower", JsonOf(run));
-    }
-  }
-  if (request == LOGIC_MSG_C2L_INITIALIZE_CHARACTER) return std::make_pair("characters", kept);
-  if (request == LOGIC_MSG_C2L_INITIALIZE_ITEM) return std::make_pair("items", kept);
-  return std::nullopt;
-}
-
-}  // namespace
-
 void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
   auto account = accounts_.FindById(accountId);
   if (!account) return;
   nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
-  if (auto started = StartedState(envelope.id, fixture)) {
-    if (player.contains(started->first)) return;
-    player[started->first] = std::move(started->second);
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM && !player.contains("items")) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& reply : fixture.replies) {
+      l2c_initialize_item page;
+      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_ITEM || !page.ParseFromString(reply.body)) continue;
+      for (const auto& item : page.items()) {
+        std::string text;
+        if (google::protobuf::util::MessageToJsonString(item, &text).ok()) items.push_back(nlohmann::json::parse(text));
+      }
+    }
+    player["items"] = std::move(items);
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+    return;
+  }
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && !player.contains("characters")) {
+    nlohmann::json characters = nlohmann::json::array();
+    for (const auto& reply : fixture.replies) {
+      l2c_initialize_character roster;
+      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
+      for (const auto& c : roster.characters()) {
+        std::string text;
+        if (google::protobuf::util::MessageToJsonString(c, &text).ok()) characters.push_back(nlohmann::json::parse(text));
+      }
+    }
+    player["characters"] = std::move(characters);
     try {
       accounts_.SetPlayer(account->name, player.dump());
     } catch (const AccountFileError& e) {

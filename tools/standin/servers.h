@@ -147,8 +147,7 @@ class LogicServer : public FrameServer {
   std::shared_ptr<FriendBooks> friendBooks_;
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
   void KeepCharacters(uint32_t accountId, const Replies& records);
-  // A fixture's roster, item stock and multi-tower run become the account's own when it has none; its character
-  // pushes are kept.
+  // A fixture's roster and item stock become the account's own when it has none; its character pushes are kept.
   void KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
   AccountStore& accounts_;
   SessionStore& sessions_;

@@ -195,6 +195,15 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       return true;
     }
     case LOGIC_MSG_C2L_MULTI_TOWER_INIT:
+      // A new account's run starts as the fixtures' and is the account's own from then on.
+      if (!player.contains("multiTower"))
+        if (auto fixture = fixtures.Find(envelope))
+          for (const auto& reply : fixture->replies) {
+            l2c_multi_tower_init run;
+            if (reply.id != LOGIC_MSG_L2C_MULTI_TOWER_INIT || !run.ParseFromString(reply.body)) continue;
+            player["multiTower"] = Write(run);
+            keep();
+          }
       return answerKept("multiTower", l2c_multi_tower_init(), LOGIC_MSG_L2C_MULTI_TOWER_INIT);
     case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
       // The run moves on as the coded result tells the client; that answer still follows.
