@@ -6,6 +6,7 @@
 // the roles' state as sent. A fixture for the request
 // answers instead (tests script refusals and level-ups so).
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -44,9 +45,10 @@ std::string TowerLevelPassed(int stageId) {
   return push.SerializeAsString();
 }
 
-// The multi tower's stage after a result, on the sample tower (stages 1 to 30, every third offering the three
-// sample wishes): a lost stage stays open, a won one opens the next (the last stays, passed) and a won third
-// stage comes with its offer.
+}  // namespace
+
+namespace state {
+
 void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won) {
   constexpr int kStages = 30;
   MultiTowerStageInfo* stage = result.mutable_stage_info();
@@ -61,7 +63,7 @@ void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won
   for (int wish = 1; wish <= 3; ++wish) offer->add_buff_info()->set_buff_id(wish);
 }
 
-}  // namespace
+}  // namespace state
 
 bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& envelope) {
   switch (envelope.id) {
@@ -115,7 +117,7 @@ bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& env
       if (!request.ParseFromString(envelope.msg)) return false;
       l2c_multi_tower_result result;
       result.set_stage_id(request.stage_id());
-      MultiTowerStagePassed(result, request.stage_id(), request.result());
+      state::MultiTowerStagePassed(result, request.stage_id(), request.result());
       *result.mutable_role_info() = request.role_info();
       if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_RESULT, result.SerializeAsString()}});

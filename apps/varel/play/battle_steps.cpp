@@ -1,5 +1,5 @@
 // The stretches several walks share: a stage's or a mini-game's node on its map, an activity's map, a stage's
-// story read, and a battle fought to its win.
+// story read, the tower screen's ways in, to a level and out, and a battle fought to its win.
 #include <fmt/format.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/battle/view/battle_result_views.h"
+#include "game/battle/tower_level_info.h"
 #include "game/battle/view/battle_view.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
@@ -19,6 +20,8 @@
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/stage_data.h"
 #include "game/story/game_story_manager.h"
+#include "game/towers/individual_tower_view.h"
+#include "game/towers/tower_widgets.h"
 
 namespace varel::client::play {
 
@@ -158,6 +161,43 @@ bool ActivityStagePassed(int stage) {
   auto service = game::ActivityStageMapService::gi();
   auto record = service ? service->GetActivityStageData(stage) : nullptr;
   return record && record->IsPassed();
+}
+
+game::ui::IndividualTowerView* TowerScreen() {
+  engine::GameObject* shown = game::ViewMgr::GetShownView("IndividualTowerView");
+  return shown ? shown->GetComponent<game::ui::IndividualTowerView>() : nullptr;
+}
+
+std::vector<Step> OpenTheTowers() {
+  return {Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"), Tap("ZhixianView:Entries/Tower")};
+}
+
+Step TapTowerLevel(std::string what, bool multi, std::function<int()> stage, std::shared_ptr<int> fought) {
+  return TapAt(std::move(what), [multi, stage = std::move(stage), fought]() -> engine::GameObject* {
+    auto* tower = TowerScreen();
+    const int open = stage();
+    if (!tower || open == 0) return nullptr;
+    auto shown = [](engine::Button* b) { return b && b->gameObject()->activeInHierarchy() ? b->gameObject() : nullptr; };
+    for (auto& item : multi ? tower->topLevelItems : tower->levelItems)
+      if (item && item->model && item->model->StageID == open)
+        if (engine::GameObject* at = shown(item->btnNor.get()) ? shown(item->btnNor.get()) : shown(item->btnSpe.get())) {
+          *fought = open;
+          return at;
+        }
+    return nullptr;
+  });
+}
+
+std::vector<Step> LeaveTheTowers() {
+  return {WaitFor(
+              "back on the tower", [] { return TowerScreen() != nullptr; }, 60),
+          TapAt("the tower's way back",
+                []() -> engine::GameObject* {
+                  auto* tower = TowerScreen();
+                  engine::Button* back = tower ? tower->btnBack.get() : nullptr;
+                  return back && back->gameObject()->activeInHierarchy() ? back->gameObject() : nullptr;
+                }),
+          Tap("ZhixianView:Entries/Exit")};
 }
 
 std::vector<Step> WinTheBattle(int stars) {

@@ -3,6 +3,7 @@
 // steps. Each step is asked once a frame until it is done or fails; one that is neither within its time
 // fails the walk with what it was waiting for.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@ class Toggle;
 
 namespace varel::game {
 enum class StageMapNodeState;
+namespace ui {
+class IndividualTowerView;
+}  // namespace ui
 }  // namespace varel::game
 
 namespace varel::client::play {
@@ -127,6 +131,15 @@ std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map);
 bool StagePassed(int stage);
 // Whether `stage` of the activity whose map is loaded is passed.
 bool ActivityStagePassed(int stage);
+// The tower screen once it is shown (both towers share it).
+game::ui::IndividualTowerView* TowerScreen();
+// The tower screen reached from the home screen through the side-stage hub.
+std::vector<Step> OpenTheTowers();
+// The open level `stage()` of the tower screen's single-character ladder (`multi` false) or multi-character
+// ladder tapped; `fought` gets the stage tapped.
+Step TapTowerLevel(std::string what, bool multi, std::function<int()> stage, std::shared_ptr<int> fought);
+// Back from the tower screen through the hub to the home screen, once the screen is back after a battle.
+std::vector<Step> LeaveTheTowers();
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.

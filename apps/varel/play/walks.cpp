@@ -35,6 +35,8 @@ Walk ClawMachine();
 Walk DressUp();
 Walk SpeechGame();
 Walk Share();
+Walk MultiTower();
+Walk Collection();
 
 std::vector<Walk> Walks() {
   return {
@@ -69,6 +71,8 @@ std::vector<Walk> Walks() {
       DressUp(),
       SpeechGame(),
       Share(),
+      MultiTower(),
+      Collection(),
   };
 }
 

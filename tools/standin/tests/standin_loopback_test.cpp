@@ -214,6 +214,53 @@ TEST_F(StandInLoopback, ANewAccountTakesTheFixturesItemStockAsItsOwn) {
   EXPECT_EQ(stock(), (Items{{104001, 1}}));
 }
 
+// The fixtures start the run; a result moves it on and a wish taken settles the offer, as the next init shows.
+TEST_F(StandInLoopback, TheMultiTowersRunIsKeptThroughResultsAndWishes) {
+  auto init = [&] {
+    l2c_multi_tower_init run;
+    auto got = Ask(LOGIC_MSG_C2L_MULTI_TOWER_INIT, c2l_multi_tower_init(), LOGIC_MSG_L2C_MULTI_TOWER_INIT);
+    EXPECT_TRUE(got && run.ParseFromString(got->msg));
+    return run;
+  };
+  auto choose = [&](int wish) {
+    c2l_multi_tower_choose_buff request;
+    request.set_buff_id(wish);
+    request.set_position(-1);
+    l2c_multi_tower_choose_buff reply;
+    auto got = Ask(LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, request, LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF);
+    EXPECT_TRUE(got && reply.ParseFromString(got->msg));
+    return reply;
+  };
+  ASSERT_EQ(init().stage_info().stage_id(), 3) << "the fixtures' run";
+  c2l_multi_tower_result won;
+  won.set_stage_id(3);
+  won.set_result(true);
+  auto* fighter = won.add_role_info();
+  fighter->set_role_id(2);
+  fighter->set_is_alive(true);
+  fighter->set_hp(0.5f);
+  ASSERT_TRUE(Ask(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, won, LOGIC_MSG_L2C_MULTI_TOWER_RESULT));
+  l2c_multi_tower_init run = init();
+  EXPECT_EQ(run.stage_info().stage_id(), 4);
+  EXPECT_EQ(run.max_stage_idx(), 3);
+  ASSERT_EQ(run.role_info_size(), 1);
+  EXPECT_FLOAT_EQ(run.role_info(0).hp(), 0.5f);
+  ASSERT_EQ(run.stage_buff_info_size(), 1);
+  EXPECT_FALSE(run.stage_buff_info(0).choose_state());
+
+  EXPECT_FALSE(choose(9).result()) << "a wish not offered";
+  l2c_multi_tower_choose_buff taken = choose(3);
+  EXPECT_TRUE(taken.result());
+  EXPECT_EQ(std::vector<int>(taken.use_buff().begin(), taken.use_buff().end()), (std::vector<int>{3, 0}));
+  ASSERT_EQ(taken.buff_info_size(), 1);
+  EXPECT_TRUE(taken.buff_info(0).choose_state());
+  EXPECT_TRUE(taken.buff_info(0).buff_info(2).if_choose());
+  run = init();
+  EXPECT_EQ(std::vector<int>(run.use_buff().begin(), run.use_buff().end()), (std::vector<int>{3, 0}));
+  EXPECT_TRUE(run.stage_buff_info(0).choose_state());
+  EXPECT_FALSE(choose(0).result()) << "no offer left open";
+}
+
 TEST_F(StandInLoopback, PagesInAnyOrderCompleteTheAnswer) {
   standIn->logic.fixtures.Override(R"({"request": 58501, "pages": {"message": "l2c_encyclopedia_init", "json": [
     {"pageNum": 3, "values": [3]}, {"pageNum": 1, "values": [1]}, {"pageNum": 2, "values": [2]}]}})");
