@@ -204,12 +204,12 @@ TEST_F(StandInLoopback, ANewAccountTakesTheFixturesItemStockAsItsOwn) {
     return items;
   };
   using Items = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(stock(), (Items{{104001, 3}})) << "the fixtures' stock";
+  EXPECT_EQ(stock(), (Items{{102001, 10}, {102002, 2}, {10001, 3}, {110014, 1}, {104001, 3}})) << "the fixtures' stock";
   std::string kept = standIn->accounts.Find("kim")->player;
-  EXPECT_NE(kept.find(R"("items":[{"count":3,"id":104001}])"), std::string::npos) << kept;
+  EXPECT_NE(kept.find(R"({"count":3,"id":104001})"), std::string::npos) << kept;
   // From then on the account's own stock answers, as it has changed.
   nlohmann::json player = nlohmann::json::parse(kept);
-  player["items"][0]["count"] = 1;
+  player["items"] = nlohmann::json::array({{{"id", 104001}, {"count", 1}}});
   ASSERT_TRUE(standIn->accounts.SetPlayer("kim", player.dump()));
   EXPECT_EQ(stock(), (Items{{104001, 1}}));
 }
