@@ -58,7 +58,7 @@ constexpr const char* kScreenLog = "UIPreBattle: ";
 constexpr int kScreenAssistantType = 3;
 constexpr const char* kScreenFlow = "LiuDong";
 // The shared item cell.
-constexpr const char* kScreenItemCellPath = "Prefabs/UI/Common/UIGameItem.prefab";
+constexpr const char* kScreenItemCellPath = "Prefabs/UI/Common/UIGameItem";  // the resources name a template without its extension
 
 template <class T>
 void ScreenShow(const engine::Ref<T>& part, bool on) {

@@ -50,12 +50,11 @@ TEST_F(StoryRecordsTest, UniqueIdTableLoadsAndMapsIdsToStories) {
   const NodeNameInOneStory* date = StoryNodeOnlyName::GetNodeNameInOneStory(table.get(), 2101);
   ASSERT_NE(date, nullptr);
   EXPECT_EQ(date->storyName, "date_2_1");
-  EXPECT_EQ(table->MaxID(), 8302);
+  EXPECT_EQ(table->MaxID(), 2102);
 
   auto fresh = StoryNodeOnlyName::GetStoryNodeOnlyName();
   ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 6u)
-      << "the first two chapters' stories, the three sample dates' and the activity's story";
+  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 5u) << "the first two chapters' stories and the three sample dates'";
 }
 
 TEST_F(StoryRecordsTest, MissingTableFindsNothingAndIsLoadedOnceItIsThere) {

@@ -30,6 +30,7 @@
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_root.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
 namespace {
@@ -256,6 +257,21 @@ TEST_F(PreBattleViewTest, EnemyCardsShowAtMostTwoMainEnemiesAndNoneWithoutOne) {
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, "stage 103 has no main enemy"), c.enemies.empty());
     ViewMgr::CloseView<UIPreBattle>();
   }
+}
+
+// The shipped drop list holds no cell of its own: its first comes from the shared item cell template.
+TEST_F(PreBattleViewTest, TheDropListTakesItsFirstCellFromTheSharedTemplate) {
+  auto model = VModel::New<UIPreBattleModel>();
+  model->StageID = 103;
+  model->MainEnemyIDs = {10001};
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  engine::Transform* list = screen->transform()->Find("UIBottom/UIMidInfo/UIDrops/Scroll/Port/UIItemLists");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->childCount(), 1);
+  EXPECT_NE(list->GetChild(0)->gameObject()->GetComponent<ui::UIGameItem>(), nullptr);
+  EXPECT_FALSE(list->GetChild(0)->gameObject()->activeSelf()) << "no drops: the cell waits hidden";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no item cell template"));
 }
 
 // A tower slot whose role the tower holds no state for is reset, not left with the last role it showed.
