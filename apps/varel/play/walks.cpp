@@ -11,10 +11,11 @@ Walk Exploration();
 Walk Tutorial();
 Walk Friends();
 Walk CgGallery();
+Walk PublicOpinion();
 
 std::vector<Walk> Walks() {
   return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
-          Friends(), CgGallery()};
+          Friends(), CgGallery(), PublicOpinion()};
 }
 
 }  // namespace varel::client::play
