@@ -10,12 +10,13 @@ Walk IndividualTower();
 Walk Exploration();
 Walk Tutorial();
 Walk Friends();
+Walk Messenger();
 Walk CgGallery();
 Walk PublicOpinion();
 
 std::vector<Walk> Walks() {
   return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
-          Friends(), CgGallery(), PublicOpinion()};
+          Friends(), Messenger(), CgGallery(), PublicOpinion()};
 }
 
 }  // namespace varel::client::play
