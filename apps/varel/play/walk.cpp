@@ -20,6 +20,7 @@
 #include "game/guide/player_guide_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
+#include "game/story/game_story_manager.h"
 
 namespace varel::client::play {
 
@@ -193,6 +194,41 @@ std::function<bool()> GuideTaps() {
     }
     return true;
   };
+}
+
+engine::Button* StoryWindowButton(const char* path) {
+  auto runner = game::GameStoryManager::gi();
+  engine::GameObject* window = runner ? runner->storyWindow.get() : nullptr;
+  if (!window || !window->activeInHierarchy()) return nullptr;
+  engine::Transform* part = window->transform()->Find(path);
+  if (!part || !part->gameObject()->activeInHierarchy()) return nullptr;
+  return part->gameObject()->GetComponent<engine::Button>();
+}
+
+Step ReadTheStory(std::string what, std::function<bool()> until, double seconds) {
+  return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
+    if (until()) return Outcome::Done();
+    if (guide()) return Outcome::Pending();
+    if (engine::GameObject* back = Shown("ClothingView:BackBtn")) {
+      if (auto* button = back->GetComponent<engine::Button>()) button->Press();
+      return Outcome::Pending();
+    }
+    // The choices listen to the pointer.
+    if (engine::Button* choice = StoryWindowButton("SceneWindow/ClickChoice/Choice/ChoiceBtn_0")) {
+      PointerTap(choice->gameObject());
+      return Outcome::Pending();
+    }
+    if (engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground")) scene->Press();
+    return Outcome::Pending();
+  }, seconds);
+}
+
+bool RewardsShown() {
+  engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
+  if (!grid) return false;
+  for (int i = 0; i < grid->transform()->childCount(); ++i)
+    if (grid->transform()->GetChild(i)->gameObject()->activeInHierarchy()) return true;
+  return false;
 }
 
 void Then(std::vector<Step>& steps, std::vector<Step> more) {

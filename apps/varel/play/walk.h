@@ -82,6 +82,15 @@ std::optional<std::string> NotAtHome();
 // what it saw the frame before. True while a tutorial section is playing.
 std::function<bool()> GuideTaps();
 
+// A part of the story window with a button, when the window is up and the part is shown.
+engine::Button* StoryWindowButton(const char* path);
+// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
+// the story opened, else a tap on the scene to go on. Done once `until` holds.
+Step ReadTheStory(std::string what, std::function<bool()> until, double seconds);
+
+// Whether the reward panel is up with at least one item shown.
+bool RewardsShown();
+
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);
 

@@ -12,11 +12,12 @@ Walk Tutorial();
 Walk Friends();
 Walk Messenger();
 Walk CgGallery();
+Walk Date();
 Walk PublicOpinion();
 
 std::vector<Walk> Walks() {
   return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
-          Friends(), Messenger(), CgGallery(), PublicOpinion()};
+          Friends(), Messenger(), CgGallery(), Date(), PublicOpinion()};
 }
 
 }  // namespace varel::client::play
