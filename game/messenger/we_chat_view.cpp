@@ -201,4 +201,6 @@ ENGINE_REGISTER(varel::game::WeChatView, varel::game::View) {
   t.Field("BG", &V::BG);
   t.Method("Close", static_cast<void (varel::game::BaseView::*)()>(&varel::game::BaseView::Close));
   t.Method("Back", &V::Back);
+  // The home screen opens the phone on its chat list by this name.
+  t.Method("OpenMsgList", &V::OpenMsgList);
 }

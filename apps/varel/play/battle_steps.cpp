@@ -93,22 +93,11 @@ std::vector<Step> OpenActivityMap(int activity) {
   return steps;
 }
 
-namespace {
-
-// A part of the story window, when the window is up and the part is shown.
 engine::Button* StoryWindowButton(const char* path) {
-  auto runner = game::GameStoryManager::gi();
-  engine::GameObject* window = runner ? runner->storyWindow.get() : nullptr;
-  if (!window || !window->activeInHierarchy()) return nullptr;
-  engine::Transform* part = window->transform()->Find(path);
-  if (!part || !part->gameObject()->activeInHierarchy()) return nullptr;
-  return part->gameObject()->GetComponent<engine::Button>();
+  engine::GameObject* part = StoryWindowPart(path);
+  return part ? part->GetComponent<engine::Button>() : nullptr;
 }
 
-bool InBattle() { return Battle() != nullptr; }
-
-// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
-// the story opened, else a tap on the scene to go on. Done once `until` holds.
 Step ReadTheStory(std::string what, std::function<bool()> until, double seconds) {
   return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
     if (until()) return Outcome::Done();
@@ -126,6 +115,10 @@ Step ReadTheStory(std::string what, std::function<bool()> until, double seconds)
     return Outcome::Pending();
   }, seconds);
 }
+
+namespace {
+
+bool InBattle() { return Battle() != nullptr; }
 
 }  // namespace
 

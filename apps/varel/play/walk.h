@@ -107,6 +107,11 @@ std::function<bool()> GuideTaps();
 engine::GameObject* StoryWindowPart(const std::string& path);
 // The story read on, its scene tapped a frame (a tutorial's steps followed), until `until` holds.
 Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds = kStepSeconds);
+// A part of the story window with a button, when the window is up and the part is shown.
+engine::Button* StoryWindowButton(const char* path);
+// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
+// the story opened, else a tap on the scene to go on. Done once `until` holds.
+Step ReadTheStory(std::string what, std::function<bool()> until, double seconds);
 
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);

@@ -47,13 +47,7 @@ Walk Exploration() {
   s.push_back(Tap("ExploreProcessView:BtnStart"));
   s.push_back(TapTask(kOffer, 2));
   s.push_back(Tap("ExploreProcessView:BtnCollect"));
-  s.push_back(WaitFor("the task's drops shown", [] {
-    engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
-    if (!grid) return false;
-    for (int i = 0; i < grid->transform()->childCount(); ++i)
-      if (grid->transform()->GetChild(i)->gameObject()->activeInHierarchy()) return true;
-    return false;
-  }));
+  s.push_back(WaitFor("the task's drops shown", [] { return !RewardsShown().empty(); }));
   s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
   s.push_back(Tap("ExploreView:BtnBack"));
   return walk;

@@ -37,6 +37,9 @@ Walk SpeechGame();
 Walk Share();
 Walk MultiTower();
 Walk Collection();
+Walk Messenger();
+Walk Date();
+Walk PublicOpinion();
 
 std::vector<Walk> Walks() {
   return {
@@ -73,6 +76,9 @@ std::vector<Walk> Walks() {
       Share(),
       MultiTower(),
       Collection(),
+      Messenger(),
+      Date(),
+      PublicOpinion(),
   };
 }
 

@@ -67,9 +67,10 @@ TEST_F(OpinionStandInTest, SettlementToursAndStoresArrive) {
   manager->UpdateActivityInfos();
   manager->InitActivityInfosWithCallBack();
   ASSERT_TRUE(Pump([&] { return announced >= 2; }));
-  ASSERT_EQ(manager->activityInfosTemp.size(), 2u) << "the push starts the list over, the answer adds to it: no doubles";
+  ASSERT_EQ(manager->activityInfosTemp.size(), 3u) << "the push starts the list over, the answer adds to it: no doubles";
   EXPECT_EQ(manager->GetPublicOpinionActivityInfo(1)->enterTimes, 3);
   EXPECT_EQ(manager->GetPublicOpinionActivityInfo(2)->enterTimes, 1);
+  EXPECT_EQ(manager->GetPublicOpinionActivityInfo(3)->enterTimes, 2);
 
   bool stocked = false;
   manager->InitShoppingInfos(CallBack<>([&] { stocked = true; }));

@@ -178,6 +178,17 @@ TEST_F(ChatListTest, ThePhoneOpensAChatFromItsListOrFromAStory) {
   EXPECT_EQ(closed.size(), 1u);  // a story's chat closes the whole phone
 }
 
+// The home screen opens the phone by the list's name, as a message to the screen's object.
+TEST_F(ChatListTest, ThePhoneOpensOnItsChatListByName) {
+  Contact({{201, true, {1}}});
+  auto* phone = Load<WeChatView>("Prefabs/UI/MVCUI/WeChatView");
+  EXPECT_TRUE(phone->gameObject()->SendMessage("OpenMsgList", {}, true));
+  MsgListPanel* list = phone->listPanel();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->gameObject()->activeSelf());
+  EXPECT_EQ(list->data.size(), 1u);
+}
+
 // Each page's back names its target: an article its own account's list, the card its contact's chat, the
 // history the card; the list pages hide the card and the article pages.
 TEST_F(ChatListTest, ThePhonesPagesGoBackWhereEachOneNames) {

@@ -58,13 +58,14 @@ class MessengerStandInTest : public varel::testing::StandInTest {
   std::shared_ptr<WechatService> service;
 };
 
-// The fixture's state: chats 1 (completed) and 2 of contact 101, call 1 played once and call 3 new, article 1
-// read with one liked comment, a nickname for contact 1.
+// The fixture's state: chats 1 (completed) and 2 of contact 101 and chat 4 of contact 105, call 1 played once
+// and call 3 new, article 1 read with one liked comment, a nickname for contact 1.
 TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   ASSERT_TRUE(Load());
-  ASSERT_EQ(service->unlockedMessageData->unlockedtextmessages.size(), 1u);
+  ASSERT_EQ(service->unlockedMessageData->unlockedtextmessages.size(), 2u);
   EXPECT_TRUE(service->CheckMsgIsComplete(101, 1));
   EXPECT_FALSE(service->CheckMsgIsComplete(101, 2));
+  EXPECT_FALSE(service->CheckMsgIsComplete(105, 4));
   EXPECT_EQ(service->GetUsername(1, true), "小七");
   ASSERT_TRUE(service->GetNewestVoiceCall());
   EXPECT_EQ(service->GetNewestVoiceCall()->id, 3);
@@ -100,7 +101,7 @@ TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   EXPECT_TRUE(article->Comments[1].hasTapped);
   EXPECT_EQ(service->GetUsername(101, true), "阿林");
   EXPECT_EQ(service->GetUsername(1, true), "小七");
-  EXPECT_EQ(service->redDotState, 1);
+  EXPECT_EQ(service->redDotState, 11);  // chat 4 still open, call 3 still new
 }
 
 // The new call rings from the home screen's entry, passes the downloader's check, is answered, played on

@@ -1,0 +1,95 @@
+// date: character 2's fixed date chosen from the bond entrance, its story read to its end, a gift from the
+// bag given at the gift question, the reaction heard, and the settlement the stand-in answers shown.
+#include <string>
+
+#include "apps/varel/play/walks.h"
+#include "config/tables/engagement_tables.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text.h"
+#include "frame/items/resource.h"
+#include "game/engagement/engagement_cells.h"
+#include "game/engagement/engagement_info.h"
+#include "game/story/game_story_manager.h"
+#include "game/story/list_one_item_ui.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr int kDate = 20101;  // character 2's fixed date, on story 9001
+constexpr int kGift = 220001;
+
+// The story window's part at `path`, tapped once shown.
+Step TapInWindow(const char* path) {
+  return TapAt(path, [path]() -> engine::GameObject* {
+    engine::Button* button = StoryWindowButton(path);
+    return button ? button->gameObject() : nullptr;
+  });
+}
+
+engine::GameObject* Window() {
+  auto runner = game::GameStoryManager::gi();
+  engine::GameObject* window = runner ? runner->storyWindow.get() : nullptr;
+  return window && window->activeInHierarchy() ? window : nullptr;
+}
+
+}  // namespace
+
+Walk Date() {
+  Walk walk{"date", {}};
+  auto& s = walk.steps;
+  s.push_back(Tap("MainView:Canvas/Panel/UI/bottomLeftBtns/date"));
+  s.push_back(Tap("JibanEntranceView:JiBan/Choose/Btns/Role2/Btn"));
+  s.push_back(Tap("EngagementView:RoleView/Button/Button/ConstButton"));
+  s.push_back(TapAt("the fixed date 20101", []() -> engine::GameObject* {
+    return FindUnder("EngagementView:RoleView/ConstData", [](engine::GameObject* object) -> engine::GameObject* {
+      auto* cell = object->GetComponent<game::ConstDataItemUI>();
+      return cell && cell->curData && cell->curData->LocalData && cell->curData->LocalData->Id == kDate && cell->clickBtn
+                 ? cell->clickBtn->gameObject()
+                 : nullptr;
+    });
+  }));
+  s.push_back(ReadTheStory("the date's story to its gift question",
+                           [] { return StoryWindowButton("SceneWindow/SendGift/Choice/Button_1") != nullptr; }, 120));
+  s.push_back(TapInWindow("SceneWindow/SendGift/Choice/Button_1"));
+  s.push_back(TapAt("the gift 220001 in the bag's list", []() -> engine::GameObject* {
+    engine::GameObject* window = Window();
+    engine::Transform* list = window ? window->transform()->Find("SceneWindow/GivePresent/Scroll View/Viewport/Content") : nullptr;
+    if (!list || !list->gameObject()->activeInHierarchy()) return nullptr;
+    engine::GameObject* found = nullptr;
+    list->gameObject()->VisitSubtree(false, [&](engine::GameObject* object) {
+      auto* cell = object->GetComponent<game::ListOneItemUI>();
+      if (cell && cell->Data() && cell->Data()->id == kGift && cell->toggle && cell->toggle->gameObject()->activeInHierarchy())
+        found = cell->toggle->gameObject();
+      return found == nullptr;
+    });
+    return found;
+  }));
+  s.push_back(TapInWindow("SceneWindow/GivePresent/Confirm_YellowBtn"));
+  // The reaction panel listens to the pointer: each tap moves its lines on, up to what the gift brought back.
+  s.push_back(Poll("the reaction heard, up to the items given back", [] {
+    if (Shown("PopupView:Canvas/RwardPanel/Image (3)")) return Outcome::Done();
+    engine::GameObject* window = Window();
+    engine::Transform* feel = window ? window->transform()->Find("SceneWindow/SendGiftRoleFeel") : nullptr;
+    if (feel && feel->gameObject()->activeInHierarchy()) PointerTap(feel->gameObject());
+    return Outcome::Pending();
+  }, 60));
+  s.push_back(WaitFor("the stand-in's coins given back for the gift", [] { return !RewardsShown().empty(); }));
+  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  s.push_back(Tap("PopupView:Canvas/SmallTips/Holder/BtnLeft"));
+  s.push_back(WaitFor("the settlement at the stand-in's favour level 2", [] {
+    engine::GameObject* window = Window();
+    engine::Transform* level = window ? window->transform()->Find("SceneWindow/Acount/LikeValue/LikeDegree") : nullptr;
+    auto* text = level && level->gameObject()->activeInHierarchy() ? level->GetComponent<engine::Text>() : nullptr;
+    return text && text->text() == "2" && StoryWindowButton("SceneWindow/Acount/Confirm");
+  }, 60));
+  s.push_back(TapInWindow("SceneWindow/Acount/Confirm"));
+  s.push_back(Tap("EngagementView:RoleView/Top/ExitCurWindowBtn", 60));
+  s.push_back(Tap("JibanEntranceView:JiBan/Back"));
+  return walk;
+}
+
+}  // namespace varel::client::play
