@@ -56,6 +56,10 @@ if [ ! -s "$state/content_host.url" ] || ! grep -q '^auth ' "$state/standin.out"
 fi
 auth=$(sed -n 's/^auth //p' "$state/standin.out")
 
+# A development run keeps the engine's log on past the home screen (the marker file the home screen looks for
+# in the downloaded-assets folder), so every error of the run is seen.
+mkdir -p "$state/data/TheLegendOfVarel/NetAssets" && : >"$state/data/TheLegendOfVarel/NetAssets/LogOpen.info"
+
 "$build/apps/varel/varel" --assets "$assets" --data-dir "$state/data" \
   --content-host "$(cat "$state/content_host.url")" --auth-host "$auth" \
   --dev-account "$account_file" --auto-login "$@"

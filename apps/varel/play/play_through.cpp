@@ -38,6 +38,17 @@ void ClearTheHomeScreen() {
   }
 }
 
+// After a failed walk the player goes home the way the screens' own back buttons end: every screen closed
+// and the home screen shown. Only a start for the next walk: it still has to find the home screen clear.
+void BackHome() {
+  try {
+    game::ViewMgr::CloseAll(false);
+    game::ViewMgr::ShowView("MainView");
+  } catch (const std::exception&) {
+    // The next walk fails at the home screen's wait and names what is in the way.
+  }
+}
+
 }  // namespace
 
 PlayThrough::PlayThrough(bool on, const std::vector<std::string>& only,
@@ -71,6 +82,7 @@ void PlayThrough::End(const std::string& failure) {
     print_("play: " + name + " ok");
   } else {
     print_("play: " + name + " failed: " + failure);
+    goHome_ = true;
   }
   ++walk_;
   began_ = false;
@@ -88,6 +100,8 @@ bool PlayThrough::Step() {
   if (!began_) {
     // Each walk begins at the home screen; one that is not shown in time fails the walk, not the run.
     if (auto why = play::NotAtHome()) {
+      if (goHome_) BackHome();
+      goHome_ = false;
       ClearTheHomeScreen();
       if (Since(stepSince_) > kHomeSeconds) End("not at the home screen: " + *why);
       return false;

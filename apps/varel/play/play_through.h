@@ -1,8 +1,8 @@
 #pragma once
 // The play-through (--play-through): once the login has reached the home screen, plays each registered walk
 // in turn through the real screens and prints one line per walk ("play: <name> ok" or "play: <name> failed:
-// <why>") and a last one with the count. A walk that hangs fails at its step's or its own time limit and the
-// next one begins from the home screen.
+// <why>") and a last one with the count. A walk that hangs fails at its step's or its own time limit; the
+// player is then taken home and the next one begins from the home screen.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -41,6 +41,7 @@ class PlayThrough {
   std::string unknown_;
   size_t walk_ = 0, step_ = 0;
   bool began_ = false;  // the current walk's steps are under way (after the home screen was seen)
+  bool goHome_ = false;  // the last walk failed where it stood: the next one first takes the player home
   int ok_ = 0;
   bool finished_ = false;
   Clock::time_point walkSince_{}, stepSince_{};
