@@ -39,7 +39,7 @@ run: build
 
 # The same client and stand-ins on the same state folder, playing every feature from the home screen
 # (--play-through); on a fresh folder a plain run registers the account and plays stage 1's story first.
-PLAY_ARGS ?= --seconds 600 --speed 8
+PLAY_ARGS ?= --seconds 1200 --speed 8
 play: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
 	"$(ROOT)/apps/varel/play_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/standins" $(PLAY_ARGS)

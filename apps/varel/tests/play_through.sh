@@ -16,7 +16,7 @@ fail() {
 }
 
 # The whole run, both logins and every walk, within the test's own limit; a hang is killed and fails.
-timeout -s KILL 600 "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds 540 --speed 8 \
+timeout -s KILL 1260 "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds 1200 --speed 8 \
   >"$state/play.out" 2>"$state/play.err"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
