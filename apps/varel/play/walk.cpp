@@ -24,6 +24,7 @@
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
 #include "game/notices/bulletin_sign_view.h"
+#include "game/stages/stage_data.h"
 #include "game/story/game_story_manager.h"
 #include "ui/widgets/ui_game_item.h"
 
@@ -345,6 +346,18 @@ std::vector<Step> PlayTheDressUp() {
   steps.push_back(Tap("MiniGameClothChangeView:BtnConfirm"));
   steps.push_back(WaitFor(std::string("the result: ") + kResult, [] { return DressUpResult() == kResult; }));
   steps.push_back(Tap("MiniGameClothChangeView:Result/Window/Confirm"));
+  return steps;
+}
+
+std::vector<Step> DressedForTheSpeech(int speech) {
+  std::vector<Step> steps;
+  steps.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/Battle"));
+  steps.push_back(WaitForShown("StageMapView:"));
+  steps.push_back(TapMiniGameNode(game::StageMapNodeState::Speech, speech));
+  steps.push_back(ReadTheStoryUntil("the story up to the challenge",
+                                    [] { return Shown("MiniGameClothChangeView:BtnConfirm") != nullptr; }, 60));
+  Then(steps, PlayTheDressUp());
+  steps.push_back(ReadTheStoryUntil("the story on to its speech", [] { return Shown("MiniGameSpeechView:Main") != nullptr; }, 60));
   return steps;
 }
 

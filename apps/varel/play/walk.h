@@ -158,5 +158,9 @@ Step LeaveTheCharacterScreen();
 // The dress-up challenge a story opened, played to its result: a piece of the sixth slot worn, the outfit
 // handed in, the stand-in's score and rewards on the result panel, and its confirmation back to the story.
 std::vector<Step> PlayTheDressUp();
+// From the home screen, the stage map's `speech` whose story dresses for it first: the story read to the
+// dress-up challenge, the challenge played to its result (PlayTheDressUp), the story read on until the
+// speech's screen is up.
+std::vector<Step> DressedForTheSpeech(int speech);
 
 }  // namespace varel::client::play

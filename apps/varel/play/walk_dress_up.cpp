@@ -2,8 +2,6 @@
 // worn, the outfit handed in, the stand-in's score and rewards on the result; then the speech that follows is
 // left from its back button, back to the map.
 #include "apps/varel/play/walks.h"
-#include "frame/view/view_mgr.h"
-#include "game/stages/stage_data.h"
 
 namespace varel::client::play {
 
@@ -16,14 +14,7 @@ constexpr int kSpeech = 4;  // the chapter's speech, dressed for first
 Walk DressUp() {
   Walk walk{"dress-up", {}};
   auto& s = walk.steps;
-  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/Battle"));
-  s.push_back(WaitForShown("StageMapView:"));
-  s.push_back(TapMiniGameNode(game::StageMapNodeState::Speech, kSpeech));
-  s.push_back(ReadTheStoryUntil("the story up to the challenge",
-                                [] { return Shown("MiniGameClothChangeView:BtnConfirm") != nullptr; }, 60));
-  Then(s, PlayTheDressUp());
-  s.push_back(ReadTheStoryUntil("the story on to its speech",
-                                [] { return Shown("MiniGameSpeechView:Main/Back_Btn") != nullptr; }, 60));
+  Then(s, DressedForTheSpeech(kSpeech));
   s.push_back(Tap("MiniGameSpeechView:Main/Back_Btn"));
   s.push_back(Tap("PopupView:Canvas/SmallTips/Holder/BtnRight"));
   s.push_back(WaitForShown("StageMapView:", 60));

@@ -8,7 +8,6 @@
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
 #include "game/minigames/speech_qte.h"
-#include "game/stages/stage_data.h"
 
 namespace varel::client::play {
 
@@ -49,14 +48,7 @@ Step Hit(int i, int taps) {
 Walk SpeechGame() {
   Walk walk{"speech-game", {}};
   auto& s = walk.steps;
-  s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/Battle"));
-  s.push_back(WaitForShown("StageMapView:"));
-  s.push_back(TapMiniGameNode(game::StageMapNodeState::Speech, kSpeech));
-  s.push_back(ReadTheStoryUntil("the story up to the challenge",
-                                [] { return Shown("MiniGameClothChangeView:BtnConfirm") != nullptr; }, 60));
-  Then(s, PlayTheDressUp());
-  s.push_back(ReadTheStoryUntil("the story on to its speech",
-                                [] { return Shown("MiniGameSpeechView:Main/Dialog") != nullptr; }, 60));
+  Then(s, DressedForTheSpeech(kSpeech));
   ReadLine(s, "各位晚上好，感谢大家今天到场。");
   ReadLine(s, "台下的记者们纷纷举起了话筒。");
   for (int i = 0; i < 3; ++i) s.push_back(Hit(i, 1));
