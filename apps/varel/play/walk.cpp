@@ -11,6 +11,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/events/execute_events.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
@@ -49,6 +50,12 @@ engine::GameObject* FindUnder(const std::string& path,
     return found == nullptr;
   });
   return found;
+}
+
+std::string ShownText(const std::string& path) {
+  engine::GameObject* object = Shown(path);
+  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text() : std::string();
 }
 
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds) {

@@ -13,7 +13,6 @@
 #include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/input_field.h"
-#include "engine/ui/text.h"
 #include "frame/quality/quality_manager.h"
 #include "game/models/voice_setting.h"
 
@@ -22,12 +21,6 @@ namespace varel::client::play {
 namespace {
 
 constexpr const char* kNames[2] = {"Varelia", "Varelin"};
-
-std::string TextAt(const std::string& path) {
-  engine::GameObject* object = Shown(path);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
-}
 
 // What the walk chose, worked out from what the screens showed before it.
 struct Choices {
@@ -63,7 +56,7 @@ Walk Settings() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/Setting"));
   s.push_back(WaitFor("the common tab with the player's name", [chosen] {
-    const std::string name = TextAt("SettingView:Tabs/Contents/Common/Name");
+    const std::string name = ShownText("SettingView:Tabs/Contents/Common/Name");
     if (name.empty()) return false;
     chosen->name = name == kNames[0] ? kNames[1] : kNames[0];
     return true;
@@ -103,7 +96,7 @@ Walk Settings() {
   }));
   s.push_back(Tap("SettingView:Tabs/Contents/Common/Rename/Confirm"));
   s.push_back(WaitFor("the new name on the common tab", [chosen] {
-    return TextAt("SettingView:Tabs/Contents/Common/Name") == chosen->name &&
+    return ShownText("SettingView:Tabs/Contents/Common/Name") == chosen->name &&
            !Shown("SettingView:Tabs/Contents/Common/Rename");
   }));
   // The switches: mute flipped on the voice tab, the quality level moved on the quality tab.
@@ -129,7 +122,7 @@ Walk Settings() {
   // Reopened: the name and the switches as they were left.
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/Setting"));
   s.push_back(WaitFor("the new name after reopening", [chosen] {
-    return TextAt("SettingView:Tabs/Contents/Common/Name") == chosen->name;
+    return ShownText("SettingView:Tabs/Contents/Common/Name") == chosen->name;
   }));
   s.push_back(Tap("SettingView:Tabs/Bar/Voice"));
   s.push_back(WaitFor("the mute switch as it was left", [chosen] {

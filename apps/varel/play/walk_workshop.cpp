@@ -9,7 +9,6 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
-#include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
@@ -32,12 +31,6 @@ std::shared_ptr<game::EquipItem> Held() {
 int Material(int id) {
   const int* count = game::InventoryService::MaterialInventory.Find(id);
   return count ? *count : 0;
-}
-
-std::string TextAt(const std::string& path) {
-  engine::GameObject* object = Shown(path);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text() : std::string();
 }
 
 // The list cell of the outfit under `list`.
@@ -97,7 +90,7 @@ Walk Workshop() {
     auto held = Held();
     if (!held || held->star != before->star + 1 ||
         !Shown("UpgradeView:Panels/StarUpPanel/Stats/OriginStars/" + std::to_string(before->star + 1)) ||
-        TextAt("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
+        ShownText("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
       return false;
     before->returned = Material(kReturned);  // after the star's material was spent
     return true;

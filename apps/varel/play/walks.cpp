@@ -16,7 +16,8 @@ Walk Settings();
 Walk Photo();
 
 std::vector<Walk> Walks() {
-  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(), Wardrobe(), Workshop(), Tailoring(), Settings(), Photo()};
+  return {CaveStage(), StoryStage(), DailyStage(), IndividualTower(), Exploration(), Tutorial(),
+          Wardrobe(), Workshop(), Tailoring(), Settings(), Photo()};
 }
 
 }  // namespace varel::client::play
