@@ -52,7 +52,7 @@ engine::GameObject* FindUnder(const std::string& path,
   return found;
 }
 
-std::string ShownText(const std::string& path) {
+std::string TextAt(const std::string& path) {
   engine::GameObject* object = Shown(path);
   auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
   return text ? text->text() : std::string();

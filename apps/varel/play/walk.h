@@ -51,11 +51,10 @@ engine::GameObject* Shown(const std::string& path);
 engine::GameObject* FindUnder(const std::string& path,
                               const std::function<engine::GameObject*(engine::GameObject*)>& pick);
 
-// The text of the shown object at `path`; empty when it is not shown or holds no text.
-std::string ShownText(const std::string& path);
-
 // A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
 void PointerTap(engine::GameObject* object);
+// The text of the Text on the shown object at `path`; empty when it is not shown or holds no Text.
+std::string TextAt(const std::string& path);
 
 // ---- steps
 

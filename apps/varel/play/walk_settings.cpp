@@ -56,7 +56,7 @@ Walk Settings() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/Setting"));
   s.push_back(WaitFor("the common tab with the player's name", [chosen] {
-    const std::string name = ShownText("SettingView:Tabs/Contents/Common/Name");
+    const std::string name = TextAt("SettingView:Tabs/Contents/Common/Name");
     if (name.empty()) return false;
     chosen->name = name == kNames[0] ? kNames[1] : kNames[0];
     return true;
@@ -96,7 +96,7 @@ Walk Settings() {
   }));
   s.push_back(Tap("SettingView:Tabs/Contents/Common/Rename/Confirm"));
   s.push_back(WaitFor("the new name on the common tab", [chosen] {
-    return ShownText("SettingView:Tabs/Contents/Common/Name") == chosen->name &&
+    return TextAt("SettingView:Tabs/Contents/Common/Name") == chosen->name &&
            !Shown("SettingView:Tabs/Contents/Common/Rename");
   }));
   // The switches: mute flipped on the voice tab, the quality level moved on the quality tab.
@@ -122,7 +122,7 @@ Walk Settings() {
   // Reopened: the name and the switches as they were left.
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/Setting"));
   s.push_back(WaitFor("the new name after reopening", [chosen] {
-    return ShownText("SettingView:Tabs/Contents/Common/Name") == chosen->name;
+    return TextAt("SettingView:Tabs/Contents/Common/Name") == chosen->name;
   }));
   s.push_back(Tap("SettingView:Tabs/Bar/Voice"));
   s.push_back(WaitFor("the mute switch as it was left", [chosen] {

@@ -38,7 +38,7 @@ Walk Tailoring() {
   }));
   s.push_back(Tap("TailorView:Recipe/CraftBtn"));
   s.push_back(WaitFor("the made outfit on the result panel and in the inventory", [before] {
-    return !ShownText("TailorView:Result/Window/Name").empty() && Held() == *before + 1;
+    return !TextAt("TailorView:Result/Window/Name").empty() && Held() == *before + 1;
   }, 60));
   s.push_back(Tap("TailorView:Result/Window/Close"));
   s.push_back(Tap("TailorView:BackBtn"));

@@ -90,7 +90,7 @@ Walk Workshop() {
     auto held = Held();
     if (!held || held->star != before->star + 1 ||
         !Shown("UpgradeView:Panels/StarUpPanel/Stats/OriginStars/" + std::to_string(before->star + 1)) ||
-        ShownText("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
+        TextAt("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
       return false;
     before->returned = Material(kReturned);  // after the star's material was spent
     return true;
