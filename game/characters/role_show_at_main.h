@@ -1,13 +1,14 @@
 #pragma once
 // Puts the role the player chose ("RoleAtMain" of the per-account store) on the home screen: its outfit
-// effect, its model alone on the model stage at its home placement. Dressing the model and role 1's smile
-// animation come with the outfit and model features.
+// effect, its model alone on the model stage at its home placement, dressed in its story set (another screen
+// may have dressed the shared model otherwise). Role 1's smile animation comes with the model feature.
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/base/log.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/magic_positions.h"
 #include "game/models/live2_d_capture.h"
+#include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_special_effect_manager.h"
 
 namespace varel::game {
@@ -36,6 +37,7 @@ class RoleShowAtMain : public engine::Component {
       holder->transform()->localPosition(engine::Vector3(place.x, place.y, place.z));
       holder->transform()->localScale(engine::Vector3(place.w, place.w, place.w));
     }
+    ClothChanging::UpdateRoleDress(role, ClothChanging::ClothingMode::AVG, false);
   }
 };
 

@@ -4,8 +4,9 @@
 // request the account cannot pay is answered with the reply's shortage code and changes nothing; one naming
 // an outfit the account does not hold is refused with l2c_error. Experience per item and the decomposition's
 // cost and return are read from the sample Item table, the levels from the outfit, level and level-limit
-// tables, a craft's formula, cost and failure return from the recipe table; the tailoring's outcomes are
-// scripted by the account.
+// tables, a level-up's gold from the Constant table's price of experience, a star-up's level cap and cost from
+// the star's row, a craft's formula, cost and failure return from the recipe table; the tailoring's outcomes
+// are scripted by the account.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,22 @@ std::pair<int, int64_t> Climb(int outfitId, int stars, int64_t exp) {
 }
 
 const json* ItemRow(int id) { return Row(Sample().items, id); }
+
+// Gold per point of outfit experience: the sample Constant table's "EquipCoinRatio" (0 without it).
+double CoinRatio() {
+  static const double ratio = [] {
+    std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json");
+    const json table = json::parse(in, nullptr, false);
+    if (!table.is_discarded() && table.contains("Constant") && table["Constant"].is_array())
+      for (const auto& row : table["Constant"])
+        if (row.is_object() && row.value("Id", std::string()) == "EquipCoinRatio" && row.contains("ValueFloat") &&
+            row["ValueFloat"].is_number())
+          return row["ValueFloat"].get<double>();
+    engine::console::Warning("logicStandIn: no EquipCoinRatio constant");
+    return 0.0;
+  }();
+  return ratio;
+}
 
 // "type_id_count" entries joined by '|' (type 1 an item, 3 gold); malformed entries are skipped.
 struct Element {
@@ -288,7 +305,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       l2c_strengthen_equipment reply;
       reply.set_equipment_id(request.equipment_id());
       bool grown = counted && Held(player, wanted);
-      int64_t starGold = 0;
+      int64_t gold = 0;  // what the step costs besides its items
       if (grown) {
         switch (request.op_type()) {
           case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP: {
@@ -298,7 +315,10 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
               if (row && row->contains("Parm1") && (*row)["Parm1"].is_number_integer())
                 gained += count * (*row)["Parm1"].get<int64_t>();
             }
-            grown = !wanted.empty();
+            // The gold is the experience's price, as the level-up panel shows it.
+            gold = static_cast<int64_t>(std::floor(CoinRatio() * static_cast<double>(gained)));
+            grown = !wanted.empty() && state::PlayerState(player).money() >= gold;
+            if (!grown) break;
             const auto [level, exp] = Climb(request.equipment_id(), Field(*outfit, "stars"),
                                             std::clamp<int64_t>(Field(*outfit, "exp") + gained, 0,
                                                                 std::numeric_limits<int32_t>::max()));
@@ -313,10 +333,10 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
             const json* row = Row(Sample().limits, int64_t{request.equipment_id()} * 100 + stars);
             for (const auto& e : Elements(row, "Consume")) {
               if (e.type == 1) wanted.emplace_back(e.id, e.count);
-              if (e.type == 3) starGold += e.count;
+              if (e.type == 3) gold += e.count;
             }
             grown = stars < kMaxStars && Field(*outfit, "level") >= Number(row, "MaxLevel") && Held(player, wanted) &&
-                    state::PlayerState(player).money() >= starGold;
+                    state::PlayerState(player).money() >= gold;
             if (grown) (*outfit)["stars"] = stars + 1;
             break;
           }
@@ -328,9 +348,9 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
       }
       if (grown) {
         spendItems(wanted);
-        if (starGold != 0) {
+        if (gold != 0) {
           l2c_initialize purse = state::PlayerState(player);
-          purse.set_money(purse.money() - starGold);
+          purse.set_money(purse.money() - gold);
           state::KeepPlayerState(player, purse);
           replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, account->name), true);
         }

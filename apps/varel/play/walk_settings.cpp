@@ -13,7 +13,6 @@
 #include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/input_field.h"
-#include "engine/ui/text.h"
 #include "frame/quality/quality_manager.h"
 #include "game/models/voice_setting.h"
 

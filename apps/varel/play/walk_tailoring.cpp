@@ -4,7 +4,6 @@
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
-#include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
@@ -39,9 +38,7 @@ Walk Tailoring() {
   }));
   s.push_back(Tap("TailorView:Recipe/CraftBtn"));
   s.push_back(WaitFor("the made outfit on the result panel and in the inventory", [before] {
-    engine::GameObject* name = Shown("TailorView:Result/Window/Name");
-    auto* text = name ? name->GetComponent<engine::Text>() : nullptr;
-    return text && !text->text().empty() && Held() == *before + 1;
+    return !TextAt("TailorView:Result/Window/Name").empty() && Held() == *before + 1;
   }, 60));
   s.push_back(Tap("TailorView:Result/Window/Close"));
   s.push_back(Tap("TailorView:BackBtn"));

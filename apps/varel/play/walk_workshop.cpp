@@ -9,7 +9,6 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
-#include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"

@@ -88,7 +88,8 @@ TEST_F(OutfitLoopback, LevelStarAndStageUpsSpendWhatTheyNameAndKeepTheOutfit) {
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_SUCCEED);
   EXPECT_EQ(up->equipment_id(), 30201);
-  EXPECT_EQ(Pushes(), (Strings{"item 10001:3", "item 10002:0", "outfit 30201:2/240/0/0/1"}));
+  EXPECT_EQ(Pushes(), (Strings{"item 10001:3", "item 10002:0", "gold:760", "outfit 30201:2/240/0/0/1"}))
+      << "a gold a point of experience";
 
   up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 30201, {{10002, 1}});
   ASSERT_TRUE(up);
@@ -109,7 +110,7 @@ TEST_F(OutfitLoopback, LevelStarAndStageUpsSpendWhatTheyNameAndKeepTheOutfit) {
   EXPECT_FALSE(Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 39999)) << "not held: l2c_error";
 }
 
-// 30102's first star asks for level 2, one 10001 and 1000 gold; its second for level 4.
+// 30102's first star asks for level 2, one 10001 and 1000 gold (all the account has); its second for level 4.
 TEST_F(OutfitLoopback, AStarUpPaysItsStarRowsCost) {
   auto up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 30102);
   ASSERT_TRUE(up);
@@ -118,6 +119,10 @@ TEST_F(OutfitLoopback, AStarUpPaysItsStarRowsCost) {
   up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 30102);
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY) << "below the cap";
+  EXPECT_TRUE(Pushes().empty());
+  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 30102, {{10001, 1}});
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY) << "no gold for 60 points";
   EXPECT_TRUE(Pushes().empty());
 }
 
