@@ -77,8 +77,7 @@ Walk Date() {
     if (feel && feel->gameObject()->activeInHierarchy()) PointerTap(feel->gameObject());
     return Outcome::Pending();
   }, 60));
-  s.push_back(WaitFor("the stand-in's coins given back for the gift", [] { return !RewardsShown().empty(); }));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken("the stand-in's 20 favour given back for the gift", {"20"}));
   s.push_back(Tap("PopupView:Canvas/SmallTips/Holder/BtnLeft"));
   s.push_back(WaitFor("the settlement at the stand-in's favour level 2", [] {
     engine::GameObject* window = Window();
