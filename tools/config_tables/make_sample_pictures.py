@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the small sample pictures the shipped templates and tables name that no other tool makes: 8x4 PNGs
 of one colour each (frames, marks, buttons, banners). Pictures of one kind differ in colour so a wrong pick
-shows in a capture.
+shows in a capture. (The sample JPEG backgrounds are copies of the one small sample JPEG: no encoder here.)
 
 Run from the source root: python3 tools/config_tables/make_sample_pictures.py
 """
@@ -23,6 +23,10 @@ PICTURES = {
     "Atlas/UI/BG_S/CG/cg_201.png": (120, 160, 200),
     "Atlas/UI/BG_S/CG/cg_202.png": (200, 150, 110),
     "Atlas/UI/BG_S/CG/cg_301.png": (110, 190, 160),
+    "Icons/Explore/Card1.png": (190, 140, 90),
+    "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动1.png": (120, 120, 120),
+    "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动3.png": (60, 170, 230),
+    "Atlas/UI/Activity/ActivitySign7.png": (230, 120, 140),
 }
 
 
