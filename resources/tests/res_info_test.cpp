@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
+
+#include "engine/platform/source_dir.h"
+#include "resources/tests/content_support.h"
 
 namespace varel::game {
 namespace {
@@ -71,6 +78,33 @@ TEST(ResListParse, AListOfHundredsOfThousandsOfEntriesReadsAndWritesInLinearTime
   EXPECT_EQ(list.Find(nameOf(6))->ver, 6);
   EXPECT_EQ(back.Find(nameOf(kCount - 1))->md5, "0123456789abcdef0123456789abcdef");
   EXPECT_EQ(ResList::Parse(R"({"a": {"ver": 1}, "b": {}, "a": {"ver": 2}})").entries()[0].second.ver, 2);
+}
+
+// The shipped lists go stale whenever a file or a story is added without tools/config_tables/
+// make_resource_tables.py: a resource check then logs the file as missing from every list.
+TEST(ShippedResourceLists, NameEveryShippedFileAndStory) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(VAREL_SOURCE_DIR) / "assets" / "Resources";
+  const std::string baseName = "ResourceTable/BaseResInfo.json";
+  const ResList base = ResList::Parse(testing::ReadFile((root / baseName).string()));
+  std::set<std::string> shipped;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    if (name == baseName) continue;
+    shipped.insert(name);
+    EXPECT_TRUE(base.Contains(name)) << name << " is not in the base list";
+  }
+  for (const auto& [name, info] : base.entries()) EXPECT_TRUE(shipped.count(name)) << name << " is listed but not shipped";
+
+  const auto stories = nlohmann::json::parse(testing::ReadFile((root / "ResourceTable/StoryRes.json").string()));
+  const auto table = nlohmann::json::parse(testing::ReadFile((root / "Config/Story.json").string()));
+  for (const auto& row : table.at("Story")) {
+    const std::string file = row.value("StoryFile", std::string());
+    if (!file.empty()) {
+      EXPECT_TRUE(stories.contains(file)) << file << " is not in the story resource table";
+    }
+  }
 }
 
 }  // namespace

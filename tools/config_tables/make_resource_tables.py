@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the download manager's outfit and battle resource tables from the shipped config tables:
-ResourceTable/ClothRes.json lists every outfit of ItemEquip, ResourceTable/BattleRes.json every battle of the
-main, daily and activity stage tables under its battle key (fight type x 2^32 + stage id, the kinds as the
-client's BattleResAnalysis::GetKey gives them). The sample content brings every file of an outfit or a battle
-with the app, so no entry lists a file to download. Run it again after adding outfits or stages.
+"""Writes the download manager's resource tables from the shipped config tables: ResourceTable/ClothRes.json
+lists every outfit of ItemEquip, ResourceTable/BattleRes.json every battle of the main, daily and activity
+stage tables under its battle key (fight type x 2^32 + stage id, the kinds as the client's
+BattleResAnalysis::GetKey gives them), ResourceTable/StoryRes.json every story file of the Story table. The
+sample content brings every file of an outfit, a battle or a story with the app, so no new entry lists a file
+to download. ResourceTable/BaseResInfo.json lists every file under assets/Resources as one the app package
+carries, so a resource check finds them all at hand. Run it again after adding outfits, stages, stories or
+any file under assets/Resources.
 
 Run from the source root: python3 tools/config_tables/make_resource_tables.py
 """
@@ -48,3 +51,25 @@ for table, fight, story in (("StageData", CAVE, STORY), ("ActivityStageData", AC
 for row in rows("DailyStage"):
     battles[key(DAILY, row["Id"])] = []
 write("BattleRes.json", dict(sorted(battles.items(), key=lambda item: int(item[0]))))
+
+# A story already listed keeps its files.
+story_path = os.path.join(ROOT, "ResourceTable", "StoryRes.json")
+with open(story_path, encoding="utf-8") as f:
+    stories = json.load(f)
+for row in rows("Story"):
+    if row.get("StoryFile"):
+        stories.setdefault(row["StoryFile"], [])
+write("StoryRes.json", stories)
+
+BASE_LIST = "BaseResInfo.json"
+base = {}
+for folder, dirs, files in os.walk(ROOT):
+    dirs.sort()
+    for name in sorted(files):
+        relative = os.path.relpath(os.path.join(folder, name), ROOT).replace(os.sep, "/")
+        if relative == "ResourceTable/" + BASE_LIST:
+            continue
+        # ver -1: plain cached name; empty packageVer: every package carries it; resType 0: on demand. No md5
+        # or size: the base list only says what is at hand, and the list then changes only with the file set.
+        base[relative] = {"ver": -1, "packageVer": "", "resType": 0}
+write(BASE_LIST, base)

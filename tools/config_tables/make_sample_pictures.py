@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Writes the small sample pictures the shipped templates and tables name that no other tool makes: 8x4 PNGs
+of one colour each (frames, marks, buttons, banners). Pictures of one kind differ in colour so a wrong pick
+shows in a capture. (The sample JPEG backgrounds are copies of the one small sample JPEG: no encoder here.)
+
+Run from the source root: python3 tools/config_tables/make_sample_pictures.py
+"""
+import os
+import struct
+import zlib
+
+ROOT = os.path.join("assets", "Resources")
+
+PICTURES = {
+    # The item quality frames, by quality.
+    "Atlas/UI/Common/ItemQuality/Quality1.png": (150, 150, 150),
+    "Atlas/UI/Common/ItemQuality/Quality2.png": (80, 170, 90),
+    "Atlas/UI/Common/ItemQuality/Quality3.png": (70, 120, 210),
+    "Atlas/UI/Common/ItemQuality/Quality4.png": (160, 80, 200),
+    "Atlas/UI/Common/ItemQuality/Quality5.png": (230, 170, 40),
+    # The dates' pictures: the const date's background, the scene dates' quick-entry pictures.
+    "Atlas/UI/场景/ConstDataBackground/const_201.png": (210, 180, 200),
+    "Atlas/UI/BG_S/CG/cg_201.png": (120, 160, 200),
+    "Atlas/UI/BG_S/CG/cg_202.png": (200, 150, 110),
+    "Atlas/UI/BG_S/CG/cg_301.png": (110, 190, 160),
+    "Icons/Explore/Card1.png": (190, 140, 90),
+    "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动1.png": (120, 120, 120),
+    "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动3.png": (60, 170, 230),
+    "Atlas/UI/Activity/ActivitySign7.png": (230, 120, 140),
+}
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    row = b"\x00" + bytes(rgb + (255,)) * width
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b"")
+
+
+for name, colour in PICTURES.items():
+    path = os.path.join(ROOT, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png(8, 4, colour))
