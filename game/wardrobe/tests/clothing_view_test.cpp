@@ -171,6 +171,32 @@ TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsO
   ScreenHooks() = {};
 }
 
+// The stats panel sits in a hidden holder the cell shows: its list starts the tutorial's routine, which an
+// object still hidden cannot run.
+TEST_F(ClothingViewTest, ABattleCellTapShowsTheStatsPanelAndItsListRuns) {
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 20301}, {"RoleId", 2}, {"Position", 3}, {"Quality", 2}}}}});
+  ScreenHooks().ownedOutfits = [] { return std::vector{Piece(20301)}; };
+  ASSERT_NE(Open(2, true), nullptr);
+  auto* bar = view->initClothingGender->barSwap.get();
+  ASSERT_NE(bar, nullptr);
+  bar->OverviewToItem(3);
+  driver.Step();
+  auto* list = bar->content->GetComponent<SpawnItemBtn>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->ItemStats.get(), nullptr);
+  EXPECT_FALSE(list->ItemStats->activeInHierarchy());
+  ItemBtn* cell = nullptr;
+  for (int k = 0; k < list->transform()->childCount() && !cell; ++k)
+    if (auto* go = list->transform()->GetChild(k)->gameObject(); go->activeSelf()) cell = go->GetComponent<ItemBtn>();
+  ASSERT_NE(cell, nullptr);
+  cell->ChangeCloth();
+  driver.Step();
+  EXPECT_TRUE(list->ItemStats->activeInHierarchy());
+  EXPECT_FALSE(Logged("can't start a routine"));
+  ScreenHooks() = {};
+}
+
 TEST_F(ClothingViewTest, BattleModeOnlyForACharacterThatCanBattle) {
   ASSERT_NE(Open(3, false), nullptr);
   view->OnModeSwitchBtnClick();
