@@ -28,7 +28,8 @@ json Read(const fs::path& file) {
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
   size_t at = 0;
-  for (size_t cut; (cut = path.find('/', at)) != std::string::npos; at = cut + 1) parts.push_back(path.substr(at, cut - at));
+  for (size_t cut; (cut = path.find('/', at)) != std::string::npos; at = cut + 1)
+    parts.push_back(path.substr(at, cut - at));
   parts.push_back(path.substr(at));
   return parts;
 }
@@ -79,10 +80,11 @@ std::optional<std::string> Missing(const std::string& path) {
     if (!child) {
       const std::string clone = "(Clone)";
       const bool made = name.size() > clone.size() && name.ends_with(clone);
-      std::optional<json> made_from = inLayer ? Template(name) : made ? Template(name.substr(0, name.size() - clone.size()))
-                                                                     : std::nullopt;
-      if (!made_from) return name;
-      held.push_back(std::move(*made_from));
+      std::optional<json> source = inLayer ? Template(name)
+                                   : made  ? Template(name.substr(0, name.size() - clone.size()))
+                                           : std::nullopt;
+      if (!source) return name;
+      held.push_back(std::move(*source));
       child = &held.back();
     }
     inLayer = i == 2 && parts[0] == "UIRoot" && parts[1] == "Views";
@@ -96,7 +98,8 @@ TEST(ShippedSteps, EveryStepTargetIsAPartOfTheShippedScreens) {
   ASSERT_FALSE(steps.empty());
   for (const json& step : steps) {
     const std::string target = step["UiElement"];
-    if (auto missing = Missing(target)) ADD_FAILURE() << "step " << step["Id"] << ": " << target << " has no " << *missing;
+    if (auto missing = Missing(target))
+      ADD_FAILURE() << "step " << step["Id"] << ": " << target << " has no " << *missing;
   }
 }
 
