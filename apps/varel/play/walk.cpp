@@ -257,6 +257,14 @@ std::function<bool()> GuideTaps() {
   };
 }
 
+Step TutorialsTappedThrough() {
+  auto quiet = std::make_shared<int>(0);
+  return Poll("any tutorial over the screen tapped through", [quiet, guide = GuideTaps()] {
+    *quiet = guide() ? 0 : *quiet + 1;
+    return *quiet >= 12 ? Outcome::Done() : Outcome::Pending();
+  });
+}
+
 bool PanelShown(const std::string& path) {
   engine::GameObject* panel = Shown(path);
   auto* group = panel ? panel->GetComponent<engine::CanvasGroup>() : nullptr;

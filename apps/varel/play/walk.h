@@ -102,6 +102,9 @@ std::optional<std::string> NotAtHome();
 // been shown for a frame, a hint step's dimmed background. Each call is a frame's look; the closure keeps
 // what it saw the frame before. True while a tutorial section is playing.
 std::function<bool()> GuideTaps();
+// Any tutorial that starts over the screen (it starts a frame or more after what raises it) tapped through:
+// done once no section has played for a dozen frames.
+Step TutorialsTappedThrough();
 
 // The story window's part at `path` ("SceneWindow/ClickBackground"), while the window is up and the part shown.
 engine::GameObject* StoryWindowPart(const std::string& path);

@@ -114,6 +114,8 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
     }
     return TextAt(PanelPart("GachaResult/Ticket/Text")) == std::to_string(left);
   }));
+  // The first summary raises the gacha's tutorial.
+  s.push_back(TutorialsTappedThrough());
   s.push_back(Check("only the first card new", [cards]() -> std::optional<std::string> {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
     // The ten-card row is laid out last card first.

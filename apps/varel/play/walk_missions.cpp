@@ -71,7 +71,16 @@ engine::GameObject* DailyPart(const std::string& path) {
 Walk Missions() {
   Walk walk{"missions", {}};
   auto& s = walk.steps;
-  s.push_back(Tap("MainView:Canvas/Panel/UI/TopLeftBtnList/mask/list/chain/mission"));
+  static const std::string kEntrance = "MainView:Canvas/Panel/UI/TopLeftBtnList/mask/list/chain/mission";
+  s.push_back(Tap(kEntrance));
+  // The screen's first showing raises its tutorial, which ends by going home.
+  s.push_back(TutorialsTappedThrough());
+  s.push_back(Poll("the mission screen, opened again if its tutorial went home", [frames = std::make_shared<int>(0)] {
+    if (Shown("MissionView:Pages")) return Outcome::Done();
+    if (!NotAtHome() && (*frames)++ % 30 == 1)
+      if (engine::GameObject* entrance = Shown(kEntrance)) PointerTap(entrance);
+    return Outcome::Pending();
+  }));
   s.push_back(WaitFor("both daily tasks ready to claim, today's activeness 40", [] {
     auto* first = Cell(kFirstTask);
     auto* second = Cell(kSecondTask);

@@ -103,6 +103,21 @@ class ClothingViewTest : public varel::testing::PopupTest {
       if (e.text.find(text) != std::string::npos) return true;
     return false;
   }
+  // The list bar switched from its overview to the outfits of `part`.
+  SpawnItemBtn* ListOfPart(int part) {
+    auto* bar = view->initClothingGender->barSwap.get();
+    if (!bar) return nullptr;
+    bar->OverviewToItem(part);
+    driver.Step();
+    return bar->content->GetComponent<SpawnItemBtn>();
+  }
+  static std::vector<ItemBtn*> Cells(SpawnItemBtn* list) {
+    std::vector<ItemBtn*> cells;
+    for (int k = 0; k < list->transform()->childCount(); ++k)
+      if (auto* go = list->transform()->GetChild(k)->gameObject(); go->activeSelf())
+        cells.push_back(go->GetComponent<ItemBtn>());
+    return cells;
+  }
   static std::shared_ptr<EquipItem> Piece(int id) { return std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1); }
 
   engine::Ref<NetworkManager> net;
@@ -151,23 +166,37 @@ TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsO
                                  {{"Id", 30301}, {"RoleId", 3}, {"Position", 3}, {"Quality", 2}}}}});
   ScreenHooks().ownedOutfits = [] { return std::vector{Piece(20301), Piece(20302), Piece(30301)}; };
   ASSERT_NE(Open(2, false), nullptr);
-  auto* bar = view->initClothingGender->barSwap.get();
-  ASSERT_NE(bar, nullptr);
-  bar->OverviewToItem(3);
-  driver.Step();
-  auto* list = bar->content->GetComponent<SpawnItemBtn>();
+  auto* list = ListOfPart(3);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->showingList.size(), 2u);
-  std::vector<ItemBtn*> cells;
-  for (int k = 0; k < list->transform()->childCount(); ++k)
-    if (auto* go = list->transform()->GetChild(k)->gameObject(); go->activeSelf())
-      cells.push_back(go->GetComponent<ItemBtn>());
+  std::vector<ItemBtn*> cells = Cells(list);
   ASSERT_EQ(cells.size(), 2u);
   ASSERT_NE(cells[0], nullptr);
   cells[0]->ChangeCloth();
   auto worn = ClothEquipping::gi()->AVGRoleEquipping[2][3];
   ASSERT_NE(worn, nullptr);
   EXPECT_EQ(worn->id, 20301);
+  ScreenHooks() = {};
+}
+
+// The stats panel sits in a hidden holder the cell shows: its list starts the tutorial's routine, which an
+// object still hidden cannot run.
+TEST_F(ClothingViewTest, ABattleCellTapShowsTheStatsPanelAndItsListRuns) {
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 20301}, {"RoleId", 2}, {"Position", 3}, {"Quality", 2}}}}});
+  ScreenHooks().ownedOutfits = [] { return std::vector{Piece(20301)}; };
+  ASSERT_NE(Open(2, true), nullptr);
+  auto* list = ListOfPart(3);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->ItemStats.get(), nullptr);
+  EXPECT_FALSE(list->ItemStats->activeInHierarchy());
+  std::vector<ItemBtn*> cells = Cells(list);
+  ASSERT_EQ(cells.size(), 1u);
+  ASSERT_NE(cells[0], nullptr);
+  cells[0]->ChangeCloth();
+  driver.Step();
+  EXPECT_TRUE(list->ItemStats->activeInHierarchy());
+  EXPECT_FALSE(Logged("can't start a routine"));
   ScreenHooks() = {};
 }
 
