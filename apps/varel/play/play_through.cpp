@@ -40,9 +40,10 @@ void ClearTheHomeScreen() {
 
 // After a failed walk the player goes home the way the screens' own back buttons end: every screen closed
 // and the home screen shown. Only a start for the next walk: it still has to find the home screen clear.
+// The popup view stays: only a scene load brings it back, and every later popup would wait for it.
 void BackHome() {
   try {
-    game::ViewMgr::CloseAll(false);
+    game::ViewMgr::CloseAll(true);
     game::ViewMgr::ShowView("MainView");
   } catch (const std::exception&) {
     // The next walk fails at the home screen's wait and names what is in the way.
