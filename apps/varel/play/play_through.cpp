@@ -40,8 +40,7 @@ void ClearTheHomeScreen() {
 
 // After a failed walk the player goes home the way the screens' own back buttons end: every screen closed
 // and the home screen shown. Only a start for the next walk: it still has to find the home screen clear.
-// The popup view stays: it is shown once a scene and renders every queued tip, so closing it would hold
-// every later reward and tip until the next scene load.
+// The popup view stays: only a scene load brings it back, and every later popup would wait for it.
 void BackHome() {
   try {
     game::ViewMgr::CloseAll(true);

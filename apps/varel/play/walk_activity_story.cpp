@@ -1,5 +1,6 @@
 // activity-story: the story stage of the running stage-map activity, from its map: its story read up to the
-// battle it leads into, the battle won, the story read on to its end and the stage passed on the map.
+// battle it leads into, the battle won, the story read on to its end, the stage passed on the map and its coins
+// taken from the reward popup.
 #include "apps/varel/play/walks.h"
 
 namespace varel::client::play {
@@ -17,6 +18,7 @@ Walk ActivityStory() {
   Then(s, StartActivityStage(kActivity, kStage));
   Then(s, PlayTheStoryAndItsBattle("ActivityMapView"));
   s.push_back(WaitFor("the story stage passed on the activity's map", [] { return ActivityStagePassed(kStage); }));
+  Then(s, RewardsTaken("the story stage's coins", {"180"}));
   s.push_back(Tap("ActivityMapView:Top/BtnBack"));
   s.push_back(Tap("ZhixianView:Entries/Exit"));
   return walk;

@@ -1,5 +1,6 @@
 // tailoring: the workshop hall's tailoring dial, the face list, the recipe of outfit 14 (its formula and
-// materials held), crafted; the stand-in's made outfit shown on the result panel and held in the inventory.
+// materials held), crafted; the stand-in's made outfit shown on the result panel and held in the inventory, and
+// the offer to put it on declined.
 #include <memory>
 
 #include "apps/varel/play/walks.h"
@@ -7,6 +8,7 @@
 #include "frame/items/equip_item.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -40,6 +42,14 @@ Walk Tailoring() {
   s.push_back(WaitFor("the made outfit on the result panel and in the inventory", [before] {
     return !TextAt("TailorView:Result/Window/Name").empty() && Held() == *before + 1;
   }, 60));
+  // Character 3 wears no face: the new one is offered to put on at once, which the player declines.
+  s.push_back(WaitFor("the offer to put outfit 14 on", [] {
+    engine::GameObject* cell = Shown("PopupView:Canvas/FastEquip/Holder/UIItem");
+    auto* item = cell ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
+    return item && item->ID() == kOutfit;
+  }));
+  s.push_back(Tap("PopupView:Canvas/FastEquip/Black"));
+  s.push_back(WaitFor("the offer closed", [] { return !Shown("PopupView:Canvas/FastEquip"); }));
   s.push_back(Tap("TailorView:Result/Window/Close"));
   s.push_back(Tap("TailorView:BackBtn"));
   s.push_back(Tap("ClothingCraftView:BackBtn"));
