@@ -19,6 +19,7 @@
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/guide/guide_relays.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/guide/player_guide_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
@@ -260,8 +261,10 @@ std::function<bool()> GuideTaps() {
 Step TutorialsTappedThrough() {
   auto quiet = std::make_shared<int>(0);
   return Poll("any tutorial over the screen tapped through", [quiet, guide = GuideTaps()] {
-    *quiet = guide() ? 0 : *quiet + 1;
-    return *quiet >= 12 ? Outcome::Done() : Outcome::Pending();
+    const bool playing = guide();
+    auto manager = game::PlayerGuideManager::gi();
+    *quiet = playing || (manager && manager->isInGuideProgressing()) ? 0 : *quiet + 1;
+    return *quiet >= 60 ? Outcome::Done() : Outcome::Pending();
   });
 }
 

@@ -103,7 +103,7 @@ std::optional<std::string> NotAtHome();
 // what it saw the frame before. True while a tutorial section is playing.
 std::function<bool()> GuideTaps();
 // Any tutorial that starts over the screen (it starts a frame or more after what raises it) tapped through:
-// done once no section has played for a dozen frames.
+// done once no section has run for a second's frames.
 Step TutorialsTappedThrough();
 
 // The story window's part at `path` ("SceneWindow/ClickBackground"), while the window is up and the part shown.

@@ -46,11 +46,11 @@ Walk Character() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/character"));
   s.push_back(Tap("CharacterView:SelectPanel/Scroll/R8/Male2"));
-  s.push_back(TutorialsTappedThrough());  // the male panel's first showing raises its tutorial
   s.push_back(WaitFor("character 2 at level 1, his normal attack at level 1", [] {
     return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(1) &&
            NormalAttackLevel() == game::CharacterSkillLevelText(1);
   }));
+  s.push_back(TutorialsTappedThrough());  // the male panel's first showing raises its tutorial
   s.push_back(Tap(kPanel + "Org/LevelUpEntry"));
   s.push_back(WaitFor("three of the first item in stock", [] { return TextAt(kItem + "Count") == "3"; }));
   s.push_back(Press(kItem));
