@@ -42,6 +42,7 @@ std::string TowerLevelPassed(int stageId) {
   next->set_is_finish(last);
   next->set_cfg_round(1);
   next->set_cfg_npcset("1001");
+  next->set_cfg_npc_display("10001");
   return push.SerializeAsString();
 }
 
@@ -57,6 +58,7 @@ void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won
   stage->set_is_finish(won && last);
   stage->set_cfg_round(1);
   stage->set_cfg_npcset("1001");
+  stage->set_cfg_npc_display("10001");
   if (!won || stageId % 3 != 0) return;
   MultiTowerStageBuffInfo* offer = result.mutable_buff_info();
   offer->set_stage_id(stageId);

@@ -33,7 +33,7 @@ l2c_exploration_init FirstTasks() {
   offer->set_mission_id(1);
   offer->set_refresh_time(kOfferStamp);
   offer->set_refresh_secs(7200);
-  SubEvent(*offer, 11, 1001, 2)->set_remain_secs(kTaskSecs);
+  SubEvent(*offer, 11, 10001, 2)->set_remain_secs(kTaskSecs);
   ExplorationInfo* running = tasks.add_missions();
   running->set_index(1);
   running->set_mission_id(2);
@@ -41,14 +41,14 @@ l2c_exploration_init FirstTasks() {
   running->set_character_id(2);
   running->set_finsh_secs(kTaskSecs);
   running->set_refresh_time(kOfferStamp);
-  SubEvent(*running, 12, 1002, 1)->set_remain_secs(kTaskSecs);
+  SubEvent(*running, 12, 10002, 1)->set_remain_secs(kTaskSecs);
   ExplorationInfo* finished = tasks.add_missions();
   finished->set_index(2);
   finished->set_mission_id(3);
   finished->set_status(2);
   finished->set_character_id(3);
   finished->set_refresh_time(kOfferStamp);
-  SubEvent(*finished, 13, 1003, 3)->set_end_time(kOfferStamp + kTaskSecs);
+  SubEvent(*finished, 13, 102001, 3)->set_end_time(kOfferStamp + kTaskSecs);
   tasks.add_own_skill_cards(1);
   return tasks;
 }

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include <google/protobuf/unknown_field_set.h>
+#include <nlohmann/json.hpp>
 
 #include "proto/logic.pb.h"
 
@@ -26,6 +29,27 @@ TEST(StandInFixtures, TheTreesTablesLoad) {
     FixtureTable faults;
     EXPECT_NO_THROW(faults.OverrideFile(file.path().string())) << file.path();
     EXPECT_GT(faults.Size(), 0u) << file.path();
+  }
+}
+
+// An element naming an item the sample tables lack shows the player an empty cell and logs a missing row.
+TEST(StandInFixtures, TheItemsTheAnswersGiveAreItemsOfTheSampleTables) {
+  std::ifstream table(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Item.json");
+  ASSERT_TRUE(table);
+  std::set<int64_t> items;
+  const nlohmann::json rows = nlohmann::json::parse(table);
+  for (const auto& row : rows["Item"]) items.insert(row["Id"].get<int64_t>());
+  std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& node,
+                                                                            const std::string& file) {
+    if (node.is_object() && node.value("eType", "") == "GAME_ELE_T_ITEM" && node.contains("nID"))
+      EXPECT_TRUE(items.count(node["nID"].get<int64_t>())) << file << " gives item " << node["nID"];
+    if (node.is_structured())
+      for (const auto& child : node) visit(child, file);
+  };
+  for (const auto& file : std::filesystem::directory_iterator(DefaultFixturesDirectory())) {
+    if (file.path().extension() != ".json") continue;
+    std::ifstream in(file.path());
+    visit(nlohmann::json::parse(in), file.path().filename().string());
   }
 }
 
