@@ -1,5 +1,7 @@
-// The settings service's requests through the real client against the stand-in logic server, which
-// answers every request with an empty reply: an empty options record, and changes it does not grant.
+// The settings service's requests through the real client against the stand-in logic server: the options
+// record from the fixtures at login, and a change the server does not grant.
+#include <algorithm>
+
 #include "account/account_data_service.h"
 #include "account/setting_service.h"
 #include "core/messenger.h"
@@ -36,13 +38,17 @@ TEST_F(SettingServiceStandInTest, TheOptionsArriveAtLoginAndAnUngrantedChangeGoe
   ASSERT_TRUE(AddAccount("ann", R"({"initialize": {"name": "Ann"}})"));
   ASSERT_TRUE(LogIn("ann", [&] { return initialised == 1; })) << "the options reply counted the module";
   auto settings = SettingService::gi();
-  EXPECT_TRUE(settings->GetOwnedAvatarList()->empty());
-  EXPECT_EQ(settings->GetCurHeadImageID(), 0);
+  // The fixtures' options: the sample avatars owned, the first worn.
+  const auto owned = settings->GetOwnedAvatarList();
+  ASSERT_TRUE(owned && !owned->empty());
+  const int worn = settings->GetCurHeadImageID();
+  EXPECT_EQ(worn, 1);
+  ASSERT_EQ(std::count(owned->begin(), owned->end(), 12), 0) << "avatar 12 is not the account's";
 
   settings->ChangeAvatar(12);
   ASSERT_TRUE(Pump([&] { return !avatarEvents.empty(); }, 5000));
-  EXPECT_EQ(avatarEvents, std::vector<int>{0}) << "the refused pick is raised back as the avatar that stays";
-  EXPECT_EQ(settings->GetCurHeadImageID(), 0);
+  EXPECT_EQ(avatarEvents, std::vector<int>{worn}) << "the refused pick is raised back as the avatar that stays";
+  EXPECT_EQ(settings->GetCurHeadImageID(), worn);
 }
 
 }  // namespace

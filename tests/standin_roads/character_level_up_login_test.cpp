@@ -49,8 +49,8 @@ class CharacterLevelUpLoginTest : public testing::RosterLoginTest {
 
 TEST_F(CharacterLevelUpLoginTest, ANewAccountGetsItsRosterAndRole2LevelsThroughThePanel) {
   EXPECT_EQ(LoginSummary(), (std::vector<std::string>{
-                                "gold 800, diamonds 0 (paid 0, free 0)",
-                                "items 1 kinds, 3 in all; outfits 0",
+                                "gold 800, diamonds 300 (paid 0, free 300)",
+                                "items 1 kinds, 3 in all; outfits 3",
                                 "role 1: level 10, relation 3, in team, attributes 1020 102 51 36 101",
                                 "role 2: level 1, relation 3, in team, attributes 500 50 25 19 93",
                                 "role 3: level 3, relation 3, attributes 640 64 32 24 96",

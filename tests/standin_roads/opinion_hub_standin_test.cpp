@@ -77,7 +77,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
                      "nationExp": [{"id": 1, "exp": 50, "level": 2}, {"id": 3, "exp": 10, "level": 2}]},
       "items": [{"id": 108301, "count": 30}]})"));
     // The login's own tour request answered first, so that the screen's does not cross it.
-    ASSERT_TRUE(LogIn("ivy", [&] { return completed == 1 && manager->activityInfosTemp.size() == 2; }));
+    ASSERT_TRUE(LogIn("ivy", [&] { return completed == 1 && manager->activityInfosTemp.size() == 3; }));
     // The login read its settings from the resource root; the screens' templates come from the assets.
     testing::MakeScreenRoot();
     auto functions = FunctionService::gi();
@@ -135,19 +135,19 @@ TEST_F(OpinionHubStandInTest, TheHubOpensTheScreenWhereTheWeekTheToursTheStoreAn
   driver.Step();
   EXPECT_EQ(RewardPanels(), 1);
   ASSERT_EQ(manager->ptGameElements.size(), 1u);
-  ASSERT_TRUE(Pump([&] { return manager->activityInfosTemp.size() == 2; }))
+  ASSERT_TRUE(Pump([&] { return manager->activityInfosTemp.size() == 3; }))
       << "the screen asked for the tours: " << manager->activityInfosTemp.size();
   Messenger::DispatchEvent("PUBLICOPINION_UPDATEACTIVITYINFOS");
   driver.Step();
   EXPECT_EQ(RewardPanels(), 1) << "the popup shows once";
 
-  // The tour bar waits 1.5 s from the last main refresh, then lists both tours once.
+  // The tour bar waits 1.5 s from the last main refresh, then lists the three tours once.
   Seconds(1.2f);
   EXPECT_FALSE(view->tourBar->gameObject()->activeSelf());
   Seconds(0.4f);
   ASSERT_TRUE(view->tourBar->gameObject()->activeSelf());
   auto tours = Shown(view->tourList.get());
-  ASSERT_EQ(tours.size(), 2u);
+  ASSERT_EQ(tours.size(), 3u);
   EXPECT_EQ(tours[0]->gameObject()->name(), "1");
   ASSERT_TRUE(view->curInfo);
   EXPECT_EQ(view->curInfo->id, 1);

@@ -97,8 +97,8 @@ TEST_F(StorySideScreensStandInTest,
 
 TEST_F(StorySideScreensStandInTest, APlayedReviewLineReachesTheServer) {
   auto service = VoiceReviewService::gi();
-  ASSERT_TRUE(Pump([&] { return service->unlockedList.size() == 2; }, 5000))
-      << "both pages of the review state";
+  ASSERT_TRUE(Pump([&] { return service->unlockedList.size() == 3; }, 5000))
+      << "both pages of the review state: lines 1, 2 and 201";
   EXPECT_TRUE(service->CheckhasRead(1));
   EXPECT_FALSE(service->CheckhasRead(2));
   AudioManager::Create(true)->CurLanguage = AudioLanguage::NONE;

@@ -67,7 +67,7 @@ TEST_F(ExploreStandInTest, AStartedTaskFinishesAndItsDropsAreCollected) {
                    }));
   ASSERT_TRUE(Pump([&] { return collected; }));
   ASSERT_EQ(drops.size(), 1u);
-  EXPECT_EQ(drops[0].nid(), 1001);
+  EXPECT_EQ(drops[0].nid(), 10001);
   EXPECT_EQ(drops[0].ncount(), 2);
   EXPECT_EQ(service->Tasks[0]->status(), 3);
   EXPECT_EQ(service->DoingTaskRoles, (std::set<int>{2, 3}));

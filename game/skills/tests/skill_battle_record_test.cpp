@@ -1,5 +1,6 @@
 // The benchmark's 5 v 5 battle on the skill system, from seed 1, keeps its combat records: making the battle
-// cheaper changes no result. The figures below were taken before that work.
+// cheaper changes no result. The figures below were taken before that work, and again once the shipped content
+// had the card's death effect (a death waits for it, so the fight's timing moved).
 #include <string>
 #include <vector>
 
@@ -17,10 +18,10 @@
 namespace varel::game {
 namespace {
 
-constexpr int kRounds = 44;
-constexpr int kFrames = 200;
-constexpr size_t kRecords = 44;
-constexpr const char* kDigest = "aedd70c2ece5450ff7d2810fa122035e";
+constexpr int kRounds = 45;
+constexpr int kFrames = 203;
+constexpr size_t kRecords = 45;
+constexpr const char* kDigest = "18c12de75ef80ed79c6318b66a1894b8";
 
 class SkillBattleRecordTest : public varel::testing::GameTest {
  protected:

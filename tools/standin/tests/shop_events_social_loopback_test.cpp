@@ -390,6 +390,14 @@ TEST_F(ShopEventsSocialLoopback, ACatchsGoldIsKept) {
                               EXPECT_FALSE(answered) << "the gold came after the answer";
                               money.push_back(Parsed<l2c_upd_player>(a).money());
                             }));
+  // The purse the account logged in with (the fixtures' login purse, kept on the account).
+  auto kept = [&]() -> int64_t {
+    auto account = standIn->accounts.Find("ada");
+    if (!account || account->player.empty()) return 0;
+    const auto init = nlohmann::json::parse(account->player).value("initialize", nlohmann::json::object());
+    return init.contains("money") ? std::stoll(init["money"].get<std::string>()) : 0;
+  };
+  const int64_t start = kept();
   c2l_fishing_success caught;
   caught.set_fishing_space(1);
   caught.set_result(1);
@@ -399,10 +407,8 @@ TEST_F(ShopEventsSocialLoopback, ACatchsGoldIsKept) {
     answered = true;
     ASSERT_TRUE(answer && !answer->hasErrors);
   }
-  EXPECT_EQ(money, (std::vector<int64_t>{50, 100}));
-  auto account = standIn->accounts.Find("ada");
-  ASSERT_TRUE(account);
-  EXPECT_EQ(nlohmann::json::parse(account->player)["initialize"]["money"], "100");
+  EXPECT_EQ(money, (std::vector<int64_t>{start + 50, start + 100}));
+  EXPECT_EQ(kept(), start + 100);
 }
 
 // The login's pool, mail and activity loads: records of the sample tables, or, from the fault set, errors.
