@@ -54,7 +54,8 @@ TEST_F(StoryRecordsTest, UniqueIdTableLoadsAndMapsIdsToStories) {
 
   auto fresh = StoryNodeOnlyName::GetStoryNodeOnlyName();
   ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 5u) << "the first two chapters' stories and the three sample dates'";
+  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 6u)
+      << "the sample chat's, the first two chapters' stories and the three sample dates'";
 }
 
 TEST_F(StoryRecordsTest, MissingTableFindsNothingAndIsLoadedOnceItIsThere) {
