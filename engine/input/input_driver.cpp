@@ -2,7 +2,7 @@
 
 #include "engine/loop/loop.h"
 #include "engine/object/game_object.h"
-#include "engine/ui/rect_util.h"
+#include "engine/ui/events/hit_test.h"
 
 namespace engine {
 
@@ -47,13 +47,10 @@ void InputDriver::Hold(Vector2 screen, float seconds) {
 }
 
 Vector2 InputDriver::ScreenCenter(GameObject* go) {
-  if (!IsAlive(go)) throw InputDriverError("no object to press");
-  if (!go->activeInHierarchy()) throw InputDriverError("'" + go->name() + "' is not active");
-  RectTransform* rt = go->rectTransform();
-  if (!rt) throw InputDriverError("'" + go->name() + "' has no rectangle");
-  Rect r = RectTransformUtil::GetScreenRect(rt);
-  if (r.width <= 0 || r.height <= 0) throw InputDriverError("'" + go->name() + "' has an empty rectangle on screen");
-  return r.center();
+  Vector2 center;
+  std::string why;
+  if (!ScreenCenterOf(go, center, why)) throw InputDriverError(why);
+  return center;
 }
 
 Vector2 InputDriver::ScreenCenter(std::string_view path) {

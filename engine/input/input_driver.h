@@ -45,7 +45,8 @@ class InputDriver {
   void Hold(Vector2 screen, float seconds);
 
   // The same at the centre of the screen rectangle of the object at `path` ("Canvas/Panel/OK", see
-  // GameObject::Find). Throws InputDriverError when it is missing, inactive or off screen.
+  // GameObject::Find). Throws InputDriverError when it is missing, inactive, or has no rectangle or an
+  // empty one on screen (ScreenCenterOf, engine/ui/events/hit_test.h).
   void Tap(std::string_view path);
   void Drag(std::string_view path, Vector2 offset, int moveFrames = 5);
   void Tap(GameObject* go);

@@ -159,6 +159,9 @@ std::vector<Canvas*> Canvas::SortingCanvasesInDrawOrder() {
 void Canvas::OnEnabled() {
   UiSystem::AddCanvas(this);
   UiSystem::NoteCanvases();
+  // A root canvas is the screen from the start: what is made under it this frame (a scene just loaded, a
+  // view just opened) lies where it will be drawn before the next UI update.
+  if (isRootCanvas()) UiSystem::PlaceRootCanvas(this);
 }
 
 void Canvas::OnDisabled() {

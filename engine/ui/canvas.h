@@ -1,10 +1,10 @@
 #pragma once
 // Canvases (the roots UI draws under), their scaler, and canvas groups.
 //
-// A root canvas in screen space owns its rectangle: the UI update sizes it to the screen in canvas units
-// (screen pixels / scale factor) and places it so that, for an overlay canvas, world space is screen pixel
-// space; a screen-space camera canvas sits planeDistance in front of its camera, scaled so that it fills
-// the camera's view. World-space canvases are placed by their users.
+// A root canvas in screen space owns its rectangle, whatever its template gave: it is sized to the screen
+// in canvas units (screen pixels / scale factor) as it is enabled and at each UI update, and placed so
+// that, for an overlay canvas, world space is screen pixel space; a screen-space camera canvas sits
+// planeDistance in front of its camera, scaled so that it fills the camera's view. World-space canvases are placed by their users.
 //
 // Draw order: sorting canvases (root canvases and nested ones with overrideSorting) draw camera and world
 // canvases first, then overlay ones, each group by sortingOrder and then hierarchy order; inside a sorting
@@ -80,7 +80,8 @@ class Canvas : public Component {
   float scaleFactor_ = 1.0f;
   float referencePixelsPerUnit_ = 100.0f;
   int renderOrder_ = -1;
-  int walkCounter_ = 0;  // next graphic depth during the UI walk
+  int walkCounter_ = 0;  // next graphic depth during the UI walk; after a whole walk, the graphics drawn
+  int drawBase_ = 0;     // graphics its root canvas draws before this sorting canvas's
 };
 
 // The nearest enabled canvas at or above the object, and the outermost one.

@@ -69,6 +69,15 @@ struct State {
   std::vector<Fade> fades;
   int layoutRebuilds = 0;
   uint64_t placementStamp = ~0ull;
+  // What the last walk's draw numbers were taken at (transform changes, raycast state); they hold while
+  // both are unchanged.
+  uint64_t drawChanges = ~0ull, drawState = 0;
+  // Draw numbers worked out between updates, for the root canvases asked about, while nothing changes.
+  struct {
+    uint64_t changes = ~0ull, state = 0;
+    std::vector<const Canvas*> roots;
+    std::unordered_map<const Graphic*, int> number;
+  } freshDraw;
   uint64_t updateNumber = 0;
   bool updating = false;
   bool registered = false;
@@ -639,11 +648,9 @@ bool UiSystem::WalkChanged(const std::vector<Canvas*>& canvases) {
   return walked;
 }
 
-namespace {
-
 // ---- canvases
 
-void ApplyRootCanvas(Canvas* c) {
+void UiSystem::PlaceRootCanvas(Canvas* c) {
   if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Apply();
   RectTransform* rt = c->gameObject()->rectTransform();
   if (!rt || c->renderMode() == RenderMode::WorldSpace) return;
@@ -677,6 +684,8 @@ void ApplyRootCanvas(Canvas* c) {
   RectTransformUtil::Sync(rt);
 }
 
+namespace {
+
 std::vector<Canvas*> LiveCanvases() {
   auto& list = S().canvases;
   list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Canvas>& c) { return !c; }), list.end());
@@ -692,7 +701,15 @@ void UiSystem::OrderCanvases() {
   std::vector<Canvas*> order = Canvas::SortingCanvasesInDrawOrder();
   for (auto& r : S().canvases)
     if (r) r->renderOrder_ = -1;
-  for (size_t i = 0; i < order.size(); ++i) order[i]->renderOrder_ = static_cast<int>(i);
+  // Each root canvas draws its sorting canvases' graphics one after the other, in this order.
+  std::unordered_map<const Canvas*, int> drawn;
+  for (size_t i = 0; i < order.size(); ++i) {
+    Canvas* c = order[i];
+    c->renderOrder_ = static_cast<int>(i);
+    int& before = drawn[c->rootCanvas()];
+    c->drawBase_ = before;
+    before += c->walkCounter_;
+  }
 }
 
 namespace {
@@ -721,14 +738,16 @@ void UiSystem::RunUpdate(bool stepFades) {
   s.updating = true;
   ++s.updateNumber;
   s.placementStamp = ~0ull;
+  s.drawChanges = ~0ull;
   try {
     if (stepFades) StepFades();
     std::vector<Canvas*> canvases = LiveCanvases();
     for (Canvas* c : canvases)
-      if (c->isRootCanvas()) ApplyRootCanvas(c);
+      if (c->isRootCanvas()) PlaceRootCanvas(c);
     CheckWatched(true);
     if (RunLayoutQueue()) CheckWatched(false);
     if (WalkChanged(canvases)) ++s.raycastState;
+    const uint64_t walkedChanges = Transform::changeCount(), walkedState = s.raycastState;
     std::vector<Ref<Graphic>> queue;
     queue.swap(s.graphicQueue);
     for (auto& r : queue) {
@@ -744,6 +763,8 @@ void UiSystem::RunUpdate(bool stepFades) {
     }
     OrderCanvases();
     s.placementStamp = Transform::changeCount();
+    s.drawChanges = walkedChanges;
+    s.drawState = walkedState;
   } catch (...) {
     s.updating = false;
     throw;
@@ -780,6 +801,9 @@ void UiSystem::Ensure() {
     st.fades.clear();
     st.layoutRebuilds = 0;
     st.placementStamp = ~0ull;
+    st.drawChanges = ~0ull;
+    st.freshDraw.roots.clear();
+    st.freshDraw.number.clear();
     st.updating = false;
   });
 }
@@ -874,6 +898,34 @@ int UiSystem::layoutRebuilds() { return S().layoutRebuilds; }
 
 uint64_t UiSystem::currentPlacement() {
   return S().placementStamp == Transform::changeCount() ? S().updateNumber : 0;
+}
+
+int UiSystem::DrawNumber(const Graphic* g) {
+  Canvas* own = g ? g->canvas() : nullptr;
+  if (!own || !g->isActiveAndEnabled()) return -1;
+  State& s = S();
+  const uint64_t changes = Transform::changeCount();
+  if (s.drawChanges == changes && s.drawState == s.raycastState) {
+    int depth = g->renderer_.depth_;
+    return depth < 0 ? -1 : own->sortingCanvas()->drawBase_ + depth;
+  }
+  auto& fresh = s.freshDraw;
+  if (fresh.changes != changes || fresh.state != s.raycastState) {
+    fresh.changes = changes;
+    fresh.state = s.raycastState;
+    fresh.roots.clear();
+    fresh.number.clear();
+  }
+  const Canvas* root = own->rootCanvas();
+  if (std::find(fresh.roots.begin(), fresh.roots.end(), root) == fresh.roots.end()) {
+    fresh.roots.push_back(root);
+    int n = 0;
+    for (Canvas* sorting : Canvas::SortingCanvasesInDrawOrder())
+      if (sorting->rootCanvas() == root)
+        for (Graphic* drawn : sorting->GetGraphics()) fresh.number[drawn] = n++;
+  }
+  auto it = fresh.number.find(g);
+  return it == fresh.number.end() ? -1 : it->second;
 }
 
 void UiSystem::StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,

@@ -6,7 +6,8 @@
 //   4. dirty layout roots rebuild, shallowest first, each only as far as its changes reach;
 //   5. the walk syncs rectangles, orders graphics, applies canvas-group alpha and RectMask2D clipping,
 //      and dirties graphics whose rectangle changed;
-//   6. dirty graphics rebuild their meshes; 7. sorting canvases take their draw order.
+//   6. dirty graphics rebuild their meshes; 7. sorting canvases take their draw order (and the number of
+//      the graphics their root canvas draws before them).
 // Steps 3 and 5 visit only what changed: transforms report their changes (Transform::SetObserver) and
 // the UI components theirs (the Note calls), into dirty lists the update drains. A change of placement
 // is walked again from the changed transform down; a change of structure (children, activation, a
@@ -28,6 +29,8 @@ struct UiSystem {
   static void Update();
   static bool updating();
 
+  // Sizes and places a root canvas for the screen (or its camera) and its scaler, as each update does.
+  static void PlaceRootCanvas(Canvas* c);
   static void AddCanvas(Canvas* c);
   static void RemoveCanvas(Canvas* c);
   // Enabled canvases on active objects.
@@ -55,6 +58,11 @@ struct UiSystem {
   // The number of the last UI update while no transform has changed since, else 0: bounds a graphic got
   // in that update still hold.
   static uint64_t currentPlacement();
+  // The graphic's place in the draw order of its root canvas (the root's sorting canvases in draw order,
+  // each one's graphics in hierarchy order; 0 is drawn first), as of now: comparable between any two
+  // graphics of one root canvas. -1 when it is not drawn. Reads the numbers of the last UI update while
+  // nothing has changed since, else numbers the root canvas afresh (kept until the next change).
+  static int DrawNumber(const Graphic* g);
 
   static void StartFade(Graphic* g, const Color& target, float duration, bool ignoreTimeScale, bool useRGB,
                         bool useAlpha);

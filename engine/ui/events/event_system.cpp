@@ -127,13 +127,7 @@ void EventSystem::SetSelectedGameObject(GameObject* go, BaseEventData* data) {
 }
 
 void EventSystem::RaycastAll(PointerEventData& data, std::vector<RaycastResult>& results) {
-  results.clear();
-  for (BaseRaycaster* r : RaycasterManager::GetRaycasters()) {
-    if (!IsAlive(r) || !r->IsActive()) continue;
-    r->Raycast(data, results);
-  }
-  for (size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<float>(i);
-  SortRaycastResults(results);
+  RaycasterManager::RaycastAll(data, results);
 }
 
 bool EventSystem::IsPointerOverGameObject() const {

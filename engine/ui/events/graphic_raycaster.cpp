@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/platform/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_util.h"
@@ -31,20 +32,6 @@ bool OwnedBy(const Graphic* g, const GameObject* root) {
   return false;
 }
 
-// Draw order below root: pre-order, components in their order. Only hits are compared, so building the
-// paths here is cheap.
-void PathOf(const Graphic* g, const GameObject* root, std::vector<int>& path) {
-  path.clear();
-  const GameObject* go = g->gameObject();
-  const auto& comps = go->components();
-  path.push_back(static_cast<int>(std::find(comps.begin(), comps.end(), g) - comps.begin()));
-  // Before any sibling index: an object's graphics come before its children's.
-  path.push_back(-1);
-  for (const Transform* t = go->transform(); t && t->gameObject() != root; t = t->parent())
-    path.push_back(t->GetSiblingIndex());
-  std::reverse(path.begin(), path.end());
-}
-
 bool IsOverlay(const Canvas* canvas) {
   const Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
   if (!root) return false;
@@ -56,6 +43,11 @@ bool IsOverlay(const Canvas* canvas) {
 }  // namespace
 
 Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+const Component* GraphicRaycaster::depthRoot() const {
+  Canvas* c = canvas();
+  return c ? c->rootCanvas() : BaseRaycaster::depthRoot();
+}
 
 int GraphicRaycaster::sortOrderPriority() const {
   Canvas* c = canvas();
@@ -80,12 +72,12 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
   std::optional<CanvasCamera> camera = c->eventCamera();
   const CanvasCamera* cam = camera ? &*camera : nullptr;
   Vector2 point = data.position;
-  if (cam) {
-    // Off the camera's view: nothing of this canvas is there.
-    if (point.x < 0 || point.y < 0 || point.x > static_cast<float>(cam->PixelWidth()) ||
-        point.y > static_cast<float>(cam->PixelHeight()))
-      return;
-  }
+  // Off the screen, or off the camera's view: nothing of this canvas is there, whatever reaches out so far.
+  if (point.x < 0 || point.y < 0 || point.x > static_cast<float>(device::ScreenWidth()) ||
+      point.y > static_cast<float>(device::ScreenHeight()))
+    return;
+  if (cam && (point.x > static_cast<float>(cam->PixelWidth()) || point.y > static_cast<float>(cam->PixelHeight())))
+    return;
 
   // Overlay graphics are hit only inside their bounds in root canvas space (the root canvas is not rotated,
   // so the point maps there directly); the bounds hold while no transform changed since the UI update.
@@ -111,11 +103,10 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
         continue;
     }
     if (!g->Raycast(point, cam) || !OwnedBy(g, self)) continue;
-    hits_.push_back({g, {}});
+    hits_.push_back({g, UiSystem::DrawNumber(g)});
   }
-  for (Hit& h : hits_) PathOf(h.graphic, self, h.path);
   // Later drawn is in front.
-  std::stable_sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.path > b.path; });
+  std::stable_sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
 
   const Vector3 viewForward = Vector3::forward();
   for (size_t i = 0; i < hits_.size(); ++i) {
@@ -142,7 +133,7 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
     r.distance = distance;
     r.screenPosition = point;
     r.index = static_cast<float>(results.size());
-    r.depth = static_cast<int>(hits_.size() - i);
+    r.depth = h.depth;
     r.sortingLayer = 0;
     r.sortingOrder = sorting ? sorting->sortingOrder() : c->sortingOrder();
     r.worldPosition = world;

@@ -1,7 +1,9 @@
 #pragma once
 // The raycaster of a canvas: hits every graphic below the canvas that takes pointers at the point
-// (Graphic::Raycast: raycast target, rectangle, canvas groups, masks), front-most first. Nested canvases
-// that have a graphic raycaster of their own are left to it.
+// (Graphic::Raycast: raycast target, rectangle, canvas groups, masks), front-most first, each with its
+// place in its root canvas's draw order as its depth, so that the hits of every raycaster drawing into one
+// root canvas compare. Nested canvases that have a graphic raycaster of their own are left to it. A point
+// off the screen (or off the camera's view) hits nothing.
 #include <vector>
 
 #include "engine/ui/events/raycaster.h"
@@ -22,11 +24,13 @@ class GraphicRaycaster : public BaseRaycaster {
   int renderOrderPriority() const override;
 
   Canvas* canvas() const;
+  // Its root canvas: depths count in that canvas's draw order.
+  const Component* depthRoot() const override;
 
  private:
   struct Hit {
     Graphic* graphic;
-    std::vector<int> path;  // draw order below the canvas
+    int depth;  // place in its root canvas's draw order
   };
   std::vector<Hit> hits_;
 };

@@ -35,7 +35,7 @@ int Compare(const RaycastResult& a, const RaycastResult& b) {
   }
   if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer ? -1 : 1;
   if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder ? -1 : 1;
-  if (a.depth != b.depth && ma && mb && ma->rootRaycaster() == mb->rootRaycaster()) return a.depth > b.depth ? -1 : 1;
+  if (a.depth != b.depth && ma && mb && ma->depthRoot() == mb->depthRoot()) return a.depth > b.depth ? -1 : 1;
   if (a.distance != b.distance) return a.distance < b.distance ? -1 : 1;
   if (a.index != b.index) return a.index < b.index ? -1 : 1;
   return 0;
@@ -76,6 +76,16 @@ void RemoveRaycaster(BaseRaycaster* r) {
   auto& l = List();
   l.erase(std::remove_if(l.begin(), l.end(), [r](const Ref<BaseRaycaster>& e) { return !e || e.get() == r; }),
           l.end());
+}
+
+void RaycastAll(PointerEventData& data, std::vector<RaycastResult>& results) {
+  results.clear();
+  for (BaseRaycaster* r : GetRaycasters()) {
+    if (!IsAlive(r) || !r->IsActive()) continue;
+    r->Raycast(data, results);
+  }
+  for (size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<float>(i);
+  SortRaycastResults(results);
 }
 
 }  // namespace RaycasterManager

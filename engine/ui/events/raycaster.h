@@ -17,8 +17,11 @@ class BaseRaycaster : public Component {
   // and its place in the overlay draw order; INT_MIN means "no opinion".
   virtual int sortOrderPriority() const { return INT_MIN; }
   virtual int renderOrderPriority() const { return INT_MIN; }
-  // The top-most raycaster at or above this one; hits of raycasters with the same root compare by depth.
+  // The top-most raycaster at or above this one.
   BaseRaycaster* rootRaycaster() const;
+  // What its hits' depths count in: hits of raycasters with the same depth root compare by depth. The root
+  // raycaster unless a kind says otherwise.
+  virtual const Component* depthRoot() const { return rootRaycaster(); }
 
   // Enabled and on an active object.
   bool IsActive() const { return isActiveAndEnabled(); }
@@ -33,10 +36,12 @@ namespace RaycasterManager {
 std::vector<BaseRaycaster*> GetRaycasters();
 void AddRaycaster(BaseRaycaster* r);
 void RemoveRaycaster(BaseRaycaster* r);
+// Every active raycaster's hits under data.position, sorted (SortRaycastResults), each with its index.
+void RaycastAll(PointerEventData& data, std::vector<RaycastResult>& results);
 }  // namespace RaycasterManager
 
-// Front-most first: raycaster priorities, then sorting layer and order, then depth between hits of the
-// same root raycaster, then distance, then the order they were found. A stable insertion sort, so the
+// Front-most first: raycaster priorities, then sorting layer and order, then depth between hits of
+// raycasters with the same depth root, then distance, then the order they were found. A stable insertion sort, so the
 // order is defined even where these rules are not transitive.
 void SortRaycastResults(std::vector<RaycastResult>& results);
 
