@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <list>
 #include <sstream>
 #include <system_error>
+
+#include "tools/peer_server.h"
 
 namespace varel::tools {
 
@@ -49,78 +50,6 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   out = bytes.str();
   return true;
 }
-
-// A worker per connection, up to a bound: a connection that sends nothing holds only its own thread, never one
-// that other requests wait for (a fixed pool was stopped by as many idle connections as it had threads). A
-// worker takes the connections queued past the bound before it ends; ended workers are joined at the next
-// connection, the rest at the server's stop.
-class ConnectionWorkers final : public httplib::TaskQueue {
- public:
-  void enqueue(std::function<void()> fn) override {
-    std::unique_lock lock(mutex_);
-    JoinEnded();
-    jobs_.push_back(std::move(fn));
-    if (live_ < kMaxWorkers && Spawn()) return;
-    if (live_ > 0) return;
-    // No thread to be had and none running: the accepting thread serves this one itself.
-    std::function<void()> job = std::move(jobs_.back());
-    jobs_.pop_back();
-    lock.unlock();
-    job();
-  }
-
-  void shutdown() override {
-    std::list<std::thread> workers;
-    {
-      std::lock_guard lock(mutex_);
-      workers.swap(workers_);
-    }
-    for (auto& t : workers) t.join();
-    ended_.clear();
-  }
-
- private:
-  static constexpr size_t kMaxWorkers = 1024;
-
-  bool Spawn() {
-    auto slot = workers_.emplace(workers_.end());
-    try {
-      *slot = std::thread([this, slot] { Work(slot); });  // it waits for the lock the caller holds
-    } catch (const std::system_error&) {
-      workers_.erase(slot);
-      return false;
-    }
-    ++live_;
-    return true;
-  }
-
-  void Work(std::list<std::thread>::iterator self) {
-    std::unique_lock lock(mutex_);
-    while (!jobs_.empty()) {
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
-    }
-    --live_;
-    ended_.push_back(self);
-  }
-
-  void JoinEnded() {
-    for (auto it : ended_) {
-      it->join();
-      workers_.erase(it);
-    }
-    ended_.clear();
-  }
-
-  std::mutex mutex_;
-  std::list<std::thread> workers_;
-  std::vector<std::list<std::thread>::iterator> ended_;
-  std::list<std::function<void()>> jobs_;
-  size_t live_ = 0;
-};
 
 }  // namespace
 
@@ -165,14 +94,9 @@ ContentHost::Fault ContentHost::FaultOf(const std::string& path) const {
 
 int ContentHost::Start() {
   if (server_) return port_;
-  server_ = std::make_unique<httplib::Server>();
-  // One request per connection, announced ("Connection: close"): an idle keep-alive would hold Stop for its
-  // time-out, and a client reusing a connection the host just dropped would see an empty answer.
-  server_->set_keep_alive_max_count(1);
-  server_->new_task_queue = [] { return new ConnectionWorkers; };
-  // A connection that has sent no request within this time is dropped, so it holds a worker (and Stop) no
-  // longer.
-  server_->set_keep_alive_timeout(2);
+  // A request not in within 2 s is dropped, so that it holds a worker (and Stop) no longer; the bodies are the
+  // tests' uploads.
+  server_ = NewPeerServer({std::chrono::milliseconds(2000), size_t{64} << 20});
   stopping_ = false;
   // A POST's body is read only after routing: it is logged by its handler.
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {

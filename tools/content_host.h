@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in content host: serves the files of one folder over HTTP on 127.0.0.1 (a free port), logs every
 // request, and plays the faults tests need on chosen paths. A POST is taken (logged with its body) and
-// answered 200 with an empty body. Each connection is served by a worker of its own, so idle ones hold up no
-// other; a file reached through a link that leads out of the folder is not found.
+// answered 200 with an empty body (up to 64 MiB; a larger one is answered 413). It is a peer server
+// (tools/peer_server.h): slow or idle connections hold up no other, and a request must be in within 2 s. A file
+// reached through a link that leads out of the folder is not found.
 #include <condition_variable>
 #include <map>
 #include <memory>

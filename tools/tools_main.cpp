@@ -1,17 +1,91 @@
-// Command-line tools: `content_host FOLDER [PORT_FILE]` serves a folder until killed, printing its address
-// (and writing it to PORT_FILE); `bundle_pack OUT ROOT NAME...` packs the files NAME under ROOT into a bundle.
+// Command-line tools: `content_host FOLDER [ADDRESS_FILE]` serves a folder until SIGINT or SIGTERM, printing its
+// address (and writing it to ADDRESS_FILE); `bundle_pack OUT ROOT NAME...` packs the files NAME under ROOT into
+// a bundle.
+//
+// content_host's exit status: 0 after a stop by signal (and for --help), 1 when it cannot serve, 2 for a bad
+// command line, a folder it cannot read or an address file it cannot write.
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "tools/bundle_packer.h"
 #include "tools/content_host.h"
 
 namespace {
+
+constexpr const char* kContentHostUsage =
+    "usage: content_host FOLDER [ADDRESS_FILE]\n"
+    "  serves the files of FOLDER over HTTP on 127.0.0.1 (a free port) until SIGINT or SIGTERM, printing\n"
+    "  its address and writing it to ADDRESS_FILE\n";
+
 volatile std::sig_atomic_t stop = 0;
 void OnSignal(int) { stop = 1; }
+
+// The reason a folder cannot be served, else empty.
+std::string Unservable(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return "no folder " + folder;
+  std::filesystem::directory_iterator(folder, ec);
+  return ec ? "cannot read " + folder + ": " + ec.message() : "";
+}
+
+// The reason the address could not be written, else empty.
+std::string WriteAddress(const std::string& file, const std::string& url) {
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  if (!out) return std::strerror(errno);
+  const bool written = std::fputs((url + "\n").c_str(), out) >= 0;
+  const bool closed = std::fclose(out) == 0;  // a full disk shows here, when the line is flushed
+  return written && closed ? std::string() : std::strerror(errno);
+}
+
+int ContentHostMain(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kContentHostUsage;
+      return 0;
+    }
+  for (const std::string& arg : args)
+    if (arg.size() > 1 && arg[0] == '-') {
+      std::cerr << "content_host: unknown option " << arg << "\n" << kContentHostUsage;
+      return 2;
+    }
+  if (args.empty() || args.size() > 2) {
+    std::cerr << kContentHostUsage;
+    return 2;
+  }
+  if (const std::string why = Unservable(args[0]); !why.empty()) {
+    std::cerr << "content_host: " << why << "\n";
+    return 2;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  varel::tools::ContentHost host(args[0]);
+  try {
+    host.Start();
+  } catch (const std::exception& e) {
+    std::cerr << "content_host: " << e.what() << "\n";
+    return 1;
+  }
+  // Nothing is announced before the address is where the caller waits for it.
+  if (args.size() > 1) {
+    if (const std::string why = WriteAddress(args[1], host.Url()); !why.empty()) {
+      std::cerr << "content_host: cannot write the address to " << args[1] << ": " << why << "\n";
+      return 2;
+    }
+  }
+  std::cout << host.Url() << std::endl;
+  while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  host.Stop();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,22 +103,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc < 2) {
-    std::cerr << "usage: content_host FOLDER [ADDRESS_FILE]\n";
-    return 2;
-  }
-  varel::tools::ContentHost host(argv[1]);
-  try {
-    host.Start();
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
-  std::cout << host.Url() << std::endl;
-  if (argc > 2) std::ofstream(argv[2]) << host.Url() << "\n";
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  host.Stop();
-  return 0;
+  return ContentHostMain(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,10 +1,19 @@
 #include "tools/standin/accounts.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
+#include "engine/base/log.h"
 #include "engine/platform/error.h"
 #include "engine/platform/files.h"
 
@@ -13,8 +22,37 @@ namespace varel::standin {
 using game::SRP6;
 using nlohmann::json;
 
+namespace {
+
+// The temp files that writes of the accounts file killed midway left beside it (platform_files::WriteAtomic
+// writes "<file>.tmp<pid>"): only regular files of ours by that name, and none of a process still running,
+// which may be writing it now.
+void RemoveStaleTemps(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".tmp";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(file.has_parent_path() ? file.parent_path() : ".", ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string pid = name.substr(std::min(prefix.size(), name.size()));
+    if (name.compare(0, prefix.size(), prefix) != 0 || pid.empty() || pid.size() > 9 || pid[0] == '0' ||
+        !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); }))
+      continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    const pid_t writer = static_cast<pid_t>(std::stol(pid));
+    if (writer != ::getpid() && (::kill(writer, 0) == 0 || errno == EPERM)) continue;
+    std::error_code removed;
+    if (fs::remove(entry.path(), removed))
+      engine::console::Log("stand-in: removed " + entry.path().string() + ", left by a write that did not end");
+  }
+}
+
+}  // namespace
+
 AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
   if (path_.empty()) return;
+  RemoveStaleTemps(path_);
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;  // a first run: the file comes with the first registration
   std::stringstream text;

@@ -3,14 +3,19 @@
 // and experience (stage id x 10 of each); a lost one pays nothing. A daily stage pays one item per enemy
 // killed (its id) and 100 coins for the stage; a tower stage 50 coins, the single-character tower then pushing
 // the character's next level, the multi tower answering with its next stage (and a third stage's wishes) and
-// the roles' state as sent. A fixture for the request
-// answers instead (tests script refusals and level-ups so).
+// the roles' state as sent. A main or activity stage's id outside 1 to kMaxStageId is refused with l2c_error.
+// A fixture for the request answers instead (tests script refusals and level-ups so).
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
 namespace {
+
+// Beyond the tables' ids, and low enough that a stage's pay (ten times its id) is counted safely.
+constexpr int kMaxStageId = 9'999'999;
+
+bool KnownStage(int stageId) { return stageId >= 1 && stageId <= kMaxStageId; }
 
 void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementType type, int id, int count) {
   PTGameElement* e = list.Add();
@@ -72,6 +77,10 @@ bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& env
     case LOGIC_MSG_C2L_STORY_RESULT: {
       c2l_story_result request;
       if (!request.ParseFromString(envelope.msg) || request.settlement() != 1) return false;
+      if (!KnownStage(request.stage_id())) {
+        AnswerError(connection, envelope);
+        return true;
+      }
       l2c_story_reward reward;
       StageReward(reward, request.combate_result(), request.stage_id());
       Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}});
@@ -80,6 +89,10 @@ bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& env
     case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: {
       c2l_activity_story_result request;
       if (!request.ParseFromString(envelope.msg) || request.settlement() != 1) return false;
+      if (!KnownStage(request.stage_id())) {
+        AnswerError(connection, envelope);
+        return true;
+      }
       l2c_activity_story_result reward;
       if (request.combate_result().win()) {
         Add(*reward.mutable_reward(), GAME_ELE_T_COIN, 0, request.stage_id() * 10);

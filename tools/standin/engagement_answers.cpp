@@ -3,8 +3,9 @@
 // an item unlock is not answered but pushes the named date's new record (state 0, unlocked now); a start is
 // allowed; a date's end pushes the date as finished with the nodes it reported, then settles favour level 2
 // with 100 experience plus 10 per gift unit and 10 coins per node read; a gift returns 5 coins per unit; a
-// choice unlock succeeds (retcode 0); a fate claim pays 100 coins. A fixture for the request answers instead
-// (tests script errors, silence and refusals so).
+// choice unlock succeeds (retcode 0); a fate claim pays 100 coins. A node or gift count below 0 or above
+// kMaxCount is refused with l2c_error. A fixture for the request answers instead (tests script errors,
+// silence and refusals so).
 #include <chrono>
 
 #include "proto/logic.pb.h"
@@ -12,6 +13,11 @@
 
 namespace varel::standin {
 namespace {
+
+// Far above any date's nodes or any stack of gifts, and low enough that the coins for them are counted safely.
+constexpr int kMaxCount = 1'000'000;
+
+bool InRange(int count) { return count >= 0 && count <= kMaxCount; }
 
 void Coins(google::protobuf::RepeatedPtrField<PTGameElement>& list, int count) {
   PTGameElement* e = list.Add();
@@ -59,6 +65,10 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_ENDS_ENGAGEMENT: {
       c2l_ends_engagement request;
       if (!request.ParseFromString(envelope.msg)) return false;
+      if (!InRange(request.finish_count())) {
+        AnswerError(connection, envelope);
+        return true;
+      }
       l2c_engagement_upd record;
       record.set_id(request.engagement_id());
       record.set_state(ENGA_FINISHED);
@@ -74,6 +84,10 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_ENGAGEMENT_PRESENT: {
       c2l_engagement_present request;
       if (!request.ParseFromString(envelope.msg)) return false;
+      if (!InRange(request.item_cnts())) {
+        AnswerError(connection, envelope);
+        return true;
+      }
       l2c_return_present back;
       if (request.item_cnts() > 0) Coins(*back.mutable_rewards(), 5 * request.item_cnts());
       Answer(connection, envelope, {{LOGIC_MSG_L2C_RETURN_PRESENT, back.SerializeAsString()}});

@@ -344,6 +344,10 @@ void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
   }
 }
 
+void FrameServer::AnswerError(Connection& connection, const Envelope& request) {
+  Answer(connection, request, {{kErrorId, ErrorBody(request.id)}});
+}
+
 void FrameServer::Answer(Connection& connection, const Envelope& request, Replies replies) {
   std::optional<Rule> rule = script_.Take(request.id);
   if (auto pages = script_.PagesFor(request.id)) {

@@ -181,6 +181,8 @@ class FrameServer {
   static constexpr int kErrorId = 60000;  // l2c_error
   // The l2c_error body naming `requestId`.
   virtual std::string ErrorBody(int requestId) const = 0;
+  // Answers `request` with l2c_error naming it (through Answer, so a test's rules still apply).
+  void AnswerError(Connection& connection, const Envelope& request);
 
  private:
   friend class Connection;

@@ -288,11 +288,17 @@ void LogicServer::ClearReceipts() {
 // client then finishes them at the store and the purchase ends). A page sent again as it was (a resend after
 // a reconnect) changes nothing, but the last page of the set last answered gets its verdict again (the
 // recovery after a login sends the same receipt). A fixture for a page answers in place of the server's own
-// reaction to it.
+// reaction to it. A page count or number outside 1 to kMaxPages is refused with l2c_error and changes nothing:
+// the set would be gone through up to it.
 void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId,
                                 const Fixture* fixture) {
   constexpr int kPageUnits = 2000;
+  constexpr int kMaxPages = 1024;  // a receipt of two million text units
   c2l_ios_recharge page;
+  const bool parsed = page.ParseFromString(envelope.msg);
+  if (parsed && (page.total_package() < 1 || page.total_package() > kMaxPages || page.package_index() < 1 ||
+                 page.package_index() > kMaxPages))
+    return AnswerError(connection, envelope);
   std::vector<std::string> verdicts;  // pushes of 58120
   {
     std::lock_guard lock(receiptMutex_);
@@ -324,7 +330,7 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       return it != pages.end() && it->second == envelope.msg;
     };
     ReceiptPages& set = receiptPages_[accountId];
-    if (!page.ParseFromString(envelope.msg)) {
+    if (!parsed) {
       set.faults.push_back("a page that does not parse");
     } else if (sentBefore(set.bodies)) {
       // the same page again
@@ -341,7 +347,7 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       if (set.total == 0) set.total = page.total_package();
       const size_t units = engine::Utf16Length(page.pay_token());
       const bool last = index == set.total;
-      if (set.total < 1 || index < 1 || index > set.total) {
+      if (index > set.total) {
         set.faults.push_back("page " + std::to_string(index) + " of " + std::to_string(page.total_package()));
       } else if (set.tokens.count(index)) {
         set.faults.push_back("page " + std::to_string(index) + " twice");
@@ -359,7 +365,7 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
         if (!t.transaction_id().empty() && std::find(ids.begin(), ids.end(), t.transaction_id()) == ids.end())
           ids.push_back(t.transaction_id());
       }
-      if (set.total < 1 || last) finish(set);
+      if (last) finish(set);
     }
   }
   if (fixture) {

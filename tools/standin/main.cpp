@@ -1,14 +1,17 @@
 // varel-standin: the stand-in auth and logic servers on 127.0.0.1, for running the client without the real
-// servers, and with --web-api the publisher web API at the address the client's game settings name. Prints
-// the addresses, then serves until SIGINT or SIGTERM (or --seconds run out).
+// servers, and with --web-api the publisher web API at the address the client's game settings name (with
+// --web-api-port, on a port of the caller's choice or a free one). Prints the addresses, then serves until
+// SIGINT or SIGTERM (or --seconds run out).
 //
-// Exit status: 0 after a normal stop, 1 when the servers cannot start, 2 for bad flags.
+// Exit status: 0 after a normal stop, 1 when the servers (or the web API on the port asked for) cannot start, 2
+// for bad flags.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/log.h"
@@ -21,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character] [--max-stage N]\n"
-    "                     [--avatar-host HOST:PORT/PATH] [--web-api]\n"
+    "                     [--avatar-host HOST:PORT/PATH] [--web-api] [--web-api-port N]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group and the\n"
@@ -33,7 +36,8 @@ constexpr const char* kUsage =
     "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n"
     "  --avatar-host ADDR         where the players' pictures are fetched from (default: none)\n"
     "  --web-api                  also serve the publisher web API where the game settings name it\n"
-    "                             (a loopback address; when its port is taken, it is left out)\n";
+    "                             (a loopback address; when its port is taken, it is left out)\n"
+    "  --web-api-port N           serve the web API on 127.0.0.1:N instead (0: a free port), or fail\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -47,20 +51,25 @@ bool ParseNumber(const char* text, long max, long& out) {
   return true;
 }
 
-// The web API where the settings name it, or none (said why) when that is not a loopback address or its port
-// is taken: the client then finds no web API, as on a network without one.
-std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsFile) {
+// The web API on the port asked for (throwing when it cannot be had), else where the settings name it, or
+// none (said why) when that is not a loopback address or its port is taken: the client then finds no web API,
+// as on a network without one.
+std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsFile, std::optional<uint16_t> port) {
   const varel::standin::WebApiSettings where = varel::standin::WebApiFromSettingsFile(settingsFile);
+  auto web = std::make_unique<varel::standin::WebApi>(where.secret);
+  if (port) {
+    web->Start(*port);
+    return web;
+  }
   if (where.host != "127.0.0.1" && where.host != "localhost") {
     std::fprintf(stderr, "varel-standin: the web API of the settings is at %s, not on loopback: not served\n",
                  where.host.c_str());
     return nullptr;
   }
-  auto web = std::make_unique<varel::standin::WebApi>(where.secret);
   try {
     web->Start(where.port);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "varel-standin: %s (in use?): not served\n", e.what());
+    std::fprintf(stderr, "varel-standin: %s: not served (--web-api-port 0 serves it on a free port)\n", e.what());
     return nullptr;
   }
   return web;
@@ -71,6 +80,7 @@ std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsF
 int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
   bool noCharacter = false, webApi = false;
+  std::optional<uint16_t> webApiPort;
   std::string accounts;
   std::string avatarHost;
   std::string fixtures = varel::standin::DefaultFixturesDirectory();
@@ -95,6 +105,11 @@ int main(int argc, char** argv) {
       noCharacter = true;
     } else if (flag == "--web-api") {
       webApi = true;
+    } else if (flag == "--web-api-port") {
+      long port = 0;
+      value(65535, port);
+      webApi = true;
+      webApiPort = static_cast<uint16_t>(port);
     } else if (flag == "--accounts" && i + 1 < argc) {
       accounts = argv[++i];
     } else if (flag == "--fixtures" && i + 1 < argc) {
@@ -124,9 +139,9 @@ int main(int argc, char** argv) {
     standIn.logic.maxNormalStage = static_cast<int>(maxStage);
     standIn.auth.httpDownload = avatarHost;
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
-    std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
     std::unique_ptr<varel::standin::WebApi> web;
-    if (webApi) web = StartWebApi(settings);
+    if (webApi) web = StartWebApi(settings, webApiPort);
+    std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
     if (web) std::printf("web-api 127.0.0.1:%u\n", web->Port());
     std::fflush(stdout);
     for (long ticks = 0; !g_stop && (seconds == 0 || ticks < seconds * 10); ++ticks) {

@@ -285,7 +285,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
   };
   auto refuse = [&](const std::string& why) {
     engine::console::Warning("logicStandIn: " + why + " refused");
-    Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+    AnswerError(connection, envelope);
     return true;
   };
   FrameServer::Replies replies;

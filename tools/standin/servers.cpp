@@ -296,7 +296,7 @@ void LogicServer::AnswerFixture(Connection& connection, const Envelope& envelope
     script().Take(envelope.id);  // a scripted rule has nothing to act on
     return;
   }
-  if (fixture.error) return Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+  if (fixture.error) return AnswerError(connection, envelope);
   FrameServer::Replies replies;
   for (auto& reply : FixtureTable::RepliesFor(fixture, envelope)) {
     std::string delivered =

@@ -306,7 +306,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           }
       if (!claimed) {
         // Nothing active is left to claim: refused.
-        Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+        AnswerError(connection, envelope);
         return true;
       }
       player["suits"] = Write(suits)["suits"];
@@ -333,7 +333,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         engine::console::Warning("logicStandIn: opening " + std::to_string(request.count()) + " of package " +
                                  std::to_string(request.package_id()) + " (held " + std::to_string(held) +
                                  ") refused");
-        Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+        AnswerError(connection, envelope);
         return true;
       }
       const int64_t gained = static_cast<int64_t>(chosen.ncount()) * request.count();
@@ -370,7 +370,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       if (request.count() < 1 || held < request.count()) {
         engine::console::Warning("logicStandIn: using " + std::to_string(request.count()) + " of item " +
                                  std::to_string(request.item_id()) + " (held " + std::to_string(held) + ") refused");
-        Answer(connection, envelope, {{kErrorId, ErrorBody(envelope.id)}});
+        AnswerError(connection, envelope);
         return true;
       }
       FrameServer::Replies replies;

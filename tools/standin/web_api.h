@@ -1,8 +1,13 @@
 #pragma once
 // The publisher web API's stand-in: GET /openapi.php on 127.0.0.1, answering the client's three requests (the
 // login announcement, device step reports and gift codes) when their signature checks out against the
-// secret the client shares with the web API. Each request is logged without its signature.
+// secret the client shares with the web API. It is a peer server (tools/peer_server.h: a request must be in
+// within 2 s, a body over 16 KiB is answered 413), refuses a field over 256 bytes, and keeps a bounded record:
+// the last 256 requests in memory, the first 256 in the log one by one (without their signature), then a line
+// every thousand.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,17 +42,21 @@ class WebApi {
   static constexpr const char* kSampleGiftCode = "VARELSAMPLE";
   static constexpr const char* kAnnouncementTitle = "测试服公告";
   static constexpr const char* kAnnouncementContent = "欢迎来到Varel测试服。本服务器仅供开发测试，数据可能随时清除。";
+  static constexpr size_t kMaxField = 256;
+  static constexpr size_t kMaxBody = 16 * 1024;
+  static constexpr size_t kKeptRequests = 256;
 
   explicit WebApi(std::string secret);
   ~WebApi();
 
   // Listens on 127.0.0.1:port (0: a free port) in a thread of its own; returns the port. Throws
-  // std::runtime_error when the port cannot be had.
+  // std::runtime_error when the port cannot be had, naming the process that listens there when it can be told.
   uint16_t Start(uint16_t port = 0);
   void Stop();
   uint16_t Port() const { return port_; }
 
-  // The requests answered so far: module, operation, command and the result sent.
+  // The last kKeptRequests requests answered, oldest first: module, operation, command (each shown by its
+  // size alone when over kMaxField) and the result sent.
   struct Served {
     std::string mod, op, cmd, ret;
   };
@@ -62,7 +71,8 @@ class WebApi {
   std::thread thread_;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;
-  std::vector<Served> served_;
+  std::deque<Served> served_;
+  uint64_t answered_ = 0;
 };
 
 }  // namespace varel::standin

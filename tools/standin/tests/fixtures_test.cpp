@@ -41,8 +41,9 @@ TEST(StandInFixtures, TheItemsTheAnswersGiveAreItemsOfTheSampleTables) {
   for (const auto& row : rows["Item"]) items.insert(row["Id"].get<int64_t>());
   std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& node,
                                                                             const std::string& file) {
-    if (node.is_object() && node.value("eType", "") == "GAME_ELE_T_ITEM" && node.contains("nID"))
+    if (node.is_object() && node.value("eType", "") == "GAME_ELE_T_ITEM" && node.contains("nID")) {
       EXPECT_TRUE(items.count(node["nID"].get<int64_t>())) << file << " gives item " << node["nID"];
+    }
     if (node.is_structured())
       for (const auto& child : node) visit(child, file);
   };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -467,6 +468,79 @@ TEST_F(LogicFixture, AHeaderOutOfStepClosesTheConnection) {
   EXPECT_THROW(c->socket.ReadExact(&byte, 1), engine::sys::PeerClosedError);
 }
 
+// Page counts and numbers, counts and stage ids past what the server takes are refused with l2c_error naming
+// the request, before anything of the answer (no push, nothing kept): worked to, they would have the server
+// spin, fill its memory or overflow. In range, the same requests are answered.
+TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
+  // The server's own answers, not the files' records.
+  for (int request : {LOGIC_MSG_C2L_STORY_RESULT, LOGIC_MSG_C2L_ENGAGEMENT_PRESENT})
+    s.logic.fixtures.Override(R"({"request": )" + std::to_string(request) + "}");
+  auto page = [](int total, int index) {
+    c2l_ios_recharge p;
+    p.set_total_package(total);
+    p.set_package_index(index);
+    p.set_pay_token("r");
+    p.add_id_closed()->set_transaction_id("t1");
+    return p.SerializeAsString();
+  };
+  auto ends = [](int nodes) {
+    c2l_ends_engagement m;
+    m.set_engagement_id(1);
+    m.set_finish_count(nodes);
+    return m.SerializeAsString();
+  };
+  auto gift = [](int units) {
+    c2l_engagement_present m;
+    m.set_item_id(10001);
+    m.set_item_cnts(units);
+    return m.SerializeAsString();
+  };
+  auto won = [](auto m, int stageId) {
+    m.set_stage_id(stageId);
+    m.set_settlement(1);
+    m.mutable_combate_result()->set_win(true);
+    return m.SerializeAsString();
+  };
+  constexpr int kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  const struct {
+    const char* name;
+    int request;
+    std::string body;
+  } cases[] = {
+      {"a receipt of a million pages", LOGIC_MSG_C2L_IOS_RECHARGE, page(1'000'000, 1'000'000)},
+      {"a page number past any receipt", LOGIC_MSG_C2L_IOS_RECHARGE, page(2, 1025)},
+      {"a receipt of no pages", LOGIC_MSG_C2L_IOS_RECHARGE, page(0, 0)},
+      {"a page before the first", LOGIC_MSG_C2L_IOS_RECHARGE, page(2, -1)},
+      {"a receipt of 2^31-1 pages", LOGIC_MSG_C2L_IOS_RECHARGE, page(kMax, kMax)},
+      {"a date's end with 2^31-1 nodes read", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(kMax)},
+      {"a date's end with -1 nodes read", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(-1)},
+      {"a gift of 2^31-1 units", LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, gift(kMax)},
+      {"a won stage of id 2^31-1", LOGIC_MSG_C2L_STORY_RESULT, won(c2l_story_result(), kMax)},
+      {"a won activity stage of id -2^31", LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, won(c2l_activity_story_result(), kMin)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->Send(k.request, k.body, "op");
+    l2c_error error;
+    ASSERT_TRUE(error.ParseFromString(c->Expect(LOGIC_MSG_L2C_ERROR).msg));
+    EXPECT_EQ(error.id(), k.request);
+  }
+  EXPECT_FALSE(c->Read(100ms)) << "a part of an answer came";
+  EXPECT_TRUE(s.logic.Receipts().empty());
+
+  c->Send(LOGIC_MSG_C2L_IOS_RECHARGE, page(1, 1), "op");
+  EXPECT_EQ(c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP).recharge_result(), RECHARGE_RECEIVE);
+  c->Send(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(3), "op");
+  c->Expect(LOGIC_MSG_L2C_ENGAGEMENT_UPD);
+  const auto settled = c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT);
+  ASSERT_EQ(settled.rewards_size(), 1);
+  EXPECT_EQ(settled.rewards(0).ncount(), 30);
+  c->Send(LOGIC_MSG_C2L_STORY_RESULT, won(c2l_story_result(), 101), "op");
+  const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
+  ASSERT_GT(reward.elements_size(), 0);
+  EXPECT_EQ(reward.elements(0).ncount(), 1010);
+}
+
 // The verification upload, page by page: in step from 1 with one page count, each page with a record.
 TEST_F(LogicFixture, VerificationPagesOutOfStepAreRefused) {
   int n = 0;
@@ -908,6 +982,38 @@ TEST_F(StandInAccounts, TheFileIsOwnerOnlyFromItsCreationAndSyncedBeforeItReplac
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::filesystem::remove(path);
+}
+
+// What writes killed midway left beside the accounts file goes at the start: the temp files of its name whose
+// writer has gone, regular files only. Anything else of a like name stays, and a link's target is untouched.
+TEST_F(StandInAccounts, StaleTempFilesAreRemovedAtStart) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("standin_temps_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  auto make = [&](const std::string& name) { std::ofstream(folder / name) << "partial"; };
+  // 99999999 is above the kernel's highest pid; this process writes no accounts file yet; pid 1 runs.
+  const std::string stale[] = {"accounts.json.tmp99999999", "accounts.json.tmp" + std::to_string(getpid())};
+  const std::string kept[] = {"accounts.json.tmp1",  "accounts.json.tmp",        "accounts.json.tmpx9",
+                              "accounts.json.tmp099", "accounts.json.tmp9x",      "accounts.json.corrupt",
+                              "other.json.tmp99999999", "accounts.json.tmp1234567890", "target"};
+  for (const auto& name : stale) make(name);
+  for (const auto& name : kept) make(name);
+  fs::create_directory(folder / "accounts.json.tmp99999998");
+  fs::create_symlink(folder / "target", folder / "accounts.json.tmp99999997");
+  {
+    StandIn s((folder / "accounts.json").string());
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder / "accounts.json.tmp99999998"));
+    EXPECT_TRUE(fs::is_symlink(folder / "accounts.json.tmp99999997"));
+    s.Start();
+    EXPECT_EQ(AuthLogon(s, "ned", "pw").rep.result(), AOR_OK);
+  }
+  std::ifstream target(folder / "target");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "partial");
+  EXPECT_EQ(StandIn((folder / "accounts.json").string()).accounts.Size(), 1u) << "the accounts file as written";
+  fs::remove_all(folder);
 }
 
 // A new account's purse, items and outfits are the fixtures' and become its own, so that what it spends

@@ -1,0 +1,24 @@
+#pragma once
+// The HTTP server the test peers (the content host, the stand-in's web API) are built on, so that no client,
+// however slow or large its requests, holds up or fills a peer: each connection gets a worker of its own (up
+// to 1,024, the rest queued) and carries one request, which must arrive whole (line, headers and body) within
+// a deadline counted from the connection's start; its head may take 64 KiB, its body `body` bytes, and a
+// larger body is answered 413 without being kept.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+namespace httplib {
+class Server;
+}
+
+namespace varel::tools {
+
+struct PeerLimits {
+  std::chrono::milliseconds request{2000};
+  size_t body = 1 << 20;
+};
+
+std::unique_ptr<httplib::Server> NewPeerServer(PeerLimits limits = {});
+
+}  // namespace varel::tools

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The test peers' programs as a user runs them. content_host answers --help with its usage, refuses a bad
+# command line, a folder it cannot serve and an address file it cannot write (exit 2, no address announced),
+# and serves a sound one until SIGTERM (exit 0). varel-standin, finding the web API's port of its settings
+# held, names the process that holds it and serves the rest; asked for that port outright, it fails; asked for
+# port 0, it serves the web API on a free one.
+# usage: peer_programs.sh CONTENT_HOST VAREL_STANDIN SETTINGS_ASSET
+set -u
+host=$1
+standin=$2
+settings=$3
+work=$(mktemp -d /tmp/varel-peer-programs-XXXXXX)
+host_pid=
+trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+mkdir "$work/served" && echo plain >"$work/served/plain.txt"
+: >"$work/a-file"
+
+# host_ends NAME STATUS PATTERN ARGS...: content_host ARGS ends within 10 s with STATUS, saying PATTERN (grep -E)
+# and announcing no address.
+host_ends() {
+  local name=$1 want=$2 pattern=$3
+  shift 3
+  timeout 10 "$host" "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit status $status, not $want"
+  grep -Eq -- "$pattern" "$work/out" "$work/err" || fail "$name: no '$pattern' in what it said"
+  if grep -q 'http://' "$work/out"; then fail "$name: it announced an address"; fi
+}
+host_ends "--help" 0 '^usage: content_host FOLDER \[ADDRESS_FILE\]' --help
+host_ends "-h after a folder" 0 '^usage: content_host' "$work/served" -h
+host_ends "no arguments" 2 '^usage: content_host'
+host_ends "an unknown option" 2 '^content_host: unknown option --port' --port 80 "$work/served"
+host_ends "three arguments" 2 '^usage: content_host' "$work/served" "$work/url" extra
+host_ends "a missing folder" 2 "^content_host: no folder $work/missing\$" "$work/missing"
+host_ends "a file for a folder" 2 "^content_host: no folder $work/a-file\$" "$work/a-file"
+host_ends "an address file in no folder" 2 \
+  "^content_host: cannot write the address to $work/missing/url: No such file or directory\$" "$work/served" \
+  "$work/missing/url"
+host_ends "an address file on a full disk" 2 \
+  '^content_host: cannot write the address to /dev/full: No space left on device$' "$work/served" /dev/full
+host_ends "a folder for an address file" 2 'Is a directory$' "$work/served" "$work/served"
+
+# A sound run: the address in the file and on standard output, the folder served, an end on SIGTERM.
+rm -f "$work/url"
+"$host" "$work/served" "$work/url" >"$work/host.out" 2>"$work/host.err" &
+host_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/url" ] && break
+  sleep 0.1
+done
+url=$(cat "$work/url" 2>/dev/null)
+port=${url##*:}
+if [[ ! "$url" =~ ^http://127\.0\.0\.1:[0-9]+$ ]]; then
+  fail "the address file holds '$url'"
+else
+  grep -qx "$url" "$work/host.out" || fail "the address was not printed"
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET /plain.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  reply=$(timeout 5 cat <&3)
+  exec 3<&-
+  grep -q '^plain' <<<"$reply" || fail "the folder's file was not served: $reply"
+
+  # The web API's port of the settings is the host's.
+  sed -E "s/(\"openApiHostVarelOversea\": *\")[^\"]*\"/\\1127.0.0.1:$port\"/" "$settings" >"$work/settings.asset"
+  timeout 20 "$standin" --web-api --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+    >"$work/standin.out" 2>"$work/standin.err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "varel-standin beside a held port: exit status $status"
+  grep -q "^varel-standin: the web API cannot listen on 127.0.0.1:$port: process $host_pid (content_host) listens there: not served" \
+    "$work/standin.err" || fail "varel-standin did not name the port's holder: $(cat "$work/standin.err")"
+  grep -q '^auth 127.0.0.1:' "$work/standin.out" || fail "varel-standin did not serve the rest"
+  if grep -q '^web-api ' "$work/standin.out"; then fail "varel-standin announced a web API it does not serve"; fi
+
+  timeout 20 "$standin" --web-api-port "$port" --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+    >"$work/standin.out" 2>"$work/standin.err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "varel-standin on the held port asked for: exit status $status, not 1"
+  grep -q "process $host_pid (content_host) listens there" "$work/standin.err" ||
+    fail "varel-standin on the held port asked for did not name its holder"
+
+  timeout 20 "$standin" --web-api-port 0 --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+    >"$work/standin.out" 2>"$work/standin.err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "varel-standin on a free port: exit status $status"
+  grep -Eq '^web-api 127\.0\.0\.1:[0-9]+$' "$work/standin.out" || fail "varel-standin found no free port"
+  if grep -q "^web-api 127.0.0.1:$port\$" "$work/standin.out"; then fail "the web API shares the host's port"; fi
+fi
+kill -TERM "$host_pid"
+wait "$host_pid"
+status=$?
+host_pid=
+[ "$status" -eq 0 ] || fail "content_host after SIGTERM: exit status $status"
+
+if [ "$failures" -ne 0 ]; then
+  exit 1
+fi
+echo "ok: content_host refuses what it cannot serve and serves the rest; varel-standin names a port's holder"
