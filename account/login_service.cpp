@@ -1,15 +1,15 @@
 #include "account/login_service.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
 #include "engine/platform/device.h"
+#include "engine/platform/files.h"
 #include "engine/platform/host.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
@@ -44,9 +44,11 @@ bool LoginService::DevelopmentBuild() {
 
 std::optional<std::string> LoginService::LoadPresetAccount(const std::string& path) {
   if (!DevelopmentBuild()) return "preset accounts exist only in development builds";
-  std::ifstream in(path);
-  if (!in) return "cannot read the preset account file " + path;
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  std::string why;
+  const std::optional<std::string> text = engine::platform_files::ReadAll(path, &why);
+  if (!text) return "cannot read the preset account file " + path + ": " + why;
+  const nlohmann::json json =
+      engine::JsonWithinDepth(*text) ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   if (!json.is_object() || !json.contains("account") || !json["account"].is_string() ||
       json["account"].get<std::string>().empty() || (json.contains("password") && !json["password"].is_string()))
     return "the preset account file " + path + " holds no {\"account\": text, \"password\": text}";

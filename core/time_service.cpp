@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
@@ -16,6 +17,12 @@ ENGINE_REGISTER(varel::game::TimeRecord, engine::Component) {
 namespace varel::game {
 
 void TimeService::SetServerTime(int64_t time) {
+  // Any date arithmetic on a time far out of range overflows.
+  if (time < 0 || time > kLatestTime) {
+    engine::console::Error(fmt::format("TimeService: the server's time {} is out of range; the clock goes on as it was",
+                                       time));
+    return;
+  }
   markTime = static_cast<float>(engine::Time::realtimeSinceStartup());
   _serverTime = time;
   int64_t deviceNow = engine::mathf::TruncToLong(Utils::ConvertDateTimeInt(DateTime::Now()));

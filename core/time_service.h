@@ -12,7 +12,11 @@ namespace varel::game {
 
 class TimeService : public SingleClass<TimeService> {
  public:
-  // `time`: the server's Unix seconds from the ready message of a logic login.
+  // The latest server time taken: the last second of the year 9999.
+  static constexpr int64_t kLatestTime = 253402300799;
+
+  // `time`: the server's Unix seconds from the ready message of a logic login. A time before 1970 or past
+  // kLatestTime is refused (logged): the clock goes on as it was.
   void SetServerTime(int64_t time);
   // The server's current Unix time in seconds.
   int64_t GetTime_UnixLong() const;

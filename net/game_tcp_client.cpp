@@ -14,6 +14,7 @@
 #include "net/logic_processor.h"
 #include "net/net_hooks.h"
 #include "net/network_manager.h"
+#include "net/wall_clock.h"
 #include "resources/resource_downloader_manager.h"
 
 namespace varel::game {
@@ -700,7 +701,8 @@ void GameTcpClient::Wait2NetReturn() {
   Log("Wait 2 Net Return.");
   dontCatch = false;
   std::weak_ptr<GameTcpClient> weak = weak_from_this();
-  const float seconds = static_cast<float>(wait_time * 3 / 1000);
+  // The overlay counts the game clock; the server answers on the wall clock.
+  const float seconds = GameSecondsFor(static_cast<float>(wait_time * 3 / 1000));
   OnMain(CallBack<>([weak, seconds] {
     auto& hooks = NetHooks::Get();
     if (hooks.stopWait) hooks.stopWait(0, NetLoading::TCP);
@@ -723,7 +725,7 @@ void GameTcpClient::AddTCPLoadingWait() {
     return;
   }
   Log("需要添加TCP连接的Loading");
-  const float seconds = static_cast<float>(wait_time * 3 / 1000);
+  const float seconds = GameSecondsFor(static_cast<float>(wait_time * 3 / 1000));
   OnMain(CallBack<>([seconds] {
     if (auto& wait = NetHooks::Get().wait) wait(seconds, 0, NetLoading::TCP, {}, true);
     LogError("非登陆界面流程，网络线程:TCP连接失败，三秒后尝试重连");

@@ -147,7 +147,11 @@ void LogicProcessor::OnLogicMsgL2CLogonRep(const TcpClientEventArgs& args) {
   }
   Logger::Log("OnLogicMsgL2CLogonRep 失败 Account:" + AuthProcessor::Account +
               " Ret:" + std::to_string(static_cast<int>(rep.result())) + " ");
-  if (auto client = GameTcpClient::gi()) client->ReturnToLoginPopup("连接超时，请重新登陆");
+  // The proof covers the session key of the auth logon that has just accepted the password: the logic server
+  // refuses it when a later logon of the same account, on another device, has taken the session since.
+  const bool elsewhere = rep.result() == COR_PASS_WRONG_ERROR;
+  if (auto client = GameTcpClient::gi())
+    client->ReturnToLoginPopup(elsewhere ? kLoggedInElsewhere : "连接超时，请重新登陆");
 }
 
 void LogicProcessor::OnLogicMsgL2CNoCharacter(const TcpClientEventArgs&) {

@@ -18,6 +18,8 @@ class LogicProcessor : public SingleClass<LogicProcessor> {
  public:
   // The required init modules that report "MODULE_INIT_FINISHED".
   static constexpr int kRequiredModules = 9;
+  // The return-to-login text of a logon that another device's logon of the account has displaced.
+  static constexpr const char* kLoggedInElsewhere = "该账号已在别处登录，请重新登陆";
 
   // Registers the five handlers with the network manager (which must exist), beside earlier ones.
   static void Init();

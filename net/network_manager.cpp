@@ -327,7 +327,7 @@ void NetworkManager::Journal(int proto, const google::protobuf::Message& pkt, in
 
 float NetworkManager::CheckWait() const {
   const float scale = engine::Time::timeScale();
-  return WAIT_TIME * (scale == 0 ? 1.0f : scale) * static_cast<float>(gameClockSpeed.load());
+  return GameSecondsFor(WAIT_TIME * (scale == 0 ? 1.0f : scale));
 }
 
 void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,

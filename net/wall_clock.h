@@ -12,6 +12,9 @@ namespace varel::game {
 // so that it still lasts its wall-clock length.
 inline std::atomic<double> gameClockSpeed{1.0};
 
+// The game-clock seconds that last `wallSeconds` on the wall clock.
+inline float GameSecondsFor(float wallSeconds) { return wallSeconds * static_cast<float>(gameClockSpeed.load()); }
+
 using engine::WaitWallSeconds;
 
 }  // namespace varel::game

@@ -46,15 +46,12 @@ std::string TextOf(const nlohmann::json& json, const char* key) {
 void ResourceManager::NetConfim(const std::string& tips, CallBack<> okCallBack, CallBack<> cancelCallBack) {
   auto& hooks = Hooks();
   CallBack<> cancel([cancelCallBack] {
-    engine::console::Log("quit game");
     if (cancelCallBack) {
+      engine::console::Log("quit game");
       cancelCallBack();
       return;
     }
-    if (Hooks().quit)
-      Hooks().quit();
-    else
-      engine::app::RequestQuit();
+    QuitGame();
   });
   if (!hooks.confirm) {
     engine::console::Error("No confirmation can be shown: " + tips);
@@ -64,6 +61,14 @@ void ResourceManager::NetConfim(const std::string& tips, CallBack<> okCallBack, 
                   if (okCallBack) okCallBack();
                 }),
                 cancel);
+}
+
+void ResourceManager::QuitGame() {
+  engine::console::Log("quit game");
+  if (Hooks().quit)
+    Hooks().quit();
+  else
+    engine::app::RequestQuit();
 }
 
 double ResourceManager::RetryDelay(int failures) {

@@ -1,16 +1,22 @@
 #include "resources/http_down_load.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "resources/game_setting.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,12 +46,21 @@ struct RequestDone {
 DownloadFileHandler::DownloadFileHandler(std::string saveFilePath, std::string fileName)
     : saveFilePath(std::move(saveFilePath)), fileName(std::move(fileName)), isdown(true) {
   pathName_ = this->saveFilePath + "/" + this->fileName + postfix;
-  std::error_code ec;
-  fs::remove(pathName_, ec);  // a partial file is never resumed
+  ::unlink(pathName_.c_str());  // a partial file is never resumed
   LoadData.reserve(DownLoadCache);
 }
 
 DownloadFileHandler::DownloadFileHandler() = default;
+
+DownloadFileHandler::~DownloadFileHandler() {
+  if (fd >= 0) ::close(fd);
+}
+
+void DownloadFileHandler::Fail(const std::string& what, int error) {
+  diskError = fmt::format("cannot {} {}: {}", what, pathName_, std::strerror(error));
+  diskFull = error == ENOSPC || error == EDQUOT;
+  throw engine::FileError(diskError);
+}
 
 void DownloadFileHandler::ReceiveContentLength(uint64_t contentLength) {
   sumLength = static_cast<int64_t>(contentLength) + nowLength;
@@ -59,26 +74,37 @@ bool DownloadFileHandler::ReceiveData(const uint8_t* data, size_t dataLength) {
   return true;
 }
 
+// Never through a link put in the temporary file's place.
+void DownloadFileHandler::OpenFile() {
+  if (fd >= 0) return;
+  fd = ::open(pathName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) Fail("write", errno);
+}
+
 void DownloadFileHandler::WriteFile(const uint8_t* data, size_t length) {
-  std::ofstream out(pathName_, std::ios::binary | std::ios::app);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-  out.flush();
-  if (!out) throw engine::FileError("cannot write " + pathName_);
+  OpenFile();
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(fd, data + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("write", errno);
+    done += size_t(n);
+  }
 }
 
 void DownloadFileHandler::CompleteContent() {
   if (!isdown) return;
   // An empty body writes no chunk; the file is still the whole answer.
-  if (!fs::exists(pathName_)) std::ofstream(pathName_, std::ios::binary);
+  OpenFile();
+  const int closing = std::exchange(fd, -1);
+  if (::close(closing) != 0) Fail("write", errno);
   ChangeName();
   isDone = true;
 }
 
 void DownloadFileHandler::ChangeName() {
   const std::string target = saveFilePath + "/" + fileName;
-  std::error_code ec;
-  fs::remove(target, ec);
-  fs::rename(pathName_, target);
+  if (::rename(pathName_.c_str(), target.c_str()) != 0) Fail("move into place", errno);
 }
 
 double HttpDownLoad::TimeoutSeconds() {
@@ -137,8 +163,7 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
     engine::files::CreateDirectory(savePath);
     handler = std::make_shared<DownloadFileHandler>(savePath, fileName);
   } catch (const std::exception& e) {
-    engine::console::Error("Download of " + downPath + " has nowhere to go: " + e.what());
-    FailDownload(downPath, failedCallback);
+    FailOnDisk(downPath, e.what(), false);
     co_return;
   }
   engine::http::Options get;
@@ -156,6 +181,10 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
         routineMap.erase(downPath);
         if (progressCallback) progressCallback(1.0f);
         if (completedCallback) completedCallback();
+        co_return;
+      }
+      if (!handler->DiskError().empty()) {
+        FailOnDisk(downPath, handler->DiskError(), handler->DiskFull());
         co_return;
       }
       engine::console::Warning(downPath + ": " + request->result().error);
@@ -176,6 +205,26 @@ void HttpDownLoad::FailDownload(const std::string& downPath, const CallBack<>& f
   }
   routineMap.erase(downPath);
   if (failedCallback) failedCallback();
+}
+
+void HttpDownLoad::FailOnDisk(const std::string& downPath, const std::string& reason, bool full) {
+  engine::console::Error("Download of " + downPath + " cannot be kept: " + reason);
+  if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
+    auto held = it->second;
+    downReqMap.erase(it);
+    held->Abort();
+  }
+  routineMap.erase(downPath);
+  // Every lane meets the same disk: one notice.
+  if (std::exchange(diskNoticeShown, true)) return;
+  const std::string tips = full ? "存储空间不足，无法保存游戏资源。请清理存储空间后重新启动游戏。"
+                                : "无法保存游戏资源，请检查存储后重新启动游戏。";
+  auto& hooks = ResourceManager::Hooks();
+  if (!hooks.notice) {
+    engine::console::Error("No notice can be shown: " + tips);
+    return;
+  }
+  hooks.notice(tips, CallBack<>([] { ResourceManager::QuitGame(); }));
 }
 
 void HttpDownLoad::StopDownLoad() {

@@ -3,7 +3,6 @@
 // GET with "Range: bytes=0-" whose body streams into "<name>.tmp" and is moved to its name only once
 // complete. Progress, completion and failure reach the caller on the main thread.
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,12 +16,16 @@
 namespace varel::game {
 
 // Writes a body chunk by chunk into the temporary file and moves it to its name once complete; the probing
-// form refuses the first chunk, so only the announced length is learnt.
+// form refuses the first chunk, so only the announced length is learnt. A chunk the disk does not take ends
+// the transfer, and the handler keeps why.
 class DownloadFileHandler : public engine::http::DownloadHandler {
  public:
   static constexpr size_t DownLoadCache = kBufferSize;
   DownloadFileHandler(std::string saveFilePath, std::string fileName);
   DownloadFileHandler();
+  ~DownloadFileHandler() override;
+  DownloadFileHandler(const DownloadFileHandler&) = delete;
+  DownloadFileHandler& operator=(const DownloadFileHandler&) = delete;
 
   float DownloadProgress() const { return sumLength == 0 ? 0.0f : static_cast<float>(nowLength) / sumLength; }
   int64_t SumLength() const { return sumLength; }
@@ -30,6 +33,10 @@ class DownloadFileHandler : public engine::http::DownloadHandler {
   bool IsDone() const { return isDone; }
   const std::vector<uint8_t>& GetData() const { return LoadData; }
   const std::string& pathName() const { return pathName_; }
+  // Why the body could not be kept (the file, and the system's reason); empty while nothing failed.
+  const std::string& DiskError() const { return diskError; }
+  // The disk is full (or the user's share of it): the failure is the space, not the file.
+  bool DiskFull() const { return diskFull; }
 
   void ReceiveContentLength(uint64_t contentLength) override;
   bool ReceiveData(const uint8_t* data, size_t dataLength) override;
@@ -42,9 +49,15 @@ class DownloadFileHandler : public engine::http::DownloadHandler {
   int64_t nowLength = 0;
   bool isDone = false;
   bool isdown = false;
+  int fd = -1;
+  std::string diskError;
+  bool diskFull = false;
   std::vector<uint8_t> LoadData;
+  void OpenFile();
   void WriteFile(const uint8_t* data, size_t length);
   void ChangeName();
+  // Keeps the failure and throws engine::FileError, which ends the transfer.
+  [[noreturn]] void Fail(const std::string& what, int error);
 };
 
 class HttpDownLoad : public engine::Component {
@@ -54,7 +67,9 @@ class HttpDownLoad : public engine::Component {
 
   // Starts the download of `downPath` into `savePath` (ending in "/") under the URL's last segment. With
   // `flag` false an existing file (not ".bytes") answers at once. A URL already in progress: no effect. A
-  // last segment that is no plain file name is refused: logged, `failedCallback`.
+  // last segment that is no plain file name is refused: logged, `failedCallback`. A file the disk cannot take
+  // (full, or not writable) calls neither callback, since no retry of the fetch helps: the player is told
+  // what is wrong, once, and the game ends when they have read it.
   void Load(const std::string& downPath, const std::string& savePath, bool flag, CallBack<float> progressCallback,
             CallBack<> completedCallback, CallBack<> failedCallback);
   // Stops downloads without calling their callbacks.
@@ -76,7 +91,9 @@ class HttpDownLoad : public engine::Component {
   static inline engine::Ref<HttpDownLoad> instance;
   std::map<std::string, std::shared_ptr<engine::http::Request>> downReqMap;
   std::map<std::string, engine::RoutineHandle> routineMap;
+  bool diskNoticeShown = false;
   void FailDownload(const std::string& downPath, const CallBack<>& failedCallback);
+  void FailOnDisk(const std::string& downPath, const std::string& reason, bool full);
   engine::Routine Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
                            CallBack<> completedCallback, CallBack<> failedCallback);
 };

@@ -311,6 +311,8 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void LoadGameSetting(CallBack<> callBack);
   void LoadCopyright();
   static void NetConfim(const std::string& tips, CallBack<> okCallBack, CallBack<> cancelCallBack = {});
+  // Leaves the app (the quit join, else the engine's quit request).
+  static void QuitGame();
   // The wait before an unattended retry of a step that failed `failures` times in a row: 1 s, doubling, at
   // most 30 s of wall-clock time.
   static double RetryDelay(int failures);

@@ -156,7 +156,16 @@ TEST_F(LoginRulesTest, ThePresetAccountIsASettingOfDevelopmentBuilds) {
   ASSERT_FALSE(error) << *error;
   ASSERT_TRUE(LoginService::Preset());
   EXPECT_EQ(LoginService::Preset()->account, "dev");
-  EXPECT_TRUE(LoginService::LoadPresetAccount(DataPath() + "/none.json").has_value());
+  // A file that cannot be read is refused with the system's reason; the preset already set stays.
+  const struct {
+    std::string path, reason;
+  } unreadable[] = {{DataPath() + "/none.json", "No such file or directory"}, {DataPath(), "Is a directory"}};
+  for (const auto& bad : unreadable) {
+    const auto refused = LoginService::LoadPresetAccount(bad.path);
+    ASSERT_TRUE(refused) << bad.path;
+    EXPECT_EQ(*refused, "cannot read the preset account file " + bad.path + ": " + bad.reason);
+    EXPECT_EQ(LoginService::Preset()->account, "dev");
+  }
   std::ofstream(file) << R"({"password": "x"})";
   EXPECT_TRUE(LoginService::LoadPresetAccount(file).has_value());
   LoginService::SetPresetAccount(std::nullopt);

@@ -245,6 +245,10 @@ bool AutoLogin::Step() {
   return done_;
 }
 
+void AutoLogin::RunEnded() {
+  if (!done_ && homeShown_) print_("call: none rang before the run ended");
+}
+
 // The home screen rings a new call once nothing else is shown over it: the bulletin is tapped away as a
 // player would, and the run ends when the call screen opens, or after a while without one.
 void AutoLogin::WaitForTheCall() {

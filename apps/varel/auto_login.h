@@ -33,8 +33,11 @@ class AutoLogin {
   // was printed, or the home screen's player box and then the ringing of a new call (or that none rang);
   // or the login ended short of the game (see Failure).
   bool Step();
-  // The run reached the game: the first story or the home screen.
-  bool ReachedTheGame() const { return done_ && failure_.empty(); }
+  // The run reached the game: the first story or the home screen (also while it still waits there for the
+  // call).
+  bool ReachedTheGame() const { return (done_ || homeShown_) && failure_.empty(); }
+  // The run ended by its limit or a quit request before Step was through: says what it still waited for.
+  void RunEnded();
   // Why the run ended short of the game; empty otherwise.
   const std::string& Failure() const { return failure_; }
 

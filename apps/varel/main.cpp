@@ -5,14 +5,22 @@
 // Exit status: 0 after a run that ended by its limit or by a quit request; 1 when the client cannot start
 // (bad settings, no content, the data folder unusable or in use, the game cannot start) or, with --auto-login,
 // when the run ends before the home screen, and with --play-through, when a walk failed or the run ended
-// before the last one; 2 for bad flags;
-// 128 + the signal's number after SIGINT or SIGTERM.
+// before the last one, and when the run is not through its end within RunGuard::kGrace of its limit;
+// 2 for bad flags; 128 + the signal's number after SIGINT or SIGTERM (the client ends within kGrace of it,
+// at once on a second one).
 #include <fmt/format.h>
 
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,20 +53,90 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_signal = 0;
+using Clock = std::chrono::steady_clock;
 
-void OnSignal(int signal) { g_signal = signal; }
+std::string SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
 
-// The first SIGINT or SIGTERM asks the loop to stop through the quit path; the handler is reset as it runs
-// (SA_RESETHAND), so a second one ends the process at once.
-void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+// The run's end, kept on a thread of its own: the limit, SIGINT and SIGTERM are seen there and not only
+// between two frames, so a frame that never returns (a handler stuck on what a server sent, a log line blocked
+// on a pipe nobody reads) cannot keep the run going. The loop is asked to stop; when the client is not through
+// its end within kGrace, or on a second signal, the process ends at once. The two signals are blocked in
+// every thread (the mask is set before any thread starts, and threads inherit it) and taken only here, so
+// they interrupt no other thread's calls.
+class RunGuard {
+ public:
+  static constexpr std::chrono::seconds kGrace{15};
+
+  // `seconds`: the run's limit from now; 0 for none.
+  explicit RunGuard(double seconds)
+      : deadline_(seconds > 0 ? std::optional(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                               std::chrono::duration<double>(seconds)))
+                              : std::nullopt) {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~RunGuard() {
+    finished_ = true;
+    thread_.join();
+  }
+  RunGuard(const RunGuard&) = delete;
+  RunGuard& operator=(const RunGuard&) = delete;
+
+  const std::optional<Clock::time_point>& Deadline() const { return deadline_; }
+  // The limit has passed or a signal came: the loop ends.
+  bool StopRequested() const { return stop_; }
+  // The signal that came, else 0.
+  int Signal() const { return signal_; }
+
+ private:
+  // Waits a tenth of a second at most for one of the signals: its number, else 0.
+  int Take(Clock::time_point until) {
+    const auto wait = std::clamp(until - Clock::now(), Clock::duration::zero(),
+                                 std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)));
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    const int taken = sigtimedwait(&signals_, nullptr, &ts);
+    return taken > 0 ? taken : 0;
+  }
+
+  void Watch() {
+    const auto deadline = deadline_.value_or(Clock::time_point::max());
+    while (!finished_) {
+      if (const int taken = Take(deadline)) {
+        signal_ = taken;
+        break;
+      }
+      if (deadline_ && Clock::now() >= deadline) break;
+    }
+    if (finished_) return;
+    stop_ = true;
+    const auto until = Clock::now() + kGrace;
+    while (!finished_) {
+      if (const int again = Take(until)) End(128 + again, fmt::format("{} again: ended at once", SignalName(again)));
+      if (Clock::now() >= until)
+        End(signal_ ? 128 + signal_ : 1,
+            fmt::format("the run did not end within {} s of {} (a frame has not returned): ended", kGrace.count(),
+                        signal_ ? SignalName(signal_) : std::string("its limit")));
+    }
+  }
+
+  // Says why without waiting on a stream that may be what holds the run (a full pipe), and ends.
+  [[noreturn]] static void End(int status, const std::string& why) {
+    const std::string line = "varel: " + why + "\n";
+    pollfd out{STDERR_FILENO, POLLOUT, 0};
+    if (::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT)) (void)!::write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(status);
+  }
+
+  const std::optional<Clock::time_point> deadline_;
+  sigset_t signals_{};
+  std::atomic<bool> stop_{false}, finished_{false};
+  std::atomic<int> signal_{0};
+  std::thread thread_;
+};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "varel: %s\n", message.c_str());
@@ -70,13 +148,17 @@ void Walk(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given;
-// retries of a failing fetch then wait longer after each failure.
+// Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given, and
+// its notices as read; retries of a failing fetch then wait longer after each failure.
 void AcceptDownloads() {
   auto& hooks = varel::game::ResourceManager::Hooks();
   hooks.unattended = true;
   hooks.confirm = [](const std::string& tips, varel::game::CallBack<> ok, varel::game::CallBack<>) {
     Walk("confirm: " + tips);
+    if (ok) ok();
+  };
+  hooks.notice = [](const std::string& tips, varel::game::CallBack<> ok) {
+    Walk("notice: " + tips);
     if (ok) ok();
   };
 }
@@ -93,9 +175,10 @@ int main(int argc, char** argv) {
     std::fputs(varel::client::kUsage, stdout);
     return 0;
   }
+  // The limit counts from here: a start that never gets through is held to it too.
+  RunGuard guard(options.seconds);
   engine::console::SetEcho(true);
   engine::console::SetMinLevel(options.level);
-  InstallSignalHandlers();
 
   try {
     engine::StartEngine(options.settings);
@@ -185,16 +268,11 @@ int main(int argc, char** argv) {
   bool reachedTheGame = false;
   engine::scenes::LoadScene(first);
 
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const auto deadline =
-      options.seconds > 0
-          ? std::optional(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds)))
-          : std::nullopt;
-  auto last = start;
+  const auto& deadline = guard.Deadline();
+  auto last = Clock::now();
   int64_t ran = 0;
   for (;;) {
-    if (g_signal) break;
+    if (guard.StopRequested()) break;
     if (options.frames > 0 && ran >= options.frames) break;
     if (deadline && Clock::now() >= *deadline) break;
     if (engine::app::QuitRequested()) break;
@@ -232,10 +310,12 @@ int main(int argc, char** argv) {
     if (deadline) next = std::min(next, *deadline);
     std::this_thread::sleep_until(next);
   }
-  const int signal = g_signal;
+  const int signal = guard.Signal();
+  if (!signal) player.RunEnded();
+  reachedTheGame = player.ReachedTheGame();
   engine::StopEngine();
   if (signal) {
-    engine::console::Log(fmt::format("stopped after {} frames, on {}", ran, signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    engine::console::Log(fmt::format("stopped after {} frames, on {}", ran, SignalName(signal)));
     return 128 + signal;
   }
   engine::console::Log(fmt::format("stopped after {} frames", ran));

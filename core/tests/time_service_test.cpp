@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/tests/utils_support.h"
+#include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "tests/support/game_fixture.h"
 
@@ -58,6 +61,27 @@ TEST_F(TimeServiceTest, DifferenceIsTakenAtTheReadyMessageOnly) {
   EXPECT_EQ(service().GetTime_UnixLong(), T + 1);  // the device clock does not enter the server time
   service().SetServerTime(T + 4990);
   EXPECT_EQ(service().GetTimeDifference(), 10);
+}
+
+TEST_F(TimeServiceTest, ATimeOutOfRangeIsRefusedAndTheClockGoesOn) {
+  const int64_t T = 1719829815;
+  ScopedDeviceClock clock((T + 300) * 1000);
+  service().SetServerTime(T);
+  for (int64_t bad : {std::numeric_limits<int64_t>::min(), int64_t{-1}, TimeService::kLatestTime + 1,
+                      std::numeric_limits<int64_t>::max()}) {
+    SCOPED_TRACE(bad);
+    engine::LogCapture log;
+    service().SetServerTime(bad);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "out of range")) << "refused, and said so";
+    driver.StepDelta(1.0f);
+    EXPECT_EQ(service().GetTimeDifference(), 300);
+    (void)service().GetTime_DateTime();
+  }
+  EXPECT_EQ(service().GetTime_UnixLong(), T + 4);
+  // The last second taken still makes a date.
+  service().SetServerTime(TimeService::kLatestTime);
+  EXPECT_EQ(service().GetTime_UnixLong(), TimeService::kLatestTime);
+  EXPECT_GE(service().GetTime_DateTime().Year(), 9999);
 }
 
 TEST_F(TimeServiceTest, DateTimeIsTheServerTimeInLocalTime) {

@@ -329,10 +329,11 @@ DataFolderLock::DataFolderLock() {
   if (std::string error = platform_files::MakeFolder(folder); !error.empty())
     throw PlatformError(fmt::format("data folder {} cannot be used: {}", folder, error));
   path_ = (fs::path(folder) / kLockFileName).string();
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // The lock is truncated for the holder's id: never through a link planted in its place.
+  std::string why;
+  fd_ = platform_files::OpenPlain(path_, O_RDWR | O_CREAT, 0644, why);
   if (fd_ < 0)
-    throw PlatformError(fmt::format("data folder {} cannot be used: cannot open {}: {}", folder, path_,
-                                    std::strerror(errno)));
+    throw PlatformError(fmt::format("data folder {} cannot be used: cannot open {}: {}", folder, path_, why));
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     char holder[32] = {};

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -17,13 +15,29 @@
 
 namespace engine::platform_files {
 
-std::optional<std::string> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
+  // Plain reads: a stream would open a folder and then throw from its first read.
+  auto fail = [&](int err) -> std::optional<std::string> {
+    if (error) *error = std::strerror(err);
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return fail(err);
+    }
+    if (n == 0) break;
+    data.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return data;
 }
 
 std::string MakeFolder(const std::string& path) {
@@ -51,6 +65,41 @@ std::optional<std::string> KeepAside(const std::string& path) {
   return std::nullopt;
 }
 
+namespace {
+
+// Exclusive and without following a link, so a link planted under the temp file's name never sends the data
+// (or a truncation) to its target.
+int CreateTemp(const std::string& temp, mode_t mode) {
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && attempt == 0 && ::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && ::unlink(temp.c_str()) == 0)
+      continue;  // left by an earlier process of this id
+    if (err == EEXIST)
+      throw PlatformError(fmt::format("cannot write {}: something other than a file of ours is in its place", temp));
+    throw PlatformError(fmt::format("cannot write {}: {}", temp, std::strerror(err)));
+  }
+}
+
+}  // namespace
+
+int OpenPlain(const std::string& path, int flags, mode_t mode, std::string& error) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+  if (fd < 0) {
+    // ENXIO: a pipe (or a device) that nobody reads.
+    error = errno == ELOOP ? "it is a link" : errno == ENXIO ? "it is not a plain file" : std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  error = "it is not a plain file";
+  ::close(fd);
+  return -1;
+}
+
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) {
   namespace fs = std::filesystem;
   fs::path target(path);
@@ -61,9 +110,8 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
   }
   // The pid keeps two processes sharing a data folder from writing into one temp file.
   std::string temp = fmt::format("{}.tmp{}", path, ::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) throw PlatformError(fmt::format("cannot write {}: {}", temp, std::strerror(errno)));
-  // A temp file left by a crash keeps its old mode through open(); the mode must be the asked one.
+  int fd = CreateTemp(temp, mode);
+  // The umask must not narrow or widen the asked mode.
   ::fchmod(fd, mode);
   auto fail = [&](const char* what) {
     int err = errno;

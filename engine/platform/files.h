@@ -6,12 +6,19 @@
 
 namespace engine::platform_files {
 
-// The whole file, or nothing when it cannot be opened.
-std::optional<std::string> ReadAll(const std::string& path);
+// The whole file, or nothing when it cannot be read (a folder included); `error`, when given, then says why
+// (the system's reason: "Is a directory", "No such file or directory", ...).
+std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
 
 // Writes next to the target and renames over it, so a reader sees the old file or the new one, never a part.
-// The folder is created when missing. Throws PlatformError when the file cannot be written.
+// The temporary file ("<path>.tmp<pid>") is made new, never opened through a link: one left by an earlier
+// process of the same id is removed first when it is a plain file of this user, and anything else in its
+// place is refused. The folder is created when missing. Throws PlatformError when the file cannot be written.
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);
+
+// Opens a plain file with `flags` (O_RDWR, O_CREAT, O_APPEND, ...), never through a link and without blocking
+// on a pipe put in its place: the descriptor, or -1 with the reason in `error` ("it is a link", ...).
+int OpenPlain(const std::string& path, int flags, mode_t mode, std::string& error);
 
 // Moves an unreadable file out of the way of the one that replaces it, so that what it held can still be
 // recovered: to `path`.corrupt, or .corrupt.2, .corrupt.3, ... when that name is taken (an earlier copy is

@@ -55,21 +55,15 @@ std::string ExtrasText(const CrashExtrasProvider& provider) {
 // which carry the device id, to any file), and not blocking on a pipe put in its place. The reason when it
 // cannot be opened so.
 int OpenCrashLog(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) {
-    // ENXIO: a pipe (or a device) that nobody reads.
-    error = errno == ELOOP ? "it is a link" : errno == ENXIO ? "it is not a plain file" : std::strerror(errno);
+  int fd = platform_files::OpenPlain(path, O_WRONLY | O_APPEND | O_CREAT, 0600, error);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    error = fmt::format("it cannot be made owner-only: {}", std::strerror(errno));
+    ::close(fd);
     return -1;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "it is not a plain file";
-  } else if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
-    error = fmt::format("it cannot be made owner-only: {}", std::strerror(errno));
-  }
-  if (error.empty()) return fd;
-  ::close(fd);
-  return -1;
+  return fd;
 }
 
 // Appends one report. A report that would take the file past the limit first moves it to the one older

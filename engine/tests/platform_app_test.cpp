@@ -1,14 +1,17 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/files.h"
 #include "engine/platform/testing.h"
 
 namespace engine {
@@ -184,6 +187,80 @@ TEST_F(AppTest, OneProcessAtATimeHoldsTheDataFolder) {
   } catch (const PlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("cannot be used: cannot create folder"), std::string::npos) << e.what();
   }
+}
+
+// The files the platform writes in the data folder follow no link planted in their place: `target`, outside
+// the folder, is what a planted link points at.
+class PlantedLinkTest : public ::testing::Test {
+ protected:
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void SetUp() override {
+    target = data.Path() + "/precious";
+    std::ofstream(target) << "precious";
+  }
+  void ExpectTargetUntouched() { EXPECT_EQ(Read(target), "precious"); }
+
+  TempDataFolder data;
+  std::string target;
+};
+
+TEST_F(PlantedLinkTest, TheLockRefusesALinkInItsPlace) {
+  const std::string folder = app::PersistentDataPath();
+  fs::create_directories(folder);
+  const std::string lock = folder + "/" + app::DataFolderLock::kLockFileName;
+  fs::create_symlink(target, lock);
+  try {
+    app::DataFolderLock held;
+    ADD_FAILURE() << "the lock was taken through a link";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open " + lock + ": it is a link"), std::string::npos) << e.what();
+  }
+  ExpectTargetUntouched();
+
+  // A folder in its place is no lock either.
+  fs::remove(lock);
+  fs::create_directory(lock);
+  EXPECT_THROW(app::DataFolderLock(), PlatformError);
+}
+
+TEST_F(PlantedLinkTest, TheAtomicWriterMakesItsTempFileNewAndFollowsNoLink) {
+  const std::string file = data.Path() + "/ResLoadedInfo.json";
+  const std::string temp = file + ".tmp" + std::to_string(::getpid());
+  fs::create_symlink(target, temp);
+  EXPECT_THROW(platform_files::WriteAtomic(file, "new"), PlatformError);
+  ExpectTargetUntouched();
+  EXPECT_FALSE(fs::exists(file));
+
+  // A temp file of ours left by an earlier process of this id is replaced, and the mode is the asked one.
+  fs::remove(temp);
+  std::ofstream(temp) << "left over, and longer than what comes";
+  fs::permissions(temp, fs::perms::all);
+  platform_files::WriteAtomic(file, "new", 0600);
+  EXPECT_EQ(Read(file), "new");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  // A link at the target itself is replaced by the file, not followed.
+  fs::remove(file);
+  fs::create_symlink(target, file);
+  platform_files::WriteAtomic(file, "newer");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(Read(file), "newer");
+  ExpectTargetUntouched();
+}
+
+TEST_F(PlantedLinkTest, ReadingGivesTheReasonItCannot) {
+  std::string why;
+  EXPECT_FALSE(platform_files::ReadAll(data.Path(), &why));
+  EXPECT_EQ(why, "Is a directory");
+  EXPECT_FALSE(platform_files::ReadAll(data.Path() + "/none", &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_EQ(platform_files::ReadAll(target, &why), "precious");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The two login processors against stand-in auth and logic servers on loopback.
+#include <algorithm>
+
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "net/auth_processor.h"
@@ -6,6 +8,7 @@
 #include "net/srp6.h"
 #include "net/tests/net_fixture.h"
 #include "net/tests/net_peer.h"
+#include "net/wall_clock.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
@@ -131,6 +134,21 @@ TEST_F(LoginTest, AccountLogonWithSrp6ThenTheLogicProofAndReady) {
   EXPECT_FALSE(log.Contains("secret"));
 }
 
+TEST_F(LoginTest, TheWaitForTheServerLastsItsWallSecondsHoweverFastTheGameClockRuns) {
+  gameClockSpeed = 4;  // a headless run's default --speed
+  struct Restore {
+    ~Restore() { gameClockSpeed = 1; }
+  } restore;
+  net->ConnectAuth_Login("alice", "secret");
+  ASSERT_TRUE(auth.Accept());
+  ASSERT_TRUE(Pump([&] {
+    return std::any_of(waits.begin(), waits.end(), [](const auto& w) { return w.first == NetLoading::TCP; });
+  }));
+  // The overlay counts game seconds: ten of the wall are forty of this game clock.
+  const auto tcp = std::find_if(waits.begin(), waits.end(), [](const auto& w) { return w.first == NetLoading::TCP; });
+  EXPECT_FLOAT_EQ(tcp->second, 40.0f);
+}
+
 TEST_F(LoginTest, OnlyAnUnknownNameIsRegistered) {
   struct Case {
     AccountOpResult result;
@@ -222,6 +240,7 @@ TEST_F(BrokenLoginTest, AConnectionThatBreaksMidExchangeEndsInTheReturnToLoginDi
     NetState during;
     const char* text;
     std::string scene;  // "Splash": the first login, before any scene transition
+    CharacterOpResult refusal = COR_NULL;  // the logic server's answer to the proof (Fault::Refusal)
   };
   // The dialog's text names the server the connection was to.
   const char* const atAuth = "连接超时，请重试";
@@ -233,7 +252,11 @@ TEST_F(BrokenLoginTest, AConnectionThatBreaksMidExchangeEndsInTheReturnToLoginDi
       {"logic closes", true, Fault::Close, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Login"},
       {"logic sends a bad frame", true, Fault::BadFrame, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Splash"},
       {"logic goes silent", true, Fault::Silence, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Login"},
-      {"logic refuses the proof", true, Fault::Refusal, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Splash"},
+      // A proof over a session that a later logon of the account has replaced: logged in elsewhere.
+      {"logic refuses the proof", true, Fault::Refusal, NET_STATE_LOGIC_PROOF_REQ, LogicProcessor::kLoggedInElsewhere,
+       "Splash", COR_PASS_WRONG_ERROR},
+      {"logic fails on its side", true, Fault::Refusal, NET_STATE_LOGIC_PROOF_REQ, atLogic, "Login",
+       COR_DB_INTERNAL_ERROR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,7 +284,7 @@ TEST_F(BrokenLoginTest, AConnectionThatBreaksMidExchangeEndsInTheReturnToLoginDi
       case Fault::Silence: break;
       case Fault::Refusal: {
         l2c_logon_rep no;
-        no.set_result(COR_PASS_WRONG_ERROR);
+        no.set_result(c.refusal);
         logic.Send(59903, no, last.env.opId);
         break;
       }

@@ -1,5 +1,13 @@
 // The hot update against the stand-in host: configuration, version decision, update list, confirmation,
 // files under their versioned names through the five lanes, the loaded-file list; and the settings step.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -394,6 +402,73 @@ TEST_F(HotUpdateTest, ALaneThatMeetsAFileInFlightElsewhereGoesOnAndTheRunEnds) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "同时加载了一样的更新包."));
   EXPECT_TRUE(fs::exists(ResourceManager::PERSISTENT_HEADER + "NetAssets/OnDemand/F5.v_1.json"));
 }
+
+// A disk that does not take the update's files: full (a disk of 16 KiB of the test thread's own, where the
+// system lets a test mount one), or refusing a file past 64 KiB (the process's file-size limit).
+class FullDiskTest : public HotUpdateTest {
+ protected:
+  void TearDown() override {
+    if (mounted) ::umount2(mounted->c_str(), MNT_DETACH);
+    ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    HotUpdateTest::TearDown();
+  }
+  // The mount is seen by this thread alone, which is the one that writes the downloads.
+  bool MountSmallDisk(const std::string& folder) {
+    fs::create_directories(folder);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+      return false;
+    mounted = folder;
+    return true;
+  }
+  void LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the process
+    rlimit limit = savedLimit;
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+
+  // The update of two lanes' worth of files too big for either disk: one notice, naming a full disk as such,
+  // whose button ends the game, and no network retry.
+  void ExpectTheDiskNamed(bool full) {
+    Serve("1.0.1", {{"Config/Big0.json", std::string(200000, '0')}, {"Config/Big1.json", std::string(200000, '1')}});
+    if (!full) {
+      LimitFileSize();
+    } else if (!MountSmallDisk(ResourceManager::PERSISTENT_HEADER + "NetAssets")) {
+      GTEST_SKIP() << "no disk of its own can be mounted here";
+    }
+    std::vector<std::string> notices;
+    int quits = 0;
+    ResourceManager::Hooks().notice = [&](const std::string& tips, CallBack<> ok) {
+      notices.push_back(tips);
+      ok();
+    };
+    ResourceManager::Hooks().quit = [&] { ++quits; };
+    auto run = Start();
+    ASSERT_TRUE(StepUntil([&] { return !notices.empty(); }));
+    for (int i = 0; i < 100; ++i) driver.Step();  // time for any retry the lanes would ask
+    EXPECT_FALSE(run->done);
+    EXPECT_EQ(notices, std::vector<std::string>{full ? "存储空间不足，无法保存游戏资源。请清理存储空间后重新启动游戏。"
+                                                     : "无法保存游戏资源，请检查存储后重新启动游戏。"});
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(std::count(confirms.begin(), confirms.end(), "网络异常,是否重试"), 0);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "网络异常"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, full ? "No space left on device" : "File too large"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Config/Big"));
+  }
+
+  rlimit savedLimit = [] {
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    return r;
+  }();
+  std::optional<std::string> mounted;
+};
+
+TEST_F(FullDiskTest, AFullDiskIsNamedAndAsksNoNetworkRetry) { ExpectTheDiskNamed(true); }
+
+TEST_F(FullDiskTest, AFileTheDiskRefusesAsksNoNetworkRetryEither) { ExpectTheDiskNamed(false); }
 
 TEST_F(HotUpdateTest, TheNewAppLinkOpensOnlyWebAndStoreAddresses) {
   std::vector<std::string> opened;

@@ -128,7 +128,9 @@ TEST_F(RetryTest, AStepThatKeepsFailingIsAskedAFewTimesAMinuteOnTheWallClock) {
       EXPECT_DOUBLE_EQ(asked[i].wall - asked[i - 1].wall, ResourceManager::RetryDelay(static_cast<int>(i))) << i;
       EXPECT_GT(asked[i].frame, asked[i - 1].frame);
     }
-    if (!c.noHost) EXPECT_EQ(Requests(path), 7u);
+    if (!c.noHost) {
+      EXPECT_EQ(Requests(path), 7u);
+    }
     EXPECT_FALSE(done);
 
     // Once the host answers, the step goes through on its next retry and its count starts again.

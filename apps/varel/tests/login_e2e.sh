@@ -3,7 +3,7 @@
 # development account, takes the Japanese voice pack at the offer, names its character and enters stage 1's
 # story; the second logs in to the same account and reaches the home screen without naming, where the
 # account's new call rings; a third, with the game clock at its fastest, reaches the home screen too. None
-# logs an error.
+# logs an error. A fourth, whose call would ring only after its limit, ends well at the home screen.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
 build=$1
@@ -56,19 +56,38 @@ expect second '^  recharge: (never paid|paid before), first recharge (open|close
 expect second '^  top-up [0-9]+: .+, [0-9]+ diamonds'
 grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not kept"
 
+# home RUN ASSETS FLAGS...: a later run on the content ASSETS ends with exit status 0, at the home screen.
+home() {
+  local run=$1 content=$2
+  shift 2
+  timeout -s KILL 150 "$here/run_against_standins.sh" "$build" "$content" "$state" "$@" >"$state/$run.out" \
+    2>"$state/$run.err"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$run: exit status $status"
+  expect "$run" '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
+}
+
 # The game clock at its fastest: the servers still answer in wall time, and the login reaches the home screen.
-timeout -s KILL 150 "$here/run_against_standins.sh" "$build" "$assets" "$state" --seconds 120 --speed 1000 \
-  >"$state/fastest.out" 2>"$state/fastest.err"
-status=$?
-[ "$status" -eq 0 ] || fail "fastest: exit status $status"
-expect fastest '^home: player Varel, level [0-9]+, gold [0-9]+, diamonds [0-9]+$'
+home fastest "$assets" --seconds 120 --speed 1000
+
+# A home screen whose call would ring only after the run's limit (the sample content with the home screen's
+# call delay set past it): the home screen reached is reported as reached, the missing call on its own, and
+# the run ends well.
+quiet="$state/assets-quiet"
+cp -r "$assets" "$quiet"
+prefab="$quiet/Resources/Prefabs/UI/MVCUI/MainView.prefab"
+sed -i 's/"voiceCallPopupDelay": 1,/"voiceCallPopupDelay": 100000,/' "$prefab"
+grep -q '"voiceCallPopupDelay": 100000,' "$prefab" || fail "quiet: the home screen's call delay was not set"
+home quiet "$quiet" --seconds 45 --speed 8
+expect quiet '^call: none rang before the run ended$'
+grep -q 'before the home screen' "$state/quiet.err" && fail "quiet: the home screen reached was reported as not reached"
 
 if [ "$failures" -ne 0 ]; then
-  for run in first second fastest; do
+  for run in first second fastest quiet; do
     echo "--- $run" >&2
     tail -n 30 "$state/$run.out" "$state/$run.err" >&2 2>/dev/null
   done
   exit 1
 fi
 echo "ok: the first run entered the first story, the second reached the home screen and its call rang;" \
-  "the fastest reached it too"
+  "the fastest reached it too, and one that ended before its call at the home screen ended well"

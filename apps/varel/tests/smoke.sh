@@ -75,6 +75,10 @@ touch "$work/a-file"
 run unwritable-data 1 "varel: data folder .* cannot be used" --assets "$assets" --data-dir "$work/a-file/data" \
   --seconds 30
 
+# A preset account named by a folder, not a file: refused with the reason, not a crash.
+run dev-account-folder 1 "varel: cannot read the preset account file $work: Is a directory" --assets "$assets" \
+  --data-dir "$work/data-dev" --dev-account "$work" --seconds 30
+
 run missing-host-settings 1 "varel: host settings file .* cannot be read" --assets "$assets" \
   --data-dir "$work/data" --host-settings "$work/none.json" --seconds 30
 
