@@ -7,6 +7,9 @@ override JOBS := $(shell "$(CURDIR)/scripts/build-jobs.sh")
 endif
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 RUN_ARGS ?= --seconds 120
+# The state folder of `make run` and `make play` (accounts, the development account, the client's data):
+# another folder runs beside this one, e.g. `make play STATE=/tmp/second`.
+STATE ?= $(CURDIR)/build/run/standins
 # Quoted wherever used: a checkout path may hold spaces.
 ROOT := $(CURDIR)
 
@@ -31,18 +34,18 @@ test: deps build/test/build.ninja
 	ctest --test-dir "$(ROOT)/build/test" --output-on-failure -j $(JOBS) --timeout 300
 
 # The client against the stand-ins on loopback (the content host serving assets/ContentHost, the auth and
-# logic servers with their accounts file under build/run/standins): it loads, logs in with the development
+# logic servers with their accounts file in STATE): it loads, logs in with the development
 # account (registering it and naming its character on the first run) and stops at the home screen.
 run: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
-	"$(ROOT)/apps/varel/run_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/standins" $(RUN_ARGS)
+	"$(ROOT)/apps/varel/run_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(STATE)" $(RUN_ARGS)
 
 # The same client and stand-ins on the same state folder, playing every feature from the home screen
 # (--play-through); on a fresh folder a plain run registers the account and plays stage 1's story first.
 PLAY_ARGS ?= --seconds 1200 --speed 8
 play: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
-	"$(ROOT)/apps/varel/play_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/standins" $(PLAY_ARGS)
+	"$(ROOT)/apps/varel/play_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(STATE)" $(PLAY_ARGS)
 
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench
