@@ -124,6 +124,13 @@ endfunction()
 # from 20 to 136 CPU-s so, and to 28 with the engine at -O1 and its checks inline.
 set(VAREL_SANITIZE_OPTIMISED engine)
 
+# Our libraries are static, or shared with VAREL_SHARED_LIBS (CMakeLists.txt): add_library(x ${VAREL_LIBRARY_TYPE} ...).
+if(VAREL_SHARED_LIBS)
+  set(VAREL_LIBRARY_TYPE SHARED)
+else()
+  set(VAREL_LIBRARY_TYPE STATIC)
+endif()
+
 # varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
 # library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
 # (relative to dir) kept out of the unity batches.
@@ -132,7 +139,7 @@ function(varel_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   varel_layer(${name} ${ARG_DIR} ${ARG_LIBS})
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${VAREL_LIBRARY_TYPE} ${sources})
   varel_defer_unity(${name} ${ARG_DIR} ${ARG_UNITY_SKIP})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -146,16 +153,28 @@ function(varel_library name)
     target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <functional> <map> <algorithm>
                               <fmt/format.h> <nlohmann/json.hpp>)
   endif()
-  foreach(lib ${ARG_LIBS})
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+  varel_link(${name} PUBLIC ${ARG_LIBS})
   varel_warnings(${name})
 endfunction()
 
-# Libraries register types from static initialisers, so executables take them whole.
+# varel_link(target [PUBLIC] lib...): links our libraries whole. Classes register themselves from static
+# initialisers that nothing references, so an archive gives every member, and a shared library is a needed
+# one even where the linker drops unreferenced ones (--as-needed): loading it runs them all.
+if(VAREL_SHARED_LIBS)
+  set(CMAKE_LINK_LIBRARY_USING_varel_needed "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+  set(CMAKE_LINK_LIBRARY_USING_varel_needed_SUPPORTED TRUE)
+  set(VAREL_WHOLE varel_needed)
+else()
+  set(VAREL_WHOLE WHOLE_ARCHIVE)
+endif()
 function(varel_link target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  cmake_parse_arguments(ARG "PUBLIC" "" "" ${ARGN})
+  set(scope PRIVATE)
+  if(ARG_PUBLIC)
+    set(scope PUBLIC)
+  endif()
+  foreach(lib ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:${VAREL_WHOLE},${lib}>")
   endforeach()
 endfunction()
 

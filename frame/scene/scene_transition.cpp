@@ -20,6 +20,7 @@
 #include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/events/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/frame_hooks.h"
@@ -35,6 +36,15 @@ std::mutex sceneNameMutex;
 std::string currentSceneName;
 
 const int kResetName = engine::loop::AddResetHandler([] { SceneTransition::sceneName(""); });
+
+// A scene that no scene file describes gets the root every scene file carries: "EventSystem" with its input
+// module, unless one is current already (one kept across the load).
+void EnsureEventSystem() {
+  if (engine::EventSystem::current()) return;
+  engine::GameObject* root = engine::GameObject::Create("EventSystem");
+  root->AddComponent<engine::EventSystem>();
+  root->AddComponent<engine::PointerInputModule>();
+}
 
 void SetTimeScale(float value) {
   if (auto timers = TimerManager::gi()) timers->TimeScale(value);
@@ -325,6 +335,8 @@ void SceneTransition::LoadNextScene() {
         }));
   } else {
     engine::console::Log("跳过场景加载: " + target);
+    // The battle is built into the scene just cleared, which took its event system with it.
+    EnsureEventSystem();
     SceneCallBack cb = std::move(sceneCompletedCallBack);
     sceneCompletedCallBack = {};
     if (cb) cb(engine::scenes::GetActiveScene(), std::any());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "config/tables/explore_tables.h"
 #include "config/tables/nation_tables.h"
@@ -118,14 +119,17 @@ void ExploreInfoView::Init() {
   cardsTgl = parts::Part<engine::Toggle>(this, "Top/TypeTgls/2");
   if (countryTgl)
     UIExtension::AddSound(countryTgl.get(), "sound_effect_Cancel.ogg", true)->onValueChanged.AddListener([this](bool) {
+      ShowChosenPanel();
       TryPlayCountryAnim();
     });
   if (cardsTgl)
     UIExtension::AddSound(cardsTgl.get(), "sound_effect_Cancel.ogg", true)->onValueChanged.AddListener([this](bool) {
+      ShowChosenPanel();
       TryPlayCardsAnim();
     });
   countryAnim = parts::Part<UIPositionEffect>(this, "Countries");
   cardsAnim = parts::Part<UIPositionEffect>(this, "Cards");
+  ShowChosenPanel();
   countText = parts::Part<engine::Text>(this, "Cards/Count");
   if (auto* list = parts::PartObject(this, "Countries/View/Port/Content"))
     for (int i = 0; i < list->transform()->childCount(); ++i)
@@ -152,6 +156,18 @@ void ExploreInfoView::CreateAllCards() {
   }
 }
 
+// The two panels lie in one place: only the one its toggle picks is shown, and scrolls.
+void ExploreInfoView::ShowChosenPanel() {
+  const std::pair<engine::Toggle*, UIPositionEffect*> panels[] = {{countryTgl.get(), countryAnim.get()},
+                                                                  {cardsTgl.get(), cardsAnim.get()}};
+  for (auto [toggle, panel] : panels) {
+    if (!panel) continue;
+    const bool chosen = !toggle || toggle->isOn();
+    panel->gameObject()->SetActive(chosen);
+    if (auto* scroll = parts::At<engine::ScrollRect>(panel->transform(), "View")) scroll->enabled(chosen);
+  }
+}
+
 void ExploreInfoView::TryPlayCountryAnim() {
   if (!countryTgl || !countryTgl->isOn() || countryPlayed) return;
   countryPlayed = true;
@@ -175,6 +191,7 @@ void ExploreInfoView::OnDisabled() {
 
 void ExploreInfoView::OnSetData(std::any value) {
   model = VModel::CopyData<ExploreInfoViewModel>(this, value);
+  ShowChosenPanel();
   TryPlayCountryAnim();
   TryPlayCardsAnim();
   std::vector<std::shared_ptr<CountryModel>> countries;

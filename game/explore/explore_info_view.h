@@ -82,6 +82,8 @@ class ExploreInfoView : public View {
   void TryPlayCardsAnim();
 
  private:
+  void ShowChosenPanel();
+
   std::shared_ptr<ExploreInfoViewModel> model;
 };
 

@@ -1,5 +1,6 @@
 #include "game/missions/achievement_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -190,7 +191,9 @@ void AchievementView::SetOffset(int value) {
     padding.top = static_cast<int>(offset * kRowHeight) + kTopInset;
     layout->padding(padding);
   }
-  itemRenderRoot->sizeDelta({0, (itemCount + offset) * kRowHeight + kTopInset});
+  // The list is as tall as its rows down to the window's end: a list shorter than the window cannot stay scrolled.
+  const int rows = std::min(offset + itemCount, static_cast<int>(Entries().size()));
+  itemRenderRoot->sizeDelta({0, static_cast<float>(rows) * kRowHeight + kTopInset});
 }
 
 void AchievementView::OnFrame() {

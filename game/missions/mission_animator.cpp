@@ -6,6 +6,7 @@
 #include "engine/tween/fade.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_util.h"
 #include "game/guide/player_guide_manager.h"
 #include "ui/widgets/view_parts.h"
 
@@ -31,7 +32,10 @@ void ShowChild(engine::Transform* page, const char* name, bool on) { parts::Show
 void MissionAnimator::Init(const std::vector<engine::RectTransform*>& pages) {
   pageTransList.assign(pages.begin(), pages.end());
   pageUIDataList.assign(pages.size(), pageUIData{});
-  stopPoint = {-static_cast<float>(engine::device::ScreenWidth()), pageTop};
+  // Just off the screen's left edge, in the canvas's units: the screen's own pixels are fewer at low quality.
+  const auto* screen = dynamic_cast<const engine::RectTransform*>(transform());
+  const float width = screen ? engine::RectTransformUtil::GetRect(screen).width : 0;
+  stopPoint = {-(width > 0 ? width : static_cast<float>(engine::device::ScreenWidth())), pageTop};
   const float k = static_cast<float>(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) {
     const float share = static_cast<float>(i) / k;

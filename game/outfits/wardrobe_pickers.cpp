@@ -20,6 +20,7 @@
 #include "game/outfits/skill_buttons.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
+#include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
 
@@ -40,6 +41,17 @@ void ToLocalZero(engine::GameObject* content) {
   if (content) content->transform()->localPosition({0, 0, 0});
 }
 
+// The bar slid away still lies over the other one, only 500 aside: it is hidden and takes no touch until it
+// comes back, through the panel controller on its object (a bar without one stays as it is).
+void ShowBar(engine::RectTransform* bar, bool shown) {
+  auto* panel = bar ? bar->gameObject()->GetComponent<PanelController>() : nullptr;
+  if (!panel) return;
+  if (shown)
+    panel->ShowPanel();
+  else
+    panel->HidePanel();
+}
+
 }  // namespace
 
 // ---- BarSwap
@@ -57,12 +69,16 @@ void BarSwap::InitBarSwap() {
   items->offsetMin({500, 0});
   items->offsetMax({500, 0});
   HidePositionX = items->position().x;
+  ShowBar(overview, true);
+  ShowBar(items, false);
 }
 
 void BarSwap::SlideIn(int signal) {
   engine::RectTransform* overview = overviewBar.get();
   engine::RectTransform* items = itemBar.get();
   if (!overview || !items) return;
+  ShowBar(overview, false);
+  ShowBar(items, true);
   MoveX(overview, HidePositionX, TransTimer);
   MoveX(items, itemBarOriginX, TransTimer)->OnComplete([signal] { ScreenHooks().AnimationFinished(signal); });
 }
@@ -88,6 +104,8 @@ void BarSwap::ItemToOverviewBar() {
   engine::RectTransform* overview = overviewBar.get();
   engine::RectTransform* items = itemBar.get();
   if (!overview || !items) return;
+  ShowBar(items, false);
+  ShowBar(overview, true);
   MoveX(items, HidePositionX, TransTimer);
   MoveX(overview, overviewBarOriginX, TransTimer)->OnComplete([] { ScreenHooks().AnimationFinished(1); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Moving between things on the outfit screens: the list bar whose part overview and item list slide past
-// each other, and the endless character carousel that snaps to the button nearest the centre and, once
-// settled, switches the outfit panels to that character.
+// each other (the one slid away hidden and out of touch), and the endless character carousel that snaps to
+// the button nearest the centre and, once settled, switches the outfit panels to that character.
 #include <vector>
 
 #include "engine/object/game_object.h"

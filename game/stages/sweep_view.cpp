@@ -142,11 +142,13 @@ void SweepView::OnEnabled() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kSound);
   if (content) {
     content->localScale({0.0f, 0.0f, 0.0f});
-    animTweens.push_back(engine::DoScale(content.get(), 1.0f, 0.2f));
+    popIn_ = engine::DoScale(content.get(), 1.0f, 0.2f);
   }
 }
 
 void SweepView::OnDisabled() {
+  if (popIn_) popIn_->Kill(false);
+  popIn_ = nullptr;
   StopTweens();
   View::OnDisabled();
 }

@@ -89,6 +89,8 @@ class SweepView : public View {
   void StopTweens();
 
   std::shared_ptr<SweepViewModel> model;
+  // The window's pop-in, apart from the parts' fades, which a build starts afresh.
+  engine::TweenRef popIn_;
 };
 
 class SweepViewController : public UIController<SweepView, SweepViewModel> {

@@ -17,7 +17,6 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/object/game_object.h"
-#include "engine/platform/device.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -92,6 +91,14 @@ bool TowerRoleCanBattle(int roleId) {
   return characters && characters->RoleCanBattle(roleId);
 }
 
+// Both ladders span the whole tower and cross each other: only the entered one may take touches, so the
+// other (and both, while the fan is up) lets them through to what lies below.
+void SetLadderLive(engine::CanvasGroup* ladder, bool live) {
+  if (!ladder) return;
+  ladder->interactable(live);
+  ladder->blocksRaycasts(live);
+}
+
 }  // namespace
 
 // ---- ladder window
@@ -116,7 +123,10 @@ int IndividualTowerView::GetItemEndIdx(int totalLevelCount, int curLevelIdx, int
 
 engine::Vector3 IndividualTowerView::GetIndividualLevelPos(int levelIndex) const {
   const float hb = TowerRectHeight(bgBottom.get());
-  return {0, hb - static_cast<float>(engine::device::ScreenHeight()) - kItemStep * std::max(0, levelIndex - 2), 0};
+  // The port's height in the layout units the tower is placed in: the screen's pixels differ once the canvas
+  // scales to a lower resolution.
+  const float port = bgRect ? TowerRectHeight(dynamic_cast<const engine::RectTransform*>(bgRect->parent())) : 0.0f;
+  return {0, hb - port - kItemStep * std::max(0, levelIndex - 2), 0};
 }
 
 // ---- building
@@ -442,7 +452,7 @@ void IndividualTowerView::RefreshBottomRoleBtns() {
 
 void IndividualTowerView::OnClickRole(int roleID) {
   if (chooseGroup) chooseGroup->blocksRaycasts(false);
-  if (levelGroup) levelGroup->interactable(false);
+  SetLadderLive(levelGroup.get(), false);
   parts::Show(refreshTimeTips, false);
   parts::Show(selectUI, false);
   const int levelIndex = RefreshChoosedRoleUI(roleID, false, true);
@@ -456,7 +466,7 @@ void IndividualTowerView::OnClickRole(int roleID) {
   if (bgPosEff) {
     bgPosEff->StartEffect(engine::Vector3{0, 0, 0}, GetIndividualLevelPos(levelIndex), CallBack<>([self] {
                             if (!self) return;
-                            if (self->levelGroup) self->levelGroup->interactable(true);
+                            SetLadderLive(self->levelGroup.get(), true);
                             parts::Show(self->choose, false);
                             self->SetScrolling(true);
                             Messenger::DispatchEvent("PLAYER_GUIDE_UI_ANIME_FINISH", 1);
@@ -606,7 +616,7 @@ void IndividualTowerView::SwitchToLevels(int roleID) {
   for (auto* effect : {bgPosEff.get(), dropsPosEff.get(), clothesPosEff.get(), rolePosEff.get()})
     if (effect) effect->SetEndPostion();
   parts::Show(btnClothes, false);
-  if (levelGroup) levelGroup->interactable(true);
+  SetLadderLive(levelGroup.get(), true);
   if (roleID == 0) return;
   const int levelIndex = RefreshChoosedRoleUI(roleID, false, true);
   if (bgRect) {
@@ -728,6 +738,8 @@ void IndividualTowerView::CloseCompleted() {
   SetScrolling(false);
   for (auto& item : levelItems)
     if (item) item->ResetUI();
+  SetLadderLive(levelGroup.get(), false);
+  SetLadderLive(topLevelGroup.get(), false);
   parts::Show(centerEff, false);
   for (auto& [k, button] : roleChooseBtn) {
     if (button.btn) button.btn->interactable(false);
@@ -833,7 +845,7 @@ void IndividualTowerView::EnterMultiTower() {
   parts::Show(refreshTimeTips, false);
   parts::Show(selectUI, false);
   if (chooseGroup) chooseGroup->blocksRaycasts(false);
-  if (topLevelGroup) topLevelGroup->interactable(false);
+  SetLadderLive(topLevelGroup.get(), false);
   const int levelIndex = RefreshMultiTowerLevels();
   // Shown before it is filled: its wish items set themselves up when first shown.
   parts::Show(multiUI, true);
@@ -844,7 +856,7 @@ void IndividualTowerView::EnterMultiTower() {
                             if (!self) return;
                             parts::Show(self->choose, false);
                             self->SetScrolling(true);
-                            if (self->topLevelGroup) self->topLevelGroup->interactable(true);
+                            SetLadderLive(self->topLevelGroup.get(), true);
                             self->CheckOpenSelectBuffPanel();
                           }),
                           0.0f);
@@ -862,7 +874,7 @@ void IndividualTowerView::SwitchToCurMultiLevel() {
   parts::Show(multiUI, true);
   RrefreshMultiTowerCurBuffs();
   if (bgPosEff) bgPosEff->SetEndPostion();
-  if (topLevelGroup) topLevelGroup->interactable(true);
+  SetLadderLive(topLevelGroup.get(), true);
   const int levelIndex = RefreshMultiTowerLevels();
   if (bgRect) {
     const auto pos = GetMultiLevelPos(levelIndex);

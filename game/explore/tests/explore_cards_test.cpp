@@ -5,6 +5,8 @@
 #include "config/tables/explore_tables.h"
 #include "config/tables/item_tables.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_rect.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "config/tables/nation_tables.h"
@@ -206,6 +208,29 @@ TEST_F(ExploreCardsTest, OverviewShowsUnlockedCountriesAndOwnedCardsFirst) {
   auto* bare = engine::GameObject::Create("NationItem");
   gu::ExplorePrestige::ShowNation(bare, nation);
   EXPECT_NE(bare->GetComponent<gu::ExplorePrestige>(), nullptr);
+}
+
+TEST_F(ExploreCardsTest, OverviewShowsThePanelItsToggleChooses) {
+  auto* view = g::ViewMgr::ShowView<gu::ExploreInfoView>(std::any(g::VModel::New<gu::ExploreInfoViewModel>()));
+  ASSERT_NE(view, nullptr);
+  driver.Step();
+  auto shown = [&](const char* panel) {
+    auto* t = view->transform()->Find(panel);
+    auto* scroll = t ? t->Find("View")->gameObject()->GetComponent<engine::ScrollRect>() : nullptr;
+    return t && t->gameObject()->activeSelf() && scroll && scroll->enabled();
+  };
+  EXPECT_TRUE(shown("Countries"));
+  EXPECT_FALSE(shown("Cards")) << "the two lie in one place";
+  view->cardsTgl->isOn(true);
+  EXPECT_FALSE(shown("Countries"));
+  EXPECT_TRUE(shown("Cards"));
+
+  // Hidden and shown again with its data, the chosen list scrolls again.
+  view->gameObject()->SetActive(false);
+  EXPECT_FALSE(shown("Cards"));
+  view->gameObject()->SetActive(true);
+  view->SetData(std::any(g::VModel::New<gu::ExploreInfoViewModel>()));
+  EXPECT_TRUE(shown("Cards"));
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
     auto* button = at->gameObject()->GetComponent<engine::Button>();
     ASSERT_NE(button, nullptr) << path;
     ASSERT_TRUE(at->gameObject()->activeInHierarchy()) << path;
+    ASSERT_TRUE(button->IsInteractable()) << path;
     button->Press();
   }
   static bool Tipped(PanelType type, const std::string& text = "") {
@@ -178,7 +179,8 @@ class MiniGamesStandInTest : public testing::StandInTest {
   void DressTwoAndConfirm(MiniGameClothChangeManager& game, MiniGameClothChangeView* view) {
     engine::Transform* screen = view->transform();
     const size_t sentBefore = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR).size();
-    // Slot 2's list, then slot 1's: the owned piece in each is worn.
+    // Slot 2's list, then slot 1's: the owned piece in each is worn, and the list's back button returns to
+    // the parts (hidden while the list shows).
     for (int slot : {2, 1}) {
       Press(screen, ("ListBar/Overview/Part" + std::to_string(slot)).c_str());
       auto* content = screen->Find("ListBar/ItemBar/List/Port/Content");
@@ -191,6 +193,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
       ASSERT_GE(at, 0) << want;
       content->GetChild(at)->gameObject()->GetComponent<engine::Button>()->Press();
       EXPECT_EQ(game.MiniGameRoleEquipping[slot] ? game.MiniGameRoleEquipping[slot]->id : 0, want);
+      Press(screen, "ListBar/ItemBar/BackBtn");
     }
     // 31101 gives tag 3 at 12, 31102 tag 3 at 8 and tag 5 at 4: 20 + 4 of 30.
     EXPECT_FLOAT_EQ(game.ResultRank(), 24.f * 100.f / 30.f);

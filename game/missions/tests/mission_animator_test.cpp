@@ -2,6 +2,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/object/transform.h"
+#include "engine/platform/device.h"
 #include "engine/ui/image.h"
 #include "game/missions/mission_animator.h"
 #include "tests/support/game_fixture.h"
@@ -84,6 +85,15 @@ TEST_F(MissionAnimatorTest, ASwitchLaysThePageOnTopAndABackSwitchRestoresTheOrde
   animator->SwitchPage(0, CallBack<>([&] { ++done; }), false);
   EXPECT_EQ(Order(), (std::vector<std::string>{"Page3", "Page1", "Page2", "Page0"}));
   EXPECT_EQ(done, 3);
+}
+
+TEST_F(MissionAnimatorTest, PagesWaitOffTheScreenInTheCanvasUnitsWhateverTheScreensPixels) {
+  // The low quality screen has 450 pixels across a canvas of 1080 units.
+  engine::device::SetResolution(450, 800, true);
+  animator->gameObject()->rectTransform()->sizeDelta({1080, 1920});
+  animator->Init(pages);
+  for (const auto& slot : animator->pageUIDataList) EXPECT_EQ(slot.initPos.x, -1080);
+  EXPECT_EQ(animator->stopPoint.x, -1080);
 }
 
 }  // namespace

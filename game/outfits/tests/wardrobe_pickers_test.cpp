@@ -12,6 +12,7 @@
 #include "game/outfits/wardrobe_pickers.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
+#include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
 namespace {
@@ -67,6 +68,41 @@ TEST_F(WardrobePickersTest, AChosenPartFillsTheListThenSlidesItIn) {
   driver.StepSeconds(0.9f);
   EXPECT_FLOAT_EQ(bars->overviewBar->position().x, bars->overviewBarOriginX);
   EXPECT_EQ(signals, (std::vector<int>{1, 1}));
+}
+
+TEST_F(WardrobePickersTest, TheBarSlidAwayIsHiddenAndTakesNoTouch) {
+  engine::GameObject* go = Rect("Bars", canvas);
+  go->SetActive(false);
+  auto* bars = go->AddComponent<BarSwap>();
+  auto bar = [go](const char* name) {
+    engine::GameObject* object = Stretch(name, go);
+    object->AddComponent<PanelController>();
+    return object->AddComponent<engine::CanvasGroup>();
+  };
+  engine::CanvasGroup* overview = bar("Overview");
+  engine::CanvasGroup* items = bar("Items");
+  bars->overviewBar = overview->gameObject()->rectTransform();
+  bars->itemBar = items->gameObject()->rectTransform();
+  // Shown is seen, touched and hit together; hidden is none of them.
+  auto shown = [](engine::CanvasGroup* g) {
+    EXPECT_EQ(g->alpha() > 0, g->interactable());
+    EXPECT_EQ(g->interactable(), g->blocksRaycasts());
+    return g->interactable();
+  };
+  go->SetActive(true);
+  EXPECT_TRUE(shown(overview));
+  EXPECT_FALSE(shown(items)) << "the list starts slid away";
+
+  bars->OverviewToItem(1);
+  EXPECT_FALSE(shown(overview));
+  EXPECT_TRUE(shown(items)) << "shown as it slides in";
+  driver.StepSeconds(0.9f);
+  EXPECT_FALSE(shown(overview));
+  EXPECT_TRUE(shown(items));
+
+  bars->ItemToOverviewBar();
+  EXPECT_TRUE(shown(overview));
+  EXPECT_FALSE(shown(items));
 }
 
 TEST_F(WardrobePickersTest, TheCarouselReportsEverySettleButTheFirstAndFollowsPageButtons) {

@@ -121,6 +121,7 @@ TEST_F(SweepViewTest, ASingleSweepUsesTheCompactLayoutAndFadesInItsParts) {
   ASSERT_EQ(view->sweep_1_shows.size(), 3u);
   EXPECT_FLOAT_EQ(alpha(view->sweep_1_shows[2]), 0.0f);
   driver.StepSeconds(0.4f);
+  EXPECT_FLOAT_EQ(view->content->localScale().x, 1.0f) << "the window pops in whatever the fades do";
   EXPECT_FLOAT_EQ(alpha(view->sweep_1_shows[0]), 1.0f);
   EXPECT_FLOAT_EQ(alpha(view->sweep_1_shows[2]), 0.0f) << "the third starts after a second";
   // Hiding stops the fades where they stand.

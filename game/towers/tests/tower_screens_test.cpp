@@ -1,7 +1,10 @@
 // The towers' screens from their templates: the ladder window and a character's ladder, the fan and the
-// carousel, the first-level question, the level, cloth and clothing-skill cells, last week's rewards, and
-// the opening of the screen over the network manager.
+// carousel, the first-level question, the level, cloth and clothing-skill cells, last week's rewards,
+// the opening of the screen over the network manager, and where a finger lands on the fan and the ladders.
 #include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
 
 #include "config/item_db.h"
 #include "config/tables/outfit_tables.h"
@@ -9,11 +12,15 @@
 #include "config/tables/tower_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/utils/time_text.h"
+#include "engine/platform/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/events/hit_test.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
@@ -532,6 +539,80 @@ TEST_F(MultiTowerScreenTest, ClothingSkillsAreOnlyShownFromTheTowerAndPickedFrom
   ASSERT_TRUE(sent.ParseFromString(LastHeld(LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES)));
   EXPECT_EQ(sent.cloth_id(), 31);
 }
+
+// ---- where a finger lands
+
+// The screen under a root canvas that scales to the reference size and answers touches, as the client's
+// scene canvas does, at the reference resolution and at the low-quality one.
+class TowerTouchTest : public MultiTowerScreenTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    MultiTowerScreenTest::SetUp();
+    engine::device::SetResolution(GetParam().first, GetParam().second, true);
+    root->AddComponent<engine::Canvas>();
+    root->AddComponent<engine::CanvasScaler>();
+    root->AddComponent<engine::GraphicRaycaster>();
+    // The view layer stretched over the canvas, as the scene's holders are.
+    auto* mid = dynamic_cast<engine::RectTransform*>(g::ViewMgr::vMidHolder.get());
+    ASSERT_NE(mid, nullptr);
+    mid->anchorMin({0, 0});
+    mid->anchorMax({1, 1});
+    mid->sizeDelta({0, 0});
+  }
+  // Why a finger at the control's centre misses it; empty when it lands on it.
+  static std::string Miss(engine::Component* control) {
+    engine::Canvas::ForceUpdateCanvases();
+    return control ? engine::CheckTouch(control->gameObject()).reason : "no control";
+  }
+  // Whether the whole of the object lies on the screen.
+  static bool WhollyOnScreen(engine::Component* c) {
+    const engine::Rect r = engine::RectTransformUtil::GetScreenRect(c->gameObject()->rectTransform());
+    return r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= engine::device::ScreenWidth() &&
+           r.yMax() <= engine::device::ScreenHeight();
+  }
+};
+
+TEST_P(TowerTouchTest, EveryButtonOfTheOpenedFanTakesAFinger) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  for (int i = 0; i < 10 && !screen->chooseGroup->blocksRaycasts(); ++i) driver.Step();
+  ASSERT_TRUE(screen->chooseGroup->blocksRaycasts()) << "the fan is still opening";
+  EXPECT_EQ(Miss(screen->multiEntryBtn.get()), "");
+  for (auto& [k, button] : screen->roleChooseBtn) {
+    EXPECT_EQ(Miss(button.btn.get()), "") << "role " << k;
+    EXPECT_TRUE(WhollyOnScreen(button.btn.get())) << "role " << k;
+  }
+  EXPECT_EQ(Miss(screen->btnRewards.get()), "") << "over the bottom bar";
+}
+
+// The two ladders cross over the whole tower: the one not entered lets the finger through.
+TEST_P(TowerTouchTest, TheEnteredLaddersOpenLevelTakesAFingerWhollyOnScreen) {
+  Role(2, 7, true);
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->SwitchToLevels(2);
+  driver.Step();
+  gu::TowerLevelView* open = screen->levelItems[6].get();
+  EXPECT_EQ(Miss(open->btnNor.get()), "") << "under the multi tower's level 24";
+  EXPECT_TRUE(WhollyOnScreen(open->btnNor.get()));
+
+  g::ViewMgr::CloseView(screen->gameObject());
+  driver.Step();
+  multi->StageBuffInfoDict.erase(3);  // no wish waiting
+  screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->SwitchToCurMultiLevel();
+  for (int i = 0; i < 10; ++i) driver.Step();  // the scroll view brings the ladder within its bounds
+  open = screen->topLevelItems[3].get();
+  EXPECT_EQ(Miss(open->btnNor.get()), "");
+  EXPECT_TRUE(WhollyOnScreen(open->btnNor.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, TowerTouchTest,
+                         ::testing::Values(std::pair{1080, 1920}, std::pair{450, 800}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // ---- cells
 
