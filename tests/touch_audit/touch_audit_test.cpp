@@ -14,9 +14,6 @@
 // without the show step. Other screens the opening brought up (a notice of the missing servers) are closed
 // first. Panels a screen builds from templates of its own are audited only as far as the screen shows them.
 //
-// Controls known not to be reachable yet are listed in known_faults.txt beside this file, one "<screen> @<size>:
-// <control> [<kind>]" (or "<screen> @<size>: the home screen takes the touch: <object>") a line: a listed fault
-// does not fail the audit, a new one does, and a listed one that is mended is reported for its line to go.
 // VAREL_TOUCH_AUDIT=report lists every failing control and the figures without failing the tests;
 // VAREL_TOUCH_AUDIT_LOG=1 shows the client's log.
 #include <gtest/gtest.h>
@@ -25,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -40,10 +36,12 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/fight_type.h"
 #include "game/battle/view/pre_battle_manager.h"
+#include "game/models/voice_review_service.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/value_package_view.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
+#include "game/story/voice_review_panel.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 #include "tests/touch_audit/client_screens.h"
@@ -57,18 +55,6 @@ using game::ViewMgr;
 bool ReportOnly() {
   const char* mode = std::getenv("VAREL_TOUCH_AUDIT");
   return mode && std::string(mode) == "report";
-}
-
-// The faults known and not mended yet (see the head of this file), read once.
-const std::set<std::string>& KnownFaults() {
-  static const std::set<std::string> known = [] {
-    std::set<std::string> out;
-    std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/tests/touch_audit/known_faults.txt");
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] != '#') out.insert(line);
-    return out;
-  }();
-  return known;
 }
 
 // The layer a screen opens under, as its openers pass it; `Own` for the screens made outside the view manager.
@@ -126,14 +112,17 @@ engine::Transform* HolderOf(const AuditedView& view) {
   return view.layer == Layer::Top ? ViewMgr::vTopHolder.get() : ViewMgr::vMidHolder.get();
 }
 
-// The first chapter's cave stage and the first outfit of the shipped tables.
+// The first chapter's cave stage, the first outfit of the shipped tables and the first character.
 constexpr int kCaveStage = 103;
 constexpr int kOutfit = 30101;
+constexpr int kRole = 1;
 
 // Screens that show nothing without what their openers hand them or the server's state, opened by those
 // openers: the pre-battle screen for the first chapter's cave stage, the downloader by its manager (under the
 // manager's object), the value package with the shipped first package an hour from its end, the first-payment
-// screen with its reward still to collect, as a new account's login state has it, the outfit tip for an outfit.
+// screen with its reward still to collect, as a new account's login state has it, the outfit tip for an outfit,
+// the voice review for the first character with its first line playing (its bar lies below the screen until
+// a line plays).
 engine::GameObject* OpenedByItsOpener(const std::string& name) {
   if (name == "ValuePackageView") {
     auto* view = ViewMgr::ShowView<game::ValuePackageView>();
@@ -147,6 +136,15 @@ engine::GameObject* OpenedByItsOpener(const std::string& name) {
     if (tips) tips->SendMessage("IsTip", kOutfit, true);
     ClientScreens::Settle();
     return tips;
+  }
+  if (name == "VoiceReviewPanel") {
+    if (auto voices = game::VoiceReviewService::gi()) voices->SetRole(kRole);
+    auto* panel = ViewMgr::ShowView<game::VoiceReviewPanel>();
+    if (!panel) return nullptr;
+    panel->Refresh();
+    panel->Play(0, {});
+    ClientScreens::Settle();
+    return panel->gameObject();
   }
   if (name == "FirstRechargeView") {
     if (auto hub = game::QiafanService::gi()) hub->firstCanCollect = true;
@@ -276,20 +274,15 @@ class TouchAudit : public ClientTest, public ::testing::WithParamInterface<Audit
     }
     Shown shown = ShowAudited(view, home);
     std::string listing;
-    std::set<std::string> found;
-    // A fault on the list is only reported; one off it fails the audit.
-    auto fault = [&](const std::string& key, const std::string& line) {
-      found.insert(key);
-      const bool known = KnownFaults().count(key) > 0;
-      listing += known ? "known: " + line : line;
-      failed = failed || !known;
+    auto fault = [&](const std::string& line) {
+      listing += line;
+      failed = true;
     };
     if (!shown.note.empty()) listing += fmt::format("{}: note: {}\n", label, shown.note);
     for (Quality quality : {Quality::High, Quality::Low}) {
       if (quality == Quality::Low) ClientScreens::SetQuality(Quality::Low);
       if (!shown.root || !shown.root->activeInHierarchy()) {
-        const std::string key = fmt::format("{} @{}: not shown", label, QualityName(quality));
-        fault(key, key + "\n");
+        fault(fmt::format("{} @{}: not shown\n", label, QualityName(quality)));
         break;
       }
       for (const Panel& panel : PanelsOf(shown.root.get())) {
@@ -299,28 +292,12 @@ class TouchAudit : public ClientTest, public ::testing::WithParamInterface<Audit
         Tally& t = Tallies()[fmt::format("{} @{}", tally, QualityName(quality))];
         t.controls += audit.controls;
         t.reached += audit.controls - static_cast<int>(audit.failures.size());
-        for (const Failure& f : audit.failures) {
-          const std::string key = fmt::format("{}: {} [{}]", at, f.control, f.kind);
-          fault(key, fmt::format("{}: {}\n", key, f.reason));
-        }
+        for (const Failure& f : audit.failures) fault(fmt::format("{}: {} [{}]: {}\n", at, f.control, f.kind, f.reason));
         if (overHome)
-          for (const std::string& through : TouchesThrough(shown.root.get(), home)) {
-            // The point where it takes the touch is no part of the key: it moves with the screen's layout.
-            const std::string object = through.substr(0, through.rfind(" at ("));
-            fault(fmt::format("{}: the home screen takes the touch: {}", at, object),
-                  fmt::format("{}: the home screen takes the touch: {}\n", at, through));
-          }
+          for (const std::string& through : TouchesThrough(shown.root.get(), home))
+            fault(fmt::format("{}: the home screen takes the touch: {}\n", at, through));
       }
     }
-    // A listed fault of this screen that no longer happens is mended: the report says so, for its line to go
-    // from the list. It fails nothing, since a screen still opening when it is checked may be reached or not.
-    const std::string prefix = label + " @";
-    const std::string prefixPanel = label + ":";
-    for (auto it = KnownFaults().lower_bound(label); it != KnownFaults().end() && it->compare(0, label.size(), label) == 0; ++it)
-      if ((it->compare(0, prefix.size(), prefix) == 0 || it->compare(0, prefixPanel.size(), prefixPanel) == 0) &&
-          !found.count(*it)) {
-        listing += "mended, remove from known_faults.txt: " + *it + "\n";
-      }
     if (ReportOnly()) std::printf("%s", listing.c_str());
     else if (failed) ADD_FAILURE() << "controls a finger cannot reach:\n" << listing;
   }
