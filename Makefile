@@ -14,7 +14,7 @@ STATE ?= $(CURDIR)/build/run/standins
 ROOT := $(CURDIR)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps run play test bench fuzz clean
+.PHONY: build deps run play play-variants test bench fuzz clean
 
 deps:
 	@"$(ROOT)/scripts/install-deps.sh"
@@ -46,6 +46,13 @@ PLAY_ARGS ?= --seconds 1200 --speed 8
 play: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
 	"$(ROOT)/apps/varel/play_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(STATE)" $(PLAY_ARGS)
+
+# The play-through's other variants, each on state folders of its own: every walk alone on a new account,
+# the whole list at --speed 1 and at --speed 20 (VARIANTS="alone slow fast" picks some).
+VARIANTS ?=
+play-variants: build
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
+	"$(ROOT)/apps/varel/play_variants.sh" "$(ROOT)/build/run" "$(ROOT)/assets" $(VARIANTS)
 
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench

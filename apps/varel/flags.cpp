@@ -29,6 +29,7 @@ const char* const kUsage =
     "  --play-through       with --auto-login: from the home screen, play each feature through its screens,\n"
     "                       one line each (\"play: <name> ok\" or \"... failed: <why>\"); exit 0 when all are ok\n"
     "  --walks A,B,...      with --play-through: only the walks of these names, in the play-through's order\n"
+    "  --list-walks         print the play-through's walk names, one a line, in their order, and quit\n"
     "  --help               this text\n";
 
 namespace {
@@ -59,6 +60,10 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       out.help = true;
+      continue;
+    }
+    if (arg == "--list-walks") {
+      out.listWalks = true;
       continue;
     }
     if (arg == "--auto-login" || arg == "--play-through") {

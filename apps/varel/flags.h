@@ -25,6 +25,8 @@ struct Options {
   double speed = 4;
   engine::LogLevel level = engine::LogLevel::Info;
   bool help = false;
+  // Prints the play-through's walk names and quits.
+  bool listWalks = false;
   // When set: the content host in place of the built-in one, and the game settings step and the hot update
   // are run against it once the start-up has run.
   std::string contentHost;

@@ -36,6 +36,7 @@
 #include "apps/varel/auto_login.h"
 #include "apps/varel/flags.h"
 #include "apps/varel/play/play_through.h"
+#include "apps/varel/play/walks.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
@@ -173,6 +174,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(varel::client::kUsage, stdout);
+    return 0;
+  }
+  if (options.listWalks) {
+    for (const auto& walk : varel::client::play::Walks()) std::puts(walk.name.c_str());
     return 0;
   }
   // The limit counts from here: a start that never gets through is held to it too.

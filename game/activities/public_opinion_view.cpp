@@ -183,6 +183,7 @@ void PublicOpinionView::OnDisabled() {
   View::OnDisabled();
   DeleteListener();
   fromOutSide = false;
+  lastWeekRewardAsked = false;  // an answer that never came is asked again at the next opening
   if (auto manager = PublicOpinionManager::gi()) manager->isFromPublic = false;
   ResetShowUI();
 }
@@ -423,8 +424,11 @@ void PublicOpinionView::ExitMainView() {
 
 void PublicOpinionView::GetLastWeekReward() {
   auto manager = PublicOpinionManager::gi();
-  if (!manager || manager->rewardRefreshTime() > 0) return;
-  manager->InitRewardInfos(CallBack<>([] {
+  if (!manager || manager->rewardRefreshTime() > 0 || lastWeekRewardAsked) return;
+  lastWeekRewardAsked = true;
+  engine::Ref<PublicOpinionView> self = this;
+  manager->InitRewardInfos(CallBack<>([self] {
+    if (self) self->lastWeekRewardAsked = false;
     auto manager = PublicOpinionManager::gi();
     if (!manager || !manager->isPastReward) return;
     std::vector<PTGameElement> elements;

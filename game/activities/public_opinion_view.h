@@ -101,6 +101,9 @@ class PublicOpinionView : public View {
 
   // ---- weekly rewards
   void GetLastWeekReward();
+  // The last week's reward asked and not answered yet: the main page entered again meanwhile (its tours'
+  // update) asks no second time, which would show the same reward twice.
+  bool lastWeekRewardAsked = false;
   void EnterWeekReward();
   void EnterCurWeekReward();
   void EnterReward(bool isGet);

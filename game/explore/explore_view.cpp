@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
@@ -435,11 +436,17 @@ void ExploreView::OnSetData(std::any value) {
       taskItems.emplace_back(cell);
   else if (!prefab)
     engine::console::Error(std::string("ExploreView: no template ") + ExploreTask::kTemplate);
+  // Each cell's show effect plays at the place the list's layout gives it: its positions are the cell's own
+  // there, not the content's centre, where every cell would stack.
+  if (listContent) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(listContent.get());
   for (const auto& task : model->Tasks) {
     const int index = task.index();
     if (index >= 0 && index < static_cast<int>(taskItems.size()) && taskItems[index])
       if (auto* effect = taskItems[index]->showEff.get()) {
+        engine::RectTransform* cell = taskItems[index]->gameObject()->rectTransform();
+        const engine::Vector2 at = cell ? cell->anchoredPosition() : engine::Vector2{};
         effect->delayTime = static_cast<float>(index) * 0.1f;
+        effect->startPos = effect->endPos = {at.x, at.y, 0};
         effect->StartEffect();
       }
     UpdateTask(std::make_shared<ExplorationInfo>(task));

@@ -136,9 +136,10 @@ void MissionTips::Init(int activityId) {
       if (activityId == 0 ? row->Type == 1 : row->ActiveId == activityId) cfgs.push_back(row);
   float x0 = 0, width = 0;
   if (progressBar && progressBar->bar) {
+    // The boxes stand along the fill from its left end.
     auto* fill = progressBar->bar->rectTransform();
-    x0 = fill->anchoredPosition().x;
     width = fill->sizeDelta().x;
+    x0 = fill->anchoredPosition().x - fill->pivot().x * width;
   }
   const int last = cfgs.empty() ? 0 : cfgs.back()->ActiveValue;
   if (!cfgs.empty() && last <= 0)

@@ -269,6 +269,11 @@ void BulletinSignView::Shut() {
   for (auto& toggle : toggles)
     if (toggle) toggle->SetIsOnWithoutNotify(false);
   toggles.clear();
+  // The screen is kept: its pages go down with their silenced tabs, or the next opening shows the last page
+  // over its first.
+  if (model)
+    for (const auto& page : model->pageList)
+      if (const std::string panel = PanelName(page.pageType); !panel.empty()) Show(ObjectAt(transform(), panel), false);
   if (toggleScroll && toggleScroll->content()) {
     engine::Transform* content = toggleScroll->content();
     // Detached first: destruction is deferred, and the next opening counts the strip's children.

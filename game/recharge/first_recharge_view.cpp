@@ -117,8 +117,9 @@ void FirstRechargeView::ShowLive2D() {
 
 void FirstRechargeView::TryCollect() {
   if (!isCost) {
-    ViewMgr::ShowView(ViewMap::PurchaseView);
+    // Closing brings the home screen back to the front: the purchase screen must open after it.
     Close();
+    ViewMgr::ShowView(ViewMap::PurchaseView);
     return;
   }
   auto hub = QiafanService::gi();

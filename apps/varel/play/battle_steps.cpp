@@ -99,20 +99,15 @@ engine::Button* StoryWindowButton(const char* path) {
 }
 
 Step ReadTheStory(std::string what, std::function<bool()> until, double seconds) {
-  return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
+  return Play(std::move(what), [until = std::move(until), guide = GuideTaps()](Hand& hand) {
     if (until()) return Outcome::Done();
-    if (guide()) return Outcome::Pending();
-    if (engine::GameObject* back = Shown("ClothingView:BackBtn")) {
-      if (auto* button = back->GetComponent<engine::Button>()) button->Press();
-      return Outcome::Pending();
-    }
-    // The choices listen to the pointer.
-    if (engine::Button* choice = StoryWindowButton("SceneWindow/ClickChoice/Choice/ChoiceBtn_0")) {
-      PointerTap(choice->gameObject());
-      return Outcome::Pending();
-    }
-    if (engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground")) scene->Press();
-    return Outcome::Pending();
+    if (auto playing = guide(hand)) return *playing;
+    if (engine::GameObject* back = Shown("ClothingView:BackBtn")) return KeepGoing(hand.Tap(back));
+    if (engine::Button* choice = StoryWindowButton("SceneWindow/ClickChoice/Choice/ChoiceBtn_0"))
+      return KeepGoing(hand.Tap(choice->gameObject()));
+    if (engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground"))
+      return KeepGoing(hand.Tap(scene->gameObject()));
+    return Outcome::Pending("the story's scene is not shown");
   }, seconds);
 }
 
@@ -197,20 +192,20 @@ std::vector<Step> WinTheBattle(int stars) {
   std::vector<Step> steps;
   steps.push_back(WaitFor("the battle screen", [] { return BattlePart("Top") != nullptr; }, 60));
   // A battle with a tutorial of its own hides the auto play; its units still fight, only their ultimates wait.
-  steps.push_back(Poll("turning on the battle's auto play", [] {
+  steps.push_back(Play("turning on the battle's auto play", [](Hand& hand) {
     auto view = game::BattleView::gi();
-    if (!view || !view->model || !view->model->battleIsStart) return Outcome::Pending();
+    if (!view || !view->model || !view->model->battleIsStart) return Outcome::Pending("the battle has not started");
     if (!BattlePart("Top/Auto")) return Outcome::Done();
     engine::GameObject* tgl = BattlePart("Top/Auto/TglAuto");
     auto* toggle = tgl ? tgl->GetComponent<engine::Toggle>() : nullptr;
-    if (!toggle || !toggle->IsInteractable()) return Outcome::Pending();
-    if (!toggle->isOn()) toggle->isOn(true);
-    return Outcome::Done();
+    if (!toggle) return Outcome::Pending("the auto play's toggle is not shown");
+    if (toggle->isOn()) return Outcome::Done();
+    return KeepGoing(hand.Tap(tgl));
   }));
-  steps.push_back(Poll(
+  steps.push_back(Play(
       "the battle's verdict",
-      [guide = GuideTaps()] {
-        guide();
+      [guide = GuideTaps()](Hand& hand) {
+        if (auto playing = guide(hand); playing && playing->failed()) return *playing;
         auto view = game::BattleView::gi();
         if (!view || !view->verdict) return Outcome::Pending();
         return *view->verdict ? Outcome::Done() : Outcome::Failed("the battle was lost");
@@ -227,14 +222,15 @@ std::vector<Step> WinTheBattle(int stars) {
       return lit == stars ? Outcome::Done() : Outcome::Pending();
     }, 10));
   // The level-up page, when the win brought one, goes on to the drops with a tap anywhere.
-  steps.push_back(Poll("the win screen's leave button", [] {
+  steps.push_back(Play("the win screen's leave button", [](Hand& hand) {
     engine::GameObject* shown = game::ViewMgr::GetShownView("BattleWinView");
     auto* win = shown ? shown->GetComponent<game::BattleWinView>() : nullptr;
-    if (!win) return Outcome::Failed("the win screen went away");
+    if (!win) return hand.Completed() ? Outcome::Done() : Outcome::Failed("the win screen went away");
     for (engine::Button* leave : {win->btnConfirmB.get(), win->btnConfirmY.get()})
-      if (leave && leave->gameObject()->activeInHierarchy() && leave->Press()) return Outcome::Done();
-    if (win->btnLevelUp2Drops) win->btnLevelUp2Drops->Press();
-    return Outcome::Pending();
+      if (leave && leave->gameObject()->activeInHierarchy()) return KeepGoing(hand.Tap(leave->gameObject()));
+    if (win->btnLevelUp2Drops && win->btnLevelUp2Drops->gameObject()->activeInHierarchy())
+      return KeepGoing(hand.Tap(win->btnLevelUp2Drops->gameObject()));
+    return Outcome::Pending("no way on from the win screen is shown");
   }));
   return steps;
 }

@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "frame/view/view_mgr.h"
+#include "app/home/main_view.h"
+#include "game/battle/view/battle_result_views.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
 
@@ -18,30 +21,77 @@ namespace {
 // How long the home screen may take to come back before a walk, in seconds of wall-clock time.
 constexpr double kHomeSeconds = 60;
 
-// What the login leaves over the home screen goes away as a player sends it: the ringing call declined,
-// a reward popup a bulletin page raised closed before the bulletin under it, the bulletin closed.
-void ClearTheHomeScreen() {
-  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
-    if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy())
-      cancel->Press();
-  if (engine::GameObject* close = play::Shown("PopupView:Canvas/RwardPanel/Image (3)")) {
-    if (auto* button = close->GetComponent<engine::Button>()) button->Press();
+// What the login leaves over the home screen goes away as a player sends it, a tap a frame at most: the
+// ringing call declined, a reward popup a bulletin page raised (or a single reward's tip) closed before the
+// bulletin under it, the bulletin closed by a tap beside its pages.
+void ClearTheHomeScreen(play::Hand& hand) {
+  if (hand.Busy()) {
+    hand.Continue();
     return;
   }
-  if (auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
-      bulletin && bulletin->gameObject()->activeInHierarchy()) {
-    try {
-      bulletin->TryClse();
-    } catch (const std::exception&) {
-      // A page that fails shuts the screen all the same.
+  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
+    if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy()) {
+      hand.Tap(cancel->gameObject());
+      return;
     }
+  if (engine::GameObject* close = play::Shown("PopupView:Canvas/RwardPanel/Image (3)")) {
+    hand.Tap(close);
+    return;
   }
+  // A single reward's tip closes with a tap anywhere on it.
+  if (engine::GameObject* tip = play::Shown("PopupView:Canvas/SimpleRewardTip")) {
+    hand.Tap(tip);
+    return;
+  }
+  if (engine::GameObject* mask = play::Shown("BulletinSignView:Mask")) hand.Tap(mask);
 }
 
-// After a failed walk the player goes home the way the screens' own back buttons end: every screen closed
-// and the home screen shown. Only a start for the next walk: it still has to find the home screen clear.
-// The popup view stays: only a scene load brings it back, and every later popup would wait for it.
-void BackHome() {
+// The names the screens give their ways out: close, back, cancel and leave buttons.
+bool AWayOut(const std::string& name) {
+  static const std::set<std::string> kNames = {
+      "Close",     "close",     "CloseBtn",   "closeBtn",     "BtnClose",         "Back",    "BtnBack",
+      "BackBtn",   "Back_Btn",  "BackToSelect", "BackToList", "Cancel",           "BtnCancel", "CancelBtn",
+      "Exit",      "BtnReturn", "BtnQuit",    "ExitCurWindowBtn", "Image (3)"};
+  return kNames.count(name) > 0;
+}
+
+// The way out a finger reaches on the topmost screen a failed walk left: a shown screen's (or popup's) own
+// close, back or cancel button, or a battle's result confirmed. Null when none is in reach.
+engine::GameObject* WayOut() {
+  if (auto* fail = game::ViewMgr::GetView<game::BattleFailView>();
+      fail && fail->gameObject()->activeInHierarchy() && fail->btnConfirm &&
+      play::WhyNotReached(fail->btnConfirm->gameObject()).empty())
+    return fail->btnConfirm->gameObject();
+  auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
+  for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+    engine::GameObject* object = button->gameObject();
+    if (!AWayOut(object->name()) || !button->IsInteractable()) continue;
+    bool onHome = false;
+    for (engine::Transform* t = object->transform(); t && home; t = t->parent()) onHome |= t->gameObject() == home->gameObject();
+    if (!onHome && play::WhyNotReached(object).empty()) return object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// After a failed walk the player goes home as the screens let a player: a tap a frame at most on the way out
+// of whatever stands over the home screen. Only when none is in reach for a while are the screens closed
+// for the next walk, and that is said.
+bool PlayThrough::TakeTheWayHome() {
+  if (hand_->Busy()) {
+    hand_->Continue();
+    return true;
+  }
+  if (engine::GameObject* out = WayOut()) {
+    hand_->Tap(out);
+    return true;
+  }
+  return false;
+}
+
+void PlayThrough::ForceHome() {
+  print_("play: no way home a finger can reach: every screen closed for the next walk");
   try {
     game::ViewMgr::CloseAll(true);
     game::ViewMgr::ShowView("MainView");
@@ -49,8 +99,6 @@ void BackHome() {
     // The next walk fails at the home screen's wait and names what is in the way.
   }
 }
-
-}  // namespace
 
 PlayThrough::PlayThrough(bool on, const std::vector<std::string>& only,
                          std::function<void(const std::string&)> print)
@@ -77,6 +125,8 @@ void PlayThrough::Begin() {
 }
 
 void PlayThrough::End(const std::string& failure) {
+  // A walk cut short in a gesture leaves no finger down for the next.
+  play::Hand::LiftAll();
   const std::string& name = walks_[walk_].name;
   if (failure.empty()) {
     ++ok_;
@@ -101,12 +151,15 @@ bool PlayThrough::Step() {
   if (!began_) {
     // Each walk begins at the home screen; one that is not shown in time fails the walk, not the run.
     if (auto why = play::NotAtHome()) {
-      if (goHome_) BackHome();
-      goHome_ = false;
-      ClearTheHomeScreen();
+      if (goHome_ && !TakeTheWayHome() && Since(stepSince_) > kHomeSeconds / 2) {
+        ForceHome();
+        goHome_ = false;
+      }
+      if (!goHome_) ClearTheHomeScreen(*hand_);
       if (Since(stepSince_) > kHomeSeconds) End("not at the home screen: " + *why);
       return false;
     }
+    goHome_ = false;
     Begin();
   }
   play::Walk& walk = walks_[walk_];
@@ -132,7 +185,8 @@ bool PlayThrough::Step() {
     ++step_;
     stepSince_ = Clock::now();
   } else if (Since(stepSince_) > step.seconds) {
-    End(fmt::format("{}: nothing after {:g} s", step.what, step.seconds));
+    End(fmt::format("{}: nothing after {:g} s{}", step.what, step.seconds,
+                    outcome.why.empty() ? "" : " (" + outcome.why + ")"));
   } else if (Since(walkSince_) > kWalkSeconds) {
     End(fmt::format("{}: the walk took over {:g} s", step.what, kWalkSeconds));
   }

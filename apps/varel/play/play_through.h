@@ -5,6 +5,7 @@
 // player is then taken home and the next one begins from the home screen.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class PlayThrough {
   void Begin();
   void End(const std::string& failure);
   double Since(Clock::time_point t) const;
+  // After a failed walk: a tap on the topmost screen's way out; false when none is in reach.
+  bool TakeTheWayHome();
+  void ForceHome();
 
   bool on_;
   std::function<void(const std::string&)> print_;
@@ -45,6 +49,8 @@ class PlayThrough {
   int ok_ = 0;
   bool finished_ = false;
   Clock::time_point walkSince_{}, stepSince_{};
+  // The player's hand between walks.
+  std::shared_ptr<play::Hand> hand_ = std::make_shared<play::Hand>();
 };
 
 }  // namespace varel::client

@@ -11,12 +11,12 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
-#include "engine/ui/events/event_data.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/events/execute_events.h"
+#include "frame/items/resource_type.h"
 #include "frame/scene/scene_transition.h"
+#include "frame/view/view.h"
 #include "frame/view/view_mgr.h"
 #include "game/guide/guide_relays.h"
 #include "game/guide/player_guide_manager.h"
@@ -61,22 +61,61 @@ engine::GameObject* FindUnder(const std::string& path,
   return found;
 }
 
-int ShownRewards() { return static_cast<int>(ShownRewardAmounts().size()); }
+namespace {
 
-std::vector<std::string> ShownRewardAmounts() {
-  std::vector<std::string> amounts;
-  engine::GameObject* grid = Shown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content");
-  for (int i = 0; grid && i < grid->transform()->childCount(); ++i) {
-    engine::Transform* entry = grid->transform()->GetChild(i);
-    if (!entry->gameObject()->activeInHierarchy()) continue;
-    engine::Transform* amount = entry->Find("Amount");
-    auto* text = amount && amount->gameObject()->activeInHierarchy() ? amount->GetComponent<engine::Text>() : nullptr;
-    amounts.push_back(text ? text->text() : std::string());
+const std::string kRewardPanel = "PopupView:Canvas/RwardPanel";
+
+// A resource other than an item by the word the walks name it with.
+std::string KindName(game::ResourceType kind) {
+  using game::ResourceType;
+  switch (kind) {
+    case ResourceType::ROLE: return "character";
+    case ResourceType::GOLD: return "gold";
+    case ResourceType::Diamond: return "diamond";
+    case ResourceType::PaidDiamond: return "paid-diamond";
+    case ResourceType::FreeDiamond: return "free-diamond";
+    case ResourceType::SP: return "vitality";
+    case ResourceType::GOODFEELING: return "favour";
+    case ResourceType::AdminExp: return "player-exp";
+    case ResourceType::RoleExp: return "character-exp";
+    case ResourceType::FinshExp: return "finish-exp";
+    case ResourceType::NationExp: return "nation-exp";
+    default: return "kind" + std::to_string(static_cast<int>(kind));
   }
-  return amounts;
 }
 
-std::string RewardsShown() { return ItemsShown("PopupView:Canvas/RwardPanel/Holder/Scroll View/Viewport/Content"); }
+}  // namespace
+
+std::string RewardsShown() {
+  engine::GameObject* grid = Shown(kRewardPanel + "/Holder/Scroll View/Viewport/Content");
+  std::string shown;
+  for (int i = 0; grid && i < grid->transform()->childCount(); ++i) {
+    engine::GameObject* cell = grid->transform()->GetChild(i)->gameObject();
+    if (!cell->activeInHierarchy()) continue;
+    auto* item = cell->GetComponent<game::ui::UIGameItem>();
+    const bool counted = item && item->amount && item->amount->gameObject()->activeInHierarchy();
+    if (!shown.empty()) shown += ' ';
+    if (!item) shown += '?';
+    else if (item->Type() == game::ResourceType::TOOL) shown += std::to_string(item->ID());
+    else shown += KindName(item->Type());
+    if (counted) shown += ':' + item->amount->text();
+  }
+  return shown;
+}
+
+std::vector<Step> RewardsTaken(const std::string& what, std::string rewards) {
+  std::vector<Step> steps;
+  // The popup fills its entries over a frame or two: what it shows is taken once it matches, and named if it
+  // never does.
+  steps.push_back(Poll(what + " shown as " + rewards, [rewards] {
+    const std::string shown = RewardsShown();
+    if (shown.empty()) return Outcome::Pending("the reward popup is not shown");
+    return shown == rewards ? Outcome::Done() : Outcome::Pending("the reward popup shows " + shown);
+  }));
+  steps.push_back(Tap(kRewardPanel + "/Image (3)"));
+  steps.push_back(WaitFor("the reward popup closed", [] { return Shown(kRewardPanel) == nullptr; }));
+  return steps;
+}
 
 std::string ItemsShown(const std::string& path) {
   engine::GameObject* grid = Shown(path);
@@ -100,20 +139,36 @@ Step Tap(const std::string& path, double seconds) {
   return TapAt(path, [path] { return Shown(path); }, seconds);
 }
 
-namespace {
+Outcome KeepGoing(const Outcome& gesture) { return gesture.failed() ? gesture : Outcome::Pending(gesture.why); }
 
-// `act` on the object `find` names once it was already shown a frame before: a screen wires its controls as it
-// first runs.
-Step OnceShown(std::string what, std::function<engine::GameObject*()> find,
-               std::function<Outcome(engine::GameObject*)> act, double seconds) {
-  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
+Step Play(std::string what, std::function<Outcome(Hand&)> look, double seconds) {
+  auto hand = std::make_shared<Hand>();
   return Poll(
       std::move(what),
-      [find = std::move(find), act = std::move(act), seen] {
+      [hand, look = std::move(look)] {
+        if (hand->Busy()) return KeepGoing(hand->Continue());
+        return look(*hand);
+      },
+      seconds);
+}
+
+namespace {
+
+// The gesture `act` starts with the step's hand on the object `find` names, once that was already shown a
+// frame before (a screen wires its controls as it first runs), and the gesture run to its end.
+Step OnceShown(std::string what, std::function<engine::GameObject*()> find,
+               std::function<Outcome(Hand&, engine::GameObject*)> act, double seconds) {
+  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
+  auto hand = std::make_shared<Hand>();
+  return Poll(
+      std::move(what),
+      [find = std::move(find), act = std::move(act), seen, hand] {
+        if (hand->Busy()) return hand->Continue();
         engine::GameObject* object = find();
         const bool shownBefore = object && seen->get() == object;
         *seen = engine::Ref<engine::GameObject>(object);
-        return shownBefore ? act(object) : Outcome::Pending();
+        if (!object) return Outcome::Pending("it is not shown");
+        return shownBefore ? act(*hand, object) : Outcome::Pending();
       },
       seconds);
 }
@@ -122,46 +177,20 @@ Step OnceShown(std::string what, std::function<engine::GameObject*()> find,
 
 Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds) {
   return OnceShown(
-      "tapping " + what, std::move(find),
-      [](engine::GameObject* object) {
-        if (auto* button = object->GetComponent<engine::Button>())
-          return button->Press() ? Outcome::Done() : Outcome::Pending();
-        if (auto* toggle = object->GetComponent<engine::Toggle>()) {
-          if (!toggle->IsInteractable()) return Outcome::Pending();
-          toggle->isOn(!toggle->isOn());
-          return Outcome::Done();
-        }
-        return Outcome::Failed("neither a button nor a toggle");
-      },
+      "tapping " + what, std::move(find), [](Hand& hand, engine::GameObject* object) { return hand.Tap(object); },
       seconds);
+}
+
+Step Hold(const std::string& path, float held, double seconds) {
+  return OnceShown(
+      fmt::format("holding {} for {:g} s", path, held), [path] { return Shown(path); },
+      [held](Hand& hand, engine::GameObject* object) { return hand.Hold(object, held); }, seconds);
 }
 
 Step TypeInto(const std::string& path, std::string text, double seconds) {
-  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
-  return Poll(
-      "typing '" + text + "' into " + path,
-      [path, text, seen] {
-        engine::GameObject* object = Shown(path);
-        const bool shownBefore = object && seen->get() == object;
-        *seen = engine::Ref<engine::GameObject>(object);
-        if (!shownBefore) return Outcome::Pending();
-        auto* field = object->GetComponent<engine::InputField>();
-        if (!field) return Outcome::Failed("no input field");
-        if (!field->IsInteractable()) return Outcome::Pending();
-        field->text(text);
-        return Outcome::Done();
-      },
-      seconds);
-}
-
-Step Press(const std::string& path, double seconds) {
   return OnceShown(
-      "pressing " + path, [path] { return Shown(path); },
-      [](engine::GameObject* object) {
-        PointerTap(object);
-        return Outcome::Done();
-      },
-      seconds);
+      "typing '" + text + "' into " + path, [path] { return Shown(path); },
+      [text](Hand& hand, engine::GameObject* object) { return hand.Type(object, text); }, seconds);
 }
 
 std::string TextAt(const std::string& path) {
@@ -187,6 +216,26 @@ Step Check(std::string what, std::function<std::optional<std::string>()> problem
   });
 }
 
+namespace {
+
+bool Under(engine::GameObject* object, engine::GameObject* root) {
+  for (engine::Transform* at = object->transform(); at; at = at->parent())
+    if (at->gameObject() == root) return true;
+  return false;
+}
+
+// The first panel the popup view shows, by name; empty when it shows none.
+std::string PopupShown() {
+  engine::GameObject* canvas = Shown("PopupView:Canvas");
+  for (int i = 0; canvas && i < canvas->transform()->childCount(); ++i) {
+    engine::GameObject* panel = canvas->transform()->GetChild(i)->gameObject();
+    if (panel->activeSelf()) return panel->name();
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<std::string> NotAtHome() {
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   if (!home || !home->gameObject()->activeInHierarchy()) return "the home screen is not shown";
@@ -195,10 +244,21 @@ std::optional<std::string> NotAtHome() {
     return "the scene is " + game::SceneTransition::sceneName();
   if (auto overlay = game::SceneTransition::gi(); overlay && !overlay->recordMap.empty())
     return "a scene change is under way";
-  if (Shown("UISoundCall:")) return "a call is on the screen";
-  if (auto* bulletin = game::ViewMgr::GetView<game::BulletinSignView>();
-      bulletin && bulletin->gameObject()->activeInHierarchy())
-    return "the bulletin is on the screen";
+  if (auto* guide = game::ViewMgr::GetView<game::PlayerGuideView>(); guide && guide->Playing())
+    return fmt::format("tutorial section {} is playing", guide->currPlayingSection);
+  if (auto manager = game::PlayerGuideManager::gi(); manager && manager->isInGuideProgressing())
+    return "a tutorial is under way";
+  if (auto story = game::GameStoryManager::gi(); story && story->storyWindow && story->storyWindow->activeInHierarchy())
+    return "the story window is up";
+  if (std::string popup = PopupShown(); !popup.empty()) return "the popup " + popup + " is on the screen";
+  // Every other screen shown stands over the home screen; the home screen's own parts and the popup view's
+  // empty canvas do not.
+  for (game::View* view : engine::FindObjectsOfType<game::View>()) {
+    engine::GameObject* shown = view->gameObject();
+    if (!shown->activeInHierarchy() || Under(shown, home->gameObject()) || shown->name() == "PopupView") continue;
+    if (dynamic_cast<game::PlayerGuideView*>(view)) continue;  // idle: checked above
+    return "the screen " + shown->name() + " is over the home screen";
+  }
   return std::nullopt;
 }
 
@@ -212,33 +272,15 @@ engine::GameObject* GuideTarget() {
   return nullptr;
 }
 
-// A finger's tap on `object`: its button's click, or the press and click a control without one gets.
-void TapObject(engine::GameObject* object) {
-  if (auto* button = object->GetComponentInChildren<engine::Button>()) {
-    button->Press();
-    return;
-  }
-  PointerTap(object);
-}
-
 }  // namespace
 
-void PointerTap(engine::GameObject* object) {
-  engine::PointerEventData down;
-  engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(object, down);
-  engine::PointerEventData up;
-  engine::ExecuteEvents::Execute<engine::IPointerUpHandler>(object, up);
-  engine::PointerEventData click;
-  engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(object, click);
-}
-
-std::function<bool()> GuideTaps() {
+std::function<std::optional<Outcome>(Hand&)> GuideTaps() {
   auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
-  return [seen]() {
+  return [seen](Hand& hand) -> std::optional<Outcome> {
     auto* view = game::ViewMgr::GetView<game::PlayerGuideView>();
     if (!view || !view->Playing()) {
       *seen = {};
-      return false;
+      return std::nullopt;
     }
     engine::GameObject* target = nullptr;
     if (view->isWaitingForAnAnimeEnd) {
@@ -250,21 +292,25 @@ std::function<bool()> GuideTaps() {
     }
     const bool shownBefore = target && seen->get() == target;
     *seen = engine::Ref<engine::GameObject>(target);
-    if (shownBefore) {
-      TapObject(target);
-      *seen = {};
-    }
-    return true;
+    if (!shownBefore) return Outcome::Pending("a tutorial step is coming");
+    *seen = {};
+    return KeepGoing(hand.Tap(target));
   };
 }
 
-Step TutorialsTappedThrough() {
-  auto quiet = std::make_shared<int>(0);
-  return Poll("any tutorial over the screen tapped through", [quiet, guide = GuideTaps()] {
-    const bool playing = guide();
+Step TutorialTappedThrough(int section) {
+  // Whether the account had the section finished when the step began: then the screen raises none.
+  auto before = std::make_shared<std::optional<bool>>();
+  return Play(fmt::format("tutorial section {} tapped through", section),
+              [section, before, guide = GuideTaps()](Hand& hand) {
     auto manager = game::PlayerGuideManager::gi();
-    *quiet = playing || (manager && manager->isInGuideProgressing()) ? 0 : *quiet + 1;
-    return *quiet >= 60 ? Outcome::Done() : Outcome::Pending();
+    if (!manager) return Outcome::Failed("no tutorial manager");
+    if (!*before) *before = manager->IsFinished(section);
+    if (**before) return Outcome::Done();
+    std::optional<Outcome> playing = guide(hand);
+    if (playing && playing->failed()) return *playing;
+    if (!playing && !manager->isInGuideProgressing() && manager->IsFinished(section)) return Outcome::Done();
+    return playing ? Outcome::Pending(playing->why) : Outcome::Pending("the section has not started");
   });
 }
 
@@ -272,30 +318,6 @@ bool PanelShown(const std::string& path) {
   engine::GameObject* panel = Shown(path);
   auto* group = panel ? panel->GetComponent<engine::CanvasGroup>() : nullptr;
   return group && group->interactable() && group->alpha() > 0;
-}
-
-std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts) {
-  static const std::string kPanel = "PopupView:Canvas/RwardPanel";
-  auto shown = [] {
-    std::vector<std::string> counts;
-    engine::GameObject* grid = Shown(kPanel + "/Holder/Scroll View/Viewport/Content");
-    if (!grid) return counts;
-    for (engine::Transform* cell : grid->transform()->children()) {
-      auto* item = cell->gameObject()->activeInHierarchy() ? cell->gameObject()->GetComponent<game::ui::UIGameItem>() : nullptr;
-      if (item && item->amount) counts.push_back(item->amount->text());
-    }
-    return counts;
-  };
-  std::vector<Step> steps;
-  steps.push_back(Poll(what + " shown as " + fmt::format("{}", fmt::join(amounts, ", ")), [shown, amounts] {
-    const std::vector<std::string> counts = shown();
-    if (counts.empty()) return Outcome::Pending();
-    if (counts != amounts) return Outcome::Failed(fmt::format("the reward popup shows {}", fmt::join(counts, ", ")));
-    return Outcome::Done();
-  }));
-  steps.push_back(Tap(kPanel + "/Image (3)"));
-  steps.push_back(WaitFor("the reward popup closed", [] { return Shown(kPanel) == nullptr; }));
-  return steps;
 }
 
 engine::GameObject* StoryWindowPart(const std::string& path) {
@@ -307,12 +329,11 @@ engine::GameObject* StoryWindowPart(const std::string& path) {
 }
 
 Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds) {
-  return Poll(std::move(what), [until = std::move(until), guide = GuideTaps()] {
+  return Play(std::move(what), [until = std::move(until), guide = GuideTaps()](Hand& hand) {
     if (until()) return Outcome::Done();
-    if (guide()) return Outcome::Pending();
-    if (engine::GameObject* scene = StoryWindowPart("SceneWindow/ClickBackground"))
-      if (auto* button = scene->GetComponent<engine::Button>()) button->Press();
-    return Outcome::Pending();
+    if (auto playing = guide(hand)) return *playing;
+    if (engine::GameObject* scene = StoryWindowPart("SceneWindow/ClickBackground")) return KeepGoing(hand.Tap(scene));
+    return Outcome::Pending("the story's scene is not shown");
   }, seconds);
 }
 
@@ -377,15 +398,12 @@ void Then(std::vector<Step>& steps, std::vector<Step> more) {
 }
 
 Step LeaveTheCharacterScreen() {
-  return Poll("leaving the character screen", [] {
+  return Play("leaving the character screen", [](Hand& hand) {
     if (!NotAtHome()) return Outcome::Done();
     for (const char* back : {"CharacterView:FemalePanel/BackToSelect", "CharacterView:MalePanel/Org/BackToSelect",
                              "CharacterView:SelectPanel/Back"})
-      if (engine::GameObject* shown = Shown(back)) {
-        if (auto* button = shown->GetComponent<engine::Button>()) button->Press();
-        break;
-      }
-    return Outcome::Pending();
+      if (engine::GameObject* shown = Shown(back)) return KeepGoing(hand.Tap(shown));
+    return Outcome::Pending("no way back is shown");
   });
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "apps/varel/play/hands.h"
+
 namespace engine {
 class Button;
 class GameObject;
@@ -23,17 +25,6 @@ class IndividualTowerView;
 }  // namespace varel::game
 
 namespace varel::client::play {
-
-// Where a step stands after a frame.
-struct Outcome {
-  enum class Kind { Pending, Done, Failed };
-  Kind kind = Kind::Pending;
-  std::string why;  // for a failure
-
-  static Outcome Pending() { return {}; }
-  static Outcome Done() { return {Kind::Done, {}}; }
-  static Outcome Failed(std::string why) { return {Kind::Failed, std::move(why)}; }
-};
 
 // Seconds of wall-clock time a step may take before it fails as timed out.
 inline constexpr double kStepSeconds = 30;
@@ -59,38 +50,41 @@ engine::GameObject* Shown(const std::string& path);
 engine::GameObject* FindUnder(const std::string& path,
                               const std::function<engine::GameObject*(engine::GameObject*)>& pick);
 
-// The entries the reward panel shows; 0 while it is not shown.
-int ShownRewards();
-// The amounts the reward panel's entries show, in order ("" where an entry shows none).
-std::vector<std::string> ShownRewardAmounts();
 // What the item cells under the shown object at `path` show, a cell a word "id:amount" in their order
 // ("31113:1 108202:5"); empty while it is not shown.
 std::string ItemsShown(const std::string& path);
-// The same of the popup's reward list.
+// What the reward popup shows, an entry a word in its order: "id:amount" for an item, "kind:amount" for
+// another resource, the id or kind alone where the entry shows no amount ("gold:180 31113"); empty while
+// it is not shown.
 std::string RewardsShown();
 
-// A finger's press, release and click on `object`, for what listens to the pointer rather than to a button.
-void PointerTap(engine::GameObject* object);
 // The text of the Text on the shown object at `path`; empty when it is not shown or holds no Text.
 std::string TextAt(const std::string& path);
 
 // ---- steps
 
-// Taps the button (or flips the toggle) at `path` once it has been shown for a frame and can be tapped.
+// Taps what is at `path` with a finger (Hand::Tap) once it has been shown for a frame: a button, a toggle, or
+// whatever else listens to the pointer there.
 Step Tap(const std::string& path, double seconds = kStepSeconds);
 // The same for the object `find` names once it is shown (one a path cannot name: a map's node of a stage).
 Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds = kStepSeconds);
-// Types `text` into the input field at `path` once it has been shown for a frame.
+// Holds the finger on what is at `path` for `held` seconds of game time (Hand::Hold) once it has been shown
+// for a frame: a control that repeats while held.
+Step Hold(const std::string& path, float held, double seconds = kStepSeconds);
+// Types `text` into the input field at `path` (Hand::Type) once it has been shown for a frame.
 Step TypeInto(const std::string& path, std::string text, double seconds = kStepSeconds);
+// A step that looks at the screen each frame and may act with its hand: `look` is asked only while the hand
+// is free, and gives the frame's outcome having started at most one gesture. A gesture runs to its end
+// before `look` is asked again; one that fails fails the step.
+Step Play(std::string what, std::function<Outcome(Hand&)> look, double seconds = kStepSeconds);
+// A gesture's outcome as a frame of a longer look: its failure, else pending.
+Outcome KeepGoing(const Outcome& gesture);
 // Waits until `done` holds.
 Step WaitFor(std::string what, std::function<bool()> done, double seconds = kStepSeconds);
 // Waits until the object at `path` is shown.
 Step WaitForShown(const std::string& path, double seconds = kStepSeconds);
 // Checks at once what the player sees: `problem` names what is wrong, nothing when it is right.
 Step Check(std::string what, std::function<std::optional<std::string>()> problem);
-// A finger's press and release (PointerTap) on the object at `path` once it has been shown for a frame: a
-// control that listens to the pointer, such as an item slot held to repeat.
-Step Press(const std::string& path, double seconds = kStepSeconds);
 // A step of its own making.
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kStepSeconds);
 
@@ -98,13 +92,16 @@ Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kSte
 // over it and no scene change under way.
 std::optional<std::string> NotAtHome();
 
-// What a tutorial step on the screen waits for, tapped as a player would: a forced step's target once it has
-// been shown for a frame, a hint step's dimmed background. Each call is a frame's look; the closure keeps
-// what it saw the frame before. True while a tutorial section is playing.
-std::function<bool()> GuideTaps();
-// Any tutorial that starts over the screen (it starts a frame or more after what raises it) tapped through:
-// done once no section has run for a second's frames.
-Step TutorialsTappedThrough();
+// What a tutorial step on the screen waits for, tapped with the hand it is given as a player would: a forced
+// step's target through the overlay's hole once it has been shown for a frame, a hint step's dimmed
+// background. Each call is a frame's look at a free hand (see Play); the closure keeps what it saw the frame
+// before. Nothing while no tutorial section is playing, else the frame's outcome (pending, or the tap's
+// failure).
+std::function<std::optional<Outcome>(Hand&)> GuideTaps();
+// Tutorial section `section`, which the screen raises on an account that has not finished it, tapped through
+// as it plays: done once the account has it finished. On an account that finished it before, done at once;
+// otherwise a section that does not start fails the step at its time limit.
+Step TutorialTappedThrough(int section);
 
 // The story window's part at `path` ("SceneWindow/ClickBackground"), while the window is up and the part shown.
 engine::GameObject* StoryWindowPart(const std::string& path);
@@ -112,8 +109,8 @@ engine::GameObject* StoryWindowPart(const std::string& path);
 Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds = kStepSeconds);
 // A part of the story window with a button, when the window is up and the part is shown.
 engine::Button* StoryWindowButton(const char* path);
-// One frame of a player reading the story: the first choice when one is offered, the way back from a screen
-// the story opened, else a tap on the scene to go on. Done once `until` holds.
+// A player reading the story, a frame at a time: the first choice when one is offered, the way back from a
+// screen the story opened, else a tap on the scene to go on. Done once `until` holds.
 Step ReadTheStory(std::string what, std::function<bool()> until, double seconds);
 
 // Adds `more` at the end of `steps`.
@@ -152,8 +149,8 @@ std::vector<Step> LeaveTheTowers();
 // to its verdict, the win screen with `stars` stars lit (any number below 0), its level-up page and its leave
 // button tapped.
 std::vector<Step> WinTheBattle(int stars = -1);
-// The reward popup showing `amounts` (its shown cells' counts, in order), then closed; `what` names the rewards.
-std::vector<Step> RewardsTaken(const std::string& what, std::vector<std::string> amounts);
+// The reward popup showing exactly `rewards` (RewardsShown's words), then closed; `what` names the rewards.
+std::vector<Step> RewardsTaken(const std::string& what, std::string rewards);
 // Whether the panel at `path` is shown: a panel shows and hides through its canvas group, its object staying active.
 bool PanelShown(const std::string& path);
 // The character screen the wardrobe's way back leads to, left for home: its panel's back, then the chooser's.

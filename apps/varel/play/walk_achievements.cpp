@@ -36,8 +36,8 @@ Walk Achievements() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopLeftBtnList/mask/list/chain/achievement"));
   // On an account that has not seen the screen, its tutorial plays first.
-  s.push_back(Poll("the finished achievement ready to claim", [guide = GuideTaps()] {
-    if (guide()) return Outcome::Pending();
+  s.push_back(Play("the finished achievement ready to claim", [guide = GuideTaps()](Hand& hand) {
+    if (auto playing = guide(hand)) return *playing;
     auto* cell = Cell(kFinished);
     if (!cell || cell->model->status->status != Status::kClaimable) return Outcome::Pending();
     return Mark(*cell) == cell->unCollected.get() && cell->blinkEF && cell->blinkEF->activeInHierarchy()
@@ -48,7 +48,7 @@ Walk Achievements() {
     auto* cell = Cell(kFinished);
     return cell ? cell->RewardClicker.get() : nullptr;
   }));
-  Then(s, RewardsTaken("the achievement's coins", {"200"}));
+  Then(s, RewardsTaken("the achievement's coins", "gold:200"));
   s.push_back(WaitFor("the achievement in the claimed look", [] {
     auto* cell = Cell(kFinished);
     return cell && cell->model->status->status == Status::kClaimed && Mark(*cell) == cell->collected.get() &&

@@ -42,7 +42,7 @@ Walk CgGallery() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/character"));
   s.push_back(Tap("CharacterView:SelectPanel/Scroll/R8/Male2"));
-  s.push_back(TutorialsTappedThrough());  // the male panel's first showing raises its tutorial
+  s.push_back(TutorialTappedThrough(14));  // the male panel's first showing raises its tutorial
   s.push_back(Tap("CharacterView:MalePanel/Org/Voice"));
   s.push_back(TapAt("the review line '雨夜'", []() -> engine::GameObject* {
     return FindUnder("VoiceReviewPanel:Scroll View/Viewport/Content", [](engine::GameObject* object) -> engine::GameObject* {

@@ -50,12 +50,12 @@ Walk Character() {
     return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(1) &&
            NormalAttackLevel() == game::CharacterSkillLevelText(1);
   }));
-  s.push_back(TutorialsTappedThrough());  // the male panel's first showing raises its tutorial
+  s.push_back(TutorialTappedThrough(14));  // the male panel's first showing raises its tutorial
   s.push_back(Tap(kPanel + "Org/LevelUpEntry"));
   s.push_back(WaitFor("three of the first item in stock", [] { return TextAt(kItem + "Count") == "3"; }));
-  s.push_back(Press(kItem));
+  s.push_back(Tap(kItem));
   s.push_back(WaitFor("one item chosen", [] { return TextAt(kItem + "Count") == "2"; }));
-  s.push_back(Press(kItem));
+  s.push_back(Tap(kItem));
   s.push_back(WaitFor("the projection at level 2", [] {
     return TextAt(kItem + "Count") == "1" && TextAt(kLevelUp + "TargetLevel") == "2";
   }));
@@ -65,11 +65,8 @@ Walk Character() {
     return TextAt(kLevelUp + "OriginLevel") == "2" && TextAt(kItem + "Count") == "1";
   }));
   // The tip pages by itself and fades; a tap skips it.
-  s.push_back(Poll("the skill-level tip gone", [] {
-    if (engine::GameObject* tip = Shown(kTip)) {
-      PointerTap(tip);
-      return Outcome::Pending();
-    }
+  s.push_back(Play("the skill-level tip gone", [](Hand& hand) {
+    if (engine::GameObject* tip = Shown(kTip)) return KeepGoing(hand.Tap(tip));
     return Outcome::Done();
   }));
   s.push_back(Tap(kPanel + "LevelUp/Back"));

@@ -9,6 +9,7 @@
 
 #include "apps/varel/play/walks.h"
 #include "engine/anim/timeline.h"
+#include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
@@ -25,8 +26,8 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kMachine = 1;
-// The stand-in's awards for the game: the prize doll and five medals.
-constexpr const char* kPrizes = "31113:1 108202:5";
+// The stand-in's awards for the game: the prize doll (one, shown without a count) and five medals.
+constexpr const char* kPrizes = "31113 108202:5";
 
 game::JiaWawaGameController* Machine() {
   engine::GameObject* shown = Shown("JiaWawaView:");
@@ -34,13 +35,15 @@ game::JiaWawaGameController* Machine() {
   return view ? view->m_JiaWawaGameController.get() : nullptr;
 }
 
-// A catchable doll will be under the claw when the claw reaches the bottom: a player's moment to drop it,
-// ahead of the doll by the way the belt carries it while the claw goes down.
+// A catchable doll will be under the claw when the claw reaches the bottom: a player's moment to put the
+// finger down, ahead of the doll by the way the belt carries it until the tap lands (the finger comes up a
+// frame later, and the click is seen the frame after) and while the claw goes down.
 bool APrizeComing(const game::JiaWawaGameController& machine) {
   if (!machine.m_clawMove || !machine.DollPrefabList || machine.MoveTimeCost <= 0) return false;
   const float x = machine.m_clawMove->transform()->localPosition().x;
   const float speed = (machine.EndPoint.x - machine.StartPoint.x) / machine.MoveTimeCost;
-  const double down = machine.ClawDownTimeline ? machine.ClawDownTimeline->duration() : 0;
+  const double tap = 2.0 * engine::Time::deltaTime();
+  const double down = tap + (machine.ClawDownTimeline ? machine.ClawDownTimeline->duration() : 0);
   for (int i = 0; i < machine.DollPrefabList->childCount(); ++i) {
     engine::Transform* slot = machine.DollPrefabList->GetChild(i);
     auto* doll = slot->gameObject()->GetComponent<game::GameDollPrefab>();
@@ -79,20 +82,21 @@ Walk ClawMachine() {
     return machine && machine->inGame && Shown("JiaWawaView:Controls/Ending/GamingControlPanel/Catch");
   }));
   // The moment lasts about a frame: the button, shown since the game began, is pressed on it.
-  s.push_back(Poll("pressing the catch button as a prize comes", [] {
+  s.push_back(Play("pressing the catch button as a prize comes", [](Hand& hand) {
     auto* machine = Machine();
+    if (hand.Completed()) return Outcome::Done();
     engine::GameObject* catchButton = Shown("JiaWawaView:Controls/Ending/GamingControlPanel/Catch");
-    auto* button = catchButton ? catchButton->GetComponent<engine::Button>() : nullptr;
-    if (!machine || !button || machine->CatchButtonLock || !APrizeComing(*machine)) return Outcome::Pending();
-    return button->Press() ? Outcome::Done() : Outcome::Pending();
+    if (!machine || !catchButton || machine->CatchButtonLock || !APrizeComing(*machine))
+      return Outcome::Pending("no prize is coming under the claw");
+    return KeepGoing(hand.Tap(catchButton));
   }));
   s.push_back(WaitFor("the prize in the claw", [] {
     auto* machine = Machine();
     return machine && !machine->CatchedIDList.empty();
   }));
   // The game runs its minute out; its end reports the catch.
-  s.push_back(WaitFor(std::string("the prizes ") + kPrizes, [] { return RewardsShown() == kPrizes; }, 90));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  s.push_back(WaitFor("the game's end", [] { return RewardsShown() != ""; }, 90));
+  Then(s, RewardsTaken("the prizes", kPrizes));
   s.push_back(Tap("JiaWawaView:Back"));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;

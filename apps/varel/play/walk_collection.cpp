@@ -38,18 +38,23 @@ bool Marked(const engine::Ref<engine::GameObject>& mark) { return mark && mark->
 
 // The chain of the home screen's top-left buttons, opened when its `button` is folded away.
 Step TapOnTheChain(const std::string& button) {
-  return Poll("tapping the chain's " + button, [button, seen = std::make_shared<bool>(false)] {
+  // The chain's button taps count too: done once the entry's own tap has ended.
+  auto entryTaps = std::make_shared<int>(-1);
+  return Play("tapping the chain's " + button, [button, entryTaps, seen = std::make_shared<bool>(false)](Hand& hand) {
+    if (*entryTaps >= 0 && hand.Completed() > *entryTaps) return Outcome::Done();
     if (engine::GameObject* at = Shown(kChain + "mask/list/chain/" + button)) {
       if (!*seen) {
         *seen = true;  // wired once shown for a frame
         return Outcome::Pending();
       }
-      auto* tap = at->GetComponent<engine::Button>();
-      return tap && tap->Press() ? Outcome::Done() : Outcome::Pending();
+      const int before = hand.Completed();
+      Outcome tap = hand.Tap(at);
+      if (hand.Busy()) *entryTaps = before;
+      return KeepGoing(tap);
     }
-    if (engine::GameObject* chain = Shown(kChain + "chainBtn"))
-      if (auto* tap = chain->GetComponent<engine::Button>()) tap->Press();
-    return Outcome::Pending();
+    // The chain unfolds from its button.
+    if (engine::GameObject* chain = Shown(kChain + "chainBtn")) return KeepGoing(hand.Tap(chain));
+    return Outcome::Pending("the chain's button is not shown");
   });
 }
 

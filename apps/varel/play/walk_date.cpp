@@ -70,14 +70,14 @@ Walk Date() {
   }));
   s.push_back(TapInWindow("SceneWindow/GivePresent/Confirm_YellowBtn"));
   // The reaction panel listens to the pointer: each tap moves its lines on, up to what the gift brought back.
-  s.push_back(Poll("the reaction heard, up to the items given back", [] {
+  s.push_back(Play("the reaction heard, up to the items given back", [](Hand& hand) {
     if (Shown("PopupView:Canvas/RwardPanel/Image (3)")) return Outcome::Done();
     engine::GameObject* window = Window();
     engine::Transform* feel = window ? window->transform()->Find("SceneWindow/SendGiftRoleFeel") : nullptr;
-    if (feel && feel->gameObject()->activeInHierarchy()) PointerTap(feel->gameObject());
-    return Outcome::Pending();
+    if (feel && feel->gameObject()->activeInHierarchy()) return KeepGoing(hand.Tap(feel->gameObject()));
+    return Outcome::Pending("the reaction is not shown");
   }, 60));
-  Then(s, RewardsTaken("the stand-in's 20 favour given back for the gift", {"20"}));
+  Then(s, RewardsTaken("the stand-in's 20 favour given back for the gift", "favour:20"));
   s.push_back(Tap("PopupView:Canvas/SmallTips/Holder/BtnLeft"));
   s.push_back(WaitFor("the settlement at the stand-in's favour level 2", [] {
     engine::GameObject* window = Window();

@@ -47,8 +47,7 @@ Walk Exploration() {
   s.push_back(Tap("ExploreProcessView:BtnStart"));
   s.push_back(TapTask(kOffer, 2));
   s.push_back(Tap("ExploreProcessView:BtnCollect"));
-  s.push_back(WaitFor("the task's drops shown", [] { return !RewardsShown().empty(); }));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken("the task's drops", "10001:2"));
   s.push_back(Tap("ExploreView:BtnBack"));
   return walk;
 }

@@ -29,10 +29,11 @@ Walk Fishing() {
   // The bite comes within three seconds; the hook must be set within the next three.
   s.push_back(Tap("FishingView:FishGamePanel/SetHookPanel/NormalSetHookBtn"));
   // Each press of the reel winds the line in; the fish only gets away from a reel left alone.
-  s.push_back(Poll("reeling the fish in to its catch", [] {
+  s.push_back(Play("reeling the fish in to its catch", [](Hand& hand) {
     if (Shown("FishingView:FishGotPanel")) return Outcome::Done();
-    if (engine::GameObject* reel = Shown("FishingView:FishGamePanel/ReelInPanel/ReelInBtn")) PointerTap(reel);
-    return Outcome::Pending();
+    if (engine::GameObject* reel = Shown("FishingView:FishGamePanel/ReelInPanel/ReelInBtn"))
+      return KeepGoing(hand.Tap(reel));
+    return Outcome::Pending("the reel is not shown");
   }));
   s.push_back(WaitFor(std::string("the catch of ") + kLength, [] {
     return TextAt("FishingView:FishGotPanel/NormalGroup/FishLengthText") == kLength;

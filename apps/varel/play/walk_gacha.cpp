@@ -40,20 +40,19 @@ game::GachaEffectController* Dial() {
 // The draw's dialog, when the tickets held are too few, confirmed: the missing tickets bought for diamonds.
 Step ConfirmTheTicketsIfAsked() {
   auto seen = std::make_shared<bool>(false);
-  return Poll("the draw's ticket dialog confirmed, if asked", [seen] {
+  return Play("the draw's ticket dialog confirmed, if asked", [seen](Hand& hand) {
     if (Dial()) return Outcome::Done();
     engine::GameObject* confirm = Shown("GachaView:PopUps/Dialog/Confirm");
     if (!confirm) {
       *seen = false;
-      return Outcome::Pending();
+      return Outcome::Pending("neither the dial nor the dialog is shown");
     }
     if (!*seen) {
       *seen = true;
       return Outcome::Pending();
     }
-    auto* button = confirm->GetComponent<engine::Button>();
-    if (button && button->Press()) *seen = false;
-    return Outcome::Pending();
+    *seen = false;
+    return KeepGoing(hand.Tap(confirm));
   });
 }
 
@@ -100,11 +99,10 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
   s.push_back(ConfirmTheTicketsIfAsked());
   s.push_back(TurnTheDial());
   // A player skips the cards once the skip shows.
-  s.push_back(Poll("the cards skipped to the summary", [] {
+  s.push_back(Play("the cards skipped to the summary", [](Hand& hand) {
     if (Shown(PanelPart("GachaResult"))) return Outcome::Done();
-    if (engine::GameObject* skip = Shown(PanelPart("SkipAll")))
-      if (auto* b = skip->GetComponent<engine::Button>()) b->Press();
-    return Outcome::Pending();
+    if (engine::GameObject* skip = Shown(PanelPart("SkipAll"))) return KeepGoing(hand.Tap(skip));
+    return Outcome::Pending("the skip is not shown");
   }, 60));
   s.push_back(WaitFor(fmt::format("{} card(s) of piece 30101 on the summary, {} ticket(s) left", cards, left), [cards, left] {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
@@ -115,7 +113,7 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
     return TextAt(PanelPart("GachaResult/Ticket/Text")) == std::to_string(left);
   }));
   // The first summary raises the gacha's tutorial.
-  s.push_back(TutorialsTappedThrough());
+  s.push_back(TutorialTappedThrough(6));
   s.push_back(Check("only the first card new", [cards]() -> std::optional<std::string> {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
     // The ten-card row is laid out last card first.
@@ -131,6 +129,21 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
   return s;
 }
 
+// The pools' pages lie side by side, one on the screen; a swipe to the left brings the next one in.
+Step SwipeToPoolOne() {
+  return Play("pool 1's page swiped in", [](Hand& hand) {
+    auto* view = game::ViewMgr::GetView<game::GachaView>();
+    game::GachaPage* main = view ? view->MainPage() : nullptr;
+    if (!main) return Outcome::Pending("no page is shown");
+    if (main->gameObject()->name() == "1") {
+      std::string why = WhyNotReached(Shown(PagePart("GachaBtn_1")));
+      return why.empty() ? Outcome::Done() : Outcome::Pending("the page is coming in: " + why);
+    }
+    if (hand.Completed() >= 4) return Outcome::Failed("four swipes did not bring pool 1's page in");
+    return KeepGoing(hand.Drag(main->gameObject(), {-600, 0}, 8));
+  });
+}
+
 }  // namespace
 
 Walk Gacha() {
@@ -138,6 +151,7 @@ Walk Gacha() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
   // The account holds no tickets: each draw buys the missing ones on its dialog.
+  s.push_back(SwipeToPoolOne());
   s.push_back(WaitFor("no tickets on pool 1's page", [] { return TextAt(PagePart("Ticket")) == "0"; }));
   Then(s, Draw("GachaBtn_1", 1, 9));
   Then(s, Draw("GachaBtn_10", 10, 0));

@@ -66,12 +66,11 @@ Walk GiftBag() {
     return bag && *contents > 0 && *contents == static_cast<int>(bag->resources().size());
   }));
   s.push_back(Tap(std::string(kTip) + "/Confirm_YellowBtn"));
-  s.push_back(WaitFor("the bag's contents as the purchase's reward", [contents] { return ShownRewards() == *contents; }));
   s.push_back(WaitFor("one purchase fewer on the bag's card", [before] {
     const std::string now = Left(kBag);
     return !now.empty() && !before->empty() && now.front() + 1 == before->front();
   }));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken("the bag's contents as the purchase's reward", "gold:100 10001:1"));
   s.push_back(Tap("ShoppingMall:Canvas/Top/Back"));
   return walk;
 }

@@ -42,12 +42,11 @@ Walk IndividualTower() {
   // The ladder's open level: the one its character stands on.
   s.push_back(TapTowerLevel("the ladder's open level", false, CurrentLevel, fought));
   // The tower's tips, when they come up before the pre-battle screen, are closed as a player closes them.
-  s.push_back(Poll("the level's pre-battle screen", [] {
+  s.push_back(Play("the level's pre-battle screen", [](Hand& hand) {
     if (Shown("UIPreBattle:UIBottom/BtnStart")) return Outcome::Done();
     if (auto* tower = TowerScreen())
-      if (engine::GameObject* mask = Shown(tower->btnTipsMask.get()))
-        mask->GetComponent<engine::Button>()->Press();
-    return Outcome::Pending();
+      if (engine::GameObject* mask = Shown(tower->btnTipsMask.get())) return KeepGoing(hand.Tap(mask));
+    return Outcome::Pending("the pre-battle screen is not shown");
   }));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());

@@ -63,14 +63,14 @@ Walk Mail() {
   s.push_back(TapEntry(kItemMail));
   s.push_back(PopupOf("欢迎"));
   s.push_back(Tap("MailView:Detail/Window/Take"));
-  Then(s, RewardsTaken("the mail's five items", {"5"}));
+  Then(s, RewardsTaken("the mail's five items", "10001:5"));
   s.push_back(Check("the item mail's entry in the taken look, its popup closed", []() -> std::optional<std::string> {
     if (PopupShown()) return "the popup is still open";
     if (Label(kItemMail) != game::ui::TextById(kTakenLabel)) return "the entry reads \"" + Label(kItemMail) + "\"";
     return std::nullopt;
   }));
   s.push_back(Tap("MailView:TakeAll"));
-  Then(s, RewardsTaken("the other mail's diamonds and item", {"100", "1"}));
+  Then(s, RewardsTaken("the other mail's diamonds and item", "diamond:100 104001:1"));
   s.push_back(Check("the mail that goes once taken gone from the list, 2/100", []() -> std::optional<std::string> {
     if (Entry(kGoneMail)) return "mail " + std::to_string(kGoneMail) + " is still listed";
     if (!Entry(kTextMail) || !Entry(kItemMail)) return "a kept mail is not listed";

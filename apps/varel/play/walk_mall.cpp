@@ -65,10 +65,8 @@ Walk Mall() {
   s.push_back(WaitFor("two on the purchase tip",
                       [] { return TextAt(std::string(kBuyTip) + "/Middle/ItemSelectedNum/InputField/Text") == "2"; }));
   s.push_back(Tap(std::string(kBuyTip) + "/ConfirmBtn"));
-  s.push_back(WaitFor("two of item 10001 as the purchase's reward",
-                      [] { return ShownRewardAmounts() == std::vector<std::string>{"2"}; }));
   s.push_back(WaitFor("goods 101 with 3 of 5 purchases left", [] { return Left(kGoods) == "3/5"; }));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken("two of item 10001 as the purchase's reward", "10001:2"));
   // The first refresh costs 10 diamonds; the stand-in's new goods are 102 and 104.
   s.push_back(WaitFor("the refresh for 10 diamonds",
                       [] { return TextAt("ShoppingMall:Canvas/Supply/Supply/Refresh/Button/Button/Fee") == "10"; }));

@@ -70,7 +70,7 @@ Walk MemoryCard() {
     *stock = TextAt(kItem + "Count");
     return TextAt(kLevelUp + "OriginLevel") == "2" && !stock->empty() && *stock != "0";
   }));
-  s.push_back(Press(kItem));
+  s.push_back(Tap(kItem));
   s.push_back(WaitFor("the projection at level 3 with one item chosen", [stock] {
     return TextAt(kLevelUp + "TargetLevel") == "3" && TextAt(kItem + "Count") == std::to_string(std::stoi(*stock) - 1);
   }));

@@ -24,6 +24,7 @@ namespace {
 constexpr int kContact = 105;  // the contact of chat 4, which the stand-in unlocks
 constexpr int kChat = 4;
 constexpr int kCall = 3;      // new at the login: it rings at home and waits in the call list
+constexpr const char* kChoiceReward = "+100";  // the call's first choice pays it, in gold
 constexpr int kAccount = 103; // the official account of article 1
 constexpr int kArticle = 1;
 constexpr int kComment = 1;   // the article's second comment, by its place
@@ -35,17 +36,11 @@ engine::GameObject* OnThePhone(const std::function<engine::GameObject*(engine::G
 
 // A list row of the phone, tapped as a finger taps it: the rows listen to the pointer.
 Step TapRow(std::string what, int id) {
-  auto seen = std::make_shared<engine::Ref<engine::GameObject>>();
-  return Poll("tapping " + what, [id, seen] {
-    engine::GameObject* row = OnThePhone([id](engine::GameObject* object) -> engine::GameObject* {
+  return TapAt(what, [id] {
+    return OnThePhone([id](engine::GameObject* object) -> engine::GameObject* {
       auto* item = object->GetComponent<game::UIWechatItemRenderer>();
       return item && item->model && item->model->Id == id ? object : nullptr;
     });
-    const bool shownBefore = row && seen->get() == row;
-    *seen = engine::Ref<engine::GameObject>(row);
-    if (!shownBefore) return Outcome::Pending();
-    PointerTap(row);
-    return Outcome::Done();
   });
 }
 
@@ -139,6 +134,13 @@ Walk Messenger() {
   s.push_back(Tap("UISoundCall:CallingButtons/Confirm"));
   s.push_back(Tap("UISoundCall:TalkingButtons/Auto"));
   s.push_back(Tap("UISoundCall:Choices/Choice1", 90));
+  // The choice pays its reward on a single tip over the screens, which the player taps away.
+  s.push_back(Poll("the choice's reward tip, " + std::string(kChoiceReward), [] {
+    if (!Shown("PopupView:Canvas/SimpleRewardTip")) return Outcome::Pending("no reward tip is shown");
+    const std::string shown = TextAt("PopupView:Canvas/SimpleRewardTip/Holder/Value");
+    return shown == kChoiceReward ? Outcome::Done() : Outcome::Pending("the tip shows '" + shown + "'");
+  }, 90));
+  s.push_back(Tap("PopupView:Canvas/SimpleRewardTip"));
   s.push_back(WaitFor("the call heard to its end and no call new", [] {
     auto service = game::WechatService::gi();
     return !Shown("UISoundCall:") && service && !service->GetNewestVoiceCall();

@@ -74,12 +74,13 @@ Walk Missions() {
   static const std::string kEntrance = "MainView:Canvas/Panel/UI/TopLeftBtnList/mask/list/chain/mission";
   s.push_back(Tap(kEntrance));
   // The screen's first showing raises its tutorial, which ends by going home.
-  s.push_back(TutorialsTappedThrough());
-  s.push_back(Poll("the mission screen, opened again if its tutorial went home", [frames = std::make_shared<int>(0)] {
+  s.push_back(TutorialTappedThrough(5));
+  s.push_back(Play("the mission screen, opened again if its tutorial went home",
+                   [frames = std::make_shared<int>(0)](Hand& hand) {
     if (Shown("MissionView:Pages")) return Outcome::Done();
     if (!NotAtHome() && (*frames)++ % 30 == 1)
-      if (engine::GameObject* entrance = Shown(kEntrance)) PointerTap(entrance);
-    return Outcome::Pending();
+      if (engine::GameObject* entrance = Shown(kEntrance)) return KeepGoing(hand.Tap(entrance));
+    return Outcome::Pending("the mission screen is not shown");
   }));
   s.push_back(WaitFor("both daily tasks ready to claim, today's activeness 40", [] {
     auto* first = Cell(kFirstTask);
@@ -90,15 +91,15 @@ Walk Missions() {
     auto* cell = Cell(kFirstTask);
     return cell && cell->rayCast ? cell->rayCast->gameObject() : nullptr;
   }));
-  Then(s, RewardsTaken("the first task's coins", {"500"}));
+  Then(s, RewardsTaken("the first task's coins", "gold:500"));
   s.push_back(WaitFor("the first task claimed, activeness 60", [] { return Claimed(kFirstTask) && Activeness() == "60"; }));
   s.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
-  Then(s, RewardsTaken("the second task's coins and the 40 box's diamonds", {"500", "20"}));
+  Then(s, RewardsTaken("the second task's coins and the 40 box's diamonds", "gold:500 diamond:20"));
   s.push_back(WaitFor("the second task claimed, activeness 100, the last box to open", [] {
     return Claimed(kSecondTask) && Activeness() == "100" && BoxMark(kLastBox - 1) == 0 && BoxMark(kLastBox) == 1;
   }));
   s.push_back(TapAt("the last activeness box", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kLastBox)); }));
-  Then(s, RewardsTaken("the box's diamonds and items", {"50", "2"}));
+  Then(s, RewardsTaken("the box's diamonds and items", "diamond:50 10001:2"));
   s.push_back(WaitFor("the last box opened", [] { return BoxMark(kLastBox) == 0; }));
   s.push_back(Tap("MissionView:Back"));
   return walk;

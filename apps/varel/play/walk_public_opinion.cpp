@@ -25,13 +25,14 @@ Walk PublicOpinion() {
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
   s.push_back(Tap("ZhixianView:Entries/YuLun"));
   // Last week's award comes up over the screen as it opens.
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken("last week's award", "108301:500"));
   s.push_back(WaitForShown(kTour));
   s.push_back(Tap("PublicOpinionView:Main/Top/EnterToShopping"));
   s.push_back(WaitFor("goods 421 with five purchases left", [] { return PurchasesLeft() == "5/5"; }));
   s.push_back(Tap(kGoods));
   s.push_back(Tap("PopupView:Canvas/BuyTip/Holder/bg/ConfirmBtn"));
   s.push_back(WaitFor("goods 421 with four purchases left", [] { return PurchasesLeft() == "4/5"; }));
+  Then(s, RewardsTaken("the goods bought", "10001:1"));
   s.push_back(Tap("PublicOpinionView:Shopping/Shopping/Back"));
   s.push_back(Tap(kTour));
   s.push_back(Tap("PublicOpinionView:Main/Bottom/Bottom/ActivityTip/Reward/Start"));

@@ -46,18 +46,13 @@ Walk Recharge() {
   }));
   s.push_back(Tap(kCell));
   s.push_back(Tap("PurchaseView:popup/yes"));
-  s.push_back(WaitFor(fmt::format("the delivered {} diamonds on the reward panel", kDelivered), [] {
-    return ShownRewardAmounts() == std::vector<std::string>{std::to_string(kDelivered)};
-  }));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken(fmt::format("the delivered {} diamonds", kDelivered), fmt::format("paid-diamond:{}", kDelivered)));
   s.push_back(WaitFor("product 1's double spent", [] { return Shown(kCell) && !Shown(std::string(kCell) + "/double"); }));
   s.push_back(Tap("PurchaseView:panel/close"));
   s.push_back(Tap(kOffer));
   s.push_back(WaitForShown("FirstRechargeView:panel/collectBtn/claim"));
   s.push_back(Tap("FirstRechargeView:panel/collectBtn"));
-  s.push_back(WaitFor("the first recharge's 1000 gold on the reward panel",
-                      [] { return ShownRewardAmounts() == std::vector<std::string>{"1000"}; }));
-  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  Then(s, RewardsTaken("the first recharge's 1000 gold", "gold:1000"));
   s.push_back(WaitFor("the offer gone from the home screen", [] { return Shown("MainView:") && !Shown(kOffer); }));
   // The home screen's count is read as it is shown; the gacha screen's follows the diamonds.
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));

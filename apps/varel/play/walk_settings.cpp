@@ -87,12 +87,11 @@ Walk Settings() {
   s.push_back(Tap("AvatarSetView:CloseBtn"));
   // The rename panel: the new name typed and confirmed; the common tab shows what the stand-in took.
   s.push_back(Tap("SettingView:Tabs/Contents/Common/RenameBtn"));
-  s.push_back(Poll("typing the new name", [chosen] {
+  s.push_back(Play("typing the new name", [chosen](Hand& hand) {
+    if (hand.Completed()) return Outcome::Done();
     engine::GameObject* field = Shown("SettingView:Tabs/Contents/Common/Rename/NameInput");
-    auto* input = field ? field->GetComponent<engine::InputField>() : nullptr;
-    if (!input) return Outcome::Pending();
-    input->text(chosen->name);
-    return Outcome::Done();
+    if (!field) return Outcome::Pending("the name field is not shown");
+    return KeepGoing(hand.Type(field, chosen->name));
   }));
   s.push_back(Tap("SettingView:Tabs/Contents/Common/Rename/Confirm"));
   s.push_back(WaitFor("the new name on the common tab", [chosen] {

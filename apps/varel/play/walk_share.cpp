@@ -76,13 +76,13 @@ Walk Share() {
       if (engine::GameObject* back = Shown(path)) return back;
     return Shown("CharacterView:SelectPanel/Back");
   }));
-  s.push_back(Poll("the character screen left for home", [seen = std::make_shared<engine::Ref<engine::GameObject>>()] {
+  s.push_back(Play("the character screen left for home",
+                   [seen = std::make_shared<engine::Ref<engine::GameObject>>()](Hand& hand) {
     if (!Shown("CharacterView:")) return Outcome::Done();
     engine::GameObject* back = Shown("CharacterView:SelectPanel/Back");
-    if (back && seen->get() == back)
-      if (auto* button = back->GetComponent<engine::Button>()) button->Press();
+    const bool shownBefore = back && seen->get() == back;
     *seen = engine::Ref<engine::GameObject>(back);
-    return Outcome::Pending();
+    return shownBefore ? KeepGoing(hand.Tap(back)) : Outcome::Pending("the way back is not shown");
   }));
   return walk;
 }

@@ -70,10 +70,10 @@ Walk SignIn() {
     return std::nullopt;
   }));
   // Tapping outside the pages closes the screen once the page's animation is over.
-  s.push_back(Poll("the bulletin closed", [] {
+  s.push_back(Play("the bulletin closed", [](Hand& hand) {
     if (!Shown("BulletinSignView:")) return Outcome::Done();
-    if (engine::GameObject* mask = Shown("BulletinSignView:Mask")) PointerTap(mask);
-    return Outcome::Pending();
+    if (engine::GameObject* mask = Shown("BulletinSignView:Mask")) return KeepGoing(hand.Tap(mask));
+    return Outcome::Pending("the bulletin's mask is not shown");
   }));
   return walk;
 }

@@ -1,7 +1,11 @@
 // speech-game: the chapter's speech from the stage map, dressed for in its story's challenge, then played as the
 // stand-in grades it perfect (every tap of the first sequence, the answer left to its time, two of the second
 // sequence's three), its result and rewards shown, and the story's praise for it read back to the map.
+#include <fmt/format.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
@@ -33,13 +37,25 @@ void ReadLine(std::vector<Step>& s, const std::string& line) {
   s.push_back(Tap("MiniGameSpeechView:Main/Dialog"));
 }
 
-// The node `i` of the sequence on screen pressed `taps` times as its window opens.
-Step Hit(int i, int taps) {
-  return Poll("hitting node " + std::to_string(i) + " of the sequence", [i, taps] {
-    game::SpeechQTENode* node = Node(i);
-    if (!node || node->state != game::SpeechQTENode::NodeState::waiting) return Outcome::Pending();
-    for (int t = 0; t < taps; ++t) PointerTap(node->gameObject());
-    return node->isWin ? Outcome::Done() : Outcome::Failed("the node was missed");
+// The sequence's nodes hit in turn as each window opens, node i tapped taps[i] times; watched every frame.
+// One finger: the screen takes one touch at a time.
+Step HitSequence(std::vector<int> taps) {
+  auto started = std::make_shared<std::vector<int>>(taps.size(), 0);
+  return Play(fmt::format("hitting the sequence's {} nodes", taps.size()), [taps, started](Hand& hand) {
+    for (size_t i = 0; i < taps.size(); ++i) {
+      game::SpeechQTENode* node = Node(static_cast<int>(i));
+      if (!node) return Outcome::Pending(fmt::format("node {} is not shown", i));
+      if (node->isWin) continue;
+      const bool open = node->state == game::SpeechQTENode::NodeState::waiting;
+      if ((*started)[i] >= taps[i])
+        return open ? Outcome::Pending(fmt::format("node {}'s tap is landing", i))
+                    : Outcome::Failed(fmt::format("node {} was missed", i));
+      if (!open) return Outcome::Pending(fmt::format("node {} is not open yet", i));
+      Outcome tap = hand.Tap(node->gameObject());
+      if (hand.Busy()) ++(*started)[i];
+      return KeepGoing(tap);
+    }
+    return Outcome::Done();
   });
 }
 
@@ -51,14 +67,13 @@ Walk SpeechGame() {
   Then(s, DressedForTheSpeech(kSpeech));
   ReadLine(s, "各位晚上好，感谢大家今天到场。");
   ReadLine(s, "台下的记者们纷纷举起了话筒。");
-  for (int i = 0; i < 3; ++i) s.push_back(Hit(i, 1));
+  s.push_back(HitSequence({1, 1, 1}));
   ReadLine(s, "全场响起了热烈的掌声！");  // the branch of a sequence hit throughout
   // The answers are left alone: the failing one is taken when the time runs out.
   s.push_back(WaitForShown("MiniGameSpeechView:Choice"));
   ReadLine(s, "无可奉告。");
   // The second sequence: the tap and the double tap hit, the hold never pressed.
-  s.push_back(Hit(0, 1));
-  s.push_back(Hit(1, 2));
+  s.push_back(HitSequence({1, 2}));
   ReadLine(s, "谢谢大家。");
   s.push_back(WaitFor(std::string("the perfect speech's rewards ") + kRewards, [] {
     return Shown("MiniGameSpeechView:Result/WinFlag") && ItemsShown("MiniGameSpeechView:Result/Rewards/Content") == kRewards;

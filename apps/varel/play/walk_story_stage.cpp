@@ -1,5 +1,6 @@
 // story-stage: chapter 1's story stage 104 from the stage map: its story played (a choice, the wardrobe it opens,
-// then the battle it leads into), the battle won, the story played on to its end and the stage passed on the map.
+// then the battle it leads into), the battle won, the story played on to its end, the stage passed on the map and
+// its first clear's coins taken from the reward popup over the map.
 #include "apps/varel/play/walks.h"
 
 namespace varel::client::play {
@@ -23,6 +24,8 @@ Walk StoryStage() {
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, PlayTheStoryAndItsBattle("StageMapView"));
   s.push_back(WaitFor("the stage passed on the map", [] { return StagePassed(kStage); }));
+  // The stand-in pays the first clear 150 coins; the stage's table row names no first drop.
+  Then(s, RewardsTaken("the first clear's coins", "gold:150"));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;
 }

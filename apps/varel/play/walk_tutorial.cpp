@@ -25,8 +25,8 @@ Walk Tutorial() {
     return view && view->currPlayingSection == kSection;
   }));
   // Each step is sent to the server as it is done; the last one ends the section.
-  s.push_back(Poll("the tutorial's steps, each tapped", [guide = GuideTaps()] {
-    if (guide()) return Outcome::Pending();
+  s.push_back(Play("the tutorial's steps, each tapped", [guide = GuideTaps()](Hand& hand) {
+    if (auto playing = guide(hand)) return *playing;
     auto manager = game::PlayerGuideManager::gi();
     if (!manager) return Outcome::Failed("no tutorial");
     const auto& saved = manager->SavedPlayerGuideProgress;

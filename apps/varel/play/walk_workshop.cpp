@@ -54,14 +54,13 @@ Walk Workshop() {
   auto& s = walk.steps;
   // The wardrobe's battle set: a tapped outfit is the one the workshop opens on.
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/clothing"));
-  s.push_back(Poll("the wardrobe's battle set", [] {
+  s.push_back(Play("the wardrobe's battle set", [](Hand& hand) {
     engine::GameObject* shown = game::ViewMgr::GetShownView("ClothingView");
     auto* view = shown ? shown->GetComponent<game::ClothingView>() : nullptr;
     engine::GameObject* mode = Shown("ClothingView:ModeSwitch");
-    if (!view || !mode) return Outcome::Pending();
+    if (!view || !mode) return Outcome::Pending("the wardrobe's mode switch is not shown");
     if (view->isBattleModeState) return Outcome::Done();
-    if (auto* button = mode->GetComponent<engine::Button>()) button->Press();
-    return Outcome::Pending();
+    return KeepGoing(hand.Tap(mode));
   }));
   s.push_back(Tap("ClothingView:ListBar/Overview/Part1"));
   s.push_back(TapTheOutfit("ClothingView:ListBar/ItemBar/List/Port/Content"));

@@ -42,6 +42,10 @@ TEST(Flags, GoodValuesAreTakenWhole) {
   Options help;
   EXPECT_EQ(Parse({"-h"}, help), "");
   EXPECT_TRUE(help.help);
+  Options list;
+  EXPECT_EQ(Parse({"--list-walks"}, list), "");
+  EXPECT_TRUE(list.listWalks);
+  EXPECT_FALSE(list.playThrough) << "a listing plays nothing";
 }
 
 TEST(Flags, BadValuesAreRefusedWithTheirFlagNamed) {

@@ -9,6 +9,7 @@
 #include "engine/base/random.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/rect_util.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
@@ -192,6 +193,24 @@ TEST_F(ExploreViewTest, TaskCellsCountDownTheirRecordsAndOpenTheTaskScreen) {
   auto* task = g::ViewMgr::GetView<gu::ExploreProcessView>();
   ASSERT_NE(task, nullptr);
   EXPECT_NEAR(task->Model()->TaskInfo->refresh_secs(), 1700, 1) << "the task screen starts from the counted time";
+}
+
+TEST_F(ExploreViewTest, TaskCellsStandApartInsideTheirList) {
+  auto* view = Show({Task(0, 0), Task(1, 1), Task(2, 2)});
+  ASSERT_NE(view, nullptr);
+  driver.StepSeconds(2);  // the cells' show effects have played
+  engine::GameObject* list = view->transform()->Find("Tasks/Viewport")->gameObject();
+  const engine::Rect viewport = engine::RectTransformUtil::GetScreenRect(list->rectTransform());
+  std::vector<float> heights;
+  for (const auto& cell : view->taskItems) {
+    ASSERT_TRUE(cell);
+    const engine::Rect at = engine::RectTransformUtil::GetScreenRect(cell->gameObject()->rectTransform());
+    EXPECT_TRUE(viewport.Contains(at.center())) << "inside the list, at " << at.center().x << ", " << at.center().y;
+    heights.push_back(at.center().y);
+  }
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_GT(heights[0], heights[1]) << "laid out top down, not stacked where the effect starts";
+  EXPECT_GT(heights[1], heights[2]);
 }
 
 TEST_F(ExploreViewTest, BackFirstLeavesTheMapOnlyMode) {

@@ -238,7 +238,8 @@ TEST_F(MissionTipsTest, BoxesSitByTheirShareOfTheLastValueAndShowTheirState) {
   ASSERT_NE(tips, nullptr);
   tips->UpdateData(0, 60, {1});
   auto* fill = tips->progressBar->bar->rectTransform();
-  const float x0 = fill->anchoredPosition().x, w = fill->sizeDelta().x;
+  // From the fill's left end: the last box stands at its right end, over the bar, not past it.
+  const float w = fill->sizeDelta().x, x0 = fill->anchoredPosition().x - fill->pivot().x * w;
   ASSERT_EQ(tips->cfgs.size(), 3u);
   const float shares[] = {0.3f, 0.6f, 1.f};
   for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tips->rewards[i]->rectTransform()->anchoredPosition().x, x0 + w * shares[i]);

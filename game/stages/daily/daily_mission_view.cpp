@@ -341,14 +341,19 @@ void DailyMissionView::OnSetData(std::any data) {
     engine::console::Error("DailyMissionView: no daily kind " + std::to_string(Kind()));
     return;
   }
+  // The covers leave the scrolling content to stay put over its edges: just above the list they came from,
+  // under the top bar and the buttons drawn after it, which a finger must still reach.
   engine::Transform* root = transform();
-  if (upCoverBgTrans) {
-    upCoverBgTrans->SetParent(root, true);
-    upCoverBgTrans->SetSiblingIndex(2);
-  }
-  if (downCoverBgTrans) {
-    downCoverBgTrans->SetParent(root, true);
-    downCoverBgTrans->SetSiblingIndex(3);
+  int coverAt = -1;
+  for (engine::RectTransform* cover : {upCoverBgTrans.get(), downCoverBgTrans.get()}) {
+    if (!cover) continue;
+    if (cover->parent() != root) {
+      engine::Transform* list = cover;
+      while (list->parent() && list->parent() != root) list = list->parent();
+      if (list->parent() == root && coverAt < 0) coverAt = list->GetSiblingIndex() + 1;
+      cover->SetParent(root, true);
+    }
+    if (coverAt >= 0) cover->SetSiblingIndex(coverAt++);
   }
   SetBottomTgl(model->CurType);
   SetStageBuffActivity(nullptr);

@@ -148,6 +148,21 @@ TEST_F(DailyMissionViewTest, CardsWindUpThePathAndTheContentMovesToTheFirstClose
   EXPECT_TRUE(view->tglGold->isOn());
 }
 
+TEST_F(DailyMissionViewTest, TheCoversStayOverTheListAndUnderTheTopBar) {
+  auto* view = Show(1);
+  ASSERT_NE(view, nullptr);
+  Show(1);  // shown again: the covers are already in place
+  engine::Transform* root = view->transform();
+  const int list = root->Find("Scroll")->GetSiblingIndex();
+  const int top = root->Find("Top")->GetSiblingIndex();
+  for (engine::RectTransform* cover : {view->upCoverBgTrans.get(), view->downCoverBgTrans.get()}) {
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->parent(), root) << "out of the scrolling content";
+    EXPECT_GT(cover->GetSiblingIndex(), list) << "drawn over the list";
+    EXPECT_LT(cover->GetSiblingIndex(), top) << "under the top bar and its back button";
+  }
+}
+
 TEST_F(DailyMissionViewTest, CardsShowTheirStageKindAndState) {
   auto* view = Show(1);
   auto cards = Cards(view);

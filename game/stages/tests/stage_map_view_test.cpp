@@ -144,6 +144,27 @@ TEST_F(StageMapViewTest, TheHardSwitchStaysShutUntilHardChapterOneIsOpen) {
   EXPECT_FALSE(maps->CurIsHard);
 }
 
+// The layout's places count from the map's bottom, as the content's height and the tips do: a node placed
+// from anywhere else could stand past the content's top, where no scroll brings it.
+TEST_F(StageMapViewTest, EveryNodeStandsAtItsPlaceAboveTheMapsBottomWithinTheContent) {
+  Record(101, StageState::Finish);
+  Record(102, StageState::Finish);
+  Offer(12, 1, 2, 30);  // RandomStagePos[2]: y 3400, the highest
+  Open(1);
+  ASSERT_EQ(Keys(), (std::vector<int>{-4, -3, -2, 12, 101, 102}));
+  const engine::Rect content = engine::RectTransformUtil::GetScreenRect(view->mapContent.get());
+  const float scale = content.height / engine::RectTransformUtil::GetRect(view->mapContent.get()).height;
+  ASSERT_GT(scale, 0);
+  for (const auto& [key, node] : view->showingNodes) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(node->transform());
+    ASSERT_NE(rt, nullptr);
+    const engine::Rect at = engine::RectTransformUtil::GetScreenRect(rt);
+    EXPECT_NEAR((at.center().y - content.yMin()) / scale, node->model->pos.y, 0.5f) << "node " << key;
+    EXPECT_LE(at.yMax(), content.yMax() + 0.5f) << "node " << key << " stands past the content's top";
+    EXPECT_GE(at.yMin(), content.yMin() - 0.5f) << "node " << key;
+  }
+}
+
 TEST_F(StageMapViewTest, RandomStagesStandAtTheirPlacesOfANormalMapWithTipsTowardThoseOutOfView) {
   Record(101, StageState::Open);
   Offer(11, 1, 0, 90);  // RandomStagePos[0]: y 1000
