@@ -57,12 +57,6 @@ struct Aim {
 
 // A finger at the target's centre reaches it when the topmost hit is the target or a child of it, and the
 // press goes where it would on the target itself: a child with a handler of its own takes it instead.
-bool Under(GameObject* object, GameObject* root) {
-  for (engine::Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
-    if (t->gameObject() == root) return true;
-  return false;
-}
-
 // A backdrop (half the screen or more: a dimmed background, a mask that closes a panel) is tapped where it
 // shows, as a player taps beside the window over it; the first point of a grid over it that reaches it.
 bool VisiblePartOf(GameObject* target, Vector2& point, GameObject*& hit) {
@@ -78,7 +72,7 @@ bool VisiblePartOf(GameObject* target, Vector2& point, GameObject*& hit) {
     for (int j = 1; j < kGrid; ++j) {
       const Vector2 p{on.x + on.width * i / kGrid, on.y + on.height * j / kGrid};
       GameObject* at = engine::TopmostHit(p).gameObject.get();
-      if (at && Under(at, target)) {
+      if (at && at->transform()->IsChildOf(target->transform())) {
         point = p;
         hit = at;
         return true;
@@ -208,7 +202,7 @@ std::optional<ScrollPlan> ScrollToward(GameObject* target) {
   // under a part of the list itself.
   if (view.Contains(centre)) {
     GameObject* over = engine::TopmostHit(centre).gameObject.get();
-    if (!over || Under(over, list->gameObject())) return std::nullopt;
+    if (!over || over->transform()->IsChildOf(list->transform())) return std::nullopt;
   }
   Vector2 delta = view.center() - centre;
   delta.x = list->horizontal ? std::clamp(delta.x, -0.4f * view.width, 0.4f * view.width) : 0;

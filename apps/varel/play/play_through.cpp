@@ -66,8 +66,7 @@ engine::GameObject* WayOut() {
   for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
     engine::GameObject* object = button->gameObject();
     if (!AWayOut(object->name()) || !button->IsInteractable()) continue;
-    bool onHome = false;
-    for (engine::Transform* t = object->transform(); t && home; t = t->parent()) onHome |= t->gameObject() == home->gameObject();
+    const bool onHome = home && object->transform()->IsChildOf(home->transform());
     if (!onHome && play::WhyNotReached(object).empty()) return object;
   }
   return nullptr;

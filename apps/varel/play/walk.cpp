@@ -181,12 +181,6 @@ Step TapAt(std::string what, std::function<engine::GameObject*()> find, double s
       seconds);
 }
 
-Step Hold(const std::string& path, float held, double seconds) {
-  return OnceShown(
-      fmt::format("holding {} for {:g} s", path, held), [path] { return Shown(path); },
-      [held](Hand& hand, engine::GameObject* object) { return hand.Hold(object, held); }, seconds);
-}
-
 Step TypeInto(const std::string& path, std::string text, double seconds) {
   return OnceShown(
       "typing '" + text + "' into " + path, [path] { return Shown(path); },
@@ -217,12 +211,6 @@ Step Check(std::string what, std::function<std::optional<std::string>()> problem
 }
 
 namespace {
-
-bool Under(engine::GameObject* object, engine::GameObject* root) {
-  for (engine::Transform* at = object->transform(); at; at = at->parent())
-    if (at->gameObject() == root) return true;
-  return false;
-}
 
 // The first panel the popup view shows, by name; empty when it shows none.
 std::string PopupShown() {
@@ -255,7 +243,7 @@ std::optional<std::string> NotAtHome() {
   // empty canvas do not.
   for (game::View* view : engine::FindObjectsOfType<game::View>()) {
     engine::GameObject* shown = view->gameObject();
-    if (!shown->activeInHierarchy() || Under(shown, home->gameObject()) || shown->name() == "PopupView") continue;
+    if (!shown->activeInHierarchy() || shown->transform()->IsChildOf(home->transform()) || shown->name() == "PopupView") continue;
     if (dynamic_cast<game::PlayerGuideView*>(view)) continue;  // idle: checked above
     return "the screen " + shown->name() + " is over the home screen";
   }

@@ -68,9 +68,6 @@ std::string TextAt(const std::string& path);
 Step Tap(const std::string& path, double seconds = kStepSeconds);
 // The same for the object `find` names once it is shown (one a path cannot name: a map's node of a stage).
 Step TapAt(std::string what, std::function<engine::GameObject*()> find, double seconds = kStepSeconds);
-// Holds the finger on what is at `path` for `held` seconds of game time (Hand::Hold) once it has been shown
-// for a frame: a control that repeats while held.
-Step Hold(const std::string& path, float held, double seconds = kStepSeconds);
 // Types `text` into the input field at `path` (Hand::Type) once it has been shown for a frame.
 Step TypeInto(const std::string& path, std::string text, double seconds = kStepSeconds);
 // A step that looks at the screen each frame and may act with its hand: `look` is asked only while the hand
