@@ -39,11 +39,20 @@ check() {
     failed=1
   fi
 }
-default="-j $("$script")"
-check "make" "$(jobs_of make -n -C "$root" build)" "$default"
+# The machine's own count moves with the memory other work takes while the tests run: make's count must be
+# the script's just before or just after make ran.
+check_default() {
+  label=$1
+  shift
+  before="-j $("$script")"
+  got=$(jobs_of "$@")
+  after="-j $("$script")"
+  if [ "$got" = "$before" ]; then check "$label" "$got" "$before"; else check "$label" "$got" "$after"; fi
+}
+check_default "make" make -n -C "$root" build
 check "make JOBS=3" "$(jobs_of make -n -C "$root" JOBS=3 build)" "-j 3"
 check "JOBS=2 make" "$(jobs_of env JOBS=2 make -n -C "$root" build)" "-j 2"
-check "make JOBS=" "$(jobs_of make -n -C "$root" JOBS= build)" "$default"
+check_default "make JOBS=" make -n -C "$root" JOBS= build
 
 [ $failed = 0 ] && echo "build jobs: all cases pass"
 exit $failed
