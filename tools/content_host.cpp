@@ -139,7 +139,7 @@ int ContentHost::Start() {
     if (PlayStatusFault(FaultOf(req.path), res)) return;
     res.status = 200;
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  port_ = BindPeerServer(*server_, "127.0.0.1");
   if (port_ <= 0) {
     server_.reset();
     throw std::runtime_error("the content host found no free port");

@@ -204,6 +204,9 @@ class PeerServer final : public httplib::Server {
     }));
   }
 
+  // A listening socket takes a second listen() as a new backlog.
+  void RaiseBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
  private:
   bool process_and_close_socket(socket_t sock) override {
     RequestStream stream(sock, Clock::now() + limits_.request, kMaxHead + limits_.body, svr_sock_,
@@ -231,5 +234,13 @@ class PeerServer final : public httplib::Server {
 }  // namespace
 
 std::unique_ptr<httplib::Server> NewPeerServer(PeerLimits limits) { return std::make_unique<PeerServer>(limits); }
+
+int BindPeerServer(httplib::Server& server, const std::string& host, int port) {
+  const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) return -1;
+  // Should it fail, the library's backlog stays: connects are slower in a burst, none is lost.
+  if (auto* peer = dynamic_cast<PeerServer*>(&server)) peer->RaiseBacklog();
+  return bound;
+}
 
 }  // namespace varel::tools

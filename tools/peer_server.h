@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace httplib {
 class Server;
@@ -20,5 +21,10 @@ struct PeerLimits {
 };
 
 std::unique_ptr<httplib::Server> NewPeerServer(PeerLimits limits = {});
+
+// Binds a server made by NewPeerServer to `host` and `port` (0: a free one) and returns the port, or -1. The
+// library listens with a backlog of 5, which drops a burst of connects (they are retried a second later); the
+// bound socket's backlog is raised to the system's bound.
+int BindPeerServer(httplib::Server& server, const std::string& host, int port = 0);
 
 }  // namespace varel::tools

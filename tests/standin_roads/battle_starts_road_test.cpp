@@ -163,7 +163,9 @@ TEST_P(EveryFightTypeStarts, FromItsStartToTheBattleEntry) {
   switch (c.type) {
     case FightType::Story:
     case FightType::ActivityStory:
-      if (c.type == FightType::ActivityStory) ASSERT_NO_FATAL_FAILURE(LoadTheActivity());
+      if (c.type == FightType::ActivityStory) {
+        ASSERT_NO_FATAL_FAILURE(LoadTheActivity());
+      }
       // The result screen's fight-again: its reset runs once the entry began.
       BattleService::gi()->RequestStart(static_cast<int>(c.type), c.asked, CallBack<>([&] {
                                           ++afterEntry;
@@ -239,7 +241,9 @@ TEST_P(EveryFightTypeStarts, FromItsStartToTheBattleEntry) {
     case FightType::NONE: break;
   }
   EXPECT_EQ(asked, std::vector<int>{c.asked}) << "one request, for the stage";
-  if (c.type == FightType::Story || c.type == FightType::ActivityStory) EXPECT_EQ(afterEntry, 1);
+  if (c.type == FightType::Story || c.type == FightType::ActivityStory) {
+    EXPECT_EQ(afterEntry, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

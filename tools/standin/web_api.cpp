@@ -153,12 +153,7 @@ uint16_t WebApi::Start(uint16_t port) {
                            std::to_string(kKeptRequests) + ", a line every thousand)");
     res.set_content(body, "application/json; charset=utf-8");
   });
-  int bound = -1;
-  if (port == 0) {
-    bound = server_->bind_to_any_port("127.0.0.1");
-  } else if (server_->bind_to_port("127.0.0.1", port)) {
-    bound = port;
-  }
+  const int bound = tools::BindPeerServer(*server_, "127.0.0.1", port);
   if (bound <= 0) {
     server_.reset();
     if (port == 0) throw std::runtime_error("the web API found no free port");
