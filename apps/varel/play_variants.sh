@@ -4,6 +4,7 @@
 # folders of its own under a temporary folder; one line a variant, the failed walks' lines after it. Exit
 # status 1 when any walk of any variant failed.
 # usage: play_variants.sh BUILD_DIR ASSETS_DIR [alone] [slow] [fast]   (all three when none is named)
+# PARALLEL=N plays N of the lone walks at once (default 1; each run is a client and its stand-ins).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
@@ -52,10 +53,13 @@ for variant in "${variants[@]}"; do
     alone)
       # The walks' names, in their order, from a listing run that plays none of them.
       names=$("$build/apps/varel/varel" --list-walks) || { echo "the client cannot list its walks" >&2; exit 1; }
+      at_once=${PARALLEL:-1}
       for walk in $names; do
-        play "alone-$walk" --walks "$walk" --seconds 400 --speed 8
-        report "$walk alone" $?
+        while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n; done
+        (play "alone-$walk" --walks "$walk" --seconds 400 --speed 8; echo $? >"$work/alone-$walk.status") &
       done
+      wait
+      for walk in $names; do report "$walk alone" "$(cat "$work/alone-$walk.status" 2>/dev/null || echo 1)"; done
       ;;
     *) echo "no variant '$variant' (alone, slow, fast)" >&2; exit 2 ;;
   esac
