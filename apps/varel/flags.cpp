@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -138,6 +139,16 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
   if (out.playThrough && !out.autoLogin) return std::string("--play-through needs --auto-login");
   if (!out.walks.empty() && !out.playThrough) return std::string("--walks needs --play-through");
   return std::nullopt;
+}
+
+void FrameClock::Pass(double wallSeconds) {
+  if (wallSeconds > 0) owed_ = std::min(owed_ + wallSeconds * speed_, kMaxOwedSeconds);
+}
+
+float FrameClock::NextFrame() {
+  const double frame = std::min(owed_, kMaxFrameSeconds);
+  owed_ -= frame;
+  return static_cast<float>(frame);
 }
 
 }  // namespace varel::client

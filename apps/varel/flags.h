@@ -50,4 +50,28 @@ struct Options {
 // kMaxSpeed. Returns the error text for an unknown flag, a missing value or a bad one.
 std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options& out);
 
+// How the game clock follows the wall clock at --speed: a stretch of wall time owes `speed` times its length
+// of game time, paid in frames of at most kMaxFrameSeconds each, run back to back while a whole frame is
+// owed. A frame stays as short in game time as a slow phone's whatever the speed, so a moment the game gives
+// a player (a catch, a timed tap) lasts as many frames. Game time the frames cannot keep up with, more than
+// kMaxOwedSeconds behind, is dropped: the game then runs slower than asked, never in longer frames.
+class FrameClock {
+ public:
+  static constexpr double kMaxFrameSeconds = 0.1;
+  static constexpr double kMaxOwedSeconds = 1.0;
+
+  explicit FrameClock(double speed) : speed_(speed) {}
+  // Wall-clock seconds gone by since the last call.
+  void Pass(double wallSeconds);
+  // The next frame's game seconds, taken from what is owed.
+  float NextFrame();
+  // A whole frame is still owed: the next one runs at once, without waiting for the wall clock.
+  bool Behind() const { return owed_ + 1e-9 >= kMaxFrameSeconds; }
+  double Owed() const { return owed_; }
+
+ private:
+  double speed_;
+  double owed_ = 0;
+};
+
 }  // namespace varel::client

@@ -1,6 +1,6 @@
 // The Varel client, headless: starts the engine, loads the first scene and runs frames against the wall
-// clock, the game clock running --speed times as fast (nobody watches a headless run), printing each
-// scene entered and each view opened.
+// clock, the game clock running --speed times as fast in short frames (FrameClock; nobody watches a headless
+// run), printing each scene entered and each view opened.
 //
 // Exit status: 0 after a run that ended by its limit or by a quit request; 1 when the client cannot start
 // (bad settings, no content, the data folder unusable or in use, the game cannot start) or, with --auto-login,
@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
 
   const auto& deadline = guard.Deadline();
   auto last = Clock::now();
+  varel::client::FrameClock gameClock(options.speed);
   int64_t ran = 0;
   for (;;) {
     if (guard.StopRequested()) break;
@@ -282,9 +283,10 @@ int main(int argc, char** argv) {
     if (deadline && Clock::now() >= *deadline) break;
     if (engine::app::QuitRequested()) break;
     const auto now = Clock::now();
-    const double wall = std::chrono::duration<double>(now - last).count();
+    gameClock.Pass(std::chrono::duration<double>(now - last).count());
     last = now;
-    engine::loop::RunFrame(ran == 0 ? 0.0f : static_cast<float>(wall * options.speed));
+    const float frame = gameClock.NextFrame();
+    engine::loop::RunFrame(ran == 0 ? 0.0f : frame);
     ++ran;
     if (player.Step()) {
       reachedTheGame = player.ReachedTheGame();
@@ -309,6 +311,8 @@ int main(int argc, char** argv) {
       }
       if (!options.contentHost.empty()) AcceptDownloads();
     }
+    // A fast run owes the game clock more than a frame: the next one runs at once.
+    if (gameClock.Behind()) continue;
     const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 30;
     auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     // The next frame is due on time; a limit that falls earlier ends the wait (and the run) then.

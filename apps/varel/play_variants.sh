@@ -4,6 +4,7 @@
 # folders of its own under a temporary folder; one line a variant, the failed walks' lines after it. Exit
 # status 1 when any walk of any variant failed.
 # usage: play_variants.sh BUILD_DIR ASSETS_DIR [alone] [slow] [fast]   (all three when none is named)
+# PARALLEL=N plays N of the lone walks at once (default 1; each run is a client and its stand-ins).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
@@ -34,27 +35,33 @@ play() {
   return $status
 }
 
+# report NAME LABEL STATUS: the run NAME's outcome, under LABEL.
 report() {
-  local name=$1 status=$2
-  if [ "$status" -eq 0 ] && ! grep -q ' failed: ' "$work/$name.play"; then
-    echo "ok: $name ($(tail -n 1 "$work/$name.play" | sed 's/^play: //'))"
+  local name=$1 label=$2 status=$3
+  if [ "$status" -eq 0 ] && [ -s "$work/$name.play" ] && ! grep -q ' failed: ' "$work/$name.play"; then
+    echo "ok: $label ($(tail -n 1 "$work/$name.play" | sed 's/^play: //'))"
   else
-    echo "FAILED: $name (exit status $status)"
-    grep ' failed: ' "$work/$name.play"
+    echo "FAILED: $label (exit status $status)"
+    grep ' failed: ' "$work/$name.play" 2>/dev/null
     failed=1
   fi
 }
 
 for variant in "${variants[@]}"; do
   case $variant in
-    slow) play slow --seconds 5400 --speed 1; report "the whole list at --speed 1" $? ;;
-    fast) play fast --seconds 1200 --speed 20; report "the whole list at --speed 20" $? ;;
+    slow) play slow --seconds 5400 --speed 1; report slow "the whole list at --speed 1" $? ;;
+    fast) play fast --seconds 1200 --speed 20; report fast "the whole list at --speed 20" $? ;;
     alone)
       # The walks' names, in their order, from a listing run that plays none of them.
       names=$("$build/apps/varel/varel" --list-walks) || { echo "the client cannot list its walks" >&2; exit 1; }
+      at_once=${PARALLEL:-1}
       for walk in $names; do
-        play "alone-$walk" --walks "$walk" --seconds 400 --speed 8
-        report "$walk alone" $?
+        while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n; done
+        (play "alone-$walk" --walks "$walk" --seconds 400 --speed 8; echo $? >"$work/alone-$walk.status") &
+      done
+      wait
+      for walk in $names; do
+        report "alone-$walk" "$walk alone" "$(cat "$work/alone-$walk.status" 2>/dev/null || echo 1)"
       done
       ;;
     *) echo "no variant '$variant' (alone, slow, fast)" >&2; exit 2 ;;

@@ -141,8 +141,9 @@ constexpr int kMaxMisses = 3;
 
 }  // namespace
 
+enum class Hand::Kind { Tap, Hold, Drag, Scroll, Type };
+
 struct Hand::Gesture {
-  enum class Kind { Tap, Hold, Drag, Scroll, Type };
   enum class Phase { Down, Moving, Still, Held, Up, Focus, Typed, Confirm, Confirmed, Settle };
   Kind kind = Kind::Tap;
   Phase phase = Phase::Down;
@@ -215,47 +216,45 @@ std::optional<ScrollPlan> ScrollToward(GameObject* target) {
   return ScrollPlan{from, delta};
 }
 
+// Where a new gesture's finger lands on `target`; the pending outcome that stands for the gesture while the
+// target is not shown or a finger there would meet something else.
+std::optional<Outcome> Unreached(GameObject* target, Aim& aim) {
+  if (!engine::IsAlive(target) || !target->activeInHierarchy()) return Outcome::Pending("it is not shown");
+  aim = AimAt(target);
+  if (!aim.why.empty()) return Outcome::Pending(aim.why);
+  return std::nullopt;
+}
+
 }  // namespace
 
 Outcome Hand::Tap(GameObject* target) {
   if (g_) return Continue();
-  if (!engine::IsAlive(target) || !target->activeInHierarchy()) return Outcome::Pending("it is not shown");
-  Aim aim = AimAt(target);
-  if (!aim.why.empty()) {
-    // A row outside its list's viewport is hidden by the list's mask or lies past it: the list is dragged.
-    {
-      if (scrolls_ < kMaxScrolls)
-        if (auto plan = ScrollToward(target)) {
-          ++scrolls_;
-          g_ = std::make_unique<Gesture>();
-          g_->kind = Gesture::Kind::Scroll;
-          g_->target = engine::Ref<GameObject>(target);
-          g_->from = plan->from;
-          g_->offset = plan->offset;
-          g_->frames = 6;
-          g_->phase = Gesture::Phase::Moving;
-          g_->finger = FingerDown(plan->from);
-          return Outcome::Pending(aim.why + "; scrolling its list");
-        }
-    }
-    return Outcome::Pending(aim.why);
+  Aim aim;
+  if (auto wait = Unreached(target, aim)) {
+    // A shown row outside its list's viewport is hidden by the list's mask or lies past it: the list is
+    // dragged.
+    if (!aim.why.empty() && scrolls_ < kMaxScrolls)
+      if (auto plan = ScrollToward(target)) {
+        ++scrolls_;
+        Start(Kind::Scroll, target, plan->from, nullptr);
+        g_->offset = plan->offset;
+        g_->frames = 6;
+        g_->phase = Gesture::Phase::Moving;
+        return Outcome::Pending(wait->why + "; scrolling its list");
+      }
+    return *wait;
   }
   if (std::string deaf = Deaf(aim.hit); !deaf.empty()) return Outcome::Failed(deaf);
-  g_ = std::make_unique<Gesture>();
-  g_->kind = Gesture::Kind::Tap;
-  Start(target, aim.point, aim.hit);
+  Start(Kind::Tap, target, aim.point, aim.hit);
   return Outcome::Pending("the finger is down");
 }
 
 Outcome Hand::Hold(GameObject* target, float seconds) {
   if (g_) return Continue();
-  if (!engine::IsAlive(target) || !target->activeInHierarchy()) return Outcome::Pending("it is not shown");
-  Aim aim = AimAt(target);
-  if (!aim.why.empty()) return Outcome::Pending(aim.why);
+  Aim aim;
+  if (auto wait = Unreached(target, aim)) return *wait;
   if (std::string deaf = Deaf(aim.hit); !deaf.empty()) return Outcome::Failed(deaf);
-  g_ = std::make_unique<Gesture>();
-  g_->kind = Gesture::Kind::Hold;
-  Start(target, aim.point, aim.hit);
+  Start(Kind::Hold, target, aim.point, aim.hit);
   g_->phase = Gesture::Phase::Held;
   g_->holdUntil = engine::Time::time() + seconds;
   return Outcome::Pending("the finger is held down");
@@ -263,41 +262,36 @@ Outcome Hand::Hold(GameObject* target, float seconds) {
 
 Outcome Hand::Drag(GameObject* target, Vector2 offset, int frames) {
   if (g_) return Continue();
-  if (!engine::IsAlive(target) || !target->activeInHierarchy()) return Outcome::Pending("it is not shown");
-  Aim aim = AimAt(target);
-  if (!aim.why.empty()) return Outcome::Pending(aim.why);
+  Aim aim;
+  if (auto wait = Unreached(target, aim)) return *wait;
   using engine::ExecuteEvents::GetEventHandler;
   if (!GetEventHandler<engine::IDragHandler>(aim.hit) && !GetEventHandler<engine::IPointerDownHandler>(aim.hit))
     return Outcome::Failed(fmt::format("nothing at {} listens to a drag", engine::HierarchyPath(aim.hit)));
-  g_ = std::make_unique<Gesture>();
-  g_->kind = Gesture::Kind::Drag;
-  g_->target = engine::Ref<GameObject>(target);
-  g_->from = aim.point;
+  Start(Kind::Drag, target, aim.point, nullptr);
   g_->offset = offset;
   g_->frames = std::max(1, frames);
-  g_->finger = FingerDown(aim.point);
   g_->phase = Gesture::Phase::Moving;
   return Outcome::Pending("the finger is down");
 }
 
 Outcome Hand::Type(GameObject* field, std::string text) {
   if (g_) return Continue();
-  if (!engine::IsAlive(field) || !field->activeInHierarchy()) return Outcome::Pending("it is not shown");
+  Aim aim;
+  if (auto wait = Unreached(field, aim)) return *wait;
   if (!field->GetComponent<engine::InputField>()) return Outcome::Failed("it is not an input field");
-  Aim aim = AimAt(field);
-  if (!aim.why.empty()) return Outcome::Pending(aim.why);
-  g_ = std::make_unique<Gesture>();
-  g_->kind = Gesture::Kind::Type;
+  Start(Kind::Type, field, aim.point, aim.hit);
   g_->text = std::move(text);
-  Start(field, aim.point, aim.hit);
   return Outcome::Pending("the finger is down on the field");
 }
 
-void Hand::Start(GameObject* target, Vector2 at, GameObject* hit) {
+void Hand::Start(Kind kind, GameObject* target, Vector2 at, GameObject* hit) {
+  g_ = std::make_unique<Gesture>();
+  g_->kind = kind;
   g_->target = engine::Ref<GameObject>(target);
   g_->from = at;
   using engine::ExecuteEvents::GetEventHandler;
-  if (GameObject* click = GetEventHandler<engine::IPointerClickHandler>(hit)) {
+  // What the press would click is watched for its effect: a button's click, a toggle's change.
+  if (GameObject* click = hit ? GetEventHandler<engine::IPointerClickHandler>(hit) : nullptr) {
     if (auto* button = click->GetComponent<engine::Button>()) {
       g_->button = engine::Ref<engine::Button>(button);
       g_->observer = engine::Delegate<>([clicks = g_->clicks] { ++*clicks; });
@@ -316,7 +310,6 @@ Outcome Hand::Continue() {
   if (!g_) return Outcome::Done();
   Gesture& g = *g_;
   using Phase = Gesture::Phase;
-  using Kind = Gesture::Kind;
   switch (g.phase) {
     case Phase::Down:
       // The press was dispatched in the frame just run; the finger comes up for the next.
@@ -401,12 +394,12 @@ Outcome Hand::Continue() {
 
 Outcome Hand::Released() {
   Gesture& g = *g_;
-  if (g.kind == Gesture::Kind::Type) {
+  if (g.kind == Kind::Type) {
     g.phase = Gesture::Phase::Focus;
     g.step = 0;
     return Continue();
   }
-  if (g.kind == Gesture::Kind::Tap) {
+  if (g.kind == Kind::Tap) {
     if (g.toggle && g.toggle->isOn() == g.wasOn) {
       const std::string path = engine::HierarchyPath(g.toggle->gameObject());
       g_.reset();

@@ -67,7 +67,10 @@ class Hand {
 
  private:
   struct Gesture;
-  void Start(engine::GameObject* target, engine::Vector2 at, engine::GameObject* hit);
+  enum class Kind;
+  // A new gesture with the finger down at `at` on the target; `hit`, what it presses there, is watched for
+  // the press's effect (none for a drag).
+  void Start(Kind kind, engine::GameObject* target, engine::Vector2 at, engine::GameObject* hit);
   Outcome Released();
 
   std::unique_ptr<Gesture> g_;

@@ -3,16 +3,21 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <vector>
 
+#include "app/home/main_view.h"
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/events/hit_test.h"
 #include "frame/view/view_mgr.h"
-#include "app/home/main_view.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
+#include "ui/popup/popup_view.h"
+#include "ui/popup/ui_popup_panel.h"
 
 namespace varel::client {
 
@@ -46,28 +51,66 @@ void ClearTheHomeScreen(play::Hand& hand) {
   if (engine::GameObject* mask = play::Shown("BulletinSignView:Mask")) hand.Tap(mask);
 }
 
-// The names the screens give their ways out: close, back, cancel and leave buttons.
+// The names the screens give their ways out: close, back, cancel and leave buttons, and the battle's pause
+// (its menu's quit leaves the battle).
 bool AWayOut(const std::string& name) {
   static const std::set<std::string> kNames = {
-      "Close",     "close",     "CloseBtn",   "closeBtn",     "BtnClose",         "Back",    "BtnBack",
-      "BackBtn",   "Back_Btn",  "BackToSelect", "BackToList", "Cancel",           "BtnCancel", "CancelBtn",
-      "Exit",      "BtnReturn", "BtnQuit",    "ExitCurWindowBtn", "Image (3)"};
+      "Close",          "close",         "CloseBtn",  "closeBtn",         "BtnClose",  "CloseHistoryDialog",
+      "Image (3)",      "Back",          "BtnBack",   "BackBtn",          "Back_Btn",  "BackToSelect",
+      "BackToList",     "RetakeBackBtn", "BtnReturn", "Cancel",           "BtnCancel", "CancelBtn",
+      "Cancel_blueBtn", "Exit",          "BtnQuit",   "ExitCurWindowBtn", "BtnPause"};
   return kNames.count(name) > 0;
 }
 
-// The way out a finger reaches on the topmost screen a failed walk left: a shown screen's (or popup's) own
-// close, back or cancel button, or a battle's result confirmed. Null when none is in reach.
-engine::GameObject* WayOut() {
+engine::GameObject* Reachable(engine::Button* button) {
+  if (!button || !button->gameObject()->activeInHierarchy() || !button->IsInteractable()) return nullptr;
+  return play::WhyNotReached(button->gameObject()).empty() ? button->gameObject() : nullptr;
+}
+
+// A question the popup view asks over the screens (its small box, its blue window) and the two answers a
+// finger reaches: the cancel and the confirm, both its one button when it has one. None when none is up.
+struct Question {
+  engine::GameObject* cancel = nullptr;
+  engine::GameObject* confirm = nullptr;
+};
+std::optional<Question> QuestionShown() {
+  auto* popup = game::ViewMgr::GetView<game::ui::PopupView>();
+  if (!popup || !popup->gameObject()->activeInHierarchy()) return std::nullopt;
+  auto ask = [](engine::Button* cancel, engine::Button* confirm,
+                engine::Button* single) -> std::optional<Question> {
+    if (engine::GameObject* one = Reachable(single)) return Question{one, one};
+    Question q{Reachable(cancel), Reachable(confirm)};
+    if (!q.cancel && !q.confirm) return std::nullopt;
+    return q;
+  };
+  if (popup->smallTipsTrans && popup->smallTipsTrans->gameObject()->activeInHierarchy())
+    if (auto q = ask(popup->btnCancle.get(), popup->btnComfirm.get(), popup->btnMiddle.get())) return q;
+  if (auto* blue = popup->popupWindow.get(); blue && blue->gameObject()->activeInHierarchy())
+    if (auto q = ask(blue->btnLeft.get(), blue->btnRight.get(), blue->btnMid.get())) return q;
+  return std::nullopt;
+}
+
+// The way out a finger reaches on the topmost screen a failed walk left: a battle's result left, else a shown
+// screen's (or popup's) own close, back or cancel button, except those in `spent`. Null when none is in reach.
+engine::GameObject* WayOut(const std::vector<int32_t>& spent) {
+  auto usable = [&spent](engine::Button* button) -> engine::GameObject* {
+    engine::GameObject* at = Reachable(button);
+    return at && std::find(spent.begin(), spent.end(), at->GetInstanceID()) == spent.end() ? at : nullptr;
+  };
   if (auto* fail = game::ViewMgr::GetView<game::BattleFailView>();
-      fail && fail->gameObject()->activeInHierarchy() && fail->btnConfirm &&
-      play::WhyNotReached(fail->btnConfirm->gameObject()).empty())
-    return fail->btnConfirm->gameObject();
+      fail && fail->gameObject()->activeInHierarchy())
+    if (engine::GameObject* confirm = usable(fail->btnConfirm.get())) return confirm;
+  if (auto* win = game::ViewMgr::GetView<game::BattleWinView>();
+      win && win->gameObject()->activeInHierarchy())
+    for (engine::Button* leave :
+         {win->btnConfirmB.get(), win->btnConfirmY.get(), win->btnLevelUp2Drops.get()})
+      if (engine::GameObject* out = usable(leave)) return out;
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
     engine::GameObject* object = button->gameObject();
-    if (!AWayOut(object->name()) || !button->IsInteractable()) continue;
+    if (!AWayOut(object->name())) continue;
     const bool onHome = home && object->transform()->IsChildOf(home->transform());
-    if (!onHome && play::WhyNotReached(object).empty()) return object;
+    if (!onHome && usable(button)) return object;
   }
   return nullptr;
 }
@@ -75,15 +118,32 @@ engine::GameObject* WayOut() {
 }  // namespace
 
 // After a failed walk the player goes home as the screens let a player: a tap a frame at most on the way out
-// of whatever stands over the home screen. Only when none is in reach for a while are the screens closed
-// for the next walk, and that is said.
+// of whatever stands over the home screen. A question the way out raises (leave the game under way?) is
+// confirmed; one the failed walk left standing is cancelled. Only when none is in reach for a while are the
+// screens closed for the next walk, and that is said.
 bool PlayThrough::TakeTheWayHome() {
   if (hand_->Busy()) {
     hand_->Continue();
     return true;
   }
-  if (engine::GameObject* out = WayOut()) {
+  if (auto question = QuestionShown()) {
+    engine::GameObject* answer = askedOnTheWay_ ? question->confirm : question->cancel;
+    if (!answer) answer = question->cancel ? question->cancel : question->confirm;
+    hand_->Tap(answer);
+    if (hand_->Busy()) askedOnTheWay_ = false;
+    return true;
+  }
+  if (engine::GameObject* out = WayOut(spentWaysOut_)) {
+    // A way out tapped again and again without leaving does nothing: a fault of its screen, said once.
+    sameWayOut_ = lastWayOut_ == out->GetInstanceID() ? sameWayOut_ + 1 : 1;
+    lastWayOut_ = out->GetInstanceID();
+    if (sameWayOut_ > kTapsOfADeadWayOut) {
+      print_("play: the way out " + engine::HierarchyPath(out) + " leads nowhere");
+      spentWaysOut_.push_back(out->GetInstanceID());
+      return true;
+    }
     hand_->Tap(out);
+    if (hand_->Busy()) askedOnTheWay_ = true;
     return true;
   }
   return false;
@@ -133,6 +193,10 @@ void PlayThrough::End(const std::string& failure) {
   } else {
     print_("play: " + name + " failed: " + failure);
     goHome_ = true;
+    askedOnTheWay_ = false;
+    spentWaysOut_.clear();
+    lastWayOut_ = 0;
+    sameWayOut_ = 0;
   }
   ++walk_;
   began_ = false;

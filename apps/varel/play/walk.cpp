@@ -385,6 +385,18 @@ void Then(std::vector<Step>& steps, std::vector<Step> more) {
   for (Step& s : more) steps.push_back(std::move(s));
 }
 
+void ThenIf(std::vector<Step>& steps, std::function<bool()> when, std::vector<Step> more) {
+  auto play = std::make_shared<std::optional<bool>>();
+  for (size_t i = 0; i < more.size(); ++i) {
+    Step& step = more[i];
+    step.poll = [first = i == 0, when, play, poll = std::move(step.poll)] {
+      if (first && !*play) *play = when();
+      return play->value_or(false) ? poll() : Outcome::Done();
+    };
+    steps.push_back(std::move(step));
+  }
+}
+
 Step LeaveTheCharacterScreen() {
   return Play("leaving the character screen", [](Hand& hand) {
     if (!NotAtHome()) return Outcome::Done();

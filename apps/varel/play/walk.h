@@ -112,6 +112,9 @@ Step ReadTheStory(std::string what, std::function<bool()> until, double seconds)
 
 // Adds `more` at the end of `steps`.
 void Then(std::vector<Step>& steps, std::vector<Step> more);
+// `more` added at the end of `steps`, played only when `when` holds as the first of them begins (the way a
+// player of this account takes to what it has not opened yet); else each is done at once.
+void ThenIf(std::vector<Step>& steps, std::function<bool()> when, std::vector<Step> more);
 
 // ---- shared stretches
 

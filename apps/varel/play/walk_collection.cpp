@@ -16,7 +16,6 @@ constexpr int kSuit = 1;
 constexpr int kTitle = 1;
 constexpr int kEntry = 2;  // unlocked and not yet read
 const std::string kChain = "MainView:Canvas/Panel/UI/TopLeftBtnList/";
-const std::string kRewards = "PopupView:Canvas/RwardPanel/";
 
 game::ui::CollectionView* Book() {
   engine::GameObject* shown = game::ViewMgr::GetShownView("CollectionView");
@@ -77,15 +76,12 @@ Walk Collection() {
            Shown("CollectionView:SuitDetailPanel/Reward/Box");
   }));
   s.push_back(Tap("CollectionView:SuitDetailPanel/Reward/Box"));
-  s.push_back(WaitFor("the suit's reward shown, nothing left to claim", [] {
+  s.push_back(WaitFor("nothing left to claim on the suit", [] {
     auto* book = Book();
-    engine::GameObject* grid = Shown(kRewards + "Holder/Scroll View/Viewport/Content");
-    bool shown = false;
-    for (int i = 0; grid && i < grid->transform()->childCount(); ++i)
-      shown = shown || grid->transform()->GetChild(i)->gameObject()->activeInHierarchy();
-    return shown && book && !book->suitDetailPanelOBJECTS.ShowRedDot && Shown("CollectionView:RewardPanel");
+    return book && !book->suitDetailPanelOBJECTS.ShowRedDot && Shown("CollectionView:RewardPanel");
   }));
-  s.push_back(Tap(kRewards + "Image (3)"));
+  // The stand-in's reward of the suit's second node.
+  Then(s, RewardsTaken("the suit's reward", "102002:1"));
   s.push_back(Tap("CollectionView:RewardPanel/BlackBg"));
   s.push_back(Tap("CollectionView:SuitDetailPanel/Back"));
   s.push_back(Tap("CollectionView:Outter/Back"));

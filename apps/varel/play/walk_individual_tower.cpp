@@ -1,5 +1,7 @@
 // individual-tower: character 2's ladder in the side-stage hub's single-character tower, the level he stands
 // on fought from the pre-battle screen and won, back on the tower with the next level open.
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "apps/varel/play/walks.h"
@@ -50,8 +52,14 @@ Walk IndividualTower() {
   }));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
-  s.push_back(WaitFor(
-      "the next level open", [fought] { return CurrentLevel() != 0 && CurrentLevel() != *fought; }, 60));
+  // A ladder's levels follow in their numbers' order.
+  s.push_back(Poll(
+      "the next level open",
+      [fought] {
+        if (CurrentLevel() == *fought + 1) return Outcome::Done();
+        return Outcome::Pending(fmt::format("level {} is open after {}", CurrentLevel(), *fought));
+      },
+      60));
   Then(s, LeaveTheTowers());
   return walk;
 }

@@ -1,6 +1,8 @@
 // multi-tower: the tower screen turned to the multi-character tower from its fan, its open stage fought by the
 // team from the pre-battle screen and won; back on the tower the wish panel offers the stage's wishes, the
 // lasting one is taken and fills the first wish slot.
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "apps/varel/play/walks.h"
@@ -57,7 +59,14 @@ Walk MultiTower() {
   }, fought));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
-  s.push_back(WaitFor("the next stage open", [fought] { return CurrentStage() != 0 && CurrentStage() != *fought; }, 60));
+  // The tower's stages follow in their numbers' order.
+  s.push_back(Poll(
+      "the next stage open",
+      [fought] {
+        if (CurrentStage() == *fought + 1) return Outcome::Done();
+        return Outcome::Pending(fmt::format("stage {} is open after {}", CurrentStage(), *fought));
+      },
+      60));
   s.push_back(WaitFor("the wish panel offering the cleared stage's wishes", [] {
     auto* tower = TowerScreen();
     return tower && Shown(tower->titleSeleting.get()) && Offer(1) && Offer(2) && Offer(kWish);

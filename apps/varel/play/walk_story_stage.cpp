@@ -1,12 +1,14 @@
 // story-stage: chapter 1's story stage 104 from the stage map: its story played (a choice, the wardrobe it opens,
 // then the battle it leads into), the battle won, the story played on to its end, the stage passed on the map and
-// its first clear's coins taken from the reward popup over the map.
+// its first clear's coins taken from the reward popup over the map. The stage opens behind the cave 103: an
+// account that has not passed the cave yet wins it first, as its player would.
 #include "apps/varel/play/walks.h"
 
 namespace varel::client::play {
 
 namespace {
 
+constexpr int kCave = 103;
 constexpr int kStage = 104;
 
 }  // namespace
@@ -20,6 +22,16 @@ Walk StoryStage() {
     if (StagePassed(kStage)) return "already passed";
     return std::nullopt;
   }));
+  {
+    std::vector<Step> cave;
+    cave.push_back(TapStageNode(kCave));
+    cave.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
+    Then(cave, WinTheBattle());
+    cave.push_back(WaitFor(
+        "the cave passed on the map", [] { return Shown("StageMapView:") && StagePassed(kCave); }, 60));
+    auto closed = [] { return !StagePassed(kCave); };
+    ThenIf(s, closed, std::move(cave));
+  }
   s.push_back(TapStageNode(kStage));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, PlayTheStoryAndItsBattle("StageMapView"));

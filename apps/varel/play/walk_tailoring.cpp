@@ -1,7 +1,10 @@
 // tailoring: the workshop hall's tailoring dial, the face list, the recipe of outfit 14 (its formula and
 // materials held), crafted; the stand-in's made outfit shown on the result panel and held in the inventory, and
 // the offer to put it on declined.
+#include <fmt/format.h>
+
 #include <memory>
+#include <string>
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
@@ -15,6 +18,7 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kOutfit = 14;  // recipe 14's outfit: character 3's face
+constexpr const char* kOutfitName = "星河面纱";  // its name in the item table
 constexpr int kFace = 2;
 
 int Held() {
@@ -39,9 +43,16 @@ Walk Tailoring() {
     });
   }));
   s.push_back(Tap("TailorView:Recipe/CraftBtn"));
-  s.push_back(WaitFor("the made outfit on the result panel and in the inventory", [before] {
-    return !TextAt("TailorView:Result/Window/Name").empty() && Held() == *before + 1;
-  }, 60));
+  s.push_back(Poll(
+      std::string("the made outfit, ") + kOutfitName + ", on the result panel and in the inventory",
+      [before] {
+        const std::string name = TextAt("TailorView:Result/Window/Name");
+        if (name != kOutfitName) return Outcome::Pending("the result panel names '" + name + "'");
+        if (Held() != *before + 1)
+          return Outcome::Pending(fmt::format("{} held, {} before", Held(), *before));
+        return Outcome::Done();
+      },
+      60));
   // Character 3 wears no face: the new one is offered to put on at once, which the player declines.
   s.push_back(WaitFor("the offer to put outfit 14 on", [] {
     engine::GameObject* cell = Shown("PopupView:Canvas/FastEquip/Holder/UIItem");

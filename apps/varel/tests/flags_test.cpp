@@ -137,5 +137,43 @@ TEST(Flags, TheWalksNameWhichFeaturesThePlayThroughPlays) {
   EXPECT_EQ(Parse({"--auto-login", "--walks", "tutorial"}, alone), "--walks needs --play-through");
 }
 
+// A wall frame of a fast run is paid in short frames run back to back; at speed 1 one frame pays it all.
+TEST(FrameClock, AFastRunsWallFrameIsPaidInShortFrames) {
+  struct Case {
+    double speed, wall;
+    int frames;  // frames run back to back before the clock waits for the wall again
+  };
+  for (const Case c : {Case{1, 1.0 / 30, 1}, Case{8, 1.0 / 30, 2}, Case{20, 1.0 / 30, 6}}) {
+    SCOPED_TRACE(c.speed);
+    FrameClock clock(c.speed);
+    clock.Pass(c.wall);
+    double paid = 0;
+    int frames = 0;
+    do {
+      const float frame = clock.NextFrame();
+      EXPECT_LE(frame, FrameClock::kMaxFrameSeconds + 1e-6);
+      paid += frame;
+      ++frames;
+    } while (clock.Behind());
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_NEAR(paid + clock.Owed(), c.speed * c.wall, 1e-6) << "no game time lost while the frames keep up";
+  }
+}
+
+// Frames that cannot keep up (a frame that blocked for seconds) drop game time instead of lengthening.
+TEST(FrameClock, GameTimeTheFramesCannotKeepUpWithIsDropped) {
+  FrameClock clock(20);
+  clock.Pass(3.0);
+  EXPECT_DOUBLE_EQ(clock.Owed(), FrameClock::kMaxOwedSeconds);
+  int frames = 0;
+  while (clock.Behind()) {
+    EXPECT_FLOAT_EQ(clock.NextFrame(), static_cast<float>(FrameClock::kMaxFrameSeconds));
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
+  clock.Pass(-1);  // a clock that stepped back owes nothing
+  EXPECT_NEAR(clock.Owed(), 0, 1e-9);
+}
+
 }  // namespace
 }  // namespace varel::client

@@ -56,11 +56,10 @@ TouchCheck CheckTouch(GameObject* go) {
     out.reason = fmt::format("nothing is hit at its centre ({}, {})", p.x, p.y);
     return out;
   }
-  for (Transform* t = hit->transform(); t; t = t->parent())
-    if (t->gameObject() == go) {
-      out.reached = true;
-      return out;
-    }
+  if (hit->transform()->IsChildOf(go->transform())) {
+    out.reached = true;
+    return out;
+  }
   out.reason = fmt::format("covered at its centre ({}, {}) by {}", p.x, p.y, HierarchyPath(hit));
   return out;
 }
