@@ -526,8 +526,9 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         holdings::Gain(player, GAME_ELE_T_COIN, 0, row->coin);
         Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
       }
-      // The stages that wait on this one open.
-      for (const auto& [id, next] : StageRows(activity)) {
+      // The stages that wait on this one open (an activity's map shows those of its records and works out the
+      // others from their fronts).
+      for (const auto& [id, next] : activity ? std::map<int, StageRow>() : StageRows(false)) {
         const std::string nextKey = std::to_string(id);
         if (stages.contains(nextKey) || std::find(next.fronts.begin(), next.fronts.end(), stageId) == next.fronts.end() ||
             !Open(stages, id, next))
