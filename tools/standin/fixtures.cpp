@@ -306,9 +306,9 @@ bool Matches(const pb::Message& when, const game::Envelope& request) {
 
 }  // namespace
 
-json MessageJson(int id, const std::string& body, std::string* type) {
+json MessageJson(int id, const std::string& body, std::string* type, const std::string& named) {
   if (type) type->clear();
-  const pb::Descriptor* descriptor = TypeOfId(id);
+  const pb::Descriptor* descriptor = named.empty() ? TypeOfId(id) : MessageType(named);
   if (!descriptor) return nullptr;
   if (type) *type = descriptor->name();
   auto message = NewMessage(descriptor);

@@ -101,8 +101,8 @@ class FixtureTable {
 
 // The logic message of id `id` (its message named like the id's member) decoded from `body`, as JSON in the
 // messages' own field names; null when no message goes by that id or the body does not parse. `type` gets
-// the message's name ("" when none).
-nlohmann::json MessageJson(int id, const std::string& body, std::string* type = nullptr);
+// the message's name ("" when none). `named` names the message where its id's member is named otherwise.
+nlohmann::json MessageJson(int id, const std::string& body, std::string* type = nullptr, const std::string& named = "");
 
 // The fixtures of the source tree.
 std::string DefaultFixturesDirectory();

@@ -376,6 +376,10 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   if (journal && journal->On()) {
     std::string type;
     nlohmann::json fields = MessageJson(envelope.id, envelope.msg, &type);
+    // A request whose message is named otherwise than its id: as the fixtures name it.
+    if (type.empty())
+      if (auto fixture = fixtures.Find(envelope); fixture && !fixture->requestType.empty())
+        fields = MessageJson(envelope.id, envelope.msg, &type, fixture->requestType);
     Record(connection, {{"request", envelope.id}, {"message", type}, {"fields", std::move(fields)}});
   }
   if (envelope.id == LOGIC_MSG_C2L_CREATE_CHARACTER_REQ && state.waitingForCharacter) {
