@@ -4,7 +4,7 @@
 # in with the development account: into stage 1's story on the first run, at the home screen on later ones.
 # STATE_DIR keeps what a second run reuses: the accounts file, the development account and the client's data
 # folder. The first run (no accounts file yet) registers the account and creates its character; later runs
-# log in to the same account. Every server takes a free port, so runs on other state folders can go on at the
+# log in to the same account, at the progress it has made. Every server takes a free port, so runs on other state folders can go on at the
 # same time.
 # usage: run_against_standins.sh BUILD_DIR ASSETS_DIR STATE_DIR [client flags...]
 set -u
@@ -36,13 +36,17 @@ content=$(sed 's|^http://||' "$state/content_host.url" 2>/dev/null)
 # The stand-ins read the client's game settings: the SRP-6 group and the secret the web API's requests are
 # signed with. The web API takes a free port.
 settings="$assets/Resources/ScriptableObjects/GameSetting.asset"
+# The stand-in journals each run's requests, answers and account changes in journal.jsonl.
 standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars" --web-api-port 0
-  --settings "$settings")
+  --settings "$settings" --journal "$state/journal.jsonl")
 if [ ! -s "$state/accounts.json" ]; then
   # A new player has cleared no stage, so the login goes on into stage 1's story.
   echo "first run: the account is registered, its character created, and stage 1's story entered"
   standin_flags+=(--no-character)
 else
+  # The first run ends at the first story's first line, before the story's result could pass stage 1: a
+  # later run starts past the opening stages. An account that has passed stages of its own starts where it
+  # stands.
   standin_flags+=(--max-stage 101)
 fi
 "$build/tools/standin/varel-standin" "${standin_flags[@]}" >"$state/standin.out" 2>"$state/standin.log" &

@@ -1,5 +1,6 @@
 #include "tools/standin/accounts.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,10 @@
 #include <cctype>
 #include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -16,6 +19,8 @@
 #include "engine/base/log.h"
 #include "engine/platform/error.h"
 #include "engine/platform/files.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::standin {
 
@@ -49,6 +54,20 @@ void RemoveStaleTemps(const std::string& path) {
 }
 
 }  // namespace
+
+Journal::Journal(std::string path) : path_(std::move(path)) {}
+
+void Journal::Write(json entry) {
+  if (path_.empty()) return;
+  std::lock_guard lock(mutex_);
+  entry["seq"] = ++seq_;
+  const std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace) + '\n';
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) throw AccountFileError("cannot open the journal " + path_ + ": " + std::strerror(errno));
+  const ssize_t written = ::write(fd, line.data(), line.size());
+  ::close(fd);
+  if (written != static_cast<ssize_t>(line.size())) throw AccountFileError("cannot write the journal " + path_);
+}
 
 AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
   if (path_.empty()) return;
@@ -119,7 +138,51 @@ bool AccountStore::SetPlayer(const std::string& name, const std::string& player)
     it->second.player = std::move(before);
     throw;
   }
+  Journaled(it->second, before);
   return true;
+}
+
+bool AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& change) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
+  if (it == accounts_.end()) return false;
+  json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
+  if (!change(player)) return false;
+  if (!player.is_object()) throw AccountFileError("the player's state of " + it->first + " is no JSON object");
+  std::string before = std::exchange(it->second.player, player.dump());
+  if (before == it->second.player) return false;
+  try {
+    Save();
+  } catch (...) {
+    it->second.player = std::move(before);
+    throw;
+  }
+  Journaled(it->second, before);
+  return true;
+}
+
+// The parts of the player's state that changed, each as it was and as it is.
+void AccountStore::Journaled(const Account& account, const std::string& before) const {
+  if (!journal_ || !journal_->On()) return;
+  const json was = before.empty() ? json::object() : json::parse(before);
+  const json now = account.player.empty() ? json::object() : json::parse(account.player);
+  json changed = json::object(), previous = json::object();
+  for (const auto& [key, value] : now.items())
+    if (!was.contains(key) || was[key] != value) {
+      changed[key] = value;
+      previous[key] = was.contains(key) ? was[key] : json();
+    }
+  for (const auto& [key, value] : was.items())
+    if (!now.contains(key)) {
+      changed[key] = nullptr;
+      previous[key] = value;
+    }
+  if (changed.empty()) return;
+  try {
+    journal_->Write({{"account", account.id}, {"change", changed}, {"before", previous}});
+  } catch (const AccountFileError& e) {
+    engine::console::Error("stand-in: " + std::string(e.what()));
+  }
 }
 
 std::optional<Account> AccountStore::FindById(uint32_t id) const {
@@ -127,6 +190,13 @@ std::optional<Account> AccountStore::FindById(uint32_t id) const {
   for (const auto& [name, account] : accounts_)
     if (account.id == id) return account;
   return std::nullopt;
+}
+
+std::vector<Account> AccountStore::All() const {
+  std::lock_guard lock(mutex_);
+  std::vector<Account> all;
+  for (const auto& [name, account] : accounts_) all.push_back(account);
+  return all;
 }
 
 size_t AccountStore::Size() const {
@@ -154,6 +224,97 @@ void AccountStore::Save() const {
     throw AccountFileError(e.what());
   }
 }
+
+namespace holdings {
+
+namespace {
+
+constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
+
+bool IsCurrency(int type) {
+  return type == GAME_ELE_T_COIN || type == GAME_ELE_T_DIAMOND || type == GAME_ELE_T_FREE_DIAMOND ||
+         type == GAME_ELE_T_RECHARGE_DIAMOND || type == GAME_ELE_T_VITALITY;
+}
+
+}  // namespace
+
+int64_t Held(const json& player, int type, int id) {
+  if (type == GAME_ELE_T_ITEM) return state::CountOf(player, id);
+  if (!IsCurrency(type)) return 0;
+  json copy = player.is_object() ? player : json::object();
+  const l2c_initialize s = state::PlayerState(copy);
+  switch (type) {
+    case GAME_ELE_T_COIN: return s.money();
+    case GAME_ELE_T_DIAMOND: return int64_t{s.free_diamond()} + s.diamond();
+    case GAME_ELE_T_FREE_DIAMOND: return s.free_diamond();
+    case GAME_ELE_T_RECHARGE_DIAMOND: return s.diamond();
+    default: return s.vitality();
+  }
+}
+
+bool Pay(json& player, int type, int id, int64_t count) {
+  if (count < 0 || (type != GAME_ELE_T_ITEM && !IsCurrency(type)) || Held(player, type, id) < count) return false;
+  if (count == 0) return true;
+  if (type == GAME_ELE_T_ITEM) {
+    state::ItemChange(player, id, -count);
+    return true;
+  }
+  l2c_initialize s = state::PlayerState(player);
+  switch (type) {
+    case GAME_ELE_T_COIN: s.set_money(s.money() - count); break;
+    case GAME_ELE_T_DIAMOND: {
+      const int64_t fromFree = std::min<int64_t>(count, std::max(0, s.free_diamond()));
+      s.set_free_diamond(static_cast<int32_t>(s.free_diamond() - fromFree));
+      s.set_diamond(static_cast<int32_t>(s.diamond() - (count - fromFree)));
+      break;
+    }
+    case GAME_ELE_T_FREE_DIAMOND: s.set_free_diamond(static_cast<int32_t>(s.free_diamond() - count)); break;
+    case GAME_ELE_T_RECHARGE_DIAMOND: s.set_diamond(static_cast<int32_t>(s.diamond() - count)); break;
+    default: s.set_vitality(static_cast<int32_t>(s.vitality() - count)); break;
+  }
+  state::KeepPlayerState(player, s);
+  return true;
+}
+
+bool Gain(json& player, int type, int id, int64_t count) {
+  if (type != GAME_ELE_T_ITEM && !IsCurrency(type)) return false;
+  if (type == GAME_ELE_T_ITEM) {
+    state::ItemChange(player, id, count);
+    return true;
+  }
+  l2c_initialize s = state::PlayerState(player);
+  auto capped = [&](int64_t held) { return static_cast<int32_t>(std::clamp<int64_t>(held + count, 0, kMaxCount)); };
+  switch (type) {
+    case GAME_ELE_T_COIN:
+      s.set_money(count > 0 && s.money() > std::numeric_limits<int64_t>::max() - count ? std::numeric_limits<int64_t>::max()
+                                                                                        : std::max<int64_t>(0, s.money() + count));
+      break;
+    case GAME_ELE_T_DIAMOND:
+    case GAME_ELE_T_FREE_DIAMOND: s.set_free_diamond(capped(s.free_diamond())); break;
+    case GAME_ELE_T_RECHARGE_DIAMOND: s.set_diamond(capped(s.diamond())); break;
+    default: s.set_vitality(capped(s.vitality())); break;
+  }
+  state::KeepPlayerState(player, s);
+  return true;
+}
+
+bool Claimed(const json& player, const std::string& book, const std::string& key) {
+  if (!player.is_object() || !player.contains("claimed") || !player["claimed"].is_object()) return false;
+  const json& claimed = player["claimed"];
+  if (!claimed.contains(book) || !claimed[book].is_array()) return false;
+  return std::find(claimed[book].begin(), claimed[book].end(), json(key)) != claimed[book].end();
+}
+
+bool ClaimOnce(json& player, const std::string& book, const std::string& key) {
+  if (Claimed(player, book, key)) return false;
+  json& claimed = player["claimed"];
+  if (!claimed.is_object()) claimed = json::object();
+  if (!claimed[book].is_array()) claimed[book] = json::array();
+  claimed[book].push_back(key);
+  return true;
+}
+
+}  // namespace holdings
 
 void SessionStore::Put(uint32_t accountId, Session session) {
   std::lock_guard lock(mutex_);

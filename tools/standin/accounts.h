@@ -3,11 +3,14 @@
 // run knows the accounts of the first, and the session keys the auth logon hands to the logic logon.
 // Passwords are never seen here: registration brings the verifier.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "net/srp6.h"
 
@@ -31,6 +34,22 @@ struct Account {
   std::string player;
 };
 
+// The server's record of a run, kept beside the accounts: one JSON object a line, appended as things happen
+// (the requests, their answers, the changes to the accounts), so that a test can tell what the server saw.
+class Journal {
+ public:
+  // Empty path: nothing is kept. The file is created owner-only and appended to.
+  explicit Journal(std::string path = "");
+  bool On() const { return !path_.empty(); }
+  // One entry; "seq" is added. Throws AccountFileError when the file cannot be written.
+  void Write(nlohmann::json entry);
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  uint64_t seq_ = 0;
+};
+
 class AccountStore {
  public:
   // Empty path: in memory only. Otherwise loads the file if it exists (AccountFileError when it is not an
@@ -45,14 +64,44 @@ class AccountStore {
   // account. AccountFileError when `player` is no JSON object.
   bool SetPlayer(const std::string& name, const std::string& player);
   std::optional<Account> FindById(uint32_t id) const;
+  std::vector<Account> All() const;
+  // Changes the player's state of the account `id` in one step under the store's lock (no other change comes
+  // between the read and the write): `change` gets the state (an empty object for a new player) and returns
+  // whether it changed it; a change is kept on file and journaled. False when there is no such account or
+  // nothing changed. AccountFileError when the file cannot be written (the change is then undone). `change`
+  // runs under the store's lock: it must not call the store.
+  bool Update(uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
+  // The journal the changes are recorded in (null: none); it must outlive the store's use.
+  void SetJournal(Journal* journal) { journal_ = journal; }
 
  private:
   void Save() const;
+  void Journaled(const Account& account, const std::string& before) const;
+  Journal* journal_ = nullptr;
   std::string path_;
   mutable std::mutex mutex_;
   std::map<std::string, Account> accounts_;
   uint32_t nextId_ = 10001;
 };
+
+// What the logic server's answers take from and pay into a player's state (the JSON object of
+// Account::player), shared by the answer files. Element types are GameElementType values: gold
+// (GAME_ELE_T_COIN), diamonds (GAME_ELE_T_DIAMOND: the free ones first, then the paid ones;
+// GAME_ELE_T_FREE_DIAMOND, GAME_ELE_T_RECHARGE_DIAMOND: only those), vitality and items (by `id`). A new
+// account's vitality and diamonds count as given.
+namespace holdings {
+// What the player holds of an element.
+int64_t Held(const nlohmann::json& player, int elementType, int id);
+// Takes `count` from the player; false, and nothing taken, when the player holds too little, the count is
+// negative or the element is none of the above.
+bool Pay(nlohmann::json& player, int elementType, int id, int64_t count);
+// Pays `count` into the player (kept within 0..int32, gold within int64); false for an element none of the above.
+bool Gain(nlohmann::json& player, int elementType, int id, int64_t count);
+// Marks `key` of the player's `book` of things claimed once (e.g. "mails", "missions"); false when it already
+// was. Claimed tells without marking.
+bool ClaimOnce(nlohmann::json& player, const std::string& book, const std::string& key);
+bool Claimed(const nlohmann::json& player, const std::string& book, const std::string& key);
+}  // namespace holdings
 
 // Session keys of accepted auth logons by account id, read by the logic server.
 class SessionStore {

@@ -1,34 +1,38 @@
-// The logic stand-in's answers to the battle results: each reward is worked out from the request, so a test
-// can tell what reached the server from what came back. A won main or activity stage pays the stage's coins
-// and experience (stage id x 10 of each); a lost one pays nothing. A daily stage pays one item per enemy
-// killed (its id) and 100 coins for the stage; a tower stage 50 coins, the single-character tower then pushing
-// the character's next level, the multi tower answering with its next stage (and a third stage's wishes) and
-// the roles' state as sent. A main or activity stage's id outside 1 to kMaxStageId is refused with l2c_error.
-// A fixture for the request answers instead (tests script refusals and level-ups so).
+// The logic stand-in's answers to the stages and battle results, worked out from the request and the account.
+// A stage pays the gold of its table row; its experience is left out of the reward (the sample content's
+// resource kinds name no player experience, so the client could not show it).
+// The main story's, the activity's and the daily stages are the account's records, checked against their
+// tables (below). A tower stage pays 50 coins, the single-character tower then pushing the character's next
+// level, the multi tower answering with its next stage (and a third stage's wishes) and the roles' state as
+// sent. A test's fixture for the request answers instead (tests script refusals and level-ups so).
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
+
+using nlohmann::json;
+
 namespace {
-
-// Beyond the tables' ids, and low enough that a stage's pay (ten times its id) is counted safely.
-constexpr int kMaxStageId = 9'999'999;
-
-bool KnownStage(int stageId) { return stageId >= 1 && stageId <= kMaxStageId; }
 
 void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementType type, int id, int count) {
   PTGameElement* e = list.Add();
   e->set_etype(type);
   e->set_nid(id);
   e->set_ncount(count);
-}
-
-template <class Reward>
-void StageReward(Reward& reward, const CombatInfo& combat, int stageId) {
-  if (!combat.win()) return;
-  Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, stageId * 10);
-  Add(*reward.mutable_elements(), GAME_ELE_T_PROTAGONIST_EXP, 0, stageId * 10);
 }
 
 // The push after a won level of the single-character tower: the level passed and the character's next one open,
@@ -74,47 +78,6 @@ void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won
 
 bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& envelope) {
   switch (envelope.id) {
-    case LOGIC_MSG_C2L_STORY_RESULT: {
-      c2l_story_result request;
-      if (!request.ParseFromString(envelope.msg) || request.settlement() != 1) return false;
-      if (!KnownStage(request.stage_id())) {
-        AnswerError(connection, envelope);
-        return true;
-      }
-      l2c_story_reward reward;
-      StageReward(reward, request.combate_result(), request.stage_id());
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: {
-      c2l_activity_story_result request;
-      if (!request.ParseFromString(envelope.msg) || request.settlement() != 1) return false;
-      if (!KnownStage(request.stage_id())) {
-        AnswerError(connection, envelope);
-        return true;
-      }
-      l2c_activity_story_result reward;
-      if (request.combate_result().win()) {
-        Add(*reward.mutable_reward(), GAME_ELE_T_COIN, 0, request.stage_id() * 10);
-        Add(*reward.mutable_reward(), GAME_ELE_T_PROTAGONIST_EXP, 0, request.stage_id() * 10);
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_RESULT, reward.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_DAILY_RESULT: {
-      c2l_daily_result request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_daily_result result;
-      auto* stage = result.add_npc_element();
-      Add(*stage->mutable_reward(), GAME_ELE_T_COIN, 0, 100);
-      for (int npc : request.killnpcid()) {
-        auto* drop = result.add_npc_element();
-        drop->set_id(npc);
-        Add(*drop->mutable_reward(), GAME_ELE_T_ITEM, npc, 1);
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_RESULT, result.SerializeAsString()}});
-      return true;
-    }
     case LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT: {
       c2l_single_combat_result request;
       if (!request.ParseFromString(envelope.msg)) return false;
@@ -136,6 +99,717 @@ bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& env
       *result.mutable_role_info() = request.role_info();
       if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_RESULT, result.SerializeAsString()}});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---- The main story's stages, kept in the account's "stages" (each stage's record as l2c_story_upd has it,
+// by stage id) from the stage table's costs, limits, fronts and pay.
+
+namespace {
+
+json PlayerOf(const AccountStore& accounts, uint32_t accountId) {
+  auto account = accounts.FindById(accountId);
+  if (!account || account->player.empty()) return json::object();
+  return json::parse(account->player);
+}
+
+struct StageRow {
+  int cost = 0, dailyLimit = 0, coin = 0, exp = 0, type = -1, storyId = 0, chapter = 0;
+  std::vector<int> fronts;   // stages that must be passed first
+  std::vector<int> assists;  // characters the stage lends the team
+};
+
+constexpr int kStoryAndFight = 3;
+
+// The main story's stages (StageData) or an activity's (ActivityStageData).
+std::map<int, StageRow> LoadStageRows(const std::string& name) {
+  std::map<int, StageRow> table;
+  const std::string path = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json";
+  std::ifstream in(path);
+  try {
+    const json doc = json::parse(in);
+    for (const json& r : doc.at(name)) {
+      {
+        StageRow row;
+        auto number = [&](const char* key) { return r.contains(key) && r[key].is_number_integer() ? r[key].get<int>() : 0; };
+        row.cost = number("Cost");
+        row.dailyLimit = number("DailyLimit");
+        row.coin = number("Coin");
+        row.exp = number("Exp");
+        row.storyId = number("StoryId");
+        row.chapter = number("Chapter");
+        row.type = r.contains("Type") && r["Type"].is_number_integer() ? r["Type"].get<int>() : -1;
+        // "1_101|1_102" (kind 1: a stage passed) or an activity's "8101".
+        std::stringstream fronts(r.contains("FrontId") && r["FrontId"].is_string() ? r["FrontId"].get<std::string>() : "");
+        for (std::string part; std::getline(fronts, part, '|');) {
+          if (part.rfind("1_", 0) == 0) row.fronts.push_back(std::atoi(part.c_str() + 2));
+          else if (!part.empty() && part.find('_') == std::string::npos) row.fronts.push_back(std::atoi(part.c_str()));
+        }
+        // "1_20001|2_20002": a slot and the character lent for it.
+        std::stringstream assists(r.contains("AssistRole") && r["AssistRole"].is_string() ? r["AssistRole"].get<std::string>() : "");
+        for (std::string part; std::getline(assists, part, '|');)
+          if (auto at = part.find('_'); at != std::string::npos) row.assists.push_back(std::atoi(part.c_str() + at + 1));
+        table[r.at("Id").get<int>()] = std::move(row);
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::console::Error("logicStandIn: no stage table in " + path + ": " + e.what());
+  }
+  return table;
+}
+
+const std::map<int, StageRow>& StageRows(bool activity = false) {
+  static const std::map<int, StageRow> story = LoadStageRows("StageData");
+  static const std::map<int, StageRow> activities = LoadStageRows("ActivityStageData");
+  return activity ? activities : story;
+}
+
+const StageRow* RowOf(int stageId, bool activity = false) {
+  auto it = StageRows(activity).find(stageId);
+  return it == StageRows(activity).end() ? nullptr : &it->second;
+}
+
+// The prices of a day's purchases of a stage's attempts, in diamonds, the first last (Constant
+// StagePurchaseCost: "20|40|80", a record's "buyCnts" the purchases left).
+const std::vector<int>& PurchasePrices() {
+  static const std::vector<int> prices = [] {
+    std::vector<int> list;
+    const std::string path = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json";
+    std::ifstream in(path);
+    try {
+      const json doc = json::parse(in);
+      for (const json& r : doc.at("Constant"))
+        if (r.contains("Id") && r["Id"] == "StagePurchaseCost" && r.contains("ValueStr") && r["ValueStr"].is_string()) {
+          std::stringstream text(r["ValueStr"].get<std::string>());
+          for (std::string part; std::getline(text, part, '|');) list.push_back(std::atoi(part.c_str()));
+        }
+    } catch (const std::exception& e) {
+      engine::console::Error("logicStandIn: no constant table in " + path + ": " + e.what());
+    }
+    return list;
+  }();
+  return prices;
+}
+
+const char* RecordsKey(bool activity) { return activity ? "activityStages" : "stages"; }
+
+// A stage that is only a story passes when it is read; one with a fight when its fight is won, and a story
+// around a fight once both are done.
+bool HasFight(const StageRow& row) { return row.type >= 0 || row.storyId == 0; }
+
+int64_t Today() {
+  return std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
+}
+
+json& Records(json& player, bool activity = false) {
+  json& stages = player[RecordsKey(activity)];
+  if (!stages.is_object()) stages = json::object();
+  // A new day gives every stage with a daily limit its attempts again.
+  const std::string day = std::string(RecordsKey(activity)) + "Day";
+  if (player.value(day, int64_t{0}) != Today()) {
+    for (auto& [id, record] : stages.items())
+      if (const StageRow* row = RowOf(std::atoi(id.c_str()), activity); row && row->dailyLimit > 0)
+        record["combateResult"]["limit"] = row->dailyLimit;
+    player[day] = Today();
+  }
+  return stages;
+}
+
+bool Passed(const json& stages, int stageId) {
+  const std::string key = std::to_string(stageId);
+  return stages.contains(key) && stages[key].value("state", "") == "STAGE_STATE_FINISH";
+}
+
+// The record of a stage, null when the account has none.
+const json* RecordOf(const json& stages, int stageId) {
+  const std::string key = std::to_string(stageId);
+  return stages.contains(key) ? &stages[key] : nullptr;
+}
+
+bool Open(const json& stages, int stageId, const StageRow& row) {
+  if (const json* record = RecordOf(stages, stageId)) {
+    const std::string state = record->value("state", "");
+    return state == "STAGE_STATE_OPEN" || state == "STAGE_STATE_FINISH";
+  }
+  return std::all_of(row.fronts.begin(), row.fronts.end(), [&](int front) { return Passed(stages, front); });
+}
+
+int AttemptsLeft(const json& stages, int stageId, const StageRow& row) {
+  if (row.dailyLimit <= 0) return std::numeric_limits<int>::max();
+  const json* record = RecordOf(stages, stageId);
+  if (!record || !record->contains("combateResult") || !(*record)["combateResult"].contains("limit")) return row.dailyLimit;
+  return (*record)["combateResult"]["limit"].get<int>();
+}
+
+json NewRecord(int stageId, const StageRow& row, const char* state) {
+  json record = {{"stageId", stageId}, {"state", state}};
+  if (!row.fronts.empty()) record["frontIds"] = row.fronts;
+  if (row.dailyLimit > 0) record["combateResult"]["limit"] = row.dailyLimit;
+  return record;
+}
+
+// A record as its message; the server's own marks in it ("foughtWon") are not the message's.
+template <class M>
+std::string Encoded(const json& value) {
+  M message;
+  google::protobuf::util::JsonParseOptions options;
+  options.ignore_unknown_fields = true;
+  if (!google::protobuf::util::JsonStringToMessage(value.dump(), &message, options).ok()) return {};
+  return message.SerializeAsString();
+}
+
+// The characters of a team that neither the account holds nor the stage lends, or an empty team: what makes
+// it invalid.
+std::optional<std::string> TeamFault(const json& player, const CombatInfo& combat, const StageRow& row) {
+  if (std::all_of(combat.phalanx().begin(), combat.phalanx().end(), [](int id) { return id == 0; }))
+    return "an empty team";
+  if (!player.contains("characters") || !player["characters"].is_array()) return std::nullopt;
+  for (int id : combat.phalanx()) {
+    if (id == 0 || std::find(row.assists.begin(), row.assists.end(), id) != row.assists.end()) continue;
+    const bool held = std::any_of(player["characters"].begin(), player["characters"].end(), [&](const json& c) {
+      return c.is_object() && c.value("id", 0) == id;
+    });
+    if (!held) return "character " + std::to_string(id) + ", which the account does not hold";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string LogicServer::NameOf(uint32_t accountId) const {
+  auto account = accounts_.FindById(accountId);
+  return account ? account->name : std::string();
+}
+
+// The player push after a change, with the stage the account has reached.
+std::string LogicServer::PlayerPushOf(json& player, const std::string& name) const {
+  l2c_initialize state = state::PlayerState(player);
+  state.set_maxnomal(std::max(state.maxnomal(), HighestPassed(player)));
+  return state::PlayerPush(state, name);
+}
+
+// A new account's records are the stage fixtures' (the sample chapter's start), taken in with its first own
+// record; until then the fixtures answer.
+json LogicServer::SeedStages(bool activity) {
+  json seeded = json::object();
+  auto keep = [&](const google::protobuf::Message& record, int id) {
+    std::string text;
+    if (google::protobuf::util::MessageToJsonString(record, &text).ok()) seeded[std::to_string(id)] = json::parse(text);
+  };
+  if (activity) {
+    Envelope listing;
+    listing.id = LOGIC_MSG_C2L_ACTIVITY_STORY_INIT;
+    if (auto fixture = fixtures.Find(listing))
+      for (const auto& reply : FixtureTable::RepliesFor(*fixture, listing)) {
+        l2c_activity_story_init init;
+        if (reply.id != LOGIC_MSG_L2C_ACTIVITY_STORY_INIT || !init.ParseFromString(reply.body)) continue;
+        for (const auto& chapter : init.chapter_info())
+          for (const auto& record : chapter.stage_info()) keep(record, record.stage_id());
+      }
+    return seeded;
+  }
+  Envelope listing;
+  listing.id = LOGIC_MSG_C2L_STORY_STAGE_INIT;
+  c2l_story_stage_init ask;
+  for (const auto& [id, row] : StageRows())
+    if (id != 1) ask.add_stage_ids(id);
+  listing.msg = ask.SerializeAsString();
+  if (auto fixture = fixtures.Find(listing))
+    for (const auto& reply : FixtureTable::RepliesFor(*fixture, listing)) {
+      l2c_story_stage_init records;
+      if (reply.id != LOGIC_MSG_L2C_STORY_STAGE_INIT || !records.ParseFromString(reply.body)) continue;
+      for (const auto& record : records.stage_info()) keep(record, record.stage_id());
+    }
+  return seeded;
+}
+
+bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_STORY_STAGE_INIT: {
+      c2l_story_stage_init request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      json player = PlayerOf(accounts_, accountId);
+      if (!player.contains("stages")) return false;  // a new account: the fixtures' records
+      const json& stages = Records(player);
+      l2c_story_stage_init answer;
+      for (int id : request.stage_ids())
+        if (const json* record = RecordOf(stages, id))
+          answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(*record));
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_STAGE_INIT, answer.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_STORY_START:
+    case LOGIC_MSG_C2L_ACTIVITY_STORY_START: {
+      // The activity's start has the story start's fields, and its answer too.
+      const bool activity = envelope.id == LOGIC_MSG_C2L_ACTIVITY_STORY_START;
+      c2l_story_start request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      json player = PlayerOf(accounts_, accountId);
+      json stages = player.contains(RecordsKey(activity)) ? Records(player, activity) : SeedStages(activity);
+      const StageRow* row = RowOf(request.stage_id(), activity);
+      l2c_story_start start;
+      start.set_stage_id(request.stage_id());
+      const bool offered = request.has_random_info() && request.random_info().stage_id() != 0;
+      if (!row) {
+        start.set_result(STAGE_START_STAGE_NOT_EXIST);
+      } else if (!offered && !Open(stages, request.stage_id(), *row)) {
+        start.set_result(STAGE_START_STAGE_NOT_OPEN);
+      } else if (holdings::Held(player, GAME_ELE_T_VITALITY, 0) < row->cost) {
+        start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
+      } else if (AttemptsLeft(stages, request.stage_id(), *row) <= 0) {
+        start.set_result(STAGE_START_LIMIT_ZERO);
+      }
+      if (start.result() != STAGE_START_OK)
+        engine::console::Warning("logicStandIn: stage " + std::to_string(request.stage_id()) + " refused to start: " +
+                                 StageStartResult_Name(start.result()));
+      Answer(connection, envelope,
+             {{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_START : LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_ACTIVITY_STORY_INIT: {
+      // The activity's chapters as the fixtures hold them, each stage as the account's record has it.
+      json player = PlayerOf(accounts_, accountId);
+      if (!player.contains(RecordsKey(true))) return false;  // a new account: the fixtures' records
+      const json& stages = Records(player, true);
+      auto fixture = fixtures.Find(envelope);
+      l2c_activity_story_init init;
+      if (fixture)
+        for (const auto& reply : FixtureTable::RepliesFor(*fixture, envelope))
+          if (reply.id == LOGIC_MSG_L2C_ACTIVITY_STORY_INIT) init.ParseFromString(reply.body);
+      for (const auto& [id, record] : stages.items()) {
+        const StageRow* row = RowOf(std::atoi(id.c_str()), true);
+        ActivityStoryChapter* chapter = nullptr;
+        for (auto& c : *init.mutable_chapter_info()) {
+          for (auto& stage : *c.mutable_stage_info())
+            if (std::to_string(stage.stage_id()) == id) chapter = &c;
+        }
+        if (!chapter)
+          for (auto& c : *init.mutable_chapter_info())
+            if (row && c.chapter_id() == row->chapter) chapter = &c;
+        if (!chapter) {
+          chapter = init.add_chapter_info();
+          chapter->set_chapter_id(row ? row->chapter : 1);
+        }
+        auto* list = chapter->mutable_stage_info();
+        auto at = std::find_if(list->begin(), list->end(), [&](const auto& s) { return std::to_string(s.stage_id()) == id; });
+        ActivityStoryStage* stage = at == list->end() ? chapter->add_stage_info() : &*at;
+        stage->ParseFromString(Encoded<ActivityStoryStage>(record));
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, init.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_STORY_ADD_CNTS: {
+      // A purchase of the day's attempts again, at the price of the purchases already made today, in diamonds.
+      c2l_story_add_cnts request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const int stageId = request.story_id();
+      const StageRow* row = RowOf(stageId);
+      std::string fault = !row ? "no such stage" : row->dailyLimit <= 0 ? "no daily limit" : "";
+      Replies replies;
+      const std::string name = NameOf(accountId);
+      if (fault.empty())
+        accounts_.Update(accountId, [&](json& player) {
+          if (!player.contains("stages")) player["stages"] = SeedStages(false);
+          json& stages = Records(player);
+          const std::string key = std::to_string(stageId);
+          const std::vector<int>& prices = PurchasePrices();
+          const int left = stages.contains(key) ? stages[key].value("buyCnts", 0) : 0;
+          const int index = static_cast<int>(prices.size()) - left;
+          if (!Open(stages, stageId, *row)) fault = "the stage is not open";
+          else if (left < 1 || index < 0 || index >= static_cast<int>(prices.size())) fault = "no purchases left today";
+          else if (!holdings::Pay(player, GAME_ELE_T_DIAMOND, 0, prices[index])) fault = "too few diamonds";
+          if (!fault.empty()) return false;
+          json& record = stages[key];
+          record["buyCnts"] = left - 1;
+          record["combateResult"]["limit"] = row->dailyLimit;
+          replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record));
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+          return true;
+        });
+      if (!fault.empty()) {
+        engine::console::Warning("logicStandIn: attempts at stage " + std::to_string(stageId) + " not sold: " + fault);
+        AnswerError(connection, envelope);
+        return true;
+      }
+      Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, false);
+    case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, true);
+    case LOGIC_MSG_C2L_STORY_FAST: return AnswerSweep(connection, envelope, accountId);
+    default:
+      return false;
+  }
+}
+
+// A won fight (or a story read to its end) passes the stage: its record finished with the best stars yet, an
+// attempt used where the day's are limited, the vitality spent and the table's gold and experience paid, and
+// the stages behind it opened. A lost fight records nothing. The team must be the account's.
+// An activity's stages go alike, in their own messages (the result's fields are the story result's).
+bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId,
+                                    bool activity) {
+  c2l_story_result request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const int stageId = request.stage_id();
+  const StageRow* row = RowOf(stageId, activity);
+  // The record as the stage's change push carries it.
+  auto update = [activity](const json& record) {
+    if (!activity) return Reply(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record), true);
+    l2c_activity_story_upd push;
+    push.mutable_stage_info()->ParseFromString(Encoded<ActivityStoryStage>(record));
+    return Reply(LOGIC_MSG_L2C_ACTIVITY_STORY_UPD, push.SerializeAsString(), true);
+  };
+  const bool fight = request.settlement() == 1;
+  auto refuse = [&](const std::string& why) {
+    engine::console::Warning("logicStandIn: the result of stage " + std::to_string(stageId) + " refused: " + why);
+    AnswerError(connection, envelope);
+    return true;
+  };
+  if (!row) return refuse("no such stage");
+  if (!fight && request.settlement() != 2) return refuse("settlement " + std::to_string(request.settlement()));
+  const bool offered = request.has_random_info() && request.random_info().stage_id() != 0;
+  Replies pushes;
+  l2c_story_reward reward;
+  std::string fault;
+  const std::string name = NameOf(accountId);
+  const bool known = accounts_.Update(accountId, [&](json& player) {
+    if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+    json& stages = Records(player, activity);
+    const std::string key = std::to_string(stageId);
+    if (!offered && !Open(stages, stageId, *row)) {
+      fault = "the stage is not open";
+      return false;
+    }
+    if (fight) {
+      if (auto team = TeamFault(player, request.combate_result(), *row)) {
+        fault = *team;
+        return false;
+      }
+      if (!request.combate_result().win()) return false;
+      if (AttemptsLeft(stages, stageId, *row) <= 0) {
+        fault = "no attempts left today";
+        return false;
+      }
+      if (!holdings::Pay(player, GAME_ELE_T_VITALITY, 0, row->cost)) {
+        fault = "too little vitality";
+        return false;
+      }
+    }
+    json& record = stages[key];
+    if (!record.is_object()) record = NewRecord(stageId, *row, "STAGE_STATE_OPEN");
+    bool passes = !HasFight(*row) || (fight && row->type != kStoryAndFight) ||
+                  (!fight && row->type == kStoryAndFight && record.value("foughtWon", false));
+    if (fight) {
+      json& combat = record["combateResult"];
+      const int left = AttemptsLeft(stages, stageId, *row);
+      const size_t best = combat.contains("stars") ? combat["stars"].size() : 0;
+      if (static_cast<size_t>(request.combate_result().stars_size()) >= best) {
+        combat["stars"] = json(std::vector<int>(request.combate_result().stars().begin(), request.combate_result().stars().end()));
+        combat["wave"] = request.combate_result().wave();
+        combat["phalanx"] = json(std::vector<int>(request.combate_result().phalanx().begin(), request.combate_result().phalanx().end()));
+      }
+      combat["win"] = true;
+      if (row->dailyLimit > 0) combat["limit"] = left - 1;
+      if (row->type == kStoryAndFight) record["foughtWon"] = true;
+    } else {
+      record["plotComplete"] = true;
+      record["finishedCount"] = std::max(record.value("finishedCount", 0), request.finshed_count());
+      record["nodes"] = json(std::vector<int>(request.nodes().begin(), request.nodes().end()));
+    }
+    if (passes) {
+      record["state"] = "STAGE_STATE_FINISH";
+      if (row->coin > 0) {
+        holdings::Gain(player, GAME_ELE_T_COIN, 0, row->coin);
+        Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
+      }
+      // The stages that wait on this one open (an activity's map shows those of its records and works out the
+      // others from their fronts).
+      for (const auto& [id, next] : activity ? std::map<int, StageRow>() : StageRows(false)) {
+        const std::string nextKey = std::to_string(id);
+        if (stages.contains(nextKey) || std::find(next.fronts.begin(), next.fronts.end(), stageId) == next.fronts.end() ||
+            !Open(stages, id, next))
+          continue;
+        stages[nextKey] = NewRecord(id, next, "STAGE_STATE_OPEN");
+        pushes.push_back(update(stages[nextKey]));
+      }
+    }
+    pushes.insert(pushes.begin(), update(record));
+    if (fight || (passes && row->coin > 0)) pushes.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+    return true;
+  });
+  if (!fault.empty()) return refuse(fault);
+  (void)known;
+  if (offered) {
+    // A random fight won is withdrawn from the offers.
+    l2c_random_stage_upd withdrawn;
+    withdrawn.set_opts(RANDOM_STAGE_OPT_T_DEL);
+    withdrawn.mutable_info()->set_id(request.random_info().stage_id());
+    withdrawn.mutable_info()->set_create_time(request.random_info().create_time());
+    if (request.combate_result().win() || !fight) pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, withdrawn.SerializeAsString(), true);
+  }
+  // The activity's result lists its reward in the same field.
+  Replies replies{{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_RESULT : LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}};
+  for (auto& push : pushes) replies.push_back(std::move(push));
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+// A sweep needs the stage passed with three stars, the attempts and the vitality for every run; each run pays
+// the table's gold and experience.
+bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  c2l_story_fast request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const int stageId = request.stage_id();
+  const StageRow* row = RowOf(stageId);
+  std::string fault = row ? "" : "no such stage";
+  if (row && request.times() < 1) fault = std::to_string(request.times()) + " runs";
+  l2c_story_fast runs;
+  Replies replies;
+  const std::string name = NameOf(accountId);
+  if (fault.empty())
+    accounts_.Update(accountId, [&](json& player) {
+      if (!player.contains("stages")) player["stages"] = SeedStages(false);
+      json& stages = Records(player);
+      const json* record = RecordOf(stages, stageId);
+      const size_t stars = record && record->contains("combateResult") && (*record)["combateResult"].contains("stars")
+                               ? (*record)["combateResult"]["stars"].size() : 0;
+      if (!Passed(stages, stageId) || stars < 3) {
+        fault = "not passed with three stars";
+        return false;
+      }
+      if (AttemptsLeft(stages, stageId, *row) < request.times()) {
+        fault = "too few attempts left today";
+        return false;
+      }
+      if (!holdings::Pay(player, GAME_ELE_T_VITALITY, 0, int64_t{row->cost} * request.times())) {
+        fault = "too little vitality";
+        return false;
+      }
+      for (int i = 0; i < request.times(); ++i) {
+        l2c_story_reward* run = runs.add_elements();
+        if (row->coin > 0) Add(*run->mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
+      }
+      holdings::Gain(player, GAME_ELE_T_COIN, 0, int64_t{row->coin} * request.times());
+      json& kept = stages[std::to_string(stageId)];
+      if (row->dailyLimit > 0) kept["combateResult"]["limit"] = AttemptsLeft(stages, stageId, *row) - request.times();
+      replies.emplace_back(LOGIC_MSG_L2C_STORY_FAST, runs.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(kept), true);
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+      return true;
+    });
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: the sweep of stage " + std::to_string(stageId) + " refused: " + fault);
+    AnswerError(connection, envelope);
+    return true;
+  }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+int LogicServer::HighestPassed(const json& player) const {
+  int highest = maxNormalStage;
+  if (player.contains("stages") && player["stages"].is_object())
+    for (const auto& [id, record] : player["stages"].items())
+      if (record.is_object() && record.value("state", "") == "STAGE_STATE_FINISH") highest = std::max(highest, std::atoi(id.c_str()));
+  return highest;
+}
+
+// ---- The daily stages, kept in the account's "daily" ({"stages": {id: {"state", "starnum"}}, "left": {kind:
+// attempts}}) from the daily table's kinds, costs, fronts and pay; a new account's come from the fixtures.
+
+namespace {
+
+struct DailyRow {
+  int kind = 0, cost = 0, dailyLimit = 0, coin = 0, exp = 0, front = 0;
+};
+
+const std::map<int, DailyRow>& DailyRows() {
+  static const std::map<int, DailyRow> rows = [] {
+    std::map<int, DailyRow> table;
+    const std::string path = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/DailyStage.json";
+    std::ifstream in(path);
+    try {
+      const json doc = json::parse(in);
+      for (const json& r : doc.at("DailyStage")) {
+        auto number = [&](const char* key) { return r.contains(key) && r[key].is_number_integer() ? r[key].get<int>() : 0; };
+        DailyRow row{number("Type"), number("Cost"), number("DailyLimit"), number("Coin"), number("Exp"), 0};
+        if (r.contains("FrontId") && r["FrontId"].is_string()) row.front = std::atoi(r["FrontId"].get<std::string>().c_str());
+        table[r.at("Id").get<int>()] = row;
+      }
+    } catch (const std::exception& e) {
+      engine::console::Error("logicStandIn: no daily stage table in " + path + ": " + e.what());
+    }
+    return table;
+  }();
+  return rows;
+}
+
+const DailyRow* DailyRowOf(int id) {
+  auto it = DailyRows().find(id);
+  return it == DailyRows().end() ? nullptr : &it->second;
+}
+
+bool DailyPassed(const json& daily, int id) {
+  const std::string key = std::to_string(id);
+  return daily["stages"].contains(key) && daily["stages"][key].value("state", 0) == 1;
+}
+
+int KindLeft(json& daily, int kind) {
+  json& left = daily["left"];
+  const std::string key = std::to_string(kind);
+  if (!left.contains(key)) {
+    // The kind's limit is its stages' daily limit.
+    int limit = 0;
+    for (const auto& [id, row] : DailyRows())
+      if (row.kind == kind) limit = std::max(limit, row.dailyLimit);
+    left[key] = limit;
+  }
+  return left[key].get<int>();
+}
+
+}  // namespace
+
+// The account's daily record, taken from the fixtures' login list the first time and given the day's
+// attempts again on a new day.
+json& LogicServer::DailyOf(json& player) {
+  json& daily = player["daily"];
+  if (!daily.is_object()) {
+    daily = {{"stages", json::object()}, {"left", json::object()}};
+    Envelope listing;
+    listing.id = LOGIC_MSG_C2L_DAILY_STAGE_INIT;
+    if (auto fixture = fixtures.Find(listing))
+      for (const auto& reply : FixtureTable::RepliesFor(*fixture, listing)) {
+        l2c_daily_stage_init init;
+        if (reply.id != LOGIC_MSG_L2C_DAILY_STAGE_INIT || !init.ParseFromString(reply.body)) continue;
+        daily["open"] = json(std::vector<int>(init.opentypes().begin(), init.opentypes().end()));
+        for (const auto& kind : init.daily_stage_info()) {
+          daily["left"][std::to_string(kind.type())] = kind.remainchallengecount();
+          for (const auto& stage : kind.stagelist())
+            daily["stages"][std::to_string(stage.id())] = {
+                {"state", stage.state()}, {"starnum", std::vector<int>(stage.starnum().begin(), stage.starnum().end())}};
+        }
+      }
+  }
+  if (daily.value("day", int64_t{0}) != Today()) {
+    daily["left"] = json::object();
+    for (const auto& [id, row] : DailyRows()) KindLeft(daily, row.kind);
+    daily["day"] = Today();
+  }
+  return daily;
+}
+
+bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_DAILY_STAGE_INIT: {
+      json player = PlayerOf(accounts_, accountId);
+      if (!player.contains("daily")) return false;  // a new account: the fixtures' list
+      json& daily = DailyOf(player);
+      l2c_daily_stage_init init;
+      for (int kind : daily.value("open", std::vector<int>())) init.add_opentypes(kind);
+      std::map<int, DailyStageInfo*> kinds;
+      for (const auto& [id, row] : DailyRows()) {
+        const std::string key = std::to_string(id);
+        if (!daily["stages"].contains(key)) continue;
+        DailyStageInfo*& kind = kinds[row.kind];
+        if (!kind) {
+          kind = init.add_daily_stage_info();
+          kind->set_type(row.kind);
+          kind->set_remainchallengecount(KindLeft(daily, row.kind));
+        }
+        StageInfo* stage = kind->add_stagelist();
+        stage->set_id(id);
+        stage->set_state(daily["stages"][key].value("state", 0));
+        for (int star : daily["stages"][key].value("starnum", std::vector<int>())) stage->add_starnum(star);
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_STAGE_INIT, init.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_DAILY_START: {
+      c2l_daily_start request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      json player = PlayerOf(accounts_, accountId);
+      json& daily = DailyOf(player);
+      const DailyRow* row = DailyRowOf(request.daily_id());
+      std::string fault;
+      if (!row) fault = "no such stage";
+      else if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
+      else if (holdings::Held(player, GAME_ELE_T_VITALITY, 0) < row->cost) fault = "too little vitality";
+      else if (KindLeft(daily, row->kind) <= 0) fault = "no attempts left today";
+      if (!fault.empty())
+        engine::console::Warning("logicStandIn: daily stage " + std::to_string(request.daily_id()) + " refused: " + fault);
+      l2c_daily_start start;
+      start.set_daily_id(request.daily_id());
+      start.set_result(fault.empty());
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_START, start.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_DAILY_RESULT:
+    case LOGIC_MSG_C2L_DAILY_FAST: {
+      // A result with stars is a won fight; a sweep needs the stage passed with three stars. Each run spends
+      // the stage's vitality and one of its kind's attempts and pays its gold.
+      const bool sweep = envelope.id == LOGIC_MSG_C2L_DAILY_FAST;
+      c2l_daily_result result;
+      c2l_daily_fast fast;
+      if (sweep ? !fast.ParseFromString(envelope.msg) : !result.ParseFromString(envelope.msg)) return false;
+      const int id = sweep ? fast.daily_id() : result.daily_id();
+      const int runs = sweep ? fast.times() : 1;
+      const DailyRow* row = DailyRowOf(id);
+      const std::string name = NameOf(accountId);
+      std::string fault = !row ? "no such stage" : runs < 1 ? std::to_string(runs) + " runs" : "";
+      Replies replies;
+      l2c_daily_fast swept;
+      l2c_daily_result paid;
+      if (fault.empty() && (sweep || result.stars_size() > 0))
+        accounts_.Update(accountId, [&](json& player) {
+          json& daily = DailyOf(player);
+          const std::string key = std::to_string(id);
+          if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
+          else if (sweep && (!DailyPassed(daily, id) || daily["stages"][key].value("starnum", std::vector<int>()).size() < 3))
+            fault = "not passed with three stars";
+          else if (KindLeft(daily, row->kind) < runs) fault = "too few attempts left today";
+          else if (!holdings::Pay(player, GAME_ELE_T_VITALITY, 0, int64_t{row->cost} * runs)) fault = "too little vitality";
+          if (!fault.empty()) return false;
+          const int left = KindLeft(daily, row->kind) - runs;
+          daily["left"][std::to_string(row->kind)] = left;
+          json& stage = daily["stages"][key];
+          stage["state"] = 1;
+          if (!sweep && static_cast<size_t>(result.stars_size()) >= stage.value("starnum", std::vector<int>()).size())
+            stage["starnum"] = std::vector<int>(result.stars().begin(), result.stars().end());
+          holdings::Gain(player, GAME_ELE_T_COIN, 0, int64_t{row->coin} * runs);
+          for (int i = 0; i < runs; ++i) {
+            l2c_daily_result& one = sweep ? *swept.add_elements() : paid;
+            auto* drop = one.add_npc_element();
+            if (row->coin > 0) Add(*drop->mutable_reward(), GAME_ELE_T_COIN, 0, row->coin);
+          }
+          if (!sweep) {
+            l2c_daily_upd upd;
+            upd.set_type(row->kind);
+            upd.set_daily_id(id);
+            upd.set_state(1);
+            upd.set_ncombatlimit(left);
+            for (int star : stage["starnum"]) upd.add_stars(star);
+            replies.emplace_back(LOGIC_MSG_L2C_DAILY_UPD, upd.SerializeAsString(), true);
+          }
+          l2c_daily_cnts_upd counts;
+          counts.set_type(row->kind);
+          counts.set_ncombatlimit(left);
+          replies.emplace_back(LOGIC_MSG_L2C_DAILY_CNTS_UPD, counts.SerializeAsString(), true);
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+          return true;
+        });
+      if (!fault.empty()) {
+        engine::console::Warning("logicStandIn: daily stage " + std::to_string(id) + (sweep ? " sweep" : " result") +
+                                 " refused: " + fault);
+        AnswerError(connection, envelope);
+        return true;
+      }
+      if (sweep) replies.emplace_back(LOGIC_MSG_L2C_DAILY_FAST, swept.SerializeAsString());
+      else replies.emplace_back(LOGIC_MSG_L2C_DAILY_RESULT, paid.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
       return true;
     }
     default:

@@ -306,6 +306,17 @@ bool Matches(const pb::Message& when, const game::Envelope& request) {
 
 }  // namespace
 
+json MessageJson(int id, const std::string& body, std::string* type, const std::string& named) {
+  if (type) type->clear();
+  const pb::Descriptor* descriptor = named.empty() ? TypeOfId(id) : MessageType(named);
+  if (!descriptor) return nullptr;
+  if (type) *type = descriptor->name();
+  auto message = NewMessage(descriptor);
+  std::string text;
+  if (!message->ParseFromString(body) || !pb::util::MessageToJsonString(*message, &text).ok()) return nullptr;
+  return json::parse(text);
+}
+
 void FixtureTable::LoadText(const std::string& text, const std::string& name, bool overriding) {
   json doc;
   try {

@@ -26,6 +26,7 @@
 // fails the whole load with FixtureError naming the file and the entry.
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -97,6 +98,11 @@ class FixtureTable {
   mutable std::mutex mutex_;
   std::map<int, std::vector<std::shared_ptr<const Fixture>>> files_, overrides_;
 };
+
+// The logic message of id `id` (its message named like the id's member) decoded from `body`, as JSON in the
+// messages' own field names; null when no message goes by that id or the body does not parse. `type` gets
+// the message's name ("" when none). `named` names the message where its id's member is named otherwise.
+nlohmann::json MessageJson(int id, const std::string& body, std::string* type = nullptr, const std::string& named = "");
 
 // The fixtures of the source tree.
 std::string DefaultFixturesDirectory();

@@ -349,6 +349,7 @@ void FrameServer::AnswerError(Connection& connection, const Envelope& request) {
 }
 
 void FrameServer::Answer(Connection& connection, const Envelope& request, Replies replies) {
+  Answered(connection, request, replies);
   std::optional<Rule> rule = script_.Take(request.id);
   if (auto pages = script_.PagesFor(request.id)) {
     replies.clear();

@@ -183,6 +183,8 @@ class FrameServer {
   virtual std::string ErrorBody(int requestId) const = 0;
   // Answers `request` with l2c_error naming it (through Answer, so a test's rules still apply).
   void AnswerError(Connection& connection, const Envelope& request);
+  // The answer the server decided on, before a test's rules act on it.
+  virtual void Answered(const Connection&, const Envelope& /*request*/, const Replies& /*replies*/) {}
 
  private:
   friend class Connection;

@@ -1,9 +1,10 @@
 // The logic stand-in's own answers: those worked out from the request (the battle log's verification, the
-// team and outfit changes per character, the purchase of attempts, the stage starts, the App Store
+// team and outfit changes per character, the tower starts, the App Store
 // receipt's pages, the acceptance of a random stage).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <nlohmann/json.hpp>
 
@@ -165,42 +166,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
       return true;
     }
-    case LOGIC_MSG_C2L_STORY_ADD_CNTS: {
-      c2l_story_add_cnts request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_story_upd stage;
-      stage.set_stage_id(request.story_id());
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_UPD, stage.SerializeAsString()}});
-      return true;
-    }
-    // Stage starts are accepted for the stage asked for; a fixture scripts the refusals.
-    case LOGIC_MSG_C2L_STORY_START: {
-      c2l_story_start request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_story_start start;
-      start.set_stage_id(request.stage_id());
-      start.set_result(STAGE_START_OK);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_ACTIVITY_STORY_START: {
-      c2l_activity_story_start request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_activity_story_start start;
-      start.set_stage_id(request.stage_id());
-      start.set_result(STAGE_START_OK);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_START, start.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_DAILY_START: {
-      c2l_daily_start request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_daily_start start;
-      start.set_daily_id(request.daily_id());
-      start.set_result(true);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_START, start.SerializeAsString()}});
-      return true;
-    }
+    // Other stage starts are accepted for the stage asked for; a fixture scripts the refusals.
     case LOGIC_MSG_C2L_SINGLE_COMBAT_START: {
       c2l_single_combat_start request;
       if (!request.ParseFromString(envelope.msg)) return false;
@@ -261,6 +227,43 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       FrameServer::Replies replies;
       replies.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, accepted.SerializeAsString(), true);
       Answer(connection, envelope, std::move(replies));
+      return true;
+    }
+    case LOGIC_MSG_C2L_VERSION_INIT: {
+      // The version of the content this server goes with: the content host's (assets/ContentHost).
+      static const std::string version = [] {
+        std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/ContentHost/NetAssets/AndroidConfig.json");
+        try {
+          return nlohmann::json::parse(in).value("version", std::string());
+        } catch (const std::exception& e) {
+          engine::console::Error(std::string("logicStandIn: no content version: ") + e.what());
+          return std::string();
+        }
+      }();
+      l2c_version_init reply;
+      reply.set_version(version);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_VERSION_INIT, reply.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_FUNC_LOCK_INIT_GUONEI: {
+      // This server locks no function.
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FUNC_LOCK_INIT_GUONEI, l2c_func_lock_init_guonei().SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT:
+    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: {
+      // An account the server offers no resource for diamonds (state_answers.cpp answers those it does): none
+      // left to buy, and a purchase fails.
+      c2l_resource_purchase_init request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      if (envelope.id == LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY) {
+        Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, l2c_resource_purchase_buy().SerializeAsString()}});
+        return true;
+      }
+      l2c_resource_purchase_init offer;
+      offer.set_type_id(request.type_id());
+      offer.set_id(request.id());
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, offer.SerializeAsString()}});
       return true;
     }
     case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);

@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character] [--max-stage N]\n"
     "                     [--avatar-host HOST:PORT/PATH] [--web-api] [--web-api-port N]\n"
+    "                     [--journal FILE]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group and the\n"
@@ -33,11 +34,14 @@ constexpr const char* kUsage =
     "                             (default: the source tree's; \"\" for none)\n"
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
-    "  --max-stage N              highest cleared normal stage in the initial state (default 0)\n"
+    "  --max-stage N              highest cleared normal stage of an account that has passed none\n"
+    "                             (default 0; the account's own progress counts once it has some)\n"
     "  --avatar-host ADDR         where the players' pictures are fetched from (default: none)\n"
     "  --web-api                  also serve the publisher web API where the game settings name it\n"
     "                             (a loopback address; when its port is taken, it is left out)\n"
-    "  --web-api-port N           serve the web API on 127.0.0.1:N instead (0: a free port), or fail\n";
+    "  --web-api-port N           serve the web API on 127.0.0.1:N instead (0: a free port), or fail\n"
+    "  --journal FILE             append the requests, answers and account changes to FILE, one JSON\n"
+    "                             object a line (default: none)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
   bool noCharacter = false, webApi = false;
   std::optional<uint16_t> webApiPort;
-  std::string accounts;
+  std::string accounts, journal;
   std::string avatarHost;
   std::string fixtures = varel::standin::DefaultFixturesDirectory();
   std::string settings = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset";
@@ -112,6 +116,8 @@ int main(int argc, char** argv) {
       webApiPort = static_cast<uint16_t>(port);
     } else if (flag == "--accounts" && i + 1 < argc) {
       accounts = argv[++i];
+    } else if (flag == "--journal" && i + 1 < argc) {
+      journal = argv[++i];
     } else if (flag == "--fixtures" && i + 1 < argc) {
       fixtures = argv[++i];
     } else if (flag == "--avatar-host" && i + 1 < argc) {
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
-    varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures);
+    varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures, journal);
     standIn.logic.noCharacter = noCharacter;
     standIn.logic.maxNormalStage = static_cast<int>(maxStage);
     standIn.auth.httpDownload = avatarHost;

@@ -280,7 +280,7 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
       const nlohmann::json start = player.contains("initialize") ? part("initialize") : KeepFixtureStart(accountId, envelope);
       l2c_initialize init = FromJson<l2c_initialize>(start, "initialize");
       if (init.name().empty()) init.set_name(LogicOf(connection).name);
-      if (!start.contains("maxnomal")) init.set_maxnomal(maxNormalStage);
+      if (!start.contains("maxnomal")) init.set_maxnomal(HighestPassed(player));
       state::NewAccountDefaults(start, init);
       std::string body = script().BodyFor(LOGIC_MSG_L2C_INITIALIZE);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE, body.empty() ? Encode(init) : body}});
@@ -373,6 +373,15 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     engine::console::Warning("logicStandIn: message " + std::to_string(envelope.id) + " before the logon, ignored");
     return;
   }
+  if (journal && journal->On()) {
+    std::string type;
+    nlohmann::json fields = MessageJson(envelope.id, envelope.msg, &type);
+    // A request whose message is named otherwise than its id: as the fixtures name it.
+    if (type.empty())
+      if (auto fixture = fixtures.Find(envelope); fixture && !fixture->requestType.empty())
+        fields = MessageJson(envelope.id, envelope.msg, &type, fixture->requestType);
+    Record(connection, {{"request", envelope.id}, {"message", type}, {"fields", std::move(fields)}});
+  }
   if (envelope.id == LOGIC_MSG_C2L_CREATE_CHARACTER_REQ && state.waitingForCharacter) {
     state.waitingForCharacter = false;
     Answer(connection, envelope, {{LOGIC_MSG_L2C_CREATE_CHARACTER_REP, script().BodyFor(59912)}});
@@ -385,7 +394,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     // A test's own entry answers before the account's state does.
     auto fixture = fixtures.Find(envelope);
     if (!(fixture && fixture->overriding && fixture->Answers()) &&
-        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId)))
+        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId) ||
+         AnswerStage(connection, envelope, state.accountId) || AnswerDaily(connection, envelope, state.accountId)))
       return;
   }
   if (AnswerMessenger(connection, envelope, state.accountId)) return;
@@ -405,14 +415,45 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
   if (AnswerOwn(connection, envelope, state.accountId)) return;
-  FrameServer::Replies replies;
   // The end of a fishing game without a catch is reported without waiting for anything.
   c2l_fishing_success fished;
   const bool plain = envelope.id == LOGIC_MSG_C2L_FISHING_SUCCESS && fished.ParseFromString(envelope.msg) &&
                      fished.result() < 1;
-  if (!plain)
-    for (int id : ReplyIds(envelope.id)) replies.emplace_back(id, script().BodyFor(id));
-  Answer(connection, envelope, std::move(replies));
+  const std::vector<int> replyIds = plain ? std::vector<int>() : ReplyIds(envelope.id);
+  FrameServer::Replies replies;
+  for (int id : replyIds)
+    if (std::string body = script().BodyFor(id); !body.empty()) replies.emplace_back(id, std::move(body));
+  // A test may script the answer's bodies; anything else unanswered is a gap in the server, said loudly.
+  if (replies.size() == replyIds.size()) return Answer(connection, envelope, std::move(replies));
+  std::string type;
+  MessageJson(envelope.id, envelope.msg, &type);
+  engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
+                         (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
+  AnswerError(connection, envelope);
+}
+
+void LogicServer::Record(const Connection& connection, nlohmann::json entry) {
+  if (!journal || !journal->On()) return;
+  const auto* state = static_cast<const LogicState*>(connection.state.get());
+  entry["account"] = state ? state->accountId : 0;
+  try {
+    journal->Write(std::move(entry));
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+}
+
+void LogicServer::Answered(const Connection& connection, const Envelope& request, const Replies& replies) {
+  if (!journal || !journal->On()) return;
+  nlohmann::json list = nlohmann::json::array();
+  bool refused = false;
+  for (const Reply& r : replies) {
+    std::string type;
+    nlohmann::json fields = MessageJson(r.id, r.body, &type);
+    refused = refused || r.id == kErrorId;
+    list.push_back({{"id", r.id}, {"message", type}, {"fields", std::move(fields)}});
+  }
+  Record(connection, {{"answer", request.id}, {"refused", refused}, {"replies", std::move(list)}});
 }
 
 // ---- Both
@@ -428,14 +469,24 @@ game::Srp6Group GroupFromSettingsFile(const std::string& path) {
   }
 }
 
-StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group, const std::string& fixturesDirectory)
-    : accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(accounts, sessions) {
+StandIn::StandIn(const std::string& accountsFile, game::Srp6Group group, const std::string& fixturesDirectory,
+                 const std::string& journalFile)
+    : journal(journalFile), accounts(accountsFile), auth(accounts, sessions, std::move(group)), logic(accounts, sessions) {
   if (!fixturesDirectory.empty()) logic.fixtures.LoadDirectory(fixturesDirectory);
+  accounts.SetJournal(&journal);
+  logic.journal = &journal;
 }
 
 StandIn::~StandIn() { Stop(); }
 
 void StandIn::Start(uint16_t authPort, uint16_t logicPort) {
+  // A journal kept across runs tells each run's part by this mark, the accounts as they start it after it.
+  journal.Write({{"started", std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count()}});
+  if (journal.On())
+    for (const Account& account : accounts.All())
+      journal.Write({{"account", account.id},
+                     {"snapshot", account.player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account.player)}});
   logic.Start(logicPort);
   auth.logicPort = logic.Port();
   auth.Start(authPort);

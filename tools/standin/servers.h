@@ -48,8 +48,8 @@ class AuthServer : public FrameServer {
 // The logic server: the key-seed logon proof against the auth session, the start-up sequence up to
 // l2c_initialize, and an answer to every request. The account's player state answers first, then the
 // fixtures (tests' overrides before the files), then the server's own answers (team and outfit changes
-// answered per character, App Store orders and receipts), else an empty body at each paired reply id; plain
-// sends get nothing.
+// answered per character, App Store orders and receipts). A request nothing answers is logged as an error and
+// refused with l2c_error, unless a test scripted the bodies of its replies; plain sends get nothing.
 class LogicServer : public FrameServer {
  public:
   LogicServer(AccountStore& accounts, SessionStore& sessions);
@@ -58,7 +58,8 @@ class LogicServer : public FrameServer {
   // The account has no character yet: l2c_no_character follows the logon and l2c_ready waits for the
   // character creation request.
   std::atomic<bool> noCharacter{false};
-  // l2c_initialize's highest cleared normal stage (0 sends a new player to the first story).
+  // l2c_initialize's highest cleared normal stage for an account that has passed none (0 sends a new player
+  // to the first story); one that has passed stages has its own.
   std::atomic<int> maxNormalStage{0};
   // Entries per page of the paged inventory answers.
   std::atomic<int> pageSize{50};
@@ -67,6 +68,8 @@ class LogicServer : public FrameServer {
   static std::vector<int> ReplyIds(int requestId);
 
   FixtureTable fixtures;
+  // Where the requests and their answers are recorded (null: nowhere).
+  Journal* journal = nullptr;
 
   // The battle log's verification pages as they came, each with the answer it got.
   enum class Verdict { Accepted, Refused, Unanswered };
@@ -109,8 +112,10 @@ class LogicServer : public FrameServer {
   void OnConnected(Connection& connection) override;
   void OnMessage(Connection& connection, const Envelope& envelope) override;
   std::string ErrorBody(int requestId) const override;
+  void Answered(const Connection& connection, const Envelope& request, const Replies& replies) override;
 
  private:
+  void Record(const Connection& connection, nlohmann::json entry);
   void SendReady(Connection& connection);
   // The answer built from the account's player state, or false for a request it does not cover.
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
@@ -126,6 +131,20 @@ class LogicServer : public FrameServer {
   // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
   // request or one that does not parse.
   bool AnswerBattleResult(Connection& connection, const Envelope& envelope);
+  // The main story's and the activity's stages from the account's records and the stage tables
+  // (battle_result_answers.cpp): their records, starts, results and sweeps; false for another request or one
+  // that does not parse.
+  bool AnswerStage(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity);
+  bool AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The daily stages likewise: their list, starts, results and sweeps.
+  bool AnswerDaily(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  nlohmann::json& DailyOf(nlohmann::json& player);
+  nlohmann::json SeedStages(bool activity);
+  // The highest stage `player` has passed, or maxNormalStage when higher.
+  int HighestPassed(const nlohmann::json& player) const;
+  std::string NameOf(uint32_t accountId) const;
+  std::string PlayerPushOf(nlohmann::json& player, const std::string& name) const;
   // The exploration tasks of each account, kept as the server would (explore_answers.cpp); false for another
   // request.
   bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
@@ -207,13 +226,16 @@ class StandIn {
  public:
   // accountsFile: "" keeps the accounts in memory. The group must be the client's: by default the game
   // settings' (read here, on the calling thread). The logic server's fixtures come from
-  // `fixturesDirectory` ("" for none); a bad one throws FixtureError.
+  // `fixturesDirectory` ("" for none); a bad one throws FixtureError. The requests, answers and account
+  // changes are journaled in `journalFile` ("" for none).
   explicit StandIn(const std::string& accountsFile = "", game::Srp6Group group = game::SRP6::Group(),
-                   const std::string& fixturesDirectory = DefaultFixturesDirectory());
+                   const std::string& fixturesDirectory = DefaultFixturesDirectory(),
+                   const std::string& journalFile = "");
   ~StandIn();
   void Start(uint16_t authPort = 0, uint16_t logicPort = 0);
   void Stop();
 
+  Journal journal;
   AccountStore accounts;
   SessionStore sessions;
   AuthServer auth;

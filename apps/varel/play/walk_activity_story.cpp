@@ -18,7 +18,8 @@ Walk ActivityStory() {
   Then(s, StartActivityStage(kActivity, kStage));
   Then(s, PlayTheStoryAndItsBattle("ActivityMapView"));
   s.push_back(WaitFor("the story stage passed on the activity's map", [] { return ActivityStagePassed(kStage); }));
-  Then(s, RewardsTaken("the story stage's coins", "gold:180"));
+  // Its row of the activity's stage table pays 100 coins.
+  Then(s, RewardsTaken("the story stage's coins", "gold:100"));
   s.push_back(Tap("ActivityMapView:Top/BtnBack"));
   s.push_back(Tap("ZhixianView:Entries/Exit"));
   return walk;

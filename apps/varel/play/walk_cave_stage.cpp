@@ -1,4 +1,5 @@
-// cave-stage: chapter 1's cave from its pre-battle screen, won with three stars, then swept once.
+// cave-stage: chapter 1's cave from its pre-battle screen, won with three stars, then swept once; a returning
+// player whose win used the day's last attempt finds the sweep closed instead.
 #include <fmt/format.h>
 
 #include <memory>
@@ -24,10 +25,17 @@ std::shared_ptr<game::UIPreBattleModel> PreBattle() {
   return screen ? screen->Model() : nullptr;
 }
 
+// The step, or nothing once `skip` is set.
+Step Unless(std::shared_ptr<bool> skip, Step step) {
+  step.poll = [skip, poll = std::move(step.poll)] { return *skip ? Outcome::Done() : poll(); };
+  return step;
+}
+
 }  // namespace
 
 Walk CaveStage() {
   auto attempts = std::make_shared<int>(0);
+  auto usedUp = std::make_shared<bool>(false);
   Walk walk{"cave-stage", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/Battle"));
@@ -48,28 +56,32 @@ Walk CaveStage() {
   }));
   // The sweep, from the same pre-battle screen.
   s.push_back(TapStageNode(kCave));
-  s.push_back(Poll("the sweep on the pre-battle screen", [attempts] {
+  s.push_back(Poll("the sweep on the pre-battle screen", [attempts, usedUp] {
     auto model = PreBattle();
-    if (!model || !Shown("UIPreBattle:UIBottom/BtnSingleSweep")) return Outcome::Pending();
+    if (!model) return Outcome::Pending();
+    *usedUp = model->RestCount == 0 && model->MaxCount > 0;
+    if (*usedUp) return Shown("UIPreBattle:UIBottom/BtnSingleSweep") ? Outcome::Failed("a sweep offered without attempts")
+                                                                       : Outcome::Done();
+    if (!Shown("UIPreBattle:UIBottom/BtnSingleSweep")) return Outcome::Pending();
     *attempts = model->RestCount;
     return Outcome::Done();
   }));
-  s.push_back(Tap("UIPreBattle:UIBottom/BtnSingleSweep"));
+  s.push_back(Unless(usedUp, Tap("UIPreBattle:UIBottom/BtnSingleSweep")));
   // One run: no lines, only the totals, with the gold the stand-in's sweep gave.
-  s.push_back(Poll("the sweep's rewards", [] {
+  s.push_back(Unless(usedUp, Poll("the sweep's rewards", [] {
     engine::GameObject* shown = Shown("SweepView:");
     auto* sweep = shown ? shown->GetComponent<game::ui::SweepView>() : nullptr;
     engine::GameObject* totals = sweep ? sweep->allResultPanel.get() : nullptr;
     engine::Transform* gold = totals && totals->activeInHierarchy() ? totals->transform()->Find("Gold") : nullptr;
     auto* text = gold ? gold->gameObject()->GetComponent<engine::Text>() : nullptr;
     return text && text->text() == "100" ? Outcome::Done() : Outcome::Pending();
-  }));
-  s.push_back(Poll("the attempts counted down", [attempts] {
+  })));
+  s.push_back(Unless(usedUp, Poll("the attempts counted down", [attempts] {
     auto model = PreBattle();
     if (model && model->RestCount == *attempts - 1) return Outcome::Done();
     return Outcome::Pending();
-  }));
-  s.push_back(Tap("SweepView:content/closeBtn"));
+  })));
+  s.push_back(Unless(usedUp, Tap("SweepView:content/closeBtn")));
   s.push_back(Tap("UIPreBattle:Top/BtnReturn"));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;

@@ -1,5 +1,6 @@
 // daily-stage: the gold raid's next stage from the daily screen, started, fought, its result sent and the
-// day's attempts counted down.
+// day's attempts counted down (from three, or from what a returning player's earlier run left).
+#include <memory>
 #include <string>
 
 #include "apps/varel/play/walks.h"
@@ -26,9 +27,17 @@ std::string Remaining() {
 Walk DailyStage() {
   Walk walk{"daily-stage", {}};
   auto& s = walk.steps;
+  auto left = std::make_shared<int>(0);
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
   s.push_back(Tap("ZhixianView:Entries/Gold"));
-  s.push_back(WaitFor("three attempts on the daily screen", [] { return Remaining() == "3/3"; }));
+  s.push_back(WaitFor("attempts left of three on the daily screen", [left] {
+    for (int n = 3; n >= 1; --n)
+      if (Remaining() == std::to_string(n) + "/3") {
+        *left = n;
+        return true;
+      }
+    return false;
+  }));
   s.push_back(TapAt("the gold raid's card of stage 102", [] {
     return FindUnder("DailyMissionView:Scroll/Viewport/Content", [](engine::GameObject* object) -> engine::GameObject* {
       auto* card = object->GetComponent<game::ui::DailyMissionItem>();
@@ -37,7 +46,8 @@ Walk DailyStage() {
   }));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
-  s.push_back(WaitFor("two attempts left on the daily screen", [] { return Remaining() == "2/3"; }, 60));
+  s.push_back(WaitFor("an attempt fewer on the daily screen",
+                      [left] { return Remaining() == std::to_string(*left - 1) + "/3"; }, 60));
   s.push_back(Tap("DailyMissionView:Top/BtnBack"));
   s.push_back(Tap("ZhixianView:Entries/Exit"));
   return walk;

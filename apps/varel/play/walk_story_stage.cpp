@@ -1,7 +1,8 @@
 // story-stage: chapter 1's story stage 104 from the stage map: its story played (a choice, the wardrobe it opens,
 // then the battle it leads into), the battle won, the story played on to its end, the stage passed on the map and
-// its first clear's coins taken from the reward popup over the map. The stage opens behind the cave 103: an
-// account that has not passed the cave yet wins it first, as its player would.
+// its coins taken from the reward popup over the map; a returning player plays it again, passed already, for the
+// same pay. The stage opens behind the cave 103: an account that has not passed the cave yet wins it first, as
+// its player would.
 #include "apps/varel/play/walks.h"
 
 namespace varel::client::play {
@@ -18,10 +19,6 @@ Walk StoryStage() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/Battle"));
   s.push_back(WaitForShown("StageMapView:"));
-  s.push_back(Check("the stage not passed yet", []() -> std::optional<std::string> {
-    if (StagePassed(kStage)) return "already passed";
-    return std::nullopt;
-  }));
   {
     std::vector<Step> cave;
     cave.push_back(TapStageNode(kCave));
@@ -36,8 +33,8 @@ Walk StoryStage() {
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, PlayTheStoryAndItsBattle("StageMapView"));
   s.push_back(WaitFor("the stage passed on the map", [] { return StagePassed(kStage); }));
-  // The stand-in pays the first clear 150 coins; the stage's table row names no first drop.
-  Then(s, RewardsTaken("the first clear's coins", "gold:150"));
+  // The stage's table row pays 100 coins and names no first drop.
+  Then(s, RewardsTaken("the stage's coins", "gold:100"));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;
 }

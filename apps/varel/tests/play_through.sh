@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# The play-through on a fresh state folder (play_against_standins.sh: the first run registers and plays stage
-# 1's story, the second plays every feature from the home screen). Fails on an exit status other than 0, on
-# any walk that failed, on a missing count line and on any "[error]" line logged by either run.
-# usage: play_through.sh BUILD_DIR ASSETS_DIR
+# The play-through (play_against_standins.sh: on a new state folder the first run registers and plays stage 1's
+# story, the second plays every feature from the home screen), on a fresh state folder or on STATE_DIR as it
+# stands (a second play on the same account). Fails on an exit status other than 0, on any walk that failed,
+# on a missing count line, on walks printed that are not the pinned list of the walks' facts table, on a fact
+# of that table that the stand-in's journal of the play run does not bear out, on any "[error]" line logged by
+# the client, the stand-in or the content host, and when the engine's log was not on to the run's end.
+# usage: play_through.sh BUILD_DIR ASSETS_DIR [STATE_DIR]
 set -u
 build=$1
 assets=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
-state=$(mktemp -d /tmp/varel-play-XXXXXX)
-trap 'rm -rf "$state"' EXIT
+if [ $# -ge 3 ]; then
+  state=$3
+  mkdir -p "$state"
+else
+  state=$(mktemp -d /tmp/varel-play-XXXXXX)
+  trap 'rm -rf "$state"' EXIT
+fi
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -23,14 +31,34 @@ status=$?
 grep '^play: ' "$state/play.out"
 grep -q '^play: .* failed: ' "$state/play.out" && fail "a walk failed"
 grep -Eq '^play: [0-9]+ of [0-9]+ features ok$' "$state/play.out" || fail "no count of the features played"
-if grep -q '\[error\]' "$state/play.out" "$state/play.err"; then
-  fail "the run logged [error] lines"
-  grep -h '\[error\]' "$state/play.out" "$state/play.err" | sort | uniq -c | head -n 20 >&2
+
+# What the server recorded, walk by walk, and the walks played against the pinned list.
+if ! "$build/tools/standin/varel-play-check" "$here/play/server_facts.json" "$state/journal.jsonl" "$state/play.out"; then
+  fail "the server's record does not bear the walks out"
 fi
+
+# Every error any part logged; the stand-ins' logs cover both runs of a fresh folder (the first run's are kept).
+logs=("$state/play.out" "$state/play.err" "$state/standin.log" "$state/content_host.log")
+[ -f "$state/first_run/standin.log" ] && logs+=("$state/first_run/standin.log" "$state/first_run/content_host.log")
+if grep -q '\[error\]' "${logs[@]}" 2>/dev/null; then
+  fail "the run logged [error] lines"
+  grep -h '\[error\]' "${logs[@]}" 2>/dev/null | sort | uniq -c | head -n 20 >&2
+fi
+
+# The engine's log stayed on from the home screen to the run's end: the play run opened it, and its closing
+# line comes after that.
+opened=$(grep -n '^\[info\] Log is Opening\.\.\.$' "$state/play.err" | tail -n 1 | cut -d: -f1)
+ended=$(grep -n '^\[info\] stopped after [0-9]* frames$' "$state/play.err" | tail -n 1 | cut -d: -f1)
+if [ -z "$opened" ]; then
+  fail "the engine's log was never opened (the log-open marker was not found)"
+elif [ -z "$ended" ] || [ "$ended" -lt "$opened" ]; then
+  fail "the engine's log ended before the run did"
+fi
+grep -q 'Log is Closing' "$state/play.err" && fail "the engine's log was closed"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- the run" >&2
   tail -n 40 "$state/play.out" "$state/play.err" >&2
   exit 1
 fi
-echo "ok: every walk of the play-through was played"
+echo "ok: every walk of the play-through was played and the server's record bears it out"

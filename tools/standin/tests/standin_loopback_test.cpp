@@ -55,15 +55,14 @@ class StandInLoopback : public testing::StandInTest {
 
 TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
   c2l_story_result result;
-  result.set_stage_id(101);
+  result.set_stage_id(103);
   result.set_settlement(1);
+  result.mutable_combate_result()->add_phalanx(20001);  // lent by the stage
   auto reward = Ask(LOGIC_MSG_C2L_STORY_RESULT, result, LOGIC_MSG_L2C_STORY_REWARD);
   ASSERT_TRUE(reward && !reward->hasErrors);
   l2c_story_reward r;
   ASSERT_TRUE(r.ParseFromString(reward->msg));
-  EXPECT_EQ(r.elements_size(), 3);
-  ASSERT_EQ(r.character_level_size(), 1);
-  EXPECT_EQ(r.character_level(0).level(), 13);
+  EXPECT_EQ(r.elements_size(), 0);  // lost
 
   c2l_story_add_cnts buy;
   buy.set_story_id(102);
@@ -84,7 +83,8 @@ TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
   EXPECT_EQ(s.stage_id(), 4);
 }
 
-// Stage starts are accepted for the stage asked for, each under its own reply id; a fixture refuses one.
+// Stage starts open to a new account are accepted for the stage asked for, each under its own reply id; a
+// fixture refuses one.
 TEST_F(StandInLoopback, StageStartsAreAcceptedForTheStageAskedFor) {
   c2l_story_start story;
   story.set_stage_id(101);
@@ -97,12 +97,12 @@ TEST_F(StandInLoopback, StageStartsAreAcceptedForTheStageAskedFor) {
   EXPECT_EQ(s.result(), STAGE_START_OK);
 
   c2l_activity_story_start activity;
-  activity.set_stage_id(301);
+  activity.set_stage_id(8102);
   reply = Ask(LOGIC_MSG_C2L_ACTIVITY_STORY_START, activity, LOGIC_MSG_L2C_ACTIVITY_STORY_START);
   ASSERT_TRUE(reply && !reply->hasErrors);
   l2c_activity_story_start a;
   ASSERT_TRUE(a.ParseFromString(reply->msg));
-  EXPECT_EQ(a.stage_id(), 301);
+  EXPECT_EQ(a.stage_id(), 8102);
   EXPECT_EQ(a.result(), STAGE_START_OK);
 
   c2l_daily_start daily;

@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/base/log.h"
 #include "engine/sys/socket.h"
 #include "net/frame.h"
 #include "net/srp6.h"
@@ -234,31 +235,42 @@ struct LogicFixture : SettingsGroup {
   }
 };
 
-TEST_F(LogicFixture, EveryRequestGetsAnEmptyBodyAtItsPairedReplyIdWithItsOpId) {
-  const struct {
-    int request;
-    std::vector<int> replies;
-  } cases[] = {
-      {57303, {57304}},                       // request + 1
-      {57403, {57401}},                       // an answer below the request
-      {56001, {56002, 56011}},                // two answers
-      {58301, {58303, 58304, 58305, 58315}},  // four answers
-  };
-  // The server's default answer, not the files' records.
-  for (const auto& k : cases) s.logic.fixtures.Override(R"({"request": )" + std::to_string(k.request) + "}");
-  for (const auto& k : cases) {
-    const std::string op = "op-" + std::to_string(k.request);
-    c->Send(k.request, "", op);
-    for (size_t i = 0; i < k.replies.size(); ++i) {
-      const Envelope e = c->Expect(k.replies[i]);
-      EXPECT_EQ(e.opId, op);
-      EXPECT_EQ(e.opIdIdx, static_cast<int>(i));
-      EXPECT_TRUE(e.msg.empty());
-    }
+// Nothing answers these requests: each is refused with the server's error, at its op id, and logged as an error
+// naming it; unless a test scripted the bodies of its paired replies.
+TEST_F(LogicFixture, ARequestNothingAnswersIsRefusedAndLogged) {
+  std::vector<std::string> errors;
+  std::mutex logged;
+  const int listener = engine::console::AddListener([&](const engine::LogEntry& e) {
+    std::lock_guard lock(logged);
+    if (e.level == engine::LogLevel::Error) errors.push_back(e.text);
+  });
+  // Paired with request + 1, with an answer below the request, with two answers.
+  const int cases[] = {57303, 57403, 56001};
+  for (int request : cases) s.logic.fixtures.Override(R"({"request": )" + std::to_string(request) + "}");
+  for (int request : cases) {
+    const std::string op = "op-" + std::to_string(request);
+    c->Send(request, "", op);
+    const Envelope e = c->Expect(60000);
+    EXPECT_EQ(e.opId, op);
+    l2c_error error;
+    ASSERT_TRUE(error.ParseFromString(e.msg));
+    EXPECT_EQ(error.id(), request);
   }
+  // Bodies a test scripted answer at the paired ids.
+  s.logic.script().ReplyBody(57304, "scripted");
+  c->Send(57303, "", "op-scripted");
+  const Envelope scripted = c->Expect(57304);
+  EXPECT_EQ(scripted.opId, "op-scripted");
+  EXPECT_EQ(scripted.msg, "scripted");
   // Sent without waiting: nothing comes back.
   for (int request : {57603, 55105, 55504, 58504}) c->Send(request, "", "no-answer");
   EXPECT_FALSE(c->Read(100ms));
+  engine::console::RemoveListener(listener);
+  std::lock_guard lock(logged);
+  ASSERT_EQ(errors.size(), std::size(cases));
+  for (size_t i = 0; i < errors.size(); ++i)
+    EXPECT_NE(errors[i].find("request " + std::to_string(cases[i]) + " ("), std::string::npos) << errors[i];
+  EXPECT_NE(errors[0].find("c2l_"), std::string::npos) << errors[0];
 }
 
 // A new account's tutorial progress is the fixtures'; once the account has a record of its own, that answers.
@@ -380,6 +392,8 @@ TEST_F(LogicFixture, HeartbeatsAreEchoedWithBothCountersWrapping) {
 }
 
 TEST_F(LogicFixture, ScriptedAnswers) {
+  // The answers the rules act on.
+  for (int reply : {57302, 57304, 57309}) s.logic.script().ReplyBody(reply, "scripted");
   s.logic.script().Drop(57303);
   c->Send(57303, "", "dropped");
   EXPECT_FALSE(c->Read(100ms));
@@ -515,7 +529,7 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
       {"a date's end with 2^31-1 nodes read", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(kMax)},
       {"a date's end with -1 nodes read", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(-1)},
       {"a gift of 2^31-1 units", LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, gift(kMax)},
-      {"a won stage of id 2^31-1", LOGIC_MSG_C2L_STORY_RESULT, won(c2l_story_result(), kMax)},
+      {"a won stage of id 2^31-1, which no table holds", LOGIC_MSG_C2L_STORY_RESULT, won(c2l_story_result(), kMax)},
       {"a won activity stage of id -2^31", LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, won(c2l_activity_story_result(), kMin)},
   };
   for (const auto& k : cases) {
@@ -535,10 +549,13 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
   const auto settled = c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT);
   ASSERT_EQ(settled.rewards_size(), 1);
   EXPECT_EQ(settled.rewards(0).ncount(), 30);
-  c->Send(LOGIC_MSG_C2L_STORY_RESULT, won(c2l_story_result(), 101), "op");
+  c2l_story_result cave;
+  cave.ParseFromString(won(c2l_story_result(), 103));
+  cave.mutable_combate_result()->add_phalanx(20001);  // lent by the stage
+  c->Send(LOGIC_MSG_C2L_STORY_RESULT, cave.SerializeAsString(), "op");
   const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
   ASSERT_GT(reward.elements_size(), 0);
-  EXPECT_EQ(reward.elements(0).ncount(), 1010);
+  EXPECT_EQ(reward.elements(0).ncount(), 100);
 }
 
 // The verification upload, page by page: in step from 1 with one page count, each page with a record.
@@ -808,6 +825,95 @@ TEST_F(LogicFixture, MultiTowerResultsOpenTheNextStageAndOfferEveryThirdStagesWi
     EXPECT_EQ(reply.buff_info().buff_info_size(), 3);
     EXPECT_FALSE(reply.buff_info().choose_state());
   }
+}
+
+// The main story's stages are the account's: a start is checked against the stage's fronts, the vitality and
+// the day's attempts; a won result records the stage passed with its stars, spends the table's vitality, pays
+// its gold and opens the stages behind it; a sweep needs three stars. The login then names the stage reached.
+TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
+  auto start = [&](int stage) {
+    c2l_story_start request;
+    request.set_stage_id(stage);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, request, "start");
+    return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
+  };
+  auto result = [&](int stage, bool win, std::vector<int> stars, std::vector<int> team = {1, 0, 0, 0, 0, 0}) {
+    c2l_story_result request;
+    request.set_stage_id(stage);
+    request.set_settlement(1);
+    request.mutable_combate_result()->set_win(win);
+    for (int star : stars) request.mutable_combate_result()->add_stars(star);
+    for (int id : team) request.mutable_combate_result()->add_phalanx(id);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, "result");
+  };
+  auto sweep = [&](int stage, int times) {
+    c2l_story_fast request;
+    request.set_stage_id(stage);
+    request.set_times(times);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_FAST, request, "sweep");
+  };
+  auto player = [&] { return nlohmann::json::parse(s.accounts.Find("hal")->player); };
+
+  EXPECT_EQ(start(104), STAGE_START_STAGE_NOT_OPEN);  // behind the cave
+  EXPECT_EQ(start(999), STAGE_START_STAGE_NOT_EXIST);
+  EXPECT_EQ(start(103), STAGE_START_OK);
+  result(103, false, {});
+  EXPECT_EQ(c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD).elements_size(), 0);
+  EXPECT_FALSE(c->Read(100ms));  // a loss records nothing
+  result(103, true, {101, 102, 103}, {0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(c->Expect(60000).opId, "result");  // no team
+
+  result(103, true, {101, 102, 103});
+  const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
+  ASSERT_EQ(reward.elements_size(), 1);
+  EXPECT_EQ(reward.elements(0).etype(), GAME_ELE_T_COIN);
+  EXPECT_EQ(reward.elements(0).ncount(), 100);  // the table's
+  const auto record = c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD);
+  EXPECT_EQ(record.state(), STAGE_STATE_FINISH);
+  EXPECT_EQ(record.combate_result().stars_size(), 3);
+  EXPECT_EQ(record.combate_result().limit(), 2);
+  const auto opened = c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD);
+  EXPECT_EQ(opened.stage_id(), 104);
+  EXPECT_EQ(opened.state(), STAGE_STATE_OPEN);
+  auto pushed = c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER);
+  EXPECT_EQ(pushed.vitality(), 120 - 6);
+  EXPECT_EQ(pushed.money(), 100);
+  EXPECT_EQ(pushed.name(), "hal");
+  EXPECT_EQ(start(104), STAGE_START_OK);
+  // Fewer stars later keep the best.
+  result(103, true, {101});
+  c->Expect(LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().stars_size(), 3);
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+
+  sweep(103, 1);
+  const auto runs = c->ExpectMessage<l2c_story_fast>(LOGIC_MSG_L2C_STORY_FAST);
+  ASSERT_EQ(runs.elements_size(), 1);
+  EXPECT_EQ(runs.elements(0).elements(0).ncount(), 100);
+  EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 0);
+  EXPECT_EQ(c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER).vitality(), 120 - 18);
+  EXPECT_EQ(start(103), STAGE_START_LIMIT_ZERO);
+  const std::pair<int, int> refused[] = {{103, 1}, {102, 1}, {101, 0}};  // no attempts, not passed, no runs
+  for (auto [stage, times] : refused) {
+    sweep(stage, times);
+    EXPECT_EQ(c->Expect(60000).opId, "sweep") << stage;
+  }
+  auto held = player();
+  EXPECT_EQ(held["stages"]["103"]["state"], "STAGE_STATE_FINISH");
+  EXPECT_EQ(held["initialize"]["vitality"], 102);
+  held["initialize"]["vitality"] = 5;
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", held.dump()));
+  EXPECT_EQ(start(104), STAGE_START_VITALITY_NOT_ENOUGH);
+
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).maxnomal(), 103);
+  c2l_story_stage_init ask;
+  ask.add_stage_ids(103);
+  ask.add_stage_ids(105);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, "records");
+  const auto records = c->ExpectMessage<l2c_story_stage_init>(LOGIC_MSG_L2C_STORY_STAGE_INIT);
+  ASSERT_EQ(records.stage_info_size(), 1);  // none of 105 yet
+  EXPECT_EQ(records.stage_info(0).combate_result().limit(), 0);
 }
 
 TEST_F(StandInLogic, RequestsBeforeTheLogonAreNotServed) {

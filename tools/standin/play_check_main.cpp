@@ -1,0 +1,62 @@
+// varel-play-check: the play-through's server side. Checks the stand-in's journal against the walks' table of
+// facts and the walks the play-through printed against the table's list; prints each failure.
+// usage: varel-play-check FACTS_TABLE JOURNAL PLAY_OUTPUT
+// Exit status: 0 when everything holds, 1 on a failure, 2 for files that cannot be read.
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/standin/play_check.h"
+
+namespace {
+
+bool Read(const char* path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: varel-play-check FACTS_TABLE JOURNAL PLAY_OUTPUT\n", stderr);
+    return 2;
+  }
+  std::string table, journal, output;
+  for (auto [path, text] : {std::pair{argv[1], &table}, std::pair{argv[2], &journal}, std::pair{argv[3], &output}})
+    if (!Read(path, *text)) {
+      std::fprintf(stderr, "varel-play-check: cannot read %s\n", path);
+      return 2;
+    }
+  nlohmann::json facts;
+  std::vector<nlohmann::json> entries;
+  try {
+    facts = nlohmann::json::parse(table);
+    std::stringstream lines(journal);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      if (line.empty()) continue;
+      try {
+        entries.push_back(nlohmann::json::parse(line));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "varel-play-check: %s:%d: %s\n", argv[2], number, e.what());
+        return 2;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varel-play-check: %s: %s\n", argv[1], e.what());
+    return 2;
+  }
+  const auto failures = varel::standin::CheckPlay(facts, entries, varel::standin::WalksPlayed(output));
+  for (const auto& failure : failures) std::printf("server side: %s\n", failure.c_str());
+  if (failures.empty()) std::printf("server side: every walk's facts hold\n");
+  return failures.empty() ? 0 : 1;
+}
