@@ -385,7 +385,9 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     // A test's own entry answers before the account's state does.
     auto fixture = fixtures.Find(envelope);
     if (!(fixture && fixture->overriding && fixture->Answers()) &&
-        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId)))
+        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId) ||
+         AnswerPurchase(connection, envelope, state.accountId) || AnswerClaim(connection, envelope, state.accountId) ||
+         AnswerCharacter(connection, envelope, state.accountId) || AnswerStore(connection, envelope, state.accountId)))
       return;
   }
   if (AnswerMessenger(connection, envelope, state.accountId)) return;
