@@ -444,8 +444,13 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   driver.StepSeconds(2);
   EXPECT_TRUE(screen->Find("Controls/Ending/ToubiControlPanel")->gameObject()->activeSelf()) << "the coin slot is back";
 
+  // The caught doll's prize, its outfit piece, comes as its push; doll 12's medals were not caught.
+  ASSERT_TRUE(Pump([&] {
+    const auto* piece = InventoryService::EquipItemInventory.Find(31113);
+    return piece && *piece && (*piece)->amount == 1;
+  })) << "the report's outfit push";
+  EXPECT_EQ(InventoryService::MaterialInventory[108202], 10);
   // The store: gold for medals; the medals spent come as a push before the answer's tip.
-  ASSERT_TRUE(Pump([&] { return InventoryService::MaterialInventory[108202] == 15; })) << "the report's medal push";
   Press(screen, "StoreEntrance");
   driver.Step();
   auto* content = screen->Find("Store/Window/List/Content");
@@ -454,8 +459,8 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   content->GetChild(1)->gameObject()->GetComponent<engine::Button>()->Press();  // goods 202, by sort weight
   Press(screen, "Confirm/Window/OK");
   ASSERT_TRUE(Pump([&] { return Tipped(PanelType::INFO, "购买成功"); })) << "57704 answered, tip 2112";
-  EXPECT_EQ(InventoryService::MaterialInventory[108202], 5) << "ten of the fifteen spent";
-  EXPECT_EQ(view->ExchangeTkText->text(), "5") << "the pushed medal count";
+  EXPECT_EQ(InventoryService::MaterialInventory[108202], 0) << "the ten spent";
+  EXPECT_EQ(view->ExchangeTkText->text(), "0") << "the pushed medal count";
   auto bought = ReceivedAs<c2l_store_buy>(LOGIC_MSG_C2L_STORE_BUY);
   ASSERT_EQ(bought.size(), 1u);
   EXPECT_EQ(bought[0].store_id(), 2);
