@@ -14,10 +14,12 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_effect_controller.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_view.h"
+#include "game/items/inventory_service.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
@@ -93,10 +95,10 @@ Step TurnTheDial() {
   });
 }
 
-// One draw from its button to the summary: `cards` shown, each piece 30101, the first new when `firstNew`
+// One draw from its button to the summary: `cards` shown, each piece 30101, the first new when `*firstNew`
 // (the account held none before); the summary's ticket count and the page's, after the summary is closed,
 // both `left`.
-std::vector<Step> Draw(const char* button, int cards, int left, bool firstNew) {
+std::vector<Step> Draw(const char* button, int cards, int left, std::shared_ptr<bool> firstNew) {
   std::vector<Step> s;
   s.push_back(Tap(PagePart(button)));
   s.push_back(ConfirmTheTicketsIfAsked());
@@ -117,12 +119,12 @@ std::vector<Step> Draw(const char* button, int cards, int left, bool firstNew) {
   }));
   // The first summary raises the gacha's tutorial.
   s.push_back(TutorialTappedThrough(6));
-  s.push_back(Check(firstNew ? "only the first card new" : "no card new", [cards, firstNew]() -> std::optional<std::string> {
+  s.push_back(Check("only the first card new, if the piece is new", [cards, firstNew]() -> std::optional<std::string> {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
     // The ten-card row is laid out last card first.
     for (int i = 0; i < cards; ++i) {
       const bool isNew = Shown(fmt::format("{}/{}/new", row, i)) != nullptr;
-      if (isNew != (firstNew && i == cards - 1)) return fmt::format("card {} {}", i, isNew ? "new" : "not new");
+      if (isNew != (*firstNew && i == cards - 1)) return fmt::format("card {} {}", i, isNew ? "new" : "not new");
     }
     return std::nullopt;
   }));
@@ -163,11 +165,17 @@ Walk Gacha() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
   // The account holds no tickets: each draw buys the missing ones on its dialog and spends them. The single
-  // draw brings the first piece 30101, so none of the ten-draw's is new.
+  // draw's piece is new to an account that never drew it; none of the ten-draw's is.
+  auto firstNew = std::make_shared<bool>(false);
+  s.push_back(Check("piece 30101 held or not", [firstNew]() -> std::optional<std::string> {
+    const auto* held = game::InventoryService::EquipItemInventory.Find(kPiece);
+    *firstNew = !held || !*held || (*held)->amount < 1;
+    return std::nullopt;
+  }));
   s.push_back(SwipeToPoolOne());
   s.push_back(WaitFor("no tickets on pool 1's page", [] { return TextAt(PagePart("Ticket")) == "0"; }));
-  Then(s, Draw("GachaBtn_1", 1, 0, true));
-  Then(s, Draw("GachaBtn_10", 10, 0, false));
+  Then(s, Draw("GachaBtn_1", 1, 0, firstNew));
+  Then(s, Draw("GachaBtn_10", 10, 0, std::make_shared<bool>(false)));
   s.push_back(Tap("GachaView:Top/Back"));
   return walk;
 }
