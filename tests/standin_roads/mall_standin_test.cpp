@@ -49,7 +49,9 @@ class MallStandInTest : public varel::testing::LoginServicesTest {
     ShoppingMallService::Create();
     mall = ShoppingMallManager::gi();
     service = ShoppingMallService::gi();
-    ASSERT_TRUE(AddAccount("mia", R"({"initialize": {"name": "Mia", "money": "5000", "diamond": 500}})"));
+    // The gacha exchange's price (two of 10002 a time) and the doll's (one 10003).
+    ASSERT_TRUE(AddAccount("mia", R"({"initialize": {"name": "Mia", "money": "5000", "diamond": 500},
+                                      "items": [{"id": 10002, "count": 4}, {"id": 10003, "count": 1}]})"));
     ASSERT_TRUE(LogIn("mia", [&] { return completed == 1 && mall->GetGiftBagInfo(101); }));
   }
   void TearDown() override {
@@ -153,7 +155,8 @@ TEST_F(MallStandInTest, TheGachaExchangeAndTheDollStoreTakeTheirPushesThroughThe
   Messenger::AddEventListener("DOLL_STORE_REFRESHED", this, CallBack<>([&] { ++refreshed; }));
   dolls->DollStoreInit();
   ASSERT_TRUE(Pump([&] { return refreshed == 1; }));
-  ASSERT_EQ(dolls->StoreItems.size(), 1u);
+  ASSERT_EQ(dolls->StoreItems.size(), 4u);
+  ASSERT_EQ(dolls->StoreItems[0]->good_id(), 21);
   dolls->DollStoreBuy(21, 1);
   ASSERT_TRUE(Pump([&] { return refreshed == 2; }));
   EXPECT_EQ(dolls->StoreItems[0]->count(), 2) << "the pushed count";

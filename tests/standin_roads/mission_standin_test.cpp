@@ -1,6 +1,7 @@
 // The mission screen through the real login on the stand-in: the tasks arrive in pages as a login step, a
 // cell claims one task and the push marks it claimed, and the daily collect-all shows one panel of both
 // replies' rewards even when the activeness reply comes first.
+#include <algorithm>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
@@ -102,7 +103,11 @@ TEST_F(MissionStandInTest, TheDailyCollectAllJoinsBothRepliesInOnePanelWhenTheyC
   EXPECT_TRUE(mask->activeSelf());
   ASSERT_TRUE(Pump([&] { return !mask->activeSelf(); }));
   EXPECT_EQ(Panels(), std::vector<size_t>{2}) << "the task's coins and the boxes' diamonds";
-  ASSERT_TRUE(Pump([&] { return MissionService::gi()->GetModel().collectedActiveRewards[0].size() == 2; }));
+  // The server took box 2, reached before the claim (and box 3 when it counted the tasks' activeness first);
+  // the delayed reply's activeness push, made before, may come last, so the client's view is not asked.
+  const json player = json::parse(standIn->accounts.Find("max")->player);
+  const json& boxes = player["dailyTasks"]["activeValueReward"];
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), 2), boxes.end()) << boxes.dump();
 }
 
 }  // namespace

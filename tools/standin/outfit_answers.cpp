@@ -21,6 +21,8 @@
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -32,53 +34,26 @@ using nlohmann::json;
 constexpr int kMaxStars = 5;
 constexpr int kMaxStage = 5;
 
-// A sample table's rows by id; empty when the file is missing or does not parse.
-using Rows = std::map<int, json>;
-Rows LoadRows(const std::string& name) {
-  Rows byId;
-  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
-  const json table = json::parse(in, nullptr, false);
-  if (table.is_discarded() || !table.contains(name) || !table[name].is_array()) {
-    engine::console::Warning("logicStandIn: no " + name + " table");
-    return byId;
-  }
-  for (const auto& row : table[name])
-    if (row.is_object() && row.contains("Id") && row["Id"].is_number_integer()) byId[row["Id"].get<int>()] = row;
-  return byId;
-}
-
-struct Tables {
-  Rows items = LoadRows("Item"), outfits = LoadRows("ItemEquip"), levels = LoadRows("EquipBaseAttribute"),
-       limits = LoadRows("EquipExtraAttribute"), recipes = LoadRows("EquipSynthetic");
-};
-const Tables& Sample() {
-  static const Tables tables;
-  return tables;
-}
-
-const json* Row(const Rows& rows, int64_t id) {
-  auto it = rows.find(static_cast<int>(id));
-  return it == rows.end() || id != static_cast<int>(id) ? nullptr : &it->second;
-}
-
-int64_t Number(const json* row, const char* key) {
-  return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
-}
+using tables::Elements;
+using tables::Number;
+using state::Outfit;
+using state::OutfitOrNew;
+using state::OutfitPush;
 
 // The level an outfit's experience reaches and the experience kept: the levels' needs (the outfit's
 // ratio times each level row's experience, floored) are climbed up to the star's level limit, where the bar
 // may fill but not run over; a missing row or a need below 1 ends the climb.
 std::pair<int, int64_t> Climb(int outfitId, int stars, int64_t exp) {
-  const Tables& t = Sample();
-  const json* outfit = Row(t.outfits, outfitId);
+  const json* outfit = tables::Row("ItemEquip", outfitId);
   const float ratio = outfit && outfit->contains("LevelUpCostRatio") && (*outfit)["LevelUpCostRatio"].is_number()
                           ? (*outfit)["LevelUpCostRatio"].get<float>()
                           : 1.0f;
-  const int64_t limit = Number(Row(t.limits, int64_t{outfitId} * 100 + stars), "MaxLevel");
+  const int64_t limit = Number(tables::Row("EquipExtraAttribute", int64_t{outfitId} * 100 + stars), "MaxLevel");
   int level = 1;
   int64_t spent = 0;
   while (limit < 1 || level <= limit) {
-    const int64_t need = static_cast<int64_t>(std::floor(ratio * static_cast<float>(Number(Row(t.levels, level), "Exp"))));
+    const float base = static_cast<float>(Number(tables::Row("EquipBaseAttribute", level), "Exp"));
+    const int64_t need = static_cast<int64_t>(std::floor(ratio * base));
     if (need < 1) break;
     if (level == limit) return {level, std::min(exp, spent + need)};
     if (exp < spent + need) break;
@@ -88,7 +63,7 @@ std::pair<int, int64_t> Climb(int outfitId, int stars, int64_t exp) {
   return {level, exp};
 }
 
-const json* ItemRow(int id) { return Row(Sample().items, id); }
+const json* ItemRow(int id) { return tables::Row("Item", id); }
 
 // Gold per point of outfit experience: the sample Constant table's "EquipCoinRatio" (0 without it).
 double CoinRatio() {
@@ -106,51 +81,8 @@ double CoinRatio() {
   return ratio;
 }
 
-// "type_id_count" entries joined by '|' (type 1 an item, 3 gold); malformed entries are skipped.
-struct Element {
-  int type = 0, id = 0;
-  int64_t count = 0;
-};
-std::vector<Element> Elements(const json* row, const char* key) {
-  std::vector<Element> out;
-  if (!row || !row->contains(key) || !(*row)[key].is_string()) return out;
-  const std::string text = (*row)[key].get<std::string>();
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find('|', start), text.size());
-    Element e;
-    char tail = 0;
-    long long count = 0;
-    if (std::sscanf(text.substr(start, end - start).c_str(), "%d_%d_%lld%c", &e.type, &e.id, &count, &tail) == 3 &&
-        count > 0) {
-      e.count = count;
-      out.push_back(e);
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
-json* Outfit(json& player, int id) {
-  if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;
-  for (auto& entry : player["equipments"])
-    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
-  return nullptr;
-}
-
 int Field(const json& outfit, const char* key) {
   return outfit.contains(key) && outfit[key].is_number_integer() ? outfit[key].get<int>() : 0;
-}
-
-std::string OutfitPush(const json& outfit) {
-  l2c_upd_equipment update;
-  update.set_id(Field(outfit, "id"));
-  update.set_level(Field(outfit, "level"));
-  update.set_exp(Field(outfit, "exp"));
-  update.set_stars(Field(outfit, "stars"));
-  update.set_stage(Field(outfit, "stage"));
-  update.set_count(Field(outfit, "count"));
-  return update.SerializeAsString();
 }
 
 // Item counts asked for, summed per id in the order first named; false when a count is below 1.
@@ -171,13 +103,6 @@ template <class Entries>
 bool Consumables(const Entries& entries, std::vector<std::pair<int, int64_t>>& out) {
   return Wanted(
       entries, [](const auto& c) { return c.item_id(); }, [](const auto& c) { return int64_t{c.item_count()}; }, out);
-}
-
-// The account's record of an outfit, entered with no copy when it has none.
-json& OutfitOrNew(json& player, int id) {
-  if (json* held = Outfit(player, id)) return *held;
-  player["equipments"].push_back({{"id", id}, {"level", 1}, {"count", 0}});
-  return player["equipments"].back();
 }
 
 bool Held(const json& player, const std::vector<std::pair<int, int64_t>>& wanted) {
@@ -206,7 +131,7 @@ void Tailor(json& player, const c2l_synthesize_equipment& request, const std::st
     }
     if (!script.is_array() || script.empty()) player.erase("tailorOutcomes");
   }
-  const json* recipe = Row(Sample().recipes, request.equipment_id());
+  const json* recipe = tables::Row("EquipSynthetic", request.equipment_id());
   const int formula = static_cast<int>(Number(recipe, "FormulaId"));
   std::vector<std::pair<int, int64_t>> wanted;
   bool sound = Consumables(request.consumables(), wanted);
@@ -330,7 +255,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
             // The star's row asks for its level cap reached and names the step's cost; an outfit without
             // one steps for free.
             const int stars = Field(*outfit, "stars");
-            const json* row = Row(Sample().limits, int64_t{request.equipment_id()} * 100 + stars);
+            const json* row = tables::Row("EquipExtraAttribute", int64_t{request.equipment_id()} * 100 + stars);
             for (const auto& e : Elements(row, "Consume")) {
               if (e.type == 1) wanted.emplace_back(e.id, e.count);
               if (e.type == 3) gold += e.count;

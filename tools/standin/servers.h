@@ -161,6 +161,15 @@ class LogicServer : public FrameServer {
   // The settings screens' profile changes worked out from the account's options (options_answers.cpp);
   // false for another request or one that does not parse.
   bool AnswerOptions(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The purchases and draws paid out of the account, what they buy paid into it (shop_answers.cpp), and the
+  // claims paid into it once (claim_answers.cpp); false for another request or an account without a player's
+  // state.
+  bool AnswerPurchase(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The mall's store list, purchases and bought refreshes worked out from the account (store_answers.cpp).
+  bool AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A character's level-up worked out from the account's roster and items (character_answers.cpp).
+  bool AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   // The messenger's reports and renames kept per account and laid over its login answer
   // (messenger_answers.cpp); false for another request or one left to its fixture.

@@ -48,7 +48,7 @@ Walk Achievements() {
     auto* cell = Cell(kFinished);
     return cell ? cell->RewardClicker.get() : nullptr;
   }));
-  Then(s, RewardsTaken("the achievement's coins", "gold:200"));
+  Then(s, RewardsTaken("the achievement's coins", "gold:500"));
   s.push_back(WaitFor("the achievement in the claimed look", [] {
     auto* cell = Cell(kFinished);
     return cell && cell->model->status->status == Status::kClaimed && Mark(*cell) == cell->collected.get() &&

@@ -1,5 +1,10 @@
 // character: character 2 raised from level 1 to 2 on his level-up panel with two experience items, which
 // takes his normal attack to its level-2 step: the skill-level tip, the skill button and the skill's details.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -52,17 +57,23 @@ Walk Character() {
   }));
   s.push_back(TutorialTappedThrough(14));  // the male panel's first showing raises its tutorial
   s.push_back(Tap(kPanel + "Org/LevelUpEntry"));
-  s.push_back(WaitFor("three of the first item in stock", [] { return TextAt(kItem + "Count") == "3"; }));
+  // The account's stock of the first item: its own three, and one more after the mail walk's attachment.
+  auto stock = std::make_shared<int>(0);
+  s.push_back(WaitFor("two or more of the first item in stock", [stock] {
+    const std::string shown = TextAt(kItem + "Count");
+    *stock = shown.empty() || !std::all_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ? 0 : std::stoi(shown);
+    return *stock >= 2;
+  }));
   s.push_back(Tap(kItem));
-  s.push_back(WaitFor("one item chosen", [] { return TextAt(kItem + "Count") == "2"; }));
+  s.push_back(WaitFor("one item chosen", [stock] { return TextAt(kItem + "Count") == std::to_string(*stock - 1); }));
   s.push_back(Tap(kItem));
-  s.push_back(WaitFor("the projection at level 2", [] {
-    return TextAt(kItem + "Count") == "1" && TextAt(kLevelUp + "TargetLevel") == "2";
+  s.push_back(WaitFor("the projection at level 2", [stock] {
+    return TextAt(kItem + "Count") == std::to_string(*stock - 2) && TextAt(kLevelUp + "TargetLevel") == "2";
   }));
   s.push_back(Tap(kLevelUp + "Upgrade"));
   s.push_back(WaitFor("the tip of his normal attack going from level 1 to 2", [] { return TipShowsSkill(1, 2); }));
-  s.push_back(WaitFor("the panel at level 2 with one item left", [] {
-    return TextAt(kLevelUp + "OriginLevel") == "2" && TextAt(kItem + "Count") == "1";
+  s.push_back(WaitFor("the panel at level 2 with the two items spent", [stock] {
+    return TextAt(kLevelUp + "OriginLevel") == "2" && TextAt(kItem + "Count") == std::to_string(*stock - 2);
   }));
   // The tip pages by itself and fades; a tap skips it.
   s.push_back(Play("the skill-level tip gone", [](Hand& hand) {

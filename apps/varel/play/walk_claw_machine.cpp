@@ -1,11 +1,13 @@
 // claw-machine: the claw machine from the stage map, a ticket bought at the coin slot with the gold of the
 // fishing walk's catch, one game played (the claw dropped on a prize the stand-in made catchable as it rides
-// under it) and the game's prizes shown as the stand-in awarded them.
+// under it) and the prizes of the dolls caught shown as the stand-in awarded them.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/varel/play/walks.h"
 #include "engine/anim/timeline.h"
@@ -26,8 +28,16 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kMachine = 1;
-// The stand-in's awards for the game: the prize doll (one, shown without a count) and five medals.
-constexpr const char* kPrizes = "31113 108202:5";
+// The prizes of the stand-in's catchable dolls as the reward popup shows them: doll 11's outfit piece (one,
+// shown without a count), doll 12's five medals.
+std::string PrizesOf(const std::vector<int>& caught) {
+  std::string shown;
+  for (int doll : caught) {
+    if (!shown.empty()) shown += ' ';
+    shown += doll == 11 ? "31113" : doll == 12 ? "108202:5" : "doll " + std::to_string(doll);
+  }
+  return shown;
+}
 
 game::JiaWawaGameController* Machine() {
   engine::GameObject* shown = Shown("JiaWawaView:");
@@ -90,13 +100,23 @@ Walk ClawMachine() {
       return Outcome::Pending("no prize is coming under the claw");
     return KeepGoing(hand.Tap(catchButton));
   }));
-  s.push_back(WaitFor("the prize in the claw", [] {
+  auto caught = std::make_shared<std::vector<int>>();
+  s.push_back(WaitFor("the prize in the claw", [caught] {
     auto* machine = Machine();
-    return machine && !machine->CatchedIDList.empty();
+    if (!machine || machine->CatchedIDList.empty()) return false;
+    *caught = machine->CatchedIDList;
+    return true;
   }));
   // The game runs its minute out; its end reports the catch.
   s.push_back(WaitFor("the game's end", [] { return RewardsShown() != ""; }, 90));
-  Then(s, RewardsTaken("the prizes", kPrizes));
+  // The server pays the prizes of the dolls caught, and only those.
+  s.push_back(Poll("the prizes of the dolls caught shown", [caught] {
+    const std::string shown = RewardsShown(), wanted = PrizesOf(*caught);
+    if (shown.empty()) return Outcome::Pending("the reward popup is not shown");
+    return shown == wanted ? Outcome::Done() : Outcome::Pending("the reward popup shows " + shown + ", not " + wanted);
+  }));
+  s.push_back(Tap("PopupView:Canvas/RwardPanel/Image (3)"));
+  s.push_back(WaitFor("the reward popup closed", [] { return !Shown("PopupView:Canvas/RwardPanel"); }));
   s.push_back(Tap("JiaWawaView:Back"));
   s.push_back(Tap("StageMapView:Top/BtnBack"));
   return walk;

@@ -1,4 +1,4 @@
-// gacha: pool 1's single draw and ten-draw from the gacha screen, each with the missing ticket bought on the
+// gacha: pool 1's single draw and ten-draw from the gacha screen, each with the missing tickets bought on the
 // draw's dialog, the dial turned, the cards skipped to the summary; the summary's cards and the tickets
 // left as the stand-in counted them.
 #include <fmt/format.h>
@@ -14,10 +14,13 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_effect_controller.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_view.h"
+#include "game/items/inventory_service.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -25,7 +28,8 @@ namespace {
 
 constexpr const char* kPage = "GachaView:Pages/1";  // pool 1's page, named by its pool
 constexpr const char* kPanel = "GachaView:GachaProgress(Clone)";
-constexpr int kPieceName = 3002;  // the name of piece 30101, the stand-in's drawn piece
+constexpr int kPiece = 30101;     // the stand-in's drawn piece
+constexpr int kPieceName = 3002;  // its name
 
 std::string PagePart(const char* part) { return std::string(kPage) + "/" + part; }
 std::string PanelPart(const char* part) { return std::string(kPanel) + "/" + part; }
@@ -91,9 +95,10 @@ Step TurnTheDial() {
   });
 }
 
-// One draw from its button to the summary: `cards` shown, the first new, each piece 30101; the summary's
-// ticket count and the page's, after the summary is closed, both `left`.
-std::vector<Step> Draw(const char* button, int cards, int left) {
+// One draw from its button to the summary: `cards` shown, each piece 30101, the first new when `*firstNew`
+// (the account held none before); the summary's ticket count and the page's, after the summary is closed,
+// both `left`.
+std::vector<Step> Draw(const char* button, int cards, int left, std::shared_ptr<bool> firstNew) {
   std::vector<Step> s;
   s.push_back(Tap(PagePart(button)));
   s.push_back(ConfirmTheTicketsIfAsked());
@@ -114,15 +119,24 @@ std::vector<Step> Draw(const char* button, int cards, int left) {
   }));
   // The first summary raises the gacha's tutorial.
   s.push_back(TutorialTappedThrough(6));
-  s.push_back(Check("only the first card new", [cards]() -> std::optional<std::string> {
+  s.push_back(Check("only the first card new, if the piece is new", [cards, firstNew]() -> std::optional<std::string> {
     const std::string row = PanelPart(cards > 1 ? "GachaResult/TenGacha" : "GachaResult/OneGacha");
     // The ten-card row is laid out last card first.
     for (int i = 0; i < cards; ++i) {
       const bool isNew = Shown(fmt::format("{}/{}/new", row, i)) != nullptr;
-      if (isNew != (i == cards - 1)) return fmt::format("card {} {}", i, isNew ? "new" : "not new");
+      if (isNew != (*firstNew && i == cards - 1)) return fmt::format("card {} {}", i, isNew ? "new" : "not new");
     }
     return std::nullopt;
   }));
+  // Character 1 wears nothing in the piece's slot: once the summary is up the piece is offered to put on at
+  // once, which the player declines.
+  s.push_back(WaitFor("the offer to put piece 30101 on", [] {
+    engine::GameObject* cell = Shown("PopupView:Canvas/FastEquip/Holder/UIItem");
+    auto* item = cell ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
+    return item && item->ID() == kPiece;
+  }));
+  s.push_back(Tap("PopupView:Canvas/FastEquip/Black"));
+  s.push_back(WaitFor("the offer closed", [] { return !Shown("PopupView:Canvas/FastEquip"); }));
   s.push_back(Tap(PanelPart("GachaResult/Close")));
   s.push_back(WaitFor(fmt::format("{} ticket(s) on the page", left),
                       [left] { return TextAt(PagePart("Ticket")) == std::to_string(left); }));
@@ -150,11 +164,18 @@ Walk Gacha() {
   Walk walk{"gacha", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
-  // The account holds no tickets: each draw buys the missing ones on its dialog.
+  // The account holds no tickets: each draw buys the missing ones on its dialog and spends them. The single
+  // draw's piece is new to an account that never drew it; none of the ten-draw's is.
+  auto firstNew = std::make_shared<bool>(false);
+  s.push_back(Check("piece 30101 held or not", [firstNew]() -> std::optional<std::string> {
+    const auto* held = game::InventoryService::EquipItemInventory.Find(kPiece);
+    *firstNew = !held || !*held || (*held)->amount < 1;
+    return std::nullopt;
+  }));
   s.push_back(SwipeToPoolOne());
   s.push_back(WaitFor("no tickets on pool 1's page", [] { return TextAt(PagePart("Ticket")) == "0"; }));
-  Then(s, Draw("GachaBtn_1", 1, 9));
-  Then(s, Draw("GachaBtn_10", 10, 0));
+  Then(s, Draw("GachaBtn_1", 1, 0, firstNew));
+  Then(s, Draw("GachaBtn_10", 10, 0, std::make_shared<bool>(false)));
   s.push_back(Tap("GachaView:Top/Back"));
   return walk;
 }

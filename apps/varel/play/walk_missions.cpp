@@ -1,5 +1,6 @@
-// missions: the daily page of the mission screen, one task claimed from its cell, then the rest with the
-// claim-all, which raises today's activeness to the last box; that box opened.
+// missions: the daily page of the mission screen, one task claimed from its cell, the box today's activeness
+// had reached opened, then the rest with the claim-all, which raises the activeness to the last box and opens
+// it too.
 #include <string>
 
 #include "apps/varel/play/walks.h"
@@ -18,7 +19,7 @@ namespace {
 // The stand-in's daily tasks, both ready to claim; the claims take today's activeness from 40 to 100.
 constexpr int kFirstTask = 1, kSecondTask = 3;
 constexpr int kClaimed = 3;   // a task's status once its reward is taken
-constexpr int kLastBox = 2;   // by index: the box at 100
+constexpr int kReachedBox = 1, kLastBox = 2;  // by index: the boxes at 40 and at 100
 
 game::ui::MissionItemRenderer* Cell(int task) {
   engine::GameObject* found = FindUnder("MissionView:Pages", [task](engine::GameObject* object) -> engine::GameObject* {
@@ -91,16 +92,18 @@ Walk Missions() {
     auto* cell = Cell(kFirstTask);
     return cell && cell->rayCast ? cell->rayCast->gameObject() : nullptr;
   }));
-  Then(s, RewardsTaken("the first task's coins", "gold:500"));
-  s.push_back(WaitFor("the first task claimed, activeness 60", [] { return Claimed(kFirstTask) && Activeness() == "60"; }));
-  s.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
-  Then(s, RewardsTaken("the second task's coins and the 40 box's diamonds", "gold:500 diamond:20"));
-  s.push_back(WaitFor("the second task claimed, activeness 100, the last box to open", [] {
-    return Claimed(kSecondTask) && Activeness() == "100" && BoxMark(kLastBox - 1) == 0 && BoxMark(kLastBox) == 1;
+  Then(s, RewardsTaken("the first task's item", "10001:1"));
+  s.push_back(WaitFor("the first task claimed, activeness 60, the box at 40 to open", [] {
+    return Claimed(kFirstTask) && Activeness() == "60" && BoxMark(kReachedBox) == 1 && BoxMark(kLastBox) == 2;
   }));
-  s.push_back(TapAt("the last activeness box", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kLastBox)); }));
-  Then(s, RewardsTaken("the box's diamonds and items", "diamond:50 10001:2"));
-  s.push_back(WaitFor("the last box opened", [] { return BoxMark(kLastBox) == 0; }));
+  s.push_back(TapAt("the box at 40", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kReachedBox)); }));
+  Then(s, RewardsTaken("the box's coins", "gold:500"));
+  s.push_back(WaitFor("the box at 40 opened", [] { return BoxMark(kReachedBox) == 0; }));
+  s.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
+  Then(s, RewardsTaken("the second task's coins and the last box's diamonds", "gold:500 diamond:50"));
+  s.push_back(WaitFor("the second task claimed, activeness 100, the last box opened", [] {
+    return Claimed(kSecondTask) && Activeness() == "100" && BoxMark(kReachedBox) == 0 && BoxMark(kLastBox) == 0;
+  }));
   s.push_back(Tap("MissionView:Back"));
   return walk;
 }

@@ -77,7 +77,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
     Messenger::AddEventListener(Notif::INHOUSE_LOGIN_INIT_DATA_COMPLETED, this, CallBack<int>([this](int) { loggedIn = true; }));
     ASSERT_TRUE(AddAccount("dora", R"({
       "initialize": {"name": "Dora", "money": "120"},
-      "items": [{"id": 10001, "count": 1}],
+      "items": [{"id": 10001, "count": 1}, {"id": 108202, "count": 10}],
       "equipments": [{"id": 31101, "level": 1, "stage": 1, "count": 1},
                      {"id": 31102, "level": 1, "stage": 1, "count": 1}]})"));
     ASSERT_TRUE(LogIn("dora", [&] { return loggedIn; }));
@@ -392,8 +392,8 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   EXPECT_TRUE(screen->Find("Confirm")->gameObject()->activeSelf());
   Press(screen, "Confirm/Window/OK");
   ASSERT_TRUE(Pump([&] { return controller->InGame(); })) << "55305, its ticket push, then 55300 answered";
-  EXPECT_EQ(InventoryService::MaterialInventory[108201], 1);
-  EXPECT_EQ(view->TicketCountText->text(), "1/1") << "the pushed ticket";
+  EXPECT_EQ(InventoryService::MaterialInventory[108201], 0) << "bought, then spent by the start";
+  EXPECT_EQ(InventoryService::Gold(), 70);
   // The coin and start timelines play out, then the controls come in.
   driver.StepSeconds(3);
   ASSERT_TRUE(controller->inGame);
@@ -444,8 +444,13 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   driver.StepSeconds(2);
   EXPECT_TRUE(screen->Find("Controls/Ending/ToubiControlPanel")->gameObject()->activeSelf()) << "the coin slot is back";
 
+  // The caught doll's prize, its outfit piece, comes as its push; doll 12's medals were not caught.
+  ASSERT_TRUE(Pump([&] {
+    const auto* piece = InventoryService::EquipItemInventory.Find(31113);
+    return piece && *piece && (*piece)->amount == 1;
+  })) << "the report's outfit push";
+  EXPECT_EQ(InventoryService::MaterialInventory[108202], 10);
   // The store: gold for medals; the medals spent come as a push before the answer's tip.
-  ASSERT_TRUE(Pump([&] { return InventoryService::MaterialInventory[108202] == 15; })) << "the report's medal push";
   Press(screen, "StoreEntrance");
   driver.Step();
   auto* content = screen->Find("Store/Window/List/Content");
@@ -454,8 +459,8 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   content->GetChild(1)->gameObject()->GetComponent<engine::Button>()->Press();  // goods 202, by sort weight
   Press(screen, "Confirm/Window/OK");
   ASSERT_TRUE(Pump([&] { return Tipped(PanelType::INFO, "购买成功"); })) << "57704 answered, tip 2112";
-  EXPECT_EQ(InventoryService::MaterialInventory[108202], 10);
-  EXPECT_EQ(view->ExchangeTkText->text(), "10") << "the pushed medal count";
+  EXPECT_EQ(InventoryService::MaterialInventory[108202], 0) << "the ten spent";
+  EXPECT_EQ(view->ExchangeTkText->text(), "0") << "the pushed medal count";
   auto bought = ReceivedAs<c2l_store_buy>(LOGIC_MSG_C2L_STORE_BUY);
   ASSERT_EQ(bought.size(), 1u);
   EXPECT_EQ(bought[0].store_id(), 2);

@@ -212,8 +212,6 @@ TEST_F(ShopEventsSocialLoopback, NoticesComeOnePerPageInTheirOrder) {
 
 // Replies whose id is not their request's plus one, or whose message is named apart from their request's.
 TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
-  c2l_grab_doll_result grab;
-  grab.set_machine_id(1);
   c2l_recharge_commodity_ask order;
   order.set_commodity_id("1001");
   order.set_qutity(1);
@@ -228,8 +226,6 @@ TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
     int reply;
     std::function<void(const TcpClientEventArgs&)> check;
   } cases[] = {
-      {LOGIC_MSG_C2L_GRAB_DOLL_RESULT, grab, LOGIC_MSG_L2C_GRAB_DOLL_RESULT,
-       [](const TcpClientEventArgs& a) { EXPECT_EQ(Parsed<l2c_grab_doll_result>(a).awards_size(), 2); }},
       {LOGIC_MSG_C2L_SEVENLOGIN_INIT, c2l_sevenlogin_init(), LOGIC_MSG_L2C_SEVENLOGIN_REWARD,
        [](const TcpClientEventArgs& a) { EXPECT_EQ(Parsed<l2c_sevenlogin_reward>(a).dayid(), 1); }},
       {LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, dress, LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS,

@@ -288,8 +288,16 @@ TEST_F(StandInLoopback, PushesComeBeforeTheCodeReply) {
                             i.ParseFromString(a.msg);
                             seen.push_back("item count " + std::to_string(i.count()));
                           }));
+  // Character 2 at level 7 with its bar empty: seven items of 100 experience take it to level 8.
+  nlohmann::json player = nlohmann::json::parse(standIn->accounts.Find("kim")->player);
+  player["characters"][1]["levelExp"] = 2100;
+  player["items"] = nlohmann::json::array({{{"id", 104001}, {"count", 10}}});
+  ASSERT_TRUE(standIn->accounts.SetPlayer("kim", player.dump()));
   c2l_character_uplevel up;
-  up.set_character_id(1);
+  up.set_character_id(2);
+  auto* items = up.add_consumables();
+  items->set_item_id(104001);
+  items->set_item_count(7);
   std::optional<l2c_character_uplevel> reply;
   net->SendPktWithCallback(LOGIC_MSG_C2L_CHARACTER_UPLEVEL, up, LOGIC_MSG_L2C_CHARACTER_UPLEVEL,
                            NetworkManager::Handler([&](TcpClientEventArgs a) {
@@ -300,7 +308,7 @@ TEST_F(StandInLoopback, PushesComeBeforeTheCodeReply) {
                            }));
   ASSERT_TRUE(Pump([&] { return reply.has_value(); }));
   EXPECT_EQ(reply->result(), l2c_character_uplevel::CHARACTER_UPLEVEL_SUCCEED);
-  EXPECT_EQ(seen, (std::vector<std::string>{"character level 13", "item count 4", "code"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"item count 3", "character level 8", "code"}));
 }
 
 TEST_F(StandInLoopback, AnErrorEntryAnswersWithTheRequestsError) {

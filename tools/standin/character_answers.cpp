@@ -1,0 +1,124 @@
+// The logic stand-in's answer to a character's level-up, worked out from the account's roster and items: the
+// experience items named (each its Item row's Parm1 in experience) are spent, and the character's experience,
+// counted from level 1, climbs the LevelInfo table's RoleExp up to the cap, the player's own character's level
+// (the highest level of the table for the player's character itself), where the bar may fill but not run over.
+// The items and the character's new record are pushed before the reply. Items not held or of no experience
+// are answered with the shortage code, changing nothing; a character the account does not hold, or one whose
+// bar is full at the cap, is refused with l2c_error.
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kPlayerCharacter = 1;
+
+int64_t Need(int level) { return tables::Number(tables::Row("LevelInfo", level), "RoleExp"); }
+
+int64_t ExpBefore(int level) {
+  int64_t sum = 0;
+  for (int l = 1; l < level; ++l) sum += Need(l);
+  return sum;
+}
+
+int TopLevel() {
+  int top = 1;
+  for (const json* row : tables::Rows("LevelInfo")) top = std::max(top, static_cast<int>(tables::Number(row, "Level")));
+  return top;
+}
+
+json* Character(json& player, int id) {
+  if (!player.contains("characters") || !player["characters"].is_array()) return nullptr;
+  for (auto& entry : player["characters"])
+    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
+  return nullptr;
+}
+
+l2c_upd_character RecordOf(const json& entry) {
+  l2c_upd_character record;
+  if (!google::protobuf::util::JsonStringToMessage(entry.dump(), &record).ok()) record.Clear();
+  return record;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  if (envelope.id != LOGIC_MSG_C2L_CHARACTER_UPLEVEL) return false;
+  c2l_character_uplevel request;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty() || !request.ParseFromString(envelope.msg)) return false;
+  json player = json::parse(account->player);
+  json* entry = Character(player, request.character_id());
+  if (!entry) {
+    engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
+                             ", not held, refused");
+    AnswerError(connection, envelope);
+    return true;
+  }
+  l2c_upd_character record = RecordOf(*entry);
+  const int cap = request.character_id() == kPlayerCharacter
+                      ? TopLevel()
+                      : std::max(1, [&] {
+                          json* own = Character(player, kPlayerCharacter);
+                          return own ? RecordOf(*own).level() : 1;
+                        }());
+  l2c_character_uplevel reply;
+  reply.set_character_id(request.character_id());
+  std::vector<tables::Element> spent;
+  int64_t gained = 0;
+  bool sound = request.consumables_size() > 0;
+  for (const auto& c : request.consumables()) {
+    const int64_t each = tables::Number(tables::Row("Item", c.item_id()), "Parm1");
+    sound = sound && c.item_count() >= 1 && each > 0;
+    spent.push_back({GAME_ELE_T_ITEM, c.item_id(), c.item_count()});
+    gained += int64_t{std::max(0, c.item_count())} * each;
+  }
+  const int64_t full = ExpBefore(cap) + Need(cap);
+  if (record.level() >= cap && record.level_exp() >= full) {
+    engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
+                             " at its cap " + std::to_string(cap) + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  }
+  state::Purse purse(player, account->name);
+  FrameServer::Replies replies;
+  if (!sound || !purse.Take(spent)) {
+    reply.set_result(l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY);
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString()}});
+    return true;
+  }
+  const int64_t exp = std::min(full, int64_t{record.level_exp()} + gained);
+  int level = std::max(1, record.level());
+  while (level < cap && Need(level) > 0 && exp >= ExpBefore(level + 1)) ++level;
+  record.set_level(level);
+  record.set_level_exp(static_cast<int32_t>(exp));
+  (*entry)["level"] = level;
+  (*entry)["levelExp"] = exp;
+  entry->erase("level_exp");
+  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString(), true);
+  replies.emplace_back(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
+  try {
+    accounts_.SetPlayer(account->name, player.dump());
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin

@@ -1,0 +1,433 @@
+// The logic stand-in's answers to claims, each paid into the account once: the daily and weekly tasks, today's
+// activeness boxes, the achievements, the mails' attachments and the week's public-opinion award. The lists are the fixtures' (the tasks,
+// achievements and mails a server would offer); where each stands is the account's ("dailyTasks",
+// "achievements", "mails", "reputationAwardWeek"), taken from the lists when it has none and laid over them in every later answer,
+// so that a claim stays claimed after a restart. The daily tasks start afresh on a new day. A claim pays the
+// reward its table row names (DailyQuest, DailyActiveValueReward, Achievement, through the Reward table) or
+// the mail's attachments and pushes the change before its reply, the task's, box's or achievement's new state
+// after it; a claim of something not ready, already taken or unknown is refused with l2c_error and changes
+// nothing. A claim-all pays what is ready among what it names; a mail that goes once taken goes from the list.
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+template <class M>
+bool Read(const json& value, M& message) {
+  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
+}
+
+template <class M>
+json Write(const M& message) {
+  std::string text;
+  if (!google::protobuf::util::MessageToJsonString(message, &text).ok()) return json::object();
+  return json::parse(text);
+}
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int64_t Today() { return Now() / 86400; }
+
+// The reward of a table row's "Reward" column as paid and as the reply lists it; false when it names none.
+bool PayReward(const json* row, state::Purse& purse, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
+  const auto reward = tables::Reward(tables::Number(row, "Reward"));
+  if (!reward || !GameElementType_IsValid(reward->type) || !purse.Give(*reward)) return false;
+  PTGameElement* e = listed.Add();
+  e->set_etype(static_cast<GameElementType>(reward->type));
+  e->set_nid(reward->id);
+  e->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward->count, INT32_MAX)));
+  return true;
+}
+
+// The account's daily state: the fixture's pages joined (every task, today's activeness and boxes taken).
+l2c_daily_task_init DailyFromPages(const std::vector<Fixture::Message>& pages) {
+  l2c_daily_task_init daily;
+  bool first = true;
+  for (const auto& reply : pages) {
+    l2c_daily_task_init page;
+    if (reply.id != LOGIC_MSG_L2C_DAILY_TASK_INIT || !page.ParseFromString(reply.body)) continue;
+    for (const auto& task : page.task()) *daily.add_task() = task;
+    if (first) {
+      daily.set_active_num(page.active_num());
+      *daily.mutable_active_value_reward() = page.active_value_reward();
+      first = false;
+    }
+  }
+  return daily;
+}
+
+l2c_achievement_stage_init AchievementsFromPages(const std::vector<Fixture::Message>& pages, l2c_achievement_upd& level) {
+  l2c_achievement_stage_init all;
+  for (const auto& reply : pages) {
+    l2c_achievement_stage_init page;
+    if (reply.id == LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_INIT && page.ParseFromString(reply.body))
+      for (const auto& stage : page.stage()) *all.add_stage() = stage;
+    if (reply.id == LOGIC_MSG_L2C_ACHIEVEMENT_UPD) level.ParseFromString(reply.body);
+  }
+  return all;
+}
+
+bool IsDailyRequest(int id) {
+  return id == LOGIC_MSG_C2L_DAILY_TASK_INIT || id == LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD ||
+         id == LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD || id == LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD ||
+         id == LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD;
+}
+
+bool IsAchievementRequest(int id) {
+  return id == LOGIC_MSG_C2L_ACHIEVEMENT_INIT || id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD;
+}
+
+bool IsMailRequest(int id) { return id == LOGIC_MSG_C2L_MAIL_INIT || id == LOGIC_MSG_C2L_MAIL_READ; }
+
+int64_t ThisWeek() { return Today() / 7; }
+
+}  // namespace
+
+bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const bool daily = IsDailyRequest(envelope.id), mail = IsMailRequest(envelope.id);
+  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT;
+  if (!daily && !mail && !reputation && !IsAchievementRequest(envelope.id)) return false;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty()) return false;
+  json player = json::parse(account->player);
+  auto keep = [&] {
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+  };
+  auto refuse = [&](const std::string& why) {
+    engine::console::Warning("logicStandIn: " + why + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  };
+  // The list a server offers: the fixture's answer to the list's own request.
+  auto listing = [&](int request) {
+    Envelope asked;
+    asked.id = request;
+    auto fixture = fixtures.Find(asked);
+    return fixture ? FixtureTable::RepliesFor(*fixture, asked) : std::vector<Fixture::Message>{};
+  };
+  state::Purse purse(player, account->name);
+  FrameServer::Replies replies;
+  auto paid = [&] {
+    for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  };
+
+  if (daily) {
+    l2c_daily_task_init tasks;
+    const bool held = player.contains("dailyTasks") && Read(player["dailyTasks"], tasks) &&
+                      player.value("dailyTasksDay", int64_t{0}) == Today();
+    const auto pages = listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
+    if (!held) {
+      if (pages.empty()) return false;  // no tasks offered: the default answer
+      tasks = DailyFromPages(pages);
+      player["dailyTasksDay"] = Today();
+    }
+    auto task = [&](int id) -> l2c_daily_task_upd* {
+      for (auto& t : *tasks.mutable_task())
+        if (t.task_id() == id) return &t;
+      return nullptr;
+    };
+    auto boxTaken = [&](int id) {
+      return std::find(tasks.active_value_reward().begin(), tasks.active_value_reward().end(), id) !=
+             tasks.active_value_reward().end();
+    };
+    // A task ready to claim, paid: its reward and its activeness.
+    auto claimTask = [&](l2c_daily_task_upd& t, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
+      const json* row = tables::Row("DailyQuest", t.task_id());
+      PayReward(row, purse, listed);
+      t.set_status(TASK_STATUS_END);
+      tasks.set_active_num(tasks.active_num() + static_cast<int32_t>(tables::Number(row, "ActiveValue")));
+    };
+    auto activeness = [&] {
+      l2c_daily_task_upd_active_value now;
+      now.set_today_active_num(tasks.active_num());
+      *now.mutable_active_value_reward() = tasks.active_value_reward();
+      return now.SerializeAsString();
+    };
+    // Today's boxes: the daily rows of the activeness table.
+    auto reachedBox = [&](const json* row) {
+      return row && tables::Number(row, "Type") == 1 && tables::Number(row, "ActiveValue") <= tasks.active_num() &&
+             !boxTaken(static_cast<int>(tables::Number(row, "Id")));
+    };
+    switch (envelope.id) {
+      case LOGIC_MSG_C2L_DAILY_TASK_INIT: {
+        // The offered pages, each task as the account has it, today's activeness on every page.
+        for (const auto& reply : pages) {
+          l2c_daily_task_init page;
+          if (reply.id != LOGIC_MSG_L2C_DAILY_TASK_INIT || !page.ParseFromString(reply.body)) {
+            replies.emplace_back(reply.id, reply.body, reply.push);
+            continue;
+          }
+          for (auto& t : *page.mutable_task())
+            if (const l2c_daily_task_upd* kept = task(t.task_id())) t = *kept;
+          page.set_active_num(tasks.active_num());
+          *page.mutable_active_value_reward() = tasks.active_value_reward();
+          replies.emplace_back(reply.id, page.SerializeAsString(), reply.push);
+        }
+        break;
+      }
+      case LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD: {
+        c2l_daily_task_get_reward request;
+        if (!request.ParseFromString(envelope.msg)) return false;
+        l2c_daily_task_upd* t = task(request.task_id());
+        if (!t || t->status() != TASK_STATUS_UNAWARD)
+          return refuse("the claim of task " + std::to_string(request.task_id()) +
+                        (t ? " in state " + std::to_string(t->status()) : std::string(", not offered")));
+        l2c_daily_task_get_reward reply;
+        reply.set_task_id(t->task_id());
+        claimTask(*t, *reply.mutable_rewards());
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD, reply.SerializeAsString());
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+        break;
+      }
+      case LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD: {
+        c2l_daily_task_get_all_reward request;
+        if (!request.ParseFromString(envelope.msg)) return false;
+        l2c_daily_task_get_all_reward reply;
+        FrameServer::Replies after;
+        for (int id : request.task_id()) {
+          l2c_daily_task_upd* t = task(id);
+          if (!t || t->status() != TASK_STATUS_UNAWARD) continue;
+          l2c_daily_task_get_reward* entry = reply.add_reward();
+          entry->set_task_id(id);
+          claimTask(*t, *entry->mutable_rewards());
+          after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
+        }
+        if (!after.empty()) after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, reply.SerializeAsString());
+        for (auto& r : after) replies.push_back(std::move(r));
+        break;
+      }
+      case LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD: {
+        c2l_daily_task_get_active_value_reward request;
+        if (!request.ParseFromString(envelope.msg)) return false;
+        const json* row = tables::Row("DailyActiveValueReward", request.reward_id());
+        if (!reachedBox(row))
+          return refuse("the claim of activeness box " + std::to_string(request.reward_id()) + " at activeness " +
+                        std::to_string(tasks.active_num()) + (boxTaken(request.reward_id()) ? ", taken before" : ""));
+        l2c_daily_task_get_active_value_reward reply;
+        PayReward(row, purse, *reply.mutable_rewards());
+        tasks.add_active_value_reward(request.reward_id());
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+        break;
+      }
+      default: {  // every box reached and not yet taken
+        l2c_daily_task_get_all_active_value_reward reply;
+        bool any = false;
+        for (const json* row : tables::Rows("DailyActiveValueReward")) {
+          if (!reachedBox(row)) continue;
+          PayReward(row, purse, *reply.mutable_rewards());
+          tasks.add_active_value_reward(static_cast<int>(tables::Number(row, "Id")));
+          any = true;
+        }
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
+        if (any) replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+        break;
+      }
+    }
+    player["dailyTasks"] = Write(tasks);
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  if (reputation) {
+    // Last week's settlement as the fixtures give it; its award is paid into the account once a week, and
+    // the login after that names none.
+    for (const auto& reply : listing(LOGIC_MSG_C2L_REPUTATION_INIT)) {
+      l2c_reputation_init settled;
+      if (reply.id != LOGIC_MSG_L2C_REPUTATION_INIT || !settled.ParseFromString(reply.body)) {
+        replies.emplace_back(reply.id, reply.body, reply.push);
+        continue;
+      }
+      if (settled.is_award_this_week() && player.value("reputationAwardWeek", int64_t{-1}) != ThisWeek()) {
+        for (const auto& e : settled.awards()) purse.Give({e.etype(), e.nid(), e.ncount()});
+        player["reputationAwardWeek"] = ThisWeek();
+      } else {
+        settled.set_is_award_this_week(false);
+        settled.clear_awards();
+      }
+      paid();
+      replies.emplace_back(reply.id, settled.SerializeAsString(), reply.push);
+    }
+    if (replies.empty()) return false;
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  if (mail) {
+    // The mailbox: every mail of the fixtures' pages, as the account holds it.
+    l2c_mail_init box;
+    const auto pages = listing(LOGIC_MSG_C2L_MAIL_INIT);
+    if (!player.contains("mails") || !Read(json{{"mails", player["mails"]}}, box)) {
+      if (pages.empty()) return false;
+      box.Clear();
+      for (const auto& reply : pages) {
+        l2c_mail_init page;
+        if (reply.id == LOGIC_MSG_L2C_MAIL_INIT && page.ParseFromString(reply.body))
+          for (const auto& m : page.mails()) *box.add_mails() = m;
+      }
+    }
+    auto held = [&](int id) -> MailInfo* {
+      for (auto& m : *box.mutable_mails())
+        if (m.id() == id) return &m;
+      return nullptr;
+    };
+    if (envelope.id == LOGIC_MSG_C2L_MAIL_INIT) {
+      // The offered pages, each mail as the account has it; a mail the account no longer holds is left out.
+      for (const auto& reply : pages) {
+        l2c_mail_init page;
+        if (reply.id != LOGIC_MSG_L2C_MAIL_INIT || !page.ParseFromString(reply.body)) {
+          replies.emplace_back(reply.id, reply.body, reply.push);
+          continue;
+        }
+        l2c_mail_init kept = page;
+        kept.clear_mails();
+        for (const auto& m : page.mails())
+          if (const MailInfo* mine = held(m.id())) *kept.add_mails() = *mine;
+        replies.emplace_back(reply.id, kept.SerializeAsString(), reply.push);
+      }
+    } else {
+      c2l_mail_read request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_mail_read reply;
+      reply.set_opt_type(request.opt_type());
+      // A mail's attachments paid, once; one that goes once taken (and is not kept as a favourite) leaves.
+      std::vector<int> gone;
+      auto take = [&](MailInfo& m) {
+        for (const auto& e : m.attachment()) purse.Give({e.etype(), e.nid(), e.ncount()});
+        m.set_is_hold(true);
+        m.set_is_read(true);
+        if (m.read_delete() && !m.is_collect()) gone.push_back(m.id());
+        reply.add_id(m.id());
+      };
+      MailInfo* named = held(request.id());
+      switch (request.opt_type()) {
+        case MAIL_OPT_HOLD_ALL:
+          for (auto& m : *box.mutable_mails())
+            if (!m.is_hold() && m.attachment_size() > 0) take(m);
+          break;
+        case MAIL_OPT_READ_ONE:
+        case MAIL_OPT_COLLECT:
+        case MAIL_OPT_UNCOLLECT:
+        case MAIL_OPT_HOLD_ONE: {
+          if (!named) return refuse("mail operation " + std::to_string(request.opt_type()) + " on mail " +
+                                    std::to_string(request.id()) + ", not held");
+          if (request.opt_type() == MAIL_OPT_HOLD_ONE) {
+            if (named->is_hold() || named->attachment_size() == 0)
+              return refuse("taking mail " + std::to_string(request.id()) + "'s attachments" +
+                            (named->is_hold() ? ", taken before" : ", it has none"));
+            take(*named);
+          } else {
+            if (request.opt_type() == MAIL_OPT_READ_ONE) named->set_is_read(true);
+            else named->set_is_collect(request.opt_type() == MAIL_OPT_COLLECT);
+            reply.add_id(named->id());
+          }
+          break;
+        }
+        default:
+          return refuse("mail operation " + std::to_string(request.opt_type()));
+      }
+      for (int id : gone) {
+        auto& mails = *box.mutable_mails();
+        for (int i = 0; i < mails.size(); ++i)
+          if (mails[i].id() == id) {
+            mails.DeleteSubrange(i, 1);
+            break;
+          }
+      }
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_MAIL_READ, reply.SerializeAsString());
+    }
+    player["mails"] = Write(box).value("mails", json::array());
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  // Achievements.
+  l2c_achievement_stage_init stages;
+  l2c_achievement_upd level;
+  const bool held = player.contains("achievements") && Read(player["achievements"], stages) &&
+                    (!player.contains("achievementLevel") || Read(player["achievementLevel"], level));
+  const auto pages = listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
+  if (!held) {
+    if (pages.empty()) return false;
+    level.Clear();
+    stages = AchievementsFromPages(pages, level);
+  }
+  auto stage = [&](int id) -> l2c_achievement_stage_upd* {
+    for (auto& s : *stages.mutable_stage())
+      if (s.stage_id() == id) return &s;
+    return nullptr;
+  };
+  if (envelope.id == LOGIC_MSG_C2L_ACHIEVEMENT_INIT) {
+    for (const auto& reply : pages) {
+      l2c_achievement_stage_init page;
+      if (reply.id == LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_INIT && page.ParseFromString(reply.body)) {
+        for (auto& s : *page.mutable_stage())
+          if (const l2c_achievement_stage_upd* kept = stage(s.stage_id())) s = *kept;
+        replies.emplace_back(reply.id, page.SerializeAsString(), reply.push);
+      } else if (reply.id == LOGIC_MSG_L2C_ACHIEVEMENT_UPD) {
+        replies.emplace_back(reply.id, level.SerializeAsString(), reply.push);
+      } else {
+        replies.emplace_back(reply.id, reply.body, reply.push);
+      }
+    }
+  } else {
+    c2l_achievement_get_reward request;
+    if (!request.ParseFromString(envelope.msg)) return false;
+    l2c_achievement_stage_upd* s = stage(request.stage_id());
+    if (!s || s->status() != ACHIEVEMENT_STATUS_OPEN || s->complete_count() < s->progress_target())
+      return refuse("the claim of achievement " + std::to_string(request.stage_id()) +
+                    (s ? " in state " + std::to_string(s->status()) + " at " + std::to_string(s->complete_count()) +
+                             " of " + std::to_string(s->progress_target())
+                       : std::string(", not offered")));
+    const json* row = tables::Row("Achievement", s->stage_id());
+    l2c_achievement_get_reward reply;
+    reply.set_stage_id(s->stage_id());
+    PayReward(row, purse, *reply.mutable_rewards());
+    s->set_status(ACHIEVEMENT_STATUS_END);
+    s->set_complete_time(Now());
+    const int64_t exp = tables::Number(row, "Exp");
+    level.set_exp(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, level.exp() + exp)));
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD, reply.SerializeAsString());
+    replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD, s->SerializeAsString(), true);
+    if (exp > 0) replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_UPD, level.SerializeAsString(), true);
+  }
+  player["achievements"] = Write(stages);
+  player["achievementLevel"] = Write(level);
+  keep();
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin

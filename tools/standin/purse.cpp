@@ -1,0 +1,151 @@
+#include "tools/standin/purse.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
+
+namespace varel::standin::state {
+
+namespace {
+
+using nlohmann::json;
+
+int Field(const json& record, const char* key) {
+  return record.contains(key) && record[key].is_number_integer() ? record[key].get<int>() : 0;
+}
+
+constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
+
+}  // namespace
+
+json* Outfit(json& player, int id) {
+  if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;
+  for (auto& entry : player["equipments"])
+    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
+  return nullptr;
+}
+
+json& OutfitOrNew(json& player, int id) {
+  if (json* held = Outfit(player, id)) return *held;
+  if (!player.contains("equipments") || !player["equipments"].is_array()) player["equipments"] = json::array();
+  player["equipments"].push_back({{"id", id}, {"level", 1}, {"count", 0}});
+  return player["equipments"].back();
+}
+
+std::string OutfitPush(const json& outfit) {
+  l2c_upd_equipment update;
+  update.set_id(Field(outfit, "id"));
+  update.set_level(Field(outfit, "level"));
+  update.set_exp(Field(outfit, "exp"));
+  update.set_stars(Field(outfit, "stars"));
+  update.set_stage(Field(outfit, "stage"));
+  update.set_count(Field(outfit, "count"));
+  return update.SerializeAsString();
+}
+
+bool IsOutfit(int id) { return tables::Row("ItemEquip", id) != nullptr; }
+
+int64_t Purse::Holds(int type, int id) const {
+  if (type == GAME_ELE_T_ITEM) {
+    if (!IsOutfit(id)) return CountOf(player_, id);
+    const json* outfit = Outfit(player_, id);
+    return outfit ? Field(*outfit, "count") : 0;
+  }
+  const l2c_initialize purse = PlayerState(player_);
+  switch (type) {
+    case GAME_ELE_T_COIN: return purse.money();
+    case GAME_ELE_T_DIAMOND: return int64_t{purse.free_diamond()} + purse.diamond();
+    case GAME_ELE_T_RECHARGE_DIAMOND: return purse.diamond();
+    case GAME_ELE_T_FREE_DIAMOND: return purse.free_diamond();
+    case GAME_ELE_T_VITALITY: return purse.vitality();
+    default: return 0;
+  }
+}
+
+bool Purse::Take(const std::vector<tables::Element>& cost) {
+  // Summed per kind first, so that two entries of one kind cannot each pass alone.
+  std::map<std::pair<int, int>, int64_t> wanted;
+  for (const auto& e : cost) {
+    if (e.count < 1) return false;
+    wanted[{e.type, e.type == GAME_ELE_T_ITEM ? e.id : 0}] += e.count;
+  }
+  for (const auto& [kind, count] : wanted) {
+    const bool payable = kind.first == GAME_ELE_T_ITEM || kind.first == GAME_ELE_T_COIN ||
+                         kind.first == GAME_ELE_T_DIAMOND || kind.first == GAME_ELE_T_RECHARGE_DIAMOND ||
+                         kind.first == GAME_ELE_T_FREE_DIAMOND || kind.first == GAME_ELE_T_VITALITY;
+    if (!payable || Holds(kind.first, kind.second) < count) return false;
+  }
+  // Diamonds of any kind together must be held too.
+  int64_t diamonds = 0;
+  for (const auto& [kind, count] : wanted)
+    if (kind.first == GAME_ELE_T_DIAMOND || kind.first == GAME_ELE_T_RECHARGE_DIAMOND ||
+        kind.first == GAME_ELE_T_FREE_DIAMOND)
+      diamonds += count;
+  if (diamonds > Holds(GAME_ELE_T_DIAMOND, 0)) return false;
+  bool currency = false;
+  l2c_initialize purse = PlayerState(player_);
+  for (const auto& [kind, count] : wanted) {
+    switch (kind.first) {
+      case GAME_ELE_T_ITEM:
+        if (IsOutfit(kind.second)) {
+          json& outfit = *Outfit(player_, kind.second);
+          outfit["count"] = Field(outfit, "count") - count;
+          pushes_.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit));
+        } else {
+          pushes_.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player_, kind.second, -count));
+        }
+        break;
+      case GAME_ELE_T_COIN: purse.set_money(purse.money() - count); currency = true; break;
+      case GAME_ELE_T_RECHARGE_DIAMOND: purse.set_diamond(static_cast<int32_t>(purse.diamond() - count)); currency = true; break;
+      case GAME_ELE_T_FREE_DIAMOND: purse.set_free_diamond(static_cast<int32_t>(purse.free_diamond() - count)); currency = true; break;
+      case GAME_ELE_T_VITALITY: purse.set_vitality(static_cast<int32_t>(purse.vitality() - count)); currency = true; break;
+      default: {  // diamonds: the free ones first
+        const int64_t fromFree = std::min<int64_t>(count, std::max(0, purse.free_diamond()));
+        purse.set_free_diamond(static_cast<int32_t>(purse.free_diamond() - fromFree));
+        purse.set_diamond(static_cast<int32_t>(purse.diamond() - (count - fromFree)));
+        currency = true;
+      }
+    }
+  }
+  if (currency) {
+    KeepPlayerState(player_, purse);
+    pushes_.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(purse, name_));
+  }
+  return true;
+}
+
+bool Purse::Give(const tables::Element& e) {
+  if (e.count < 1) return false;
+  if (e.type == GAME_ELE_T_ITEM) {
+    if (e.id < 1) return false;
+    if (IsOutfit(e.id)) {
+      json& outfit = OutfitOrNew(player_, e.id);
+      outfit["count"] = std::min<int64_t>(kInt32, Field(outfit, "count") + e.count);
+      pushes_.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit));
+    } else {
+      pushes_.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player_, e.id, e.count));
+    }
+    return true;
+  }
+  l2c_initialize purse = PlayerState(player_);
+  auto add = [](int64_t held, int64_t more, int64_t cap) { return std::min(cap, held + more); };
+  switch (e.type) {
+    case GAME_ELE_T_COIN: purse.set_money(add(purse.money(), e.count, std::numeric_limits<int64_t>::max())); break;
+    case GAME_ELE_T_DIAMOND:
+    case GAME_ELE_T_FREE_DIAMOND:
+      purse.set_free_diamond(static_cast<int32_t>(add(purse.free_diamond(), e.count, kInt32)));
+      break;
+    case GAME_ELE_T_RECHARGE_DIAMOND: purse.set_diamond(static_cast<int32_t>(add(purse.diamond(), e.count, kInt32))); break;
+    case GAME_ELE_T_VITALITY: purse.set_vitality(static_cast<int32_t>(add(purse.vitality(), e.count, kInt32))); break;
+    default: return false;
+  }
+  KeepPlayerState(player_, purse);
+  pushes_.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(purse, name_));
+  return true;
+}
+
+}  // namespace varel::standin::state

@@ -1,0 +1,48 @@
+#pragma once
+// What an account holds and what an answer pays out of it or into it: the gold, diamonds and vitality of the
+// player's "initialize" block, its items and its outfit pieces, each change with the push that announces it.
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/standin/sample_tables.h"
+
+namespace varel::standin::state {
+
+// (message id, body) of pushes, in the order they go.
+using Pushes = std::vector<std::pair<int, std::string>>;
+
+// The account's record of an outfit piece in "equipments"; null when it has none.
+nlohmann::json* Outfit(nlohmann::json& player, int id);
+// The record, entered with no copy when the account has none.
+nlohmann::json& OutfitOrNew(nlohmann::json& player, int id);
+// The outfit push (l2c_upd_equipment) of a record.
+std::string OutfitPush(const nlohmann::json& outfit);
+// Whether `id` is an outfit piece of the sample tables (it is then held as an outfit, not as an item).
+bool IsOutfit(int id);
+
+class Purse {
+ public:
+  Purse(nlohmann::json& player, std::string accountName) : player_(player), name_(std::move(accountName)) {}
+
+  // What the account holds of an element: gold (type 3), diamonds (4 free and paid together, 5 paid, 6 free),
+  // vitality (7), an item's or an outfit piece's count (1); 0 for another kind.
+  int64_t Holds(int type, int id) const;
+  // Pays every element out of the account, diamonds from the free ones first; false, changing nothing, when
+  // one is short, counts below 1 or is of a kind it cannot pay with.
+  bool Take(const std::vector<tables::Element>& cost);
+  // Pays an element into the account (diamonds as free ones); false, changing nothing, for a kind it cannot
+  // hold or a count below 1.
+  bool Give(const tables::Element& element);
+  // The pushes of the changes made so far, handed over once.
+  Pushes TakePushes() { return std::exchange(pushes_, {}); }
+
+ private:
+  nlohmann::json& player_;
+  std::string name_;
+  Pushes pushes_;
+};
+
+}  // namespace varel::standin::state

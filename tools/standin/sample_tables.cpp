@@ -1,0 +1,98 @@
+#include "tools/standin/sample_tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+
+namespace varel::standin::tables {
+
+namespace {
+
+using nlohmann::json;
+using Table = std::map<int, json>;
+
+const Table& Load(const std::string& name) {
+  static std::mutex mutex;
+  static std::map<std::string, Table> loaded;  // nodes never move: the rows handed out stay valid
+  std::lock_guard lock(mutex);
+  if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+  Table& rows = loaded[name];
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json");
+  const json table = json::parse(in, nullptr, false);
+  if (table.is_discarded() || !table.contains(name) || !table[name].is_array()) {
+    engine::console::Warning("logicStandIn: no " + name + " table");
+    return rows;
+  }
+  for (const auto& row : table[name])
+    if (row.is_object() && row.contains("Id") && row["Id"].is_number_integer()) rows[row["Id"].get<int>()] = row;
+  return rows;
+}
+
+}  // namespace
+
+const json* Row(const std::string& name, int64_t id) {
+  const Table& rows = Load(name);
+  auto it = rows.find(static_cast<int>(id));
+  return it == rows.end() || id != static_cast<int>(id) ? nullptr : &it->second;
+}
+
+std::vector<const json*> Rows(const std::string& name) {
+  std::vector<const json*> out;
+  for (const auto& [id, row] : Load(name)) out.push_back(&row);
+  return out;
+}
+
+int64_t Number(const json* row, const char* key) {
+  return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
+}
+
+int64_t ConstantValue(const std::string& id) {
+  static const std::map<std::string, int64_t> values = [] {
+    std::map<std::string, int64_t> byName;
+    std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json");
+    const json table = json::parse(in, nullptr, false);
+    if (table.is_discarded() || !table.contains("Constant") || !table["Constant"].is_array()) {
+      engine::console::Warning("logicStandIn: no Constant table");
+      return byName;
+    }
+    for (const auto& row : table["Constant"])
+      if (row.is_object() && row.contains("Id") && row["Id"].is_string())
+        byName[row["Id"].get<std::string>()] = Number(&row, "Value");
+    return byName;
+  }();
+  auto it = values.find(id);
+  return it == values.end() ? 0 : it->second;
+}
+
+std::vector<Element> Elements(const json* row, const char* key) {
+  std::vector<Element> out;
+  if (!row || !row->contains(key) || !(*row)[key].is_string()) return out;
+  const std::string text = (*row)[key].get<std::string>();
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('|', start), text.size());
+    Element e;
+    char tail = 0;
+    long long count = 0;
+    if (std::sscanf(text.substr(start, end - start).c_str(), "%d_%d_%lld%c", &e.type, &e.id, &count, &tail) == 3 &&
+        count > 0) {
+      e.count = count;
+      out.push_back(e);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::optional<Element> Reward(int64_t id) {
+  const json* row = Row("Reward", id);
+  if (!row || Number(row, "Num") < 1) return std::nullopt;
+  return Element{static_cast<int>(Number(row, "Type")), static_cast<int>(Number(row, "ItemId")), Number(row, "Num")};
+}
+
+}  // namespace varel::standin::tables

@@ -1,0 +1,34 @@
+#pragma once
+// The sample tables of the source tree's assets, read as the logic stand-in's own data (what a server's tables
+// would hold): rows by id, their numbers and their "type_id_count" lists.
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varel::standin::tables {
+
+// Row `id` of the table `name` (assets/Resources/Config/<name>.json); null when either is missing. Each table
+// is read once, when first asked for, and kept.
+const nlohmann::json* Row(const std::string& name, int64_t id);
+// Every row of the table, in id order.
+std::vector<const nlohmann::json*> Rows(const std::string& name);
+// The integer `key` of `row`; 0 when there is no row or the key is no integer.
+int64_t Number(const nlohmann::json* row, const char* key);
+
+// The "Value" of the Constant table's row named `id`; 0 when there is none.
+int64_t ConstantValue(const std::string& id);
+
+// An element of the game's lists: a type as the messages number them (1 an item, 3 gold, 4 diamonds), the
+// item's id, a count.
+struct Element {
+  int type = 0, id = 0;
+  int64_t count = 0;
+};
+// "type_id_count" entries joined by '|'; malformed entries and counts below 1 are skipped.
+std::vector<Element> Elements(const nlohmann::json* row, const char* key);
+// What a row of the Reward table pays; nullopt when there is no such row or it pays nothing.
+std::optional<Element> Reward(int64_t id);
+
+}  // namespace varel::standin::tables

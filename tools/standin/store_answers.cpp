@@ -1,0 +1,246 @@
+// The logic stand-in's answers to the mall's stores, worked out from the account and the store tables: a
+// purchase of goods (StoreGoods, the gacha store's GachaStoreGoods) pays the row's cost times the number and
+// gives its goods, one of a gift bag (StorePackage) pays its cost and gives its reward group; a bought refresh
+// pays the store row's next refresh cost in diamonds. What each store holds (its goods with the purchases
+// left, its bags, its refreshes) is the account's ("stores"), taken from the fixtures' store list when it has
+// none and answering the store list from then on; a refresh's new goods are the fixtures' (a server's draw).
+// A purchase the account cannot pay, of goods the store does not hold or has none left of, is refused with
+// l2c_error and changes nothing. The account's changes are pushed before the answer, the store's after it.
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+template <class M>
+bool Read(const json& value, M& message) {
+  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
+}
+
+template <class M>
+json Write(const M& message) {
+  std::string text;
+  if (!google::protobuf::util::MessageToJsonString(message, &text).ok()) return json::object();
+  return json::parse(text);
+}
+
+std::string Text(const json* row, const char* key) {
+  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
+}
+
+std::vector<int64_t> Numbers(const std::string& text) {
+  std::vector<int64_t> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('|', start), text.size());
+    long long value = 0;
+    char tail = 0;
+    if (std::sscanf(text.substr(start, end - start).c_str(), "%lld%c", &value, &tail) == 1) out.push_back(value);
+    start = end + 1;
+  }
+  return out;
+}
+
+// A bag's cost, "type_id_count" or "type_count" entries.
+std::vector<tables::Element> Cost(const std::string& text) {
+  std::vector<tables::Element> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('|', start), text.size());
+    const std::string part = text.substr(start, end - start);
+    tables::Element e;
+    long long count = 0;
+    char tail = 0;
+    if (std::sscanf(part.c_str(), "%d_%d_%lld%c", &e.type, &e.id, &count, &tail) == 3 ||
+        (std::sscanf(part.c_str(), "%d_%lld%c", &e.type, &count, &tail) == 2 && (e.id = 0, true))) {
+      e.count = count;
+      if (count > 0) out.push_back(e);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const int id = envelope.id;
+  if (id != LOGIC_MSG_C2L_STORE_INIT && id != LOGIC_MSG_C2L_STORE_BUY && id != LOGIC_MSG_C2L_STORE_REFRESH) return false;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty()) return false;
+  json player = json::parse(account->player);
+  auto refuse = [&](const std::string& why) {
+    engine::console::Warning("logicStandIn: " + why + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  };
+  // Every store's state: the fixtures' list for all stores, as the account has it.
+  l2c_store_init stores;
+  if (!player.contains("stores") || !Read(json{{"infos", player["stores"]}}, stores)) {
+    Envelope all;
+    all.id = LOGIC_MSG_C2L_STORE_INIT;
+    auto fixture = fixtures.Find(all);
+    if (!fixture) return false;
+    stores.Clear();
+    for (const auto& reply : fixture->replies)  // uncut: the list of every store
+      if (reply.id == LOGIC_MSG_L2C_STORE_INIT) stores.ParseFromString(reply.body);
+  }
+  auto store = [&](int storeId) -> l2c_store_upd* {
+    for (auto& s : *stores.mutable_infos())
+      if (s.store_id() == storeId) return &s;
+    return nullptr;
+  };
+  state::Purse purse(player, account->name);
+  FrameServer::Replies replies;
+  auto paid = [&] {
+    for (auto& [pushId, body] : purse.TakePushes()) replies.emplace_back(pushId, std::move(body), true);
+  };
+  switch (id) {
+    case LOGIC_MSG_C2L_STORE_INIT: {
+      c2l_store_init request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      // A test's own store list answers before the account's.
+      if (auto fixture = fixtures.Find(envelope); fixture && fixture->overriding) return false;
+      l2c_store_init asked;
+      for (int storeId : request.store_ids())
+        if (const l2c_store_upd* s = store(storeId)) *asked.add_infos() = *s;
+      replies.emplace_back(LOGIC_MSG_L2C_STORE_INIT, asked.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_STORE_BUY: {
+      c2l_store_buy request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_store_upd* s = store(request.store_id());
+      const std::string what = std::to_string(request.num()) + " of " + std::to_string(request.content_id()) +
+                               " in store " + std::to_string(request.store_id());
+      if (!s) return refuse(what + ", a store not held,");
+      if (request.num() < 1) return refuse(what);
+      l2c_store_buy reply;
+      reply.set_result(true);
+      l2c_store_goods_upd goodsPush;
+      goodsPush.set_store_id(s->store_id());
+      l2c_store_package_upd bagPush;
+      bagPush.set_store_id(s->store_id());
+      std::vector<tables::Element> cost, given;
+      auto goodsOf = [&](const json* row, int count) {
+        cost.push_back({static_cast<int>(tables::Number(row, "CostType")), static_cast<int>(tables::Number(row, "CostId")),
+                        tables::Number(row, "CostNum") * count});
+        given.push_back({static_cast<int>(tables::Number(row, "GoodsType")),
+                         static_cast<int>(tables::Number(row, "GoodsId")), tables::Number(row, "GoodsNum") * count});
+      };
+      auto goods = std::find_if(s->mutable_goods()->begin(), s->mutable_goods()->end(),
+                                [&](const auto& g) { return g.good_id() == request.content_id(); });
+      auto gacha = std::find_if(s->mutable_gachas()->begin(), s->mutable_gachas()->end(),
+                                [&](const auto& g) { return g.good_id() == request.content_id(); });
+      auto bag = std::find_if(s->mutable_packages()->begin(), s->mutable_packages()->end(),
+                              [&](const auto& p) { return p.package_id() == request.content_id(); });
+      if (goods != s->mutable_goods()->end()) {
+        const json* row = tables::Row("StoreGoods", request.content_id());
+        if (!row || tables::Number(row, "StoreId") != s->store_id() || goods->count() < request.num())
+          return refuse(what + " with " + std::to_string(goods->count()) + " left");
+        goodsOf(row, request.num());
+        goods->set_count(goods->count() - request.num());
+        *goodsPush.mutable_goods() = *goods;
+      } else if (gacha != s->mutable_gachas()->end()) {
+        const json* row = tables::Row("GachaStoreGoods", request.content_id());
+        if (!row || tables::Number(row, "StoreId") != s->store_id() || gacha->count() < request.num())
+          return refuse(what + " with " + std::to_string(gacha->count()) + " left");
+        goodsOf(row, request.num());
+        gacha->set_count(gacha->count() - request.num());
+        *goodsPush.mutable_gachas() = *gacha;
+        for (const auto& e : given) {  // the exchange names what it gives
+          PTGameElement* r = reply.add_rewards();
+          r->set_etype(static_cast<GameElementType>(e.type));
+          r->set_nid(e.id);
+          r->set_ncount(static_cast<int32_t>(e.count));
+        }
+      } else if (bag != s->mutable_packages()->end()) {
+        const json* row = tables::Row("StorePackage", request.content_id());
+        // A bag bought with money comes through the store's payment, not here.
+        if (!row || tables::Number(row, "StoreId") != s->store_id() || tables::Number(row, "PurchaseType") != 2 ||
+            bag->remain_cnts() < request.num())
+          return refuse(what + " with " + std::to_string(bag->remain_cnts()) + " left");
+        for (auto e : Cost(Text(row, "Cost"))) {
+          e.count *= request.num();
+          cost.push_back(e);
+        }
+        const json* group = tables::Row("RewardGroup", tables::Number(row, "Reward"));
+        for (int64_t rewardId : Numbers(Text(group, "RewardId")))
+          if (auto reward = tables::Reward(rewardId)) {
+            reward->count *= request.num();
+            given.push_back(*reward);
+          }
+        bag->set_remain_cnts(bag->remain_cnts() - request.num());
+        *bagPush.mutable_package() = *bag;
+      } else {
+        return refuse(what + ", goods the store does not hold,");
+      }
+      cost.erase(std::remove_if(cost.begin(), cost.end(), [](const auto& e) { return e.count == 0; }), cost.end());
+      if (!purse.Take(cost))
+        return refuse(what + ", which the account cannot pay for (" + std::to_string(purse.Holds(cost.front().type, cost.front().id)) +
+                      " held of " + std::to_string(cost.front().count) + ")");
+      for (const auto& e : given)
+        if (e.count > 0) purse.Give(e);
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_STORE_BUY, reply.SerializeAsString());
+      if (goodsPush.has_goods() || goodsPush.has_gachas())
+        replies.emplace_back(LOGIC_MSG_L2C_STORE_GOODS_UPD, goodsPush.SerializeAsString(), true);
+      if (bagPush.has_package()) replies.emplace_back(LOGIC_MSG_L2C_STORE_PACKAGE_UPD, bagPush.SerializeAsString(), true);
+      break;
+    }
+    default: {  // a bought refresh
+      c2l_store_refresh request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_store_upd* s = store(request.store_id());
+      const json* row = tables::Row("Store", request.store_id());
+      const std::vector<int64_t> prices = Numbers(Text(row, "RefreshCost"));
+      if (!s || tables::Number(row, "ManualRefresh") != 1 || prices.empty())
+        return refuse("a refresh of store " + std::to_string(request.store_id()));
+      const int64_t price = prices[std::min<size_t>(s->refresh_cnts(), prices.size() - 1)];
+      // The new goods: the fixtures' draw for the store.
+      std::optional<l2c_store_upd> drawn;
+      if (auto fixture = fixtures.Find(envelope))
+        for (const auto& push : FixtureTable::RepliesFor(*fixture, envelope)) {
+          l2c_store_upd upd;
+          if (push.id == LOGIC_MSG_L2C_STORE_UPD && upd.ParseFromString(push.body)) drawn = upd;
+        }
+      if (!drawn) return refuse("a refresh of store " + std::to_string(request.store_id()) + " with no goods to draw");
+      if (!purse.Take({{GAME_ELE_T_DIAMOND, 0, price}}))
+        return refuse("a refresh of store " + std::to_string(request.store_id()) + " for " + std::to_string(price) +
+                      " diamonds");
+      *s->mutable_goods() = drawn->goods();
+      s->set_refresh_cnts(s->refresh_cnts() + 1);
+      paid();
+      l2c_store_refresh reply;
+      reply.set_result(true);
+      reply.set_cnts(s->refresh_cnts());
+      replies.emplace_back(LOGIC_MSG_L2C_STORE_REFRESH, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_STORE_UPD, s->SerializeAsString(), true);
+      break;
+    }
+  }
+  player["stores"] = Write(stores).value("infos", json::array());
+  try {
+    accounts_.SetPlayer(account->name, player.dump());
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin

@@ -1,0 +1,401 @@
+// Purchases and claims on the stand-in, each answered from the request and the account: what is paid comes out
+// of the account and what is bought or claimed goes into it, once, with the pushes that announce it; a
+// purchase the account cannot pay, a claim taken before and a request naming what the account or the tables
+// do not hold are refused and change nothing. Each table runs in order on one account, each row on the state
+// the rows above left.
+#include <fmt/format.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "proto/logic.pb.h"
+#include "tests/support/standin_session.h"
+
+namespace varel::standin {
+namespace {
+
+using game::NetworkManager;
+using game::TcpClientEventArgs;
+using Strings = std::vector<std::string>;
+
+// 30 free diamonds, 100 gold, three experience items (104001: 100 each); characters 1 (level 2, the cap of
+// the others) and 2. By the sample tables: task 1 pays one 10001 and 20 activeness, task 3 500 gold and 40;
+// activeness box 2 (at 40) pays 500 gold, box 3 (at 100) 50 diamonds; achievement 1 pays 500 gold and 50
+// experience; a gacha ticket (10003) costs 10 diamonds and a claw machine ticket (108201) 50 gold.
+constexpr const char* kClaimsPlayer = R"({
+  "initialize": {"money": "100", "freeDiamond": 30, "diamond": 0},
+  "characters": [{"id": 1, "level": 2, "levelExp": 100}, {"id": 2, "level": 1}],
+  "items": [{"id": 104001, "count": 3}]})";
+
+class ClaimsLoopback : public testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    ASSERT_TRUE(AddAccount("cleo", kClaimsPlayer));
+    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
+    ASSERT_TRUE(LogIn("cleo", [&] { return initialized; })) << "logged on";
+    for (int id : {LOGIC_MSG_L2C_UPD_PLAYER, LOGIC_MSG_L2C_UPD_EQUIPMENT, LOGIC_MSG_L2C_UPD_ITEM, LOGIC_MSG_L2C_DAILY_TASK_UPD,
+                   LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD,
+                   LOGIC_MSG_L2C_ACHIEVEMENT_UPD, LOGIC_MSG_L2C_LOTTERY_POOL_UPD, LOGIC_MSG_L2C_UPD_CHARACTER})
+      net->RegisterMsgHandler(static_cast<LogicMsgID>(id),
+                              NetworkManager::Handler([this](TcpClientEventArgs a) { pushes.push_back(a); }));
+  }
+
+  // One request of a table: what it asks, and the pushes it brings (in order), or nullopt for a refusal.
+  struct Row {
+    std::string what;
+    int request;
+    std::shared_ptr<google::protobuf::Message> message;
+    int reply;
+    std::optional<Strings> pushed;
+  };
+  void Play(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      pushes.clear();
+      std::optional<TcpClientEventArgs> got;
+      net->SendPktWithCallback(row.request, *row.message, row.reply,
+                               NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
+      ASSERT_TRUE(Pump([&] { return got.has_value(); })) << row.what << ": no answer";
+      if (!row.pushed) {
+        EXPECT_TRUE(got->hasErrors) << row.what << ": not refused";
+        EXPECT_EQ(Pushes(), Strings{}) << row.what << ": refused, yet changed";
+        continue;
+      }
+      EXPECT_FALSE(got->hasErrors) << row.what << ": refused";
+      Pump([&] { return pushes.size() >= row.pushed->size(); }, 1000);  // some come after the reply
+      EXPECT_EQ(Pushes(), *row.pushed) << row.what;
+      last = got->msg;
+    }
+  }
+  // The pushes as "item id:count", "gold:money diamonds:free+paid", "outfit id:count", "task id:status",
+  // "active n [boxes]", "achievement id:status", "achievement exp n", "pool id:draws", "character id:level/exp".
+  Strings Pushes() const {
+    Strings out;
+    for (const auto& p : pushes) {
+      switch (p.msgId) {
+        case LOGIC_MSG_L2C_UPD_ITEM: {
+          l2c_upd_item m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("item {}:{}", m.id(), m.count()));
+          break;
+        }
+        case LOGIC_MSG_L2C_UPD_PLAYER: {
+          l2c_upd_player m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("gold:{} diamonds:{}+{}", m.money(), m.free_diamond(), m.diamond()));
+          break;
+        }
+        case LOGIC_MSG_L2C_UPD_EQUIPMENT: {
+          l2c_upd_equipment m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("outfit {}:{}", m.id(), m.count()));
+          break;
+        }
+        case LOGIC_MSG_L2C_DAILY_TASK_UPD: {
+          l2c_daily_task_upd m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("task {}:{}", m.task_id(), static_cast<int>(m.status())));
+          break;
+        }
+        case LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE: {
+          l2c_daily_task_upd_active_value m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("active {} [{}]", m.today_active_num(), fmt::join(m.active_value_reward(), ",")));
+          break;
+        }
+        case LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD: {
+          l2c_achievement_stage_upd m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("achievement {}:{}", m.stage_id(), static_cast<int>(m.status())));
+          break;
+        }
+        case LOGIC_MSG_L2C_ACHIEVEMENT_UPD: {
+          l2c_achievement_upd m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("achievement exp {}", m.exp()));
+          break;
+        }
+        case LOGIC_MSG_L2C_LOTTERY_POOL_UPD: {
+          l2c_lottery_pool_upd m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("pool {}:{}", m.pool_id(), m.draw_num()));
+          break;
+        }
+        default: {
+          l2c_upd_character m;
+          m.ParseFromString(p.msg);
+          out.push_back(fmt::format("character {}:{}/{}", m.id(), m.level(), m.level_exp()));
+        }
+      }
+    }
+    return out;
+  }
+  // The account's kept state, as the accounts file holds it.
+  nlohmann::json Kept() const { return nlohmann::json::parse(standIn->accounts.Find("cleo")->player); }
+
+  template <class M, class F>
+  static std::shared_ptr<google::protobuf::Message> Msg(F fill) {
+    auto m = std::make_shared<M>();
+    fill(*m);
+    return m;
+  }
+
+  bool initialized = false;
+  std::vector<TcpClientEventArgs> pushes;
+  std::string last;  // the last reply taken
+};
+
+std::shared_ptr<google::protobuf::Message> TaskClaim(int id) {
+  auto m = std::make_shared<c2l_daily_task_get_reward>();
+  m->set_task_id(id);
+  return m;
+}
+
+std::shared_ptr<google::protobuf::Message> BoxClaim(int id) {
+  auto m = std::make_shared<c2l_daily_task_get_active_value_reward>();
+  m->set_reward_id(id);
+  return m;
+}
+
+TEST_F(ClaimsLoopback, TasksAndActivenessBoxesArePaidOnceFromTheTables) {
+  const int task = LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, taskReply = LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD;
+  const int box = LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, boxReply = LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD;
+  auto all = Msg<c2l_daily_task_get_all_reward>([](auto& m) {
+    m.add_task_id(3);
+    m.add_task_id(1);
+    m.add_task_id(2);
+  });
+  auto allBoxes = std::make_shared<c2l_daily_task_get_all_active_value_reward>();
+  Play({
+      {"task 1", task, TaskClaim(1), taskReply, Strings{"item 10001:1", "task 1:3", "active 60 [1]"}},
+      {"task 1 again", task, TaskClaim(1), taskReply, std::nullopt},
+      {"task 2, not finished", task, TaskClaim(2), taskReply, std::nullopt},
+      {"task 99, not offered", task, TaskClaim(99), taskReply, std::nullopt},
+      {"box 3 at 60", box, BoxClaim(3), boxReply, std::nullopt},
+      {"box 1, taken before", box, BoxClaim(1), boxReply, std::nullopt},
+      {"box 2", box, BoxClaim(2), boxReply, Strings{"gold:600 diamonds:30+0", "active 60 [1,2]"}},
+      {"box 2 again", box, BoxClaim(2), boxReply, std::nullopt},
+      {"box 11, another kind's", box, BoxClaim(11), boxReply, std::nullopt},
+      {"all tasks: only 3 is ready", LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD, all,
+       LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, Strings{"gold:1100 diamonds:30+0", "task 3:3", "active 100 [1,2]"}},
+      {"all boxes", LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, allBoxes,
+       LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, Strings{"gold:1100 diamonds:80+0", "active 100 [1,2,3]"}},
+      {"all boxes again: nothing left", LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, allBoxes,
+       LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, Strings{}},
+  });
+  l2c_daily_task_get_all_active_value_reward none;
+  ASSERT_TRUE(none.ParseFromString(last));
+  EXPECT_EQ(none.rewards_size(), 0);
+
+  // The list answers as the account stands, and the accounts file keeps it.
+  std::optional<NetworkManager::Pages> pages;
+  net->SendPktWithMultipleCallback(LOGIC_MSG_C2L_DAILY_TASK_INIT, c2l_daily_task_init(), LOGIC_MSG_L2C_DAILY_TASK_INIT,
+                                   NetworkManager::OnePagedCallback([&](bool, NetworkManager::Pages p) { pages = p; }),
+                                   NetworkManager::FrameFunc([](const TcpClientEventArgs& a) {
+                                     l2c_daily_task_init page;
+                                     page.ParseFromString(a.msg);
+                                     return std::pair{page.page_num(), page.total_page()};
+                                   }));
+  ASSERT_TRUE(Pump([&] { return pages.has_value(); }));
+  Strings listed;
+  for (const auto& [n, answer] : *pages) {
+    l2c_daily_task_init page;
+    ASSERT_TRUE(page.ParseFromString(answer.msg));
+    for (const auto& t : page.task()) listed.push_back(fmt::format("{}:{}", t.task_id(), static_cast<int>(t.status())));
+    EXPECT_EQ(page.active_num(), 100);
+  }
+  EXPECT_EQ(listed, (Strings{"1:3", "3:3", "2:1"}));
+  EXPECT_EQ(Kept()["dailyTasks"]["activeNum"], 100);
+  EXPECT_EQ(Kept()["initialize"]["money"], "1100");
+}
+
+TEST_F(ClaimsLoopback, AnAchievementIsPaidOnceWhenItsCountReachesItsTarget) {
+  auto stage = [](int id) {
+    return Msg<c2l_achievement_get_reward>([id](auto& m) { m.set_stage_id(id); });
+  };
+  const int claim = LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, reply = LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD;
+  Play({
+      {"achievement 2 at 3 of 10", claim, stage(2), reply, std::nullopt},
+      {"achievement 1", claim, stage(1), reply, Strings{"gold:600 diamonds:30+0", "achievement 1:2", "achievement exp 200"}},
+      {"achievement 1 again", claim, stage(1), reply, std::nullopt},
+      {"achievement 3, taken before", claim, stage(3), reply, std::nullopt},
+      {"achievement 9, none", claim, stage(9), reply, std::nullopt},
+  });
+  EXPECT_EQ(Kept()["achievements"]["stage"][0]["status"], "ACHIEVEMENT_STATUS_END");
+}
+
+TEST_F(ClaimsLoopback, GachaTicketsAreBoughtForDiamondsAndDrawsSpendThem) {
+  auto buy = [](int pool, int count) {
+    return Msg<c2l_lottery_add>([=](auto& m) {
+      m.set_pool_id(pool);
+      m.set_add_cnts(count);
+    });
+  };
+  auto draw = [](int pool, int count) {
+    return Msg<c2l_lottery_cost>([=](auto& m) {
+      m.set_pool_id(pool);
+      m.set_cost_cnts(count);
+    });
+  };
+  const int add = LOGIC_MSG_C2L_LOTTERY_ADD, added = LOGIC_MSG_L2C_LOTTERY_ADD;
+  const int cost = LOGIC_MSG_C2L_LOTTERY_COST, drawn = LOGIC_MSG_L2C_LOTTERY_COST;
+  Play({
+      {"four tickets for 40 diamonds, with 30", add, buy(1, 4), added, std::nullopt},
+      {"no tickets", add, buy(1, 0), added, std::nullopt},
+      {"a draw without a ticket", cost, draw(1, 1), drawn, std::nullopt},
+      {"two tickets", add, buy(1, 2), added, Strings{"gold:100 diamonds:10+0", "item 10003:2"}},
+      {"one draw", cost, draw(1, 1), drawn, Strings{"item 10003:1", "outfit 30101:1", "pool 1:4"}},
+      {"ten draws with one ticket", cost, draw(1, 10), drawn, std::nullopt},
+  });
+  l2c_lottery_cost card;
+  ASSERT_TRUE(card.ParseFromString(last));
+  ASSERT_EQ(card.results_size(), 1);
+  EXPECT_EQ(card.results(0).items().nid(), 30101);
+  EXPECT_TRUE(card.results(0).is_new());
+  Play({
+      {"a second draw of the piece", cost, draw(1, 1), drawn, Strings{"item 10003:0", "outfit 30101:2", "pool 1:5"}},
+      {"pool 2's limit of 100 after 10", cost, draw(2, 91), drawn, std::nullopt},
+  });
+  ASSERT_TRUE(card.ParseFromString(last));
+  EXPECT_FALSE(card.results(0).is_new()) << "held before";
+  Play({{"a pool not listed", cost, draw(7, 1), drawn, Strings{}}});
+  ASSERT_TRUE(card.ParseFromString(last));
+  EXPECT_FALSE(card.is_enable());
+  EXPECT_EQ(Kept()["lotteryPools"]["1"], 5);
+}
+
+TEST_F(ClaimsLoopback, TheClawMachinePaysTheDollsCaughtOfTheGameItDealt) {
+  auto start = Msg<c2l_grab_doll_start>([](auto& m) { m.set_machine_id(1); });
+  auto caught = [](std::vector<std::pair<int, int>> dolls) {  // (doll, index)
+    return Msg<c2l_grab_doll_result>([dolls](auto& m) {
+      m.set_machine_id(1);
+      for (auto [doll, index] : dolls) {
+        Doll* d = m.add_grabbed_doll_id();
+        d->set_doll_id(doll);
+        d->set_index(index);
+        d->set_type(GAME_ELE_T_COIN);  // what the client says it caught is not what it gets
+        d->set_count(9999);
+      }
+    });
+  };
+  const int ticket = LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, bought = LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET;
+  const int begin = LOGIC_MSG_C2L_GRAB_DOLL_START, begun = LOGIC_MSG_L2C_GRAB_DOLL_START;
+  const int end = LOGIC_MSG_C2L_GRAB_DOLL_RESULT, ended = LOGIC_MSG_L2C_GRAB_DOLL_RESULT;
+  auto buy = std::make_shared<c2l_buy_grab_doll_ticket>();
+  Play({
+      {"a result before any game", end, caught({{11, 1}}), ended, std::nullopt},
+      {"a start without a ticket", begin, start, begun, std::nullopt},
+      {"a ticket for 50 gold", ticket, buy, bought, Strings{"gold:50 diamonds:30+0", "item 108201:1"}},
+      {"a second ticket", ticket, buy, bought, Strings{"gold:0 diamonds:30+0", "item 108201:2"}},
+      {"a third, with no gold", ticket, buy, bought, std::nullopt},
+      {"the start", begin, start, begun, Strings{"item 108201:1"}},
+      {"a doll that only rode past", end, caught({{21, 3}}), ended, std::nullopt},
+      {"one doll twice", end, caught({{11, 1}, {11, 1}}), ended, std::nullopt},
+      {"both catchable dolls", end, caught({{11, 1}, {12, 2}}), ended, Strings{"outfit 31113:1", "item 108202:5"}},
+      {"the same result again", end, caught({{11, 1}}), ended, std::nullopt},
+  });
+}
+
+TEST_F(ClaimsLoopback, ACharacterLevelsUpOnTheItemsSpentUpToTheCap) {
+  auto up = [](int character, std::vector<std::pair<int, int>> items) {
+    return Msg<c2l_character_uplevel>([=](auto& m) {
+      m.set_character_id(character);
+      for (auto [id, count] : items) {
+        auto* c = m.add_consumables();
+        c->set_item_id(id);
+        c->set_item_count(count);
+      }
+    });
+  };
+  const int ask = LOGIC_MSG_C2L_CHARACTER_UPLEVEL, reply = LOGIC_MSG_L2C_CHARACTER_UPLEVEL;
+  auto shortage = [&](const std::string& what) {
+    l2c_character_uplevel answer;
+    ASSERT_TRUE(answer.ParseFromString(last)) << what;
+    EXPECT_EQ(answer.result(), l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY) << what;
+  };
+  Play({{"four items, with three", ask, up(2, {{104001, 4}}), reply, Strings{}}});
+  shortage("four items");
+  Play({{"an item of no experience", ask, up(2, {{10001, 1}}), reply, Strings{}}});
+  shortage("no experience");
+  Play({
+      {"character 9, none", ask, up(9, {{104001, 1}}), reply, std::nullopt},
+      {"two items: level 2, the cap", ask, up(2, {{104001, 2}}), reply,
+       Strings{"item 104001:1", "character 2:2/200"}},
+      {"one more: the bar fills at the cap", ask, up(2, {{104001, 1}}), reply,
+       Strings{"item 104001:0", "character 2:2/300"}},
+      {"a full bar at the cap", ask, up(2, {{104001, 1}}), reply, std::nullopt},
+  });
+  EXPECT_EQ(Kept()["characters"][1]["levelExp"], 300);
+}
+
+TEST_F(ClaimsLoopback, AMailsAttachmentsArePaidOnceAndAMailThatGoesOnceTakenLeaves) {
+  auto op = [](MailOptType type, int id) {
+    return Msg<c2l_mail_read>([=](auto& m) {
+      m.set_opt_type(type);
+      m.set_id(id);
+    });
+  };
+  const int ask = LOGIC_MSG_C2L_MAIL_READ, reply = LOGIC_MSG_L2C_MAIL_READ;
+  Play({
+      {"mail 3 read", ask, op(MAIL_OPT_READ_ONE, 3), reply, Strings{}},
+      {"mail 3's attachments: it has none", ask, op(MAIL_OPT_HOLD_ONE, 3), reply, std::nullopt},
+      {"mail 9, none", ask, op(MAIL_OPT_READ_ONE, 9), reply, std::nullopt},
+      {"mail 1's attachments", ask, op(MAIL_OPT_HOLD_ONE, 1), reply, Strings{"item 10001:5"}},
+      {"mail 1's again", ask, op(MAIL_OPT_HOLD_ONE, 1), reply, std::nullopt},
+      {"all the rest: mail 2's", ask, op(MAIL_OPT_HOLD_ALL, 0), reply,
+       Strings{"gold:100 diamonds:130+0", "item 104001:4"}},
+  });
+  l2c_mail_read taken;
+  ASSERT_TRUE(taken.ParseFromString(last));
+  EXPECT_EQ(taken.opt_type(), MAIL_OPT_HOLD_ALL);
+  EXPECT_EQ(std::vector<int>(taken.id().begin(), taken.id().end()), std::vector<int>{2});
+  Play({{"all again: nothing left", ask, op(MAIL_OPT_HOLD_ALL, 0), reply, Strings{}}});
+  ASSERT_TRUE(taken.ParseFromString(last));
+  EXPECT_EQ(taken.id_size(), 0);
+  // Mail 2 went once taken; the others stay as they stand.
+  Strings kept;
+  const nlohmann::json player = Kept();
+  for (const auto& m : player["mails"])
+    kept.push_back(fmt::format("{} read {} held {}", m["id"].get<int>(), m.value("isRead", false), m.value("isHold", false)));
+  EXPECT_EQ(kept, (Strings{"1 read true held true", "3 read true held false"}));
+}
+
+TEST_F(ClaimsLoopback, StorePurchasesPayTheTablesCostAndGiveTheGoodsOnceLeft) {
+  auto buy = [](int store, int content, int num) {
+    return Msg<c2l_store_buy>([=](auto& m) {
+      m.set_store_id(store);
+      m.set_content_id(content);
+      m.set_num(num);
+    });
+  };
+  const int ask = LOGIC_MSG_C2L_STORE_BUY, reply = LOGIC_MSG_L2C_STORE_BUY;
+  const int opinion = LOGIC_MSG_C2L_REPUTATION_INIT, settled = LOGIC_MSG_L2C_REPUTATION_INIT;
+  auto week = std::make_shared<c2l_reputation_init>();
+  // Store 1's goods 101: 20 diamonds for one 10001, five purchases; 102: 100 gold for one 10002; nation 1's
+  // 421: three reputation tokens for one 10001; the gift bag 101: 60 diamonds for 100 gold and one 10001.
+  Play({
+      {"two of 101 for 40 diamonds, with 30", ask, buy(1, 101, 2), reply, std::nullopt},
+      {"one of 101", ask, buy(1, 101, 1), reply, Strings{"gold:100 diamonds:10+0", "item 10001:1"}},
+      {"five more of 101, with four left", ask, buy(1, 101, 5), reply, std::nullopt},
+      {"goods store 1 does not hold", ask, buy(1, 421, 1), reply, std::nullopt},
+      {"a store that is none", ask, buy(99, 101, 1), reply, std::nullopt},
+      {"the gift bag for 60 diamonds, with 10", ask, buy(3, 101, 1), reply, std::nullopt},
+      {"102 for the 100 gold", ask, buy(1, 102, 1), reply, Strings{"gold:0 diamonds:10+0", "item 10002:1"}},
+      {"421 without tokens", ask, buy(42, 421, 1), reply, std::nullopt},
+      {"the week's award of tokens", opinion, week, settled, Strings{"item 108301:500"}},
+      {"the award again", opinion, week, settled, Strings{}},
+      {"421 for three tokens", ask, buy(42, 421, 1), reply, Strings{"item 108301:497", "item 10001:2"}},
+  });
+  l2c_reputation_init again;
+  Play({{"the award again", opinion, week, settled, Strings{}}});
+  ASSERT_TRUE(again.ParseFromString(last));
+  EXPECT_FALSE(again.is_award_this_week());
+  EXPECT_EQ(again.awards_size(), 0);
+  const nlohmann::json player = Kept();
+  for (const auto& store : player["stores"])
+    if (store["storeId"] == 1) EXPECT_EQ(store["goods"][0]["count"], 4) << "goods 101's purchases left";
+}
+
+}  // namespace
+}  // namespace varel::standin
