@@ -84,25 +84,6 @@ class AccountStore {
   uint32_t nextId_ = 10001;
 };
 
-// What the logic server's answers take from and pay into a player's state (the JSON object of
-// Account::player), shared by the answer files. Element types are GameElementType values: gold
-// (GAME_ELE_T_COIN), diamonds (GAME_ELE_T_DIAMOND: the free ones first, then the paid ones;
-// GAME_ELE_T_FREE_DIAMOND, GAME_ELE_T_RECHARGE_DIAMOND: only those), vitality and items (by `id`). A new
-// account's vitality and diamonds count as given.
-namespace holdings {
-// What the player holds of an element.
-int64_t Held(const nlohmann::json& player, int elementType, int id);
-// Takes `count` from the player; false, and nothing taken, when the player holds too little, the count is
-// negative or the element is none of the above.
-bool Pay(nlohmann::json& player, int elementType, int id, int64_t count);
-// Pays `count` into the player (kept within 0..int32, gold within int64); false for an element none of the above.
-bool Gain(nlohmann::json& player, int elementType, int id, int64_t count);
-// Marks `key` of the player's `book` of things claimed once (e.g. "mails", "missions"); false when it already
-// was. Claimed tells without marking.
-bool ClaimOnce(nlohmann::json& player, const std::string& book, const std::string& key);
-bool Claimed(const nlohmann::json& player, const std::string& book, const std::string& key);
-}  // namespace holdings
-
 // Session keys of accepted auth logons by account id, read by the logic server.
 class SessionStore {
  public:

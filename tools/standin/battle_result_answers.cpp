@@ -20,6 +20,7 @@
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -27,6 +28,14 @@ namespace varel::standin {
 using nlohmann::json;
 
 namespace {
+
+// The stage answers pay and are paid in currencies alone and push the player themselves, once, after all of a
+// result's changes: the purse's own pushes are not sent.
+int64_t Held(json& player, int type) { return state::Purse(player, {}).Holds(type, 0); }
+bool Pay(json& player, int type, int64_t count) { return count == 0 || state::Purse(player, {}).Take({{type, 0, count}}); }
+void Gain(json& player, int type, int64_t count) {
+  if (count > 0) state::Purse(player, {}).Give({type, 0, count});
+}
 
 void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementType type, int id, int count) {
   PTGameElement* e = list.Add();
@@ -358,7 +367,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
         start.set_result(STAGE_START_STAGE_NOT_EXIST);
       } else if (!offered && !Open(stages, request.stage_id(), *row)) {
         start.set_result(STAGE_START_STAGE_NOT_OPEN);
-      } else if (holdings::Held(player, GAME_ELE_T_VITALITY, 0) < row->cost) {
+      } else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) {
         start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
       } else if (AttemptsLeft(stages, request.stage_id(), *row) <= 0) {
         start.set_result(STAGE_START_LIMIT_ZERO);
@@ -421,7 +430,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
           const int index = static_cast<int>(prices.size()) - left;
           if (!Open(stages, stageId, *row)) fault = "the stage is not open";
           else if (left < 1 || index < 0 || index >= static_cast<int>(prices.size())) fault = "no purchases left today";
-          else if (!holdings::Pay(player, GAME_ELE_T_DIAMOND, 0, prices[index])) fault = "too few diamonds";
+          else if (!Pay(player, GAME_ELE_T_DIAMOND, prices[index])) fault = "too few diamonds";
           if (!fault.empty()) return false;
           json& record = stages[key];
           record["buyCnts"] = left - 1;
@@ -494,7 +503,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         fault = "no attempts left today";
         return false;
       }
-      if (!holdings::Pay(player, GAME_ELE_T_VITALITY, 0, row->cost)) {
+      if (!Pay(player, GAME_ELE_T_VITALITY, row->cost)) {
         fault = "too little vitality";
         return false;
       }
@@ -523,7 +532,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
     if (passes) {
       record["state"] = "STAGE_STATE_FINISH";
       if (row->coin > 0) {
-        holdings::Gain(player, GAME_ELE_T_COIN, 0, row->coin);
+        Gain(player, GAME_ELE_T_COIN, row->coin);
         Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
       }
       // The stages that wait on this one open (an activity's map shows those of its records and works out the
@@ -585,7 +594,7 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
         fault = "too few attempts left today";
         return false;
       }
-      if (!holdings::Pay(player, GAME_ELE_T_VITALITY, 0, int64_t{row->cost} * request.times())) {
+      if (!Pay(player, GAME_ELE_T_VITALITY, int64_t{row->cost} * request.times())) {
         fault = "too little vitality";
         return false;
       }
@@ -593,7 +602,7 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
         l2c_story_reward* run = runs.add_elements();
         if (row->coin > 0) Add(*run->mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
       }
-      holdings::Gain(player, GAME_ELE_T_COIN, 0, int64_t{row->coin} * request.times());
+      Gain(player, GAME_ELE_T_COIN, int64_t{row->coin} * request.times());
       json& kept = stages[std::to_string(stageId)];
       if (row->dailyLimit > 0) kept["combateResult"]["limit"] = AttemptsLeft(stages, stageId, *row) - request.times();
       replies.emplace_back(LOGIC_MSG_L2C_STORY_FAST, runs.SerializeAsString());
@@ -737,7 +746,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       std::string fault;
       if (!row) fault = "no such stage";
       else if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
-      else if (holdings::Held(player, GAME_ELE_T_VITALITY, 0) < row->cost) fault = "too little vitality";
+      else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) fault = "too little vitality";
       else if (KindLeft(daily, row->kind) <= 0) fault = "no attempts left today";
       if (!fault.empty())
         engine::console::Warning("logicStandIn: daily stage " + std::to_string(request.daily_id()) + " refused: " + fault);
@@ -771,7 +780,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           else if (sweep && (!DailyPassed(daily, id) || daily["stages"][key].value("starnum", std::vector<int>()).size() < 3))
             fault = "not passed with three stars";
           else if (KindLeft(daily, row->kind) < runs) fault = "too few attempts left today";
-          else if (!holdings::Pay(player, GAME_ELE_T_VITALITY, 0, int64_t{row->cost} * runs)) fault = "too little vitality";
+          else if (!Pay(player, GAME_ELE_T_VITALITY, int64_t{row->cost} * runs)) fault = "too little vitality";
           if (!fault.empty()) return false;
           const int left = KindLeft(daily, row->kind) - runs;
           daily["left"][std::to_string(row->kind)] = left;
@@ -779,7 +788,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           stage["state"] = 1;
           if (!sweep && static_cast<size_t>(result.stars_size()) >= stage.value("starnum", std::vector<int>()).size())
             stage["starnum"] = std::vector<int>(result.stars().begin(), result.stars().end());
-          holdings::Gain(player, GAME_ELE_T_COIN, 0, int64_t{row->coin} * runs);
+          Gain(player, GAME_ELE_T_COIN, int64_t{row->coin} * runs);
           for (int i = 0; i < runs; ++i) {
             l2c_daily_result& one = sweep ? *swept.add_elements() : paid;
             auto* drop = one.add_npc_element();

@@ -393,8 +393,11 @@ TEST_F(ClaimsLoopback, StorePurchasesPayTheTablesCostAndGiveTheGoodsOnceLeft) {
   EXPECT_FALSE(again.is_award_this_week());
   EXPECT_EQ(again.awards_size(), 0);
   const nlohmann::json player = Kept();
-  for (const auto& store : player["stores"])
-    if (store["storeId"] == 1) EXPECT_EQ(store["goods"][0]["count"], 4) << "goods 101's purchases left";
+  for (const auto& store : player["stores"]) {
+    if (store["storeId"] == 1) {
+      EXPECT_EQ(store["goods"][0]["count"], 4) << "goods 101's purchases left";
+    }
+  }
 }
 
 }  // namespace

@@ -8,24 +8,29 @@
 
 #include "proto/logic.pb.h"
 #include "tools/standin/accounts.h"
+#include "tools/standin/purse.h"
 
 namespace varel::standin {
 namespace {
 
 using nlohmann::json;
 
+int64_t Held(json& player, int type, int id) { return state::Purse(player, "ada").Holds(type, id); }
+bool Pay(json& player, int type, int id, int64_t count) { return state::Purse(player, "ada").Take({{type, id, count}}); }
+bool Gain(json& player, int type, int id, int64_t count) { return state::Purse(player, "ada").Give({type, id, count}); }
+
 // A new account counts its gift of vitality and diamonds; diamonds are paid from the free ones first; nothing is
 // taken from a player who cannot pay.
-TEST(Holdings, PaidFromWhatThePlayerHoldsOrNotAtAll) {
+TEST(Purse, PaysFromWhatThePlayerHoldsOrNotAtAll) {
   json player = json::object();
-  EXPECT_EQ(holdings::Held(player, GAME_ELE_T_VITALITY, 0), 120);
-  EXPECT_EQ(holdings::Held(player, GAME_ELE_T_DIAMOND, 0), 300);
-  ASSERT_TRUE(holdings::Gain(player, GAME_ELE_T_RECHARGE_DIAMOND, 0, 50));
-  ASSERT_TRUE(holdings::Pay(player, GAME_ELE_T_DIAMOND, 0, 320));
-  EXPECT_EQ(holdings::Held(player, GAME_ELE_T_FREE_DIAMOND, 0), 0);
-  EXPECT_EQ(holdings::Held(player, GAME_ELE_T_RECHARGE_DIAMOND, 0), 30);
-  ASSERT_TRUE(holdings::Gain(player, GAME_ELE_T_ITEM, 102001, 2));
-  ASSERT_TRUE(holdings::Gain(player, GAME_ELE_T_COIN, 0, 500));
+  EXPECT_EQ(Held(player, GAME_ELE_T_VITALITY, 0), 120);
+  EXPECT_EQ(Held(player, GAME_ELE_T_DIAMOND, 0), 300);
+  ASSERT_TRUE(Gain(player, GAME_ELE_T_RECHARGE_DIAMOND, 0, 50));
+  ASSERT_TRUE(Pay(player, GAME_ELE_T_DIAMOND, 0, 320));
+  EXPECT_EQ(Held(player, GAME_ELE_T_FREE_DIAMOND, 0), 0);
+  EXPECT_EQ(Held(player, GAME_ELE_T_RECHARGE_DIAMOND, 0), 30);
+  ASSERT_TRUE(Gain(player, GAME_ELE_T_ITEM, 102001, 2));
+  ASSERT_TRUE(Gain(player, GAME_ELE_T_COIN, 0, 500));
   const json before = player;
   const struct {
     int type, id;
@@ -34,23 +39,18 @@ TEST(Holdings, PaidFromWhatThePlayerHoldsOrNotAtAll) {
                  {GAME_ELE_T_COIN, 0, 501},    {GAME_ELE_T_VITALITY, 0, 121}, {GAME_ELE_T_COIN, 0, -1},
                  {GAME_ELE_T_FAVOURITE, 0, 1}};
   for (const auto& r : refused) {
-    EXPECT_FALSE(holdings::Pay(player, r.type, r.id, r.count)) << r.type << " " << r.count;
+    EXPECT_FALSE(Pay(player, r.type, r.id, r.count)) << r.type << " " << r.count;
     EXPECT_EQ(player, before);
   }
-  ASSERT_TRUE(holdings::Pay(player, GAME_ELE_T_ITEM, 102001, 2));
-  ASSERT_TRUE(holdings::Pay(player, GAME_ELE_T_COIN, 0, 500));
-  EXPECT_EQ(holdings::Held(player, GAME_ELE_T_ITEM, 102001), 0);
-  EXPECT_EQ(holdings::Held(player, GAME_ELE_T_COIN, 0), 0);
-
-  EXPECT_TRUE(holdings::ClaimOnce(player, "mails", "7"));
-  EXPECT_FALSE(holdings::ClaimOnce(player, "mails", "7"));
-  EXPECT_TRUE(holdings::Claimed(player, "mails", "7"));
-  EXPECT_FALSE(holdings::Claimed(player, "missions", "7"));
+  ASSERT_TRUE(Pay(player, GAME_ELE_T_ITEM, 102001, 2));
+  ASSERT_TRUE(Pay(player, GAME_ELE_T_COIN, 0, 500));
+  EXPECT_EQ(Held(player, GAME_ELE_T_ITEM, 102001), 0);
+  EXPECT_EQ(Held(player, GAME_ELE_T_COIN, 0), 0);
 }
 
 // An update is kept on file and journaled with what it changed; one that changes nothing is neither.
-TEST(Holdings, UpdatesAreKeptAndJournaled) {
-  const auto dir = std::filesystem::temp_directory_path() / ("holdings-" + std::to_string(::getpid()));
+TEST(AccountUpdates, AreKeptAndJournaled) {
+  const auto dir = std::filesystem::temp_directory_path() / ("purse-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Journal journal((dir / "journal.jsonl").string());
   uint32_t id = 0;
@@ -59,8 +59,8 @@ TEST(Holdings, UpdatesAreKeptAndJournaled) {
     store.SetJournal(&journal);
     ASSERT_TRUE(store.Add("ada", game::BigInt(3), game::BigInt(5)));
     id = store.Find("ada")->id;
-    EXPECT_TRUE(store.Update(id, [](json& p) { return holdings::Pay(p, GAME_ELE_T_VITALITY, 0, 6); }));
-    EXPECT_FALSE(store.Update(id, [](json& p) { return holdings::Pay(p, GAME_ELE_T_VITALITY, 0, 999); }));
+    EXPECT_TRUE(store.Update(id, [](json& p) { return Pay(p, GAME_ELE_T_VITALITY, 0, 6); }));
+    EXPECT_FALSE(store.Update(id, [](json& p) { return Pay(p, GAME_ELE_T_VITALITY, 0, 999); }));
     EXPECT_FALSE(store.Update(id, [](json&) { return true; }));  // nothing changed
     EXPECT_FALSE(store.Update(id + 1, [](json&) { return true; }));
   }
