@@ -26,6 +26,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "frame/items/materials.h"
 #include "frame/items/resource.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
@@ -226,7 +227,10 @@ void MissionView::OnEnabled() {
   Messenger::AddEventListener("ACHIEVEMENT_UPDATE", this, CallBack<>(ENGINE_BIND(this, MissionView::MarkRefreash)));
   Messenger::AddEventListener("ACTIVITY_INFO_REFRESH", this,
                               CallBack<std::shared_ptr<ActivityInfo>>(ENGINE_BIND(this, MissionView::ActivityEnd)));
-  Messenger::AddEventListener("ITEM_INFO_UPDATED", this, CallBack<>(ENGINE_BIND(this, MissionView::ShopItemRefresh)));
+  // The event carries the entries before and after; the shop's cells read the counts afresh.
+  Messenger::AddEventListener("ITEM_INFO_UPDATED", this,
+                              CallBack<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+                                  [this](std::shared_ptr<Materials>, std::shared_ptr<Materials>) { ShopItemRefresh(); }));
 
   activities.clear();
   auto registry = ActivityStateService::gi();

@@ -66,7 +66,7 @@ TEST_F(ChaptersLoginTest, SweepsAndBoughtAttemptsComeBackWithTheStagesPushes) {
   chapters->SweepMainStage(101, 3, CallBack<std::shared_ptr<SweepResponseData>>([&](auto d) { swept = d; }), false);
   ASSERT_TRUE(Pump([&] { return swept && !updated.empty(); }, 5000));
   EXPECT_EQ(swept->results.size(), 3u);
-  EXPECT_EQ(swept->GetAllGold(), 180);
+  EXPECT_EQ(swept->GetAllGold(), 0) << "stage 101's table row pays no gold";
   EXPECT_EQ(updated, std::vector<int>{101});
 
   std::shared_ptr<StageData> bought;

@@ -52,6 +52,9 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
     ChapterInfoDB::gi()->Init(json{{"ChapterInfo", {{{"Id", 1}, {"LastStageId", "2"}}}}});
     standIn->logic.fixtures.Override(R"({"request": 59704, "when": {"stageIds": [2]}, "replies": [
       {"message": "l2c_story_stage_init", "json": {"stageInfo": [{"stageId": 2, "state": "STAGE_STATE_OPEN"}]}}]})");
+    // Stage 2 is this test's own table row, not the server's: its start is answered here too.
+    standIn->logic.fixtures.Override(R"({"request": 59707, "when": {"stageId": 2}, "replies": [
+      {"message": "l2c_story_start", "json": {"stageId": 2}}]})");
     standIn->logic.fixtures.Override(R"({"request": 59709, "when": {"stageId": 2}, "replies": [
       {"message": "l2c_story_reward", "json": {"elements": [{"eType": "GAME_ELE_T_COIN", "nCount": 50}]}}]})");
     Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,

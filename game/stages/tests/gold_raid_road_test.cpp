@@ -121,9 +121,9 @@ TEST_F(GoldRaidRoadTest, TheHubsGoldRaidSweepsItsThreeStarStageAndTheAttemptsPus
   }
   EXPECT_EQ(sent.daily_id(), 101);
   EXPECT_EQ(sent.times(), 3);
-  // The server's push of the attempts left came ahead of the sweep's reply.
-  EXPECT_EQ(DailyMissionService::gi()->GetRemainNum(static_cast<int>(DailyStageType::GOLD)), 1);
-  EXPECT_EQ(raid->remainNum->text(), "1/3");
+  // The server's push of the attempts left (three runs of three) came ahead of the sweep's reply.
+  EXPECT_EQ(DailyMissionService::gi()->GetRemainNum(static_cast<int>(DailyStageType::GOLD)), 0);
+  EXPECT_EQ(raid->remainNum->text(), "0/3");
   EXPECT_EQ(model->RestCount, 0) << "the screen's own count lowered by the sweep";
 }
 

@@ -63,6 +63,11 @@ class BattleResultTest : public headless::LoggedInBattleTest {
 };
 
 TEST_F(BattleResultTest, AWonStoryStageReportsItsBattleAndShowsTheRewardWithItsStars) {
+  // A reward of every kind the win screen shows, and a level-up.
+  standIn->logic.fixtures.Override(R"({"request": 59709, "when": {"stageId": 101}, "replies": [
+      {"message": "l2c_story_reward", "json": {"elements": [{"eType": "GAME_ELE_T_COIN", "nCount": 100},
+       {"eType": "GAME_ELE_T_PROTAGONIST_EXP", "nCount": 30}, {"eType": "GAME_ELE_T_ITEM", "nID": 102001, "nCount": 1}],
+       "characterLevel": [{"id": 1, "level": 13}]}}]})");
   Enter(FightType::Story, 101);
   ASSERT_TRUE(Fight());
   ASSERT_TRUE(view->lastWinModel) << "win screen";
@@ -84,7 +89,7 @@ TEST_F(BattleResultTest, AWonStoryStageReportsItsBattleAndShowsTheRewardWithItsS
   EXPECT_EQ(win.StarIds->size(), 2u);
   ASSERT_EQ(win.NpcDrops.size(), 1u);
   EXPECT_EQ(win.NpcDrops[0].first, 0);
-  // The stand-in's stage 101 pays coins, experience and an item, and lifts the main character to 13.
+  // The answer's coins, experience and item, and the main character at 13.
   ASSERT_EQ(win.Drops().size(), 3u);
   EXPECT_EQ(win.Drops()[0]->ncount(), 100);
   EXPECT_EQ(win.LevelUps, (std::vector<std::pair<int, int>>{{1, 13}}));
@@ -175,6 +180,13 @@ TEST_F(BattleResultTest, TheMultiTowerSendsEveryRoleWithItsHealthShare) {
 }
 
 TEST_F(BattleResultTest, ADailyStageWithKillDropsSendsTheDeadEnemies) {
+  // The stage's own drop, then one for each enemy killed, under its id.
+  std::string drops = R"({"reward": [{"eType": "GAME_ELE_T_COIN", "nCount": 100}]})";
+  for (int npc = 10001; npc <= 10005; ++npc)
+    drops += R"(, {"id": )" + std::to_string(npc) + R"(, "reward": [{"eType": "GAME_ELE_T_ITEM", "nID": )" +
+             std::to_string(npc) + R"(, "nCount": 1}]})";
+  standIn->logic.fixtures.Override(R"({"request": 59406, "when": {"dailyId": 101}, "replies": [
+      {"message": "l2c_daily_result", "json": {"npcElement": [)" + drops + "]}}]}");
   DailyStageDB::Create();
   DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"IsRelatedDrop", 1}}}}});
   DailyMissionService::Create();
