@@ -17,6 +17,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
@@ -26,18 +27,6 @@ namespace varel::standin {
 namespace {
 
 using nlohmann::json;
-
-template <class M>
-bool Read(const json& value, M& message) {
-  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
-}
-
-template <class M>
-json Write(const M& message) {
-  std::string text;
-  if (!google::protobuf::util::MessageToJsonString(message, &text).ok()) return json::object();
-  return json::parse(text);
-}
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -134,7 +123,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
 
   if (daily) {
     l2c_daily_task_init tasks;
-    const bool held = player.contains("dailyTasks") && Read(player["dailyTasks"], tasks) &&
+    const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
                       player.value("dailyTasksDay", int64_t{0}) == Today();
     const auto pages = listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
     if (!held) {
@@ -251,7 +240,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
         break;
       }
     }
-    player["dailyTasks"] = Write(tasks);
+    player["dailyTasks"] = state::WriteMessage(tasks);
     keep();
     Answer(connection, envelope, std::move(replies));
     return true;
@@ -286,7 +275,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     // The mailbox: every mail of the fixtures' pages, as the account holds it.
     l2c_mail_init box;
     const auto pages = listing(LOGIC_MSG_C2L_MAIL_INIT);
-    if (!player.contains("mails") || !Read(json{{"mails", player["mails"]}}, box)) {
+    if (!player.contains("mails") || !state::ReadMessage(json{{"mails", player["mails"]}}, box)) {
       if (pages.empty()) return false;
       box.Clear();
       for (const auto& reply : pages) {
@@ -366,7 +355,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
       paid();
       replies.emplace_back(LOGIC_MSG_L2C_MAIL_READ, reply.SerializeAsString());
     }
-    player["mails"] = Write(box).value("mails", json::array());
+    player["mails"] = state::WriteMessage(box).value("mails", json::array());
     keep();
     Answer(connection, envelope, std::move(replies));
     return true;
@@ -375,8 +364,8 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   // Achievements.
   l2c_achievement_stage_init stages;
   l2c_achievement_upd level;
-  const bool held = player.contains("achievements") && Read(player["achievements"], stages) &&
-                    (!player.contains("achievementLevel") || Read(player["achievementLevel"], level));
+  const bool held = player.contains("achievements") && state::ReadMessage(player["achievements"], stages) &&
+                    (!player.contains("achievementLevel") || state::ReadMessage(player["achievementLevel"], level));
   const auto pages = listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
   if (!held) {
     if (pages.empty()) return false;
@@ -423,8 +412,8 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD, s->SerializeAsString(), true);
     if (exp > 0) replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_UPD, level.SerializeAsString(), true);
   }
-  player["achievements"] = Write(stages);
-  player["achievementLevel"] = Write(level);
+  player["achievements"] = state::WriteMessage(stages);
+  player["achievementLevel"] = state::WriteMessage(level);
   keep();
   Answer(connection, envelope, std::move(replies));
   return true;

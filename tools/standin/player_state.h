@@ -8,7 +8,17 @@
 class l2c_initialize;
 class l2c_multi_tower_result;
 
+namespace google::protobuf {
+class Message;
+}
+
 namespace varel::standin::state {
+
+// A message from the JSON the account keeps of it; false when the JSON does not fit the message.
+bool ReadMessage(const nlohmann::json& value, google::protobuf::Message& message);
+// The JSON of a message to keep in the account (an empty object when it cannot be written); `withDefaults`
+// writes the fields at their default values too.
+nlohmann::json WriteMessage(const google::protobuf::Message& message, bool withDefaults = false);
 
 // The count of `id` in the player's "items"; 0 when absent.
 int CountOf(const nlohmann::json& player, int id);

@@ -17,6 +17,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
@@ -26,18 +27,6 @@ namespace varel::standin {
 namespace {
 
 using nlohmann::json;
-
-template <class M>
-bool Read(const json& value, M& message) {
-  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
-}
-
-template <class M>
-json Write(const M& message) {
-  std::string text;
-  if (!google::protobuf::util::MessageToJsonString(message, &text).ok()) return json::object();
-  return json::parse(text);
-}
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -115,7 +104,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
     paid();
     for (const auto& reply : dealt) replies.emplace_back(reply.id, reply.body, reply.push);
     json dolls = json::array();
-    for (const auto& doll : game.success_doll_id()) dolls.push_back(Write(doll));
+    for (const auto& doll : game.success_doll_id()) dolls.push_back(state::WriteMessage(doll));
     player["clawGame"] = {{"machine", request.machine_id()}, {"catchable", std::move(dolls)}};
     keep();
     Answer(connection, envelope, std::move(replies));
@@ -129,7 +118,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
     std::vector<Doll> catchable;
     for (const auto& entry : player["clawGame"]["catchable"]) {
       Doll doll;
-      if (Read(entry, doll)) catchable.push_back(doll);
+      if (state::ReadMessage(entry, doll)) catchable.push_back(doll);
     }
     // Each doll named must be one dealt as catchable, and caught once; its prize is the one dealt.
     std::vector<Doll> caught;

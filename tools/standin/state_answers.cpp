@@ -20,20 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-template <class M>
-bool Read(const json& value, M& message) {
-  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
-}
-
-template <class M>
-json Write(const M& message) {
-  std::string text;
-  google::protobuf::util::JsonPrintOptions options;
-  options.always_print_primitive_fields = true;
-  if (!google::protobuf::util::MessageToJsonString(message, &text, options).ok()) return json::object();
-  return json::parse(text);
-}
-
 int64_t Saturated(int64_t value, int64_t low, int64_t high) { return std::clamp(value, low, high); }
 
 }  // namespace
@@ -47,6 +33,18 @@ json& ItemEntry(json& player, int id) {
     if (entry.is_object() && entry.value("id", 0) == id) return entry;
   player["items"].push_back({{"id", id}, {"count", 0}});
   return player["items"].back();
+}
+
+bool ReadMessage(const json& value, google::protobuf::Message& message) {
+  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
+}
+
+json WriteMessage(const google::protobuf::Message& message, bool withDefaults) {
+  std::string text;
+  google::protobuf::util::JsonPrintOptions options;
+  options.always_print_primitive_fields = withDefaults;
+  if (!google::protobuf::util::MessageToJsonString(message, &text, options).ok()) return json::object();
+  return json::parse(text);
 }
 
 int CountOf(const json& player, int id) {
@@ -81,7 +79,7 @@ l2c_initialize PlayerState(json& player) {
   json& init = player["initialize"];
   if (!init.is_object()) init = json::object();
   l2c_initialize state;
-  if (!Read(init, state)) state.Clear();
+  if (!state::ReadMessage(init, state)) state.Clear();
   NewAccountDefaults(init, state);
   return state;
 }
@@ -166,7 +164,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
   // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
   auto answerKept = [&](const char* key, auto message, int reply) {
     if (!player.contains(key)) return false;
-    if (!Read(player[key], message)) {
+    if (!state::ReadMessage(player[key], message)) {
       engine::console::Warning(std::string("logicStandIn: the player's \"") + key + "\" does not fit");
       message.Clear();
     }
@@ -180,7 +178,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       if (!player.contains("memory")) return false;
       c2l_set_memory_power_pos request;
       l2c_memory_power_rep memory;
-      if (!request.ParseFromString(envelope.msg) || !Read(player["memory"], memory)) return false;
+      if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(player["memory"], memory)) return false;
       l2c_set_memory_power_pos reply;
       reply.set_position_id(request.position_id());
       auto slot = std::find_if(memory.mutable_pos_infos()->begin(), memory.mutable_pos_infos()->end(),
@@ -210,7 +208,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         slot->set_cgid(request.cgid());
         slot->set_power_type(request.cgid() ? power : 0);
         *changed.add_pos_infos() = *slot;
-        player["memory"] = Write(memory);
+        player["memory"] = state::WriteMessage(memory, true);
         keep();
         replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_POS, changed.SerializeAsString(), true);
       }
@@ -225,7 +223,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           for (const auto& reply : fixture->replies) {
             l2c_multi_tower_init run;
             if (reply.id != LOGIC_MSG_L2C_MULTI_TOWER_INIT || !run.ParseFromString(reply.body)) continue;
-            player["multiTower"] = Write(run);
+            player["multiTower"] = state::WriteMessage(run, true);
             keep();
           }
       return answerKept("multiTower", l2c_multi_tower_init(), LOGIC_MSG_L2C_MULTI_TOWER_INIT);
@@ -233,7 +231,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       // The run moves on as the coded result tells the client; that answer still follows.
       c2l_multi_tower_result request;
       l2c_multi_tower_init run;
-      if (!player.contains("multiTower") || !request.ParseFromString(envelope.msg) || !Read(player["multiTower"], run))
+      if (!player.contains("multiTower") || !request.ParseFromString(envelope.msg) || !state::ReadMessage(player["multiTower"], run))
         return false;
       l2c_multi_tower_result result;
       MultiTowerStagePassed(result, request.stage_id(), request.result());
@@ -241,7 +239,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       if (request.result()) run.set_max_stage_idx(std::max(run.max_stage_idx(), request.stage_id()));
       *run.mutable_role_info() = request.role_info();
       if (result.has_buff_info()) *run.add_stage_buff_info() = result.buff_info();
-      player["multiTower"] = Write(run);
+      player["multiTower"] = state::WriteMessage(run, true);
       keep();
       return false;
     }
@@ -250,7 +248,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       // slot named, else the first empty one, else a new one up to three.
       c2l_multi_tower_choose_buff request;
       l2c_multi_tower_init run;
-      if (!player.contains("multiTower") || !request.ParseFromString(envelope.msg) || !Read(player["multiTower"], run))
+      if (!player.contains("multiTower") || !request.ParseFromString(envelope.msg) || !state::ReadMessage(player["multiTower"], run))
         return false;
       MultiTowerStageBuffInfo* offer = nullptr;
       for (auto& entry : *run.mutable_stage_buff_info())
@@ -272,7 +270,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         }
         *reply.add_buff_info() = *offer;
         reply.set_result(true);
-        player["multiTower"] = Write(run);
+        player["multiTower"] = state::WriteMessage(run, true);
         keep();
       }
       *reply.mutable_role_info() = run.role_info();
@@ -283,7 +281,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
     case LOGIC_MSG_C2L_SUIT_INIT: {
       if (!player.contains("suits")) return false;
       l2c_suit_init suits;
-      if (!Read(json{{"suits", player["suits"]}}, suits)) {
+      if (!state::ReadMessage(json{{"suits", player["suits"]}}, suits)) {
         engine::console::Warning("logicStandIn: the player's \"suits\" do not fit");
         suits.Clear();
       }
@@ -294,7 +292,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       if (!player.contains("suits")) return false;
       c2l_suit_reward request;
       l2c_suit_init suits;
-      if (!request.ParseFromString(envelope.msg) || !Read(json{{"suits", player["suits"]}}, suits)) return false;
+      if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(json{{"suits", player["suits"]}}, suits)) return false;
       auto suit = std::find_if(suits.mutable_suits()->begin(), suits.mutable_suits()->end(),
                                [&](const auto& s) { return s.suit_id() == request.suit_id(); });
       bool claimed = false;
@@ -309,7 +307,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         AnswerError(connection, envelope);
         return true;
       }
-      player["suits"] = Write(suits)["suits"];
+      player["suits"] = state::WriteMessage(suits, true)["suits"];
       keep();
       l2c_suit_upd update;
       *update.mutable_suit() = *suit;

@@ -16,6 +16,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
@@ -25,18 +26,6 @@ namespace varel::standin {
 namespace {
 
 using nlohmann::json;
-
-template <class M>
-bool Read(const json& value, M& message) {
-  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
-}
-
-template <class M>
-json Write(const M& message) {
-  std::string text;
-  if (!google::protobuf::util::MessageToJsonString(message, &text).ok()) return json::object();
-  return json::parse(text);
-}
 
 std::string Text(const json* row, const char* key) {
   return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
@@ -90,7 +79,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
   };
   // Every store's state: the fixtures' list for all stores, as the account has it.
   l2c_store_init stores;
-  if (!player.contains("stores") || !Read(json{{"infos", player["stores"]}}, stores)) {
+  if (!player.contains("stores") || !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
     Envelope all;
     all.id = LOGIC_MSG_C2L_STORE_INIT;
     auto fixture = fixtures.Find(all);
@@ -233,7 +222,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
       break;
     }
   }
-  player["stores"] = Write(stores).value("infos", json::array());
+  player["stores"] = state::WriteMessage(stores).value("infos", json::array());
   try {
     accounts_.SetPlayer(account->name, player.dump());
   } catch (const AccountFileError& e) {
