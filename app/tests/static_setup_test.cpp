@@ -16,6 +16,8 @@ TEST(StaticSetup, TheRegistriesAreEmptyUntilTheStartAndTheWiringFillThem) {
   EXPECT_EQ(atMain.resourceKinds, 0);
   EXPECT_EQ(atMain.skillNodeMakers, 0u);
 
+  // The engine hooks add the host's handler on their first call, which a test run alone has not made yet.
+  engine::InstallEngineHooks();
   const int handlers = engine::modules::PhaseHandlerCount();
   const int kinds = engine::modules::ResourceKindCount();
   const size_t makers = SKillActionManager::NodeMakerCount();
