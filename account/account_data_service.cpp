@@ -4,6 +4,7 @@
 
 #include "config/constant_db.h"
 #include "config/level_info_db.h"
+#include "config/tables/stage_cost.h"
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -20,10 +21,6 @@ namespace {
 int SecondsSinceStart() { return static_cast<int>(engine::Time::realtimeSinceStartup()); }
 
 }  // namespace
-
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<bool()> AccountDataService::hasMonthCard{
-    "AccountDataService::hasMonthCard"};
 
 void AccountDataService::InitializeData(const AccountData& snapshot) {
   if (!listening) {
@@ -112,7 +109,7 @@ int AccountDataService::GetMaxVitalityWithLevel(int level) const {
   auto row = levels ? levels->GetDataById(level) : nullptr;
   // A missing row is logged by the table.
   if (row) cap = row->MaxVitality;
-  if (hasMonthCard && hasMonthCard()) {
+  if (detail::HasMonthCard()) {
     auto constants = ConstantDB::gi();
     auto extra = constants ? constants->GetDataById("MonthCardExtraVitality") : nullptr;
     if (extra) cap += extra->Value;

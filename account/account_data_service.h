@@ -63,9 +63,6 @@ class AccountDataService : public BaseService<AccountDataService> {
 
   // A cap fixed by hand replaces the tables' cap at the player's level (tools and tests without tables).
   std::optional<int> MaxVitality;
-  // Whether a month card runs; the sign-in service fills it when a login's data come in, and before that
-  // no month card is known, so empty reads as none.
-  static engine::OptionalJoin<bool()> hasMonthCard;
 
  private:
   AccountData accountData;

@@ -369,10 +369,10 @@ bool SDKManager::React(int msgId, int state, const SDKAnswer& answer) {
 
 namespace {
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<void(const std::map<std::string, std::string>&)> storeAnswers{"StoreAnswers"};
+engine::OptionalJoin<bool(const std::map<std::string, std::string>&)> storeAnswers{"StoreAnswers"};
 }  // namespace
 
-engine::OptionalJoin<void(const std::map<std::string, std::string>&)>& StoreAnswers() { return storeAnswers; }
+engine::OptionalJoin<bool(const std::map<std::string, std::string>&)>& StoreAnswers() { return storeAnswers; }
 
 void SDKManager::OnResult(std::string jsonString) {
   engine::console::Log("SDK OnResult: " + LoggableAnswer(jsonString));
@@ -395,8 +395,7 @@ void SDKManager::OnResult(std::string jsonString) {
   }
   if (*msgId == Code(SDKResultType::Pay) && StoreAnswers() && answer->count("PayType")) {
     StoreAnswerReceiver receiver = StoreAnswers();  // may be replaced by what it runs
-    receiver(*answer);
-    return;
+    if (receiver(*answer)) return;
   }
   auto entry = callBackDict.find(*msgId);
   if (entry == callBackDict.end()) return;

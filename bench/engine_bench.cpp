@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "engine/runtime/runtime.h"
 
 namespace bench {
 
@@ -171,6 +172,7 @@ BENCHMARK(BM_MulticastDispatch10);
 
 int main(int argc, char** argv) {
   engine::console::SetMinLevel(engine::LogLevel::Error);
+  engine::InstallModules();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

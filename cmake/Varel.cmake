@@ -206,6 +206,10 @@ function(varel_tests name)
     # A feature's tests without the top find the layers below the features wired as the client wires them.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/lower_wiring.cpp)
   endif()
+  if(NOT ARG_LIBS MATCHES "^(proto|varel_tools)$")
+    # Nothing in the engine installs itself at load: the tests start it as the client does.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/engine_start.cpp)
+  endif()
   varel_defer_unity(${name} ${tests} ${ARG_UNITY_SKIP})
   varel_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${main} GTest::gmock)

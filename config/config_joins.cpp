@@ -7,6 +7,7 @@
 #include "config/reward_group_db.h"
 #include "config/text_db.h"
 #include "core/table_source.h"
+#include "engine/base/join.h"
 
 namespace varel::game {
 namespace {
@@ -20,6 +21,7 @@ auto Row(int id) -> decltype(DB::gi()->GetDataById(id)) {
 }  // namespace
 
 void WireConfigJoins() {
+  const engine::joins::WiringStep step("WireConfigJoins");
   TableSource& tables = TableSource::Get();
   tables.text = [](int id) -> std::optional<std::string> {
     auto row = Row<TextDB>(id);

@@ -8,7 +8,7 @@ namespace varel::game {
 struct TableHooks {
   // The stage-bonus total of the activities the player can enter now, for a stage kind (a stage's
   // Diffculty, 3 for daily stages), a bonus kind, a chapter (0: any) and a daily stage type (-1: none).
-  // The activity registry fills it when its data arrive; until then no activity is open: no bonus.
+  // No activity open (or none filled it): no bonus.
   engine::OptionalJoin<int(int stageKind, int bonusKind, int chapter, int dailyStageType)> stageBuffTotal{
       "TableHooks::stageBuffTotal"};
   // Empty, no month card.

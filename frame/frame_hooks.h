@@ -17,19 +17,17 @@ namespace varel::game {
 class CharacterInfo;
 
 struct FrameHooks {
-  // The popup queue: a tip by text or by text id, and the end of every loading overlay.
+  // The popup queue: a tip by text or by text id (the end of every loading overlay is the net's).
   engine::RequiredJoin<void(const std::string& text)> showTip{"FrameHooks::showTip"};
   engine::RequiredJoin<void(int textId)> showTipById{"FrameHooks::showTipById"};
-  engine::RequiredJoin<void()> stopAllLoading{"FrameHooks::stopAllLoading"};
 
   // The SDK: whether it is the overseas one (the server's switch alone then opens a function), and the
   // channel id.
   engine::RequiredJoin<bool()> overseasSdk{"FrameHooks::overseasSdk"};
   engine::RequiredJoin<int()> sdkChannel{"FrameHooks::sdkChannel"};
 
-  // The player's level; the highest normal stage passed. Nullopt without the service holding it.
+  // The player's level; nullopt without the service holding it.
   engine::RequiredJoin<std::optional<int>()> playerLevel{"FrameHooks::playerLevel"};
-  engine::RequiredJoin<std::optional<int>()> maxNormalStage{"FrameHooks::maxNormalStage"};
   // Whether this character update is a level change of the player's character.
   engine::RequiredJoin<bool(const CharacterInfo&)> isPlayerLevelChange{"FrameHooks::isPlayerLevelChange"};
   // Whether the stage of the chapter is passed: nullopt when the chapter's stages are unknown or empty,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/join.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "resources/resource_manager.h"
@@ -9,6 +10,7 @@
 namespace varel::game {
 
 void WireFrameJoins() {
+  const engine::joins::WiringStep step("WireFrameJoins");
   // Templates the resource manager loads in the background come to the view cache; scenes it loads become
   // the current scene name, and a scene clear forgets the views.
   ResourceManager::SetViewTemplateSink(&ViewMgr::Add2Prefabs);

@@ -85,8 +85,9 @@ struct NetHooks {
   engine::RequiredJoin<void(const void* parsed)> startModules{"NetHooks::startModules"};
   // The clothing assets of every owned outfit fetched (or declined); `done` runs on the main thread.
   engine::RequiredJoin<void(CallBack<> done)> fetchAllCloth{"NetHooks::fetchAllCloth"};
-  // After the start-up: the highest cleared normal stage, attributes and pictures.
+  // The highest cleared normal stage (0 before the first, or without the account).
   engine::RequiredJoin<int()> maxNormalStage{"NetHooks::maxNormalStage"};
+  // After the start-up: attributes and pictures.
   engine::RequiredJoin<void()> afterLoginComplete{"NetHooks::afterLoginComplete"};
   // Tells the logic server that the player's own avatar changed.
   engine::RequiredJoin<void()> avatarChanged{"NetHooks::avatarChanged"};

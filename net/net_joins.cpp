@@ -4,12 +4,14 @@
 
 #include "core/timer_manager.h"
 #include "core/utils/helpers.h"
+#include "engine/base/join.h"
 #include "net/des_encrypt.h"
 #include "net/game_tcp_client.h"
 
 namespace varel::game {
 
 void WireNetJoins() {
+  const engine::joins::WiringStep step("WireNetJoins");
   // Config texts read through core are deciphered with this library's cipher and its default key pair.
   Utils::SetDecipher([](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); });
   // The time manager writes the client's copy of the time scale whenever the client exists.

@@ -186,19 +186,6 @@ engine::RequiredJoin<std::vector<int>()> g_ownedOutfitIds{"ResourceDownloaderMan
 
 engine::RequiredJoin<std::vector<int>()>& ResourceDownloaderManager::OwnedOutfitIds() { return g_ownedOutfitIds; }
 
-void ResourceDownloaderManager::OnCreated() {
-  // A failed file is retried through the view's error panel while the view is up.
-  ResourceManager::Hooks().showDownloadError = [](CallBack<> retry) {
-    auto manager = ResourceDownloaderManager::gi();
-    ResourceDownloader* view = manager ? manager->view() : nullptr;
-    if (!view || !view->gameObject()->activeInHierarchy() || !view->currentRequest) return false;
-    view->ShowError(std::move(retry));
-    return true;
-  };
-}
-
-void ResourceDownloaderManager::OnDestroyed() { ResourceManager::Hooks().showDownloadError = nullptr; }
-
 void ResourceDownloaderManager::Init() {
   clothData.clear();
   storyData.clear();

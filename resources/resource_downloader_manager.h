@@ -119,8 +119,6 @@ class ResourceDownloaderManager : public SingleMonoBehaviour<ResourceDownloaderM
   void CloseView();
 
   void OnFrame() override;
-  void OnCreated() override;
-  void OnDestroyed() override;
 
  private:
   friend class ResourceDownloader;

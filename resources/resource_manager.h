@@ -145,10 +145,10 @@ struct ResourceHooks {
   engine::RequiredJoin<void()> quit{"ResourceHooks::quit"};
   // An information tip with a text of the text table.
   engine::RequiredJoin<void(int textId)> tip{"ResourceHooks::tip"};
-  // Confirmations are answered with no player to ask (a headless run): a failing fetch is then retried only
-  // after a wait that grows with each failure in a row (RetryDelay), so a host that keeps failing is asked
-  // a few times a minute.
-  bool unattended = false;
+  // Set, no player is there to ask (a headless run): confirmations and notices are taken as given and
+  // reported through it, one line each, and a failing fetch is retried only after a wait that grows with each
+  // failure in a row (RetryDelay), so a host that keeps failing is asked a few times a minute.
+  std::function<void(const std::string& line)> unattended;
 };
 
 class ResourceManager : public SingleMonoBehaviour<ResourceManager> {

@@ -4,17 +4,29 @@
 #include <typeindex>
 
 #include "core/asset_source.h"
+#include "engine/base/join.h"
+#include "engine/object/game_object.h"
+#include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
 
 void WireResourcesJoins() {
+  const engine::joins::WiringStep step("WireResourcesJoins");
   // Core's audio manager and utilities load their assets through this library's manager.
   AssetSource& assets = AssetSource::Get();
   assets.available = [] { return static_cast<bool>(ResourceManager::gi()); };
   assets.load = [](const std::string& url, std::type_index type) -> engine::Object* {
     auto manager = ResourceManager::gi();
     return manager ? manager->LoadResources(url, type) : nullptr;
+  };
+  // A failed file is retried through the downloader view's error panel while the view is up.
+  ResourceManager::Hooks().showDownloadError = [](CallBack<> retry) {
+    auto manager = ResourceDownloaderManager::gi();
+    ResourceDownloader* view = manager ? manager->view() : nullptr;
+    if (!view || !view->gameObject()->activeInHierarchy() || !view->currentRequest) return false;
+    view->ShowError(std::move(retry));
+    return true;
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/constant_db.h"
 #include "config/level_info_db.h"
+#include "config/table_hooks.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/loop/time.h"
@@ -104,7 +105,7 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
   const varel::testing::ReplaceJoin level(FrameHooks::Get().playerLevel,
                                           [] { return std::optional<int>(12); });
   bool monthCard = false;
-  const varel::testing::ReplaceJoin card(AccountDataService::hasMonthCard, [&] { return monthCard; });
+  const varel::testing::ReplaceJoin card(TableHooks::Get().hasMonthCard, [&] { return monthCard; });
   EXPECT_EQ(service->GetMaxVitality(), 134);
   EXPECT_EQ(service->GetMaxVitalityWithLevel(1), 100);
   monthCard = true;

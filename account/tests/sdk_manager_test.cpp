@@ -207,7 +207,10 @@ TEST_F(SdkTest, DeviceStepsGoToTheWebApiOnlyOnASuccessfulConfigAnswer) {
 TEST_F(SdkTest, EveryStoreAnswerOfAPaymentReachesTheStoreReceiverAndOtherPaymentAnswersTheirCallback) {
   Start(SDKType::VarelOversea, "iOS");
   std::vector<std::string> store;
-  StoreAnswers() = [&](const SDKAnswer& a) { store.push_back(a.at("PayState")); };
+  StoreAnswers() = [&](const SDKAnswer& a) {
+    store.push_back(a.at("PayState"));
+    return true;
+  };
   sdk->Pay(R"({"PayType":"1"})", Record());
   // One store purchase answers three times: purchasing, the transaction, the receipt.
   Deliver(R"({"msgID":103,"state":1,"PayType":"1","PayState":"5"})");
@@ -219,11 +222,15 @@ TEST_F(SdkTest, EveryStoreAnswerOfAPaymentReachesTheStoreReceiverAndOtherPayment
   EXPECT_EQ(answers.size(), 1u);
   EXPECT_EQ(store.size(), 3u);
 
-  // Without a receiver a store answer is an answer like any other.
-  StoreAnswers() = nullptr;
+  // A receiver that does not take it (no store asked), or none, leaves a store answer an answer like any other.
+  StoreAnswers() = [](const SDKAnswer&) { return false; };
   sdk->Pay(R"({"PayType":"0"})", Record());
   Deliver(R"({"msgID":103,"state":1,"PayType":"0","PayState":"0"})");
   EXPECT_EQ(answers.size(), 2u);
+  StoreAnswers() = nullptr;
+  sdk->Pay(R"({"PayType":"0"})", Record());
+  Deliver(R"({"msgID":103,"state":1,"PayType":"0","PayState":"0"})");
+  EXPECT_EQ(answers.size(), 3u);
 }
 
 TEST_F(SdkTest, WithoutAnSdkNothingIsSentAndTheDevelopmentIdsHold) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/effects/effect.h"
@@ -39,7 +40,7 @@ std::function<void(const Reply&)> EnterReplied(CallBack<int> onStarted) {
 
 }  // namespace
 
-void InstallBattleStarts() {
+void WireBattleStarts() {
   for (FightType type : {FightType::Story, FightType::Cave, FightType::Random})
     BattleService::RegisterStart(type, [](int stageId, CallBack<int> onStarted) {
       GameStoryService::Create();
@@ -68,7 +69,8 @@ void InstallBattleStarts() {
 }
 
 void top::WireBattle() {
-  InstallBattleStarts();
+  const engine::joins::WiringStep step("top::WireBattle");
+  WireBattleStarts();
   // The skills make the battle's casts, buffs and targets.
   InstallSkillSystem();
   // A won story battle goes on in its story; a result screen's way back reopens the stage's pre-battle screen.

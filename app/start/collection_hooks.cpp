@@ -3,16 +3,18 @@
 // player. All of them sit above the collection.
 #include "app/start/top_wiring.h"
 #include "config/tables/activity_tables.h"
+#include "engine/base/join.h"
+#include "engine/base/log.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
 #include "game/collection/collection_view.h"
 #include "game/collection/encyclopedia_views.h"
-#include "game/guide/player_guide_manager.h"
 #include "game/story/game_story_manager.h"
 
 namespace varel::game {
 
 void top::WireCollection() {
+  const engine::joins::WiringStep step("top::WireCollection");
   EncyclopediaHooks::replayStory = [](const ActivityStageDataModel& stage) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryFromWiki(stage);
   };
@@ -20,11 +22,6 @@ void top::WireCollection() {
     auto characters = CharacterService::gi();
     return characters && characters->RoleIsMeet(role);
   };
-  CollectionViewHooks::guideRunning = [] {
-    auto guide = PlayerGuideManager::gi();
-    return guide && guide->isInGuideProgressing();
-  };
-  CollectionViewHooks::guideSignal = [](int step) { PlayerGuideManager::AnimationFinishSignal(step); };
   CollectionViewHooks::modelPlace = [](int role, bool far) {
     if (role == 1) return far ? MagicPositions::Role1PositionForClothingFar : MagicPositions::Role1PositionForClothingNear;
     if (role >= 1 && role <= static_cast<int>(MagicPositions::PositionForMainV4.size()))

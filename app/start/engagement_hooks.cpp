@@ -7,6 +7,7 @@
 #include "config/tables/engagement_tables.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
+#include "engine/base/join.h"
 #include "engine/ui/controls/button.h"
 #include "frame/items/resource.h"
 #include "frame/scene/scene_transition.h"
@@ -28,6 +29,7 @@
 namespace varel::game {
 
 void top::WireEngagement() {
+  const engine::joins::WiringStep step("top::WireEngagement");
   EngagementHooks::stagePassed = [](int stageId, std::function<void(bool)> done) {
     auto chapters = ChapterService::gi();
     if (!chapters) {

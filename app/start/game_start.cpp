@@ -153,8 +153,6 @@ void GameStart::Init() {
   step("ServiceManager", [] { ServiceManager::gi()->Init(); });
   // A fight type nobody starts would leave its stages unplayable: the client does not start without all.
   step("BattleStarts", [] { BattleService::RequireStarts(); });
-  // Every required join must be filled by now (the wiring step, then the services' own as they are created).
-  step("Joins", [] { RequireJoins(); });
   step("TimerManager", [] { TimerManager::gi()->Init(); });
   step("GameStoryManager", [] { GameStoryManager::gi()->Init(); });
   step("SDKManager", [] { SDKManager::gi()->Init(); });
@@ -171,6 +169,9 @@ void GameStart::Init() {
 void GameStart::InitSingleClass() {
   WireJoins();
   Trace("Wire:Joins");
+  // Before anything is made: what a constructor filled "in time" would look wired when it is not.
+  RequireJoins();
+  Trace("Check:Joins");
   CreateComponent<TimerManager>("TimerManager");
   CreateComponent<MainThreadDispatcher>("MainThreadDispatcher");
   CreateObject<NativeDataManager>("NativeDataManager");

@@ -1,6 +1,7 @@
 // The tutorial reads character levels and the running battle through these: the character service and the
 // battle sit beside it (both include the guide).
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/characters/character_service.h"
@@ -9,6 +10,7 @@
 namespace varel::game {
 
 void top::WireGuide() {
+  const engine::joins::WiringStep step("top::WireGuide");
   PlayerGuideManager::characterLevel = [](int id) {
     auto characters = CharacterService::gi();
     return characters ? characters->GetLevelById(id) : 0;

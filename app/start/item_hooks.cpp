@@ -1,6 +1,7 @@
 // The items' answers to the layers around them (the login's inventory step is in login_steps.cpp): the
 // hand-over state the popups write, and the character and outfit facts the inventory reads (those sit above it).
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
 #include "game/items/backpack_view.h"
@@ -16,6 +17,7 @@
 namespace varel::game {
 
 void top::WireItems() {
+  const engine::joins::WiringStep step("top::WireItems");
   ui::PopupView::SetCharacterRoleID = [](int roleId) { TmpStaticDataSave::CharacterRoleID(roleId); };
   auto& outfits = InventoryService::OutfitHooks();
   outfits.roleCanBattle = [](int roleId) {

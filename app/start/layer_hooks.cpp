@@ -16,6 +16,7 @@
 #include "config/table_hooks.h"
 #include "engine/anim/timeline.h"
 #include "core/utils/helpers.h"
+#include "engine/base/join.h"
 #include "engine/platform/host.h"
 #include "frame/frame_hooks.h"
 #include "frame/prefs/language_setting.h"
@@ -74,9 +75,19 @@ void WireResources() {
     return language ? language->GetText(key, values) : key;
   };
   resources.confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
+    if (const auto& unattended = ResourceManager::Hooks().unattended) {
+      unattended("confirm: " + tips);
+      if (ok) ok();
+      return;
+    }
     PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, std::move(cancel), std::move(ok)});
   };
   resources.notice = [](const std::string& tips, CallBack<> ok) {
+    if (const auto& unattended = ResourceManager::Hooks().unattended) {
+      unattended("notice: " + tips);
+      if (ok) ok();
+      return;
+    }
     PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, CallBack<>(), CallBack<>(), std::move(ok)});
   };
   resources.sdk = [] {
@@ -199,7 +210,6 @@ void WireFrame() {
   FrameHooks& hooks = FrameHooks::Get();
   hooks.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
   hooks.showTipById = [](int textId) { PopupMessageManager::ShowInfo(textId); };
-  hooks.stopAllLoading = [] { PopupMessageManager::StopAllLoading(); };
   hooks.overseasSdk = [] {
     auto sdk = SDKManager::gi();
     return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
@@ -212,11 +222,6 @@ void WireFrame() {
     auto characters = CharacterService::gi();
     if (!characters) return std::nullopt;
     return characters->GetLevelById(CharacterService::kPlayerCharacterId);
-  };
-  hooks.maxNormalStage = []() -> std::optional<int> {
-    auto account = AccountDataService::gi();
-    if (!account) return std::nullopt;
-    return account->getAccountData().maxNormal;
   };
   hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
     return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
@@ -297,6 +302,7 @@ void WirePopup() {
 }  // namespace
 
 void top::WireLowerLayers() {
+  const engine::joins::WiringStep step("top::WireLowerLayers");
   WireConfig();
   WireResources();
   WireNet();

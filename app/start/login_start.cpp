@@ -11,6 +11,7 @@
 #include "app/home/main_view.h"
 #include "app/start/login_steps.h"
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
 #include "game/models/live2_d_capture.h"
@@ -26,8 +27,9 @@
 namespace varel::game {
 
 void top::WireLogin() {
+  const engine::joins::WiringStep step("top::WireLogin");
   NetHooks& net = NetHooks::Get();
-  InstallLoginSteps(net);
+  WireLoginSteps(net);
   net.loginScreenShown = [] { return LoginView::Current() != nullptr; };
   net.loginUnderWay = [] {
     auto* view = LoginView::Current();

@@ -74,7 +74,7 @@ void NothingToLoadYet(const char* module) {
 
 }  // namespace
 
-void InstallLoginSteps(NetHooks& hooks) {
+void WireLoginSteps(NetHooks& hooks) {
   hooks.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
     const auto& msg = *static_cast<const l2c_initialize*>(parsed);
     if (auto native = NativeDataManager::gi()) native->InitializeData();

@@ -3,6 +3,7 @@
 #include "app/home/main_view.h"
 #include "app/home/widgets/target_move.h"
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/role_show_at_main.h"
 #include "game/messenger/we_chat_manager.h"
@@ -15,6 +16,7 @@ ui::MainView* HomeView() { return ViewMgr::GetView<ui::MainView>(); }
 }  // namespace
 
 void top::WireMessenger() {
+  const engine::joins::WiringStep step("top::WireMessenger");
   auto& home = WeChatManager::home();
   home.touchLayer = []() -> engine::GameObject* {
     ui::MainView* view = HomeView();

@@ -4,6 +4,7 @@
 
 #include "app/home/main_view.h"
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/missions/mission_item_renderer.h"
@@ -26,6 +27,7 @@ void OpenMainStageMap(bool hard) {
 }  // namespace
 
 void top::WireMissions() {
+  const engine::joins::WiringStep step("top::WireMissions");
   ui::MissionItemRenderer::openJumpTarget = [](const std::string& target) {
     if (target == "1") {
       ViewMgr::ShowView(ViewMap::UpgradeView);

@@ -2,9 +2,8 @@
 // stands, where a story actor's model lives and how its mouth moves; the model copies beside the stage are
 // dressed by the outfits, and the home talker reads the favour, the player's progress and the story's name
 // replacement.
-#include "account/account_data_service.h"
 #include "app/start/top_wiring.h"
-#include "game/characters/character_service.h"
+#include "engine/base/join.h"
 #include "game/characters/magic_positions.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/live2_d_manager.h"
@@ -17,6 +16,7 @@
 namespace varel::game {
 
 void top::WireModels() {
+  const engine::joins::WiringStep step("top::WireModels");
   auto& hooks = Live2DCapture::hooks();
   hooks.haveRoles = MagicPositions::CurrentHaveRoles;
   hooks.bgForMain = MagicPositions::Live2DBGPositionForMain;
@@ -39,14 +39,6 @@ void top::WireModels() {
   };
   copies.haveBattleOutfits = [] { return ClothEquipping::gi() != nullptr; };
   auto& talker = TipTalker::hooks();
-  talker.favorLevel = [](int roleID) {
-    auto characters = CharacterService::gi();
-    return characters ? characters->GetFavorabilityLevelByCharacterId(roleID) : 1;
-  };
-  talker.maxNormal = [] {
-    auto account = AccountDataService::gi();
-    return account ? account->getAccountData().maxNormal : 0;
-  };
   talker.replaceName = [](const std::string& text) { return StoryDialog::ReplaceName(text); };
 }
 

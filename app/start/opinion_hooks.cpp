@@ -2,6 +2,7 @@
 // player character's level; its screen buys through the mall, plays tours in the story player, shows the
 // mall's purchase tip, returns to the side-stage hub and draws its nation panel with exploration's prestige cell.
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/character_service.h"
@@ -18,6 +19,7 @@
 namespace varel::game {
 
 void top::WireOpinion() {
+  const engine::joins::WiringStep step("top::WireOpinion");
   PublicOpinionHooks::requestStageData = [](const std::vector<int>& ids, std::function<void()> done) {
     auto chapters = ChapterService::gi();
     if (!chapters) {

@@ -2,6 +2,7 @@
 // change rows read and adjust, the inventory's outfits, the wardrobe's mode and the tutorial, and what the
 // wardrobe's saving step needs of the characters and the function gates.
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "frame/function/function_service.h"
 #include "game/characters/character_service.h"
 #include "game/characters/role_attr.h"
@@ -14,6 +15,7 @@
 namespace varel::game {
 
 void top::WireOutfits() {
+  const engine::joins::WiringStep step("top::WireOutfits");
   auto& grids = AttributeGrids();
   grids.final = [](int roleId, int attrId) {
     auto attr = RoleAttr::gi();
@@ -38,10 +40,6 @@ void top::WireOutfits() {
     return out;
   };
   screens.battleWardrobe = [] { return TmpStaticDataSave::isBattleClothingView; };
-  screens.guideRunning = [] {
-    auto guide = PlayerGuideManager::gi();
-    return guide && guide->isInGuideProgressing();
-  };
   screens.animationFinished = [](int signal) { PlayerGuideManager::AnimationFinishSignal(signal); };
   screens.takeClothingChangeRoleID = [] {
     const int role = TmpStaticDataSave::ClothingChangeRoleID();
@@ -52,7 +50,6 @@ void top::WireOutfits() {
     auto characters = CharacterService::gi();
     return characters && characters->GetIsUnlockedById(roleId);
   };
-  screens.gold = [] { return InventoryService::Gold(); };
   screens.materialCount = [](int itemId) {
     const int* count = InventoryService::MaterialInventory.Find(itemId);
     return count ? *count : 0;

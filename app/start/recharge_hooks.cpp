@@ -3,6 +3,7 @@
 // sign-in service's card and the accumulated-recharge screen fills the missions' progress bar.
 #include "app/home/main_view.h"
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_map.h"
@@ -48,6 +49,7 @@ void ShowPreview(const OutfitPreview& preview, engine::GameObject* rawImage) {
 }  // namespace
 
 void top::WireRecharge() {
+  const engine::joins::WiringStep step("top::WireRecharge");
   OutfitPreview::show = ShowPreview;
   OutfitPreview::restoreHome = [] {
     auto* home = ViewMgr::GetView<ui::MainView>(ViewMap::MainView);

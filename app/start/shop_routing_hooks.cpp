@@ -1,16 +1,15 @@
 // The owners of the store groups the mall does not keep take their store states from the mall's routing;
-// the popup's gift-bag panel shows its offers in the shop's tip, the month-card gift bags read the
-// sign-in's month card, and the mall's pictures open the gacha through the top.
+// the popup's gift-bag panel shows its offers in the shop's tip, and the mall's pictures open the gacha
+// through the top.
 #include "app/start/top_wiring.h"
 #include "core/messenger.h"
+#include "engine/base/join.h"
 #include "game/activities/public_opinion_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view.h"
 #include "game/minigames/jia_wawa_service.h"
-#include "game/notices/bulletin_sign_service.h"
-#include "game/shop/shopping_gift_bag_item.h"
 #include "game/shop/shopping_gift_bag_tip.h"
 #include "game/shop/shopping_mall.h"
 #include "game/shop/store_routing.h"
@@ -20,6 +19,7 @@
 namespace varel::game {
 
 void top::WireShop() {
+  const engine::joins::WiringStep step("top::WireShop");
   StoreRouting::gachaStore = [](const l2c_store_upd& msg) {
     if (auto gacha = GachaService::gi()) gacha->OnExchangeStore(msg);
   };
@@ -48,10 +48,6 @@ void top::WireShop() {
   };
   // The popup owns the gift-bag panel, the shop its tip.
   ui::PopupView::fillGiftBag = &ShoppingGiftBagTip::FillOffer;
-  ShoppingGiftBagItem::hasMonthCard = [] {
-    auto bulletin = BulletinSignService::gi();
-    return bulletin && bulletin->HasMonthCard;
-  };
 }
 
 }  // namespace varel::game

@@ -7,11 +7,11 @@
 
 #include "app/entry/enter_manager.h"
 #include "app/home/main_view.h"
+#include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle/battle_mgr.h"
 #include "game/battle/battle_res_analysis.h"
 #include "game/battle/view/pre_battle_manager.h"
 #include "game/battle/view/pre_battle_model.h"
@@ -36,7 +36,8 @@
 
 namespace varel::game {
 
-void InstallStageMapHooks() {
+void WireStageMapHooks() {
+  const engine::joins::WiringStep step("WireStageMapHooks");
   auto& hooks = StageMapHooks::Get();
   hooks.battleResourceKey = [](const StageData& stage) { return BattleResAnalysis::GetKey(stage); };
   hooks.enterMainMapStory = [](int stageID) {
@@ -88,9 +89,6 @@ void InstallStageMapHooks() {
   hooks.hasClothingGame = [](const StageData& stage, std::function<void(bool)> answer) {
     constexpr int kDressUpWindow = 2;  // the dress-up mini-game's story window
     if (auto story = GameStoryManager::gi()) story->HaveTheTypeNode(stage, kDressUpWindow, answer);
-  };
-  hooks.preloadBattleScene = [] {
-    if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
   };
   hooks.showMapRole = [](int roleId) {
     auto capture = Live2DCapture::gi();

@@ -3,6 +3,7 @@
 // stage's battle, the wardrobe and the tailor. The character screen opens the CG gallery, which sits above it
 // in the story player.
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/battle/battle_mgr.h"
@@ -34,6 +35,7 @@ void WithWipe(bool throughLoading, std::function<void(T*)> then) {
 }  // namespace
 
 void top::WireStory() {
+  const engine::joins::WiringStep step("top::WireStory");
   auto& hands = GameStoryManager::handOffs();
   hands.weChat = [](WechatItem type, int id, Opened opened) {
     WithWipe<WeChatView>(false, [type, id, opened](WeChatView* view) {

@@ -1,7 +1,7 @@
 #pragma once
 // The top's part of the wiring step: the joins of the layers below that only the top can fill, one function a
 // feature, each in the file named after it (app/start/<feature>_hooks.cpp, the login's in login_start.cpp, the
-// lower layers' own in layer_hooks.cpp; the stage maps' is `InstallStageMapHooks`, stage_map_hooks.h).
+// lower layers' own in layer_hooks.cpp; the stage maps' is `WireStageMapHooks`, stage_map_hooks.h).
 // `WireJoins` calls them after the libraries have filled theirs.
 
 namespace varel::game::top {

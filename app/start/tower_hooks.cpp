@@ -1,6 +1,7 @@
 // The multi-character tower's party is the roles its run holds alive. The towers' battle starts are
 // installed with the others (app/start/battle_hooks.cpp).
 #include "app/start/top_wiring.h"
+#include "engine/base/join.h"
 #include "game/characters/character_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
@@ -8,6 +9,7 @@
 namespace varel::game {
 
 void top::WireTowers() {
+  const engine::joins::WiringStep step("top::WireTowers");
   CharacterService::MultiTowerAlive = [](int id) {
     auto multi = MultiTowerService::gi();
     if (!multi) return false;

@@ -7,6 +7,7 @@
 
 #include "app/start/top_wiring.h"
 #include "config/tables/outfit_tables.h"
+#include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
@@ -58,6 +59,7 @@ CallBack<> BackToTailor() {
 }  // namespace
 
 void top::WireWardrobe() {
+  const engine::joins::WiringStep step("top::WireWardrobe");
   TailorRecipeControl::tailorGuideRunning = [] {
     auto guide = PlayerGuideManager::gi();
     return guide && guide->isInGuideProgressing() && guide->ProgressingGuideID() == PlayerGuideManager::TailorGuideSectionID;

@@ -8,10 +8,12 @@
 #include "config/config_joins.h"
 #include "engine/base/join.h"
 #include "frame/frame_joins.h"
+#include "game/activities/activities_joins.h"
 #include "game/characters/characters_joins.h"
 #include "game/gacha/gacha_joins.h"
 #include "game/guide/guide_joins.h"
 #include "game/items/items_joins.h"
+#include "game/minigames/minigames_joins.h"
 #include "game/models/models_joins.h"
 #include "game/notices/notices_joins.h"
 #include "game/outfits/outfits_joins.h"
@@ -51,6 +53,8 @@ void WireJoins() {
   WireNoticesJoins();
   WireSettingsJoins();
   WireTowersJoins();
+  WireMinigamesJoins();
+  WireActivitiesJoins();
   // The top's, feature by feature.
   top::WireLowerLayers();
   top::WireLogin();
@@ -60,7 +64,7 @@ void WireJoins() {
   top::WireCollection();
   top::WireModels();
   top::WireStory();
-  InstallStageMapHooks();
+  WireStageMapHooks();
   top::WireBattle();
   top::WireTowers();
   top::WireGuide();

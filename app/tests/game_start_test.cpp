@@ -158,7 +158,7 @@ TEST_F(GameStartTest, StartUpCreatesEverythingInOrderThenWalksSplashToLogin) {
   EXPECT_LT(at("Init:GamePrefs"), at("Init:FirstEnter"));
   EXPECT_EQ(trace.back(), "Init:FirstEnter");
   EXPECT_LT(at("Wire:Joins"), at("TimerManager")) << "the joins are filled before anything uses them";
-  EXPECT_LT(at("Init:ServiceManager"), at("Init:Joins")) << "checked once the services have filled their own";
+  EXPECT_EQ(at("Check:Joins"), at("Wire:Joins") + 1) << "the required joins are checked right after the wiring";
   EXPECT_EQ(engine::joins::MissingRequired(), std::vector<std::string>{}) << "the shipped client fills every required join";
 
   engine::GameObject* manager = engine::GameObject::Find("GameManager");
@@ -193,7 +193,7 @@ TEST_F(GameStartTest, AFightTypeWithoutItsBattleStartStopsTheStartUp) {
   EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{});
 
   struct Restore {
-    ~Restore() { InstallBattleStarts(); }
+    ~Restore() { WireBattleStarts(); }
   } restore;
   BattleService::RegisterStart(FightType::Daily, nullptr);
   EXPECT_EQ(BattleService::MissingStarts(), std::vector<FightType>{FightType::Daily});
@@ -211,7 +211,7 @@ TEST_F(GameStartTest, ARequiredJoinLeftEmptyStopsTheStartUpNamingIt) {
 
   {
     varel::testing::ReplaceJoin emptied(probe, nullptr);
-    ExpectStartStopsAfter("Init:BattleStarts", "required joins left empty: GameStartTest::probe");
+    ExpectStartStopsAfter("Wire:Joins", "required joins left empty: GameStartTest::probe");
   }
   EXPECT_TRUE(probe) << "put back";
   Restart();

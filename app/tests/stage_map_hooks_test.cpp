@@ -39,7 +39,7 @@ class StageMapHooksTest : public ViewTest {
     g::ChapterService::Create();
     g::StageMapManager::Create(true);
     g::PreBattleManager::Create(true);
-    g::InstallStageMapHooks();
+    g::WireStageMapHooks();
     // The battle files' check has its own tests; here nothing needs downloading.
     g::StageMapHooks::Get().battleResourceKey = nullptr;
   }

@@ -151,18 +151,7 @@ void Walk(const std::string& line) {
 
 // Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given, and
 // its notices as read; retries of a failing fetch then wait longer after each failure.
-void AcceptDownloads() {
-  auto& hooks = varel::game::ResourceManager::Hooks();
-  hooks.unattended = true;
-  hooks.confirm = [](const std::string& tips, varel::game::CallBack<> ok, varel::game::CallBack<>) {
-    Walk("confirm: " + tips);
-    if (ok) ok();
-  };
-  hooks.notice = [](const std::string& tips, varel::game::CallBack<> ok) {
-    Walk("notice: " + tips);
-    if (ok) ok();
-  };
-}
+void AcceptDownloads() { varel::game::ResourceManager::Hooks().unattended = &Walk; }
 
 }  // namespace
 

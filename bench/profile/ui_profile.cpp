@@ -31,6 +31,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "engine/runtime/runtime.h"
 
 namespace ui_profile {
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   engine::console::SetMinLevel(engine::LogLevel::Error);
   const std::string which = argc > 1 ? argv[1] : "label";
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : (which == "instantiate" ? 3 : 20);
+  engine::InstallModules();
   engine::ResetEngine();
   int rc = ui_profile::Run(which, count);
   engine::ResetEngine();

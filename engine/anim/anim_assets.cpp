@@ -4,6 +4,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/timeline.h"
 #include "engine/assets/resources.h"
+#include "engine/runtime/modules.h"
 
 namespace engine {
 namespace {
@@ -13,8 +14,10 @@ std::string Stem(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
 // Parse errors carry the file's path; the resources module logs them and the load gives null.
-[[maybe_unused]] const bool kRegistered = [] {
+void modules::InstallAnimKinds() {
   resources::RegisterLoader<AnimatorController>(
       "AnimatorController", {".controller"}, [](const resources::LoadedFile& f) {
         AnimatorController* c = AnimatorController::FromJson(f.Read(), f.path + f.extension);
@@ -26,8 +29,6 @@ std::string Stem(const std::string& path) {
     a->name(Stem(f.path));
     return resources::LoadResult{{a}, {}};
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/loop/loop.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/runtime/modules.h"
 
 namespace engine {
 
@@ -199,19 +200,17 @@ struct BundleQueue {
   }
 };
 
-namespace {
-const int kBundlePhase = loop::AddPhaseHandler(Phase::Input, [] { BundleQueue::Run(); });
-const int kBundleReset = loop::AddResetHandler([] { BundleQueue::List().clear(); });
-}  // namespace
-
 namespace bundles {
 std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path, uint64_t offset) {
-  (void)kBundlePhase;
-  (void)kBundleReset;
   auto request = std::make_shared<AssetBundleCreateRequest>();
   BundleQueue::List().push_back({request, path, offset});
   return request;
 }
 }  // namespace bundles
+
+void modules::InstallBundles() {
+  loop::AddPhaseHandler(Phase::Input, [] { BundleQueue::Run(); });
+  loop::AddResetHandler([] { BundleQueue::List().clear(); });
+}
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/platform/app.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/runtime/modules.h"
 
 namespace engine {
 
@@ -498,4 +499,10 @@ void UnregisterLoader(int id) {
 }
 
 }  // namespace resources
+
+namespace modules {
+void InstallResources() { resources::EnsureInit(); }
+int ResourceKindCount() { return static_cast<int>(resources::S().loaders.size()); }
+}  // namespace modules
+
 }  // namespace engine

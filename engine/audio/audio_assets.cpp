@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/runtime/modules.h"
 
 namespace engine {
 namespace {
@@ -34,12 +35,12 @@ resources::LoadResult LoadMixerGroups(const resources::LoadedFile& file) {
   return {{groups.begin(), groups.end()}, {mixer}};
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void modules::InstallAudioKinds() {
   resources::RegisterLoader<AudioClip>("AudioClip", {".ogg", ".mp3", ".wav"}, LoadClip);
   resources::RegisterLoader<AudioMixer>("AudioMixer", {".mixer"}, LoadMixer);
   resources::RegisterLoader<AudioMixerGroup>("AudioMixerGroup", {".mixer"}, LoadMixerGroups);
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace engine

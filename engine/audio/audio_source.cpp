@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
+#include "engine/runtime/modules.h"
 
 namespace engine {
 
@@ -51,13 +52,13 @@ struct AudioSystem {
 };
 
 namespace {
-// Registered with the loop at start-up, so a reset clears the listener flags even before any playback.
-const bool kAudioSystemReady = (AudioSystem::Get(), true);
-
 // Within half a thousandth of a frame of the end counts as the end, so float frame times that add up
 // to the clip's length end it on that frame.
 constexpr double kEndTolerance = 1e-3;
 }  // namespace
+
+// With the engine, so a reset clears the listener flags even before any playback.
+void modules::InstallAudio() { AudioSystem::Get(); }
 
 namespace audio_output {
 bool Headless() { return true; }
@@ -65,7 +66,7 @@ int64_t MixedFrames() { return AudioSystem::Get().mixedFrames; }
 int ActiveVoices() { return AudioSystem::Get().voices; }
 }  // namespace audio_output
 
-AudioSource::AudioSource() { (void)kAudioSystemReady; }
+AudioSource::AudioSource() = default;
 
 AudioSource::~AudioSource() {
   auto& v = AudioSystem::Get().active;

@@ -4,10 +4,16 @@
 // step at start-up, and then asks which required ones are still empty (`joins::MissingRequired`), refusing to
 // start if any are. A join behaves as the std::function it holds: assign a callable to fill it, call it, test it.
 //
+// Each wiring function opens a `joins::WiringStep` named after itself: a join filled inside one records that
+// step as its filler, and a join one step filled that another step fills again is an error naming both, so two
+// answers to one question cannot both be wired. Fills outside a step (a test's scoped replacement) are not
+// recorded.
+//
 // Declarations register themselves, so a join must live as long as the program (a namespace-scope or static
-// member object, or a member of one) and be constructed when the program loads: the check sees only joins that
+// member object, or a member of one) and be constructed before the check runs: the check sees only joins that
 // exist. Copies (a test's saved set) hold the callable only and are not declarations.
 #include <functional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,17 +26,25 @@ class JoinBase {
  public:
   const std::string& name() const { return name_; }
   JoinNeed need() const { return need_; }
+  // The source file that declares it, from the tree's root.
+  const std::string& declaredIn() const { return declaredIn_; }
+  // The wiring step that filled it; empty when none has.
+  const std::string& filledBy() const { return filledBy_; }
   virtual bool filled() const = 0;
 
  protected:
-  JoinBase(std::string name, JoinNeed need);
-  JoinBase(const JoinBase& other) : name_(other.name_), need_(other.need_) {}
+  JoinBase(std::string name, JoinNeed need, const std::source_location& where);
+  JoinBase(const JoinBase& other) : name_(other.name_), need_(other.need_), declaredIn_(other.declaredIn_) {}
   JoinBase& operator=(const JoinBase&) { return *this; }
   virtual ~JoinBase();
+  // Before a callable goes in: inside a wiring step, records the step or fails if another step filled it.
+  void Filling();
 
  private:
   std::string name_;
   JoinNeed need_;
+  std::string declaredIn_;
+  std::string filledBy_;
   bool declared_ = false;
 };
 
@@ -43,9 +57,11 @@ class Join<R(A...), N> final : public JoinBase, public std::function<R(A...)> {
 
  public:
   using Callable = Fn;
-  explicit Join(std::string name) : JoinBase(std::move(name), N) {}
+  explicit Join(std::string name, const std::source_location& where = std::source_location::current())
+      : JoinBase(std::move(name), N, where) {}
   Join(const Join& other) : JoinBase(other), Fn(static_cast<const Fn&>(other)) {}
   Join& operator=(const Join& other) {
+    if (other.filled()) Filling();
     Fn::operator=(static_cast<const Fn&>(other));
     return *this;
   }
@@ -56,7 +72,9 @@ class Join<R(A...), N> final : public JoinBase, public std::function<R(A...)> {
   template <class G>
     requires(!std::is_same_v<std::decay_t<G>, Join> && std::is_constructible_v<Fn, G>)
   Join& operator=(G&& callable) {
-    Fn::operator=(Fn(std::forward<G>(callable)));
+    Fn fn(std::forward<G>(callable));
+    if (fn) Filling();
+    Fn::operator=(std::move(fn));
     return *this;
   }
   bool filled() const override { return static_cast<bool>(static_cast<const Fn&>(*this)); }
@@ -74,6 +92,20 @@ namespace joins {
 std::vector<const JoinBase*> All();
 // The names of the required joins still empty, sorted.
 std::vector<std::string> MissingRequired();
+// The joins as a Markdown table sorted by name: name, need, declared in, filled by.
+std::string Table();
+
+// Marks the wiring function running for its scope; steps nest, the innermost is the filler.
+class WiringStep {
+ public:
+  explicit WiringStep(const char* name);
+  ~WiringStep();
+  WiringStep(const WiringStep&) = delete;
+  WiringStep& operator=(const WiringStep&) = delete;
+
+ private:
+  const char* outer_;
+};
 }  // namespace joins
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
+#include "engine/runtime/modules.h"
 
 namespace engine {
 
@@ -89,9 +90,6 @@ void EnsureInstalled() {
   }();
   (void)installed;
 }
-
-// Installed at start-up as well, so a host that only reports events still gets sampled.
-const bool g_autoInstall = (EnsureInstalled(), true);
 
 TouchState* FindTouch(int fingerId) {
   for (auto& t : S().touches)
@@ -415,5 +413,8 @@ void Sample() { SampleNow(); }
 void Reset() { S() = InputState{}; }
 
 }  // namespace InputDevice
+
+// A host that only reports events still gets sampled.
+void modules::InstallInput() { EnsureInstalled(); }
 
 }  // namespace engine

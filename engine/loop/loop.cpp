@@ -10,6 +10,7 @@
 #include "engine/loop/time.h"
 #include "engine/loop/waits.h"
 #include "engine/object/lifecycle.h"
+#include "engine/runtime/modules.h"
 #include "engine/scene/scene_registry.h"
 
 namespace engine {
@@ -178,6 +179,12 @@ void RunFrame(float deltaSeconds) {
 }
 
 }  // namespace loop
+
+int modules::PhaseHandlerCount() {
+  size_t n = L().fixed.size();
+  for (const auto& list : L().phases) n += list.size();
+  return static_cast<int>(n);
+}
 
 void ResetEngine() {
   if (!loop::OnMainThread()) throw MainThreadError("the engine resets on the main thread only");

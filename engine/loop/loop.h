@@ -40,7 +40,7 @@ class MainThreadError : public std::logic_error {
 namespace loop {
 // Runs `fn` in the phase each frame, after the engine's own work of the phase; handlers of a phase run
 // by ascending order, then registration. Handlers persist across ResetEngine (modules register once,
-// from static set-up or first use on the main thread).
+// from the engine's start, engine::InstallModules, or first use on the main thread).
 int AddPhaseHandler(Phase phase, std::function<void()> fn, int order = 0);
 void RemovePhaseHandler(int id);
 // Called at each fixed step, after the components' fixed-step hooks.

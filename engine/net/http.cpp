@@ -17,6 +17,7 @@
 #include "engine/assets/package.h"
 #include "engine/base/text.h"
 #include "engine/loop/loop.h"
+#include "engine/runtime/modules.h"
 
 namespace engine::http {
 
@@ -359,9 +360,6 @@ void EndAll(const std::string& why) {
   p.maxTransfers = kDefaultMaxTransfers;
 }
 
-const int kPumpHandler = loop::AddPhaseHandler(Phase::Input, PumpFrame);
-const int kResetHandler = loop::AddResetHandler([] { EndAll("the engine stopped"); });
-
 }  // namespace
 
 const std::string& Request::url() const { return state_->url; }
@@ -498,3 +496,10 @@ std::string MaskedUrl(const std::string& url) {
 }
 
 }  // namespace engine::http
+
+namespace engine {
+void modules::InstallHttp() {
+  loop::AddPhaseHandler(Phase::Input, http::PumpFrame);
+  loop::AddResetHandler([] { http::EndAll("the engine stopped"); });
+}
+}  // namespace engine

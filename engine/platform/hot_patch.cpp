@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
 #include "engine/loop/loop.h"
+#include "engine/runtime/modules.h"
 
 namespace engine::hotpatch {
 namespace {
@@ -17,15 +18,10 @@ std::vector<LoadedPatch>& Patches() {
   static std::vector<LoadedPatch> patches;
   return patches;
 }
-const int kReset = loop::AddResetHandler([] {
-  std::lock_guard<std::mutex> lock(Mutex());
-  Patches().clear();
-});
 
 }  // namespace
 
 void Load(const std::string& name, const std::vector<uint8_t>& bytes) {
-  (void)kReset;
   if (bytes.empty()) throw HotPatchError("hot patch " + name + " is empty");
   LoadedPatch patch{name, bytes.size(), crypto::Sha256Hex(std::span<const uint8_t>(bytes))};
   std::lock_guard<std::mutex> lock(Mutex());
@@ -44,3 +40,12 @@ std::vector<LoadedPatch> Loaded() {
 }
 
 }  // namespace engine::hotpatch
+
+namespace engine {
+void modules::InstallHotPatch() {
+  loop::AddResetHandler([] {
+    std::lock_guard<std::mutex> lock(hotpatch::Mutex());
+    hotpatch::Patches().clear();
+  });
+}
+}  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/render/post_processing.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime/modules.h"
 
 ENGINE_REGISTER_ENUM(engine::CameraClearFlags, {{"Skybox", engine::CameraClearFlags::Skybox},
                                                 {"SolidColor", engine::CameraClearFlags::SolidColor},
@@ -153,11 +154,11 @@ resources::LoadResult LoadRenderTexture(const resources::LoadedFile& file) {
   return {{rt}, {}};
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void modules::InstallRenderKinds() {
   resources::RegisterLoader<RenderTexture>("RenderTexture", {".rendertexture"}, LoadRenderTexture);
   resources::RegisterLoader<Shader>("Shader", {".shader"}, LoadShader);
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace engine

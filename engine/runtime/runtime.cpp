@@ -8,6 +8,7 @@
 #include "engine/object/lifecycle.h"
 #include "engine/assets/resources.h"
 #include "engine/platform/host.h"
+#include "engine/runtime/modules.h"
 #include "engine/templates/template.h"
 
 namespace engine {
@@ -27,7 +28,27 @@ int g_pauseListener = 0, g_focusListener = 0, g_quitListener = 0;
 
 }  // namespace
 
+void InstallModules() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // The resource kinds: the built-in ones first, so a file type claimed twice reads as the built-in kind.
+  modules::InstallResources();
+  modules::InstallAudioKinds();
+  modules::InstallRenderKinds();
+  modules::InstallAnimKinds();
+  // The input phase in this order: the device's sample, pointer dispatch, transfers, bundle loads; the host's
+  // messages come last (InstallEngineHooks).
+  modules::InstallInput();
+  modules::InstallEventSystem();
+  modules::InstallHttp();
+  modules::InstallBundles();
+  modules::InstallAudio();
+  modules::InstallHotPatch();
+}
+
 void InstallEngineHooks() {
+  InstallModules();
   loop::BindMainThread();
   static const int inputHandler =
       loop::AddPhaseHandler(Phase::Input, [] { host::DrainMessages(DeliverHostMessage); });
@@ -42,6 +63,7 @@ void InstallEngineHooks() {
 
 void StartEngine(const AppSettings& settings) {
   app::Configure(settings);
+  InstallModules();
   templates::InstallSceneFiles();
   resources::InstallTemplateHooks();
   InstallEngineHooks();

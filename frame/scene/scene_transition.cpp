@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "frame/frame_hooks.h"
 #include "frame/view/view_mgr.h"
+#include "net/net_hooks.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -191,7 +192,7 @@ bool SceneTransition::CheckCondition(const std::string& k) {
 }
 
 void SceneTransition::Completed() {
-  if (auto& stopAllLoading = FrameHooks::Get().stopAllLoading) stopAllLoading();
+  if (auto& stopAllLoading = NetHooks::Get().stopAllLoading) stopAllLoading();
   SetTimeScale(0);
   if (auto audio = AudioManager::gi()) audio->SetSoundsPitch(1);
   maskCloseBegin = true;
@@ -374,9 +375,8 @@ bool SceneTransition::CheckUnload(const std::string& limit) {
     return true;
   }
   if (first == "1") {
-    auto& maxNormalStage = FrameHooks::Get().maxNormalStage;
-    std::optional<int> stage = maxNormalStage ? maxNormalStage() : std::nullopt;
-    return !stage || *stage < n;
+    auto& maxNormalStage = NetHooks::Get().maxNormalStage;
+    return !maxNormalStage || maxNormalStage() < n;
   }
   auto& playerLevel = FrameHooks::Get().playerLevel;
   std::optional<int> level = playerLevel ? playerLevel() : std::nullopt;

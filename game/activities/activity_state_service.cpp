@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "config/table_hooks.h"
 #include "config/tables/stage_tables.h"
 #include "core/messenger.h"
 #include "core/utils/time_text.h"
@@ -143,11 +142,6 @@ std::shared_ptr<ActivityInfo> ActivityStateService::GetActivity(int id) const {
 }
 
 void ActivityStateService::InitializeData() {
-  // The stage rows' cost and attempt bonuses read the registry through the tables' hook.
-  TableHooks::Get().stageBuffTotal = [](int stageType, int addType, int chapterID, int dailyType) {
-    auto self = ActivityStateService::gi();
-    return self ? self->GetStageBuffTotalValue(stageType, addType, chapterID, dailyType) : 0;
-  };
   InitActivityState();
   if (auto network = NetworkManager::gi())
     network->RegisterMsgHandler(LOGIC_MSG_L2C_ACTIVITY_UPD, ENGINE_BIND(this, ActivityStateService::LogicMsgL2CActivityUpd),

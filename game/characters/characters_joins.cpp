@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/outfits/cloth_equipping.h"
@@ -11,6 +12,7 @@
 namespace varel::game {
 
 void WireCharactersJoins() {
+  const engine::joins::WiringStep step("WireCharactersJoins");
   // The popup queue's first-meet facts of a record.
   PopupMessageManager::FactsOf = [](const CharacterInfo& info) {
     return PopupMessageManager::CharacterFacts{info.Id(), static_cast<int>(info.Ralation()),

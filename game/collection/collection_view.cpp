@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "account/account_reach.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/reward_tables.h"
@@ -35,6 +36,7 @@
 #include "game/items/single_item_btn.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -129,10 +131,11 @@ bool Claimable(const CollectionRewards& rewards) {
 }
 
 bool RoleMet(int role) { return CollectionViewHooks::roleIsMeet ? CollectionViewHooks::roleIsMeet(role) : true; }
-bool GuideRunning() { return CollectionViewHooks::guideRunning && CollectionViewHooks::guideRunning(); }
-void GuideSignal(int step) {
-  if (CollectionViewHooks::guideSignal) CollectionViewHooks::guideSignal(step);
+bool GuideRunning() {
+  auto& running = AccountReach::Get().guideRunning;
+  return running && running();
 }
+void GuideSignal(int step) { ScreenHooks().AnimationFinished(step); }
 
 engine::GameObject* Make(const char* path, engine::Transform* parent) {
   auto* prefab = ResourceManager::LoadByResources<engine::GameObject>(path);

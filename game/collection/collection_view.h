@@ -39,11 +39,9 @@ class TailorScrollRectSnap;
 class BoxShaking;
 class UpgradeBottomBtnHighlight;
 
-// What the book needs of the characters and the tutorial, which sit above it. Filled by the start-up.
+// What the book needs of the characters, which sit above it. Filled by the start-up.
 struct CollectionViewHooks {
   static inline engine::RequiredJoin<bool(int role)> roleIsMeet{"CollectionViewHooks::roleIsMeet"};
-  static inline engine::RequiredJoin<bool()> guideRunning{"CollectionViewHooks::guideRunning"};
-  static inline engine::RequiredJoin<void(int step)> guideSignal{"CollectionViewHooks::guideSignal"};
   // Where the detail model stands: x, y, z and scale; role 1 at its near or far framing.
   static inline engine::RequiredJoin<engine::Vector4(int role, bool far)> modelPlace{
       "CollectionViewHooks::modelPlace"};

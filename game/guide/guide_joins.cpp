@@ -1,11 +1,13 @@
 #include "game/guide/guide_joins.h"
 
 #include "account/login_hooks.h"
+#include "engine/base/join.h"
 #include "game/guide/player_guide_manager.h"
 
 namespace varel::game {
 
 void WireGuideJoins() {
+  const engine::joins::WiringStep step("WireGuideJoins");
   // A stage-triggered section the player has not begun brings the login to the stage map, where it starts.
   LoginHooks::Get().goToStageMapDirect = [] {
     auto guide = PlayerGuideManager::gi();

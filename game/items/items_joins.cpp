@@ -1,11 +1,13 @@
 #include "game/items/items_joins.h"
 
+#include "engine/base/join.h"
 #include "frame/items/owned_items.h"
 #include "game/items/inventory_service.h"
 
 namespace varel::game {
 
 void WireItemsJoins() {
+  const engine::joins::WiringStep step("WireItemsJoins");
   // What the layers below read of the player's possessions.
   auto& owned = OwnedItems::Get();
   owned.itemNum = [](int id) -> int64_t { return InventoryService::GetItemNum(id); };

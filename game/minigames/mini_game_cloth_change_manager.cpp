@@ -35,16 +35,10 @@ int SlotOf(const ItemEquipModel& row) { return row.Position >= 1 && row.Position
 }  // namespace
 
 MiniGameClothChangeManager::MiniGameClothChangeManager() {
-  MiniGameSpeechManager::InstallStoryFacts();
   MiniGameOutfit::worn = {};
   MiniGameOutfit::wardrobe = {};
   MiniGameOutfit::filter = {};
-  MiniGameOutfit::changed = [] {
-    if (auto self = gi()) self->CalculateRank();
-  };
 }
-
-void MiniGameClothChangeManager::OnDestroyed() { MiniGameOutfit::changed = nullptr; }
 
 MiniGameClothChangeManager::TagMap MiniGameClothChangeManager::TagStrProcess(const std::string& tagStr) {
   return MiniGameOutfit::ParseTags(tagStr);

@@ -63,7 +63,6 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   TagMap EquipingTag;
 
  protected:
-  void OnDestroyed() override;
   void OnFrame() override;
 
  private:

@@ -124,7 +124,7 @@ bool MiniGameSpeechViewModel::Init(int id) {
   return true;
 }
 
-void MiniGameSpeechManager::InstallStoryFacts() {
+void MiniGameSpeechManager::WireStoryFacts() {
   GameStoryManager::miniGameFacts = [](StoryConditionFacts& facts) {
     facts.miniGameRank = [] {
       auto dressUp = MiniGameClothChangeManager::gi();
@@ -148,7 +148,6 @@ void MiniGameSpeechManager::InstallStoryFacts() {
 }
 
 void MiniGameSpeechManager::OnCreated() {
-  InstallStoryFacts();
   Messenger::AddEventListener(GameStoryManager::kExit, this,
                               CallBack<std::shared_ptr<StoryActions>>(
                                   [this](std::shared_ptr<StoryActions> story) { BackToMain(story.get()); }));

@@ -115,8 +115,8 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
   // The score text's two numbers: (maxScore, successScore); nullopt for text of another shape.
   static std::optional<std::pair<int, int>> ParseScore(const std::string& text);
   static int Grade(int score, int successScore, int maxScore);
-  // Hands the story's condition tests the dress-up and speech results.
-  static void InstallStoryFacts();
+  // Hands the story's condition tests the dress-up and speech results (the mini-games' wiring).
+  static void WireStoryFacts();
 
   // Queues a straight run of the script from `fromID` (-1: its start) up to the next step that waits on an
   // outcome.

@@ -1,12 +1,14 @@
 #include "game/models/models_joins.h"
 
 #include "core/extension_transform.h"
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "game/models/model_drawable_renderer.h"
 
 namespace varel::game {
 
 void WireModelsJoins() {
+  const engine::joins::WiringStep step("WireModelsJoins");
   // The subtree colouring below the model runtime reaches the model drawables through this.
   ExtensionTransform::SetPersonModelTint([](engine::GameObject& object, const engine::Color& color) {
     for (ModelDrawableRenderer* renderer : object.GetComponents<ModelDrawableRenderer>()) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "config/table_hooks.h"
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "engine/anim/animator.h"
@@ -24,6 +25,7 @@
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
+#include "net/net_hooks.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/panel_controller.h"
 
@@ -78,7 +80,8 @@ void TipTalker::OnEnabled() {
   inCoolDown = false;
   auto prefs = NativeDataManager::gi();
   roleID = prefs ? prefs->GetInt(NativeDataManager::RoleAtMain, 0) : 0;
-  const int level = hooks().favorLevel ? hooks().favorLevel(roleID) : 1;
+  auto& favorLevel = TableHooks::Get().favorLevel;
+  const int level = favorLevel ? favorLevel(roleID) : 1;
   int stage = 0;
   bool stageKnown = true;
   if (level != 0) {
@@ -100,7 +103,8 @@ void TipTalker::OnEnabled() {
     return;
   }
   sayAndActions = *lines;
-  const int progress = hooks().maxNormal ? hooks().maxNormal() : 0;
+  auto& maxNormalStage = NetHooks::Get().maxNormalStage;
+  const int progress = maxNormalStage ? maxNormalStage() : 0;
   for (const StageUnlockTips& unlock : tips->stageUnlockTips)
     if (unlock.StartLevelID <= progress && progress <= unlock.EndLevelID)
       sayAndActions.insert(sayAndActions.end(), unlock.Tips.begin(), unlock.Tips.end());

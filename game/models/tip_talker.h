@@ -71,11 +71,9 @@ class TipTalker : public engine::Component {
   static constexpr float HidingDuration = 2.0f;
   static inline const std::vector<int> roles = {1, 2, 3, 4, 5, 6, 8};
 
-  // What the talker reads of the features above the models, filled by the top: the character's favour
-  // level, the player's furthest normal stage, and the story's player-name replacement.
+  // What the talker reads of the features above the models, filled by the top: the story's player-name
+  // replacement (the favour level and the furthest stage are the tables' and the net's joins).
   struct Hooks {
-    engine::RequiredJoin<int(int roleID)> favorLevel{"TipTalker::Hooks::favorLevel"};
-    engine::RequiredJoin<int()> maxNormal{"TipTalker::Hooks::maxNormal"};
     engine::RequiredJoin<std::string(const std::string&)> replaceName{"TipTalker::Hooks::replaceName"};
   };
   static Hooks& hooks();

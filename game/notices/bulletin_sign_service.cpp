@@ -100,11 +100,6 @@ void BulletinSignService::InitializeData() {
   activitySignData = {};
   SignData = game::SignData{};
   dataCounter = 0;
-  if (auto account = AccountDataService::gi())
-    account->hasMonthCard = [] {
-      auto self = BulletinSignService::gi();
-      return self && self->HasMonthCard;
-    };
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("BulletinSignService: no network, no bulletins");

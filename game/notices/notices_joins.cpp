@@ -2,12 +2,14 @@
 #include "game/notices/notices_joins.h"
 
 #include "config/table_hooks.h"
+#include "engine/base/join.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
 void WireNoticesJoins() {
+  const engine::joins::WiringStep step("WireNoticesJoins");
   PopupMessageManager::bulletinDataCollected = [] {
     auto bulletin = BulletinSignService::gi();
     return bulletin && bulletin->HasDataCollected();

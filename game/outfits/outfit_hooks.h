@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "account/account_reach.h"
 #include "engine/base/join.h"
+#include "frame/items/owned_items.h"
 
 namespace varel::game {
 
@@ -35,28 +37,29 @@ struct OutfitScreenHooks {
       "OutfitScreenHooks::ownedOutfits"};
   // The wardrobe edits the battle set (else the story set).
   engine::RequiredJoin<bool()> battleWardrobe{"OutfitScreenHooks::battleWardrobe"};
-  engine::RequiredJoin<bool()> guideRunning{"OutfitScreenHooks::guideRunning"};
   // The tutorial's animation-finished signal.
   engine::RequiredJoin<void(int signal)> animationFinished{"OutfitScreenHooks::animationFinished"};
   // The character another screen asked the wardrobe to open on, reset to 1 as it is read.
   engine::RequiredJoin<int()> takeClothingChangeRoleID{"OutfitScreenHooks::takeClothingChangeRoleID"};
   // The character is unlocked (may battle).
   engine::RequiredJoin<bool(int roleId)> roleUnlocked{"OutfitScreenHooks::roleUnlocked"};
-  // The owned gold and an item's count in the material inventory (0 when absent).
-  engine::RequiredJoin<int64_t()> gold{"OutfitScreenHooks::gold"};
+  // An item's count in the material inventory (0 when absent).
   engine::RequiredJoin<int(int itemId)> materialCount{"OutfitScreenHooks::materialCount"};
 
   std::vector<std::shared_ptr<EquipItem>> OwnedOutfits() const {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
   }
   bool BattleWardrobe() const { return battleWardrobe && battleWardrobe(); }
-  bool GuideRunning() const { return guideRunning && guideRunning(); }
+  bool GuideRunning() const {
+    auto& running = AccountReach::Get().guideRunning;
+    return running && running();
+  }
   void AnimationFinished(int signal) const {
     if (animationFinished) animationFinished(signal);
   }
   int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }
   bool RoleUnlocked(int roleId) const { return roleUnlocked && roleUnlocked(roleId); }
-  int64_t Gold() const { return gold ? gold() : 0; }
+  int64_t Gold() const { return OwnedItems::Gold(); }
   int MaterialCount(int itemId) const { return materialCount ? materialCount(itemId) : 0; }
   // The inventory's record of an outfit; none when not owned.
   std::shared_ptr<EquipItem> OwnedOutfit(int id) const;

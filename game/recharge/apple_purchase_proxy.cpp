@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "account/sdk_manager.h"
-#include "account/store_answers.h"
 #include "config/tables/recharge_tables.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -45,9 +44,7 @@ void AskStore(const nlohmann::json& request) {
     engine::console::Error("ApplePurchaseProxy: no SDK, store request not sent");
     return;
   }
-  StoreAnswers() = [](const std::map<std::string, std::string>& answer) {
-    if (auto self = ApplePurchaseProxy::gi()) self->SDKPayCallBack(answer);
-  };
+  if (auto self = ApplePurchaseProxy::gi()) self->storeAsked = true;
   sdk->Pay(request.dump(), nullptr);
 }
 

@@ -37,6 +37,8 @@ class ApplePurchaseProxy : public SingleClass<ApplePurchaseProxy>, public Purcha
   bool overlayShown = false;
   // The start-up ask went out: the store reports what it holds once per run.
   bool initAsked = false;
+  // The store was asked from here: its answers come to this proxy from then on.
+  bool storeAsked = false;
 
   // Registers the verdict push (beside any other handler of it).
   ApplePurchaseProxy();

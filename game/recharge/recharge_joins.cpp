@@ -1,15 +1,28 @@
 // What the layers below ask of the recharge offers.
 #include "game/recharge/recharge_joins.h"
 
+#include <map>
+#include <string>
+
+#include "account/store_answers.h"
+#include "engine/base/join.h"
+#include "game/recharge/apple_purchase_proxy.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
 void WireRechargeJoins() {
+  const engine::joins::WiringStep step("WireRechargeJoins");
   // The gift-bag registry's pending tip waits for the tip on show to finish.
   PopupMessageManager::afterTipFinished = [] {
     if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
+  };
+  StoreAnswers() = [](const std::map<std::string, std::string>& answer) {
+    auto proxy = ApplePurchaseProxy::gi();
+    if (!proxy || !proxy->storeAsked) return false;
+    proxy->SDKPayCallBack(answer);
+    return true;
   };
 }
 

@@ -3,11 +3,13 @@
 #include "game/settings/settings_joins.h"
 
 #include "account/setting_service.h"
+#include "engine/base/join.h"
 #include "game/models/live2_d_capture.h"
 
 namespace varel::game {
 
 void WireSettingsJoins() {
+  const engine::joins::WiringStep step("WireSettingsJoins");
   SettingService::setMainViewBGName() = [](const std::string& name) { Live2DCapture::MainViewBGName = name; };
 }
 

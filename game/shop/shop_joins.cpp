@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/join.h"
 #include "game/items/backpack_select_item_panel.h"
 #include "game/outfits/clothing_tips_view.h"
 #include "game/recharge/fund_view_ui.h"
@@ -18,6 +19,7 @@
 namespace varel::game {
 
 void WireShopJoins() {
+  const engine::joins::WiringStep step("WireShopJoins");
   auto& reach = ClothingTipsView::shop();
   reach.goods = [](const SupplyItemInfo& offer) { return offer.ResData(); };
   reach.cost = [](const SupplyItemInfo& offer) { return offer.CostData(); };

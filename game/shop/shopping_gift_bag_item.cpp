@@ -1,5 +1,6 @@
 #include "game/shop/shopping_gift_bag_item.h"
 
+#include "config/tables/stage_cost.h"
 #include "core/messenger.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -16,7 +17,6 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<bool()> ShoppingGiftBagItem::hasMonthCard{"ShoppingGiftBagItem::hasMonthCard"};
 
 void ShoppingGiftBagItem::OnCreated() { FindParts(); }
 
@@ -164,7 +164,7 @@ void ShoppingGiftBagItem::Refresh() {
     shop::Show(freeCharge.get(), true);
   }
 
-  if (monthCardMask) shop::Show(monthCardMask.get(), !(hasMonthCard && hasMonthCard()));
+  if (monthCardMask) shop::Show(monthCardMask.get(), !detail::HasMonthCard());
 }
 
 void ShoppingGiftBagItem::Click() {

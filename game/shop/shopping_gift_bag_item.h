@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -28,10 +27,6 @@ class ShoppingGiftBagItem : public engine::Component {
 
  public:
   static constexpr const char* kMonthCardTip = "每月1日更新，仅限月卡激活状态下购买";
-  // Whether the player holds a month card; filled by the top, which owns the sign-in data. Empty, the
-  // month-card mask stays shown.
-  static engine::RequiredJoin<bool()> hasMonthCard;
-
   const std::shared_ptr<GiftBagInfo>& data() const { return dataTemp; }
   // Stores the bag and refreshes the cell.
   void data(std::shared_ptr<GiftBagInfo> value);

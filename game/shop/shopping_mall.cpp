@@ -161,14 +161,6 @@ void ShoppingMall::Init() {
     engine::console::Error(std::string("ShoppingMall: no fund panel \"") + kFundTemplate + "\"");
   }
 
-  // The manager's entries reach the screen while it lives.
-  engine::Ref<ShoppingMall> self(this);
-  ShoppingMallManager::afterGetSupplyData = [self](int index) {
-    if (self) self->AfterGetSupplyData(index);
-  };
-  ShoppingMallManager::enterActivityShopping = [self](int storeID) {
-    if (self) self->EnterActivityShopping(storeID);
-  };
   auto mall = ShoppingMallManager::gi();
   if (mall) activityStoreIDs = mall->ShopIDs(ShoppingMallManager::ACTIVITY_GROUP);
   if (activityArea.center) activityArea.center->isCentered = ENGINE_BIND(this, ShoppingMall::UICenterIsCenter);

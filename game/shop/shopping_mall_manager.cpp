@@ -18,6 +18,7 @@
 #include "game/characters/character_service.h"
 #include "game/recharge/versions_control.h"
 #include "game/shop/shop_text.h"
+#include "game/shop/shopping_mall.h"
 #include "game/shop/shopping_mall_service.h"
 #include "net/auth_processor.h"
 #include "net/network_manager.h"
@@ -26,10 +27,13 @@
 
 namespace varel::game {
 
-engine::OptionalJoin<void(int)> ShoppingMallManager::afterGetSupplyData{
-    "ShoppingMallManager::afterGetSupplyData"};
-engine::OptionalJoin<void(int)> ShoppingMallManager::enterActivityShopping{
-    "ShoppingMallManager::enterActivityShopping"};
+void ShoppingMallManager::ShowSupplyPage(int index) {
+  if (auto* screen = ViewMgr::GetView<ShoppingMall>(ViewMap::ShoppingMall)) screen->AfterGetSupplyData(index);
+}
+
+void ShoppingMallManager::ShowActivityStore(int storeID) {
+  if (auto* screen = ViewMgr::GetView<ShoppingMall>(ViewMap::ShoppingMall)) screen->EnterActivityShopping(storeID);
+}
 
 namespace {
 
@@ -361,7 +365,7 @@ void ShoppingMallManager::EnterShopping(int storeID, const std::string& view, in
     ViewMgr::ShowView(ViewMap::ShoppingMall);
     const int index = self->GetSupplyIndexWithShopID(SUPPLAY_GROUP, storeID);
     self->pendingSupplyIndex = index;
-    if (afterGetSupplyData) afterGetSupplyData(index);
+    ShowSupplyPage(index);
     if (buyID > 0) Messenger::DispatchEvent("SHOPPINGMALL_BUYONEGOODS", buyID);
   }));
 }
@@ -382,7 +386,7 @@ void ShoppingMallManager::EnterActivityShop(int storeID, const std::string& view
       ViewMgr::CloseView(view);
       ViewMgr::ShowView(ViewMap::ShoppingMall);
       self->pendingActivityStore = storeID;
-      if (enterActivityShopping) enterActivityShopping(storeID);
+      ShowActivityStore(storeID);
       return;
     }
     auto functions = FunctionService::gi();

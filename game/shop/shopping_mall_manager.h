@@ -95,10 +95,10 @@ class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
   void EnterShopping(int storeID, const std::string& view, int buyID);
   void EnterActivityShop(int storeID, const std::string& view);
   std::string advanceView;
-  // The mall screen's hand-offs: the supply sub-shop it shows when next built, the activity shop set to
-  // show. The screen fills these as it is built; until then the choice is kept for it.
-  static engine::OptionalJoin<void(int)> afterGetSupplyData;
-  static engine::OptionalJoin<void(int)> enterActivityShopping;
+  // The mall screen's hand-offs: the supply sub-shop it shows, the activity shop set to show; nothing while
+  // no screen is built, which then finds the choice kept below.
+  static void ShowSupplyPage(int index);
+  static void ShowActivityStore(int storeID);
   int pendingSupplyIndex = -1;
   int pendingActivityStore = 0;
 

@@ -18,18 +18,6 @@ std::map<SkillActionType, SKillActionManager::NodeMaker>& Makers() {
   return makers;
 }
 
-[[maybe_unused]] const bool kGenericMakers = [] {
-  SKillActionManager::SetNodeMaker(SkillActionType::AcionNode,
-                                   [](const SkillAction&) { return std::make_shared<node::Action>(); });
-  SKillActionManager::SetNodeMaker(SkillActionType::DelayNode, [](const SkillAction& action) {
-    return std::make_shared<node::DelayNode>(action.delayTime);
-  });
-  SKillActionManager::SetNodeMaker(SkillActionType::ConditionNode, [](const SkillAction& action) {
-    return std::make_shared<node::ConditionNode>(action.parentBreak, action.sameLevelBreak);
-  });
-  return true;
-}();
-
 }  // namespace
 
 std::shared_ptr<SkillNodeDatas> SKillActionManager::LoadGraphs() {
@@ -47,6 +35,8 @@ std::shared_ptr<SkillNodeDatas> SKillActionManager::LoadGraphs() {
 }
 
 void SKillActionManager::SetNodeMaker(SkillActionType type, NodeMaker maker) { Makers()[type] = std::move(maker); }
+
+size_t SKillActionManager::NodeMakerCount() { return Makers().size(); }
 
 std::shared_ptr<node::SkillInitNode> SKillActionManager::GetSkillInitNode(int skillModelID) {
   auto graphs = LoadGraphs();

@@ -34,8 +34,9 @@ class SKillActionManager : public SingleClass<SKillActionManager> {
   std::shared_ptr<node::Node> GetNode(SkillActionType type, const SkillAction& action);
   void ClearResources() override;
 
-  // The node class of each action type; each node family registers its own.
+  // The node class of each action type; WireSkillNodes (skill_system.h) registers them all.
   static void SetNodeMaker(SkillActionType type, NodeMaker maker);
+  static size_t NodeMakerCount();
 
  private:
   std::shared_ptr<SkillNodeDatas> LoadGraphs();

@@ -9,6 +9,10 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/role.h"
+#include "game/skills/nodes/skill_attack_node.h"
+#include "game/skills/nodes/skill_behit_node.h"
+#include "game/skills/nodes/skill_completed_node.h"
+#include "game/skills/nodes/skill_effect_node.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/battle/skill_helper.h"
 #include "game/battle/view/effects/effect.h"
@@ -104,11 +108,36 @@ void InstallBattleHooks() {
 
 }  // namespace
 
+void WireSkillNodes() {
+  using node::Node;
+  auto plain = [](SkillActionType type, auto make) {
+    SKillActionManager::SetNodeMaker(type, [make](const SkillAction&) -> std::shared_ptr<Node> { return make(); });
+  };
+  plain(SkillActionType::AcionNode, [] { return std::make_shared<node::Action>(); });
+  plain(SkillActionType::InitNode, [] { return std::make_shared<node::SkillInitNode>(); });
+  plain(SkillActionType::SingNode, [] { return std::make_shared<node::SkillSingNode>(); });
+  plain(SkillActionType::PreNode, [] { return std::make_shared<node::SkillPreNode>(); });
+  plain(SkillActionType::AttackNode, [] { return std::make_shared<node::SkillAttackNode>(); });
+  plain(SkillActionType::BeHitNode, [] { return std::make_shared<node::SkillBeHitNode>(); });
+  plain(SkillActionType::CompletedNode, [] { return std::make_shared<node::SkillCompletedNode>(); });
+  plain(SkillActionType::BuffNode, [] { return std::make_shared<node::SkillBuffNode>(); });
+  SKillActionManager::SetNodeMaker(SkillActionType::DelayNode, [](const SkillAction& action) {
+    return std::make_shared<node::DelayNode>(action.delayTime);
+  });
+  SKillActionManager::SetNodeMaker(SkillActionType::ConditionNode, [](const SkillAction& action) {
+    return std::make_shared<node::ConditionNode>(action.parentBreak, action.sameLevelBreak);
+  });
+  SKillActionManager::SetNodeMaker(SkillActionType::EffectNode, [](const SkillAction& action) {
+    auto made = std::make_shared<node::SkillEffectNode>();
+    made->assetName = action.assetName;
+    return made;
+  });
+}
+
 void InstallSkillSystem() {
   InstallBattleHooks();
   InstallBuffSystem();
-  SKillActionManager::SetNodeMaker(SkillActionType::BuffNode,
-                                   [](const SkillAction&) { return std::make_shared<node::SkillBuffNode>(); });
+  WireSkillNodes();
   Skill::Factory = [] { return std::make_shared<NodeSkill>(); };
   SkillHelper::CondEvaluator = [](const Role& sender, const std::string& conds) {
     return SkillTargeting::IsSkillCondMeet(sender, conds);

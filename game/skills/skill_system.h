@@ -5,5 +5,7 @@
 namespace varel::game {
 
 void InstallSkillSystem();
+// The node class of each skill action type, for building casts' node trees (InstallSkillSystem calls it).
+void WireSkillNodes();
 
 }  // namespace varel::game

@@ -62,8 +62,6 @@ struct StageMapHooks {
   // Shows the home screen's character alone on the home background.
   engine::RequiredJoin<void(int roleId)> showHubRole{"StageMapHooks::showHubRole"};
 
-  // Starts loading the battle scene template in the background while a map is up.
-  engine::RequiredJoin<void()> preloadBattleScene{"StageMapHooks::preloadBattleScene"};
   // Puts the character's model, dressed for the story, into its render texture for the character map.
   engine::RequiredJoin<void(int roleId)> showMapRole{"StageMapHooks::showMapRole"};
   // Plays the named custom animation on that character's model, shown by `showMapRole`.

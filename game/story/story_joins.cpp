@@ -1,6 +1,7 @@
 // What the layers below ask of the story player.
 #include "game/story/story_joins.h"
 
+#include "engine/base/join.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
 #include "ui/popup/popup_message_manager.h"
@@ -8,6 +9,7 @@
 namespace varel::game {
 
 void WireStoryJoins() {
+  const engine::joins::WiringStep step("WireStoryJoins");
   PopupMessageManager::playingDateStory = [] {
     auto stories = GameStoryManager::gi();
     return stories && stories->CurStoryModel &&

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/tables/tower_tables.h"
+#include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_towers.h"
@@ -105,6 +106,7 @@ void WireTowerBattles() {
 }  // namespace
 
 void WireTowersJoins() {
+  const engine::joins::WiringStep step("WireTowersJoins");
   WireTowerScreen();
   WireTowerBattles();
 }

@@ -103,7 +103,7 @@ TEST_F(RetryTest, AStepThatKeepsFailingIsAskedAFewTimesAMinuteOnTheWallClock) {
     asked.clear();
     log.Clear();
     wall = 0;
-    ResourceManager::Hooks().unattended = true;
+    ResourceManager::Hooks().unattended = [](const std::string&) {};
     bool done = false;
     if (c.step == Step::Settings)
       manager->LoadGameSetting(CallBack<>([&] { done = true; }));

@@ -11,6 +11,7 @@
 #include "engine/object/lifecycle.h"
 #include "game/skills/nodes/skill_action.h"
 #include "game/skills/skill_action_manager.h"
+#include "game/skills/skill_system.h"
 #include "game/story/graph/game_story.h"
 #include "game/story/graph/story_types.h"
 #include "resources/resource_manager.h"
@@ -60,7 +61,10 @@ int FuzzStoryGraph(const uint8_t* data, size_t size) {
 int FuzzSkillGraph(const uint8_t* data, size_t size) {
   constexpr const char* kReader = "skill-graph";
   PlaceResource(std::string(game::SkillNodeDatas::kPath) + ".asset", data, size);
-  if (!game::SKillActionManager::gi()) game::SKillActionManager::Create();
+  if (!game::SKillActionManager::gi()) {
+    game::WireSkillNodes();
+    game::SKillActionManager::Create();
+  }
   auto& manager = *game::SKillActionManager::gi();
   auto* asset = game::ResourceManager::LoadByResources<engine::DataAsset>(game::SkillNodeDatas::kPath);
   auto graphs = asset ? asset->As<game::SkillNodeDatas>() : nullptr;

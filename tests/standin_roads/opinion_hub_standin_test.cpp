@@ -68,7 +68,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
     GameStoryManager::Create();
-    InstallStageMapHooks();
+    WireStageMapHooks();
     Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
                                   immediate.push_back(info);
                                 }));

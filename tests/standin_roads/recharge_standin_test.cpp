@@ -13,7 +13,6 @@
 #include "frame/view/view_mgr.h"
 #include "game/notices/tests/screen_support.h"
 #include "account/sdk_manager.h"
-#include "account/store_answers.h"
 #include "engine/platform/app.h"
 #include "engine/platform/host.h"
 #include "game/recharge/apple_purchase_proxy.h"
@@ -111,7 +110,6 @@ class StoreBuyTest : public RechargeStandInTest {
     s.platform = before_;
     engine::app::Configure(s);
     ApplePurchaseProxy::Clear();
-    StoreAnswers() = nullptr;
     RechargeStandInTest::TearDown();
   }
   // The payment requests the store got, as JSON, and the consumed orders.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/frame_hooks.h"
 #include "ui/widgets/click_traill.h"
@@ -10,6 +11,7 @@
 namespace varel::game {
 
 void WireWidgetsJoins() {
+  const engine::joins::WiringStep step("WireWidgetsJoins");
   // The widgets the frame drives without naming them (the frame sits below this layer).
   FrameHooks& hooks = FrameHooks::Get();
   hooks.fitTouchTrail = [](bool battle) {

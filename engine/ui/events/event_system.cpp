@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
+#include "engine/runtime/modules.h"
 #include "engine/ui/events/graphic_raycaster.h"
 #include "engine/ui/ui_system.h"
 
@@ -35,8 +36,6 @@ void EnsureInstalled() {
   }();
   (void)installed;
 }
-
-const bool g_autoInstall = (EnsureInstalled(), true);
 
 bool ShouldStartDrag(Vector2 pressPos, Vector2 currentPos, float threshold, bool useDragThreshold) {
   if (!useDragThreshold) return true;
@@ -590,5 +589,7 @@ bool PointerInputModule::SendSubmitEventToSelectedObject() {
   if (Input::GetKeyDown(KeyCode::Escape)) ExecuteEvents::Execute(selected, data, ExecuteEvents::cancelHandler);
   return data.used;
 }
+
+void modules::InstallEventSystem() { EnsureInstalled(); }
 
 }  // namespace engine

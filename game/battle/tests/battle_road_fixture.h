@@ -66,7 +66,7 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
   void SetUp() override {
     LoggedInBattleTest::SetUp();
     GameStoryService::Create();
-    InstallBattleStarts();
+    WireBattleStarts();
     engine::DontDestroyOnLoad(ResourceManager::Create(false)->gameObject());
     engine::DontDestroyOnLoad(TimerManager::Create(false)->gameObject());
     overlay = varel::testing::MakeTransitionOverlay(true);

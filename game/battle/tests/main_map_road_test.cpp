@@ -91,7 +91,7 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
     KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
     engine::DontDestroyOnLoad(StageMapManager::Create(true)->gameObject());
-    InstallStageMapHooks();
+    WireStageMapHooks();
     StageMapHooks::Get().battleResourceKey = nullptr;  // the battle files are all here: nothing to check
     ChapterService::Create();
     ChapterService::gi()->InitializeData();

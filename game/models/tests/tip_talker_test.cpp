@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "config/table_hooks.h"
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
+#include "net/net_hooks.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
@@ -35,10 +37,10 @@ class TipTalkerTest : public varel::testing::GameTest {
   int level = 3;     // favour level 3 is stage 1
   int progress = 0;  // the furthest normal stage
   std::shared_ptr<engine::TestHost> host;
-  varel::testing::ReplaceJoin<decltype(TipTalker::Hooks::favorLevel)> favour{TipTalker::hooks().favorLevel,
-                                                                             [this](int) { return level; }};
-  varel::testing::ReplaceJoin<decltype(TipTalker::Hooks::maxNormal)> furthest{TipTalker::hooks().maxNormal,
-                                                                              [this] { return progress; }};
+  varel::testing::ReplaceJoin<decltype(TableHooks::favorLevel)> favour{TableHooks::Get().favorLevel,
+                                                                     [this](int) { return level; }};
+  varel::testing::ReplaceJoin<decltype(NetHooks::maxNormalStage)> furthest{NetHooks::Get().maxNormalStage,
+                                                                          [this] { return progress; }};
 
   void SetUp() override {
     GameTest::SetUp();

@@ -50,11 +50,12 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
       owned.push_back(std::make_shared<EquipItem>(id, level, star, 1, 0, 1));
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().battleWardrobe = [this] { return battle; };
-    ScreenHooks().guideRunning = [this] { return guide; };
+    AccountReach::Get().guideRunning = [this] { return guide; };
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
     ScreenHooks() = {};
+    AccountReach::Get().guideRunning = nullptr;
     PopupMessageManager::needShows.clear();
     UiScreen::TearDown();
   }

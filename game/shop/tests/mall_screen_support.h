@@ -36,8 +36,6 @@ class MallScreen : public UiScreen<GameTest> {
     game::StageMapManager::Create(true);
   }
   void TearDown() override {
-    game::ShoppingMallManager::afterGetSupplyData = nullptr;
-    game::ShoppingMallManager::enterActivityShopping = nullptr;
     game::PopupMessageManager::needShows.clear();
     game::Messenger::Cleanup();
     UiScreen::TearDown();

@@ -154,7 +154,7 @@ TEST_F(MallPagesTest, AnEntryFromAnotherScreenReachesTheGoodsItAsksFor) {
   StoreRecord(10);
   Open();
   EXPECT_TRUE(On(view->recommendPage));
-  ShoppingMallManager::afterGetSupplyData(0);
+  ShoppingMallManager::ShowSupplyPage(0);
   EXPECT_TRUE(On(view->supplyPage));
   EXPECT_TRUE(view->togglesBig[1]->isOn());
   Messenger::DispatchEvent("SHOPPINGMALL_BUYONEGOODS", 101);

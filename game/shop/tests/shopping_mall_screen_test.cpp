@@ -201,12 +201,12 @@ TEST_F(MallScreenTest, LeavingGoesWhereTheMallWasEnteredFrom) {
 
 TEST_F(MallScreenTest, TheManagersEntriesReachTheScreenWhileItLives) {
   Open();
-  ShoppingMallManager::afterGetSupplyData(3);
+  ShoppingMallManager::ShowSupplyPage(3);
   EXPECT_EQ(view->shopTypeIndex, 0) << "one supply store: the page opens on it";
   EXPECT_TRUE(On(view->supplyPage));
   engine::Object::Destroy(view->gameObject());
   driver.Step();
-  ShoppingMallManager::afterGetSupplyData(5);  // nothing left to reach: no crash
+  ShoppingMallManager::ShowSupplyPage(5);  // nothing left to reach: no crash
 }
 
 TEST_F(MallScreenTest, AGoodsUpdateClosesTheCommonTip) {

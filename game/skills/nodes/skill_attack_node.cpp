@@ -28,16 +28,9 @@
 #include "game/skills/combat/skill_damage.h"
 #include "game/skills/nodes/skill_buff_node.h"
 #include "game/skills/nodes/skill_effect_node.h"
-#include "game/skills/skill_action_manager.h"
 
 namespace varel::game::node {
 namespace {
-
-[[maybe_unused]] const bool kAttackMaker = [] {
-  SKillActionManager::SetNodeMaker(SkillActionType::AttackNode,
-                                   [](const SkillAction&) { return std::make_shared<SkillAttackNode>(); });
-  return true;
-}();
 
 Intervene* AttackIntervene(Role& unit) {
   for (Buff* buff : BuffsOn<Buff>(*unit.gameObject()))

@@ -17,16 +17,9 @@
 #include "game/skills/nodes/skill_attack_node.h"
 #include "game/skills/nodes/skill_buff_node.h"
 #include "game/skills/nodes/skill_effect_node.h"
-#include "game/skills/skill_action_manager.h"
 
 namespace varel::game::node {
 namespace {
-
-[[maybe_unused]] const bool kBeHitMaker = [] {
-  SKillActionManager::SetNodeMaker(SkillActionType::BeHitNode,
-                                   [](const SkillAction&) { return std::make_shared<SkillBeHitNode>(); });
-  return true;
-}();
 
 SkillEffectNode* BeHitEffectOf(const std::shared_ptr<Node>& node) { return dynamic_cast<SkillEffectNode*>(node.get()); }
 bool BeHitHasAsset(const SkillEffectNode* e) { return e && !e->assetName.empty(); }

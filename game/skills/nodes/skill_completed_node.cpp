@@ -13,7 +13,6 @@
 #include "game/battle/view/battle_view.h"
 #include "game/skills/buffs/redirect_buffs.h"
 #include "game/skills/buffs/status_buffs.h"
-#include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_cast.h"
 
 namespace varel::game {
@@ -25,12 +24,6 @@ void SkillParent::AddAttackBack(const AttackBacks& handlers) {
 
 namespace node {
 namespace {
-
-[[maybe_unused]] const bool kCompletedMaker = [] {
-  SKillActionManager::SetNodeMaker(SkillActionType::CompletedNode,
-                                   [](const SkillAction&) { return std::make_shared<SkillCompletedNode>(); });
-  return true;
-}();
 
 Intervene* CompletedIntervene(Role& unit) {
   for (Buff* buff : BuffsOn<Buff>(*unit.gameObject()))

@@ -17,19 +17,9 @@
 #include "game/skills/nodes/skill_attack_node.h"
 #include "game/skills/nodes/skill_behit_node.h"
 #include "game/skills/nodes/skill_init_node.h"
-#include "game/skills/skill_action_manager.h"
 
 namespace varel::game::node {
 namespace {
-
-[[maybe_unused]] const bool kEffectMaker = [] {
-  SKillActionManager::SetNodeMaker(SkillActionType::EffectNode, [](const SkillAction& action) {
-    auto made = std::make_shared<SkillEffectNode>();
-    made->assetName = action.assetName;
-    return made;
-  });
-  return true;
-}();
 
 EffectHelper* EffectNodeHelper() {
   auto helper = EffectHelper::gi();

@@ -15,23 +15,12 @@
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
 #include "game/skills/nodes/skill_effect_node.h"
-#include "game/skills/skill_action_manager.h"
 
 namespace varel::game::node {
 
 engine::RequiredJoin<int()> SkillInitNode::PublicRound{"SkillInitNode::PublicRound"};
 engine::OptionalJoin<SkillAnimeHelper*()> SkillInitNode::CutInHelper{"SkillInitNode::CutInHelper"};
 namespace {
-
-[[maybe_unused]] const bool kStepMakers = [] {
-  SKillActionManager::SetNodeMaker(SkillActionType::InitNode,
-                                   [](const SkillAction&) { return std::make_shared<SkillInitNode>(); });
-  SKillActionManager::SetNodeMaker(SkillActionType::SingNode,
-                                   [](const SkillAction&) { return std::make_shared<SkillSingNode>(); });
-  SKillActionManager::SetNodeMaker(SkillActionType::PreNode,
-                                   [](const SkillAction&) { return std::make_shared<SkillPreNode>(); });
-  return true;
-}();
 
 // Asked at every cast: the battle's own helper when the screen bound one, and a search of the scenes only
 // when some helper exists.

@@ -6,6 +6,7 @@
 #include "game/skills/nodes/node.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_action_manager.h"
+#include "game/skills/skill_system.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 
@@ -19,6 +20,7 @@ class GraphLoaderTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/skills/tests/data/Resources");
+    WireSkillNodes();
     SKillActionManager::Create();
     manager = SKillActionManager::gi().get();
   }

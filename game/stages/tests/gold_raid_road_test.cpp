@@ -47,7 +47,7 @@ class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
     ZhixianManager::Create(true);
     DailyMissionManager::Create(true);
     DailyMissionService::Create();
-    InstallStageMapHooks();  // no resource downloader: the battle files need no check
+    WireStageMapHooks();  // no resource downloader: the battle files need no check
     PopupMessageManager::needShows.clear();
     ASSERT_TRUE(AddAccount("ada"));
     const bool in = LogIn("ada", [&] { return completed == 1; });

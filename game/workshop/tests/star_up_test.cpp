@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
+#include "frame/items/owned_items.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
@@ -65,7 +66,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     ScreenHooks().ownedOutfits = [this] { return owned; };
-    ScreenHooks().gold = [this] { return gold; };
+    OwnedItems::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
     ScreenHooks().animationFinished = [this](int signal) { signals.push_back(signal); };
 
@@ -107,6 +108,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
   }
   void TearDown() override {
     ScreenHooks() = {};
+    OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
   }
   void Fill(const std::shared_ptr<EquipItem>& item) {

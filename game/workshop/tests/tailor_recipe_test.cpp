@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
+#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
 #include "net/network_manager.h"
@@ -89,7 +90,7 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     if (auto loaded = TextDB::gi()) loaded->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    ScreenHooks().gold = [this] { return gold; };
+    OwnedItems::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) {
       const int* n = held.Find(id);
       return n ? *n : 0;
@@ -134,6 +135,7 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
   }
   void TearDown() override {
     ScreenHooks() = {};
+    OwnedItems::Get().gold = nullptr;
     TailorRecipeControl::tailorGuideRunning = nullptr;
     UiScreen::TearDown();
   }

@@ -41,13 +41,14 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
       owned.push_back(std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1));
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().roleUnlocked = [this](int role) { return role <= unlockedUpTo; };
-    ScreenHooks().guideRunning = [this] { return guide; };
+    AccountReach::Get().guideRunning = [this] { return guide; };
     ClothEquipping::Create();
     controller = UpgradeController::Create(true).get();
     list = Rect("Content", canvas)->AddComponent<UpgradeSpawnItemBtn>();
   }
   void TearDown() override {
     ScreenHooks() = {};
+    AccountReach::Get().guideRunning = nullptr;
     UiScreen::TearDown();
   }
   std::vector<int> Listed(int role, int slot) {

@@ -1,0 +1,7 @@
+// The mini-games' own joins, wired before the tests as the client wires them (the dress-up's rescoring, the
+// story's mini-game facts).
+#include "game/minigames/minigames_joins.h"
+#include "tests/support/wiring_environment.h"
+
+[[maybe_unused]] static ::testing::Environment* const kMinigamesWired =
+    varel::testing::WiredBefore<&varel::game::WireMinigamesJoins>();

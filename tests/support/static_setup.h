@@ -1,0 +1,16 @@
+#pragma once
+// What the program's registries held when main began, before the engine started or the wiring ran: a
+// program whose static set-up registers nothing reads zero in each (tests/support/wired_main.cpp records it).
+#include <cstddef>
+
+namespace varel::testing {
+
+struct StaticSetup {
+  int phaseHandlers = -1;  // the engine loop's phase and fixed-step handlers
+  int resourceKinds = -1;  // the resource loaders
+  std::size_t skillNodeMakers = 0;
+};
+
+const StaticSetup& StaticSetupAtMain();
+
+}  // namespace varel::testing
