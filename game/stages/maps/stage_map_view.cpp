@@ -130,7 +130,8 @@ void StageMapView::InitListener() {
   StageMapBaseView::InitListener();
   Messenger::AddEventListener(Notif::RANDOMSTAGE_UPDATE, this, CallBack<>([this] {
                                 RefreshChapterList();
-                                RefreshRandomStageTip();
+                                RefreshRandomStageNode();
+                                RefreshRandomStage();
                               }));
   Messenger::AddEventListener(Notif::CHAPTERGIFTBAG_UPDATE, this,
                               CallBack<int>([this](int chapter) { RefreshChapterGiftBagBtn(chapter); }));
@@ -422,10 +423,24 @@ void StageMapView::RefreshRandomStageTip(const engine::Vector2& /*position*/) {
 void StageMapView::RefreshRandomStageNode() {
   auto random = RandomStageManager::gi();
   if (!random || !model || model->IsHard || !posInfo) return;
+  auto offerNode = [](const engine::Ref<StageMapNodeView>& node) {
+    return node && node->model && node->model->state == StageMapNodeState::RandomStage ? node.get() : nullptr;
+  };
+  // Offers come and go while the map is shown: a withdrawn one's node goes. Its entry stays, so the pool's
+  // next node is still a free one.
+  for (auto& [id, node] : showingNodes) {
+    auto* offer = offerNode(node);
+    auto held = offer ? random->GetRandomStageData(offer->model->funcId) : nullptr;
+    if (offer && (!held || held->chapter() != model->ChapterIndex)) offer->gameObject()->SetActive(false);
+  }
   for (size_t i = 0; i < posInfo->RandomStagePos.size(); ++i) {
     auto stage = random->GetRandomStageData(model->ChapterIndex, static_cast<int>(i));
     if (!stage) continue;
-    auto* view = GetStageMapNodeView(static_cast<int>(showingNodes.size()));
+    auto shown = showingNodes.find(stage->id());
+    auto* view = shown == showingNodes.end() ? nullptr : offerNode(shown->second);
+    if (view && view->model->funcId == stage->id() && view->gameObject()->activeSelf()) continue;
+    if (view) view->gameObject()->SetActive(true);
+    else view = GetStageMapNodeView(static_cast<int>(showingNodes.size()));
     if (!view) return;
     auto node = std::make_shared<StageMapNodeViewModel>();
     node->state = StageMapNodeState::RandomStage;

@@ -194,6 +194,53 @@ TEST_F(StageMapViewTest, RandomStagesStandAtTheirPlacesOfANormalMapWithTipsTowar
   EXPECT_FALSE(view->randomStageUpflag->gameObject()->activeSelf());
 }
 
+// The server withdraws or adds offers at any time, the map shown or not: a shown map follows at once.
+TEST_F(StageMapViewTest, AShownMapFollowsTheOffersTheServerWithdrawsAndAdds) {
+  Record(101, StageState::Open);
+  Offer(11, 1, 0, 90);
+  Offer(12, 1, 2, 30);
+  Open(1);
+  ASSERT_EQ(Keys(), (std::vector<int>{11, 12, 101}));
+  StageMapNodeView* story = view->showingNodes[101].get();
+  auto push = [&](RandomStageOptType opt, int id, int place) {
+    l2c_random_stage_upd msg;
+    msg.set_opts(opt);
+    msg.mutable_info()->set_id(id);
+    msg.mutable_info()->set_cur_secs(60);
+    msg.mutable_info()->add_int_param(1);
+    msg.mutable_info()->add_int_param(place);
+    random->S2C_UpdateRandomStageData(msg);
+    driver.Step();
+  };
+  auto shown = [&](int id) {
+    auto node = view->showingNodes.find(id);
+    return node != view->showingNodes.end() && node->second && node->second->gameObject()->activeInHierarchy() &&
+           node->second->model->state == StageMapNodeState::RandomStage && node->second->model->funcId == id;
+  };
+
+  push(RANDOM_STAGE_OPT_T_DEL, 12, 2);
+  EXPECT_FALSE(shown(12)) << "the withdrawn offer's node is gone";
+  EXPECT_TRUE(shown(11));
+  EXPECT_TRUE(view->randomStageBtn->activeSelf()) << "an offer is left";
+  EXPECT_FALSE(view->randomStageUpflag->gameObject()->activeSelf()) << "no tip toward a withdrawn offer";
+
+  push(RANDOM_STAGE_OPT_T_DEL, 11, 0);
+  EXPECT_FALSE(shown(11));
+  EXPECT_FALSE(view->randomStageBtn->activeSelf()) << "no offers, no button";
+
+  push(RANDOM_STAGE_OPT_T_ADD, 13, 1);
+  push(RANDOM_STAGE_OPT_T_ADD, 12, 2);
+  EXPECT_TRUE(shown(13)) << "a new offer stands on the shown map";
+  EXPECT_TRUE(shown(12)) << "an offer made again stands again";
+  EXPECT_EQ(view->showingNodes[12]->model->pos.y, 3400);
+  EXPECT_TRUE(view->randomStageBtn->activeSelf());
+  // The new nodes took free ones of the pool: the stage's node is still the stage's.
+  EXPECT_EQ(view->showingNodes[101].get(), story);
+  EXPECT_TRUE(story->gameObject()->activeInHierarchy());
+  EXPECT_EQ(story->model->state == StageMapNodeState::RandomStage, false);
+  EXPECT_NE(view->showingNodes[13].get(), view->showingNodes[12].get());
+}
+
 TEST_F(StageMapViewTest, TheTipsJumpToTheirStageSnappingNearTheEnds) {
   Open(1);
   const float height = engine::RectTransformUtil::GetRect(view->mapContent.get()).height;
