@@ -208,7 +208,7 @@ void SweepView::Build() {
   }
   FillTotals();
   Anime();
-  InventoryService::Gold(SaturatedAdd(InventoryService::Gold(), model->GetAllGold()));
+  // The gold won is the server's to count: its player push carries the new total, before or after this reply.
 }
 
 void SweepView::FillTotals() {

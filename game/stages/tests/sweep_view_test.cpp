@@ -96,7 +96,7 @@ TEST_F(SweepViewTest, SeveralSweepsListOneLineEachAndTotalsMergedAcrossThem) {
   auto* first = icons->GetChild(0)->gameObject()->GetComponent<g::ui::UIGameItem>();
   EXPECT_EQ(first->ID(), 7);
   EXPECT_EQ(first->targetAmount(), 3);
-  EXPECT_EQ(g::InventoryService::Gold(), 1250);
+  EXPECT_EQ(g::InventoryService::Gold(), 1000) << "the server's player push counts the gold, not the screen";
 }
 
 TEST_F(SweepViewTest, FewerResultsThanAskedShowOnlyTheLinesThatCame) {
