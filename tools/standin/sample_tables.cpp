@@ -51,9 +51,12 @@ int64_t Number(const json* row, const char* key) {
   return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
 }
 
-int64_t ConstantValue(const std::string& id) {
-  static const std::map<std::string, int64_t> values = [] {
-    std::map<std::string, int64_t> byName;
+namespace {
+
+// The Constant table's rows by their names.
+const std::map<std::string, json>& ConstantRows() {
+  static const std::map<std::string, json> rows = [] {
+    std::map<std::string, json> byName;
     std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json");
     const json table = json::parse(in, nullptr, false);
     if (table.is_discarded() || !table.contains("Constant") || !table["Constant"].is_array()) {
@@ -61,12 +64,23 @@ int64_t ConstantValue(const std::string& id) {
       return byName;
     }
     for (const auto& row : table["Constant"])
-      if (row.is_object() && row.contains("Id") && row["Id"].is_string())
-        byName[row["Id"].get<std::string>()] = Number(&row, "Value");
+      if (row.is_object() && row.contains("Id") && row["Id"].is_string()) byName[row["Id"].get<std::string>()] = row;
     return byName;
   }();
-  auto it = values.find(id);
-  return it == values.end() ? 0 : it->second;
+  return rows;
+}
+
+}  // namespace
+
+int64_t ConstantValue(const std::string& id) {
+  auto it = ConstantRows().find(id);
+  return it == ConstantRows().end() ? 0 : Number(&it->second, "Value");
+}
+
+std::string ConstantText(const std::string& id) {
+  auto it = ConstantRows().find(id);
+  if (it == ConstantRows().end() || !it->second.contains("ValueStr") || !it->second["ValueStr"].is_string()) return {};
+  return it->second["ValueStr"].get<std::string>();
 }
 
 std::vector<Element> Elements(const json* row, const char* key) {

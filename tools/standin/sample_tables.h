@@ -19,6 +19,8 @@ int64_t Number(const nlohmann::json* row, const char* key);
 
 // The "Value" of the Constant table's row named `id`; 0 when there is none.
 int64_t ConstantValue(const std::string& id);
+// The "ValueStr" of the Constant table's row named `id`; empty when there is none.
+std::string ConstantText(const std::string& id);
 
 // An element of the game's lists: a type as the messages number them (1 an item, 3 gold, 4 diamonds), the
 // item's id, a count.

@@ -166,6 +166,8 @@ class LogicServer : public FrameServer {
   // state.
   bool AnswerPurchase(Connection& connection, const Envelope& envelope, uint32_t accountId);
   bool AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A handed-in dress-up challenge scored from the pieces named, its reward paid (minigame_answers.cpp).
+  bool AnswerDressUp(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The mall's store list, purchases and bought refreshes worked out from the account (store_answers.cpp).
   bool AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A character's level-up worked out from the account's roster and items (character_answers.cpp).

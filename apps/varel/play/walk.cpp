@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/home/main_view.h"
@@ -344,8 +345,9 @@ std::string DressUpResult() {
 }  // namespace
 
 std::vector<Step> PlayTheDressUp() {
-  // The stand-in's answer to the challenge, whatever is worn: a score of 88, 80 gold and two of item 10001.
-  static constexpr const char* kResult = "score 88: 0:80 10001:2";
+  // The server scores the outfit handed in as the screen does, and pays the challenge's reward: 80 gold and two
+  // of item 10001.
+  static constexpr const char* kRewards = "0:80 10001:2";
   std::vector<Step> steps;
   // The sixth slot always holds a drawn piece, whatever the account owns.
   steps.push_back(Tap("MiniGameClothChangeView:ListBar/Overview/Part6", 60));
@@ -364,7 +366,13 @@ std::vector<Step> PlayTheDressUp() {
     return std::nullopt;
   }));
   steps.push_back(Tap("MiniGameClothChangeView:BtnConfirm"));
-  steps.push_back(WaitFor(std::string("the result: ") + kResult, [] { return DressUpResult() == kResult; }));
+  steps.push_back(Poll(std::string("the result: the screen's score, ") + kRewards, [] {
+    auto game = game::MiniGameClothChangeManager::gi();
+    const std::string shown = DressUpResult();
+    if (!game || shown.empty()) return Outcome::Pending("the result is not shown");
+    const std::string wanted = fmt::format("score {}: {}", std::lround(game->ResultRank()), kRewards);
+    return shown == wanted ? Outcome::Done() : Outcome::Pending("the result shows " + shown + ", not " + wanted);
+  }));
   steps.push_back(Tap("MiniGameClothChangeView:Result/Window/Confirm"));
   return steps;
 }

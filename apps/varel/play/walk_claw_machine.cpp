@@ -28,6 +28,8 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kMachine = 1;
+// Wall-clock seconds that hold a whole game at --speed 1: the table's minute and the machine's start and end.
+constexpr double kGameSeconds = 90;
 // The prizes of the stand-in's catchable dolls as the reward popup shows them: doll 11's outfit piece (one,
 // shown without a count), doll 12's five medals.
 std::string PrizesOf(const std::vector<int>& caught) {
@@ -91,15 +93,18 @@ Walk ClawMachine() {
     auto* machine = Machine();
     return machine && machine->inGame && Shown("JiaWawaView:Controls/Ending/GamingControlPanel/Catch");
   }));
-  // The moment lasts about a frame: the button, shown since the game began, is pressed on it.
+  // The moment lasts about a frame: the button, shown since the game began, is pressed on it. The dealt dolls
+  // ride in one by one over the game's minute (the client puts the first one to catch last), so the player
+  // watches the whole game, which at --speed 1 outlasts a step's usual time.
   s.push_back(Play("pressing the catch button as a prize comes", [](Hand& hand) {
     auto* machine = Machine();
     if (hand.Completed()) return Outcome::Done();
+    if (machine && !machine->InGame()) return Outcome::Failed("the game ended with no prize come under the claw");
     engine::GameObject* catchButton = Shown("JiaWawaView:Controls/Ending/GamingControlPanel/Catch");
     if (!machine || !catchButton || machine->CatchButtonLock || !APrizeComing(*machine))
       return Outcome::Pending("no prize is coming under the claw");
     return KeepGoing(hand.Tap(catchButton));
-  }));
+  }, kGameSeconds));
   auto caught = std::make_shared<std::vector<int>>();
   s.push_back(WaitFor("the prize in the claw", [caught] {
     auto* machine = Machine();
@@ -108,7 +113,7 @@ Walk ClawMachine() {
     return true;
   }));
   // The game runs its minute out; its end reports the catch.
-  s.push_back(WaitFor("the game's end", [] { return RewardsShown() != ""; }, 90));
+  s.push_back(WaitFor("the game's end", [] { return RewardsShown() != ""; }, kGameSeconds));
   // The server pays the prizes of the dolls caught, and only those.
   s.push_back(Poll("the prizes of the dolls caught shown", [caught] {
     const std::string shown = RewardsShown(), wanted = PrizesOf(*caught);

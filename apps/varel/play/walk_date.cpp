@@ -1,5 +1,6 @@
 // date: character 2's fixed date chosen from the bond entrance, its story read to its end, a gift from the
 // bag given at the gift question, the reaction heard, and the settlement the stand-in answers shown.
+#include <memory>
 #include <string>
 
 #include "apps/varel/play/walks.h"
@@ -10,8 +11,11 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_cells.h"
 #include "game/engagement/engagement_info.h"
+#include "game/guide/player_guide_manager.h"
+#include "game/guide/player_guide_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/list_one_item_ui.h"
 
@@ -21,6 +25,9 @@ namespace {
 
 constexpr int kDate = 20101;  // character 2's fixed date, on story 9001
 constexpr int kGift = 220001;
+constexpr int kDateTutorial = 8;
+// Frames the entrance is watched for its tutorial (a section starts the frame after the screen's opening).
+constexpr int kQuietFrames = 30;
 
 // The story window's part at `path`, tapped once shown.
 Step TapInWindow(const char* path) {
@@ -42,6 +49,29 @@ Walk Date() {
   Walk walk{"date", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/bottomLeftBtns/date"));
+  // The first entry on an account that reached past stage 102 before logging in raises the date tutorial,
+  // whose hints a player taps away; an account that finished it, or passed the stage only this session, sees
+  // none.
+  s.push_back(Play("the date entrance, its tutorial tapped through when it comes",
+                   [guide = GuideTaps(), quiet = std::make_shared<int>(0), played = std::make_shared<bool>(false)](Hand& hand) {
+    auto manager = game::PlayerGuideManager::gi();
+    if (!manager) return Outcome::Failed("no tutorial manager");
+    if (auto* view = game::ViewMgr::GetView<game::PlayerGuideView>(); view && view->Playing()) {
+      if (view->currPlayingSection != kDateTutorial)
+        return Outcome::Failed("tutorial section " + std::to_string(view->currPlayingSection) + " over the date entrance");
+      *played = true;
+    }
+    if (auto playing = guide(hand)) {
+      *quiet = 0;
+      return *playing;
+    }
+    if (!Shown("JibanEntranceView:") || manager->isInGuideProgressing()) {
+      *quiet = 0;
+      return Outcome::Pending("the date entrance is not the player's");
+    }
+    if (*played && !manager->IsFinished(kDateTutorial)) return Outcome::Failed("the date tutorial ended unfinished");
+    return ++*quiet >= kQuietFrames ? Outcome::Done() : Outcome::Pending("watching the entrance for a tutorial");
+  }));
   s.push_back(Tap("JibanEntranceView:JiBan/Choose/Btns/Role2/Btn"));
   s.push_back(Tap("EngagementView:RoleView/Button/Button/ConstButton"));
   s.push_back(TapAt("the fixed date 20101", []() -> engine::GameObject* {

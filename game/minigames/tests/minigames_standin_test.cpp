@@ -175,7 +175,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
     return view;
   }
   // Stage 1 dressed in the owned 31101 and 31102, worn slot 2 first, then submitted: 57901 names them in
-  // slot order, 57902's rank of 88 and rewards fill the result panel, whose button leaves it.
+  // slot order, the server's score of the two (the screen's 80) and the challenge's rewards fill the result panel, whose button leaves it.
   void DressTwoAndConfirm(MiniGameClothChangeManager& game, MiniGameClothChangeView* view) {
     engine::Transform* screen = view->transform();
     const size_t sentBefore = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR).size();
@@ -200,7 +200,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
     EXPECT_EQ(game.NeedToImproveTags, (std::vector<int>{5}));
 
     Press(screen, "BtnConfirm");
-    ASSERT_TRUE(Pump([&] { return game.ServerRank() == 88; })) << "57901 answered by 57902";
+    ASSERT_TRUE(Pump([&] { return game.ServerRank() == 80; })) << "57901 answered by 57902 with the screen's score";
     auto sent = ReceivedAs<c2l_minigame_cloth_star>(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);
     ASSERT_EQ(sent.size(), sentBefore + 1);
     EXPECT_EQ(sent.back().id(), 1u);
@@ -341,11 +341,12 @@ TEST_F(ChapterStandInTest, TheChaptersChallengeThenItsSpeechPlayThroughTheStoryW
   }
   ASSERT_TRUE(view && view->gameObject()->activeInHierarchy()) << "the fourth node opens the speech";
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4}));
-  // The challenge's rank of 88 carries into the speech: 120 with the intercept's bonus alone, 164 with it.
-  EXPECT_EQ(speech->standardScore, 164);
-  EXPECT_EQ(speech->currentScore, 82);
+  // The challenge's score of 80 carries into the speech: 120 with the intercept's bonus alone, 161 with it
+  // (the factor's product in floats, 60.000002, rounded up).
+  EXPECT_EQ(speech->standardScore, 161);
+  EXPECT_EQ(speech->currentScore, 81);
   ASSERT_NO_FATAL_FAILURE(
-      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); }, "Dora", {98, 65}));
+      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); }, "Dora", {97, 65}));
   auto reports = ReceivedAs<c2l_speech_result>(LOGIC_MSG_C2L_SPEECH_RESULT);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].speech_id(), 3);

@@ -229,7 +229,7 @@ TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
       {LOGIC_MSG_C2L_SEVENLOGIN_INIT, c2l_sevenlogin_init(), LOGIC_MSG_L2C_SEVENLOGIN_REWARD,
        [](const TcpClientEventArgs& a) { EXPECT_EQ(Parsed<l2c_sevenlogin_reward>(a).dayid(), 1); }},
       {LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, dress, LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS,
-       [](const TcpClientEventArgs& a) { EXPECT_EQ(Parsed<l2c_send_minigame_cloth_success>(a).star(), 88u); }},
+       [](const TcpClientEventArgs& a) { EXPECT_EQ(Parsed<l2c_send_minigame_cloth_success>(a).rewards_size(), 2); }},
       {LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP,
        [](const TcpClientEventArgs& a) {
          const auto rep = Parsed<l2c_recharge_commodity_rep>(a);

@@ -1,0 +1,84 @@
+// The dress-up challenge's answer on the stand-in: the outfit named scored against the challenge's row, its
+// reward paid into the account, and a challenge or piece it may not name refused.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "proto/logic.pb.h"
+#include "tests/support/standin_session.h"
+
+namespace varel::standin {
+namespace {
+
+using game::NetworkManager;
+using game::TcpClientEventArgs;
+
+class DressUpLoopback : public testing::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    // Owns 31101 (tag 3 at 12), 31102 (3 at 8, 5 at 4) and 31103 (5 at 6, 7 at 3); challenge 1 wants tag 3 up
+    // to 20 and tag 5 up to 10, and takes off tag 7 up to 5.
+    ASSERT_TRUE(AddAccount("ada", R"({"initialize": {"money": "100"},
+      "equipments": [{"id": 31101, "count": 1}, {"id": 31102, "count": 1}, {"id": 31103, "count": 1}]})"));
+    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
+    ASSERT_TRUE(LogIn("ada", [&] { return initialized; })) << "logged on";
+  }
+  // The answer to handing in `pieces` for `challenge`; nullopt when refused.
+  std::optional<l2c_send_minigame_cloth_success> HandIn(int challenge, const std::vector<int>& pieces) {
+    c2l_minigame_cloth_star ask;
+    ask.set_id(challenge);
+    for (int piece : pieces) ask.add_cloth_id(piece);
+    std::optional<TcpClientEventArgs> got;
+    net->SendPktWithCallback(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, ask, LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS,
+                             NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
+    Pump([&] { return got.has_value(); });
+    if (!got || got->hasErrors) return std::nullopt;
+    l2c_send_minigame_cloth_success answer;
+    EXPECT_TRUE(answer.ParseFromString(got->msg));
+    return answer;
+  }
+  nlohmann::json Player() { return nlohmann::json::parse(standIn->accounts.Find("ada")->player); }
+
+  bool initialized = false;
+};
+
+TEST_F(DressUpLoopback, TheOutfitNamedIsScoredAndTheRewardPaid) {
+  const struct {
+    std::vector<int> pieces;
+    unsigned score;
+  } cases[] = {
+      {{31101, 31102}, 80},   // tag 3 at 20 of 20, tag 5 at 4 of 10
+      {{31101}, 40},          // tag 3 at 12
+      {{31102, 31103}, 50},   // 8 + 10 - 3 of 30
+      {{31103}, 10},          // 6 - 3
+      {{}, 0},
+      {{31101, 31101}, 67},   // a piece named twice counts twice, up to what is wanted: 20 of 30, rounded
+      {{31107}, 0},           // a lent piece (7 at 6, 4 at 2): the unwanted tag takes off below 0, kept at 0
+  };
+  int64_t gold = 100;
+  for (const auto& c : cases) {
+    auto answer = HandIn(1, c.pieces);
+    ASSERT_TRUE(answer) << c.pieces.size();
+    EXPECT_EQ(answer->star(), c.score) << c.pieces.size();
+    // The challenge's reward, each time it is handed in.
+    ASSERT_EQ(answer->rewards_size(), 2);
+    EXPECT_EQ(answer->rewards(0).etype(), GAME_ELE_T_COIN);
+    EXPECT_EQ(answer->rewards(0).ncount(), 80);
+    EXPECT_EQ(answer->rewards(1).nid(), 10001);
+    EXPECT_EQ(answer->rewards(1).ncount(), 2);
+    gold += 80;
+    EXPECT_EQ(Player()["initialize"]["money"], std::to_string(gold));
+  }
+}
+
+TEST_F(DressUpLoopback, AChallengeOrPieceItMayNotNameIsRefused) {
+  const std::string before = standIn->accounts.Find("ada")->player;
+  EXPECT_FALSE(HandIn(9, {31101})) << "no such challenge";
+  EXPECT_FALSE(HandIn(1, {31104})) << "a piece the account does not hold, nor lent by the challenge";
+  EXPECT_FALSE(HandIn(1, {999999})) << "no such piece";
+  EXPECT_EQ(standIn->accounts.Find("ada")->player, before) << "nothing paid";
+}
+
+}  // namespace
+}  // namespace varel::standin
