@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,9 +52,9 @@ int64_t Number(const json* row, const char* key) {
   return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
 }
 
-int64_t ConstantValue(const std::string& id) {
-  static const std::map<std::string, int64_t> values = [] {
-    std::map<std::string, int64_t> byName;
+const json* ConstantRow(const std::string& id) {
+  static const std::map<std::string, json> rows = [] {
+    std::map<std::string, json> byName;
     std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json");
     const json table = json::parse(in, nullptr, false);
     if (table.is_discarded() || !table.contains("Constant") || !table["Constant"].is_array()) {
@@ -61,13 +62,14 @@ int64_t ConstantValue(const std::string& id) {
       return byName;
     }
     for (const auto& row : table["Constant"])
-      if (row.is_object() && row.contains("Id") && row["Id"].is_string())
-        byName[row["Id"].get<std::string>()] = Number(&row, "Value");
+      if (row.is_object() && row.contains("Id") && row["Id"].is_string()) byName[row["Id"].get<std::string>()] = row;
     return byName;
   }();
-  auto it = values.find(id);
-  return it == values.end() ? 0 : it->second;
+  auto it = rows.find(id);
+  return it == rows.end() ? nullptr : &it->second;
 }
+
+int64_t ConstantValue(const std::string& id) { return Number(ConstantRow(id), "Value"); }
 
 std::vector<Element> Elements(const json* row, const char* key) {
   std::vector<Element> out;
@@ -93,6 +95,29 @@ std::optional<Element> Reward(int64_t id) {
   const json* row = Row("Reward", id);
   if (!row || Number(row, "Num") < 1) return std::nullopt;
   return Element{static_cast<int>(Number(row, "Type")), static_cast<int>(Number(row, "ItemId")), Number(row, "Num")};
+}
+
+std::vector<Element> RewardGroup(int64_t id) {
+  std::vector<Element> out;
+  const json* row = Row("RewardGroup", id);
+  if (!row || !row->contains("RewardId")) return out;
+  const json& ids = (*row)["RewardId"];
+  if (ids.is_number_integer()) {
+    if (auto reward = Reward(ids.get<int64_t>())) out.push_back(*reward);
+    return out;
+  }
+  if (!ids.is_string()) return out;
+  const std::string text = ids.get<std::string>();
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('|', start), text.size());
+    char* stop = nullptr;
+    const std::string part = text.substr(start, end - start);
+    const long long rewardId = std::strtoll(part.c_str(), &stop, 10);
+    if (!part.empty() && *stop == 0)
+      if (auto reward = Reward(rewardId)) out.push_back(*reward);
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace varel::standin::tables
