@@ -108,6 +108,8 @@ void EncyclopediaService::AddSeenInfo(const std::vector<int>& ids) {
   std::vector<int> fresh;
   for (int id : ids)
     if (SeenInfos.insert(id).second) fresh.push_back(id);
+  // Entries seen before were told to the server when first seen.
+  if (fresh.empty()) return;
   c2l_encyclopedia_read msg;
   for (int id : fresh) msg.add_read_node(id);
   if (auto network = NetworkManager::gi()) {

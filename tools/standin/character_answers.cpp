@@ -1,13 +1,20 @@
-// The logic stand-in's answer to a character's level-up, worked out from the account's roster and items: the
-// experience items named (each its Item row's Parm1 in experience) are spent, and the character's experience,
-// counted from level 1, climbs the LevelInfo table's RoleExp up to the cap, the player's own character's level
-// (the highest level of the table for the player's character itself), where the bar may fill but not run over.
-// The items and the character's new record are pushed before the reply. Items not held or of no experience
-// are answered with the shortage code, changing nothing; a character the account does not hold, or one whose
-// bar is full at the cap, is refused with l2c_error.
+// The logic stand-in's answers to a character's growth, worked out from the account's roster, memory cards and
+// items.
+// A character's level-up: the experience items named (each its Item row's Parm1 in experience) are spent, and
+// the character's experience, counted from level 1, climbs the LevelInfo table's RoleExp up to the cap, the
+// player's own character's level (the highest level of the table for the player's character itself), where the
+// bar may fill but not run over. The items and the character's new record are pushed before the reply. Items
+// not held or of no experience are answered with the shortage code, changing nothing; a character the account
+// does not hold, or one whose bar is full at the cap, is refused with l2c_error.
+// A memory card's level-up: the same items' experience is added to the card's sum, which stops at what its
+// MemoryPower row's top level costs (each level's MemoryPowerLeverInfo Exp times the card's CostRatio,
+// floored); the items and the card go out as pushes before the reply. A card the account does not hold, one
+// without its row, one at its top level, items of no experience and items not held are answered with the
+// reply's own codes and change nothing; an account without its cards' record leaves the request unanswered.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +22,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
@@ -54,9 +62,79 @@ l2c_upd_character RecordOf(const json& entry) {
   return record;
 }
 
+// The experience that takes a memory card from level 1 to its top level, as the client counts its levels.
+int64_t CardTopExp(const json& card) {
+  const double ratio = card.contains("CostRatio") && card["CostRatio"].is_number() ? card["CostRatio"].get<double>() : 1.0;
+  int64_t sum = 0;
+  for (int level = 1; level < tables::Number(&card, "MaxLevel"); ++level) {
+    const json* row = tables::Row("MemoryPowerLeverInfo", level);
+    if (!row) break;
+    sum += static_cast<int64_t>(std::floor(static_cast<float>(ratio) * static_cast<float>(tables::Number(row, "Exp"))));
+  }
+  return sum;
+}
+
 }  // namespace
 
+bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  using R = l2c_up_memory_power_cg;
+  c2l_up_memory_power_cg request;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty() || !request.ParseFromString(envelope.msg)) return false;
+  json player = json::parse(account->player);
+  l2c_memory_power_rep memory;
+  if (!player.contains("memory") || !state::ReadMessage(player["memory"], memory)) return false;
+  auto held = std::find_if(memory.mutable_cg_infos()->begin(), memory.mutable_cg_infos()->end(),
+                           [&](const auto& c) { return c.cgid() == request.cgid(); });
+  const json* row = tables::Row("MemoryPower", request.cgid());
+  R reply;
+  reply.set_cgid(request.cgid());
+  std::vector<tables::Element> spent;
+  int64_t gained = 0;
+  bool sound = request.consumables_size() > 0;
+  for (const auto& c : request.consumables()) {
+    const int64_t each = tables::Number(tables::Row("Item", c.item_id()), "Parm1");
+    sound = sound && c.item_count() >= 1 && each > 0;
+    spent.push_back({GAME_ELE_T_ITEM, c.item_id(), c.item_count()});
+    gained += int64_t{std::max(0, c.item_count())} * each;
+  }
+  const int64_t top = row ? CardTopExp(*row) : 0;
+  state::Purse purse(player, account->name);
+  if (held == memory.mutable_cg_infos()->end()) {
+    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CG);
+  } else if (!row) {
+    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CFG);
+  } else if (held->sum_exp() >= top) {
+    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_MAX_LEVEL);
+  } else if (!sound) {
+    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES);
+  } else if (!purse.Take(spent)) {
+    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES_DEFICIENCY);
+  }
+  FrameServer::Replies replies;
+  if (reply.result() == R::MEMORY_POWER_CG_UPLEVEL_SUCCEED) {
+    held->set_sum_exp(static_cast<int32_t>(std::min(top, int64_t{held->sum_exp()} + gained)));
+    player["memory"] = state::WriteMessage(memory, true);
+    for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+    l2c_unlock_memory_power_cg card;
+    *card.add_cg_infos() = *held;
+    replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_CG, card.SerializeAsString(), true);
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+  } else {
+    engine::console::Warning("logicStandIn: the level-up of memory card " + std::to_string(request.cgid()) +
+                             " refused with " + R::Result_Name(reply.result()));
+  }
+  replies.emplace_back(LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, reply.SerializeAsString());
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
 bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  if (envelope.id == LOGIC_MSG_C2L_UP_MEMORY_POWER_CG) return AnswerCard(connection, envelope, accountId);
   if (envelope.id != LOGIC_MSG_C2L_CHARACTER_UPLEVEL) return false;
   c2l_character_uplevel request;
   std::optional<Account> account = accounts_.FindById(accountId);

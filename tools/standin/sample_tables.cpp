@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,10 +52,7 @@ int64_t Number(const json* row, const char* key) {
   return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
 }
 
-namespace {
-
-// The Constant table's rows by their names.
-const std::map<std::string, json>& ConstantRows() {
+const json* ConstantRow(const std::string& id) {
   static const std::map<std::string, json> rows = [] {
     std::map<std::string, json> byName;
     std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json");
@@ -67,20 +65,16 @@ const std::map<std::string, json>& ConstantRows() {
       if (row.is_object() && row.contains("Id") && row["Id"].is_string()) byName[row["Id"].get<std::string>()] = row;
     return byName;
   }();
-  return rows;
+  auto it = rows.find(id);
+  return it == rows.end() ? nullptr : &it->second;
 }
 
-}  // namespace
-
-int64_t ConstantValue(const std::string& id) {
-  auto it = ConstantRows().find(id);
-  return it == ConstantRows().end() ? 0 : Number(&it->second, "Value");
-}
+int64_t ConstantValue(const std::string& id) { return Number(ConstantRow(id), "Value"); }
 
 std::string ConstantText(const std::string& id) {
-  auto it = ConstantRows().find(id);
-  if (it == ConstantRows().end() || !it->second.contains("ValueStr") || !it->second["ValueStr"].is_string()) return {};
-  return it->second["ValueStr"].get<std::string>();
+  const json* row = ConstantRow(id);
+  return row && row->contains("ValueStr") && (*row)["ValueStr"].is_string() ? (*row)["ValueStr"].get<std::string>()
+                                                                             : std::string();
 }
 
 std::vector<Element> Elements(const json* row, const char* key) {
@@ -107,6 +101,29 @@ std::optional<Element> Reward(int64_t id) {
   const json* row = Row("Reward", id);
   if (!row || Number(row, "Num") < 1) return std::nullopt;
   return Element{static_cast<int>(Number(row, "Type")), static_cast<int>(Number(row, "ItemId")), Number(row, "Num")};
+}
+
+std::vector<Element> RewardGroup(int64_t id) {
+  std::vector<Element> out;
+  const json* row = Row("RewardGroup", id);
+  if (!row || !row->contains("RewardId")) return out;
+  const json& ids = (*row)["RewardId"];
+  if (ids.is_number_integer()) {
+    if (auto reward = Reward(ids.get<int64_t>())) out.push_back(*reward);
+    return out;
+  }
+  if (!ids.is_string()) return out;
+  const std::string text = ids.get<std::string>();
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('|', start), text.size());
+    char* stop = nullptr;
+    const std::string part = text.substr(start, end - start);
+    const long long rewardId = std::strtoll(part.c_str(), &stop, 10);
+    if (!part.empty() && *stop == 0)
+      if (auto reward = Reward(rewardId)) out.push_back(*reward);
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace varel::standin::tables

@@ -17,6 +17,8 @@ std::vector<const nlohmann::json*> Rows(const std::string& name);
 // The integer `key` of `row`; 0 when there is no row or the key is no integer.
 int64_t Number(const nlohmann::json* row, const char* key);
 
+// The Constant table's row named `id`; null when there is none.
+const nlohmann::json* ConstantRow(const std::string& id);
 // The "Value" of the Constant table's row named `id`; 0 when there is none.
 int64_t ConstantValue(const std::string& id);
 // The "ValueStr" of the Constant table's row named `id`; empty when there is none.
@@ -32,5 +34,8 @@ struct Element {
 std::vector<Element> Elements(const nlohmann::json* row, const char* key);
 // What a row of the Reward table pays; nullopt when there is no such row or it pays nothing.
 std::optional<Element> Reward(int64_t id);
+// What a row of the RewardGroup table pays: the Reward rows its "RewardId" names ('|' between them) that pay
+// something, in order; none when there is no such row.
+std::vector<Element> RewardGroup(int64_t id);
 
 }  // namespace varel::standin::tables

@@ -398,7 +398,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
          AnswerStage(connection, envelope, state.accountId) || AnswerDaily(connection, envelope, state.accountId) ||
          AnswerPurchase(connection, envelope, state.accountId) ||
          AnswerDressUp(connection, envelope, state.accountId) || AnswerClaim(connection, envelope, state.accountId) ||
-         AnswerCharacter(connection, envelope, state.accountId) || AnswerStore(connection, envelope, state.accountId)))
+         AnswerCharacter(connection, envelope, state.accountId) || AnswerCollection(connection, envelope, state.accountId) ||
+         AnswerStore(connection, envelope, state.accountId)))
       return;
   }
   if (AnswerMessenger(connection, envelope, state.accountId)) return;

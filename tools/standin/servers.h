@@ -170,8 +170,12 @@ class LogicServer : public FrameServer {
   bool AnswerDressUp(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The mall's store list, purchases and bought refreshes worked out from the account (store_answers.cpp).
   bool AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId);
-  // A character's level-up worked out from the account's roster and items (character_answers.cpp).
+  // A character's or a memory card's level-up worked out from the account's roster, cards and items
+  // (character_answers.cpp).
   bool AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerCard(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The encyclopedia's entries unlocked and read, kept per account (collection_answers.cpp).
+  bool AnswerCollection(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
   // The messenger's reports and renames kept per account and laid over its login answer
   // (messenger_answers.cpp); false for another request or one left to its fixture.

@@ -1,8 +1,10 @@
 // The logic stand-in's answers that change the account: a choice package opened, an item used, vitality or gold
-// bought or vitality items used, a memory-power card set into a slot, a suit's nodes claimed, the multi tower's
+// bought or vitality items used, a memory-power card set into a slot (or taken off for the Constant table's
+// MemoryPowerDismountCost), a suit's nodes claimed, the multi tower's
 // run moved on by a result and its wish offer settled. Each change is kept
 // in the account's player state and brings the pushes a server sends for it (items 59804, the player 59801,
-// slots 54607, the suit 59615) before the reply.
+// slots 54607, the suit 59615) before the reply. A suit's claim pays each claimed node's reward group
+// (EquipSuitReward's Reward, a row of RewardGroup).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -171,8 +175,20 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
     Answer(connection, envelope, {{reply, message.SerializeAsString()}});
     return true;
   };
+  // The fixtures' login answer that a new account's record starts as (then its own); null when there is none.
+  auto fixtureStart = [&](auto message, int reply) -> json {
+    if (auto fixture = fixtures.Find(envelope))
+      for (const auto& r : fixture->replies)
+        if (r.id == reply && message.ParseFromString(r.body)) return state::WriteMessage(message, true);
+    return nullptr;
+  };
   switch (envelope.id) {
     case LOGIC_MSG_C2L_MEMORY_POWER_INIT:
+      if (!player.contains("memory"))
+        if (json start = fixtureStart(l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP); !start.is_null()) {
+          player["memory"] = std::move(start);
+          keep();
+        }
       return answerKept("memory", l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP);
     case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: {
       if (!player.contains("memory")) return false;
@@ -195,7 +211,15 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       } else if (request.cgid() == 0 && slot->cgid() == 0) {
         reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_DIS_NOTHING);
       }
+      // Taking a card off costs the Constant table's MemoryPowerDismountCost.
+      state::Purse purse(player, account->name);
+      if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED && request.cgid() == 0) {
+        const auto cost = tables::Elements(tables::ConstantRow("MemoryPowerDismountCost"), "ValueStr");
+        if (!cost.empty() && !purse.Take(cost))
+          reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CONSUMABLES_DEFICIENCY);
+      }
       FrameServer::Replies replies;
+      for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
       if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED) {
         // A card sits in one slot at a time: set elsewhere, it leaves the slot it held.
         l2c_unlock_memory_power_pos changed;
@@ -279,6 +303,11 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       return true;
     }
     case LOGIC_MSG_C2L_SUIT_INIT: {
+      if (!player.contains("suits"))
+        if (json start = fixtureStart(l2c_suit_init(), LOGIC_MSG_L2C_SUIT_INIT); !start.is_null()) {
+          player["suits"] = start["suits"];
+          keep();
+        }
       if (!player.contains("suits")) return false;
       l2c_suit_init suits;
       if (!state::ReadMessage(json{{"suits", player["suits"]}}, suits)) {
@@ -295,25 +324,41 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(json{{"suits", player["suits"]}}, suits)) return false;
       auto suit = std::find_if(suits.mutable_suits()->begin(), suits.mutable_suits()->end(),
                                [&](const auto& s) { return s.suit_id() == request.suit_id(); });
-      bool claimed = false;
+      std::vector<int> claimed;
       if (suit != suits.mutable_suits()->end())
         for (int node : suit->actives())
           if (std::find(suit->nodes().begin(), suit->nodes().end(), node) == suit->nodes().end()) {
             suit->add_nodes(node);
-            claimed = true;
+            claimed.push_back(node);
           }
-      if (!claimed) {
+      if (claimed.empty()) {
         // Nothing active is left to claim: refused.
         AnswerError(connection, envelope);
         return true;
       }
+      state::Purse purse(player, account->name);
+      l2c_suit_reward paid;
+      for (const json* row : tables::Rows("EquipSuitReward")) {
+        if (tables::Number(row, "SuitId") != request.suit_id() ||
+            std::find(claimed.begin(), claimed.end(), tables::Number(row, "Sort")) == claimed.end())
+          continue;
+        for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) {
+          if (!GameElementType_IsValid(reward.type) || !purse.Give(reward)) continue;
+          PTGameElement* given = paid.add_eles();
+          given->set_etype(static_cast<GameElementType>(reward.type));
+          given->set_nid(reward.id);
+          given->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
+        }
+      }
       player["suits"] = state::WriteMessage(suits, true)["suits"];
       keep();
+      FrameServer::Replies replies;
+      for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
       l2c_suit_upd update;
       *update.mutable_suit() = *suit;
-      Answer(connection, envelope,
-             {{LOGIC_MSG_L2C_SUIT_UPD, update.SerializeAsString(), true},
-              {LOGIC_MSG_L2C_SUIT_REWARD, l2c_suit_reward().SerializeAsString()}});
+      replies.emplace_back(LOGIC_MSG_L2C_SUIT_UPD, update.SerializeAsString(), true);
+      replies.emplace_back(LOGIC_MSG_L2C_SUIT_REWARD, paid.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
       return true;
     }
     case LOGIC_MSG_C2L_OPEN_PACKAGE: {

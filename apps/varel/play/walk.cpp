@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -412,6 +414,25 @@ Step LeaveTheCharacterScreen() {
                              "CharacterView:SelectPanel/Back"})
       if (engine::GameObject* shown = Shown(back)) return KeepGoing(hand.Tap(shown));
     return Outcome::Pending("no way back is shown");
+  });
+}
+
+int NumberAt(const std::string& path) {
+  const std::string shown = TextAt(path);
+  const bool digits = !shown.empty() && std::all_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  return digits ? std::stoi(shown) : -1;
+}
+
+Step ChooseItems(std::string what, const std::string& cell, std::function<int()> stock, std::function<int()> count) {
+  auto chosen = std::make_shared<int>(0);
+  return Play(std::move(what), [cell, stock, count, chosen](Hand& hand) {
+    const int left = NumberAt(cell + "/Count");
+    if (left != stock() - *chosen) return Outcome::Pending("the item's count shows " + std::to_string(left));
+    if (*chosen == count()) return Outcome::Done();
+    engine::GameObject* item = Shown(cell);
+    if (!item) return Outcome::Pending("the item is not shown");
+    ++*chosen;
+    return KeepGoing(hand.Tap(item));
   });
 }
 

@@ -155,6 +155,11 @@ std::vector<Step> RewardsTaken(const std::string& what, std::string rewards);
 bool PanelShown(const std::string& path);
 // The character screen the wardrobe's way back leads to, left for home: its panel's back, then the chooser's.
 Step LeaveTheCharacterScreen();
+// The number the text at `path` shows; -1 while it shows no plain number.
+int NumberAt(const std::string& path);
+// A level-up panel's item cell at `cell` tapped `count()` times, one tap at a time, each waiting for the cell's
+// "Count" (what is left of the `stock()` held) to show the tap before the next.
+Step ChooseItems(std::string what, const std::string& cell, std::function<int()> stock, std::function<int()> count);
 // The dress-up challenge a story opened, played to its result: a piece of the sixth slot worn, the outfit
 // handed in, the stand-in's score and rewards on the result panel, and its confirmation back to the story.
 std::vector<Step> PlayTheDressUp();

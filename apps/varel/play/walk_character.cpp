@@ -1,25 +1,60 @@
-// character: character 2 raised from level 1 to 2 on his level-up panel with two experience items, which
-// takes his normal attack to its level-2 step: the skill-level tip, the skill button and the skill's details.
+// character: character 2 raised a level on his level-up panel with the experience items the tables say it takes
+// from where the account has him; where the level takes his normal attack to its next step, the skill-level
+// tip shows it, and the skill button and the skill's details show the step the tables give the new level.
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/tables/character_tables.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/skill_tables.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "game/characters/character_service.h"
 #include "game/characters/character_view.h"
+#include "game/characters/role_skill_level_detail_model.h"
 
 namespace varel::client::play {
 
 namespace {
 
+constexpr int kRole = 2;
+constexpr int kExpItem = 104001;  // the panel's first item
 const std::string kPanel = "CharacterView:MalePanel/";
 const std::string kLevelUp = kPanel + "LevelUp/RoleLevelUpPanel/Window/";
-const std::string kItem = kLevelUp + "Items/Item1/";  // 104001, 100 experience each
+const std::string kItem = kLevelUp + "Items/Item1/";
 const std::string kTip = "PopupView:Canvas/SkillLevel/Holder/";
+
+// Where the walk found him, and what it takes him a level up.
+struct Growth {
+  int level = 0, exp = 0;
+  int items = 0;  // of the first item, to reach the next level
+  int stock = 0;  // of it, before any is chosen
+};
+
+// The normal attack's step at `level`, as the tables give it.
+int NormalAttackAt(int level) {
+  auto skills = game::SkillDB::gi();
+  auto row = skills ? skills->GetDataById(game::RoleSkillLevelDetailModel::GetRoleNomalAttackID(kRole, level)) : nullptr;
+  return row ? row->Level : 0;
+}
+
+// The items of 104001 that take experience `exp` (counted from level 1) to `level`.
+int ItemsTo(int level, int exp) {
+  auto levels = game::LevelInfoDB::gi();
+  auto items = game::ItemDB::gi();
+  auto item = items ? items->GetDataById(kExpItem) : nullptr;
+  int need = -exp;
+  for (int l = 1; l < level; ++l) {
+    auto row = levels ? levels->GetDataById(l) : nullptr;
+    need += row ? row->RoleExp : 0;
+  }
+  const int each = item ? item->Parm1 : 0;
+  return each > 0 ? std::max(0, (need + each - 1) / each) : 0;
+}
 
 // The skill details pop up through their canvas group alone.
 bool DetailsShown() {
@@ -47,33 +82,36 @@ bool TipShowsSkill(int from, int to) {
 }  // namespace
 
 Walk Character() {
+  auto g = std::make_shared<Growth>();
   Walk walk{"character", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/character"));
   s.push_back(Tap("CharacterView:SelectPanel/Scroll/R8/Male2"));
-  s.push_back(WaitFor("character 2 at level 1, his normal attack at level 1", [] {
-    return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(1) &&
-           NormalAttackLevel() == game::CharacterSkillLevelText(1);
+  s.push_back(WaitFor("character 2 at the account's level, his normal attack at that level's step", [g] {
+    auto characters = game::CharacterService::gi();
+    if (!characters || !characters->Find(kRole)) return false;
+    g->level = characters->GetLevelById(kRole);
+    g->exp = characters->GetExpById(kRole);
+    return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(g->level) &&
+           NormalAttackLevel() == game::CharacterSkillLevelText(NormalAttackAt(g->level));
   }));
   s.push_back(TutorialTappedThrough(14));  // the male panel's first showing raises its tutorial
   s.push_back(Tap(kPanel + "Org/LevelUpEntry"));
-  // The account's stock of the first item: its own three, and one more after the mail walk's attachment.
-  auto stock = std::make_shared<int>(0);
-  s.push_back(WaitFor("two or more of the first item in stock", [stock] {
-    const std::string shown = TextAt(kItem + "Count");
-    *stock = shown.empty() || !std::all_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ? 0 : std::stoi(shown);
-    return *stock >= 2;
+  s.push_back(WaitFor("enough of the first item in stock for the next level", [g] {
+    g->items = ItemsTo(g->level + 1, g->exp);
+    g->stock = NumberAt(kItem + "Count");
+    return g->items >= 1 && g->stock >= g->items;
   }));
-  s.push_back(Tap(kItem));
-  s.push_back(WaitFor("one item chosen", [stock] { return TextAt(kItem + "Count") == std::to_string(*stock - 1); }));
-  s.push_back(Tap(kItem));
-  s.push_back(WaitFor("the projection at level 2", [stock] {
-    return TextAt(kItem + "Count") == std::to_string(*stock - 2) && TextAt(kLevelUp + "TargetLevel") == "2";
-  }));
+  s.push_back(ChooseItems("the items for the next level chosen", kLevelUp + "Items/Item1", [g] { return g->stock; },
+                          [g] { return g->items; }));
+  s.push_back(WaitFor("the projection a level up", [g] { return TextAt(kLevelUp + "TargetLevel") == std::to_string(g->level + 1); }));
   s.push_back(Tap(kLevelUp + "Upgrade"));
-  s.push_back(WaitFor("the tip of his normal attack going from level 1 to 2", [] { return TipShowsSkill(1, 2); }));
-  s.push_back(WaitFor("the panel at level 2 with the two items spent", [stock] {
-    return TextAt(kLevelUp + "OriginLevel") == "2" && TextAt(kItem + "Count") == std::to_string(*stock - 2);
+  ThenIf(s, [g] { return NormalAttackAt(g->level + 1) != NormalAttackAt(g->level); },
+         {WaitFor("the tip of his normal attack going a step up",
+                  [g] { return TipShowsSkill(NormalAttackAt(g->level), NormalAttackAt(g->level + 1)); })});
+  s.push_back(WaitFor("the panel a level up with the items spent", [g] {
+    return TextAt(kLevelUp + "OriginLevel") == std::to_string(g->level + 1) &&
+           NumberAt(kItem + "Count") == g->stock - g->items;
   }));
   // The tip pages by itself and fades; a tap skips it.
   s.push_back(Play("the skill-level tip gone", [](Hand& hand) {
@@ -81,13 +119,14 @@ Walk Character() {
     return Outcome::Done();
   }));
   s.push_back(Tap(kPanel + "LevelUp/Back"));
-  s.push_back(WaitFor("character 2 at level 2, his normal attack at level 2", [] {
-    return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(2) &&
-           NormalAttackLevel() == game::CharacterSkillLevelText(2);
+  s.push_back(WaitFor("character 2 a level up, his normal attack at the new level's step", [g] {
+    return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(g->level + 1) &&
+           NormalAttackLevel() == game::CharacterSkillLevelText(NormalAttackAt(g->level + 1));
   }));
   s.push_back(Tap(kPanel + "Org/NormalAttack"));
-  s.push_back(WaitFor("the normal attack's details at level 2",
-                      [] { return DetailsShown() && TextAt("CharacterView:SkillDetail/Window/Level") == "Lv2"; }));
+  s.push_back(WaitFor("the normal attack's details at the new level's step", [g] {
+    return DetailsShown() && TextAt("CharacterView:SkillDetail/Window/Level") == "Lv" + std::to_string(NormalAttackAt(g->level + 1));
+  }));
   s.push_back(Tap("CharacterView:SkillDetail/BlackBg"));
   s.push_back(WaitFor("the details closed", [] { return !DetailsShown(); }));
   s.push_back(Tap(kPanel + "Org/BackToSelect"));

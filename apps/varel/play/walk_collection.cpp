@@ -1,11 +1,17 @@
 // collection: the player's single-role suit claimed from its detail panel in the collection book (the reward
-// shown, the box plain again), then the encyclopedia's character title opened and a new entry of it read.
+// its node's table names shown, the box plain again), then the encyclopedia's character title opened and its
+// entry 2 read. On an account that claimed the suit and read the entry before, the suit's detail shows every
+// node taken and the entry shows no new mark, and reading it again is the player's way to it.
+#include <memory>
+
 #include "apps/varel/play/walks.h"
 #include "config/tables/wiki_tables.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "frame/view/view_mgr.h"
+#include "game/collection/collection_service.h"
 #include "game/collection/collection_view.h"
+#include "game/collection/encyclopedia_service.h"
 #include "game/collection/encyclopedia_views.h"
 
 namespace varel::client::play {
@@ -14,7 +20,7 @@ namespace {
 
 constexpr int kSuit = 1;
 constexpr int kTitle = 1;
-constexpr int kEntry = 2;  // unlocked and not yet read
+constexpr int kEntry = 2;  // unlocked, not read on a new account
 const std::string kChain = "MainView:Canvas/Panel/UI/TopLeftBtnList/";
 
 game::ui::CollectionView* Book() {
@@ -34,6 +40,26 @@ game::ui::EoInfoItem* EntryRow(int entry) {
 }
 
 bool Marked(const engine::Ref<engine::GameObject>& mark) { return mark && mark->activeInHierarchy(); }
+
+game::ui::SingleSuitBtn* SuitButton() {
+  game::ui::SingleSuitBtn* found = nullptr;
+  FindUnder("CollectionView:Outter/SingleSuitPanel", [&](engine::GameObject* object) -> engine::GameObject* {
+    auto* suit = object->GetComponent<game::ui::SingleSuitBtn>();
+    if (suit && suit->m_suitID == kSuit) found = suit;
+    return found ? object : nullptr;
+  });
+  return found;
+}
+
+// Whether the account has taken every node of the suit whose condition is met, as the book holds it.
+bool EveryNodeTaken() {
+  auto book = game::CollectionService::gi();
+  auto* suit = book ? book->My_SingleSuits.Find(kSuit) : nullptr;
+  if (!suit || !*suit || (*suit)->Rewards.empty()) return false;
+  for (const auto& [sort, node] : (*suit)->Rewards)
+    if (node && node->Actived && !node->Received) return false;
+  return true;
+}
 
 // The chain of the home screen's top-left buttons, opened when its `button` is folded away.
 Step TapOnTheChain(const std::string& button) {
@@ -60,29 +86,44 @@ Step TapOnTheChain(const std::string& button) {
 }  // namespace
 
 Walk Collection() {
+  auto claimable = std::make_shared<bool>(false);
   Walk walk{"collection", {}};
   auto& s = walk.steps;
   s.push_back(TapOnTheChain("tujian"));
   s.push_back(Tap("CollectionView:Outter/Tabs/Single"));
-  s.push_back(TapAt("the claimable suit", []() -> engine::GameObject* {
-    return FindUnder("CollectionView:Outter/SingleSuitPanel", [](engine::GameObject* object) -> engine::GameObject* {
-      auto* suit = object->GetComponent<game::ui::SingleSuitBtn>();
-      return suit && suit->m_suitID == kSuit && Marked(suit->RedDot) ? object : nullptr;
-    });
+  s.push_back(WaitFor("the suit in the list, its dot as the account stands", [claimable] {
+    auto* suit = SuitButton();
+    if (!suit) return false;
+    *claimable = Marked(suit->RedDot);
+    return *claimable != EveryNodeTaken();
   }));
-  s.push_back(WaitFor("the suit's detail with its box to claim", [] {
-    auto* book = Book();
-    return book && book->suitDetailPanelOBJECTS.my_suitID == kSuit && book->suitDetailPanelOBJECTS.ShowRedDot &&
-           Shown("CollectionView:SuitDetailPanel/Reward/Box");
+  s.push_back(TapAt("the suit", []() -> engine::GameObject* {
+    auto* suit = SuitButton();
+    return suit ? suit->gameObject() : nullptr;
   }));
-  s.push_back(Tap("CollectionView:SuitDetailPanel/Reward/Box"));
-  s.push_back(WaitFor("nothing left to claim on the suit", [] {
-    auto* book = Book();
-    return book && !book->suitDetailPanelOBJECTS.ShowRedDot && Shown("CollectionView:RewardPanel");
-  }));
-  // The stand-in's reward of the suit's second node.
-  Then(s, RewardsTaken("the suit's reward", "102002:1"));
-  s.push_back(Tap("CollectionView:RewardPanel/BlackBg"));
+  ThenIf(s, [claimable] { return *claimable; },
+         {WaitFor("the suit's detail with its box to claim",
+                  [] {
+                    auto* book = Book();
+                    return book && book->suitDetailPanelOBJECTS.my_suitID == kSuit &&
+                           book->suitDetailPanelOBJECTS.ShowRedDot && Shown("CollectionView:SuitDetailPanel/Reward/Box");
+                  }),
+          Tap("CollectionView:SuitDetailPanel/Reward/Box"),
+          WaitFor("nothing left to claim on the suit",
+                  [] {
+                    auto* book = Book();
+                    return book && !book->suitDetailPanelOBJECTS.ShowRedDot && EveryNodeTaken() &&
+                           Shown("CollectionView:RewardPanel");
+                  })});
+  // The reward group of the suit's second node: one of item 102002.
+  ThenIf(s, [claimable] { return *claimable; }, RewardsTaken("the suit's reward", "102002:1"));
+  ThenIf(s, [claimable] { return *claimable; }, {Tap("CollectionView:RewardPanel/BlackBg")});
+  ThenIf(s, [claimable] { return !*claimable; },
+         {WaitFor("the suit's detail with every node taken and no box to claim", [] {
+           auto* book = Book();
+           return book && book->suitDetailPanelOBJECTS.my_suitID == kSuit && !book->suitDetailPanelOBJECTS.ShowRedDot &&
+                  EveryNodeTaken() && Shown("CollectionView:SuitDetailPanel");
+         })});
   s.push_back(Tap("CollectionView:SuitDetailPanel/Back"));
   s.push_back(Tap("CollectionView:Outter/Back"));
   s.push_back(WaitFor("the home screen", [] { return !NotAtHome(); }));
@@ -96,12 +137,14 @@ Walk Collection() {
                  : nullptr;
     });
   }));
-  s.push_back(WaitFor("the title's three entries unlocked, entry 2 new", [] {
+  s.push_back(WaitFor("the title's three entries unlocked, entry 2 new unless the account read it", [] {
     int unlocked = 0;
     for (int entry : {1, 2, 3})
       if (auto* row = EntryRow(entry); row && row->model->Unlocked && !Marked(row->lockMark)) ++unlocked;
     auto* row = EntryRow(kEntry);
-    return unlocked == 3 && row && Marked(row->newMark);
+    auto book = game::EncyclopediaService::gi();
+    if (unlocked != 3 || !row || !book) return false;
+    return Marked(row->newMark) == !book->InfoIsSeen(kEntry);
   }));
   s.push_back(TapAt("entry 2", []() -> engine::GameObject* {
     auto* row = EntryRow(kEntry);

@@ -1,11 +1,16 @@
 // workshop: role 1's hair 30102 picked in the wardrobe's battle set and taken to the workshop, levelled up
-// with an experience item to its star's cap and starred up; then its spare copy decomposed from the
-// workshop hall. Each step waits for the stand-in's record of the outfit and checks what the screens show
-// of it: the level, the star, the copies left and the material returned.
+// from where the account has it to its star's cap with the experience items the tables say that takes, and
+// starred up; then a spare copy decomposed from the workshop hall. Each step waits for the stand-in's record
+// of the outfit and checks what the screens show of it: the level, the star, the copies left and the
+// material returned.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/tables/item_tables.h"
+#include "config/tables/outfit_tables.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -20,8 +25,10 @@ namespace varel::client::play {
 
 namespace {
 
-constexpr int kOutfit = 30102;     // role 1's hair, two copies held
+constexpr int kOutfit = 30102;     // role 1's hair, copies to spare held
+constexpr int kExpItem = 102001;   // the level-up's first item
 constexpr int kReturned = 10001;   // what decomposing it gives back
+const std::string kLevelUp = "UpgradeView:Panels/UpgradePanel/";
 
 std::shared_ptr<game::EquipItem> Held() {
   const auto* record = game::InventoryService::EquipItemInventory.Find(kOutfit);
@@ -31,6 +38,31 @@ std::shared_ptr<game::EquipItem> Held() {
 int Material(int id) {
   const int* count = game::InventoryService::MaterialInventory.Find(id);
   return count ? *count : 0;
+}
+
+// The level cap of the outfit's star; 0 when the tables hold no row for the star.
+int CapAt(int star) {
+  auto stars = game::EquipExtraAttributeDB::gi();
+  auto row = stars ? stars->GetDataById(kOutfit * 100 + star) : nullptr;
+  return row ? row->MaxLevel : 0;
+}
+
+// The items of the first experience item that take experience `exp` (counted from level 1) to `level`: each
+// level needs its base row's experience times the outfit's ratio, floored.
+int ItemsTo(int level, int exp) {
+  auto outfits = game::ItemEquipDB::gi();
+  auto bases = game::EquipBaseAttributeDB::gi();
+  auto items = game::ItemDB::gi();
+  auto outfit = outfits ? outfits->GetDataById(kOutfit) : nullptr;
+  auto item = items ? items->GetDataById(kExpItem) : nullptr;
+  const float ratio = outfit && outfit->LevelUpCostRatio > 0 ? outfit->LevelUpCostRatio : 1.0f;
+  int need = -exp;
+  for (int l = 1; l < level; ++l) {
+    auto row = bases ? bases->GetDataById(l) : nullptr;
+    need += row ? static_cast<int>(std::floor(ratio * static_cast<float>(row->Exp))) : 0;
+  }
+  const int each = item ? item->Parm1 : 0;
+  return each > 0 ? std::max(0, (need + each - 1) / each) : 0;
 }
 
 // The list cell of the outfit under `list`.
@@ -47,7 +79,8 @@ Step TapTheOutfit(const std::string& list) {
 
 Walk Workshop() {
   struct Before {
-    int level = 0, star = 0, copies = 0, returned = 0;
+    int level = 0, star = 0, exp = 0, copies = 0, returned = 0;
+    int cap = 0, items = 0, stock = 0;
   };
   auto before = std::make_shared<Before>();
   Walk walk{"workshop", {}};
@@ -71,16 +104,22 @@ Walk Workshop() {
     if (!Shown("UpgradeView:") || !controller || !controller->m_equipItem || controller->m_equipItem->id != kOutfit ||
         !held)
       return false;
-    *before = {held->level, held->star, held->amount, 0};
+    *before = {held->level, held->star, held->exp, held->amount, 0, CapAt(held->star)};
     return true;
   }));
-  // Level-up: one experience item, the level the stand-in reached shown as the panel's level.
+  // Level-up: the items for its star's cap chosen one at a time, the level the stand-in reached shown.
   s.push_back(Tap("UpgradeView:Tabs/SwitchToUpgradeBtn"));
-  s.push_back(Tap("UpgradeView:Panels/UpgradePanel/ExpItems/Item1"));
-  s.push_back(Tap("UpgradeView:Panels/UpgradePanel/Stats/UpgradeBtn"));
-  s.push_back(WaitFor("the outfit a level up", [before] {
+  s.push_back(WaitFor("the outfit below its star's cap, enough of the first item in stock to reach it", [before] {
+    before->items = ItemsTo(before->cap, before->exp);
+    before->stock = NumberAt(kLevelUp + "ExpItems/Item1/Count");
+    return before->level < before->cap && before->items >= 1 && before->stock >= before->items;
+  }));
+  s.push_back(ChooseItems("the items for the star's cap chosen", kLevelUp + "ExpItems/Item1",
+                          [before] { return before->stock; }, [before] { return before->items; }));
+  s.push_back(Tap(kLevelUp + "Stats/UpgradeBtn"));
+  s.push_back(WaitFor("the outfit at its star's cap", [before] {
     auto held = Held();
-    return held && held->level == before->level + 1;
+    return held && held->level == before->cap;
   }));
   // Star-up: its star's cap reached, the next star for the star row's material and gold.
   s.push_back(Tap("UpgradeView:Tabs/SwitchToStarBtn"));

@@ -13,6 +13,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
 
 namespace varel::game {
 namespace {
@@ -87,6 +88,32 @@ TEST_F(EncyclopediaTest, PagesInAnyOrderGiveTheSameEntries) {
   service->AddSeenInfo({60, 60});    // an activity entry counts on the seen side
   EXPECT_TRUE(service->AllSeen());
   EXPECT_EQ(refreshed, (std::vector<int>{0, 60}));
+}
+
+// The server hears of an entry the first time it is seen, never again, and never of nothing.
+TEST_F(EncyclopediaTest, OnlyNewlySeenEntriesAreToldToTheServer) {
+  service->InitializeData();
+  net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, Page(1, 1, {5, 7, 60}, {5}));
+  driver.Step();
+  struct Case {
+    std::vector<int> seen;
+    std::vector<int> told;  // empty: nothing sent
+  } cases[] = {
+      {{5}, {}},             // read before the login
+      {{7, 5, 7}, {7}},      // the new one once
+      {{7}, {}},             // seen on this run already
+      {{60}, {60}},
+  };
+  for (const auto& c : cases) {
+    const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_ENCYCLOPEDIA_READ);
+    service->AddSeenInfo(c.seen);
+    const int sent = varel::testing::HeldCount(LOGIC_MSG_C2L_ENCYCLOPEDIA_READ) - before;
+    ASSERT_EQ(sent, c.told.empty() ? 0 : 1) << ::testing::PrintToString(c.seen);
+    if (c.told.empty()) continue;
+    c2l_encyclopedia_read read;
+    ASSERT_TRUE(read.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_ENCYCLOPEDIA_READ)));
+    EXPECT_EQ(std::vector<int>(read.read_node().begin(), read.read_node().end()), c.told);
+  }
 }
 
 TEST_F(EncyclopediaTest, PushedEntriesAreKeptOnce) {

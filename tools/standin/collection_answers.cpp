@@ -1,0 +1,145 @@
+// The logic stand-in's answers to the two lists of things unlocked and read: the encyclopedia's entries and the
+// voice review's lines. Each is the account's record ({"values": [...], "readValues": [...]} under
+// "encyclopedia" or "voiceReview"), which a new account starts as the fixtures' login pages. The login's list
+// goes out in pages of the server's page size, the read ones on the first; a read (a plain send, answered with
+// nothing) marks what it names that the account has unlocked.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<int> Ids(const json& record, const char* key) {
+  std::vector<int> ids;
+  if (record.is_object() && record.contains(key) && record[key].is_array())
+    for (const auto& id : record[key])
+      if (id.is_number_integer()) ids.push_back(id.get<int>());
+  return ids;
+}
+
+// The requests of one list, its key in the account and what a read names.
+struct List {
+  int init, reply, read;
+  const char* key;
+  const char* what;
+};
+constexpr List kLists[] = {
+    {LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT, LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, LOGIC_MSG_C2L_ENCYCLOPEDIA_READ, "encyclopedia",
+     "encyclopedia entry"},
+    {LOGIC_MSG_C2L_VOICE_REVIEW_INIT, LOGIC_MSG_L2C_VOICE_REVIEW_INIT, LOGIC_MSG_C2L_VOICE_REVIEW_READ, "voiceReview",
+     "voice line"},
+};
+
+// The ids a read names; nullopt when it does not parse.
+std::optional<std::vector<int>> ReadOf(const List& list, const std::string& body) {
+  if (list.read == LOGIC_MSG_C2L_ENCYCLOPEDIA_READ) {
+    c2l_encyclopedia_read read;
+    if (!read.ParseFromString(body)) return std::nullopt;
+    return std::vector<int>(read.read_node().begin(), read.read_node().end());
+  }
+  c2l_voice_review_read read;
+  if (!read.ParseFromString(body)) return std::nullopt;
+  return std::vector<int>{read.read_node()};
+}
+
+// The two lists' pages share their form.
+template <class Page>
+std::string PageOf(int num, int total, const std::vector<int>& values, const std::vector<int>& read) {
+  Page page;
+  page.set_total_page(total);
+  page.set_page_num(num);
+  for (int id : values) page.add_values(id);
+  for (int id : read) page.add_read_values(id);
+  return page.SerializeAsString();
+}
+
+template <class Page>
+void AddPage(const std::string& body, std::vector<int>& values, std::vector<int>& read) {
+  Page page;
+  if (!page.ParseFromString(body)) return;
+  values.insert(values.end(), page.values().begin(), page.values().end());
+  read.insert(read.end(), page.read_values().begin(), page.read_values().end());
+}
+
+}  // namespace
+
+bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const List* list = nullptr;
+  for (const List& l : kLists)
+    if (envelope.id == l.init || envelope.id == l.read) list = &l;
+  if (!list) return false;
+  const bool encyclopedia = list->init == LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || account->player.empty()) return false;
+  json player = json::parse(account->player);
+  auto keep = [&] {
+    try {
+      accounts_.SetPlayer(account->name, player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+  };
+  if (!player.contains(list->key)) {
+    // A new account's list: the fixtures' login pages joined. A read before any list has nothing to mark.
+    auto fixture = envelope.id == list->init ? fixtures.Find(envelope) : nullptr;
+    if (!fixture) return false;
+    std::vector<int> values, read;
+    for (const auto& reply : fixture->replies) {
+      if (reply.id != list->reply) continue;
+      if (encyclopedia)
+        AddPage<l2c_encyclopedia_init>(reply.body, values, read);
+      else
+        AddPage<l2c_voice_review_init>(reply.body, values, read);
+    }
+    player[list->key] = {{"values", values}, {"readValues", read}};
+    keep();
+  }
+  json& record = player[list->key];
+  const std::vector<int> values = Ids(record, "values");
+  std::vector<int> read = Ids(record, "readValues");
+  if (envelope.id == list->read) {
+    const auto named = ReadOf(*list, envelope.msg);
+    if (!named) return false;
+    bool changed = false;
+    for (int id : *named) {
+      if (std::find(values.begin(), values.end(), id) == values.end()) {
+        engine::console::Warning(std::string("logicStandIn: a read of ") + list->what + " " + std::to_string(id) +
+                                 ", not unlocked, ignored");
+        continue;
+      }
+      if (std::find(read.begin(), read.end(), id) != read.end()) continue;
+      read.push_back(id);
+      changed = true;
+    }
+    if (changed) {
+      record["readValues"] = read;
+      keep();
+    }
+    Answer(connection, envelope, {});
+    return true;
+  }
+  const size_t size = static_cast<size_t>(std::max(1, pageSize.load()));
+  const int total = static_cast<int>(std::max<size_t>(1, (values.size() + size - 1) / size));
+  FrameServer::Replies replies;
+  for (int p = 0; p < total; ++p) {
+    const std::vector<int> slice(values.begin() + std::min(values.size(), p * size),
+                                 values.begin() + std::min(values.size(), (p + 1) * size));
+    const std::vector<int> readHere = p == 0 ? read : std::vector<int>();
+    replies.emplace_back(list->reply, encyclopedia ? PageOf<l2c_encyclopedia_init>(p + 1, total, slice, readHere)
+                                                   : PageOf<l2c_voice_review_init>(p + 1, total, slice, readHere));
+  }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin
