@@ -40,7 +40,7 @@ constexpr int kMainStage = 101;      // the fixture's two-wave stage
 constexpr int kDailyStage = 101;     // a gold stage
 constexpr int kActivityStage = 8102;  // the open stage of the shipped activity 30
 constexpr int kTowerLevel = 1001;
-constexpr int kMultiTowerLevel = 4;
+constexpr int kMultiTowerLevel = 3;  // the open stage of the stand-in's new run
 constexpr int kRandomOffer = 1;
 constexpr int64_t kRandomCreated = 1767225600;
 

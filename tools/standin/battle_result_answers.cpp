@@ -2,9 +2,7 @@
 // A stage pays the gold of its table row; its experience is left out of the reward (the sample content's
 // resource kinds name no player experience, so the client could not show it).
 // The main story's, the activity's and the daily stages are the account's records, checked against their
-// tables (below). A tower stage pays 50 coins, the single-character tower then pushing the character's next
-// level, the multi tower answering with its next stage (and a third stage's wishes) and the roles' state as
-// sent. A test's fixture for the request answers instead (tests script refusals and level-ups so).
+// tables (below), and so are the random fights' offers.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -44,76 +43,7 @@ void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementTyp
   e->set_ncount(count);
 }
 
-// The push after a won level of the single-character tower: the level passed and the character's next one open,
-// on the sample ladders (level n of character r is stage r x 1000 + n, 30 levels); the last stays, passed.
-std::string TowerLevelPassed(int stageId) {
-  constexpr int kLevels = 30;
-  const int role = stageId / 1000, level = stageId % 1000;
-  l2c_single_stage_upd push;
-  push.set_stage_id(stageId);
-  push.set_is_finish(true);
-  SingleStageInfo* next = push.mutable_stage_info();
-  next->set_role(role);
-  const bool last = level >= kLevels;
-  next->set_stage_idx(last ? level : level + 1);
-  next->set_stage_id(last ? stageId : stageId + 1);
-  next->set_is_finish(last);
-  next->set_cfg_round(1);
-  next->set_cfg_npcset("1001");
-  next->set_cfg_npc_display("10001");
-  return push.SerializeAsString();
-}
-
 }  // namespace
-
-namespace state {
-
-void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won) {
-  constexpr int kStages = 30;
-  MultiTowerStageInfo* stage = result.mutable_stage_info();
-  const bool last = stageId >= kStages;
-  stage->set_stage_id(won && !last ? stageId + 1 : stageId);
-  stage->set_is_finish(won && last);
-  stage->set_cfg_round(1);
-  stage->set_cfg_npcset("1001");
-  stage->set_cfg_npc_display("10001");
-  if (!won || stageId % 3 != 0) return;
-  MultiTowerStageBuffInfo* offer = result.mutable_buff_info();
-  offer->set_stage_id(stageId);
-  for (int wish = 1; wish <= 3; ++wish) offer->add_buff_info()->set_buff_id(wish);
-}
-
-}  // namespace state
-
-bool LogicServer::AnswerBattleResult(Connection& connection, const Envelope& envelope) {
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT: {
-      c2l_single_combat_result request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_single_combat_result result;
-      result.set_stage_id(request.stage_id());
-      Replies replies;
-      if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
-      replies.emplace_back(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, result.SerializeAsString());
-      if (request.result()) replies.emplace_back(LOGIC_MSG_L2C_SINGLE_STAGE_UPD, TowerLevelPassed(request.stage_id()), true);
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
-      c2l_multi_tower_result request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_multi_tower_result result;
-      result.set_stage_id(request.stage_id());
-      state::MultiTowerStagePassed(result, request.stage_id(), request.result());
-      *result.mutable_role_info() = request.role_info();
-      if (request.result()) Add(*result.mutable_reward(), GAME_ELE_T_COIN, 0, 50);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_RESULT, result.SerializeAsString()}});
-      return true;
-    }
-    default:
-      return false;
-  }
-}
 
 // ---- The main story's stages, kept in the account's "stages" (each stage's record as l2c_story_upd has it,
 // by stage id) from the stage table's costs, limits, fronts and pay.
@@ -127,7 +57,7 @@ json PlayerOf(const AccountStore& accounts, uint32_t accountId) {
 }
 
 struct StageRow {
-  int cost = 0, dailyLimit = 0, coin = 0, exp = 0, type = -1, storyId = 0, chapter = 0;
+  int cost = 0, dailyLimit = 0, coin = 0, exp = 0, type = -1, storyId = 0, chapter = 0, difficulty = 0;
   std::vector<int> fronts;   // stages that must be passed first
   std::vector<int> assists;  // characters the stage lends the team
 };
@@ -137,37 +67,31 @@ constexpr int kStoryAndFight = 3;
 // The main story's stages (StageData) or an activity's (ActivityStageData).
 std::map<int, StageRow> LoadStageRows(const std::string& name) {
   std::map<int, StageRow> table;
-  const std::string path = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + name + ".json";
-  std::ifstream in(path);
-  try {
-    const json doc = json::parse(in);
-    for (const json& r : doc.at(name)) {
-      {
-        StageRow row;
-        auto number = [&](const char* key) { return r.contains(key) && r[key].is_number_integer() ? r[key].get<int>() : 0; };
-        row.cost = number("Cost");
-        row.dailyLimit = number("DailyLimit");
-        row.coin = number("Coin");
-        row.exp = number("Exp");
-        row.storyId = number("StoryId");
-        row.chapter = number("Chapter");
-        row.type = r.contains("Type") && r["Type"].is_number_integer() ? r["Type"].get<int>() : -1;
-        // "1_101|1_102" (kind 1: a stage passed) or an activity's "8101".
-        std::stringstream fronts(r.contains("FrontId") && r["FrontId"].is_string() ? r["FrontId"].get<std::string>() : "");
-        for (std::string part; std::getline(fronts, part, '|');) {
-          if (part.rfind("1_", 0) == 0) row.fronts.push_back(std::atoi(part.c_str() + 2));
-          else if (!part.empty() && part.find('_') == std::string::npos) row.fronts.push_back(std::atoi(part.c_str()));
-        }
-        // "1_20001|2_20002": a slot and the character lent for it.
-        std::stringstream assists(r.contains("AssistRole") && r["AssistRole"].is_string() ? r["AssistRole"].get<std::string>() : "");
-        for (std::string part; std::getline(assists, part, '|');)
-          if (auto at = part.find('_'); at != std::string::npos) row.assists.push_back(std::atoi(part.c_str() + at + 1));
-        table[r.at("Id").get<int>()] = std::move(row);
-      }
+  for (const json* r : tables::Rows(name)) {
+    StageRow row;
+    auto number = [&](const char* key) { return static_cast<int>(tables::Number(r, key)); };
+    auto text = [&](const char* key) { return r->contains(key) && (*r)[key].is_string() ? (*r)[key].get<std::string>() : ""; };
+    row.cost = number("Cost");
+    row.dailyLimit = number("DailyLimit");
+    row.coin = number("Coin");
+    row.exp = number("Exp");
+    row.storyId = number("StoryId");
+    row.chapter = number("Chapter");
+    row.difficulty = number("Diffculty");
+    row.type = r->contains("Type") && (*r)["Type"].is_number_integer() ? number("Type") : -1;
+    // "1_101|1_102" (kind 1: a stage passed) or an activity's "8101".
+    std::stringstream fronts(text("FrontId"));
+    for (std::string part; std::getline(fronts, part, '|');) {
+      if (part.rfind("1_", 0) == 0) row.fronts.push_back(std::atoi(part.c_str() + 2));
+      else if (!part.empty() && part.find('_') == std::string::npos) row.fronts.push_back(std::atoi(part.c_str()));
     }
-  } catch (const std::exception& e) {
-    engine::console::Error("logicStandIn: no stage table in " + path + ": " + e.what());
+    // "1_20001|2_20002": a slot and the character lent for it.
+    std::stringstream assists(text("AssistRole"));
+    for (std::string part; std::getline(assists, part, '|');)
+      if (auto at = part.find('_'); at != std::string::npos) row.assists.push_back(std::atoi(part.c_str() + at + 1));
+    table[number("Id")] = std::move(row);
   }
+  if (table.empty()) engine::console::Error("logicStandIn: no stage table " + name);
   return table;
 }
 
@@ -351,21 +275,68 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
       Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_STAGE_INIT, answer.SerializeAsString()}});
       return true;
     }
+    case LOGIC_MSG_C2L_STORY_INIT: {
+      // A chapter's records as the account holds them (the prologue, stage 1, is on no chapter's map).
+      c2l_story_init request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      json player = PlayerOf(accounts_, accountId);
+      if (!player.contains("stages")) return false;  // a new account: the fixtures' records
+      const json& stages = Records(player);
+      l2c_story_init answer;
+      for (const auto& [id, record] : stages.items()) {
+        const StageRow* row = RowOf(std::atoi(id.c_str()));
+        if (row && row->chapter == request.chapter_id() && id != "1")
+          answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(record));
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_INIT, answer.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_CHAPTER_INIT: {
+      // Each chapter and difficulty the account has records of, with the stars its stages hold; the treasures
+      // claimed are the new account's (the fixtures') until the account keeps its own.
+      json player = PlayerOf(accounts_, accountId);
+      if (!player.contains("stages")) return false;
+      const json& stages = Records(player);
+      l2c_chapter_init listed;
+      Envelope ask;
+      ask.id = LOGIC_MSG_C2L_CHAPTER_INIT;
+      if (auto fixture = fixtures.Find(ask))
+        for (const auto& reply : FixtureTable::RepliesFor(*fixture, ask))
+          if (reply.id == LOGIC_MSG_L2C_CHAPTER_INIT) listed.ParseFromString(reply.body);
+      std::map<std::pair<int, int>, int> stars;
+      for (const auto& [id, record] : stages.items()) {
+        const StageRow* row = RowOf(std::atoi(id.c_str()));
+        if (!row || id == "1") continue;
+        const json* won = record.contains("combateResult") ? &record["combateResult"] : nullptr;
+        stars[{row->chapter, row->difficulty}] += won && won->contains("stars") ? static_cast<int>((*won)["stars"].size()) : 0;
+      }
+      for (const auto& [at, count] : stars) {
+        auto it = std::find_if(listed.mutable_chapter_info()->begin(), listed.mutable_chapter_info()->end(),
+                               [&](const auto& c) { return c.chapter() == at.first && c.diffcultly() == at.second; });
+        l2c_chapter_upd* chapter = it != listed.mutable_chapter_info()->end() ? &*it : listed.add_chapter_info();
+        chapter->set_chapter(at.first);
+        chapter->set_diffcultly(at.second);
+        chapter->set_cur_stage_stars(count);
+      }
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_CHAPTER_INIT, listed.SerializeAsString()}});
+      return true;
+    }
     case LOGIC_MSG_C2L_STORY_START:
     case LOGIC_MSG_C2L_ACTIVITY_STORY_START: {
       // The activity's start has the story start's fields, and its answer too.
       const bool activity = envelope.id == LOGIC_MSG_C2L_ACTIVITY_STORY_START;
       c2l_story_start request;
       if (!request.ParseFromString(envelope.msg)) return false;
+      if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
+        return AnswerRandomFight(connection, envelope, accountId);
       json player = PlayerOf(accounts_, accountId);
       json stages = player.contains(RecordsKey(activity)) ? Records(player, activity) : SeedStages(activity);
       const StageRow* row = RowOf(request.stage_id(), activity);
       l2c_story_start start;
       start.set_stage_id(request.stage_id());
-      const bool offered = request.has_random_info() && request.random_info().stage_id() != 0;
       if (!row) {
         start.set_result(STAGE_START_STAGE_NOT_EXIST);
-      } else if (!offered && !Open(stages, request.stage_id(), *row)) {
+      } else if (!Open(stages, request.stage_id(), *row)) {
         start.set_result(STAGE_START_STAGE_NOT_OPEN);
       } else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) {
         start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
@@ -449,7 +420,10 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
     }
     case LOGIC_MSG_C2L_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, false);
     case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, true);
-    case LOGIC_MSG_C2L_STORY_FAST: return AnswerSweep(connection, envelope, accountId);
+    case LOGIC_MSG_C2L_STORY_FAST: return AnswerSweep(connection, envelope, accountId, false);
+    case LOGIC_MSG_C2L_ACTIVITY_STORY_FAST: return AnswerSweep(connection, envelope, accountId, true);
+    case LOGIC_MSG_C2L_RANDOM_STAGE_INIT:
+    case LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS: return AnswerRandomOffers(connection, envelope, accountId);
     default:
       return false;
   }
@@ -463,6 +437,8 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
                                     bool activity) {
   c2l_story_result request;
   if (!request.ParseFromString(envelope.msg)) return false;
+  if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
+    return AnswerRandomFight(connection, envelope, accountId);
   const int stageId = request.stage_id();
   const StageRow* row = RowOf(stageId, activity);
   // The record as the stage's change push carries it.
@@ -480,16 +456,15 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
   };
   if (!row) return refuse("no such stage");
   if (!fight && request.settlement() != 2) return refuse("settlement " + std::to_string(request.settlement()));
-  const bool offered = request.has_random_info() && request.random_info().stage_id() != 0;
   Replies pushes;
   l2c_story_reward reward;
   std::string fault;
   const std::string name = NameOf(accountId);
-  const bool known = accounts_.Update(accountId, [&](json& player) {
+  accounts_.Update(accountId, [&](json& player) {
     if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
     json& stages = Records(player, activity);
     const std::string key = std::to_string(stageId);
-    if (!offered && !Open(stages, stageId, *row)) {
+    if (!Open(stages, stageId, *row)) {
       fault = "the stage is not open";
       return false;
     }
@@ -551,15 +526,6 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
     return true;
   });
   if (!fault.empty()) return refuse(fault);
-  (void)known;
-  if (offered) {
-    // A random fight won is withdrawn from the offers.
-    l2c_random_stage_upd withdrawn;
-    withdrawn.set_opts(RANDOM_STAGE_OPT_T_DEL);
-    withdrawn.mutable_info()->set_id(request.random_info().stage_id());
-    withdrawn.mutable_info()->set_create_time(request.random_info().create_time());
-    if (request.combate_result().win() || !fight) pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, withdrawn.SerializeAsString(), true);
-  }
   // The activity's result lists its reward in the same field.
   Replies replies{{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_RESULT : LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}};
   for (auto& push : pushes) replies.push_back(std::move(push));
@@ -568,12 +534,12 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
 }
 
 // A sweep needs the stage passed with three stars, the attempts and the vitality for every run; each run pays
-// the table's gold and experience.
-bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+// the table's gold. An activity's sweep goes alike in its own messages (the same fields).
+bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity) {
   c2l_story_fast request;
   if (!request.ParseFromString(envelope.msg)) return false;
   const int stageId = request.stage_id();
-  const StageRow* row = RowOf(stageId);
+  const StageRow* row = RowOf(stageId, activity);
   std::string fault = row ? "" : "no such stage";
   if (row && request.times() < 1) fault = std::to_string(request.times()) + " runs";
   l2c_story_fast runs;
@@ -581,8 +547,8 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
   const std::string name = NameOf(accountId);
   if (fault.empty())
     accounts_.Update(accountId, [&](json& player) {
-      if (!player.contains("stages")) player["stages"] = SeedStages(false);
-      json& stages = Records(player);
+      if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+      json& stages = Records(player, activity);
       const json* record = RecordOf(stages, stageId);
       const size_t stars = record && record->contains("combateResult") && (*record)["combateResult"].contains("stars")
                                ? (*record)["combateResult"]["stars"].size() : 0;
@@ -605,8 +571,17 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
       Gain(player, GAME_ELE_T_COIN, int64_t{row->coin} * request.times());
       json& kept = stages[std::to_string(stageId)];
       if (row->dailyLimit > 0) kept["combateResult"]["limit"] = AttemptsLeft(stages, stageId, *row) - request.times();
-      replies.emplace_back(LOGIC_MSG_L2C_STORY_FAST, runs.SerializeAsString());
-      replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(kept), true);
+      if (activity) {
+        l2c_activity_story_fast swept;  // the same runs, in its own field
+        *swept.mutable_reward() = runs.elements();
+        l2c_activity_story_upd push;
+        push.mutable_stage_info()->ParseFromString(Encoded<ActivityStoryStage>(kept));
+        replies.emplace_back(LOGIC_MSG_L2C_ACTIVITY_STORY_FAST, swept.SerializeAsString());
+        replies.emplace_back(LOGIC_MSG_L2C_ACTIVITY_STORY_UPD, push.SerializeAsString(), true);
+      } else {
+        replies.emplace_back(LOGIC_MSG_L2C_STORY_FAST, runs.SerializeAsString());
+        replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(kept), true);
+      }
       replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
       return true;
     });
@@ -615,6 +590,166 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
     AnswerError(connection, envelope);
     return true;
   }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+// ---- The random fights: the account's offers ("randomStages", each as RandomStageInfo has it), dealt from the
+// fixtures' list (the server's pool). A fight won is paid from its RandomStageData row and withdrawn; it is no
+// stage of the story, so the story's records and the highest stage passed do not change. An offer done is dealt
+// again, with a new creation time, at the account's next login, as a server deals new offers over time.
+
+namespace {
+
+std::vector<RandomStageInfo> PoolOffers(const FixtureTable& fixtures) {
+  Envelope listing;
+  listing.id = LOGIC_MSG_C2L_RANDOM_STAGE_INIT;
+  std::vector<RandomStageInfo> pool;
+  if (auto fixture = fixtures.Find(listing))
+    for (const auto& reply : FixtureTable::RepliesFor(*fixture, listing)) {
+      l2c_random_stage_init offers;
+      if (reply.id == LOGIC_MSG_L2C_RANDOM_STAGE_INIT && offers.ParseFromString(reply.body))
+        pool.insert(pool.end(), offers.infos().begin(), offers.infos().end());
+    }
+  return pool;
+}
+
+// The account's offer `id` made at `created`; null when it holds none.
+json* OfferOf(json& player, int id, int64_t created) {
+  for (json& offer : player["randomStages"]) {
+    RandomStageInfo info;
+    if (state::ReadMessage(offer, info) && info.id() == id && info.create_time() == created) return &offer;
+  }
+  return nullptr;
+}
+
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+json& LogicServer::OffersOf(json& player, bool dealAgain) {
+  json& offers = player["randomStages"];
+  const bool fresh = !offers.is_array();
+  if (fresh) offers = json::array();
+  for (RandomStageInfo info : PoolOffers(fixtures)) {
+    const bool held = std::any_of(offers.begin(), offers.end(), [&](const json& o) { return o.value("id", 0) == info.id(); });
+    if (held || (!fresh && !dealAgain)) continue;
+    if (!fresh) {
+      info.set_create_time(NowSeconds());
+      info.set_is_accept(false);
+    }
+    offers.push_back(state::WriteMessage(info));
+  }
+  return offers;
+}
+
+bool LogicServer::AnswerRandomOffers(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  if (envelope.id == LOGIC_MSG_C2L_RANDOM_STAGE_INIT) {
+    l2c_random_stage_init list;
+    bool known = false;  // Update tells a change, not the account
+    accounts_.Update(accountId, [&](json& player) {
+      for (const json& offer : OffersOf(player, true))
+        if (!state::ReadMessage(offer, *list.add_infos())) list.mutable_infos()->RemoveLast();
+      return known = true;
+    });
+    if (!known) return false;
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_RANDOM_STAGE_INIT, list.SerializeAsString()}});
+    return true;
+  }
+  // The acceptance comes back as a change of the offer, the whole record as the account holds it.
+  c2l_random_stage_progress request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  l2c_random_stage_upd accepted;
+  accounts_.Update(accountId, [&](json& player) {
+    OffersOf(player, false);
+    json* offer = OfferOf(player, request.stage_id(), request.create_time());
+    if (!offer) return false;
+    (*offer)["isAccept"] = true;
+    accepted.set_opts(RANDOM_STAGE_OPT_T_UPD);
+    return state::ReadMessage(*offer, *accepted.mutable_info());
+  });
+  if (!accepted.has_info()) {
+    engine::console::Warning("logicStandIn: no random stage " + std::to_string(request.stage_id()) + " created at " +
+                             std::to_string(request.create_time()) + " to accept");
+    Answer(connection, envelope, {});
+    return true;
+  }
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_RANDOM_STAGE_UPD, accepted.SerializeAsString(), true}});
+  return true;
+}
+
+// The start and the result of an offered fight: the offer must be the account's; the start needs the offer's
+// vitality, and a won result spends it, pays the offer's gold and withdraws the offer. A lost one changes nothing.
+bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const bool start = envelope.id == LOGIC_MSG_C2L_STORY_START;
+  c2l_story_start asked;
+  c2l_story_result result;
+  if (start ? !asked.ParseFromString(envelope.msg) : !result.ParseFromString(envelope.msg)) return false;
+  const RandomStageIndex& index = start ? asked.random_info() : result.random_info();
+  const int stageId = start ? asked.stage_id() : result.stage_id();
+  const json* offerRow = tables::Row("RandomStageData", index.stage_id());
+  const StageRow* row = RowOf(stageId);
+  const int64_t cost = tables::Number(offerRow, "Cost"), coin = tables::Number(offerRow, "Coin");
+  const std::string name = NameOf(accountId);
+  std::string fault = !offerRow ? "no such offer" : !row ? "no such stage" : "";
+  l2c_story_start started;
+  started.set_stage_id(stageId);
+  l2c_story_reward reward;
+  Replies pushes;
+  if (fault.empty())
+    accounts_.Update(accountId, [&](json& player) {
+      OffersOf(player, false);
+      json* offer = OfferOf(player, index.stage_id(), index.create_time());
+      if (!offer) {
+        fault = "not offered to the account";
+        return false;
+      }
+      if (start) {
+        if (Held(player, GAME_ELE_T_VITALITY) < cost) started.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
+        return false;
+      }
+      if (result.settlement() != 1) {
+        fault = "settlement " + std::to_string(result.settlement());
+        return false;
+      }
+      if (auto team = TeamFault(player, result.combate_result(), *row)) {
+        fault = *team;
+        return false;
+      }
+      if (!result.combate_result().win()) return false;
+      if (!Pay(player, GAME_ELE_T_VITALITY, cost)) {
+        fault = "too little vitality";
+        return false;
+      }
+      Gain(player, GAME_ELE_T_COIN, coin);
+      if (coin > 0) Add(*reward.mutable_elements(), GAME_ELE_T_COIN, 0, static_cast<int>(coin));
+      l2c_random_stage_upd withdrawn;
+      withdrawn.set_opts(RANDOM_STAGE_OPT_T_DEL);
+      state::ReadMessage(*offer, *withdrawn.mutable_info());
+      json& offers = player["randomStages"];
+      offers.erase(offers.begin() + (offer - &offers[0]));
+      pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, withdrawn.SerializeAsString(), true);
+      pushes.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+      return true;
+    });
+  if (start) {
+    if (!fault.empty()) started.set_result(STAGE_START_STAGE_NOT_EXIST);
+    if (started.result() != STAGE_START_OK)
+      engine::console::Warning("logicStandIn: random stage " + std::to_string(index.stage_id()) + " refused to start: " +
+                               (fault.empty() ? StageStartResult_Name(started.result()) : fault));
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_START, started.SerializeAsString()}});
+    return true;
+  }
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: the result of random stage " + std::to_string(index.stage_id()) +
+                             " refused: " + fault);
+    AnswerError(connection, envelope);
+    return true;
+  }
+  Replies replies{{LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}};
+  for (auto& push : pushes) replies.push_back(std::move(push));
   Answer(connection, envelope, std::move(replies));
   return true;
 }
@@ -639,19 +774,13 @@ struct DailyRow {
 const std::map<int, DailyRow>& DailyRows() {
   static const std::map<int, DailyRow> rows = [] {
     std::map<int, DailyRow> table;
-    const std::string path = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/DailyStage.json";
-    std::ifstream in(path);
-    try {
-      const json doc = json::parse(in);
-      for (const json& r : doc.at("DailyStage")) {
-        auto number = [&](const char* key) { return r.contains(key) && r[key].is_number_integer() ? r[key].get<int>() : 0; };
-        DailyRow row{number("Type"), number("Cost"), number("DailyLimit"), number("Coin"), number("Exp"), 0};
-        if (r.contains("FrontId") && r["FrontId"].is_string()) row.front = std::atoi(r["FrontId"].get<std::string>().c_str());
-        table[r.at("Id").get<int>()] = row;
-      }
-    } catch (const std::exception& e) {
-      engine::console::Error("logicStandIn: no daily stage table in " + path + ": " + e.what());
+    for (const json* r : tables::Rows("DailyStage")) {
+      auto number = [&](const char* key) { return static_cast<int>(tables::Number(r, key)); };
+      DailyRow row{number("Type"), number("Cost"), number("DailyLimit"), number("Coin"), number("Exp"), 0};
+      if (r->contains("FrontId") && (*r)["FrontId"].is_string()) row.front = std::atoi((*r)["FrontId"].get<std::string>().c_str());
+      table[number("Id")] = row;
     }
+    if (table.empty()) engine::console::Error("logicStandIn: no daily stage table");
     return table;
   }();
   return rows;

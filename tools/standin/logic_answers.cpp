@@ -1,6 +1,5 @@
 // The logic stand-in's own answers: those worked out from the request (the battle log's verification, the
-// team and outfit changes per character, the tower starts, the App Store
-// receipt's pages, the acceptance of a random stage).
+// team and outfit changes per character, the App Store receipt's pages).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -166,25 +165,6 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
       return true;
     }
-    // Other stage starts are accepted for the stage asked for; a fixture scripts the refusals.
-    case LOGIC_MSG_C2L_SINGLE_COMBAT_START: {
-      c2l_single_combat_start request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_single_combat_start start;
-      start.set_stage_id(request.stage_id());
-      start.set_result(true);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_START, start.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_START: {
-      c2l_multi_tower_start request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_multi_tower_start start;
-      start.set_stage_id(request.stage_id());
-      start.set_result(true);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_START, start.SerializeAsString()}});
-      return true;
-    }
     case LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK: {
       // Any product may be bought, under an order index of its own.
       c2l_recharge_commodity_ask request;
@@ -195,38 +175,6 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       order.set_qutity(request.qutity());
       if (order.result() == RECHARGE_ASK_SUCCESS) order.set_order_index("standin-" + std::to_string(++orders_));
       Answer(connection, envelope, {{LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS: {
-      // The acceptance comes back as a change of the offer, the whole record as the login's list gave it.
-      c2l_random_stage_progress request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      Envelope listing;
-      listing.id = LOGIC_MSG_C2L_RANDOM_STAGE_INIT;
-      std::optional<RandomStageInfo> offer;
-      if (auto fixture = fixtures.Find(listing))
-        for (const auto& reply : FixtureTable::RepliesFor(*fixture, listing)) {
-          l2c_random_stage_init offers;
-          if (reply.id != LOGIC_MSG_L2C_RANDOM_STAGE_INIT || !offers.ParseFromString(reply.body)) continue;
-          for (const auto& info : offers.infos())
-            if (info.id() == request.stage_id() && info.create_time() == request.create_time()) {
-              offer = info;
-              break;
-            }
-        }
-      if (!offer) {
-        engine::console::Warning("logicStandIn: no random stage " + std::to_string(request.stage_id()) +
-                                 " created at " + std::to_string(request.create_time()) + " to accept");
-        Answer(connection, envelope, {});
-        return true;
-      }
-      offer->set_is_accept(true);
-      l2c_random_stage_upd accepted;
-      accepted.set_opts(RANDOM_STAGE_OPT_T_UPD);
-      *accepted.mutable_info() = *offer;
-      FrameServer::Replies replies;
-      replies.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, accepted.SerializeAsString(), true);
-      Answer(connection, envelope, std::move(replies));
       return true;
     }
     case LOGIC_MSG_C2L_VERSION_INIT: {
@@ -269,7 +217,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
     case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);
     default:
       return AnswerExploration(connection, envelope, accountId) || AnswerOutfit(connection, envelope, accountId) ||
-             AnswerBattleResult(connection, envelope) || AnswerEngagement(connection, envelope) ||
+             AnswerEngagement(connection, envelope) ||
              AnswerFriends(connection, envelope, accountId) || AnswerOptions(connection, envelope, accountId);
   }
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 class l2c_initialize;
-class l2c_multi_tower_result;
 
 namespace google::protobuf {
 class Message;
@@ -38,9 +37,5 @@ l2c_initialize PlayerState(nlohmann::json& player);
 void KeepPlayerState(nlohmann::json& player, const l2c_initialize& state);
 // The player push a server sends after a currency or vitality change.
 std::string PlayerPush(const l2c_initialize& state, const std::string& accountName);
-// The multi tower's stage after a result, on the sample tower (stages 1 to 30, every third offering the three
-// sample wishes): a lost stage stays open, a won one opens the next (the last stays, passed) and a won third
-// stage comes with its offer.
-void MultiTowerStagePassed(l2c_multi_tower_result& result, int stageId, bool won);
 
 }  // namespace varel::standin::state

@@ -128,15 +128,21 @@ class LogicServer : public FrameServer {
   // The paid diamonds of a delivered order (an l2c_recharge_order_upd a fixture sends) added to the account;
   // the player push that announces them, empty when the order brings none.
   std::string DeliverOrder(uint32_t accountId, const std::string& orderBody);
-  // The battle results' answers worked out from the request (battle_result_answers.cpp); false for another
-  // request or one that does not parse.
-  bool AnswerBattleResult(Connection& connection, const Envelope& envelope);
+  // The towers' ladders and run kept in the account, their starts, results, rewards, wishes and clothing skills
+  // (tower_answers.cpp); false for another request or one that does not parse.
+  bool AnswerTower(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The main story's and the activity's stages from the account's records and the stage tables
   // (battle_result_answers.cpp): their records, starts, results and sweeps; false for another request or one
   // that does not parse.
   bool AnswerStage(Connection& connection, const Envelope& envelope, uint32_t accountId);
   bool AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity);
-  bool AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity);
+  // The random offers: their list, the acceptance, and an offered fight's start and result.
+  bool AnswerRandomOffers(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerRandomFight(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The account's offers, dealt from the fixtures' list when it holds none; `dealAgain` deals an offer it no
+  // longer holds anew.
+  nlohmann::json& OffersOf(nlohmann::json& player, bool dealAgain);
   // The daily stages likewise: their list, starts, results and sweeps.
   bool AnswerDaily(Connection& connection, const Envelope& envelope, uint32_t accountId);
   nlohmann::json& DailyOf(nlohmann::json& player);

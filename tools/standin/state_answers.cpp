@@ -1,7 +1,6 @@
 // The logic stand-in's answers that change the account: a choice package opened, an item used, vitality or gold
 // bought or vitality items used, a memory-power card set into a slot (or taken off for the Constant table's
-// MemoryPowerDismountCost), a suit's nodes claimed, the multi tower's
-// run moved on by a result and its wish offer settled. Each change is kept
+// MemoryPowerDismountCost), a suit's nodes claimed. Each change is kept
 // in the account's player state and brings the pushes a server sends for it (items 59804, the player 59801,
 // slots 54607, the suit 59615) before the reply. A suit's claim pays each claimed node's reward group
 // (EquipSuitReward's Reward, a row of RewardGroup).
@@ -238,68 +237,6 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       }
       replies.emplace_back(LOGIC_MSG_L2C_SET_MEMORY_POWER_POS, reply.SerializeAsString());
       Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_INIT:
-      // A new account's run starts as the fixtures' and is the account's own from then on.
-      if (!player.contains("multiTower"))
-        if (auto fixture = fixtures.Find(envelope))
-          for (const auto& reply : fixture->replies) {
-            l2c_multi_tower_init run;
-            if (reply.id != LOGIC_MSG_L2C_MULTI_TOWER_INIT || !run.ParseFromString(reply.body)) continue;
-            player["multiTower"] = state::WriteMessage(run, true);
-            keep();
-          }
-      return answerKept("multiTower", l2c_multi_tower_init(), LOGIC_MSG_L2C_MULTI_TOWER_INIT);
-    case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
-      // The run moves on as the coded result tells the client; that answer still follows.
-      c2l_multi_tower_result request;
-      l2c_multi_tower_init run;
-      if (!player.contains("multiTower") || !request.ParseFromString(envelope.msg) || !state::ReadMessage(player["multiTower"], run))
-        return false;
-      l2c_multi_tower_result result;
-      MultiTowerStagePassed(result, request.stage_id(), request.result());
-      *run.mutable_stage_info() = result.stage_info();
-      if (request.result()) run.set_max_stage_idx(std::max(run.max_stage_idx(), request.stage_id()));
-      *run.mutable_role_info() = request.role_info();
-      if (result.has_buff_info()) *run.add_stage_buff_info() = result.buff_info();
-      player["multiTower"] = state::WriteMessage(run, true);
-      keep();
-      return false;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF: {
-      // The open offer settles: the wish taken (0 gives it up) is marked; one aimed at no character fills the
-      // slot named, else the first empty one, else a new one up to three.
-      c2l_multi_tower_choose_buff request;
-      l2c_multi_tower_init run;
-      if (!player.contains("multiTower") || !request.ParseFromString(envelope.msg) || !state::ReadMessage(player["multiTower"], run))
-        return false;
-      MultiTowerStageBuffInfo* offer = nullptr;
-      for (auto& entry : *run.mutable_stage_buff_info())
-        if (!entry.choose_state()) offer = &entry;
-      const int wish = request.buff_id();
-      auto offered = offer ? std::find_if(offer->mutable_buff_info()->begin(), offer->mutable_buff_info()->end(),
-                                          [&](const auto& b) { return b.buff_id() == wish; })
-                           : decltype(offer->mutable_buff_info()->begin()){};
-      l2c_multi_tower_choose_buff reply;
-      if (offer && (wish == 0 || offered != offer->mutable_buff_info()->end())) {
-        if (wish != 0) offered->set_if_choose(true);
-        offer->set_choose_state(true);
-        if (wish != 0 && request.role_id() == 0) {
-          auto& slots = *run.mutable_use_buff();
-          int at = request.position();
-          if (at < 0 || at >= slots.size()) at = static_cast<int>(std::find(slots.begin(), slots.end(), 0) - slots.begin());
-          if (at < slots.size()) slots[at] = wish;
-          else if (slots.size() < 3) slots.Add(wish);
-        }
-        *reply.add_buff_info() = *offer;
-        reply.set_result(true);
-        player["multiTower"] = state::WriteMessage(run, true);
-        keep();
-      }
-      *reply.mutable_role_info() = run.role_info();
-      *reply.mutable_use_buff() = run.use_buff();
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString()}});
       return true;
     }
     case LOGIC_MSG_C2L_SUIT_INIT: {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/varel/play/walk.h"
+#include "account/account_data_service.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
@@ -128,15 +129,21 @@ std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map) {
   return steps;
 }
 
-std::vector<Step> StartActivityStage(int activity, int stage) {
+std::vector<Step> StartActivityStage(int activity, int stage, std::shared_ptr<int> vitality) {
   std::vector<Step> steps = OpenActivityMap(activity);
-  steps.push_back(Check(fmt::format("stage {} not passed yet", stage), [stage]() -> std::optional<std::string> {
-    if (ActivityStagePassed(stage)) return "already passed";
+  steps.push_back(TapActivityStageNode(stage));
+  steps.push_back(WaitForShown("UIPreBattle:UIBottom/BtnStart"));
+  steps.push_back(Check("the vitality before the start", [vitality]() -> std::optional<std::string> {
+    *vitality = Vitality();
     return std::nullopt;
   }));
-  steps.push_back(TapActivityStageNode(stage));
   steps.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   return steps;
+}
+
+int Vitality() {
+  auto account = game::AccountDataService::gi();
+  return account ? account->getAccountData().vitality : -1;
 }
 
 bool StagePassed(int stage) {
@@ -174,6 +181,16 @@ Step TapTowerLevel(std::string what, bool multi, std::function<int()> stage, std
         }
     return nullptr;
   });
+}
+
+Step NextLevelOpen(std::function<int()> open, std::shared_ptr<int> fought) {
+  return Poll(
+      "the next level open",
+      [open = std::move(open), fought] {
+        if (open() == *fought + 1) return Outcome::Done();
+        return Outcome::Pending(fmt::format("level {} is open after {}", open(), *fought));
+      },
+      60);
 }
 
 std::vector<Step> LeaveTheTowers() {

@@ -127,8 +127,11 @@ std::vector<Step> OpenActivityMap(int activity);
 // The stage map's node of the mini-game `funcId` of kind `state` (a fishing space, a claw machine, a speech),
 // tapped.
 Step TapMiniGameNode(game::StageMapNodeState state, int funcId);
-// `stage` of that activity, not passed yet, started from its node's pre-battle screen.
-std::vector<Step> StartActivityStage(int activity, int stage);
+// `stage` of that activity started from its node's pre-battle screen (a returning player plays a passed one
+// again); `vitality` gets the account's vitality as the start is tapped.
+std::vector<Step> StartActivityStage(int activity, int stage, std::shared_ptr<int> vitality);
+// The account's vitality as the client holds it (the server's pushes); -1 before the login's.
+int Vitality();
 // A started stage's story read up to its battle, the battle won, and the story read on until the screen `map`
 // is shown.
 std::vector<Step> PlayTheStoryAndItsBattle(const std::string& map);
@@ -143,6 +146,9 @@ std::vector<Step> OpenTheTowers();
 // The open level `stage()` of the tower screen's single-character ladder (`multi` false) or multi-character
 // ladder tapped; `fought` gets the stage tapped.
 Step TapTowerLevel(std::string what, bool multi, std::function<int()> stage, std::shared_ptr<int> fought);
+// Waits until the tower's open level `open()` is the one after the level `fought` (a tower's levels follow in
+// their numbers' order).
+Step NextLevelOpen(std::function<int()> open, std::shared_ptr<int> fought);
 // Back from the tower screen through the hub to the home screen, once the screen is back after a battle.
 std::vector<Step> LeaveTheTowers();
 // The battle screen from its start to the win screen left: auto battle on, the fight fought on the skill graphs

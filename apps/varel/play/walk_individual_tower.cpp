@@ -1,7 +1,5 @@
 // individual-tower: character 2's ladder in the side-stage hub's single-character tower, the level he stands
 // on fought from the pre-battle screen and won, back on the tower with the next level open.
-#include <fmt/format.h>
-
 #include <memory>
 
 #include "apps/varel/play/walks.h"
@@ -52,14 +50,7 @@ Walk IndividualTower() {
   }));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
-  // A ladder's levels follow in their numbers' order.
-  s.push_back(Poll(
-      "the next level open",
-      [fought] {
-        if (CurrentLevel() == *fought + 1) return Outcome::Done();
-        return Outcome::Pending(fmt::format("level {} is open after {}", CurrentLevel(), *fought));
-      },
-      60));
+  s.push_back(NextLevelOpen(CurrentLevel, fought));
   Then(s, LeaveTheTowers());
   return walk;
 }

@@ -1,11 +1,12 @@
 // multi-tower: the tower screen turned to the multi-character tower from its fan, its open stage fought by the
-// team from the pre-battle screen and won; back on the tower the wish panel offers the stage's wishes, the
-// lasting one is taken and fills the first wish slot.
-#include <fmt/format.h>
-
+// team from the pre-battle screen and won, and the next stage open; a stage that offers wishes (every third)
+// brings the wish panel back on the tower, where the lasting wish is taken and fills a wish slot, while after
+// another stage (a returning player's) no panel comes.
+#include <algorithm>
 #include <memory>
 
 #include "apps/varel/play/walks.h"
+#include "config/tables/tower_tables.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
@@ -26,6 +27,19 @@ engine::GameObject* Shown(Control* control) {
 }
 engine::GameObject* Shown(engine::GameObject* object) {
   return object && object->activeInHierarchy() ? object : nullptr;
+}
+
+// Whether the multi tower's stage offers wishes once won, as its row tells.
+bool OffersWishes(int stage) {
+  auto rows = varel::game::DeepDreamStageDataDB::gi();
+  auto row = rows ? rows->GetDataById(stage) : nullptr;
+  return row && !row->WishBuffLibrary.empty();
+}
+
+// How many wish slots hold `wish`.
+int Held(int wish) {
+  auto multi = game::MultiTowerService::gi();
+  return multi ? static_cast<int>(std::count(multi->CurBuffs.begin(), multi->CurBuffs.end(), wish)) : 0;
 }
 
 int CurrentStage() {
@@ -59,33 +73,33 @@ Walk MultiTower() {
   }, fought));
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
-  // The tower's stages follow in their numbers' order.
-  s.push_back(Poll(
-      "the next stage open",
-      [fought] {
-        if (CurrentStage() == *fought + 1) return Outcome::Done();
-        return Outcome::Pending(fmt::format("stage {} is open after {}", CurrentStage(), *fought));
-      },
-      60));
-  s.push_back(WaitFor("the wish panel offering the cleared stage's wishes", [] {
+  s.push_back(NextLevelOpen(CurrentStage, fought));
+  auto held = std::make_shared<int>(0);
+  std::vector<Step> wish;
+  wish.push_back(WaitFor("the wish panel offering the cleared stage's wishes", [held] {
     auto* tower = TowerScreen();
+    *held = Held(kWish);
     return tower && Shown(tower->titleSeleting.get()) && Offer(1) && Offer(2) && Offer(kWish);
   }, 60));
-  s.push_back(TapAt("the lasting wish", []() -> engine::GameObject* {
+  wish.push_back(TapAt("the lasting wish", []() -> engine::GameObject* {
     auto* offer = Offer(kWish);
     return offer ? Shown(offer->tgl.get()) : nullptr;
   }));
-  s.push_back(TapAt("the wish's confirm", []() -> engine::GameObject* {
+  wish.push_back(TapAt("the wish's confirm", []() -> engine::GameObject* {
     auto* tower = TowerScreen();
     return tower ? Shown(tower->btnSelectConfirm.get()) : nullptr;
   }));
-  s.push_back(WaitFor("the wish in the first slot, the panel closed", [] {
+  wish.push_back(WaitFor("the wish in one more slot, shown there, the panel closed", [held] {
     auto* tower = TowerScreen();
-    auto multi = game::MultiTowerService::gi();
-    if (!tower || !multi || Shown(tower->selectBuffPanel.get()) || tower->curBuffItems.empty()) return false;
-    auto& first = tower->curBuffItems.front();
-    return !multi->CurBuffs.empty() && multi->CurBuffs.front() == kWish && first && first->Model &&
-           first->Model->BuffId == kWish;
+    if (!tower || Shown(tower->selectBuffPanel.get()) || Held(kWish) != *held + 1) return false;
+    return std::any_of(tower->curBuffItems.begin(), tower->curBuffItems.end(),
+                       [](const auto& item) { return item && item->Model && item->Model->BuffId == kWish && Shown(item.get()); });
+  }));
+  ThenIf(s, [fought] { return OffersWishes(*fought); }, std::move(wish));
+  s.push_back(Check("no wish panel after a stage that offers none", [fought]() -> std::optional<std::string> {
+    auto* tower = TowerScreen();
+    if (OffersWishes(*fought) || !tower || !Shown(tower->selectBuffPanel.get())) return std::nullopt;
+    return "the wish panel is shown";
   }));
   Then(s, LeaveTheTowers());
   return walk;

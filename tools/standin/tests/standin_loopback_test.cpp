@@ -74,13 +74,13 @@ TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
   EXPECT_EQ(upd.buy_cnts(), 1);
 
   c2l_multi_tower_start start;
-  start.set_stage_id(4);
+  start.set_stage_id(3);  // the new account's open stage
   auto started = Ask(LOGIC_MSG_C2L_MULTI_TOWER_START, start, LOGIC_MSG_L2C_MULTI_TOWER_START);
   ASSERT_TRUE(started && !started->hasErrors);
   l2c_multi_tower_start s;
   ASSERT_TRUE(s.ParseFromString(started->msg));
   EXPECT_TRUE(s.result());
-  EXPECT_EQ(s.stage_id(), 4);
+  EXPECT_EQ(s.stage_id(), 3);
 }
 
 // Stage starts open to a new account are accepted for the stage asked for, each under its own reply id; a
@@ -88,7 +88,6 @@ TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
 TEST_F(StandInLoopback, StageStartsAreAcceptedForTheStageAskedFor) {
   c2l_story_start story;
   story.set_stage_id(101);
-  story.mutable_random_info()->set_stage_id(7);
   auto reply = Ask(LOGIC_MSG_C2L_STORY_START, story, LOGIC_MSG_L2C_STORY_START);
   ASSERT_TRUE(reply && !reply->hasErrors);
   l2c_story_start s;
@@ -115,12 +114,12 @@ TEST_F(StandInLoopback, StageStartsAreAcceptedForTheStageAskedFor) {
   EXPECT_TRUE(d.result());
 
   c2l_single_combat_start tower;
-  tower.set_stage_id(5);
+  tower.set_stage_id(2001);  // character 2's open level
   reply = Ask(LOGIC_MSG_C2L_SINGLE_COMBAT_START, tower, LOGIC_MSG_L2C_SINGLE_COMBAT_START);
   ASSERT_TRUE(reply && !reply->hasErrors);
   l2c_single_combat_start t;
   ASSERT_TRUE(t.ParseFromString(reply->msg));
-  EXPECT_EQ(t.stage_id(), 5);
+  EXPECT_EQ(t.stage_id(), 2001);
   EXPECT_TRUE(t.result());
 
   standIn->logic.fixtures.Override(R"({"request": 59707,

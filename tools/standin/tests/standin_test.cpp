@@ -185,6 +185,12 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   // A proof over another key, or for an account with no auth logon, is refused.
   LogicLogon(s, auth.rep.account_id(), "Frank", "frankie", COR_PASS_WRONG_ERROR);
   LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
+  // The highest stage the account's records hold passed is its progress.
+  ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"stages": {"1": {"state": "STAGE_STATE_FINISH"},
+      "101": {"state": "STAGE_STATE_FINISH"}, "102": {"state": "STAGE_STATE_OPEN"}}})"));
+  auto passed = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  passed->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  EXPECT_EQ(passed->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).maxnomal(), 101);
   // Vitality on file, spent to nothing, stays so.
   ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"vitality": 0}})"));
   auto again = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
@@ -783,6 +789,7 @@ TEST_F(LogicFixture, TowerAnswersNameLevelsOfTheSampleLadders) {
   EXPECT_EQ(it->second, std::make_pair(first.role(), first.stage_idx() + 1));
   EXPECT_EQ(next.stage_info().stage_idx(), first.stage_idx() + 1);
   EXPECT_FALSE(next.stage_info().is_finish());
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);  // the level's gold
 
   c->Send(LOGIC_MSG_C2L_MULTI_TOWER_INIT, "", "multi");
   auto multi = c->ExpectMessage<l2c_multi_tower_init>(LOGIC_MSG_L2C_MULTI_TOWER_INIT);
@@ -792,18 +799,30 @@ TEST_F(LogicFixture, TowerAnswersNameLevelsOfTheSampleLadders) {
   EXPECT_EQ(stages.size(), 30u);
 }
 
-// The multi tower's result: the next stage after a won one (the last stays, passed), the same stage after a
-// lost one, and a won third stage's offer of the sample wishes.
-TEST_F(LogicFixture, MultiTowerResultsOpenTheNextStageAndOfferEveryThirdStagesWishes) {
+// The multi tower's result on the account's run: the next stage after a won one (the last stays, passed), the
+// same stage after a lost one, and a won third stage's offer of the sample wishes; a stage that is not the run's
+// is refused, and so is its start.
+TEST_F(LogicFixture, MultiTowerResultsMoveTheAccountsRunOn) {
   struct Case {
-    int stage;
+    int at;     // the run's stage
+    int stage;  // the stage reported
     bool won;
     int next;
     bool finished;
     bool offer;
+    bool refused;
   };
-  for (const Case& k : {Case{1, true, 2, false, false}, Case{3, true, 4, false, true}, Case{3, false, 3, false, false},
-                        Case{30, true, 30, true, true}}) {
+  for (const Case& k : {Case{1, 1, true, 2, false, false, false}, Case{3, 3, true, 4, false, true, false},
+                        Case{3, 3, false, 3, false, false, false}, Case{30, 30, true, 30, true, true, false},
+                        Case{3, 4, true, 3, false, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "stage " << k.stage << " of a run at " << k.at);
+    ASSERT_TRUE(s.accounts.SetPlayer("hal", nlohmann::json{{"multiTower",
+        {{"stageInfo", {{"stageId", k.at}, {"cfgNpcset", "1300"}}},
+         {"roleInfo", {{{"roleId", 2}, {"isAlive", true}, {"hp", 1}}}}}}}.dump()));
+    c2l_multi_tower_start start;
+    start.set_stage_id(k.stage);
+    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_START, start, "start");
+    EXPECT_EQ(c->ExpectMessage<l2c_multi_tower_start>(LOGIC_MSG_L2C_MULTI_TOWER_START).result(), !k.refused);
     c2l_multi_tower_result request;
     request.set_stage_id(k.stage);
     request.set_result(k.won);
@@ -812,19 +831,172 @@ TEST_F(LogicFixture, MultiTowerResultsOpenTheNextStageAndOfferEveryThirdStagesWi
     role->set_is_alive(true);
     role->set_hp(0.25f);
     c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, request, "result");
-    auto reply = c->ExpectMessage<l2c_multi_tower_result>(LOGIC_MSG_L2C_MULTI_TOWER_RESULT);
-    SCOPED_TRACE(k.stage);
-    EXPECT_EQ(reply.stage_info().stage_id(), k.next);
-    EXPECT_EQ(reply.stage_info().is_finish(), k.finished);
-    ASSERT_EQ(reply.role_info_size(), 1);
-    EXPECT_FLOAT_EQ(reply.role_info(0).hp(), 0.25f);
-    EXPECT_EQ(reply.reward_size(), k.won ? 1 : 0);
-    ASSERT_EQ(reply.has_buff_info(), k.offer);
-    if (!k.offer) continue;
-    EXPECT_EQ(reply.buff_info().stage_id(), k.stage);
-    EXPECT_EQ(reply.buff_info().buff_info_size(), 3);
-    EXPECT_FALSE(reply.buff_info().choose_state());
+    if (k.refused) {
+      EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR));
+    } else {
+      auto reply = c->ExpectMessage<l2c_multi_tower_result>(LOGIC_MSG_L2C_MULTI_TOWER_RESULT);
+      EXPECT_EQ(reply.stage_info().stage_id(), k.next);
+      EXPECT_EQ(reply.stage_info().is_finish(), k.finished);
+      EXPECT_EQ(reply.stage_info().cfg_npcset(), "1300") << "the next stage set up as the one won";
+      ASSERT_EQ(reply.role_info_size(), 1);
+      EXPECT_FLOAT_EQ(reply.role_info(0).hp(), 0.25f);
+      EXPECT_EQ(reply.reward_size(), k.won ? 1 : 0);
+      ASSERT_EQ(reply.has_buff_info(), k.offer);
+      if (k.offer) {
+        EXPECT_EQ(reply.buff_info().stage_id(), k.stage);
+        EXPECT_EQ(reply.buff_info().buff_info_size(), 3);
+        EXPECT_FALSE(reply.buff_info().choose_state());
+      }
+      if (k.won) c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+    }
+    const auto kept = nlohmann::json::parse(s.accounts.Find("hal")->player)["multiTower"];
+    EXPECT_EQ(kept["stageInfo"].value("stageId", 0), k.next);
   }
+}
+
+// The single tower's ladders are the account's: only a ladder's open level starts and reports, a won one moves
+// the ladder on, and last week's reward is paid once.
+TEST_F(LogicFixture, TheSingleTowersLaddersAndRewardAreTheAccounts) {
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"singleTower": {"roleInfo": [
+      {"roleId": 2, "stageInfo": {"role": 2, "stageIdx": 1, "stageId": 2001, "cfgNpcset": "1102"}}],
+      "lastReward": [{"roleId": 3, "awards": [{"eType": "GAME_ELE_T_COIN", "nCount": 100}], "isAward": true}]},
+      "initialize": {"money": "10"}})"));
+  auto starts = [&](int stage) {
+    c2l_single_combat_start start;
+    start.set_stage_id(stage);
+    c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_START, start, "start");
+    return c->ExpectMessage<l2c_single_combat_start>(LOGIC_MSG_L2C_SINGLE_COMBAT_START).result();
+  };
+  EXPECT_FALSE(starts(2002)) << "a level above the open one";
+  EXPECT_FALSE(starts(3001)) << "a ladder the account does not climb";
+  EXPECT_TRUE(starts(2001));
+  c2l_single_combat_result won;
+  won.set_stage_id(2001);
+  won.set_result(true);
+  c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, won, "won");
+  auto paid = c->ExpectMessage<l2c_single_combat_result>(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT);
+  ASSERT_EQ(paid.reward_size(), 1);
+  EXPECT_EQ(paid.reward(0).ncount(), 100) << "the level's row";
+  auto next = c->ExpectMessage<l2c_single_stage_upd>(LOGIC_MSG_L2C_SINGLE_STAGE_UPD);
+  EXPECT_EQ(next.stage_info().stage_id(), 2002);
+  EXPECT_EQ(next.stage_info().cfg_npcset(), "1102");
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+  c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, won, "again");
+  EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "the level won is no longer open";
+  EXPECT_TRUE(starts(2002));
+
+  c2l_single_reward claim;
+  claim.add_role_id(3);
+  c->SendMessage(LOGIC_MSG_C2L_SINGLE_REWARD, claim, "claim");
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+  auto reward = c->ExpectMessage<l2c_single_reward>(LOGIC_MSG_L2C_SINGLE_REWARD);
+  ASSERT_EQ(reward.awards_size(), 1);
+  EXPECT_EQ(reward.awards(0).ncount(), 100);
+  ASSERT_EQ(reward.last_reward_size(), 1);
+  EXPECT_FALSE(reward.last_reward(0).is_award());
+  const auto player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  EXPECT_EQ(player["initialize"]["money"], "210") << "the level's 100 and the reward's 100";
+  c->SendMessage(LOGIC_MSG_C2L_SINGLE_REWARD, claim, "twice");
+  EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "paid once";
+}
+
+// An activity's sweep, like the main story's: a stage passed with three stars, swept as often as the vitality
+// lasts, each run paid its row's gold; one with fewer stars is refused.
+TEST_F(LogicFixture, AnActivitysSweepNeedsThreeStarsAndPaysEachRun) {
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"activityStages": {
+      "8102": {"stageId": 8102, "state": "STAGE_STATE_FINISH", "combateResult": {"win": true, "stars": [1, 2, 3]}},
+      "8103": {"stageId": 8103, "state": "STAGE_STATE_FINISH", "combateResult": {"win": true, "stars": [1]}}},
+      "initialize": {"vitality": 20, "money": "0"}})"));
+  auto sweep = [&](int stage, int times) {
+    c2l_activity_story_fast request;
+    request.set_stage_id(stage);
+    request.set_times(times);
+    c->SendMessage(LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, request, "sweep");
+  };
+  sweep(8103, 1);
+  EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "one star";
+  sweep(8102, 4);
+  EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "24 vitality asked of 20";
+  sweep(8102, 2);
+  const auto runs = c->ExpectMessage<l2c_activity_story_fast>(LOGIC_MSG_L2C_ACTIVITY_STORY_FAST);
+  ASSERT_EQ(runs.reward_size(), 2);
+  EXPECT_EQ(runs.reward(1).elements(0).ncount(), 100);
+  EXPECT_EQ(c->ExpectMessage<l2c_activity_story_upd>(LOGIC_MSG_L2C_ACTIVITY_STORY_UPD).stage_info().stage_id(), 8102);
+  const auto pushed = c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER);
+  EXPECT_EQ(pushed.vitality(), 20 - 12);
+  EXPECT_EQ(pushed.money(), 200);
+}
+
+// A chapter's records and stars are the account's: what it has passed shows in its chapter, with the stars won.
+TEST_F(LogicFixture, AChaptersRecordsAndStarsAreTheAccounts) {
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"stages": {
+      "1": {"stageId": 1, "state": "STAGE_STATE_FINISH"},
+      "103": {"stageId": 103, "state": "STAGE_STATE_FINISH", "combateResult": {"win": true, "stars": [1, 2, 3]}},
+      "104": {"stageId": 104, "state": "STAGE_STATE_FINISH", "combateResult": {"win": true, "stars": [1, 2]}},
+      "105": {"stageId": 105, "state": "STAGE_STATE_OPEN"}}})"));
+  c2l_story_init chapter;
+  chapter.set_chapter_id(1);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_INIT, chapter, "chapter");
+  const auto records = c->ExpectMessage<l2c_story_init>(LOGIC_MSG_L2C_STORY_INIT);
+  std::set<int> listed;
+  for (const auto& record : records.stage_info()) listed.insert(record.stage_id());
+  EXPECT_EQ(listed, (std::set<int>{103, 104, 105})) << "the prologue is on no map";
+  c->Send(LOGIC_MSG_C2L_CHAPTER_INIT, "", "chapters");
+  const auto chapters = c->ExpectMessage<l2c_chapter_init>(LOGIC_MSG_L2C_CHAPTER_INIT);
+  auto normal = std::find_if(chapters.chapter_info().begin(), chapters.chapter_info().end(),
+                             [](const auto& c) { return c.chapter() == 1 && c.diffcultly() == 1; });
+  ASSERT_NE(normal, chapters.chapter_info().end());
+  EXPECT_EQ(normal->cur_stage_stars(), 5);
+}
+
+// A random fight on offer is the account's: its start and result must name an offer the account holds; a won
+// one pays the offer's row, is withdrawn and leaves the story's records alone, and the next login deals it anew.
+TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"characters": [{"id": 1}], "initialize": {"vitality": 30, "money": "0"}})"));
+  c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", "list");
+  const auto offers = c->ExpectMessage<l2c_random_stage_init>(LOGIC_MSG_L2C_RANDOM_STAGE_INIT);
+  ASSERT_EQ(offers.infos_size(), 2);
+  const int64_t created = offers.infos(0).create_time();
+  auto fight = [&](int64_t when, bool win) {
+    c2l_story_result request;
+    request.set_stage_id(190);
+    request.set_settlement(1);
+    request.mutable_random_info()->set_stage_id(1);
+    request.mutable_random_info()->set_create_time(when);
+    request.mutable_combate_result()->set_win(win);
+    request.mutable_combate_result()->add_phalanx(1);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, "result");
+  };
+  c2l_story_start start;
+  start.set_stage_id(190);
+  start.mutable_random_info()->set_stage_id(1);
+  start.mutable_random_info()->set_create_time(created + 1);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_START, start, "start");
+  EXPECT_EQ(c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result(), STAGE_START_STAGE_NOT_EXIST)
+      << "an offer made at another time";
+  fight(created + 1, true);
+  EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR));
+  fight(created, false);
+  EXPECT_EQ(c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD).elements_size(), 0) << "lost";
+  fight(created, true);
+  const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
+  ASSERT_EQ(reward.elements_size(), 1);
+  EXPECT_EQ(reward.elements(0).ncount(), 100) << "the offer's row";
+  const auto withdrawn = c->ExpectMessage<l2c_random_stage_upd>(LOGIC_MSG_L2C_RANDOM_STAGE_UPD);
+  EXPECT_EQ(withdrawn.opts(), RANDOM_STAGE_OPT_T_DEL);
+  EXPECT_EQ(withdrawn.info().id(), 1);
+  const auto pushed = c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER);
+  EXPECT_EQ(pushed.vitality(), 30 - 6);
+  EXPECT_EQ(pushed.maxnomal(), 0) << "no story stage passed";
+  EXPECT_FALSE(nlohmann::json::parse(s.accounts.Find("hal")->player).contains("stages"));
+  fight(created, true);
+  EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "withdrawn";
+  c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", "relist");
+  const auto dealt = c->ExpectMessage<l2c_random_stage_init>(LOGIC_MSG_L2C_RANDOM_STAGE_INIT);
+  ASSERT_EQ(dealt.infos_size(), 2);
+  EXPECT_EQ(dealt.infos(1).id(), 1);
+  EXPECT_GT(dealt.infos(1).create_time(), created) << "dealt anew";
+  EXPECT_FALSE(dealt.infos(1).is_accept());
 }
 
 // The main story's stages are the account's: a start is checked against the stage's fronts, the vitality and
