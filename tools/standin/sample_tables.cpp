@@ -51,9 +51,12 @@ int64_t Number(const json* row, const char* key) {
   return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
 }
 
-int64_t ConstantValue(const std::string& id) {
-  static const std::map<std::string, int64_t> values = [] {
-    std::map<std::string, int64_t> byName;
+namespace {
+
+// The Constant table's rows by their names (its ids are names, which Load leaves out).
+const json* ConstantRow(const std::string& id) {
+  static const std::map<std::string, json> rows = [] {
+    std::map<std::string, json> byName;
     std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/Constant.json");
     const json table = json::parse(in, nullptr, false);
     if (table.is_discarded() || !table.contains("Constant") || !table["Constant"].is_array()) {
@@ -61,12 +64,21 @@ int64_t ConstantValue(const std::string& id) {
       return byName;
     }
     for (const auto& row : table["Constant"])
-      if (row.is_object() && row.contains("Id") && row["Id"].is_string())
-        byName[row["Id"].get<std::string>()] = Number(&row, "Value");
+      if (row.is_object() && row.contains("Id") && row["Id"].is_string()) byName[row["Id"].get<std::string>()] = row;
     return byName;
   }();
-  auto it = values.find(id);
-  return it == values.end() ? 0 : it->second;
+  auto it = rows.find(id);
+  return it == rows.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+int64_t ConstantValue(const std::string& id) { return Number(ConstantRow(id), "Value"); }
+
+std::string ConstantText(const std::string& id) {
+  const json* row = ConstantRow(id);
+  return row && row->contains("ValueStr") && (*row)["ValueStr"].is_string() ? (*row)["ValueStr"].get<std::string>()
+                                                                           : std::string();
 }
 
 std::vector<Element> Elements(const json* row, const char* key) {
@@ -93,6 +105,22 @@ std::optional<Element> Reward(int64_t id) {
   const json* row = Row("Reward", id);
   if (!row || Number(row, "Num") < 1) return std::nullopt;
   return Element{static_cast<int>(Number(row, "Type")), static_cast<int>(Number(row, "ItemId")), Number(row, "Num")};
+}
+
+std::vector<Element> RewardGroup(int64_t id) {
+  std::vector<Element> rewards;
+  const json* row = Row("RewardGroup", id);
+  if (!row || !row->contains("RewardId") || !(*row)["RewardId"].is_string()) return rewards;
+  const std::string ids = (*row)["RewardId"].get<std::string>();
+  for (size_t from = 0; from <= ids.size();) {
+    const size_t bar = std::min(ids.find('|', from), ids.size());
+    long long reward = 0;
+    char tail = 0;
+    if (std::sscanf(ids.substr(from, bar - from).c_str(), "%lld%c", &reward, &tail) == 1)
+      if (auto paid = Reward(reward)) rewards.push_back(*paid);
+    from = bar + 1;
+  }
+  return rewards;
 }
 
 }  // namespace varel::standin::tables

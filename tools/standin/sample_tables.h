@@ -19,6 +19,8 @@ int64_t Number(const nlohmann::json* row, const char* key);
 
 // The "Value" of the Constant table's row named `id`; 0 when there is none.
 int64_t ConstantValue(const std::string& id);
+// Its "ValueStr"; empty when there is none.
+std::string ConstantText(const std::string& id);
 
 // An element of the game's lists: a type as the messages number them (1 an item, 3 gold, 4 diamonds), the
 // item's id, a count.
@@ -30,5 +32,7 @@ struct Element {
 std::vector<Element> Elements(const nlohmann::json* row, const char* key);
 // What a row of the Reward table pays; nullopt when there is no such row or it pays nothing.
 std::optional<Element> Reward(int64_t id);
+// What a row of the RewardGroup table pays: its Reward rows ("4|5") in order; none when the row is missing.
+std::vector<Element> RewardGroup(int64_t id);
 
 }  // namespace varel::standin::tables
