@@ -1,12 +1,20 @@
 // The logic stand-in's answers to claims, each paid into the account once: the daily and weekly tasks, today's
-// activeness boxes, the achievements, the mails' attachments and the week's public-opinion award. The lists are the fixtures' (the tasks,
-// achievements and mails a server would offer); where each stands is the account's ("dailyTasks",
-// "achievements", "mails", "reputationAwardWeek"), taken from the lists when it has none and laid over them in every later answer,
-// so that a claim stays claimed after a restart. The daily tasks start afresh on a new day. A claim pays the
-// reward its table row names (DailyQuest, DailyActiveValueReward, Achievement, through the Reward table) or
-// the mail's attachments and pushes the change before its reply, the task's, box's or achievement's new state
-// after it; a claim of something not ready, already taken or unknown is refused with l2c_error and changes
-// nothing. A claim-all pays what is ready among what it names; a mail that goes once taken goes from the list.
+// activeness boxes, the achievements (one, all of a kind, and a level's reward once its experience is
+// reached), the mails' attachments, the week's public-opinion award, today's sign-in and the seven-day track.
+// The lists are the fixtures' (the tasks, achievements and mails a server would offer); where each stands is
+// the account's ("dailyTasks", "achievements", "mails", "reputationAwardWeek"), taken from the lists when it
+// has none and laid over them in every later answer, so that a claim stays claimed after a restart. The daily
+// tasks start afresh on a new day. A claim pays the reward its table row names (DailyQuest,
+// DailyActiveValueReward, Achievement, through the Reward table) or the mail's attachments and pushes the
+// change before its reply, the task's, box's or achievement's new state after it; a claim of something not
+// ready, already taken or unknown is refused with l2c_error and changes nothing. A claim-all pays what is
+// ready among what it names; a mail that goes once taken goes from the list.
+// The login's calendar request signs today in: the day is stamped in the account's "signIn" (the month's
+// stamped days) and its DailySignIn row's reward group paid, with the month card's daily drops while the
+// account's card runs ("monthCard"; a new account's runs for its first kMonthCardDays); a later login that day
+// is answered with today stamped and no grant. The seven-day track's request at the first login of each new
+// day reaches the track's next day and pays that AccumulatingSignReward row's reward group, up to its last row
+// ("sevenLogin": the days reached and the day of the last).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -14,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
@@ -28,21 +37,20 @@ namespace {
 
 using nlohmann::json;
 
-int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+// A reward paid into the account and listed as the reply names it; false when it cannot be paid.
+bool Pay(const tables::Element& reward, state::Purse& purse, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
+  if (!GameElementType_IsValid(reward.type) || !purse.Give(reward)) return false;
+  PTGameElement* e = listed.Add();
+  e->set_etype(static_cast<GameElementType>(reward.type));
+  e->set_nid(reward.id);
+  e->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, INT32_MAX)));
+  return true;
 }
 
-int64_t Today() { return Now() / 86400; }
-
-// The reward of a table row's "Reward" column as paid and as the reply lists it; false when it names none.
+// The reward of a table row's "Reward" column, paid and listed; false when it names none.
 bool PayReward(const json* row, state::Purse& purse, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
   const auto reward = tables::Reward(tables::Number(row, "Reward"));
-  if (!reward || !GameElementType_IsValid(reward->type) || !purse.Give(*reward)) return false;
-  PTGameElement* e = listed.Add();
-  e->set_etype(static_cast<GameElementType>(reward->type));
-  e->set_nid(reward->id);
-  e->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward->count, INT32_MAX)));
-  return true;
+  return reward && Pay(*reward, purse, listed);
 }
 
 // The account's daily state: the fixture's pages joined (every task, today's activeness and boxes taken).
@@ -80,22 +88,51 @@ bool IsDailyRequest(int id) {
 }
 
 bool IsAchievementRequest(int id) {
-  return id == LOGIC_MSG_C2L_ACHIEVEMENT_INIT || id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD;
+  return id == LOGIC_MSG_C2L_ACHIEVEMENT_INIT || id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD ||
+         id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD || id == LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP;
 }
 
 bool IsMailRequest(int id) { return id == LOGIC_MSG_C2L_MAIL_INIT || id == LOGIC_MSG_C2L_MAIL_READ; }
 
-int64_t ThisWeek() { return Today() / 7; }
+int64_t ThisWeek() { return state::Today() / 7; }
+
+// A new account's month card runs this long from its first sign-in, as bought with the account.
+constexpr int64_t kMonthCardDays = 30;
+constexpr int kMonthCard = 1001;  // the card's Recharge row
+
+// The month card's daily grant: the first drop of each drop group the Constant table's MonthCardDailyReward
+// names ("1_1"), at its least count.
+std::vector<tables::Element> MonthCardGrant() {
+  std::vector<tables::Element> grant;
+  const std::string groups = tables::ConstantText("MonthCardDailyReward");
+  for (size_t from = 0; from < groups.size();) {
+    const size_t bar = std::min(groups.find('_', from), groups.size());
+    try {
+      const json* group = tables::Row("DropGroup", std::stoll(groups.substr(from, bar - from)));
+      const std::string drops =
+          group && group->contains("DropId") && (*group)["DropId"].is_string() ? (*group)["DropId"].get<std::string>() : "";
+      const json* drop = drops.empty() ? nullptr : tables::Row("Drop", std::stoll(drops.substr(0, drops.find('|'))));
+      if (drop && tables::Number(drop, "MinNum") > 0)
+        grant.push_back({static_cast<int>(tables::Number(drop, "Type")), static_cast<int>(tables::Number(drop, "ItemId")),
+                         tables::Number(drop, "MinNum")});
+    } catch (const std::exception&) {
+    }
+    from = bar + 1;
+  }
+  return grant;
+}
 
 }  // namespace
 
 bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const bool daily = IsDailyRequest(envelope.id), mail = IsMailRequest(envelope.id);
-  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT;
-  if (!daily && !mail && !reputation && !IsAchievementRequest(envelope.id)) return false;
+  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT, signIn = envelope.id == LOGIC_MSG_C2L_SIGN_IN_INIT;
+  const bool sevenDays = envelope.id == LOGIC_MSG_C2L_SEVENLOGIN_INIT;
+  if (!daily && !mail && !reputation && !signIn && !sevenDays && !IsAchievementRequest(envelope.id)) return false;
   std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty()) return false;
-  json player = json::parse(account->player);
+  // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
+  if (!account || (account->player.empty() && !signIn && !sevenDays)) return false;
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
   auto keep = [&] {
     try {
       accounts_.SetPlayer(account->name, player.dump());
@@ -124,12 +161,12 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   if (daily) {
     l2c_daily_task_init tasks;
     const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
-                      player.value("dailyTasksDay", int64_t{0}) == Today();
+                      player.value("dailyTasksDay", int64_t{0}) == state::Today();
     const auto pages = listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
     if (!held) {
       if (pages.empty()) return false;  // no tasks offered: the default answer
       tasks = DailyFromPages(pages);
-      player["dailyTasksDay"] = Today();
+      player["dailyTasksDay"] = state::Today();
     }
     auto task = [&](int id) -> l2c_daily_task_upd* {
       for (auto& t : *tasks.mutable_task())
@@ -241,6 +278,70 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
       }
     }
     player["dailyTasks"] = state::WriteMessage(tasks);
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  if (signIn) {
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{state::Today()}}};
+    const int month = static_cast<int>(static_cast<unsigned>(date.month()));
+    const int day = static_cast<int>(static_cast<unsigned>(date.day()));
+    const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
+    json& record = player["signIn"];
+    // Stamps are the month's: a new month starts with none.
+    if (!record.is_object() || record.value("month", int64_t{0}) != thisMonth)
+      record = {{"month", thisMonth}, {"days", json::array()}};
+    if (!record["days"].is_array()) record["days"] = json::array();
+    l2c_sign_in_init reply;
+    for (const auto& stamped : record["days"])
+      if (stamped.is_number_integer()) reply.add_punch_days(stamped.get<int>());
+    const bool fresh = std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
+    reply.set_is_punch(fresh);
+    l2c_sign_in_upd& today = *reply.mutable_info();
+    today.set_cur_month(month);
+    today.set_cur_day(day);
+    json& card = player["monthCard"];
+    if (!card.is_object()) card = {{"id", kMonthCard}, {"endTime", state::Now() + kMonthCardDays * 86400}};
+    const int64_t cardLeft = card.value("endTime", int64_t{0}) - state::Now();
+    if (cardLeft > 0) {
+      auto* running = today.add_month_cards();
+      running->set_month_card_id(card.value("id", kMonthCard));
+      running->set_month_card_end_time(card.value("endTime", int64_t{0}));
+      running->set_month_card_end_secs(static_cast<int32_t>(std::min<int64_t>(cardLeft, INT32_MAX)));
+    }
+    if (fresh) {
+      const json* row = nullptr;
+      for (const json* r : tables::Rows("DailySignIn"))
+        if (tables::Number(r, "Month") == month && tables::Number(r, "Day") == day) row = r;
+      for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) Pay(reward, purse, *today.mutable_eles());
+      if (cardLeft > 0)
+        for (const auto& drop : MonthCardGrant()) Pay(drop, purse, *today.mutable_month());
+      reply.add_punch_days(day);
+      record["days"].push_back(day);
+    }
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_SIGN_IN_INIT, reply.SerializeAsString());
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  if (sevenDays) {
+    json& track = player["sevenLogin"];
+    if (!track.is_object()) track = {{"days", 0}, {"day", 0}};
+    int reached = track.value("days", 0);
+    l2c_sevenlogin_reward reply;
+    const auto rows = tables::Rows("AccumulatingSignReward");
+    if (track.value("day", int64_t{0}) != state::Today() && reached < static_cast<int>(rows.size())) {
+      ++reached;
+      for (const auto& reward : tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
+        Pay(reward, purse, *reply.mutable_rewards());
+      track = {{"days", reached}, {"day", state::Today()}};
+    }
+    reply.set_dayid(reached);
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, reply.SerializeAsString());
     keep();
     Answer(connection, envelope, std::move(replies));
     return true;
@@ -390,26 +491,69 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
         replies.emplace_back(reply.id, reply.body, reply.push);
       }
     }
+  } else if (envelope.id == LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP) {
+    // Experience counts from level 1: a level is reached once the rows below it are filled, and goes up once
+    // its own row's requirement is too; the row's reward group is paid.
+    int64_t below = 0;
+    const json* row = nullptr;
+    for (const json* r : tables::Rows("AchievementLevel")) {
+      if (tables::Number(r, "Level") == level.now_level()) row = r;
+      else if (tables::Number(r, "Level") < level.now_level()) below += tables::Number(r, "ExpReq");
+    }
+    const int64_t need = tables::Number(row, "ExpReq");
+    if (!row || need < 1 || level.exp() - below < need)
+      return refuse("the achievement level-up at level " + std::to_string(level.now_level()) + " with " +
+                    std::to_string(level.exp()) + " experience");
+    l2c_achievement_level_up reply;
+    for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) Pay(reward, purse, *reply.mutable_rewards());
+    level.set_now_level(level.now_level() + 1);
+    reply.set_new_level(level.now_level());
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP, reply.SerializeAsString());
+    replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_UPD, level.SerializeAsString(), true);
   } else {
-    c2l_achievement_get_reward request;
-    if (!request.ParseFromString(envelope.msg)) return false;
-    l2c_achievement_stage_upd* s = stage(request.stage_id());
-    if (!s || s->status() != ACHIEVEMENT_STATUS_OPEN || s->complete_count() < s->progress_target())
-      return refuse("the claim of achievement " + std::to_string(request.stage_id()) +
-                    (s ? " in state " + std::to_string(s->status()) + " at " + std::to_string(s->complete_count()) +
-                             " of " + std::to_string(s->progress_target())
-                       : std::string(", not offered")));
-    const json* row = tables::Row("Achievement", s->stage_id());
+    // One achievement claimed, or every one of a kind (its Achievement rows' Type) that is ready.
+    const bool all = envelope.id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD;
+    c2l_achievement_get_reward one;
+    c2l_achievement_get_all_reward kind;
+    if (!(all ? kind.ParseFromString(envelope.msg) : one.ParseFromString(envelope.msg))) return false;
+    auto ready = [](const l2c_achievement_stage_upd& s) {
+      return s.status() == ACHIEVEMENT_STATUS_OPEN && s.complete_count() >= s.progress_target();
+    };
+    std::vector<l2c_achievement_stage_upd*> claimed;
+    if (all) {
+      for (auto& s : *stages.mutable_stage())
+        if (ready(s) && tables::Number(tables::Row("Achievement", s.stage_id()), "Type") == kind.type()) claimed.push_back(&s);
+    } else {
+      l2c_achievement_stage_upd* s = stage(one.stage_id());
+      if (!s || !ready(*s))
+        return refuse("the claim of achievement " + std::to_string(one.stage_id()) +
+                      (s ? " in state " + std::to_string(s->status()) + " at " + std::to_string(s->complete_count()) +
+                               " of " + std::to_string(s->progress_target())
+                         : std::string(", not offered")));
+      claimed.push_back(s);
+    }
     l2c_achievement_get_reward reply;
-    reply.set_stage_id(s->stage_id());
-    PayReward(row, purse, *reply.mutable_rewards());
-    s->set_status(ACHIEVEMENT_STATUS_END);
-    s->set_complete_time(Now());
-    const int64_t exp = tables::Number(row, "Exp");
+    l2c_achievement_get_all_reward allReply;
+    allReply.set_type(kind.type());
+    int64_t exp = 0;
+    for (l2c_achievement_stage_upd* s : claimed) {
+      const json* row = tables::Row("Achievement", s->stage_id());
+      PayReward(row, purse, all ? *allReply.mutable_rewards() : *reply.mutable_rewards());
+      s->set_status(ACHIEVEMENT_STATUS_END);
+      s->set_complete_time(state::Now());
+      exp += tables::Number(row, "Exp");
+    }
     level.set_exp(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, level.exp() + exp)));
     paid();
-    replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD, reply.SerializeAsString());
-    replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD, s->SerializeAsString(), true);
+    if (all) {
+      replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD, allReply.SerializeAsString());
+    } else {
+      reply.set_stage_id(one.stage_id());
+      replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD, reply.SerializeAsString());
+    }
+    for (const l2c_achievement_stage_upd* s : claimed)
+      replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD, s->SerializeAsString(), true);
     if (exp > 0) replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_UPD, level.SerializeAsString(), true);
   }
   player["achievements"] = state::WriteMessage(stages);

@@ -1,18 +1,33 @@
-// The logic stand-in's exploration: each account starts with three tasks (an offer, a running task, a
-// finished one) and one skill card; a start takes the offer and, the stand-in's clock running ahead, pushes
-// it finished at once; collecting pays the sub-events' drops and closes the task; cancelling gives the offer
-// back. A start naming a replaced offer (another refresh time) is refused with 3, one on a task that is no
-// offer with 2. A start without a character, or an award of another kind, gets the scripted default.
-#include <mutex>
+// The logic stand-in's exploration, kept in the account ("exploration", the tasks as l2c_exploration_init):
+// each account starts with three tasks (an offer, a running task, a finished one) and one skill card. A start
+// takes the offer with a character the account holds and is not sending elsewhere and at most the task's
+// Discovery row's count of the account's own skill cards, none on another task; the stand-in's clock running
+// ahead, it pushes the task finished at once. Collecting pays the sub-events' drops into the account once and
+// closes the task, whose place offers the task anew at the next list; cancelling gives the offer back. A
+// start naming a replaced offer (another refresh time) is answered with 3, one on a task that is no offer with
+// 2; a start naming what the account does not hold or may not send, and a collection or cancellation of a task
+// not in that state, are refused with l2c_error and change nothing. A start without a character, or an award
+// of another kind, gets the scripted default.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
 namespace {
 
+using nlohmann::json;
+
 constexpr int64_t kOfferStamp = 1767225600;
 constexpr int kTaskSecs = 600;
+constexpr int kOfferSecs = 7200;
 
 ExplorationInfo::ChildInfo* SubEvent(ExplorationInfo& task, int event, int item, int count) {
   auto* child = task.add_children();
@@ -32,7 +47,7 @@ l2c_exploration_init FirstTasks() {
   offer->set_index(0);
   offer->set_mission_id(1);
   offer->set_refresh_time(kOfferStamp);
-  offer->set_refresh_secs(7200);
+  offer->set_refresh_secs(kOfferSecs);
   SubEvent(*offer, 11, 10001, 2)->set_remain_secs(kTaskSecs);
   ExplorationInfo* running = tasks.add_missions();
   running->set_index(1);
@@ -53,9 +68,26 @@ l2c_exploration_init FirstTasks() {
   return tasks;
 }
 
+// A collected task offered again: the same task and sub-events, a new offer (its refresh time moved on).
+void OfferAgain(ExplorationInfo& task) {
+  task.set_status(0);
+  task.set_character_id(0);
+  task.set_finsh_secs(0);
+  task.set_refresh_secs(kOfferSecs);
+  task.set_refresh_time(task.refresh_time() + kOfferSecs);
+  task.clear_skill_cards();
+  for (auto& child : *task.mutable_children()) {
+    child.set_remain_secs(kTaskSecs);
+    child.set_end_time(0);
+  }
+}
+
 ExplorationInfo* TaskAt(l2c_exploration_init& tasks, int index) {
   return index >= 0 && index < tasks.missions_size() ? tasks.mutable_missions(index) : nullptr;
 }
+
+// A task someone is out on: running, or finished and not yet collected.
+bool Away(const ExplorationInfo& task) { return task.status() == 1 || task.status() == 2; }
 
 }  // namespace
 
@@ -63,72 +95,139 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
   if (envelope.id != LOGIC_MSG_C2L_EXPLORATION_INIT && envelope.id != LOGIC_MSG_C2L_EXPLORATION_START &&
       envelope.id != LOGIC_MSG_C2L_EXPLORATION_AWARD)
     return false;
-  std::lock_guard lock(exploreMutex_);
-  l2c_exploration_init tasks;
-  auto kept = exploreTasks_.find(accountId);
-  if (kept == exploreTasks_.end() || !tasks.ParseFromString(kept->second)) tasks = FirstTasks();
+  c2l_exploration_start start;
+  c2l_exploration_award award;
+  if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START &&
+      (!start.ParseFromString(envelope.msg) || start.character_id() == 0))
+    return false;
+  if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_AWARD &&
+      (!award.ParseFromString(envelope.msg) || (award.oper_type() != 1 && award.oper_type() != 2)))
+    return false;
+  // The roster of an account that holds none of its own yet is the fixtures' login roster.
+  std::set<int> roster;
+  {
+    Envelope asked;
+    asked.id = LOGIC_MSG_C2L_INITIALIZE_CHARACTER;
+    if (auto fixture = fixtures.Find(asked))
+      for (const auto& reply : FixtureTable::RepliesFor(*fixture, asked)) {
+        l2c_initialize_character page;
+        if (reply.id == LOGIC_MSG_L2C_INITIALIZE_CHARACTER && page.ParseFromString(reply.body))
+          for (const auto& c : page.characters()) roster.insert(c.id());
+      }
+  }
   Replies replies;
   std::string finishedPush;  // sent after the answer, as the server's own push
-  if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
-    replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
-  } else if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START) {
-    c2l_exploration_start request;
-    // A start sends someone; one that does not is left to the scripted default.
-    if (!request.ParseFromString(envelope.msg) || request.character_id() == 0) return false;
-    l2c_exploration_start reply;
-    ExplorationInfo* task = TaskAt(tasks, request.index());
-    if (!task || task->status() != 0) {
-      reply.set_result(2);
-    } else if (task->refresh_time() != request.refresh_time()) {
-      reply.set_result(3);
-    } else {
-      task->set_status(1);
-      task->set_character_id(request.character_id());
-      task->set_finsh_secs(kTaskSecs);
-      task->mutable_skill_cards()->CopyFrom(request.skill_cards());
-      reply.set_result(1);
-      *reply.mutable_mission() = *task;
-    }
-    replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_START, reply.SerializeAsString());
-    if (reply.result() == 1) {
-      task->set_status(2);
-      task->set_finsh_secs(0);
-      for (auto& child : *task->mutable_children()) {
-        child.set_remain_secs(0);
-        child.set_end_time(kOfferStamp + kTaskSecs);
-      }
-      l2c_exploration_upd done;
-      *done.mutable_mission() = *task;
-      finishedPush = done.SerializeAsString();
-    }
-  } else {
-    c2l_exploration_award request;
-    if (!request.ParseFromString(envelope.msg) || (request.oper_type() != 1 && request.oper_type() != 2)) return false;
-    l2c_exploration_award reply;
-    if (ExplorationInfo* task = TaskAt(tasks, request.index())) {
-      if (request.oper_type() == 2 && task->status() == 2) {
-        for (const auto& child : task->children())
-          for (const auto& drop : child.items()) {
-            PTGameElement* item = reply.add_items();
-            item->set_etype(drop.etype());
-            item->set_nid(drop.nid());
-            item->set_ncount(drop.ncount() + drop.nextracount());
+  std::string refusal;
+  const std::string name = NameOf(accountId);
+  try {
+    accounts_.Update(accountId, [&](json& player) {
+      l2c_exploration_init tasks;
+      if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks)) tasks = FirstTasks();
+      state::Purse wallet(player, name);
+      if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
+        for (auto& task : *tasks.mutable_missions())
+          if (task.status() == 3) OfferAgain(task);
+        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
+      } else if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START) {
+        l2c_exploration_start reply;
+        ExplorationInfo* task = TaskAt(tasks, start.index());
+        if (!task || task->status() != 0) {
+          reply.set_result(2);
+        } else if (task->refresh_time() != start.refresh_time()) {
+          reply.set_result(3);
+        } else {
+          const int who = start.character_id();
+          if (player.contains("characters") && player["characters"].is_array()) {
+            roster.clear();
+            for (const auto& c : player["characters"])
+              if (c.is_object()) roster.insert(c.value("id", 0));
           }
-        task->set_status(3);
-        task->set_refresh_secs(3600);
+          std::set<int> cardsOut;
+          bool busy = false;
+          for (const auto& other : tasks.missions())
+            if (Away(other)) {
+              busy = busy || other.character_id() == who;
+              cardsOut.insert(other.skill_cards().begin(), other.skill_cards().end());
+            }
+          const int64_t cardRoom = tables::Number(tables::Row("Discovery", task->mission_id()), "SkillCardNum");
+          std::set<int> named;
+          for (int card : start.skill_cards()) {
+            const bool owned = std::find(tasks.own_skill_cards().begin(), tasks.own_skill_cards().end(), card) !=
+                               tasks.own_skill_cards().end();
+            if (!owned || !tables::Row("DiscoverySkill", card) || cardsOut.count(card) || !named.insert(card).second)
+              refusal = "skill card " + std::to_string(card) +
+                        (!owned ? ", not held" : cardsOut.count(card) ? ", on another task" : ", named twice or unknown");
+          }
+          if (!roster.count(who)) refusal = "character " + std::to_string(who) + ", not held";
+          else if (busy) refusal = "character " + std::to_string(who) + ", out on another task";
+          else if (start.skill_cards_size() > cardRoom)
+            refusal = std::to_string(start.skill_cards_size()) + " skill cards on a task for " + std::to_string(cardRoom);
+          if (!refusal.empty()) {
+            refusal = "the start of exploration task " + std::to_string(start.index()) + " with " + refusal;
+            return false;
+          }
+          task->set_status(1);
+          task->set_character_id(who);
+          task->set_finsh_secs(kTaskSecs);
+          task->mutable_skill_cards()->CopyFrom(start.skill_cards());
+          reply.set_result(1);
+          *reply.mutable_mission() = *task;
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_START, reply.SerializeAsString());
+        if (reply.result() == 1) {
+          task->set_status(2);
+          task->set_finsh_secs(0);
+          for (auto& child : *task->mutable_children()) {
+            child.set_remain_secs(0);
+            child.set_end_time(kOfferStamp + kTaskSecs);
+          }
+          l2c_exploration_upd done;
+          *done.mutable_mission() = *task;
+          finishedPush = done.SerializeAsString();
+        }
+      } else {
+        ExplorationInfo* task = TaskAt(tasks, award.index());
+        const int wanted = award.oper_type() == 2 ? 2 : 1;
+        if (!task || task->status() != wanted) {
+          refusal = std::string(wanted == 2 ? "collecting" : "cancelling") + " exploration task " +
+                    std::to_string(award.index()) + (task ? " in state " + std::to_string(task->status()) : ", none");
+          return false;
+        }
+        l2c_exploration_award reply;
+        if (wanted == 2) {
+          for (const auto& child : task->children())
+            for (const auto& drop : child.items()) {
+              const int64_t count = int64_t{drop.ncount()} + drop.nextracount();
+              if (!wallet.Give({drop.etype(), drop.nid(), count})) continue;
+              PTGameElement* item = reply.add_items();
+              item->set_etype(drop.etype());
+              item->set_nid(drop.nid());
+              item->set_ncount(static_cast<int32_t>(count));
+            }
+          task->set_status(3);
+          task->set_refresh_secs(3600);
+        } else {
+          task->set_status(0);
+          task->set_finsh_secs(0);
+        }
         task->set_character_id(0);
         task->clear_skill_cards();
-      } else if (request.oper_type() == 1 && task->status() == 1) {
-        task->set_status(0);
-        task->set_character_id(0);
-        task->set_finsh_secs(0);
-        task->clear_skill_cards();
+        *reply.mutable_mission() = *task;
+        for (auto& [id, body] : wallet.TakePushes()) replies.emplace_back(id, std::move(body), true);
+        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
       }
-      *reply.mutable_mission() = *task;
-    }
-    replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
+      player["exploration"] = state::WriteMessage(tasks);
+      return true;
+    });
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
   }
-  exploreTasks_[accountId] = tasks.SerializeAsString();
+  if (!refusal.empty()) {
+    engine::console::Warning("logicStandIn: " + refusal + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  }
+  if (replies.empty()) return false;  // no such account
   Answer(connection, envelope, std::move(replies));
   if (!finishedPush.empty()) connection.Send(LOGIC_MSG_L2C_EXPLORATION_UPD, finishedPush);
   return true;

@@ -6,11 +6,11 @@
 // to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
 // answers; a test's own entries answer first.
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <vector>
 
 #include "proto/logic.pb.h"
+#include "tools/standin/purse.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -44,10 +44,6 @@ namespace {
 constexpr size_t kApplyLimit = 10;
 constexpr size_t kFriendPage = 4;
 
-int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 LogicServer::FriendBooks& LogicServer::Friends() {
@@ -60,7 +56,7 @@ void LogicServer::ApplyForFriend(uint32_t from, uint32_t to) {
   std::lock_guard lock(all.mutex);
   auto& inbox = all.books[to].applies;
   FriendBooks::Drop(inbox, from);
-  inbox.push_back({from, Now(), false});
+  inbox.push_back({from, state::Now(), false});
 }
 
 std::vector<uint32_t> LogicServer::FriendApplicants(uint32_t to) {
@@ -144,7 +140,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       else if (FriendBooks::In(mine.friends, to)) type = ENM_ADD_FRIEND_ERR_YET_FRIEND;
       else if (auto& inbox = all.books[to].applies; !FriendBooks::In(inbox, accountId) && inbox.size() >= kApplyLimit)
         type = ENM_ADD_FRIEND_ERR_TARGET_APPLY_FULL;
-      else if (!FriendBooks::In(inbox, accountId)) inbox.push_back({accountId, Now(), false});
+      else if (!FriendBooks::In(inbox, accountId)) inbox.push_back({accountId, state::Now(), false});
       answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
       return true;
     }
@@ -159,7 +155,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       FriendBooks::Drop(mine.applies, from);
       answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_OPT_SUCCESS, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
       if (req.type() == ENM_FRIEND_APPLY_OPT_AGREE && !FriendBooks::In(mine.friends, from)) {
-        const FriendBooks::Tie tie{from, Now(), false};
+        const FriendBooks::Tie tie{from, state::Now(), false};
         mine.friends.push_back(tie);
         all.books[from].friends.push_back({accountId, tie.since, false});
         FriendBooks::Drop(all.books[from].applies, accountId);

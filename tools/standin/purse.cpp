@@ -1,6 +1,7 @@
 #include "tools/standin/purse.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,12 @@ int Field(const json& record, const char* key) {
 constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
 
 }  // namespace
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int64_t Today() { return Now() / 86400; }
 
 json* Outfit(json& player, int id) {
   if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;

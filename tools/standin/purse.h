@@ -11,6 +11,11 @@
 
 namespace varel::standin::state {
 
+// The server's clock: seconds since the epoch, and today as days since the epoch (UTC), the day on which the
+// daily lists start afresh.
+int64_t Now();
+int64_t Today();
+
 // (message id, body) of pushes, in the order they go.
 using Pushes = std::vector<std::pair<int, std::string>>;
 

@@ -151,7 +151,7 @@ class LogicServer : public FrameServer {
   int HighestPassed(const nlohmann::json& player) const;
   std::string NameOf(uint32_t accountId) const;
   std::string PlayerPushOf(nlohmann::json& player, const std::string& name) const;
-  // The exploration tasks of each account, kept as the server would (explore_answers.cpp); false for another
+  // The exploration tasks kept in each account as the server would (explore_answers.cpp); false for another
   // request.
   bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // Each account's fishing state, level, tools and records, kept as the server would (fishing_answers.cpp);
@@ -213,8 +213,6 @@ class LogicServer : public FrameServer {
   };
   std::mutex fishingMutex_;
   std::map<uint32_t, FishingAccount> fishing_;
-  std::mutex exploreMutex_;
-  std::map<uint32_t, std::string> exploreTasks_;  // each account's l2c_exploration_init, serialised
   std::vector<VerifyPage> verifyPages_;
   // A receipt whose pages are coming in, per account (its pages may come over a new connection after a
   // reconnect), and the receipts done.

@@ -10,7 +10,6 @@
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -27,10 +26,6 @@ namespace varel::standin {
 namespace {
 
 using nlohmann::json;
-
-int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 bool IsShopRequest(int id) {
   return id == LOGIC_MSG_C2L_LOTTERY_POOL_INIT || id == LOGIC_MSG_C2L_LOTTERY_COST || id == LOGIC_MSG_C2L_LOTTERY_ADD ||
@@ -163,7 +158,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   auto drawn = [&](int pool) { return draws.value(std::to_string(pool), 0); };
   auto pool = [&](int id) -> std::optional<l2c_lottery_pool_upd> {
     for (auto info : offered.infos())
-      if (info.pool_id() == id && (info.end_time() == 0 || Now() < info.end_time())) {
+      if (info.pool_id() == id && (info.end_time() == 0 || state::Now() < info.end_time())) {
         info.set_draw_num(drawn(id));
         return info;
       }

@@ -1,11 +1,12 @@
 // The logic stand-in's answers to the mall's stores, worked out from the account and the store tables: a
 // purchase of goods (StoreGoods, the gacha store's GachaStoreGoods) pays the row's cost times the number and
 // gives its goods, one of a gift bag (StorePackage) pays its cost and gives its reward group; a bought refresh
-// pays the store row's next refresh cost in diamonds. What each store holds (its goods with the purchases
-// left, its bags, its refreshes) is the account's ("stores"), taken from the fixtures' store list when it has
-// none and answering the store list from then on; a refresh's new goods are the fixtures' (a server's draw).
-// A purchase the account cannot pay, of goods the store does not hold or has none left of, is refused with
-// l2c_error and changes nothing. The account's changes are pushed before the answer, the store's after it.
+// pays the store row's next refresh cost in diamonds, and there is none after the last cost. What each store
+// holds (its goods with the purchases left, its bags, its refreshes) is the account's ("stores"), taken from
+// the fixtures' store list when it has none and answering the store list from then on; a refresh's new goods
+// are the fixtures' (a server's draw). A purchase the account cannot pay, of goods the store does not hold or
+// has none left of, is refused with l2c_error and changes nothing. The account's changes are pushed before
+// the answer, the store's after it.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -167,12 +168,10 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
           e.count *= request.num();
           cost.push_back(e);
         }
-        const json* group = tables::Row("RewardGroup", tables::Number(row, "Reward"));
-        for (int64_t rewardId : Numbers(Text(group, "RewardId")))
-          if (auto reward = tables::Reward(rewardId)) {
-            reward->count *= request.num();
-            given.push_back(*reward);
-          }
+        for (auto reward : tables::RewardGroup(tables::Number(row, "Reward"))) {
+          reward.count *= request.num();
+          given.push_back(reward);
+        }
         bag->set_remain_cnts(bag->remain_cnts() - request.num());
         *bagPush.mutable_package() = *bag;
       } else {
@@ -197,9 +196,12 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
       l2c_store_upd* s = store(request.store_id());
       const json* row = tables::Row("Store", request.store_id());
       const std::vector<int64_t> prices = Numbers(Text(row, "RefreshCost"));
-      if (!s || tables::Number(row, "ManualRefresh") != 1 || prices.empty())
-        return refuse("a refresh of store " + std::to_string(request.store_id()));
-      const int64_t price = prices[std::min<size_t>(s->refresh_cnts(), prices.size() - 1)];
+      // The refresh costs list the refreshes a store allows.
+      if (!s || tables::Number(row, "ManualRefresh") != 1 || s->refresh_cnts() < 0 ||
+          static_cast<size_t>(s->refresh_cnts()) >= prices.size())
+        return refuse("a refresh of store " + std::to_string(request.store_id()) +
+                      (s ? " after " + std::to_string(s->refresh_cnts()) + " of " + std::to_string(prices.size()) : ""));
+      const int64_t price = prices[static_cast<size_t>(s->refresh_cnts())];
       // The new goods: the fixtures' draw for the store.
       std::optional<l2c_store_upd> drawn;
       if (auto fixture = fixtures.Find(envelope))

@@ -120,6 +120,18 @@ std::vector<Step> RewardsTaken(const std::string& what, std::string rewards) {
   return steps;
 }
 
+std::vector<Step> PutOnOfferDeclined(int piece, const std::string& what) {
+  std::vector<Step> steps;
+  steps.push_back(WaitFor("the offer to put " + what + " on", [piece] {
+    engine::GameObject* cell = Shown("PopupView:Canvas/FastEquip/Holder/UIItem");
+    auto* item = cell ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
+    return item && item->ID() == piece;
+  }));
+  steps.push_back(Tap("PopupView:Canvas/FastEquip/Black"));
+  steps.push_back(WaitFor("the offer closed", [] { return !Shown("PopupView:Canvas/FastEquip"); }));
+  return steps;
+}
+
 std::string ItemsShown(const std::string& path) {
   engine::GameObject* grid = Shown(path);
   if (!grid) return {};

@@ -157,6 +157,9 @@ std::vector<Step> LeaveTheTowers();
 std::vector<Step> WinTheBattle(int stars = -1);
 // The reward popup showing exactly `rewards` (RewardsShown's words), then closed; `what` names the rewards.
 std::vector<Step> RewardsTaken(const std::string& what, std::string rewards);
+// The offer to put on `piece` (`what` names it), which a new outfit piece raises when its slot is empty,
+// declined by a tap beside it.
+std::vector<Step> PutOnOfferDeclined(int piece, const std::string& what);
 // Whether the panel at `path` is shown: a panel shows and hides through its canvas group, its object staying active.
 bool PanelShown(const std::string& path);
 // The character screen the wardrobe's way back leads to, left for home: its panel's back, then the chooser's.

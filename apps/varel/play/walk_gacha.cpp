@@ -20,7 +20,6 @@
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_view.h"
 #include "game/items/inventory_service.h"
-#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -130,13 +129,7 @@ std::vector<Step> Draw(const char* button, int cards, int left, std::shared_ptr<
   }));
   // Character 1 wears nothing in the piece's slot: once the summary is up the piece is offered to put on at
   // once, which the player declines.
-  s.push_back(WaitFor("the offer to put piece 30101 on", [] {
-    engine::GameObject* cell = Shown("PopupView:Canvas/FastEquip/Holder/UIItem");
-    auto* item = cell ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
-    return item && item->ID() == kPiece;
-  }));
-  s.push_back(Tap("PopupView:Canvas/FastEquip/Black"));
-  s.push_back(WaitFor("the offer closed", [] { return !Shown("PopupView:Canvas/FastEquip"); }));
+  Then(s, PutOnOfferDeclined(kPiece, "piece 30101"));
   s.push_back(Tap(PanelPart("GachaResult/Close")));
   s.push_back(WaitFor(fmt::format("{} ticket(s) on the page", left),
                       [left] { return TextAt(PagePart("Ticket")) == std::to_string(left); }));

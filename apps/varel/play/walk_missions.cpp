@@ -1,7 +1,10 @@
 // missions: the daily page of the mission screen, one task claimed from its cell, the box today's activeness
 // had reached opened, then the rest with the claim-all, which raises the activeness to the last box and opens
-// it too.
+// it too. A returning player who claimed them earlier today finds both tasks claimed and both boxes open at
+// activeness 100.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
@@ -83,24 +86,31 @@ Walk Missions() {
       if (engine::GameObject* entrance = Shown(kEntrance)) return KeepGoing(hand.Tap(entrance));
     return Outcome::Pending("the mission screen is not shown");
   }));
-  s.push_back(WaitFor("both daily tasks ready to claim, today's activeness 40", [] {
+  auto claimedBefore = std::make_shared<bool>(false);
+  s.push_back(Poll("both daily tasks ready to claim at today's activeness 40, or claimed earlier today", [claimedBefore] {
     auto* first = Cell(kFirstTask);
     auto* second = Cell(kSecondTask);
-    return first && first->ShowsClaimable() && second && second->ShowsClaimable() && Activeness() == "40";
+    if (!first || !second) return Outcome::Pending("the daily tasks are not listed");
+    *claimedBefore = Claimed(kFirstTask) && Claimed(kSecondTask);
+    if (*claimedBefore || (first->ShowsClaimable() && second->ShowsClaimable() && Activeness() == "40"))
+      return Outcome::Done();
+    return Outcome::Pending("the tasks are neither ready nor claimed, activeness " + Activeness());
   }));
-  s.push_back(TapAt("the first task's claim", []() -> engine::GameObject* {
+  std::vector<Step> claims;
+  claims.push_back(TapAt("the first task's claim", []() -> engine::GameObject* {
     auto* cell = Cell(kFirstTask);
     return cell && cell->rayCast ? cell->rayCast->gameObject() : nullptr;
   }));
-  Then(s, RewardsTaken("the first task's item", "10001:1"));
-  s.push_back(WaitFor("the first task claimed, activeness 60, the box at 40 to open", [] {
+  Then(claims, RewardsTaken("the first task's item", "10001:1"));
+  claims.push_back(WaitFor("the first task claimed, activeness 60, the box at 40 to open", [] {
     return Claimed(kFirstTask) && Activeness() == "60" && BoxMark(kReachedBox) == 1 && BoxMark(kLastBox) == 2;
   }));
-  s.push_back(TapAt("the box at 40", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kReachedBox)); }));
-  Then(s, RewardsTaken("the box's coins", "gold:500"));
-  s.push_back(WaitFor("the box at 40 opened", [] { return BoxMark(kReachedBox) == 0; }));
-  s.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
-  Then(s, RewardsTaken("the second task's coins and the last box's diamonds", "gold:500 diamond:50"));
+  claims.push_back(TapAt("the box at 40", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kReachedBox)); }));
+  Then(claims, RewardsTaken("the box's coins", "gold:500"));
+  claims.push_back(WaitFor("the box at 40 opened", [] { return BoxMark(kReachedBox) == 0; }));
+  claims.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
+  Then(claims, RewardsTaken("the second task's coins and the last box's diamonds", "gold:500 diamond:50"));
+  ThenIf(s, [claimedBefore] { return !*claimedBefore; }, std::move(claims));
   s.push_back(WaitFor("the second task claimed, activeness 100, the last box opened", [] {
     return Claimed(kSecondTask) && Activeness() == "100" && BoxMark(kReachedBox) == 0 && BoxMark(kLastBox) == 0;
   }));

@@ -1,10 +1,15 @@
-// sign-in: the bulletin opened from the home screen, a notice unfolded and read, then the sign-in calendar:
-// today claimed with the stamp on its cell, an earlier signed day flagged and a missed day without flag.
-// The login's grant for today was shown as the login's bulletin closed; the calendar shows the claimed day.
+// sign-in: the bulletin opened from the home screen, a notice unfolded and read (and kept read), then the sign-in calendar of
+// this month: today, as the stand-in's clock has it, stamped and unflagged, the days before it faded (signed
+// earlier or missed) and the days after it open. The login signed today in and its grant was shown as the
+// login's bulletin closed; a later login the same day finds today signed and gets no grant.
+#include <fmt/format.h>
+
+#include <chrono>
 #include <string>
 
 #include "apps/varel/play/walks.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
@@ -18,7 +23,7 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kNotice = 11;  // the stand-in's first notice
-const std::string kCalendar = "BulletinSignView:Calender/View/Port/Content/Row0/";
+const std::string kCalendar = "BulletinSignView:Calender/View/Port/Content/";
 
 game::BulletinItem* Notice(int id) {
   engine::GameObject* found =
@@ -36,8 +41,23 @@ bool Read(int id) {
   return it != data->NoticesReadState.end() && it->second;
 }
 
-// The calendar's cell of `day` (1 to 5, the first row).
-std::string Day(int day) { return kCalendar + "Cell" + std::to_string(day - 1); }
+// The calendar's cell of `day`: five days a row.
+std::string Day(int day) {
+  return fmt::format("{}Row{}/Cell{}", kCalendar, (day - 1) / 5, (day - 1) % 5);
+}
+
+// Today's day of the month on the UTC calendar the server's day follows.
+int Today() {
+  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  return static_cast<int>(static_cast<unsigned>(date.day()));
+}
+
+// Whether the reward of a calendar cell is faded, as a day signed earlier or missed is.
+bool Faded(int day) {
+  engine::GameObject* item = Shown(Day(day) + "/UIItem");
+  auto* fade = item ? item->GetComponent<engine::CanvasGroup>() : nullptr;
+  return fade && fade->alpha() < 0.5f;
+}
 
 }  // namespace
 
@@ -45,9 +65,10 @@ Walk SignIn() {
   Walk walk{"sign-in", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/Announcement"));
-  s.push_back(WaitFor("the notice \"更新公告\" listed unread", [] {
+  // Unread on a new data folder; a returning player read it on an earlier run, and it stays read.
+  s.push_back(WaitFor("the notice \"更新公告\" listed", [] {
     auto* notice = Notice(kNotice);
-    return notice && notice->listTitle && notice->listTitle->text() == "更新公告" && !Read(kNotice);
+    return notice && notice->listTitle && notice->listTitle->text() == "更新公告";
   }));
   s.push_back(TapAt("the notice", []() -> engine::GameObject* {
     auto* notice = Notice(kNotice);
@@ -60,13 +81,19 @@ Walk SignIn() {
   }));
   s.push_back(Tap("BulletinSignView:Tabs/Port/Content/" +
                   std::to_string(static_cast<int>(game::BulletinSignViewModel::BulletinTabType::DailySign)) + "/Tgl"));
-  s.push_back(WaitFor("the calendar with today, the 3rd, stamped", [] {
-    return TextAt(Day(3) + "/Date") == "03" && Shown(Day(3) + "/Mark") != nullptr;
+  s.push_back(WaitFor("the calendar with today stamped", [] {
+    const int today = Today();
+    return TextAt(Day(today) + "/Date") == fmt::format("{:02}", today) && Shown(Day(today) + "/Mark") != nullptr;
   }));
-  s.push_back(Check("the 1st flagged as signed, the 2nd missed, today unflagged", []() -> std::optional<std::string> {
-    if (!Shown(Day(1) + "/flag_1")) return "the 1st has no signed flag";
-    if (Shown(Day(2) + "/flag_1")) return "the missed 2nd has a signed flag";
-    if (Shown(Day(3) + "/flag_1")) return "today carries the earlier days' flag";
+  s.push_back(Check("today unflagged and bright, the days before it faded, the days after it open",
+                    []() -> std::optional<std::string> {
+    const int today = Today();
+    if (Shown(Day(today) + "/flag_1")) return fmt::format("today, day {:02}, carries the earlier days' flag", today);
+    if (Faded(today)) return fmt::format("today's reward, day {:02}'s, is faded", today);
+    for (int day = 1; day < today; ++day)
+      if (!Faded(day)) return fmt::format("day {:02}, before today, is not faded", day);
+    for (int day = today + 1; Shown(Day(day)); ++day)
+      if (Faded(day) || Shown(Day(day) + "/flag_1")) return fmt::format("day {:02}, after today, is not open", day);
     return std::nullopt;
   }));
   // Tapping outside the pages closes the screen once the page's animation is over.

@@ -11,7 +11,6 @@
 #include "frame/items/equip_item.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
-#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -54,13 +53,7 @@ Walk Tailoring() {
       },
       60));
   // Character 3 wears no face: the new one is offered to put on at once, which the player declines.
-  s.push_back(WaitFor("the offer to put outfit 14 on", [] {
-    engine::GameObject* cell = Shown("PopupView:Canvas/FastEquip/Holder/UIItem");
-    auto* item = cell ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
-    return item && item->ID() == kOutfit;
-  }));
-  s.push_back(Tap("PopupView:Canvas/FastEquip/Black"));
-  s.push_back(WaitFor("the offer closed", [] { return !Shown("PopupView:Canvas/FastEquip"); }));
+  Then(s, PutOnOfferDeclined(kOutfit, "outfit 14"));
   s.push_back(Tap("TailorView:Result/Window/Close"));
   s.push_back(Tap("TailorView:BackBtn"));
   s.push_back(Tap("ClothingCraftView:BackBtn"));

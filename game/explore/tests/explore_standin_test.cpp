@@ -72,11 +72,25 @@ TEST_F(ExploreStandInTest, AStartedTaskFinishesAndItsDropsAreCollected) {
   EXPECT_EQ(service->Tasks[0]->status(), 3);
   EXPECT_EQ(service->DoingTaskRoles, (std::set<int>{2, 3}));
 
-  // The next login's tasks are the account's as the server keeps them.
+  // Collected once: a second collection is refused and pays nothing.
+  bool again = false;
+  drops.clear();
+  service->EndTask(0, 2, CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
+                     drops = std::move(got);
+                     again = true;
+                   }));
+  Pump([&] { return again; }, 500);
+  EXPECT_TRUE(drops.empty()) << "a collected task's drops paid twice";
+  EXPECT_EQ(service->Tasks[0]->status(), 3);
+
+  // The next login's tasks are the account's as the server keeps them: the collected task offered anew.
   service->InitTasks({}, true);
   service->Tasks.clear();
   ASSERT_TRUE(Pump([&] { return service->Tasks.size() == 3; }));
-  EXPECT_EQ(service->Tasks[0]->status(), 3);
+  EXPECT_EQ(service->Tasks[0]->status(), 0);
+  EXPECT_GT(service->Tasks[0]->refresh_time(), offer) << "a new offer";
+  EXPECT_EQ(service->Tasks[1]->status(), 1);
+  EXPECT_EQ(service->Tasks[2]->status(), 2);
 }
 
 

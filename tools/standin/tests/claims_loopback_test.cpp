@@ -5,6 +5,9 @@
 // the rows above left.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -225,6 +228,33 @@ TEST_F(ClaimsLoopback, AnAchievementIsPaidOnceWhenItsCountReachesItsTarget) {
   EXPECT_EQ(Kept()["achievements"]["stage"][0]["status"], "ACHIEVEMENT_STATUS_END");
 }
 
+// The claim-all pays every ready achievement of the kind named (achievement 1 is of kind 0, 2 of kind 1 and
+// not ready); the level's reward (level 2: 50 diamonds and two 10001) is paid once its experience counted
+// from level 1 (100 for level 1, then 200) is reached, and the level moves on.
+TEST_F(ClaimsLoopback, AchievementsOfAKindAreClaimedTogetherAndALevelIsPaidOnceReached) {
+  auto kind = [](int type) {
+    return Msg<c2l_achievement_get_all_reward>([type](auto& m) { m.set_type(type); });
+  };
+  auto up = std::make_shared<c2l_achievement_level_up>();
+  const int all = LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, allReply = LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD;
+  const int level = LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP, levelReply = LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP;
+  Play({
+      {"level 2 at 150", level, up, levelReply, std::nullopt},
+      {"kind 1: nothing ready", all, kind(1), allReply, Strings{}},
+      {"kind 0", all, kind(0), allReply, Strings{"gold:600 diamonds:30+0", "achievement 1:2", "achievement exp 200"}},
+      {"kind 0 again", all, kind(0), allReply, Strings{}},
+      {"level 2 at 200, 100 of its 200", level, up, levelReply, std::nullopt},
+  });
+  nlohmann::json player = Kept();
+  player["achievementLevel"]["exp"] = 300;
+  ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
+  Play({
+      {"level 2 at 300", level, up, levelReply, Strings{"gold:600 diamonds:80+0", "item 10001:2", "achievement exp 300"}},
+      {"level 3 at 300, none of its 300", level, up, levelReply, std::nullopt},
+  });
+  EXPECT_EQ(Kept()["achievementLevel"]["nowLevel"], 3);
+}
+
 TEST_F(ClaimsLoopback, GachaTicketsAreBoughtForDiamondsAndDrawsSpendThem) {
   auto buy = [](int pool, int count) {
     return Msg<c2l_lottery_add>([=](auto& m) {
@@ -398,6 +428,131 @@ TEST_F(ClaimsLoopback, StorePurchasesPayTheTablesCostAndGiveTheGoodsOnceLeft) {
       EXPECT_EQ(store["goods"][0]["count"], 4) << "goods 101's purchases left";
     }
   }
+}
+
+
+// Store 1's refreshes cost 10, 20 and 50 diamonds by its row; there is no fourth.
+TEST_F(ClaimsLoopback, AStoresRefreshesArePaidAtTheirPricesAndEndWithTheLast) {
+  nlohmann::json player = Kept();
+  player["initialize"]["freeDiamond"] = 200;
+  ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
+  auto refresh = Msg<c2l_store_refresh>([](auto& m) { m.set_store_id(1); });
+  const int ask = LOGIC_MSG_C2L_STORE_REFRESH, reply = LOGIC_MSG_L2C_STORE_REFRESH;
+  Play({
+      {"the first", ask, refresh, reply, Strings{"gold:100 diamonds:190+0"}},
+      {"the second", ask, refresh, reply, Strings{"gold:100 diamonds:170+0"}},
+      {"the third", ask, refresh, reply, Strings{"gold:100 diamonds:120+0"}},
+      {"a fourth", ask, refresh, reply, std::nullopt},
+  });
+}
+
+// An exploration start names a character the account holds and is not sending elsewhere (2 is out on task 1)
+// and its own skill cards (it holds card 1); the finished task's drops are paid once.
+TEST_F(ClaimsLoopback, AnExplorationSendsWhatTheAccountHoldsAndPaysItsDropsOnce) {
+  auto start = [](int character, std::vector<int> cards) {
+    return Msg<c2l_exploration_start>([=](auto& m) {
+      m.set_index(0);
+      m.set_character_id(character);
+      m.set_refresh_time(1767225600);  // the first offer's
+      for (int card : cards) m.add_skill_cards(card);
+    });
+  };
+  auto award = [](int index, int oper) {
+    return Msg<c2l_exploration_award>([=](auto& m) {
+      m.set_index(index);
+      m.set_oper_type(oper);
+    });
+  };
+  const int go = LOGIC_MSG_C2L_EXPLORATION_START, started = LOGIC_MSG_L2C_EXPLORATION_START;
+  const int end = LOGIC_MSG_C2L_EXPLORATION_AWARD, ended = LOGIC_MSG_L2C_EXPLORATION_AWARD;
+  Play({
+      {"character 9, not held", go, start(9, {1}), started, std::nullopt},
+      {"character 2, out on task 1", go, start(2, {1}), started, std::nullopt},
+      {"card 2, not held", go, start(1, {2}), started, std::nullopt},
+      {"card 1 twice", go, start(1, {1, 1}), started, std::nullopt},
+      {"collecting the offer", end, award(0, 2), ended, std::nullopt},
+      {"cancelling the finished task", end, award(2, 1), ended, std::nullopt},
+      {"collecting task 7, none", end, award(7, 2), ended, std::nullopt},
+      {"character 1 with card 1", go, start(1, {1}), started, Strings{}},
+      {"its drops", end, award(0, 2), ended, Strings{"item 10001:2"}},
+      {"its drops again", end, award(0, 2), ended, std::nullopt},
+  });
+  l2c_exploration_award collected;
+  ASSERT_TRUE(collected.ParseFromString(last));
+  EXPECT_EQ(collected.mission().status(), 3);
+  EXPECT_EQ(Kept()["exploration"]["missions"][0]["status"], 3);
+  const nlohmann::json items = Kept()["items"];
+  EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& i) { return i.value("id", 0) == 10001 && i.value("count", 0) == 2; }))
+      << "the drops held: " << items.dump();
+}
+
+// Today's sign-in: the stamps are the month's, today's reward group (by the sample tables 500 gold, with two
+// 10001 on the 7th, 14th, 21st and 28th) is paid at the day's first login only, with the month card's daily
+// drops (two groups of 100 diamonds) while the card runs (a new account's does), and a month's stamps do not
+// carry into the next.
+TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirMonth) {
+  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const int day = static_cast<int>(static_cast<unsigned>(date.day()));
+  const int month = static_cast<int>(static_cast<unsigned>(date.month()));
+  const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
+  const bool weekDay = day % 7 == 0 && day <= 28;
+  // The pushes of the `n`th paid sign-in, `carded` of them with the card's drops.
+  auto paid = [&](int n, int carded, bool card) {
+    const int gold = 100 + 500 * n, diamonds = 30 + 200 * (card ? carded - 1 : carded);
+    Strings pushes{fmt::format("gold:{} diamonds:{}+0", gold, diamonds)};
+    if (weekDay) pushes.push_back(fmt::format("item 10001:{}", 2 * n));
+    if (card) {
+      pushes.push_back(fmt::format("gold:{} diamonds:{}+0", gold, diamonds + 100));
+      pushes.push_back(fmt::format("gold:{} diamonds:{}+0", gold, diamonds + 200));
+    }
+    return pushes;
+  };
+  // What the reply said: "stamped days / fresh / month.day / rewards / card's drops / cards running".
+  auto replied = [&] {
+    l2c_sign_in_init r;
+    if (!r.ParseFromString(last)) return std::string("unreadable");
+    auto listed = [](const auto& elements) {
+      std::vector<std::string> out;
+      for (const auto& e : elements) out.push_back(fmt::format("{}:{}:{}", static_cast<int>(e.etype()), e.nid(), e.ncount()));
+      return fmt::format("{}", fmt::join(out, ","));
+    };
+    return fmt::format("{} / {} / {}.{} / {} / {} / {}", fmt::join(r.punch_days(), ","), r.is_punch(), r.info().cur_month(),
+                       r.info().cur_day(), listed(r.info().eles()), listed(r.info().month()), r.info().month_cards_size());
+  };
+  const std::string rewards = weekDay ? "3:0:500,1:10001:2" : "3:0:500";
+  const std::string drops = "4:0:100,4:0:100";
+  auto ask = std::make_shared<c2l_sign_in_init>();
+  auto restamp = [&](nlohmann::json days, int64_t inMonth, std::optional<int64_t> cardEnd = std::nullopt) {
+    nlohmann::json player = Kept();
+    player["signIn"] = {{"month", inMonth}, {"days", std::move(days)}};
+    if (cardEnd) player["monthCard"]["endTime"] = *cardEnd;
+    ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
+  };
+  const int earlier = day > 1 ? day - 1 : 0;
+  const std::string stampedBefore = earlier ? std::to_string(earlier) + "," : "";
+  struct Case {
+    std::string what;
+    std::function<void()> before;
+    Strings pushed;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"the day's first login", [] {}, paid(1, 1, true),
+       fmt::format("{} / true / {}.{} / {} / {} / 1", day, month, day, rewards, drops)},
+      {"a later login that day", [] {}, Strings{}, fmt::format("{} / false / {}.{} /  /  / 1", day, month, day)},
+      {"last month's stamps", [&] { restamp({1, 2, day}, thisMonth - 1); }, paid(2, 2, true),
+       fmt::format("{} / true / {}.{} / {} / {} / 1", day, month, day, rewards, drops)},
+      {"an earlier day of this month stamped, the card ended",
+       [&] { restamp(earlier ? nlohmann::json{earlier} : nlohmann::json::array(), thisMonth, 1); }, paid(3, 2, false),
+       fmt::format("{}{} / true / {}.{} / {} /  / 0", stampedBefore, day, month, day, rewards)},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    Play({{c.what, LOGIC_MSG_C2L_SIGN_IN_INIT, ask, LOGIC_MSG_L2C_SIGN_IN_INIT, c.pushed}});
+    EXPECT_EQ(replied(), c.reply) << c.what;
+  }
+  EXPECT_EQ(Kept()["signIn"]["month"], thisMonth);
+  EXPECT_EQ(Kept()["signIn"]["days"].back(), day) << "today kept stamped";
 }
 
 }  // namespace
