@@ -120,6 +120,9 @@ TEST_F(BattleResultTest, ARefusedLogReportsTheWinButShowsTheFailScreen) {
 }
 
 TEST_F(BattleResultTest, ARandomStageSendsItsRecordAndShowsNoStars) {
+  // The offer is this test's own: the server's answer for it is scripted.
+  standIn->logic.fixtures.Override(R"({"request": 59709, "when": {"stageId": 101},
+    "replies": [{"message": "l2c_story_reward", "json": {}}]})");
   Enter(FightType::Random, 101);
   BattleMgr::Create(false);
   BattleMgr::gi()->randomStageIndex = std::make_shared<RandomStageIndex>();
@@ -160,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Features, BattleResultErrorTest,
                                            ErrorCase{FightType::ActivityCave, 54204}));
 
 TEST_F(BattleResultTest, TheMultiTowerSendsEveryRoleWithItsHealthShare) {
+  // The account's run stands on stage 101, so that the server answers its result.
+  ASSERT_TRUE(standIn->accounts.SetPlayer("kim", R"({"multiTower": {"stageInfo": {"stageId": 101}}})"));
   CharacterService::MultiTowerAlive = [](int) { return true; };
   Enter(FightType::MultiTower, 101);
   ASSERT_TRUE(Fight());
