@@ -1,19 +1,20 @@
-// The logic stand-in's answers to claims, each paid into the account once: the daily and weekly tasks, today's
-// activeness boxes, the achievements (one, all of a kind, and a level's reward once its experience is
-// reached), the mails' attachments, the week's public-opinion award, today's sign-in and the seven-day track.
-// The lists are the fixtures' (the tasks, achievements and mails a server would offer); where each stands is
-// the account's ("dailyTasks", "achievements", "mails", "reputationAwardWeek"), taken from the lists when it
-// has none and laid over them in every later answer, so that a claim stays claimed after a restart. The daily
-// tasks start afresh on a new day. A claim pays the reward its table row names (DailyQuest,
-// DailyActiveValueReward, Achievement, through the Reward table) or the mail's attachments and pushes the
-// change before its reply, the task's, box's or achievement's new state after it; a claim of something not
-// ready, already taken or unknown is refused with l2c_error and changes nothing. A claim-all pays what is
-// ready among what it names; a mail that goes once taken goes from the list.
-// The login's calendar request signs today in: the day is stamped in the account's "signIn" (the month's
-// stamped days) and its DailySignIn row's reward group paid, with the month card's daily drops while the
-// account's card runs ("monthCard"; a new account's runs for its first kMonthCardDays); a later login that day
-// is answered with today stamped and no grant. The seven-day track's request at the first login of each new
-// day reaches the track's next day and pays that AccumulatingSignReward row's reward group, up to its last row
+// The logic stand-in's answers to claims, each paid into the account once: the daily and weekly tasks, the
+// activities' tasks, today's activeness boxes, the achievements (one, all of a kind, and a level's reward
+// once its experience is reached), the mails' attachments, the week's public-opinion award, today's sign-in
+// and the seven-day track. The lists are the fixtures' (the tasks, achievements and mails a server would
+// offer); where each stands is the account's ("dailyTasks", "activityTasks", "achievements", "mails",
+// "reputationAwardWeek"), taken from the lists when it has none and laid over them in every later answer, so
+// that a claim stays claimed after a restart. The daily and the activities' tasks start afresh on a new day.
+// A claim pays the reward its table row names (DailyQuest, TaskClassActivity, DailyActiveValueReward,
+// Achievement, through the Reward table) or the mail's attachments and pushes the change before its reply,
+// the task's, box's or achievement's new state after it; a claim of something not ready, already taken or
+// unknown is refused with l2c_error and changes nothing. A claim-all pays what is ready among what it names;
+// a mail that goes once taken goes from the list. The login's calendar request signs today in: the day is
+// stamped in the account's "signIn" (the month's stamped days) and its DailySignIn row's reward group paid,
+// with the month card's daily drops while the account's card runs ("monthCard"; a new account's runs for its
+// first kMonthCardDays); a later login that day is answered with today stamped and no grant. The seven-day
+// track's request at the first login of each new day reaches the track's next day and pays that
+// AccumulatingSignReward row's reward group, up to its last row
 // ("sevenLogin": the days reached and the day of the last).
 #include <google/protobuf/util/json_util.h>
 
@@ -38,7 +39,8 @@ namespace {
 using nlohmann::json;
 
 // A reward paid into the account and listed as the reply names it; false when it cannot be paid.
-bool Pay(const tables::Element& reward, state::Purse& purse, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
+bool Pay(const tables::Element& reward, state::Purse& purse,
+         google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
   if (!GameElementType_IsValid(reward.type) || !purse.Give(reward)) return false;
   PTGameElement* e = listed.Add();
   e->set_etype(static_cast<GameElementType>(reward.type));
@@ -109,12 +111,14 @@ std::vector<tables::Element> MonthCardGrant() {
     const size_t bar = std::min(groups.find('_', from), groups.size());
     try {
       const json* group = tables::Row("DropGroup", std::stoll(groups.substr(from, bar - from)));
-      const std::string drops =
-          group && group->contains("DropId") && (*group)["DropId"].is_string() ? (*group)["DropId"].get<std::string>() : "";
-      const json* drop = drops.empty() ? nullptr : tables::Row("Drop", std::stoll(drops.substr(0, drops.find('|'))));
+      const std::string drops = group && group->contains("DropId") && (*group)["DropId"].is_string()
+                                    ? (*group)["DropId"].get<std::string>()
+                                    : "";
+      const json* drop =
+          drops.empty() ? nullptr : tables::Row("Drop", std::stoll(drops.substr(0, drops.find('|'))));
       if (drop && tables::Number(drop, "MinNum") > 0)
-        grant.push_back({static_cast<int>(tables::Number(drop, "Type")), static_cast<int>(tables::Number(drop, "ItemId")),
-                         tables::Number(drop, "MinNum")});
+        grant.push_back({static_cast<int>(tables::Number(drop, "Type")),
+                         static_cast<int>(tables::Number(drop, "ItemId")), tables::Number(drop, "MinNum")});
     } catch (const std::exception&) {
     }
     from = bar + 1;
@@ -126,9 +130,15 @@ std::vector<tables::Element> MonthCardGrant() {
 
 bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const bool daily = IsDailyRequest(envelope.id), mail = IsMailRequest(envelope.id);
-  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT, signIn = envelope.id == LOGIC_MSG_C2L_SIGN_IN_INIT;
+  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT,
+             signIn = envelope.id == LOGIC_MSG_C2L_SIGN_IN_INIT;
   const bool sevenDays = envelope.id == LOGIC_MSG_C2L_SEVENLOGIN_INIT;
-  if (!daily && !mail && !reputation && !signIn && !sevenDays && !IsAchievementRequest(envelope.id)) return false;
+  const bool activity = envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT ||
+                        envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS ||
+                        envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
+  if (!daily && !mail && !reputation && !signIn && !sevenDays && !activity &&
+      !IsAchievementRequest(envelope.id))
+    return false;
   std::optional<Account> account = accounts_.FindById(accountId);
   // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
   if (!account || (account->player.empty() && !signIn && !sevenDays)) return false;
@@ -296,7 +306,8 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     l2c_sign_in_init reply;
     for (const auto& stamped : record["days"])
       if (stamped.is_number_integer()) reply.add_punch_days(stamped.get<int>());
-    const bool fresh = std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
+    const bool fresh =
+        std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
     reply.set_is_punch(fresh);
     l2c_sign_in_upd& today = *reply.mutable_info();
     today.set_cur_month(month);
@@ -314,7 +325,8 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
       const json* row = nullptr;
       for (const json* r : tables::Rows("DailySignIn"))
         if (tables::Number(r, "Month") == month && tables::Number(r, "Day") == day) row = r;
-      for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) Pay(reward, purse, *today.mutable_eles());
+      for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
+        Pay(reward, purse, *today.mutable_eles());
       if (cardLeft > 0)
         for (const auto& drop : MonthCardGrant()) Pay(drop, purse, *today.mutable_month());
       reply.add_punch_days(day);
@@ -322,6 +334,80 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     }
     paid();
     replies.emplace_back(LOGIC_MSG_L2C_SIGN_IN_INIT, reply.SerializeAsString());
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  if (activity) {
+    // The activities' tasks as the account has them today: a finished task (its count at its target) is
+    // claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
+    l2c_task_activity_init tasks;
+    const bool held = player.contains("activityTasks") &&
+                      state::ReadMessage(player["activityTasks"], tasks) &&
+                      player.value("activityTasksDay", int64_t{0}) == state::Today();
+    const auto pages = listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
+    if (!held) {
+      if (pages.empty()) return false;
+      tasks.Clear();
+      for (const auto& reply : pages) {
+        l2c_task_activity_init page;
+        if (reply.id == LOGIC_MSG_L2C_TASK_ACTIVITY_INIT && page.ParseFromString(reply.body))
+          tasks.MergeFrom(page);
+      }
+      player["activityTasksDay"] = state::Today();
+    }
+    auto claim = [&](int id, l2c_task_activity_get_reward_progress& claimed) -> TaskActivityProgressInfo* {
+      for (auto& t : *tasks.mutable_progress_infos()) {
+        if (t.task_id() != id) continue;
+        if (t.status() == TASK_ACTIVITY_STATUS_END || t.complete_count() < t.target()) return nullptr;
+        const json* row = tables::Row("TaskClassActivity", id);
+        claimed.set_task_id(id);
+        PayReward(row, purse, *claimed.mutable_rewards());
+        t.set_status(TASK_ACTIVITY_STATUS_END);
+        for (auto& active : *tasks.mutable_active_value_infos())
+          if (active.active_id() == tables::Number(row, "ActivityId"))
+            active.set_today_active_num(active.today_active_num() +
+                                        static_cast<int32_t>(tables::Number(row, "ActiveValue")));
+        return &t;
+      }
+      return nullptr;
+    };
+    auto pushed = [&](const TaskActivityProgressInfo& t) {
+      l2c_task_activity_upd_progress push;
+      *push.mutable_progress_info() = t;
+      return push.SerializeAsString();
+    };
+    if (envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT) {
+      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_INIT, tasks.SerializeAsString());
+    } else if (envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS) {
+      c2l_task_activity_get_reward_progress request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_task_activity_get_reward_progress reply;
+      const TaskActivityProgressInfo* t = claim(request.task_id(), reply);
+      if (!t)
+        return refuse("the claim of activity task " + std::to_string(request.task_id()) +
+                      ", not finished or taken");
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
+    } else {
+      c2l_task_activity_get_all_reward_progress request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_task_activity_get_all_reward_progress reply;
+      FrameServer::Replies after;
+      for (int id : request.task_id()) {
+        l2c_task_activity_get_reward_progress one;
+        if (const TaskActivityProgressInfo* t = claim(id, one)) {
+          *reply.add_reward() = one;
+          after.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
+        }
+      }
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, reply.SerializeAsString());
+      for (auto& r : after) replies.push_back(std::move(r));
+    }
+    player["activityTasks"] = state::WriteMessage(tasks);
     keep();
     Answer(connection, envelope, std::move(replies));
     return true;
@@ -335,7 +421,8 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     const auto rows = tables::Rows("AccumulatingSignReward");
     if (track.value("day", int64_t{0}) != state::Today() && reached < static_cast<int>(rows.size())) {
       ++reached;
-      for (const auto& reward : tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
+      for (const auto& reward :
+           tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
         Pay(reward, purse, *reply.mutable_rewards());
       track = {{"days", reached}, {"day", state::Today()}};
     }
@@ -497,15 +584,18 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     int64_t below = 0;
     const json* row = nullptr;
     for (const json* r : tables::Rows("AchievementLevel")) {
-      if (tables::Number(r, "Level") == level.now_level()) row = r;
-      else if (tables::Number(r, "Level") < level.now_level()) below += tables::Number(r, "ExpReq");
+      if (tables::Number(r, "Level") == level.now_level())
+        row = r;
+      else if (tables::Number(r, "Level") < level.now_level())
+        below += tables::Number(r, "ExpReq");
     }
     const int64_t need = tables::Number(row, "ExpReq");
     if (!row || need < 1 || level.exp() - below < need)
       return refuse("the achievement level-up at level " + std::to_string(level.now_level()) + " with " +
                     std::to_string(level.exp()) + " experience");
     l2c_achievement_level_up reply;
-    for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) Pay(reward, purse, *reply.mutable_rewards());
+    for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
+      Pay(reward, purse, *reply.mutable_rewards());
     level.set_now_level(level.now_level() + 1);
     reply.set_new_level(level.now_level());
     paid();
@@ -523,13 +613,15 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     std::vector<l2c_achievement_stage_upd*> claimed;
     if (all) {
       for (auto& s : *stages.mutable_stage())
-        if (ready(s) && tables::Number(tables::Row("Achievement", s.stage_id()), "Type") == kind.type()) claimed.push_back(&s);
+        if (ready(s) && tables::Number(tables::Row("Achievement", s.stage_id()), "Type") == kind.type())
+          claimed.push_back(&s);
     } else {
       l2c_achievement_stage_upd* s = stage(one.stage_id());
       if (!s || !ready(*s))
         return refuse("the claim of achievement " + std::to_string(one.stage_id()) +
-                      (s ? " in state " + std::to_string(s->status()) + " at " + std::to_string(s->complete_count()) +
-                               " of " + std::to_string(s->progress_target())
+                      (s ? " in state " + std::to_string(s->status()) + " at " +
+                               std::to_string(s->complete_count()) + " of " +
+                               std::to_string(s->progress_target())
                          : std::string(", not offered")));
       claimed.push_back(s);
     }

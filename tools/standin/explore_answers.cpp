@@ -4,10 +4,10 @@
 // Discovery row's count of the account's own skill cards, none on another task; the stand-in's clock running
 // ahead, it pushes the task finished at once. Collecting pays the sub-events' drops into the account once and
 // closes the task, whose place offers the task anew at the next list; cancelling gives the offer back. A
-// start naming a replaced offer (another refresh time) is answered with 3, one on a task that is no offer with
-// 2; a start naming what the account does not hold or may not send, and a collection or cancellation of a task
-// not in that state, are refused with l2c_error and change nothing. A start without a character, or an award
-// of another kind, gets the scripted default.
+// start naming a replaced offer (another refresh time) is answered with 3, one on a task that is no offer
+// with 2; a start naming what the account does not hold or may not send, and a collection or cancellation of
+// a task not in that state, are refused with l2c_error and change nothing. A start without a character, or an
+// award of another kind, gets the scripted default.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -122,7 +122,8 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
   try {
     accounts_.Update(accountId, [&](json& player) {
       l2c_exploration_init tasks;
-      if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks)) tasks = FirstTasks();
+      if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks))
+        tasks = FirstTasks();
       state::Purse wallet(player, name);
       if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
         for (auto& task : *tasks.mutable_missions())
@@ -149,19 +150,26 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
               busy = busy || other.character_id() == who;
               cardsOut.insert(other.skill_cards().begin(), other.skill_cards().end());
             }
-          const int64_t cardRoom = tables::Number(tables::Row("Discovery", task->mission_id()), "SkillCardNum");
+          const int64_t cardRoom =
+              tables::Number(tables::Row("Discovery", task->mission_id()), "SkillCardNum");
           std::set<int> named;
           for (int card : start.skill_cards()) {
-            const bool owned = std::find(tasks.own_skill_cards().begin(), tasks.own_skill_cards().end(), card) !=
-                               tasks.own_skill_cards().end();
-            if (!owned || !tables::Row("DiscoverySkill", card) || cardsOut.count(card) || !named.insert(card).second)
+            const bool owned = std::find(tasks.own_skill_cards().begin(), tasks.own_skill_cards().end(),
+                                         card) != tasks.own_skill_cards().end();
+            if (!owned || !tables::Row("DiscoverySkill", card) || cardsOut.count(card) ||
+                !named.insert(card).second)
               refusal = "skill card " + std::to_string(card) +
-                        (!owned ? ", not held" : cardsOut.count(card) ? ", on another task" : ", named twice or unknown");
+                        (!owned                 ? ", not held"
+                         : cardsOut.count(card) ? ", on another task"
+                                                : ", named twice or unknown");
           }
-          if (!roster.count(who)) refusal = "character " + std::to_string(who) + ", not held";
-          else if (busy) refusal = "character " + std::to_string(who) + ", out on another task";
+          if (!roster.count(who))
+            refusal = "character " + std::to_string(who) + ", not held";
+          else if (busy)
+            refusal = "character " + std::to_string(who) + ", out on another task";
           else if (start.skill_cards_size() > cardRoom)
-            refusal = std::to_string(start.skill_cards_size()) + " skill cards on a task for " + std::to_string(cardRoom);
+            refusal = std::to_string(start.skill_cards_size()) + " skill cards on a task for " +
+                      std::to_string(cardRoom);
           if (!refusal.empty()) {
             refusal = "the start of exploration task " + std::to_string(start.index()) + " with " + refusal;
             return false;
@@ -190,7 +198,8 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
         const int wanted = award.oper_type() == 2 ? 2 : 1;
         if (!task || task->status() != wanted) {
           refusal = std::string(wanted == 2 ? "collecting" : "cancelling") + " exploration task " +
-                    std::to_string(award.index()) + (task ? " in state " + std::to_string(task->status()) : ", none");
+                    std::to_string(award.index()) +
+                    (task ? " in state " + std::to_string(task->status()) : ", none");
           return false;
         }
         l2c_exploration_award reply;

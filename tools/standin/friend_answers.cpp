@@ -140,7 +140,8 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       else if (FriendBooks::In(mine.friends, to)) type = ENM_ADD_FRIEND_ERR_YET_FRIEND;
       else if (auto& inbox = all.books[to].applies; !FriendBooks::In(inbox, accountId) && inbox.size() >= kApplyLimit)
         type = ENM_ADD_FRIEND_ERR_TARGET_APPLY_FULL;
-      else if (!FriendBooks::In(inbox, accountId)) inbox.push_back({accountId, state::Now(), false});
+      else if (!FriendBooks::In(inbox, accountId))
+        inbox.push_back({accountId, state::Now(), false});
       answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
       return true;
     }

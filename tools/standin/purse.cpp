@@ -24,7 +24,8 @@ constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
 }  // namespace
 
 int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 int64_t Today() { return Now() / 86400; }

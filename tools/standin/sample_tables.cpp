@@ -62,7 +62,8 @@ const json* ConstantRow(const std::string& id) {
       return byName;
     }
     for (const auto& row : table["Constant"])
-      if (row.is_object() && row.contains("Id") && row["Id"].is_string()) byName[row["Id"].get<std::string>()] = row;
+      if (row.is_object() && row.contains("Id") && row["Id"].is_string())
+        byName[row["Id"].get<std::string>()] = row;
     return byName;
   }();
   auto it = rows.find(id);
@@ -73,8 +74,9 @@ int64_t ConstantValue(const std::string& id) { return Number(ConstantRow(id), "V
 
 std::string ConstantText(const std::string& id) {
   const json* row = ConstantRow(id);
-  return row && row->contains("ValueStr") && (*row)["ValueStr"].is_string() ? (*row)["ValueStr"].get<std::string>()
-                                                                             : std::string();
+  return row && row->contains("ValueStr") && (*row)["ValueStr"].is_string()
+             ? (*row)["ValueStr"].get<std::string>()
+             : std::string();
 }
 
 std::vector<Element> Elements(const json* row, const char* key) {

@@ -1,12 +1,12 @@
 // The logic stand-in's answers to the mall's stores, worked out from the account and the store tables: a
 // purchase of goods (StoreGoods, the gacha store's GachaStoreGoods) pays the row's cost times the number and
-// gives its goods, one of a gift bag (StorePackage) pays its cost and gives its reward group; a bought refresh
-// pays the store row's next refresh cost in diamonds, and there is none after the last cost. What each store
-// holds (its goods with the purchases left, its bags, its refreshes) is the account's ("stores"), taken from
-// the fixtures' store list when it has none and answering the store list from then on; a refresh's new goods
-// are the fixtures' (a server's draw). A purchase the account cannot pay, of goods the store does not hold or
-// has none left of, is refused with l2c_error and changes nothing. The account's changes are pushed before
-// the answer, the store's after it.
+// gives its goods, one of a gift bag (StorePackage) pays its cost and gives its reward group; a bought
+// refresh pays the store row's next refresh cost in diamonds, and there is none after the last cost. What
+// each store holds (its goods with the purchases left, its bags, its refreshes) is the account's ("stores"),
+// taken from the fixtures' store list when it has none and answering the store list from then on; a refresh's
+// new goods are the fixtures' (a server's draw). A purchase the account cannot pay, of goods the store does
+// not hold or has none left of, is refused with l2c_error and changes nothing. The account's changes are
+// pushed before the answer, the store's after it.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -199,8 +199,10 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
       // The refresh costs list the refreshes a store allows.
       if (!s || tables::Number(row, "ManualRefresh") != 1 || s->refresh_cnts() < 0 ||
           static_cast<size_t>(s->refresh_cnts()) >= prices.size())
-        return refuse("a refresh of store " + std::to_string(request.store_id()) +
-                      (s ? " after " + std::to_string(s->refresh_cnts()) + " of " + std::to_string(prices.size()) : ""));
+        return refuse(
+            "a refresh of store " + std::to_string(request.store_id()) +
+            (s ? " after " + std::to_string(s->refresh_cnts()) + " of " + std::to_string(prices.size())
+               : ""));
       const int64_t price = prices[static_cast<size_t>(s->refresh_cnts())];
       // The new goods: the fixtures' draw for the store.
       std::optional<l2c_store_upd> drawn;

@@ -43,24 +43,28 @@ Walk Achievements() {
   auto claimedBefore = std::make_shared<bool>(false);
   s.push_back(Play("the finished achievement ready to claim, or claimed on an earlier run",
                    [guide = GuideTaps(), claimedBefore](Hand& hand) {
-    if (auto playing = guide(hand)) return *playing;
-    auto* cell = Cell(kFinished);
-    if (!cell) return Outcome::Pending("its cell is not shown");
-    *claimedBefore = cell->model->status->status == Status::kClaimed;
-    if (!*claimedBefore && cell->model->status->status != Status::kClaimable) return Outcome::Pending();
-    return *claimedBefore || (Mark(*cell) == cell->unCollected.get() && cell->blinkEF && cell->blinkEF->activeInHierarchy())
-               ? Outcome::Done()
-               : Outcome::Pending();
-  }));
-  ThenIf(s, [claimedBefore] { return !*claimedBefore; }, [] {
-    std::vector<Step> claim;
-    claim.push_back(TapAt("the achievement's claim", []() -> engine::GameObject* {
-      auto* cell = Cell(kFinished);
-      return cell ? cell->RewardClicker.get() : nullptr;
-    }));
-    Then(claim, RewardsTaken("the achievement's coins", "gold:500"));
-    return claim;
-  }());
+                     if (auto playing = guide(hand)) return *playing;
+                     auto* cell = Cell(kFinished);
+                     if (!cell) return Outcome::Pending("its cell is not shown");
+                     *claimedBefore = cell->model->status->status == Status::kClaimed;
+                     if (!*claimedBefore && cell->model->status->status != Status::kClaimable)
+                       return Outcome::Pending();
+                     return *claimedBefore || (Mark(*cell) == cell->unCollected.get() && cell->blinkEF &&
+                                               cell->blinkEF->activeInHierarchy())
+                                ? Outcome::Done()
+                                : Outcome::Pending();
+                   }));
+  ThenIf(
+      s, [claimedBefore] { return !*claimedBefore; },
+      [] {
+        std::vector<Step> claim;
+        claim.push_back(TapAt("the achievement's claim", []() -> engine::GameObject* {
+          auto* cell = Cell(kFinished);
+          return cell ? cell->RewardClicker.get() : nullptr;
+        }));
+        Then(claim, RewardsTaken("the achievement's coins", "gold:500"));
+        return claim;
+      }());
   s.push_back(WaitFor("the achievement in the claimed look", [] {
     auto* cell = Cell(kFinished);
     return cell && cell->model->status->status == Status::kClaimed && Mark(*cell) == cell->collected.get() &&

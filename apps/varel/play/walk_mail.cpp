@@ -1,6 +1,7 @@
 // mail: the mailbox from the home screen, a text mail read, another mail's attachment taken, then take-all,
-// which leaves the mail that goes once dealt with out of the list. A returning player who did so on an earlier
-// run finds the box as it was left: the mail gone, the others read and taken, the text mail read again.
+// which leaves the mail that goes once dealt with out of the list. A returning player who did so on an
+// earlier run finds the box as it was left: the mail gone, the others read and taken, the text mail read
+// again.
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ Walk Mail() {
   s.push_back(Poll("three mails listed, 3/100, or the two left on an earlier run, 2/100", [dealtWith] {
     const std::string count = TextAt("MailView:Count");
     *dealtWith = Entry(kTextMail) && Entry(kItemMail) && !Entry(kGoneMail) && count == "2/100" &&
-                 Label(kItemMail) == game::ui::TextById(kTakenLabel) && Label(kTextMail) == game::ui::TextById(kReadLabel);
+                 Label(kItemMail) == game::ui::TextById(kTakenLabel) &&
+                 Label(kTextMail) == game::ui::TextById(kReadLabel);
     if (*dealtWith || (Entry(kTextMail) && Entry(kItemMail) && Entry(kGoneMail) && count == "3/100"))
       return Outcome::Done();
     return Outcome::Pending("the box lists " + count);
@@ -74,14 +76,17 @@ Walk Mail() {
   takes.push_back(PopupOf("欢迎"));
   takes.push_back(Tap("MailView:Detail/Window/Take"));
   Then(takes, RewardsTaken("the mail's five items", "10001:5"));
-  takes.push_back(Check("the item mail's entry in the taken look, its popup closed", []() -> std::optional<std::string> {
-    if (PopupShown()) return "the popup is still open";
-    if (Label(kItemMail) != game::ui::TextById(kTakenLabel)) return "the entry reads \"" + Label(kItemMail) + "\"";
-    return std::nullopt;
-  }));
+  takes.push_back(
+      Check("the item mail's entry in the taken look, its popup closed", []() -> std::optional<std::string> {
+        if (PopupShown()) return "the popup is still open";
+        if (Label(kItemMail) != game::ui::TextById(kTakenLabel))
+          return "the entry reads \"" + Label(kItemMail) + "\"";
+        return std::nullopt;
+      }));
   takes.push_back(Tap("MailView:TakeAll"));
   Then(takes, RewardsTaken("the other mail's diamonds and item", "diamond:100 104001:1"));
-  ThenIf(s, [dealtWith] { return !*dealtWith; }, std::move(takes));
+  ThenIf(
+      s, [dealtWith] { return !*dealtWith; }, std::move(takes));
   s.push_back(Check("the mail that goes once taken gone from the list, 2/100", []() -> std::optional<std::string> {
     if (Entry(kGoneMail)) return "mail " + std::to_string(kGoneMail) + " is still listed";
     if (!Entry(kTextMail) || !Entry(kItemMail)) return "a kept mail is not listed";

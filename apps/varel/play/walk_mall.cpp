@@ -1,7 +1,7 @@
 // mall: two of supply store 1's goods 101 bought from the mall's supply page, then the store's goods
-// refreshed for diamonds; the purchases left and the refreshed goods as the stand-in answered them. A returning
-// player finds the goods of that refresh: one of goods 102 bought for gold, and the store refreshed again at
-// its next price while the store's three refreshes last.
+// refreshed for diamonds; the purchases left and the refreshed goods as the stand-in answered them. A
+// returning player finds the goods of that refresh: one of goods 102 bought for gold, and the store refreshed
+// again at its next price while the store's three refreshes last.
 #include <fmt/format.h>
 
 #include <memory>
@@ -67,45 +67,55 @@ Walk Mall() {
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/layout/shop"));
   s.push_back(Tap("ShoppingMall:Canvas/ShorcutBar_BigLabel/Scroll View/Viewport/Content/2"));
   auto refreshedBefore = std::make_shared<bool>(false);
-  s.push_back(Poll("goods 101 with 5 of 5 purchases left, or the goods of an earlier run's refresh", [refreshedBefore] {
-    *refreshedBefore = ShownGoods() == std::set<int>{kDrawn, 104};
-    if (*refreshedBefore || Left(kGoods) == "5/5") return Outcome::Done();
-    return Outcome::Pending("goods 101 shows " + Left(kGoods) + " purchases left");
-  }));
+  s.push_back(Poll("goods 101 with 5 of 5 purchases left, or the goods of an earlier run's refresh",
+                   [refreshedBefore] {
+                     *refreshedBefore = ShownGoods() == std::set<int>{kDrawn, 104};
+                     if (*refreshedBefore || Left(kGoods) == "5/5") return Outcome::Done();
+                     return Outcome::Pending("goods 101 shows " + Left(kGoods) + " purchases left");
+                   }));
   std::vector<Step> first;
   first.push_back(TapAt("goods 101's cell", [] { return CellObject(kGoods); }));
   first.push_back(Tap(std::string(kBuyTip) + "/Middle/plusBtn"));
-  first.push_back(WaitFor("two on the purchase tip",
-                          [] { return TextAt(std::string(kBuyTip) + "/Middle/ItemSelectedNum/InputField/Text") == "2"; }));
+  first.push_back(WaitFor("two on the purchase tip", [] {
+    return TextAt(std::string(kBuyTip) + "/Middle/ItemSelectedNum/InputField/Text") == "2";
+  }));
   first.push_back(Tap(std::string(kBuyTip) + "/ConfirmBtn"));
   first.push_back(WaitFor("goods 101 with 3 of 5 purchases left", [] { return Left(kGoods) == "3/5"; }));
   Then(first, RewardsTaken("two of item 10001 as the purchase's reward", "10001:2"));
-  ThenIf(s, [refreshedBefore] { return !*refreshedBefore; }, std::move(first));
+  ThenIf(
+      s, [refreshedBefore] { return !*refreshedBefore; }, std::move(first));
   std::vector<Step> again;
   again.push_back(WaitFor("goods 102 with 2 of 5 purchases left", [] { return Left(kDrawn) == "2/5"; }));
   again.push_back(TapAt("goods 102's cell", [] { return CellObject(kDrawn); }));
   again.push_back(Tap(std::string(kBuyTip) + "/ConfirmBtn"));
   again.push_back(WaitFor("goods 102 with 1 of 5 purchases left", [] { return Left(kDrawn) == "1/5"; }));
   Then(again, RewardsTaken("one of item 10002 as the purchase's reward", "10002:1"));
-  ThenIf(s, [refreshedBefore] { return *refreshedBefore; }, std::move(again));
+  ThenIf(
+      s, [refreshedBefore] { return *refreshedBefore; }, std::move(again));
   // The store's three refreshes cost 10, 20, then 50 diamonds; the stand-in's new goods are 102 and 104.
   auto fee = std::make_shared<std::string>();
-  s.push_back(WaitFor("the refresh for 10 diamonds, or the next after an earlier run's, or none left", [refreshedBefore, fee] {
-    *fee = Shown(kRefresh) ? TextAt(kFee) : std::string();
-    return *fee == (*refreshedBefore ? "20" : "10") || (*refreshedBefore && (*fee == "50" || fee->empty()));
-  }));
+  s.push_back(WaitFor("the refresh for 10 diamonds, or the next after an earlier run's, or none left",
+                      [refreshedBefore, fee] {
+                        *fee = Shown(kRefresh) ? TextAt(kFee) : std::string();
+                        return *fee == (*refreshedBefore ? "20" : "10") ||
+                               (*refreshedBefore && (*fee == "50" || fee->empty()));
+                      }));
   std::vector<Step> refresh;
   refresh.push_back(Tap(kRefresh));
   refresh.push_back(Tap("PopupView:Canvas/BuyComfirm/window/ComfirmBtn"));
-  refresh.push_back(WaitFor("the refreshed goods 102 and 104, 102 with 2 of 5 left",
-                            [] { return ShownGoods() == std::set<int>{kDrawn, 104} && Left(kDrawn) == "2/5"; }));
-  refresh.push_back(Check("the next refresh at the next price, none after the third", [fee]() -> std::optional<std::string> {
-    const std::string next = *fee == "10" ? "20" : *fee == "20" ? "50" : "";
-    const std::string shown = Shown(kRefresh) ? TextAt(kFee) : std::string();
-    if (shown != next) return "the refresh after one for " + *fee + " shows '" + shown + "'";
-    return std::nullopt;
+  refresh.push_back(WaitFor("the refreshed goods 102 and 104, 102 with 2 of 5 left", [] {
+    return ShownGoods() == std::set<int>{kDrawn, 104} && Left(kDrawn) == "2/5";
   }));
-  ThenIf(s, [fee] { return !fee->empty(); }, std::move(refresh));
+  refresh.push_back(Check("the next refresh at the next price, none after the third",
+                          [fee]() -> std::optional<std::string> {
+                            const std::string next = *fee == "10" ? "20" : *fee == "20" ? "50" : "";
+                            const std::string shown = Shown(kRefresh) ? TextAt(kFee) : std::string();
+                            if (shown != next)
+                              return "the refresh after one for " + *fee + " shows '" + shown + "'";
+                            return std::nullopt;
+                          }));
+  ThenIf(
+      s, [fee] { return !fee->empty(); }, std::move(refresh));
   s.push_back(Tap("ShoppingMall:Canvas/Top/Back"));
   return walk;
 }

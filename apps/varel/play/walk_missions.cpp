@@ -87,15 +87,16 @@ Walk Missions() {
     return Outcome::Pending("the mission screen is not shown");
   }));
   auto claimedBefore = std::make_shared<bool>(false);
-  s.push_back(Poll("both daily tasks ready to claim at today's activeness 40, or claimed earlier today", [claimedBefore] {
-    auto* first = Cell(kFirstTask);
-    auto* second = Cell(kSecondTask);
-    if (!first || !second) return Outcome::Pending("the daily tasks are not listed");
-    *claimedBefore = Claimed(kFirstTask) && Claimed(kSecondTask);
-    if (*claimedBefore || (first->ShowsClaimable() && second->ShowsClaimable() && Activeness() == "40"))
-      return Outcome::Done();
-    return Outcome::Pending("the tasks are neither ready nor claimed, activeness " + Activeness());
-  }));
+  s.push_back(Poll(
+      "both daily tasks ready to claim at today's activeness 40, or claimed earlier today", [claimedBefore] {
+        auto* first = Cell(kFirstTask);
+        auto* second = Cell(kSecondTask);
+        if (!first || !second) return Outcome::Pending("the daily tasks are not listed");
+        *claimedBefore = Claimed(kFirstTask) && Claimed(kSecondTask);
+        if (*claimedBefore || (first->ShowsClaimable() && second->ShowsClaimable() && Activeness() == "40"))
+          return Outcome::Done();
+        return Outcome::Pending("the tasks are neither ready nor claimed, activeness " + Activeness());
+      }));
   std::vector<Step> claims;
   claims.push_back(TapAt("the first task's claim", []() -> engine::GameObject* {
     auto* cell = Cell(kFirstTask);
@@ -105,12 +106,14 @@ Walk Missions() {
   claims.push_back(WaitFor("the first task claimed, activeness 60, the box at 40 to open", [] {
     return Claimed(kFirstTask) && Activeness() == "60" && BoxMark(kReachedBox) == 1 && BoxMark(kLastBox) == 2;
   }));
-  claims.push_back(TapAt("the box at 40", [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kReachedBox)); }));
+  claims.push_back(TapAt("the box at 40",
+                         [] { return DailyPart("ActiveValue/Boxes/Box" + std::to_string(kReachedBox)); }));
   Then(claims, RewardsTaken("the box's coins", "gold:500"));
   claims.push_back(WaitFor("the box at 40 opened", [] { return BoxMark(kReachedBox) == 0; }));
   claims.push_back(TapAt("the daily claim-all", [] { return DailyPart("Button"); }));
   Then(claims, RewardsTaken("the second task's coins and the last box's diamonds", "gold:500 diamond:50"));
-  ThenIf(s, [claimedBefore] { return !*claimedBefore; }, std::move(claims));
+  ThenIf(
+      s, [claimedBefore] { return !*claimedBefore; }, std::move(claims));
   s.push_back(WaitFor("the second task claimed, activeness 100, the last box opened", [] {
     return Claimed(kSecondTask) && Activeness() == "100" && BoxMark(kReachedBox) == 0 && BoxMark(kLastBox) == 0;
   }));

@@ -1,7 +1,8 @@
-// sign-in: the bulletin opened from the home screen, a notice unfolded and read (and kept read), then the sign-in calendar of
-// this month: today, as the stand-in's clock has it, stamped and unflagged, the days before it faded (signed
-// earlier or missed) and the days after it open. The login signed today in and its grant was shown as the
-// login's bulletin closed; a later login the same day finds today signed and gets no grant.
+// sign-in: the bulletin opened from the home screen, a notice unfolded and read (and kept read), then the
+// sign-in calendar of this month: today, as the stand-in's clock has it, stamped and unflagged, the days
+// before it faded (signed earlier or missed) and the days after it open. The login signed today in and its
+// grant was shown as the login's bulletin closed; a later login the same day finds today signed and gets no
+// grant.
 #include <fmt/format.h>
 
 #include <chrono>
@@ -42,13 +43,12 @@ bool Read(int id) {
 }
 
 // The calendar's cell of `day`: five days a row.
-std::string Day(int day) {
-  return fmt::format("{}Row{}/Cell{}", kCalendar, (day - 1) / 5, (day - 1) % 5);
-}
+std::string Day(int day) { return fmt::format("{}Row{}/Cell{}", kCalendar, (day - 1) / 5, (day - 1) % 5); }
 
 // Today's day of the month on the UTC calendar the server's day follows.
 int Today() {
-  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const std::chrono::year_month_day date{
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
   return static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
@@ -83,19 +83,22 @@ Walk SignIn() {
                   std::to_string(static_cast<int>(game::BulletinSignViewModel::BulletinTabType::DailySign)) + "/Tgl"));
   s.push_back(WaitFor("the calendar with today stamped", [] {
     const int today = Today();
-    return TextAt(Day(today) + "/Date") == fmt::format("{:02}", today) && Shown(Day(today) + "/Mark") != nullptr;
+    return TextAt(Day(today) + "/Date") == fmt::format("{:02}", today) &&
+           Shown(Day(today) + "/Mark") != nullptr;
   }));
   s.push_back(Check("today unflagged and bright, the days before it faded, the days after it open",
                     []() -> std::optional<std::string> {
-    const int today = Today();
-    if (Shown(Day(today) + "/flag_1")) return fmt::format("today, day {:02}, carries the earlier days' flag", today);
-    if (Faded(today)) return fmt::format("today's reward, day {:02}'s, is faded", today);
-    for (int day = 1; day < today; ++day)
-      if (!Faded(day)) return fmt::format("day {:02}, before today, is not faded", day);
-    for (int day = today + 1; Shown(Day(day)); ++day)
-      if (Faded(day) || Shown(Day(day) + "/flag_1")) return fmt::format("day {:02}, after today, is not open", day);
-    return std::nullopt;
-  }));
+                      const int today = Today();
+                      if (Shown(Day(today) + "/flag_1"))
+                        return fmt::format("today, day {:02}, carries the earlier days' flag", today);
+                      if (Faded(today)) return fmt::format("today's reward, day {:02}'s, is faded", today);
+                      for (int day = 1; day < today; ++day)
+                        if (!Faded(day)) return fmt::format("day {:02}, before today, is not faded", day);
+                      for (int day = today + 1; Shown(Day(day)); ++day)
+                        if (Faded(day) || Shown(Day(day) + "/flag_1"))
+                          return fmt::format("day {:02}, after today, is not open", day);
+                      return std::nullopt;
+                    }));
   // Tapping outside the pages closes the screen once the page's animation is over.
   s.push_back(Play("the bulletin closed", [](Hand& hand) {
     if (!Shown("BulletinSignView:")) return Outcome::Done();

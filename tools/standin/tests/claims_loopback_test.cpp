@@ -213,6 +213,31 @@ TEST_F(ClaimsLoopback, TasksAndActivenessBoxesArePaidOnceFromTheTables) {
   EXPECT_EQ(Kept()["initialize"]["money"], "1100");
 }
 
+// Activity 7's task 40 (at 1 of 2 by the fixtures) is claimed once finished, paying its row's reward (one
+// 10001) and adding its 10 activeness to the activity's.
+TEST_F(ClaimsLoopback, AnActivityTaskIsPaidOnceFinished) {
+  auto claim = Msg<c2l_task_activity_get_reward_progress>([](auto& m) { m.set_task_id(40); });
+  auto all = Msg<c2l_task_activity_get_all_reward_progress>([](auto& m) { m.add_task_id(40); });
+  const int one = LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS, oneReply = LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS;
+  const int every = LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
+  const int everyReply = LOGIC_MSG_L2C_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
+  Play({
+      {"the list", LOGIC_MSG_C2L_TASK_ACTIVITY_INIT, std::make_shared<c2l_task_activity_init>(),
+       LOGIC_MSG_L2C_TASK_ACTIVITY_INIT, Strings{}},
+      {"task 40 at 1 of 2", one, claim, oneReply, std::nullopt},
+  });
+  nlohmann::json player = Kept();
+  player["activityTasks"]["progressInfos"][0]["completeCount"] = 2;
+  ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
+  Play({
+      {"task 40 at 2 of 2", one, claim, oneReply, Strings{"item 10001:1"}},
+      {"task 40 again", one, claim, oneReply, std::nullopt},
+      {"all of task 40: taken", every, all, everyReply, Strings{}},
+  });
+  EXPECT_EQ(Kept()["activityTasks"]["progressInfos"][0]["status"], "TASK_ACTIVITY_STATUS_END");
+  EXPECT_EQ(Kept()["activityTasks"]["activeValueInfos"][0]["todayActiveNum"], 20);
+}
+
 TEST_F(ClaimsLoopback, AnAchievementIsPaidOnceWhenItsCountReachesItsTarget) {
   auto stage = [](int id) {
     return Msg<c2l_achievement_get_reward>([id](auto& m) { m.set_stage_id(id); });
@@ -236,12 +261,14 @@ TEST_F(ClaimsLoopback, AchievementsOfAKindAreClaimedTogetherAndALevelIsPaidOnceR
     return Msg<c2l_achievement_get_all_reward>([type](auto& m) { m.set_type(type); });
   };
   auto up = std::make_shared<c2l_achievement_level_up>();
-  const int all = LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, allReply = LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD;
+  const int all = LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD,
+            allReply = LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD;
   const int level = LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP, levelReply = LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP;
   Play({
       {"level 2 at 150", level, up, levelReply, std::nullopt},
       {"kind 1: nothing ready", all, kind(1), allReply, Strings{}},
-      {"kind 0", all, kind(0), allReply, Strings{"gold:600 diamonds:30+0", "achievement 1:2", "achievement exp 200"}},
+      {"kind 0", all, kind(0), allReply,
+       Strings{"gold:600 diamonds:30+0", "achievement 1:2", "achievement exp 200"}},
       {"kind 0 again", all, kind(0), allReply, Strings{}},
       {"level 2 at 200, 100 of its 200", level, up, levelReply, std::nullopt},
   });
@@ -249,7 +276,8 @@ TEST_F(ClaimsLoopback, AchievementsOfAKindAreClaimedTogetherAndALevelIsPaidOnceR
   player["achievementLevel"]["exp"] = 300;
   ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
   Play({
-      {"level 2 at 300", level, up, levelReply, Strings{"gold:600 diamonds:80+0", "item 10001:2", "achievement exp 300"}},
+      {"level 2 at 300", level, up, levelReply,
+       Strings{"gold:600 diamonds:80+0", "item 10001:2", "achievement exp 300"}},
       {"level 3 at 300, none of its 300", level, up, levelReply, std::nullopt},
   });
   EXPECT_EQ(Kept()["achievementLevel"]["nowLevel"], 3);
@@ -430,7 +458,6 @@ TEST_F(ClaimsLoopback, StorePurchasesPayTheTablesCostAndGiveTheGoodsOnceLeft) {
   }
 }
 
-
 // Store 1's refreshes cost 10, 20 and 50 diamonds by its row; there is no fourth.
 TEST_F(ClaimsLoopback, AStoresRefreshesArePaidAtTheirPricesAndEndWithTheLast) {
   nlohmann::json player = Kept();
@@ -482,7 +509,9 @@ TEST_F(ClaimsLoopback, AnExplorationSendsWhatTheAccountHoldsAndPaysItsDropsOnce)
   EXPECT_EQ(collected.mission().status(), 3);
   EXPECT_EQ(Kept()["exploration"]["missions"][0]["status"], 3);
   const nlohmann::json items = Kept()["items"];
-  EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& i) { return i.value("id", 0) == 10001 && i.value("count", 0) == 2; }))
+  EXPECT_TRUE(
+      std::any_of(items.begin(), items.end(),
+                  [](const auto& i) { return i.value("id", 0) == 10001 && i.value("count", 0) == 2; }))
       << "the drops held: " << items.dump();
 }
 
@@ -491,7 +520,8 @@ TEST_F(ClaimsLoopback, AnExplorationSendsWhatTheAccountHoldsAndPaysItsDropsOnce)
 // drops (two groups of 100 diamonds) while the card runs (a new account's does), and a month's stamps do not
 // carry into the next.
 TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirMonth) {
-  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const std::chrono::year_month_day date{
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
   const int day = static_cast<int>(static_cast<unsigned>(date.day()));
   const int month = static_cast<int>(static_cast<unsigned>(date.month()));
   const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
@@ -513,11 +543,13 @@ TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirM
     if (!r.ParseFromString(last)) return std::string("unreadable");
     auto listed = [](const auto& elements) {
       std::vector<std::string> out;
-      for (const auto& e : elements) out.push_back(fmt::format("{}:{}:{}", static_cast<int>(e.etype()), e.nid(), e.ncount()));
+      for (const auto& e : elements)
+        out.push_back(fmt::format("{}:{}:{}", static_cast<int>(e.etype()), e.nid(), e.ncount()));
       return fmt::format("{}", fmt::join(out, ","));
     };
-    return fmt::format("{} / {} / {}.{} / {} / {} / {}", fmt::join(r.punch_days(), ","), r.is_punch(), r.info().cur_month(),
-                       r.info().cur_day(), listed(r.info().eles()), listed(r.info().month()), r.info().month_cards_size());
+    return fmt::format("{} / {} / {}.{} / {} / {} / {}", fmt::join(r.punch_days(), ","), r.is_punch(),
+                       r.info().cur_month(), r.info().cur_day(), listed(r.info().eles()),
+                       listed(r.info().month()), r.info().month_cards_size());
   };
   const std::string rewards = weekDay ? "3:0:500,1:10001:2" : "3:0:500";
   const std::string drops = "4:0:100,4:0:100";
@@ -539,11 +571,16 @@ TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirM
   const std::vector<Case> cases = {
       {"the day's first login", [] {}, paid(1, 1, true),
        fmt::format("{} / true / {}.{} / {} / {} / 1", day, month, day, rewards, drops)},
-      {"a later login that day", [] {}, Strings{}, fmt::format("{} / false / {}.{} /  /  / 1", day, month, day)},
-      {"last month's stamps", [&] { restamp({1, 2, day}, thisMonth - 1); }, paid(2, 2, true),
-       fmt::format("{} / true / {}.{} / {} / {} / 1", day, month, day, rewards, drops)},
+      {"a later login that day", [] {}, Strings{},
+       fmt::format("{} / false / {}.{} /  /  / 1", day, month, day)},
+      {"last month's stamps",
+       [&] {
+         restamp({1, 2, day}, thisMonth - 1);
+       },
+       paid(2, 2, true), fmt::format("{} / true / {}.{} / {} / {} / 1", day, month, day, rewards, drops)},
       {"an earlier day of this month stamped, the card ended",
-       [&] { restamp(earlier ? nlohmann::json{earlier} : nlohmann::json::array(), thisMonth, 1); }, paid(3, 2, false),
+       [&] { restamp(earlier ? nlohmann::json{earlier} : nlohmann::json::array(), thisMonth, 1); },
+       paid(3, 2, false),
        fmt::format("{}{} / true / {}.{} / {} /  / 0", stampedBefore, day, month, day, rewards)},
   };
   for (const Case& c : cases) {
