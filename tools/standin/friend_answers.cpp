@@ -4,7 +4,10 @@
 // an answer to an application that is not there is 51; a like is 20 once a day and friend, 21 again, 23
 // for a non-friend; a deletion of a non-friend is 11. Accepting an application pushes the new friendship
 // to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
-// answers; a test's own entries answer first.
+// answers; a test's own entries answer first. Each account's book is kept in its player state ("friends")
+// and so survives a restart; a like lasts its day.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -19,7 +22,8 @@ struct LogicServer::FriendBooks {
   struct Tie {
     uint32_t with = 0;
     int64_t since = 0;
-    bool liked = false;
+    int64_t likedOn = 0;  // the day (state::Today) of the last like, 0: never
+    bool LikedToday() const { return likedOn != 0 && likedOn == state::Today(); }
   };
   struct Book {
     std::vector<Tie> friends;
@@ -28,7 +32,57 @@ struct LogicServer::FriendBooks {
     int thumbs = 0;
   };
   std::mutex mutex;
-  std::map<uint32_t, Book> books;
+  std::map<uint32_t, Book> books;  // as read from the accounts and changed since
+
+  static nlohmann::json ToJson(const std::vector<Tie>& ties) {
+    auto out = nlohmann::json::array();
+    for (const auto& t : ties) out.push_back({{"with", t.with}, {"since", t.since}, {"likedOn", t.likedOn}});
+    return out;
+  }
+  static std::vector<Tie> TiesOf(const nlohmann::json& list) {
+    std::vector<Tie> ties;
+    if (!list.is_array()) return ties;
+    for (const auto& t : list)
+      if (t.is_object())
+        ties.push_back({t.value("with", 0u), t.value("since", int64_t{0}), t.value("likedOn", int64_t{0})});
+    return ties;
+  }
+  static nlohmann::json ToJson(const Book& book) {
+    return {{"friends", ToJson(book.friends)}, {"applies", ToJson(book.applies)}, {"signature", book.signature},
+            {"background", book.background}, {"thumbs", book.thumbs}};
+  }
+  static Book BookOf(const nlohmann::json& j) {
+    Book book;
+    if (!j.is_object()) return book;
+    book.friends = TiesOf(j.value("friends", nlohmann::json()));
+    book.applies = TiesOf(j.value("applies", nlohmann::json()));
+    book.signature = j.value("signature", std::string());
+    book.background = j.value("background", std::string());
+    book.thumbs = j.value("thumbs", 0);
+    return book;
+  }
+
+  // The book of `id` as its account keeps it; the caller holds the lock.
+  Book& Of(uint32_t id, const AccountStore& accounts) {
+    auto it = books.find(id);
+    if (it != books.end()) return it->second;
+    Book book;
+    if (auto account = accounts.FindById(id); account && !account->player.empty()) {
+      const auto player = nlohmann::json::parse(account->player, nullptr, false);
+      if (player.is_object() && player.contains("friends")) book = BookOf(player["friends"]);
+    }
+    return books.emplace(id, std::move(book)).first->second;
+  }
+  // Writes the book of `id` into its account (one with no account is kept in memory only); the caller holds
+  // the lock.
+  void Keep(uint32_t id, AccountStore& accounts) {
+    const auto kept = ToJson(Of(id, accounts));
+    accounts.Update(id, [&](nlohmann::json& player) {
+      if (player.value("friends", nlohmann::json()) == kept) return false;
+      player["friends"] = kept;
+      return true;
+    });
+  }
 
   static Tie* In(std::vector<Tie>& ties, uint32_t with) {
     auto it = std::find_if(ties.begin(), ties.end(), [with](const Tie& t) { return t.with == with; });
@@ -54,16 +108,17 @@ LogicServer::FriendBooks& LogicServer::Friends() {
 void LogicServer::ApplyForFriend(uint32_t from, uint32_t to) {
   auto& all = Friends();
   std::lock_guard lock(all.mutex);
-  auto& inbox = all.books[to].applies;
+  auto& inbox = all.Of(to, accounts_).applies;
   FriendBooks::Drop(inbox, from);
-  inbox.push_back({from, state::Now(), false});
+  inbox.push_back({from, state::Now(), 0});
+  all.Keep(to, accounts_);
 }
 
 std::vector<uint32_t> LogicServer::FriendApplicants(uint32_t to) {
   auto& all = Friends();
   std::lock_guard lock(all.mutex);
   std::vector<uint32_t> ids;
-  for (const auto& tie : all.books[to].applies) ids.push_back(tie.with);
+  for (const auto& tie : all.Of(to, accounts_).applies) ids.push_back(tie.with);
   return ids;
 }
 
@@ -75,7 +130,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
     data.set_account_id(id);
     if (auto account = accounts_.FindById(id)) data.set_name(account->name);
     data.set_level(1);
-    const auto& book = all.books[id];
+    const auto& book = all.Of(id, accounts_);
     data.set_signature(book.signature);
     data.set_background(book.background);
     data.set_thumb_num(book.thumbs);
@@ -84,7 +139,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
   const auto relation = [&](uint32_t id, const FriendBooks::Tie& tie) {
     FriendRelationMsgData r;
     r.set_add_relation_time(tie.since);
-    r.set_today_thumb(tie.liked);
+    r.set_today_thumb(tie.LikedToday());
     *r.mutable_data() = profile(id);
     return r;
   };
@@ -94,7 +149,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
   };
 
   std::lock_guard lock(all.mutex);
-  auto& mine = all.books[accountId];
+  auto& mine = all.Of(accountId, accounts_);
   switch (envelope.id) {
     case LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT: {
       l2c_friend_personal_data_init rep;
@@ -138,10 +193,12 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       if (to == accountId) type = ENM_ADD_FRIEND_ERR_TARGET_WRONG;
       else if (!accounts_.FindById(to)) type = ENM_ADD_FRIEND_ERR_NOT_FIND;
       else if (FriendBooks::In(mine.friends, to)) type = ENM_ADD_FRIEND_ERR_YET_FRIEND;
-      else if (auto& inbox = all.books[to].applies; !FriendBooks::In(inbox, accountId) && inbox.size() >= kApplyLimit)
+      else if (auto& inbox = all.Of(to, accounts_).applies; !FriendBooks::In(inbox, accountId) && inbox.size() >= kApplyLimit)
         type = ENM_ADD_FRIEND_ERR_TARGET_APPLY_FULL;
-      else if (!FriendBooks::In(inbox, accountId))
-        inbox.push_back({accountId, state::Now(), false});
+      else if (!FriendBooks::In(inbox, accountId)) {
+        inbox.push_back({accountId, state::Now(), 0});
+        all.Keep(to, accounts_);
+      }
       answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
       return true;
     }
@@ -154,12 +211,16 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         return true;
       }
       FriendBooks::Drop(mine.applies, from);
+      all.Keep(accountId, accounts_);
       answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_OPT_SUCCESS, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
       if (req.type() == ENM_FRIEND_APPLY_OPT_AGREE && !FriendBooks::In(mine.friends, from)) {
-        const FriendBooks::Tie tie{from, state::Now(), false};
+        const FriendBooks::Tie tie{from, state::Now(), 0};
         mine.friends.push_back(tie);
-        all.books[from].friends.push_back({accountId, tie.since, false});
-        FriendBooks::Drop(all.books[from].applies, accountId);
+        auto& theirs = all.Of(from, accounts_);
+        theirs.friends.push_back({accountId, tie.since, 0});
+        FriendBooks::Drop(theirs.applies, accountId);
+        all.Keep(accountId, accounts_);
+        all.Keep(from, accounts_);
         l2c_friend_relation_upd push;
         *push.mutable_data() = relation(from, tie);
         connection.Send(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString());
@@ -173,7 +234,9 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       const bool friends = FriendBooks::In(mine.friends, with);
       if (friends) {
         FriendBooks::Drop(mine.friends, with);
-        FriendBooks::Drop(all.books[with].friends, accountId);
+        FriendBooks::Drop(all.Of(with, accounts_).friends, accountId);
+        all.Keep(accountId, accounts_);
+        all.Keep(with, accounts_);
       }
       answerType(l2c_friend_delete(), friends ? ENM_DEL_FRIEND_SUCCESS : ENM_DEL_FRIEND_ERR_NOT_FRIEND,
                  LOGIC_MSG_L2C_FRIEND_DELETE);
@@ -185,10 +248,12 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       auto* tie = FriendBooks::In(mine.friends, req.account_id());
       int type = ENM_THUMB_FRIEND_SUCCESS;
       if (!tie) type = ENM_THUMB_FRIEND_ERR_NOT_FRIEND;
-      else if (tie->liked) type = ENM_THUMB_FRIEND_ERR_YET_THUMB;
+      else if (tie->LikedToday()) type = ENM_THUMB_FRIEND_ERR_YET_THUMB;
       else {
-        tie->liked = true;
-        ++all.books[req.account_id()].thumbs;
+        tie->likedOn = state::Today();
+        ++all.Of(req.account_id(), accounts_).thumbs;
+        all.Keep(accountId, accounts_);
+        all.Keep(req.account_id(), accounts_);
       }
       answerType(l2c_friend_thumb(), type, LOGIC_MSG_L2C_FRIEND_THUMB);
       return true;
@@ -198,6 +263,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       if (!req.ParseFromString(envelope.msg)) return false;
       mine.signature = req.signature();
       mine.background = req.background();
+      all.Keep(accountId, accounts_);
       answerType(l2c_friend_personal_data_modify(), ENM_MODIFY_PERSONAL_DATA_SUCCESS,
                  LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
       return true;

@@ -1,7 +1,9 @@
 // Friends against the stand-in logic server, from one player's side: an application from another player
 // listed at login with the titles and badges of the fixtures, found by a search and accepted, the new friend
-// liked once, then removed; an application of one's own reaches the other player; the next login lists what
+// liked once, then removed, each step kept in both accounts; an application of one's own reaches the other player; the next login lists what
 // the server kept; lists longer than a page come in pages.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "config/text_db.h"
@@ -78,6 +80,18 @@ TEST_F(FriendsStandInTest, AnApplicationIsAcceptedLikedAndTheFriendRemoved) {
   }
   EXPECT_EQ(likes, (std::vector<bool>{true, false})) << "once a day";
   EXPECT_EQ(model->friendList[0]->data->thumb_num(), 1);
+  {
+    // Both sides are kept in the accounts, not only in the server's memory: a restart keeps them.
+    const auto kept = [&](const std::string& name) {
+      return nlohmann::json::parse(standIn->accounts.Find(name)->player).at("friends");
+    };
+    ASSERT_EQ(kept("ann")["friends"].size(), 1u);
+    EXPECT_EQ(kept("ann")["friends"][0]["with"], bob);
+    EXPECT_NE(kept("ann")["friends"][0]["likedOn"], 0) << "today's like";
+    EXPECT_EQ(kept("bob")["friends"][0]["with"], ann);
+    EXPECT_EQ(kept("bob")["thumbs"], 1);
+    EXPECT_TRUE(kept("ann")["applies"].empty());
+  }
 
   service->AddFriend(cat);
   service->AddFriend(bob);  // a friend already: refused, nothing sent on
@@ -101,6 +115,10 @@ TEST_F(FriendsStandInTest, AnApplicationIsAcceptedLikedAndTheFriendRemoved) {
   EXPECT_EQ(model->selfData->data->background(), "1_1_-786.8");
   EXPECT_TRUE(model->friendList.empty());
   EXPECT_EQ(model->friendApplyList[0]->data->account_id(), cat);
+  const auto ann_kept = nlohmann::json::parse(standIn->accounts.Find("ann")->player).at("friends");
+  EXPECT_TRUE(ann_kept["friends"].empty());
+  EXPECT_EQ(ann_kept["signature"], "hello");
+  EXPECT_EQ(ann_kept["applies"][0]["with"], cat);
 }
 
 // More applications than a page holds come in pages, and every one is listed.
