@@ -384,7 +384,8 @@ std::vector<Step> PlayTheDressUp() {
     auto game = game::MiniGameClothChangeManager::gi();
     const std::string shown = DressUpResult();
     if (!game || shown.empty()) return Outcome::Pending("the result is not shown");
-    const std::string wanted = fmt::format("score {}: {}", std::lround(game->ResultRank()), kRewards);
+    // A score is never below 0: the screen's may be, when unwanted tags outweigh the wanted ones.
+    const std::string wanted = fmt::format("score {}: {}", std::max(0L, std::lround(game->ResultRank())), kRewards);
     return shown == wanted ? Outcome::Done() : Outcome::Pending("the result shows " + shown + ", not " + wanted);
   }));
   steps.push_back(Tap("MiniGameClothChangeView:Result/Window/Confirm"));

@@ -117,14 +117,14 @@ TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAF
   ASSERT_TRUE(Pump([&] { return played.size() == 2; }, 3000));
   manager->ExitStory(true, "date_const");
   EXPECT_EQ(giftSteps, 1);
-  auto owned = std::make_shared<Resource>(108301, 6);
+  auto owned = std::make_shared<Resource>(220001, 6);  // role 2's present, 10 favour a unit
   manager->SendGift(owned, 2);
   ASSERT_TRUE(Pump([&] { return giftAnswers == 1; }, 3000));
   manager->SendGift(owned, 3);
   ASSERT_TRUE(Pump([&] { return giftAnswers == 2; }, 3000));
   manager->RequesStoryAccountReward();
   ASSERT_TRUE(Pump([&] { return settlements.size() == 2; }, 3000));
-  EXPECT_EQ(settlements.back(), std::make_pair(2, 150)) << "five gift units reached the server";
+  EXPECT_EQ(settlements.back(), std::make_pair(2, 150)) << "five gift units of 10 favour reached the server";
 
   EXPECT_EQ(fate->rewardStage(), Stage::CanGet);
   bool claimed = false;

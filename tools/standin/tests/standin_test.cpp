@@ -505,8 +505,32 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
   };
   auto ends = [](int nodes) {
     c2l_ends_engagement m;
-    m.set_engagement_id(1);
+    m.set_engagement_id(20101);
     m.set_finish_count(nodes);
+    return m.SerializeAsString();
+  };
+  auto start = [](int date) {
+    c2l_start_engagement m;
+    m.set_engagement_id(date);
+    return m.SerializeAsString();
+  };
+  auto endsGiving = [](int item) {
+    c2l_ends_engagement m;
+    m.set_engagement_id(20101);
+    auto* given = m.add_gifts();
+    given->set_id(item);
+    given->set_count(1);
+    return m.SerializeAsString();
+  };
+  auto choice = [](int date) {
+    c2l_unlock_engagement_node m;
+    m.set_engagement_id(date);
+    m.set_node_id(1);
+    return m.SerializeAsString();
+  };
+  auto fate = [](int id) {
+    c2l_destiny_reward m;
+    m.set_id(id);
     return m.SerializeAsString();
   };
   auto gift = [](int units) {
@@ -535,6 +559,10 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
       {"a date's end with 2^31-1 nodes read", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(kMax)},
       {"a date's end with -1 nodes read", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(-1)},
       {"a gift of 2^31-1 units", LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, gift(kMax)},
+      {"the start of a date no table holds", LOGIC_MSG_C2L_START_ENGAGEMENT, start(1)},
+      {"a date's end with a gift that is no present for its role", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, endsGiving(10001)},
+      {"a choice of a date no table holds", LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, choice(1)},
+      {"the claim of a fate no table holds", LOGIC_MSG_C2L_DESTINY_REWARD, fate(99)},
       {"a won stage of id 2^31-1, which no table holds", LOGIC_MSG_C2L_STORY_RESULT, won(c2l_story_result(), kMax)},
       {"a won activity stage of id -2^31", LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, won(c2l_activity_story_result(), kMin)},
   };
@@ -550,11 +578,18 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
 
   c->Send(LOGIC_MSG_C2L_IOS_RECHARGE, page(1, 1), "op");
   EXPECT_EQ(c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP).recharge_result(), RECHARGE_RECEIVE);
+  c->Send(LOGIC_MSG_C2L_START_ENGAGEMENT, start(20101), "op");
+  EXPECT_EQ(c->ExpectMessage<l2c_start_engagement>(LOGIC_MSG_L2C_START_ENGAGEMENT).engagement_id(), 20101);
   c->Send(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(3), "op");
   c->Expect(LOGIC_MSG_L2C_ENGAGEMENT_UPD);
   const auto settled = c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT);
+  EXPECT_EQ(settled.engagement_id(), 20101);
   ASSERT_EQ(settled.rewards_size(), 1);
   EXPECT_EQ(settled.rewards(0).ncount(), 30);
+  c->Send(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, endsGiving(220001), "op");
+  c->Expect(LOGIC_MSG_L2C_ENGAGEMENT_UPD);
+  EXPECT_EQ(c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT).favor_exp(), 110)
+      << "the present's 10 favour";
   c2l_story_result cave;
   cave.ParseFromString(won(c2l_story_result(), 103));
   cave.mutable_combate_result()->add_phalanx(20001);  // lent by the stage
