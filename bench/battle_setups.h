@@ -4,6 +4,7 @@
 // battle. Each battle is `headless::OneWaveBattle`, from seed 1.
 #include <string>
 
+#include "app/app_resets.h"
 #include "core/logger.h"
 #include "core/singleton.h"
 #include "engine/assets/resources.h"
@@ -21,6 +22,7 @@ namespace bench {
 // Torn down at its end, logging off meanwhile.
 struct BattleBenchScope {
   BattleBenchScope() {
+    varel::game::AddAppResetHandlers();  // battle_profile has no main of the benchmarks'
     engine::ResetEngine();
     varel::game::ResetSingletons();
     engine::InstallEngineHooks();

@@ -17,6 +17,7 @@
 #include "config/base_db.h"
 #include "config/config_cipher.h"
 #include "config/config_manager.h"
+#include "config/config_resets.h"
 #include "core/asset_source.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
@@ -72,15 +73,6 @@ WorkerSlot& Worker() {
   static WorkerSlot slot;
   return slot;
 }
-
-// Tests start clean: the run state goes with the program singletons.
-const bool kResettable = [] {
-  detail::RegisterSingletonReset([] {
-    Worker().Finish();
-    isParseCompleted = false;
-  });
-  return true;
-}();
 
 void FetchText(const std::string& url, DataConfig::FetchDone done) {
   if (DataConfig::TextFetch) {
@@ -286,3 +278,13 @@ void DataConfig::Start(ProgressHandler progressHandler, std::function<void(const
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// Tests start clean: the run state goes with the program singletons.
+void DataConfigRun() {
+  detail::RegisterSingletonReset([] {
+    Worker().Finish();
+    isParseCompleted = false;
+  });
+}
+}  // namespace varel::game::resets

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/app_resets.h"
 #include "app/start/stage_map_hooks.h"
 #include "app/start/top_wiring.h"
 #include "config/config_joins.h"
@@ -35,6 +36,7 @@ void WireJoins() {
   static bool wired = false;
   if (wired) return;
   wired = true;
+  AddAppResetHandlers();
   WireConfigJoins();
   WireResourcesJoins();
   WireNetJoins();
