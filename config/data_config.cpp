@@ -191,11 +191,9 @@ float ParseProgress::GetProgress() const {
   return parseCount == 0 ? 1.0f : static_cast<float>(curParse) / static_cast<float>(parseCount);
 }
 
-engine::OptionalJoin<void(const std::string& url, DataConfig::FetchDone done)> DataConfig::TextFetch{
-    "DataConfig::TextFetch"};
+engine::TestSeam<void(const std::string& url, DataConfig::FetchDone done)> DataConfig::TextFetch;
 engine::RequiredJoin<std::string()> DataConfig::LoadingText{"DataConfig::LoadingText"};
 
-void DataConfig::SetFetch(Fetch fetch) { TextFetch = std::move(fetch); }
 void DataConfig::SetLoadingText(std::function<std::string()> text) { LoadingText = std::move(text); }
 bool DataConfig::IsParseCompleted() { return isParseCompleted; }
 void DataConfig::JoinWorker() {
