@@ -2,6 +2,7 @@
 // The battles the battle benchmarks and their callgrind driver run, so that both count the same work: a
 // fresh engine with the client's assets, and the tables and casts of the fixed-damage and the skill-system
 // battle. Each battle is `headless::OneWaveBattle`, from seed 1.
+#include <optional>
 #include <string>
 
 #include "app/app_resets.h"
@@ -16,6 +17,7 @@
 #include "game/skills/skill_system.h"
 #include "game/skills/tests/skill_battle.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace bench {
 
@@ -36,12 +38,14 @@ struct BattleBenchScope {
   }
 };
 
-// Every cast deals 400; ours have 4,000 health, theirs 2,000. Undone by `FixedDamageSkill::Uninstall`.
-inline void FixedDamageBattle() {
+using FixedCasts = varel::testing::ReplaceJoin<decltype(varel::game::Skill::Factory)>;
+
+// Every cast deals 400 while `casts` holds the replacement; ours have 4,000 health, theirs 2,000.
+inline void FixedDamageBattle(std::optional<FixedCasts>& casts) {
   using namespace varel::game;
   headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
-  FixedDamageSkill::Install();
   FixedDamageSkill::Damage = 400;
+  casts.emplace(Skill::Factory, &FixedDamageSkill::Make);
 }
 
 // The skill system's casts and tables; each battle starts with `testing::GiveStartBuffs`.
