@@ -52,7 +52,7 @@ inline void FixedDamageBattle(std::optional<FixedCasts>& casts) {
 inline void SkillSystemBattle() {
   using namespace varel::game;
   SKillActionManager::Create();
-  InstallSkillSystem();
+  WireSkillsJoins();
   headless::FiveVersusFiveTables({});
   testing::SkillBattleTables();
 }

@@ -21,6 +21,7 @@
 #include "game/recharge/recharge_joins.h"
 #include "game/settings/settings_joins.h"
 #include "game/shop/shop_joins.h"
+#include "game/skills/skill_system.h"
 #include "game/story/story_joins.h"
 #include "game/towers/towers_joins.h"
 #include "net/net_joins.h"
@@ -54,6 +55,7 @@ void WireJoins() {
   WireShopJoins();
   WireNoticesJoins();
   WireSettingsJoins();
+  WireSkillsJoins();
   WireTowersJoins();
   WireMinigamesJoins();
   WireActivitiesJoins();

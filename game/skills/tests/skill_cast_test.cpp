@@ -39,7 +39,7 @@ class SkillCastTest : public testing::BattleFixture {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/skills/tests/data/Resources");
     SKillActionManager::Create();
     BattleRuntimeMgr::Create(false);
-    InstallSkillSystem();
+    WireSkillsJoins();
     BattleUnit::AllFireRole = nullptr;
   }
   void TearDown() override {
