@@ -1,5 +1,6 @@
 #include "account/esc_adapter.h"
 
+#include "account/account_resets.h"
 #include "account/sdk_manager.h"
 #include "core/utils/helpers.h"
 #include "engine/input/input.h"
@@ -10,7 +11,6 @@
 namespace varel::game {
 namespace {
 int32_t g_escTakenFrame = -1;
-const int kEscReset = engine::loop::AddResetHandler([] { g_escTakenFrame = -1; });
 }  // namespace
 
 void EscAdapter::OnEnabled() {
@@ -32,3 +32,8 @@ void EscAdapter::OnDisabled() { Utils::CloseViewCheck = false; }
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::EscAdapter, engine::Component) {}
+
+namespace varel::game::resets {
+// The frame count starts again with the engine, so the taken frame goes with it.
+void EscTaken() { engine::loop::AddResetHandler([] { g_escTakenFrame = -1; }); }
+}  // namespace varel::game::resets

@@ -33,7 +33,7 @@ bool NearlyOne(float v) { return std::fabs(v - 1.0f) < 1e-5f; }
 }  // namespace
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<void(LoadingStep, const std::string&, float)> LoginBG::progressObserver{"LoginBG::progressObserver"};
+engine::TestSeam<void(LoadingStep, const std::string&, float)> LoginBG::progressObserver;
 
 float LoginBG::NightAlpha(int hour) {
   if (hour <= 6) return 1;

@@ -7,6 +7,7 @@
 
 #include "core/callback.h"
 #include "engine/base/join.h"
+#include "engine/base/test_seam.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
@@ -44,9 +45,9 @@ class LoginBG : public engine::Component {
   bool CDN_LoadCompleted = false;
   float progressRate = 0.1f;
 
-  // Told of every progress report with the bar's new value (tools and headless runs print it; the
+  // Told of every progress report with the bar's new value (the headless run's driver prints it; the
   // client itself watches nothing).
-  static engine::OptionalJoin<void(LoadingStep step, const std::string& info, float bar)> progressObserver;
+  static engine::TestSeam<void(LoadingStep step, const std::string& info, float bar)> progressObserver;
 
   // The night picture's alpha and whether the day effect shows, by the local hour.
   static float NightAlpha(int hour);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "account/account_reach.h"
+#include "account/account_resets.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "core/utils/helpers.h"
@@ -24,7 +25,6 @@ std::shared_ptr<VersionCheckService>& VersionCheckInstance() {
   static std::shared_ptr<VersionCheckService> instance;
   return instance;
 }
-const int kVersionCheckReset = engine::loop::AddResetHandler([] { VersionCheckInstance().reset(); });
 
 bool VersionCheckInEditor() {
   const std::string platform = engine::app::Platform();
@@ -130,3 +130,8 @@ void VersionCheckService::OnVersion(const std::string& version) {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// The check starts again with the engine.
+void VersionCheck() { engine::loop::AddResetHandler([] { VersionCheckInstance().reset(); }); }
+}  // namespace varel::game::resets

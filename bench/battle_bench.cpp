@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 #include "bench/battle_setups.h"
 
@@ -30,9 +31,9 @@ void MeasureBattles(benchmark::State& state, void (*onStart)() = nullptr) {
 
 void BM_HeadlessBattle(benchmark::State& state) {
   bench::BattleBenchScope scope;
-  bench::FixedDamageBattle();
+  std::optional<bench::FixedCasts> casts;
+  bench::FixedDamageBattle(casts);
   MeasureBattles(state);
-  FixedDamageSkill::Uninstall();
 }
 BENCHMARK(BM_HeadlessBattle)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 

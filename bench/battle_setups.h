@@ -2,8 +2,10 @@
 // The battles the battle benchmarks and their callgrind driver run, so that both count the same work: a
 // fresh engine with the client's assets, and the tables and casts of the fixed-damage and the skill-system
 // battle. Each battle is `headless::OneWaveBattle`, from seed 1.
+#include <optional>
 #include <string>
 
+#include "app/app_resets.h"
 #include "core/logger.h"
 #include "core/singleton.h"
 #include "engine/assets/resources.h"
@@ -15,12 +17,14 @@
 #include "game/skills/skill_system.h"
 #include "game/skills/tests/skill_battle.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace bench {
 
 // Torn down at its end, logging off meanwhile.
 struct BattleBenchScope {
   BattleBenchScope() {
+    varel::game::AddAppResetHandlers();  // battle_profile has no main of the benchmarks'
     engine::ResetEngine();
     varel::game::ResetSingletons();
     engine::InstallEngineHooks();
@@ -34,19 +38,21 @@ struct BattleBenchScope {
   }
 };
 
-// Every cast deals 400; ours have 4,000 health, theirs 2,000. Undone by `FixedDamageSkill::Uninstall`.
-inline void FixedDamageBattle() {
+using FixedCasts = varel::testing::ReplaceJoin<decltype(varel::game::Skill::Factory)>;
+
+// Every cast deals 400 while `casts` holds the replacement; ours have 4,000 health, theirs 2,000.
+inline void FixedDamageBattle(std::optional<FixedCasts>& casts) {
   using namespace varel::game;
   headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
-  FixedDamageSkill::Install();
   FixedDamageSkill::Damage = 400;
+  casts.emplace(Skill::Factory, &FixedDamageSkill::Make);
 }
 
 // The skill system's casts and tables; each battle starts with `testing::GiveStartBuffs`.
 inline void SkillSystemBattle() {
   using namespace varel::game;
   SKillActionManager::Create();
-  InstallSkillSystem();
+  WireSkillsJoins();
   headless::FiveVersusFiveTables({});
   testing::SkillBattleTables();
 }

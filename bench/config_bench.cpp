@@ -71,25 +71,24 @@ void BM_ConfigLoadAndBuildAll(benchmark::State& state) {
   const Set& set = Synthetic();
   if (set.files.empty()) return state.SkipWithError("no synthetic set");
   size_t rows = 0;
+  engine::ScopedSeam fetch(DataConfig::TextFetch, [&set](const std::string& url, DataConfig::FetchDone done) {
+    // One copy with the parser's room, as the default fetch makes from the text asset.
+    auto it = set.files.find(url);
+    if (it == set.files.end()) return done(std::nullopt);
+    std::string text;
+    text.reserve(it->second.size() + DataConfig::kConfigTextPadding);
+    text.append(it->second);
+    done(std::move(text));
+  });
   for (auto _ : state) {
     state.PauseTiming();
     Fresh();
-    DataConfig::SetFetch([&set](const std::string& url, DataConfig::FetchDone done) {
-      // One copy with the parser's room, as the default fetch makes from the text asset.
-      auto it = set.files.find(url);
-      if (it == set.files.end()) return done(std::nullopt);
-      std::string text;
-      text.reserve(it->second.size() + DataConfig::kConfigTextPadding);
-      text.append(it->second);
-      done(std::move(text));
-    });
     state.ResumeTiming();
     ConfigManager::gi()->JsonParse("DataConfig", set.index, {}, {});
     DataConfig::JoinWorker();
     rows = 0;
     for (auto& [name, entry] : ConfigManager::gi()->db_map) rows += entry.db->GetAllDataCount();
   }
-  DataConfig::SetFetch({});
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(set.bytes));
   state.counters["rows"] = double(rows);
   Fresh();

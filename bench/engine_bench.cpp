@@ -1,6 +1,7 @@
 // Frame cost, instantiate and delegate dispatch of the engine core.
 #include <benchmark/benchmark.h>
 
+#include "app/app_resets.h"
 #include "bench/ui_screens.h"
 #include "engine/base/delegate.h"
 #include "engine/base/log.h"
@@ -173,6 +174,8 @@ BENCHMARK(BM_MulticastDispatch10);
 int main(int argc, char** argv) {
   engine::console::SetMinLevel(engine::LogLevel::Error);
   engine::InstallModules();
+  // The benchmarks reset the engine and the singletons between runs, as the client's wiring registers them.
+  varel::game::AddAppResetHandlers();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -18,6 +18,7 @@
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/raw_client.h"
+#include "tests/support/replace_join.h"
 #include "tools/standin/servers.h"
 
 namespace {
@@ -93,8 +94,7 @@ void BM_ClientRequestRoundTrip(benchmark::State& state) {
   engine::ResetEngine();
   ResetSingletons();
   engine::InstallEngineHooks();
-  NetHooks::Get() = NetHooks{};
-  NetHooks::Get().sceneName = [] { return std::string("Main"); };
+  varel::testing::ReplaceJoin scene(NetHooks::Get().sceneName, [] { return std::string("Main"); });
   engine::ManualDriver driver{0.001f};
   MainThreadDispatcher::Create(true);
   auto net = NetworkManager::Create(true);

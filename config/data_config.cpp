@@ -17,6 +17,7 @@
 #include "config/base_db.h"
 #include "config/config_cipher.h"
 #include "config/config_manager.h"
+#include "config/config_resets.h"
 #include "core/asset_source.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
@@ -72,15 +73,6 @@ WorkerSlot& Worker() {
   static WorkerSlot slot;
   return slot;
 }
-
-// Tests start clean: the run state goes with the program singletons.
-const bool kResettable = [] {
-  detail::RegisterSingletonReset([] {
-    Worker().Finish();
-    isParseCompleted = false;
-  });
-  return true;
-}();
 
 void FetchText(const std::string& url, DataConfig::FetchDone done) {
   if (DataConfig::TextFetch) {
@@ -199,11 +191,9 @@ float ParseProgress::GetProgress() const {
   return parseCount == 0 ? 1.0f : static_cast<float>(curParse) / static_cast<float>(parseCount);
 }
 
-engine::OptionalJoin<void(const std::string& url, DataConfig::FetchDone done)> DataConfig::TextFetch{
-    "DataConfig::TextFetch"};
+engine::TestSeam<void(const std::string& url, DataConfig::FetchDone done)> DataConfig::TextFetch;
 engine::RequiredJoin<std::string()> DataConfig::LoadingText{"DataConfig::LoadingText"};
 
-void DataConfig::SetFetch(Fetch fetch) { TextFetch = std::move(fetch); }
 void DataConfig::SetLoadingText(std::function<std::string()> text) { LoadingText = std::move(text); }
 bool DataConfig::IsParseCompleted() { return isParseCompleted; }
 void DataConfig::JoinWorker() {
@@ -286,3 +276,13 @@ void DataConfig::Start(ProgressHandler progressHandler, std::function<void(const
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// Tests start clean: the run state goes with the program singletons.
+void DataConfigRun() {
+  detail::RegisterSingletonReset([] {
+    Worker().Finish();
+    isParseCompleted = false;
+  });
+}
+}  // namespace varel::game::resets

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/join.h"
+#include "engine/base/test_seam.h"
 
 namespace varel::game {
 
@@ -38,20 +39,18 @@ struct ParseProgress {
 class DataConfig {
  public:
   using ProgressHandler = std::function<void(const std::string& text, float fraction)>;
-  // Fetches a text asset; `done` gets its text, or nullopt when the fetch failed. It may run inside the
-  // call or later, on the main thread.
+  // A text asset's fetch answers with its text, or nullopt when it failed, inside the call or later, on the
+  // main thread.
   using FetchDone = std::function<void(std::optional<std::string> text)>;
-  using Fetch = std::function<void(const std::string& url, FetchDone done)>;
 
   static constexpr const char* kBootFile = "Config/Base.json";
   // Spare capacity a fetched table text needs past its end to be parsed in place (a text with less is
   // copied once more).
   static constexpr size_t kConfigTextPadding = 64;
 
-  // Empty, the fetch goes through the resource manager (core's asset source) and answers at once; tools
-  // that feed the tables themselves fill it.
-  static engine::OptionalJoin<void(const std::string& url, FetchDone done)> TextFetch;
-  static void SetFetch(Fetch fetch);
+  // Empty, the fetch goes through the resource manager (core's asset source) and answers at once; tests and
+  // benchmarks that feed the tables themselves set it for their scope.
+  static engine::TestSeam<void(const std::string& url, FetchDone done)> TextFetch;
   // The text shown before the counts: "加载配置文件" in the selected language; empty, the key itself.
   static engine::RequiredJoin<std::string()> LoadingText;
   static void SetLoadingText(std::function<std::string()> text);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "core/core_resets.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
@@ -46,7 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh engine is a fresh start: the markers are read again by the next Init.
-const int kResetLogger = engine::loop::AddResetHandler([] {
+const auto kResetLogger = [] {
   Logger::Enable = false;
   Logger::LogToFile = false;
   LogHelper::isEnable = false;
@@ -55,7 +56,7 @@ const int kResetLogger = engine::loop::AddResetHandler([] {
   LogHelper::_rendererPrefab.reset();
   LogHelper::_content.reset();
   LogHelper::_isShow = false;
-});
+};
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -271,3 +272,7 @@ std::string LogHelper::GetStackTraceModelName() {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void Logger() { engine::loop::AddResetHandler(kResetLogger); }
+}  // namespace varel::game::resets

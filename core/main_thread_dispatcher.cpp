@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/core_resets.h"
 #include "engine/loop/loop.h"
 
 namespace varel::game {
@@ -14,7 +15,7 @@ MainThreadDispatcher::SharedQueue& MainThreadDispatcher::_executionQueue() {
 namespace {
 // A reset engine starts with an empty queue, so that tests stay independent. Registered at start-up, on
 // the main thread, since the queue's first use may come from any thread.
-const int kResetQueue = engine::loop::AddResetHandler([] { MainThreadDispatcher::ClearPending(); });
+const auto kResetQueue = [] { MainThreadDispatcher::ClearPending(); };
 }  // namespace
 
 void MainThreadDispatcher::ClearPending() {
@@ -65,3 +66,7 @@ void MainThreadDispatcher::OnFrame() {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void MainThreadQueue() { engine::loop::AddResetHandler(kResetQueue); }
+}  // namespace varel::game::resets

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/core_resets.h"
 #include "core/singleton.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
@@ -169,8 +170,6 @@ void ResetBus() { Bus() = BusState{}; }
 
 BusState& Bus() {
   static BusState state;
-  static const bool registered = (detail::RegisterSingletonReset(&ResetBus), true);
-  (void)registered;
   return state;
 }
 
@@ -361,3 +360,8 @@ void MessengerHelper::OnCreated() { engine::DontDestroyOnLoad(gameObject()); }
 void MessengerHelper::OnDisabled() { Messenger::Cleanup(); }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// The listeners go with the program singletons, so a test's listeners never hear the next test.
+void Bus() { detail::RegisterSingletonReset(&ResetBus); }
+}  // namespace varel::game::resets

@@ -1,5 +1,7 @@
 #include "core/singleton.h"
 
+#include "core/core_resets.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -28,6 +30,8 @@ std::string SimpleTypeName(const std::type_info& type) {
 void RegisterSingletonReset(void (*clear)()) { Resets().push_back(clear); }
 
 }  // namespace detail
+
+int SingletonResetCount() { return static_cast<int>(Resets().size()); }
 
 void ResetSingletons() {
   for (auto* clear : Resets()) clear();

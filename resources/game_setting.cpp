@@ -5,6 +5,7 @@
 #include "engine/base/text.h"
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
+#include "resources/resources_resets.h"
 
 ENGINE_REGISTER(varel::game::GameSetting, void) {
   t.Field("VERSION", &varel::game::GameSetting::VERSION);
@@ -39,7 +40,6 @@ std::shared_ptr<GameSetting>& Loaded() {
   static std::shared_ptr<GameSetting> settings;
   return settings;
 }
-const int kResetSettings = engine::loop::AddResetHandler([] { Loaded().reset(); });
 
 std::shared_ptr<GameSetting> Required() {
   auto settings = GameSetting::gi();
@@ -61,3 +61,8 @@ uint32_t port() { return Required()->port; }
 }  // namespace Utils
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// The settings are read again after an engine reset.
+void GameSettings() { engine::loop::AddResetHandler([] { Loaded().reset(); }); }
+}  // namespace varel::game::resets

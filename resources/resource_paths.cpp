@@ -14,12 +14,13 @@
 #include "resources/file_helper.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_resets.h"
 
 namespace varel::game {
 
 namespace {
 
-const int kResetRoots = engine::loop::AddResetHandler([] {
+const auto kResetRoots = [] {
   ResourceManager::NET_ASSETS.clear();
   ResourceManager::CDN_ADDRESS.clear();
   ResourceManager::PERSISTENT_PATH.clear();
@@ -29,7 +30,7 @@ const int kResetRoots = engine::loop::AddResetHandler([] {
   ResourceManager::CDN_ASSET_PATH.clear();
   ResourceManager::CoreVersion = "1";
   ResourceManager::copyRightInfo.clear();
-});
+};
 
 std::string WithoutTrailingSlash(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
@@ -83,7 +84,6 @@ std::string ResourceManager::LocalDataFolder() {
 }
 
 void ResourceManager::Init() {
-  (void)kResetRoots;
   if (!httpLoad) httpLoad = gameObject()->GetComponent<HttpDownLoad>();
   if (!httpLoad) httpLoad = gameObject()->AddComponent<HttpDownLoad>();
   auto settings = GameSetting::gi();
@@ -258,3 +258,7 @@ void ResourceManager::ResetStreamingAssetsInfo() {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void ResourceRoots() { engine::loop::AddResetHandler(kResetRoots); }
+}  // namespace varel::game::resets

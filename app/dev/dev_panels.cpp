@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "app/app_resets.h"
 #include "config/item_equip_db.h"
 #include "core/extension_transform.h"
 #include "core/messenger.h"
@@ -44,11 +45,11 @@ const char* LevelName(engine::LogLevel level) {
   return "Log";
 }
 
-const int kResetPanels = engine::loop::AddResetHandler([] {
+const auto kResetPanels = [] {
   CameraDebugger::cameras.clear();
   PerformanceDebugger::currentGroup = 0;
   PerformanceDebugger::currentQuality = engine::PostProcessQuality::BestQuality;
-});
+};
 
 std::string NameOf(const engine::Transform* t) { return t ? t->gameObject()->name() : ""; }
 
@@ -305,3 +306,7 @@ ENGINE_REGISTER(varel::game::TestQuality, engine::Component) {
 ENGINE_REGISTER(varel::game::TmpTester, engine::Component) {}
 ENGINE_REGISTER(varel::game::MonoEvent, engine::Component) {}
 ENGINE_REGISTER(outut, engine::Component) {}
+
+namespace varel::game::resets {
+void DevPanels() { engine::loop::AddResetHandler(kResetPanels); }
+}  // namespace varel::game::resets

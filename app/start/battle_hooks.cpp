@@ -13,7 +13,6 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/effects/effect.h"
 #include "game/battle/view/pre_battle_manager.h"
-#include "game/skills/skill_system.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/story/game_story_manager.h"
@@ -71,8 +70,6 @@ void WireBattleStarts() {
 void top::WireBattle() {
   const engine::joins::WiringStep step("top::WireBattle");
   WireBattleStarts();
-  // The skills make the battle's casts, buffs and targets.
-  InstallSkillSystem();
   // A won story battle goes on in its story; a result screen's way back reopens the stage's pre-battle screen.
   BattleView::continueStory = [] {
     auto story = GameStoryManager::gi();

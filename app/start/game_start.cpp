@@ -6,6 +6,7 @@
 #include "account/open_api_manager.h"
 #include "account/sdk_manager.h"
 #include "account/stage_tracking_manager.h"
+#include "app/app_resets.h"
 #include "app/entry/unlock_manager.h"
 #include "app/module/module_manager.h"
 #include "app/start/crash_report_manager.h"
@@ -57,7 +58,7 @@
 namespace varel::game {
 namespace {
 
-const int kResetTrace = engine::loop::AddResetHandler([] { GameStart::startupTrace.clear(); });
+const auto kResetTrace = [] { GameStart::startupTrace.clear(); };
 
 void Trace(std::string step) { GameStart::startupTrace.push_back(std::move(step)); }
 
@@ -116,7 +117,6 @@ void GameLoader::OnCreated() {
 // ---- GameStart
 
 void GameStart::OnCreated() {
-  (void)kResetTrace;
   PreparePatch();
   engine::console::SetEnabled(logEnabled);
   engine::DontDestroyOnLoad(gameObject());
@@ -260,3 +260,7 @@ ENGINE_REGISTER(varel::game::GameStart, engine::Component) {
   t.Field("logEnabled", &varel::game::GameStart::logEnabled);
   t.Field("httpLoad", &varel::game::GameStart::httpLoad);
 }
+
+namespace varel::game::resets {
+void StartupTrace() { engine::loop::AddResetHandler(kResetTrace); }
+}  // namespace varel::game::resets

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/app_resets.h"
 #include "app/start/stage_map_hooks.h"
 #include "app/start/top_wiring.h"
 #include "config/config_joins.h"
@@ -20,6 +21,7 @@
 #include "game/recharge/recharge_joins.h"
 #include "game/settings/settings_joins.h"
 #include "game/shop/shop_joins.h"
+#include "game/skills/skill_system.h"
 #include "game/story/story_joins.h"
 #include "game/towers/towers_joins.h"
 #include "net/net_joins.h"
@@ -35,6 +37,7 @@ void WireJoins() {
   static bool wired = false;
   if (wired) return;
   wired = true;
+  AddAppResetHandlers();
   WireConfigJoins();
   WireResourcesJoins();
   WireNetJoins();
@@ -52,6 +55,7 @@ void WireJoins() {
   WireShopJoins();
   WireNoticesJoins();
   WireSettingsJoins();
+  WireSkillsJoins();
   WireTowersJoins();
   WireMinigamesJoins();
   WireActivitiesJoins();

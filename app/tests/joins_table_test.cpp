@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kHead =
     "# Joins\n\n"
     "Generated from the wired client: every join, whether the client needs it filled, the file that declares it\n"
-    "and the wiring function that fills it (`-`: none does). Do not edit; regenerate with\n"
+    "and the wiring function that fills it. Hooks that only tests and the headless run's driver set are test\n"
+    "seams (engine/base/test_seam.h), not joins, and are not listed. Do not edit; regenerate with\n"
     "`VAREL_WRITE_JOINS=1 build/test/app/app_tests --gtest_filter=JoinsTable.*` (the test fails while this\n"
     "file differs from the program).\n\n";
 
@@ -40,6 +41,14 @@ TEST(JoinsTable, TheDocsTableIsTheWiredProgramsList) {
 
 TEST(JoinsTable, EveryFilledJoinIsFilledByAWiringFunction) {
   EXPECT_EQ(varel::testing::JoinsFilledOutsideTheWiring(), std::vector<std::string>{});
+}
+
+// A join the wiring leaves empty answers nothing in the client: it is a test seam, or it goes.
+TEST(JoinsTable, EveryJoinIsFilledByTheWiring) {
+  std::vector<std::string> unfilled;
+  for (const engine::JoinBase* join : engine::joins::All())
+    if (join->filledBy().empty()) unfilled.push_back(join->name());
+  EXPECT_EQ(unfilled, std::vector<std::string>{});
 }
 
 }  // namespace

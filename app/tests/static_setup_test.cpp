@@ -2,6 +2,9 @@
 // nothing when main began; they are filled now, and setting up again adds nothing.
 #include <gtest/gtest.h>
 
+#include "app/app_resets.h"
+#include "app/start/wiring.h"
+#include "core/core_resets.h"
 #include "engine/runtime/modules.h"
 #include "engine/runtime/runtime.h"
 #include "game/skills/skill_action_manager.h"
@@ -14,21 +17,31 @@ TEST(StaticSetup, TheRegistriesAreEmptyUntilTheStartAndTheWiringFillThem) {
   const testing::StaticSetup& atMain = testing::StaticSetupAtMain();
   EXPECT_EQ(atMain.phaseHandlers, 0);
   EXPECT_EQ(atMain.resourceKinds, 0);
+  EXPECT_EQ(atMain.resetHandlers, 0);
+  EXPECT_EQ(atMain.singletonResets, 0);
   EXPECT_EQ(atMain.skillNodeMakers, 0u);
 
   // The engine hooks add the host's handler on their first call, which a test run alone has not made yet.
   engine::InstallEngineHooks();
   const int handlers = engine::modules::PhaseHandlerCount();
   const int kinds = engine::modules::ResourceKindCount();
+  const int resets = engine::modules::ResetHandlerCount();
+  const int singletonResets = SingletonResetCount();
   const size_t makers = SKillActionManager::NodeMakerCount();
   EXPECT_GT(handlers, 0);
   EXPECT_GT(kinds, 0);
+  EXPECT_GT(resets, 0);
+  EXPECT_GT(singletonResets, 0);
   EXPECT_GT(makers, 0u);
 
   engine::InstallModules();
   engine::InstallEngineHooks();
+  WireJoins();
+  AddAppResetHandlers();
   EXPECT_EQ(engine::modules::PhaseHandlerCount(), handlers);
   EXPECT_EQ(engine::modules::ResourceKindCount(), kinds);
+  EXPECT_EQ(engine::modules::ResetHandlerCount(), resets);
+  EXPECT_EQ(SingletonResetCount(), singletonResets);
   EXPECT_EQ(SKillActionManager::NodeMakerCount(), makers);
 }
 

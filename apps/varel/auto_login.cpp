@@ -48,18 +48,23 @@ std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->
 
 }  // namespace
 
+struct AutoLogin::ProgressWatch : engine::ScopedSeam<decltype(game::LoginBG::progressObserver)> {
+  using ScopedSeam::ScopedSeam;
+};
+
 AutoLogin::AutoLogin(bool autoLogin, std::string newName, std::function<void(const std::string&)> print)
     : autoLogin_(autoLogin), newName_(std::move(newName)), print_(std::move(print)) {
   // The bar as it goes: a line when a step begins and at each tenth of the bar it passes.
-  game::LoginBG::progressObserver = [this](game::LoadingStep step, const std::string& info, float bar) {
-    FlushStages();
-    if (info.empty()) return;  // the bar set back for the next step, not a step of its own
-    const int tenth = static_cast<int>(bar * 10 + 1e-4f);
-    if (static_cast<int>(step) == lastStep_ && tenth == lastTenth_) return;
-    lastStep_ = static_cast<int>(step);
-    lastTenth_ = tenth;
-    print_(fmt::format("progress: {:3d}% {}", static_cast<int>(bar * 100 + 1e-4f), info));
-  };
+  progress_ = std::make_unique<ProgressWatch>(
+      game::LoginBG::progressObserver, [this](game::LoadingStep step, const std::string& info, float bar) {
+        FlushStages();
+        if (info.empty()) return;  // the bar set back for the next step, not a step of its own
+        const int tenth = static_cast<int>(bar * 10 + 1e-4f);
+        if (static_cast<int>(step) == lastStep_ && tenth == lastTenth_) return;
+        lastStep_ = static_cast<int>(step);
+        lastTenth_ = tenth;
+        print_(fmt::format("progress: {:3d}% {}", static_cast<int>(bar * 100 + 1e-4f), info));
+      });
 }
 
 void AutoLogin::FlushStages() {
@@ -71,7 +76,7 @@ void AutoLogin::FlushStages() {
   for (; stagesShown_ < view->stages.size(); ++stagesShown_) print_("loading: " + view->stages[stagesShown_]);
 }
 
-AutoLogin::~AutoLogin() { game::LoginBG::progressObserver = nullptr; }
+AutoLogin::~AutoLogin() = default;
 
 void AutoLogin::End(std::string failure) {
   failure_ = std::move(failure);

@@ -78,6 +78,9 @@ class AutoLogin {
   bool homeShown_ = false;
   std::optional<std::chrono::steady_clock::time_point> homeSince_;
   float lastTap_ = 0;
+  // The login chain's progress, watched while this lives; last, so it stops before the state it prints goes.
+  struct ProgressWatch;
+  std::unique_ptr<ProgressWatch> progress_;
 };
 
 }  // namespace varel::client

@@ -195,10 +195,12 @@ int main(int argc, char** argv) {
   // the log level. A scene whose file fails keeps the engine's behaviour (logged, loaded empty) but says so.
   std::string failedScene, sceneError, lastError;
   std::optional<std::string> firstSceneError;
-  engine::templates::SetSceneFailureHandler([&](std::string_view scene, const std::string& error) {
-    failedScene = std::string(scene);
-    sceneError = error;
-  });
+  // Set until this function ends, before the locals it holds go.
+  engine::ScopedSeam onSceneFailure(engine::templates::SceneFailureHandler,
+                                    [&](std::string_view scene, const std::string& error) {
+                                      failedScene = std::string(scene);
+                                      sceneError = error;
+                                    });
   bool firstLoad = true;
   const int sceneListener = engine::scenes::AddSceneLoadedListener([&](engine::Scene& scene, engine::LoadSceneMode) {
     const bool failed = !failedScene.empty() && scene.name() == failedScene;
@@ -234,7 +236,6 @@ int main(int argc, char** argv) {
     ~Unhook() {
       engine::console::RemoveListener(error);
       engine::scenes::RemoveSceneLoadedListener(scene);
-      engine::templates::SetSceneFailureHandler(nullptr);
     }
   } unhook{sceneListener, errorListener};
   if (!options.contentHost.empty()) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bench/battle_setups.h"
@@ -31,10 +32,11 @@ int main(int argc, char** argv) {
   }
   bench::BattleBenchScope scope;
   const bool skill = which == "skill";
+  std::optional<bench::FixedCasts> fixedCasts;
   if (skill)
     bench::SkillSystemBattle();
   else
-    bench::FixedDamageBattle();
+    bench::FixedDamageBattle(fixedCasts);
   void (*onStart)() = skill ? testing::GiveStartBuffs : nullptr;
   engine::ManualDriver driver{0.1f};
   std::string first, last;
@@ -60,6 +62,5 @@ int main(int argc, char** argv) {
   headless::OneWaveBattle(driver, f, onStart, digestInto(last));
   std::printf("%s: %d actions, %d frames a battle; %.3f ms a battle over %d; records %s%s\n", which.c_str(), rounds,
               frames, total / count, count, first.c_str(), first == last ? "" : (", then " + last).c_str());
-  if (!skill) FixedDamageSkill::Uninstall();
   return 0;
 }

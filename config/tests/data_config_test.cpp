@@ -50,7 +50,7 @@ class DataConfigTest : public varel::testing::GameTest {
   varel::testing::ReplaceJoin<decltype(ConfigDecipher)> decipher{ConfigDecipher, [](const std::string& text) {
     return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
   }};
-  varel::testing::ReplaceJoin<decltype(DataConfig::TextFetch)> fetch{
+  engine::ScopedSeam<decltype(DataConfig::TextFetch)> fetch{
       DataConfig::TextFetch, [this](const std::string& url, DataConfig::FetchDone done) {
         fetched.push_back(url);
         auto it = files.find(url);
@@ -216,7 +216,7 @@ namespace {
 
 // The shipped sample set, fetched the default way: through the asset source from the built-in resources.
 TEST_F(DataConfigTest, TheSampleTablesLoadWholeAndAgree) {
-  varel::testing::ReplaceJoin byDefault(DataConfig::TextFetch, nullptr);
+  engine::ScopedSeam byDefault(DataConfig::TextFetch, nullptr);
   engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
   std::vector<std::string> failures;
   {

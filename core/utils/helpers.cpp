@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/asset_source.h"
+#include "core/core_resets.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 
@@ -22,12 +23,12 @@ engine::RequiredJoin<void(int waitPriority)> WaitingOverlayStopWait{"Utils::Wait
 
 namespace {
 
-const int kResetShared = engine::loop::AddResetHandler([] {
+const auto kResetShared = [] {
   CloseViewCheck = false;
   MaxSuitableSize = engine::Vector2{1125, 2436};
   scaleValue = 100;
   FlushAndroidUiThread();  // no action of one test runs into the next
-});
+};
 
 std::mutex& DecipherLock() {
   static std::mutex lock;
@@ -157,3 +158,7 @@ engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::t
 }
 
 }  // namespace varel::game::Utils
+
+namespace varel::game::resets {
+void SharedUtils() { engine::loop::AddResetHandler(Utils::kResetShared); }
+}  // namespace varel::game::resets

@@ -1,12 +1,13 @@
 #include "core/utils/texture.h"
 
+#include "core/core_resets.h"
 #include "engine/loop/loop.h"
 
 namespace varel::game::Utils {
 
 namespace {
 
-const int kResetTextures = engine::loop::AddResetHandler([] { textureList.clear(); });
+const auto kResetTextures = [] { textureList.clear(); };
 
 // Puts the active render target back to none on every way out.
 struct ActiveTarget {
@@ -67,3 +68,7 @@ std::vector<engine::Ref<engine::Texture2D>> SliceTexture(engine::RenderTexture* 
 }
 
 }  // namespace varel::game::Utils
+
+namespace varel::game::resets {
+void Textures() { engine::loop::AddResetHandler(Utils::kResetTextures); }
+}  // namespace varel::game::resets

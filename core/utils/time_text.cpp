@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/core_resets.h"
 #include "core/utils/table_text.h"
 #include "engine/base/math.h"
 #include "engine/base/text.h"
@@ -86,7 +87,6 @@ DateTime FromWall(int64_t wallSeconds, int64_t subTicks) {
 struct ClockState {
   std::mutex mutex;
   Utils::DeviceClock clock;
-  bool resetRegistered = false;
 };
 ClockState& Clock() {
   static ClockState state;
@@ -138,19 +138,8 @@ namespace Utils {
 
 void SetDeviceClockForTesting(DeviceClock clock) {
   auto& state = Clock();
-  bool registerReset = false;
-  {
-    std::lock_guard lock(state.mutex);
-    state.clock = std::move(clock);
-    registerReset = !state.resetRegistered;
-    state.resetRegistered = true;
-  }
-  if (registerReset)
-    engine::loop::AddResetHandler([] {
-      auto& s = Clock();
-      std::lock_guard lock(s.mutex);
-      s.clock = nullptr;
-    });
+  std::lock_guard lock(state.mutex);
+  state.clock = std::move(clock);
 }
 
 // ---- durations
@@ -263,3 +252,14 @@ std::string TruncateItemNameString(const std::string& orgName, int turncateLengt
 
 }  // namespace Utils
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// A test's clock does not outlive the engine it was set for.
+void TestClock() {
+  engine::loop::AddResetHandler([] {
+    auto& s = Clock();
+    std::lock_guard lock(s.mutex);
+    s.clock = nullptr;
+  });
+}
+}  // namespace varel::game::resets

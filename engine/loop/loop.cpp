@@ -180,6 +180,8 @@ void RunFrame(float deltaSeconds) {
 
 }  // namespace loop
 
+int modules::ResetHandlerCount() { return static_cast<int>(L().resets.size()); }
+
 int modules::PhaseHandlerCount() {
   size_t n = L().fixed.size();
   for (const auto& list : L().phases) n += list.size();

@@ -18,5 +18,8 @@ void InstallHotPatch();    // loaded patches are forgotten at a reset
 // registers them at static set-up, so both read 0 until the engine starts.
 int PhaseHandlerCount();
 int ResourceKindCount();
+// The loop's reset handlers: the engine's modules and the libraries' Add<Lib>ResetHandlers add them, so this
+// too reads 0 until the engine starts.
+int ResetHandlerCount();
 
 }  // namespace engine::modules

@@ -630,12 +630,7 @@ std::string SceneFilePath(std::string_view name) {
   return (std::filesystem::path(AssetsRoot()) / "Scenes" / (std::string(name) + ".scene")).string();
 }
 
-OptionalJoin<void(std::string_view scene, const std::string& error)> SceneFailureHandler{
-    "templates::SceneFailureHandler"};
-
-void SetSceneFailureHandler(std::function<void(std::string_view scene, const std::string& error)> handler) {
-  SceneFailureHandler = std::move(handler);
-}
+TestSeam<void(std::string_view scene, const std::string& error)> SceneFailureHandler;
 
 void InstallSceneFiles() {
   InstallSceneSource({[](std::string_view name) { return std::filesystem::is_regular_file(SceneFilePath(name)); },

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/base/join.h"
+#include "engine/base/test_seam.h"
 #include "engine/reflect/serialize.h"
 
 namespace engine {
@@ -58,8 +59,7 @@ void InstallSceneFiles();
 // Told when a scene file read through InstallSceneFiles fails to build, before the scene module logs it and
 // goes on with the scene empty: the client's walk shows it, and a first scene that fails ends the run.
 // Empty, the log is all.
-extern OptionalJoin<void(std::string_view scene, const std::string& error)> SceneFailureHandler;
-void SetSceneFailureHandler(std::function<void(std::string_view scene, const std::string& error)> handler);
+extern TestSeam<void(std::string_view scene, const std::string& error)> SceneFailureHandler;
 
 // A live subtree in the template format: fields only where they differ from a new component's, references
 // inside the subtree as paths, assets by the path they were loaded from. Nested templates come out

@@ -395,14 +395,15 @@ TEST_F(Templates, DeeplyNestedFilesAreRefusedNamingTheFile) {
 
   // A scene load by name that fails is told to the failure handler, then logged by the scene module.
   std::vector<std::string> failed;
-  templates::SetSceneFailureHandler([&](std::string_view name, const std::string& error) {
-    failed.push_back(std::string(name) + ": " + error);
-  });
-  templates::InstallSceneFiles();
   LogCapture log;
-  scenes::LoadScene("Deep");
-  ManualDriver().Step();
-  templates::SetSceneFailureHandler(nullptr);
+  {
+    ScopedSeam onFailure(templates::SceneFailureHandler, [&](std::string_view name, const std::string& error) {
+      failed.push_back(std::string(name) + ": " + error);
+    });
+    templates::InstallSceneFiles();
+    scenes::LoadScene("Deep");
+    ManualDriver().Step();
+  }
   InstallSceneSource({});
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_THAT(failed[0], HasSubstr("Deep: Scenes/Deep.scene: nested deeper than 128 levels"));

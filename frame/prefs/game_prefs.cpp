@@ -10,6 +10,7 @@
 #include "engine/loop/loop.h"
 #include "engine/platform/error.h"
 #include "engine/platform/files.h"
+#include "frame/frame_resets.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -20,11 +21,11 @@ bool memoryOnly = false;
 // Set when the file was there but could not be read: the next write keeps it aside first.
 bool keepAside = false;
 
-const int kResetPrefs = engine::loop::AddResetHandler([] {
+const auto kResetPrefs = [] {
   GamePrefs::gamePrefs.clear();
   memoryOnly = false;
   keepAside = false;
-});
+};
 
 std::string Text(const GamePrefs::Value& v) {
   if (auto* i = std::get_if<long long>(&v)) return std::to_string(*i);
@@ -61,7 +62,6 @@ void Write() {
 std::string GamePrefs::FilePath() { return ResourceManager::PERSISTENT_HEADER + PREFS; }
 
 void GamePrefs::Init() {
-  (void)kResetPrefs;
   gamePrefs.clear();
   memoryOnly = false;
   keepAside = false;
@@ -131,3 +131,7 @@ void GamePrefs::DeleteKey(const std::string& key) { gamePrefs.erase(key); }
 void GamePrefs::DeleteAll(const std::string&) { gamePrefs.clear(); }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void GamePrefs() { engine::loop::AddResetHandler(kResetPrefs); }
+}  // namespace varel::game::resets

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
+#include "frame/frame_resets.h"
 
 namespace varel::game {
 namespace {
@@ -13,12 +14,10 @@ std::shared_ptr<LanguageSetting>& Loaded() {
   static std::shared_ptr<LanguageSetting> loaded;
   return loaded;
 }
-const int kResetLanguage = engine::loop::AddResetHandler([] { Loaded().reset(); });
 
 }  // namespace
 
 std::shared_ptr<LanguageSetting> LanguageSetting::gi() {
-  (void)kResetLanguage;
   if (!Loaded()) {
     if (auto* asset = engine::resources::Load<engine::DataAsset>(kPath)) Loaded() = asset->As<LanguageSetting>();
   }
@@ -68,3 +67,8 @@ ENGINE_REGISTER(varel::game::LanguageSetting, void) {
   t.Field("type", &LanguageSetting::type);
   t.Field("datas", &LanguageSetting::datas);
 }
+
+namespace varel::game::resets {
+// The setting is read again after an engine reset.
+void Language() { engine::loop::AddResetHandler([] { Loaded().reset(); }); }
+}  // namespace varel::game::resets

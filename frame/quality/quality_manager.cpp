@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "frame/frame_hooks.h"
-#include "frame/quality/graphics_settings.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/routine.h"
@@ -12,17 +11,19 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_processing.h"
+#include "frame/frame_resets.h"
+#include "frame/quality/graphics_settings.h"
 #include "frame/quality/graphics_settings.h"
 
 namespace varel::game {
 
 namespace {
 
-const int kResetGraphicsSettings = engine::loop::AddResetHandler([] {
+const auto kResetGraphicsSettings = [] {
   GraphicsSettings::qualityLevel = 0;
   GraphicsSettings::activeTier = GraphicsTier::Tier3;
   GraphicsSettings::vSyncCount = 1;
-});
+};
 
 // The new screen size is in effect from the next frame on: the trail rescales then.
 engine::Routine TrailSetUp() {
@@ -151,3 +152,7 @@ bool QualityManager::supports2DArrayTextures() const { return GraphicsSettings::
 int QualityManager::maxTextureSize() const { return GraphicsSettings::maxTextureSize; }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void GraphicsSettings() { engine::loop::AddResetHandler(kResetGraphicsSettings); }
+}  // namespace varel::game::resets

@@ -24,6 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/frame_hooks.h"
+#include "frame/frame_resets.h"
 #include "frame/view/view_mgr.h"
 #include "net/net_hooks.h"
 #include "resources/resource_manager.h"
@@ -36,7 +37,7 @@ constexpr const char* kFallbackPicture = "Atlas/UI/场景/通用2.jpg";
 std::mutex sceneNameMutex;
 std::string currentSceneName;
 
-const int kResetName = engine::loop::AddResetHandler([] { SceneTransition::sceneName(""); });
+const auto kResetName = [] { SceneTransition::sceneName(""); };
 
 // A scene that no scene file describes gets the root every scene file carries: "EventSystem" with its input
 // module, unless one is current already (one kept across the load).
@@ -75,7 +76,6 @@ std::string SceneTransition::KeyFor(const std::string& target) const {
 }
 
 void SceneTransition::OnFirstFrame() {
-  (void)kResetName;
   if (canvas) canvas->interactable(true);
   auto* picGroup = transitionImg ? transitionImg->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
   if (picGroup) picGroup->enabled(false);
@@ -461,3 +461,7 @@ ENGINE_REGISTER(varel::game::NormalLoadScene, engine::Component) {
   using varel::game::NormalLoadScene;
   t.Method("normalLoadScene", &NormalLoadScene::normalLoadScene);
 }
+
+namespace varel::game::resets {
+void SceneName() { engine::loop::AddResetHandler(kResetName); }
+}  // namespace varel::game::resets

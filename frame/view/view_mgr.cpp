@@ -9,6 +9,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
+#include "frame/frame_resets.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
 #include "resources/resource_manager.h"
@@ -27,12 +28,12 @@ ObjectMap singles;
 // scene changes: screens kept across them stay enabled.
 std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> present;
 
-const int kResetViewMgr = engine::loop::AddResetHandler([] {
+const auto kResetViewMgr = [] {
   ViewMgr::AllClear();
   present.clear();
   ViewMgr::MVCPath = "Prefabs/UI/MVCUI/";
   ViewMgr::autoDestroy = true;
-});
+};
 
 engine::GameObject* Registered(const std::string& name) {
   const auto* entry = views.Find(name);
@@ -51,7 +52,6 @@ void EraseIfOwned(ObjectMap& map, const std::string& name, const engine::GameObj
 
 engine::Component* ViewMgr::ShowView(const engine::TypeInfo& type, std::any data, engine::Transform* holder,
                                      ShowCallBack callBack) {
-  (void)kResetViewMgr;
   engine::GameObject* go = ShowView(type.name(), std::move(data), holder, std::move(callBack));
   return go ? go->GetComponent(type) : nullptr;
 }
@@ -365,3 +365,7 @@ ENGINE_REGISTER(varel::game::HolderSetter, engine::Component) {
   t.Field("infoHolder", &HolderSetter::infoHolder);
   t.Field("oversizeMask", &HolderSetter::oversizeMask);
 }
+
+namespace varel::game::resets {
+void ViewMgr() { engine::loop::AddResetHandler(kResetViewMgr); }
+}  // namespace varel::game::resets

@@ -27,11 +27,7 @@ Role* FixedTargetOf(Role& attacker) {
 
 }  // namespace
 
-void FixedDamageSkill::Install() {
-  Factory = [] { return std::make_shared<FixedDamageSkill>(); };
-}
-
-void FixedDamageSkill::Uninstall() { Factory = nullptr; }
+std::shared_ptr<Skill> FixedDamageSkill::Make() { return std::make_shared<FixedDamageSkill>(); }
 
 void FixedDamageSkill::Execute() {
   if (isCompleted) return;

@@ -13,9 +13,8 @@ class FixedDamageSkill : public Skill {
   static inline int Damage = 400;
   static inline float Duration = 0.5f;  // seconds of scaled game time from the hit to the round's end
 
-  // Makes every cast a fixed-damage one; Uninstall gives the maker back.
-  static void Install();
-  static void Uninstall();
+  // A fixed-damage cast: what a test or the benchmark puts in Skill::Factory for its scope.
+  static std::shared_ptr<Skill> Make();
 
   void Execute() override;
 

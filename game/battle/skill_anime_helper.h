@@ -11,6 +11,7 @@
 
 #include "core/callback.h"
 #include "engine/base/join.h"
+#include "engine/base/test_seam.h"
 #include "engine/object/game_object.h"
 #include "game/story/graph/dialog_markup.h"
 
@@ -73,9 +74,9 @@ class SkillAnimeHelper : public engine::Component {
   static int Live() { return live_; }
 
   // Shows the cut-in of one fighter (own or enemy style) or of several; calls `onEnd` once when done.
-  static inline engine::OptionalJoin<void(const std::vector<engine::Ref<Role>>& roles,
-                                          std::function<void()> onEnd)>
-      Player{"SkillAnimeHelper::Player"};
+  // Set, it plays in place of the cut-in views (tests).
+  static inline engine::TestSeam<void(const std::vector<engine::Ref<Role>>& roles, std::function<void()> onEnd)>
+      Player;
 
   engine::Ref<CutIn> enemyActiveSkillCutIn;
   engine::Ref<CutIn> selfActiveSkillCutIn;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "config/tables/battle_setup_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"

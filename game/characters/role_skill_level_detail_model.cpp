@@ -3,17 +3,18 @@
 #include "config/tables/function_tables.h"
 #include "engine/loop/loop.h"
 #include "game/characters/character_service.h"
+#include "game/characters/characters_resets.h"
 #include "game/characters/magic_positions.h"
 
 namespace varel::game {
 
 namespace {
 // The tables are built once per run; an engine reset (tests) starts a new run.
-const int kReset = engine::loop::AddResetHandler([] {
+const auto kReset = [] {
   RoleSkillLevelDetailModel::NomalAttackSkillDic.Clear();
   RoleSkillLevelDetailModel::ActiveSkillDic.Clear();
   RoleSkillLevelDetailModel::modelInited = false;
-});
+};
 
 int Unlocked(const engine::OrderedMap<int, std::vector<RoleLevelSkill>>& dic, int roleId, int roleLevel) {
   const auto* list = dic.Find(roleId);
@@ -69,3 +70,7 @@ int RoleSkillLevelDetailModel::GetRoleActiveSkillID(int roleId) {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void SkillLevelTables() { engine::loop::AddResetHandler(kReset); }
+}  // namespace varel::game::resets

@@ -11,6 +11,7 @@
 #include "engine/reflect/register.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
+#include "game/guide/guide_resets.h"
 #include "game/guide/new_bird_manager.h"
 #include "game/guide/new_bird_service.h"
 
@@ -22,14 +23,12 @@ std::shared_ptr<NewBirdInfomation>& LoadedGuides() {
   static std::shared_ptr<NewBirdInfomation> loaded;
   return loaded;
 }
-const int kResetGuides = engine::loop::AddResetHandler([] { LoadedGuides().reset(); });
 
 }  // namespace
 
 // ---- the asset
 
 NewBirdWholeGuide* NewBirdInfomation::GetInformation(int id) {
-  (void)kResetGuides;
   if (!LoadedGuides())
     if (auto* asset = engine::resources::Load<engine::DataAsset>(path)) LoadedGuides() = asset->As<NewBirdInfomation>();
   if (!LoadedGuides()) return nullptr;
@@ -190,3 +189,8 @@ ENGINE_REGISTER(varel::game::NewBirdWholeGuide, void) {
   t.Field("wholeGuide", &W::wholeGuide);
 }
 ENGINE_REGISTER(varel::game::NewBirdInfomation, void) { t.Field("infos", &varel::game::NewBirdInfomation::infos); }
+
+namespace varel::game::resets {
+// The guides are read again after an engine reset.
+void Guides() { engine::loop::AddResetHandler([] { LoadedGuides().reset(); }); }
+}  // namespace varel::game::resets

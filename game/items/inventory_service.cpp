@@ -10,6 +10,7 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "game/items/items_resets.h"
 #include "net/frame.h"
 #include "net/game_tcp_client.h"
 #include "net/initial_inventory.h"
@@ -43,11 +44,11 @@ void SetCurrencyAsset(EquipmentSet& set, ResourceType kind, int64_t amount) {
   set.items.assets.push_back(std::make_shared<MyAssets>(static_cast<int>(kind), amount));
 }
 
-const int kResetInventory = engine::loop::AddResetHandler([] {
+const auto kResetInventory = [] {
   InventoryService::Inventory = std::make_shared<EquipmentSet>();
   InventoryService::EquipItemInventory.Clear();
   InventoryService::MaterialInventory.Clear();
-});
+};
 
 }  // namespace
 
@@ -245,3 +246,7 @@ void InventoryService::UpdateRoleEquipingItem() {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void Inventory() { engine::loop::AddResetHandler(kResetInventory); }
+}  // namespace varel::game::resets

@@ -8,6 +8,7 @@
 #include "core/notif.h"
 #include "engine/loop/loop.h"
 #include "game/items/inventory_service.h"
+#include "game/items/items_resets.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -30,9 +31,6 @@ void ResetHandOverForNewRun() {
   TmpStaticDataSave::trackItemID = 0;
   TmpStaticDataSave::trackRequireCount = 0;
 }
-
-// A new run (an engine reset in tests) starts from the start values.
-const int kResetHandOver = engine::loop::AddResetHandler(ResetHandOverForNewRun);
 
 }  // namespace
 
@@ -81,3 +79,8 @@ void TmpStaticDataSave::RemoveItemTrack() {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// A new run (an engine reset in tests) starts from the start values.
+void HandOver() { engine::loop::AddResetHandler(ResetHandOverForNewRun); }
+}  // namespace varel::game::resets

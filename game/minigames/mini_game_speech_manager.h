@@ -14,6 +14,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/join.h"
+#include "engine/base/test_seam.h"
 #include "engine/base/ordered_map.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/task.h"
@@ -76,8 +77,8 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
     bool isHaveSuggTag = false;
   };
 
-  // Opens the speech screen; by default MiniGameSpeechView through the view manager.
-  static inline engine::OptionalJoin<BaseView*()> openScreen{"MiniGameSpeechManager::openScreen"};
+  // Opens the speech screen in place of MiniGameSpeechView through the view manager (tests).
+  static inline engine::TestSeam<BaseView*()> openScreen;
 
   engine::Ref<BaseView> view;
   std::shared_ptr<MiniGameSpeechViewModel> model;

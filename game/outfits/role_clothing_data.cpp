@@ -7,15 +7,16 @@
 #include "engine/reflect/register.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/outfits/outfits_resets.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
 namespace {
 
-const int kReset = engine::loop::AddResetHandler([] {
+const auto kReset = [] {
   RoleClothingData::tempCurRoleClothingData.reset();
   RoleClothingData::baseEquips.clear();
-});
+};
 
 }  // namespace
 
@@ -51,7 +52,6 @@ void RoleAllClothing::ChangeClothing(int role, engine::GameObject* actor, int cl
 }
 
 std::shared_ptr<RoleClothingData> RoleClothingData::CurRoleClothingData() {
-  (void)kReset;
   if (tempCurRoleClothingData) return tempCurRoleClothingData;
   if (!ResourceManager::gi()) ResourceManager::Create(true);
   auto resources = ResourceManager::gi();
@@ -191,3 +191,7 @@ ENGINE_REGISTER(varel::game::RoleAllClothing, void) {
 ENGINE_REGISTER(varel::game::RoleClothingData, void) {
   t.Field("roleCloth", &varel::game::RoleClothingData::roleCloth);
 }
+
+namespace varel::game::resets {
+void ClothingRecords() { engine::loop::AddResetHandler(kReset); }
+}  // namespace varel::game::resets

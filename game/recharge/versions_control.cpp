@@ -11,6 +11,7 @@
 #include "engine/loop/loop.h"
 #include "engine/net/http.h"
 #include "engine/reflect/register.h"
+#include "game/recharge/recharge_resets.h"
 
 ENGINE_REGISTER(varel::game::VersionsControl, void) {
   t.Field("type", &varel::game::VersionsControl::type);
@@ -34,12 +35,12 @@ struct Lookup {
 std::shared_ptr<Lookup> g_lookup;
 int g_pollHandler = -1;
 
-const int kResetHandler = engine::loop::AddResetHandler([] {
+const auto kResetHandler = [] {
   Loaded().reset();
   if (g_lookup && g_lookup->request) g_lookup->request->Abort();
   g_lookup.reset();
   g_seeded = false;
-});
+};
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -165,3 +166,7 @@ std::string VersionsControl::GetPriceSymbol() {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+void VersionsLookup() { engine::loop::AddResetHandler(kResetHandler); }
+}  // namespace varel::game::resets

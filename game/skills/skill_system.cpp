@@ -19,6 +19,7 @@
 #include "game/battle/view/effects/energy_orb.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/join.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/toggle.h"
 #include "game/skills/buffs/buff_battle.h"
@@ -34,7 +35,7 @@ namespace varel::game {
 namespace {
 
 // What casts and buffs ask of the running battle; without a battle manager they act on the fighter alone.
-void InstallBattleHooks() {
+void WireBattleHooks() {
   node::SkillInitNode::PublicRound = [] {
     auto mgr = BattleManager::gi();
     return mgr && mgr->View && mgr->View->actionOrder ? mgr->View->actionOrder->round : 0;
@@ -134,9 +135,10 @@ void WireSkillNodes() {
   });
 }
 
-void InstallSkillSystem() {
-  InstallBattleHooks();
-  InstallBuffSystem();
+void WireSkillsJoins() {
+  const engine::joins::WiringStep step("WireSkillsJoins");
+  WireBattleHooks();
+  WireBuffSystem();
   WireSkillNodes();
   Skill::Factory = [] { return std::make_shared<NodeSkill>(); };
   SkillHelper::CondEvaluator = [](const Role& sender, const std::string& conds) {

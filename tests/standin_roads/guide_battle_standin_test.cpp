@@ -3,6 +3,7 @@
 // unit back. The server keeps the reported steps, so the next login on a new device does not stop the battle
 // again, and a section left half done resumes at its key step.
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,7 @@
 #include "game/guide/player_guide_view.h"
 #include "game/notices/tests/screen_support.h"
 #include "tests/standin_roads/guide_standin_support.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -66,10 +68,12 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
                                 }));
     Messenger::AddEventListener(Notif::MOVE_COMPLETED, this,
                                 CallBack<std::shared_ptr<WaitRole>>([this](std::shared_ptr<WaitRole> w) { moved.push_back(w); }));
-    FixedDamageSkill::Install();
+    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
   }
+  // Every cast a fixed-damage one while the test runs.
+  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
   void TearDown() override {
-    FixedDamageSkill::Uninstall();
+    fixedCasts_.reset();
     BattleViewModel::DropPauses();
     guide = nullptr;
     NoticesStandInTest::TearDown();

@@ -6,8 +6,10 @@
 namespace varel::testing {
 
 struct StaticSetup {
-  int phaseHandlers = -1;  // the engine loop's phase and fixed-step handlers
-  int resourceKinds = -1;  // the resource loaders
+  int phaseHandlers = -1;    // the engine loop's phase and fixed-step handlers
+  int resourceKinds = -1;    // the resource loaders
+  int resetHandlers = -1;    // the engine loop's reset handlers
+  int singletonResets = -1;  // the clears ResetSingletons runs
   std::size_t skillNodeMakers = 0;
 };
 

@@ -2,6 +2,7 @@
 // step runs first, as the start-up runs them, so the tests find every module installed and every join filled
 // as the shipped client has them. What the registries held before either ran is kept for the tests.
 #include "app/start/wiring.h"
+#include "core/core_resets.h"
 #include "engine/base/join.h"
 #include "engine/runtime/modules.h"
 #include "engine/runtime/runtime.h"
@@ -29,6 +30,7 @@ const StaticSetup& StaticSetupAtMain() { return g_atMain; }
 
 int main(int argc, char** argv) {
   varel::testing::g_atMain = {engine::modules::PhaseHandlerCount(), engine::modules::ResourceKindCount(),
+                              engine::modules::ResetHandlerCount(), varel::game::SingletonResetCount(),
                               varel::game::SKillActionManager::NodeMakerCount()};
   testing::InitGoogleTest(&argc, argv);
   engine::InstallModules();

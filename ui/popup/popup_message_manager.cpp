@@ -21,6 +21,7 @@
 #include "frame/items/resource.h"
 #include "net/auth_processor.h"
 #include "ui/popup/buy_tip_info.h"
+#include "ui/popup/popup_resets.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -610,7 +611,7 @@ void PopupMessageManager::OnSceneLoaded(const std::string& sceneName) {
 
 namespace detail {
 // A reset engine starts with an empty queue, so that tests stay independent.
-const int kResetPopupQueue = engine::loop::AddResetHandler([] {
+const auto kResetPopupQueue = [] {
   PopupMessageManager::needShows.clear();
   PopupMessageManager::showSwitch.clear();
   PopupMessageManager::isShowing = false;
@@ -621,9 +622,13 @@ const int kResetPopupQueue = engine::loop::AddResetHandler([] {
   PopupMessageManager::powerBeforFigureValue = 0;
   PopupMessageManager::powerBeforServerValue = 0;
   PopupMessageManager::isLocalFigure = false;
-});
+};
 }  // namespace detail
 
 }  // namespace varel::game
 
 ENGINE_REGISTER(varel::game::PopupMessageManager, engine::Component) {}
+
+namespace varel::game::resets {
+void PopupQueue() { engine::loop::AddResetHandler(detail::kResetPopupQueue); }
+}  // namespace varel::game::resets

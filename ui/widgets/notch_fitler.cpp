@@ -3,13 +3,14 @@
 #include "engine/loop/loop.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "ui/widgets/widgets_resets.h"
 
 namespace varel::game {
 namespace {
-const int kResetOffset = engine::loop::AddResetHandler([] {
+const auto kResetOffset = [] {
   NotchFitler::offsetY = -1.0f;
   NotchFitler::safeAreaHeight = 0;
-});
+};
 }
 
 void FixTopEdge(engine::Component& self, std::optional<NotchFitler::FloatValueWrapper>& initial, float value) {
@@ -33,7 +34,6 @@ void NotchFitler::TopFixedOffset(float value) { FixTopEdge(*this, initialOffsetM
 void NotchFitler::BottomFixedOffset(float value) { FixBottomEdge(*this, initialOffsetMinY, value); }
 
 void NotchFitler::OnCreated() {
-  (void)kResetOffset;
   const float offset = offsetY.load();
   // Not measured yet: the unmeasured -1 would lift the panel above its layout, so it stays as laid out.
   if (offset < 0) return;
@@ -49,3 +49,7 @@ ENGINE_REGISTER(varel::game::NotchFitler, engine::Component) {
   t.Method("DebugTop", &NotchFitler::DebugTop);
   t.Method("DebugBottom", &NotchFitler::DebugBottom);
 }
+
+namespace varel::game::resets {
+void NotchOffset() { engine::loop::AddResetHandler(kResetOffset); }
+}  // namespace varel::game::resets

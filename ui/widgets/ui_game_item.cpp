@@ -52,7 +52,7 @@ bool InRarity(int r) { return r >= 1 && r <= 4; }
 }  // namespace
 
 // Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<void(const UIGameItem::ItemViewRequest&)> UIGameItem::ShowItemView{"UIGameItem::ShowItemView"};
+engine::TestSeam<void(const UIGameItem::ItemViewRequest&)> UIGameItem::ShowItemView;
 
 void UIGameItem::Init() {
   if (isInited) return;

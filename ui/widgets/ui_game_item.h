@@ -13,6 +13,7 @@
 
 #include "core/callback.h"
 #include "engine/base/join.h"
+#include "engine/base/test_seam.h"
 #include "engine/object/game_object.h"
 #include "frame/items/rarity.h"
 #include "frame/items/resource_type.h"
@@ -43,9 +44,9 @@ class UIGameItem : public engine::Component {
     ResourceType type = ResourceType::TOOL;
     int count = -1;
   };
-  // Opens the item information view in place of the default: when empty, the view "UIItemView" is shown
-  // with the request as its data.
-  static engine::OptionalJoin<void(const ItemViewRequest&)> ShowItemView;
+  // Opens the item information view in place of the default (tests): when empty, the view "UIItemView" is
+  // shown with the request as its data.
+  static engine::TestSeam<void(const ItemViewRequest&)> ShowItemView;
 
   static constexpr const char* kClickSound = "sound_effect_ClickShort.ogg";
   static constexpr const char* kGoldIcon = "Icons/Icon/0.png";

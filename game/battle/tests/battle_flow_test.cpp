@@ -1,5 +1,7 @@
 // Whole battles run headless over frames with the fixed-damage cast: waves, deaths, the end check, the
 // clock, the stars, and the steps of a round that outlive a reset.
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
@@ -22,6 +24,7 @@
 #include "resources/resource_manager.h"
 #include "game/battle/tests/headless_battle.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -39,12 +42,14 @@ class BattleFlowTest : public testing::GameTest {
     BattleManager::Create(manager);
     manager->Initialize(headless::TwoWaveStage(FightType::NONE, 0));
     view = headless::HeadlessView();
-    FixedDamageSkill::Install();
+    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
     Messenger::AddEventListener(Notif::BATTLE_ISOVER, CallBack<>([this] { ++overs; }));
     Messenger::AddEventListener(Notif::BATTLE_ROUND_CHANGED, CallBack<int>([this](int w) { waves.push_back(w); }));
   }
+  // Every cast a fixed-damage one while the test runs.
+  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
   void TearDown() override {
-    FixedDamageSkill::Uninstall();
+    fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;
     GameTest::TearDown();
   }

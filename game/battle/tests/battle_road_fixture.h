@@ -4,6 +4,7 @@
 // battle template loaded. The casts are the fixed-damage stand-in unless a test installs others.
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -34,6 +35,7 @@
 #include "game/stages/stage_data.h"
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::testing {}
@@ -89,11 +91,12 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
   }
 
   // What plays the casts, after the stage's tables are in (a test may replace rows of its own there too).
-  virtual void InstallCasts() { FixedDamageSkill::Install(); }
+  virtual void InstallCasts() { fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make); }
   virtual void UninstallCasts() {
-    FixedDamageSkill::Uninstall();
+    fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;
   }
+  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
 
   BattleView* View() const {
     // The template's own view, once the battle is built from it.

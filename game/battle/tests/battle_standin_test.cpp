@@ -1,6 +1,7 @@
 // A real headless battle whose won log is verified by the logic stand-in over a real login: the pages
 // carry exactly the battle's log, and a loss uploads nothing.
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "resources/resource_manager.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/battle/tests/standin_battle.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -39,10 +41,12 @@ class BattleStandInTest : public headless::LoggedInBattleTest {
     BattleManager::Create(manager);
     manager->Initialize(headless::TwoWaveStage(FightType::Story, 101));
     view = headless::HeadlessView();
-    FixedDamageSkill::Install();
+    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
   }
+  // Every cast a fixed-damage one while the test runs.
+  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
   void TearDown() override {
-    FixedDamageSkill::Uninstall();
+    fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;
     LoggedInBattleTest::TearDown();
   }

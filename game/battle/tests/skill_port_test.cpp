@@ -38,7 +38,7 @@ class SkillPortTest : public testing::GameTest {
   }
   // The seam as the battle has it without the skill system; each test's own makers go with the fixture.
   testing::ReplaceJoin<decltype(Skill::Factory)> factory_{Skill::Factory, nullptr};
-  testing::ReplaceJoin<decltype(SkillAnimeHelper::Player)> player_{SkillAnimeHelper::Player, nullptr};
+  engine::ScopedSeam<decltype(SkillAnimeHelper::Player)> player_{SkillAnimeHelper::Player, nullptr};
 };
 
 struct CountedSkill : Skill {
@@ -162,25 +162,27 @@ TEST_F(SkillPortTest, ACutInStopsTheClockWhilePlayingAndRefusesASecondStart) {
   EXPECT_EQ(ends, 1) << "no fighters: over at once";
   EXPECT_TRUE(clock.empty());
 
-  std::function<void()> finish;
-  size_t shown = 0;
-  SkillAnimeHelper::Player = [&](const std::vector<engine::Ref<Role>>& roles, std::function<void()> onEnd) {
-    shown = roles.size();
-    finish = std::move(onEnd);
-  };
-  helper->SetCutInRoles({role, role});
-  helper->StartCutIn(CallBack<>([&] { ++ends; }));
-  EXPECT_EQ(shown, 2u);
-  EXPECT_EQ(clock, std::vector<bool>{false});
-  helper->SetCutInRoles({role});
-  helper->StartCutIn(CallBack<>([&] { ends += 100; }));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Start CutIn Twice!!"));
-  finish();
-  finish();
-  EXPECT_EQ(ends, 2);
-  EXPECT_EQ(clock, (std::vector<bool>{false, true}));
+  {
+    std::function<void()> finish;
+    size_t shown = 0;
+    engine::ScopedSeam player(SkillAnimeHelper::Player,
+                              [&](const std::vector<engine::Ref<Role>>& roles, std::function<void()> onEnd) {
+                                shown = roles.size();
+                                finish = std::move(onEnd);
+                              });
+    helper->SetCutInRoles({role, role});
+    helper->StartCutIn(CallBack<>([&] { ++ends; }));
+    EXPECT_EQ(shown, 2u);
+    EXPECT_EQ(clock, std::vector<bool>{false});
+    helper->SetCutInRoles({role});
+    helper->StartCutIn(CallBack<>([&] { ends += 100; }));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Start CutIn Twice!!"));
+    finish();
+    finish();
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(clock, (std::vector<bool>{false, true}));
+  }
 
-  SkillAnimeHelper::Player = nullptr;
   helper->SetCutInRoles({role});
   helper->StartCutIn(CallBack<>([&] { ++ends; }));
   EXPECT_EQ(ends, 3) << "without a player the cut-in ends at once";

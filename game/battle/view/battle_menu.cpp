@@ -136,9 +136,8 @@ void BattleStartAnime::AnimeComplete() {
     engine::console::Error("BattleStartAnime: no battle screen to hand back to");
     return;
   }
-  // Nothing else needs to step in, the screen goes on itself: an effect that ends must never hold the battle.
-  if (StartEffectAnimComplete) StartEffectAnimComplete(*view);
-  else view->StartEffectAnimComplete();
+  // The screen goes on itself: an effect that ends must never hold the battle.
+  view->StartEffectAnimComplete();
 }
 
 void BattleGroundUIMask::OnFirstFrame() {

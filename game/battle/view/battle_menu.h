@@ -60,9 +60,6 @@ class BattleStartAnime : public engine::Component {
 
  public:
   engine::Ref<BattleView> battleView;
-  // What the battle screen does once its start effect ended; unset, the screen goes on by itself.
-  static inline engine::OptionalJoin<void(BattleView&)> StartEffectAnimComplete{
-      "BattleStartAnime::StartEffectAnimComplete"};
   // The animation's end event.
   void AnimeComplete();
 };

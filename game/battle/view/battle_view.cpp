@@ -27,6 +27,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/battle/action_order.h"
 #include "game/battle/battle_manager.h"
+#include "game/battle/battle_resets.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/buff_manager.h"
 #include "game/battle/role.h"
@@ -43,11 +44,9 @@
 namespace varel::game {
 namespace {
 
-// The open battle screen, forgotten with the singletons so that tests start clean.
+// The open battle screen.
 engine::Ref<BattleView>& OpenBattleView() {
   static engine::Ref<BattleView> open;
-  static const bool tracked = (detail::RegisterSingletonReset([] { OpenBattleView().reset(); }), true);
-  (void)tracked;
   return open;
 }
 
@@ -537,3 +536,8 @@ ENGINE_REGISTER(varel::game::BattleView, varel::game::View) {
   t.Method("AnimeCompleted", &V::AnimeCompleted);
 }
 ENGINE_REGISTER(varel::game::BattleViewController, varel::game::IUIController) {}
+
+namespace varel::game::resets {
+// The open battle screen goes with the singletons, so that tests start clean.
+void OpenBattleView() { detail::RegisterSingletonReset([] { varel::game::OpenBattleView().reset(); }); }
+}  // namespace varel::game::resets

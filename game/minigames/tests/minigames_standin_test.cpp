@@ -5,6 +5,7 @@
 // bought in the doll store.
 #include <google/protobuf/unknown_field_set.h>
 
+#include <optional>
 #include <string>
 
 #include "account/account_data_service.h"
@@ -273,12 +274,12 @@ class ChapterStandInTest : public testing::UiScreen<MiniGamesStandInTest> {
     ClothEquipping::Create();
     game = MiniGameClothChangeManager::Create(true);
     speech = MiniGameSpeechManager::Create(true);
-    MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
+    openScreen_.emplace(MiniGameSpeechManager::openScreen, [this]() -> BaseView* {
       auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
       if (!source) return nullptr;
       view = engine::Instantiate(source, canvas->transform())->GetComponent<ui::MiniGameSpeechView>();
       return view.get();
-    };
+    });
     GameStoryManager::Create();
     InstallChallengeHandOff();
     // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
@@ -289,9 +290,11 @@ class ChapterStandInTest : public testing::UiScreen<MiniGamesStandInTest> {
       }));
     };
   }
+  // The screen the manager opens, set for the fixture's life.
+  std::optional<engine::ScopedSeam<decltype(MiniGameSpeechManager::openScreen)>> openScreen_;
   void TearDown() override {
     GameStoryManager::handOffs() = savedHandOffs;
-    MiniGameSpeechManager::openScreen = nullptr;
+    openScreen_.reset();
     MiniGameOutfit::worn = {};
     UiScreen::TearDown();
   }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -187,14 +188,16 @@ class SpeechGameTest : public varel::testing::GameTest {
                                   {{"Id", "SpeechNormalRatio"}, {"ValueFloat", 0.05}},
                                   {{"Id", "SpeechFailedRatio"}, {"ValueFloat", -0.2}}}}});
     speech = MiniGameSpeechManager::Create(true);
-    MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
+    openScreen_.emplace(MiniGameSpeechManager::openScreen, [this]() -> BaseView* {
       screen = engine::GameObject::Create("MiniGameSpeechView", true)->AddComponent<RecordingSpeechScreen>();
       screen->chooseNext = choices;
       return screen.get();
-    };
+    });
   }
+  // The screen the manager opens, set for the fixture's life.
+  std::optional<engine::ScopedSeam<decltype(MiniGameSpeechManager::openScreen)>> openScreen_;
   void TearDown() override {
-    MiniGameSpeechManager::openScreen = nullptr;
+    openScreen_.reset();
     GameTest::TearDown();
   }
   void Write(const std::string& path, const json& content) { std::ofstream(root + "/" + path) << content.dump(); }
@@ -426,10 +429,10 @@ TEST_F(SpeechGameTest, ALoopBackCountsFromTheLastAnsweredStep) {
 
 TEST_F(SpeechGameTest, TheScreenTemplatePlaysASpeechThroughToItsResult) {
   engine::Ref<ui::MiniGameSpeechView> view;
-  MiniGameSpeechManager::openScreen = [this, &view]() -> BaseView* {
+  engine::ScopedSeam opened(MiniGameSpeechManager::openScreen, [this, &view]() -> BaseView* {
     view = OpenTemplate();
     return view.get();
-  };
+  });
   ASSERT_TRUE(speech->StartGame(2));
   ASSERT_TRUE(view);
   driver.StepDelta(0.5f, 30);  // the intro's waits and slides
@@ -482,10 +485,10 @@ TEST_F(SpeechGameTest, AChoiceLeftAloneTakesItsDefaultWhenItsTimeRunsOut) {
 
 TEST_F(SpeechGameTest, TheBackButtonPausesItsCancelResumesAndItsConfirmEndsWithAFailure) {
   engine::Ref<ui::MiniGameSpeechView> view;
-  MiniGameSpeechManager::openScreen = [this, &view]() -> BaseView* {
+  engine::ScopedSeam opened(MiniGameSpeechManager::openScreen, [this, &view]() -> BaseView* {
     view = OpenTemplate();
     return view.get();
-  };
+  });
   std::vector<PanelTipInfoPtr> tips;
   Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr tip) {
                                 if (tip->type == PanelType::SmallTip) tips.push_back(tip);

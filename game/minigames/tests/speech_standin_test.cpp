@@ -5,6 +5,8 @@
 // the main stage.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "config/constant_db.h"
 #include "config/story_db.h"
 #include "config/tables/nation_tables.h"
@@ -46,12 +48,12 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
     Shipped<TextDB>("Text");
     MiniGameOutfit::worn = {};
     speech = MiniGameSpeechManager::Create(true);
-    MiniGameSpeechManager::openScreen = [this]() -> BaseView* {
+    openScreen_.emplace(MiniGameSpeechManager::openScreen, [this]() -> BaseView* {
       auto* source = ResourceManager::gi()->LoadResources<engine::GameObject>("Prefabs/UI/MVCUI/MiniGameSpeechView.prefab");
       if (!source) return nullptr;
       view = engine::Instantiate(source, canvas->transform())->GetComponent<ui::MiniGameSpeechView>();
       return view.get();
-    };
+    });
     ASSERT_TRUE(AddAccount("ada"));
     NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
@@ -59,10 +61,12 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     ResourceManager::Create(true);
   }
+  // The screen the manager opens, set for the fixture's life.
+  std::optional<engine::ScopedSeam<decltype(MiniGameSpeechManager::openScreen)>> openScreen_;
   void TearDown() override {
     Messenger::ClearListener(this);
     GameStoryManager::handOffs() = savedHandOffs;
-    MiniGameSpeechManager::openScreen = nullptr;
+    openScreen_.reset();
     MiniGameOutfit::worn = {};
     UiScreen::TearDown();
   }

@@ -287,7 +287,7 @@ bool SkillBuffManager::OnBeforeAddBuff(const std::shared_ptr<WaitRole>& sender,
   return vetoed;
 }
 
-void InstallBuffSystem() {
+void WireBuffSystem() {
   SkillBuffManager::SetBuffKind<StunHandler>(1);
   SkillBuffManager::SetBuffKind<UpdateAttrHandler>(3);
   SkillBuffManager::SetBuffKind<AddHpHandler>(4);

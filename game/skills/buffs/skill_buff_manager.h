@@ -81,7 +81,8 @@ class SkillBuffManager : public BuffManager {
   static engine::Task<void> WalkAwaiting(bool containNotInBattle, std::function<engine::Task<void>(Buff&)> hook);
 };
 
-// Installs the buff manager into the battle's seam and the buff kinds built so far.
-void InstallBuffSystem();
+// Puts the buff manager into the battle's seam, registers the buff kinds and fills the targeting's joins
+// (WireSkillsJoins calls it).
+void WireBuffSystem();
 
 }  // namespace varel::game

@@ -19,13 +19,11 @@
 namespace varel::game::node {
 
 engine::RequiredJoin<int()> SkillInitNode::PublicRound{"SkillInitNode::PublicRound"};
-engine::OptionalJoin<SkillAnimeHelper*()> SkillInitNode::CutInHelper{"SkillInitNode::CutInHelper"};
 namespace {
 
 // Asked at every cast: the battle's own helper when the screen bound one, and a search of the scenes only
 // when some helper exists.
 SkillAnimeHelper* FindCutInHelper() {
-  if (SkillInitNode::CutInHelper) return SkillInitNode::CutInHelper();
   if (auto mgr = BattleManager::gi(); mgr && mgr->CutInHelper) return mgr->CutInHelper.get();
   return SkillAnimeHelper::Live() > 0 ? engine::FindObjectOfType<SkillAnimeHelper>() : nullptr;
 }

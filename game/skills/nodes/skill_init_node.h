@@ -56,9 +56,6 @@ class SkillInitNode : public Node {
 
   // The battle's public action count for the round log; the skill system fills it (0 while empty).
   static engine::RequiredJoin<int()> PublicRound;
-  // Another cut-in player than the battle manager's, for a scene that brings its own; empty, the battle
-  // manager's plays the cut-in.
-  static engine::OptionalJoin<SkillAnimeHelper*()> CutInHelper;
 
   void Init(std::shared_ptr<WaitRole> sender, std::shared_ptr<Skill> cast);
   void Execute() override;

@@ -33,7 +33,7 @@ class BattleE2ETest : public varel::testing::GameTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     ResourceManager::Create(true);
     SKillActionManager::Create();
-    InstallSkillSystem();
+    WireSkillsJoins();
   }
   // The log of one battle from the seed: per record, the attacker, skill and every target's final change.
   std::vector<std::string> Fight(int seed) {

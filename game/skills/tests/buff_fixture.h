@@ -49,7 +49,7 @@ class BuffFixture : public BattleFixture {
  protected:
   void SetUp() override {
     BattleFixture::SetUp();
-    InstallSkillSystem();
+    WireSkillsJoins();
     round.emplace(node::SkillInitNode::PublicRound, [this] { return publicRound; });
     for (Role* r : friends) Queue(r);
     for (Role* r : enemies) Queue(r);

@@ -67,7 +67,7 @@ class CastFlowTest : public testing::BattleFixture {
     PoolManager::Create(false);
     EffectHelper::Create(false);
     BattleFloatTextMgr::Create(false);
-    InstallSkillSystem();
+    WireSkillsJoins();
     Effect::InBattle = [] { return true; };
     for (Role* r : friends) r->attributes[UnitAtt::HitProbability] = 10000;
   }

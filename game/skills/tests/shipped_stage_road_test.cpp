@@ -37,7 +37,7 @@ class ShippedStageRoadTest : public testing::BattleRoadFixture {
   void InstallCasts() override {
     testing::ShippedTables();
     if (!SKillActionManager::gi()) SKillActionManager::Create();
-    InstallSkillSystem();
+    WireSkillsJoins();
   }
   void UninstallCasts() override {}
 

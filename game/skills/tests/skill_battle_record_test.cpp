@@ -30,7 +30,7 @@ class SkillBattleRecordTest : public varel::testing::GameTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     ResourceManager::Create(true);
     SKillActionManager::Create();
-    InstallSkillSystem();
+    WireSkillsJoins();
     headless::FiveVersusFiveTables({});
     testing::SkillBattleTables();
   }

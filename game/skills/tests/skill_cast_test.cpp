@@ -39,11 +39,10 @@ class SkillCastTest : public testing::BattleFixture {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/skills/tests/data/Resources");
     SKillActionManager::Create();
     BattleRuntimeMgr::Create(false);
-    InstallSkillSystem();
+    WireSkillsJoins();
     BattleUnit::AllFireRole = nullptr;
   }
   void TearDown() override {
-    SkillAnimeHelper::Player = nullptr;
     BattleUnit::AllFireRole = nullptr;
     BattleFixture::TearDown();
   }
@@ -114,9 +113,10 @@ TEST_F(SkillCastTest, WithoutCutInTheWholeTreeRunsInOnePass) {
 TEST_F(SkillCastTest, CutInHoldsTheCastAndARefusedOneWaitsItsTurn) {
   auto* helper = Helper();
   std::vector<std::function<void()>> ends;
-  SkillAnimeHelper::Player = [&](const std::vector<engine::Ref<Role>>&, std::function<void()> onEnd) {
-    ends.push_back(std::move(onEnd));
-  };
+  engine::ScopedSeam player(SkillAnimeHelper::Player,
+                            [&](const std::vector<engine::Ref<Role>>&, std::function<void()> onEnd) {
+                              ends.push_back(std::move(onEnd));
+                            });
   std::vector<bool> clock;
   CallBack<bool> onSwitch([&](bool on) { clock.push_back(on); });
   Messenger::AddEventListener(Notif::BATTLE_TIME_SWITCH, onSwitch);
@@ -152,7 +152,8 @@ TEST_F(SkillCastTest, TheBattlesOwnCutInHelperPlaysTheCutIn) {
   BattleManager::Create(manager);
   manager->CutInHelper = own;
   int played = 0;
-  SkillAnimeHelper::Player = [&](const std::vector<engine::Ref<Role>>&, std::function<void()>) { ++played; };
+  engine::ScopedSeam player(SkillAnimeHelper::Player,
+                            [&](const std::vector<engine::Ref<Role>>&, std::function<void()>) { ++played; });
   stray->SetCutInRoles({friends[0]});
   own->SetCutInRoles({friends[0]});
   auto cast = Cast(friends[0], TargetType::ENEMY_ALL, 20, SkillType::UNIQUE);

@@ -23,7 +23,7 @@ class SkillRoadTest : public testing::BattleRoadFixture {
   void InstallCasts() override {
     testing::RealGraphTables(true);
     if (!SKillActionManager::gi()) SKillActionManager::Create();
-    InstallSkillSystem();
+    WireSkillsJoins();
   }
   void UninstallCasts() override {}
 };

@@ -225,7 +225,7 @@ TEST_F(TargetingTest, ConditionTable) {
 }
 
 TEST_F(TargetingTest, TheBattleAsksThroughTheInstalledSeam) {
-  InstallSkillSystem();
+  WireSkillsJoins();
   ById(3)->CurHp(100);
   EXPECT_TRUE(SkillHelper::IsSkillCondMeet(*ById(3), "4_5000"));
   EXPECT_FALSE(SkillHelper::IsSkillCondMeet(*ById(3), "1_10001"));

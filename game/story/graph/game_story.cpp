@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "game/story/game_story_manager.h"
+#include "game/story/story_resets.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -19,7 +20,6 @@ std::shared_ptr<GameStory>& KeptIndex() {
   static std::shared_ptr<GameStory> kept;
   return kept;
 }
-const int kResetIndex = engine::loop::AddResetHandler([] { KeptIndex().reset(); });
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -86,7 +86,6 @@ std::shared_ptr<engine::Reflected> LoadStoryDataAsset(const std::string& path) {
 // ---- Index
 
 std::shared_ptr<GameStory> GameStory::gameStory() {
-  (void)kResetIndex;
   if (!KeptIndex()) KeptIndex() = LoadStoryData<GameStory>(resPath);
   return KeptIndex();
 }
@@ -211,3 +210,8 @@ bool StoryActions::CanChangeFreeClothing(int storyID) const {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// The index is read again after an engine reset.
+void StoryIndex() { engine::loop::AddResetHandler([] { KeptIndex().reset(); }); }
+}  // namespace varel::game::resets

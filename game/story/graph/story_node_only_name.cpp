@@ -8,6 +8,7 @@
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
 #include "game/story/graph/game_story.h"
+#include "game/story/story_resets.h"
 
 namespace varel::game {
 namespace {
@@ -16,12 +17,10 @@ std::shared_ptr<StoryNodeOnlyName>& KeptTable() {
   static std::shared_ptr<StoryNodeOnlyName> kept;
   return kept;
 }
-const int kResetTable = engine::loop::AddResetHandler([] { KeptTable().reset(); });
 
 }  // namespace
 
 std::shared_ptr<StoryNodeOnlyName> StoryNodeOnlyName::storyNodeOnlyName() {
-  (void)kResetTable;
   if (!KeptTable()) KeptTable() = LoadStoryData<StoryNodeOnlyName>(std::string(path) + ".asset");
   return KeptTable();
 }
@@ -68,3 +67,8 @@ ENGINE_REGISTER(varel::game::NodeNameInOneStory, void) {
 ENGINE_REGISTER(varel::game::StoryNodeOnlyName, void) {
   t.Field("nodeNameInOneStory", &varel::game::StoryNodeOnlyName::nodeNameInOneStory);
 }
+
+namespace varel::game::resets {
+// The table is read again after an engine reset.
+void StoryNodeNames() { engine::loop::AddResetHandler([] { KeptTable().reset(); }); }
+}  // namespace varel::game::resets

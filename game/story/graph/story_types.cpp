@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
+#include "game/story/story_resets.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -78,7 +79,6 @@ std::shared_ptr<StoryActors>& KeptActors() {
   static std::shared_ptr<StoryActors> kept;
   return kept;
 }
-const int kResetActors = engine::loop::AddResetHandler([] { KeptActors().reset(); });
 
 }  // namespace
 
@@ -173,7 +173,6 @@ float ActorLocationGain::gain() const {
 // ---- Actor table
 
 std::shared_ptr<StoryActors> StoryActors::storyActors() {
-  (void)kResetActors;
   if (!KeptActors()) KeptActors() = LoadStoryData<StoryActors>(resPath);
   return KeptActors();
 }
@@ -490,3 +489,8 @@ StoryActionData* StoryActions::NextOf(const StoryActionData& node, int index) {
 }
 
 }  // namespace varel::game
+
+namespace varel::game::resets {
+// The actors are read again after an engine reset.
+void StoryActorTable() { engine::loop::AddResetHandler([] { KeptActors().reset(); }); }
+}  // namespace varel::game::resets

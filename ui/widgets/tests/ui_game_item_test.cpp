@@ -26,7 +26,6 @@
 #include "frame/items/resource.h"
 #include "engine/reflect/register.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
 #include "ui/widgets/ui_game_item.h"
 
 namespace varel::game::ui {
@@ -170,7 +169,7 @@ class UIGameItemTest : public testing::AudioTest {
   ClothTipsProbe* tips = nullptr;
   std::vector<engine::Sprite*> tags, shapes, circles;
   std::vector<UIGameItem::ItemViewRequest> requests;
-  varel::testing::ReplaceJoin<decltype(UIGameItem::ShowItemView)> showItemView{
+  engine::ScopedSeam<decltype(UIGameItem::ShowItemView)> showItemView{
       UIGameItem::ShowItemView, [this](const UIGameItem::ItemViewRequest& r) { requests.push_back(r); }};
 };
 

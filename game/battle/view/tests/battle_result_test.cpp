@@ -1,6 +1,7 @@
 // A headless battle's end against the logic stand-in: the fight type's result request carries the battle as
 // it ended, and its answer decides the screen (drops and stars on the win screen, or the fail screen).
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/battle/tests/standin_battle.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -35,10 +37,12 @@ class BattleResultTest : public headless::LoggedInBattleTest {
     LoggedInBattleTest::SetUp();
     ResourceManager::Create(true);
     headless::FiveVersusFiveTables({}, headless::StarConditions());
-    FixedDamageSkill::Install();
+    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
   }
+  // Every cast a fixed-damage one while the test runs.
+  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
   void TearDown() override {
-    FixedDamageSkill::Uninstall();
+    fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;
     LoggedInBattleTest::TearDown();
   }

@@ -1,6 +1,8 @@
 // The battle screen's own pieces: the time scale and its nested pauses, the clock and wave texts, the speed
 // and auto switches, the buff panel's texts, the result screens' choices, the level-up cards and the render
 // rigs.
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
@@ -116,10 +118,12 @@ class BattleScreenBattleTest : public BattleScreenTest {
     ResourceManager::Create(true);
     manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
     BattleManager::Create(manager);
-    FixedDamageSkill::Install();
+    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
   }
+  // Every cast a fixed-damage one while the test runs.
+  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
   void TearDown() override {
-    FixedDamageSkill::Uninstall();
+    fixedCasts_.reset();
     BattleScreenTest::TearDown();
   }
   void Enter(FightType type = FightType::Story, int stage = 101) {

@@ -1,0 +1,15 @@
+#pragma once
+// What a reset puts back to a run's start in the config library: the tables' parse run.
+// AddConfigResetHandlers registers them, once (calling again changes nothing); AddAppResetHandlers calls it
+// in the wiring, and the environments of the test executables that link the config library call it before
+// their tests.
+namespace varel::game {
+
+void AddConfigResetHandlers();
+
+namespace resets {
+// Each registers one file's handler; only AddConfigResetHandlers calls them.
+void DataConfigRun();
+}  // namespace resets
+
+}  // namespace varel::game

@@ -1,0 +1,15 @@
+#pragma once
+// What a reset puts back to a run's start in the items: the inventory and the screens' hand-over values.
+// AddItemsResetHandlers registers them, once (calling again changes nothing); AddAppResetHandlers calls it in
+// the wiring, and the environments of the test executables that link the items call it before their tests.
+namespace varel::game {
+
+void AddItemsResetHandlers();
+
+namespace resets {
+// Each registers one file's handler; only AddItemsResetHandlers calls them.
+void Inventory();
+void HandOver();
+}  // namespace resets
+
+}  // namespace varel::game

@@ -1,0 +1,14 @@
+#pragma once
+// What a reset puts back to a run's start in the outfits: the clothing records. AddOutfitsResetHandlers
+// registers them, once (calling again changes nothing); AddAppResetHandlers calls it in the wiring, and the
+// environments of the test executables that link the outfits call it before their tests.
+namespace varel::game {
+
+void AddOutfitsResetHandlers();
+
+namespace resets {
+// Each registers one file's handler; only AddOutfitsResetHandlers calls them.
+void ClothingRecords();
+}  // namespace resets
+
+}  // namespace varel::game
