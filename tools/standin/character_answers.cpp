@@ -74,6 +74,26 @@ int64_t CardTopExp(const json& card) {
   return sum;
 }
 
+// What experience items named by a request give: the items spent, the experience gained (each item's "Parm1")
+// and whether every item named is one of experience, in a count of at least one.
+struct Experience {
+  std::vector<tables::Element> spent;
+  int64_t gained = 0;
+  bool sound = false;
+};
+template <class Consumables>
+Experience ExperienceOf(const Consumables& consumables) {
+  Experience out;
+  out.sound = consumables.size() > 0;
+  for (const auto& c : consumables) {
+    const int64_t each = tables::Number(tables::Row("Item", c.item_id()), "Parm1");
+    out.sound = out.sound && c.item_count() >= 1 && each > 0;
+    out.spent.push_back({GAME_ELE_T_ITEM, c.item_id(), c.item_count()});
+    out.gained += int64_t{std::max(0, c.item_count())} * each;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -89,15 +109,7 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
   const json* row = tables::Row("MemoryPower", request.cgid());
   R reply;
   reply.set_cgid(request.cgid());
-  std::vector<tables::Element> spent;
-  int64_t gained = 0;
-  bool sound = request.consumables_size() > 0;
-  for (const auto& c : request.consumables()) {
-    const int64_t each = tables::Number(tables::Row("Item", c.item_id()), "Parm1");
-    sound = sound && c.item_count() >= 1 && each > 0;
-    spent.push_back({GAME_ELE_T_ITEM, c.item_id(), c.item_count()});
-    gained += int64_t{std::max(0, c.item_count())} * each;
-  }
+  const auto [spent, gained, sound] = ExperienceOf(request.consumables());
   const int64_t top = row ? CardTopExp(*row) : 0;
   state::Purse purse(player, account->name);
   if (held == memory.mutable_cg_infos()->end()) {
@@ -119,11 +131,7 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
     l2c_unlock_memory_power_cg card;
     *card.add_cg_infos() = *held;
     replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_CG, card.SerializeAsString(), true);
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
+    KeepPlayer(account->name, player);
   } else {
     engine::console::Warning("logicStandIn: the level-up of memory card " + std::to_string(request.cgid()) +
                              " refused with " + R::Result_Name(reply.result()));
@@ -156,15 +164,7 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
                         }());
   l2c_character_uplevel reply;
   reply.set_character_id(request.character_id());
-  std::vector<tables::Element> spent;
-  int64_t gained = 0;
-  bool sound = request.consumables_size() > 0;
-  for (const auto& c : request.consumables()) {
-    const int64_t each = tables::Number(tables::Row("Item", c.item_id()), "Parm1");
-    sound = sound && c.item_count() >= 1 && each > 0;
-    spent.push_back({GAME_ELE_T_ITEM, c.item_id(), c.item_count()});
-    gained += int64_t{std::max(0, c.item_count())} * each;
-  }
+  const auto [spent, gained, sound] = ExperienceOf(request.consumables());
   const int64_t full = ExpBefore(cap) + Need(cap);
   if (record.level() >= cap && record.level_exp() >= full) {
     engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
@@ -190,11 +190,7 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
   for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
   replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString(), true);
   replies.emplace_back(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;
 }

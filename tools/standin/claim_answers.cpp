@@ -143,13 +143,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
   if (!account || (account->player.empty() && !signIn && !sevenDays)) return false;
   json player = account->player.empty() ? json::object() : json::parse(account->player);
-  auto keep = [&] {
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
-  };
+  auto keep = [&] { KeepPlayer(account->name, player); };
   auto refuse = [&](const std::string& why) {
     engine::console::Warning("logicStandIn: " + why + ", refused");
     AnswerError(connection, envelope);

@@ -82,13 +82,7 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
   std::optional<Account> account = accounts_.FindById(accountId);
   if (!account || account->player.empty()) return false;
   json player = json::parse(account->player);
-  auto keep = [&] {
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
-  };
+  auto keep = [&] { KeepPlayer(account->name, player); };
   if (!player.contains(list->key)) {
     // A new account's list: the fixtures' login pages joined. A read before any list has nothing to mark.
     auto fixture = envelope.id == list->init ? fixtures.Find(envelope) : nullptr;

@@ -33,11 +33,7 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
     break;
   }
   if (!replaced) guide.push_back(std::move(entry));
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
   Answer(connection, envelope, {});  // a plain send: only the test's rules act on it
   return true;
 }

@@ -349,11 +349,7 @@ void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies&
     }
   }
   if (!changed) return;
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
 }
 
 void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
@@ -373,11 +369,7 @@ void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope,
       }
     }
     player["characters"] = std::move(characters);
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
+    KeepPlayer(account->name, player);
     return;
   }
   FrameServer::Replies records;
@@ -411,11 +403,7 @@ void LogicServer::KeepFixtureHoldings(uint32_t accountId, const Envelope& envelo
     }
   }
   player[key] = std::move(held);
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
 }
 
 nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope& envelope) {
@@ -433,11 +421,7 @@ nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope&
   if (start.is_null()) return start;
   nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
   player["initialize"] = start;
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
   return start;
 }
 

@@ -114,11 +114,7 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
   FrameServer::Replies replies;
   for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
   replies.emplace_back(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply.SerializeAsString());
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;
 }

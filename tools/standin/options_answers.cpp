@@ -115,11 +115,7 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
     replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_UPD, options.SerializeAsString(), true);
     if (playerChanged)
       replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(state::PlayerState(player), account->name), true);
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
+    KeepPlayer(account->name, player);
   } else {
     engine::console::Warning("logicStandIn: options change " + std::to_string(request.type()) + " to '" + value +
                              "' refused");

@@ -201,13 +201,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
   json player = json::parse(account->player);
   // An account that holds no outfit yet may still make one; it has none to grow or trade.
   if (!player.contains("equipments") || !player["equipments"].is_array()) player["equipments"] = json::array();
-  auto keep = [&] {
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
-  };
+  auto keep = [&] { KeepPlayer(account->name, player); };
   auto refuse = [&](const std::string& why) {
     engine::console::Warning("logicStandIn: " + why + " refused");
     AnswerError(connection, envelope);

@@ -436,6 +436,14 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   AnswerError(connection, envelope);
 }
 
+void LogicServer::KeepPlayer(const std::string& name, const nlohmann::json& player) {
+  try {
+    accounts_.SetPlayer(name, player.dump());
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+}
+
 void LogicServer::Record(const Connection& connection, nlohmann::json entry) {
   if (!journal || !journal->On()) return;
   const auto* state = static_cast<const LogicState*>(connection.state.get());

@@ -42,13 +42,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   std::optional<Account> account = accounts_.FindById(accountId);
   if (!account || account->player.empty()) return false;
   json player = json::parse(account->player);
-  auto keep = [&] {
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
-  };
+  auto keep = [&] { KeepPlayer(account->name, player); };
   auto refuse = [&](const std::string& why) {
     engine::console::Warning("logicStandIn: " + why + ", refused");
     AnswerError(connection, envelope);

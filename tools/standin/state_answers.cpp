@@ -145,11 +145,7 @@ std::string LogicServer::DeliverOrder(uint32_t accountId, const std::string& ord
   l2c_initialize state = PlayerState(player);
   state.set_diamond(static_cast<int32_t>(Saturated(state.diamond() + paid, 0, std::numeric_limits<int32_t>::max())));
   KeepPlayerState(player, state);
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
   return PlayerPush(state, account->name);
 }
 
@@ -157,13 +153,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
   std::optional<Account> account = accounts_.FindById(accountId);
   if (!account || account->player.empty()) return false;
   json player = json::parse(account->player);
-  auto keep = [&] {
-    try {
-      accounts_.SetPlayer(account->name, player.dump());
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-    }
-  };
+  auto keep = [&] { KeepPlayer(account->name, player); };
   // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
   auto answerKept = [&](const char* key, auto message, int reply) {
     if (!player.contains(key)) return false;

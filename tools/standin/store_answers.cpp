@@ -227,11 +227,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
     }
   }
   player["stores"] = state::WriteMessage(stores).value("infos", json::array());
-  try {
-    accounts_.SetPlayer(account->name, player.dump());
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;
 }
