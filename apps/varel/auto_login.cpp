@@ -10,6 +10,7 @@
 #include "account/login_view.h"
 #include "app/home/main_view.h"
 #include "app/home/panels/main_player_stats_init.h"
+#include "apps/varel/play/walk.h"
 #include "core/audio_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -223,19 +224,7 @@ bool AutoLogin::Step() {
     if (auto* source = audio->VoiceSource()->Source.get(); source && source->clip())
       voiceHeard_ = fmt::format(" (voice {}, {})", source->clip()->name(),
                                 audio->CurLanguage == game::AudioLanguage::JP ? "Japanese" : "Chinese");
-  // A new player's login goes on into the first story: the run ends once its first line is typed out.
-  if (auto runner = game::GameStoryManager::gi(); runner && runner->StoryID != 0 && runner->storyWindow) {
-    auto* window = runner->storyWindow->GetComponent<game::GameStoryWindow>();
-    game::StoryDialogUI* box = window ? window->CurDialog() : nullptr;
-    const engine::Scene* scene = engine::scenes::GetActiveScene();
-    if (box && box->dialog && !box->dialog->text().empty() && box->state == game::StoryDialogState::End &&
-        window->CurStoryActionData() && scene) {
-      print_(fmt::format("story: {} in scene {}, node {}: {}{}", runner->StoryID, scene->name(),
-                         window->CurStoryActionData()->actionID, box->dialog->text(), voiceHeard_));
-      done_ = true;
-      return true;
-    }
-  }
+  if (ReadTheFirstStory()) return done_;
 
   auto* main = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   if (!homeShown_ && main && !main->loginLock && main->mainPlayerStatsInit) {
@@ -250,7 +239,45 @@ bool AutoLogin::Step() {
   return done_;
 }
 
+// A new player's login goes on into the first story: its first line is told once typed out, then the story is
+// read to its end through its own screen, as a player would, which ends the run once the game has gone on past
+// it. True while this has the screen.
+bool AutoLogin::ReadTheFirstStory() {
+  if (homeShown_) return false;
+  if (!reading_) {
+    auto runner = game::GameStoryManager::gi();
+    if (!runner || runner->StoryID == 0 || !runner->storyWindow) return false;
+    auto* window = runner->storyWindow->GetComponent<game::GameStoryWindow>();
+    game::StoryDialogUI* box = window ? window->CurDialog() : nullptr;
+    const engine::Scene* scene = engine::scenes::GetActiveScene();
+    if (!box || !box->dialog || box->dialog->text().empty() || box->state != game::StoryDialogState::End ||
+        !window->CurStoryActionData() || !scene)
+      return true;
+    print_(fmt::format("story: {} in scene {}, node {}: {}{}", runner->StoryID, scene->name(),
+                       window->CurStoryActionData()->actionID, box->dialog->text(), voiceHeard_));
+    storyRead_ = runner->StoryID;
+    // The story's result sent, the game goes on to the stage map (or home): the story is behind.
+    reading_ = std::make_unique<play::Step>(play::ReadTheStory("the first story", [] {
+      return !play::StoryWindowPart("SceneWindow") && (play::Shown("StageMapView:") || play::Shown("MainView:"));
+    }, 0));
+  }
+  const play::Outcome read = reading_->poll();
+  readingWhy_ = read.why;
+  if (read.pending()) return true;
+  reading_.reset();
+  if (read.failed()) {
+    print_("story: the reading failed: " + read.why);
+    End("the first story could not be read on: " + read.why);
+    return true;
+  }
+  print_(fmt::format("story: {} read to its end, on to the {}", storyRead_,
+                     play::Shown("StageMapView:") ? "stage map" : "home screen"));
+  done_ = true;
+  return true;
+}
+
 void AutoLogin::RunEnded() {
+  if (!done_ && reading_) print_("story: still reading before the run ended: " + readingWhy_);
   if (!done_ && homeShown_) print_("call: none rang before the run ended");
 }
 

@@ -2,8 +2,8 @@
 // The headless player of the login screens: nobody taps in a headless run, so this plays the part through
 // the real controls — the agreement toggle, the start control, the test panel with the preset account,
 // the voice-pack offer (the Japanese pack), the name panel for a new character — and reads the home screen's
-// player box once it is shown, then waits there for a new call to ring (a new player's first story's first
-// line instead). A login that ends short of the game ends the run: the preset account refused three times,
+// player box once it is shown, then waits there for a new call to ring (a new player reads the first story
+// to its end instead, its first line told). A login that ends short of the game ends the run: the preset account refused three times,
 // or the return-to-login dialog (a lost connection, a refused logon, the name panel's third refused name),
 // whose way back it takes first. It also prints the loading chain's stages, its progress line as it changes,
 // and each tip the game shows.
@@ -21,6 +21,10 @@ class PanelTipInfo;
 
 namespace varel::client {
 
+namespace play {
+struct Step;
+}  // namespace play
+
 class AutoLogin {
  public:
   // `print` takes one line; `autoLogin` off only prints the chain's progress.
@@ -29,8 +33,8 @@ class AutoLogin {
   AutoLogin(const AutoLogin&) = delete;
   AutoLogin& operator=(const AutoLogin&) = delete;
 
-  // Once a frame, after the frame has run. True once the run is over: the first story's first typed line
-  // was printed, or the home screen's player box and then the ringing of a new call (or that none rang);
+  // Once a frame, after the frame has run. True once the run is over: the first story was read to its end,
+  // or the home screen's player box and then the ringing of a new call (or that none rang);
   // or the login ended short of the game (see Failure).
   bool Step();
   // The run reached the game: the first story or the home screen (also while it still waits there for the
@@ -49,6 +53,7 @@ class AutoLogin {
   void NoteRefusal();
   void End(std::string failure);
   void WaitForTheCall();
+  bool ReadTheFirstStory();
 
   // The call waits for the content host's files and the server's state: wall-clock seconds.
   static constexpr std::chrono::seconds kSecondsForTheCall{60};
@@ -74,6 +79,11 @@ class AutoLogin {
   std::optional<std::string> wayBack_;
   std::string voiceHeard_;
   bool voiceAnswered_ = false;
+  // The first story's reading once its first line was told: the story's id, the reading's step and what it
+  // waited for last.
+  int storyRead_ = 0;
+  std::unique_ptr<play::Step> reading_;
+  std::string readingWhy_;
   int homeFrames_ = 0;
   bool homeShown_ = false;
   std::optional<std::chrono::steady_clock::time_point> homeSince_;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The client against the stand-ins on loopback: the content host serving ASSETS/ContentHost, the stand-in
 # auth and logic servers with their accounts file and the publisher web API, and the client headless, logging
-# in with the development account: into stage 1's story on the first run, at the home screen on later ones.
+# in with the development account: through stage 1's story on the first run, at the home screen on later ones.
 # STATE_DIR keeps what a second run reuses: the accounts file, the development account and the client's data
 # folder. The first run (no accounts file yet) registers the account and creates its character; later runs
 # log in to the same account, at the progress it has made. Every server takes a free port, so runs on other state folders can go on at the
@@ -40,14 +40,9 @@ settings="$assets/Resources/ScriptableObjects/GameSetting.asset"
 standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars" --web-api-port 0
   --settings "$settings" --journal "$state/journal.jsonl")
 if [ ! -s "$state/accounts.json" ]; then
-  # A new player has cleared no stage, so the login goes on into stage 1's story.
-  echo "first run: the account is registered, its character created, and stage 1's story entered"
+  # A new player has cleared no stage, so the login goes on into stage 1's story, read to its end.
+  echo "first run: the account is registered, its character created, and stage 1's story read"
   standin_flags+=(--no-character)
-else
-  # The first run ends at the first story's first line, before the story's result could pass stage 1: a
-  # later run starts past the opening stages. An account that has passed stages of its own starts where it
-  # stands.
-  standin_flags+=(--max-stage 101)
 fi
 "$build/tools/standin/varel-standin" "${standin_flags[@]}" >"$state/standin.out" 2>"$state/standin.log" &
 pids+=($!)

@@ -755,7 +755,7 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
 }
 
 int LogicServer::HighestPassed(const json& player) const {
-  int highest = maxNormalStage;
+  int highest = 0;
   if (player.contains("stages") && player["stages"].is_object())
     for (const auto& [id, record] : player["stages"].items())
       if (record.is_object() && record.value("state", "") == "STAGE_STATE_FINISH") highest = std::max(highest, std::atoi(id.c_str()));

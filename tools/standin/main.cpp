@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
-    "                     [--fixtures DIR] [--seconds N] [--no-character] [--max-stage N]\n"
+    "                     [--fixtures DIR] [--seconds N] [--no-character]\n"
     "                     [--avatar-host HOST:PORT/PATH] [--web-api] [--web-api-port N]\n"
     "                     [--journal FILE]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
@@ -34,8 +34,6 @@ constexpr const char* kUsage =
     "                             (default: the source tree's; \"\" for none)\n"
     "  --seconds N                stop after N seconds (default: run until a signal)\n"
     "  --no-character             accounts have no character yet\n"
-    "  --max-stage N              highest cleared normal stage of an account that has passed none\n"
-    "                             (default 0; the account's own progress counts once it has some)\n"
     "  --avatar-host ADDR         where the players' pictures are fetched from (default: none)\n"
     "  --web-api                  also serve the publisher web API where the game settings name it\n"
     "                             (a loopback address; when its port is taken, it is left out)\n"
@@ -82,7 +80,7 @@ std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsF
 }  // namespace
 
 int main(int argc, char** argv) {
-  long authPort = 0, logicPort = 0, seconds = 0, maxStage = 0;
+  long authPort = 0, logicPort = 0, seconds = 0;
   bool noCharacter = false, webApi = false;
   std::optional<uint16_t> webApiPort;
   std::string accounts, journal;
@@ -103,8 +101,6 @@ int main(int argc, char** argv) {
       value(65535, logicPort);
     } else if (flag == "--seconds") {
       value(1000000, seconds);
-    } else if (flag == "--max-stage") {
-      value(1000000, maxStage);
     } else if (flag == "--no-character") {
       noCharacter = true;
     } else if (flag == "--web-api") {
@@ -142,7 +138,6 @@ int main(int argc, char** argv) {
   try {
     varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures, journal);
     standIn.logic.noCharacter = noCharacter;
-    standIn.logic.maxNormalStage = static_cast<int>(maxStage);
     standIn.auth.httpDownload = avatarHost;
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
     std::unique_ptr<varel::standin::WebApi> web;

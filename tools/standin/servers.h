@@ -58,9 +58,6 @@ class LogicServer : public FrameServer {
   // The account has no character yet: l2c_no_character follows the logon and l2c_ready waits for the
   // character creation request.
   std::atomic<bool> noCharacter{false};
-  // l2c_initialize's highest cleared normal stage for an account that has passed none (0 sends a new player
-  // to the first story); one that has passed stages has its own.
-  std::atomic<int> maxNormalStage{0};
   // Entries per page of the paged inventory answers.
   std::atomic<int> pageSize{50};
 
@@ -150,7 +147,7 @@ class LogicServer : public FrameServer {
   bool AnswerDaily(Connection& connection, const Envelope& envelope, uint32_t accountId);
   nlohmann::json& DailyOf(nlohmann::json& player);
   nlohmann::json SeedStages(bool activity);
-  // The highest stage `player` has passed, or maxNormalStage when higher.
+  // The highest stage `player` has passed (0 for a new account: it is sent to the first story).
   int HighestPassed(const nlohmann::json& player) const;
   std::string NameOf(uint32_t accountId) const;
   std::string PlayerPushOf(nlohmann::json& player, const std::string& name) const;

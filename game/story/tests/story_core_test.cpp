@@ -41,6 +41,9 @@ namespace {
 
 using nlohmann::json;
 
+// A voice the content does not hold.
+constexpr const char* kMissingClip = "AudioClip_ZH/Story/1_1/missing";
+
 class StoryCoreTest : public story_testing::StoryTest {
  protected:
   std::vector<std::string> tips;
@@ -459,7 +462,7 @@ TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOn
 }
 
 // The fixture's voiced line: its voice holds the box at the end of the text and drives the speaker's mouth;
-// the next line's clip is missing, so it types without voice.
+// the next line names a clip that is missing, so it types without voice.
 TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
   AudioManager::Create(true);
   AudioManager::gi()->CurLanguage = AudioLanguage::ZH;
@@ -471,6 +474,7 @@ TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
   };
   GameStory::gameStory()->GetStoryActions(101, [this](std::shared_ptr<StoryActions> g) { graph = g; });
   ASSERT_TRUE(graph);
+  graph->GetStoryActionData(2)->locationRecordingPath->zh = kMissingClip;
   Start();
   Frames(2);
   EXPECT_TRUE(runner->isVoice);
@@ -504,6 +508,7 @@ TEST_F(StoryCoreTest, TheHistoryNamesThePlayerReplaysWhereTheClipLoadsAndClosing
   GameStory::gameStory()->GetStoryActions(101, [this](std::shared_ptr<StoryActions> g) { graph = g; });
   ASSERT_TRUE(graph);
   graph->GetStoryActionData(2)->actorID = 1;  // the heroine: the player
+  graph->GetStoryActionData(2)->locationRecordingPath->zh = kMissingClip;
   Start();
   Frames(30);
   window->ClickBackground();

@@ -170,7 +170,6 @@ TEST_F(StandInAuth, APublicValueOfZeroModNIsRefused) {
 
 TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   StandIn s;
-  s.logic.maxNormalStage = 7;
   s.Start();
   const AuthResult auth = AuthLogon(s, "Frank", "pw");
   ASSERT_EQ(auth.rep.result(), AOR_OK);
@@ -178,7 +177,7 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
   EXPECT_EQ(init.name(), "Frank");
-  EXPECT_EQ(init.maxnomal(), 7);
+  EXPECT_EQ(init.maxnomal(), 0) << "a new account has passed no stage: it is sent to the first story";
   EXPECT_EQ(init.vitality(), 120) << "a new account starts at level 1's vitality cap";
   EXPECT_EQ(init.free_diamond(), 300) << "and with the new account's gift of diamonds";
   EXPECT_EQ(init.diamond(), 0);
