@@ -234,7 +234,7 @@ void FriendProfile::SetFriend() {
   auto entry = model->GetDataFromFriendList(data->account_id());
   const bool liked = entry && entry->todayLiked;
   if (likeBtn) {
-    SetLikeButton(!liked, liked ? nullptr : GrayMat());
+    SetLikeButton(!liked, liked ? GrayMat() : nullptr);
     if (auto* image = likeBtn->image()) image->sprite(like_1.get());
     auto state = likeBtn->spriteState();
     state.pressedSprite = like_2;
@@ -294,7 +294,7 @@ void FriendProfile::LikeOnClick() {
   const uint32_t target = data->account_id();
   service->LikeFriend(target, CallBack<bool>([self](bool ok) {
                         if (!self || !ok) return;
-                        self->SetLikeButton(false, nullptr);
+                        self->SetLikeButton(false, GrayMat());
                         if (self->data) SetText(self->like.get(), std::to_string(self->data->thumb_num()));
                       }));
 }

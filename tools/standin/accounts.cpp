@@ -89,7 +89,8 @@ AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
         if (!a["player"].is_object()) throw std::runtime_error("\"player\" of " + account.name + " is no object");
         account.player = a["player"].dump();
       }
-      nextId_ = std::max(nextId_, account.id + 1);
+      account.resident = a.value("resident", false);
+      if (!account.resident) nextId_ = std::max(nextId_, account.id + 1);
       accounts_[account.name] = std::move(account);
     }
   } catch (const std::exception& e) {
@@ -100,7 +101,7 @@ AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
 std::optional<Account> AccountStore::Find(const std::string& name) const {
   std::lock_guard lock(mutex_);
   auto it = accounts_.find(name);
-  if (it == accounts_.end()) return std::nullopt;
+  if (it == accounts_.end() || it->second.resident) return std::nullopt;
   return it->second;
 }
 
@@ -115,6 +116,22 @@ bool AccountStore::Add(const std::string& name, const game::BigInt& salt, const 
     Save();
   } catch (...) {
     accounts_.erase(name);  // an account that is not on file would be gone at the next start
+    throw;
+  }
+  return true;
+}
+
+bool AccountStore::AddResident(uint32_t id, const std::string& name, const std::string& player) {
+  std::lock_guard lock(mutex_);
+  if (accounts_.count(name) ||
+      std::any_of(accounts_.begin(), accounts_.end(), [id](const auto& a) { return a.second.id == id; }))
+    return false;
+  Account account{name, game::BigInt(), game::BigInt(), id, 0, player.empty() ? "" : json::parse(player).dump(), true};
+  accounts_[name] = std::move(account);
+  try {
+    Save();
+  } catch (...) {
+    accounts_.erase(name);
     throw;
   }
   return true;
@@ -216,6 +233,7 @@ void AccountStore::Save() const {
                   {"id", a.id},
                   {"guid", a.guid}};
     if (!a.player.empty()) entry["player"] = json::parse(a.player);
+    if (a.resident) entry["resident"] = true;
     list.push_back(std::move(entry));
   }
   try {

@@ -32,6 +32,8 @@ struct Account {
   // "initialize" (the login snapshot), "characters", "items", "equipments", "options", "guide". Empty
   // for an account registered here: a new player with nothing.
   std::string player;
+  // One of the stand-in's own players: found, befriended and liked like any other, but never logged on to.
+  bool resident = false;
 };
 
 // The server's record of a run, kept beside the accounts: one JSON object a line, appended as things happen
@@ -56,10 +58,14 @@ class AccountStore {
   // accounts file, which is then left untouched) and rewrites it after each registration.
   explicit AccountStore(std::string path = "");
 
+  // The account logged on to by `name`; the stand-in's own players are never found here.
   std::optional<Account> Find(const std::string& name) const;
   // False when the name is taken.
   bool Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier);
   size_t Size() const;
+  // Adds one of the stand-in's own players with its fixed id and starting state and keeps it on file; false
+  // when the id or the name is taken. Its id does not move the ids handed to registrations.
+  bool AddResident(uint32_t id, const std::string& name, const std::string& player);
   // Sets the player's state of an existing account and keeps it on file; false when there is no such
   // account. AccountFileError when `player` is no JSON object.
   bool SetPlayer(const std::string& name, const std::string& player);

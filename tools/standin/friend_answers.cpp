@@ -5,13 +5,16 @@
 // for a non-friend; a deletion of a non-friend is 11. Accepting an application pushes the new friendship
 // to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
 // answers; a test's own entries answer first. Each account's book is kept in its player state ("friends")
-// and so survives a restart; a like lasts its day.
+// and so survives a restart; a like lasts its day. The stand-in's own players start from the fixtures'
+// search answer for their id (profile, level, likes), become accounts of their own the first time a request
+// names them, and take an application at once.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/servers.h"
@@ -122,14 +125,49 @@ std::vector<uint32_t> LogicServer::FriendApplicants(uint32_t to) {
   return ids;
 }
 
+void LogicServer::EnsureResident(uint32_t id) {
+  if (id == 0 || accounts_.FindById(id)) return;
+  c2l_friend_find ask;
+  ask.set_account_id(id);
+  const Envelope asked{LOGIC_MSG_C2L_FRIEND_FIND, "", 0, ask.SerializeAsString()};
+  auto fixture = fixtures.Find(asked);
+  if (!fixture) return;
+  for (const auto& reply : FixtureTable::RepliesFor(*fixture, asked)) {
+    l2c_friend_find found;
+    if (reply.id != LOGIC_MSG_L2C_FRIEND_FIND || !found.ParseFromString(reply.body) || !found.has_friend_data() ||
+        found.friend_data().account_id() != id)
+      continue;
+    const auto& data = found.friend_data();
+    FriendBooks::Book book;
+    book.signature = data.signature();
+    book.background = data.background();
+    book.thumbs = static_cast<int>(data.thumb_num());
+    const nlohmann::json player = {{"friends", FriendBooks::ToJson(book)}, {"initialize", {{"level", data.level()}}}};
+    try {
+      accounts_.AddResident(id, data.name(), player.dump());
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+    }
+    return;
+  }
+}
+
 bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   auto& all = Friends();
   // The profile as others see it; the caller holds the lock.
   const auto profile = [&](uint32_t id) {
     FriendMsgData data;
     data.set_account_id(id);
-    if (auto account = accounts_.FindById(id)) data.set_name(account->name);
     data.set_level(1);
+    if (auto account = accounts_.FindById(id)) {
+      data.set_name(account->name);
+      const auto player = nlohmann::json::parse(account->player.empty() ? "{}" : account->player, nullptr, false);
+      const auto* level = player.is_object() && player.contains("initialize") && player["initialize"].is_object() &&
+                                  player["initialize"].contains("level")
+                              ? &player["initialize"]["level"]
+                              : nullptr;
+      if (level && level->is_number_integer()) data.set_level(level->get<uint32_t>());
+    }
     const auto& book = all.Of(id, accounts_);
     data.set_signature(book.signature);
     data.set_background(book.background);
@@ -148,6 +186,16 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
     Answer(connection, envelope, {{replyId, reply.SerializeAsString()}});
   };
 
+  // A request naming one of the stand-in's own players meets her account, made before her book is read.
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_FRIEND_FIND: case LOGIC_MSG_C2L_FRIEND_ADD: case LOGIC_MSG_C2L_FRIEND_THUMB: {
+      c2l_friend_find named;  // the three requests carry the id as their first field
+      if (named.ParseFromString(envelope.msg)) EnsureResident(named.account_id());
+      break;
+    }
+    default:
+      break;
+  }
   std::lock_guard lock(all.mutex);
   auto& mine = all.Of(accountId, accounts_);
   switch (envelope.id) {
@@ -195,7 +243,22 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       else if (FriendBooks::In(mine.friends, to)) type = ENM_ADD_FRIEND_ERR_YET_FRIEND;
       else if (auto& inbox = all.Of(to, accounts_).applies; !FriendBooks::In(inbox, accountId) && inbox.size() >= kApplyLimit)
         type = ENM_ADD_FRIEND_ERR_TARGET_APPLY_FULL;
-      else if (!FriendBooks::In(inbox, accountId)) {
+      else if (accounts_.FindById(to)->resident) {
+        // The stand-in's own player accepts at once: the answer, then the friendship pushed.
+        const FriendBooks::Tie tie{to, state::Now(), 0};
+        mine.friends.push_back(tie);
+        FriendBooks::Drop(mine.applies, to);
+        auto& theirs = all.Of(to, accounts_);
+        FriendBooks::Drop(theirs.applies, accountId);
+        theirs.friends.push_back({accountId, tie.since, 0});
+        all.Keep(accountId, accounts_);
+        all.Keep(to, accounts_);
+        answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
+        l2c_friend_relation_upd push;
+        *push.mutable_data() = relation(to, tie);
+        connection.Send(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString());
+        return true;
+      } else if (!FriendBooks::In(inbox, accountId)) {
         inbox.push_back({accountId, state::Now(), 0});
         all.Keep(to, accounts_);
       }

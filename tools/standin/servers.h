@@ -191,6 +191,8 @@ class LogicServer : public FrameServer {
   struct FriendBooks;
   FriendBooks& Friends();
   bool AnswerFriends(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // Makes the stand-in's own player `id` an account from the fixtures, when she has none yet.
+  void EnsureResident(uint32_t id);
   std::once_flag friendBooksOnce_;
   std::shared_ptr<FriendBooks> friendBooks_;
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);

@@ -121,6 +121,51 @@ TEST_F(FriendsStandInTest, AnApplicationIsAcceptedLikedAndTheFriendRemoved) {
   EXPECT_EQ(ann_kept["applies"][0]["with"], cat);
 }
 
+// The stand-in's own player (Mira, 20001, from the fixtures) is an account like any other once named: found
+// with her starting profile, taking an application at once, liked once a day; what changed is kept in her
+// account, and she is never one to log on to.
+TEST_F(FriendsStandInTest, TheStandInsOwnPlayerAcceptsAtOnceAndIsLikedOnceADay) {
+  constexpr uint32_t mira = 20001;
+  ASSERT_TRUE(AddAccount("ann"));
+  ASSERT_TRUE(LogIn("ann", [&] { return loggedIn; }));
+  auto service = FriendService::gi();
+  auto& model = service->model;
+  service->Init();
+  ASSERT_TRUE(Pump([&] { return model->selfData->data != nullptr; }));
+
+  service->FindFriend(mira);
+  ASSERT_TRUE(Pump([&] { return model->searchData != nullptr; }));
+  EXPECT_EQ(model->searchData->name(), "Mira");
+  EXPECT_EQ(model->searchData->level(), 12);
+  EXPECT_EQ(model->searchData->thumb_num(), 4);
+  ASSERT_TRUE(standIn->accounts.FindById(mira).has_value());
+  EXPECT_TRUE(standIn->accounts.FindById(mira)->resident);
+  EXPECT_FALSE(standIn->accounts.Find("Mira").has_value()) << "no one logs on as her";
+
+  service->AddFriend(mira);
+  ASSERT_TRUE(Pump([&] { return model->GetDataFromFriendList(mira) != nullptr; })) << "accepted at once, pushed";
+  EXPECT_TRUE(standIn->logic.FriendApplicants(mira).empty()) << "no application left waiting";
+
+  std::vector<bool> likes;
+  for (int i = 0; i < 2; ++i) {
+    service->LikeFriend(mira, CallBack<bool>([&](bool ok) { likes.push_back(ok); }));
+    ASSERT_TRUE(Pump([&] { return likes.size() == static_cast<size_t>(i + 1); }));
+  }
+  EXPECT_EQ(likes, (std::vector<bool>{true, false})) << "once a day";
+  EXPECT_EQ(model->GetDataFromFriendList(mira)->data->thumb_num(), 5);
+  const auto hers = nlohmann::json::parse(standIn->accounts.FindById(mira)->player).at("friends");
+  EXPECT_EQ(hers["thumbs"], 5);
+  ASSERT_EQ(hers["friends"].size(), 1u);
+  EXPECT_EQ(hers["friends"][0]["with"], IdOf("ann"));
+
+  // The next login lists her as a friend liked today, from what both accounts kept.
+  service->Init();
+  ASSERT_TRUE(Pump([&] {
+    auto her = model->GetDataFromFriendList(mira);
+    return her && her->todayLiked && her->data->thumb_num() == 5;
+  }));
+}
+
 // More applications than a page holds come in pages, and every one is listed.
 TEST_F(FriendsStandInTest, TheListsComeInPagesAndAllOfThemAreListed) {
   ASSERT_TRUE(AddAccount("ann"));

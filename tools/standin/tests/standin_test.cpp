@@ -1256,6 +1256,27 @@ TEST_F(StandInAccounts, KeptInAFileAcrossRuns) {
   std::filesystem::remove(path);
 }
 
+// The stand-in's own players are kept on file with their fixed ids, are never logged on to, and leave the
+// ids of registrations as they were.
+TEST_F(StandInAccounts, OwnPlayersAreKeptButNeverLoggedOnTo) {
+  const std::string path = ::testing::TempDir() + "standin_residents_" + std::to_string(getpid()) + ".json";
+  std::filesystem::remove(path);
+  {
+    AccountStore store(path);
+    ASSERT_TRUE(store.AddResident(20001, "Mira", R"({"friends": {"thumbs": 4}})"));
+    EXPECT_FALSE(store.AddResident(20001, "Other", "{}")) << "the id is taken";
+    EXPECT_FALSE(store.Add("Mira", game::BigInt(1), game::BigInt(1))) << "the name is taken";
+  }
+  AccountStore again(path);
+  ASSERT_TRUE(again.FindById(20001).has_value());
+  EXPECT_TRUE(again.FindById(20001)->resident);
+  EXPECT_NE(again.FindById(20001)->player.find("\"thumbs\":4"), std::string::npos);
+  EXPECT_FALSE(again.Find("Mira").has_value());
+  ASSERT_TRUE(again.Add("ivy", game::BigInt(1), game::BigInt(1)));
+  EXPECT_EQ(again.Find("ivy")->id, 10001u);
+  std::filesystem::remove(path);
+}
+
 // The files this process syncs, each with its mode and size at that moment (recorded by the fsync below).
 struct Synced {
   std::string path;
