@@ -41,7 +41,10 @@ for run in one two; do
   grep -q 'web API: bulletinboard/bulletinboard 101002: ret 0' "$work/$run/standin.log" ||
     fail "$run: its client's announcement did not reach its stand-in"
 done
-if grep -q 'web API: ' "$work/holder.err"; then fail "a client's web API request reached the holder"; fi
+if grep -q 'web API: ' "$work/holder.err"; then
+  fail "a client's web API request reached the holder:"
+  grep 'web API: ' "$work/holder.err" | head -n 5 >&2
+fi
 
 if [ "$failures" -ne 0 ]; then
   for run in one two; do
