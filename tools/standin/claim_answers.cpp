@@ -15,7 +15,8 @@
 // first kMonthCardDays); a later login that day is answered with today stamped and no grant. The seven-day
 // track's request at the first login of each new day reaches the track's next day and pays that
 // AccumulatingSignReward row's reward group, up to its last row
-// ("sevenLogin": the days reached and the day of the last).
+// ("sevenLogin": the days reached and the day of the last). A share's reward (the Share row's Reward) is
+// paid once a day for a share the list offers ("shares": the day and the ids taken that day).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -133,15 +134,16 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT,
              signIn = envelope.id == LOGIC_MSG_C2L_SIGN_IN_INIT;
   const bool sevenDays = envelope.id == LOGIC_MSG_C2L_SEVENLOGIN_INIT;
+  const bool share = envelope.id == LOGIC_MSG_C2L_SHARE_INIT || envelope.id == LOGIC_MSG_C2L_SHARE_REWARD;
   const bool activity = envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT ||
                         envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS ||
                         envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
-  if (!daily && !mail && !reputation && !signIn && !sevenDays && !activity &&
+  if (!daily && !mail && !reputation && !signIn && !sevenDays && !activity && !share &&
       !IsAchievementRequest(envelope.id))
     return false;
   std::optional<Account> account = accounts_.FindById(accountId);
   // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
-  if (!account || (account->player.empty() && !signIn && !sevenDays)) return false;
+  if (!account || (account->player.empty() && !signIn && !sevenDays && !share)) return false;
   json player = account->player.empty() ? json::object() : json::parse(account->player);
   auto keep = [&] { KeepPlayer(account->name, player); };
   auto refuse = [&](const std::string& why) {
@@ -423,6 +425,46 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     reply.set_dayid(reached);
     paid();
     replies.emplace_back(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, reply.SerializeAsString());
+    keep();
+    Answer(connection, envelope, std::move(replies));
+    return true;
+  }
+
+  if (share) {
+    // The shares the list offers, each open until its reward is taken today.
+    l2c_share_init offered;
+    for (const auto& reply : listing(LOGIC_MSG_C2L_SHARE_INIT))
+      if (reply.id == LOGIC_MSG_L2C_SHARE_INIT) offered.ParseFromString(reply.body);
+    json& shares = player["shares"];
+    if (!shares.is_object() || shares.value("day", int64_t{0}) != state::Today())
+      shares = {{"day", state::Today()}, {"taken", json::array()}};
+    const auto taken = [&](int id) {
+      for (const auto& t : shares["taken"])
+        if (t.is_number_integer() && t.get<int>() == id) return true;
+      return false;
+    };
+    for (auto& info : *offered.mutable_infos())
+      if (taken(info.id())) info.set_is_reward(false);
+    if (envelope.id == LOGIC_MSG_C2L_SHARE_INIT) {
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_SHARE_INIT, offered.SerializeAsString()}});
+      return true;
+    }
+    c2l_share_reward request;
+    if (!request.ParseFromString(envelope.msg)) return false;
+    const auto open = std::find_if(offered.infos().begin(), offered.infos().end(),
+                                   [&](const auto& info) { return info.id() == request.id() && info.is_reward(); });
+    const json* row = tables::Row("Share", request.id());
+    if (!row || open == offered.infos().end()) return refuse("share " + std::to_string(request.id()) + " has no reward open");
+    l2c_share_reward reply;
+    if (!PayReward(row, purse, *reply.mutable_awards())) return refuse("share " + std::to_string(request.id()) + " pays nothing");
+    reply.set_result(true);
+    shares["taken"].push_back(request.id());
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_SHARE_REWARD, reply.SerializeAsString());
+    l2c_share_upd spent;
+    spent.set_id(request.id());
+    spent.set_is_reward(false);
+    replies.emplace_back(LOGIC_MSG_L2C_SHARE_UPD, spent.SerializeAsString(), true);
     keep();
     Answer(connection, envelope, std::move(replies));
     return true;

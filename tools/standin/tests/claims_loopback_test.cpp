@@ -419,6 +419,29 @@ TEST_F(ClaimsLoopback, AMailsAttachmentsArePaidOnceAndAMailThatGoesOnceTakenLeav
   EXPECT_EQ(kept, (Strings{"1 read true held true", "3 read true held false"}));
 }
 
+TEST_F(ClaimsLoopback, AShareIsPaidItsRowsRewardOnceADayAndOnlyWhenOffered) {
+  auto claim = [](int id) { return Msg<c2l_share_reward>([=](auto& m) { m.set_id(id); }); };
+  const int ask = LOGIC_MSG_C2L_SHARE_REWARD, reply = LOGIC_MSG_L2C_SHARE_REWARD;
+  Play({
+      {"share 2: in the table, not offered", ask, claim(2), reply, std::nullopt},
+      {"share 7: no such share", ask, claim(7), reply, std::nullopt},
+      {"share 1: Reward row 3, 20 diamonds on the 30 held", ask, claim(1), reply, Strings{"gold:100 diamonds:50+0"}},
+      {"share 1 again today", ask, claim(1), reply, std::nullopt},
+  });
+  l2c_share_reward paid;
+  ASSERT_TRUE(paid.ParseFromString(last));
+  EXPECT_TRUE(paid.result());
+  ASSERT_EQ(paid.awards_size(), 1);
+  EXPECT_EQ(paid.awards(0).ncount(), 20);
+  // The next login's list shows it taken.
+  Play({{"the list", LOGIC_MSG_C2L_SHARE_INIT, Msg<c2l_share_init>([](auto&) {}), LOGIC_MSG_L2C_SHARE_INIT, Strings{}}});
+  l2c_share_init listed;
+  ASSERT_TRUE(listed.ParseFromString(last));
+  ASSERT_EQ(listed.infos_size(), 1);
+  EXPECT_EQ(listed.infos(0).id(), 1);
+  EXPECT_FALSE(listed.infos(0).is_reward());
+}
+
 TEST_F(ClaimsLoopback, StorePurchasesPayTheTablesCostAndGiveTheGoodsOnceLeft) {
   auto buy = [](int store, int content, int num) {
     return Msg<c2l_store_buy>([=](auto& m) {
