@@ -209,12 +209,18 @@ TEST_F(MallScreenTest, TheManagersEntriesReachTheScreenWhileItLives) {
   ShoppingMallManager::ShowSupplyPage(5);  // nothing left to reach: no crash
 }
 
-TEST_F(MallScreenTest, AGoodsUpdateClosesTheCommonTip) {
+TEST_F(MallScreenTest, TheCommonTipGrowsWholeAndAGoodsUpdateClosesIt) {
   Open();
   auto goods = std::make_shared<SupplyItemInfo>(101, 2);
   Messenger::DispatchEvent(Notif::SHOPPINGMALL_COMMONTIP, goods);
   EXPECT_TRUE(On(view->commonTip));
   EXPECT_EQ(view->tipGoods, goods);
+  // The tip grows in from nothing, and ends whole: its confirm button has somewhere to be tapped.
+  engine::Transform* holder = view->commonTip->transform()->Find("Holder");
+  ASSERT_TRUE(holder);
+  driver.StepSeconds(1.0f);
+  EXPECT_FLOAT_EQ(holder->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(holder->localScale().y, 1.0f);
   Messenger::DispatchEvent(Notif::SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS);
   EXPECT_FALSE(On(view->commonTip));
   view->gameObject()->SetActive(false);
