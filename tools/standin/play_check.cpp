@@ -101,6 +101,7 @@ std::optional<std::string> ChangeFault(const json& want, const std::vector<const
     if (!want.value(way, false)) continue;
     std::optional<double> from = Number(was), to = Number(now);
     if (!from && want.contains("default")) from = want["default"].get<double>();
+    if (!to && want.contains("default")) to = want["default"].get<double>();  // spent to nothing: left out
     if (!from || !to || (std::string(way) == "decreased" ? *to >= *from : *to <= *from))
       return path + " went from " + (was ? was->dump() : "nothing") + " to " + (now ? now->dump() : "nothing") +
              ", not " + way;

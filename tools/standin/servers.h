@@ -176,6 +176,9 @@ class LogicServer : public FrameServer {
   bool AnswerDressUp(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The mall's store list, purchases and bought refreshes worked out from the account (store_answers.cpp).
   bool AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The recharge's goods state, orders, first-recharge award and packages kept in the account
+  // (recharge_answers.cpp).
+  bool AnswerRecharge(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A character's or a memory card's level-up worked out from the account's roster, cards and items
   // (character_answers.cpp).
   bool AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId);

@@ -4,7 +4,8 @@
 // refresh pays the store row's next refresh cost in diamonds, and there is none after the last cost. What
 // each store holds (its goods with the purchases left, its bags, its refreshes) is the account's ("stores"),
 // taken from the fixtures' store list when it has none and answering the store list from then on; a refresh's
-// new goods are the fixtures' (a server's draw). A purchase the account cannot pay, of goods the store does
+// new goods are the fixtures' (a server's draw). At the day's reset (ResetStores) the refreshes start again
+// and the stores whose limits end hold their stock again. A purchase the account cannot pay, of goods the store does
 // not hold or has none left of, is refused with l2c_error and changes nothing. The account's changes are
 // pushed before the answer, the store's after it.
 #include <google/protobuf/util/json_util.h>
@@ -65,6 +66,41 @@ std::vector<tables::Element> Cost(const std::string& text) {
   return out;
 }
 
+// The week a day falls in, weeks starting on Mondays (day 0 of the epoch was a Thursday).
+int64_t WeekOf(int64_t day) { return (day + 3) / 7; }
+
+// The stores' reset at the day's start: every store's refreshes start again; a store whose limits are daily
+// (its RefreshType 1), or weekly (2) in a new week, holds its stock again: its goods and gift bags with their
+// purchases; a daily gift bag (its own RefreshType 1) in another store has its purchases again. The first ask
+// of an account whose stores were kept before the day was recorded resets nothing.
+void ResetStores(const json& player, l2c_store_init& stores, const l2c_store_init& stock) {
+  if (!player.contains("storesDay") || !player["storesDay"].is_number_integer()) return;
+  const int64_t day = player["storesDay"].get<int64_t>(), today = state::Today();
+  if (day >= today) return;
+  const bool newWeek = WeekOf(day) != WeekOf(today);
+  auto stocked = [&](int storeId) -> const l2c_store_upd* {
+    for (const auto& s : stock.infos())
+      if (s.store_id() == storeId) return &s;
+    return nullptr;
+  };
+  for (auto& s : *stores.mutable_infos()) {
+    s.set_refresh_cnts(0);
+    const int64_t limits = tables::Number(tables::Row("Store", s.store_id()), "RefreshType");
+    const l2c_store_upd* fresh = stocked(s.store_id());
+    if (fresh && (limits == 1 || (limits == 2 && newWeek))) {
+      *s.mutable_goods() = fresh->goods();
+      *s.mutable_gachas() = fresh->gachas();
+      *s.mutable_packages() = fresh->packages();
+      continue;
+    }
+    for (auto& bag : *s.mutable_packages()) {
+      if (tables::Number(tables::Row("StorePackage", bag.package_id()), "RefreshType") != 1 || !fresh) continue;
+      for (const auto& again : fresh->packages())
+        if (again.package_id() == bag.package_id()) bag.set_remain_cnts(again.remain_cnts());
+    }
+  }
+}
+
 }  // namespace
 
 bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -78,17 +114,25 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
     AnswerError(connection, envelope);
     return true;
   };
-  // Every store's state: the fixtures' list for all stores, as the account has it.
+  // Every store's state: the fixtures' list for all stores (uncut), as the account has it.
   l2c_store_init stores;
-  if (!player.contains("stores") || !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
+  // The fixtures' stock of every store: what a store holds again at its reset.
+  auto stock = [&]() {
     Envelope all;
     all.id = LOGIC_MSG_C2L_STORE_INIT;
-    auto fixture = fixtures.Find(all);
-    if (!fixture) return false;
-    stores.Clear();
-    for (const auto& reply : fixture->replies)  // uncut: the list of every store
-      if (reply.id == LOGIC_MSG_L2C_STORE_INIT) stores.ParseFromString(reply.body);
+    l2c_store_init full;
+    if (auto fixture = fixtures.Find(all))
+      for (const auto& reply : fixture->replies)
+        if (reply.id == LOGIC_MSG_L2C_STORE_INIT) full.ParseFromString(reply.body);
+    return full;
+  };
+  if (!player.contains("stores") || !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
+    stores = stock();
+    if (stores.infos_size() == 0) return false;
+  } else {
+    ResetStores(player, stores, stock());
   }
+  player["storesDay"] = state::Today();
   auto store = [&](int storeId) -> l2c_store_upd* {
     for (auto& s : *stores.mutable_infos())
       if (s.store_id() == storeId) return &s;

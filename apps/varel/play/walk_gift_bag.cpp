@@ -1,5 +1,6 @@
 // gift-bag: the mall's diamond gift bag 101 of store 3, its contents shown on its tip, bought; the reward
-// panel shows the same contents and the bag's purchases left count down as the stand-in answered.
+// panel shows the same contents and the bag's purchases left count down as the stand-in answered. A player
+// who has bought today's three finds the bag sold out, with the time to its restock at the day's reset.
 #include <memory>
 #include <string>
 
@@ -34,6 +35,16 @@ std::string Left(int bag) {
   return text ? text->text() : std::string();
 }
 
+// Whether the bag's card shows it sold out: its sold-out mark and restock countdown, no purchases left.
+bool SoldOut(int bag) {
+  game::ShoppingGiftBagItem* card = Card(bag);
+  auto shown = [card](const char* part) {
+    engine::Transform* t = card ? card->transform()->Find(part) : nullptr;
+    return t && t->gameObject()->activeInHierarchy();
+  };
+  return card && shown("Sell") && shown("CannotBuyMask") && shown("Refresh") && !shown("LimitBuy");
+}
+
 // The contents rows the bag's tip lists.
 int TipRows() {
   engine::GameObject* rows = Shown(std::string(kTip) + "/Scroll View/Viewport/Content");
@@ -52,25 +63,30 @@ Walk GiftBag() {
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/TopRightBtns/layout/shop"));
   s.push_back(Tap("ShoppingMall:Canvas/ShorcutBar_BigLabel/Scroll View/Viewport/Content/3"));
-  s.push_back(WaitFor("gift bag 101 with purchases left", [before] {
+  auto soldOut = std::make_shared<bool>(false);
+  s.push_back(WaitFor("gift bag 101 with purchases left, or sold out for today", [before, soldOut] {
     *before = Left(kBag);
-    return !before->empty() && before->front() != '0';
+    *soldOut = SoldOut(kBag);
+    return *soldOut || (!before->empty() && before->front() != '0');
   }));
-  s.push_back(TapAt("gift bag 101's card", []() -> engine::GameObject* {
+  std::vector<Step> buy;
+  buy.push_back(TapAt("gift bag 101's card", []() -> engine::GameObject* {
     game::ShoppingGiftBagItem* card = Card(kBag);
     return card ? card->gameObject() : nullptr;
   }));
-  s.push_back(WaitFor("the bag's contents on its tip", [contents] {
+  buy.push_back(WaitFor("the bag's contents on its tip", [contents] {
     auto bag = Card(kBag) ? Card(kBag)->data() : nullptr;
     *contents = TipRows();
     return bag && *contents > 0 && *contents == static_cast<int>(bag->resources().size());
   }));
-  s.push_back(Tap(std::string(kTip) + "/Confirm_YellowBtn"));
-  s.push_back(WaitFor("one purchase fewer on the bag's card", [before] {
+  buy.push_back(Tap(std::string(kTip) + "/Confirm_YellowBtn"));
+  buy.push_back(WaitFor("one purchase fewer on the bag's card, or sold out after the last", [before] {
+    if (*before == "1" || before->rfind("1/", 0) == 0) return SoldOut(kBag);
     const std::string now = Left(kBag);
     return !now.empty() && !before->empty() && now.front() + 1 == before->front();
   }));
-  Then(s, RewardsTaken("the bag's contents as the purchase's reward", "gold:100 10001:1"));
+  Then(buy, RewardsTaken("the bag's contents as the purchase's reward", "gold:100 10001:1"));
+  ThenIf(s, [soldOut] { return !*soldOut; }, std::move(buy));
   s.push_back(Tap("ShoppingMall:Canvas/Top/Back"));
   return walk;
 }

@@ -1,7 +1,8 @@
 // mall: two of supply store 1's goods 101 bought from the mall's supply page, then the store's goods
 // refreshed for diamonds; the purchases left and the refreshed goods as the stand-in answered them. A
-// returning player finds the goods of that refresh: one of goods 102 bought for gold, and the store refreshed
-// again at its next price while the store's three refreshes last.
+// returning player finds the goods of that refresh: one of goods 102 bought for gold while any are left (else
+// it shows none left), and the store refreshed again at its next price while today's three refreshes last
+// (else it offers none until the day's reset).
 #include <fmt/format.h>
 
 #include <memory>
@@ -84,21 +85,29 @@ Walk Mall() {
   Then(first, RewardsTaken("two of item 10001 as the purchase's reward", "10001:2"));
   ThenIf(
       s, [refreshedBefore] { return !*refreshedBefore; }, std::move(first));
+  auto left = std::make_shared<int>(-1);
   std::vector<Step> again;
-  again.push_back(WaitFor("goods 102 with 2 of 5 purchases left", [] { return Left(kDrawn) == "2/5"; }));
-  again.push_back(TapAt("goods 102's cell", [] { return CellObject(kDrawn); }));
-  again.push_back(Tap(std::string(kBuyTip) + "/ConfirmBtn"));
-  again.push_back(WaitFor("goods 102 with 1 of 5 purchases left", [] { return Left(kDrawn) == "1/5"; }));
-  Then(again, RewardsTaken("one of item 10002 as the purchase's reward", "10002:1"));
+  again.push_back(WaitFor("goods 102 with its purchases left of 5", [left] {
+    const std::string shown = Left(kDrawn);
+    *left = shown.size() == 3 && shown.substr(1) == "/5" && shown[0] >= '0' && shown[0] <= '5' ? shown[0] - '0' : -1;
+    return *left >= 0;
+  }));
+  std::vector<Step> buy;
+  buy.push_back(TapAt("goods 102's cell", [] { return CellObject(kDrawn); }));
+  // The last purchase left is confirmed on the mall's own tip, without a count to choose.
+  ThenIf(buy, [left] { return *left >= 2; }, {Tap(std::string(kBuyTip) + "/ConfirmBtn")});
+  ThenIf(buy, [left] { return *left == 1; }, {Tap("ShoppingMall:Canvas/Tip/CommonTip/Holder/bg/ConfirmBtn")});
+  buy.push_back(WaitFor("goods 102 with one purchase fewer", [left] { return Left(kDrawn) == fmt::format("{}/5", *left - 1); }));
+  Then(buy, RewardsTaken("one of item 10002 as the purchase's reward", "10002:1"));
+  ThenIf(again, [left] { return *left > 0; }, std::move(buy));
   ThenIf(
       s, [refreshedBefore] { return *refreshedBefore; }, std::move(again));
   // The store's three refreshes cost 10, 20, then 50 diamonds; the stand-in's new goods are 102 and 104.
   auto fee = std::make_shared<std::string>();
-  s.push_back(WaitFor("the refresh for 10 diamonds, or the next after an earlier run's, or none left",
+  s.push_back(WaitFor("the refresh for 10 diamonds, or the next after an earlier refresh today, or none left",
                       [refreshedBefore, fee] {
                         *fee = Shown(kRefresh) ? TextAt(kFee) : std::string();
-                        return *fee == (*refreshedBefore ? "20" : "10") ||
-                               (*refreshedBefore && (*fee == "50" || fee->empty()));
+                        return *fee == "10" || (*refreshedBefore && (*fee == "20" || *fee == "50" || fee->empty()));
                       }));
   std::vector<Step> refresh;
   refresh.push_back(Tap(kRefresh));

@@ -1,6 +1,8 @@
 // recharge: the first-recharge offer from the home screen, its top-up of product 1 through the development
 // purchase proxy (the stand-in's payment test mode), the delivered diamonds on the reward panel and the home
-// screen, product 1's double spent, then the offer's reward claimed and the offer gone.
+// screen, product 1's double spent, then the offer's award (the one its cells show) claimed and the offer
+// gone. A returning player, whose first recharge and award are behind her, finds no offer: she tops up
+// product 1 from the home screen's diamonds, without its double, and gets its diamonds alone.
 #include <fmt/format.h>
 
 #include <memory>
@@ -16,8 +18,9 @@ namespace {
 
 constexpr const char* kOffer = "MainView:Canvas/Panel/UI/TopRightBtns/FirstRecharge";
 constexpr const char* kDiamonds = "MainVitalityView:morecrystal/Text";
-constexpr const char* kCell = "PurchaseView:panel/Content/cell1";  // product 1: 60 diamonds, doubled
-constexpr int kDelivered = 120;
+constexpr const char* kCell = "PurchaseView:panel/Content/cell1";  // product 1: 60 diamonds
+constexpr const char* kAward = "FirstRechargeView:panel/rewards/";
+constexpr int kDoubled = 120, kPlain = 60;  // product 1 on its first purchase and after it
 
 int Number(const std::string& text) {
   try {
@@ -27,40 +30,65 @@ int Number(const std::string& text) {
   }
 }
 
+// Product 1 bought from the open purchase screen: the diamonds its cell shows, and no other, delivered.
+std::vector<Step> BuyProductOne(int delivered, bool doubled) {
+  std::vector<Step> s;
+  s.push_back(WaitFor(fmt::format("product 1 {} for {} diamonds", doubled ? "doubled" : "without its double", delivered),
+                      [delivered, doubled] {
+                        return Shown(kCell) && (Shown(std::string(kCell) + "/double") != nullptr) == doubled &&
+                               Number(TextAt(std::string(kCell) + "/top/diamond")) == delivered;
+                      }));
+  s.push_back(Tap(kCell));
+  s.push_back(Tap("PurchaseView:popup/yes"));
+  Then(s, RewardsTaken(fmt::format("the delivered {} diamonds", delivered), fmt::format("paid-diamond:{}", delivered)));
+  s.push_back(WaitFor("product 1's double spent", [] { return Shown(kCell) && !Shown(std::string(kCell) + "/double"); }));
+  s.push_back(Tap("PurchaseView:panel/close"));
+  return s;
+}
+
 }  // namespace
 
 Walk Recharge() {
   auto before = std::make_shared<int>(-1);
+  auto open = std::make_shared<bool>(false);  // the first-recharge offer still open
   Walk walk{"recharge", {}};
   auto& s = walk.steps;
-  s.push_back(WaitFor("the diamonds on the home screen", [before] {
+  s.push_back(WaitFor("the diamonds on the home screen", [before, open] {
     *before = Number(TextAt(kDiamonds));
-    return *before >= 0;
+    *open = Shown(kOffer) != nullptr;
+    return *before >= 0 && !NotAtHome();
   }));
-  s.push_back(Tap(kOffer));
-  s.push_back(WaitForShown("FirstRechargeView:panel/collectBtn/recharge"));
-  s.push_back(Tap("FirstRechargeView:panel/collectBtn"));
-  s.push_back(Check("product 1 doubled", []() -> std::optional<std::string> {
-    if (!Shown(std::string(kCell) + "/double")) return "no double on product 1";
+  std::vector<Step> first;
+  first.push_back(Tap(kOffer));
+  first.push_back(WaitForShown("FirstRechargeView:panel/collectBtn/recharge"));
+  first.push_back(Tap("FirstRechargeView:panel/collectBtn"));
+  Then(first, BuyProductOne(kDoubled, true));
+  first.push_back(Tap(kOffer));
+  first.push_back(WaitForShown("FirstRechargeView:panel/collectBtn/claim"));
+  first.push_back(Check("the offer's award: 1000 gold, in one cell", []() -> std::optional<std::string> {
+    if (!Shown(std::string(kAward) + "cell0") || Shown(std::string(kAward) + "cell1"))
+      return "the offer does not show one award cell";
+    if (TextAt(std::string(kAward) + "cell0/Amount") != "1000")
+      return "the award cell shows '" + TextAt(std::string(kAward) + "cell0/Amount") + "'";
     return std::nullopt;
   }));
-  s.push_back(Tap(kCell));
-  s.push_back(Tap("PurchaseView:popup/yes"));
-  Then(s, RewardsTaken(fmt::format("the delivered {} diamonds", kDelivered), fmt::format("paid-diamond:{}", kDelivered)));
-  s.push_back(WaitFor("product 1's double spent", [] { return Shown(kCell) && !Shown(std::string(kCell) + "/double"); }));
-  s.push_back(Tap("PurchaseView:panel/close"));
-  s.push_back(Tap(kOffer));
-  s.push_back(WaitForShown("FirstRechargeView:panel/collectBtn/claim"));
-  s.push_back(Tap("FirstRechargeView:panel/collectBtn"));
-  Then(s, RewardsTaken("the first recharge's 1000 gold", "gold:1000"));
-  s.push_back(WaitFor("the offer gone from the home screen", [] { return Shown("MainView:") && !Shown(kOffer); }));
+  first.push_back(Tap("FirstRechargeView:panel/collectBtn"));
+  Then(first, RewardsTaken("the first recharge's 1000 gold", "gold:1000"));
+  ThenIf(s, [open] { return *open; }, std::move(first));
+  std::vector<Step> again;
+  again.push_back(Tap("MainVitalityView:morecrystal"));
+  Then(again, BuyProductOne(kPlain, false));
+  ThenIf(s, [open] { return !*open; }, std::move(again));
+  s.push_back(WaitFor("the home screen without the first-recharge offer", [] { return Shown("MainView:") && !Shown(kOffer); }));
   // The home screen's count is read as it is shown; the gacha screen's follows the diamonds.
+  auto delivered = [open] { return *open ? kDoubled : kPlain; };
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
-  s.push_back(WaitFor(fmt::format("{} diamonds more on the gacha screen", kDelivered),
-                      [before] { return Number(TextAt("GachaView:Top/Diamond/Text")) == *before + kDelivered; }));
+  s.push_back(WaitFor("the diamonds delivered more on the gacha screen", [before, delivered] {
+    return Number(TextAt("GachaView:Top/Diamond/Text")) == *before + delivered();
+  }));
   s.push_back(Tap("GachaView:Top/Back"));
-  s.push_back(WaitFor(fmt::format("{} diamonds more on the home screen", kDelivered),
-                      [before] { return Number(TextAt(kDiamonds)) == *before + kDelivered; }));
+  s.push_back(WaitFor("the diamonds delivered more on the home screen",
+                      [before, delivered] { return Number(TextAt(kDiamonds)) == *before + delivered(); }));
   return walk;
 }
 

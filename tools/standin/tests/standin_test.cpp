@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -373,6 +374,154 @@ TEST_F(LogicFixture, DeliveredDiamondsAreKeptAndAnnouncedAfterTheOrder) {
   auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
   EXPECT_EQ(init.diamond(), 180);
   EXPECT_EQ(init.free_diamond(), 300);
+}
+
+// The recharge is the account's: an order names a Recharge row (refused otherwise) and is paid from it once,
+// a top-up product doubled on its first purchase only; the first-recharge award (the Constant's reward group)
+// is refused before a recharge and the second time; the state survives the next login.
+TEST_F(LogicFixture, RechargeOrdersAndTheFirstAwardAreTheAccounts) {
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  c->Expect(LOGIC_MSG_L2C_INITIALIZE);
+  auto goods = [&] {
+    c->Send(LOGIC_MSG_C2L_RECHARGE_GOODS_INIT, "", "goods");
+    return c->ExpectMessage<l2c_recharge_goods_init>(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT).goods();
+  };
+  auto claim = [&] {
+    c2l_recharge_get_sum_award first;
+    first.set_active_id(-1);
+    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD, first, "claim");
+  };
+  auto order = [&](int product) {
+    c2l_generate_recharge_order ask;
+    ask.set_commodity_id(product);
+    c->SendMessage(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, ask, "order");
+  };
+  const l2c_recharge_goods_upd fresh = goods();
+  EXPECT_EQ(fresh.double_goods_size(), 0);
+  EXPECT_FALSE(fresh.is_cost());
+  ASSERT_EQ(fresh.sum_info_size(), 1);
+  EXPECT_EQ(fresh.sum_info(0).recharge_point(), 0);
+  claim();
+  c->Expect(60000);  // l2c_error
+  order(77);
+  c->Expect(60000);  // l2c_error
+
+  struct Case {
+    int product;
+    int delivered, diamonds, points;  // the order's diamonds, the account's paid ones and points after it
+  };
+  for (const Case& k : {Case{1, 120, 120, 60}, Case{1, 60, 180, 120}, Case{2, 600, 780, 420}, Case{2, 330, 1110, 720}}) {
+    SCOPED_TRACE(k.product);
+    order(k.product);
+    const auto opened = c->ExpectMessage<l2c_generate_recharge_order>(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER);
+    EXPECT_TRUE(opened.is_test());
+    EXPECT_EQ(opened.commodity_id(), k.product);
+    EXPECT_EQ(opened.app_order_no().substr(opened.app_order_no().find('|')), "|" + std::to_string(k.product));
+    const auto delivered = c->ExpectMessage<l2c_recharge_order_upd>(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+    ASSERT_EQ(delivered.eles_size(), 1);
+    EXPECT_EQ(delivered.eles(0).etype(), GAME_ELE_T_RECHARGE_DIAMOND);
+    EXPECT_EQ(delivered.eles(0).ncount(), k.delivered);
+    EXPECT_EQ(c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER).diamond(), k.diamonds);
+    const auto state = c->ExpectMessage<l2c_recharge_goods_upd>(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD);
+    EXPECT_EQ(state.sum_info(0).recharge_point(), k.points);
+    EXPECT_FALSE(state.is_cost());
+  }
+  auto gold = [&] {
+    const auto money = nlohmann::json::parse(s.accounts.Find("hal")->player)["initialize"]["money"];
+    return money.is_string() ? std::stoll(money.get<std::string>()) : money.get<int64_t>();
+  };
+  const int64_t before = gold();
+  claim();
+  const auto award = c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER);
+  const auto claimed = c->ExpectMessage<l2c_recharge_get_sum_award>(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD);
+  ASSERT_TRUE(claimed.result());
+  ASSERT_EQ(claimed.awards_size(), 1) << "reward group 7 of the Constant FirstRechargeReward";
+  EXPECT_EQ(claimed.awards(0).etype(), GAME_ELE_T_COIN);
+  EXPECT_EQ(claimed.awards(0).ncount(), 1000);
+  EXPECT_EQ(award.money(), before + 1000);
+  EXPECT_TRUE(c->ExpectMessage<l2c_recharge_goods_upd>(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD).is_cost());
+  claim();
+  c->Expect(60000);  // l2c_error
+  // Kept: the next login's state is the same.
+  const l2c_recharge_goods_upd kept = goods();
+  EXPECT_TRUE(kept.is_cost());
+  EXPECT_EQ(std::vector<int>(kept.double_goods().begin(), kept.double_goods().end()), (std::vector<int>{1, 2}));
+  EXPECT_EQ(kept.sum_info(0).recharge_point(), 720);
+}
+
+// The packages on offer are the account's: a new account's are the fixtures' login answers; a package priced
+// in diamonds is paid at its price, gives its reward group and is offered no more; one priced in money, one not
+// on offer and one of another kind than its row's are refused.
+TEST_F(LogicFixture, APackageBoughtWithDiamondsIsPaidOnceFromItsRow) {
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  c->Expect(LOGIC_MSG_L2C_INITIALIZE);
+  c->Send(LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, "", "chapters");
+  const auto chapters = c->ExpectMessage<l2c_chapter_package_init>(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT);
+  ASSERT_EQ(chapters.infos_size(), 1);
+  EXPECT_EQ(chapters.infos(0).package_id(), 2);
+  EXPECT_GT(chapters.infos(0).remain_time(), 7000);
+  c->Send(LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, "", "limit");
+  EXPECT_EQ(c->ExpectMessage<l2c_time_limit_package_init>(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT).package_id(), 1);
+  auto buy = [&](int id, int kind) {
+    c2l_value_package_buy ask;
+    ask.set_id(id);
+    ask.set_package_type(kind);
+    c->SendMessage(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY, ask, "buy");
+  };
+  for (auto [id, kind] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{4, 4}, std::pair{99, 2}}) {
+    buy(id, kind);
+    c->Expect(60000);  // l2c_error
+  }
+  buy(2, 2);  // 60 diamonds for 100 gold and one 10001
+  EXPECT_EQ(c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER).free_diamond(), 240);
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+  c->Expect(LOGIC_MSG_L2C_UPD_ITEM);
+  const auto bought = c->ExpectMessage<l2c_value_package_buy>(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY);
+  EXPECT_TRUE(bought.result());
+  EXPECT_EQ(bought.reweards_size(), 2);
+  const auto ended = c->ExpectMessage<l2c_time_limit_package_upd>(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD);
+  EXPECT_EQ(ended.type(), TIME_LIMIT_UPD_OPTION_END);
+  EXPECT_EQ(ended.package_id(), 2);
+  buy(2, 2);
+  c->Expect(60000);  // l2c_error
+  c->Send(LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, "", "chapters");
+  EXPECT_EQ(c->ExpectMessage<l2c_chapter_package_init>(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT).infos_size(), 0);
+}
+
+// The stores start the day afresh: a store's refreshes count from none again; a store of daily limits (3)
+// holds its stock again, one of weekly limits (1) keeps its goods within the week; the same day changes nothing.
+TEST_F(LogicFixture, TheStoresResetAtTheDaysStart) {
+  auto kept = [](int64_t day) {
+    return nlohmann::json{
+        {"initialize", {{"freeDiamond", 100}}},
+        {"storesDay", day},
+        {"stores",
+         {{{"storeId", 1}, {"refreshCnts", 3}, {"goods", {{{"goodId", 102}, {"count", 0}}, {{"goodId", 104}, {"count", 1}}}}},
+          {{"storeId", 3}, {"packages", {{{"packageId", 101}, {"remainCnts", 0}}}}}}}}
+        .dump();
+  };
+  auto ask = [&] {
+    c2l_store_init stores;
+    stores.add_store_ids(1);
+    stores.add_store_ids(3);
+    c->SendMessage(LOGIC_MSG_C2L_STORE_INIT, stores, "stores");
+    return c->ExpectMessage<l2c_store_init>(LOGIC_MSG_L2C_STORE_INIT);
+  };
+  const int64_t today = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count() / 86400;
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", kept(today)));
+  const auto same = ask();
+  EXPECT_EQ(same.infos(0).refresh_cnts(), 3) << "the same day";
+  EXPECT_EQ(same.infos(1).packages(0).remain_cnts(), 0);
+  // Yesterday's: of the same week unless today is a Monday.
+  const bool monday = (today + 3) % 7 == 0;
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", kept(today - 1)));
+  const auto fresh = ask();
+  EXPECT_EQ(fresh.infos(0).refresh_cnts(), 0);
+  EXPECT_EQ(fresh.infos(1).packages(0).remain_cnts(), 3) << "bag 101's three a day";
+  ASSERT_GE(fresh.infos(0).goods_size(), 1);
+  EXPECT_EQ(fresh.infos(0).goods(0).good_id(), monday ? 101 : 102) << "store 1's limits run for the week";
+  EXPECT_EQ(nlohmann::json::parse(s.accounts.Find("hal")->player)["storesDay"], today);
 }
 
 TEST_F(LogicFixture, HeartbeatsAreEchoedWithBothCountersWrapping) {

@@ -1,0 +1,261 @@
+// The logic stand-in's recharge in payment test mode, kept in the account ("recharge"): the products whose
+// first-purchase double is spent, the points recharged, the first-recharge award taken, the orders handed
+// out, and the packages on offer with those bought. An order names a Recharge row and is paid at once: its
+// diamonds, the double for a top-up product not doubled yet (its ExtraDiamond after that), its points. The
+// first-recharge award is the reward group of the Constant "FirstRechargeReward", claimable once after a
+// paid order. The packages on offer start, for an account with none, as the fixtures' login answers with
+// their deadlines kept; a package priced in game currency is paid at its TruePrice in its Cost's currency,
+// gives its reward group, and its offer ends with the purchase. What cannot be paid or claimed is refused
+// with l2c_error and changes nothing.
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+
+namespace {
+
+using nlohmann::json;
+
+bool Handles(int id) {
+  return id == LOGIC_MSG_C2L_RECHARGE_GOODS_INIT || id == LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER ||
+         id == LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD || id == LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT ||
+         id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY;
+}
+
+std::string TextOf(const json* row, const char* key) {
+  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
+}
+
+json& RechargeOf(json& player) {
+  json& recharge = player["recharge"];
+  if (!recharge.is_object()) recharge = json::object();
+  for (const char* list : {"doubled", "offers", "bought"})
+    if (!recharge.contains(list) || !recharge[list].is_array()) recharge[list] = json::array();
+  return recharge;
+}
+
+bool Holds(const json& list, int id) {
+  return std::any_of(list.begin(), list.end(), [id](const json& v) { return v.is_number_integer() && v.get<int>() == id; });
+}
+
+int64_t Points(const json& recharge) { return recharge.value("points", int64_t{0}); }
+
+l2c_recharge_goods_upd GoodsState(const json& recharge) {
+  l2c_recharge_goods_upd goods;
+  auto* all = goods.add_sum_info();
+  all->set_active_id(0);
+  all->set_recharge_point(Points(recharge));
+  for (const auto& id : recharge["doubled"])
+    if (id.is_number_integer()) goods.add_double_goods(id.get<int>());
+  goods.set_is_cost(recharge.value("firstAwardTaken", false));
+  return goods;
+}
+
+void Fill(const tables::Element& e, PTGameElement* out) {
+  out->set_etype(static_cast<GameElementType>(e.type));
+  out->set_nid(e.id);
+  out->set_ncount(static_cast<int32_t>(e.count));
+}
+
+// A package priced in game currency: its Cost names the currency ("type_id"), its TruePrice the count.
+std::optional<tables::Element> PackagePrice(const json* row) {
+  tables::Element price;
+  char tail = 0;
+  if (std::sscanf(TextOf(row, "Cost").c_str(), "%d_%d%c", &price.type, &price.id, &tail) != 2) return std::nullopt;
+  try {
+    price.count = std::stoll(TextOf(row, "TruePrice"));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (price.count < 0) return std::nullopt;
+  return price;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const int id = envelope.id;
+  if (!Handles(id)) return false;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account) return false;
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  json& recharge = RechargeOf(player);
+  auto refuse = [&](const std::string& why) {
+    engine::console::Warning("logicStandIn: " + why + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  };
+  // The packages on offer, those past their deadline dropped; an account with none yet gets the fixtures'.
+  auto offers = [&]() -> json& {
+    if (!recharge.value("offered", false)) {
+      recharge["offered"] = true;
+      for (int ask : {LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT}) {
+        Envelope login;
+        login.id = ask;
+        auto fixture = fixtures.Find(login);
+        if (!fixture) continue;
+        for (const auto& reply : fixture->replies) {
+          std::vector<l2c_time_limit_package_init> entries;
+          l2c_time_limit_package_init one;
+          l2c_chapter_package_init many;
+          if (reply.id == LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT && one.ParseFromString(reply.body)) entries.push_back(one);
+          if (reply.id == LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT && many.ParseFromString(reply.body))
+            entries.assign(many.infos().begin(), many.infos().end());
+          for (const auto& e : entries)
+            if (e.package_id() > 0 && tables::Row("ValuePackage", e.package_id()))
+              recharge["offers"].push_back({{"id", e.package_id()}, {"end", state::Now() + e.remain_time()}});
+        }
+      }
+    }
+    json& list = recharge["offers"];
+    const int64_t now = state::Now();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [now](const json& o) { return !o.is_object() || o.value("end", int64_t{0}) <= now; }),
+               list.end());
+    return list;
+  };
+  auto offered = [&](int kind) {
+    std::vector<l2c_time_limit_package_init> out;
+    for (const auto& o : offers()) {
+      const int package = o.value("id", 0);
+      if (tables::Number(tables::Row("ValuePackage", package), "PackageType") != kind) continue;
+      l2c_time_limit_package_init e;
+      e.set_package_id(package);
+      e.set_remain_time(static_cast<int32_t>(o.value("end", int64_t{0}) - state::Now()));
+      out.push_back(e);
+    }
+    return out;
+  };
+  state::Purse purse(player, account->name);
+  FrameServer::Replies replies;
+  auto paid = [&] {
+    for (auto& [pushId, body] : purse.TakePushes()) replies.emplace_back(pushId, std::move(body), true);
+  };
+  constexpr int kLimit = 1, kChapter = 2;  // the ValuePackage kinds the login asks for
+  switch (id) {
+    case LOGIC_MSG_C2L_RECHARGE_GOODS_INIT: {
+      l2c_recharge_goods_init init;
+      *init.mutable_goods() = GoodsState(recharge);
+      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT, init.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER: {
+      c2l_generate_recharge_order request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const json* row = tables::Row("Recharge", request.commodity_id());
+      if (!row) return refuse("an order for product " + std::to_string(request.commodity_id()) + ", no Recharge row");
+      const int product = request.commodity_id();
+      const int orderNo = recharge.value("orders", 0) + 1;
+      recharge["orders"] = orderNo;
+      // "<order>|<product>": the client releases the product's purchase lock by its second part.
+      const std::string number = std::to_string(orderNo) + "|" + std::to_string(product);
+      l2c_generate_recharge_order order;
+      order.set_app_order_no(number);
+      order.set_is_test(true);
+      order.set_commodity_id(product);
+      replies.emplace_back(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order.SerializeAsString());
+      // A top-up product's first purchase pays its diamonds again; after that its ExtraDiamond.
+      const bool topUp = tables::Number(row, "RechargeType") == 0;
+      const bool doubled = topUp && !Holds(recharge["doubled"], product);
+      const int64_t diamonds =
+          tables::Number(row, "Diamond") + (doubled ? tables::Number(row, "Diamond") : std::max<int64_t>(0, tables::Number(row, "ExtraDiamond")));
+      if (doubled) recharge["doubled"].push_back(product);
+      l2c_recharge_order_upd delivered;
+      delivered.set_app_order_no(number);
+      if (diamonds > 0) {
+        Fill({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds}, delivered.add_eles());
+        purse.Give({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds});
+      }
+      recharge["points"] = Points(recharge) + std::max<int64_t>(0, tables::Number(row, "RechargePoint"));
+      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, delivered.SerializeAsString(), true);
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString(), true);
+      break;
+    }
+    case LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD: {
+      c2l_recharge_get_sum_award request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      // The sample content runs no accumulated-recharge activity: only the first recharge's award is held.
+      if (request.active_id() != -1)
+        return refuse("the tier " + std::to_string(request.award_id()) + " of recharge activity " +
+                      std::to_string(request.active_id()) + ", which does not run");
+      if (Points(recharge) <= 0) return refuse("the first-recharge award before any recharge");
+      if (recharge.value("firstAwardTaken", false)) return refuse("the first-recharge award taken before");
+      const std::vector<tables::Element> award = tables::RewardGroup(tables::ConstantValue("FirstRechargeReward"));
+      if (award.empty()) return refuse("the first-recharge award, which its reward group does not hold");
+      l2c_recharge_get_sum_award reply;
+      reply.set_result(true);
+      for (const auto& e : award) {
+        purse.Give(e);
+        Fill(e, reply.add_awards());
+      }
+      recharge["firstAwardTaken"] = true;
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString(), true);
+      break;
+    }
+    case LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT: {
+      // The client holds one time-limited package at a time: the one ending last.
+      l2c_time_limit_package_init running;
+      for (const auto& e : offered(kLimit))
+        if (e.remain_time() > running.remain_time()) running = e;
+      replies.emplace_back(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT, running.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT: {
+      l2c_chapter_package_init chapters;
+      for (const auto& e : offered(kChapter)) *chapters.add_infos() = e;
+      replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT, chapters.SerializeAsString());
+      break;
+    }
+    default: {  // a package bought with game currency
+      c2l_value_package_buy request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const std::string what = "package " + std::to_string(request.id());
+      const json* row = tables::Row("ValuePackage", request.id());
+      if (!row) return refuse(what + ", no ValuePackage row");
+      if (tables::Number(row, "PurchaseType") == 1) return refuse(what + ", bought with money through its order");
+      if (tables::Number(row, "PackageType") != request.package_type())
+        return refuse(what + " named of kind " + std::to_string(request.package_type()));
+      json& list = offers();
+      auto offer = std::find_if(list.begin(), list.end(), [&](const json& o) { return o.value("id", 0) == request.id(); });
+      if (offer == list.end())
+        return refuse(what + (Holds(recharge["bought"], request.id()) ? ", bought before" : ", not on offer"));
+      const std::optional<tables::Element> price = PackagePrice(row);
+      if (!price) return refuse(what + ", whose price the table does not give");
+      if (price->count > 0 && !purse.Take({*price}))
+        return refuse(what + " for " + std::to_string(price->count) + " of " + std::to_string(price->type) + ", which the account cannot pay");
+      l2c_value_package_buy reply;
+      reply.set_result(true);
+      for (const auto& e : tables::RewardGroup(tables::Number(row, "Reward"))) {
+        purse.Give(e);
+        Fill(e, reply.add_reweards());
+      }
+      list.erase(offer);
+      recharge["bought"].push_back(request.id());
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, reply.SerializeAsString());
+      l2c_time_limit_package_upd ended;
+      ended.set_type(TIME_LIMIT_UPD_OPTION_END);
+      ended.set_package_id(request.id());
+      replies.emplace_back(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, ended.SerializeAsString(), true);
+      break;
+    }
+  }
+  KeepPlayer(account->name, player);
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+}  // namespace varel::standin
