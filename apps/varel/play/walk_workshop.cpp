@@ -2,7 +2,9 @@
 // from where the account has it to its star's cap with the experience items the tables say that takes, and
 // starred up; then a spare copy decomposed from the workshop hall. Each step waits for the stand-in's record
 // of the outfit and checks what the screens show of it: the level, the star, the copies left and the
-// material returned.
+// material returned. Where the account runs short (too few experience items for the cap, too little of the
+// star's material or gold) or the piece is at its top star, the walk takes what the screen answers a player:
+// the items it has chosen and its "not enough" tip, or the greyed star-up's reason; the decomposition goes on.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "apps/varel/play/walks.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
+#include "config/texts.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -19,6 +22,7 @@
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
 #include "game/wardrobe/clothing_view.h"
+#include "game/workshop/star_up.h"
 #include "game/workshop/workshop_panels.h"
 
 namespace varel::client::play {
@@ -47,6 +51,19 @@ int CapAt(int star) {
   return row ? row->MaxLevel : 0;
 }
 
+// Whether the account holds the items the star's row asks for the next star.
+bool StarItemsHeld(int star) {
+  auto stars = game::EquipExtraAttributeDB::gi();
+  auto row = stars ? stars->GetDataById(kOutfit * 100 + star) : nullptr;
+  if (!row) return false;
+  engine::OrderedMap<int, int> items;
+  int32_t gold = 0;
+  game::ParseWorkshopCost(row->Consume, items, gold);
+  for (const auto& [id, count] : items)
+    if (Material(id) < count) return false;
+  return true;
+}
+
 // The items of the first experience item that take experience `exp` (counted from level 1) to `level`: each
 // level needs its base row's experience times the outfit's ratio, floored.
 int ItemsTo(int level, int exp) {
@@ -63,6 +80,17 @@ int ItemsTo(int level, int exp) {
   }
   const int each = item ? item->Parm1 : 0;
   return each > 0 ? std::max(0, (need + each - 1) / each) : 0;
+}
+
+constexpr const char* kTip = "PopupView:Canvas/InfoPanel/Holder/Info";
+constexpr int kItemsShort = 84, kLevelShort = 85, kTopStar = 92, kGoldShort = 128;  // the screens' texts
+
+// The info tip showing text `id`, then gone: the tip a greyed button or a short material raises.
+std::vector<Step> TipShown(const std::string& what, std::function<int()> id) {
+  std::vector<Step> s;
+  s.push_back(WaitFor(what, [id] { return Shown(kTip) && TextAt(kTip) == game::TextById(id()); }));
+  s.push_back(WaitFor("the tip gone", [] { return !Shown(kTip); }));
+  return s;
 }
 
 // The list cell of the outfit under `list`.
@@ -109,27 +137,75 @@ Walk Workshop() {
   }));
   // Level-up: the items for its star's cap chosen one at a time, the level the stand-in reached shown.
   s.push_back(Tap("UpgradeView:Tabs/SwitchToUpgradeBtn"));
-  s.push_back(WaitFor("the outfit below its star's cap, enough of the first item in stock to reach it", [before] {
+  s.push_back(WaitFor("the outfit's level-up items in stock", [before] {
     before->items = ItemsTo(before->cap, before->exp);
     before->stock = NumberAt(kLevelUp + "ExpItems/Item1/Count");
-    return before->level < before->cap && before->items >= 1 && before->stock >= before->items;
+    return before->stock >= 0;
   }));
-  s.push_back(ChooseItems("the items for the star's cap chosen", kLevelUp + "ExpItems/Item1",
-                          [before] { return before->stock; }, [before] { return before->items; }));
-  s.push_back(Tap(kLevelUp + "Stats/UpgradeBtn"));
-  s.push_back(WaitFor("the outfit at its star's cap", [before] {
+  auto below = [before] { return before->level < before->cap; };
+  auto enough = [before] { return before->stock >= before->items; };
+  std::vector<Step> grow;
+  grow.push_back(ChooseItems("the items for the star's cap chosen", kLevelUp + "ExpItems/Item1",
+                             [before] { return before->stock; }, [before] { return before->items; }));
+  grow.push_back(Tap(kLevelUp + "Stats/UpgradeBtn"));
+  grow.push_back(WaitFor("the outfit at its star's cap", [before] {
     auto held = Held();
     return held && held->level == before->cap;
   }));
-  // Star-up: its star's cap reached, the next star for the star row's material and gold.
-  s.push_back(Tap("UpgradeView:Tabs/SwitchToStarBtn"));
-  s.push_back(Tap("UpgradeView:Panels/StarUpPanel/StarUpBtn"));
-  s.push_back(WaitFor("the outfit a star up, shown on the star panel", [before] {
+  ThenIf(s, [below, enough] { return below() && enough(); }, std::move(grow));
+  // Too few for the cap: all of them chosen, the next tap answered "not enough", the level they reach taken.
+  std::vector<Step> short_;
+  short_.push_back(ChooseItems("every item in stock chosen", kLevelUp + "ExpItems/Item1",
+                               [before] { return before->stock; }, [before] { return before->stock; }));
+  short_.push_back(Tap(kLevelUp + "ExpItems/Item1"));
+  Then(short_, TipShown("the screen's tip: not enough experience items", [] { return kItemsShort; }));
+  std::vector<Step> partly;
+  partly.push_back(Tap(kLevelUp + "Stats/UpgradeBtn"));
+  partly.push_back(WaitFor("the outfit's experience up, short of its star's cap", [before] {
+    auto held = Held();
+    return held && held->exp > before->exp && held->level < before->cap;
+  }));
+  ThenIf(short_, [before] { return before->stock > 0; }, std::move(partly));
+  ThenIf(s, [below, enough] { return below() && !enough(); }, std::move(short_));
+  // Star-up: its star's cap reached, the next star for the star row's material and gold. Short of the cap, the
+  // player has nothing to star up.
+  std::vector<Step> stars;
+  stars.push_back(Tap("UpgradeView:Tabs/SwitchToStarBtn"));
+  // Whether the account can star it up now: at the cap, below the top star, the star's items held.
+  auto starable = std::make_shared<bool>(false);
+  stars.push_back(WaitFor("the outfit's record after its level-up", [before, starable] {
+    auto held = Held();
+    if (!held) return false;
+    *starable = held->level == before->cap && CapAt(before->star + 1) > 0 && StarItemsHeld(before->star);
+    return true;
+  }));
+  std::vector<Step> star;
+  star.push_back(Tap("UpgradeView:Panels/StarUpPanel/StarUpBtn"));
+  star.push_back(WaitFor("the outfit a star up, shown on the star panel", [before] {
     auto held = Held();
     if (!held || held->star != before->star + 1 ||
         !Shown("UpgradeView:Panels/StarUpPanel/Stats/OriginStars/" + std::to_string(before->star + 1)) ||
         TextAt("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
       return false;
+    return true;
+  }));
+  ThenIf(stars, [starable] { return *starable; }, std::move(star));
+  // Greyed: at the top star it says so; below the cap it asks for the level; else the material or gold is short.
+  std::vector<Step> greyed;
+  greyed.push_back(Tap("UpgradeView:Panels/StarUpPanel/DisabledStarUpBtn"));
+  greyed.push_back(Poll("the greyed star-up's reason on the screen's tip", [before] {
+    auto held = Held();
+    if (!held || !Shown(kTip)) return Outcome::Pending("no tip shown");
+    const std::string tip = TextAt(kTip);
+    const bool right = CapAt(before->star + 1) == 0      ? tip == game::TextById(kTopStar)
+                       : held->level < CapAt(held->star) ? tip == game::TextById(kLevelShort)
+                                                         : tip == game::TextById(kItemsShort) || tip == game::TextById(kGoldShort);
+    return right ? Outcome::Done() : Outcome::Pending("the tip says '" + tip + "'");
+  }));
+  greyed.push_back(WaitFor("the tip gone", [] { return !Shown(kTip); }));
+  ThenIf(stars, [starable] { return !*starable; }, std::move(greyed));
+  ThenIf(s, [before] { return before->level >= before->cap || before->stock >= before->items; }, std::move(stars));
+  s.push_back(WaitFor("the star panel as the account has it", [before] {
     before->returned = Material(kReturned);  // after the star's material was spent
     return true;
   }));
@@ -137,18 +213,28 @@ Walk Workshop() {
   // Decomposition of the spare copy from the workshop hall.
   s.push_back(Tap("ClothingCraftView:Gear/DecomposeBtn"));
   s.push_back(Tap("DecomposeView:Tabs/Part1"));
-  s.push_back(TapTheOutfit("DecomposeView:List"));
-  s.push_back(Tap("DecomposeView:PopUp/Plus"));
-  s.push_back(Tap("DecomposeView:PopUp/Confirm"));
-  s.push_back(Tap("DecomposeView:Bottom/DecomposeBtn"));
-  s.push_back(WaitFor("one copy left, the material returned and the result shown", [before] {
+  std::vector<Step> spare;
+  spare.push_back(TapTheOutfit("DecomposeView:List"));
+  spare.push_back(Tap("DecomposeView:PopUp/Plus"));
+  spare.push_back(Tap("DecomposeView:PopUp/Confirm"));
+  spare.push_back(Tap("DecomposeView:Bottom/DecomposeBtn"));
+  spare.push_back(WaitFor("one copy left, the material returned and the result shown", [before] {
     auto held = Held();
     engine::GameObject* result = Shown("DecomposeView:Result");
     auto* group = result ? result->GetComponent<engine::CanvasGroup>() : nullptr;
     return held && held->amount == before->copies - 1 && Material(kReturned) == before->returned + 1 &&
            group && group->alpha() > 0.99f;
   }));
-  s.push_back(Tap("DecomposeView:Result/Window/Close"));
+  spare.push_back(Tap("DecomposeView:Result/Window/Close"));
+  ThenIf(s, [before] { return before->copies >= 2; }, std::move(spare));
+  // The last copy stays: the list offers none of it.
+  ThenIf(s, [before] { return before->copies < 2; },
+         {WaitFor("the decomposition's list shown without the piece's last copy", [] {
+           return Shown("DecomposeView:List") && !FindUnder("DecomposeView:List", [](engine::GameObject* object) -> engine::GameObject* {
+             auto* cell = object->GetComponent<game::ItemBtn>();
+             return cell && cell->_equipItem && cell->_equipItem->id == kOutfit && object->activeInHierarchy() ? object : nullptr;
+           });
+         })});
   s.push_back(Tap("DecomposeView:BackBtn"));
   s.push_back(Tap("ClothingCraftView:BackBtn"));
   return walk;
