@@ -5,9 +5,9 @@
 // each store holds (its goods with the purchases left, its bags, its refreshes) is the account's ("stores"),
 // taken from the fixtures' store list when it has none and answering the store list from then on; a refresh's
 // new goods are the fixtures' (a server's draw). At the day's reset (ResetStores) the refreshes start again
-// and the stores whose limits end hold their stock again. A purchase the account cannot pay, of goods the store does
-// not hold or has none left of, is refused with l2c_error and changes nothing. The account's changes are
-// pushed before the answer, the store's after it.
+// and the stores whose limits end hold their stock again; a gift bag's restock countdown runs to that reset.
+// A purchase the account cannot pay, of goods the store does not hold or has none left of, is refused with
+// l2c_error and changes nothing. The account's changes are pushed before the answer, the store's after it.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -101,6 +101,15 @@ void ResetStores(const json& player, l2c_store_init& stores, const l2c_store_ini
   }
 }
 
+// A gift bag's restock countdown: the seconds to the reset that gives its purchases again (the day's for a
+// daily bag, the week's for a weekly one); others keep theirs.
+void Restock(StorePackages& bag) {
+  const int64_t kind = tables::Number(tables::Row("StorePackage", bag.package_id()), "RefreshType");
+  const int64_t now = state::Now();
+  if (kind == 1) bag.set_refresh_secs(static_cast<int32_t>((state::Today() + 1) * 86400 - now));
+  if (kind == 2) bag.set_refresh_secs(static_cast<int32_t>(((WeekOf(state::Today()) + 1) * 7 - 3) * 86400 - now));
+}
+
 }  // namespace
 
 bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -151,7 +160,11 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
       if (auto fixture = fixtures.Find(envelope); fixture && fixture->overriding) return false;
       l2c_store_init asked;
       for (int storeId : request.store_ids())
-        if (const l2c_store_upd* s = store(storeId)) *asked.add_infos() = *s;
+        if (const l2c_store_upd* s = store(storeId)) {
+          l2c_store_upd& shown = *asked.add_infos();
+          shown = *s;
+          for (auto& bag : *shown.mutable_packages()) Restock(bag);
+        }
       replies.emplace_back(LOGIC_MSG_L2C_STORE_INIT, asked.SerializeAsString());
       break;
     }
@@ -218,6 +231,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
         }
         bag->set_remain_cnts(bag->remain_cnts() - request.num());
         *bagPush.mutable_package() = *bag;
+        Restock(*bagPush.mutable_package());
       } else {
         return refuse(what + ", goods the store does not hold,");
       }

@@ -519,6 +519,9 @@ TEST_F(LogicFixture, TheStoresResetAtTheDaysStart) {
   const auto fresh = ask();
   EXPECT_EQ(fresh.infos(0).refresh_cnts(), 0);
   EXPECT_EQ(fresh.infos(1).packages(0).remain_cnts(), 3) << "bag 101's three a day";
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  EXPECT_NEAR(fresh.infos(1).packages(0).refresh_secs(), (today + 1) * 86400 - now, 2) << "restocked at the next day's start";
   ASSERT_GE(fresh.infos(0).goods_size(), 1);
   EXPECT_EQ(fresh.infos(0).goods(0).good_id(), monday ? 101 : 102) << "store 1's limits run for the week";
   EXPECT_EQ(nlohmann::json::parse(s.accounts.Find("hal")->player)["storesDay"], today);
