@@ -44,17 +44,21 @@ int Material(int id) {
   return count ? *count : 0;
 }
 
+// The star's row of the outfit; null past its top star (asked by value: a missing id is no fault here).
+std::shared_ptr<game::EquipExtraAttributeModel> StarRow(int star) {
+  auto stars = game::EquipExtraAttributeDB::gi();
+  return stars ? stars->GetDataByProperty("Id", kOutfit * 100 + star) : nullptr;
+}
+
 // The level cap of the outfit's star; 0 when the tables hold no row for the star.
 int CapAt(int star) {
-  auto stars = game::EquipExtraAttributeDB::gi();
-  auto row = stars ? stars->GetDataById(kOutfit * 100 + star) : nullptr;
+  auto row = StarRow(star);
   return row ? row->MaxLevel : 0;
 }
 
 // Whether the account holds the items the star's row asks for the next star.
 bool StarItemsHeld(int star) {
-  auto stars = game::EquipExtraAttributeDB::gi();
-  auto row = stars ? stars->GetDataById(kOutfit * 100 + star) : nullptr;
+  auto row = StarRow(star);
   if (!row) return false;
   engine::OrderedMap<int, int> items;
   int32_t gold = 0;
