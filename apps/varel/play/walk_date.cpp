@@ -27,6 +27,7 @@
 #include "game/items/inventory_service.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/list_one_item_ui.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::client::play {
 
@@ -37,6 +38,8 @@ constexpr int kRole = 2;
 constexpr int kGift = 220001;
 // The marks of the nodes the date's story reaches with the first choice at each question.
 const std::vector<int> kReached = {21, 22};
+// The date's Reward group, paid at its first finish: 20 diamonds (resource kind 4).
+constexpr const char* kFirstReward = "4:20";
 constexpr int kDateTutorial = 8;
 // Frames the entrance is watched for its tutorial (a section starts the frame after the screen's opening).
 constexpr int kQuietFrames = 30;
@@ -97,7 +100,24 @@ struct Before {
   bool tutorialDone = false;
   int favour = 0;  // role 2's total
   int gifts = 0;
+  bool firstPlay = false;  // the date never finished
 };
+
+// The settlement's rewards as "kind:amount" words, favour left out (the popup shows it).
+std::string SettlementRewards() {
+  engine::GameObject* window = Window();
+  engine::Transform* grid = window ? window->transform()->Find("SceneWindow/Acount/Scroll View/Viewport/Content") : nullptr;
+  std::string shown;
+  for (int i = 0; grid && i < grid->childCount(); ++i) {
+    engine::GameObject* cell = grid->GetChild(i)->gameObject();
+    auto* item = cell->activeInHierarchy() ? cell->GetComponent<game::ui::UIGameItem>() : nullptr;
+    if (!item || item->Type() == game::ResourceType::GOODFEELING) continue;
+    if (!shown.empty()) shown += ' ';
+    shown += (item->Type() == game::ResourceType::TOOL ? std::to_string(item->ID()) : std::to_string(static_cast<int>(item->Type()))) +
+             ":" + (item->amount ? item->amount->text() : std::string());
+  }
+  return shown;
+}
 
 }  // namespace
 
@@ -144,10 +164,11 @@ Walk Date() {
   s.push_back(Tap("EngagementView:RoleView/Button/Button/ConstButton"));
   // A new player's date is open and never entered; a returning player's is finished with the nodes its first
   // play reached, or only entered when that play was left before its end.
-  s.push_back(Poll("the fixed date 20101 as the server keeps it", [] {
+  s.push_back(Poll("the fixed date 20101 as the server keeps it", [before] {
     game::ConstDataItemUI* cell = DateCell();
     if (!cell) return Outcome::Pending("the date's cell is not shown");
     const auto& state = *cell->curData->SerData;
+    before->firstPlay = !state.isFinish();
     if ((state.state == 0 || state.state == 1) && state.nodeList.empty()) return Outcome::Done();
     if (state.isFinish() && state.nodeList == kReached) return Outcome::Done();
     std::string nodes;
@@ -221,9 +242,12 @@ Walk Date() {
       auto* valueText = value ? value->GetComponent<engine::Text>() : nullptr;
       if (!levelText || !valueText || !StoryWindowButton("SceneWindow/Acount/Confirm"))
         return Outcome::Pending("the settlement is not shown");
-      if (levelText->text() == level && valueText->text().rfind(within, 0) == 0) return Outcome::Done();
-      return Outcome::Pending("the settlement shows level " + levelText->text() + " at " + valueText->text() +
-                              ", not level " + level + " at " + within);
+      // The date's reward comes with its first finish only.
+      const std::string rewards = before->firstPlay ? kFirstReward : "";
+      if (levelText->text() == level && valueText->text().rfind(within, 0) == 0 && SettlementRewards() == rewards)
+        return Outcome::Done();
+      return Outcome::Pending("the settlement shows level " + levelText->text() + " at " + valueText->text() + " with [" +
+                              SettlementRewards() + "], not level " + level + " at " + within + " with [" + rewards + "]");
     }, 60));
     g.push_back(TapInWindow("SceneWindow/Acount/Confirm"));
     return g;
