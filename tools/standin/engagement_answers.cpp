@@ -7,14 +7,15 @@
 // when its Limit names conditions, one of them does; a date with an ItemCost and no Limit opens only when
 // paid for (58804, a plain send). Every role's list checks what has come due before it is sent, and a date's
 // first finish opens the dates that waited for it, announcing each with a push of state 0.
-// A start needs an open date and its vitality (a fixed date's always, a scene date's until it is finished);
-// it makes the date the one under way. A gift needs the date under way, its role, a Present row of that role
-// and the items held: they are taken, their favour goes to the role at once (pushed), and the reply names
-// the favour and the ReturnPresent row's return gift. An end needs the date under way and names only gifts
-// given in it; it keeps the nodes reached, finishes the date, pays its Reward group on the first finish and
-// settles on the role's favour. A choice needs the date under way and an EngagementChoice row, paid for from
-// its ItemCost (retcode 2 when short, 1 when unlocked before). A fate pays its Reward group once, when every
-// one of its dates is finished. Everything else named wrongly is refused with l2c_error, changing nothing.
+// A start needs an open date (one whose conditions came due since its role's list opens then) and its
+// vitality (a fixed date's always, a scene date's until it is finished); it makes the date the one under way.
+// A gift needs the date under way, its role, a Present row of that role and the items held: they are taken,
+// their favour goes to the role at once (pushed), and the reply names the favour and the ReturnPresent row's
+// return gift. An end needs the date under way and names only gifts given in it; it keeps the nodes reached,
+// finishes the date, pays its Reward group on the first finish and settles on the role's favour. A choice
+// needs the date under way and an EngagementChoice row whose Limit holds, paid for from its ItemCost (retcode
+// 2 when either fails, 1 when unlocked before). A fate pays its Reward group once, when every one of its
+// dates is finished. Everything else named wrongly is refused with l2c_error, changing nothing.
 #include <algorithm>
 #include <array>
 #include <charconv>
