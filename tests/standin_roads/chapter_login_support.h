@@ -26,9 +26,9 @@ class ChapterLoginTest : public LoginServicesTest {
   }
   // A new account `name` logged in, then the shipped assets and the screens' holders ready, as the client has
   // them once a story can play (call under ASSERT_NO_FATAL_FAILURE).
-  void LogInWithAssets(const std::string& name) {
+  void LogInWithAssets(const std::string& name, const std::string& player = "") {
     game::PopupMessageManager::needShows.clear();
-    ASSERT_TRUE(AddAccount(name));
+    ASSERT_TRUE(AddAccount(name, player));
     ASSERT_TRUE(LogIn(name, [&] { return completed > 0; }));
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     if (!game::ResourceManager::gi()) game::ResourceManager::Create(true);

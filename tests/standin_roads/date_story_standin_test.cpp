@@ -1,7 +1,7 @@
 // A date played through the real login, story runner and story window on the stand-in, on the shipped
 // tables, graphs and templates: the dating screen opens on role 2's chapter, an entered date plays from its
-// slot, a choice excludes the other branch, the server hears every node and the exclusion and settles, and
-// the settlement's confirm leads back to the dating screen.
+// slot, a choice excludes the other branch, the server hears every node and the exclusion and settles with
+// the date's first-finish reward, and the settlement's confirm leads back to the dating screen.
 #include <algorithm>
 
 #include "app/start/engagement_summary.h"
@@ -48,7 +48,12 @@ class DateStoryStandInTest : public testing::ChapterLoginTest {
     dates = EngagementManager::Create(true);
     // The dating screen opens without the picture check, which needs the content host.
     PlayerGuideManager::Create(true)->inGuideProgressing = true;
-    ASSERT_NO_FATAL_FAILURE(LogInWithAssets("ada"));
+    // A returning player: role 2's fixed date finished, its scene date 20201 entered with two nodes reached,
+    // role 3's date open; the roster is a new account's.
+    ASSERT_NO_FATAL_FAILURE(LogInWithAssets("ada", R"({"engagement": {"dates": {
+        "20101": {"id": 20101, "state": "ENGA_FINISHED"},
+        "20201": {"id": 20201, "state": "ENGA_ACCESSED", "nodes": [3, 9]},
+        "30201": {"id": 30201}}}})"));
   }
   void TearDown() override {
     DumpLogIfFailed();

@@ -217,7 +217,7 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
     case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);
     default:
       return AnswerExploration(connection, envelope, accountId) || AnswerOutfit(connection, envelope, accountId) ||
-             AnswerEngagement(connection, envelope) || AnswerOptions(connection, envelope, accountId);
+             AnswerOptions(connection, envelope, accountId);
   }
 }
 

@@ -399,6 +399,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
          AnswerTower(connection, envelope, state.accountId) || AnswerPurchase(connection, envelope, state.accountId) ||
          AnswerDressUp(connection, envelope, state.accountId) || AnswerClaim(connection, envelope, state.accountId) ||
          AnswerCharacter(connection, envelope, state.accountId) || AnswerCollection(connection, envelope, state.accountId) ||
+         AnswerEngagement(connection, envelope, state.accountId) ||
          AnswerStore(connection, envelope, state.accountId) || AnswerRecharge(connection, envelope, state.accountId) ||
          AnswerFriends(connection, envelope, state.accountId)))
       return;

@@ -159,8 +159,9 @@ class LogicServer : public FrameServer {
   bool AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A tutorial step reported (guide_answers.cpp): kept in the account's "guide"; false when it does not parse.
   bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
-  // The date requests' answers (engagement_answers.cpp); false for another request or one that does not parse.
-  bool AnswerEngagement(Connection& connection, const Envelope& envelope);
+  // The dates, favour from gifts and fates kept in the account (engagement_answers.cpp); false for another
+  // request or one that does not parse.
+  bool AnswerEngagement(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The workshop's growth requests worked out from the account's outfits, items and gold
   // (outfit_answers.cpp); false for another request, one that does not parse, or an account without outfits.
   bool AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId);

@@ -1,5 +1,6 @@
-// Dates against the stand-in logic server: the login's role-by-role load, an item unlock answered by a
-// push, a scene date played to its settlement, a fixed date with gifts of 2 and 3 units, and a fate claim.
+// Dates against the stand-in logic server, which keeps them in the account: the login's role-by-role load, a
+// scene date played to its settlement, a fixed date with gifts of 2 and 3 units, an item unlock its finish
+// allowed answered by a push, and a fate claim.
 #include <nlohmann/json.hpp>
 
 #include "config/tables/chapter_tables.h"
@@ -59,7 +60,11 @@ class EngagementStandInTest : public varel::testing::StandInTest {
       return std::shared_ptr<StoryAccountReward>();
     };
     Messenger::AddEventListener("ENGAGEMENT_UPDATE", CallBack<>([this] { ++updates; }));
-    ASSERT_TRUE(AddAccount("ada"));
+    // Roles 2 and 3 held, role 2 at 95 favour (level 1 of the sample FavorabilityExp rows), six of its gift
+    // 220001 (10 favour each) and the price of date 20202; `dates` is the account's record of its dates.
+    ASSERT_TRUE(AddAccount("ada", R"({"characters": [{"id": 2, "favourite": 1, "favouriteExp": 95}, {"id": 3}],
+                                       "items": [{"id": 220001, "count": 6}, {"id": 108301, "count": 2}],
+                                       "engagement": {"dates": )" + Dates() + "}}"));
     NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
@@ -70,6 +75,8 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     StandInTest::TearDown();
   }
   const EngagementSerData& State(int date) { return *manager->GetInfo(date)->SerData; }
+  // The account's dates before the test: none, a new player's.
+  virtual std::string Dates() const { return "{}"; }
 
   std::shared_ptr<EngagementService> service;
   engine::Ref<EngagementManager> manager;
@@ -82,20 +89,11 @@ class EngagementStandInTest : public varel::testing::StandInTest {
 TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAFateIsClaimed) {
   service->InitializeData();
   ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000)) << updates;
-  EXPECT_TRUE(State(20101).isFinish());
-  EXPECT_EQ(State(20201).nodeList, (std::vector<int>{3, 9})) << "pages in either order";
-  EXPECT_EQ(State(30201).state, 0);
-  EXPECT_FALSE(State(20202).unlocked());
+  for (int date : {20101, 20201, 30201}) EXPECT_EQ(State(date).state, 0) << date << ": a new player's, open";
+  EXPECT_FALSE(State(20202).unlocked()) << "its front date is not finished";
   auto fate = manager->GetEnagementFateInfo(2, 1);
   ASSERT_TRUE(fate);
   EXPECT_EQ(fate->rewardStage(), Stage::CannotGet);
-
-  std::vector<int> unlocked;
-  Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", CallBack<int>([&](int id) { unlocked.push_back(id); }));
-  service->AskUnlockFromItem(20202);
-  ASSERT_TRUE(Pump([&] { return !unlocked.empty(); }, 3000));
-  EXPECT_EQ(unlocked, (std::vector<int>{20202}));
-  EXPECT_TRUE(State(20202).unlocked());
 
   manager->SelectRoleID = 2;
   manager->SelectEngagementID = 20201;
@@ -103,9 +101,9 @@ TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAF
   ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
   manager->ExitStory(true, "date_scene");
   ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
-  EXPECT_EQ(settlements.back(), std::make_pair(2, 100));
+  EXPECT_EQ(settlements.back(), std::make_pair(1, 95)) << "no gift: the favour as it stood";
   EXPECT_TRUE(State(20201).isFinish()) << "the server's push came before the settlement";
-  EXPECT_EQ(State(20201).nodeList, (std::vector<int>{3, 9, 12}));
+  EXPECT_EQ(State(20201).nodeList, (std::vector<int>{9, 12}));
 
   int giftSteps = 0, giftAnswers = 0;
   Messenger::AddEventListener("ENGAGEMENT_ENTERSENDGIFT", CallBack<>([&] { ++giftSteps; }));
@@ -124,7 +122,14 @@ TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAF
   ASSERT_TRUE(Pump([&] { return giftAnswers == 2; }, 3000));
   manager->RequesStoryAccountReward();
   ASSERT_TRUE(Pump([&] { return settlements.size() == 2; }, 3000));
-  EXPECT_EQ(settlements.back(), std::make_pair(2, 150)) << "five gift units of 10 favour reached the server";
+  EXPECT_EQ(settlements.back(), std::make_pair(2, 145)) << "five gift units of 10 favour reached the server";
+
+  std::vector<int> unlocked;
+  Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", CallBack<int>([&](int id) { unlocked.push_back(id); }));
+  service->AskUnlockFromItem(20202);
+  ASSERT_TRUE(Pump([&] { return !unlocked.empty(); }, 3000));
+  EXPECT_EQ(unlocked, (std::vector<int>{20202}));
+  EXPECT_TRUE(State(20202).unlocked());
 
   EXPECT_EQ(fate->rewardStage(), Stage::CanGet);
   bool claimed = false;
@@ -152,7 +157,13 @@ TEST_F(EngagementStandInTest, AScriptedErrorForADatesEndStillSettlesOnTheStartin
 // The screen's road, during the tutorial: the bond entrance opens role 2's dates; a locked scene date is bought open through its
 // tip (the server's push redraws the screen and the slot plays its unlock effect); an open one is played to
 // its settlement and the way back shows the screen again.
-TEST_F(EngagementStandInTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpenAndPlayed) {
+// An account whose fixed date of role 2 is finished: 20202 may be bought.
+class EngagementStandInReturningTest : public EngagementStandInTest {
+ protected:
+  std::string Dates() const override { return R"({"20101": {"id": 20101, "state": "ENGA_FINISHED"}})"; }
+};
+
+TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpenAndPlayed) {
   MakeDatingScreens();
   auto role = std::make_shared<CharacterInfo>();
   role->Id(2);

@@ -30,6 +30,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/widgets/ui_game_item.h"
 
 namespace varel::game {
 namespace {
@@ -245,8 +246,17 @@ TEST_F(StoryRewardsTest, TheSettlementRowShowsTheRewardsAndTheGiftsReceivedAndCo
   engine::Transform* row = window->account->Find("Scroll View/Viewport/Content");
   ASSERT_NE(row, nullptr);
   int active = 0;
-  for (int i = 0; i < row->childCount(); ++i) active += row->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+  ui::UIGameItem* cell = nullptr;
+  for (int i = 0; i < row->childCount(); ++i)
+    if (row->GetChild(i)->gameObject()->activeSelf()) {
+      ++active;
+      cell = row->GetChild(i)->GetComponent<ui::UIGameItem>();
+    }
   EXPECT_EQ(active, 1);  // both gold gifts merged into one cell
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(cell->amount && cell->icon) << "the template's cell has an icon and an amount";
+  EXPECT_EQ(cell->amount->text(), "50");
+  EXPECT_TRUE(cell->amount->gameObject()->activeInHierarchy());
   // The character's picture is the camera it stands before: the other actors', the heroine's own.
   auto* picture = window->account->Find("People/RawImage")->GetComponent<engine::RawImage>();
   ASSERT_NE(window->otherActorCamera->targetTexture(), nullptr);

@@ -215,9 +215,6 @@ TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
   c2l_recharge_commodity_ask order;
   order.set_commodity_id("1001");
   order.set_qutity(1);
-  c2l_engagement_present gift;
-  gift.set_item_id(10001);
-  gift.set_item_cnts(1);
   c2l_minigame_cloth_star dress;
   dress.set_id(1);
   const struct {
@@ -237,12 +234,6 @@ TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
          EXPECT_EQ(rep.commodity_id(), "1001");
          EXPECT_EQ(rep.qutity(), 1);
          EXPECT_FALSE(rep.order_index().empty());
-       }},
-      {LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, gift, LOGIC_MSG_L2C_RETURN_PRESENT,
-       [](const TcpClientEventArgs& a) {
-         const auto rep = Parsed<l2c_return_present>(a);
-         EXPECT_TRUE(rep.is_stage_present());
-         EXPECT_EQ(rep.rewards_size(), 1);
        }},
   };
   for (const auto& k : cases) {

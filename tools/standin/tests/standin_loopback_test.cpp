@@ -203,7 +203,8 @@ TEST_F(StandInLoopback, ANewAccountTakesTheFixturesItemStockAsItsOwn) {
     return items;
   };
   using Items = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(stock(), (Items{{102001, 400}, {102002, 2}, {10001, 200}, {110014, 1}, {104001, 30}})) << "the fixtures' stock";
+  EXPECT_EQ(stock(), (Items{{102001, 400}, {102002, 2}, {10001, 200}, {110014, 1}, {104001, 30}, {220001, 3}}))
+      << "the fixtures' stock";
   std::string kept = standIn->accounts.Find("kim")->player;
   EXPECT_NE(kept.find(R"({"count":30,"id":104001})"), std::string::npos) << kept;
   // From then on the account's own stock answers, as it has changed.

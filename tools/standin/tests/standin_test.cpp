@@ -644,8 +644,7 @@ TEST_F(LogicFixture, AHeaderOutOfStepClosesTheConnection) {
 // spin, fill its memory or overflow. In range, the same requests are answered.
 TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
   // The server's own answers, not the files' records.
-  for (int request : {LOGIC_MSG_C2L_STORY_RESULT, LOGIC_MSG_C2L_ENGAGEMENT_PRESENT})
-    s.logic.fixtures.Override(R"({"request": )" + std::to_string(request) + "}");
+  s.logic.fixtures.Override(R"({"request": )" + std::to_string(LOGIC_MSG_C2L_STORY_RESULT) + "}");
   auto page = [](int total, int index) {
     c2l_ios_recharge p;
     p.set_total_package(total);
@@ -729,18 +728,26 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
 
   c->Send(LOGIC_MSG_C2L_IOS_RECHARGE, page(1, 1), "op");
   EXPECT_EQ(c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP).recharge_result(), RECHARGE_RECEIVE);
+  // Role 2's date with one of its gifts held.
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"characters": [{"id": 2}], "items": [{"id": 220001, "count": 1}]})"));
   c->Send(LOGIC_MSG_C2L_START_ENGAGEMENT, start(20101), "op");
-  EXPECT_EQ(c->ExpectMessage<l2c_start_engagement>(LOGIC_MSG_L2C_START_ENGAGEMENT).engagement_id(), 20101);
-  c->Send(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, ends(3), "op");
   c->Expect(LOGIC_MSG_L2C_ENGAGEMENT_UPD);
-  const auto settled = c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT);
-  EXPECT_EQ(settled.engagement_id(), 20101);
-  ASSERT_EQ(settled.rewards_size(), 1);
-  EXPECT_EQ(settled.rewards(0).ncount(), 30);
+  EXPECT_EQ(c->ExpectMessage<l2c_start_engagement>(LOGIC_MSG_L2C_START_ENGAGEMENT).engagement_id(), 20101);
+  c2l_engagement_present given;
+  given.ParseFromString(gift(1));
+  given.set_engagement_id(20101);
+  given.set_charater_id(2);
+  given.set_item_id(220001);
+  c->Send(LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, given.SerializeAsString(), "op");
+  c->Expect(LOGIC_MSG_L2C_UPD_ITEM);
+  c->Expect(LOGIC_MSG_L2C_UPD_CHARACTER);
+  c->Expect(LOGIC_MSG_L2C_RETURN_PRESENT);
   c->Send(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, endsGiving(220001), "op");
   c->Expect(LOGIC_MSG_L2C_ENGAGEMENT_UPD);
-  EXPECT_EQ(c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT).favor_exp(), 110)
-      << "the present's 10 favour";
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);  // the date's first-finish reward
+  const auto settled = c->ExpectMessage<l2c_ends_engagement>(LOGIC_MSG_L2C_ENDS_ENGAGEMENT);
+  EXPECT_EQ(settled.engagement_id(), 20101);
+  EXPECT_EQ(settled.favor_exp(), 10) << "the present's 10 favour";
   c2l_story_result cave;
   cave.ParseFromString(won(c2l_story_result(), 103));
   cave.mutable_combate_result()->add_phalanx(20001);  // lent by the stage
