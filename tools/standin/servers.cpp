@@ -397,7 +397,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
         (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId) ||
          AnswerStage(connection, envelope, state.accountId) || AnswerDaily(connection, envelope, state.accountId) ||
          AnswerTower(connection, envelope, state.accountId) || AnswerPurchase(connection, envelope, state.accountId) ||
-         AnswerDressUp(connection, envelope, state.accountId) || AnswerClaim(connection, envelope, state.accountId) ||
+         AnswerDressUp(connection, envelope, state.accountId) || AnswerSpeech(connection, envelope, state.accountId) ||
+         AnswerClaim(connection, envelope, state.accountId) ||
          AnswerCharacter(connection, envelope, state.accountId) || AnswerCollection(connection, envelope, state.accountId) ||
          AnswerStore(connection, envelope, state.accountId) || AnswerFriends(connection, envelope, state.accountId)))
       return;

@@ -174,6 +174,8 @@ class LogicServer : public FrameServer {
   bool AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A handed-in dress-up challenge scored from the pieces named, its reward paid (minigame_answers.cpp).
   bool AnswerDressUp(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A finished speech scored from the steps reported, its drops paid on a pass, its result kept.
+  bool AnswerSpeech(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The mall's store list, purchases and bought refreshes worked out from the account (store_answers.cpp).
   bool AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A character's or a memory card's level-up worked out from the account's roster, cards and items
