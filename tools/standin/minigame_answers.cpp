@@ -265,6 +265,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   kept["passed"] = kept.value("passed", false) || passed;
   kept["day"] = today;
   kept["playsToday"] = playedToday + 1;
+  kept["plays"] = kept.value("plays", 0) + 1;
   FrameServer::Replies replies;
   for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
   replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
