@@ -394,7 +394,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     // A test's own entry answers before the account's state does.
     auto fixture = fixtures.Find(envelope);
     if (!(fixture && fixture->overriding && fixture->Answers()) &&
-        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId) ||
+        (AnswerFromState(connection, envelope, state.accountId) || AnswerTimedVitality(connection, envelope, state.accountId) ||
+         AnswerFishing(connection, envelope, state.accountId) ||
          AnswerStage(connection, envelope, state.accountId) || AnswerDaily(connection, envelope, state.accountId) ||
          AnswerTower(connection, envelope, state.accountId) || AnswerPurchase(connection, envelope, state.accountId) ||
          AnswerDressUp(connection, envelope, state.accountId) || AnswerSpeech(connection, envelope, state.accountId) ||

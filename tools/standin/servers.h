@@ -124,6 +124,8 @@ class LogicServer : public FrameServer {
   // The answers that change the account's player state and push the change (choice packages, memory-power
   // slots, suit claims), for an account whose state holds the part; false otherwise.
   bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The timed vitality's state and its collection, from the account and the day's periods (state_answers.cpp).
+  bool AnswerTimedVitality(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
   // The paid diamonds of a delivered order (an l2c_recharge_order_upd a fixture sends) added to the account;
   // the player push that announces them, empty when the order brings none.
