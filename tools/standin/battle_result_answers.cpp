@@ -171,6 +171,38 @@ bool Open(const json& stages, int stageId, const StageRow& row) {
   return std::all_of(row.fronts.begin(), row.fronts.end(), [&](int front) { return Passed(stages, front); });
 }
 
+// The stars the account's stages hold, by chapter and difficulty (the prologue, stage 1, is on no chapter's map).
+std::map<std::pair<int, int>, int> ChapterStars(json& player) {
+  std::map<std::pair<int, int>, int> stars;
+  for (const auto& [id, record] : Records(player).items()) {
+    const StageRow* row = RowOf(std::atoi(id.c_str()));
+    if (!row || id == "1") continue;
+    const json* won = record.contains("combateResult") ? &record["combateResult"] : nullptr;
+    stars[{row->chapter, row->difficulty}] += won && won->contains("stars") ? static_cast<int>((*won)["stars"].size()) : 0;
+  }
+  return stars;
+}
+
+// The star boxes of a chapter and difficulty the account has opened ("starTreasures", StageReward ids by
+// "chapter_difficulty"); null when it has opened none there.
+const json* OpenedBoxes(const json& player, int chapter, int difficulty) {
+  const std::string key = std::to_string(chapter) + "_" + std::to_string(difficulty);
+  if (!player.contains("starTreasures") || !player["starTreasures"].is_object() || !player["starTreasures"].contains(key))
+    return nullptr;
+  return &player["starTreasures"][key];
+}
+
+// The chapter's record as its change push carries it: the stars, the boxes opened.
+std::string ChapterPush(json& player, int chapter, int difficulty) {
+  l2c_chapter_upd record;
+  record.set_chapter(chapter);
+  record.set_diffcultly(difficulty);
+  record.set_cur_stage_stars(ChapterStars(player)[{chapter, difficulty}]);
+  if (const json* opened = OpenedBoxes(player, chapter, difficulty))
+    for (const auto& id : *opened) record.add_cur_stage_treasures(id.get<int>());
+  return record.SerializeAsString();
+}
+
 int AttemptsLeft(const json& stages, int stageId, const StageRow& row) {
   if (row.dailyLimit <= 0) return std::numeric_limits<int>::max();
   const json* record = RecordOf(stages, stageId);
@@ -296,21 +328,13 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
       // claimed are the new account's (the fixtures') until the account keeps its own.
       json player = PlayerOf(accounts_, accountId);
       if (!player.contains("stages")) return false;
-      const json& stages = Records(player);
       l2c_chapter_init listed;
       Envelope ask;
       ask.id = LOGIC_MSG_C2L_CHAPTER_INIT;
       if (auto fixture = fixtures.Find(ask))
         for (const auto& reply : FixtureTable::RepliesFor(*fixture, ask))
           if (reply.id == LOGIC_MSG_L2C_CHAPTER_INIT) listed.ParseFromString(reply.body);
-      std::map<std::pair<int, int>, int> stars;
-      for (const auto& [id, record] : stages.items()) {
-        const StageRow* row = RowOf(std::atoi(id.c_str()));
-        if (!row || id == "1") continue;
-        const json* won = record.contains("combateResult") ? &record["combateResult"] : nullptr;
-        stars[{row->chapter, row->difficulty}] += won && won->contains("stars") ? static_cast<int>((*won)["stars"].size()) : 0;
-      }
-      for (const auto& [at, count] : stars) {
+      for (const auto& [at, count] : ChapterStars(player)) {
         auto it = std::find_if(listed.mutable_chapter_info()->begin(), listed.mutable_chapter_info()->end(),
                                [&](const auto& c) { return c.chapter() == at.first && c.diffcultly() == at.second; });
         l2c_chapter_upd* chapter = it != listed.mutable_chapter_info()->end() ? &*it : listed.add_chapter_info();
@@ -318,7 +342,82 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
         chapter->set_diffcultly(at.second);
         chapter->set_cur_stage_stars(count);
       }
+      for (auto& chapter : *listed.mutable_chapter_info())
+        if (const json* opened = OpenedBoxes(player, chapter.chapter(), chapter.diffcultly())) {
+          chapter.clear_cur_stage_treasures();
+          for (const auto& id : *opened) chapter.add_cur_stage_treasures(id.get<int>());
+        }
       Answer(connection, envelope, {{LOGIC_MSG_L2C_CHAPTER_INIT, listed.SerializeAsString()}});
+      return true;
+    }
+    case LOGIC_MSG_C2L_STORY_STAR_TREASURE: {
+      // Each box asked for opens once, when the chapter's stars reach its NeedStar, and pays its reward group;
+      // a box that is not the chapter's, not reached or opened before refuses the whole claim.
+      c2l_star_treasure request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const int chapter = request.chapter(), difficulty = request.diffcultly();
+      std::string fault;
+      Replies replies;
+      l2c_star_treasure opened;
+      const std::string name = NameOf(accountId);
+      accounts_.Update(accountId, [&](json& player) {
+        if (!player.contains("stages")) player["stages"] = SeedStages(false);
+        const int stars = ChapterStars(player)[{chapter, difficulty}];
+        const json* before = OpenedBoxes(player, chapter, difficulty);
+        std::vector<const json*> boxes;
+        for (int num : request.treasure_num()) {
+          const json* box = nullptr;
+          for (const json* row : tables::Rows("StageReward"))
+            if (tables::Number(row, "Chapter") == chapter && tables::Number(row, "Difficulty") == difficulty &&
+                tables::Number(row, "Num") == num)
+              box = row;
+          const std::string which = "box " + std::to_string(num);
+          if (!box) {
+            fault = which + " is not one of the chapter's";
+            return false;
+          }
+          const int64_t id = tables::Number(box, "Id");
+          const bool taken = (before && std::find(before->begin(), before->end(), json(id)) != before->end()) ||
+                             std::find(boxes.begin(), boxes.end(), box) != boxes.end();
+          if (taken) {
+            fault = which + " was opened before";
+            return false;
+          }
+          if (stars < tables::Number(box, "NeedStar")) {
+            fault = which + " needs " + std::to_string(tables::Number(box, "NeedStar")) + " stars, the chapter holds " +
+                    std::to_string(stars);
+            return false;
+          }
+          boxes.push_back(box);
+        }
+        if (boxes.empty()) {
+          fault = "no box asked for";
+          return false;
+        }
+        state::Purse purse(player, name);
+        json& kept = player["starTreasures"][std::to_string(chapter) + "_" + std::to_string(difficulty)];
+        if (!kept.is_array()) kept = json::array();
+        for (const json* box : boxes) {
+          const int id = static_cast<int>(tables::Number(box, "Id"));
+          kept.push_back(id);
+          opened.add_treasure_id(id);
+          for (const tables::Element& reward : tables::RewardGroup(tables::Number(box, "Reward")))
+            if (GameElementType_IsValid(reward.type) && purse.Give(reward))
+              Add(*opened.mutable_eles(), static_cast<GameElementType>(reward.type), reward.id,
+                  static_cast<int>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
+        }
+        for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+        replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_UPD, ChapterPush(player, chapter, difficulty), true);
+        return true;
+      });
+      if (!fault.empty()) {
+        engine::console::Warning("logicStandIn: the star treasure of chapter " + std::to_string(chapter) + "/" +
+                                 std::to_string(difficulty) + " refused: " + fault);
+        AnswerError(connection, envelope);
+        return true;
+      }
+      replies.emplace_back(LOGIC_MSG_L2C_STORY_STAR_TREASURE, opened.SerializeAsString());
+      Answer(connection, envelope, std::move(replies));
       return true;
     }
     case LOGIC_MSG_C2L_STORY_START:

@@ -45,9 +45,11 @@ constexpr const char* kIdPrefix = "LOGIC_MSG_";
 
 // The message named like the id's member (LOGIC_MSG_C2L_STORY_RESULT: c2l_story_result), if any.
 const pb::Descriptor* TypeOfId(int id) {
-  // The dress-up challenge's pair is named apart from its ids.
+  // The dress-up challenge's pair and the star treasure's are named apart from their ids.
   if (id == LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR) return c2l_minigame_cloth_star::descriptor();
   if (id == LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS) return l2c_send_minigame_cloth_success::descriptor();
+  if (id == LOGIC_MSG_C2L_STORY_STAR_TREASURE) return c2l_star_treasure::descriptor();
+  if (id == LOGIC_MSG_L2C_STORY_STAR_TREASURE) return l2c_star_treasure::descriptor();
   const auto* value = LogicMsgID_descriptor()->FindValueByNumber(id);
   if (!value || value->name().rfind(kIdPrefix, 0) != 0) return nullptr;
   return MessageType(Lower(value->name().substr(std::char_traits<char>::length(kIdPrefix))));

@@ -3,11 +3,22 @@
 // wanted tag counts up to its wanted amount, each unwanted one takes off up to its cap, the whole out of 100
 // of what is wanted), and the row's Reward is paid into the account. A challenge the tables do not hold, or a
 // piece that is neither the account's nor one of the challenge's lent pieces, is refused with l2c_error and
-// changes nothing.
+// changes nothing. The challenge and its score are kept as the account's last ("dressUp"): the speech after it
+// is scored with that rank.
+//
+// A finished speech (55402) is scored as the speech game's gauge runs, from the steps the client reports and
+// the speech's tables: the gauge starts at the row's InitRatio of the standard score (SpeechBaseValue raised by
+// the last challenge's rank), and each step moves it by its outcome's share (a fixed step's outcome is its
+// SpeechStep row's). Above the row's success score the speech is passed: its FirstDrop is paid on the first
+// pass, its NormalDrop on every pass. The result is kept in the account's "speeches"; a speech the tables do
+// not hold, a step that is neither an outcome nor one of the speech's steps, a piece the account neither holds
+// nor was lent, or a speech played past its DailyLimit today is refused and changes nothing.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +125,150 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
   FrameServer::Replies replies;
   for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
   replies.emplace_back(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply.SerializeAsString());
+  player["dressUp"] = {{"id", request.id()}, {"star", reply.star()}};
+  KeepPlayer(account->name, player);
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+namespace {
+
+float Float(const json* row, const char* key) {
+  return row && row->contains(key) && (*row)[key].is_number() ? (*row)[key].get<float>() : 0.f;
+}
+float ConstantFloat(const char* id) { return Float(tables::ConstantRow(id), "ValueFloat"); }
+// Halves to the even neighbour, as the game rounds.
+int Round(float value) { return static_cast<int>(std::nearbyint(value)); }
+
+// The number after the '_' of each '|' group of a Speech row's Score: {maximum, success}.
+std::pair<int, int> Thresholds(const json* speech) {
+  std::vector<int> numbers;
+  for (const std::string& group : Split(Text(speech, "Score"), '|')) {
+    const auto pair = Split(group, '_');
+    try {
+      numbers.push_back(pair.size() == 2 ? std::stoi(pair[1]) : 0);
+    } catch (const std::exception&) {
+      numbers.push_back(0);
+    }
+  }
+  numbers.resize(2, 0);
+  return {numbers[0], numbers[1]};
+}
+
+// The outcome (1 success, 2 normal, 3 failed, -1 a chosen option of no fixed outcome) that a reported step
+// stands for: a fixed step of the speech reports its node mark. Nothing for a value that is neither.
+std::optional<int> Outcome(int speechId, int reported) {
+  for (const json* step : tables::Rows("SpeechStep"))
+    if (tables::Number(step, "MainId") == speechId && tables::Number(step, "NodeId") == reported &&
+        tables::Number(step, "Type") == 1)
+      return static_cast<int>(tables::Number(step, "Result"));
+  if (reported == -1 || (reported >= 1 && reported <= 3)) return reported;
+  return std::nullopt;
+}
+
+// The combo ratio of a success streak; past the table's longest streak, that streak's.
+float ComboRatio(int combo) {
+  float ratio = 1.f;
+  int longest = 0;
+  for (const json* row : tables::Rows("SpeechComboRatio")) {
+    const int at = static_cast<int>(tables::Number(row, "Combo"));
+    if (at == combo) return Float(row, "Ratio");
+    if (at > longest && at < combo) longest = at, ratio = Float(row, "Ratio");
+  }
+  return ratio;
+}
+
+}  // namespace
+
+bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  if (envelope.id != LOGIC_MSG_C2L_SPEECH_RESULT) return false;
+  c2l_speech_result request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account) return false;
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  const std::string named = "speech " + std::to_string(request.speech_id());
+  auto refuse = [&](const std::string& why) {
+    engine::console::Warning("logicStandIn: " + named + ": " + why + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  };
+  const json* speech = tables::Row("Speech", request.speech_id());
+  if (!speech) return refuse("not one");
+  json& kept = player["speeches"][std::to_string(request.speech_id())];
+  if (!kept.is_object()) kept = json::object();
+  const int64_t today = state::Today();
+  const int playedToday = kept.value("day", int64_t{0}) == today ? kept.value("playsToday", 0) : 0;
+  const int64_t dailyLimit = tables::Number(speech, "DailyLimit");
+  if (dailyLimit > 0 && playedToday >= dailyLimit) return refuse("played " + std::to_string(playedToday) + " times today");
+
+  // The outfit is the challenge's: the speech's own, else the one the account handed in last.
+  const json& last = player.contains("dressUp") && player["dressUp"].is_object() ? player["dressUp"] : json::object();
+  int64_t challengeId = tables::Number(speech, "DressStageId");
+  if (challengeId == 0) challengeId = last.value("id", int64_t{0});
+  const json* challenge = tables::Row("DressStageData", challengeId);
+  state::Purse purse(player, account->name);
+  const std::vector<int> lent = LentPieces(challenge);
+  std::map<int, int> worn;
+  for (int piece : request.cloth_ids()) {
+    const json* row = tables::Row("ItemEquip", piece);
+    const bool held = purse.Holds(GAME_ELE_T_ITEM, piece) > 0 || std::count(lent.begin(), lent.end(), piece) > 0;
+    if (!row || !held) return refuse("piece " + std::to_string(piece) + (row ? " is not the account's" : " is not one"));
+    for (const auto& [tag, amount] : Tags(row, "TagAttr")) worn[tag] += amount;
+  }
+
+  // The gauge, in the game's single precision.
+  const float base = static_cast<float>(tables::ConstantValue("SpeechBaseValue"));
+  const float rank = static_cast<float>(last.value("id", int64_t{0}) == challengeId ? last.value("star", 0) : 0);
+  const float factor = rank / 100.f * ConstantFloat("SpeechBaseValueSlope") + ConstantFloat("SpeechBaseValueIntercept");
+  const float standard = base + std::ceil(factor * base);
+  int score = static_cast<int>(std::ceil(Float(speech, "InitRatio") * standard));
+  int combo = 0;
+  for (int reported : request.options()) {
+    const std::optional<int> outcome = Outcome(request.speech_id(), reported);
+    if (!outcome) return refuse("step " + std::to_string(reported) + " is not one of its steps");
+    float share = 1.f, ratio = 1.f;
+    switch (*outcome) {
+      case 1:
+        share = ConstantFloat("SpeechSuccessRatio");
+        ratio = ComboRatio(++combo);
+        break;
+      case 2: share = ConstantFloat("SpeechNormalRatio"), combo = 0; break;
+      case 3: share = ConstantFloat("SpeechFailedRatio"), combo = 0; break;
+      default: combo = 0; break;
+    }
+    score = std::max(0, score + Round(ratio * (share * standard)));
+  }
+  const bool passed = score > Thresholds(speech).second;
+
+  l2c_speech_result reply;
+  reply.set_score(score);
+  // The outfit's verdict against its challenge: every wanted tag worn, or an unwanted one.
+  const auto wanted = Tags(challenge, "BestScore"), unwanted = Tags(challenge, "WorstScore");
+  reply.set_all_best_tag(!wanted.empty() && std::all_of(wanted.begin(), wanted.end(),
+                                                        [&](const auto& w) { return worn.count(w.first) > 0; }));
+  reply.set_have_worst_tag(std::any_of(unwanted.begin(), unwanted.end(), [&](const auto& u) { return worn.count(u.first) > 0; }));
+  if (passed) {
+    std::vector<tables::Element> pay;
+    if (!kept.value("passed", false)) pay = tables::Elements(speech, "FirstDrop");
+    for (const auto& e : tables::Elements(speech, "NormalDrop")) pay.push_back(e);
+    for (const tables::Element& reward : pay) {
+      if (!purse.Give(reward)) continue;
+      PTGameElement* paid = reply.add_awards();
+      paid->set_etype(static_cast<GameElementType>(reward.type));
+      paid->set_nid(reward.id);
+      paid->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
+    }
+  }
+  kept["score"] = score;
+  kept["best"] = std::max(score, kept.value("best", 0));
+  kept["passed"] = kept.value("passed", false) || passed;
+  kept["day"] = today;
+  kept["playsToday"] = playedToday + 1;
+  kept["plays"] = kept.value("plays", 0) + 1;
+  FrameServer::Replies replies;
+  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
   KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;

@@ -394,10 +394,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     // A test's own entry answers before the account's state does.
     auto fixture = fixtures.Find(envelope);
     if (!(fixture && fixture->overriding && fixture->Answers()) &&
-        (AnswerFromState(connection, envelope, state.accountId) || AnswerFishing(connection, envelope, state.accountId) ||
+        (AnswerFromState(connection, envelope, state.accountId) || AnswerTimedVitality(connection, envelope, state.accountId) ||
+         AnswerFishing(connection, envelope, state.accountId) ||
          AnswerStage(connection, envelope, state.accountId) || AnswerDaily(connection, envelope, state.accountId) ||
          AnswerTower(connection, envelope, state.accountId) || AnswerPurchase(connection, envelope, state.accountId) ||
-         AnswerDressUp(connection, envelope, state.accountId) || AnswerClaim(connection, envelope, state.accountId) ||
+         AnswerDressUp(connection, envelope, state.accountId) || AnswerSpeech(connection, envelope, state.accountId) ||
+         AnswerClaim(connection, envelope, state.accountId) ||
          AnswerCharacter(connection, envelope, state.accountId) || AnswerCollection(connection, envelope, state.accountId) ||
          AnswerEngagement(connection, envelope, state.accountId) ||
          AnswerStore(connection, envelope, state.accountId) || AnswerRecharge(connection, envelope, state.accountId) ||

@@ -124,6 +124,8 @@ class LogicServer : public FrameServer {
   // The answers that change the account's player state and push the change (choice packages, memory-power
   // slots, suit claims), for an account whose state holds the part; false otherwise.
   bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The timed vitality's state and its collection, from the account and the day's periods (state_answers.cpp).
+  bool AnswerTimedVitality(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
   // The paid diamonds of a delivered order (an l2c_recharge_order_upd a fixture sends) added to the account;
   // the player push that announces them, empty when the order brings none.
@@ -175,6 +177,8 @@ class LogicServer : public FrameServer {
   bool AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A handed-in dress-up challenge scored from the pieces named, its reward paid (minigame_answers.cpp).
   bool AnswerDressUp(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A finished speech scored from the steps reported, its drops paid on a pass, its result kept.
+  bool AnswerSpeech(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The mall's store list, purchases and bought refreshes worked out from the account (store_answers.cpp).
   bool AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The recharge's goods state, orders, first-recharge award and packages kept in the account

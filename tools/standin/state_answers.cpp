@@ -1,13 +1,15 @@
 // The logic stand-in's answers that change the account: a choice package opened, an item used, vitality or gold
 // bought or vitality items used, a memory-power card set into a slot (or taken off for the Constant table's
-// MemoryPowerDismountCost), a suit's nodes claimed. Each change is kept
+// MemoryPowerDismountCost), a suit's nodes claimed, the timed vitality collected. Each change is kept
 // in the account's player state and brings the pushes a server sends for it (items 59804, the player 59801,
 // slots 54607, the suit 59615) before the reply. A suit's claim pays each claimed node's reward group
 // (EquipSuitReward's Reward, a row of RewardGroup).
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -132,6 +134,82 @@ int OfferValue(const json& offer, const char* key) {
 }
 
 }  // namespace
+
+// ---- The timed vitality: two periods a day, the Constant table's DailyVitalityMorning and
+// DailyVitalityAfternoon ("start_end" hours of the server's day in ValueStr, the vitality in Value). A period's
+// vitality is collected once; the period collected last is the account's "timedVitality".
+
+namespace {
+
+struct VitalityPeriod {
+  OntimeVitUpdateType type = ONTIME_VIT_TYPE_END;
+  int64_t key = 0;  // the period's own number: day and period
+  int vitality = 0;
+};
+
+VitalityPeriod OpenPeriod() {
+  const int64_t now = state::Now();
+  const int64_t hour = now % 86400 / 3600;
+  const std::pair<const char*, OntimeVitUpdateType> periods[] = {{"DailyVitalityMorning", ONTIME_VIT_TYPE_MORNING_OPEN},
+                                                                 {"DailyVitalityAfternoon", ONTIME_VIT_TYPE_AFTERNOON_OPEN}};
+  for (const auto& [name, type] : periods) {
+    int start = 0, end = 0;
+    char tail = 0;
+    if (std::sscanf(tables::ConstantText(name).c_str(), "%d_%d%c", &start, &end, &tail) != 2 || hour < start || hour >= end)
+      continue;
+    return {type, now / 86400 * 2 + (type == ONTIME_VIT_TYPE_MORNING_OPEN ? 0 : 1),
+            static_cast<int>(tables::ConstantValue(name))};
+  }
+  return {};
+}
+
+// What the account may collect now: nothing outside a period or once its period's vitality is collected.
+int Collectable(const json& player, const VitalityPeriod& period) {
+  if (period.type == ONTIME_VIT_TYPE_END) return 0;
+  const bool collected = player.contains("timedVitality") && player["timedVitality"].is_object() &&
+                         player["timedVitality"].value("collected", int64_t{-1}) == period.key;
+  return collected ? 0 : period.vitality;
+}
+
+template <class Message>
+std::string VitalityState(const VitalityPeriod& period, int collectable) {
+  Message state;
+  state.set_type(period.type);
+  state.set_vit_num(collectable);
+  return state.SerializeAsString();
+}
+
+}  // namespace
+
+bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  if (envelope.id != LOGIC_MSG_C2L_ONTIME_VIT_INIT && envelope.id != LOGIC_MSG_C2L_ONTIME_VIT_RECV) return false;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account) return false;
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  const VitalityPeriod period = OpenPeriod();
+  const int collectable = Collectable(player, period);
+  if (envelope.id == LOGIC_MSG_C2L_ONTIME_VIT_INIT) {
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_ONTIME_VIT_INIT, VitalityState<l2c_ontime_vit_init>(period, collectable)}});
+    return true;
+  }
+  // Outside a period, or collected already in this one: the failure flag, nothing changed.
+  FrameServer::Replies replies;
+  l2c_ontime_vit_recv reply;
+  state::Purse purse(player, account->name);
+  if (collectable > 0 && purse.Give({GAME_ELE_T_VITALITY, 0, collectable})) {
+    player["timedVitality"] = {{"collected", period.key}};
+    KeepPlayer(account->name, player);
+    reply.set_success_flag(1);
+  } else {
+    engine::console::Warning(period.type == ONTIME_VIT_TYPE_END ? "logicStandIn: timed vitality outside its periods, refused"
+                                                                : "logicStandIn: the period's timed vitality collected before, refused");
+  }
+  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_RECV, reply.SerializeAsString());
+  replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_UPD, VitalityState<l2c_ontime_vit_upd>(period, Collectable(player, period)), true);
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
 
 std::string LogicServer::DeliverOrder(uint32_t accountId, const std::string& orderBody) {
   l2c_recharge_order_upd order;

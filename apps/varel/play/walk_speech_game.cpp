@@ -1,6 +1,8 @@
-// speech-game: the chapter's speech from the stage map, dressed for in its story's challenge, then played as the
-// stand-in grades it perfect (every tap of the first sequence, the answer left to its time, two of the second
-// sequence's three), its result and rewards shown, and the story's praise for it read back to the map.
+// speech-game: the chapter's speech from the stage map, dressed for in its story's challenge, then played
+// (every tap of the first sequence, the answer left to its time, two of the second sequence's three), which
+// the server scores a success: the failing answer costs the perfect grade. Its result and drops are shown (the
+// first pass's and the every-pass drop, or a returning player's every-pass drop alone) and the story's line
+// for a successful speech read back to the map.
 #include <fmt/format.h>
 
 #include <memory>
@@ -18,8 +20,9 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kSpeech = 4;  // the chapter's speech, dressed for first
-// The stand-in's awards of the perfect speech: 200 and 100 gold, shown together.
-constexpr const char* kRewards = "0:300";
+// The speech's drops, shown together: 200 gold on its first pass and 100 on every pass.
+constexpr const char* kFirstPass = "0:300";
+constexpr const char* kPassAgain = "0:100";
 
 game::SpeechQTENode* Node(int i) {
   engine::GameObject* sequence = Shown("MiniGameSpeechView:QTE");
@@ -75,14 +78,16 @@ Walk SpeechGame() {
   // The second sequence: the tap and the double tap hit, the hold never pressed.
   s.push_back(HitSequence({1, 2}));
   ReadLine(s, "谢谢大家。");
-  s.push_back(WaitFor(std::string("the perfect speech's rewards ") + kRewards, [] {
-    return Shown("MiniGameSpeechView:Result/WinFlag") && ItemsShown("MiniGameSpeechView:Result/Rewards/Content") == kRewards;
+  s.push_back(WaitFor(std::string("the passed speech's drops, ") + kFirstPass + " or " + kPassAgain, [] {
+    if (!Shown("MiniGameSpeechView:Result/WinFlag")) return false;
+    const std::string shown = ItemsShown("MiniGameSpeechView:Result/Rewards/Content");
+    return shown == kFirstPass || shown == kPassAgain;
   }, 60));
   s.push_back(Tap("MiniGameSpeechView:Result/Confirm"));
-  s.push_back(WaitFor("the praise of a perfect speech", [] {
+  s.push_back(WaitFor("the story's line for a successful speech", [] {
     engine::GameObject* text = StoryWindowPart("SceneWindow/DialogAside/DialogCotent/Mask/Dialog");
     auto* label = text ? text->GetComponent<engine::Text>() : nullptr;
-    return label && label->text() == "满堂喝彩，这场发布会大获成功。";
+    return label && label->text() == "发布会还算顺利。";
   }, 60));
   s.push_back(ReadTheStoryUntil("the story to its end, back on the map", [] { return Shown("StageMapView:") != nullptr; }, 60));
   s.push_back(Tap("StageMapView:Top/BtnBack"));

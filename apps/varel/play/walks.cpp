@@ -40,6 +40,7 @@ Walk Collection();
 Walk Messenger();
 Walk Date();
 Walk PublicOpinion();
+Walk TimedVitality();
 
 std::vector<Walk> Walks() {
   return {
@@ -79,6 +80,7 @@ std::vector<Walk> Walks() {
       Messenger(),
       Date(),
       PublicOpinion(),
+      TimedVitality(),
   };
 }
 

@@ -344,25 +344,25 @@ TEST_F(ChapterStandInTest, TheChaptersChallengeThenItsSpeechPlayThroughTheStoryW
   }
   ASSERT_TRUE(view && view->gameObject()->activeInHierarchy()) << "the fourth node opens the speech";
   EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4}));
-  // The challenge's score of 80 carries into the speech: 120 with the intercept's bonus alone, 161 with it
-  // (the factor's product in floats, 60.000002, rounded up).
-  EXPECT_EQ(speech->standardScore, 161);
-  EXPECT_EQ(speech->currentScore, 81);
+  // The challenge's score of 80 carries into the speech: 948 with the intercept's bonus alone, 1265 with it
+  // (the factor's product in floats, 474.00003, rounded up).
+  EXPECT_EQ(speech->standardScore, 1265);
+  EXPECT_EQ(speech->currentScore, 633);
   ASSERT_NO_FATAL_FAILURE(
-      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); }, "Dora", {97, 65}));
+      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); }, "Dora", {759, 506}));
   auto reports = ReceivedAs<c2l_speech_result>(LOGIC_MSG_C2L_SPEECH_RESULT);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].speech_id(), 3);
   EXPECT_EQ(std::vector<int>(reports[0].cloth_ids().begin(), reports[0].cloth_ids().end()),
             (std::vector<int>{31101, 31102}))
       << "the clothes the challenge was dressed in";
-  EXPECT_EQ(speech->GetResult(3).result, 2) << "the stand-in's score for these options is 720";
+  EXPECT_EQ(speech->GetResult(3).result, 1) << "the stand-in scores these steps 569, as the gauge ran";
 
   // From here the scene changes are asked for, as the client would, and not loaded.
   SceneTransition::Create(true);
   play.LeaveResult();
   ASSERT_TRUE(play.Until([&] { return announced.size() >= 6; })) << "the story went on";
-  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "the perfect grade's branch";
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3, 4, 5, 7})) << "the success grade's branch";
   ASSERT_TRUE(play.Until([&] {
     window->ClickBackground();
     return !scenes.empty();

@@ -73,7 +73,7 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
 
   void PlaySample() {
     play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); },
-                    "" /* the stand-in's account has no name yet */, {72, 48});
+                    "" /* the stand-in's account has no name yet */, {569, 379});
   }
   bool Until(const std::function<bool()>& done) { return play.Until(done); }
   void LeaveResult() { play.LeaveResult(); }
@@ -85,21 +85,21 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
   standin_play::SpeechPlayer play{driver, input, speech, view};
 };
 
-TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToThePerfectGrade) {
+TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToTheSuccessGrade) {
   bool storyGoesOn = false;
   speech->StartGameWithResCheck(3, CallBack<>([&] { storyGoesOn = true; }));
   ASSERT_TRUE(storyGoesOn);
   ASSERT_TRUE(view);
-  EXPECT_EQ(speech->standardScore, 120) << "no dress-up rank: the intercept's bonus alone";
-  EXPECT_EQ(speech->currentScore, 60);
+  EXPECT_EQ(speech->standardScore, 948) << "no dress-up rank: the intercept's bonus alone";
+  EXPECT_EQ(speech->currentScore, 474);
   PlaySample();
   if (HasFatalFailure()) return;
 
   const auto result = speech->GetResult(3);
-  EXPECT_EQ(result.result, 2) << "the stand-in's score for these options is 720";
-  EXPECT_TRUE(result.isHaveSuggTag);
+  EXPECT_EQ(result.result, 1) << "the stand-in scores these steps 426: the failed answer cost the perfect grade";
+  EXPECT_FALSE(result.isHaveSuggTag) << "no challenge was dressed for";
   EXPECT_EQ(result.maxCombo, 1);
-  EXPECT_EQ(view->resultPanel->RewardContentLocation->childCount(), 1) << "the two coin awards merged";
+  EXPECT_EQ(view->resultPanel->RewardContentLocation->childCount(), 1) << "the first pass's two coin drops merged";
   EXPECT_TRUE(view->resultPanel->winFlag->activeSelf());
   EXPECT_FALSE(view->resultPanel->tipsRoot->activeSelf());
   LeaveResult();
@@ -126,7 +126,7 @@ TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesF
                                 scenes.push_back(to);
                               }));
 
-  // The shipped speech story: 1 opens speech 3; 2 branches on its grade, to 3 after a perfect one.
+  // The shipped speech story: 1 opens speech 3; 2 branches on its grade, to 4 after a successful one.
   runner->EnterStoryContainSpeechGame(3101, true);
   ASSERT_TRUE(runner->CurStoryModel);
   EXPECT_EQ(runner->CurStoryModel->Type, 5) << "a speech story";
@@ -134,13 +134,13 @@ TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesF
   EXPECT_EQ(announced, std::vector<int>{1});
   PlaySample();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(speech->GetResult(3).result, 2);
+  EXPECT_EQ(speech->GetResult(3).result, 1);
 
   // From here the scene changes are asked for, as the client would, and not loaded.
   SceneTransition::Create(true);
   LeaveResult();
   ASSERT_TRUE(Until([&] { return announced.size() >= 3; })) << "the story went on";
-  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3})) << "the perfect grade's branch";
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 4})) << "the success grade's branch";
   auto* window = runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
   ASSERT_TRUE(window);
   ASSERT_TRUE(Until([&] {

@@ -1,5 +1,6 @@
 // The dress-up challenge's answer on the stand-in: the outfit named scored against the challenge's row, its
-// reward paid into the account, and a challenge or piece it may not name refused.
+// reward paid into the account, and a challenge or piece it may not name refused. Then the speech after it:
+// the steps reported scored as the gauge runs with the challenge's rank, its drops paid on a pass.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -35,6 +36,21 @@ class DressUpLoopback : public testing::StandInTest {
     Pump([&] { return got.has_value(); });
     if (!got || got->hasErrors) return std::nullopt;
     l2c_send_minigame_cloth_success answer;
+    EXPECT_TRUE(answer.ParseFromString(got->msg));
+    return answer;
+  }
+  // The answer to the report of speech `speech`; nullopt when refused.
+  std::optional<l2c_speech_result> Report(int speech, const std::vector<int>& steps, const std::vector<int>& pieces) {
+    c2l_speech_result ask;
+    ask.set_speech_id(speech);
+    for (int step : steps) ask.add_options(step);
+    for (int piece : pieces) ask.add_cloth_ids(piece);
+    std::optional<TcpClientEventArgs> got;
+    net->SendPktWithCallback(LOGIC_MSG_C2L_SPEECH_RESULT, ask, LOGIC_MSG_L2C_SPEECH_RESULT,
+                             NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
+    Pump([&] { return got.has_value(); });
+    if (!got || got->hasErrors) return std::nullopt;
+    l2c_speech_result answer;
     EXPECT_TRUE(answer.ParseFromString(got->msg));
     return answer;
   }
@@ -78,6 +94,46 @@ TEST_F(DressUpLoopback, AChallengeOrPieceItMayNotNameIsRefused) {
   EXPECT_FALSE(HandIn(1, {31104})) << "a piece the account does not hold, nor lent by the challenge";
   EXPECT_FALSE(HandIn(1, {999999})) << "no such piece";
   EXPECT_EQ(standIn->accounts.Find("ada")->player, before) << "nothing paid";
+}
+
+TEST_F(DressUpLoopback, TheSpeechIsScoredFromItsStepsWithTheChallengesRankAndPaysItsDropsOnAPass) {
+  ASSERT_TRUE(HandIn(1, {31101, 31102})) << "rank 80: a standard score of 1265, the gauge starting at 633";
+  const struct {
+    std::vector<int> steps;
+    int score;
+    std::vector<int> gold;  // the drops paid
+  } cases[] = {
+      // A success (combo 1), the failing answer's step mark, a normal: above the success score of 400, the
+      // first pass's 200 and the every-pass 100.
+      {{1, 203, 2}, 569, {200, 100}},
+      {{3, 3, 3}, 0, {}},                 // three failures: the gauge stops at 0, no pass, nothing paid
+      {{1, 201, 1}, 1101, {100}},         // the best answer's mark counts as a success: combos 1 to 3
+  };
+  int64_t gold = 180;  // 100 and the challenge's 80
+  for (const auto& c : cases) {
+    auto answer = Report(3, c.steps, {31101, 31102});
+    ASSERT_TRUE(answer) << c.score;
+    EXPECT_EQ(answer->score(), c.score);
+    std::vector<int> paid;
+    for (const auto& e : answer->awards()) paid.push_back(e.ncount());
+    EXPECT_EQ(paid, c.gold) << c.score;
+    EXPECT_TRUE(answer->all_best_tag()) << "both tags the challenge wants are worn";
+    EXPECT_FALSE(answer->have_worst_tag()) << "not its unwanted tag 7";
+    for (int g : c.gold) gold += g;
+    EXPECT_EQ(Player()["initialize"]["money"], std::to_string(gold));
+  }
+  const auto kept = Player()["speeches"]["3"];
+  EXPECT_EQ(kept["best"], 1101);
+  EXPECT_EQ(kept["passed"], true);
+  EXPECT_FALSE(Report(3, {1}, {})) << "speech 3's DailyLimit of 3 plays a day";
+}
+
+TEST_F(DressUpLoopback, ASpeechStepOrPieceItDoesNotKnowIsRefused) {
+  const std::string before = standIn->accounts.Find("ada")->player;
+  EXPECT_FALSE(Report(9, {1}, {})) << "no such speech";
+  EXPECT_FALSE(Report(3, {1, 999}, {})) << "999 is neither an outcome nor a step of speech 3";
+  EXPECT_FALSE(Report(3, {1}, {31104})) << "a piece the account does not hold, lent by no challenge it played";
+  EXPECT_EQ(standIn->accounts.Find("ada")->player, before) << "nothing kept, nothing paid";
 }
 
 }  // namespace

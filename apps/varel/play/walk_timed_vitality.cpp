@@ -1,0 +1,74 @@
+// timed-vitality: the home screen's timed-vitality entrance while a period of the day is open: its screen
+// offers the period's vitality, which is collected (the account's vitality up by it, the button greyed); a
+// returning player in the same period finds it collected. Outside the periods the entrance is hidden.
+#include <fmt/format.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/varel/play/walks.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/controls/button.h"
+#include "game/notices/daily_vitality_service.h"
+
+namespace varel::client::play {
+
+namespace {
+
+constexpr const char* kEntrance = "MainView:Canvas/Panel/UI/TopRightBtns/DailyVitality";
+constexpr int kPeriodVitality = 30;  // the Constant table's DailyVitalityMorning and DailyVitalityAfternoon
+
+int Collectable() {
+  auto service = game::DailyVitalityService::gi();
+  return service ? service->GetCurCanReceiveVitality() : -1;
+}
+
+bool ButtonGrey() {
+  engine::GameObject* shown = Shown("DailyVitalityView:Receive");
+  auto* button = shown ? shown->GetComponent<engine::Button>() : nullptr;
+  return button && !button->interactable() && TextAt("DailyVitalityView:Amount").empty();
+}
+
+}  // namespace
+
+Walk TimedVitality() {
+  Walk walk{"timed-vitality", {}};
+  auto& s = walk.steps;
+  s.push_back(WaitFor("the home screen", [] { return !NotAtHome(); }));
+  {
+    std::vector<Step> open;
+    open.push_back(Tap(kEntrance));
+    open.push_back(WaitForShown("DailyVitalityView:Receive"));
+    {
+      auto before = std::make_shared<int>(-1);
+      std::vector<Step> collect;
+      collect.push_back(Check("the period's vitality offered", [before]() -> std::optional<std::string> {
+        *before = Vitality();
+        const std::string shown = TextAt("DailyVitalityView:Amount");
+        if (shown != fmt::format("X{}", kPeriodVitality)) return "the screen offers \"" + shown + "\"";
+        return std::nullopt;
+      }));
+      collect.push_back(Tap("DailyVitalityView:Receive"));
+      collect.push_back(WaitFor(fmt::format("the account's vitality up by {}", kPeriodVitality), [before] {
+        return *before >= 0 && Vitality() == *before + kPeriodVitality;
+      }));
+      ThenIf(open, [] { return Collectable() > 0; }, std::move(collect));
+    }
+    open.push_back(WaitFor("the period's vitality collected: the button greyed, nothing left to collect",
+                           [] { return ButtonGrey() && Collectable() == 0; }));
+    open.push_back(Tap("DailyVitalityView:Back"));
+    open.push_back(WaitFor("back home, the entrance marked empty",
+                           [] { return !NotAtHome() && Shown(std::string(kEntrance) + "/NotHave"); }));
+    ThenIf(s, [] { return Shown(kEntrance) != nullptr; }, std::move(open));
+  }
+  s.push_back(Check("the entrance shown exactly while a period is open", []() -> std::optional<std::string> {
+    auto service = game::DailyVitalityService::gi();
+    const bool ended = service && service->GetCurTimePeriod() == game::OntimeVitUpdateType::OntimeVitTypeEnd;
+    if (ended == (Shown(kEntrance) != nullptr)) return std::string(ended ? "shown" : "hidden") + " against the period";
+    return std::nullopt;
+  }));
+  return walk;
+}
+
+}  // namespace varel::client::play
