@@ -41,10 +41,9 @@ class StageMapHooksTest : public ViewTest {
     g::PreBattleManager::Create(true);
     g::WireStageMapHooks();
     // The battle files' check has its own tests; here nothing needs downloading.
-    g::StageMapHooks::Get().battleResourceKey = nullptr;
+    joins.Replace(g::StageMapHooks::Get().battleResourceKey, nullptr);
   }
   void TearDown() override {
-    g::StageMapHooks::Get() = stageMapHooks;
     ViewTest::TearDown();
   }
   static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
@@ -55,8 +54,6 @@ class StageMapHooksTest : public ViewTest {
     g::ChapterService::gi()->AddStageDataToDict(record);
     return record;
   }
-  // The client's set, put back after the test's own.
-  const g::StageMapHooks stageMapHooks = g::StageMapHooks::Get();
 };
 
 TEST_F(StageMapHooksTest, AFightNodesTapOpensThePreBattleScreenOnItsStage) {
