@@ -25,6 +25,7 @@
 #include "game/engagement/tests/engagement_screen_support.h"
 #include "game/notices/tests/screen_support.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -52,21 +53,18 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     EngagementService::Create();
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
-    EngagementHooks::playStory = [this](int story) { played.push_back(story); };
-    EngagementHooks::readNodes = [] { return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}}; };
-    EngagementHooks::settlement = [this](const l2c_ends_engagement* reply, int level, int exp) {
+    joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(EngagementHooks::readNodes, [] { return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}}; });
+    joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
       settlements.push_back(reply ? std::pair{reply->favor_level(), reply->favor_exp()} : std::pair{-level, -exp});
       return std::shared_ptr<StoryAccountReward>();
-    };
+    });
     Messenger::AddEventListener("ENGAGEMENT_UPDATE", CallBack<>([this] { ++updates; }));
     ASSERT_TRUE(AddAccount("ada"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
   void TearDown() override {
-    EngagementHooks::playStory = nullptr;
-    EngagementHooks::readNodes = nullptr;
-    EngagementHooks::settlement = nullptr;
     StandInTest::TearDown();
   }
   const EngagementSerData& State(int date) { return *manager->GetInfo(date)->SerData; }
@@ -153,6 +151,7 @@ TEST_F(EngagementStandInTest, AScriptedErrorForADatesEndStillSettlesOnTheStartin
 // tip (the server's push redraws the screen and the slot plays its unlock effect); an open one is played to
 // its settlement and the way back shows the screen again.
 TEST_F(EngagementStandInTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpenAndPlayed) {
+  varel::testing::JoinReplacements replaced;
   MakeDatingScreens();
   auto role = std::make_shared<CharacterInfo>();
   role->Id(2);
@@ -165,7 +164,7 @@ TEST_F(EngagementStandInTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpen
   InventoryService::MaterialInventory.Set(108301, 2);
   // During the tutorial the screen opens without the picture check, which needs the content host.
   PlayerGuideManager::Create(true)->inGuideProgressing = true;
-  EngagementHooks::leaveStory = [](std::function<void()> back) { back(); };
+  replaced.Replace(EngagementHooks::leaveStory, [](std::function<void()> back) { back(); });
   service->InitializeData();
   ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
 
@@ -210,7 +209,7 @@ TEST_F(EngagementStandInTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpen
   view->gameObject()->SetActive(false);
   manager->ExitStory(false, "date_scene");
   ASSERT_TRUE(Pump([&] { return view->isActiveAndEnabled(); }, 3000)) << "the way back shows the dates again";
-  EngagementHooks::leaveStory = nullptr;
+  replaced.Replace(EngagementHooks::leaveStory, nullptr);
   InventoryService::MaterialInventory = {};
 }
 
