@@ -68,11 +68,10 @@ class CastFlowTest : public testing::BattleFixture {
     EffectHelper::Create(false);
     BattleFloatTextMgr::Create(false);
     WireSkillsJoins();
-    Effect::InBattle = [] { return true; };
+    joins.Replace(Effect::InBattle, [] { return true; });
     for (Role* r : friends) r->attributes[UnitAtt::HitProbability] = 10000;
   }
   void TearDown() override {
-    Effect::InBattle = nullptr;
     BattleFixture::TearDown();
   }
 
