@@ -29,9 +29,7 @@ class AccountDataTest : public varel::testing::GameTest {
     for (const char* name : {Notif::VITALITY_CHANGED_BEFORE, Notif::VITALITY_CHANGED, Notif::NAME_CHANGED})
       Messenger::AddEventListener(name, CallBack<>([this, name] { events.push_back(name); }));
   }
-  void TearDown() override {
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   static AccountData Snapshot(const std::string& name) {
     AccountData d;
     d.name = name;

@@ -24,7 +24,8 @@ class SettingServiceTest : public varel::testing::NetTest {
     Logger::Enable = true;
     SettingService::Create();
     service = SettingService::gi();
-    joins.Replace(SettingService::setMainViewBGName(), [this](const std::string& name) { bgNames.push_back(name); });
+    joins.Replace(SettingService::setMainViewBGName(),
+                  [this](const std::string& name) { bgNames.push_back(name); });
     sdk = SDKManager::Create(true);
     for (const char* name : {Notif::SETTING_AVATAR_SELECT, Notif::SETTING_AVATAR_FRAME_SELECT, Notif::SETTING_BG_SELECT})
       Messenger::AddEventListener(name, CallBack<int>([this, name](int id) {

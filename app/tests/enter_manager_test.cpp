@@ -160,9 +160,7 @@ class EnterManagerTest : public varel::testing::ViewTest {
   std::shared_ptr<CharacterInfo> player;
   engine::Ref<NetworkManager> net;
 
-  void TearDown() override {
-    ViewTest::TearDown();
-  }
+  void TearDown() override { ViewTest::TearDown(); }
 };
 
 TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
@@ -399,7 +397,8 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
   std::vector<std::shared_ptr<StageData>> preBattles;
   // The pre-battle screen's hook alone: the battle files' check and the stage maps' other ways have their tests.
   replaced.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
-  replaced.Replace(StageMapHooks::Get().openPreBattle, [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); });
+  replaced.Replace(StageMapHooks::Get().openPreBattle,
+                   [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); });
   DailyMissionService::Create();
   // A record with its fight row, as the chapter service files them.
   auto open = std::make_shared<StageData>(StageMapType::Main, 1005);
@@ -433,10 +432,9 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
 TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   // The screen's opening itself is the towers' (their tests); here only what the jump asks for.
   std::vector<int> opens;
-  varel::testing::ReplaceJoin opening(IndividualTowerManager::Opening().individual,
-                                      [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) {
-                                        opens.push_back(enterRoloLevel);
-                                      });
+  varel::testing::ReplaceJoin opening(
+      IndividualTowerManager::Opening().individual,
+      [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) { opens.push_back(enterRoloLevel); });
   enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
   EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));
   EXPECT_TRUE(opens.empty());

@@ -1,16 +1,17 @@
-// Tests fill joins only through the scoped replacement (tests/support/replace_join.h): an assignment to a join
-// in a test file would leave it changed for every later test of its executable, and grep could not tell it from
-// the wiring's fills. This reads every test file of the tree and names each assignment to a join.
+// Tests fill joins only through the scoped replacement (tests/support/replace_join.h): an assignment to a
+// join in a test file would leave it changed for every later test of its executable, and grep could not tell
+// it from the wiring's fills. This reads every test file of the tree and names each assignment to a join.
 //
 // What counts as one, from the program's own list of joins ("Holder::member"):
-// - `<object>.member = `, `<object>->member = ` or `<object>::member = ` where `member` is a join's member and
-//   the object names a holder (`NetHooks::Get().wait`, `Effect::InBattle`, `Live2DCapture::hooks().putOn`) or is
-//   a reference the test folder binds to an expression naming one (`auto& hooks = NetHooks::Get();`);
+// - `<object>.member = `, `<object>->member = ` or `<object>::member = ` where `member` is a join's member
+//   and the object names a holder (`NetHooks::Get().wait`, `Effect::InBattle`,
+//   `Live2DCapture::hooks().putOn`) or is a reference the test folder binds to an expression naming one
+//   (`auto& hooks = NetHooks::Get();`);
 // - a namespace-scope join assigned by its (qualified) name (`ConfigDecipher = `);
-// - a whole set: an accessor call naming a holder (`StageMapHooks::Get() = `, `SettingService::setMainViewBGName()
-//   = `) or such a reference (`hooks = NetHooks{}`).
-// A test's own callables are not joins: its members are reached through `this` or its own objects, its locals
-// by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
+// - a whole set: an accessor call naming a holder (`StageMapHooks::Get() = `,
+//   `SettingService::setMainViewBGName() = `) or such a reference (`hooks = NetHooks{}`).
+// A test's own callables are not joins: its members are reached through `this` or its own objects, its
+// locals by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,11 +72,13 @@ const std::set<std::string> kAwaitingConversion = {
 struct Token {
   std::string text;
   int line;
-  bool ident() const { return !text.empty() && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'); }
+  bool ident() const {
+    return !text.empty() && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_');
+  }
 };
 
-// Comments, strings and characters go; numbers and words are tokens, and the two-character operators stay whole
-// so that `==`, `<=` or `+=` is never taken for an assignment.
+// Comments, strings and characters go; numbers and words are tokens, and the two-character operators stay
+// whole so that `==`, `<=` or `+=` is never taken for an assignment.
 std::vector<Token> Tokens(const std::string& s) {
   std::vector<Token> out;
   int line = 1;
@@ -113,8 +116,8 @@ std::vector<Token> Tokens(const std::string& s) {
       out.push_back({s.substr(i, j - i), line});
       i = j;
     } else {
-      static const char* const kPairs[] = {"::", "->", "==", "!=", "<=", ">=", "+=", "-=", "*=", "/=", "%=",
-                                           "&=", "|=", "^=", "&&", "||", "<<", ">>", "++", "--"};
+      static const char* const kPairs[] = {"::", "->", "==", "!=", "<=", ">=", "+=", "-=", "*=", "/=",
+                                           "%=", "&=", "|=", "^=", "&&", "||", "<<", ">>", "++", "--"};
       size_t len = 1;
       for (const char* p : kPairs)
         if (s.compare(i, 2, p) == 0) len = 2;
@@ -133,10 +136,12 @@ struct Joins {
 Joins ProgramJoins() {
   Joins joins;
   for (const engine::JoinBase* join : engine::joins::All()) {
-    if (join->declaredIn().find("/tests/") != std::string::npos) continue;  // a test's own, for the join itself
+    if (join->declaredIn().find("/tests/") != std::string::npos)
+      continue;  // a test's own, for the join itself
     std::vector<std::string> parts;
     std::string name = join->name();
-    for (size_t at; (at = name.find("::")) != std::string::npos; name.erase(0, at + 2)) parts.push_back(name.substr(0, at));
+    for (size_t at; (at = name.find("::")) != std::string::npos; name.erase(0, at + 2))
+      parts.push_back(name.substr(0, at));
     joins.holdersByMember[name].push_back(parts);
     joins.holderNames.insert(parts.begin(), parts.end());
   }
@@ -187,7 +192,8 @@ class Reader {
       if (b == eq) continue;
       if (b > 0) {
         const Token& before = t[b - 1];
-        if (before.ident() || before.text == "&" || before.text == "*" || before.text == ">" || before.text == ",")
+        if (before.ident() || before.text == "&" || before.text == "*" || before.text == ">" ||
+            before.text == ",")
           continue;  // a declaration
       }
       const std::vector<Token> target(t.begin() + static_cast<long>(b), t.begin() + static_cast<long>(eq));

@@ -43,9 +43,7 @@ class StageMapHooksTest : public ViewTest {
     // The battle files' check has its own tests; here nothing needs downloading.
     joins.Replace(g::StageMapHooks::Get().battleResourceKey, nullptr);
   }
-  void TearDown() override {
-    ViewTest::TearDown();
-  }
+  void TearDown() override { ViewTest::TearDown(); }
   static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
     l2c_story_upd msg;
     msg.set_stage_id(id);

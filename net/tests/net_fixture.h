@@ -33,10 +33,13 @@ class NetTest : public GameTest {
     joins.Replace(hooks.stopWait, [this](int, game::NetLoading type) {
       if (type == game::NetLoading::MSG) msgLoading = false;
     });
-    joins.Replace(hooks.hasLoading, [this](game::NetLoading type) { return type == game::NetLoading::MSG && msgLoading; });
+    joins.Replace(hooks.hasLoading,
+                  [this](game::NetLoading type) { return type == game::NetLoading::MSG && msgLoading; });
     joins.Replace(hooks.stopAllLoading, [this] { msgLoading = false; });
-    joins.Replace(hooks.showReconnectWindow, [this](const std::string& text, game::CallBack<> l, game::CallBack<> m,
-                                       game::CallBack<> r, bool only) { dialogs.push_back({text, l, m, r, only}); });
+    joins.Replace(hooks.showReconnectWindow, [this](const std::string& text, game::CallBack<> l,
+                                                    game::CallBack<> m, game::CallBack<> r, bool only) {
+      dialogs.push_back({text, l, m, r, only});
+    });
     joins.Replace(hooks.sceneName, [this] { return scene; });
     game::MainThreadDispatcher::Create(true);
     net = game::NetworkManager::Create(true);
@@ -46,7 +49,6 @@ class NetTest : public GameTest {
     client.reset();
     GameTest::TearDown();
   }
-
 
   // Frames of a millisecond each, with real time between them for the network threads, until `done`.
   bool Pump(const std::function<bool()>& done, int ms = 3000) {

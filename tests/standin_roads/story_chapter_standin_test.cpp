@@ -62,7 +62,9 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
                                   announced.push_back(node ? node->actionID : -1);
                                 }));
     // The battle itself is the battle's own road test; here the fight asked for is only recorded.
-    joins.Replace(GameStoryManager::handOffs().fight, [this](int stage, int type) { fights.push_back({stage, type}); });
+    joins.Replace(GameStoryManager::handOffs().fight, [this](int stage, int type) {
+      fights.push_back({stage, type});
+    });
     ASSERT_TRUE(AddAccount("wanderer"));
     ASSERT_TRUE(LogIn("wanderer", [&] { return completed > 0; })) << "the login data completed";
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");

@@ -1,7 +1,7 @@
 #pragma once
-// A test's own behaviour for a join, for the test's scope: the join's callable is put back when it ends, so the
-// next test finds the set as the client wires it. A test's or a fixture's fills never assign a join directly
-// (the JoinFills check in app/tests holds the test files to it).
+// A test's own behaviour for a join, for the test's scope: the join's callable is put back when it ends, so
+// the next test finds the set as the client wires it. A test's or a fixture's fills never assign a join
+// directly (the JoinFills check in app/tests holds the test files to it).
 #include <functional>
 #include <utility>
 #include <vector>

@@ -34,7 +34,9 @@ class OpinionStandInTest : public varel::testing::StandInTest {
     Shipped<StoreDB>("Store");
     Shipped<StoreGoodsDB>("StoreGoods");
     manager = PublicOpinionManager::Create(true);
-    joins.Replace(PublicOpinionHooks::shopIds, [](int group) { return group == 4 ? std::vector<int>{41, 42, 43} : std::vector<int>{}; });
+    joins.Replace(PublicOpinionHooks::shopIds, [](int group) {
+      return group == 4 ? std::vector<int>{41, 42, 43} : std::vector<int>{};
+    });
     ASSERT_TRUE(AddAccount("ada"));
     joins.Replace(NetHooks::Get().startAccountServices, [this](const void* initial, CallBack<>) {
       if (initial) manager->InitData(*static_cast<const l2c_initialize*>(initial));
@@ -42,9 +44,7 @@ class OpinionStandInTest : public varel::testing::StandInTest {
     });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
-  void TearDown() override {
-    StandInTest::TearDown();
-  }
+  void TearDown() override { StandInTest::TearDown(); }
 
   engine::Ref<PublicOpinionManager> manager;
   bool loggedIn = false;

@@ -91,7 +91,8 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
     engine::DontDestroyOnLoad(StageMapManager::Create(true)->gameObject());
     joins.Keep(StageMapHooks::Get());
     WireStageMapHooks();
-    joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);  // the battle files are all here: nothing to check
+    joins.Replace(StageMapHooks::Get().battleResourceKey,
+                  nullptr);  // the battle files are all here: nothing to check
     ChapterService::Create();
     ChapterService::gi()->InitializeData();
     const bool loaded = Pump([] { return ChapterService::gi()->GetMainStageData(101) != nullptr; });

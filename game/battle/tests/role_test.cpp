@@ -210,7 +210,8 @@ TEST_F(RoleTest, CooldownsFollowTheirKind) {
   r->UpdateCD(*trigger);
   EXPECT_EQ(r->skill_cd[502], 1) << "its conditions can't be read yet, so its kind waits";
   EXPECT_EQ(r->skill_cd[501], 1);
-  replaced.Replace(SkillHelper::CondEvaluator, [](const Role&, const std::string& conds) { return conds == "hp<50"; });
+  replaced.Replace(SkillHelper::CondEvaluator,
+                   [](const Role&, const std::string& conds) { return conds == "hp<50"; });
   r->UpdateCD(*trigger);
   EXPECT_EQ(r->skill_cd[502], 1) << "an interval of 1 stays 1 after its own action";
   r->UpdateCD(*used);

@@ -126,7 +126,8 @@ TEST_F(WaitRoleTest, WhatMakesATriggerUnplayable) {
   EXPECT_TRUE(a->IsCanPlay(1300));
   a->skill_cd[1500] = 0;
   EXPECT_FALSE(a->IsCanPlay(1500)) << "its conditions can't be read";
-  replaced.Replace(SkillHelper::CondEvaluator, [](const Role&, const std::string& c) { return c == "hp<50"; });
+  replaced.Replace(SkillHelper::CondEvaluator,
+                   [](const Role&, const std::string& c) { return c == "hp<50"; });
   EXPECT_TRUE(a->IsCanPlay(1500));
   EXPECT_FALSE(a->IsCanPlay(4242)) << "no row";
 

@@ -64,7 +64,8 @@ class EngagementPlayTest : public EngagementNetTest {
     joins.Replace(EngagementHooks::reachedNodes, [this](const std::vector<int>& nodes) { reached = nodes; });
     joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
     joins.Replace(EngagementHooks::readNodes, [] { return std::vector<PlayedNode>{{5, {}}, {0, {}}}; });
-    joins.Replace(EngagementHooks::leaveStory, [this](std::function<void()> back) { leave = std::move(back); });
+    joins.Replace(EngagementHooks::leaveStory,
+                  [this](std::function<void()> back) { leave = std::move(back); });
     joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
       settlements.push_back(reply ? std::tuple{true, reply->favor_level(), reply->favor_exp()} : std::tuple{false, level, exp});
       return std::shared_ptr<StoryAccountReward>();
@@ -73,9 +74,7 @@ class EngagementPlayTest : public EngagementNetTest {
     Messenger::AddEventListener("ENGAGEMENT_REQUESSTORYACCOUNTREWARD",
                                 CallBack<std::shared_ptr<StoryAccountReward>>([this](auto) { ++shownSettlements; }));
   }
-  void TearDown() override {
-    EngagementNetTest::TearDown();
-  }
+  void TearDown() override { EngagementNetTest::TearDown(); }
   void Record(int id, EngagementState state, std::vector<int> nodes = {}) {
     l2c_engagement_upd record;
     record.set_id(id);
@@ -185,7 +184,9 @@ TEST_F(EngagementPlayTest, AStartTheServerRefusesPlaysNothingAndADateWithoutEntr
 TEST_F(EngagementPlayTest, GivingTheLastUnitDropsTheItemFromTheGiftListAndBadAmountsAreRefused) {
   varel::testing::JoinReplacements replaced;
   std::vector<int> dropped;
-  replaced.Replace(EngagementHooks::dropGift, [&](StorySendGiftsList&, const std::shared_ptr<Resource>& gift) { dropped.push_back(gift->id); });
+  replaced.Replace(
+      EngagementHooks::dropGift,
+      [&](StorySendGiftsList&, const std::shared_ptr<Resource>& gift) { dropped.push_back(gift->id); });
   // An opaque list: the story window's own type is not linked into these tests.
   static int token = 0;
   replaced.Replace(EngagementHooks::giftsList, [](auto) {

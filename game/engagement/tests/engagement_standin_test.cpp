@@ -54,7 +54,9 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
     joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
-    joins.Replace(EngagementHooks::readNodes, [] { return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}}; });
+    joins.Replace(EngagementHooks::readNodes, [] {
+      return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}};
+    });
     joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
       settlements.push_back(reply ? std::pair{reply->favor_level(), reply->favor_exp()} : std::pair{-level, -exp});
       return std::shared_ptr<StoryAccountReward>();
@@ -64,9 +66,7 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
-  void TearDown() override {
-    StandInTest::TearDown();
-  }
+  void TearDown() override { StandInTest::TearDown(); }
   const EngagementSerData& State(int date) { return *manager->GetInfo(date)->SerData; }
 
   std::shared_ptr<EngagementService> service;

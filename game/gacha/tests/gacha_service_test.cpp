@@ -41,7 +41,8 @@ class GachaTest : public testing::NetTest {
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 100}}, {{"Id", 901}, {"Parm1", 0}}}}});
     joins.Replace(OwnedItems::Get().diamond, [this] { return diamonds; });
-    joins.Replace(OwnedItems::Get().itemNum, [this](int id) -> int64_t { return owned.count(id) ? owned[id] : 0; });
+    joins.Replace(OwnedItems::Get().itemNum,
+                  [this](int id) -> int64_t { return owned.count(id) ? owned[id] : 0; });
     NativeDataManager::Create();
     NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
     GachaService::Create();

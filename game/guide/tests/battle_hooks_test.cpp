@@ -15,8 +15,10 @@ class BattleGuideTest : public GuideTest {
     joins.Replace(PlayerGuideManager::runningBattle, [this] { return battle; });
     // The battle screen's pause as the guide sees it: the speed goes to 0 and comes back as it was.
     joins.Replace(PlayerGuideManager::holdBattle, [this](bool hold) {
-      if (hold) saved = std::exchange(speed, 0.f);
-      else speed = saved;
+      if (hold)
+        saved = std::exchange(speed, 0.f);
+      else
+        speed = saved;
       speeds.push_back(speed);
     });
     Messenger::AddEventListener(Notif::MOVE_COMPLETED,

@@ -42,7 +42,8 @@ class GuideTest : public varel::testing::GameTest {
     InventoryService::MaterialInventory.Clear();
     InventoryService::Gold(0);
     levels = {{1, 3}, {2, 1}};
-    joins.Replace(PlayerGuideManager::characterLevel, [this](int id) { return levels.count(id) ? levels[id] : 0; });
+    joins.Replace(PlayerGuideManager::characterLevel,
+                  [this](int id) { return levels.count(id) ? levels[id] : 0; });
     Messenger::AddEventListener("MODULE_INIT_FINISHED", CallBack<>([this] { ++finished; }));
     guide = PlayerGuideManager::Create(false);
   }

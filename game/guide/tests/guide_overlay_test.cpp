@@ -418,8 +418,10 @@ TEST_F(OverlayTest, ABattleSectionIsClickedThroughAndTheBattleGoesOn) {
   float speed = 1.3f, saved = 0;
   replaced.Replace(PlayerGuideManager::runningBattle, [&] { return battle; });
   replaced.Replace(PlayerGuideManager::holdBattle, [&](bool hold) {
-    if (hold) saved = std::exchange(speed, 0.f);
-    else speed = saved;
+    if (hold)
+      saved = std::exchange(speed, 0.f);
+    else
+      speed = saved;
   });
   std::vector<std::shared_ptr<WaitRole>> returned;
   Messenger::AddEventListener(Notif::MOVE_COMPLETED, CallBack<std::shared_ptr<WaitRole>>(

@@ -178,8 +178,10 @@ TEST_F(InventoryTest, ANewClothPromptsQuickEquipOnlyForAFreeSlotOfABattleRole) {
   bool slotEmpty = true;
   auto& hooks = InventoryService::OutfitHooks();
   replaced.Replace(hooks.roleCanBattle, [](int role) { return role == 2; });
-  replaced.Replace(hooks.wornSlotEmpty, [&](int role, int position) { return role == 2 && position == 3 && slotEmpty; });
-  replaced.Replace(hooks.showFastEquip, [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); });
+  replaced.Replace(hooks.wornSlotEmpty,
+                   [&](int role, int position) { return role == 2 && position == 3 && slotEmpty; });
+  replaced.Replace(hooks.showFastEquip,
+                   [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); });
   Login();
   ClothPage(1, 1, {});
   ItemPage(1, 1, {});

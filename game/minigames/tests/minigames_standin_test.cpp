@@ -74,7 +74,8 @@ class MiniGamesStandInTest : public testing::StandInTest {
     });
     // The modules are not these tests': their count is reported so the start-up completes.
     joins.Replace(hooks.startModules, [](const void*) {
-      for (int i = 0; i < LogicProcessor::kRequiredModules; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
+      for (int i = 0; i < LogicProcessor::kRequiredModules; ++i)
+        Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
     });
     Messenger::AddEventListener(Notif::INHOUSE_LOGIN_INIT_DATA_COMPLETED, this, CallBack<int>([this](int) { loggedIn = true; }));
     ASSERT_TRUE(AddAccount("dora", R"({
@@ -144,19 +145,20 @@ class MiniGamesStandInTest : public testing::StandInTest {
 
   // The story's hand-off as the top installs it: the screen from its template with the story's recap.
   void InstallChallengeHandOff() {
-    joins.Replace(GameStoryManager::handOffs().clothChange, [](int miniGameID, const std::string& title,
-                                                   const std::vector<GameStoryManager::StoryReviewLine>& recap,
-                                                   GameStoryManager::HandOffs::Opened opened) {
-      auto model = VModel::New<MiniGameClothChangeViewModel>();
-      model->miniGameID = miniGameID;
-      auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
-      if (view) {
-        std::vector<MiniGameClothChangeView::HintLine> lines;
-        for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
-        view->LoadHintText(title, lines);
-      }
-      opened(view);
-    });
+    joins.Replace(GameStoryManager::handOffs().clothChange,
+                  [](int miniGameID, const std::string& title,
+                     const std::vector<GameStoryManager::StoryReviewLine>& recap,
+                     GameStoryManager::HandOffs::Opened opened) {
+                    auto model = VModel::New<MiniGameClothChangeViewModel>();
+                    model->miniGameID = miniGameID;
+                    auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
+                    if (view) {
+                      std::vector<MiniGameClothChangeView::HintLine> lines;
+                      for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
+                      view->LoadHintText(title, lines);
+                    }
+                    opened(view);
+                  });
     joins.Replace(MiniGameClothChangeView::closing, [](bool byBack) {
       if (auto story = GameStoryManager::gi()) story->isMiniGameClothClickClose(byBack);
     });

@@ -110,7 +110,8 @@ TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesF
   GameStoryManager::Create();
   auto runner = GameStoryManager::gi();
   // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
-  replaced.Replace(GameStoryManager::handOffs().speech, [](int id, GameStoryManager::HandOffs::Opened opened) {
+  replaced.Replace(GameStoryManager::handOffs().speech, [](int id,
+                                                           GameStoryManager::HandOffs::Opened opened) {
     MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
       auto self = MiniGameSpeechManager::gi();
       opened(self ? self->view.get() : nullptr);

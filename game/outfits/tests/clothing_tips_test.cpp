@@ -198,9 +198,12 @@ TEST_F(ClothingTipsTest, TheBuyingVariantsTitleThePurchaseAndRunTheCallersAction
 
   // The shop variant buys one through the mall and stays open.
   std::vector<int> bought;
-  replaced.Replace(ClothingTipsView::shop().goods, [](const SupplyItemInfo&) { return std::make_shared<Resource>(501, 1); });
-  replaced.Replace(ClothingTipsView::shop().cost, [](const SupplyItemInfo&) { return std::make_shared<Resource>(900, 25); });
-  replaced.Replace(ClothingTipsView::shop().buyOne, [&](std::shared_ptr<SupplyItemInfo>, int count) { bought.push_back(count); });
+  replaced.Replace(ClothingTipsView::shop().goods,
+                   [](const SupplyItemInfo&) { return std::make_shared<Resource>(501, 1); });
+  replaced.Replace(ClothingTipsView::shop().cost,
+                   [](const SupplyItemInfo&) { return std::make_shared<Resource>(900, 25); });
+  replaced.Replace(ClothingTipsView::shop().buyOne,
+                   [&](std::shared_ptr<SupplyItemInfo>, int count) { bought.push_back(count); });
   view = ViewMgr::ShowView<ClothingTipsView>();
   view->Init(std::shared_ptr<SupplyItemInfo>(reinterpret_cast<SupplyItemInfo*>(&bought), [](SupplyItemInfo*) {}));
   EXPECT_EQ(TextAt(view, "Content/Confirm_YellowBtn/FeeValue"), "25");

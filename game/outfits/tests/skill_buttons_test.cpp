@@ -56,9 +56,7 @@ class SkillButtonsTest : public varel::testing::UiScreen<varel::testing::GameTes
     prefab->SetActive(false);
     row->skillBtnPrefab = prefab;
   }
-  void TearDown() override {
-    UiScreen::TearDown();
-  }
+  void TearDown() override { UiScreen::TearDown(); }
   static void Wear(int part, int id) {
     ClothEquipping::gi()->roleEquipping[kRole][part] = id ? std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1) : nullptr;
   }
@@ -155,7 +153,9 @@ TEST_F(SkillButtonsTest, TwoTakenOffAndOneNewReplaceTheFirstAndRemoveTheSecond) 
 
 TEST_F(SkillButtonsTest, PassiveSkillsGoToThePassiveListAndASharedSkillGetsOneButton) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(ClothEquipping::NoneClothSkills, [](int) { return std::pair<std::vector<int>, std::vector<int>>{{501}, {504}}; });
+  replaced.Replace(ClothEquipping::NoneClothSkills, [](int) {
+    return std::pair<std::vector<int>, std::vector<int>>{{501}, {504}};
+  });
   Wear(2, 303);  // passive
   Wear(5, 306);
   Wear(6, 307);  // the same skill as 306

@@ -442,9 +442,7 @@ class FundTest : public RechargeTest {
     FundViewUI::Create();
     fund = FundViewUI::gi();
   }
-  void TearDown() override {
-    RechargeTest::TearDown();
-  }
+  void TearDown() override { RechargeTest::TearDown(); }
   std::shared_ptr<FundViewUI> fund;
   std::vector<bool> mallDots;
 };

@@ -71,9 +71,7 @@ class CastFlowTest : public testing::BattleFixture {
     joins.Replace(Effect::InBattle, [] { return true; });
     for (Role* r : friends) r->attributes[UnitAtt::HitProbability] = 10000;
   }
-  void TearDown() override {
-    BattleFixture::TearDown();
-  }
+  void TearDown() override { BattleFixture::TearDown(); }
 
   static nlohmann::json Row(int id, int templateId, int logic, int targetType, const std::string& effect,
                             int next = 0) {

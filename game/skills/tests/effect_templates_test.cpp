@@ -220,8 +220,7 @@ TEST_F(EffectTemplatesTest, EveryTemplateIsHandedOutFromASenderToAHitUnitAndRele
     for (int i = 0; i < 40; ++i) driver.StepDelta(0.1f);
     effect->ReturnBack();
   }
-  for (const auto& e : log.Entries())
-    EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+  for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
 }
 
 }  // namespace

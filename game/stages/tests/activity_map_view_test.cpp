@@ -144,7 +144,8 @@ TEST_F(ActivityMapViewTest, TheEndNodeWaitsForTheNextChapterToBeLoaded) {
 TEST_F(ActivityMapViewTest, TheShopButtonOpensTheActivitysStore) {
   varel::testing::JoinReplacements replaced;
   std::vector<std::pair<int, std::string>> opened;
-  replaced.Replace(StageMapHooks::Get().openActivityShop, [&](int store, const std::string& from) { opened.emplace_back(store, from); });
+  replaced.Replace(StageMapHooks::Get().openActivityShop,
+                   [&](int store, const std::string& from) { opened.emplace_back(store, from); });
   Open(1);
   ASSERT_TRUE(view->shopBtn->gameObject()->activeSelf());
   view->shopBtn->onClick.Invoke();

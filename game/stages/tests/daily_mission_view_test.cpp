@@ -69,9 +69,7 @@ class DailyMissionViewTest : public PopupTest {
     });
     OpenView();
   }
-  void TearDown() override {
-    PopupTest::TearDown();
-  }
+  void TearDown() override { PopupTest::TearDown(); }
   static g::DailyMissionResult R(int id, DailyMissionState state, std::vector<int> stars, bool final) {
     g::DailyMissionResult result;
     result.ID = id;

@@ -103,7 +103,8 @@ TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
   EXPECT_TRUE(maps->CanEnter(story)) << "a passed stage needs no vitality";
 
   // A won stage pays the sweep reduction, a never-won one the first-clear one (kinds 6 and 4).
-  replaced.Replace(TableHooks::Get().stageBuffTotal, [](int, int kind, int, int) { return kind == 4 ? 5000 : 2500; });
+  replaced.Replace(TableHooks::Get().stageBuffTotal,
+                   [](int, int kind, int, int) { return kind == 4 ? 5000 : 2500; });
   auto fight = Record(102, StageState::Open);
   vitality = 3;
   EXPECT_TRUE(maps->CanEnter(fight)) << "6 - 3";
@@ -222,8 +223,11 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
   auto& hooks = StageMapHooks::Get();
-  replaced.Replace(hooks.enterMainMapStory, [&](int id) { entered.push_back("story " + std::to_string(id)); });
-  replaced.Replace(hooks.openPreBattle, [&](std::shared_ptr<StageData> s) { entered.push_back("fight " + std::to_string(s->StageID)); });
+  replaced.Replace(hooks.enterMainMapStory,
+                   [&](int id) { entered.push_back("story " + std::to_string(id)); });
+  replaced.Replace(hooks.openPreBattle, [&](std::shared_ptr<StageData> s) {
+    entered.push_back("fight " + std::to_string(s->StageID));
+  });
   auto story = Record(101, StageState::Open);
   auto fight = Record(102, StageState::Open);
   replaced.Replace(hooks.battleResourceKey, [](const StageData& s) { return int64_t{s.StageID}; });

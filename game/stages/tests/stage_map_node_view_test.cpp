@@ -56,10 +56,12 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
     auto& hooks = StageMapHooks::Get();
-    joins.Replace(hooks.openPreBattle, [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
+    joins.Replace(hooks.openPreBattle,
+                  [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
     joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
-    joins.Replace(hooks.showUnlockTips, [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); });
+    joins.Replace(hooks.showUnlockTips,
+                  [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); });
     joins.Replace(FrameHooks::Get().playerLevel, [this]() -> std::optional<int> { return level; });
     PopupMessageManager::needShows.clear();
     canvas = engine::GameObject::Create("Canvas");

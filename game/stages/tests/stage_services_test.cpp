@@ -154,9 +154,7 @@ class DailyRuleTest : public StageServicesTest {
     joins.Replace(FrameHooks::Get().isPlayerLevelChange, [](const CharacterInfo&) { return true; });
     DailyMissionService::gi()->InitializeData();
   }
-  void TearDown() override {
-    StageServicesTest::TearDown();
-  }
+  void TearDown() override { StageServicesTest::TearDown(); }
   void Load(std::vector<std::pair<int, std::vector<int>>> stages, int remain = 3) {
     bool loaded = false;
     DailyMissionService::gi()->RequestDailyMissionData(CallBack<>([&] { loaded = true; }));

@@ -55,7 +55,8 @@ class StageTreasureTest : public varel::testing::GameTest {
     ChapterService::Create();
     chapters = ChapterService::gi();
     maps = StageMapManager::Create(true);
-    joins.Replace(StageMapHooks::Get().openPreBattle, [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
+    joins.Replace(StageMapHooks::Get().openPreBattle,
+                  [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
     joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
     joins.Replace(StageMapHooks::Get().enterMainMapStory, [this](int id) { entered.push_back(id); });
@@ -66,9 +67,7 @@ class StageTreasureTest : public varel::testing::GameTest {
     panel = engine::Instantiate(prefab, canvas->transform())->GetComponent<StageTreasure>();
     ASSERT_NE(panel, nullptr);
   }
-  void TearDown() override {
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   void Stars(int stars, std::vector<int> claimed) {
     auto record = chapters->GetChapterData(1, 1);
     record->currentStars = stars;

@@ -55,23 +55,24 @@ class StoryChapterTest : public story_testing::StoryTest {
     joins.Replace(hands.weChat, [this](WechatItem type, int id, Opened done) {
       Open("phone " + std::to_string(static_cast<int>(type)) + " " + std::to_string(id), done);
     });
-    joins.Replace(hands.clothChange, [this](int id, const std::string&, const std::vector<GameStoryManager::StoryReviewLine>&,
-                               Opened done) { Open("dress-up " + std::to_string(id), done); });
+    joins.Replace(hands.clothChange,
+                  [this](int id, const std::string&, const std::vector<GameStoryManager::StoryReviewLine>&,
+                         Opened done) { Open("dress-up " + std::to_string(id), done); });
     joins.Replace(hands.tailor, [this](Opened done) { Open("tailor", done); });
-    joins.Replace(hands.clothing, [this](int role, Opened done) { Open("wardrobe " + std::to_string(role), done); });
-    joins.Replace(hands.soundCall, [this](int role, const std::string& name, int mainRole, bool) -> BaseView* {
-      opened.push_back("call " + std::to_string(role) + " " + name + " " + std::to_string(mainRole));
-      return probe;
-    });
+    joins.Replace(hands.clothing,
+                  [this](int role, Opened done) { Open("wardrobe " + std::to_string(role), done); });
+    joins.Replace(
+        hands.soundCall, [this](int role, const std::string& name, int mainRole, bool) -> BaseView* {
+          opened.push_back("call " + std::to_string(role) + " " + name + " " + std::to_string(mainRole));
+          return probe;
+        });
     joins.Replace(hands.fishing, [this](Opened done) { Open("fishing", done); });
     joins.Replace(hands.speech, [this](int id, Opened done) { Open("speech " + std::to_string(id), done); });
     joins.Replace(hands.fight, [this](int stage, int type) {
       opened.push_back("battle " + std::to_string(stage) + " " + std::to_string(type));
     });
   }
-  void TearDown() override {
-    StoryTest::TearDown();
-  }
+  void TearDown() override { StoryTest::TearDown(); }
   void Open(const std::string& what, const GameStoryManager::HandOffs::Opened& done) {
     opened.push_back(what);
     done(probe);

@@ -39,9 +39,7 @@ class StoryHandOffsTest : public story_testing::StoryTest {
                          {{"Id", 105}, {"Type", 5}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}}}));
     probe = engine::GameObject::Create("Probe")->AddComponent<HandOffProbe>();
   }
-  void TearDown() override {
-    StoryTest::TearDown();
-  }
+  void TearDown() override { StoryTest::TearDown(); }
   // Node 5 leads on at once to node 1, which jumps as `jump` says; node 2 is a line.
   void Play(StoryActionEvent jump, int story = 101) {
     graph = story_testing::LineGraph({{5, {1}, StoryActionType::None},
@@ -65,10 +63,11 @@ class StoryHandOffsTest : public story_testing::StoryTest {
 
 TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpenedIt) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().clothing, [this](int roleID, GameStoryManager::HandOffs::Opened done) {
-    opened.push_back("wardrobe " + std::to_string(roleID));
-    done(probe);
-  });
+  replaced.Replace(GameStoryManager::handOffs().clothing,
+                   [this](int roleID, GameStoryManager::HandOffs::Opened done) {
+                     opened.push_back("wardrobe " + std::to_string(roleID));
+                     done(probe);
+                   });
   StoryActionEvent jump = Jump(WindowViewType::ClothingView);
   jump.windowRoleID = 2;
   Play(jump);
@@ -97,7 +96,8 @@ TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpene
 // screen's own close raises the manager's close and then its handler. Either way the story goes on once.
 TEST_F(StoryHandOffsTest, AScreenClosedThroughTheViewManagerAloneStillLetsTheStoryGoOnOnce) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().clothing, [this](int, GameStoryManager::HandOffs::Opened done) { done(probe); });
+  replaced.Replace(GameStoryManager::handOffs().clothing,
+                   [this](int, GameStoryManager::HandOffs::Opened done) { done(probe); });
   for (bool alsoHandler : {false, true}) {
     SCOPED_TRACE(alsoHandler);
     Play(Jump(WindowViewType::ClothingView));
@@ -123,10 +123,11 @@ TEST_F(StoryHandOffsTest, ThePhoneGetsTheChatsMessageIdAndOtherwiseTheArticlesId
   for (const Case& c : {Case{WechatItem::Message, 11}, Case{WechatItem::OfficialAccount, 22}, Case{WechatItem::Voice, 22}}) {
     SCOPED_TRACE(static_cast<int>(c.item));
     int got = -1;
-    replaced.Replace(GameStoryManager::handOffs().weChat, [&](WechatItem, int id, GameStoryManager::HandOffs::Opened done) {
-      got = id;
-      done(probe);
-    });
+    replaced.Replace(GameStoryManager::handOffs().weChat,
+                     [&](WechatItem, int id, GameStoryManager::HandOffs::Opened done) {
+                       got = id;
+                       done(probe);
+                     });
     StoryActionEvent jump = Jump(WindowViewType::WeChatView);
     jump.wechatItem = c.item;
     jump.messageID = 11;
@@ -156,7 +157,8 @@ TEST_F(StoryHandOffsTest, AJumpThatOpensNothingComesBackAtTheEndOfTheFrame) {
 TEST_F(StoryHandOffsTest, BattlesFollowTheMapKindAndAreSkippedWhenTheStoryPassesThemOver) {
   varel::testing::JoinReplacements replaced;
   std::vector<std::pair<int, int>> fights;
-  replaced.Replace(GameStoryManager::handOffs().fight, [&](int stage, int type) { fights.emplace_back(stage, type); });
+  replaced.Replace(GameStoryManager::handOffs().fight,
+                   [&](int stage, int type) { fights.emplace_back(stage, type); });
   Play(Jump(WindowViewType::BattleView));
   EXPECT_EQ(fights, (std::vector<std::pair<int, int>>{{3, 0}}));
   EXPECT_TRUE(runner->isJumping);
@@ -196,11 +198,11 @@ TEST_F(StoryHandOffsTest, AWonBattleOnTheLastNodeEndsTheStoryAndElsewhereComesBa
 
 TEST_F(StoryHandOffsTest, TheDressUpChallengeLeftByItsBackButtonCountsOnlyInASpeechGameStory) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().clothChange, [this](int id, const std::string&, const auto&,
-                                                     GameStoryManager::HandOffs::Opened done) {
-    opened.push_back("challenge " + std::to_string(id));
-    done(probe);
-  });
+  replaced.Replace(GameStoryManager::handOffs().clothChange,
+                   [this](int id, const std::string&, const auto&, GameStoryManager::HandOffs::Opened done) {
+                     opened.push_back("challenge " + std::to_string(id));
+                     done(probe);
+                   });
   StoryActionEvent jump = Jump(WindowViewType::MiniGameClothChangeView);
   jump.miniGameID = 4;
   Play(jump);

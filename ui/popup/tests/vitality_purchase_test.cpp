@@ -75,9 +75,7 @@ class VitalityTest : public PopupTest {
 
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<InventoryService> inventory;
-  void TearDown() override {
-    PopupTest::TearDown();
-  }
+  void TearDown() override { PopupTest::TearDown(); }
 
   std::shared_ptr<FakePurchase> purchase;
   BuyVitalityAndGoldPanel* panel = nullptr;
