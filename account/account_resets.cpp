@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddAccountResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::EscTaken();
   resets::VersionCheck();
 }

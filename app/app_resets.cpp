@@ -17,27 +17,20 @@
 
 namespace varel::game {
 
-void AddAppResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
-  // Lowest layer first, as the wiring goes.
-  AddCoreResetHandlers();
-  AddConfigResetHandlers();
-  AddResourcesResetHandlers();
-  AddFrameResetHandlers();
-  AddWidgetsResetHandlers();
-  AddAccountResetHandlers();
-  AddPopupResetHandlers();
-  AddBattleResetHandlers();
-  AddCharactersResetHandlers();
-  AddGuideResetHandlers();
-  AddItemsResetHandlers();
-  AddOutfitsResetHandlers();
-  AddRechargeResetHandlers();
-  AddStoryResetHandlers();
+namespace {
+void AddTopResetHandlers() {
   resets::DevPanels();
   resets::StartupTrace();
+}
+}  // namespace
+
+void AddAppResetHandlers() {
+  // Lowest layer first, as the wiring goes; the top's own last.
+  AddResetHandlersOnce({&AddCoreResetHandlers, &AddConfigResetHandlers, &AddResourcesResetHandlers,
+                        &AddFrameResetHandlers, &AddWidgetsResetHandlers, &AddAccountResetHandlers,
+                        &AddPopupResetHandlers, &AddBattleResetHandlers, &AddCharactersResetHandlers,
+                        &AddGuideResetHandlers, &AddItemsResetHandlers, &AddOutfitsResetHandlers,
+                        &AddRechargeResetHandlers, &AddStoryResetHandlers, &AddTopResetHandlers});
 }
 
 }  // namespace varel::game

@@ -216,7 +216,8 @@ function(varel_reset_environment target)
   file(CONFIGURE OUTPUT ${out} CONTENT "// Written by varel_tests (cmake/Varel.cmake): the reset handlers of the libraries this executable links.
 ${includes}#include \"tests/support/wiring_environment.h\"
 
-[[maybe_unused]] static ::testing::Environment* const kResets = varel::testing::WiredBefore<${adders}>();
+static void AddResets() { varel::game::AddResetHandlersOnce({${adders}}); }
+[[maybe_unused]] static ::testing::Environment* const kResets = varel::testing::WiredBefore<&AddResets>();
 " @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()

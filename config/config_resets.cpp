@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddConfigResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::DataConfigRun();
 }
 

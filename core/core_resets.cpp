@@ -1,11 +1,20 @@
 #include "core/core_resets.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace varel::game {
 
+void AddResetHandlersOnce(std::initializer_list<ResetAdder> adders) {
+  static std::vector<ResetAdder> ran;
+  for (ResetAdder adder : adders) {
+    if (std::find(ran.begin(), ran.end(), adder) != ran.end()) continue;
+    ran.push_back(adder);
+    adder();
+  }
+}
+
 void AddCoreResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::Logger();
   resets::Textures();
   resets::SharedUtils();

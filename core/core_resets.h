@@ -1,10 +1,18 @@
 #pragma once
 // What a reset puts back to a run's start in the core library: the logger's switches, the shared helper
 // values, the kept textures, the main thread's queue, a test's device clock and the event bus's listeners.
-// AddCoreResetHandlers registers them, once (calling again changes nothing); AddAppResetHandlers calls it in
-// the wiring, and the environments of the test executables that link the core library call it before their
-// tests.
+// AddCoreResetHandlers registers them; AddAppResetHandlers calls it in the wiring, and the environments of
+// the test executables that link the core library before their tests, each through AddResetHandlersOnce
+// (below), so it runs once.
+#include <initializer_list>
+
 namespace varel::game {
+
+// A library's reset adder (Add<Name>ResetHandlers).
+using ResetAdder = void (*)();
+// Runs each adder that has not run in this process, in order: the wiring and a test executable's environment
+// may both ask for a library's handlers, and each is registered once however often it is asked for.
+void AddResetHandlersOnce(std::initializer_list<ResetAdder> adders);
 
 void AddCoreResetHandlers();
 // How many clears ResetSingletons (core/singleton.h) runs: 0 until the wiring registers them.

@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddFrameResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::GraphicsSettings();
   resets::SceneName();
   resets::GamePrefs();

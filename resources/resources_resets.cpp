@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddResourcesResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::ResourceRoots();
   resets::GameSettings();
 }

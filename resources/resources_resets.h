@@ -1,8 +1,8 @@
 #pragma once
 // What a reset puts back to a run's start in the resources library: the resource roots and the game settings.
-// AddResourcesResetHandlers registers them, once (calling again changes nothing); AddAppResetHandlers calls
-// it in the wiring, and the environments of the test executables that link the resources library call it
-// before their tests.
+// AddResourcesResetHandlers registers them; AddAppResetHandlers calls it in the wiring, and the environments
+// of the test executables that link the resources library before their tests, each through
+// AddResetHandlersOnce (core/core_resets.h), so it runs once.
 namespace varel::game {
 
 void AddResourcesResetHandlers();

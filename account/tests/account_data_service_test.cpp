@@ -24,16 +24,12 @@ class AccountDataTest : public varel::testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    FrameHooks::Get() = FrameHooks{};
     AccountDataService::Create();
     service = AccountDataService::gi();
     for (const char* name : {Notif::VITALITY_CHANGED_BEFORE, Notif::VITALITY_CHANGED, Notif::NAME_CHANGED})
       Messenger::AddEventListener(name, CallBack<>([this, name] { events.push_back(name); }));
   }
-  void TearDown() override {
-    FrameHooks::Get() = FrameHooks{};
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   static AccountData Snapshot(const std::string& name) {
     AccountData d;
     d.name = name;

@@ -20,12 +20,12 @@ class SettingServiceStandInTest : public testing::StandInTest {
     AccountDataService::Create();
     SettingService::Create();
     auto& hooks = NetHooks::Get();
-    hooks.startAccountServices = [this](const void* parsed, CallBack<> afterInventory) {
+    joins.Replace(hooks.startAccountServices, [this](const void* parsed, CallBack<> afterInventory) {
       AccountDataService::gi()->InitializeData(*static_cast<const l2c_initialize*>(parsed));
       afterInventory();
-    };
-    hooks.startCharacters = [](CallBack<> afterCharacters) { afterCharacters(); };
-    hooks.startModules = [](const void*) { SettingService::gi()->InitializeData(); };
+    });
+    joins.Replace(hooks.startCharacters, [](CallBack<> afterCharacters) { afterCharacters(); });
+    joins.Replace(hooks.startModules, [](const void*) { SettingService::gi()->InitializeData(); });
     Messenger::AddEventListener(Notif::MODULE_INIT_FINISHED, CallBack<>([this] { ++initialised; }));
     Messenger::AddEventListener(Notif::SETTING_AVATAR_SELECT, CallBack<int>([this](int id) { avatarEvents.push_back(id); }));
   }

@@ -20,12 +20,12 @@ class SettingServiceTest : public varel::testing::NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    FrameHooks::Get() = FrameHooks{};
-    FrameHooks::Get().showTipById = [this](int id) { tips.push_back(id); };
+    joins.Replace(FrameHooks::Get().showTipById, [this](int id) { tips.push_back(id); });
     Logger::Enable = true;
     SettingService::Create();
     service = SettingService::gi();
-    SettingService::setMainViewBGName() = [this](const std::string& name) { bgNames.push_back(name); };
+    joins.Replace(SettingService::setMainViewBGName(),
+                  [this](const std::string& name) { bgNames.push_back(name); });
     sdk = SDKManager::Create(true);
     for (const char* name : {Notif::SETTING_AVATAR_SELECT, Notif::SETTING_AVATAR_FRAME_SELECT, Notif::SETTING_BG_SELECT})
       Messenger::AddEventListener(name, CallBack<int>([this, name](int id) {
@@ -37,8 +37,6 @@ class SettingServiceTest : public varel::testing::NetTest {
   }
   void TearDown() override {
     Logger::Enable = false;
-    SettingService::setMainViewBGName() = nullptr;
-    FrameHooks::Get() = FrameHooks{};
     NetTest::TearDown();
   }
   void Reply(int id, const google::protobuf::Message& msg) {

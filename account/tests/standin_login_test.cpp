@@ -17,7 +17,7 @@ class StandInLoginTest : public testing::StandInTest {
 
     // The start-up steps as the services take them: account data and inventory, then the roster.
     auto& hooks = NetHooks::Get();
-    hooks.startAccountServices = [this](const void* parsed, CallBack<> afterInventory) {
+    joins.Replace(hooks.startAccountServices, [this](const void* parsed, CallBack<> afterInventory) {
       AccountDataService::gi()->InitializeData(*static_cast<const l2c_initialize*>(parsed));
       // Each answer reports its end, failed or not, so that the login never waits on a lost one.
       auto both = [this, afterInventory] {
@@ -31,16 +31,16 @@ class StandInLoginTest : public testing::StandInTest {
                                 items = std::move(got);
                                 both();
                               }));
-    };
-    hooks.startCharacters = [this](CallBack<> afterCharacters) {
+    });
+    joins.Replace(hooks.startCharacters, [this](CallBack<> afterCharacters) {
       net->SendPktWithCallback(LOGIC_MSG_C2L_INITIALIZE_CHARACTER, c2l_initialize_character(),
                                LOGIC_MSG_L2C_INITIALIZE_CHARACTER,
                                NetworkManager::Handler([this, afterCharacters](TcpClientEventArgs args) {
                                  if (args.hasErrors || !roster.ParseFromString(args.msg)) return;
                                  afterCharacters();
                                }));
-    };
-    hooks.startModules = [this](const void*) { modulesStarted = true; };
+    });
+    joins.Replace(hooks.startModules, [this](const void*) { modulesStarted = true; });
   }
 
   std::optional<std::vector<InitialCloth>> clothes;

@@ -21,17 +21,17 @@ class VersionCheckTest : public varel::testing::GameTest {
     TextDB::Create();
     TextDB::gi()->Init(nlohmann::json{
         {"Text", {{{"Id", 2586}, {"Text", "Update found"}}, {{"Id", 2587}, {"Text", "New app needed"}}}}});
-    AccountReach::Get().smallTip = [this](const std::string& text, CallBack<> confirm, bool exclusive) {
-      // The queue's exclusive rule: one exclusive small tip waits at a time.
-      if (exclusive && exclusiveWaiting) return;
-      if (exclusive) exclusiveWaiting = true;
-      tips.push_back(text);
-      confirms.push_back(std::move(confirm));
-    };
+    joins.Replace(AccountReach::Get().smallTip,
+                  [this](const std::string& text, CallBack<> confirm, bool exclusive) {
+                    // The queue's exclusive rule: one exclusive small tip waits at a time.
+                    if (exclusive && exclusiveWaiting) return;
+                    if (exclusive) exclusiveWaiting = true;
+                    tips.push_back(text);
+                    confirms.push_back(std::move(confirm));
+                  });
     resources = ResourceManager::Create(true).get();
   }
   void TearDown() override {
-    AccountReach::Get() = {};
     Utils::FlushAndroidUiThread();
     GameTest::TearDown();
   }

@@ -35,6 +35,7 @@
 #include "game/towers/individual_tower_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -158,13 +159,8 @@ class EnterManagerTest : public varel::testing::ViewTest {
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<CharacterInfo> player;
   engine::Ref<NetworkManager> net;
-  // The client's set, put back after a test that replaced its hooks.
-  const StageMapHooks stageMapHooks = StageMapHooks::Get();
 
-  void TearDown() override {
-    StageMapHooks::Get() = stageMapHooks;
-    ViewTest::TearDown();
-  }
+  void TearDown() override { ViewTest::TearDown(); }
 };
 
 TEST_F(EnterManagerTest, CountsEveryElementTypeThatHoldsAnAmount) {
@@ -396,11 +392,13 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
 }
 
 TEST_F(EnterManagerTest, StageAndDailyJumps) {
+  varel::testing::JoinReplacements replaced;
   StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Type", 0}}}}});
   std::vector<std::shared_ptr<StageData>> preBattles;
   // The pre-battle screen's hook alone: the battle files' check and the stage maps' other ways have their tests.
-  StageMapHooks::Get() = StageMapHooks();
-  StageMapHooks::Get().openPreBattle = [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); };
+  replaced.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
+  replaced.Replace(StageMapHooks::Get().openPreBattle,
+                   [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); });
   DailyMissionService::Create();
   // A record with its fight row, as the chapter service files them.
   auto open = std::make_shared<StageData>(StageMapType::Main, 1005);
@@ -420,7 +418,6 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
   EXPECT_TRUE(log.Contains("尚未解锁的关卡"));
   EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
   EXPECT_EQ(preBattles.size(), 1u);
-  StageMapHooks::Get() = stageMapHooks;
 
   // 700 names no kind; 703 opens kind 3's view, whose records are asked for first.
   for (int f : {700, 703}) enter()->ChangeViewByFunID(f, -1, 0);
@@ -434,10 +431,10 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
 
 TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   // The screen's opening itself is the towers' (their tests); here only what the jump asks for.
-  auto& opening = IndividualTowerManager::Opening().individual;
-  const auto screen = opening;
   std::vector<int> opens;
-  opening = [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) { opens.push_back(enterRoloLevel); };
+  varel::testing::ReplaceJoin opening(
+      IndividualTowerManager::Opening().individual,
+      [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) { opens.push_back(enterRoloLevel); });
   enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
   EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));
   EXPECT_TRUE(opens.empty());
@@ -456,7 +453,6 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   EXPECT_EQ(opens, (std::vector<int>{0, 1}));
   EXPECT_EQ(IndividualTowerManager::gi()->CurRoleID, 5);
   EXPECT_EQ(Tips(), (std::vector<std::string>{"关卡未解锁"}));
-  opening = screen;
 }
 
 }  // namespace

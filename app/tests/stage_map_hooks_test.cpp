@@ -41,12 +41,9 @@ class StageMapHooksTest : public ViewTest {
     g::PreBattleManager::Create(true);
     g::WireStageMapHooks();
     // The battle files' check has its own tests; here nothing needs downloading.
-    g::StageMapHooks::Get().battleResourceKey = nullptr;
+    joins.Replace(g::StageMapHooks::Get().battleResourceKey, nullptr);
   }
-  void TearDown() override {
-    g::StageMapHooks::Get() = stageMapHooks;
-    ViewTest::TearDown();
-  }
+  void TearDown() override { ViewTest::TearDown(); }
   static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
     l2c_story_upd msg;
     msg.set_stage_id(id);
@@ -55,8 +52,6 @@ class StageMapHooksTest : public ViewTest {
     g::ChapterService::gi()->AddStageDataToDict(record);
     return record;
   }
-  // The client's set, put back after the test's own.
-  const g::StageMapHooks stageMapHooks = g::StageMapHooks::Get();
 };
 
 TEST_F(StageMapHooksTest, AFightNodesTapOpensThePreBattleScreenOnItsStage) {

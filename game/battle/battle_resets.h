@@ -1,7 +1,8 @@
 #pragma once
 // What a reset puts back to a run's start in the battle: the open battle screen. AddBattleResetHandlers
-// registers them, once (calling again changes nothing); AddAppResetHandlers calls it in the wiring, and the
-// environments of the test executables that link the battle call it before their tests.
+// registers them; AddAppResetHandlers calls it in the wiring, and the environments of the test executables
+// that link the battle before their tests, each through AddResetHandlersOnce (core/core_resets.h), so it runs
+// once.
 namespace varel::game {
 
 void AddBattleResetHandlers();

@@ -1,7 +1,7 @@
 #pragma once
 // What a reset puts back to a run's start in the guide: the loaded guides. AddGuideResetHandlers registers
-// them, once (calling again changes nothing); AddAppResetHandlers calls it in the wiring, and the
-// environments of the test executables that link the guide call it before their tests.
+// them; AddAppResetHandlers calls it in the wiring, and the environments of the test executables that link
+// the guide before their tests, each through AddResetHandlersOnce (core/core_resets.h), so it runs once.
 namespace varel::game {
 
 void AddGuideResetHandlers();

@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddItemsResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::Inventory();
   resets::HandOver();
 }

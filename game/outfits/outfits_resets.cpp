@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddOutfitsResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::ClothingRecords();
 }
 

@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddRechargeResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::VersionsLookup();
 }
 

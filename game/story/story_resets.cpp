@@ -3,9 +3,6 @@
 namespace varel::game {
 
 void AddStoryResetHandlers() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   resets::StoryIndex();
   resets::StoryNodeNames();
   resets::StoryActorTable();

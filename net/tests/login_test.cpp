@@ -199,14 +199,14 @@ class BrokenLoginTest : public LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     auto& hooks = NetHooks::Get();
-    hooks.loginScreenShown = [] { return true; };
-    hooks.loginUnderWay = [this] { return locked; };
-    hooks.unlockLogin = [this] { locked = false; };
-    hooks.resetLoginData = [this] { ++resets; };
-    hooks.loadLoginScene = [this](CallBack<> loaded) {
+    joins.Replace(hooks.loginScreenShown, [] { return true; });
+    joins.Replace(hooks.loginUnderWay, [this] { return locked; });
+    joins.Replace(hooks.unlockLogin, [this] { locked = false; });
+    joins.Replace(hooks.resetLoginData, [this] { ++resets; });
+    joins.Replace(hooks.loadLoginScene, [this](CallBack<> loaded) {
       ++sceneLoads;
       loaded();
-    };
+    });
     // Heartbeats every 20 update passes: ten unanswered ones take a fraction of a second.
     client->pingPasses = 20;
   }
@@ -328,7 +328,7 @@ TEST_F(BrokenLoginTest, ALogonRefusedBeforeTheServerClosesEndsOnceWithItsText) {
 TEST_F(BrokenLoginTest, AConnectionLostInTheGameIsNotALogin) {
   // A player in the game: the state stays in the game and the key messages reconnect.
   scene = "Main";
-  NetHooks::Get().loginScreenShown = [] { return false; };
+  joins.Replace(NetHooks::Get().loginScreenShown, [] { return false; });
   locked = false;
   net->ConnectAuth_Login("dora", "pw");
   ASSERT_TRUE(auth.Accept());

@@ -26,19 +26,21 @@ class NetTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     auto& hooks = game::NetHooks::Get();
-    hooks = game::NetHooks{};
-    hooks.wait = [this](float seconds, int, game::NetLoading type, game::CallBack<>, bool) {
+    joins.Replace(hooks.wait, [this](float seconds, int, game::NetLoading type, game::CallBack<>, bool) {
       waits.push_back({type, seconds});
       if (type == game::NetLoading::MSG) msgLoading = true;
-    };
-    hooks.stopWait = [this](int, game::NetLoading type) {
+    });
+    joins.Replace(hooks.stopWait, [this](int, game::NetLoading type) {
       if (type == game::NetLoading::MSG) msgLoading = false;
-    };
-    hooks.hasLoading = [this](game::NetLoading type) { return type == game::NetLoading::MSG && msgLoading; };
-    hooks.stopAllLoading = [this] { msgLoading = false; };
-    hooks.showReconnectWindow = [this](const std::string& text, game::CallBack<> l, game::CallBack<> m,
-                                       game::CallBack<> r, bool only) { dialogs.push_back({text, l, m, r, only}); };
-    hooks.sceneName = [this] { return scene; };
+    });
+    joins.Replace(hooks.hasLoading,
+                  [this](game::NetLoading type) { return type == game::NetLoading::MSG && msgLoading; });
+    joins.Replace(hooks.stopAllLoading, [this] { msgLoading = false; });
+    joins.Replace(hooks.showReconnectWindow, [this](const std::string& text, game::CallBack<> l,
+                                                    game::CallBack<> m, game::CallBack<> r, bool only) {
+      dialogs.push_back({text, l, m, r, only});
+    });
+    joins.Replace(hooks.sceneName, [this] { return scene; });
     game::MainThreadDispatcher::Create(true);
     net = game::NetworkManager::Create(true);
     client = game::GameTcpClient::gi();
@@ -46,11 +48,7 @@ class NetTest : public GameTest {
   void TearDown() override {
     client.reset();
     GameTest::TearDown();
-    game::NetHooks::Get() = savedNetHooks;
   }
-
-  // The joins as the test found them, put back when it ends.
-  const game::NetHooks savedNetHooks = game::NetHooks::Get();
 
   // Frames of a millisecond each, with real time between them for the network threads, until `done`.
   bool Pump(const std::function<bool()>& done, int ms = 3000) {

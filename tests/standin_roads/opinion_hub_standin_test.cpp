@@ -68,6 +68,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
     GameStoryManager::Create();
+    joins.Keep(StageMapHooks::Get());
     WireStageMapHooks();
     Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
                                   immediate.push_back(info);
@@ -86,7 +87,6 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
   }
   void TearDown() override {
     DumpLogIfFailed();
-    StageMapHooks::Get() = stageMapHooks;
     PopupMessageManager::needShows.clear();
     LoginServicesTest::TearDown();
   }
@@ -109,8 +109,6 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
 
   engine::Ref<PublicOpinionManager> manager;
   std::vector<PanelTipInfoPtr> immediate;
-  // The client's set, put back after the test's own.
-  const StageMapHooks stageMapHooks = StageMapHooks::Get();
 };
 
 TEST_F(OpinionHubStandInTest, TheHubOpensTheScreenWhereTheWeekTheToursTheStoreAndATourStartComeFromTheServer) {

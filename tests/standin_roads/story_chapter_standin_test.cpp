@@ -62,8 +62,9 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
                                   announced.push_back(node ? node->actionID : -1);
                                 }));
     // The battle itself is the battle's own road test; here the fight asked for is only recorded.
-    savedFight = GameStoryManager::handOffs().fight;
-    GameStoryManager::handOffs().fight = [this](int stage, int type) { fights.push_back({stage, type}); };
+    joins.Replace(GameStoryManager::handOffs().fight, [this](int stage, int type) {
+      fights.push_back({stage, type});
+    });
     ASSERT_TRUE(AddAccount("wanderer"));
     ASSERT_TRUE(LogIn("wanderer", [&] { return completed > 0; })) << "the login data completed";
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -77,7 +78,6 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
     SceneTransition::sceneName("MainStage");
   }
   void TearDown() override {
-    GameStoryManager::handOffs().fight = savedFight;
     engine::templates::SetAssetsRoot("");
     PopupMessageManager::needShows.clear();
     DumpLogIfFailed();
@@ -111,7 +111,6 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
 
   std::vector<int> announced;
   std::vector<std::pair<int, int>> fights;
-  std::function<void(int, int)> savedFight;
   engine::Ref<SceneTransition> transition;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/platform/testing.h"
 #include "engine/runtime/runtime.h"
 #include "engine/templates/template.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::testing {
 
@@ -39,6 +40,8 @@ class EngineTest : public ::testing::Test {
     for (const auto& e : log.Entries()) std::fprintf(stderr, "LOG %s\n", e.text.c_str());
   }
 
+  // The joins the test replaced (`joins.Replace(join, callable)`), put back when the fixture ends.
+  JoinReplacements joins;
   engine::ManualDriver driver{0.1f};
   engine::LogCapture log;
 

@@ -34,18 +34,17 @@ class OpinionStandInTest : public varel::testing::StandInTest {
     Shipped<StoreDB>("Store");
     Shipped<StoreGoodsDB>("StoreGoods");
     manager = PublicOpinionManager::Create(true);
-    PublicOpinionHooks::shopIds = [](int group) { return group == 4 ? std::vector<int>{41, 42, 43} : std::vector<int>{}; };
+    joins.Replace(PublicOpinionHooks::shopIds, [](int group) {
+      return group == 4 ? std::vector<int>{41, 42, 43} : std::vector<int>{};
+    });
     ASSERT_TRUE(AddAccount("ada"));
-    NetHooks::Get().startAccountServices = [this](const void* initial, CallBack<>) {
+    joins.Replace(NetHooks::Get().startAccountServices, [this](const void* initial, CallBack<>) {
       if (initial) manager->InitData(*static_cast<const l2c_initialize*>(initial));
       loggedIn = true;
-    };
+    });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
-  void TearDown() override {
-    PublicOpinionHooks::shopIds = nullptr;
-    StandInTest::TearDown();
-  }
+  void TearDown() override { StandInTest::TearDown(); }
 
   engine::Ref<PublicOpinionManager> manager;
   bool loggedIn = false;

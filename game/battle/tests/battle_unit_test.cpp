@@ -26,6 +26,7 @@
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -260,12 +261,9 @@ TEST_F(BattleUnitTest, BuffIconsShowTheHeaviestFirst) {
 // A fallen enemy drops its orbs (absorbed at once by the headless view) and, where drops follow the kills,
 // is listed among the monsters killed; a death without orbs drops none.
 TEST_F(BattleUnitTest, AFallenEnemyDropsItsOrbsAndIsCountedForDrops) {
+  varel::testing::JoinReplacements replaced;
   // The view's own orbs, not the skills' pool that the client wires.
-  struct KeepPool {
-    decltype(BattleView::attachOrbPool) attach = BattleView::attachOrbPool;
-    ~KeepPool() { BattleView::attachOrbPool = attach; }
-  } keepPool;
-  BattleView::attachOrbPool = nullptr;
+  replaced.Replace(BattleView::attachOrbPool, nullptr);
   Logger::Enable = true;
   ConstantDB::Create();
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "HugeEnergy"}, {"Value", 40}}, {{"Id", "TinyEnergy"}, {"Value", 10}}}}});

@@ -42,8 +42,6 @@ constexpr int kLastOfOne = 103;
 
 class MainMapRoadTest : public testing::BattleRoadFixture {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     BattleRoadFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -91,8 +89,10 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
     KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
     engine::DontDestroyOnLoad(StageMapManager::Create(true)->gameObject());
+    joins.Keep(StageMapHooks::Get());
     WireStageMapHooks();
-    StageMapHooks::Get().battleResourceKey = nullptr;  // the battle files are all here: nothing to check
+    joins.Replace(StageMapHooks::Get().battleResourceKey,
+                  nullptr);  // the battle files are all here: nothing to check
     ChapterService::Create();
     ChapterService::gi()->InitializeData();
     const bool loaded = Pump([] { return ChapterService::gi()->GetMainStageData(101) != nullptr; });
@@ -108,7 +108,6 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
   }
   void TearDown() override {
     engine::templates::SetAssetsRoot("");
-    StageMapHooks::Get() = savedHooks_;
     PopupMessageManager::needShows.clear();
     BattleRoadFixture::TearDown();
   }

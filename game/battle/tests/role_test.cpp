@@ -194,6 +194,7 @@ TEST_F(RoleTest, AttributeChangesKeepTheirFloorsAndRoundPercentsAwayFromZero) {
 }
 
 TEST_F(RoleTest, CooldownsFollowTheirKind) {
+  varel::testing::JoinReplacements replaced;
   Role* r = Make(10001);
   auto action = std::make_shared<WaitRole>();
   auto used = SkillDB::gi()->GetDataById(501);
@@ -209,7 +210,8 @@ TEST_F(RoleTest, CooldownsFollowTheirKind) {
   r->UpdateCD(*trigger);
   EXPECT_EQ(r->skill_cd[502], 1) << "its conditions can't be read yet, so its kind waits";
   EXPECT_EQ(r->skill_cd[501], 1);
-  SkillHelper::CondEvaluator = [](const Role&, const std::string& conds) { return conds == "hp<50"; };
+  replaced.Replace(SkillHelper::CondEvaluator,
+                   [](const Role&, const std::string& conds) { return conds == "hp<50"; });
   r->UpdateCD(*trigger);
   EXPECT_EQ(r->skill_cd[502], 1) << "an interval of 1 stays 1 after its own action";
   r->UpdateCD(*used);

@@ -19,6 +19,7 @@
 #include "game/stages/stage_data.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -165,6 +166,7 @@ TEST_F(ShippedBattleRowsTest, TheCavesStarsFollowItsRowsOrder) {
 }
 
 TEST_F(ShippedBattleRowsTest, TheBattleScreensFindTheShippedLinesCutInsAndTips) {
+  varel::testing::JoinReplacements replaced;
   std::set<int> kinds;
   for (const auto& row : FightTalkDB::gi()->GetAllData()) {
     kinds.insert(row->TalkType);
@@ -177,11 +179,11 @@ TEST_F(ShippedBattleRowsTest, TheBattleScreensFindTheShippedLinesCutInsAndTips) 
   EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "a line of every kind";
   // The wave and low-health lines are a main-story battle's.
   const auto hook = TableHooks::Get().mainStoryBattle;
-  TableHooks::Get().mainStoryBattle = [] { return true; };
+  replaced.Replace(TableHooks::Get().mainStoryBattle, [] { return true; });
   EXPECT_EQ(FightTalkDB::gi()->GetCurRoundDialog(104, 1, FightTalkType::START).size(), 2u);
   const std::vector<FightTalkUnit> boss{{10006, 3000, 800}};
   EXPECT_EQ(FightTalkDB::gi()->GetRoleHpLowDialogs(104, boss, FightTalkType::HP_LOW).size(), 1u);
-  TableHooks::Get().mainStoryBattle = hook;
+  replaced.Replace(TableHooks::Get().mainStoryBattle, hook);
   ASSERT_TRUE(FightTalkDB::gi()->GetModel(104, 1, 10006, FightTalkType::DIE));
   ASSERT_TRUE(FightTalkDB::gi()->GetActionTalk(104, 10006, 501));
   EXPECT_EQ(FightTalkDB::gi()->GetBattleCompleteTalk(104, true).size(), 1u);

@@ -48,6 +48,7 @@ struct CountedSkill : Skill {
 };
 
 TEST_F(SkillPortTest, CastsComeFromTheInstalledFactory) {
+  varel::testing::JoinReplacements replaced;
   SkillDB::Create();
   SkillDB::gi()->Init(json{{"Skill", {{{"Id", 500}, {"SkillType", 1}, {"TemplateId", 1}}}}});
   NpcDB::Create();
@@ -56,10 +57,10 @@ TEST_F(SkillPortTest, CastsComeFromTheInstalledFactory) {
   role->InitRole(10001, 0, 1);
 
   EXPECT_EQ(typeid(*Skill::Create()), typeid(Skill)) << "nothing installed: a cast without nodes";
-  Skill::Factory = [] { return std::shared_ptr<Skill>(); };
+  replaced.Replace(Skill::Factory, [] { return std::shared_ptr<Skill>(); });
   EXPECT_EQ(typeid(*Skill::Create()), typeid(Skill)) << "a maker that gives nothing falls back";
 
-  Skill::Factory = [] { return std::make_shared<CountedSkill>(); };
+  replaced.Replace(Skill::Factory, [] { return std::make_shared<CountedSkill>(); });
   role->SendSkill(std::make_shared<WaitRole>(), 500, 1);
   ASSERT_EQ(role->doingSkills.size(), 1u);
   auto cast = std::dynamic_pointer_cast<CountedSkill>(role->doingSkills[0]);

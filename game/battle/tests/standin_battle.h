@@ -21,10 +21,10 @@ class LoggedInBattleTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("kim"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) {
+    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) {
       StartServices();
       initialized = true;
-    };
+    });
     ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
     BattleService::Create();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");

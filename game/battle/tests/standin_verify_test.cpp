@@ -12,7 +12,8 @@ class StandInVerifyTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("kim"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    joins.Replace(NetHooks::Get().startAccountServices,
+                  [this](const void*, CallBack<>) { initialized = true; });
     ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
     BattleService::Create();
 

@@ -117,6 +117,7 @@ TEST_F(WaitRoleTest, TheSmallestPlayableTriggerWinsAndItsCooldownCarriesDownTheC
 }
 
 TEST_F(WaitRoleTest, WhatMakesATriggerUnplayable) {
+  varel::testing::JoinReplacements replaced;
   Role* r = Make(10002);  // 1300 (first cooldown 2), 1400 (kind 2), 1500 (conditions)
   auto a = Action(r);
   a->skill_cd.clear();
@@ -125,7 +126,8 @@ TEST_F(WaitRoleTest, WhatMakesATriggerUnplayable) {
   EXPECT_TRUE(a->IsCanPlay(1300));
   a->skill_cd[1500] = 0;
   EXPECT_FALSE(a->IsCanPlay(1500)) << "its conditions can't be read";
-  SkillHelper::CondEvaluator = [](const Role&, const std::string& c) { return c == "hp<50"; };
+  replaced.Replace(SkillHelper::CondEvaluator,
+                   [](const Role&, const std::string& c) { return c == "hp<50"; });
   EXPECT_TRUE(a->IsCanPlay(1500));
   EXPECT_FALSE(a->IsCanPlay(4242)) << "no row";
 

@@ -38,7 +38,8 @@ class CollectionStandInTest : public varel::testing::StandInTest {
     service = CollectionService::gi();
     ASSERT_TRUE(AddAccount("cal", R"({"suits": [{"suitId": 1, "nodes": [1], "actives": [1, 2]}]})"));
     Messenger::AddEventListener("MODULE_INIT_FINISHED", CallBack<>([this] { ++loaded; }));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { service->InitializeData(); };
+    joins.Replace(NetHooks::Get().startAccountServices,
+                  [this](const void*, CallBack<>) { service->InitializeData(); });
     ASSERT_TRUE(LogIn("cal", [&] { return loaded == 1; }));
     // The book's templates, once the login has read the stand-in's settings.
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");

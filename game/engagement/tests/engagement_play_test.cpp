@@ -16,6 +16,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "game/engagement/tests/engagement_test_support.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {
@@ -60,26 +61,20 @@ class EngagementPlayTest : public EngagementNetTest {
     EngagementService::Create();
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
-    EngagementHooks::reachedNodes = [this](const std::vector<int>& nodes) { reached = nodes; };
-    EngagementHooks::playStory = [this](int story) { played.push_back(story); };
-    EngagementHooks::readNodes = [] { return std::vector<PlayedNode>{{5, {}}, {0, {}}}; };
-    EngagementHooks::leaveStory = [this](std::function<void()> back) { leave = std::move(back); };
-    EngagementHooks::settlement = [this](const l2c_ends_engagement* reply, int level, int exp) {
+    joins.Replace(EngagementHooks::reachedNodes, [this](const std::vector<int>& nodes) { reached = nodes; });
+    joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(EngagementHooks::readNodes, [] { return std::vector<PlayedNode>{{5, {}}, {0, {}}}; });
+    joins.Replace(EngagementHooks::leaveStory,
+                  [this](std::function<void()> back) { leave = std::move(back); });
+    joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
       settlements.push_back(reply ? std::tuple{true, reply->favor_level(), reply->favor_exp()} : std::tuple{false, level, exp});
       return std::shared_ptr<StoryAccountReward>();
-    };
+    });
     Messenger::AddEventListener("ENGAGEMENT_ENTERSENDGIFT", CallBack<>([this] { ++giftSteps; }));
     Messenger::AddEventListener("ENGAGEMENT_REQUESSTORYACCOUNTREWARD",
                                 CallBack<std::shared_ptr<StoryAccountReward>>([this](auto) { ++shownSettlements; }));
   }
-  void TearDown() override {
-    EngagementHooks::reachedNodes = nullptr;
-    EngagementHooks::playStory = nullptr;
-    EngagementHooks::readNodes = nullptr;
-    EngagementHooks::leaveStory = nullptr;
-    EngagementHooks::settlement = nullptr;
-    EngagementNetTest::TearDown();
-  }
+  void TearDown() override { EngagementNetTest::TearDown(); }
   void Record(int id, EngagementState state, std::vector<int> nodes = {}) {
     l2c_engagement_upd record;
     record.set_id(id);
@@ -187,13 +182,16 @@ TEST_F(EngagementPlayTest, AStartTheServerRefusesPlaysNothingAndADateWithoutEntr
 }
 
 TEST_F(EngagementPlayTest, GivingTheLastUnitDropsTheItemFromTheGiftListAndBadAmountsAreRefused) {
+  varel::testing::JoinReplacements replaced;
   std::vector<int> dropped;
-  EngagementHooks::dropGift = [&](StorySendGiftsList&, const std::shared_ptr<Resource>& gift) { dropped.push_back(gift->id); };
+  replaced.Replace(
+      EngagementHooks::dropGift,
+      [&](StorySendGiftsList&, const std::shared_ptr<Resource>& gift) { dropped.push_back(gift->id); });
   // An opaque list: the story window's own type is not linked into these tests.
   static int token = 0;
-  EngagementHooks::giftsList = [](auto) {
+  replaced.Replace(EngagementHooks::giftsList, [](auto) {
     return std::shared_ptr<StorySendGiftsList>(std::shared_ptr<int>(), reinterpret_cast<StorySendGiftsList*>(&token));
-  };
+  });
   service->InitializeData();
   manager->RequesSendGiftsList();
   ASSERT_TRUE(manager->tempStorySendGiftsList);
@@ -206,8 +204,6 @@ TEST_F(EngagementPlayTest, GivingTheLastUnitDropsTheItemFromTheGiftListAndBadAmo
   EXPECT_TRUE(dropped.empty());
   manager->SendGift(owned, 2);
   EXPECT_EQ(dropped, (std::vector<int>{50}));
-  EngagementHooks::dropGift = nullptr;
-  EngagementHooks::giftsList = nullptr;
 }
 
 TEST_F(EngagementPlayTest, FatesReadTheirDatesTextsAndClaimsAndFollowTheCalendar) {

@@ -26,6 +26,7 @@
 #include "game/engagement/tests/engagement_screen_support.h"
 #include "game/notices/tests/screen_support.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -53,27 +54,24 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     EngagementService::Create();
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
-    EngagementHooks::playStory = [this](int story) { played.push_back(story); };
-    EngagementHooks::readNodes = [] { return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}}; };
-    EngagementHooks::settlement = [this](const l2c_ends_engagement* reply, int level, int exp) {
+    joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(EngagementHooks::readNodes, [] {
+      return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}};
+    });
+    joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
       settlements.push_back(reply ? std::pair{reply->favor_level(), reply->favor_exp()} : std::pair{-level, -exp});
       return std::shared_ptr<StoryAccountReward>();
-    };
+    });
     Messenger::AddEventListener("ENGAGEMENT_UPDATE", CallBack<>([this] { ++updates; }));
     // Roles 2 and 3 held, role 2 at 95 favour (level 1 of the sample FavorabilityExp rows), six of its gift
     // 220001 (10 favour each) and the price of date 20202; `dates` is the account's record of its dates.
     ASSERT_TRUE(AddAccount("ada", R"({"characters": [{"id": 2, "favourite": 1, "favouriteExp": 95}, {"id": 3}],
                                        "items": [{"id": 220001, "count": 6}, {"id": 108301, "count": 2}],
                                        "engagement": {"dates": )" + Dates() + "}}"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
-  void TearDown() override {
-    EngagementHooks::playStory = nullptr;
-    EngagementHooks::readNodes = nullptr;
-    EngagementHooks::settlement = nullptr;
-    StandInTest::TearDown();
-  }
+  void TearDown() override { StandInTest::TearDown(); }
   const EngagementSerData& State(int date) { return *manager->GetInfo(date)->SerData; }
   // The account's dates before the test: none, a new player's.
   virtual std::string Dates() const { return "{}"; }
@@ -164,6 +162,7 @@ class EngagementStandInReturningTest : public EngagementStandInTest {
 };
 
 TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsBoughtOpenAndPlayed) {
+  varel::testing::JoinReplacements replaced;
   MakeDatingScreens();
   auto role = std::make_shared<CharacterInfo>();
   role->Id(2);
@@ -176,7 +175,7 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   InventoryService::MaterialInventory.Set(108301, 2);
   // During the tutorial the screen opens without the picture check, which needs the content host.
   PlayerGuideManager::Create(true)->inGuideProgressing = true;
-  EngagementHooks::leaveStory = [](std::function<void()> back) { back(); };
+  replaced.Replace(EngagementHooks::leaveStory, [](std::function<void()> back) { back(); });
   service->InitializeData();
   ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
 
@@ -221,7 +220,7 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   view->gameObject()->SetActive(false);
   manager->ExitStory(false, "date_scene");
   ASSERT_TRUE(Pump([&] { return view->isActiveAndEnabled(); }, 3000)) << "the way back shows the dates again";
-  EngagementHooks::leaveStory = nullptr;
+  replaced.Replace(EngagementHooks::leaveStory, nullptr);
   InventoryService::MaterialInventory = {};
 }
 

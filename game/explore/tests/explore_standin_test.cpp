@@ -29,7 +29,7 @@ class ExploreStandInTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ExploreService::Create();
-    NetHooks::Get().startCharacters = [this](CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
   }
   bool loggedIn = false;
 };

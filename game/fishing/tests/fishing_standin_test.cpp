@@ -27,7 +27,7 @@ class FishingStandInTest : public testing::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    NetHooks::Get().startCharacters = [this](CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
     AccountDataService::Create();
     AccountDataService::gi()->getAccountData().vitality = 100;
     maps = StageMapManager::Create(true);

@@ -36,7 +36,7 @@ class FriendsStandInTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     FriendService::Create();
-    NetHooks::Get().startCharacters = [this](CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
   }
   uint32_t IdOf(const std::string& name) { return standIn->accounts.Find(name)->id; }
   bool loggedIn = false;

@@ -93,12 +93,11 @@ class GachaMallPanelTest : public varel::testing::UiScreen<varel::testing::GameT
                                           {"GoodsType", 3},
                                           {"EndTime", 1},
                                           {"CostType", 9}}}}});
-    OwnedItems::Get().itemNum = [](int) -> int64_t { return 1; };
+    joins.Replace(OwnedItems::Get().itemNum, [](int) -> int64_t { return 1; });
     GachaService::Create();
     gacha = GachaService::gi();
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
     PopupMessageManager::needShows.clear();
     Messenger::Cleanup();
     UiScreen::TearDown();

@@ -35,7 +35,7 @@ class GachaPageCouponTest : public varel::testing::UiScreen<varel::testing::Game
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2739}, {"Text", "Coupon x"}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}}}}});
-    OwnedItems::Get().itemNum = [](int id) -> int64_t { return id == 900 ? 4 : 0; };
+    joins.Replace(OwnedItems::Get().itemNum, [](int id) -> int64_t { return id == 900 ? 4 : 0; });
     root = Rect("Page", canvas);
     for (const char* button : {"GachaBtn_10", "GachaBtn_1"}) {
       auto* item = Rect("item", Rect(button, root));
@@ -51,7 +51,6 @@ class GachaPageCouponTest : public varel::testing::UiScreen<varel::testing::Game
     page = root->AddComponent<GachaPage>();
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
     Messenger::Cleanup();
     UiScreen::TearDown();
   }

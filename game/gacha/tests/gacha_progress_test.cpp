@@ -23,6 +23,7 @@
 #include "game/gacha/gacha_service.h"
 #include "game/models/live2_d_capture.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -73,7 +74,6 @@ class GachaProgressTest : public testing::GameTest {
   }
   void TearDown() override {
     progress.reset();
-    OwnedItems::Get() = {};
     Messenger::Clear();
     PopupMessageManager::ResetSwitch();
     engine::Time::timeScale(1);
@@ -333,6 +333,7 @@ TEST_F(GachaProgressTest, LeavingEarlyOrBeingDestroyedGivesThePopupsBackOnce) {
 }
 
 TEST_F(GachaProgressTest, TheSummaryCountersFollowTheirItemsWhileThePanelIsShown) {
+  varel::testing::JoinReplacements replaced;
   GachaPoolInfoDB::Create();
   GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", {{{"Id", 2}, {"ItemId", 900}, {"ExtraGet", "1_950_1"}}}}});
   GaChaPool pool;
@@ -341,8 +342,8 @@ TEST_F(GachaProgressTest, TheSummaryCountersFollowTheirItemsWhileThePanelIsShown
   GachaService::gi()->viewModel->pools[2] = pool;
   std::map<int, int64_t> owned{{900, 3}, {950, 40}};
   int diamonds = 1200;
-  OwnedItems::Get().itemNum = [&](int id) -> int64_t { return owned[id]; };
-  OwnedItems::Get().diamond = [&] { return diamonds; };
+  replaced.Replace(OwnedItems::Get().itemNum, [&](int id) -> int64_t { return owned[id]; });
+  replaced.Replace(OwnedItems::Get().diamond, [&] { return diamonds; });
   std::optional<int> page = 2;
   GachaService::gi()->shownPool = [&] { return page; };
 

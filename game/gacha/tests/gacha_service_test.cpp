@@ -40,8 +40,9 @@ class GachaTest : public testing::NetTest {
                                        {{"Id", 4}, {"PoolType", 3}, {"ItemId", 901}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 100}}, {{"Id", 901}, {"Parm1", 0}}}}});
-    OwnedItems::Get().diamond = [this] { return diamonds; };
-    OwnedItems::Get().itemNum = [this](int id) -> int64_t { return owned.count(id) ? owned[id] : 0; };
+    joins.Replace(OwnedItems::Get().diamond, [this] { return diamonds; });
+    joins.Replace(OwnedItems::Get().itemNum,
+                  [this](int id) -> int64_t { return owned.count(id) ? owned[id] : 0; });
     NativeDataManager::Create();
     NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
     GachaService::Create();
@@ -51,7 +52,6 @@ class GachaTest : public testing::NetTest {
     Messenger::AddEventListener("GACHATIMEEND", CallBack<>([this] { ++timeEnds; }));
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
     PopupMessageManager::needShows.clear();
     NetTest::TearDown();
   }

@@ -52,12 +52,11 @@ class GachaViewTest : public varel::testing::UiScreen<testing::NetTest> {
     GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", rows}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}}}});
-    OwnedItems::Get().diamond = [this] { return diamonds; };
+    joins.Replace(OwnedItems::Get().diamond, [this] { return diamonds; });
     GachaService::Create();
     gacha = GachaService::gi();
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
     PopupMessageManager::needShows.clear();
     PopupMessageManager::showSwitch.clear();
     Messenger::Cleanup();

@@ -12,13 +12,15 @@ class BattleGuideTest : public GuideTest {
  protected:
   void SetUp() override {
     GuideTest::SetUp();
-    PlayerGuideManager::runningBattle = [this] { return battle; };
+    joins.Replace(PlayerGuideManager::runningBattle, [this] { return battle; });
     // The battle screen's pause as the guide sees it: the speed goes to 0 and comes back as it was.
-    PlayerGuideManager::holdBattle = [this](bool hold) {
-      if (hold) saved = std::exchange(speed, 0.f);
-      else speed = saved;
+    joins.Replace(PlayerGuideManager::holdBattle, [this](bool hold) {
+      if (hold)
+        saved = std::exchange(speed, 0.f);
+      else
+        speed = saved;
       speeds.push_back(speed);
-    };
+    });
     Messenger::AddEventListener(Notif::MOVE_COMPLETED,
                                 CallBack<std::shared_ptr<WaitRole>>([this](std::shared_ptr<WaitRole> w) {
                                   returned.push_back(w);

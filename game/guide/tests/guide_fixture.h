@@ -42,14 +42,12 @@ class GuideTest : public varel::testing::GameTest {
     InventoryService::MaterialInventory.Clear();
     InventoryService::Gold(0);
     levels = {{1, 3}, {2, 1}};
-    PlayerGuideManager::characterLevel = [this](int id) { return levels.count(id) ? levels[id] : 0; };
+    joins.Replace(PlayerGuideManager::characterLevel,
+                  [this](int id) { return levels.count(id) ? levels[id] : 0; });
     Messenger::AddEventListener("MODULE_INIT_FINISHED", CallBack<>([this] { ++finished; }));
     guide = PlayerGuideManager::Create(false);
   }
   void TearDown() override {
-    PlayerGuideManager::characterLevel = nullptr;
-    PlayerGuideManager::runningBattle = nullptr;
-    PlayerGuideManager::holdBattle = nullptr;
     ViewMgr::autoDestroy = true;
     GameTest::TearDown();
   }

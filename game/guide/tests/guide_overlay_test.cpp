@@ -22,6 +22,7 @@
 #include "game/guide/guide_relays.h"
 #include "game/guide/tests/guide_fixture.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -412,13 +413,16 @@ namespace {
 // Stage 5's battle stops for section 26; two forced taps clear it, each step is sent as it is done, and
 // the battle gets its speed and its waiting unit back.
 TEST_F(OverlayTest, ABattleSectionIsClickedThroughAndTheBattleGoesOn) {
+  varel::testing::JoinReplacements replaced;
   std::optional<PlayerGuideManager::RunningBattle> battle = PlayerGuideManager::RunningBattle{true, 5, false};
   float speed = 1.3f, saved = 0;
-  PlayerGuideManager::runningBattle = [&] { return battle; };
-  PlayerGuideManager::holdBattle = [&](bool hold) {
-    if (hold) saved = std::exchange(speed, 0.f);
-    else speed = saved;
-  };
+  replaced.Replace(PlayerGuideManager::runningBattle, [&] { return battle; });
+  replaced.Replace(PlayerGuideManager::holdBattle, [&](bool hold) {
+    if (hold)
+      saved = std::exchange(speed, 0.f);
+    else
+      speed = saved;
+  });
   std::vector<std::shared_ptr<WaitRole>> returned;
   Messenger::AddEventListener(Notif::MOVE_COMPLETED, CallBack<std::shared_ptr<WaitRole>>(
                                                          [&](std::shared_ptr<WaitRole> w) { returned.push_back(w); }));

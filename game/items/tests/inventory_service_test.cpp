@@ -173,12 +173,15 @@ TEST_F(InventoryTest, ClothPushesReplaceTheMapsRecordAndKeepTheList) {
 }
 
 TEST_F(InventoryTest, ANewClothPromptsQuickEquipOnlyForAFreeSlotOfABattleRole) {
+  varel::testing::JoinReplacements replaced;
   std::vector<int> prompted;
   bool slotEmpty = true;
   auto& hooks = InventoryService::OutfitHooks();
-  hooks.roleCanBattle = [](int role) { return role == 2; };
-  hooks.wornSlotEmpty = [&](int role, int position) { return role == 2 && position == 3 && slotEmpty; };
-  hooks.showFastEquip = [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); };
+  replaced.Replace(hooks.roleCanBattle, [](int role) { return role == 2; });
+  replaced.Replace(hooks.wornSlotEmpty,
+                   [&](int role, int position) { return role == 2 && position == 3 && slotEmpty; });
+  replaced.Replace(hooks.showFastEquip,
+                   [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); });
   Login();
   ClothPage(1, 1, {});
   ItemPage(1, 1, {});

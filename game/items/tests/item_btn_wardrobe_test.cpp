@@ -26,6 +26,7 @@
 #include "game/outfits/wardrobe_panels.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -302,9 +303,10 @@ TEST_F(WardrobeCellTest, AReactionThatDoesNotLoadLeavesThePlayerWithNone) {
 }
 
 TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlots) {
+  varel::testing::JoinReplacements replaced;
   MiniGameOutfit::worn = {};
   int rescored = 0;
-  MiniGameOutfit::changed = [&rescored] { ++rescored; };
+  replaced.Replace(MiniGameOutfit::changed, [&rescored] { ++rescored; });
   auto* challenge = list->AddComponent<MiniGameSpawnItemBtn>();
   challenge->showingList = {std::make_shared<EquipItem>(kFace, 1, 0, 0, 0, 1), Piece(kSuit, 3)};
   std::vector<ItemBtn*> cells;
@@ -327,7 +329,6 @@ TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlo
   cells[1]->SelectAtMiniGameClothChange();
   cells[1]->SelectAtMiniGameClothChange();
   EXPECT_EQ(MiniGameOutfit::worn[Part::SUIT], cells[1]->_equipItem);
-  MiniGameOutfit::changed = nullptr;
 }
 
 }  // namespace

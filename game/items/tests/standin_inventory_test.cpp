@@ -19,12 +19,12 @@ class StandInInventoryTest : public testing::StandInTest {
     ResourcePurchaseService::Create();
     // The account and inventory step as the client installs it; the later steps are not this test's.
     auto& hooks = NetHooks::Get();
-    hooks.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
+    joins.Replace(hooks.startAccountServices, [](const void* parsed, CallBack<> afterInventory) {
       const auto& msg = *static_cast<const l2c_initialize*>(parsed);
       AccountDataService::gi()->InitializeData(msg);
       InventoryService::gi()->InitializeData(msg, afterInventory);
-    };
-    hooks.startCharacters = [this](CallBack<>) { inventoryDone = true; };
+    });
+    joins.Replace(hooks.startCharacters, [this](CallBack<>) { inventoryDone = true; });
   }
 
   bool inventoryDone = false;

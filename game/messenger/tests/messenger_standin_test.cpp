@@ -43,7 +43,7 @@ class MessengerStandInTest : public varel::testing::StandInTest {
     WeChatListDB::Create();
     WeChatListDB::gi()->Init(ConfigText("WeChatList"));
     ASSERT_TRUE(AddAccount("ada"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
     WechatService::Create();
     service = WechatService::gi();

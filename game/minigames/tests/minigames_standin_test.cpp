@@ -49,6 +49,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/minigames/tests/standin_play.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_root.h"
@@ -66,15 +67,16 @@ class MiniGamesStandInTest : public testing::StandInTest {
     AccountDataService::Create();
     InventoryService::Create();
     auto& hooks = NetHooks::Get();
-    hooks.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
+    joins.Replace(hooks.startAccountServices, [](const void* parsed, CallBack<> afterInventory) {
       const auto& msg = *static_cast<const l2c_initialize*>(parsed);
       AccountDataService::gi()->InitializeData(msg);
       InventoryService::gi()->InitializeData(msg, afterInventory);
-    };
+    });
     // The modules are not these tests': their count is reported so the start-up completes.
-    hooks.startModules = [](const void*) {
-      for (int i = 0; i < LogicProcessor::kRequiredModules; ++i) Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
-    };
+    joins.Replace(hooks.startModules, [](const void*) {
+      for (int i = 0; i < LogicProcessor::kRequiredModules; ++i)
+        Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);
+    });
     Messenger::AddEventListener(Notif::INHOUSE_LOGIN_INIT_DATA_COMPLETED, this, CallBack<int>([this](int) { loggedIn = true; }));
     ASSERT_TRUE(AddAccount("dora", R"({
       "initialize": {"name": "Dora", "money": "120"},
@@ -105,8 +107,6 @@ class MiniGamesStandInTest : public testing::StandInTest {
     root->SetActive(true);
   }
   void TearDown() override {
-    GameStoryManager::handOffs().clothChange = nullptr;
-    MiniGameClothChangeView::closing = nullptr;
     Messenger::ClearListener(this);
     DumpLogIfFailed();
     PopupMessageManager::needShows.clear();
@@ -144,23 +144,24 @@ class MiniGamesStandInTest : public testing::StandInTest {
   }
 
   // The story's hand-off as the top installs it: the screen from its template with the story's recap.
-  static void InstallChallengeHandOff() {
-    GameStoryManager::handOffs().clothChange = [](int miniGameID, const std::string& title,
-                                                   const std::vector<GameStoryManager::StoryReviewLine>& recap,
-                                                   GameStoryManager::HandOffs::Opened opened) {
-      auto model = VModel::New<MiniGameClothChangeViewModel>();
-      model->miniGameID = miniGameID;
-      auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
-      if (view) {
-        std::vector<MiniGameClothChangeView::HintLine> lines;
-        for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
-        view->LoadHintText(title, lines);
-      }
-      opened(view);
-    };
-    MiniGameClothChangeView::closing = [](bool byBack) {
+  void InstallChallengeHandOff() {
+    joins.Replace(GameStoryManager::handOffs().clothChange,
+                  [](int miniGameID, const std::string& title,
+                     const std::vector<GameStoryManager::StoryReviewLine>& recap,
+                     GameStoryManager::HandOffs::Opened opened) {
+                    auto model = VModel::New<MiniGameClothChangeViewModel>();
+                    model->miniGameID = miniGameID;
+                    auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
+                    if (view) {
+                      std::vector<MiniGameClothChangeView::HintLine> lines;
+                      for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
+                      view->LoadHintText(title, lines);
+                    }
+                    opened(view);
+                  });
+    joins.Replace(MiniGameClothChangeView::closing, [](bool byBack) {
       if (auto story = GameStoryManager::gi()) story->isMiniGameClothClickClose(byBack);
-    };
+    });
   }
   // The story window's lines clicked through until the challenge's screen opens.
   MiniGameClothChangeView* ReadToChallenge(GameStoryManager* runner) {
@@ -283,17 +284,16 @@ class ChapterStandInTest : public testing::UiScreen<MiniGamesStandInTest> {
     GameStoryManager::Create();
     InstallChallengeHandOff();
     // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
-    GameStoryManager::handOffs().speech = [](int id, GameStoryManager::HandOffs::Opened opened) {
+    joins.Replace(GameStoryManager::handOffs().speech, [](int id, GameStoryManager::HandOffs::Opened opened) {
       MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
         auto self = MiniGameSpeechManager::gi();
         opened(self ? self->view.get() : nullptr);
       }));
-    };
+    });
   }
   // The screen the manager opens, set for the fixture's life.
   std::optional<engine::ScopedSeam<decltype(MiniGameSpeechManager::openScreen)>> openScreen_;
   void TearDown() override {
-    GameStoryManager::handOffs() = savedHandOffs;
     openScreen_.reset();
     MiniGameOutfit::worn = {};
     UiScreen::TearDown();
@@ -302,7 +302,6 @@ class ChapterStandInTest : public testing::UiScreen<MiniGamesStandInTest> {
   engine::Ref<MiniGameClothChangeManager> game;
   engine::Ref<MiniGameSpeechManager> speech;
   engine::Ref<ui::MiniGameSpeechView> view;
-  GameStoryManager::HandOffs savedHandOffs = GameStoryManager::handOffs();
   standin_play::SpeechPlayer play{driver, input, speech, view};
 };
 
@@ -372,15 +371,16 @@ TEST_F(ChapterStandInTest, TheChaptersChallengeThenItsSpeechPlayThroughTheStoryW
 }
 
 TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsItAndBuysInTheStore) {
+  varel::testing::JoinReplacements replaced;
   JiaWawaService::Create();
   // This test's doll store, a day and an hour from its refresh: a cloth, gold and a sold-out potion.
   standIn->logic.fixtures.Override(R"({"request": 57701, "when": {"storeIds": [2]},
     "replies": [{"message": "l2c_store_init", "json": {"infos": [{"storeId": 2, "remaintimes": 90000, "goods": [
       {"goodId": 201, "count": 1}, {"goodId": 202, "count": 3}, {"goodId": 203, "count": 0}]}]}}]})");
   // The hub's way in, as the top installs it.
-  StageMapHooks::Get().openClawMachine = [](int machineId) {
+  replaced.Replace(StageMapHooks::Get().openClawMachine, [](int machineId) {
     if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
-  };
+  });
   auto row = ConstantDB::gi()->GetDataById("ClawMachineId");
   ASSERT_NE(row, nullptr);
   StageMapHooks::Get().openClawMachine(row->Value);
@@ -470,7 +470,6 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   EXPECT_EQ(bought[0].store_id(), 2);
   EXPECT_EQ(bought[0].content_id(), 202);
   EXPECT_EQ(bought[0].num(), 1);
-  StageMapHooks::Get().openClawMachine = nullptr;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/story/graph/story_types.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "tests/support/ui_fixture.h"
 
@@ -55,7 +56,7 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
       return view.get();
     });
     ASSERT_TRUE(AddAccount("ada"));
-    NetHooks::Get().startAccountServices = [this](const void*, CallBack<>) { loggedIn = true; };
+    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
     // The game's settings were the stand-in's; the content is the shipped one.
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -65,7 +66,6 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
   std::optional<engine::ScopedSeam<decltype(MiniGameSpeechManager::openScreen)>> openScreen_;
   void TearDown() override {
     Messenger::ClearListener(this);
-    GameStoryManager::handOffs() = savedHandOffs;
     openScreen_.reset();
     MiniGameOutfit::worn = {};
     UiScreen::TearDown();
@@ -81,7 +81,6 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
   engine::Ref<MiniGameSpeechManager> speech;
   engine::Ref<ui::MiniGameSpeechView> view;
   bool loggedIn = false;
-  GameStoryManager::HandOffs savedHandOffs = GameStoryManager::handOffs();
   standin_play::SpeechPlayer play{driver, input, speech, view};
 };
 
@@ -107,15 +106,17 @@ TEST_F(SpeechStandInTest, TheSampleSpeechPlaysThroughToTheSuccessGrade) {
 }
 
 TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesForTheMainStage) {
+  varel::testing::JoinReplacements replaced;
   GameStoryManager::Create();
   auto runner = GameStoryManager::gi();
   // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
-  GameStoryManager::handOffs().speech = [](int id, GameStoryManager::HandOffs::Opened opened) {
+  replaced.Replace(GameStoryManager::handOffs().speech, [](int id,
+                                                           GameStoryManager::HandOffs::Opened opened) {
     MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
       auto self = MiniGameSpeechManager::gi();
       opened(self ? self->view.get() : nullptr);
     }));
-  };
+  });
   std::vector<int> announced;
   Messenger::AddEventListener(GameStoryManager::kStartCurAction, this,
                               CallBack<StoryActionData*>([&](StoryActionData* node) {

@@ -26,6 +26,8 @@ class Live2DCaptureTest : public varel::testing::GameTest {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/models/tests/fixtures/Resources");
     ResourceManager::Create(true);
+    // The stage's start facts and joins go back as they were when the test ends.
+    joins.Keep(Live2DCapture::hooks());
     Live2DCapture::hooks().haveRoles = {1, 2, 3};
     Live2DCapture::hooks().bgForMain = {0, 0, 139.4f};
     root = engine::GameObject::Create("Live2DCapture");
@@ -48,7 +50,6 @@ class Live2DCaptureTest : public varel::testing::GameTest {
     stage->highResRenderTexture = high = engine::Object::New<engine::RenderTexture>(1024, 1024);
   }
   void TearDown() override {
-    Live2DCapture::hooks() = saved;
     ViewMgr::uiRoot.reset();
     GameTest::TearDown();
   }
@@ -69,8 +70,6 @@ class Live2DCaptureTest : public varel::testing::GameTest {
     return progress;
   }
 
-  // The stage's start facts as they were (a copy, so no declaration of its own).
-  const Live2DCapture::Hooks saved = Live2DCapture::hooks();
   engine::GameObject* root = nullptr;
   Live2DCapture* stage = nullptr;
   engine::RenderTexture* low = nullptr;

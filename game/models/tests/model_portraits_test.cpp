@@ -27,6 +27,8 @@ class ModelPortraitsTest : public varel::testing::GameTest {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/models/tests/fixtures/Resources");
     ResourceManager::Create(true);
+    // The stage's start facts and joins go back as they were when the test ends.
+    joins.Keep(Live2DCapture::hooks());
     Live2DCapture::hooks().haveRoles = {1, 2, 3};
     root = engine::GameObject::Create("Live2DCapture");
     for (int role : {1, 2, 3})
@@ -45,7 +47,6 @@ class ModelPortraitsTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     Messenger::ClearListener(this);
-    Live2DCapture::hooks() = saved;
     GameTest::TearDown();
   }
   static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
@@ -54,8 +55,6 @@ class ModelPortraitsTest : public varel::testing::GameTest {
     return made;
   }
 
-  // The stage's start facts as they were (a copy, so no declaration of its own).
-  const Live2DCapture::Hooks saved = Live2DCapture::hooks();
   engine::GameObject* root = nullptr;
   Live2DCapture* stage = nullptr;
   Live2DPhoto* taker = nullptr;

@@ -24,6 +24,7 @@
 #include "game/outfits/collection_clothing_tips.h"
 #include "game/outfits/stats_bar.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/item_reference_renderer_model.h"
 #include "ui/widgets/ui_scroll_view.h"
@@ -79,7 +80,6 @@ class ClothingTipsTest : public varel::testing::UiScreen<varel::testing::GameTes
   void TearDown() override {
     ViewMgr::vMidHolder = nullptr;
     ViewMgr::uiRoot = nullptr;
-    ClothingTipsView::shop() = {};
     UiScreen::TearDown();
   }
 
@@ -169,6 +169,7 @@ class ClothingTipsTest : public varel::testing::UiScreen<varel::testing::GameTes
 };
 
 TEST_F(ClothingTipsTest, TheBuyingVariantsTitleThePurchaseAndRunTheCallersActionThenClose) {
+  varel::testing::JoinReplacements replaced;
   ClothingTipsView* view = View();
   ASSERT_NE(view, nullptr);
   view->Init(501);
@@ -197,9 +198,12 @@ TEST_F(ClothingTipsTest, TheBuyingVariantsTitleThePurchaseAndRunTheCallersAction
 
   // The shop variant buys one through the mall and stays open.
   std::vector<int> bought;
-  ClothingTipsView::shop().goods = [](const SupplyItemInfo&) { return std::make_shared<Resource>(501, 1); };
-  ClothingTipsView::shop().cost = [](const SupplyItemInfo&) { return std::make_shared<Resource>(900, 25); };
-  ClothingTipsView::shop().buyOne = [&](std::shared_ptr<SupplyItemInfo>, int count) { bought.push_back(count); };
+  replaced.Replace(ClothingTipsView::shop().goods,
+                   [](const SupplyItemInfo&) { return std::make_shared<Resource>(501, 1); });
+  replaced.Replace(ClothingTipsView::shop().cost,
+                   [](const SupplyItemInfo&) { return std::make_shared<Resource>(900, 25); });
+  replaced.Replace(ClothingTipsView::shop().buyOne,
+                   [&](std::shared_ptr<SupplyItemInfo>, int count) { bought.push_back(count); });
   view = ViewMgr::ShowView<ClothingTipsView>();
   view->Init(std::shared_ptr<SupplyItemInfo>(reinterpret_cast<SupplyItemInfo*>(&bought), [](SupplyItemInfo*) {}));
   EXPECT_EQ(TextAt(view, "Content/Confirm_YellowBtn/FeeValue"), "25");

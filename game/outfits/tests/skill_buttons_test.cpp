@@ -16,6 +16,7 @@
 #include "game/outfits/skill_buttons.h"
 #include "game/outfits/skill_desc.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 
 namespace varel::game {
@@ -55,10 +56,7 @@ class SkillButtonsTest : public varel::testing::UiScreen<varel::testing::GameTes
     prefab->SetActive(false);
     row->skillBtnPrefab = prefab;
   }
-  void TearDown() override {
-    ClothEquipping::NoneClothSkills = nullptr;
-    UiScreen::TearDown();
-  }
+  void TearDown() override { UiScreen::TearDown(); }
   static void Wear(int part, int id) {
     ClothEquipping::gi()->roleEquipping[kRole][part] = id ? std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1) : nullptr;
   }
@@ -154,7 +152,10 @@ TEST_F(SkillButtonsTest, TwoTakenOffAndOneNewReplaceTheFirstAndRemoveTheSecond) 
 }
 
 TEST_F(SkillButtonsTest, PassiveSkillsGoToThePassiveListAndASharedSkillGetsOneButton) {
-  ClothEquipping::NoneClothSkills = [](int) { return std::pair<std::vector<int>, std::vector<int>>{{501}, {504}}; };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(ClothEquipping::NoneClothSkills, [](int) {
+    return std::pair<std::vector<int>, std::vector<int>>{{501}, {504}};
+  });
   Wear(2, 303);  // passive
   Wear(5, 306);
   Wear(6, 307);  // the same skill as 306

@@ -438,14 +438,11 @@ class FundTest : public RechargeTest {
     FoundationDB::Create();
     FoundationDB::gi()->Init(nlohmann::json{
         {"Foundation", {{{"Id", 1}, {"Level", 1}}, {{"Id", 2}, {"Level", 5}}, {{"Id", 3}, {"Level", 50}}}}});
-    FundViewUI::storeRedDot = [this](bool on) { mallDots.push_back(on); };
+    joins.Replace(FundViewUI::storeRedDot, [this](bool on) { mallDots.push_back(on); });
     FundViewUI::Create();
     fund = FundViewUI::gi();
   }
-  void TearDown() override {
-    FundViewUI::storeRedDot = nullptr;
-    RechargeTest::TearDown();
-  }
+  void TearDown() override { RechargeTest::TearDown(); }
   std::shared_ptr<FundViewUI> fund;
   std::vector<bool> mallDots;
 };

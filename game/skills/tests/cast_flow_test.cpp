@@ -68,13 +68,10 @@ class CastFlowTest : public testing::BattleFixture {
     EffectHelper::Create(false);
     BattleFloatTextMgr::Create(false);
     WireSkillsJoins();
-    Effect::InBattle = [] { return true; };
+    joins.Replace(Effect::InBattle, [] { return true; });
     for (Role* r : friends) r->attributes[UnitAtt::HitProbability] = 10000;
   }
-  void TearDown() override {
-    Effect::InBattle = nullptr;
-    BattleFixture::TearDown();
-  }
+  void TearDown() override { BattleFixture::TearDown(); }
 
   static nlohmann::json Row(int id, int templateId, int logic, int targetType, const std::string& effect,
                             int next = 0) {

@@ -14,6 +14,7 @@
 #include "game/battle/view/effects/effect_helper.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -25,10 +26,9 @@ class EffectPoolTest : public testing::BattleFixture {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/skills/tests/data/Resources");
     pools = PoolManager::Create(false);
     helper = EffectHelper::Create(false);
-    Effect::InBattle = [] { return true; };
+    joins.Replace(Effect::InBattle, [] { return true; });
   }
   void TearDown() override {
-    Effect::InBattle = nullptr;
     Messenger::RemoveEventListener(Notif::BATTLE_TIME_SWITCH, clock);
     BattleFixture::TearDown();
   }
@@ -169,6 +169,7 @@ TEST_F(EffectPoolTest, NotAddupTimePausesTheBattleClockUntilItsAge) {
 }
 
 TEST_F(EffectPoolTest, PlacementOrdersAndLoopParts) {
+  varel::testing::JoinReplacements replaced;
   engine::Transform* point = enemies[0]->transform();
   point->position({1.5f, -2, 7});
   Effect* hit = Show("Hit01", point);  // randomDeltaPos
@@ -189,12 +190,12 @@ TEST_F(EffectPoolTest, PlacementOrdersAndLoopParts) {
   // A sender effect stands at the caster; outside a battle nothing is placed.
   friends[0]->transform()->position({2, 3, 0});
   EXPECT_EQ(Show("Cast01")->transform()->position(), engine::Vector3(200, 300, 0));
-  Effect::InBattle = [] { return false; };
+  replaced.Replace(Effect::InBattle, [] { return false; });
   EXPECT_EQ(Show("Cast01")->transform()->localPosition(), engine::Vector3{});
 
   // A looping effect follows its anchor unscattered and switches its parts; the crossing keeps the loop
   // part a while.
-  Effect::InBattle = [] { return true; };
+  replaced.Replace(Effect::InBattle, [] { return true; });
   Effect* shield = Show("Buff/Shield01", point);
   EXPECT_EQ(shield->transform()->position(), engine::Vector3(150, -200, 0));
   ASSERT_TRUE(shield->startAndLoopGo && shield->endLoopGo);

@@ -17,6 +17,7 @@
 #include "game/battle/view/pool_manager.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -203,9 +204,10 @@ TEST_F(EffectTemplatesTest, EachBehaviourHasATemplateThatBuildsWithItsAuthoredVa
 }
 
 TEST_F(EffectTemplatesTest, EveryTemplateIsHandedOutFromASenderToAHitUnitAndReleased) {
+  varel::testing::JoinReplacements replaced;
   auto pools = PoolManager::Create(false);
   auto helper = EffectHelper::Create(false);
-  Effect::InBattle = [] { return true; };
+  replaced.Replace(Effect::InBattle, [] { return true; });
   // Preloaded as a battle's set-up does for the effects its skills name.
   for (const Shipped& s : Templates()) pools->EffectPool.Add2Pool(Template(s.name), 1);
   pools->EffectPool.Init(nullptr);
@@ -218,9 +220,7 @@ TEST_F(EffectTemplatesTest, EveryTemplateIsHandedOutFromASenderToAHitUnitAndRele
     for (int i = 0; i < 40; ++i) driver.StepDelta(0.1f);
     effect->ReturnBack();
   }
-  for (const auto& e : log.Entries())
-    EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
-  Effect::InBattle = nullptr;
+  for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_system.h"
 #include "game/skills/tests/battle_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -320,7 +321,8 @@ TEST_F(SkillCastTest, CutInObjectsPlayForTheirCountAndSideAndEndAfterTheirTime) 
 
 // The end of a cast (its completed step) asks the battle's lines for every unit it hit: one low enough says its HP-low line once.
 TEST_F(SkillCastTest, TheCompletedCastRaisesTheLowHealthLinesOfTheUnitsHit) {
-  TableHooks::Get().mainStoryBattle = [] { return true; };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(TableHooks::Get().mainStoryBattle, [] { return true; });
   FightTalkDB::Create();
   FightTalkDB::gi()->Init(nlohmann::json{
       {"FightTalk", {{{"Id", 5}, {"StageId", 0}, {"TargetId", 10003}, {"RoleId", 10003}, {"Content", "1"},
@@ -344,7 +346,6 @@ TEST_F(SkillCastTest, TheCompletedCastRaisesTheLowHealthLinesOfTheUnitsHit) {
   }
   ASSERT_EQ(dialog->talked.count(10003), 1u);
   EXPECT_EQ(dialog->talked[10003], std::vector<int>{5}) << "said once";
-  TableHooks::Get().mainStoryBattle = nullptr;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game::ui {
 namespace {
@@ -32,8 +33,6 @@ using nlohmann::json;
 
 class ActivityMapViewTest : public varel::testing::GameTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     GameTest::SetUp();
     canvas = UseGameResources();
@@ -70,7 +69,6 @@ class ActivityMapViewTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     PopupMessageManager::needShows.clear();
-    StageMapHooks::Get() = savedHooks_;
     GameTest::TearDown();
   }
   static std::shared_ptr<ActivityInfo> Activity(int id, bool open = true) {
@@ -144,8 +142,10 @@ TEST_F(ActivityMapViewTest, TheEndNodeWaitsForTheNextChapterToBeLoaded) {
 }
 
 TEST_F(ActivityMapViewTest, TheShopButtonOpensTheActivitysStore) {
+  varel::testing::JoinReplacements replaced;
   std::vector<std::pair<int, std::string>> opened;
-  StageMapHooks::Get().openActivityShop = [&](int store, const std::string& from) { opened.emplace_back(store, from); };
+  replaced.Replace(StageMapHooks::Get().openActivityShop,
+                   [&](int store, const std::string& from) { opened.emplace_back(store, from); });
   Open(1);
   ASSERT_TRUE(view->shopBtn->gameObject()->activeSelf());
   view->shopBtn->onClick.Invoke();

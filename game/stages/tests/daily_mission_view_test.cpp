@@ -33,8 +33,6 @@ using nlohmann::json;
 
 class DailyMissionViewTest : public PopupTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const g::StageMapHooks savedHooks_ = g::StageMapHooks::Get();
   void SetUp() override {
     PopupTest::SetUp();
     g::TextDB::gi()->Reset();
@@ -65,16 +63,13 @@ class DailyMissionViewTest : public PopupTest {
     kinds[3] = Kind(g::DailyStageType::FAVOR, 0,
                     {R(11, DailyMissionState::New, {}, true), R(12, DailyMissionState::Passed, {11}, false)});
     auto& hooks = g::StageMapHooks::Get();
-    hooks.dailyBattleResourceKey = nullptr;
-    hooks.openDailyPreBattle = [this](int id, std::vector<bool> stars, int max, int rest) {
+    joins.Replace(hooks.dailyBattleResourceKey, nullptr);
+    joins.Replace(hooks.openDailyPreBattle, [this](int id, std::vector<bool> stars, int max, int rest) {
       opened.push_back({id, stars, max, rest});
-    };
+    });
     OpenView();
   }
-  void TearDown() override {
-    g::StageMapHooks::Get() = savedHooks_;
-    PopupTest::TearDown();
-  }
+  void TearDown() override { PopupTest::TearDown(); }
   static g::DailyMissionResult R(int id, DailyMissionState state, std::vector<int> stars, bool final) {
     g::DailyMissionResult result;
     result.ID = id;

@@ -30,8 +30,6 @@ using nlohmann::json;
 
 class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     LoginServicesTest::SetUp();
     // The stand-in's gold chain: 101 cleared with three stars, 102 behind it; three attempts a day.
@@ -47,6 +45,7 @@ class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
     ZhixianManager::Create(true);
     DailyMissionManager::Create(true);
     DailyMissionService::Create();
+    joins.Keep(StageMapHooks::Get());
     WireStageMapHooks();  // no resource downloader: the battle files need no check
     PopupMessageManager::needShows.clear();
     ASSERT_TRUE(AddAccount("ada"));
@@ -60,7 +59,6 @@ class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
     varel::testing::MakeViewHolders();
   }
   void TearDown() override {
-    StageMapHooks::Get() = savedHooks_;
     PopupMessageManager::needShows.clear();
     LoginServicesTest::TearDown();
   }

@@ -23,6 +23,7 @@
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -35,10 +36,6 @@ constexpr const char* kMainMap = "StageMapView";
 
 class StageMapManagerTest : public varel::testing::GameTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
-  const decltype(FrameHooks::playerLevel) savedLevel_ = FrameHooks::Get().playerLevel;
-  const decltype(TableHooks::stageBuffTotal) savedBuffTotal_ = TableHooks::Get().stageBuffTotal;
   void SetUp() override {
     GameTest::SetUp();
     StageDataDB::Create();
@@ -71,9 +68,6 @@ class StageMapManagerTest : public varel::testing::GameTest {
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
-    FrameHooks::Get().playerLevel = savedLevel_;
-    StageMapHooks::Get() = savedHooks_;
-    TableHooks::Get().stageBuffTotal = savedBuffTotal_;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }
@@ -93,8 +87,9 @@ class StageMapManagerTest : public varel::testing::GameTest {
 };
 
 TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
+  varel::testing::JoinReplacements replaced;
   int level = 4;
-  FrameHooks::Get().playerLevel = [&]() -> std::optional<int> { return level; };
+  replaced.Replace(FrameHooks::Get().playerLevel, [&]() -> std::optional<int> { return level; });
   auto& vitality = AccountDataService::gi()->getAccountData().vitality;
   auto story = Record(101, StageState::Open);
   vitality = 100;
@@ -108,7 +103,8 @@ TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
   EXPECT_TRUE(maps->CanEnter(story)) << "a passed stage needs no vitality";
 
   // A won stage pays the sweep reduction, a never-won one the first-clear one (kinds 6 and 4).
-  TableHooks::Get().stageBuffTotal = [](int, int kind, int, int) { return kind == 4 ? 5000 : 2500; };
+  replaced.Replace(TableHooks::Get().stageBuffTotal,
+                   [](int, int kind, int, int) { return kind == 4 ? 5000 : 2500; });
   auto fight = Record(102, StageState::Open);
   vitality = 3;
   EXPECT_TRUE(maps->CanEnter(fight)) << "6 - 3";
@@ -222,18 +218,22 @@ TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLates
 }
 
 TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
-  FrameHooks::Get().playerLevel = []() -> std::optional<int> { return 10; };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(FrameHooks::Get().playerLevel, []() -> std::optional<int> { return 10; });
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
   auto& hooks = StageMapHooks::Get();
-  hooks.enterMainMapStory = [&](int id) { entered.push_back("story " + std::to_string(id)); };
-  hooks.openPreBattle = [&](std::shared_ptr<StageData> s) { entered.push_back("fight " + std::to_string(s->StageID)); };
+  replaced.Replace(hooks.enterMainMapStory,
+                   [&](int id) { entered.push_back("story " + std::to_string(id)); });
+  replaced.Replace(hooks.openPreBattle, [&](std::shared_ptr<StageData> s) {
+    entered.push_back("fight " + std::to_string(s->StageID));
+  });
   auto story = Record(101, StageState::Open);
   auto fight = Record(102, StageState::Open);
-  hooks.battleResourceKey = [](const StageData& s) { return int64_t{s.StageID}; };
+  replaced.Replace(hooks.battleResourceKey, [](const StageData& s) { return int64_t{s.StageID}; });
   maps->EnterNode(story);
   EXPECT_TRUE(entered.empty()) << "the resource check refuses before the downloader is set up";
-  hooks.battleResourceKey = nullptr;
+  replaced.Replace(hooks.battleResourceKey, nullptr);
   maps->EnterNode(story);
   maps->EnterNode(fight);
   EXPECT_EQ(entered, (std::vector<std::string>{"story 101", "fight 102"}));
@@ -276,8 +276,9 @@ TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
 }
 
 TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {
+  varel::testing::JoinReplacements replaced;
   std::vector<int> played;
-  StageMapHooks::Get().enterSpeechGame = [&](int id) { played.push_back(id); };
+  replaced.Replace(StageMapHooks::Get().enterSpeechGame, [&](int id) { played.push_back(id); });
   AccountDataService::gi()->getAccountData().vitality = 5;
   maps->EnterSpeechGame(77, 10);
   EXPECT_EQ(Tip(), "体力不足");

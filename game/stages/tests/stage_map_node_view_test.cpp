@@ -33,9 +33,6 @@ using nlohmann::json;
 
 class StageMapNodeViewTest : public varel::testing::GameTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
-  const decltype(FrameHooks::playerLevel) savedLevel_ = FrameHooks::Get().playerLevel;
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -59,11 +56,13 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
     auto& hooks = StageMapHooks::Get();
-    hooks.openPreBattle = [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); };
+    joins.Replace(hooks.openPreBattle,
+                  [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
-    StageMapHooks::Get().battleResourceKey = nullptr;
-    hooks.showUnlockTips = [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); };
-    FrameHooks::Get().playerLevel = [this]() -> std::optional<int> { return level; };
+    joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
+    joins.Replace(hooks.showUnlockTips,
+                  [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); });
+    joins.Replace(FrameHooks::Get().playerLevel, [this]() -> std::optional<int> { return level; });
     PopupMessageManager::needShows.clear();
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
@@ -73,8 +72,6 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     ASSERT_NE(node, nullptr);
   }
   void TearDown() override {
-    StageMapHooks::Get() = savedHooks_;
-    FrameHooks::Get().playerLevel = savedLevel_;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }

@@ -32,6 +32,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "ui/widgets/count_time_ui.h"
 
 namespace varel::game::ui {
@@ -41,8 +42,6 @@ using nlohmann::json;
 
 class StageMapViewTest : public varel::testing::GameTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     GameTest::SetUp();
     canvas = UseGameResources();
@@ -73,7 +72,6 @@ class StageMapViewTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     PopupMessageManager::needShows.clear();
-    StageMapHooks::Get() = savedHooks_;
     GameTest::TearDown();
   }
   static void Record(int id, StageState state) { FileMainRecord(id, state); }
@@ -302,13 +300,14 @@ TEST_F(StageMapViewTest, TheLeftBarsSlideInSignalsTheTutorial) {
 }
 
 TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
+  varel::testing::JoinReplacements replaced;
   std::vector<int> asked;
   int opened = 0;
-  StageMapHooks::Get().chapterGiftBagOnSale = [&](int chapter) {
+  replaced.Replace(StageMapHooks::Get().chapterGiftBagOnSale, [&](int chapter) {
     asked.push_back(chapter);
     return chapter == 2;
-  };
-  StageMapHooks::Get().openGiftBagList = [&] { ++opened; };
+  });
+  replaced.Replace(StageMapHooks::Get().openGiftBagList, [&] { ++opened; });
   Record(101, StageState::Open);
   Open(1);
   EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());
@@ -318,8 +317,9 @@ TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
   EXPECT_EQ(asked, (std::vector<int>{1, 2}));
   view->EnterChapterGiftBagView();
   EXPECT_EQ(opened, 1);
-  StageMapHooks::Get() = StageMapHooks();
   // Without the packages' feature: hidden, logged.
+  replaced.Replace(StageMapHooks::Get().chapterGiftBagOnSale, nullptr);
+  replaced.Replace(StageMapHooks::Get().openGiftBagList, nullptr);
   engine::LogCapture log;
   Messenger::DispatchEvent(Notif::CHAPTERGIFTBAG_UPDATE, 2);
   EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());

@@ -150,15 +150,11 @@ class DailyRuleTest : public StageServicesTest {
     DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"LevelLimit", 10}},
                                                   {{"Id", 102}, {"Type", 1}, {"LevelLimit", 20}, {"FrontId", "101"}},
                                                   {{"Id", 103}, {"Type", 1}, {"LevelLimit", 30}, {"FrontId", "102"}}}}});
-    FrameHooks::Get().playerLevel = [this]() -> std::optional<int> { return level; };
-    FrameHooks::Get().isPlayerLevelChange = [](const CharacterInfo&) { return true; };
+    joins.Replace(FrameHooks::Get().playerLevel, [this]() -> std::optional<int> { return level; });
+    joins.Replace(FrameHooks::Get().isPlayerLevelChange, [](const CharacterInfo&) { return true; });
     DailyMissionService::gi()->InitializeData();
   }
-  void TearDown() override {
-    FrameHooks::Get().playerLevel = nullptr;
-    FrameHooks::Get().isPlayerLevelChange = nullptr;
-    StageServicesTest::TearDown();
-  }
+  void TearDown() override { StageServicesTest::TearDown(); }
   void Load(std::vector<std::pair<int, std::vector<int>>> stages, int remain = 3) {
     bool loaded = false;
     DailyMissionService::gi()->RequestDailyMissionData(CallBack<>([&] { loaded = true; }));

@@ -29,8 +29,6 @@ using nlohmann::json;
 
 class StageTreasureTest : public varel::testing::GameTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const StageMapHooks savedHooks_ = StageMapHooks::Get();
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -57,10 +55,11 @@ class StageTreasureTest : public varel::testing::GameTest {
     ChapterService::Create();
     chapters = ChapterService::gi();
     maps = StageMapManager::Create(true);
-    StageMapHooks::Get().openPreBattle = [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); };
+    joins.Replace(StageMapHooks::Get().openPreBattle,
+                  [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
-    StageMapHooks::Get().battleResourceKey = nullptr;
-    StageMapHooks::Get().enterMainMapStory = [this](int id) { entered.push_back(id); };
+    joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
+    joins.Replace(StageMapHooks::Get().enterMainMapStory, [this](int id) { entered.push_back(id); });
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/StageMap/StageTreasure");
@@ -68,10 +67,7 @@ class StageTreasureTest : public varel::testing::GameTest {
     panel = engine::Instantiate(prefab, canvas->transform())->GetComponent<StageTreasure>();
     ASSERT_NE(panel, nullptr);
   }
-  void TearDown() override {
-    StageMapHooks::Get() = savedHooks_;
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   void Stars(int stars, std::vector<int> claimed) {
     auto record = chapters->GetChapterData(1, 1);
     record->currentStars = stars;

@@ -40,7 +40,6 @@ constexpr const char* kDoor = "AudioClip/StorySoundEffect/door";
 
 class StoryChapterTest : public story_testing::StoryTest {
  protected:
-  GameStoryManager::HandOffs saved;
   std::vector<std::string> opened;  // what the hand-offs were asked for, in order
   ChapterScreenProbe* probe = nullptr;
 
@@ -50,32 +49,30 @@ class StoryChapterTest : public story_testing::StoryTest {
                          {{"Id", 2001}, {"Type", 2}, {"StoryFile", "date_2_1"}, {"ClothingIndex", ""}}}));
     AudioManager::Create(true);
     AudioManager::gi()->Mute(false);
-    saved = GameStoryManager::handOffs();
-    GameStoryManager::handOffs() = {};
     probe = engine::GameObject::Create("Probe")->AddComponent<ChapterScreenProbe>();
     auto& hands = GameStoryManager::handOffs();
     using Opened = GameStoryManager::HandOffs::Opened;
-    hands.weChat = [this](WechatItem type, int id, Opened done) {
+    joins.Replace(hands.weChat, [this](WechatItem type, int id, Opened done) {
       Open("phone " + std::to_string(static_cast<int>(type)) + " " + std::to_string(id), done);
-    };
-    hands.clothChange = [this](int id, const std::string&, const std::vector<GameStoryManager::StoryReviewLine>&,
-                               Opened done) { Open("dress-up " + std::to_string(id), done); };
-    hands.tailor = [this](Opened done) { Open("tailor", done); };
-    hands.clothing = [this](int role, Opened done) { Open("wardrobe " + std::to_string(role), done); };
-    hands.soundCall = [this](int role, const std::string& name, int mainRole, bool) -> BaseView* {
-      opened.push_back("call " + std::to_string(role) + " " + name + " " + std::to_string(mainRole));
-      return probe;
-    };
-    hands.fishing = [this](Opened done) { Open("fishing", done); };
-    hands.speech = [this](int id, Opened done) { Open("speech " + std::to_string(id), done); };
-    hands.fight = [this](int stage, int type) {
+    });
+    joins.Replace(hands.clothChange,
+                  [this](int id, const std::string&, const std::vector<GameStoryManager::StoryReviewLine>&,
+                         Opened done) { Open("dress-up " + std::to_string(id), done); });
+    joins.Replace(hands.tailor, [this](Opened done) { Open("tailor", done); });
+    joins.Replace(hands.clothing,
+                  [this](int role, Opened done) { Open("wardrobe " + std::to_string(role), done); });
+    joins.Replace(
+        hands.soundCall, [this](int role, const std::string& name, int mainRole, bool) -> BaseView* {
+          opened.push_back("call " + std::to_string(role) + " " + name + " " + std::to_string(mainRole));
+          return probe;
+        });
+    joins.Replace(hands.fishing, [this](Opened done) { Open("fishing", done); });
+    joins.Replace(hands.speech, [this](int id, Opened done) { Open("speech " + std::to_string(id), done); });
+    joins.Replace(hands.fight, [this](int stage, int type) {
       opened.push_back("battle " + std::to_string(stage) + " " + std::to_string(type));
-    };
+    });
   }
-  void TearDown() override {
-    GameStoryManager::handOffs() = saved;
-    StoryTest::TearDown();
-  }
+  void TearDown() override { StoryTest::TearDown(); }
   void Open(const std::string& what, const GameStoryManager::HandOffs::Opened& done) {
     opened.push_back(what);
     done(probe);

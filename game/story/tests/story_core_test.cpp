@@ -34,6 +34,7 @@
 #include "net/auth_processor.h"
 #include "resources/resource_manager.h"
 #include "game/story/tests/story_test_support.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -423,11 +424,12 @@ TEST_F(StoryCoreTest, HistoryListsTheLinesReadWithoutEventsAndOpensAtTheBottom) 
 }
 
 TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOne) {
+  varel::testing::JoinReplacements replaced;
   Live2DCapture::Create(true);
-  Live2DCapture::hooks().storyActorModelPath = [](int roleID) {
+  replaced.Replace(Live2DCapture::hooks().storyActorModelPath, [](int roleID) {
     const Actor* actor = StoryActors::GetActor(roleID);
     return actor ? actor->modelPath : std::string();
-  };
+  });
   Build({{1, {2}, StoryActionType::Dialog, "a", 2}, {2, {3}, StoryActionType::Dialog, "b", 2},
          {3, {4}, StoryActionType::Dialog, "c", 3}, {4, {}, StoryActionType::Dialog, "d", 1}});
   Start();
@@ -458,20 +460,20 @@ TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOn
   runner->ClearModel();
   EXPECT_TRUE(masks->MaskTexture()->released);
   EXPECT_TRUE(runner->actorDic.empty());
-  Live2DCapture::hooks().storyActorModelPath = nullptr;
 }
 
 // The fixture's voiced line: its voice holds the box at the end of the text and drives the speaker's mouth;
 // the next line names a clip that is missing, so it types without voice.
 TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
+  varel::testing::JoinReplacements replaced;
   AudioManager::Create(true);
   AudioManager::gi()->CurLanguage = AudioLanguage::ZH;
   AudioManager::gi()->Mute(false);
   Live2DCapture::Create(true);
-  Live2DCapture::hooks().storyActorModelPath = [](int roleID) {
+  replaced.Replace(Live2DCapture::hooks().storyActorModelPath, [](int roleID) {
     const Actor* actor = StoryActors::GetActor(roleID);
     return actor ? actor->modelPath : std::string();
-  };
+  });
   GameStory::gameStory()->GetStoryActions(101, [this](std::shared_ptr<StoryActions> g) { graph = g; });
   ASSERT_TRUE(graph);
   graph->GetStoryActionData(2)->locationRecordingPath->zh = kMissingClip;
@@ -494,7 +496,6 @@ TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
   EXPECT_FALSE(runner->isVoice);
   EXPECT_TRUE(log.Contains("找不到语音文件："));
   EXPECT_FALSE(window->CurDialog()->voiceTip->activeSelf());
-  Live2DCapture::hooks().storyActorModelPath = nullptr;
 }
 
 // History rows: the player's own lines under the account's name, a replay

@@ -12,6 +12,7 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/story/game_story_window.h"
 #include "game/story/tests/story_test_support.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 
@@ -29,22 +30,16 @@ class StoryHandOffsTest : public story_testing::StoryTest {
   std::shared_ptr<StoryActions> graph;
   // Every graph played, kept while the window's routines may still read its nodes.
   std::vector<std::shared_ptr<StoryActions>> played;
-  GameStoryManager::HandOffs saved;
   std::vector<std::string> opened;  // what the hooks were asked for
   HandOffProbe* probe = nullptr;
 
   void SetUp() override {
     StoryTest::SetUp();
-    saved = GameStoryManager::handOffs();
-    GameStoryManager::handOffs() = {};
     Stories(json::array({{{"Id", 101}, {"Type", 1}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}},
                          {{"Id", 105}, {"Type", 5}, {"StoryFile", "1_1"}, {"ClothingIndex", ""}}}));
     probe = engine::GameObject::Create("Probe")->AddComponent<HandOffProbe>();
   }
-  void TearDown() override {
-    GameStoryManager::handOffs() = saved;
-    StoryTest::TearDown();
-  }
+  void TearDown() override { StoryTest::TearDown(); }
   // Node 5 leads on at once to node 1, which jumps as `jump` says; node 2 is a line.
   void Play(StoryActionEvent jump, int story = 101) {
     graph = story_testing::LineGraph({{5, {1}, StoryActionType::None},
@@ -67,10 +62,12 @@ class StoryHandOffsTest : public story_testing::StoryTest {
 };
 
 TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpenedIt) {
-  GameStoryManager::handOffs().clothing = [this](int roleID, GameStoryManager::HandOffs::Opened done) {
-    opened.push_back("wardrobe " + std::to_string(roleID));
-    done(probe);
-  };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(GameStoryManager::handOffs().clothing,
+                   [this](int roleID, GameStoryManager::HandOffs::Opened done) {
+                     opened.push_back("wardrobe " + std::to_string(roleID));
+                     done(probe);
+                   });
   StoryActionEvent jump = Jump(WindowViewType::ClothingView);
   jump.windowRoleID = 2;
   Play(jump);
@@ -98,7 +95,9 @@ TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpene
 // The wardrobe's back button closes it through the view manager alone, which raises no close handler; a
 // screen's own close raises the manager's close and then its handler. Either way the story goes on once.
 TEST_F(StoryHandOffsTest, AScreenClosedThroughTheViewManagerAloneStillLetsTheStoryGoOnOnce) {
-  GameStoryManager::handOffs().clothing = [this](int, GameStoryManager::HandOffs::Opened done) { done(probe); };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(GameStoryManager::handOffs().clothing,
+                   [this](int, GameStoryManager::HandOffs::Opened done) { done(probe); });
   for (bool alsoHandler : {false, true}) {
     SCOPED_TRACE(alsoHandler);
     Play(Jump(WindowViewType::ClothingView));
@@ -116,6 +115,7 @@ TEST_F(StoryHandOffsTest, AScreenClosedThroughTheViewManagerAloneStillLetsTheSto
 }
 
 TEST_F(StoryHandOffsTest, ThePhoneGetsTheChatsMessageIdAndOtherwiseTheArticlesId) {
+  varel::testing::JoinReplacements replaced;
   struct Case {
     WechatItem item;
     int expected;
@@ -123,10 +123,11 @@ TEST_F(StoryHandOffsTest, ThePhoneGetsTheChatsMessageIdAndOtherwiseTheArticlesId
   for (const Case& c : {Case{WechatItem::Message, 11}, Case{WechatItem::OfficialAccount, 22}, Case{WechatItem::Voice, 22}}) {
     SCOPED_TRACE(static_cast<int>(c.item));
     int got = -1;
-    GameStoryManager::handOffs().weChat = [&](WechatItem, int id, GameStoryManager::HandOffs::Opened done) {
-      got = id;
-      done(probe);
-    };
+    replaced.Replace(GameStoryManager::handOffs().weChat,
+                     [&](WechatItem, int id, GameStoryManager::HandOffs::Opened done) {
+                       got = id;
+                       done(probe);
+                     });
     StoryActionEvent jump = Jump(WindowViewType::WeChatView);
     jump.wechatItem = c.item;
     jump.messageID = 11;
@@ -154,8 +155,10 @@ TEST_F(StoryHandOffsTest, AJumpThatOpensNothingComesBackAtTheEndOfTheFrame) {
 }
 
 TEST_F(StoryHandOffsTest, BattlesFollowTheMapKindAndAreSkippedWhenTheStoryPassesThemOver) {
+  varel::testing::JoinReplacements replaced;
   std::vector<std::pair<int, int>> fights;
-  GameStoryManager::handOffs().fight = [&](int stage, int type) { fights.emplace_back(stage, type); };
+  replaced.Replace(GameStoryManager::handOffs().fight,
+                   [&](int stage, int type) { fights.emplace_back(stage, type); });
   Play(Jump(WindowViewType::BattleView));
   EXPECT_EQ(fights, (std::vector<std::pair<int, int>>{{3, 0}}));
   EXPECT_TRUE(runner->isJumping);
@@ -181,7 +184,8 @@ TEST_F(StoryHandOffsTest, BattlesFollowTheMapKindAndAreSkippedWhenTheStoryPasses
 }
 
 TEST_F(StoryHandOffsTest, AWonBattleOnTheLastNodeEndsTheStoryAndElsewhereComesBackToIt) {
-  GameStoryManager::handOffs().fight = [](int, int) {};
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(GameStoryManager::handOffs().fight, [](int, int) {});
   Play(Jump(WindowViewType::BattleView));
   runner->EnterStoryFromBattleView();  // back on node 1: the story goes on there
   EXPECT_FALSE(runner->isJumping);
@@ -193,11 +197,12 @@ TEST_F(StoryHandOffsTest, AWonBattleOnTheLastNodeEndsTheStoryAndElsewhereComesBa
 }
 
 TEST_F(StoryHandOffsTest, TheDressUpChallengeLeftByItsBackButtonCountsOnlyInASpeechGameStory) {
-  GameStoryManager::handOffs().clothChange = [this](int id, const std::string&, const auto&,
-                                                     GameStoryManager::HandOffs::Opened done) {
-    opened.push_back("challenge " + std::to_string(id));
-    done(probe);
-  };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(GameStoryManager::handOffs().clothChange,
+                   [this](int id, const std::string&, const auto&, GameStoryManager::HandOffs::Opened done) {
+                     opened.push_back("challenge " + std::to_string(id));
+                     done(probe);
+                   });
   StoryActionEvent jump = Jump(WindowViewType::MiniGameClothChangeView);
   jump.miniGameID = 4;
   Play(jump);
@@ -207,7 +212,7 @@ TEST_F(StoryHandOffsTest, TheDressUpChallengeLeftByItsBackButtonCountsOnlyInASpe
   EXPECT_FALSE(runner->isMiniGameClothClickClose()) << "not a speech-game story";
 
   bool publicOpinion = false;
-  GameStoryManager::handOffs().publicOpinion = [&] { publicOpinion = true; };
+  replaced.Replace(GameStoryManager::handOffs().publicOpinion, [&] { publicOpinion = true; });
   Play(jump, 105);
   EXPECT_FALSE(runner->isMiniGameClothClickClose()) << "cleared at the first node";
   runner->isMiniGameClothClickClose(true);

@@ -48,15 +48,15 @@ class VitalityTest : public PopupTest {
     inventory = InventoryService::gi();
     purchase = std::make_shared<FakePurchase>();
     auto& hooks = game::VitalityPurchase::Get();
-    hooks.price = [p = purchase] { return p->curVitalityPrice; };
-    hooks.canBuyTimes = [p = purchase] { return p->curVitalityCanBuyTimes; };
-    hooks.buyVitality = [p = purchase] { ++p->vitalityBuyRequests; };
-    hooks.useSmall = [p = purchase](int n) {
+    joins.Replace(hooks.price, [p = purchase] { return p->curVitalityPrice; });
+    joins.Replace(hooks.canBuyTimes, [p = purchase] { return p->curVitalityCanBuyTimes; });
+    joins.Replace(hooks.buyVitality, [p = purchase] { ++p->vitalityBuyRequests; });
+    joins.Replace(hooks.useSmall, [p = purchase](int n) {
       if (n > 0) p->usedSmall.push_back(n);
-    };
-    hooks.useBig = [p = purchase](int n) {
+    });
+    joins.Replace(hooks.useBig, [p = purchase](int n) {
       if (n > 0) p->usedBig.push_back(n);
-    };
+    });
     account->MaxVitality = 120;
     account->getAccountData().vitality = 30;
     purchase->curVitalityPrice = 50;
@@ -75,14 +75,9 @@ class VitalityTest : public PopupTest {
 
   std::shared_ptr<AccountDataService> account;
   std::shared_ptr<InventoryService> inventory;
-  void TearDown() override {
-    game::VitalityPurchase::Get() = installed;
-    PopupTest::TearDown();
-  }
+  void TearDown() override { PopupTest::TearDown(); }
 
   std::shared_ptr<FakePurchase> purchase;
-  // The set as the client wired it, put back after each test.
-  const game::VitalityPurchase installed = game::VitalityPurchase::Get();
   BuyVitalityAndGoldPanel* panel = nullptr;
 };
 

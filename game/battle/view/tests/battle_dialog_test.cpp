@@ -21,6 +21,7 @@
 #include "resources/resource_manager.h"
 #include "gtest/gtest.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -195,8 +196,8 @@ TEST_F(BattleDialogTest, AWavesLinesDropAPendingLineButNotItsContinuation) {
 
 // Falling below one threshold, then below both: each low-health line is said once for the unit.
 TEST_F(BattleDialogTest, EachLowHealthLineIsSaidOncePerUnit) {
-  const auto saved = TableHooks::Get().mainStoryBattle;
-  TableHooks::Get().mainStoryBattle = [] { return true; };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(TableHooks::Get().mainStoryBattle, [] { return true; });
   FightTalkDB::Create();
   FightTalkDB::gi()->Init(json{{"FightTalk",
                                 {{{"Id", 11}, {"StageId", 0}, {"RoleId", 3}, {"TargetId", 3}, {"TalkType", 7},
@@ -216,7 +217,6 @@ TEST_F(BattleDialogTest, EachLowHealthLineIsSaidOncePerUnit) {
   EXPECT_FALSE(view->IsRunning()) << "nothing left to say";
   EXPECT_EQ(view->talked[3], (std::vector<int>{11, 12}));
   EXPECT_EQ(switches, (std::vector<bool>{true, false, true, false}));
-  TableHooks::Get().mainStoryBattle = saved;
 }
 
 TEST_F(BattleDialogTest, LinesOfOneCallPlayInIdOrder) {

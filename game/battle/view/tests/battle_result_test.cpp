@@ -148,12 +148,13 @@ struct ErrorCase {
 class BattleResultErrorTest : public BattleResultTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(BattleResultErrorTest, AnErrorAnswerShowsTheFailScreen) {
+  varel::testing::JoinReplacements replaced;
   standIn->logic.fixtures.Override(json{{"request", GetParam().request}, {"error", true}}.dump());
   DailyMissionService::Create();
-  CharacterService::MultiTowerAlive = [](int) { return true; };
+  replaced.Replace(CharacterService::MultiTowerAlive, [](int) { return true; });
   Enter(GetParam().type, 101);
   ASSERT_TRUE(Fight());
-  CharacterService::MultiTowerAlive = nullptr;
+  replaced.Replace(CharacterService::MultiTowerAlive, nullptr);
   EXPECT_TRUE(view->failShown);
   EXPECT_FALSE(view->lastWinModel);
   bool sent = false;
@@ -167,9 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Features, BattleResultErrorTest,
                                            ErrorCase{FightType::ActivityCave, 54204}));
 
 TEST_F(BattleResultTest, TheMultiTowerSendsEveryRoleWithItsHealthShare) {
+  varel::testing::JoinReplacements replaced;
   // The account's run stands on stage 101, so that the server answers its result.
   ASSERT_TRUE(standIn->accounts.SetPlayer("kim", R"({"multiTower": {"stageInfo": {"stageId": 101}}})"));
-  CharacterService::MultiTowerAlive = [](int) { return true; };
+  replaced.Replace(CharacterService::MultiTowerAlive, [](int) { return true; });
   Enter(FightType::MultiTower, 101);
   ASSERT_TRUE(Fight());
   ASSERT_TRUE(view->lastWinModel);
@@ -185,7 +187,6 @@ TEST_F(BattleResultTest, TheMultiTowerSendsEveryRoleWithItsHealthShare) {
   }
   // The service keeps what the tower answered about its roles.
   EXPECT_EQ(MultiTowerService::gi()->RoleInfoDict.size(), 5u);
-  CharacterService::MultiTowerAlive = nullptr;
 }
 
 TEST_F(BattleResultTest, ADailyStageWithKillDropsSendsTheDeadEnemies) {
