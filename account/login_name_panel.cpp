@@ -22,9 +22,9 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
 #include "net/game_tcp_client.h"
 #include "net/http_service.h"
+#include "net/net_hooks.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -34,10 +34,10 @@ namespace varel::game {
 namespace {
 
 void PanelTip(int textId) {
-  if (auto& tip = FrameHooks::Get().showTipById) tip(textId);
+  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
 }
 void PanelTip(const std::string& text) {
-  if (auto& tip = FrameHooks::Get().showTip) tip(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 bool AllowedName(const std::string& name) {

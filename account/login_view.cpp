@@ -36,11 +36,11 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
 #include "frame/prefs/language_setting.h"
 #include "frame/quality/quality_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
+#include "net/net_hooks.h"
 #include "net/network_manager.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
@@ -67,7 +67,7 @@ std::string Localised(const std::string& key) {
 }
 
 void Tip(const std::string& text) {
-  if (auto& tip = FrameHooks::Get().showTip) tip(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 SDKType CurrentSdkType() {

@@ -17,10 +17,6 @@ namespace varel::game {
 class CharacterInfo;
 
 struct FrameHooks {
-  // The popup queue: a tip by text or by text id (the end of every loading overlay is the net's).
-  engine::RequiredJoin<void(const std::string& text)> showTip{"FrameHooks::showTip"};
-  engine::RequiredJoin<void(int textId)> showTipById{"FrameHooks::showTipById"};
-
   // The SDK: whether it is the overseas one (the server's switch alone then opens a function), and the
   // channel id.
   engine::RequiredJoin<bool()> overseasSdk{"FrameHooks::overseasSdk"};

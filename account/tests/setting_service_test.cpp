@@ -10,6 +10,8 @@
 #include "frame/frame_hooks.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -21,7 +23,6 @@ class SettingServiceTest : public varel::testing::NetTest {
   void SetUp() override {
     NetTest::SetUp();
     FrameHooks::Get() = FrameHooks{};
-    FrameHooks::Get().showTipById = [this](int id) { tips.push_back(id); };
     Logger::Enable = true;
     SettingService::Create();
     service = SettingService::gi();
@@ -78,6 +79,8 @@ class SettingServiceTest : public varel::testing::NetTest {
   std::vector<std::string> events;
   std::vector<std::string> bgNames;
   std::vector<int> tips;
+  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tip{ResourceManager::Hooks().tip,
+                                                                [this](int id) { tips.push_back(id); }};
 };
 
 TEST_F(SettingServiceTest, TheOptionsReplyFillsEverythingAndRaisesAvatarThenFrameThenInit) {

@@ -105,7 +105,6 @@ void WireResources() {
     int value = 0;
     if (sdk && std::from_chars(mdId.data(), mdId.data() + mdId.size(), value).ec == std::errc()) sdk->SDKParams.MdId = value;
   };
-  resources.tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
   ResourceDownloaderManager::OwnedOutfitIds() = [] { return InventoryService::EquipItemInventory.Keys(); };
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
@@ -132,7 +131,6 @@ void WireNet() {
     PopupMessageManager::ShowReconnectWindow(text, std::move(left), std::move(middle), std::move(right), middleOnly);
   };
   net.closeReconnectTip = [] { PopupMessageManager::CloseTip(PanelType::ReConnectTip); };
-  net.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
   net.sceneName = [] { return SceneTransition::sceneName(); };
   net.loadLoginScene = [](CallBack<> loaded) {
     auto transition = SceneTransition::gi();
@@ -208,8 +206,6 @@ void WireNet() {
 
 void WireFrame() {
   FrameHooks& hooks = FrameHooks::Get();
-  hooks.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
-  hooks.showTipById = [](int textId) { PopupMessageManager::ShowInfo(textId); };
   hooks.overseasSdk = [] {
     auto sdk = SDKManager::gi();
     return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;

@@ -14,8 +14,10 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "frame/frame_hooks.h"
+#include "net/net_hooks.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game {
 
@@ -32,11 +34,11 @@ int CurrentChannel() {
 }
 
 void ShowInfo(const std::string& text) {
-  if (auto& hook = FrameHooks::Get().showTip) hook(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 void ShowInfo(int textId) {
-  if (auto& hook = FrameHooks::Get().showTipById) hook(textId);
+  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
 }
 
 std::shared_ptr<FunctionOpenModel> OpenRow(int id) {

@@ -2,6 +2,8 @@
 
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
+#include "net/net_hooks.h"
+#include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -12,6 +14,9 @@ void WirePopupJoins() {
   Utils::SetWaitingOverlay(
       {[](float waitTime, int priority) { PopupMessageManager::Wait(waitTime, priority); },
        [](int priority) { PopupMessageManager::StopWait(priority); }});
+  // A tip by text or by text id, asked by every layer below (the frame and the account read these too).
+  NetHooks::Get().showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
+  ResourceManager::Hooks().tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
 }
 
 }  // namespace varel::game
