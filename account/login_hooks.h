@@ -15,10 +15,7 @@ struct LoginHooks {
   // The Default loading overlay, without a time-out.
   engine::RequiredJoin<void(int priority, bool countDown)> wait{"LoginHooks::wait"};
   engine::RequiredJoin<void(int priority)> stopWait{"LoginHooks::stopWait"};
-  // A two-button confirmation at the head of the queue, once per kind; cancel does nothing.
-  engine::RequiredJoin<void(const std::string& text, CallBack<> confirm)> confirm{"LoginHooks::confirm"};
-  // A one-button notice at the head of the queue, once per kind.
-  engine::RequiredJoin<void(const std::string& text, CallBack<> ok)> notice{"LoginHooks::notice"};
+  // (Its confirmations and notices are the resource code's: ResourceHooks::confirm and notice.)
 
   // ---- the loading chain's last stage and what follows it
   // The character-model stage: reports 0 to 100.

@@ -367,8 +367,8 @@ void LoginView::ConfigFailed(const std::string& reason) {
   CallBack<> retry([self] {
     if (self) self->LoadLocalConfig();
   });
-  if (auto& confirm = LoginHooks::Get().confirm)
-    confirm(kConfigFailed, retry);
+  if (auto& confirm = ResourceManager::Hooks().confirm)
+    confirm(kConfigFailed, retry, CallBack<>());
   else
     Tip(kConfigFailed);
 }
@@ -492,7 +492,7 @@ void LoginView::ShowCustomInfo(int type) {
 void LoginView::CloseChoosePanel() { Show(ChoosePanel, false); }
 
 void LoginView::Repair() {
-  auto& hooks = LoginHooks::Get();
+  auto& hooks = ResourceManager::Hooks();
   if (!hooks.confirm) return;
   hooks.confirm(Localised("修复"), CallBack<>([] {
                   FileHelper::DelectDir(ResourceManager::PERSISTENT_HEADER);
@@ -500,16 +500,17 @@ void LoginView::Repair() {
                   engine::Prefs::SetInt(ResourceManager::ALL_JP_AUDIO_LOADED, 0);
                   engine::Prefs::SetInt(ResourceManager::ALL_ZH_AUDIO_LOADED, 0);
                   engine::Prefs::Save();
-                  if (auto& notice = LoginHooks::Get().notice)
+                  if (auto& notice = ResourceManager::Hooks().notice)
                     notice(Localised("修复完毕"), CallBack<>([] {
                              engine::console::Log("quit game");
                              if (auto& quit = ResourceManager::Hooks().quit) quit();
                            }));
-                }));
+                }),
+                CallBack<>());
 }
 
 void LoginView::ChangeAccount() {
-  auto& hooks = LoginHooks::Get();
+  auto& hooks = ResourceManager::Hooks();
   if (!hooks.confirm) return;
   engine::Ref<LoginView> self(this);
   hooks.confirm(TextOf(2601), CallBack<>([self] {
@@ -517,7 +518,8 @@ void LoginView::ChangeAccount() {
                   if (!self) return;
                   self->OnClickLoginBtn();
                   if (self->btnChangeAccount) self->btnChangeAccount->gameObject()->SetActive(false);
-                }));
+                }),
+                CallBack<>());
 }
 
 void LoginView::CustomService() {

@@ -214,10 +214,6 @@ class LoginChainTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     tips.Install();
-    LoginHooks::Get().confirm = [this](const std::string& text, CallBack<> retry) {
-      confirms.push_back(text);
-      retryAction = retry;
-    };
     auto* go = engine::GameObject::Create("LoginView");
     view = go->AddComponent<LoginView>();
   }
@@ -235,6 +231,11 @@ class LoginChainTest : public testing::GameTest {
   Tips tips;
   std::vector<std::string> confirms;
   CallBack<> retryAction;
+  testing::ReplaceJoin<decltype(ResourceHooks::confirm)> confirm{
+      ResourceManager::Hooks().confirm, [this](const std::string& text, CallBack<> retry, CallBack<>) {
+        confirms.push_back(text);
+        retryAction = retry;
+      }};
   LoginView* view = nullptr;
 };
 

@@ -74,22 +74,6 @@ void WireResources() {
     auto language = LanguageSetting::gi();
     return language ? language->GetText(key, values) : key;
   };
-  resources.confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
-    if (const auto& unattended = ResourceManager::Hooks().unattended) {
-      unattended("confirm: " + tips);
-      if (ok) ok();
-      return;
-    }
-    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, std::move(cancel), std::move(ok)});
-  };
-  resources.notice = [](const std::string& tips, CallBack<> ok) {
-    if (const auto& unattended = ResourceManager::Hooks().unattended) {
-      unattended("notice: " + tips);
-      if (ok) ok();
-      return;
-    }
-    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, CallBack<>(), CallBack<>(), std::move(ok)});
-  };
   resources.sdk = [] {
     ResourceHooks::Sdk facts;
     if (auto sdk = SDKManager::gi()) {
