@@ -1,8 +1,11 @@
 #pragma once
-// What the frame reads from, and asks of, the layers above it (the popup queue, the account, the features).
+// What the frame reads from, and asks of, the layers above it (the SDK, the account, the stage records, the
+// features).
 // The layer that owns an answer fills it in the client's wiring step; every one is required.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/callback.h"
 #include "engine/base/join.h"
@@ -26,9 +29,13 @@ struct FrameHooks {
   engine::RequiredJoin<std::optional<int>()> playerLevel{"FrameHooks::playerLevel"};
   // Whether this character update is a level change of the player's character.
   engine::RequiredJoin<bool(const CharacterInfo&)> isPlayerLevelChange{"FrameHooks::isPlayerLevelChange"};
-  // Whether the stage of the chapter is passed: nullopt when the chapter's stages are unknown or empty,
-  // false for a stage the chapter lacks.
-  engine::RequiredJoin<std::optional<bool>(int chapter, int stageId)> stagePassed{"FrameHooks::stagePassed"};
+  // The server's records of main stages, as the stage map keeps them. `loadStages` asks the server for the
+  // ones not held yet and then runs `done` (at once when all are held; also when the server refused, which
+  // leaves them unknown); a stage the server's reply leaves out is held as not passed. `stagePassed` answers
+  // from the held record; without one, false when its chapter's records are held, nullopt when none are.
+  engine::RequiredJoin<void(const std::vector<int>& stageIds, std::function<void()> done)> loadStages{
+      "FrameHooks::loadStages"};
+  engine::RequiredJoin<std::optional<bool>(int stageId)> stagePassed{"FrameHooks::stagePassed"};
 
   // The battle scene's preload when the main stage opens; the local notifications' registration when the
   // application pauses.

@@ -207,14 +207,6 @@ void WireFrame() {
     return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
            character.Id() == CharacterService::kPlayerCharacterId;
   };
-  hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
-    auto chapters = ChapterService::gi();
-    if (!chapters) return std::nullopt;
-    auto it = chapters->ChapterDataDict.find(chapter);
-    if (it == chapters->ChapterDataDict.end() || it->second.empty()) return std::nullopt;
-    auto found = it->second.find(stageId);
-    return found != it->second.end() && found->second && found->second->IsPassed();
-  };
   hooks.preloadBattleScene = [] {
     if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
   };

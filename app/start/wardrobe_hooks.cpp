@@ -88,10 +88,6 @@ void top::WireWardrobe() {
     cell->UpdateUpgradeBtn(current);
     return true;
   };
-  SweepHooks().loadStages = [](const std::vector<int>& stageIds, std::function<void()> done) {
-    if (auto chapters = ChapterService::gi())
-      chapters->RequestSpeStageData(stageIds, CallBack<ChapterService::StageMap>([done](ChapterService::StageMap) { done(); }));
-  };
   SweepHooks().canSweep = [](int stageId) {
     auto chapters = ChapterService::gi();
     return chapters && chapters->StageCanSweep(stageId, -1);

@@ -186,7 +186,7 @@ std::pair<bool, bool> FunctionService::GetFunctionStatus(int functionType) {
   auto stage = stages ? stages->GetDataById(row->StageId) : nullptr;
   if (!stage) return {true, false};
   auto& stagePassed = FrameHooks::Get().stagePassed;
-  std::optional<bool> passed = stagePassed ? stagePassed(stage->Chapter, row->StageId) : std::nullopt;
+  std::optional<bool> passed = stagePassed ? stagePassed(row->StageId) : std::nullopt;
   if (!passed) {
     engine::console::Warning(fmt::format("找不到{}章节{}，容错处理，返回通过", stage->Chapter, row->StageId));
     return {true, true};

@@ -6,6 +6,7 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "frame/frame_hooks.h"
 #include "frame/items/resource.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_rows.h"
@@ -245,14 +246,14 @@ void PublicOpinionManager::InitPublicOpinionStageList() {
 }
 
 void PublicOpinionManager::GetPublicOpinionStageList() {
-  if (!PublicOpinionHooks::requestStageData) return InitShopTypes();
-  PublicOpinionHooks::requestStageData(publicOpinionStageInfoList, [] {
+  if (!FrameHooks::Get().loadStages) return InitShopTypes();
+  FrameHooks::Get().loadStages(publicOpinionStageInfoList, [] {
     if (auto self = PublicOpinionManager::gi()) self->InitShopTypes();
   });
 }
 
 void PublicOpinionManager::GetShopInfosStageList() {
-  if (PublicOpinionHooks::requestStageData) PublicOpinionHooks::requestStageData(shopInfosStageList, [] {});
+  if (FrameHooks::Get().loadStages) FrameHooks::Get().loadStages(shopInfosStageList, [] {});
 }
 
 std::shared_ptr<PublicOpinionShopGoods> PublicOpinionManager::GetPublicOpinionShoppingInfo(int id) {

@@ -1,6 +1,7 @@
 // The star-up and skill stage-up panels: star marks, the greyed button's message from the star half then the cost half, the
 // attribute rows, the material cells and their counts, the refill on a required material, and the
 // success presentation.
+#include "frame/frame_hooks.h"
 #include "game/workshop/star_up.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"
@@ -462,10 +464,6 @@ class SweepTest : public StarUpTest {
     AccountDataService::Create();
     AccountDataService::gi()->getAccountData().vitality = 100;
     texts();
-    SweepHooks().loadStages = [this](const std::vector<int>& ids, std::function<void()> done) {
-      loaded.insert(loaded.end(), ids.begin(), ids.end());
-      done();
-    };
     SweepHooks().canSweep = [this](int id) { return sweepable.count(id) > 0; };
     SweepHooks().sweep = [this](int id, auto done, auto failed) {
       swept.push_back(id);
@@ -491,6 +489,11 @@ class SweepTest : public StarUpTest {
   }
 
   std::vector<int> loaded, swept;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::loadStages)> load{
+      FrameHooks::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
+        loaded.insert(loaded.end(), ids.begin(), ids.end());
+        done();
+      }};
   std::set<int> sweepable{1001, 1002, 3001};
   int dropPerSweep = 1;
   int failAfter = -1;
