@@ -11,7 +11,6 @@
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "app/start/top_wiring.h"
-#include "config/config_cipher.h"
 #include "config/data_config.h"
 #include "config/table_hooks.h"
 #include "engine/anim/timeline.h"
@@ -37,7 +36,6 @@
 #include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
-#include "net/des_encrypt.h"
 #include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
@@ -51,8 +49,6 @@ namespace varel::game {
 namespace {
 
 void WireConfig() {
-  // Enciphered config texts go through the network code's cipher, with its default key pair.
-  SetConfigDecipher([](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); });
   DataConfig::SetLoadingText([] {
     auto language = LanguageSetting::gi();
     return language ? language->GetText("加载配置文件") : std::string("加载配置文件");
