@@ -226,10 +226,6 @@ void WireAccount() {
   reach.confirmNow = [](const std::string& text, CallBack<> confirm) {
     PopupMessageManager::ShowSmallTip(text, CallBack<>(), std::move(confirm));
   };
-  reach.guideRunning = [] {
-    auto guide = PlayerGuideManager::gi();
-    return guide && guide->isInGuideProgressing();
-  };
   reach.rewindPopupFrame = [](engine::Component* frame) {
     auto* panel = dynamic_cast<ui::UIPopupPanel*>(frame);
     if (!panel || !panel->playableDirector) return;

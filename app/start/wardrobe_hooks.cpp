@@ -60,10 +60,6 @@ CallBack<> BackToTailor() {
 
 void top::WireWardrobe() {
   const engine::joins::WiringStep step("top::WireWardrobe");
-  TailorRecipeControl::tailorGuideRunning = [] {
-    auto guide = PlayerGuideManager::gi();
-    return guide && guide->isInGuideProgressing() && guide->ProgressingGuideID() == PlayerGuideManager::TailorGuideSectionID;
-  };
   WardrobeLeaves::prebattleStageId = [](const std::any& stored) {
     const auto* model = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&stored);
     return model && *model ? (*model)->StageID : 0;

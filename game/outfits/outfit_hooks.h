@@ -50,10 +50,7 @@ struct OutfitScreenHooks {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
   }
   bool BattleWardrobe() const { return battleWardrobe && battleWardrobe(); }
-  bool GuideRunning() const {
-    auto& running = AccountReach::Get().guideRunning;
-    return running && running();
-  }
+  bool GuideRunning() const { return AccountReach::Get().GuideRunning(); }
   void AnimationFinished(int signal) const {
     if (animationFinished) animationFinished(signal);
   }

@@ -15,6 +15,7 @@
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -50,12 +51,10 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
       owned.push_back(std::make_shared<EquipItem>(id, level, star, 1, 0, 1));
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().battleWardrobe = [this] { return battle; };
-    AccountReach::Get().guideRunning = [this] { return guide; };
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
     ScreenHooks() = {};
-    AccountReach::Get().guideRunning = nullptr;
     PopupMessageManager::needShows.clear();
     UiScreen::TearDown();
   }
@@ -71,6 +70,8 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
 
   std::vector<std::shared_ptr<EquipItem>> owned;
   bool battle = false, guide = false;
+  varel::testing::ReplaceJoin<decltype(AccountReach::runningGuide)> tutorial{
+      AccountReach::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
 };
 
 TEST_F(ItemStatPanelsTest, ListOrdersByModeWornFirstAndInTutorials) {
