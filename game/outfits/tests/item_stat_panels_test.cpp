@@ -7,6 +7,8 @@
 #include "config/item_equip_db.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
@@ -54,6 +56,7 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
     ScreenHooks() = {};
     PopupMessageManager::needShows.clear();
     UiScreen::TearDown();
@@ -112,7 +115,8 @@ TEST_F(ItemStatPanelsTest, StatRowsShowPercentsAndAreReplacedOnRefill) {
   EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->GetComponent<StatsBar>()->_num->text(), "350");
   EXPECT_EQ(go->transform()->GetChild(1)->gameObject()->GetComponent<StatsBar>()->_num->text(), "3.5%");
   int signals = 0;
-  ScreenHooks().animationFinished = [&](int signal) { signals += signal; };
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
+                              CallBack<int>([&signals](int signal) { signals += signal; }));
   driver.Step(1);
   EXPECT_EQ(signals, 0) << "two frames later";
   driver.Step(2);

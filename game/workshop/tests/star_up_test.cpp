@@ -1,6 +1,7 @@
 // The star-up and skill stage-up panels: star marks, the greyed button's message from the star half then the cost half, the
 // attribute rows, the material cells and their counts, the refill on a required material, and the
 // success presentation.
+#include "core/notif.h"
 #include "frame/frame_hooks.h"
 #include "game/workshop/star_up.h"
 
@@ -70,7 +71,8 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     ScreenHooks().ownedOutfits = [this] { return owned; };
     OwnedItems::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
-    ScreenHooks().animationFinished = [this](int signal) { signals.push_back(signal); };
+    Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
+                                CallBack<int>([this](int signal) { signals.push_back(signal); }));
 
     engine::GameObject* panel = Rect("StarPanel", canvas);
     stats = Rect("Stats", panel)->AddComponent<StarItemStatsControl>();
@@ -109,6 +111,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     cost->StarUpMatPrefab = cell;
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
     ScreenHooks() = {};
     OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
