@@ -196,8 +196,7 @@ void OpenApiManager::GotGift(const std::string& code, std::function<void(bool)> 
   auto settings = GameSetting::gi();
   SDKParams params = sdk ? sdk->SDKParams : SDKParams{};
   int level = 1;
-  if (auto& playerLevel = FrameHooks::Get().playerLevel)
-    if (auto known = playerLevel()) level = *known;
+  if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
   const int random = randomNum();
   const std::string query = "&card=" + EscapeURL(code) + "&userid=" + std::to_string(AuthProcessor::ID) +
                             "&zoneid=" + std::to_string(settings ? settings->serverType : 1) +

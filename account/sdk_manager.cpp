@@ -180,8 +180,7 @@ std::string SDKManager::RoleReport(SDKUploadType uploadType, const std::string& 
   if (created.empty()) created = data ? std::to_string(data->createTime) : "0";
   int level = 1;
   if (uploadType != SDKUploadType::RoleCreate) {
-    auto& playerLevel = FrameHooks::Get().playerLevel;
-    if (auto known = playerLevel ? playerLevel() : std::nullopt) level = *known;
+    if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
   }
   auto settings = GameSetting::gi();
   const std::string server = settings ? engine::Trim(settings->ip) : "";

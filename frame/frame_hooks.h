@@ -25,8 +25,12 @@ struct FrameHooks {
   engine::RequiredJoin<bool()> overseasSdk{"FrameHooks::overseasSdk"};
   engine::RequiredJoin<int()> sdkChannel{"FrameHooks::sdkChannel"};
 
-  // The player's level; nullopt without the service holding it.
-  engine::RequiredJoin<std::optional<int>()> playerLevel{"FrameHooks::playerLevel"};
+  // A character's level; nullopt without the roster holding it. The player is character kPlayerCharacterId.
+  static constexpr int kPlayerCharacterId = 1;
+  engine::RequiredJoin<std::optional<int>(int roleId)> characterLevel{"FrameHooks::characterLevel"};
+  std::optional<int> PlayerLevel() const {
+    return characterLevel ? characterLevel(kPlayerCharacterId) : std::nullopt;
+  }
   // Whether this character update is a level change of the player's character.
   engine::RequiredJoin<bool(const CharacterInfo&)> isPlayerLevelChange{"FrameHooks::isPlayerLevelChange"};
   // The server's records of main stages, as the stage map keeps them. `loadStages` asks the server for the

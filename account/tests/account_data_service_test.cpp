@@ -102,8 +102,8 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "MonthCardExtraVitality"}, {"Value", 30}}}}});
 
   EXPECT_EQ(service->GetMaxVitality(), 100) << "without the roster the player is level 1";
-  const varel::testing::ReplaceJoin level(FrameHooks::Get().playerLevel,
-                                          [] { return std::optional<int>(12); });
+  const varel::testing::ReplaceJoin level(FrameHooks::Get().characterLevel,
+                                          [](int) { return std::optional<int>(12); });
   bool monthCard = false;
   const varel::testing::ReplaceJoin card(TableHooks::Get().monthCard,
                                          [&] { return TableHooks::MonthCardState{monthCard, monthCard ? 0 : -1}; });

@@ -40,7 +40,6 @@ class OpenApiTest : public varel::testing::GameTest {
                                         {{"Id", 2434}, {"Text", "Redeemed"}},
                                         {{"Id", 2436}, {"Text", "Used"}},
                                         {{"Id", 2437}, {"Text", "Expired"}}}}});
-    FrameHooks::Get().playerLevel = [] { return std::optional<int>(17); };
     sdk = SDKManager::Create(true);
     sdk->SDKParams.SDKType = SDKType::VarelOversea;
     sdk->SDKParams.CchId = 213;
@@ -92,6 +91,8 @@ class OpenApiTest : public varel::testing::GameTest {
   engine::Ref<SDKManager> sdk;
   engine::Ref<OpenApiManager> api;
   std::vector<std::string> tips;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> level{
+      FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(17); }};
   varel::testing::ReplaceJoin<decltype(NetHooks::showTip)> tipByText{
       NetHooks::Get().showTip, [this](const std::string& text) { tips.push_back(text); }};
   varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{

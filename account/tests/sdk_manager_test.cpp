@@ -295,7 +295,7 @@ TEST_F(SdkTest, RoleReportsNameTheAccountAndTheRightExtras) {
   snapshot.createTime = 1690000000;
   AccountDataService::gi()->InitializeData(snapshot);
   AuthProcessor::ID = 9001;
-  FrameHooks::Get().playerLevel = [] { return std::optional<int>(12); };
+  varel::testing::ReplaceJoin level{FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(12); }};
 
   sdk->UploadInfo(SDKUploadType::RoleRename, "Before", "");
   sdk->UploadInfo(SDKUploadType::RoleCreate, "Fresh", "55");

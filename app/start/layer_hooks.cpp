@@ -194,11 +194,6 @@ void WireFrame() {
     auto sdk = SDKManager::gi();
     return sdk ? sdk->SDKParams.CchId : 0;
   };
-  hooks.playerLevel = []() -> std::optional<int> {
-    auto characters = CharacterService::gi();
-    if (!characters) return std::nullopt;
-    return characters->GetLevelById(CharacterService::kPlayerCharacterId);
-  };
   hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
     return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
            character.Id() == CharacterService::kPlayerCharacterId;

@@ -25,10 +25,6 @@ void top::WireOpinion() {
     return mall ? mall->ShopIDs(group) : std::vector<int>{};
   };
   PublicOpinionHooks::buyLimitTypeDes = [](int storeId) { return ShoppingMallManager::BuyLimitTypeDes(storeId); };
-  PublicOpinionHooks::characterLevel = [](int id) {
-    auto characters = CharacterService::gi();
-    return characters ? characters->GetLevelById(id) : 0;
-  };
   PublicOpinionViewHooks::buy = [](const PublicOpinionShoppingInfo& entry, int num) {
     if (auto mall = ShoppingMallService::gi()) mall->C2S_BuyOnePublicOpinion(entry, num);
   };

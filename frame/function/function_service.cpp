@@ -178,8 +178,7 @@ void FunctionService::InitRemoteFunction(const std::string& text) {
 std::pair<bool, bool> FunctionService::GetFunctionStatus(int functionType) {
   auto row = OpenRow(functionType);
   if (!row) return {true, true};
-  auto& playerLevel = FrameHooks::Get().playerLevel;
-  const int level = playerLevel ? playerLevel().value_or(1) : 1;
+  const int level = FrameHooks::Get().PlayerLevel().value_or(1);
   if (level < row->Level) return {false, false};
   if (row->StageId == 0) return {true, true};
   auto stages = StageDataDB::gi();

@@ -55,9 +55,6 @@ struct PublicOpinionHooks {
   // The purchase-limit caption of a store.
   static inline engine::RequiredJoin<std::string(int storeId)> buyLimitTypeDes{
       "PublicOpinionHooks::buyLimitTypeDes"};
-  // A character's level.
-  static inline engine::RequiredJoin<int(int characterId)> characterLevel{
-      "PublicOpinionHooks::characterLevel"};
 };
 
 // Seconds still to run until a moment on the unscaled clock, 0 once past.

@@ -225,7 +225,7 @@ void PublicOpinionManager::InitShopTypes() {
     if (!row || !IsPublicOpinionType(row->CountryId)) continue;
     const auto nation = static_cast<PublicOpinionType>(row->CountryId);
     if (std::find(shopTypes.begin(), shopTypes.end(), nation) != shopTypes.end()) continue;
-    const int level = PublicOpinionHooks::characterLevel ? PublicOpinionHooks::characterLevel(1) : 0;
+    const int level = FrameHooks::Get().PlayerLevel().value_or(0);
     auto record = GetPublicOpinionInfo(nation);
     if (level >= row->OpenLevel && record && record->unLock) shopTypes.push_back(nation);
   }

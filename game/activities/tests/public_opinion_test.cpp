@@ -85,13 +85,11 @@ class PublicOpinionTest : public varel::testing::GameTest {
                                {{"Id", 2}, {"CountryId", 3}, {"ReputationLevel", 1}, {"DropDisplay", "5|6"}},
                                {{"Id", 3}, {"CountryId", 9}}});
     PublicOpinionHooks::shopIds = [](int group) { return group == 4 ? std::vector<int>{40, 41, 42, 43} : std::vector<int>{}; };
-    PublicOpinionHooks::characterLevel = [this](int) { return playerLevel; };
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
   }
   void TearDown() override {
     PublicOpinionHooks::shopIds = nullptr;
-    PublicOpinionHooks::characterLevel = nullptr;
     GameTest::TearDown();
   }
   void Receive(int id, const google::protobuf::Message& msg) {
@@ -161,6 +159,8 @@ class PublicOpinionTest : public varel::testing::GameTest {
         pendingStages.push_back(std::move(done));
       }};
   int playerLevel = 10;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
+      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return playerLevel; }};
 };
 
 TEST_F(PublicOpinionTest, LoginRecordsUnlockNamedNationsAndTheWeekPreviewFollowsTheirLevels) {

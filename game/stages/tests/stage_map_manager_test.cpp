@@ -23,6 +23,7 @@
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -37,7 +38,6 @@ class StageMapManagerTest : public varel::testing::GameTest {
  protected:
   // The map's joins as the test found them, put back when it ends.
   const StageMapHooks savedHooks_ = StageMapHooks::Get();
-  const decltype(FrameHooks::playerLevel) savedLevel_ = FrameHooks::Get().playerLevel;
   const decltype(TableHooks::stageBuffTotal) savedBuffTotal_ = TableHooks::Get().stageBuffTotal;
   void SetUp() override {
     GameTest::SetUp();
@@ -71,7 +71,6 @@ class StageMapManagerTest : public varel::testing::GameTest {
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
-    FrameHooks::Get().playerLevel = savedLevel_;
     StageMapHooks::Get() = savedHooks_;
     TableHooks::Get().stageBuffTotal = savedBuffTotal_;
     PopupMessageManager::needShows.clear();
@@ -94,7 +93,7 @@ class StageMapManagerTest : public varel::testing::GameTest {
 
 TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
   int level = 4;
-  FrameHooks::Get().playerLevel = [&]() -> std::optional<int> { return level; };
+  varel::testing::ReplaceJoin levels{FrameHooks::Get().characterLevel, [&](int) -> std::optional<int> { return level; }};
   auto& vitality = AccountDataService::gi()->getAccountData().vitality;
   auto story = Record(101, StageState::Open);
   vitality = 100;
@@ -222,7 +221,7 @@ TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLates
 }
 
 TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
-  FrameHooks::Get().playerLevel = []() -> std::optional<int> { return 10; };
+  varel::testing::ReplaceJoin levels{FrameHooks::Get().characterLevel, [](int) -> std::optional<int> { return 10; }};
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
   auto& hooks = StageMapHooks::Get();

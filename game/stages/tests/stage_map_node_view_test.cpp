@@ -23,6 +23,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -35,7 +36,6 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
  protected:
   // The map's joins as the test found them, put back when it ends.
   const StageMapHooks savedHooks_ = StageMapHooks::Get();
-  const decltype(FrameHooks::playerLevel) savedLevel_ = FrameHooks::Get().playerLevel;
   void SetUp() override {
     GameTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
@@ -63,7 +63,6 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
     StageMapHooks::Get().battleResourceKey = nullptr;
     hooks.showUnlockTips = [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); };
-    FrameHooks::Get().playerLevel = [this]() -> std::optional<int> { return level; };
     PopupMessageManager::needShows.clear();
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
@@ -74,7 +73,6 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
   }
   void TearDown() override {
     StageMapHooks::Get() = savedHooks_;
-    FrameHooks::Get().playerLevel = savedLevel_;
     PopupMessageManager::needShows.clear();
     GameTest::TearDown();
   }
@@ -100,6 +98,8 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
   StageMapNodeView* node = nullptr;
   std::vector<int> entered, unlockTips;
   int level = 20;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
+      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
 };
 
 TEST_F(StageMapNodeViewTest, StageLooksFollowStateKindStarsFlagAndCost) {
