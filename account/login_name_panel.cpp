@@ -11,6 +11,7 @@
 #include "config/constant_db.h"
 #include "core/audio_manager.h"
 #include "core/logger.h"
+#include "core/utils/helpers.h"
 #include "engine/assets/assets.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -286,7 +287,7 @@ void ChangeNamePanel::OnConfirm() {
 }
 
 void ChangeNamePanel::Succeeded(const std::string& name, const std::string& createTime) {
-  if (auto& stop = LoginHooks::Get().stopWait) stop(0);
+  if (auto& stop = Utils::WaitingOverlayStopWait) stop(0);
   if (auto sdk = SDKManager::gi()) {
     sdk->UploadInfo(SDKUploadType::RoleCreate, name, createTime);
     sdk->UploadDeviceInfo(DeviceUpload::RoleSucc);
@@ -296,7 +297,7 @@ void ChangeNamePanel::Succeeded(const std::string& name, const std::string& crea
 }
 
 void ChangeNamePanel::NameFail() {
-  if (auto& stop = LoginHooks::Get().stopWait) stop(0);
+  if (auto& stop = Utils::WaitingOverlayStopWait) stop(0);
   NameFailCount += 1;
   if (btnConfirm) btnConfirm->interactable(true);
   if (inputName) inputName->text("");

@@ -22,6 +22,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "core/utils/helpers.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -150,7 +151,7 @@ void LoginView::Init() {
   }
   Show(publicAnouncement, false);
   Show(ChoosePanel, false);
-  if (auto& stop = LoginHooks::Get().stopWait) stop(1000);
+  if (auto& stop = Utils::WaitingOverlayStopWait) stop(1000);
   Show(goStart, false);
   if (login) {
     login->infoText.clear();

@@ -83,7 +83,6 @@ void top::WireLogin() {
     PopupMessageManager::WaitAllTheTime(priority, LoadingType::Default);
     (void)countDown;
   };
-  login.stopWait = [](int priority) { PopupMessageManager::StopWait(priority, LoadingType::Default); };
   login.openHome = [](bool locked) {
     auto* main = ViewMgr::ShowView<ui::MainView>();
     if (!main) {
