@@ -98,9 +98,7 @@ void AccountDataService::ResetData() {
 
 int AccountDataService::GetMaxVitality() const {
   if (MaxVitality) return *MaxVitality;
-  auto& playerLevel = FrameHooks::Get().playerLevel;
-  std::optional<int> level = playerLevel ? playerLevel() : std::nullopt;
-  return GetMaxVitalityWithLevel(level.value_or(1));
+  return GetMaxVitalityWithLevel(FrameHooks::Get().PlayerLevel().value_or(1));
 }
 
 int AccountDataService::GetMaxVitalityWithLevel(int level) const {

@@ -11,6 +11,7 @@
 #include "config/constant_db.h"
 #include "core/audio_manager.h"
 #include "core/logger.h"
+#include "core/utils/helpers.h"
 #include "engine/assets/assets.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -22,9 +23,9 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
 #include "net/game_tcp_client.h"
 #include "net/http_service.h"
+#include "net/net_hooks.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -34,10 +35,10 @@ namespace varel::game {
 namespace {
 
 void PanelTip(int textId) {
-  if (auto& tip = FrameHooks::Get().showTipById) tip(textId);
+  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
 }
 void PanelTip(const std::string& text) {
-  if (auto& tip = FrameHooks::Get().showTip) tip(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 bool AllowedName(const std::string& name) {
@@ -286,7 +287,7 @@ void ChangeNamePanel::OnConfirm() {
 }
 
 void ChangeNamePanel::Succeeded(const std::string& name, const std::string& createTime) {
-  if (auto& stop = LoginHooks::Get().stopWait) stop(0);
+  if (auto& stop = Utils::WaitingOverlayStopWait) stop(0);
   if (auto sdk = SDKManager::gi()) {
     sdk->UploadInfo(SDKUploadType::RoleCreate, name, createTime);
     sdk->UploadDeviceInfo(DeviceUpload::RoleSucc);
@@ -296,7 +297,7 @@ void ChangeNamePanel::Succeeded(const std::string& name, const std::string& crea
 }
 
 void ChangeNamePanel::NameFail() {
-  if (auto& stop = LoginHooks::Get().stopWait) stop(0);
+  if (auto& stop = Utils::WaitingOverlayStopWait) stop(0);
   NameFailCount += 1;
   if (btnConfirm) btnConfirm->interactable(true);
   if (inputName) inputName->text("");

@@ -22,6 +22,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "core/utils/helpers.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -36,11 +37,11 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
 #include "frame/prefs/language_setting.h"
 #include "frame/quality/quality_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
+#include "net/net_hooks.h"
 #include "net/network_manager.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
@@ -67,7 +68,7 @@ std::string Localised(const std::string& key) {
 }
 
 void Tip(const std::string& text) {
-  if (auto& tip = FrameHooks::Get().showTip) tip(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 SDKType CurrentSdkType() {
@@ -150,7 +151,7 @@ void LoginView::Init() {
   }
   Show(publicAnouncement, false);
   Show(ChoosePanel, false);
-  if (auto& stop = LoginHooks::Get().stopWait) stop(1000);
+  if (auto& stop = Utils::WaitingOverlayStopWait) stop(1000);
   Show(goStart, false);
   if (login) {
     login->infoText.clear();
@@ -367,8 +368,8 @@ void LoginView::ConfigFailed(const std::string& reason) {
   CallBack<> retry([self] {
     if (self) self->LoadLocalConfig();
   });
-  if (auto& confirm = LoginHooks::Get().confirm)
-    confirm(kConfigFailed, retry);
+  if (auto& confirm = ResourceManager::Hooks().confirm)
+    confirm(kConfigFailed, retry, CallBack<>());
   else
     Tip(kConfigFailed);
 }
@@ -492,7 +493,7 @@ void LoginView::ShowCustomInfo(int type) {
 void LoginView::CloseChoosePanel() { Show(ChoosePanel, false); }
 
 void LoginView::Repair() {
-  auto& hooks = LoginHooks::Get();
+  auto& hooks = ResourceManager::Hooks();
   if (!hooks.confirm) return;
   hooks.confirm(Localised("修复"), CallBack<>([] {
                   FileHelper::DelectDir(ResourceManager::PERSISTENT_HEADER);
@@ -500,16 +501,17 @@ void LoginView::Repair() {
                   engine::Prefs::SetInt(ResourceManager::ALL_JP_AUDIO_LOADED, 0);
                   engine::Prefs::SetInt(ResourceManager::ALL_ZH_AUDIO_LOADED, 0);
                   engine::Prefs::Save();
-                  if (auto& notice = LoginHooks::Get().notice)
+                  if (auto& notice = ResourceManager::Hooks().notice)
                     notice(Localised("修复完毕"), CallBack<>([] {
                              engine::console::Log("quit game");
                              if (auto& quit = ResourceManager::Hooks().quit) quit();
                            }));
-                }));
+                }),
+                CallBack<>());
 }
 
 void LoginView::ChangeAccount() {
-  auto& hooks = LoginHooks::Get();
+  auto& hooks = ResourceManager::Hooks();
   if (!hooks.confirm) return;
   engine::Ref<LoginView> self(this);
   hooks.confirm(TextOf(2601), CallBack<>([self] {
@@ -517,7 +519,8 @@ void LoginView::ChangeAccount() {
                   if (!self) return;
                   self->OnClickLoginBtn();
                   if (self->btnChangeAccount) self->btnChangeAccount->gameObject()->SetActive(false);
-                }));
+                }),
+                CallBack<>());
 }
 
 void LoginView::CustomService() {

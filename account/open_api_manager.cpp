@@ -17,7 +17,9 @@
 #include "engine/reflect/register.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
+#include "net/net_hooks.h"
 #include "resources/game_setting.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game {
 namespace {
@@ -42,11 +44,11 @@ std::string ApiTextOf(int id) {
 }
 
 void ApiShowTipById(int id) {
-  if (auto& tip = FrameHooks::Get().showTipById) tip(id);
+  if (auto& tip = ResourceManager::Hooks().tip) tip(id);
 }
 
 void ApiShowTip(const std::string& text) {
-  if (auto& tip = FrameHooks::Get().showTip) tip(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 // 32-bit arithmetic, wrapping as the ids of the settings make it.
@@ -194,8 +196,7 @@ void OpenApiManager::GotGift(const std::string& code, std::function<void(bool)> 
   auto settings = GameSetting::gi();
   SDKParams params = sdk ? sdk->SDKParams : SDKParams{};
   int level = 1;
-  if (auto& playerLevel = FrameHooks::Get().playerLevel)
-    if (auto known = playerLevel()) level = *known;
+  if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
   const int random = randomNum();
   const std::string query = "&card=" + EscapeURL(code) + "&userid=" + std::to_string(AuthProcessor::ID) +
                             "&zoneid=" + std::to_string(settings ? settings->serverType : 1) +

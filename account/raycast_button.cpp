@@ -67,8 +67,7 @@ void RaycastButton::OnBackKey() {
   list = GraphicRaycaster();
   engine::Scene* scene = engine::scenes::GetActiveScene();
   const bool inLogin = scene && scene->name() == kBackKeyLoginScene;
-  auto& guideRunning = AccountReach::Get().guideRunning;
-  if (!inLogin && !(guideRunning && guideRunning())) {
+  if (!inLogin && !AccountReach::Get().GuideRunning()) {
     for (const engine::RaycastResult& hit : list) {
       engine::GameObject* go = hit.gameObject.get();
       if (!go) continue;

@@ -23,6 +23,7 @@
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
 #include "net/game_tcp_client.h"
+#include "net/net_hooks.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 
@@ -179,8 +180,7 @@ std::string SDKManager::RoleReport(SDKUploadType uploadType, const std::string& 
   if (created.empty()) created = data ? std::to_string(data->createTime) : "0";
   int level = 1;
   if (uploadType != SDKUploadType::RoleCreate) {
-    auto& playerLevel = FrameHooks::Get().playerLevel;
-    if (auto known = playerLevel ? playerLevel() : std::nullopt) level = *known;
+    if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
   }
   auto settings = GameSetting::gi();
   const std::string server = settings ? engine::Trim(settings->ip) : "";
@@ -239,7 +239,7 @@ void SDKManager::ConsumeGoogleOrder(const std::string& orderNumber, SDKCallBack 
 void SDKManager::CustomerService(const std::string& showType, const std::string& showConversationFlag,
                                  const std::string& formID) {
   if (SDKParams.SDKType == SDKType::Native && !DovmarLoginSuccess) {
-    if (auto& tip = FrameHooks::Get().showTip) tip(kLoginFirstTip);
+    if (auto& tip = NetHooks::Get().showTip) tip(kLoginFirstTip);
     return;
   }
   int uid = engine::Prefs::GetInt("PlayerUID", 0);

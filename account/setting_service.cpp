@@ -9,11 +9,11 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
 #include "net/http_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game {
 namespace {
@@ -27,7 +27,7 @@ engine::RequiredJoin<void(const std::string&)> mainViewBGName{
     "SettingService::setMainViewBGName"};
 
 void ShowTip(int textId) {
-  if (auto& tip = FrameHooks::Get().showTipById) tip(textId);
+  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
 }
 
 std::shared_ptr<std::vector<int>> CopyIds(const google::protobuf::RepeatedField<int32_t>& ids) {

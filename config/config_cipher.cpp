@@ -1,13 +1,11 @@
 #include "config/config_cipher.h"
 
 #include <exception>
-#include <utility>
 
 #include "config/base_db.h"
+#include "core/utils/helpers.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<std::string(const std::string& cipherText)> ConfigDecipher{"ConfigDecipher"};
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -22,16 +20,15 @@ bool IsEncrypted(std::string_view text) {
 
 std::string DecryptString(std::string text) {
   if (!IsEncrypted(text)) return text;
-  if (!ConfigDecipher) throw ConfigError("an enciphered config text, and no decipher is installed");
   try {
-    return ConfigDecipher(text);
+    // Core's helper reads the join under its lock (tables load on a worker thread); whatever this reads as
+    // enciphered, it does too.
+    return Utils::DecryptString(text);
+  } catch (const Utils::DecipherError&) {
+    throw ConfigError("an enciphered config text, and no decipher is installed");
   } catch (const std::exception& e) {
     throw ConfigError(std::string("an enciphered config text does not decipher: ") + e.what());
   }
-}
-
-void SetConfigDecipher(std::function<std::string(const std::string& cipherText)> decipher) {
-  ConfigDecipher = std::move(decipher);
 }
 
 }  // namespace varel::game

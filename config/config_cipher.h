@@ -1,10 +1,8 @@
 #pragma once
-// Config texts come plain or enciphered as a whole (Base64 of DES-CBC bytes). The decipher lives with the
-// network code's cipher, above this library, which fills the join.
+// Config texts come plain or enciphered as a whole (Base64 of DES-CBC bytes). The decipher is core's join
+// (Utils::Decipher), which the network code fills with its cipher.
 #include <string>
 #include <string_view>
-
-#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -14,8 +12,5 @@ bool IsEncrypted(std::string_view text);
 // The plain text: a plain text unchanged, an enciphered one deciphered. ConfigError when the decipher fails
 // or none is installed.
 std::string DecryptString(std::string text);
-
-extern engine::RequiredJoin<std::string(const std::string& cipherText)> ConfigDecipher;
-void SetConfigDecipher(std::function<std::string(const std::string& cipherText)> decipher);
 
 }  // namespace varel::game

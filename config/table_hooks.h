@@ -1,6 +1,8 @@
 #pragma once
 // What a few table rows and accessors read from the services above this library (the activities, the
 // sign-in, the roster, the battle), which fill these joins.
+#include <cstdint>
+
 #include "engine/base/join.h"
 
 namespace varel::game {
@@ -11,8 +13,14 @@ struct TableHooks {
   // No activity open (or none filled it): no bonus.
   engine::OptionalJoin<int(int stageKind, int bonusKind, int chapter, int dailyStageType)> stageBuffTotal{
       "TableHooks::stageBuffTotal"};
-  // Empty, no month card.
-  engine::RequiredJoin<bool()> hasMonthCard{"TableHooks::hasMonthCard"};
+  // Whether the player holds a month card and its end (Unix seconds, -1 without a card entry), as the
+  // sign-in service has it; the stage rows, the account's vitality, the mall's gift bags and month-card panel
+  // read it. Empty, no card.
+  struct MonthCardState {
+    bool has = false;
+    int64_t endDate = -1;
+  };
+  engine::RequiredJoin<MonthCardState()> monthCard{"TableHooks::monthCard"};
   // The favourability level of a character (1 for one not in the roster); empty, 1 for every character.
   engine::RequiredJoin<int(int roleId)> favorLevel{"TableHooks::favorLevel"};
   // Whether the running battle is one of the main story's stages; empty, never.

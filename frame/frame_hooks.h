@@ -1,8 +1,11 @@
 #pragma once
-// What the frame reads from, and asks of, the layers above it (the popup queue, the account, the features).
+// What the frame reads from, and asks of, the layers above it (the SDK, the account, the stage records, the
+// features).
 // The layer that owns an answer fills it in the client's wiring step; every one is required.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/callback.h"
 #include "engine/base/join.h"
@@ -17,22 +20,26 @@ namespace varel::game {
 class CharacterInfo;
 
 struct FrameHooks {
-  // The popup queue: a tip by text or by text id (the end of every loading overlay is the net's).
-  engine::RequiredJoin<void(const std::string& text)> showTip{"FrameHooks::showTip"};
-  engine::RequiredJoin<void(int textId)> showTipById{"FrameHooks::showTipById"};
-
   // The SDK: whether it is the overseas one (the server's switch alone then opens a function), and the
   // channel id.
   engine::RequiredJoin<bool()> overseasSdk{"FrameHooks::overseasSdk"};
   engine::RequiredJoin<int()> sdkChannel{"FrameHooks::sdkChannel"};
 
-  // The player's level; nullopt without the service holding it.
-  engine::RequiredJoin<std::optional<int>()> playerLevel{"FrameHooks::playerLevel"};
+  // A character's level; nullopt without the roster holding it. The player is character kPlayerCharacterId.
+  static constexpr int kPlayerCharacterId = 1;
+  engine::RequiredJoin<std::optional<int>(int roleId)> characterLevel{"FrameHooks::characterLevel"};
+  std::optional<int> PlayerLevel() const {
+    return characterLevel ? characterLevel(kPlayerCharacterId) : std::nullopt;
+  }
   // Whether this character update is a level change of the player's character.
   engine::RequiredJoin<bool(const CharacterInfo&)> isPlayerLevelChange{"FrameHooks::isPlayerLevelChange"};
-  // Whether the stage of the chapter is passed: nullopt when the chapter's stages are unknown or empty,
-  // false for a stage the chapter lacks.
-  engine::RequiredJoin<std::optional<bool>(int chapter, int stageId)> stagePassed{"FrameHooks::stagePassed"};
+  // The server's records of main stages, as the stage map keeps them. `loadStages` asks the server for the
+  // ones not held yet and then runs `done` (at once when all are held; also when the server refused, which
+  // leaves them unknown); a stage the server's reply leaves out is held as not passed. `stagePassed` answers
+  // from the held record; without one, false when its chapter's records are held, nullopt when none are.
+  engine::RequiredJoin<void(const std::vector<int>& stageIds, std::function<void()> done)> loadStages{
+      "FrameHooks::loadStages"};
+  engine::RequiredJoin<std::optional<bool>(int stageId)> stagePassed{"FrameHooks::stagePassed"};
 
   // The battle scene's preload when the main stage opens; the local notifications' registration when the
   // application pauses.

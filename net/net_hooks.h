@@ -41,6 +41,7 @@ struct NetHooks {
                             bool middleOnly)>
       showReconnectWindow{"NetHooks::showReconnectWindow"};
   engine::RequiredJoin<void()> closeReconnectTip{"NetHooks::closeReconnectTip"};
+  // An information tip by text, for every layer from here up (by text id: ResourceHooks::tip).
   engine::RequiredJoin<void(const std::string& text)> showTip{"NetHooks::showTip"};
 
   // ---- scenes and the login screen, main thread only

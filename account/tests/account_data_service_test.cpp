@@ -98,10 +98,11 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "MonthCardExtraVitality"}, {"Value", 30}}}}});
 
   EXPECT_EQ(service->GetMaxVitality(), 100) << "without the roster the player is level 1";
-  const varel::testing::ReplaceJoin level(FrameHooks::Get().playerLevel,
-                                          [] { return std::optional<int>(12); });
+  const varel::testing::ReplaceJoin level(FrameHooks::Get().characterLevel,
+                                          [](int) { return std::optional<int>(12); });
   bool monthCard = false;
-  const varel::testing::ReplaceJoin card(TableHooks::Get().hasMonthCard, [&] { return monthCard; });
+  const varel::testing::ReplaceJoin card(TableHooks::Get().monthCard,
+                                         [&] { return TableHooks::MonthCardState{monthCard, monthCard ? 0 : -1}; });
   EXPECT_EQ(service->GetMaxVitality(), 134);
   EXPECT_EQ(service->GetMaxVitalityWithLevel(1), 100);
   monthCard = true;

@@ -17,23 +17,31 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
-#include "frame/frame_hooks.h"
+#include "net/net_hooks.h"
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 
 namespace varel::game {
 namespace {
 
-// The tips the screens show, by text id or as text.
+// The tips the screens show, by text id or as text, kept from Install to Remove (before a fixture that puts
+// back the network's joins whole puts them back).
 struct Tips {
   std::vector<int> ids;
   std::vector<std::string> texts;
+  std::optional<testing::ReplaceJoin<decltype(ResourceHooks::tip)>> byId;
+  std::optional<testing::ReplaceJoin<decltype(NetHooks::showTip)>> byText;
   void Install() {
-    auto& hooks = FrameHooks::Get();
-    hooks.showTipById = [this](int id) { ids.push_back(id); };
-    hooks.showTip = [this](const std::string& text) { texts.push_back(text); };
+    byId.emplace(ResourceManager::Hooks().tip, [this](int id) { ids.push_back(id); });
+    byText.emplace(NetHooks::Get().showTip, [this](const std::string& text) { texts.push_back(text); });
+  }
+  void Remove() {
+    byId.reset();
+    byText.reset();
   }
 };
 
@@ -48,13 +56,12 @@ class LoginRulesTest : public testing::GameTest {
   }
   void TearDown() override {
     ChangeNamePanel::sensitiveWords.reset();
-    FrameHooks::Get() = FrameHooks{};
     GameTest::TearDown();
   }
   // The answer of the local check and the text it showed (0: none).
   std::pair<bool, int> Check(const std::string& name) {
-    tips = {};
-    tips.Install();
+    tips.ids.clear();
+    tips.texts.clear();
     std::optional<bool> answer;
     ChangeNamePanel::CheckNameLocal(name, CallBack<bool>([&](bool ok) { answer = ok; }));
     EXPECT_TRUE(answer.has_value()) << name;
@@ -207,16 +214,11 @@ class LoginChainTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     tips.Install();
-    LoginHooks::Get().confirm = [this](const std::string& text, CallBack<> retry) {
-      confirms.push_back(text);
-      retryAction = retry;
-    };
     auto* go = engine::GameObject::Create("LoginView");
     view = go->AddComponent<LoginView>();
   }
   void TearDown() override {
     LoginHooks::Get() = LoginHooks{};
-    FrameHooks::Get() = FrameHooks{};
     GameTest::TearDown();
   }
   static ParseProgress Report(int cur, int count, std::vector<std::string> failed = {}) {
@@ -229,6 +231,11 @@ class LoginChainTest : public testing::GameTest {
   Tips tips;
   std::vector<std::string> confirms;
   CallBack<> retryAction;
+  testing::ReplaceJoin<decltype(ResourceHooks::confirm)> confirm{
+      ResourceManager::Hooks().confirm, [this](const std::string& text, CallBack<> retry, CallBack<>) {
+        confirms.push_back(text);
+        retryAction = retry;
+      }};
   LoginView* view = nullptr;
 };
 
@@ -299,7 +306,7 @@ class LoginPathTest : public testing::StandInTest {
     view->loadCompleted(true);
   }
   void TearDown() override {
-    FrameHooks::Get() = FrameHooks{};
+    tips.Remove();
     StandInTest::TearDown();
   }
 

@@ -13,8 +13,11 @@
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
+#include "net/net_hooks.h"
 #include "resources/game_setting.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tools/content_host.h"
 
 namespace varel::game {
@@ -37,9 +40,6 @@ class OpenApiTest : public varel::testing::GameTest {
                                         {{"Id", 2434}, {"Text", "Redeemed"}},
                                         {{"Id", 2436}, {"Text", "Used"}},
                                         {{"Id", 2437}, {"Text", "Expired"}}}}});
-    FrameHooks::Get().showTip = [this](const std::string& text) { tips.push_back(text); };
-    FrameHooks::Get().showTipById = [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); };
-    FrameHooks::Get().playerLevel = [] { return std::optional<int>(17); };
     sdk = SDKManager::Create(true);
     sdk->SDKParams.SDKType = SDKType::VarelOversea;
     sdk->SDKParams.CchId = 213;
@@ -91,6 +91,12 @@ class OpenApiTest : public varel::testing::GameTest {
   engine::Ref<SDKManager> sdk;
   engine::Ref<OpenApiManager> api;
   std::vector<std::string> tips;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> level{
+      FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(17); }};
+  varel::testing::ReplaceJoin<decltype(NetHooks::showTip)> tipByText{
+      NetHooks::Get().showTip, [this](const std::string& text) { tips.push_back(text); }};
+  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{
+      ResourceManager::Hooks().tip, [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); }};
 };
 
 TEST(OpenApiSign, SignatureAndEscapingOfFixedInputs) {

@@ -14,6 +14,7 @@
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_root.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/button.h"
@@ -90,11 +91,12 @@ TEST_F(PeripheryTest, TheBackKeyClicksTheControlUnderTheMarkerOrAsksToQuit) {
   Utils::CloseViewCheck = false;
 
   // During a tutorial the control is not clicked; the quit prompt opens.
-  AccountReach::Get().guideRunning = [] { return true; };
-  Back();
-  EXPECT_EQ(closes, 1);
-  EXPECT_EQ(prompts, (std::vector<std::string>{RaycastButton::kQuitText}));
-  AccountReach::Get().guideRunning = nullptr;
+  {
+    varel::testing::ReplaceJoin tutorial{AccountReach::Get().runningGuide, [] { return std::optional<int>(1); }};
+    Back();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(prompts, (std::vector<std::string>{RaycastButton::kQuitText}));
+  }
 
   // The home screen's settings entry under the marker: the walk stops there and the prompt opens.
   engine::GameObject* setting = ImageAt("EnterSettingBtn", {100, 1800}, {120, 120});

@@ -11,7 +11,9 @@
 #include "engine/scene/scene_registry.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
+#include "net/net_hooks.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -261,7 +263,7 @@ TEST_F(SdkTest, AnswersAreLoggedWithoutTheirSecrets) {
 TEST_F(SdkTest, CustomerServiceWaitsForTheDomesticLoginAndNamesThePlayer) {
   Start(SDKType::Native);
   std::vector<std::string> tips;
-  FrameHooks::Get().showTip = [&](const std::string& t) { tips.push_back(t); };
+  varel::testing::ReplaceJoin tip{NetHooks::Get().showTip, [&](const std::string& t) { tips.push_back(t); }};
   sdk->CustomerService("1", "1", "");
   EXPECT_EQ(tips, (std::vector<std::string>{SDKManager::kLoginFirstTip}));
   EXPECT_TRUE(Sent().empty());
@@ -293,7 +295,7 @@ TEST_F(SdkTest, RoleReportsNameTheAccountAndTheRightExtras) {
   snapshot.createTime = 1690000000;
   AccountDataService::gi()->InitializeData(snapshot);
   AuthProcessor::ID = 9001;
-  FrameHooks::Get().playerLevel = [] { return std::optional<int>(12); };
+  varel::testing::ReplaceJoin level{FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(12); }};
 
   sdk->UploadInfo(SDKUploadType::RoleRename, "Before", "");
   sdk->UploadInfo(SDKUploadType::RoleCreate, "Fresh", "55");

@@ -10,6 +10,8 @@
 #include "frame/frame_hooks.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -20,7 +22,6 @@ class SettingServiceTest : public varel::testing::NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    joins.Replace(FrameHooks::Get().showTipById, [this](int id) { tips.push_back(id); });
     Logger::Enable = true;
     SettingService::Create();
     service = SettingService::gi();
@@ -76,6 +77,8 @@ class SettingServiceTest : public varel::testing::NetTest {
   std::vector<std::string> events;
   std::vector<std::string> bgNames;
   std::vector<int> tips;
+  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tip{ResourceManager::Hooks().tip,
+                                                                [this](int id) { tips.push_back(id); }};
 };
 
 TEST_F(SettingServiceTest, TheOptionsReplyFillsEverythingAndRaisesAvatarThenFrameThenInit) {

@@ -30,18 +30,6 @@ namespace varel::game {
 
 void top::WireEngagement() {
   const engine::joins::WiringStep step("top::WireEngagement");
-  EngagementHooks::stagePassed = [](int stageId, std::function<void(bool)> done) {
-    auto chapters = ChapterService::gi();
-    if (!chapters) {
-      if (done) done(false);
-      return;
-    }
-    chapters->RequestSpeStageData({stageId}, CallBack<ChapterService::StageMap>([stageId, done](ChapterService::StageMap stages) {
-                                    auto stage = stages.find(stageId);
-                                    const bool passed = stage != stages.end() && stage->second && stage->second->IsPassed();
-                                    if (done) done(passed);
-                                  }));
-  };
   EngagementHooks::unlockTip = [](const std::vector<std::string>& parts) { return StoryUnlockItemTipInfo::UnlockTip(parts); };
 
   EngagementHooks::reachedNodes = [](const std::vector<int>& nodes) {

@@ -11,10 +11,6 @@ namespace varel::game {
 
 void top::WireGuide() {
   const engine::joins::WiringStep step("top::WireGuide");
-  PlayerGuideManager::characterLevel = [](int id) {
-    auto characters = CharacterService::gi();
-    return characters ? characters->GetLevelById(id) : 0;
-  };
   PlayerGuideManager::runningBattle = []() -> std::optional<PlayerGuideManager::RunningBattle> {
     auto battle = BattleManager::gi();
     if (!battle || !battle->BattleData) return std::nullopt;

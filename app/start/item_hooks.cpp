@@ -24,10 +24,6 @@ void top::WireItems() {
     auto characters = CharacterService::gi();
     return characters && characters->RoleCanBattle(roleId);
   };
-  outfits.wornSlotEmpty = [](int roleId, int position) {
-    auto equipping = ClothEquipping::gi();
-    return !equipping || !ClothEquipping::InGrid(roleId, position) || !equipping->roleEquipping[roleId][position];
-  };
   outfits.repointWorn = [](const std::function<std::shared_ptr<EquipItem>(int id)>& current) {
     auto equipping = ClothEquipping::gi();
     if (!equipping) return;
@@ -36,10 +32,6 @@ void top::WireItems() {
         for (int part = 1; part < ClothEquipping::kParts; ++part)
           if (auto& cell = (*grid)[role][part])
             if (auto record = current(cell->id)) cell = record;
-  };
-  ui::PopupView::outfits.slotFilled = [](int roleId, int position) {
-    auto equipping = ClothEquipping::gi();
-    return equipping && ClothEquipping::InGrid(roleId, position) && equipping->roleEquipping[roleId][position];
   };
   ui::PopupView::outfits.equip = [](std::shared_ptr<EquipItem> piece, CallBack<> onSuccess, CallBack<> onError) {
     if (auto service = ClothService::gi()) service->ClothChangeOneEquip(std::move(piece), std::move(onSuccess), std::move(onError));

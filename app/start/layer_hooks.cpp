@@ -11,7 +11,6 @@
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "app/start/top_wiring.h"
-#include "config/config_cipher.h"
 #include "config/data_config.h"
 #include "config/table_hooks.h"
 #include "engine/anim/timeline.h"
@@ -37,7 +36,6 @@
 #include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
-#include "net/des_encrypt.h"
 #include "net/net_hooks.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
@@ -51,8 +49,6 @@ namespace varel::game {
 namespace {
 
 void WireConfig() {
-  // Enciphered config texts go through the network code's cipher, with its default key pair.
-  SetConfigDecipher([](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); });
   DataConfig::SetLoadingText([] {
     auto language = LanguageSetting::gi();
     return language ? language->GetText("加载配置文件") : std::string("加载配置文件");
@@ -74,22 +70,6 @@ void WireResources() {
     auto language = LanguageSetting::gi();
     return language ? language->GetText(key, values) : key;
   };
-  resources.confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
-    if (const auto& unattended = ResourceManager::Hooks().unattended) {
-      unattended("confirm: " + tips);
-      if (ok) ok();
-      return;
-    }
-    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, std::move(cancel), std::move(ok)});
-  };
-  resources.notice = [](const std::string& tips, CallBack<> ok) {
-    if (const auto& unattended = ResourceManager::Hooks().unattended) {
-      unattended("notice: " + tips);
-      if (ok) ok();
-      return;
-    }
-    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, CallBack<>(), CallBack<>(), std::move(ok)});
-  };
   resources.sdk = [] {
     ResourceHooks::Sdk facts;
     if (auto sdk = SDKManager::gi()) {
@@ -105,7 +85,6 @@ void WireResources() {
     int value = 0;
     if (sdk && std::from_chars(mdId.data(), mdId.data() + mdId.size(), value).ec == std::errc()) sdk->SDKParams.MdId = value;
   };
-  resources.tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
   ResourceDownloaderManager::OwnedOutfitIds() = [] { return InventoryService::EquipItemInventory.Keys(); };
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
@@ -132,7 +111,6 @@ void WireNet() {
     PopupMessageManager::ShowReconnectWindow(text, std::move(left), std::move(middle), std::move(right), middleOnly);
   };
   net.closeReconnectTip = [] { PopupMessageManager::CloseTip(PanelType::ReConnectTip); };
-  net.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
   net.sceneName = [] { return SceneTransition::sceneName(); };
   net.loadLoginScene = [](CallBack<> loaded) {
     auto transition = SceneTransition::gi();
@@ -208,8 +186,6 @@ void WireNet() {
 
 void WireFrame() {
   FrameHooks& hooks = FrameHooks::Get();
-  hooks.showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
-  hooks.showTipById = [](int textId) { PopupMessageManager::ShowInfo(textId); };
   hooks.overseasSdk = [] {
     auto sdk = SDKManager::gi();
     return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
@@ -218,22 +194,9 @@ void WireFrame() {
     auto sdk = SDKManager::gi();
     return sdk ? sdk->SDKParams.CchId : 0;
   };
-  hooks.playerLevel = []() -> std::optional<int> {
-    auto characters = CharacterService::gi();
-    if (!characters) return std::nullopt;
-    return characters->GetLevelById(CharacterService::kPlayerCharacterId);
-  };
   hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
     return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
            character.Id() == CharacterService::kPlayerCharacterId;
-  };
-  hooks.stagePassed = [](int chapter, int stageId) -> std::optional<bool> {
-    auto chapters = ChapterService::gi();
-    if (!chapters) return std::nullopt;
-    auto it = chapters->ChapterDataDict.find(chapter);
-    if (it == chapters->ChapterDataDict.end() || it->second.empty()) return std::nullopt;
-    auto found = it->second.find(stageId);
-    return found != it->second.end() && found->second && found->second->IsPassed();
   };
   hooks.preloadBattleScene = [] {
     if (auto battle = BattleMgr::gi()) battle->LoadBattleScenePrefab();
@@ -257,10 +220,6 @@ void WireAccount() {
   };
   reach.confirmNow = [](const std::string& text, CallBack<> confirm) {
     PopupMessageManager::ShowSmallTip(text, CallBack<>(), std::move(confirm));
-  };
-  reach.guideRunning = [] {
-    auto guide = PlayerGuideManager::gi();
-    return guide && guide->isInGuideProgressing();
   };
   reach.rewindPopupFrame = [](engine::Component* frame) {
     auto* panel = dynamic_cast<ui::UIPopupPanel*>(frame);

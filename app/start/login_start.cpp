@@ -83,13 +83,6 @@ void top::WireLogin() {
     PopupMessageManager::WaitAllTheTime(priority, LoadingType::Default);
     (void)countDown;
   };
-  login.stopWait = [](int priority) { PopupMessageManager::StopWait(priority, LoadingType::Default); };
-  login.confirm = [](const std::string& text, CallBack<> confirm) {
-    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {text, CallBack<>(), std::move(confirm)});
-  };
-  login.notice = [](const std::string& text, CallBack<> ok) {
-    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {text, CallBack<>(), CallBack<>(), std::move(ok)});
-  };
   login.openHome = [](bool locked) {
     auto* main = ViewMgr::ShowView<ui::MainView>();
     if (!main) {

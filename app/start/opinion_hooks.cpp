@@ -20,33 +20,11 @@ namespace varel::game {
 
 void top::WireOpinion() {
   const engine::joins::WiringStep step("top::WireOpinion");
-  PublicOpinionHooks::requestStageData = [](const std::vector<int>& ids, std::function<void()> done) {
-    auto chapters = ChapterService::gi();
-    if (!chapters) {
-      if (done) done();
-      return;
-    }
-    chapters->RequestSpeStageData(ids, CallBack<ChapterService::StageMap>([done](ChapterService::StageMap) {
-                                    if (done) done();
-                                  }));
-  };
-  PublicOpinionHooks::stagePassed = [](int chapter, int stageId) {
-    auto chapters = ChapterService::gi();
-    if (!chapters) return true;
-    auto loaded = chapters->ChapterDataDict.find(chapter);
-    if (loaded == chapters->ChapterDataDict.end()) return true;
-    auto stage = loaded->second.find(stageId);
-    return stage == loaded->second.end() || !stage->second || stage->second->IsPassed();
-  };
   PublicOpinionHooks::shopIds = [](int group) {
     auto mall = ShoppingMallManager::gi();
     return mall ? mall->ShopIDs(group) : std::vector<int>{};
   };
   PublicOpinionHooks::buyLimitTypeDes = [](int storeId) { return ShoppingMallManager::BuyLimitTypeDes(storeId); };
-  PublicOpinionHooks::characterLevel = [](int id) {
-    auto characters = CharacterService::gi();
-    return characters ? characters->GetLevelById(id) : 0;
-  };
   PublicOpinionViewHooks::buy = [](const PublicOpinionShoppingInfo& entry, int num) {
     if (auto mall = ShoppingMallService::gi()) mall->C2S_BuyOnePublicOpinion(entry, num);
   };

@@ -40,7 +40,6 @@ void top::WireOutfits() {
     return out;
   };
   screens.battleWardrobe = [] { return TmpStaticDataSave::isBattleClothingView; };
-  screens.animationFinished = [](int signal) { PlayerGuideManager::AnimationFinishSignal(signal); };
   screens.takeClothingChangeRoleID = [] {
     const int role = TmpStaticDataSave::ClothingChangeRoleID();
     TmpStaticDataSave::ClothingChangeRoleID(1);

@@ -15,7 +15,6 @@
 #include "game/models/live2_d_capture.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/outfits/cloth_changing.h"
-#include "game/recharge/month_card.h"
 #include "game/recharge/recharge_rewards.h"
 #include "game/recharge/total_credits_view_model.h"
 
@@ -54,10 +53,6 @@ void top::WireRecharge() {
   OutfitPreview::restoreHome = [] {
     auto* home = ViewMgr::GetView<ui::MainView>(ViewMap::MainView);
     if (home && home->roleShowAtMain) home->roleShowAtMain->InitRoleAtMain(true);
-  };
-  MonthCard::cardState = [] {
-    auto bulletin = BulletinSignService::gi();
-    return bulletin ? MonthCard::CardState{bulletin->HasMonthCard, bulletin->monthcardEndDate} : MonthCard::CardState{};
   };
   TotalCreditsView::setProgress = [](engine::GameObject* bar, int64_t current, int64_t total, bool animated) {
     auto* progress = bar ? bar->GetComponent<ui::TrophyProgressBar>() : nullptr;

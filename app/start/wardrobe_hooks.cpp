@@ -60,10 +60,6 @@ CallBack<> BackToTailor() {
 
 void top::WireWardrobe() {
   const engine::joins::WiringStep step("top::WireWardrobe");
-  TailorRecipeControl::tailorGuideRunning = [] {
-    auto guide = PlayerGuideManager::gi();
-    return guide && guide->isInGuideProgressing() && guide->ProgressingGuideID() == PlayerGuideManager::TailorGuideSectionID;
-  };
   WardrobeLeaves::prebattleStageId = [](const std::any& stored) {
     const auto* model = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&stored);
     return model && *model ? (*model)->StageID : 0;
@@ -87,10 +83,6 @@ void top::WireWardrobe() {
     if (!cell || !cell->_equipItem || cell->_equipItem->id != changedId) return false;
     cell->UpdateUpgradeBtn(current);
     return true;
-  };
-  SweepHooks().loadStages = [](const std::vector<int>& stageIds, std::function<void()> done) {
-    if (auto chapters = ChapterService::gi())
-      chapters->RequestSpeStageData(stageIds, CallBack<ChapterService::StageMap>([done](ChapterService::StageMap) { done(); }));
   };
   SweepHooks().canSweep = [](int stageId) {
     auto chapters = ChapterService::gi();

@@ -22,6 +22,7 @@
 #include "game/settings/settings_joins.h"
 #include "game/shop/shop_joins.h"
 #include "game/skills/skill_system.h"
+#include "game/stages/stages_joins.h"
 #include "game/story/story_joins.h"
 #include "game/towers/towers_joins.h"
 #include "net/net_joins.h"
@@ -59,6 +60,7 @@ void WireJoins() {
   WireTowersJoins();
   WireMinigamesJoins();
   WireActivitiesJoins();
+  WireStagesJoins();
   // The top's, feature by feature.
   top::WireLowerLayers();
   top::WireLogin();

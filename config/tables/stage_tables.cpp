@@ -39,8 +39,8 @@ int StageBuffTotal(int stageKind, int bonusKind, int chapter, int dailyStageType
 }
 
 bool HasMonthCard() {
-  auto& hook = TableHooks::Get().hasMonthCard;
-  return hook && hook();
+  auto& hook = TableHooks::Get().monthCard;
+  return hook && hook().has;
 }
 
 int ConstantValue(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "core/asset_source.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "core/utils/helpers.h"
 #include "engine/assets/resources.h"
 #include "engine/crypto/crypto.h"
 #include "tests/support/game_fixture.h"
@@ -47,7 +48,7 @@ class DataConfigTest : public varel::testing::GameTest {
     GameTest::TearDown();
   }
 
-  varel::testing::ReplaceJoin<decltype(ConfigDecipher)> decipher{ConfigDecipher, [](const std::string& text) {
+  varel::testing::ReplaceJoin<decltype(Utils::Decipher)> decipher{Utils::Decipher, [](const std::string& text) {
     return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
   }};
   engine::ScopedSeam<decltype(DataConfig::TextFetch)> fetch{

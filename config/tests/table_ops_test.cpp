@@ -183,7 +183,7 @@ TEST_F(TableOpsTest, StageLimitsAndCostsTakeTheMonthCardAndTheBonuses) {
   EXPECT_EQ(stages->GetDataById(1)->FirstReduceCost(), 0);
 
   std::vector<std::tuple<int, int, int, int>> asked;
-  ReplaceJoin monthCard(TableHooks::Get().hasMonthCard, [] { return true; });
+  ReplaceJoin monthCard(TableHooks::Get().monthCard, [] { return TableHooks::MonthCardState{true, 0}; });
   ReplaceJoin bonuses(TableHooks::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int daily) {
     asked.emplace_back(kind, bonus, chapter, daily);
     return bonus == 5 ? 1 : bonus == 4 ? 2500 : 1;

@@ -14,8 +14,10 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "frame/frame_hooks.h"
+#include "net/net_hooks.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 
 namespace varel::game {
 
@@ -32,11 +34,11 @@ int CurrentChannel() {
 }
 
 void ShowInfo(const std::string& text) {
-  if (auto& hook = FrameHooks::Get().showTip) hook(text);
+  if (auto& tip = NetHooks::Get().showTip) tip(text);
 }
 
 void ShowInfo(int textId) {
-  if (auto& hook = FrameHooks::Get().showTipById) hook(textId);
+  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
 }
 
 std::shared_ptr<FunctionOpenModel> OpenRow(int id) {
@@ -176,15 +178,14 @@ void FunctionService::InitRemoteFunction(const std::string& text) {
 std::pair<bool, bool> FunctionService::GetFunctionStatus(int functionType) {
   auto row = OpenRow(functionType);
   if (!row) return {true, true};
-  auto& playerLevel = FrameHooks::Get().playerLevel;
-  const int level = playerLevel ? playerLevel().value_or(1) : 1;
+  const int level = FrameHooks::Get().PlayerLevel().value_or(1);
   if (level < row->Level) return {false, false};
   if (row->StageId == 0) return {true, true};
   auto stages = StageDataDB::gi();
   auto stage = stages ? stages->GetDataById(row->StageId) : nullptr;
   if (!stage) return {true, false};
   auto& stagePassed = FrameHooks::Get().stagePassed;
-  std::optional<bool> passed = stagePassed ? stagePassed(stage->Chapter, row->StageId) : std::nullopt;
+  std::optional<bool> passed = stagePassed ? stagePassed(row->StageId) : std::nullopt;
   if (!passed) {
     engine::console::Warning(fmt::format("找不到{}章节{}，容错处理，返回通过", stage->Chapter, row->StageId));
     return {true, true};

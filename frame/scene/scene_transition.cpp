@@ -378,8 +378,7 @@ bool SceneTransition::CheckUnload(const std::string& limit) {
     auto& maxNormalStage = NetHooks::Get().maxNormalStage;
     return !maxNormalStage || maxNormalStage() < n;
   }
-  auto& playerLevel = FrameHooks::Get().playerLevel;
-  std::optional<int> level = playerLevel ? playerLevel() : std::nullopt;
+  std::optional<int> level = FrameHooks::Get().PlayerLevel();
   return !level || *level < n;
 }
 

@@ -1,3 +1,4 @@
+#include "frame/frame_hooks.h"
 #include "game/activities/public_opinion_manager.h"
 
 #include <google/protobuf/util/json_util.h>
@@ -64,7 +65,9 @@ std::shared_ptr<StageDataModel> StageRow(const std::string& cell, const std::str
 bool StageCellPassed(const std::string& cell, const std::string& what) {
   auto stage = StageRow(cell, what);
   if (!stage) return true;
-  return !PublicOpinionHooks::stagePassed || PublicOpinionHooks::stagePassed(stage->Chapter, stage->Id);
+  // By the server's record, which the screens load first; a stage without one is not passed.
+  auto& passed = FrameHooks::Get().stagePassed;
+  return !passed || passed(stage->Id).value_or(false);
 }
 
 void LogMessage(const std::string& prefix, const google::protobuf::Message& msg) {

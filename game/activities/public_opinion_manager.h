@@ -49,20 +49,12 @@ bool IsPublicOpinionType(int id);
 
 // What the manager needs from the layers above it (chapters, mall, roster); the start-up fills them.
 struct PublicOpinionHooks {
-  // Loads the records of the given stages into the chapter service, then `done` (at once when held).
-  static inline engine::RequiredJoin<void(const std::vector<int>&, std::function<void()>)> requestStageData{
-      "PublicOpinionHooks::requestStageData"};
-  // Whether a stage counts as passed: true while its chapter's records are not loaded or lack it.
-  static inline engine::RequiredJoin<bool(int chapter, int stageId)> stagePassed{
-      "PublicOpinionHooks::stagePassed"};
+  // (The stages' records: FrameHooks::loadStages and stagePassed.)
   // The store ids of a store group, in group order.
   static inline engine::RequiredJoin<std::vector<int>(int group)> shopIds{"PublicOpinionHooks::shopIds"};
   // The purchase-limit caption of a store.
   static inline engine::RequiredJoin<std::string(int storeId)> buyLimitTypeDes{
       "PublicOpinionHooks::buyLimitTypeDes"};
-  // A character's level.
-  static inline engine::RequiredJoin<int(int characterId)> characterLevel{
-      "PublicOpinionHooks::characterLevel"};
 };
 
 // Seconds still to run until a moment on the unscaled clock, 0 once past.

@@ -1,3 +1,4 @@
+#include "frame/frame_hooks.h"
 #include "game/characters/characters_joins.h"
 
 #include <utility>
@@ -13,6 +14,13 @@ namespace varel::game {
 
 void WireCharactersJoins() {
   const engine::joins::WiringStep step("WireCharactersJoins");
+  // Every layer below asks the roster for a character's level (the player's most of all).
+  static_assert(FrameHooks::kPlayerCharacterId == CharacterService::kPlayerCharacterId);
+  FrameHooks::Get().characterLevel = [](int roleId) -> std::optional<int> {
+    auto characters = CharacterService::gi();
+    if (!characters) return std::nullopt;
+    return characters->GetLevelById(roleId);
+  };
   // The popup queue's first-meet facts of a record.
   PopupMessageManager::FactsOf = [](const CharacterInfo& info) {
     return PopupMessageManager::CharacterFacts{info.Id(), static_cast<int>(info.Ralation()),

@@ -131,10 +131,7 @@ bool Claimable(const CollectionRewards& rewards) {
 }
 
 bool RoleMet(int role) { return CollectionViewHooks::roleIsMeet ? CollectionViewHooks::roleIsMeet(role) : true; }
-bool GuideRunning() {
-  auto& running = AccountReach::Get().guideRunning;
-  return running && running();
-}
+bool GuideRunning() { return AccountReach::Get().GuideRunning(); }
 void GuideSignal(int step) { ScreenHooks().AnimationFinished(step); }
 
 engine::GameObject* Make(const char* path, engine::Transform* parent) {

@@ -1,3 +1,4 @@
+#include "frame/frame_hooks.h"
 #include "game/engagement/engagement_info.h"
 
 #include <algorithm>
@@ -330,13 +331,17 @@ bool EngagementInfo::FavorabilityLevelIsUnLocked() {
 void EngagementInfo::MainStageIDUnLocked(std::function<void(bool)> callback) {
   const int stage = MainStageID();
   if (stage < 1) mainStageIDUnLocked = true;
-  if (mainStageIDUnLocked || !EngagementHooks::stagePassed) {
+  auto& load = FrameHooks::Get().loadStages;
+  if (mainStageIDUnLocked || !load) {
     if (callback) callback(mainStageIDUnLocked);
     return;
   }
-  // The entry lives as long as the manager keeps it; the answer finds it through the manager.
+  // The entry lives as long as the manager keeps it; the answer finds it through the manager. The server's
+  // record decides: a stage it has none of is not passed.
   const int id = LocalData ? LocalData->Id : 0;
-  EngagementHooks::stagePassed(stage, [id, callback](bool passed) {
+  load({stage}, [id, stage, callback] {
+    auto& record = FrameHooks::Get().stagePassed;
+    const bool passed = record && record(stage).value_or(false);
     auto manager = EngagementManager::gi();
     auto self = manager ? manager->GetInfo(id) : nullptr;
     if (self) self->mainStageIDUnLocked = passed;

@@ -1,5 +1,8 @@
 #include "game/guide/guide_joins.h"
 
+#include <optional>
+
+#include "account/account_reach.h"
 #include "account/login_hooks.h"
 #include "engine/base/join.h"
 #include "game/guide/player_guide_manager.h"
@@ -12,6 +15,12 @@ void WireGuideJoins() {
   LoginHooks::Get().goToStageMapDirect = [] {
     auto guide = PlayerGuideManager::gi();
     return guide && guide->EnterGameGoToStageMapDirect;
+  };
+  // The section running, for every layer below that waits on the tutorial (the tailoring waits on its own).
+  AccountReach::Get().runningGuide = []() -> std::optional<int> {
+    auto guide = PlayerGuideManager::gi();
+    if (!guide || !guide->isInGuideProgressing()) return std::nullopt;
+    return guide->ProgressingGuideID();
   };
 }
 

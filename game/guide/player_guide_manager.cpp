@@ -1,3 +1,4 @@
+#include "frame/frame_hooks.h"
 #include "game/guide/player_guide_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -50,8 +51,10 @@ std::shared_ptr<EquipItem> GuideCloth() {
   return cloth ? *cloth : nullptr;
 }
 
+// 0 while the roster does not know it.
 int CharacterLevel(int id) {
-  return PlayerGuideManager::characterLevel ? PlayerGuideManager::characterLevel(id) : 0;
+  const auto& level = FrameHooks::Get().characterLevel;
+  return level ? level(id).value_or(0) : 0;
 }
 
 std::shared_ptr<PlayerGuideGroupModel> GroupRow(int section) {

@@ -16,6 +16,7 @@
 #include "net/initial_inventory.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_view.h"
 
 namespace varel::game {
 namespace {
@@ -170,8 +171,9 @@ void InventoryService::OnLogicMsgL2CUpdEquipment(const TcpClientEventArgs& args)
   auto equips = ItemEquipDB::gi();
   if (auto row = equips ? equips->GetDataById(msg.id()) : nullptr) {
     auto& hooks = OutfitHooks();
-    if (hooks.roleCanBattle && hooks.roleCanBattle(row->RoleId) && hooks.wornSlotEmpty &&
-        hooks.wornSlotEmpty(row->RoleId, row->Position) && hooks.showFastEquip)
+    const auto& slotFilled = ui::PopupView::outfits.slotFilled;
+    if (hooks.roleCanBattle && hooks.roleCanBattle(row->RoleId) && slotFilled &&
+        !slotFilled(row->RoleId, row->Position) && hooks.showFastEquip)
       hooks.showFastEquip(record);
   }
   if (!previous) list.push_back(record);

@@ -52,12 +52,10 @@ class EquipmentSet {
 class InventoryService : public BaseService<InventoryService> {
  public:
   // Facts of the characters and their worn outfits, which sit above the inventory; filled by the top at
-  // start. Unset, no character can battle and nothing is worn.
+  // start. Unset, no character can battle and nothing is worn. (Whether a slot is worn is the popups' join,
+  // ui::PopupView::outfits.slotFilled.)
   struct Outfits {
     engine::RequiredJoin<bool(int roleId)> roleCanBattle{"InventoryService::Outfits::roleCanBattle"};
-    // Whether the role's battle outfit slot of that position is empty.
-    engine::RequiredJoin<bool(int roleId, int position)> wornSlotEmpty{
-        "InventoryService::Outfits::wornSlotEmpty"};
     // Every worn record (battle and story outfits) replaced by what `current` gives for its id; a null
     // answer keeps the slot's record.
     engine::RequiredJoin<void(const std::function<std::shared_ptr<EquipItem>(int id)>& current)> repointWorn{

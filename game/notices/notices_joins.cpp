@@ -15,9 +15,10 @@ void WireNoticesJoins() {
     return bulletin && bulletin->HasDataCollected();
   };
   // The month card's state lives with the sign-in calendar.
-  TableHooks::Get().hasMonthCard = [] {
+  TableHooks::Get().monthCard = [] {
     auto bulletin = BulletinSignService::gi();
-    return bulletin && bulletin->HasMonthCard;
+    return bulletin ? TableHooks::MonthCardState{bulletin->HasMonthCard, bulletin->monthcardEndDate}
+                    : TableHooks::MonthCardState{};
   };
 }
 

@@ -37,8 +37,6 @@ struct OutfitScreenHooks {
       "OutfitScreenHooks::ownedOutfits"};
   // The wardrobe edits the battle set (else the story set).
   engine::RequiredJoin<bool()> battleWardrobe{"OutfitScreenHooks::battleWardrobe"};
-  // The tutorial's animation-finished signal.
-  engine::RequiredJoin<void(int signal)> animationFinished{"OutfitScreenHooks::animationFinished"};
   // The character another screen asked the wardrobe to open on, reset to 1 as it is read.
   engine::RequiredJoin<int()> takeClothingChangeRoleID{"OutfitScreenHooks::takeClothingChangeRoleID"};
   // The character is unlocked (may battle).
@@ -50,13 +48,9 @@ struct OutfitScreenHooks {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
   }
   bool BattleWardrobe() const { return battleWardrobe && battleWardrobe(); }
-  bool GuideRunning() const {
-    auto& running = AccountReach::Get().guideRunning;
-    return running && running();
-  }
-  void AnimationFinished(int signal) const {
-    if (animationFinished) animationFinished(signal);
-  }
+  bool GuideRunning() const { return AccountReach::Get().GuideRunning(); }
+  // The tutorial's animation-finished signal (core's, which the tutorial listens for).
+  void AnimationFinished(int signal) const;
   int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }
   bool RoleUnlocked(int roleId) const { return roleUnlocked && roleUnlocked(roleId); }
   int64_t Gold() const { return OwnedItems::Gold(); }

@@ -1,9 +1,11 @@
 // How the model stage's portraits are dressed: the battle outfit, without the special part.
+#include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfits_joins.h"
 
 #include "engine/base/join.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "ui/popup/popup_view.h"
 
 namespace varel::game {
 
@@ -18,6 +20,11 @@ void WireOutfitsJoins() {
   };
   hooks.putOn = [](engine::GameObject* model, const EquipItem* item) {
     ClothChanging::changePart(model, item);
+  };
+  // Whether a character's battle outfit slot is worn: the popups' quick-equip offer and the inventory's prompt.
+  ui::PopupView::outfits.slotFilled = [](int roleId, int position) {
+    auto equipping = ClothEquipping::gi();
+    return equipping && ClothEquipping::InGrid(roleId, position) && equipping->roleEquipping[roleId][position];
   };
 }
 

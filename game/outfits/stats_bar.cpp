@@ -1,3 +1,4 @@
+#include "core/guide_signal.h"
 #include "game/outfits/stats_bar.h"
 
 #include <cmath>
@@ -81,6 +82,8 @@ WardrobeSaveHooks g_saveHooks;
 OutfitAttributeGrids& AttributeGrids() { return g_attributeGrids; }
 OutfitScreenHooks& ScreenHooks() { return g_screenHooks; }
 WardrobeSaveHooks& SaveHooks() { return g_saveHooks; }
+
+void OutfitScreenHooks::AnimationFinished(int signal) const { GuideAnimationFinished(signal); }
 
 std::shared_ptr<EquipItem> OutfitScreenHooks::OwnedOutfit(int id) const {
   for (const auto& record : OwnedOutfits())

@@ -1,3 +1,4 @@
+#include "config/table_hooks.h"
 #include "game/recharge/month_card.h"
 
 #include <charconv>
@@ -21,14 +22,16 @@ ENGINE_REGISTER(varel::game::MonthCard, engine::Component) {
 
 namespace varel::game {
 
-engine::RequiredJoin<MonthCard::CardState()> MonthCard::cardState{"MonthCard::cardState"};
-
 namespace {
 
 using recharge::Part;
 using recharge::Write;
 
-MonthCard::CardState Card() { return MonthCard::cardState ? MonthCard::cardState() : MonthCard::CardState{}; }
+// The sign-in's card, as the stage rows and the gift bags read it.
+TableHooks::MonthCardState Card() {
+  const auto& card = TableHooks::Get().monthCard;
+  return card ? card() : TableHooks::MonthCardState{};
+}
 
 // The daily diamonds: constant "MonthCardDailyReward" names a drop group (before any "_"), whose DropId
 // names the drop whose MinNum is shown; a broken link is logged and shows nothing.

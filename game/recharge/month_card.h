@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
 
@@ -15,14 +14,6 @@ class MonthCard : public engine::Component {
 
  public:
   static constexpr int kMonthCardRecharge = 1001;
-  // Whether the player holds a card and its end (Unix seconds, -1 without a card entry), from the sign-in
-  // service; filled by the top, which sees both features.
-  struct CardState {
-    bool has = false;
-    int64_t endDate = -1;
-  };
-  static engine::RequiredJoin<CardState()> cardState;
-
   engine::GameObject* monthCardRoot = nullptr;
 
   void Refresh();

@@ -18,10 +18,7 @@
 namespace varel::game {
 namespace {
 
-int ProtagonistLevel() {
-  auto& level = FrameHooks::Get().playerLevel;
-  return (level ? level() : std::nullopt).value_or(1);
-}
+int ProtagonistLevel() { return FrameHooks::Get().PlayerLevel().value_or(1); }
 
 std::shared_ptr<DailyStageModel> DailyRow(int id) {
   auto table = DailyStageDB::gi();

@@ -89,8 +89,7 @@ void RandomStageManager::ViewClose(engine::GameObject* obj) {
   if (topName != "MainView" && topName != "StageMapView") return;
   engine::Scene* scene = engine::scenes::GetActiveScene();
   if (!scene || !scene->isLoaded() || newTip.empty() || scene->name() != "MainStage") return;
-  auto& guide = AccountReach::Get().guideRunning;
-  if (guide && guide()) return;
+  if (AccountReach::Get().GuideRunning()) return;
   inTrigger = true;
   auto* view = ViewMgr::ShowView<ui::RandomStage>();
   inTrigger = false;

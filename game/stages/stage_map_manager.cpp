@@ -443,8 +443,7 @@ bool StageMapManager::CanEnter(const std::shared_ptr<StageData>& stageData) cons
     return false;
   }
   const int limit = mainRow ? mainRow->LevelLimit : activityRow->LevelLimit;
-  auto& playerLevel = FrameHooks::Get().playerLevel;
-  const int level = (playerLevel ? playerLevel() : std::nullopt).value_or(1);
+  const int level = FrameHooks::Get().PlayerLevel().value_or(1);
   if (level < limit) {
     MapShowText(203, {std::to_string(limit)});
     return false;

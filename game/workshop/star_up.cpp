@@ -1,3 +1,4 @@
+#include "frame/frame_hooks.h"
 #include "game/workshop/star_up.h"
 
 #include <cmath>
@@ -368,11 +369,12 @@ void StarUpMaterialControl::OneClickGetAllRequiredMats() {
       for (int stage : SourceStages(id)) stages.push_back(stage);
   }
   engine::Ref<StarUpMaterialControl> self(this);
-  if (stages.empty() || !SweepHooks().loadStages) {
+  auto& load = FrameHooks::Get().loadStages;
+  if (stages.empty() || !load) {
     SweepStep();
     return;
   }
-  SweepHooks().loadStages(stages, [self] {
+  load(stages, [self] {
     if (self) self->SweepStep();
   });
 }

@@ -1,3 +1,4 @@
+#include "account/account_reach.h"
 #include "game/workshop/tailor_recipe.h"
 
 #include <algorithm>
@@ -44,8 +45,6 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<bool()> TailorRecipeControl::tailorGuideRunning{
-    "TailorRecipeControl::tailorGuideRunning"};
 
 namespace {
 
@@ -414,7 +413,8 @@ engine::Routine TailorRecipeControl::SendAfterWait(int outfitId, int tailor) {
     co_return;
   }
   engine::OrderedMap<int, int> success = SelectedSuccessAddItemDic, perfect = SelectedPerfectAddItemDic;
-  if (tailorGuideRunning && tailorGuideRunning()) {
+  const auto& runningGuide = AccountReach::Get().runningGuide;
+  if (runningGuide && runningGuide() == kTailorGuideSection) {
     success = {};
     success[kGuideSuccessAddOn] = 1;
     perfect = {};

@@ -68,8 +68,8 @@ class TailorRecipeControl : public SingleMonoBehaviour<TailorRecipeControl> {
   // Tutorial ids never offered as add-ons; the tailoring tutorial crafts with one of each.
   static constexpr int kGuideSuccessAddOn = 106998, kGuidePerfectAddOn = 106999;
 
-  // The tailoring tutorial is running (it is above the workshop); the top fills it.
-  static engine::RequiredJoin<bool()> tailorGuideRunning;
+  // The tutorial's tailoring section (AccountReach::runningGuide names the one running).
+  static constexpr int kTailorGuideSection = 6;
 
   std::shared_ptr<EquipItem> _equipItem;
   std::shared_ptr<EquipSyntheticModel> _equipSyntheticModel;

@@ -8,6 +8,7 @@
 
 #include "config/config_cipher.h"
 #include "config/config_manager.h"
+#include "core/utils/helpers.h"
 #include "engine/crypto/crypto.h"
 #include "tests/fuzz/harness.h"
 
@@ -24,7 +25,7 @@ game::ConfigManager& Manager() {
     Setup();
     game::ConfigManager::Create();
     game::ConfigManager::gi()->Init();
-    game::SetConfigDecipher([](const std::string& text) {
+    game::Utils::SetDecipher([](const std::string& text) {
       return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
     });
     return game::ConfigManager::gi().get();

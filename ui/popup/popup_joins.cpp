@@ -2,6 +2,8 @@
 
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
+#include "net/net_hooks.h"
+#include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -12,6 +14,28 @@ void WirePopupJoins() {
   Utils::SetWaitingOverlay(
       {[](float waitTime, int priority) { PopupMessageManager::Wait(waitTime, priority); },
        [](int priority) { PopupMessageManager::StopWait(priority); }});
+  // A tip by text or by text id, asked by every layer below (the frame and the account read these too).
+  NetHooks::Get().showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
+  ResourceManager::Hooks().tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
+  // The one two-button confirmation and the one-button notice of every layer below (the resource code's and
+  // the login screen's), at the head of the queue; a headless run takes them as given and reports them.
+  ResourceManager::Hooks().confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
+    if (const auto& unattended = ResourceManager::Hooks().unattended) {
+      unattended("confirm: " + tips);
+      if (ok) ok();
+      return;
+    }
+    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, std::move(cancel), std::move(ok)});
+  };
+  ResourceManager::Hooks().notice = [](const std::string& tips, CallBack<> ok) {
+    if (const auto& unattended = ResourceManager::Hooks().unattended) {
+      unattended("notice: " + tips);
+      if (ok) ok();
+      return;
+    }
+    PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true,
+                                              {tips, CallBack<>(), CallBack<>(), std::move(ok)});
+  };
 }
 
 }  // namespace varel::game

@@ -48,8 +48,7 @@ bool Shown(const char* name) {
 }
 bool PopupViewPresent() { return ViewMgr::GetView<ui::PopupView>("PopupView") != nullptr; }
 bool NoTutorial() {
-  auto& guideRunning = AccountReach::Get().guideRunning;
-  return !guideRunning || !guideRunning();
+  return !AccountReach::Get().GuideRunning();
 }
 std::string ActiveSceneName() {
   engine::Scene* scene = engine::scenes::GetActiveScene();

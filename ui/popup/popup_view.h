@@ -274,8 +274,9 @@ class PopupView : public View {
   engine::Ref<engine::GameObject> giftBagTip;
 
   // ---- quick equip
-  // What the offer needs of the outfits: whether a character's slot is worn, and the request that puts a
-  // piece on (success, error). Filled by the top.
+  // What the offer needs of the outfits: whether a character's battle slot is worn (the inventory's
+  // quick-equip prompt asks it too; filled by the outfits), and the request that puts a piece on (success,
+  // error; filled by the top).
   struct OutfitReach {
     engine::RequiredJoin<bool(int roleId, int position)> slotFilled{"PopupView::OutfitReach::slotFilled"};
     engine::RequiredJoin<void(std::shared_ptr<EquipItem>, CallBack<>, CallBack<>)> equip{

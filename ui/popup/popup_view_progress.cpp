@@ -49,7 +49,7 @@ void PopupView::ShowFirstMeetTip(const PanelTipInfoPtr& tipInfo) {
 }
 
 void PopupView::ClickGotoRoleView() {
-  if (auto& guideRunning = AccountReach::Get().guideRunning; guideRunning && guideRunning()) return;
+  if (AccountReach::Get().GuideRunning()) return;
   ViewMgr::CloseView(ViewMap::MainView);
   ViewMgr::CloseView(ViewMap::StageMapView);
   if (SetCharacterRoleID) SetCharacterRoleID(firstMeetroleID);

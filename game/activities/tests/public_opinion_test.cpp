@@ -14,6 +14,7 @@
 #include "config/tables/text_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "frame/frame_hooks.h"
 #include "game/activities/public_opinion_manager.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -26,6 +27,7 @@
 #include "game/activities/public_opinion_service.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/notices/tests/screen_support.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
@@ -83,20 +85,11 @@ class PublicOpinionTest : public varel::testing::GameTest {
                                {{"Id", 2}, {"CountryId", 3}, {"ReputationLevel", 1}, {"DropDisplay", "5|6"}},
                                {{"Id", 3}, {"CountryId", 9}}});
     PublicOpinionHooks::shopIds = [](int group) { return group == 4 ? std::vector<int>{40, 41, 42, 43} : std::vector<int>{}; };
-    PublicOpinionHooks::stagePassed = [this](int, int stage) { return passed.contains(stage); };
-    PublicOpinionHooks::requestStageData = [this](const std::vector<int>& ids, std::function<void()> done) {
-      stageRequests.push_back(ids);
-      pendingStages.push_back(std::move(done));
-    };
-    PublicOpinionHooks::characterLevel = [this](int) { return playerLevel; };
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
   }
   void TearDown() override {
     PublicOpinionHooks::shopIds = nullptr;
-    PublicOpinionHooks::stagePassed = nullptr;
-    PublicOpinionHooks::requestStageData = nullptr;
-    PublicOpinionHooks::characterLevel = nullptr;
     GameTest::TearDown();
   }
   void Receive(int id, const google::protobuf::Message& msg) {
@@ -158,7 +151,16 @@ class PublicOpinionTest : public varel::testing::GameTest {
   std::set<int> passed;
   std::vector<std::vector<int>> stageRequests;
   std::vector<std::function<void()>> pendingStages;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::stagePassed)> stageRecord{
+      FrameHooks::Get().stagePassed, [this](int stage) { return std::optional<bool>(passed.contains(stage)); }};
+  varel::testing::ReplaceJoin<decltype(FrameHooks::loadStages)> stageLoad{
+      FrameHooks::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
+        stageRequests.push_back(ids);
+        pendingStages.push_back(std::move(done));
+      }};
   int playerLevel = 10;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
+      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return playerLevel; }};
 };
 
 TEST_F(PublicOpinionTest, LoginRecordsUnlockNamedNationsAndTheWeekPreviewFollowsTheirLevels) {

@@ -8,12 +8,14 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/tests/utils_support.h"
+#include "frame/frame_hooks.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/items/inventory_service.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -46,7 +48,6 @@ class EngagementInfoTest : public varel::testing::GameTest {
     InventoryService::EquipItemInventory = {};
   }
   void TearDown() override {
-    EngagementHooks::stagePassed = nullptr;
     InventoryService::EquipItemInventory = {};
     GameTest::TearDown();
   }
@@ -125,10 +126,12 @@ TEST_F(EngagementInfoTest, TheFrontDateAndTheStageCheckKeepAPassOnceFound) {
 
   int asked = 0;
   bool passed = false;
-  EngagementHooks::stagePassed = [&](int stage, std::function<void(bool)> done) {
-    ++asked;
-    done(stage == 1002 && passed);
-  };
+  varel::testing::ReplaceJoin load{FrameHooks::Get().loadStages, [&](const std::vector<int>& stages, std::function<void()> done) {
+                                      asked += stages == std::vector<int>{1002};
+                                      done();
+                                    }};
+  varel::testing::ReplaceJoin record{FrameHooks::Get().stagePassed,
+                                     [&](int stage) { return stage == 1002 ? std::optional<bool>(passed) : std::nullopt; }};
   std::vector<bool> answers;
   date->MainStageIDUnLocked([&](bool ok) { answers.push_back(ok); });
   EXPECT_FALSE(date->AdvanceConditionUnlock());

@@ -9,6 +9,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/object/game_object.h"
+#include "frame/frame_hooks.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view.h"
 #include "game/guide/player_guide_manager.h"
@@ -19,6 +20,7 @@
 #include "proto/logic.pb.h"
 #include "frame/view/view_mgr.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_root.h"
 
@@ -42,8 +44,6 @@ class GuideTest : public varel::testing::GameTest {
     InventoryService::MaterialInventory.Clear();
     InventoryService::Gold(0);
     levels = {{1, 3}, {2, 1}};
-    joins.Replace(PlayerGuideManager::characterLevel,
-                  [this](int id) { return levels.count(id) ? levels[id] : 0; });
     Messenger::AddEventListener("MODULE_INIT_FINISHED", CallBack<>([this] { ++finished; }));
     guide = PlayerGuideManager::Create(false);
   }
@@ -106,6 +106,11 @@ class GuideTest : public varel::testing::GameTest {
   engine::Ref<NetworkManager> net;
   engine::Ref<PlayerGuideManager> guide;
   std::map<int, int> levels;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levelJoin{
+      FrameHooks::Get().characterLevel, [this](int id) -> std::optional<int> {
+        auto it = levels.find(id);
+        return it == levels.end() ? std::nullopt : std::optional<int>(it->second);
+      }};
   int finished = 0;
 };
 

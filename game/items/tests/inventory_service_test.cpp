@@ -11,6 +11,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
+#include "ui/popup/popup_view.h"
 
 namespace varel::game {
 namespace {
@@ -105,8 +106,8 @@ class InventoryTest : public testing::NetTest {
   using Outfits = InventoryService::Outfits;
   varel::testing::ReplaceJoin<decltype(Outfits::roleCanBattle)> noBattlers{
       InventoryService::OutfitHooks().roleCanBattle, nullptr};
-  varel::testing::ReplaceJoin<decltype(Outfits::wornSlotEmpty)> noSlots{
-      InventoryService::OutfitHooks().wornSlotEmpty, nullptr};
+  varel::testing::ReplaceJoin<decltype(ui::PopupView::OutfitReach::slotFilled)> noSlots{
+      ui::PopupView::outfits.slotFilled, nullptr};
   varel::testing::ReplaceJoin<decltype(Outfits::repointWorn)> noWorn{
       InventoryService::OutfitHooks().repointWorn, nullptr};
   varel::testing::ReplaceJoin<decltype(Outfits::showFastEquip)> noPrompt{
@@ -178,8 +179,8 @@ TEST_F(InventoryTest, ANewClothPromptsQuickEquipOnlyForAFreeSlotOfABattleRole) {
   bool slotEmpty = true;
   auto& hooks = InventoryService::OutfitHooks();
   replaced.Replace(hooks.roleCanBattle, [](int role) { return role == 2; });
-  replaced.Replace(hooks.wornSlotEmpty,
-                   [&](int role, int position) { return role == 2 && position == 3 && slotEmpty; });
+  replaced.Replace(ui::PopupView::outfits.slotFilled,
+                   [&](int role, int position) { return !(role == 2 && position == 3 && slotEmpty); });
   replaced.Replace(hooks.showFastEquip,
                    [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); });
   Login();

@@ -27,8 +27,11 @@
 #include "game/missions/mission_item_renderer.h"
 #include "game/missions/trophy_effect.h"
 #include "game/notices/tests/screen_support.h"
+#include "net/net_hooks.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game::ui {
@@ -79,8 +82,6 @@ class MissionViewTest : public varel::testing::NetTest {
     game::testing::MakeScreenRoot();
   }
   void TearDown() override {
-    FrameHooks::Get().showTip = nullptr;
-    FrameHooks::Get().showTipById = nullptr;
     PopupMessageManager::needShows.clear();
     NetTest::TearDown();
   }
@@ -165,8 +166,8 @@ TEST_F(MissionViewTest, ASwitchIgnoresTapsWhileRunningAndAClosedFunctionChangesN
   EXPECT_EQ(view->pageRoot->GetChild(view->pageRoot->childCount() - 1), view->pages[2]->transform());
 
   int tips = 0;
-  FrameHooks::Get().showTip = [&tips](const std::string&) { ++tips; };
-  FrameHooks::Get().showTipById = [&tips](int) { ++tips; };
+  varel::testing::ReplaceJoin byText{NetHooks::Get().showTip, [&tips](const std::string&) { ++tips; }};
+  varel::testing::ReplaceJoin byId{ResourceManager::Hooks().tip, [&tips](int) { ++tips; }};
   FunctionOpenDB::Create();
   FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 1700}, {"Level", 99}}}}});
   view->SetTap(1, true);

@@ -20,16 +20,20 @@ class NoticesJoinsTest : public varel::testing::GameTest {
 };
 
 TEST_F(NoticesJoinsTest, TheSignInServiceAnswersForTheMonthCardAndItsCollectedData) {
-  ASSERT_TRUE(TableHooks::Get().hasMonthCard);
+  auto& card = TableHooks::Get().monthCard;
+  ASSERT_TRUE(card);
   ASSERT_TRUE(PopupMessageManager::bulletinDataCollected);
-  EXPECT_FALSE(TableHooks::Get().hasMonthCard()) << "no service";
+  EXPECT_FALSE(card().has) << "no service";
+  EXPECT_EQ(card().endDate, -1);
   EXPECT_FALSE(PopupMessageManager::bulletinDataCollected()) << "no service";
 
   BulletinSignService::Create();
   auto bulletin = BulletinSignService::gi();
-  EXPECT_FALSE(TableHooks::Get().hasMonthCard());
+  EXPECT_FALSE(card().has);
   bulletin->HasMonthCard = true;
-  EXPECT_TRUE(TableHooks::Get().hasMonthCard());
+  bulletin->monthcardEndDate = 1700000000;
+  EXPECT_TRUE(card().has);
+  EXPECT_EQ(card().endDate, 1700000000) << "the mall's panel shows this end";
   bulletin->dataCounter = 2;
   EXPECT_FALSE(PopupMessageManager::bulletinDataCollected()) << "a login-time reply still awaited";
   bulletin->dataCounter = 3;

@@ -7,6 +7,8 @@
 #include "config/item_equip_db.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
@@ -15,6 +17,7 @@
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -50,12 +53,11 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
       owned.push_back(std::make_shared<EquipItem>(id, level, star, 1, 0, 1));
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().battleWardrobe = [this] { return battle; };
-    AccountReach::Get().guideRunning = [this] { return guide; };
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
     ScreenHooks() = {};
-    AccountReach::Get().guideRunning = nullptr;
     PopupMessageManager::needShows.clear();
     UiScreen::TearDown();
   }
@@ -71,6 +73,8 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
 
   std::vector<std::shared_ptr<EquipItem>> owned;
   bool battle = false, guide = false;
+  varel::testing::ReplaceJoin<decltype(AccountReach::runningGuide)> tutorial{
+      AccountReach::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
 };
 
 TEST_F(ItemStatPanelsTest, ListOrdersByModeWornFirstAndInTutorials) {
@@ -111,7 +115,8 @@ TEST_F(ItemStatPanelsTest, StatRowsShowPercentsAndAreReplacedOnRefill) {
   EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->GetComponent<StatsBar>()->_num->text(), "350");
   EXPECT_EQ(go->transform()->GetChild(1)->gameObject()->GetComponent<StatsBar>()->_num->text(), "3.5%");
   int signals = 0;
-  ScreenHooks().animationFinished = [&](int signal) { signals += signal; };
+  Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
+                              CallBack<int>([&signals](int signal) { signals += signal; }));
   driver.Step(1);
   EXPECT_EQ(signals, 0) << "two frames later";
   driver.Step(2);

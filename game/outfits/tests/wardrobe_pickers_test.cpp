@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -22,9 +24,11 @@ class WardrobePickersTest : public varel::testing::UiScreen<varel::testing::Game
   void SetUp() override {
     UiScreen::SetUp();
     ClothEquipping::Create();
-    ScreenHooks().animationFinished = [this](int signal) { signals.push_back(signal); };
+    Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
+                                CallBack<int>([this](int signal) { signals.push_back(signal); }));
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
     ScreenHooks() = {};
     UiScreen::TearDown();
   }

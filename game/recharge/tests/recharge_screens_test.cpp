@@ -2,6 +2,7 @@
 // reward helpers they share.
 #include <nlohmann/json.hpp>
 
+#include "config/table_hooks.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/recharge_tables.h"
@@ -17,6 +18,7 @@
 #include "game/recharge/recharge_rewards.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {
@@ -61,7 +63,6 @@ class RechargeScreensTest : public PopupTest {
   }
   void TearDown() override {
     g::OutfitPreview::show = {};
-    g::MonthCard::cardState = {};
     PopupTest::TearDown();
   }
   std::shared_ptr<g::QiafanService> hub;
@@ -187,7 +188,8 @@ TEST_F(RechargeScreensTest, TheMonthCardShowsItsEndOnlyWithACardEntryAndLogsABro
   EXPECT_FALSE(content->transform()->Find("endLine")->gameObject()->activeSelf()) << "no card entry";
   EXPECT_EQ(content->transform()->Find("monthlyDiamond")->gameObject()->GetComponent<engine::Text>()->text(), "");
 
-  g::MonthCard::cardState = [] { return g::MonthCard::CardState{false, 0}; };
+  ReplaceJoin entry{g::TableHooks::Get().monthCard,
+                    [] { return g::TableHooks::MonthCardState{false, 0}; }};
   card->Refresh();
   EXPECT_TRUE(content->transform()->Find("endLine")->gameObject()->activeSelf()) << "an entry of 0 still shows";
   const int64_t end = static_cast<int64_t>(g::Utils::ConvertDateTimeInt(g::DateTime::FromParts(2026, 3, 4, 5)));

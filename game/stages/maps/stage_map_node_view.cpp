@@ -117,10 +117,7 @@ const char* NodeStateName(StageMapNodeState state) {
   }
 }
 
-int NodePlayerLevel() {
-  auto& level = FrameHooks::Get().playerLevel;
-  return (level ? level() : std::nullopt).value_or(1);
-}
+int NodePlayerLevel() { return FrameHooks::Get().PlayerLevel().value_or(1); }
 
 // The titles of stages, joined for the unlock tip.
 template <class Table>

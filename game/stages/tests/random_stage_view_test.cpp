@@ -14,6 +14,7 @@
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_hooks.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {
@@ -26,7 +27,6 @@ class RandomStageViewTest : public PopupTest {
  protected:
   // The map's joins as the test found them, put back when it ends.
   const g::StageMapHooks savedHooks_ = g::StageMapHooks::Get();
-  const decltype(g::AccountReach::guideRunning) savedGuide_ = g::AccountReach::Get().guideRunning;
   void SetUp() override {
     PopupTest::SetUp();
     engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
@@ -59,7 +59,6 @@ class RandomStageViewTest : public PopupTest {
   }
   void TearDown() override {
     g::StageMapHooks::Get() = savedHooks_;
-    g::AccountReach::Get().guideRunning = savedGuide_;
     PopupMessageManager::needShows.clear();
     PopupTest::TearDown();
   }
@@ -91,12 +90,12 @@ TEST_F(RandomStageViewTest, QueuedTipsWaitForTheMapOutsideATutorialAndFollowEach
   Push(RANDOM_STAGE_OPT_T_DEL, 9, 0);
   EXPECT_EQ(Screen(), nullptr) << "the pushes show nothing";
 
-  g::AccountReach::Get().guideRunning = [] { return true; };
-  manager->ViewClose(nullptr);
-  EXPECT_EQ(Screen(), nullptr);
-  EXPECT_EQ(manager->newTip.size(), 3u) << "the tutorial keeps them queued";
-
-  g::AccountReach::Get().guideRunning = nullptr;
+  {
+    ReplaceJoin tutorial{g::AccountReach::Get().runningGuide, [] { return std::optional<int>(1); }};
+    manager->ViewClose(nullptr);
+    EXPECT_EQ(Screen(), nullptr);
+    EXPECT_EQ(manager->newTip.size(), 3u) << "the tutorial keeps them queued";
+  }
   manager->ViewClose(nullptr);
   ASSERT_NE(Screen(), nullptr);
   EXPECT_EQ(TipId(), 1);

@@ -89,7 +89,7 @@ class StageMapManagerTest : public varel::testing::GameTest {
 TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
   varel::testing::JoinReplacements replaced;
   int level = 4;
-  replaced.Replace(FrameHooks::Get().playerLevel, [&]() -> std::optional<int> { return level; });
+  replaced.Replace(FrameHooks::Get().characterLevel, [&](int) -> std::optional<int> { return level; });
   auto& vitality = AccountDataService::gi()->getAccountData().vitality;
   auto story = Record(101, StageState::Open);
   vitality = 100;
@@ -219,7 +219,7 @@ TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLates
 
 TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(FrameHooks::Get().playerLevel, []() -> std::optional<int> { return 10; });
+  replaced.Replace(FrameHooks::Get().characterLevel, [](int) -> std::optional<int> { return 10; });
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
   auto& hooks = StageMapHooks::Get();

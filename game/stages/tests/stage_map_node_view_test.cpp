@@ -23,6 +23,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -62,7 +63,7 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
     joins.Replace(hooks.showUnlockTips,
                   [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); });
-    joins.Replace(FrameHooks::Get().playerLevel, [this]() -> std::optional<int> { return level; });
+    joins.Replace(FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; });
     PopupMessageManager::needShows.clear();
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
@@ -97,6 +98,8 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
   StageMapNodeView* node = nullptr;
   std::vector<int> entered, unlockTips;
   int level = 20;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
+      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
 };
 
 TEST_F(StageMapNodeViewTest, StageLooksFollowStateKindStarsFlagAndCost) {

@@ -21,6 +21,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/view_holders.h"
 
 namespace varel::game {
@@ -150,7 +151,7 @@ class DailyRuleTest : public StageServicesTest {
     DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"LevelLimit", 10}},
                                                   {{"Id", 102}, {"Type", 1}, {"LevelLimit", 20}, {"FrontId", "101"}},
                                                   {{"Id", 103}, {"Type", 1}, {"LevelLimit", 30}, {"FrontId", "102"}}}}});
-    joins.Replace(FrameHooks::Get().playerLevel, [this]() -> std::optional<int> { return level; });
+    joins.Replace(FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; });
     joins.Replace(FrameHooks::Get().isPlayerLevelChange, [](const CharacterInfo&) { return true; });
     DailyMissionService::gi()->InitializeData();
   }
@@ -189,6 +190,8 @@ class DailyRuleTest : public StageServicesTest {
     Receive(LOGIC_MSG_L2C_DAILY_UPD, upd);
   }
   int level = 25;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
+      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
 };
 
 TEST_F(DailyRuleTest, StagesOpenInTurnByStarsAndLevelAndTheFinalMarkMoves) {

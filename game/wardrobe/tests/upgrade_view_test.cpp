@@ -23,6 +23,9 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "game/workshop/workshop_panels.h"
+#include "net/net_hooks.h"
+#include "resources/resource_manager.h"
+#include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"
 
@@ -59,12 +62,8 @@ class UpgradeViewTest : public varel::testing::PopupTest {
     TmpStaticDataSave::FromDailyQuest(0);
     TmpStaticDataSave::FromPreBattleToClothChange(0);
     TmpStaticDataSave::isBattleClothingView = false;
-    FrameHooks::Get().showTip = [this](const std::string&) { ++tips; };
-    FrameHooks::Get().showTipById = [this](int) { ++tips; };
   }
   void TearDown() override {
-    FrameHooks::Get().showTip = nullptr;
-    FrameHooks::Get().showTipById = nullptr;
     TmpStaticDataSave::FromClothingToUpgrade(0);
     TmpStaticDataSave::TargetEquipItem(nullptr);
     TmpStaticDataSave::isBattleClothingView = false;
@@ -109,6 +108,10 @@ class UpgradeViewTest : public varel::testing::PopupTest {
   UpgradeView* upgrade = nullptr;
   UpgradeController* controller = nullptr;
   int tips = 0;
+  varel::testing::ReplaceJoin<decltype(NetHooks::showTip)> tipByText{NetHooks::Get().showTip,
+                                                                     [this](const std::string&) { ++tips; }};
+  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{ResourceManager::Hooks().tip,
+                                                                    [this](int) { ++tips; }};
 };
 
 TEST_F(UpgradeViewTest, OpeningFromTheHallShowsAllCharactersNoOutfitAndTheLevelUpPanel) {

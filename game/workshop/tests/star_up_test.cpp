@@ -1,6 +1,8 @@
 // The star-up and skill stage-up panels: star marks, the greyed button's message from the star half then the cost half, the
 // attribute rows, the material cells and their counts, the refill on a required material, and the
 // success presentation.
+#include "core/notif.h"
+#include "frame/frame_hooks.h"
 #include "game/workshop/star_up.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +27,7 @@
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"
@@ -68,7 +71,8 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     ScreenHooks().ownedOutfits = [this] { return owned; };
     OwnedItems::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
-    ScreenHooks().animationFinished = [this](int signal) { signals.push_back(signal); };
+    Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
+                                CallBack<int>([this](int signal) { signals.push_back(signal); }));
 
     engine::GameObject* panel = Rect("StarPanel", canvas);
     stats = Rect("Stats", panel)->AddComponent<StarItemStatsControl>();
@@ -107,6 +111,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     cost->StarUpMatPrefab = cell;
   }
   void TearDown() override {
+    Messenger::ClearListener(this);
     ScreenHooks() = {};
     OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
@@ -462,10 +467,6 @@ class SweepTest : public StarUpTest {
     AccountDataService::Create();
     AccountDataService::gi()->getAccountData().vitality = 100;
     texts();
-    SweepHooks().loadStages = [this](const std::vector<int>& ids, std::function<void()> done) {
-      loaded.insert(loaded.end(), ids.begin(), ids.end());
-      done();
-    };
     SweepHooks().canSweep = [this](int id) { return sweepable.count(id) > 0; };
     SweepHooks().sweep = [this](int id, auto done, auto failed) {
       swept.push_back(id);
@@ -491,6 +492,11 @@ class SweepTest : public StarUpTest {
   }
 
   std::vector<int> loaded, swept;
+  varel::testing::ReplaceJoin<decltype(FrameHooks::loadStages)> load{
+      FrameHooks::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
+        loaded.insert(loaded.end(), ids.begin(), ids.end());
+        done();
+      }};
   std::set<int> sweepable{1001, 1002, 3001};
   int dropPerSweep = 1;
   int failAfter = -1;

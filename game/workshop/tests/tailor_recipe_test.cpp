@@ -1,5 +1,6 @@
 // The tailoring recipe panel: the odds and their texts, what a recipe needs against what is held, the add-on
 // choices, and a craft from the tap through the request to each outcome.
+#include "account/account_reach.h"
 #include "game/workshop/tailor_recipe.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "game/outfits/outfit_hooks.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
@@ -136,7 +138,6 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
   void TearDown() override {
     ScreenHooks() = {};
     OwnedItems::Get().gold = nullptr;
-    TailorRecipeControl::tailorGuideRunning = nullptr;
     UiScreen::TearDown();
   }
   void Open(int id, int tailor = 1) {
@@ -370,7 +371,9 @@ TEST_F(TailorRecipeTest, AFailureTipsAtOnceAndPopsTheReturnsLaterAnErrorOnlyTips
 }
 
 TEST_F(TailorRecipeTest, TheTutorialCraftsWithItsOwnAddOnsAndAnUnsentCraftReopensTheRecipe) {
-  TailorRecipeControl::tailorGuideRunning = [] { return true; };
+  varel::testing::ReplaceJoin tailoring{AccountReach::Get().runningGuide, [] {
+    return std::optional<int>(TailorRecipeControl::kTailorGuideSection);
+  }};
   Open(kGown);
   recipe->SuccessSelected(kLuck, 1);
   recipe->OnCraftBtnClick();

@@ -17,6 +17,7 @@
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_role_select.h"
 #include "game/workshop/workshop_panels.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -41,14 +42,12 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
       owned.push_back(std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1));
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().roleUnlocked = [this](int role) { return role <= unlockedUpTo; };
-    AccountReach::Get().guideRunning = [this] { return guide; };
     ClothEquipping::Create();
     controller = UpgradeController::Create(true).get();
     list = Rect("Content", canvas)->AddComponent<UpgradeSpawnItemBtn>();
   }
   void TearDown() override {
     ScreenHooks() = {};
-    AccountReach::Get().guideRunning = nullptr;
     UiScreen::TearDown();
   }
   std::vector<int> Listed(int role, int slot) {
@@ -65,6 +64,8 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
   std::vector<std::shared_ptr<EquipItem>> owned;
   int unlockedUpTo = 2;
   bool guide = false;
+  varel::testing::ReplaceJoin<decltype(AccountReach::runningGuide)> tutorial{
+      AccountReach::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
   UpgradeController* controller = nullptr;
   UpgradeSpawnItemBtn* list = nullptr;
 };
