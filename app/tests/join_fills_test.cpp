@@ -60,13 +60,6 @@ const std::set<std::string> kAwaitingConversion = {
     "resources/tests/hot_update_test.cpp",
     "resources/tests/resource_downloader_test.cpp",
     "resources/tests/retry_test.cpp",
-    "tools/standin/tests/claims_loopback_test.cpp",
-    "tools/standin/tests/dress_up_loopback_test.cpp",
-    "tools/standin/tests/growth_loopback_test.cpp",
-    "tools/standin/tests/mall_loopback_test.cpp",
-    "tools/standin/tests/outfit_loopback_test.cpp",
-    "tools/standin/tests/shop_events_social_loopback_test.cpp",
-    "tools/standin/tests/standin_loopback_test.cpp",
 };
 
 struct Token {
@@ -309,7 +302,7 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"StageMapHooks::Get() = saved;", 1},
       {"SettingService::setMainViewBGName() = f;", 1},
       {"auto& opening = IndividualTowerManager::Opening().individual;\nopening = f;", 1},
-      {"game::ConfigDecipher = f;", 1},
+      {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.
       {"struct Fake { std::function<void()> wait; } fake;\nfake.wait = f;\nthis->wait = f;\nwait = f;", 0},
       {"std::function<void()> showTip = nullptr;\nconst NetHooks saved = NetHooks::Get();", 0},

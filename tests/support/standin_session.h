@@ -7,6 +7,7 @@
 
 #include "net/auth_processor.h"
 #include "net/logic_processor.h"
+#include "net/net_hooks.h"
 #include "net/srp6.h"
 #include "net/tests/net_fixture.h"
 #include "tests/support/game_setting.h"
@@ -43,8 +44,23 @@ class StandInTest : public NetTest {
     net->ConnectAuth_Login(name, "pw");
     return Pump(done, 10000);
   }
+  // Logs `name` on as above, the account's services left unstarted: the login counts as in once the client
+  // would start them. For tests that speak to the logic server directly.
+  [[nodiscard]] bool LogInWithoutServices(const std::string& name) {
+    if (!servicesHeld_) {
+      joins.Replace(game::NetHooks::Get().startAccountServices,
+                    [this](const void*, game::CallBack<>) { servicesAsked_ = true; });
+      servicesHeld_ = true;
+    }
+    servicesAsked_ = false;
+    return LogIn(name, [this] { return servicesAsked_; });
+  }
 
   std::unique_ptr<standin::StandIn> standIn;
+
+ private:
+  bool servicesHeld_ = false;
+  bool servicesAsked_ = false;
 };
 
 }  // namespace varel::testing

@@ -63,7 +63,6 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
     joins.Replace(hooks.showUnlockTips,
                   [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); });
-    joins.Replace(FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; });
     PopupMessageManager::needShows.clear();
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();

@@ -151,7 +151,6 @@ class DailyRuleTest : public StageServicesTest {
     DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"LevelLimit", 10}},
                                                   {{"Id", 102}, {"Type", 1}, {"LevelLimit", 20}, {"FrontId", "101"}},
                                                   {{"Id", 103}, {"Type", 1}, {"LevelLimit", 30}, {"FrontId", "102"}}}}});
-    joins.Replace(FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; });
     joins.Replace(FrameHooks::Get().isPlayerLevelChange, [](const CharacterInfo&) { return true; });
     DailyMissionService::gi()->InitializeData();
   }

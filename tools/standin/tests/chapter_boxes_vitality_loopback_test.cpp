@@ -22,8 +22,7 @@ class ChapterBoxesLoopback : public testing::StandInTest {
     ASSERT_TRUE(AddAccount("ada", R"({"initialize": {"money": "100", "freeDiamond": 0, "vitality": 50},
       "stages": {"101": {"stageId": 101, "state": "STAGE_STATE_FINISH", "combateResult": {"stars": [1, 2, 3]}},
                  "103": {"stageId": 103, "state": "STAGE_STATE_FINISH", "combateResult": {"stars": [1, 2, 3]}}}})"));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("ada", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
   }
   // The reply `replyId` to `request` sent as `id`; nullopt when refused.
   template <class Reply>
@@ -45,7 +44,6 @@ class ChapterBoxesLoopback : public testing::StandInTest {
   }
   nlohmann::json Player() { return nlohmann::json::parse(standIn->accounts.Find("ada")->player); }
 
-  bool initialized = false;
 };
 
 TEST_F(ChapterBoxesLoopback, ABoxOpensOnceWhenTheChaptersStarsReachItAndPaysItsGroup) {

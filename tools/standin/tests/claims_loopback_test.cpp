@@ -36,8 +36,7 @@ class ClaimsLoopback : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("cleo", kClaimsPlayer));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("cleo", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("cleo")) << "logged on";
     for (int id : {LOGIC_MSG_L2C_UPD_PLAYER, LOGIC_MSG_L2C_UPD_EQUIPMENT, LOGIC_MSG_L2C_UPD_ITEM, LOGIC_MSG_L2C_DAILY_TASK_UPD,
                    LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD,
                    LOGIC_MSG_L2C_ACHIEVEMENT_UPD, LOGIC_MSG_L2C_LOTTERY_POOL_UPD, LOGIC_MSG_L2C_UPD_CHARACTER})
@@ -144,7 +143,6 @@ class ClaimsLoopback : public testing::StandInTest {
     return m;
   }
 
-  bool initialized = false;
   std::vector<TcpClientEventArgs> pushes;
   std::string last;  // the last reply taken
 };

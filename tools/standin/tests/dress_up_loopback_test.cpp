@@ -22,8 +22,7 @@ class DressUpLoopback : public testing::StandInTest {
     // to 20 and tag 5 up to 10, and takes off tag 7 up to 5.
     ASSERT_TRUE(AddAccount("ada", R"({"initialize": {"money": "100"},
       "equipments": [{"id": 31101, "count": 1}, {"id": 31102, "count": 1}, {"id": 31103, "count": 1}]})"));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("ada", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
   }
   // The answer to handing in `pieces` for `challenge`; nullopt when refused.
   std::optional<l2c_send_minigame_cloth_success> HandIn(int challenge, const std::vector<int>& pieces) {
@@ -56,7 +55,6 @@ class DressUpLoopback : public testing::StandInTest {
   }
   nlohmann::json Player() { return nlohmann::json::parse(standIn->accounts.Find("ada")->player); }
 
-  bool initialized = false;
 };
 
 TEST_F(DressUpLoopback, TheOutfitNamedIsScoredAndTheRewardPaid) {

@@ -32,8 +32,7 @@ class EngagementLoopback : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("dana", kDatingPlayer));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("dana", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("dana")) << "logged on";
     for (int id : {LOGIC_MSG_L2C_UPD_ITEM, LOGIC_MSG_L2C_UPD_CHARACTER, LOGIC_MSG_L2C_ENGAGEMENT_UPD})
       net->RegisterMsgHandler(static_cast<LogicMsgID>(id),
                               NetworkManager::Handler([this](TcpClientEventArgs a) { pushes.push_back(a); }));
@@ -155,7 +154,6 @@ class EngagementLoopback : public testing::StandInTest {
   }
   nlohmann::json Kept() const { return nlohmann::json::parse(standIn->accounts.Find("dana")->player); }
 
-  bool initialized = false;
   std::vector<TcpClientEventArgs> pushes;
 };
 

@@ -33,8 +33,7 @@ class GrowthLoopback : public testing::StandInTest {
     ASSERT_TRUE(AddAccount("new", R"({"items": []})"));
   }
   void LogInAs(const std::string& name) {
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn(name, [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices(name)) << "logged on";
     for (int id : {LOGIC_MSG_L2C_UPD_ITEM, LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_CG, LOGIC_MSG_L2C_SUIT_UPD,
                    LOGIC_MSG_L2C_UPD_PLAYER, LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_POS})
       net->RegisterMsgHandler(static_cast<LogicMsgID>(id),
@@ -85,7 +84,6 @@ class GrowthLoopback : public testing::StandInTest {
   }
   json Player(const std::string& name = "ada") { return json::parse(standIn->accounts.Find(name)->player); }
 
-  bool initialized = false;
   std::vector<TcpClientEventArgs> pushes;
 };
 

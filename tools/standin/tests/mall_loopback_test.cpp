@@ -16,8 +16,7 @@ class MallLoopback : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("ada"));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("ada", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
     for (int id : {LOGIC_MSG_L2C_STORE_GOODS_UPD, LOGIC_MSG_L2C_STORE_PACKAGE_UPD, LOGIC_MSG_L2C_STORE_UPD})
       net->RegisterMsgHandler(static_cast<LogicMsgID>(id),
                               NetworkManager::Handler([this](TcpClientEventArgs a) { pushes.push_back(a); }));
@@ -39,7 +38,6 @@ class MallLoopback : public testing::StandInTest {
     return m;
   }
 
-  bool initialized = false;
   size_t pushesWanted = 0;
   std::vector<TcpClientEventArgs> pushes;
 };

@@ -24,8 +24,7 @@ class OutfitLoopback : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("ada", kPlayer));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("ada", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
     for (int id : {LOGIC_MSG_L2C_UPD_PLAYER, LOGIC_MSG_L2C_UPD_EQUIPMENT, LOGIC_MSG_L2C_UPD_ITEM})
       net->RegisterMsgHandler(static_cast<LogicMsgID>(id),
                               NetworkManager::Handler([this](TcpClientEventArgs a) { pushes.push_back(a); }));
@@ -77,7 +76,6 @@ class OutfitLoopback : public testing::StandInTest {
     return Ask<l2c_strengthen_equipment>(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT, ask, LOGIC_MSG_L2C_STRENGTHEN_EQUIPMENT);
   }
 
-  bool initialized = false;
   std::vector<TcpClientEventArgs> pushes;
 };
 

@@ -35,8 +35,7 @@ class ShopEventsSocialLoopback : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("ada"));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("ada", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
   }
 
   std::optional<TcpClientEventArgs> Ask(int request, const google::protobuf::Message& message, int reply) {
@@ -87,7 +86,6 @@ class ShopEventsSocialLoopback : public testing::StandInTest {
     return read;
   }
 
-  bool initialized = false;
   const c2l_achievement_init kEmpty;  // a message without fields: a body of no bytes
 };
 

@@ -23,8 +23,7 @@ class StandInLoopback : public testing::StandInTest {
     ASSERT_TRUE(AddAccount("kim", R"({"characters": [
       {"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true},
       {"id": 2, "level": 7, "relation": "CHARACTER_RELATION_BOSOM"}]})"));
-    game::NetHooks::Get().startAccountServices = [this](const void*, game::CallBack<>) { initialized = true; };
-    ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
+    ASSERT_TRUE(LogInWithoutServices("kim")) << "logged on";
   }
 
   // One request and its answer, or nothing when none came.
@@ -50,7 +49,6 @@ class StandInLoopback : public testing::StandInTest {
     return got;
   }
 
-  bool initialized = false;
 };
 
 TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
