@@ -3,6 +3,7 @@
 // pointing at the stand-in, the login processors ready. Tests install the start-up steps they need and log in.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/auth_processor.h"
@@ -54,6 +55,19 @@ class StandInTest : public NetTest {
     }
     servicesAsked_ = false;
     return LogIn(name, [this] { return servicesAsked_; });
+  }
+  // Sends `message` as `request` and pumps until the reply `reply`; that reply parsed, none when it did not come
+  // or came as the server's error.
+  template <class M>
+  std::optional<M> Ask(int request, const google::protobuf::Message& message, int reply) {
+    std::optional<game::TcpClientEventArgs> got;
+    net->SendPktWithCallback(request, message, reply,
+                             game::NetworkManager::Handler([&](game::TcpClientEventArgs a) { got = a; }));
+    Pump([&] { return got.has_value(); });
+    if (!got || got->hasErrors) return std::nullopt;
+    M m;
+    EXPECT_TRUE(m.ParseFromString(got->msg));
+    return m;
   }
 
   std::unique_ptr<standin::StandIn> standIn;

@@ -11,7 +11,6 @@
 // floored); the items and the card go out as pushes before the reply. A card the account does not hold, one
 // without its row, one at its top level, items of no experience and items not held are answered with the
 // reply's own codes and change nothing; an account without its cards' record leaves the request unanswered.
-#include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,19 +46,6 @@ int TopLevel() {
   int top = 1;
   for (const json* row : tables::Rows("LevelInfo")) top = std::max(top, static_cast<int>(tables::Number(row, "Level")));
   return top;
-}
-
-json* Character(json& player, int id) {
-  if (!player.contains("characters") || !player["characters"].is_array()) return nullptr;
-  for (auto& entry : player["characters"])
-    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
-  return nullptr;
-}
-
-l2c_upd_character RecordOf(const json& entry) {
-  l2c_upd_character record;
-  if (!google::protobuf::util::JsonStringToMessage(entry.dump(), &record).ok()) record.Clear();
-  return record;
 }
 
 // The experience that takes a memory card from level 1 to its top level, as the client counts its levels.
@@ -148,19 +134,19 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
   std::optional<Account> account = accounts_.FindById(accountId);
   if (!account || account->player.empty() || !request.ParseFromString(envelope.msg)) return false;
   json player = json::parse(account->player);
-  json* entry = Character(player, request.character_id());
+  json* entry = state::CharacterEntry(player, request.character_id());
   if (!entry) {
     engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
                              ", not held, refused");
     AnswerError(connection, envelope);
     return true;
   }
-  l2c_upd_character record = RecordOf(*entry);
+  l2c_upd_character record = state::CharacterRecord(*entry);
   const int cap = request.character_id() == kPlayerCharacter
                       ? TopLevel()
                       : std::max(1, [&] {
-                          json* own = Character(player, kPlayerCharacter);
-                          return own ? RecordOf(*own).level() : 1;
+                          json* own = state::CharacterEntry(player, kPlayerCharacter);
+                          return own ? state::CharacterRecord(*own).level() : 1;
                         }());
   l2c_character_uplevel reply;
   reply.set_character_id(request.character_id());

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <google/protobuf/util/json_util.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -92,19 +91,6 @@ int StateOf(json& book, int id) {
   return record ? RecordOf(*record).state() : -1;
 }
 
-json* Character(json& player, int id) {
-  if (!player.contains("characters") || !player["characters"].is_array()) return nullptr;
-  for (auto& entry : player["characters"])
-    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
-  return nullptr;
-}
-
-l2c_upd_character CharacterOf(const json& entry) {
-  l2c_upd_character record;
-  if (!google::protobuf::util::JsonStringToMessage(entry.dump(), &record).ok()) record.Clear();
-  return record;
-}
-
 // The favour level a total of favour reaches: the FavorabilityExp row (in Level order) whose Exp it is still
 // filling; the table's top level once it has filled them all, and never above the constant MaxFavorLevel.
 int FavourLevel(int64_t total) {
@@ -132,8 +118,8 @@ bool StagePassed(const json& player, int stage) {
 // outfit stars, 4 player level, 5 date finished, 6 stage entered, 7 date entered, 8 outfit held).
 bool Meets(json& player, json& book, int kind, int a, int b) {
   auto favour = [&](int role) {
-    json* c = Character(player, role);
-    return c ? std::max(1, CharacterOf(*c).favourite()) : 0;
+    json* c = state::CharacterEntry(player, role);
+    return c ? std::max(1, state::CharacterRecord(*c).favourite()) : 0;
   };
   auto outfit = [&](int id) { return state::Outfit(player, id); };
   switch (kind) {
@@ -141,8 +127,8 @@ bool Meets(json& player, json& book, int kind, int a, int b) {
     case 2: return favour(a) >= b;
     case 3: return outfit(a) && outfit(a)->value("stars", 0) >= b;
     case 4: {
-      json* own = Character(player, kPlayerCharacter);
-      return own && CharacterOf(*own).level() >= a;
+      json* own = state::CharacterEntry(player, kPlayerCharacter);
+      return own && state::CharacterRecord(*own).level() >= a;
     }
     case 5: return StateOf(book, a) >= ENGA_FINISHED;
     case 6: {
@@ -216,7 +202,9 @@ std::vector<tables::Element> ItemCost(const json* row) {
   return {{GAME_ELE_T_ITEM, *id, *count}};
 }
 
-bool RoleHeld(json& player, const json* row) { return Character(player, static_cast<int>(tables::Number(row, "RoleId"))); }
+bool RoleHeld(json& player, const json* row) {
+  return state::CharacterEntry(player, static_cast<int>(tables::Number(row, "RoleId")));
+}
 
 // Whether the date opens by itself now: its role held, its conditions met, and not one that is only bought.
 bool OpensNow(json& player, json& book, const json* row) {
@@ -435,12 +423,12 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       if (request.charater_id() != role) return refuse(what + " to role " + std::to_string(request.charater_id()) + ", not the date's,");
       const json* present = PresentFor(request.item_id(), role);
       if (!present) return refuse(what + ", no present for its role,");
-      json* character = Character(player, static_cast<int>(role));
+      json* character = state::CharacterEntry(player, static_cast<int>(role));
       if (!character) return refuse(what + ", its role not held,");
       if (!purse.Take({{GAME_ELE_T_ITEM, request.item_id(), request.item_cnts()}})) return refuse(what + ", not held,");
       pushPurse();
       const int64_t favour = tables::Number(present, "FavorNum") * request.item_cnts();
-      l2c_upd_character record = CharacterOf(*character);
+      l2c_upd_character record = state::CharacterRecord(*character);
       const int64_t total = std::min<int64_t>(int64_t{record.favourite_exp()} + std::max<int64_t>(0, favour), INT32_MAX);
       record.set_favourite_exp(static_cast<int32_t>(total));
       record.set_favourite(FavourLevel(total));
@@ -506,8 +494,8 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         pushPurse();
         for (const auto& opened : OpenDue(player, book, 0, id)) push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, opened.SerializeAsString());
       }
-      json* character = Character(player, static_cast<int>(tables::Number(row, "RoleId")));
-      const l2c_upd_character role = character ? CharacterOf(*character) : l2c_upd_character();
+      json* character = state::CharacterEntry(player, static_cast<int>(tables::Number(row, "RoleId")));
+      const l2c_upd_character role = character ? state::CharacterRecord(*character) : l2c_upd_character();
       settled.set_favor_level(std::max(1, role.favourite()));
       settled.set_favor_exp(role.favourite_exp());
       keep();

@@ -6,6 +6,7 @@
 #include <string>
 
 class l2c_initialize;
+class l2c_upd_character;
 
 namespace google::protobuf {
 class Message;
@@ -35,6 +36,10 @@ void NewAccountDefaults(const nlohmann::json& init, l2c_initialize& state);
 l2c_initialize PlayerState(nlohmann::json& player);
 // Writes the currencies and vitality of `state` back into the player's "initialize" block.
 void KeepPlayerState(nlohmann::json& player, const l2c_initialize& state);
+// The account's entry of character `id` in the player's "characters"; null when it does not hold the character.
+nlohmann::json* CharacterEntry(nlohmann::json& player, int id);
+// A kept character entry as the character's record (blank when the JSON does not fit).
+l2c_upd_character CharacterRecord(const nlohmann::json& entry);
 // The player push a server sends after a currency or vitality change.
 std::string PlayerPush(const l2c_initialize& state, const std::string& accountName);
 

@@ -31,6 +31,19 @@ int64_t Saturated(int64_t value, int64_t low, int64_t high) { return std::clamp(
 
 namespace state {
 
+json* CharacterEntry(json& player, int id) {
+  if (!player.contains("characters") || !player["characters"].is_array()) return nullptr;
+  for (auto& entry : player["characters"])
+    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
+  return nullptr;
+}
+
+l2c_upd_character CharacterRecord(const json& entry) {
+  l2c_upd_character record;
+  if (!ReadMessage(entry, record)) record.Clear();
+  return record;
+}
+
 // The count of `id` in the player's "items", inserted at 0 when absent.
 json& ItemEntry(json& player, int id) {
   if (!player.contains("items") || !player["items"].is_array()) player["items"] = json::array();

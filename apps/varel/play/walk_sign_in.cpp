@@ -30,7 +30,7 @@ game::BulletinItem* Notice(int id) {
   engine::GameObject* found =
       FindUnder("BulletinSignView:Bulletin/View/Port/Content", [id](engine::GameObject* object) -> engine::GameObject* {
         auto* item = object->GetComponent<game::BulletinItem>();
-        return item && item->notice && item->notice->id() == id ? object : nullptr;
+        return item && item->notice && item->notice->id() == static_cast<uint32_t>(id) ? object : nullptr;
       });
   return found ? found->GetComponent<game::BulletinItem>() : nullptr;
 }

@@ -10,9 +10,6 @@
 namespace varel::standin {
 namespace {
 
-using game::NetworkManager;
-using game::TcpClientEventArgs;
-
 class ChapterBoxesLoopback : public testing::StandInTest {
  protected:
   void SetUp() override {
@@ -25,16 +22,6 @@ class ChapterBoxesLoopback : public testing::StandInTest {
     ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
   }
   // The reply `replyId` to `request` sent as `id`; nullopt when refused.
-  template <class Reply>
-  std::optional<Reply> Ask(int id, const google::protobuf::Message& request, int replyId) {
-    std::optional<TcpClientEventArgs> got;
-    net->SendPktWithCallback(id, request, replyId, NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
-    Pump([&] { return got.has_value(); });
-    if (!got || got->hasErrors) return std::nullopt;
-    Reply reply;
-    EXPECT_TRUE(reply.ParseFromString(got->msg));
-    return reply;
-  }
   std::optional<l2c_star_treasure> Open(int chapter, int difficulty, const std::vector<int>& boxes) {
     c2l_star_treasure ask;
     ask.set_chapter(chapter);

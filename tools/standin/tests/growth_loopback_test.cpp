@@ -43,13 +43,7 @@ class GrowthLoopback : public testing::StandInTest {
   template <class M>
   std::optional<M> Ask(int request, const google::protobuf::Message& message, int reply) {
     pushes.clear();
-    std::optional<TcpClientEventArgs> got;
-    net->SendPktWithCallback(request, message, reply, NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
-    Pump([&] { return got.has_value(); });
-    if (!got || got->hasErrors) return std::nullopt;
-    M m;
-    EXPECT_TRUE(m.ParseFromString(got->msg));
-    return m;
+    return StandInTest::Ask<M>(request, message, reply);
   }
   // The pushes as "item id:count", "card id:sumExp", "suit id:nodes", "gold:money", "slot id:card".
   Strings Pushes() const {

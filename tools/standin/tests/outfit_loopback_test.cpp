@@ -33,13 +33,7 @@ class OutfitLoopback : public testing::StandInTest {
   template <class M>
   std::optional<M> Ask(int request, const google::protobuf::Message& message, int reply) {
     pushes.clear();
-    std::optional<TcpClientEventArgs> got;
-    net->SendPktWithCallback(request, message, reply, NetworkManager::Handler([&](TcpClientEventArgs a) { got = a; }));
-    Pump([&] { return got.has_value(); });
-    if (!got || got->hasErrors) return std::nullopt;
-    M m;
-    EXPECT_TRUE(m.ParseFromString(got->msg));
-    return m;
+    return StandInTest::Ask<M>(request, message, reply);
   }
   // The pushes as "id:count" for items, "outfit id:level/exp/stars/stage/count", "gold:money".
   std::vector<std::string> Pushes() const {
