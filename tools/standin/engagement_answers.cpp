@@ -43,27 +43,11 @@ constexpr int kPlayerCharacter = 1;
 
 bool InRange(int count) { return count >= 0 && count <= kMaxCount; }
 
-std::vector<std::string> Split(const std::string& text, char at) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(at, start);
-    if (end == std::string::npos) end = text.size();
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::optional<int> Int(const std::string& text) {
   int value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::string Text(const json* row, const char* key) {
-  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
 }
 
 // The account's record of its dates, made empty when it has none.
@@ -145,8 +129,8 @@ bool Meets(json& player, json& book, int kind, int a, int b) {
 // passed, 2 a role's favour level, 4 the player's level, 5 a date finished.
 bool AdvanceHolds(json& player, json& book, const json* row) {
   std::vector<int> seen;
-  for (const std::string& condition : Split(Text(row, "MainStageId"), '&')) {
-    std::vector<std::string> parts = Split(condition, '_');
+  for (const std::string& condition : tables::Split(tables::Text(row, "MainStageId"), '&')) {
+    std::vector<std::string> parts = tables::Split(condition, '_');
     if (parts.size() < 2) continue;
     auto kind = Int(parts[0]);
     if (!kind || std::count(seen.begin(), seen.end(), *kind)) continue;
@@ -169,10 +153,10 @@ std::vector<std::array<int, 3>> LimitOf(const json* row) {
       {"Level", 1}, {"LikeGrade", 2}, {"ClothingStar", 3}, {"MainActorGrade", 4}, {"GetClothing", 8}};
   const int role = static_cast<int>(tables::Number(row, "RoleId"));
   std::vector<std::array<int, 3>> out;
-  const std::string limit = Text(row, "Limit");
+  const std::string limit = tables::Text(row, "Limit");
   if (limit.empty()) return out;
-  for (const std::string& group : Split(limit, '|')) {
-    std::vector<std::string> parts = Split(group, '_');
+  for (const std::string& group : tables::Split(limit, '|')) {
+    std::vector<std::string> parts = tables::Split(group, '_');
     auto named = names.find(parts[0]);
     std::optional<int> type = named != names.end() ? std::optional<int>(named->second) : Int(parts[0]);
     std::vector<int> values;
@@ -194,7 +178,7 @@ std::vector<std::array<int, 3>> LimitOf(const json* row) {
 }
 
 std::vector<tables::Element> ItemCost(const json* row) {
-  std::vector<std::string> parts = Split(Text(row, "ItemCost"), '_');
+  std::vector<std::string> parts = tables::Split(tables::Text(row, "ItemCost"), '_');
   if (parts.size() < 3) return {};
   auto id = Int(parts[1]);
   auto count = Int(parts[2]);
@@ -227,8 +211,8 @@ json& Open(json& book, int id) {
 
 // Whether a date row's advance conditions name `date` as the one to finish first.
 bool AfterDate(const json* row, int date) {
-  for (const std::string& condition : Split(Text(row, "MainStageId"), '&')) {
-    std::vector<std::string> parts = Split(condition, '_');
+  for (const std::string& condition : tables::Split(tables::Text(row, "MainStageId"), '&')) {
+    std::vector<std::string> parts = tables::Split(condition, '_');
     if (parts.size() > 1 && Int(parts[0]) == 5 && Int(parts[1]) == date) return true;
   }
   return false;
@@ -289,8 +273,8 @@ const json* ChoiceRow(int date, int node) {
 
 std::vector<int> DatesOfFate(const json* row) {
   std::vector<int> dates;
-  for (const std::string& piece : Split(Text(row, "Engagement"), '|')) {
-    std::vector<std::string> parts = Split(piece, '_');
+  for (const std::string& piece : tables::Split(tables::Text(row, "Engagement"), '|')) {
+    std::vector<std::string> parts = tables::Split(piece, '_');
     if (parts.size() > 1)
       if (auto id = Int(parts[1])) dates.push_back(*id);
   }
@@ -521,10 +505,10 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       } else {
         // Its Limit (UnlockType kinds) must hold, and its price be paid.
         bool met = true;
-        const std::string limit = Text(row, "Limit");
+        const std::string limit = tables::Text(row, "Limit");
         if (!limit.empty())
-          for (const std::string& group : Split(limit, '|')) {
-            std::vector<std::string> parts = Split(group, '_');
+          for (const std::string& group : tables::Split(limit, '|')) {
+            std::vector<std::string> parts = tables::Split(group, '_');
             auto kind = Int(parts[0]);
             auto a = parts.size() > 1 ? Int(parts[1]) : std::nullopt;
             auto b = parts.size() > 2 ? Int(parts[2]) : std::optional<int>(0);

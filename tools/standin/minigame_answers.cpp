@@ -34,20 +34,12 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> Split(const std::string& text, char by) {
-  std::vector<std::string> parts;
-  size_t from = 0;
-  for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + 1) parts.push_back(text.substr(from, at - from));
-  parts.push_back(text.substr(from));
-  return parts;
-}
-
 // "tag_amount|tag_amount" of a row's column; malformed entries are skipped.
 std::map<int, int> Tags(const json* row, const char* key) {
   std::map<int, int> tags;
   if (!row || !row->contains(key) || !(*row)[key].is_string()) return tags;
-  for (const std::string& entry : Split((*row)[key].get<std::string>(), '|')) {
-    const auto pair = Split(entry, '_');
+  for (const std::string& entry : tables::Split((*row)[key].get<std::string>(), '|')) {
+    const auto pair = tables::Split(entry, '_');
     if (pair.size() != 2) continue;
     try {
       tags[std::stoi(pair[0])] += std::stoi(pair[1]);
@@ -57,16 +49,12 @@ std::map<int, int> Tags(const json* row, const char* key) {
   return tags;
 }
 
-std::string Text(const json* row, const char* key) {
-  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
-}
-
 // The pieces the challenge lends for its play: the Constant rows its ExtraCloth names.
 std::vector<int> LentPieces(const json* stage) {
   std::vector<int> lent;
-  for (const std::string& name : Split(Text(stage, "ExtraCloth"), '|')) {
+  for (const std::string& name : tables::Split(tables::Text(stage, "ExtraCloth"), '|')) {
     if (name.empty()) continue;
-    for (const std::string& id : Split(tables::ConstantText(name), '|')) {
+    for (const std::string& id : tables::Split(tables::ConstantText(name), '|')) {
       try {
         lent.push_back(std::stoi(id));
       } catch (const std::exception&) {
@@ -143,8 +131,8 @@ int Round(float value) { return static_cast<int>(std::nearbyint(value)); }
 // The number after the '_' of each '|' group of a Speech row's Score: {maximum, success}.
 std::pair<int, int> Thresholds(const json* speech) {
   std::vector<int> numbers;
-  for (const std::string& group : Split(Text(speech, "Score"), '|')) {
-    const auto pair = Split(group, '_');
+  for (const std::string& group : tables::Split(tables::Text(speech, "Score"), '|')) {
+    const auto pair = tables::Split(group, '_');
     try {
       numbers.push_back(pair.size() == 2 ? std::stoi(pair[1]) : 0);
     } catch (const std::exception&) {

@@ -32,10 +32,6 @@ bool Handles(int id) {
          id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY;
 }
 
-std::string TextOf(const json* row, const char* key) {
-  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
-}
-
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
   if (!recharge.is_object()) recharge = json::object();
@@ -71,9 +67,9 @@ void Fill(const tables::Element& e, PTGameElement* out) {
 std::optional<tables::Element> PackagePrice(const json* row) {
   tables::Element price;
   char tail = 0;
-  if (std::sscanf(TextOf(row, "Cost").c_str(), "%d_%d%c", &price.type, &price.id, &tail) != 2) return std::nullopt;
+  if (std::sscanf(tables::Text(row, "Cost").c_str(), "%d_%d%c", &price.type, &price.id, &tail) != 2) return std::nullopt;
   try {
-    price.count = std::stoll(TextOf(row, "TruePrice"));
+    price.count = std::stoll(tables::Text(row, "TruePrice"));
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -52,6 +52,18 @@ int64_t Number(const json* row, const char* key) {
   return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
 }
 
+std::string Text(const json* row, const char* key) {
+  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + 1) parts.push_back(text.substr(from, at - from));
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
 const json* ConstantRow(const std::string& id) {
   static const std::map<std::string, json> rows = [] {
     std::map<std::string, json> byName;
@@ -81,20 +93,14 @@ std::string ConstantText(const std::string& id) {
 
 std::vector<Element> Elements(const json* row, const char* key) {
   std::vector<Element> out;
-  if (!row || !row->contains(key) || !(*row)[key].is_string()) return out;
-  const std::string text = (*row)[key].get<std::string>();
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find('|', start), text.size());
+  for (const std::string& piece : Split(Text(row, key), '|')) {
     Element e;
     char tail = 0;
     long long count = 0;
-    if (std::sscanf(text.substr(start, end - start).c_str(), "%d_%d_%lld%c", &e.type, &e.id, &count, &tail) == 3 &&
-        count > 0) {
+    if (std::sscanf(piece.c_str(), "%d_%d_%lld%c", &e.type, &e.id, &count, &tail) == 3 && count > 0) {
       e.count = count;
       out.push_back(e);
     }
-    start = end + 1;
   }
   return out;
 }
@@ -115,15 +121,11 @@ std::vector<Element> RewardGroup(int64_t id) {
     return out;
   }
   if (!ids.is_string()) return out;
-  const std::string text = ids.get<std::string>();
-  for (size_t start = 0; start <= text.size();) {
-    const size_t end = std::min(text.find('|', start), text.size());
+  for (const std::string& part : Split(ids.get<std::string>(), '|')) {
     char* stop = nullptr;
-    const std::string part = text.substr(start, end - start);
     const long long rewardId = std::strtoll(part.c_str(), &stop, 10);
     if (!part.empty() && *stop == 0)
       if (auto reward = Reward(rewardId)) out.push_back(*reward);
-    start = end + 1;
   }
   return out;
 }

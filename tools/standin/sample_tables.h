@@ -16,6 +16,10 @@ const nlohmann::json* Row(const std::string& name, int64_t id);
 std::vector<const nlohmann::json*> Rows(const std::string& name);
 // The integer `key` of `row`; 0 when there is no row or the key is no integer.
 int64_t Number(const nlohmann::json* row, const char* key);
+// The text `key` of `row`; empty when there is no row or the key is no text.
+std::string Text(const nlohmann::json* row, const char* key);
+// The pieces of a column's text between the `by`s, empty ones included ("" is one empty piece).
+std::vector<std::string> Split(const std::string& text, char by);
 
 // The Constant table's row named `id`; null when there is none.
 const nlohmann::json* ConstantRow(const std::string& id);

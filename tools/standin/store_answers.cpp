@@ -29,10 +29,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string Text(const json* row, const char* key) {
-  return row && row->contains(key) && (*row)[key].is_string() ? (*row)[key].get<std::string>() : std::string();
-}
-
 std::vector<int64_t> Numbers(const std::string& text) {
   std::vector<int64_t> out;
   size_t start = 0;
@@ -221,7 +217,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
         if (!row || tables::Number(row, "StoreId") != s->store_id() || tables::Number(row, "PurchaseType") != 2 ||
             bag->remain_cnts() < request.num())
           return refuse(what + " with " + std::to_string(bag->remain_cnts()) + " left");
-        for (auto e : Cost(Text(row, "Cost"))) {
+        for (auto e : Cost(tables::Text(row, "Cost"))) {
           e.count *= request.num();
           cost.push_back(e);
         }
@@ -253,7 +249,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
       if (!request.ParseFromString(envelope.msg)) return false;
       l2c_store_upd* s = store(request.store_id());
       const json* row = tables::Row("Store", request.store_id());
-      const std::vector<int64_t> prices = Numbers(Text(row, "RefreshCost"));
+      const std::vector<int64_t> prices = Numbers(tables::Text(row, "RefreshCost"));
       // The refresh costs list the refreshes a store allows.
       if (!s || tables::Number(row, "ManualRefresh") != 1 || s->refresh_cnts() < 0 ||
           static_cast<size_t>(s->refresh_cnts()) >= prices.size())
