@@ -32,6 +32,30 @@
 
 namespace varel::game {
 
+namespace {
+
+// Every library's joins struct, made before any join is filled: a struct is made on its first use, and the
+// check after the wiring sees only the joins that exist, so one that no wiring function touches would escape it.
+void MakeJoins() {
+  // The lower layers: core, config, resources, net.
+
+
+  // The frame, the account and the shared UI.
+
+
+  // The battle, skills, stages, towers, story, dates and models.
+
+
+  // Outfits, items, mini-games, activities, shop, recharge, collection, characters, missions, settings,
+  // messenger, guide.
+
+
+  // The workshop and the wardrobe.
+
+}
+
+}  // namespace
+
 void WireJoins() {
   // Once per process, as the static set-up it replaced ran: a test executable wires before its tests, and the
   // start-ups its tests run then keep the joins a test replaced for its scope.
@@ -39,6 +63,7 @@ void WireJoins() {
   if (wired) return;
   wired = true;
   AddAppResetHandlers();
+  MakeJoins();
   WireConfigJoins();
   WireResourcesJoins();
   WireNetJoins();
