@@ -4,7 +4,8 @@
 // of the outfit and checks what the screens show of it: the level, the star, the copies left and the
 // material returned. Where the account runs short (too few experience items for the cap, too little of the
 // star's material or gold) or the piece is at its top star, the walk takes what the screen answers a player:
-// the items it has chosen and its "not enough" tip, or the greyed star-up's reason; the decomposition goes on.
+// the items it has chosen and its "not enough" tip, then the greyed star-up's reason (short of the cap too);
+// the decomposition goes on.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -66,6 +67,15 @@ bool StarItemsHeld(int star) {
   for (const auto& [id, count] : items)
     if (Material(id) < count) return false;
   return true;
+}
+
+// The gold the star's row asks for the next star.
+int StarGold(int star) {
+  auto row = StarRow(star);
+  engine::OrderedMap<int, int> items;
+  int32_t gold = 0;
+  if (row) game::ParseWorkshopCost(row->Consume, items, gold);
+  return gold;
 }
 
 // The items of the first experience item that take experience `exp` (counted from level 1) to `level`: each
@@ -171,16 +181,16 @@ Walk Workshop() {
   }));
   ThenIf(short_, [before] { return before->stock > 0; }, std::move(partly));
   ThenIf(s, [below, enough] { return below() && !enough(); }, std::move(short_));
-  // Star-up: its star's cap reached, the next star for the star row's material and gold. Short of the cap, the
-  // player has nothing to star up.
+  // Star-up: its star's cap reached, the next star for the star row's material and gold.
   std::vector<Step> stars;
   stars.push_back(Tap("UpgradeView:Tabs/SwitchToStarBtn"));
-  // Whether the account can star it up now: at the cap, below the top star, the star's items held.
+  // Whether the account can star it up now: at the cap, below the top star, the star's items and gold held.
   auto starable = std::make_shared<bool>(false);
   stars.push_back(WaitFor("the outfit's record after its level-up", [before, starable] {
     auto held = Held();
     if (!held) return false;
-    *starable = held->level == before->cap && CapAt(before->star + 1) > 0 && StarItemsHeld(before->star);
+    *starable = held->level == before->cap && CapAt(before->star + 1) > 0 && StarItemsHeld(before->star) &&
+                game::InventoryService::Gold() >= StarGold(before->star);
     return true;
   }));
   std::vector<Step> star;
@@ -194,21 +204,27 @@ Walk Workshop() {
     return true;
   }));
   ThenIf(stars, [starable] { return *starable; }, std::move(star));
-  // Greyed: at the top star it says so; below the cap it asks for the level; else the material or gold is short.
+  // Greyed: at the top star it says so; else a short material outranks short gold, and either a level short of
+  // the cap.
   std::vector<Step> greyed;
   greyed.push_back(Tap("UpgradeView:Panels/StarUpPanel/DisabledStarUpBtn"));
-  greyed.push_back(Poll("the greyed star-up's reason on the screen's tip", [before] {
+  // The last tip seen, so that a wrong reason that has faded by the time out is still named.
+  auto seen = std::make_shared<std::string>();
+  greyed.push_back(Poll("the greyed star-up's reason on the screen's tip", [before, seen] {
     auto held = Held();
-    if (!held || !Shown(kTip)) return Outcome::Pending("no tip shown");
+    if (!held || !Shown(kTip))
+      return Outcome::Pending(seen->empty() ? "no tip shown" : "no tip shown; the last said '" + *seen + "'");
     const std::string tip = TextAt(kTip);
-    const bool right = CapAt(before->star + 1) == 0      ? tip == game::TextById(kTopStar)
-                       : held->level < CapAt(held->star) ? tip == game::TextById(kLevelShort)
-                                                         : tip == game::TextById(kItemsShort) || tip == game::TextById(kGoldShort);
-    return right ? Outcome::Done() : Outcome::Pending("the tip says '" + tip + "'");
+    *seen = tip;
+    const int reason = CapAt(before->star + 1) == 0                  ? kTopStar
+                       : !StarItemsHeld(held->star)                  ? kItemsShort
+                       : game::InventoryService::Gold() < StarGold(held->star) ? kGoldShort
+                                                                       : kLevelShort;
+    return tip == game::TextById(reason) ? Outcome::Done() : Outcome::Pending("the tip says '" + tip + "'");
   }));
   greyed.push_back(WaitFor("the tip gone", [] { return !Shown(kTip); }));
   ThenIf(stars, [starable] { return !*starable; }, std::move(greyed));
-  ThenIf(s, [before] { return before->level >= before->cap || before->stock >= before->items; }, std::move(stars));
+  Then(s, std::move(stars));
   s.push_back(WaitFor("the star panel as the account has it", [before] {
     before->returned = Material(kReturned);  // after the star's material was spent
     return true;

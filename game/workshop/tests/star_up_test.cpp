@@ -166,6 +166,7 @@ TEST_F(StarUpTest, TheGreyedButtonSaysWhyCostFirstThenGoldThenLevel) {
   };
   for (const Case& c : {Case{"all there", 10, 3, 5, 1000, ""}, Case{"level short", 9, 3, 5, 1000, "t85"},
                         Case{"gold short", 9, 3, 5, 499, "t128"}, Case{"thread short", 10, 3, 2, 100, "t84"},
+                        Case{"level and thread short", 9, 3, 2, 1000, "t84"},
                         Case{"outfit copies: one stays", 10, 2, 5, 1000, "t84"}}) {
     SCOPED_TRACE(c.what);
     owned = {Piece(kScarf, 1, 0, c.scarves)};
