@@ -19,8 +19,8 @@
 #include "game/stages/chapter_service.h"
 #include "game/stages/sweep_response.h"
 #include "game/stages/sweep_view.h"
-#include "game/wardrobe/wardrobe_leaves.h"
-#include "game/workshop/star_up.h"
+#include "game/wardrobe/wardrobe_joins.h"
+#include "game/workshop/workshop_joins.h"
 #include "game/workshop/workshop_panels.h"
 
 namespace varel::game {
@@ -60,11 +60,12 @@ CallBack<> BackToTailor() {
 
 void top::WireWardrobe() {
   const engine::joins::WiringStep step("top::WireWardrobe");
-  WardrobeLeaves::prebattleStageId = [](const std::any& stored) {
+  WardrobeJoins::Get().prebattleStageId = [](const std::any& stored) {
     const auto* model = std::any_cast<std::shared_ptr<UIPreBattleModel>>(&stored);
     return model && *model ? (*model)->StageID : 0;
   };
-  StarUpMaterial::returnActionFor = [](const std::string& viewType) -> CallBack<> {
+  auto& workshop = WorkshopJoins::Get();
+  workshop.returnActionFor = [](const std::string& viewType) -> CallBack<> {
     if (viewType == "UpgradeView") {
       auto controller = UpgradeController::gi();
       TmpStaticDataSave::upgradeItem = controller ? controller->m_equipItem : nullptr;
@@ -77,20 +78,20 @@ void top::WireWardrobe() {
     }
     return {};
   };
-  ItemStatsControl::refreshEditedButton = [](engine::GameObject* button, int changedId,
-                                             const std::shared_ptr<EquipItem>& current) {
+  workshop.refreshEditedButton = [](engine::GameObject* button, int changedId,
+                                    const std::shared_ptr<EquipItem>& current) {
     auto* cell = button ? button->GetComponent<ItemBtn>() : nullptr;
     if (!cell || !cell->_equipItem || cell->_equipItem->id != changedId) return false;
     cell->UpdateUpgradeBtn(current);
     return true;
   };
-  SweepHooks().canSweep = [](int stageId) {
+  workshop.canSweep = [](int stageId) {
     auto chapters = ChapterService::gi();
     return chapters && chapters->StageCanSweep(stageId, -1);
   };
-  SweepHooks().sweep = [](int stageId,
-                          std::function<void(std::vector<std::vector<std::pair<int, int64_t>>>, std::any)> done,
-                          std::function<void()> failed) {
+  workshop.sweep = [](int stageId,
+                      std::function<void(std::vector<std::vector<std::pair<int, int64_t>>>, std::any)> done,
+                      std::function<void()> failed) {
     auto chapters = ChapterService::gi();
     if (!chapters) {
       failed();
@@ -107,7 +108,7 @@ void top::WireWardrobe() {
                              }),
                              false, CallBack<>([failed] { failed(); }));
   };
-  SweepHooks().showResults = [](const std::vector<std::any>& results) {
+  workshop.showResults = [](const std::vector<std::any>& results) {
     SweepResponseData all;
     for (const auto& held : results)
       if (const auto* data = std::any_cast<std::shared_ptr<SweepResponseData>>(&held); data && *data)

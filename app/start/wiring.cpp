@@ -25,6 +25,8 @@
 #include "game/stages/stages_joins.h"
 #include "game/story/story_joins.h"
 #include "game/towers/towers_joins.h"
+#include "game/wardrobe/wardrobe_joins.h"
+#include "game/workshop/workshop_joins.h"
 #include "net/net_joins.h"
 #include "resources/resources_joins.h"
 #include "ui/popup/popup_joins.h"
@@ -51,6 +53,8 @@ void MakeJoins() {
 
 
   // The workshop and the wardrobe.
+  WorkshopJoins::Get();
+  WardrobeJoins::Get();
 
 }
 

@@ -11,11 +11,9 @@
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/towers/individual_tower_manager.h"
+#include "game/wardrobe/wardrobe_joins.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<int(const std::any& prebattle)> WardrobeLeaves::prebattleStageId{
-    "WardrobeLeaves::prebattleStageId"};
 
 namespace {
 
@@ -37,8 +35,8 @@ void Open(const char* view) {
 // The daily stage type of the stored pre-battle stage; 0 without the data or its row.
 int DailyTypeOfPrebattle() {
   const auto& stored = TmpStaticDataSave::CurrentPrebattleModel();
-  const int stage =
-      stored.has_value() && WardrobeLeaves::prebattleStageId ? WardrobeLeaves::prebattleStageId(stored) : 0;
+  auto& stageOf = WardrobeJoins::Get().prebattleStageId;
+  const int stage = stored.has_value() && stageOf ? stageOf(stored) : 0;
   auto stages = DailyStageDB::gi();
   auto row = stage > 0 && stages ? stages->GetDataById(stage) : nullptr;
   return row ? row->Type : 0;

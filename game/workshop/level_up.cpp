@@ -27,15 +27,12 @@
 #include "game/outfits/outfit_hooks.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/upgrade_exp_bar.h"
+#include "game/workshop/workshop_joins.h"
 #include "game/workshop/workshop_panels.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<bool(engine::GameObject* button, int changedId,
-                          const std::shared_ptr<EquipItem>& current)>
-    ItemStatsControl::refreshEditedButton{"ItemStatsControl::refreshEditedButton"};
 
 namespace {
 
@@ -453,8 +450,9 @@ void ItemStatsControl::UpdateItemToInventory(std::shared_ptr<EquipItem> /*oldRec
                                              std::shared_ptr<EquipItem> newRecord) {
   auto controller = UpgradeController::gi();
   engine::GameObject* button = controller ? controller->EdittingItemBtn.get() : nullptr;
-  if (!button || !newRecord || !_equipItem || !refreshEditedButton) return;
-  if (!refreshEditedButton(button, newRecord->id, ScreenHooks().OwnedOutfit(_equipItem->id))) return;
+  auto& refresh = WorkshopJoins::Get().refreshEditedButton;
+  if (!button || !newRecord || !_equipItem || !refresh) return;
+  if (!refresh(button, newRecord->id, ScreenHooks().OwnedOutfit(_equipItem->id))) return;
   if (controller->m_skillLevelUpRedDotControl) controller->m_skillLevelUpRedDotControl->ReCalculateRedDot();
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween.h"
@@ -34,12 +33,6 @@ class UpgradeMaterials;
 
 class ItemStatsControl : public engine::Component {
  public:
-  // Redraws the workshop's edited outfit button with `current` when it shows the outfit `changedId`; false
-  // when it shows another or is no outfit button. The top fills it (the buttons are above the workshop).
-  static engine::RequiredJoin<bool(engine::GameObject* button, int changedId,
-                                   const std::shared_ptr<EquipItem>& current)>
-      refreshEditedButton;
-
   std::shared_ptr<EquipItem> _equipItem;
   float _EXPNeedRatio = 0;
   int _originLevel = 0;

@@ -35,6 +35,7 @@
 #include "game/outfits/outfit_hooks.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/upgrade_exp_bar.h"
+#include "game/workshop/workshop_joins.h"
 #include "game/workshop/workshop_panels.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
@@ -43,9 +44,6 @@
 #include "ui/widgets/panel_controller.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<CallBack<>(const std::string& viewType)> StarUpMaterial::returnActionFor{
-    "StarUpMaterial::returnActionFor"};
 
 namespace {
 
@@ -314,12 +312,6 @@ void StarUpMaterialControl::updateBtn(std::shared_ptr<Materials> /*oldRecord*/, 
 // ---- the one-click sweep
 
 namespace {
-WorkshopSweepHooks g_sweepHooks;
-}  // namespace
-
-WorkshopSweepHooks& SweepHooks() { return g_sweepHooks; }
-
-namespace {
 
 constexpr int kTextSweepConfirm = 2591, kTextVitalityShort = 2589, kTextNothingSwept = 2590, kTextSweeping = 2679;
 constexpr int kSweepWaitPriority = 99;
@@ -393,16 +385,17 @@ void StarUpMaterialControl::SweepStep() {
     EndRun(kTextNothingSwept);
     return;
   }
+  auto& joins = WorkshopJoins::Get();
   // The source listed last is tried first.
   const std::vector<int> sources = SourceStages(wanted);
   auto stagesDb = StageDataDB::gi();
   std::shared_ptr<StageDataModel> stage;
   for (auto it = sources.rbegin(); it != sources.rend() && !stage; ++it) {
-    if (!SweepHooks().canSweep || !SweepHooks().canSweep(*it)) continue;
+    if (!joins.canSweep || !joins.canSweep(*it)) continue;
     stage = stagesDb ? stagesDb->GetDataById(*it) : nullptr;
     if (!stage) engine::console::Error("StarUpMaterialControl: no StageData row for stage " + std::to_string(*it));
   }
-  if (!stage || !SweepHooks().sweep) {
+  if (!stage || !joins.sweep) {
     FinishItemID.insert(wanted);
     SweepStep();
     return;
@@ -416,7 +409,7 @@ void StarUpMaterialControl::SweepStep() {
   }
   PopupMessageManager::Wait(999, kSweepWaitPriority, LoadingType::Default, {}, false, outfit_text::TextOf(kTextSweeping));
   engine::Ref<StarUpMaterialControl> self(this);
-  SweepHooks().sweep(
+  joins.sweep(
       stage->Id,
       [self](std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results) {
         if (self) self->SweepDone(std::move(drops), std::move(results));
@@ -451,7 +444,7 @@ void StarUpMaterialControl::EndRun(int tipWithoutResults) {
 }
 
 void StarUpMaterialControl::showSweepResult() {
-  if (SweepHooks().showResults) SweepHooks().showResults(oneclickResData);
+  if (auto& show = WorkshopJoins::Get().showResults) show(oneclickResData);
 }
 
 // ---- a material cell
@@ -492,6 +485,7 @@ void StarUpMaterial::Init(int id, int owned, int required, engine::GameObject* f
     ItemName->text(name);
   }
   returnCallback = {};
+  auto& returnActionFor = WorkshopJoins::Get().returnActionFor;
   if (!fromView || !returnActionFor) return;
   for (const char* type : {"TailorView", "UpgradeView"}) {
     const engine::TypeInfo* info = engine::registry::Find(type);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "frame/items/materials.h"
@@ -84,24 +83,6 @@ class StarItemStatsControl : public engine::Component {
   void Grey(int messageText);
 };
 
-// The chapters service as the star-up panel's one-click sweep uses it (it is above the workshop): the top
-// fills the joins. Empty, nothing can be swept.
-struct WorkshopSweepHooks {
-  // (The stages' records load through FrameHooks::loadStages.)
-  engine::RequiredJoin<bool(int stageId)> canSweep{"WorkshopSweepHooks::canSweep"};
-  // One sweep of the stage. `done` gets each result's (item id, amount) drops and the results themselves,
-  // kept for the result view; `failed` when the sweep was refused or its reply unreadable.
-  engine::RequiredJoin<void(
-      int stageId,
-      std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
-      std::function<void()> failed)>
-      sweep{"WorkshopSweepHooks::sweep"};
-  // The result view over every sweep's results.
-  engine::RequiredJoin<void(const std::vector<std::any>& results)> showResults{
-      "WorkshopSweepHooks::showResults"};
-};
-WorkshopSweepHooks& SweepHooks();
-
 class StarUpMaterialControl : public engine::Component {
  public:
   engine::Ref<engine::GameObject> StarUpMatPrefab;
@@ -157,10 +138,6 @@ class StarUpMaterialControl : public engine::Component {
 // One material of a cost: its icon, owned / required and name, and where a tap leads.
 class StarUpMaterial : public engine::Component {
  public:
-  // The way back from a material's source to the screen the cell lives in, by that screen's type name;
-  // none for other screens. The top fills it (the hand-over state is above the workshop).
-  static engine::RequiredJoin<CallBack<>(const std::string& viewType)> returnActionFor;
-
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::Text> count;
   engine::Ref<engine::Text> ItemName;

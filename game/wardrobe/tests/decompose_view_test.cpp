@@ -40,8 +40,8 @@ class DecomposeViewTest : public varel::testing::PopupTest {
                                    {{"Id", kCoat}, {"RoleId", 3}, {"Position", 3}, {"Quality", 2}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", kHat}}, {{"Id", kVeil}}, {{"Id", kBow}}, {{"Id", kCoat}}}}});
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [] { return int64_t{100000}; };
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
+    joins.Replace(OwnedItems::Get().gold, [] { return int64_t{100000}; });
     owned = {Piece(kHat, 3), Piece(kVeil, 1), Piece(kBow, 2), Piece(kCoat, 1)};
     view = ViewMgr::ShowView<DecomposeView>();
     driver.Step();
@@ -50,11 +50,6 @@ class DecomposeViewTest : public varel::testing::PopupTest {
     ASSERT_NE(view, nullptr);
     list = view->GetComponentInChildren<DecomposeSpawnItemBtn>(true);
     ASSERT_NE(list, nullptr);
-  }
-  void TearDown() override {
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
-    PopupTest::TearDown();
   }
   static std::shared_ptr<EquipItem> Piece(int id, int amount) { return std::make_shared<EquipItem>(id, 1, 0, amount, 0, 1); }
   std::vector<ItemBtn*> Shown() const {

@@ -72,8 +72,8 @@ class ReplacementViewTest : public varel::testing::PopupTest {
     InventoryService::Create();
     owned = {Piece(kNormal, 3, 1), Piece(kPerfect, 7, 2), Piece(kNoAccident, 4, 1), Piece(kHat, 2, 1)};
     for (const auto& r : owned) InventoryService::EquipItemInventory[r->id] = r;
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [this] { return gold; };
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
+    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
     view = ViewMgr::ShowView<ReplacementView>();
     driver.Step();
     if (!view)
@@ -82,8 +82,6 @@ class ReplacementViewTest : public varel::testing::PopupTest {
     manager = ReplacementManager::gi().get();
   }
   void TearDown() override {
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
     InventoryService::EquipItemInventory.Clear();
     PopupTest::TearDown();
   }

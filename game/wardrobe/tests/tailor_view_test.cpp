@@ -80,18 +80,16 @@ class TailorViewTest : public varel::testing::PopupTest {
     InventoryService::MaterialInventory[9003] = 0;
     InventoryService::MaterialInventory[9101] = 5;
     owned = {std::make_shared<EquipItem>(kSR3, 7, 2, 1, 0, 1)};
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    ScreenHooks().roleUnlocked = [](int role) { return role != 4; };
-    OwnedItems::Get().gold = [] { return int64_t{1000}; };
-    ScreenHooks().materialCount = [](int id) {
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
+    joins.Replace(ScreenHooks().roleUnlocked, [](int role) { return role != 4; });
+    joins.Replace(OwnedItems::Get().gold, [] { return int64_t{1000}; });
+    joins.Replace(ScreenHooks().materialCount, [](int id) {
       const int* n = InventoryService::MaterialInventory.Find(id);
       return n ? *n : 0;
-    };
+    });
     TmpStaticDataSave::ForceCloseTailor(0);
   }
   void TearDown() override {
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
     InventoryService::MaterialInventory.Clear();
     TmpStaticDataSave::ForceCloseTailor(0);
     PopupTest::TearDown();

@@ -55,8 +55,8 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2417}, {"Text", "spare"}}}}});
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [this] { return gold; };
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
+    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
     owned = {Piece(kRHat, 5), Piece(kSRCoat, 3), Piece(kSSRScarf, 1), Piece(kRSkirt, 2)};
 
     engine::GameObject* screen = Rect("Decompose", canvas);
@@ -75,11 +75,6 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
     controller->DecomposeSuccessWindow = Rect("Frame", result)->rectTransform();
     screen->SetActive(true);
     driver.Step();
-  }
-  void TearDown() override {
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
-    UiScreen::TearDown();
   }
   static std::shared_ptr<EquipItem> Piece(int id, int amount) { return std::make_shared<EquipItem>(id, 1, 0, amount, 0, 1); }
   bool CanDecompose() const { return controller->ConfirmBtn->interactable(); }

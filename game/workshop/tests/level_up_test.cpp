@@ -71,9 +71,9 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    OwnedItems::Get().gold = [this] { return gold; };
-    ScreenHooks().materialCount = [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; };
-    ScreenHooks().ownedOutfits = [this] { return outfits; };
+    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
+    joins.Replace(ScreenHooks().materialCount, [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; });
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return outfits; });
 
     engine::GameObject* panel = Rect("UpgradePanel", canvas);
     panel->AddComponent<engine::CanvasGroup>();
@@ -113,11 +113,6 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     items_->_itemStatsControl = stats;
     stats->m_upgradeEXPItemControl = items_;
     driver.Step();  // first frames: the items' amounts
-  }
-  void TearDown() override {
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
-    UiScreen::TearDown();
   }
   void Load(int id, int level, int expTotal) {
     items_->Init();

@@ -26,6 +26,7 @@
 #include "frame/items/owned_items.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_exp_bar.h"
+#include "game/workshop/workshop_joins.h"
 #include "game/workshop/workshop_panels.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/ui_fixture.h"
@@ -68,9 +69,9 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [this] { return gold; };
-    ScreenHooks().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
+    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
+    joins.Replace(ScreenHooks().materialCount, [this](int id) { return id == kMaterial ? materials : 9; });
     Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
                                 CallBack<int>([this](int signal) { signals.push_back(signal); }));
 
@@ -112,8 +113,6 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
   }
   void TearDown() override {
     Messenger::ClearListener(this);
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
   }
   void Fill(const std::shared_ptr<EquipItem>& item) {
@@ -468,21 +467,17 @@ class SweepTest : public StarUpTest {
     AccountDataService::Create();
     AccountDataService::gi()->getAccountData().vitality = 100;
     texts();
-    SweepHooks().canSweep = [this](int id) { return sweepable.count(id) > 0; };
-    SweepHooks().sweep = [this](int id, auto done, auto failed) {
+    joins.Replace(WorkshopJoins::Get().canSweep, [this](int id) { return sweepable.count(id) > 0; });
+    joins.Replace(WorkshopJoins::Get().sweep, [this](int id, auto done, auto failed) {
       swept.push_back(id);
       if (failAfter >= 0 && static_cast<int>(swept.size()) > failAfter) return failed();
       done({{{kMaterial, dropPerSweep}, {kLongName, 1}}}, std::any(id));
-    };
-    SweepHooks().showResults = [this](const std::vector<std::any>& results) { shownResults = static_cast<int>(results.size()); };
+    });
+    joins.Replace(WorkshopJoins::Get().showResults, [this](const std::vector<std::any>& results) { shownResults = static_cast<int>(results.size()); });
     cost->matRequireDic.Clear();
     cost->matRequireDic[kScarf] = 5;  // an outfit in the cost: never swept
     cost->matRequireDic[kMaterial] = 5;
     materials = 2;
-  }
-  void TearDown() override {
-    SweepHooks() = {};
-    StarUpTest::TearDown();
   }
   void texts() {
     json t = json::array();

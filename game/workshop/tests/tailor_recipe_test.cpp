@@ -92,11 +92,11 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     if (auto loaded = TextDB::gi()) loaded->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    OwnedItems::Get().gold = [this] { return gold; };
-    ScreenHooks().materialCount = [this](int id) {
+    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
+    joins.Replace(ScreenHooks().materialCount, [this](int id) {
       const int* n = held.Find(id);
       return n ? *n : 0;
-    };
+    });
     held[kFormula] = 1;
     held[kSilk] = 3;
     held[kLace] = 1;
@@ -134,11 +134,6 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     screen->SetActive(true);
     driver.Step();
     recipe->InitializeController();
-  }
-  void TearDown() override {
-    ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
-    UiScreen::TearDown();
   }
   void Open(int id, int tailor = 1) {
     picker->FocusID = tailor;

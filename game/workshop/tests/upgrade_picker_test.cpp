@@ -40,15 +40,11 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
     ItemEquipDB::gi()->Init(json{{"ItemEquip", rows}});
     for (int id : {11, 101, 102, 201, 202, 301, 203, 901, 555})
       owned.push_back(std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1));
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    ScreenHooks().roleUnlocked = [this](int role) { return role <= unlockedUpTo; };
+    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
+    joins.Replace(ScreenHooks().roleUnlocked, [this](int role) { return role <= unlockedUpTo; });
     ClothEquipping::Create();
     controller = UpgradeController::Create(true).get();
     list = Rect("Content", canvas)->AddComponent<UpgradeSpawnItemBtn>();
-  }
-  void TearDown() override {
-    ScreenHooks() = {};
-    UiScreen::TearDown();
   }
   std::vector<int> Listed(int role, int slot) {
     controller->SelectedRoleID = role;
@@ -183,9 +179,9 @@ TEST_F(UpgradePickerTest, SwitchingToARoleLoadsAFreshModelInItsStoryOutfitInPlac
                                                 {{"Id", 3}, {"Type", 1}, {"RoleId", 0}}})}});
   Live2DManager::Create(true);
   std::vector<std::pair<int, bool>> dressed;
-  Live2DManager::hooks().updateRoleDress = [&](engine::GameObject*, int role, bool battle) {
+  joins.Replace(Live2DManager::hooks().updateRoleDress, [&](engine::GameObject*, int role, bool battle) {
     dressed.push_back({role, battle});
-  };
+  });
   auto* preview = engine::GameObject::Create("Preview", true)->AddComponent<UpgradeLive2DControl>();
   driver.Step();
   preview->SwitchToRole(2);
@@ -199,7 +195,6 @@ TEST_F(UpgradePickerTest, SwitchingToARoleLoadsAFreshModelInItsStoryOutfitInPlac
   EXPECT_EQ(preview->CurrentActingRoleID, 3);
   EXPECT_EQ(preview->transform()->childCount(), 1) << "the old model went at once";
   EXPECT_EQ(preview->transform()->GetChild(0)->gameObject(), preview->CurrentRoleObj.get());
-  Live2DManager::hooks() = {};
 }
 
 }  // namespace
