@@ -25,7 +25,7 @@
 #include "engine/ui/text.h"
 #include "net/game_tcp_client.h"
 #include "net/http_service.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -38,7 +38,7 @@ void PanelTip(int textId) {
   if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
 }
 void PanelTip(const std::string& text) {
-  if (auto& tip = NetHooks::Get().showTip) tip(text);
+  if (auto& tip = NetJoins::Get().showTip) tip(text);
 }
 
 bool AllowedName(const std::string& name) {

@@ -41,7 +41,7 @@
 #include "frame/quality/quality_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
@@ -68,7 +68,7 @@ std::string Localised(const std::string& key) {
 }
 
 void Tip(const std::string& text) {
-  if (auto& tip = NetHooks::Get().showTip) tip(text);
+  if (auto& tip = NetJoins::Get().showTip) tip(text);
 }
 
 SDKType CurrentSdkType() {

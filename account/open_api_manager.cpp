@@ -17,7 +17,7 @@
 #include "engine/reflect/register.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 
@@ -48,7 +48,7 @@ void ApiShowTipById(int id) {
 }
 
 void ApiShowTip(const std::string& text) {
-  if (auto& tip = NetHooks::Get().showTip) tip(text);
+  if (auto& tip = NetJoins::Get().showTip) tip(text);
 }
 
 // 32-bit arithmetic, wrapping as the ids of the settings make it.

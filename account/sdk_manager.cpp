@@ -23,7 +23,7 @@
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
 #include "net/game_tcp_client.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 
@@ -239,7 +239,7 @@ void SDKManager::ConsumeGoogleOrder(const std::string& orderNumber, SDKCallBack 
 void SDKManager::CustomerService(const std::string& showType, const std::string& showConversationFlag,
                                  const std::string& formID) {
   if (SDKParams.SDKType == SDKType::Native && !DovmarLoginSuccess) {
-    if (auto& tip = NetHooks::Get().showTip) tip(kLoginFirstTip);
+    if (auto& tip = NetJoins::Get().showTip) tip(kLoginFirstTip);
     return;
   }
   int uid = engine::Prefs::GetInt("PlayerUID", 0);

@@ -12,7 +12,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/sys/guid.h"
 #include "net/game_tcp_client.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "engine/sys/socket.h"
 #include "net/srp6.h"
@@ -94,7 +94,7 @@ void BM_ClientRequestRoundTrip(benchmark::State& state) {
   engine::ResetEngine();
   ResetSingletons();
   engine::InstallEngineHooks();
-  varel::testing::ReplaceJoin scene(NetHooks::Get().sceneName, [] { return std::string("Main"); });
+  varel::testing::ReplaceJoin scene(NetJoins::Get().sceneName, [] { return std::string("Main"); });
   engine::ManualDriver driver{0.001f};
   MainThreadDispatcher::Create(true);
   auto net = NetworkManager::Create(true);

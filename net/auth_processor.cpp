@@ -8,7 +8,7 @@
 #include "engine/crypto/crypto.h"
 #include "engine/platform/prefs.h"
 #include "net/game_tcp_client.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 
@@ -20,7 +20,7 @@ void Send(int id, const google::protobuf::Message& message) {
 }
 
 void Tip(const std::string& text) {
-  if (auto& tip = NetHooks::Get().showTip) tip(text);
+  if (auto& tip = NetJoins::Get().showTip) tip(text);
 }
 }  // namespace
 
@@ -64,7 +64,7 @@ void AuthProcessor::Login(const std::string& sdkType, const std::string& token, 
   req.set_app_id(std::to_string(appID));
   req.set_app_key(appKey);
   req.set_cch_id(std::to_string(cchID));
-  const bool ios = NetHooks::Get().sdk && NetHooks::Get().sdk().runsOnIos;
+  const bool ios = NetJoins::Get().sdk && NetJoins::Get().sdk().runsOnIos;
   req.set_os_type(ios ? c2a_logon_sdk::OS_TYPE_APPLE : c2a_logon_sdk::OS_TYPE_ANDROID);
   Send(AUTH_MSG_C2A_LOGON_SDK, req);
   Report(NET_STATE_AUTH_PROOF);
@@ -82,7 +82,7 @@ void AuthProcessor::LoginApple(const std::string& user, const std::string& token
   loginType = LoginType::Apple;
   c2a_logon_apple req;
   req.set_user_identifier(user);
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   const std::string sessionKey = hooks.appleSessionKey ? hooks.appleSessionKey() : "";
   if (!sessionKey.empty()) req.set_session_key(sessionKey);
   if (!token.empty()) req.set_identity_token(token);
@@ -127,7 +127,7 @@ void AuthProcessor::RegistAccount(const std::string& name, const std::string& ke
 }
 
 void AuthProcessor::TouristBind() {
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   c2a_bind_req req;
   req.set_platform_userid(hooks.bindUserId ? hooks.bindUserId() : "");
   req.set_platform_token(hooks.bindToken ? hooks.bindToken() : "");
@@ -153,7 +153,7 @@ void AuthProcessor::OnAuthMsgA2CRegisterRep(const TcpClientEventArgs& args) {
   }
   Tip("注册失败 " + std::to_string(static_cast<int>(rep.result())));
   // The attempt ends here: the login screen must take the next one.
-  if (auto& unlock = NetHooks::Get().unlockLogin) unlock();
+  if (auto& unlock = NetJoins::Get().unlockLogin) unlock();
 }
 
 void AuthProcessor::OnAuthMsgA2CLogonAsk(const TcpClientEventArgs& args) {
@@ -191,7 +191,7 @@ void AuthProcessor::OnAuthMsgA2CLogonRep(const TcpClientEventArgs& args) {
     (void)google::protobuf::util::MessageToJsonString(shown, &json);
     engine::console::Log("---OnAuthMsgA2CLogonRep--->" + json);
   }
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   if (rep.result() != AOR_OK) {
     const auto failed = [&] {
       Messenger::DispatchEvent<int, unsigned int, long long>(Notif::LOGIN_FAIL, static_cast<int>(rep.result()),
@@ -241,7 +241,7 @@ void AuthProcessor::OnAuthMsgA2CLogonRegion(const TcpClientEventArgs& args) {
   logic_port = region.port();
   http_download = region.http_download();
   http_upload = region.http_upload();
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   if (hooks.bindSwitch && hooks.bindSwitch()) {
     TouristBind();
     return;

@@ -12,7 +12,7 @@
 #include "engine/sys/guid.h"
 #include "engine/sys/socket.h"
 #include "net/logic_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "net/wall_clock.h"
 #include "resources/resource_downloader_manager.h"
@@ -41,16 +41,11 @@ std::string Describe(const MessagePtr& m) { return std::to_string(m->proto) + " 
 // The login screen is up: the scene transition names "Login", or a login screen exists (the first one is
 // reached from the splash before any scene transition has run). `unknown` when neither can be told.
 bool OnLoginScreen(bool unknown) {
-  const auto& hooks = NetHooks::Get();
+  const auto& hooks = NetJoins::Get();
   if (!hooks.sceneName && !hooks.loginScreenShown) return unknown;
   return (hooks.sceneName && hooks.sceneName() == "Login") || (hooks.loginScreenShown && hooks.loginScreenShown());
 }
 }  // namespace
-
-NetHooks& NetHooks::Get() {
-  static NetHooks hooks;
-  return hooks;
-}
 
 bool MsgHandle::Add2Completed(const Envelope& envelope) {
   if (std::find(completed_idx.begin(), completed_idx.end(), envelope.opIdIdx) != completed_idx.end()) return false;
@@ -580,7 +575,7 @@ void GameTcpClient::UnpackHandler() {
       if (!IsMultipleMsg(wrap.id) && !CheckMsgHandle(wrap)) continue;
       if (reconnectWaitForSel.exchange(false)) {
         OnMain(CallBack<>([] {
-          if (auto& close = NetHooks::Get().closeReconnectTip) close();
+          if (auto& close = NetJoins::Get().closeReconnectTip) close();
         }));
       }
       std::weak_ptr<GameTcpClient> weak = weak_from_this();
@@ -692,7 +687,7 @@ bool GameTcpClient::IsMultipleMsg(int msgId) {
 // ---- connection loss
 
 void GameTcpClient::PublishMainThreadState() {
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   msgLoadingOpen = hooks.hasLoading && hooks.hasLoading(NetLoading::MSG);
   onLoginScene = OnLoginScreen(true);
 }
@@ -704,7 +699,7 @@ void GameTcpClient::Wait2NetReturn() {
   // The overlay counts the game clock; the server answers on the wall clock.
   const float seconds = GameSecondsFor(static_cast<float>(wait_time * 3 / 1000));
   OnMain(CallBack<>([weak, seconds] {
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     if (hooks.stopWait) hooks.stopWait(0, NetLoading::TCP);
     if (hooks.wait)
       hooks.wait(seconds, 0, NetLoading::TCP, CallBack<>([weak] {
@@ -727,7 +722,7 @@ void GameTcpClient::AddTCPLoadingWait() {
   Log("需要添加TCP连接的Loading");
   const float seconds = GameSecondsFor(static_cast<float>(wait_time * 3 / 1000));
   OnMain(CallBack<>([seconds] {
-    if (auto& wait = NetHooks::Get().wait) wait(seconds, 0, NetLoading::TCP, {}, true);
+    if (auto& wait = NetJoins::Get().wait) wait(seconds, 0, NetLoading::TCP, {}, true);
     LogError("非登陆界面流程，网络线程:TCP连接失败，三秒后尝试重连");
   }));
 }
@@ -739,7 +734,7 @@ void GameTcpClient::StopTCPLoadingWait() {
   }
   Log("需要停止TCP连接的Loading");
   OnMain(CallBack<>([] {
-    if (auto& stopWait = NetHooks::Get().stopWait) stopWait(0, NetLoading::TCP);
+    if (auto& stopWait = NetJoins::Get().stopWait) stopWait(0, NetLoading::TCP);
   }));
 }
 
@@ -770,7 +765,7 @@ void GameTcpClient::ReconnectPopup(const std::string& msgGUID, CallBack<> leftCa
     std::string text = "網絡異常，是否重連?";
     if (auto texts = TextDB::gi())
       if (auto row = texts->GetDataById(204)) text = row->Text;
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     if (hooks.stopAllLoading) hooks.stopAllLoading();
     self->AbandonConnectThread();
     self->SetSocket(nullptr);
@@ -830,7 +825,7 @@ void GameTcpClient::ReturnToLoginPopup(const std::string& tip) {
       self->msgHandleList.clear();
       self->waitForSend.clear();
     }
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     if (hooks.stopAllLoading) hooks.stopAllLoading();
     self->AbandonConnectThread();
     self->SetSocket(nullptr);
@@ -843,7 +838,7 @@ void GameTcpClient::ReturnToLoginPopup(const std::string& tip) {
 }
 
 void GameTcpClient::DoReturnLogin() {
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   if (hooks.sdkOffline) hooks.sdkOffline();
   if (auto network = NetworkManager::gi()) {
     network->SetState(NET_STATE_NULL);

@@ -9,7 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "net/auth_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/http_down_load.h"
 #include "resources/sprite_loader.h"
 
@@ -81,11 +81,11 @@ engine::Routine HttpService::Upload(std::string png, CallBack<> callBack) {
   const engine::http::Response response = request->result();
   if (!response.ok()) {
     engine::console::Log(ErrorText(response));
-    if (auto& tip = NetHooks::Get().showTip) tip("上传失败");
+    if (auto& tip = NetJoins::Get().showTip) tip("上传失败");
     co_return;
   }
   // Told only now: a failed upload must not make the server announce a picture it never got.
-  if (auto& changed = NetHooks::Get().avatarChanged) changed();
+  if (auto& changed = NetJoins::Get().avatarChanged) changed();
   if (callBack) callBack();
   engine::console::Log("Form upload complete!");
 }

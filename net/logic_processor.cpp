@@ -13,7 +13,7 @@
 #include "engine/platform/device.h"
 #include "net/auth_processor.h"
 #include "net/game_tcp_client.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/srp6.h"
 #include "net/wall_clock.h"
 #include "proto/logic.pb.h"
@@ -45,7 +45,7 @@ uint32_t ClientSeed() {
 }
 
 void FillDevice(c2l_logon_proof::operation_data& d) {
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   const NetSdkValues sdk = hooks.sdk ? hooks.sdk() : NetSdkValues{};
   auto network = NetworkManager::gi();
   d.set_open_id(network ? network->openId : "");
@@ -106,7 +106,7 @@ void LogicProcessor::OnDisconnectReturnToLoginResetData() {
     self->StopListening();
     self->initializing.reset();
   }
-  if (auto& reset = NetHooks::Get().resetLoginData) reset();
+  if (auto& reset = NetJoins::Get().resetLoginData) reset();
 }
 
 void LogicProcessor::Report(NetState state) {
@@ -188,7 +188,7 @@ void LogicProcessor::StopListening() {
 void LogicProcessor::OnLogicMsgL2CInitialize(const TcpClientEventArgs& args) {
   Logger::Log("OnLogicMsgL2CInitialize 触发");
   if (auto client = GameTcpClient::gi()) client->StopTCPLoadingWait();
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   if (hooks.bindSwitch && hooks.bindSwitch()) {
     if (hooks.clearBindSwitch) hooks.clearBindSwitch();
     return;
@@ -217,12 +217,12 @@ void LogicProcessor::OnLogicMsgL2CInitialize(const TcpClientEventArgs& args) {
     auto self = LogicProcessor::gi();
     if (!self || self->generation != mine) return;
     auto held = std::exchange(self->initializing, nullptr);
-    if (auto& start = NetHooks::Get().startModules) start(held.get());
+    if (auto& start = NetJoins::Get().startModules) start(held.get());
   });
   CallBack<> afterInventory([mine, afterCharacters] {
     auto self = LogicProcessor::gi();
     if (!self || self->generation != mine) return;
-    if (auto& start = NetHooks::Get().startCharacters)
+    if (auto& start = NetJoins::Get().startCharacters)
       start(afterCharacters);
     else
       afterCharacters();
@@ -243,13 +243,13 @@ void LogicProcessor::ModuleInitFinishedCount() {
     if (!self || self->generation != mine || !self->startingUp) return;
     self->startingUp = false;
     Logger::Log("接受到足够的消息，进入主界面");
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     Messenger::DispatchEvent<int>(Notif::INHOUSE_LOGIN_INIT_DATA_COMPLETED,
                                   hooks.maxNormalStage ? hooks.maxNormalStage() : 0);
     self->StopListening();
     if (hooks.afterLoginComplete) hooks.afterLoginComplete();
   });
-  if (auto& fetch = NetHooks::Get().fetchAllCloth)
+  if (auto& fetch = NetJoins::Get().fetchAllCloth)
     fetch(done);
   else
     done();

@@ -10,6 +10,11 @@
 
 namespace varel::game {
 
+NetJoins& NetJoins::Get() {
+  static NetJoins joins;
+  return joins;
+}
+
 void WireNetJoins() {
   const engine::joins::WiringStep step("WireNetJoins");
   // Config texts read through core are deciphered with this library's cipher and its default key pair.

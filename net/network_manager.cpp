@@ -15,7 +15,7 @@
 #include "net/game_tcp_client.h"
 #include "net/logic_processor.h"
 #include "net/msg_ids.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/wall_clock.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
@@ -30,12 +30,12 @@ std::atomic<int> g_serverType{static_cast<int>(ServerType::None)};
 void ScreenLog(const std::string& text) { LogHelper::Log(text); }
 
 void StopMsgWait() {
-  if (auto& stop = NetHooks::Get().stopWait) stop(0, NetLoading::MSG);
+  if (auto& stop = NetJoins::Get().stopWait) stop(0, NetLoading::MSG);
   if (auto client = GameTcpClient::gi()) client->PublishMainThreadState();
 }
 
 void ShowMsgWait() {
-  if (auto& wait = NetHooks::Get().wait) wait(9, 0, NetLoading::MSG, {}, true);
+  if (auto& wait = NetJoins::Get().wait) wait(9, 0, NetLoading::MSG, {}, true);
   if (auto client = GameTcpClient::gi()) client->PublishMainThreadState();
 }
 
@@ -644,7 +644,7 @@ void NetworkManager::ConnectAuth_Google(const std::string& id, const std::string
 
 void NetworkManager::ConnectAuth_Apple(const std::string& id, const std::string& _token) {
   engine::console::Log(Utils::ip() + "/" + std::to_string(Utils::port()));
-  auto& hooks = NetHooks::Get();
+  auto& hooks = NetJoins::Get();
   if (id.empty()) {
     account = hooks.appleUserIdentifier ? hooks.appleUserIdentifier() : "";
   } else {
@@ -689,7 +689,7 @@ void NetworkManager::Gi_connect_callback() {
   StartRepeatedlyPing();
   auto auth = AuthProcessor::gi();
   if (!auth) return;
-  const NetSdkValues sdk = NetHooks::Get().sdk ? NetHooks::Get().sdk() : NetSdkValues{};
+  const NetSdkValues sdk = NetJoins::Get().sdk ? NetJoins::Get().sdk() : NetSdkValues{};
   switch (loginType) {
     case LoginType::Account: auth->Login(account, password); break;
     case LoginType::SDKToken:
@@ -722,7 +722,7 @@ void NetworkManager::Gi_close_callback() {
   // waits already; in the game a lost connection is reconnected instead.
   auto client = GameTcpClient::gi();
   if (!client || !client->lost.exchange(false) || state == NET_STATE_NULL) return;
-  const auto& underWay = NetHooks::Get().loginUnderWay;
+  const auto& underWay = NetJoins::Get().loginUnderWay;
   if (!underWay || !underWay() || client->reconnectWaitForSel) return;
   engine::console::Error("NetworkManager: the connection was lost during the login (state " + std::to_string(state) +
                          ")");

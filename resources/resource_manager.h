@@ -143,7 +143,7 @@ struct ResourceHooks {
   engine::RequiredJoin<void(const std::string& url)> openUrl{"ResourceHooks::openUrl"};
   // Leaves the app.
   engine::RequiredJoin<void()> quit{"ResourceHooks::quit"};
-  // An information tip with a text of the text table, for every layer (a tip by text: NetHooks::showTip).
+  // An information tip with a text of the text table, for every layer (a tip by text: NetJoins::showTip).
   engine::RequiredJoin<void(int textId)> tip{"ResourceHooks::tip"};
   // Set, no player is there to ask (a headless run): confirmations and notices are taken as given and
   // reported through it, one line each, and a failing fetch is retried only after a wait that grows with each

@@ -17,7 +17,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
@@ -34,10 +34,10 @@ struct Tips {
   std::vector<int> ids;
   std::vector<std::string> texts;
   std::optional<testing::ReplaceJoin<decltype(ResourceHooks::tip)>> byId;
-  std::optional<testing::ReplaceJoin<decltype(NetHooks::showTip)>> byText;
+  std::optional<testing::ReplaceJoin<decltype(NetJoins::showTip)>> byText;
   void Install() {
     byId.emplace(ResourceManager::Hooks().tip, [this](int id) { ids.push_back(id); });
-    byText.emplace(NetHooks::Get().showTip, [this](const std::string& text) { texts.push_back(text); });
+    byText.emplace(NetJoins::Get().showTip, [this](const std::string& text) { texts.push_back(text); });
   }
   void Remove() {
     byId.reset();
@@ -295,7 +295,7 @@ class LoginPathTest : public testing::StandInTest {
     tips.Install();
     LoginService::Create();
     SDKManager::Create(true);
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     hooks.unlockLogin = [] {
       if (auto* v = LoginView::Current()) v->loginLock = false;
     };

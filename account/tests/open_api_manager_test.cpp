@@ -13,7 +13,7 @@
 #include "engine/platform/prefs.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
@@ -93,8 +93,8 @@ class OpenApiTest : public varel::testing::GameTest {
   std::vector<std::string> tips;
   varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> level{
       FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(17); }};
-  varel::testing::ReplaceJoin<decltype(NetHooks::showTip)> tipByText{
-      NetHooks::Get().showTip, [this](const std::string& text) { tips.push_back(text); }};
+  varel::testing::ReplaceJoin<decltype(NetJoins::showTip)> tipByText{
+      NetJoins::Get().showTip, [this](const std::string& text) { tips.push_back(text); }};
   varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{
       ResourceManager::Hooks().tip, [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); }};
 };

@@ -11,7 +11,7 @@
 #include "engine/scene/scene_registry.h"
 #include "frame/frame_hooks.h"
 #include "net/auth_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 
@@ -263,7 +263,7 @@ TEST_F(SdkTest, AnswersAreLoggedWithoutTheirSecrets) {
 TEST_F(SdkTest, CustomerServiceWaitsForTheDomesticLoginAndNamesThePlayer) {
   Start(SDKType::Native);
   std::vector<std::string> tips;
-  varel::testing::ReplaceJoin tip{NetHooks::Get().showTip, [&](const std::string& t) { tips.push_back(t); }};
+  varel::testing::ReplaceJoin tip{NetJoins::Get().showTip, [&](const std::string& t) { tips.push_back(t); }};
   sdk->CustomerService("1", "1", "");
   EXPECT_EQ(tips, (std::vector<std::string>{SDKManager::kLoginFirstTip}));
   EXPECT_TRUE(Sent().empty());

@@ -19,7 +19,7 @@ class SettingServiceStandInTest : public testing::StandInTest {
     StandInTest::SetUp();
     AccountDataService::Create();
     SettingService::Create();
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     joins.Replace(hooks.startAccountServices, [this](const void* parsed, CallBack<> afterInventory) {
       AccountDataService::gi()->InitializeData(*static_cast<const l2c_initialize*>(parsed));
       afterInventory();

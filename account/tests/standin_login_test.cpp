@@ -16,7 +16,7 @@ class StandInLoginTest : public testing::StandInTest {
     AccountDataService::Create();
 
     // The start-up steps as the services take them: account data and inventory, then the roster.
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     joins.Replace(hooks.startAccountServices, [this](const void* parsed, CallBack<> afterInventory) {
       AccountDataService::gi()->InitializeData(*static_cast<const l2c_initialize*>(parsed));
       // Each answer reports its end, failed or not, so that the login never waits on a lost one.

@@ -36,7 +36,7 @@
 #include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
@@ -97,7 +97,7 @@ void WireResources() {
 }
 
 void WireNet() {
-  NetHooks& net = NetHooks::Get();
+  NetJoins& net = NetJoins::Get();
   net.wait = [](float seconds, int priority, NetLoading type, CallBack<> onTimeout, bool countDown) {
     PopupMessageManager::Wait(seconds, priority, static_cast<LoadingType>(type), std::move(onTimeout), countDown, "");
   };

@@ -19,7 +19,7 @@
 #include "game/settings/settings_hooks.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/story_manager.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "ui/popup/popup_message_manager.h"
@@ -28,7 +28,7 @@ namespace varel::game {
 
 void top::WireLogin() {
   const engine::joins::WiringStep step("top::WireLogin");
-  NetHooks& net = NetHooks::Get();
+  NetJoins& net = NetJoins::Get();
   WireLoginSteps(net);
   net.loginScreenShown = [] { return LoginView::Current() != nullptr; };
   net.loginUnderWay = [] {

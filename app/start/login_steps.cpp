@@ -54,7 +54,7 @@
 #include "game/shop/shopping_mall_service.h"
 #include "game/story/cg_list_service.h"
 #include "net/game_tcp_client.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "proto/logic.pb.h"
 
 namespace varel::game {
@@ -74,7 +74,7 @@ void NothingToLoadYet(const char* module) {
 
 }  // namespace
 
-void WireLoginSteps(NetHooks& hooks) {
+void WireLoginSteps(NetJoins& hooks) {
   hooks.startAccountServices = [](const void* parsed, CallBack<> afterInventory) {
     const auto& msg = *static_cast<const l2c_initialize*>(parsed);
     if (auto native = NativeDataManager::gi()) native->InitializeData();

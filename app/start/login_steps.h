@@ -6,8 +6,8 @@
 
 namespace varel::game {
 
-struct NetHooks;
-void WireLoginSteps(NetHooks& hooks);
+struct NetJoins;
+void WireLoginSteps(NetJoins& hooks);
 
 // What the login brought, one line each: currencies, item and outfit counts, every character of the roster
 // (level, relation, team) and attributes 1 to 5 of each character that may battle.

@@ -4,12 +4,12 @@
 //
 // What counts as one, from the program's own list of joins ("Holder::member"):
 // - `<object>.member = `, `<object>->member = ` or `<object>::member = ` where `member` is a join's member
-//   and the object names a holder (`NetHooks::Get().wait`, `Effect::InBattle`,
+//   and the object names a holder (`NetJoins::Get().wait`, `Effect::InBattle`,
 //   `Live2DCapture::hooks().putOn`) or is a reference the test folder binds to an expression naming one
-//   (`auto& hooks = NetHooks::Get();`);
+//   (`auto& hooks = NetJoins::Get();`);
 // - a namespace-scope join assigned by its (qualified) name (`ConfigDecipher = `);
 // - a whole set: an accessor call naming a holder (`StageMapHooks::Get() = `,
-//   `SettingService::setMainViewBGName() = `) or such a reference (`hooks = NetHooks{}`).
+//   `SettingService::setMainViewBGName() = `) or such a reference (`hooks = NetJoins{}`).
 // A test's own callables are not joins: its members are reached through `this` or its own objects, its
 // locals by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
 #include <gtest/gtest.h>
@@ -46,7 +46,6 @@ const std::set<std::string> kAwaitingConversion = {
     "game/shop/tests/shopping_mall_activity_test.cpp",
     "game/shop/tests/shopping_mall_service_test.cpp",
     "game/stages/tests/random_stage_view_test.cpp",
-    "net/tests/http_service_test.cpp",
     "resources/tests/content_support.h",
     "resources/tests/hot_update_test.cpp",
     "resources/tests/resource_downloader_test.cpp",
@@ -284,9 +283,9 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
     int assignments;
   };
   const Case cases[] = {
-      {"NetHooks::Get().wait = [] {};", 1},
-      {"game::NetHooks::Get().wait = nullptr;", 1},
-      {"auto& hooks = NetHooks::Get();\nhooks.wait = f;\nhooks = NetHooks{};", 2},
+      {"NetJoins::Get().wait = [] {};", 1},
+      {"game::NetJoins::Get().wait = nullptr;", 1},
+      {"auto& hooks = NetJoins::Get();\nhooks.wait = f;\nhooks = NetJoins{};", 2},
       {"Effect::InBattle = [] { return true; };", 1},
       {"Live2DCapture::hooks().putOn = f;", 1},
       {"ResourceManager::Hooks().confirm = f;", 1},
@@ -296,11 +295,11 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.
       {"struct Fake { std::function<void()> wait; } fake;\nfake.wait = f;\nthis->wait = f;\nwait = f;", 0},
-      {"std::function<void()> showTip = nullptr;\nconst NetHooks saved = NetHooks::Get();", 0},
-      {"EXPECT_TRUE(NetHooks::Get().wait == nullptr);\nint a = 1, b = 2;", 0},
-      {"varel::testing::ReplaceJoin r(NetHooks::Get().wait, [&] { x = 1; });", 0},
-      {"joins.Replace(NetHooks::Get().wait, f);\njoins.Keep(StageMapHooks::Get());", 0},
-      {"// NetHooks::Get().wait = f;\nconst char* s = \"NetHooks::Get().wait = f;\";", 0},
+      {"std::function<void()> showTip = nullptr;\nconst NetJoins saved = NetJoins::Get();", 0},
+      {"EXPECT_TRUE(NetJoins::Get().wait == nullptr);\nint a = 1, b = 2;", 0},
+      {"varel::testing::ReplaceJoin r(NetJoins::Get().wait, [&] { x = 1; });", 0},
+      {"joins.Replace(NetJoins::Get().wait, f);\njoins.Keep(StageMapHooks::Get());", 0},
+      {"// NetJoins::Get().wait = f;\nconst char* s = \"NetJoins::Get().wait = f;\";", 0},
       {"auto* view = ViewMgr::GetView<BattleView>();\nview = nullptr;\nanim->text = label;", 0},
   };
   for (const Case& c : cases) {

@@ -14,7 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "frame/frame_hooks.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -34,7 +34,7 @@ int CurrentChannel() {
 }
 
 void ShowInfo(const std::string& text) {
-  if (auto& tip = NetHooks::Get().showTip) tip(text);
+  if (auto& tip = NetJoins::Get().showTip) tip(text);
 }
 
 void ShowInfo(int textId) {

@@ -26,7 +26,7 @@
 #include "frame/frame_hooks.h"
 #include "frame/frame_resets.h"
 #include "frame/view/view_mgr.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -192,7 +192,7 @@ bool SceneTransition::CheckCondition(const std::string& k) {
 }
 
 void SceneTransition::Completed() {
-  if (auto& stopAllLoading = NetHooks::Get().stopAllLoading) stopAllLoading();
+  if (auto& stopAllLoading = NetJoins::Get().stopAllLoading) stopAllLoading();
   SetTimeScale(0);
   if (auto audio = AudioManager::gi()) audio->SetSoundsPitch(1);
   maskCloseBegin = true;
@@ -375,7 +375,7 @@ bool SceneTransition::CheckUnload(const std::string& limit) {
     return true;
   }
   if (first == "1") {
-    auto& maxNormalStage = NetHooks::Get().maxNormalStage;
+    auto& maxNormalStage = NetJoins::Get().maxNormalStage;
     return !maxNormalStage || maxNormalStage() < n;
   }
   std::optional<int> level = FrameHooks::Get().PlayerLevel();

@@ -25,7 +25,7 @@
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/panel_controller.h"
 
@@ -103,7 +103,7 @@ void TipTalker::OnEnabled() {
     return;
   }
   sayAndActions = *lines;
-  auto& maxNormalStage = NetHooks::Get().maxNormalStage;
+  auto& maxNormalStage = NetJoins::Get().maxNormalStage;
   const int progress = maxNormalStage ? maxNormalStage() : 0;
   for (const StageUnlockTips& unlock : tips->stageUnlockTips)
     if (unlock.StartLevelID <= progress && progress <= unlock.EndLevelID)

@@ -14,7 +14,7 @@
 #include "engine/ui/image.h"
 #include "net/auth_processor.h"
 #include "net/http_service.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/tests/content_support.h"
 
 namespace varel::game {
@@ -52,21 +52,16 @@ class HttpServiceTest : public testing::ContentTest {
     AuthProcessor::Account = "player-secret-name";
     AuthProcessor::ID = 4000000001u;  // above the signed range: sent unsigned
 
-    auto& hooks = NetHooks::Get();
-    hooks = NetHooks{};
-    hooks.avatarChanged = [this] { events.push_back("changed"); };
-    hooks.showTip = [this](const std::string& text) { events.push_back("tip " + text); };
+    auto& hooks = NetJoins::Get();
+    joins.Replace(hooks.avatarChanged, [this] { events.push_back("changed"); });
+    joins.Replace(hooks.showTip, [this](const std::string& text) { events.push_back("tip " + text); });
     service = HttpService::Create(true).get();
   }
   void TearDown() override {
-    NetHooks::Get() = savedNetHooks;
     AuthProcessor::Account.clear();
     AuthProcessor::ID = 0;
     ContentTest::TearDown();
   }
-
-  // The network joins as the test found them, put back when it ends.
-  const NetHooks savedNetHooks = NetHooks::Get();
 
   void Avatar(int id, const std::string& bytes) { WriteFile(hostRoot + "/avatars/" + std::to_string(id) + "/Avatar.png", bytes); }
   std::string AvatarUrl(int id) const { return host->Url("/avatars/" + std::to_string(id) + "/Avatar.png"); }

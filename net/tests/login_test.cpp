@@ -198,7 +198,7 @@ class BrokenLoginTest : public LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     joins.Replace(hooks.loginScreenShown, [] { return true; });
     joins.Replace(hooks.loginUnderWay, [this] { return locked; });
     joins.Replace(hooks.unlockLogin, [this] { locked = false; });
@@ -328,7 +328,7 @@ TEST_F(BrokenLoginTest, ALogonRefusedBeforeTheServerClosesEndsOnceWithItsText) {
 TEST_F(BrokenLoginTest, AConnectionLostInTheGameIsNotALogin) {
   // A player in the game: the state stays in the game and the key messages reconnect.
   scene = "Main";
-  joins.Replace(NetHooks::Get().loginScreenShown, [] { return false; });
+  joins.Replace(NetJoins::Get().loginScreenShown, [] { return false; });
   locked = false;
   net->ConnectAuth_Login("dora", "pw");
   ASSERT_TRUE(auth.Accept());

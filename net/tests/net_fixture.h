@@ -9,7 +9,7 @@
 
 #include "core/main_thread_dispatcher.h"
 #include "net/game_tcp_client.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "tests/support/game_fixture.h"
 
@@ -25,7 +25,7 @@ class NetTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    auto& hooks = game::NetHooks::Get();
+    auto& hooks = game::NetJoins::Get();
     joins.Replace(hooks.wait, [this](float seconds, int, game::NetLoading type, game::CallBack<>, bool) {
       waits.push_back({type, seconds});
       if (type == game::NetLoading::MSG) msgLoading = true;

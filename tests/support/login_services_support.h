@@ -25,7 +25,7 @@ class LoginServicesTest : public StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    game::WireLoginSteps(game::NetHooks::Get());
+    game::WireLoginSteps(game::NetJoins::Get());
     game::AccountDataService::Create();
     game::InventoryService::Create();
     game::CharacterService::Create();

@@ -8,7 +8,7 @@
 
 #include "net/auth_processor.h"
 #include "net/logic_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/srp6.h"
 #include "net/tests/net_fixture.h"
 #include "tests/support/game_setting.h"
@@ -49,7 +49,7 @@ class StandInTest : public NetTest {
   // would start them. For tests that speak to the logic server directly.
   [[nodiscard]] bool LogInWithoutServices(const std::string& name) {
     if (!servicesHeld_) {
-      joins.Replace(game::NetHooks::Get().startAccountServices,
+      joins.Replace(game::NetJoins::Get().startAccountServices,
                     [this](const void*, game::CallBack<>) { servicesAsked_ = true; });
       servicesHeld_ = true;
     }

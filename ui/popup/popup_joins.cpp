@@ -2,7 +2,7 @@
 
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -15,7 +15,7 @@ void WirePopupJoins() {
       {[](float waitTime, int priority) { PopupMessageManager::Wait(waitTime, priority); },
        [](int priority) { PopupMessageManager::StopWait(priority); }});
   // A tip by text or by text id, asked by every layer below (the frame and the account read these too).
-  NetHooks::Get().showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
+  NetJoins::Get().showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
   ResourceManager::Hooks().tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
   // The one two-button confirmation and the one-button notice of every layer below (the resource code's and
   // the login screen's), at the head of the queue; a headless run takes them as given and reports them.

@@ -38,7 +38,7 @@ class OpinionStandInTest : public varel::testing::StandInTest {
       return group == 4 ? std::vector<int>{41, 42, 43} : std::vector<int>{};
     });
     ASSERT_TRUE(AddAccount("ada"));
-    joins.Replace(NetHooks::Get().startAccountServices, [this](const void* initial, CallBack<>) {
+    joins.Replace(NetJoins::Get().startAccountServices, [this](const void* initial, CallBack<>) {
       if (initial) manager->InitData(*static_cast<const l2c_initialize*>(initial));
       loggedIn = true;
     });

@@ -21,7 +21,7 @@ class LoggedInBattleTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("kim"));
-    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) {
+    joins.Replace(NetJoins::Get().startAccountServices, [this](const void*, CallBack<>) {
       StartServices();
       initialized = true;
     });

@@ -12,7 +12,7 @@ class StandInVerifyTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ASSERT_TRUE(AddAccount("kim"));
-    joins.Replace(NetHooks::Get().startAccountServices,
+    joins.Replace(NetJoins::Get().startAccountServices,
                   [this](const void*, CallBack<>) { initialized = true; });
     ASSERT_TRUE(LogIn("kim", [&] { return initialized; })) << "logged on";
     BattleService::Create();

@@ -38,7 +38,7 @@ class CollectionStandInTest : public varel::testing::StandInTest {
     service = CollectionService::gi();
     ASSERT_TRUE(AddAccount("cal", R"({"suits": [{"suitId": 1, "nodes": [1], "actives": [1, 2]}]})"));
     Messenger::AddEventListener("MODULE_INIT_FINISHED", CallBack<>([this] { ++loaded; }));
-    joins.Replace(NetHooks::Get().startAccountServices,
+    joins.Replace(NetJoins::Get().startAccountServices,
                   [this](const void*, CallBack<>) { service->InitializeData(); });
     ASSERT_TRUE(LogIn("cal", [&] { return loaded == 1; }));
     // The book's templates, once the login has read the stand-in's settings.

@@ -68,7 +68,7 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     ASSERT_TRUE(AddAccount("ada", R"({"characters": [{"id": 2, "favourite": 1, "favouriteExp": 95}, {"id": 3}],
                                        "items": [{"id": 220001, "count": 6}, {"id": 108301, "count": 2}],
                                        "engagement": {"dates": )" + Dates() + "}}"));
-    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
+    joins.Replace(NetJoins::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
   }
   void TearDown() override { StandInTest::TearDown(); }

@@ -17,7 +17,7 @@
 #include "resources/resource_manager.h"
 #include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
 
@@ -29,7 +29,7 @@ class ExploreStandInTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     ExploreService::Create();
-    joins.Replace(NetHooks::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
+    joins.Replace(NetJoins::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
   }
   bool loggedIn = false;
 };

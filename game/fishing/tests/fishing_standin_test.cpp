@@ -12,7 +12,7 @@
 #include "game/fishing/tests/fishing_screen_support.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
 #include "ui/widgets/panel_controller.h"
@@ -27,7 +27,7 @@ class FishingStandInTest : public testing::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    joins.Replace(NetHooks::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
+    joins.Replace(NetJoins::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
     AccountDataService::Create();
     AccountDataService::gi()->getAccountData().vitality = 100;
     maps = StageMapManager::Create(true);

@@ -23,7 +23,7 @@
 #include "tests/support/ui_root.h"
 #include "frame/function/function_service.h"
 #include "game/friends/friend_service.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
 #include "ui/popup/popup_message_manager.h"
@@ -36,7 +36,7 @@ class FriendsStandInTest : public testing::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     FriendService::Create();
-    joins.Replace(NetHooks::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
+    joins.Replace(NetJoins::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
   }
   uint32_t IdOf(const std::string& name) { return standIn->accounts.Find(name)->id; }
   bool loggedIn = false;

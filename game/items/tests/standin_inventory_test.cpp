@@ -18,7 +18,7 @@ class StandInInventoryTest : public testing::StandInTest {
     InventoryService::Create();
     ResourcePurchaseService::Create();
     // The account and inventory step as the client installs it; the later steps are not this test's.
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     joins.Replace(hooks.startAccountServices, [](const void* parsed, CallBack<> afterInventory) {
       const auto& msg = *static_cast<const l2c_initialize*>(parsed);
       AccountDataService::gi()->InitializeData(msg);

@@ -16,7 +16,7 @@
 #include "game/story/graph/story_types.h"
 #include "resources/resource_downloader_manager.h"
 #include "tests/support/view_holders.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
@@ -43,7 +43,7 @@ class MessengerStandInTest : public varel::testing::StandInTest {
     WeChatListDB::Create();
     WeChatListDB::gi()->Init(ConfigText("WeChatList"));
     ASSERT_TRUE(AddAccount("ada"));
-    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
+    joins.Replace(NetJoins::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
     WechatService::Create();
     service = WechatService::gi();

@@ -45,7 +45,7 @@
 #include "game/story/graph/story_types.h"
 #include "core/notif.h"
 #include "net/logic_processor.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/minigames/tests/standin_play.h"
@@ -66,7 +66,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
     StandInTest::SetUp();
     AccountDataService::Create();
     InventoryService::Create();
-    auto& hooks = NetHooks::Get();
+    auto& hooks = NetJoins::Get();
     joins.Replace(hooks.startAccountServices, [](const void* parsed, CallBack<> afterInventory) {
       const auto& msg = *static_cast<const l2c_initialize*>(parsed);
       AccountDataService::gi()->InitializeData(msg);

@@ -56,7 +56,7 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
       return view.get();
     });
     ASSERT_TRUE(AddAccount("ada"));
-    joins.Replace(NetHooks::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
+    joins.Replace(NetJoins::Get().startAccountServices, [this](const void*, CallBack<>) { loggedIn = true; });
     ASSERT_TRUE(LogIn("ada", [&] { return loggedIn; }));
     // The game's settings were the stand-in's; the content is the shipped one.
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");

@@ -27,7 +27,7 @@
 #include "game/missions/mission_item_renderer.h"
 #include "game/missions/trophy_effect.h"
 #include "game/notices/tests/screen_support.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -166,7 +166,7 @@ TEST_F(MissionViewTest, ASwitchIgnoresTapsWhileRunningAndAClosedFunctionChangesN
   EXPECT_EQ(view->pageRoot->GetChild(view->pageRoot->childCount() - 1), view->pages[2]->transform());
 
   int tips = 0;
-  varel::testing::ReplaceJoin byText{NetHooks::Get().showTip, [&tips](const std::string&) { ++tips; }};
+  varel::testing::ReplaceJoin byText{NetJoins::Get().showTip, [&tips](const std::string&) { ++tips; }};
   varel::testing::ReplaceJoin byId{ResourceManager::Hooks().tip, [&tips](int) { ++tips; }};
   FunctionOpenDB::Create();
   FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 1700}, {"Level", 99}}}}});

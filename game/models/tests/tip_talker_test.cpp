@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
@@ -39,7 +39,7 @@ class TipTalkerTest : public varel::testing::GameTest {
   std::shared_ptr<engine::TestHost> host;
   varel::testing::ReplaceJoin<decltype(TableHooks::favorLevel)> favour{TableHooks::Get().favorLevel,
                                                                      [this](int) { return level; }};
-  varel::testing::ReplaceJoin<decltype(NetHooks::maxNormalStage)> furthest{NetHooks::Get().maxNormalStage,
+  varel::testing::ReplaceJoin<decltype(NetJoins::maxNormalStage)> furthest{NetJoins::Get().maxNormalStage,
                                                                           [this] { return progress; }};
 
   void SetUp() override {

@@ -23,7 +23,7 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "game/workshop/workshop_panels.h"
-#include "net/net_hooks.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
@@ -108,7 +108,7 @@ class UpgradeViewTest : public varel::testing::PopupTest {
   UpgradeView* upgrade = nullptr;
   UpgradeController* controller = nullptr;
   int tips = 0;
-  varel::testing::ReplaceJoin<decltype(NetHooks::showTip)> tipByText{NetHooks::Get().showTip,
+  varel::testing::ReplaceJoin<decltype(NetJoins::showTip)> tipByText{NetJoins::Get().showTip,
                                                                      [this](const std::string&) { ++tips; }};
   varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{ResourceManager::Hooks().tip,
                                                                     [this](int) { ++tips; }};
