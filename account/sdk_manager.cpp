@@ -20,7 +20,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 #include "net/game_tcp_client.h"
 #include "net/net_hooks.h"
@@ -180,7 +180,7 @@ std::string SDKManager::RoleReport(SDKUploadType uploadType, const std::string& 
   if (created.empty()) created = data ? std::to_string(data->createTime) : "0";
   int level = 1;
   if (uploadType != SDKUploadType::RoleCreate) {
-    if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
+    if (auto known = FrameJoins::Get().PlayerLevel()) level = *known;
   }
   auto settings = GameSetting::gi();
   const std::string server = settings ? engine::Trim(settings->ip) : "";

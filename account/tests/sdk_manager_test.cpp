@@ -9,7 +9,7 @@
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/prefs.h"
 #include "engine/scene/scene_registry.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 #include "net/net_hooks.h"
 #include "tests/support/game_fixture.h"
@@ -30,10 +30,10 @@ class SdkTest : public varel::testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     host = engine::host::InstallTestHost();
-    FrameHooks::Get() = FrameHooks{};
+    FrameJoins::Get() = FrameJoins{};
   }
   void TearDown() override {
-    FrameHooks::Get() = FrameHooks{};
+    FrameJoins::Get() = FrameJoins{};
     GameTest::TearDown();
   }
 
@@ -295,7 +295,7 @@ TEST_F(SdkTest, RoleReportsNameTheAccountAndTheRightExtras) {
   snapshot.createTime = 1690000000;
   AccountDataService::gi()->InitializeData(snapshot);
   AuthProcessor::ID = 9001;
-  varel::testing::ReplaceJoin level{FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(12); }};
+  varel::testing::ReplaceJoin level{FrameJoins::Get().characterLevel, [](int) { return std::optional<int>(12); }};
 
   sdk->UploadInfo(SDKUploadType::RoleRename, "Before", "");
   sdk->UploadInfo(SDKUploadType::RoleCreate, "Fresh", "55");

@@ -7,7 +7,7 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"

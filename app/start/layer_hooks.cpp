@@ -17,7 +17,7 @@
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
 #include "engine/platform/host.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/prefs/language_setting.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/scene/scene_transition.h"
@@ -185,7 +185,7 @@ void WireNet() {
 }
 
 void WireFrame() {
-  FrameHooks& hooks = FrameHooks::Get();
+  FrameJoins& hooks = FrameJoins::Get();
   hooks.overseasSdk = [] {
     auto sdk = SDKManager::gi();
     return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;

@@ -41,6 +41,7 @@ void MakeJoins() {
 
 
   // The frame, the account and the shared UI.
+  FrameJoins::Get();
 
 
   // The battle, skills, stages, towers, story, dates and models.

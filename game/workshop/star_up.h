@@ -87,7 +87,7 @@ class StarItemStatsControl : public engine::Component {
 // The chapters service as the star-up panel's one-click sweep uses it (it is above the workshop): the top
 // fills the joins. Empty, nothing can be swept.
 struct WorkshopSweepHooks {
-  // (The stages' records load through FrameHooks::loadStages.)
+  // (The stages' records load through FrameJoins::loadStages.)
   engine::RequiredJoin<bool(int stageId)> canSweep{"WorkshopSweepHooks::canSweep"};
   // One sweep of the stage. `done` gets each result's (item id, amount) drops and the results themselves,
   // kept for the result view; `failed` when the sweep was refused or its reply unreadable.

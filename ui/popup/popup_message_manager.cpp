@@ -4,8 +4,8 @@
 
 #include "account/account_data_service.h"
 #include "account/account_reach.h"
+#include "frame/frame_joins.h"
 #include "frame/function/function_service.h"
-#include "frame/frame_hooks.h"
 #include "frame/view/view_mgr.h"
 #include "config/role_db.h"
 #include "config/text_db.h"
@@ -72,7 +72,7 @@ bool RuleD() {
 }
 bool RuleE() {
   if (!PopupViewPresent() || !MainOrMap()) return false;
-  if (auto& locked = FrameHooks::Get().homeLoginLocked; locked && locked()) return false;
+  if (auto& locked = FrameJoins::Get().homeLoginLocked; locked && locked()) return false;
   if (!PopupMessageManager::bulletinDataCollected || !PopupMessageManager::bulletinDataCollected()) return false;
   if (!NoTutorial() || Shown("BulletinSignView") || Shown("WeChatView") || Shown("MissionView")) return false;
   auto functions = FunctionService::gi();

@@ -12,8 +12,8 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/item_btn.h"
 #include "game/outfits/outfit_hooks.h"
@@ -41,7 +41,7 @@ class DecomposeViewTest : public varel::testing::PopupTest {
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", kHat}}, {{"Id", kVeil}}, {{"Id", kBow}}, {{"Id", kCoat}}}}});
     ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [] { return int64_t{100000}; };
+    FrameJoins::Get().gold = [] { return int64_t{100000}; };
     owned = {Piece(kHat, 3), Piece(kVeil, 1), Piece(kBow, 2), Piece(kCoat, 1)};
     view = ViewMgr::ShowView<DecomposeView>();
     driver.Step();
@@ -53,7 +53,7 @@ class DecomposeViewTest : public varel::testing::PopupTest {
   }
   void TearDown() override {
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     PopupTest::TearDown();
   }
   static std::shared_ptr<EquipItem> Piece(int id, int amount) { return std::make_shared<EquipItem>(id, 1, 0, amount, 0, 1); }

@@ -12,8 +12,8 @@
 #include "config/tables/workshop_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
@@ -73,7 +73,7 @@ class ReplacementViewTest : public varel::testing::PopupTest {
     owned = {Piece(kNormal, 3, 1), Piece(kPerfect, 7, 2), Piece(kNoAccident, 4, 1), Piece(kHat, 2, 1)};
     for (const auto& r : owned) InventoryService::EquipItemInventory[r->id] = r;
     ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [this] { return gold; };
+    FrameJoins::Get().gold = [this] { return gold; };
     view = ViewMgr::ShowView<ReplacementView>();
     driver.Step();
     if (!view)
@@ -83,7 +83,7 @@ class ReplacementViewTest : public varel::testing::PopupTest {
   }
   void TearDown() override {
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     InventoryService::EquipItemInventory.Clear();
     PopupTest::TearDown();
   }

@@ -16,8 +16,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
@@ -82,7 +82,7 @@ class TailorViewTest : public varel::testing::PopupTest {
     owned = {std::make_shared<EquipItem>(kSR3, 7, 2, 1, 0, 1)};
     ScreenHooks().ownedOutfits = [this] { return owned; };
     ScreenHooks().roleUnlocked = [](int role) { return role != 4; };
-    OwnedItems::Get().gold = [] { return int64_t{1000}; };
+    FrameJoins::Get().gold = [] { return int64_t{1000}; };
     ScreenHooks().materialCount = [](int id) {
       const int* n = InventoryService::MaterialInventory.Find(id);
       return n ? *n : 0;
@@ -91,7 +91,7 @@ class TailorViewTest : public varel::testing::PopupTest {
   }
   void TearDown() override {
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     InventoryService::MaterialInventory.Clear();
     TmpStaticDataSave::ForceCloseTailor(0);
     PopupTest::TearDown();

@@ -16,8 +16,8 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
 #include "net/network_manager.h"
@@ -56,7 +56,7 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2417}, {"Text", "spare"}}}}});
     ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [this] { return gold; };
+    FrameJoins::Get().gold = [this] { return gold; };
     owned = {Piece(kRHat, 5), Piece(kSRCoat, 3), Piece(kSSRScarf, 1), Piece(kRSkirt, 2)};
 
     engine::GameObject* screen = Rect("Decompose", canvas);
@@ -78,7 +78,7 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
   }
   void TearDown() override {
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     UiScreen::TearDown();
   }
   static std::shared_ptr<EquipItem> Piece(int id, int amount) { return std::make_shared<EquipItem>(id, 1, 0, amount, 0, 1); }

@@ -15,9 +15,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/star_up.h"
@@ -71,7 +71,7 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    OwnedItems::Get().gold = [this] { return gold; };
+    FrameJoins::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; };
     ScreenHooks().ownedOutfits = [this] { return outfits; };
 
@@ -116,7 +116,7 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
   }
   void TearDown() override {
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     UiScreen::TearDown();
   }
   void Load(int id, int level, int expTotal) {

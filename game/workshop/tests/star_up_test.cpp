@@ -2,7 +2,7 @@
 // attribute rows, the material cells and their counts, the refill on a required material, and the
 // success presentation.
 #include "core/notif.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/workshop/star_up.h"
 
 #include <nlohmann/json.hpp>
@@ -23,7 +23,6 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/outfit_hooks.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
@@ -69,7 +68,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     ScreenHooks().ownedOutfits = [this] { return owned; };
-    OwnedItems::Get().gold = [this] { return gold; };
+    FrameJoins::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
     Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
                                 CallBack<int>([this](int signal) { signals.push_back(signal); }));
@@ -113,7 +112,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
   void TearDown() override {
     Messenger::ClearListener(this);
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     UiScreen::TearDown();
   }
   void Fill(const std::shared_ptr<EquipItem>& item) {
@@ -492,8 +491,8 @@ class SweepTest : public StarUpTest {
   }
 
   std::vector<int> loaded, swept;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::loadStages)> load{
-      FrameHooks::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
+  varel::testing::ReplaceJoin<decltype(FrameJoins::loadStages)> load{
+      FrameJoins::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
         loaded.insert(loaded.end(), ids.begin(), ids.end());
         done();
       }};

@@ -18,8 +18,8 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfit_hooks.h"
 #include "net/network_manager.h"
@@ -92,7 +92,7 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     if (auto loaded = TextDB::gi()) loaded->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    OwnedItems::Get().gold = [this] { return gold; };
+    FrameJoins::Get().gold = [this] { return gold; };
     ScreenHooks().materialCount = [this](int id) {
       const int* n = held.Find(id);
       return n ? *n : 0;
@@ -137,7 +137,7 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
   }
   void TearDown() override {
     ScreenHooks() = {};
-    OwnedItems::Get().gold = nullptr;
+    FrameJoins::Get().gold = nullptr;
     UiScreen::TearDown();
   }
   void Open(int id, int tailor = 1) {
