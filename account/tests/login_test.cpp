@@ -2,8 +2,8 @@
 // login path with its outcome against the stand-in servers.
 #include <fstream>
 
+#include "account/account_joins.h"
 #include "account/login_bg.h"
-#include "account/login_hooks.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
 #include "account/login_view.h"
@@ -214,12 +214,10 @@ class LoginChainTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     tips.Install();
+    // No character-model stage: the loading chain goes on past it at once.
+    joins.Replace(AccountJoins::Get().captureInit, nullptr);
     auto* go = engine::GameObject::Create("LoginView");
     view = go->AddComponent<LoginView>();
-  }
-  void TearDown() override {
-    LoginHooks::Get() = LoginHooks{};
-    GameTest::TearDown();
   }
   static ParseProgress Report(int cur, int count, std::vector<std::string> failed = {}) {
     ParseProgress p;
@@ -295,11 +293,11 @@ class LoginPathTest : public testing::StandInTest {
     tips.Install();
     LoginService::Create();
     SDKManager::Create(true);
-    auto& hooks = NetHooks::Get();
-    hooks.unlockLogin = [] {
+    joins.Replace(NetHooks::Get().unlockLogin, [] {
       if (auto* v = LoginView::Current()) v->loginLock = false;
-    };
-    hooks.startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    });
+    joins.Replace(NetHooks::Get().startAccountServices,
+                  [this](const void*, CallBack<>) { initialized = true; });
     Messenger::AddEventListener(Notif::LoginAuth_SUCCESS, CallBack<>([this] { ++authOk; }));
     Messenger::AddEventListener(Notif::NO_NAME_LOG_IN, CallBack<>([this] { ++noName; }));
     view = engine::GameObject::Create("LoginView")->AddComponent<LoginView>();

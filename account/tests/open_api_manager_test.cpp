@@ -50,7 +50,6 @@ class OpenApiTest : public varel::testing::GameTest {
     api->privateKey = "0123456789abcdef0123456789abcdef";
   }
   void TearDown() override {
-    FrameJoins::Get() = {};
     host->Stop();
     GameTest::TearDown();
   }

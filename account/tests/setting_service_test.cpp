@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_joins.h"
 #include "account/sdk_manager.h"
 #include "config/tables/profile_tables.h"
 #include "core/logger.h"
@@ -25,7 +26,7 @@ class SettingServiceTest : public varel::testing::NetTest {
     Logger::Enable = true;
     SettingService::Create();
     service = SettingService::gi();
-    joins.Replace(SettingService::setMainViewBGName(),
+    joins.Replace(AccountJoins::Get().setMainViewBGName,
                   [this](const std::string& name) { bgNames.push_back(name); });
     sdk = SDKManager::Create(true);
     for (const char* name : {Notif::SETTING_AVATAR_SELECT, Notif::SETTING_AVATAR_FRAME_SELECT, Notif::SETTING_BG_SELECT})

@@ -9,7 +9,7 @@
 //   (`auto& hooks = NetHooks::Get();`);
 // - a namespace-scope join assigned by its (qualified) name (`ConfigDecipher = `);
 // - a whole set: an accessor call naming a holder (`StageMapHooks::Get() = `,
-//   `SettingService::setMainViewBGName() = `) or such a reference (`hooks = NetHooks{}`).
+//   `AccountJoins::Get() = `) or such a reference (`hooks = NetHooks{}`).
 // A test's own callables are not joins: its members are reached through `this` or its own objects, its
 // locals by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
 #include <gtest/gtest.h>
@@ -33,10 +33,6 @@ namespace fs = std::filesystem;
 // Files whose fills wait for the merge of the joins they fill (those joins' declarations change with it) or
 // belong to the stand-ins' own tests; each is converted with that work and then leaves this list.
 const std::set<std::string> kAwaitingConversion = {
-    "account/tests/login_test.cpp",
-    "account/tests/open_api_manager_test.cpp",
-    "account/tests/periphery_views_test.cpp",
-    "account/tests/sdk_manager_test.cpp",
     "game/activities/tests/public_opinion_test.cpp",
     "game/engagement/tests/engagement_info_test.cpp",
     "game/missions/tests/mission_view_test.cpp",
@@ -300,7 +296,7 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"Live2DCapture::hooks().putOn = f;", 1},
       {"ResourceManager::Hooks().confirm = f;", 1},
       {"StageMapHooks::Get() = saved;", 1},
-      {"SettingService::setMainViewBGName() = f;", 1},
+      {"AccountJoins::Get() = {};", 1},
       {"auto& opening = IndividualTowerManager::Opening().individual;\nopening = f;", 1},
       {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.

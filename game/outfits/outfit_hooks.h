@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "engine/base/join.h"
 #include "frame/frame_joins.h"
 
@@ -48,7 +48,7 @@ struct OutfitScreenHooks {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
   }
   bool BattleWardrobe() const { return battleWardrobe && battleWardrobe(); }
-  bool GuideRunning() const { return AccountReach::Get().GuideRunning(); }
+  bool GuideRunning() const { return AccountJoins::Get().GuideRunning(); }
   // The tutorial's animation-finished signal (core's, which the tutorial listens for).
   void AnimationFinished(int signal) const;
   int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "account/account_data_service.h"
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "frame/frame_joins.h"
 #include "frame/function/function_service.h"
 #include "frame/view/view_mgr.h"
@@ -48,7 +48,7 @@ bool Shown(const char* name) {
 }
 bool PopupViewPresent() { return ViewMgr::GetView<ui::PopupView>("PopupView") != nullptr; }
 bool NoTutorial() {
-  return !AccountReach::Get().GuideRunning();
+  return !AccountJoins::Get().GuideRunning();
 }
 std::string ActiveSceneName() {
   engine::Scene* scene = engine::scenes::GetActiveScene();

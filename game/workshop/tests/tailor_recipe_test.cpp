@@ -1,6 +1,6 @@
 // The tailoring recipe panel: the odds and their texts, what a recipe needs against what is held, the add-on
 // choices, and a craft from the tap through the request to each outcome.
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "game/workshop/tailor_recipe.h"
 
 #include <nlohmann/json.hpp>
@@ -371,7 +371,7 @@ TEST_F(TailorRecipeTest, AFailureTipsAtOnceAndPopsTheReturnsLaterAnErrorOnlyTips
 }
 
 TEST_F(TailorRecipeTest, TheTutorialCraftsWithItsOwnAddOnsAndAnUnsentCraftReopensTheRecipe) {
-  varel::testing::ReplaceJoin tailoring{AccountReach::Get().runningGuide, [] {
+  varel::testing::ReplaceJoin tailoring{AccountJoins::Get().runningGuide, [] {
     return std::optional<int>(TailorRecipeControl::kTailorGuideSection);
   }};
   Open(kGown);
