@@ -11,7 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 
@@ -98,7 +98,7 @@ void AccountDataService::ResetData() {
 
 int AccountDataService::GetMaxVitality() const {
   if (MaxVitality) return *MaxVitality;
-  return GetMaxVitalityWithLevel(FrameHooks::Get().PlayerLevel().value_or(1));
+  return GetMaxVitalityWithLevel(FrameJoins::Get().PlayerLevel().value_or(1));
 }
 
 int AccountDataService::GetMaxVitalityWithLevel(int level) const {

@@ -1,6 +1,6 @@
 #include "account/evaluation_view.h"
 
-#include "account/account_reach.h"
+#include "account/open_link.h"
 #include "account/sdk_manager.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "account/login_view.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
@@ -272,10 +272,10 @@ void LoginBG::LoadMainStage(CallBack<> loaded) {
 void LoginBG::ToMain() {
   engine::Ref<LoginBG> self(this);
   LoadMainStage(CallBack<>([self] {
-    auto& hooks = LoginHooks::Get();
+    auto& hooks = AccountJoins::Get();
     if (hooks.openHome) hooks.openHome(true);
     if (self) self->Kill(10, CallBack<>([] {
-      if (auto& unlock = LoginHooks::Get().unlockHome) unlock();
+      if (auto& unlock = AccountJoins::Get().unlockHome) unlock();
     }));
   }));
 }
@@ -283,7 +283,7 @@ void LoginBG::ToMain() {
 void LoginBG::ToStageMap() {
   engine::Ref<LoginBG> self(this);
   LoadMainStage(CallBack<>([self] {
-    if (auto& enter = LoginHooks::Get().enterStageMap) enter(false);
+    if (auto& enter = AccountJoins::Get().enterStageMap) enter(false);
     if (self) self->Kill(10, CallBack<>([] {
       if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
     }));
@@ -293,7 +293,7 @@ void LoginBG::ToStageMap() {
 void LoginBG::ToFirstStory() {
   active = false;
   isToStory = true;
-  if (auto& story = LoginHooks::Get().enterFirstStory) story();
+  if (auto& story = AccountJoins::Get().enterFirstStory) story();
 }
 
 void LoginBG::Kill(int delayFrame, CallBack<> callback) { StartRoutine(KillRoutine(delayFrame, callback)); }

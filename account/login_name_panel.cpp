@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "account/stage_tracking_manager.h"
@@ -265,7 +265,7 @@ void ChangeNamePanel::DoAnimation() {
 }
 
 void ChangeNamePanel::OnConfirm() {
-  if (auto& wait = LoginHooks::Get().wait) wait(0, true);
+  if (auto& wait = AccountJoins::Get().wait) wait(0, true);
   if (btnConfirm) btnConfirm->interactable(false);
   const std::string typed = inputName ? inputName->text() : std::string();
   engine::Ref<ChangeNamePanel> self(this);

@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "account/account_reach.h"
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
 #include "account/open_api_manager.h"
+#include "account/open_link.h"
 #include "account/public_anouncement.h"
 #include "account/sdk_manager.h"
 #include "account/stage_tracking_manager.h"
@@ -330,7 +330,7 @@ void LoginView::StartCapture() {
       self->parseProgress = true;
     }
   });
-  if (auto& capture = LoginHooks::Get().captureInit)
+  if (auto& capture = AccountJoins::Get().captureInit)
     capture(progression);
   else
     progression(100);
@@ -423,7 +423,7 @@ void LoginView::LoadingFinish() {
   engine::Ref<LoginView> self(this);
   if (engine::Prefs::HasKey(kVoiceShownKey) && engine::Prefs::GetInt(kVoiceShownKey) == 1) {
     SetAnouncementAndOpen();
-  } else if (auto& offer = LoginHooks::Get().voiceOffer) {
+  } else if (auto& offer = AccountJoins::Get().voiceOffer) {
     offer(CallBack<>([self] {
       if (self) self->SetAnouncementAndOpen();
     }));
@@ -810,7 +810,7 @@ void LoginView::InitDataCompletedCallback(int maxNormal) {
     LoadFirstStory();
     return;
   }
-  auto& hooks = LoginHooks::Get();
+  auto& hooks = AccountJoins::Get();
   if (hooks.goToStageMapDirect && hooks.goToStageMapDirect())
     LoadStageMap();
   else
@@ -823,7 +823,7 @@ void LoginView::LoadFirstStory() {
     login->ToFirstStory();
     return;
   }
-  if (auto& story = LoginHooks::Get().enterFirstStory) story();
+  if (auto& story = AccountJoins::Get().enterFirstStory) story();
 }
 
 void LoginView::LoadStageMap() {
@@ -834,7 +834,7 @@ void LoginView::LoadStageMap() {
     return;
   }
   ToMainStage([] {
-    if (auto& enter = LoginHooks::Get().enterStageMap) enter(true);
+    if (auto& enter = AccountJoins::Get().enterStageMap) enter(true);
   });
 }
 
@@ -846,16 +846,9 @@ void LoginView::LoadMain() {
     return;
   }
   ToMainStage([] {
-    if (auto& open = LoginHooks::Get().openHome) open(false);
+    if (auto& open = AccountJoins::Get().openHome) open(false);
   });
 }
-
-namespace {
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-LoginHooks loginHooks;
-}  // namespace
-
-LoginHooks& LoginHooks::Get() { return loginHooks; }
 
 }  // namespace varel::game
 

@@ -15,7 +15,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "resources/game_setting.h"
@@ -196,7 +196,7 @@ void OpenApiManager::GotGift(const std::string& code, std::function<void(bool)> 
   auto settings = GameSetting::gi();
   SDKParams params = sdk ? sdk->SDKParams : SDKParams{};
   int level = 1;
-  if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
+  if (auto known = FrameJoins::Get().PlayerLevel()) level = *known;
   const int random = randomNum();
   const std::string query = "&card=" + EscapeURL(code) + "&userid=" + std::to_string(AuthProcessor::ID) +
                             "&zoneid=" + std::to_string(settings ? settings->serverType : 1) +

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "engine/loop/task.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/rect_util.h"
@@ -12,7 +12,7 @@ namespace varel::game {
 
 void PublicAnouncement::OnCreated() {
   if (!panel) return;
-  if (auto& setClose = AccountReach::Get().setPopupFrameClose)
+  if (auto& setClose = AccountJoins::Get().setPopupFrameClose)
     setClose(panel.get(), ENGINE_BIND(this, PublicAnouncement::Close));
 }
 
@@ -33,7 +33,7 @@ void PublicAnouncement::SetContent(const std::string& title, const std::string& 
 void PublicAnouncement::ShowPanel(float timeLength) {
   engine::StartDetached([](engine::Ref<PublicAnouncement> self, float delay) -> engine::Task<void> {
     if (!self || !self->panel) co_return;
-    if (auto& rewind = AccountReach::Get().rewindPopupFrame) rewind(self->panel.get());
+    if (auto& rewind = AccountJoins::Get().rewindPopupFrame) rewind(self->panel.get());
     co_await engine::Delay(delay);
     if (self && self->panel) self->panel->gameObject()->SetActive(true);
   }(engine::Ref<PublicAnouncement>(this), timeLength));

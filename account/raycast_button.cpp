@@ -1,6 +1,6 @@
 #include "account/raycast_button.h"
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "account/esc_adapter.h"
 #include "account/sdk_manager.h"
 #include "core/utils/helpers.h"
@@ -49,7 +49,7 @@ std::vector<engine::RaycastResult> RaycastButton::GraphicRaycaster() {
 }
 
 void RaycastButton::QuitGame() {
-  auto& confirm = AccountReach::Get().confirmNow;
+  auto& confirm = AccountJoins::Get().confirmNow;
   if (!confirm) return;
   confirm(kQuitText, CallBack<>([] {
             engine::console::Error("Quit Game.");
@@ -67,7 +67,7 @@ void RaycastButton::OnBackKey() {
   list = GraphicRaycaster();
   engine::Scene* scene = engine::scenes::GetActiveScene();
   const bool inLogin = scene && scene->name() == kBackKeyLoginScene;
-  if (!inLogin && !AccountReach::Get().GuideRunning()) {
+  if (!inLogin && !AccountJoins::Get().GuideRunning()) {
     for (const engine::RaycastResult& hit : list) {
       engine::GameObject* go = hit.gameObject.get();
       if (!go) continue;

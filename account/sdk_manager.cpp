@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
-#include "account/store_answers.h"
+#include "account/account_joins.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/time_service.h"
@@ -20,7 +20,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 #include "net/game_tcp_client.h"
 #include "net/net_joins.h"
@@ -180,7 +180,7 @@ std::string SDKManager::RoleReport(SDKUploadType uploadType, const std::string& 
   if (created.empty()) created = data ? std::to_string(data->createTime) : "0";
   int level = 1;
   if (uploadType != SDKUploadType::RoleCreate) {
-    if (auto known = FrameHooks::Get().PlayerLevel()) level = *known;
+    if (auto known = FrameJoins::Get().PlayerLevel()) level = *known;
   }
   auto settings = GameSetting::gi();
   const std::string server = settings ? engine::Trim(settings->ip) : "";
@@ -367,13 +367,6 @@ bool SDKManager::React(int msgId, int state, const SDKAnswer& answer) {
   }
 }
 
-namespace {
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::OptionalJoin<bool(const std::map<std::string, std::string>&)> storeAnswers{"StoreAnswers"};
-}  // namespace
-
-engine::OptionalJoin<bool(const std::map<std::string, std::string>&)>& StoreAnswers() { return storeAnswers; }
-
 void SDKManager::OnResult(std::string jsonString) {
   engine::console::Log("SDK OnResult: " + LoggableAnswer(jsonString));
   std::optional<SDKAnswer> answer = ParseAnswer(jsonString);
@@ -393,8 +386,8 @@ void SDKManager::OnResult(std::string jsonString) {
     engine::console::Warning("SDK OnResult: answer " + std::to_string(*msgId) + " lacks a key it needs");
     return;
   }
-  if (*msgId == Code(SDKResultType::Pay) && StoreAnswers() && answer->count("PayType")) {
-    StoreAnswerReceiver receiver = StoreAnswers();  // may be replaced by what it runs
+  if (*msgId == Code(SDKResultType::Pay) && AccountJoins::Get().storeAnswers && answer->count("PayType")) {
+    StoreAnswerReceiver receiver = AccountJoins::Get().storeAnswers;  // may be replaced by what it runs
     if (receiver(*answer)) return;
   }
   auto entry = callBackDict.find(*msgId);

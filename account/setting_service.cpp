@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_joins.h"
 #include "account/sdk_manager.h"
 #include "config/tables/profile_tables.h"
 #include "core/logger.h"
@@ -21,10 +22,6 @@ namespace {
 // Keys of the phone messages that may reach the log; the number, the SDK user id and the code never do.
 constexpr const char* kLoggablePhoneKeys[] = {"papp_id", "app_id", "cch_id", "source", "success_flag", "err_code",
                                               "awards"};
-
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<void(const std::string&)> mainViewBGName{
-    "SettingService::setMainViewBGName"};
 
 void ShowTip(int textId) {
   if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
@@ -60,8 +57,6 @@ void FillPhoneRequest(Req& req, const std::string& number) {
 
 }  // namespace
 
-engine::RequiredJoin<void(const std::string&)>& SettingService::setMainViewBGName() { return mainViewBGName; }
-
 std::string SettingService::LoggablePhoneMessage(const google::protobuf::Message& message) {
   std::string text;
   google::protobuf::util::JsonPrintOptions options;
@@ -94,7 +89,7 @@ void SettingService::InitializeData() {
                                      auto row = backgrounds ? backgrounds->GetDataById(self->curbgID) : nullptr;
                                      if (!row)
                                        Logger::LogWarning("设置初始化: no background row " + std::to_string(self->curbgID));
-                                     else if (auto& hook = setMainViewBGName())
+                                     else if (auto& hook = AccountJoins::Get().setMainViewBGName)
                                        hook(row->PicL);
                                    }
                                    Messenger::DispatchEvent(Notif::MODULE_INIT_FINISHED);

@@ -9,7 +9,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/object/object.h"
 #include "engine/render/sprite.h"
 
@@ -42,10 +41,6 @@ class SettingService : public BaseService<SettingService> {
   std::shared_ptr<std::vector<int>> own_headFrame_list = std::make_shared<std::vector<int>>();
   std::string bindedPhone;
   bool bindPhoneCollected = false;
-
-  // The home screen's main background picture name; filled by the settings screens' library, which sits
-  // above the character stage that shows it.
-  static engine::RequiredJoin<void(const std::string& picName)>& setMainViewBGName();
 
   // At every logic login: the options request, the push handler, the download of the own picture.
   void InitializeData();

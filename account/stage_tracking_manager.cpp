@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "account/sdk_manager.h"
 #include "config/stage_data_db.h"
 #include "config/tables/profile_tables.h"
@@ -46,7 +46,7 @@ StageTrackingManager::StageTrackingManager() {
 }
 
 void StageTrackingManager::OnChapterFinished(std::shared_ptr<StageData> stageData, bool isFirst) {
-  auto& idOf = AccountReach::Get().stageIdOf;
+  auto& idOf = AccountJoins::Get().stageIdOf;
   OnStagePassed(stageData && idOf ? idOf(stageData.get()) : 0, isFirst);
 }
 

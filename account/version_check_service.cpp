@@ -2,8 +2,9 @@
 
 #include <cctype>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "account/account_resets.h"
+#include "account/open_link.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "core/utils/helpers.h"
@@ -49,7 +50,7 @@ std::string VersionTextOf(int id) {
 }
 
 void VersionSmallTip(const std::string& text, CallBack<> confirm, bool exclusive) {
-  if (auto& tip = AccountReach::Get().smallTip) tip(text, std::move(confirm), exclusive);
+  if (auto& tip = AccountJoins::Get().smallTip) tip(text, std::move(confirm), exclusive);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 
 namespace varel::game {
 
+FrameJoins& FrameJoins::Get() {
+  static FrameJoins joins;
+  return joins;
+}
+
 void WireFrameJoins() {
   const engine::joins::WiringStep step("WireFrameJoins");
   // Templates the resource manager loads in the background come to the view cache; scenes it loads become

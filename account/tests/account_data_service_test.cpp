@@ -9,7 +9,7 @@
 #include "core/notif.h"
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -98,7 +98,7 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "MonthCardExtraVitality"}, {"Value", 30}}}}});
 
   EXPECT_EQ(service->GetMaxVitality(), 100) << "without the roster the player is level 1";
-  const varel::testing::ReplaceJoin level(FrameHooks::Get().characterLevel,
+  const varel::testing::ReplaceJoin level(FrameJoins::Get().characterLevel,
                                           [](int) { return std::optional<int>(12); });
   bool monthCard = false;
   const varel::testing::ReplaceJoin card(TableHooks::Get().monthCard,

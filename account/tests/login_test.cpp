@@ -2,8 +2,8 @@
 // login path with its outcome against the stand-in servers.
 #include <fstream>
 
+#include "account/account_joins.h"
 #include "account/login_bg.h"
-#include "account/login_hooks.h"
 #include "account/login_name_panel.h"
 #include "account/login_service.h"
 #include "account/login_view.h"
@@ -33,10 +33,10 @@ namespace {
 struct Tips {
   std::vector<int> ids;
   std::vector<std::string> texts;
-  std::optional<testing::ReplaceJoin<decltype(ResourceHooks::tip)>> byId;
+  std::optional<testing::ReplaceJoin<decltype(ResourcesJoins::tip)>> byId;
   std::optional<testing::ReplaceJoin<decltype(NetJoins::showTip)>> byText;
   void Install() {
-    byId.emplace(ResourceManager::Hooks().tip, [this](int id) { ids.push_back(id); });
+    byId.emplace(ResourcesJoins::Get().tip, [this](int id) { ids.push_back(id); });
     byText.emplace(NetJoins::Get().showTip, [this](const std::string& text) { texts.push_back(text); });
   }
   void Remove() {
@@ -214,12 +214,10 @@ class LoginChainTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     tips.Install();
+    // No character-model stage: the loading chain goes on past it at once.
+    joins.Replace(AccountJoins::Get().captureInit, nullptr);
     auto* go = engine::GameObject::Create("LoginView");
     view = go->AddComponent<LoginView>();
-  }
-  void TearDown() override {
-    LoginHooks::Get() = LoginHooks{};
-    GameTest::TearDown();
   }
   static ParseProgress Report(int cur, int count, std::vector<std::string> failed = {}) {
     ParseProgress p;
@@ -231,8 +229,8 @@ class LoginChainTest : public testing::GameTest {
   Tips tips;
   std::vector<std::string> confirms;
   CallBack<> retryAction;
-  testing::ReplaceJoin<decltype(ResourceHooks::confirm)> confirm{
-      ResourceManager::Hooks().confirm, [this](const std::string& text, CallBack<> retry, CallBack<>) {
+  testing::ReplaceJoin<decltype(ResourcesJoins::confirm)> confirm{
+      ResourcesJoins::Get().confirm, [this](const std::string& text, CallBack<> retry, CallBack<>) {
         confirms.push_back(text);
         retryAction = retry;
       }};
@@ -295,11 +293,11 @@ class LoginPathTest : public testing::StandInTest {
     tips.Install();
     LoginService::Create();
     SDKManager::Create(true);
-    auto& hooks = NetJoins::Get();
-    hooks.unlockLogin = [] {
+    joins.Replace(NetJoins::Get().unlockLogin, [] {
       if (auto* v = LoginView::Current()) v->loginLock = false;
-    };
-    hooks.startAccountServices = [this](const void*, CallBack<>) { initialized = true; };
+    });
+    joins.Replace(NetJoins::Get().startAccountServices,
+                  [this](const void*, CallBack<>) { initialized = true; });
     Messenger::AddEventListener(Notif::LoginAuth_SUCCESS, CallBack<>([this] { ++authOk; }));
     Messenger::AddEventListener(Notif::NO_NAME_LOG_IN, CallBack<>([this] { ++noName; }));
     view = engine::GameObject::Create("LoginView")->AddComponent<LoginView>();

@@ -11,7 +11,7 @@
 #include "engine/base/random.h"
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "resources/game_setting.h"
@@ -50,7 +50,6 @@ class OpenApiTest : public varel::testing::GameTest {
     api->privateKey = "0123456789abcdef0123456789abcdef";
   }
   void TearDown() override {
-    FrameHooks::Get() = {};
     host->Stop();
     GameTest::TearDown();
   }
@@ -91,12 +90,12 @@ class OpenApiTest : public varel::testing::GameTest {
   engine::Ref<SDKManager> sdk;
   engine::Ref<OpenApiManager> api;
   std::vector<std::string> tips;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> level{
-      FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(17); }};
+  varel::testing::ReplaceJoin<decltype(FrameJoins::characterLevel)> level{
+      FrameJoins::Get().characterLevel, [](int) { return std::optional<int>(17); }};
   varel::testing::ReplaceJoin<decltype(NetJoins::showTip)> tipByText{
       NetJoins::Get().showTip, [this](const std::string& text) { tips.push_back(text); }};
-  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{
-      ResourceManager::Hooks().tip, [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); }};
+  varel::testing::ReplaceJoin<decltype(ResourcesJoins::tip)> tipById{
+      ResourcesJoins::Get().tip, [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); }};
 };
 
 TEST(OpenApiSign, SignatureAndEscapingOfFixedInputs) {

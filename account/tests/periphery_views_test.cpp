@@ -1,7 +1,7 @@
 // The back key marker, the announcement panel and the store review prompt on a real canvas and event system.
 #include <nlohmann/json.hpp>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "account/esc_adapter.h"
 #include "account/evaluation_view.h"
 #include "account/public_anouncement.h"
@@ -35,15 +35,13 @@ class PeripheryTest : public Screen {
   void SetUp() override {
     Screen::SetUp();
     host = engine::host::InstallTestHost();
-    AccountReach::Get() = {};
-    AccountReach::Get().confirmNow = [this](const std::string& text, CallBack<> confirm) {
+    joins.Replace(AccountJoins::Get().confirmNow, [this](const std::string& text, CallBack<> confirm) {
       prompts.push_back(text);
       confirmQuit = std::move(confirm);
-    };
+    });
     sdk = SDKManager::Create(true);
   }
   void TearDown() override {
-    AccountReach::Get() = {};
     Utils::CloseViewCheck = false;
     Utils::FlushAndroidUiThread();
     Screen::TearDown();
@@ -92,7 +90,7 @@ TEST_F(PeripheryTest, TheBackKeyClicksTheControlUnderTheMarkerOrAsksToQuit) {
 
   // During a tutorial the control is not clicked; the quit prompt opens.
   {
-    varel::testing::ReplaceJoin tutorial{AccountReach::Get().runningGuide, [] { return std::optional<int>(1); }};
+    varel::testing::ReplaceJoin tutorial{AccountJoins::Get().runningGuide, [] { return std::optional<int>(1); }};
     Back();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(prompts, (std::vector<std::string>{RaycastButton::kQuitText}));
@@ -169,11 +167,10 @@ class AnnouncementTest : public Screen {
  protected:
   void SetUp() override {
     Screen::SetUp();
-    AccountReach::Get() = {};
-    AccountReach::Get().setPopupFrameClose = [this](engine::Component*, CallBack<> onClose) {
+    joins.Replace(AccountJoins::Get().setPopupFrameClose, [this](engine::Component*, CallBack<> onClose) {
       frameClose = std::move(onClose);
-    };
-    AccountReach::Get().rewindPopupFrame = [this](engine::Component*) { ++rewinds; };
+    });
+    joins.Replace(AccountJoins::Get().rewindPopupFrame, [this](engine::Component*) { ++rewinds; });
     engine::GameObject* go = At("PublicAnouncement", {540, 960}, {800, 1000});
     // As a template builds it: the references are in place before the component is created.
     go->SetActive(false);
@@ -187,10 +184,6 @@ class AnnouncementTest : public Screen {
     panel->txtAnouncementTitle = Rect("Title", go)->AddComponent<engine::Text>();
     go->SetActive(true);
     driver.Step();
-  }
-  void TearDown() override {
-    AccountReach::Get() = {};
-    Screen::TearDown();
   }
   float BodyHeight() const { return engine::RectTransformUtil::GetRect(panel->rtContent.get()).height; }
 

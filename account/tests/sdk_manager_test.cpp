@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
-#include "account/store_answers.h"
+#include "account/account_joins.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/platform/desktop_sdk.h"
 #include "engine/platform/prefs.h"
 #include "engine/scene/scene_registry.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "tests/support/game_fixture.h"
@@ -30,11 +30,8 @@ class SdkTest : public varel::testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     host = engine::host::InstallTestHost();
-    FrameHooks::Get() = FrameHooks{};
-  }
-  void TearDown() override {
-    FrameHooks::Get() = FrameHooks{};
-    GameTest::TearDown();
+    // The player's level unknown, as before the roster has it; a test that needs one replaces it.
+    joins.Replace(FrameJoins::Get().characterLevel, nullptr);
   }
 
   void Start(SDKType type, const std::string& platform = "Android") {
@@ -209,10 +206,10 @@ TEST_F(SdkTest, DeviceStepsGoToTheWebApiOnlyOnASuccessfulConfigAnswer) {
 TEST_F(SdkTest, EveryStoreAnswerOfAPaymentReachesTheStoreReceiverAndOtherPaymentAnswersTheirCallback) {
   Start(SDKType::VarelOversea, "iOS");
   std::vector<std::string> store;
-  StoreAnswers() = [&](const SDKAnswer& a) {
+  joins.Replace(AccountJoins::Get().storeAnswers, [&](const SDKAnswer& a) {
     store.push_back(a.at("PayState"));
     return true;
-  };
+  });
   sdk->Pay(R"({"PayType":"1"})", Record());
   // One store purchase answers three times: purchasing, the transaction, the receipt.
   Deliver(R"({"msgID":103,"state":1,"PayType":"1","PayState":"5"})");
@@ -225,11 +222,11 @@ TEST_F(SdkTest, EveryStoreAnswerOfAPaymentReachesTheStoreReceiverAndOtherPayment
   EXPECT_EQ(store.size(), 3u);
 
   // A receiver that does not take it (no store asked), or none, leaves a store answer an answer like any other.
-  StoreAnswers() = [](const SDKAnswer&) { return false; };
+  joins.Replace(AccountJoins::Get().storeAnswers, [](const SDKAnswer&) { return false; });
   sdk->Pay(R"({"PayType":"0"})", Record());
   Deliver(R"({"msgID":103,"state":1,"PayType":"0","PayState":"0"})");
   EXPECT_EQ(answers.size(), 2u);
-  StoreAnswers() = nullptr;
+  joins.Replace(AccountJoins::Get().storeAnswers, nullptr);
   sdk->Pay(R"({"PayType":"0"})", Record());
   Deliver(R"({"msgID":103,"state":1,"PayType":"0","PayState":"0"})");
   EXPECT_EQ(answers.size(), 3u);
@@ -295,7 +292,7 @@ TEST_F(SdkTest, RoleReportsNameTheAccountAndTheRightExtras) {
   snapshot.createTime = 1690000000;
   AccountDataService::gi()->InitializeData(snapshot);
   AuthProcessor::ID = 9001;
-  varel::testing::ReplaceJoin level{FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(12); }};
+  varel::testing::ReplaceJoin level{FrameJoins::Get().characterLevel, [](int) { return std::optional<int>(12); }};
 
   sdk->UploadInfo(SDKUploadType::RoleRename, "Before", "");
   sdk->UploadInfo(SDKUploadType::RoleCreate, "Fresh", "55");

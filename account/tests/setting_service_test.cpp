@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_joins.h"
 #include "account/sdk_manager.h"
 #include "config/tables/profile_tables.h"
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -25,7 +26,7 @@ class SettingServiceTest : public varel::testing::NetTest {
     Logger::Enable = true;
     SettingService::Create();
     service = SettingService::gi();
-    joins.Replace(SettingService::setMainViewBGName(),
+    joins.Replace(AccountJoins::Get().setMainViewBGName,
                   [this](const std::string& name) { bgNames.push_back(name); });
     sdk = SDKManager::Create(true);
     for (const char* name : {Notif::SETTING_AVATAR_SELECT, Notif::SETTING_AVATAR_FRAME_SELECT, Notif::SETTING_BG_SELECT})

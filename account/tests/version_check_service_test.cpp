@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "core/utils/helpers.h"
@@ -21,7 +21,7 @@ class VersionCheckTest : public varel::testing::GameTest {
     TextDB::Create();
     TextDB::gi()->Init(nlohmann::json{
         {"Text", {{{"Id", 2586}, {"Text", "Update found"}}, {{"Id", 2587}, {"Text", "New app needed"}}}}});
-    joins.Replace(AccountReach::Get().smallTip,
+    joins.Replace(AccountJoins::Get().smallTip,
                   [this](const std::string& text, CallBack<> confirm, bool exclusive) {
                     // The queue's exclusive rule: one exclusive small tip waits at a time.
                     if (exclusive && exclusiveWaiting) return;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "account/account_data_service.h"
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "account/login_service.h"
 #include "app/entry/enter_manager.h"
 #include "app/home/main_view.h"
@@ -17,7 +17,7 @@
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
 #include "engine/platform/host.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/prefs/language_setting.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/scene/scene_transition.h"
@@ -185,7 +185,7 @@ void WireNet() {
 }
 
 void WireFrame() {
-  FrameHooks& hooks = FrameHooks::Get();
+  FrameJoins& hooks = FrameJoins::Get();
   hooks.overseasSdk = [] {
     auto sdk = SDKManager::gi();
     return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
@@ -212,7 +212,7 @@ void WireFrame() {
 
 void WireAccount() {
   // The account reaches the popup queue, the popup frame, the tutorial and the stages.
-  AccountReach& reach = AccountReach::Get();
+  AccountJoins& reach = AccountJoins::Get();
   reach.smallTip = [](const std::string& text, CallBack<> confirm, bool exclusive) {
     // Four parameters: the tip shows its middle button alone, which runs the fourth.
     PopupMessageManager::ShowInfoContainOnlyPara(PanelType::SmallTip, exclusive,

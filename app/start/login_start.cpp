@@ -3,7 +3,7 @@
 // (app/start/login_steps.cpp).
 
 #include "account/account_data_service.h"
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "account/login_service.h"
 #include "account/login_view.h"
 #include "account/open_api_manager.h"
@@ -69,7 +69,7 @@ void top::WireLogin() {
     service->LoginWithNameAndPassword(sdk->SDKParams.DeviceID, "");
   };
 
-  LoginHooks& login = LoginHooks::Get();
+  AccountJoins& login = AccountJoins::Get();
   // Without a model stage the chain's step ends at once.
   login.captureInit = [](CallBack<float> progression) {
     auto stage = Live2DCapture::gi();

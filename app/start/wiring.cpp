@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "account/account_joins.h"
 #include "app/app_resets.h"
 #include "app/start/stage_map_hooks.h"
 #include "app/start/top_wiring.h"
@@ -44,6 +45,8 @@ void MakeJoins() {
 
 
   // The frame, the account and the shared UI.
+  FrameJoins::Get();
+  AccountJoins::Get();
 
 
   // The battle, skills, stages, towers, story, dates and models.

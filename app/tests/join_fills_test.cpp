@@ -4,12 +4,12 @@
 //
 // What counts as one, from the program's own list of joins ("Holder::member"):
 // - `<object>.member = `, `<object>->member = ` or `<object>::member = ` where `member` is a join's member
-//   and the object names a holder (`NetJoins::Get().wait`, `Effect::InBattle`,
-//   `Live2DCapture::hooks().putOn`) or is a reference the test folder binds to an expression naming one
+//   and the object names a holder (`NetJoins::Get().wait`, `BattleJoins::Get().effectInBattle`,
+//   `ModelsJoins::Get().putOn`) or is a reference the test folder binds to an expression naming one
 //   (`auto& hooks = NetJoins::Get();`);
 // - a namespace-scope join assigned by its (qualified) name (`ConfigDecipher = `);
-// - a whole set: an accessor call naming a holder (`StageMapHooks::Get() = `,
-//   `SettingService::setMainViewBGName() = `) or such a reference (`hooks = NetJoins{}`).
+// - a whole set: an accessor call naming a holder (`StagesJoins::Get() = `,
+//   `AccountJoins::Get() = `) or such a reference (`hooks = NetJoins{}`).
 // A test's own callables are not joins: its members are reached through `this` or its own objects, its
 // locals by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
 #include <gtest/gtest.h>
@@ -33,10 +33,6 @@ namespace fs = std::filesystem;
 // Files whose fills wait for the merge of the joins they fill (those joins' declarations change with it) or
 // belong to the stand-ins' own tests; each is converted with that work and then leaves this list.
 const std::set<std::string> kAwaitingConversion = {
-    "account/tests/login_test.cpp",
-    "account/tests/open_api_manager_test.cpp",
-    "account/tests/periphery_views_test.cpp",
-    "account/tests/sdk_manager_test.cpp",
     "game/activities/tests/public_opinion_test.cpp",
     "game/engagement/tests/engagement_info_test.cpp",
     "game/missions/tests/mission_view_test.cpp",
@@ -286,19 +282,19 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"NetJoins::Get().wait = [] {};", 1},
       {"game::NetJoins::Get().wait = nullptr;", 1},
       {"auto& hooks = NetJoins::Get();\nhooks.wait = f;\nhooks = NetJoins{};", 2},
-      {"Effect::InBattle = [] { return true; };", 1},
-      {"Live2DCapture::hooks().putOn = f;", 1},
-      {"ResourceManager::Hooks().confirm = f;", 1},
-      {"StageMapHooks::Get() = saved;", 1},
-      {"SettingService::setMainViewBGName() = f;", 1},
-      {"auto& opening = IndividualTowerManager::Opening().individual;\nopening = f;", 1},
+      {"BattleJoins::Get().effectInBattle = [] { return true; };", 1},
+      {"ModelsJoins::Get().putOn = f;", 1},
+      {"ResourcesJoins::Get().confirm = f;", 1},
+      {"StagesJoins::Get() = saved;", 1},
+      {"AccountJoins::Get() = {};", 1},
+      {"auto& opening = TowersJoins::Get().openIndividualView;\nopening = f;", 1},
       {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.
       {"struct Fake { std::function<void()> wait; } fake;\nfake.wait = f;\nthis->wait = f;\nwait = f;", 0},
       {"std::function<void()> showTip = nullptr;\nconst NetJoins saved = NetJoins::Get();", 0},
       {"EXPECT_TRUE(NetJoins::Get().wait == nullptr);\nint a = 1, b = 2;", 0},
       {"varel::testing::ReplaceJoin r(NetJoins::Get().wait, [&] { x = 1; });", 0},
-      {"joins.Replace(NetJoins::Get().wait, f);\njoins.Keep(StageMapHooks::Get());", 0},
+      {"joins.Replace(NetJoins::Get().wait, f);\njoins.Keep(StagesJoins::Get());", 0},
       {"// NetJoins::Get().wait = f;\nconst char* s = \"NetJoins::Get().wait = f;\";", 0},
       {"auto* view = ViewMgr::GetView<BattleView>();\nview = nullptr;\nanim->text = label;", 0},
   };

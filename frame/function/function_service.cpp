@@ -13,7 +13,7 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -24,12 +24,12 @@ namespace varel::game {
 namespace {
 
 bool OverseasSdk() {
-  auto& hook = FrameHooks::Get().overseasSdk;
+  auto& hook = FrameJoins::Get().overseasSdk;
   return hook && hook();
 }
 
 int CurrentChannel() {
-  auto& hook = FrameHooks::Get().sdkChannel;
+  auto& hook = FrameJoins::Get().sdkChannel;
   return hook ? hook() : 0;
 }
 
@@ -38,7 +38,7 @@ void ShowInfo(const std::string& text) {
 }
 
 void ShowInfo(int textId) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(textId);
 }
 
 std::shared_ptr<FunctionOpenModel> OpenRow(int id) {
@@ -178,13 +178,13 @@ void FunctionService::InitRemoteFunction(const std::string& text) {
 std::pair<bool, bool> FunctionService::GetFunctionStatus(int functionType) {
   auto row = OpenRow(functionType);
   if (!row) return {true, true};
-  const int level = FrameHooks::Get().PlayerLevel().value_or(1);
+  const int level = FrameJoins::Get().PlayerLevel().value_or(1);
   if (level < row->Level) return {false, false};
   if (row->StageId == 0) return {true, true};
   auto stages = StageDataDB::gi();
   auto stage = stages ? stages->GetDataById(row->StageId) : nullptr;
   if (!stage) return {true, false};
-  auto& stagePassed = FrameHooks::Get().stagePassed;
+  auto& stagePassed = FrameJoins::Get().stagePassed;
   std::optional<bool> passed = stagePassed ? stagePassed(row->StageId) : std::nullopt;
   if (!passed) {
     engine::console::Warning(fmt::format("找不到{}章节{}，容错处理，返回通过", stage->Chapter, row->StageId));
@@ -254,7 +254,7 @@ void FunctionService::UpdateStatusAndDispatch() {
 void FunctionService::StageChangedHandler(std::shared_ptr<StageData> /*stage*/) { UpdateStatusAndDispatch(); }
 
 void FunctionService::LevelChangedHandler(std::shared_ptr<CharacterInfo> character) {
-  auto& isPlayerLevelChange = FrameHooks::Get().isPlayerLevelChange;
+  auto& isPlayerLevelChange = FrameJoins::Get().isPlayerLevelChange;
   if (character && isPlayerLevelChange && isPlayerLevelChange(*character)) UpdateStatusAndDispatch();
 }
 

@@ -12,7 +12,7 @@
 #include "engine/base/text.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/serialize.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "net/auth_processor.h"
 
 namespace varel::game {
@@ -114,7 +114,7 @@ void NativeDataManager::OnReturnToLogin() {
 }
 
 void NativeDataManager::OnApplicationPause() {
-  if (auto& registerNotifications = FrameHooks::Get().registerNotifications; registerNotifications && Data)
+  if (auto& registerNotifications = FrameJoins::Get().registerNotifications; registerNotifications && Data)
     registerNotifications();
   SaveToDisk();
 }

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "frame/frame_hooks.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/routine.h"
@@ -11,6 +10,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_processing.h"
+#include "frame/frame_joins.h"
 #include "frame/frame_resets.h"
 #include "frame/quality/graphics_settings.h"
 #include "frame/quality/graphics_settings.h"
@@ -28,7 +28,7 @@ const auto kResetGraphicsSettings = [] {
 // The new screen size is in effect from the next frame on: the trail rescales then.
 engine::Routine TrailSetUp() {
   co_await engine::NextFrame{};
-  if (auto& fit = FrameHooks::Get().fitTouchTrail) fit(false);
+  if (auto& fit = FrameJoins::Get().fitTouchTrail) fit(false);
 }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }

@@ -23,7 +23,7 @@
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/frame_resets.h"
 #include "frame/view/view_mgr.h"
 #include "net/net_joins.h"
@@ -211,7 +211,7 @@ void SceneTransition::Completed() {
     curProgress = curCount = 0;
   }
   // The trail's canvas factor follows the screen's orientation: landscape in battle, portrait elsewhere.
-  if (auto& fit = FrameHooks::Get().fitTouchTrail) fit(sceneName() == SceneMgr::BATTLE);
+  if (auto& fit = FrameJoins::Get().fitTouchTrail) fit(sceneName() == SceneMgr::BATTLE);
 }
 
 void SceneTransition::SetWaitCloseTime() { waitCloseTime = 1; }
@@ -344,7 +344,7 @@ void SceneTransition::LoadNextScene() {
   }
   if (target == SceneMgr::MAIN_STAGE) {
     if (rm) rm->LoadViewAsync("MainView", {}, CallBack<>([] { engine::console::Log("MainView preloaded"); }));
-    if (auto& preload = FrameHooks::Get().preloadBattleScene) preload();
+    if (auto& preload = FrameJoins::Get().preloadBattleScene) preload();
   }
 }
 
@@ -378,7 +378,7 @@ bool SceneTransition::CheckUnload(const std::string& limit) {
     auto& maxNormalStage = NetJoins::Get().maxNormalStage;
     return !maxNormalStage || maxNormalStage() < n;
   }
-  std::optional<int> level = FrameHooks::Get().PlayerLevel();
+  std::optional<int> level = FrameJoins::Get().PlayerLevel();
   return !level || *level < n;
 }
 

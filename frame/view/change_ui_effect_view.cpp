@@ -8,7 +8,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 
 namespace varel::game {
 
@@ -16,7 +16,7 @@ namespace {
 // The sweep is a widget, which the widget layer finds for the frame.
 engine::Component* SweepAt(engine::Transform* root, const char* path) {
   engine::Transform* t = root->Find(path);
-  auto& find = FrameHooks::Get().alphaSweepOn;
+  auto& find = FrameJoins::Get().alphaSweepOn;
   engine::Component* sweep = t && find ? find(t->gameObject()) : nullptr;
   if (!sweep) engine::console::Error(std::string("ChangeUIEffectView: no UIImageAlphaEffect at ") + path);
   return sweep;
@@ -52,7 +52,7 @@ void ChangeUIEffectView::StartEffect(bool close, float rate, CallBack<> callBack
   if (!(rate > 0) || !std::isfinite(rate))
     throw std::invalid_argument("ChangeUIEffectView: rate must be a positive number, not " + std::to_string(rate));
   if (!jumpSystemEffectUp) throw ChangeUIEffectViewError("ChangeUIEffectView: the template has no Canvas/Up sweep");
-  FrameHooks::Get().alphaSweepRate(jumpSystemEffectUp.get(), rate);
+  FrameJoins::Get().alphaSweepRate(jumpSystemEffectUp.get(), rate);
   StartEffect(close, std::move(callBack));
 }
 
@@ -61,11 +61,11 @@ void ChangeUIEffectView::StartEffect(bool close, CallBack<> callBack) {
   SetLayout(true);
   jumpSystemEffectRoot->SetActive(true);
   if (close) {
-    FrameHooks::Get().runAlphaSweep(jumpSystemEffectUp.get(), true, std::move(callBack));
+    FrameJoins::Get().runAlphaSweep(jumpSystemEffectUp.get(), true, std::move(callBack));
     return;
   }
   engine::Ref<ChangeUIEffectView> self(this);
-  FrameHooks::Get().runAlphaSweep(jumpSystemEffectUp.get(), false, CallBack<>([self, callBack] {
+  FrameJoins::Get().runAlphaSweep(jumpSystemEffectUp.get(), false, CallBack<>([self, callBack] {
                                     if (ChangeUIEffectView* view = self.get()) {
                                       view->SetLayout(false);
                                       if (view->jumpSystemEffectRoot) view->jumpSystemEffectRoot->SetActive(false);

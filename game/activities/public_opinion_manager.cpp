@@ -1,4 +1,4 @@
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/activities/public_opinion_manager.h"
 
 #include <google/protobuf/util/json_util.h>
@@ -66,7 +66,7 @@ bool StageCellPassed(const std::string& cell, const std::string& what) {
   auto stage = StageRow(cell, what);
   if (!stage) return true;
   // By the server's record, which the screens load first; a stage without one is not passed.
-  auto& passed = FrameHooks::Get().stagePassed;
+  auto& passed = FrameJoins::Get().stagePassed;
   return !passed || passed(stage->Id).value_or(false);
 }
 

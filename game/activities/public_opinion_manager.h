@@ -49,7 +49,7 @@ bool IsPublicOpinionType(int id);
 
 // What the manager needs from the layers above it (chapters, mall, roster); the start-up fills them.
 struct PublicOpinionHooks {
-  // (The stages' records: FrameHooks::loadStages and stagePassed.)
+  // (The stages' records: FrameJoins::loadStages and stagePassed.)
   // The store ids of a store group, in group order.
   static inline engine::RequiredJoin<std::vector<int>(int group)> shopIds{"PublicOpinionHooks::shopIds"};
   // The purchase-limit caption of a store.

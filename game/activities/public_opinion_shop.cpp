@@ -6,7 +6,7 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/items/resource.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_rows.h"
@@ -225,7 +225,7 @@ void PublicOpinionManager::InitShopTypes() {
     if (!row || !IsPublicOpinionType(row->CountryId)) continue;
     const auto nation = static_cast<PublicOpinionType>(row->CountryId);
     if (std::find(shopTypes.begin(), shopTypes.end(), nation) != shopTypes.end()) continue;
-    const int level = FrameHooks::Get().PlayerLevel().value_or(0);
+    const int level = FrameJoins::Get().PlayerLevel().value_or(0);
     auto record = GetPublicOpinionInfo(nation);
     if (level >= row->OpenLevel && record && record->unLock) shopTypes.push_back(nation);
   }
@@ -246,14 +246,14 @@ void PublicOpinionManager::InitPublicOpinionStageList() {
 }
 
 void PublicOpinionManager::GetPublicOpinionStageList() {
-  if (!FrameHooks::Get().loadStages) return InitShopTypes();
-  FrameHooks::Get().loadStages(publicOpinionStageInfoList, [] {
+  if (!FrameJoins::Get().loadStages) return InitShopTypes();
+  FrameJoins::Get().loadStages(publicOpinionStageInfoList, [] {
     if (auto self = PublicOpinionManager::gi()) self->InitShopTypes();
   });
 }
 
 void PublicOpinionManager::GetShopInfosStageList() {
-  if (FrameHooks::Get().loadStages) FrameHooks::Get().loadStages(shopInfosStageList, [] {});
+  if (FrameJoins::Get().loadStages) FrameJoins::Get().loadStages(shopInfosStageList, [] {});
 }
 
 std::shared_ptr<PublicOpinionShopGoods> PublicOpinionManager::GetPublicOpinionShoppingInfo(int id) {

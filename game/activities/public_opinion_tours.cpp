@@ -5,7 +5,7 @@
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_rows.h"
 #include "net/frame.h"
@@ -176,8 +176,8 @@ void PublicOpinionManager::GetPublicOpinionActivityInfoList(CallBack<> callBack)
       if (tour->isCanEnter()) self->activityInfos.push_back(tour);
     if (callBack) callBack();
   };
-  if (activityInfosStageList.empty() || !FrameHooks::Get().loadStages) return fill();
-  FrameHooks::Get().loadStages(activityInfosStageList, fill);
+  if (activityInfosStageList.empty() || !FrameJoins::Get().loadStages) return fill();
+  FrameJoins::Get().loadStages(activityInfosStageList, fill);
 }
 
 }  // namespace varel::game

@@ -1,4 +1,4 @@
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/characters/characters_joins.h"
 
 #include <utility>
@@ -15,8 +15,8 @@ namespace varel::game {
 void WireCharactersJoins() {
   const engine::joins::WiringStep step("WireCharactersJoins");
   // Every layer below asks the roster for a character's level (the player's most of all).
-  static_assert(FrameHooks::kPlayerCharacterId == CharacterService::kPlayerCharacterId);
-  FrameHooks::Get().characterLevel = [](int roleId) -> std::optional<int> {
+  static_assert(FrameJoins::kPlayerCharacterId == CharacterService::kPlayerCharacterId);
+  FrameJoins::Get().characterLevel = [](int roleId) -> std::optional<int> {
     auto characters = CharacterService::gi();
     if (!characters) return std::nullopt;
     return characters->GetLevelById(roleId);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/reward_tables.h"
@@ -131,7 +131,7 @@ bool Claimable(const CollectionRewards& rewards) {
 }
 
 bool RoleMet(int role) { return CollectionViewHooks::roleIsMeet ? CollectionViewHooks::roleIsMeet(role) : true; }
-bool GuideRunning() { return AccountReach::Get().GuideRunning(); }
+bool GuideRunning() { return AccountJoins::Get().GuideRunning(); }
 void GuideSignal(int step) { ScreenHooks().AnimationFinished(step); }
 
 engine::GameObject* Make(const char* path, engine::Transform* parent) {

@@ -1,4 +1,4 @@
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/engagement/engagement_info.h"
 
 #include <algorithm>
@@ -331,7 +331,7 @@ bool EngagementInfo::FavorabilityLevelIsUnLocked() {
 void EngagementInfo::MainStageIDUnLocked(std::function<void(bool)> callback) {
   const int stage = MainStageID();
   if (stage < 1) mainStageIDUnLocked = true;
-  auto& load = FrameHooks::Get().loadStages;
+  auto& load = FrameJoins::Get().loadStages;
   if (mainStageIDUnLocked || !load) {
     if (callback) callback(mainStageIDUnLocked);
     return;
@@ -340,7 +340,7 @@ void EngagementInfo::MainStageIDUnLocked(std::function<void(bool)> callback) {
   // record decides: a stage it has none of is not passed.
   const int id = LocalData ? LocalData->Id : 0;
   load({stage}, [id, stage, callback] {
-    auto& record = FrameHooks::Get().stagePassed;
+    auto& record = FrameJoins::Get().stagePassed;
     const bool passed = record && record(stage).value_or(false);
     auto manager = EngagementManager::gi();
     auto self = manager ? manager->GetInfo(id) : nullptr;

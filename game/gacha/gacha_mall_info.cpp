@@ -9,7 +9,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/text.h"
 #include "engine/loop/time.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "frame/items/resource.h"
 #include "proto/logic.pb.h"
 
@@ -47,11 +47,11 @@ std::string GachaCoupon::GetItemCount() const {
     case ResourceType::Diamond:
     case ResourceType::PaidDiamond:
     case ResourceType::FreeDiamond:
-      return std::to_string(OwnedItems::Diamond());
+      return std::to_string(FrameJoins::Get().Diamond());
     case ResourceType::GOLD:
-      return std::to_string(OwnedItems::Gold());
+      return std::to_string(FrameJoins::Get().Gold());
     case ResourceType::TOOL:
-      return std::to_string(OwnedItems::ItemNum(res->ItemId()));
+      return std::to_string(FrameJoins::Get().ItemNum(res->ItemId()));
     default:
       return "";
   }

@@ -23,12 +23,12 @@
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "game/gacha/gacha_animation.h"
 #include "ui/widgets/mesh_gradients.h"
 #include "config/tables/character_tables.h"
 #include "core/utils/cells.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "game/characters/magic_positions.h"
 #include "game/gacha/gacha_service.h"
@@ -684,7 +684,7 @@ void GachaProgress::Listen(bool on) {
 }
 
 void GachaProgress::UpdateDiamond() {
-  shown.diamonds = OwnedItems::Diamond();
+  shown.diamonds = FrameJoins::Get().Diamond();
   SyncPanel();
 }
 
@@ -698,7 +698,7 @@ void GachaProgress::UpdateMaterials(std::shared_ptr<Materials> oldM, std::shared
   auto row = table ? table->GetDataById(pool->id) : nullptr;
   const GachaCoupon coupon = row ? GachaCoupon(row->ExtraGet) : GachaCoupon();
   if (!newM) {
-    shown.tickets = OwnedItems::ItemNum(pool->itemId);
+    shown.tickets = FrameJoins::Get().ItemNum(pool->itemId);
     if (coupon.res) {
       shown.couponIcon = coupon.res;
       shown.couponCount = coupon.GetItemCount();
@@ -706,7 +706,7 @@ void GachaProgress::UpdateMaterials(std::shared_ptr<Materials> oldM, std::shared
     SyncPanel();
     return;
   }
-  if (newM->id == pool->itemId) shown.tickets = OwnedItems::ItemNum(pool->itemId);
+  if (newM->id == pool->itemId) shown.tickets = FrameJoins::Get().ItemNum(pool->itemId);
   if (coupon.res && newM->id == coupon.res->ItemId()) shown.couponCount = coupon.GetItemCount();
   SyncPanel();
 }

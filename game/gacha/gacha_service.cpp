@@ -10,8 +10,8 @@
 #include "core/time_service.h"
 #include "core/utils/cells.h"
 #include "engine/base/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
 #include "net/frame.h"
@@ -195,7 +195,7 @@ void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, Ca
     Fail(failCallback, "");
     return;
   }
-  if (static_cast<int64_t>(count) * record->cost > OwnedItems::Diamond()) {
+  if (static_cast<int64_t>(count) * record->cost > FrameJoins::Get().Diamond()) {
     Fail(failCallback, TextById(kNotEnoughDiamonds));
     return;
   }

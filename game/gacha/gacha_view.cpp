@@ -22,7 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
@@ -533,7 +533,7 @@ void GachaView::Btn_BuyTicket() {
     GvInfo(2395);
     return;
   }
-  if (OwnedItems::Diamond() < pool->cost) {
+  if (FrameJoins::Get().Diamond() < pool->cost) {
     GvInfo(84);
     return;
   }
@@ -634,7 +634,7 @@ void GachaView::FadeIn(CallBack<> callback) {
 // ---- events
 
 void GachaView::UpdateDiamond() {
-  if (diamondText) diamondText->text(std::to_string(OwnedItems::Diamond()));
+  if (diamondText) diamondText->text(std::to_string(FrameJoins::Get().Diamond()));
 }
 
 void GachaView::TimeEnd() {

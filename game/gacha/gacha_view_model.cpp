@@ -4,7 +4,7 @@
 
 #include "config/item_db.h"
 #include "config/tables/gacha_tables.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "frame/items/resource.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/buy_tip_info.h"
@@ -38,7 +38,7 @@ GaChaPool::GaChaPool(const l2c_lottery_pool_upd& msg)
 }
 
 bool GaChaPool::UpdateTicket() {
-  const int owned = static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(itemId), 0, INT32_MAX));
+  const int owned = static_cast<int>(std::clamp<int64_t>(FrameJoins::Get().ItemNum(itemId), 0, INT32_MAX));
   const bool changed = owned != amount;
   amount = owned;
   return changed;
@@ -59,7 +59,7 @@ std::shared_ptr<BuyTipInfo> GaChaPool::GetBuyInfo() const {
 int GaChaPool::GetMaxPurchase() const {
   const int price = TicketPrice(itemId);
   if (price <= 0) return 0;
-  return OwnedItems::Diamond() / price;
+  return FrameJoins::Get().Diamond() / price;
 }
 
 bool GaChaPool::Before(const GaChaPool& a, const GaChaPool& b) {

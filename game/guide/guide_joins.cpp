@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include "account/account_reach.h"
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "engine/base/join.h"
 #include "game/guide/player_guide_manager.h"
 
@@ -12,12 +11,12 @@ namespace varel::game {
 void WireGuideJoins() {
   const engine::joins::WiringStep step("WireGuideJoins");
   // A stage-triggered section the player has not begun brings the login to the stage map, where it starts.
-  LoginHooks::Get().goToStageMapDirect = [] {
+  AccountJoins::Get().goToStageMapDirect = [] {
     auto guide = PlayerGuideManager::gi();
     return guide && guide->EnterGameGoToStageMapDirect;
   };
   // The section running, for every layer below that waits on the tutorial (the tailoring waits on its own).
-  AccountReach::Get().runningGuide = []() -> std::optional<int> {
+  AccountJoins::Get().runningGuide = []() -> std::optional<int> {
     auto guide = PlayerGuideManager::gi();
     if (!guide || !guide->isInGuideProgressing()) return std::nullopt;
     return guide->ProgressingGuideID();

@@ -1,4 +1,4 @@
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/guide/player_guide_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -53,7 +53,7 @@ std::shared_ptr<EquipItem> GuideCloth() {
 
 // 0 while the roster does not know it.
 int CharacterLevel(int id) {
-  const auto& level = FrameHooks::Get().characterLevel;
+  const auto& level = FrameJoins::Get().characterLevel;
   return level ? level(id).value_or(0) : 0;
 }
 

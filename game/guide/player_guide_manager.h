@@ -53,7 +53,7 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   static constexpr int FishGuideSectionID = 12;
   static constexpr int GuideClothID = 11;
 
-  // (Characters' levels: FrameHooks::characterLevel.)
+  // (Characters' levels: FrameJoins::characterLevel.)
 
   // What the guide reads of the running battle, and its one pause of the battle screen (true: hold it,
   // false: let it go; the battle screen keeps the speed that comes back); filled at start, as the battle

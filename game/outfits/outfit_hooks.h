@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "engine/base/join.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 
 namespace varel::game {
 
@@ -48,12 +48,12 @@ struct OutfitScreenHooks {
     return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
   }
   bool BattleWardrobe() const { return battleWardrobe && battleWardrobe(); }
-  bool GuideRunning() const { return AccountReach::Get().GuideRunning(); }
+  bool GuideRunning() const { return AccountJoins::Get().GuideRunning(); }
   // The tutorial's animation-finished signal (core's, which the tutorial listens for).
   void AnimationFinished(int signal) const;
   int TakeClothingChangeRoleID() const { return takeClothingChangeRoleID ? takeClothingChangeRoleID() : 1; }
   bool RoleUnlocked(int roleId) const { return roleUnlocked && roleUnlocked(roleId); }
-  int64_t Gold() const { return OwnedItems::Gold(); }
+  int64_t Gold() const { return FrameJoins::Get().Gold(); }
   int MaterialCount(int itemId) const { return materialCount ? materialCount(itemId) : 0; }
   // The inventory's record of an outfit; none when not owned.
   std::shared_ptr<EquipItem> OwnedOutfit(int id) const;

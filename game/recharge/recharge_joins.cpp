@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "account/store_answers.h"
+#include "account/account_joins.h"
 #include "engine/base/join.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/recharge/gift_bag_collection_manager.h"
@@ -18,7 +18,7 @@ void WireRechargeJoins() {
   PopupMessageManager::afterTipFinished = [] {
     if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
   };
-  StoreAnswers() = [](const std::map<std::string, std::string>& answer) {
+  AccountJoins::Get().storeAnswers = [](const std::map<std::string, std::string>& answer) {
     auto proxy = ApplePurchaseProxy::gi();
     if (!proxy || !proxy->storeAsked) return false;
     proxy->SDKPayCallBack(answer);

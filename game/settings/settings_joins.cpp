@@ -2,7 +2,7 @@
 // above the account.
 #include "game/settings/settings_joins.h"
 
-#include "account/setting_service.h"
+#include "account/account_joins.h"
 #include "engine/base/join.h"
 #include "game/models/live2_d_capture.h"
 
@@ -10,7 +10,7 @@ namespace varel::game {
 
 void WireSettingsJoins() {
   const engine::joins::WiringStep step("WireSettingsJoins");
-  SettingService::setMainViewBGName() = [](const std::string& name) { Live2DCapture::MainViewBGName = name; };
+  AccountJoins::Get().setMainViewBGName = [](const std::string& name) { Live2DCapture::MainViewBGName = name; };
 }
 
 }  // namespace varel::game

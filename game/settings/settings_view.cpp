@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "account/account_reach.h"
+#include "account/open_link.h"
 #include "account/sdk_manager.h"
 #include "config/constant_db.h"
 #include "core/logger.h"

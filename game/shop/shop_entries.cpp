@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/loop/time.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/versions_control.h"
 #include "game/shop/shop_text.h"
@@ -40,9 +40,9 @@ int64_t ServerNow() {
 }
 
 bool Affords(int costType, int costId, int64_t need) {
-  if (costType == kGold) return OwnedItems::Gold() >= need;
-  if (costType >= kDiamond && costType <= kFreeDiamond) return OwnedItems::Diamond() >= need;
-  if (costType == kItem) return OwnedItems::ItemNum(costId) >= need;
+  if (costType == kGold) return FrameJoins::Get().Gold() >= need;
+  if (costType >= kDiamond && costType <= kFreeDiamond) return FrameJoins::Get().Diamond() >= need;
+  if (costType == kItem) return FrameJoins::Get().ItemNum(costId) >= need;
   return true;
 }
 

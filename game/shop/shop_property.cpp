@@ -6,8 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
 #include "game/shop/resource_purchase_service.h"
 #include "game/shop/shop_parts.h"
@@ -63,19 +63,19 @@ void ShopProperty::SetResourceCallBack(ShopPropertyInfo& info, engine::Text* tex
   if (!info.res) return;
   const int type = static_cast<int>(info.res->Type);
   if (type == kDiamond || type == kPaidDiamond || type == kFreeDiamond) {
-    shop::SetText(text, std::to_string(OwnedItems::Diamond()));
+    shop::SetText(text, std::to_string(FrameJoins::Get().Diamond()));
     info.callBack = CallBack<>([] {
       ViewMgr::ShowView("PurchaseView");
       if (auto audio = AudioManager::gi()) audio->PlayUISound(kClickSound);
     });
   } else if (type == kGold) {
-    shop::SetText(text, std::to_string(OwnedItems::Gold()));
+    shop::SetText(text, std::to_string(FrameJoins::Get().Gold()));
     info.callBack = CallBack<>([] {
       if (auto purchase = ResourcePurchaseService::gi()) purchase->WTBGold();
       if (auto audio = AudioManager::gi()) audio->PlayUISound(kClickSound);
     });
   } else if (type == kItem) {
-    shop::SetText(text, std::to_string(OwnedItems::ItemNum(info.res->id)));
+    shop::SetText(text, std::to_string(FrameJoins::Get().ItemNum(info.res->id)));
   }
 }
 

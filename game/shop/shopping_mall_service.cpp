@@ -6,7 +6,7 @@
 #include "config/tables/store_tables.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shop_text.h"
@@ -299,7 +299,7 @@ void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInf
                            " cannot be bought");
     return;
   }
-  if (OwnedItems::ItemNum(kPublicOpinionItemId) < static_cast<int64_t>(num) * row->CostNum) {
+  if (FrameJoins::Get().ItemNum(kPublicOpinionItemId) < static_cast<int64_t>(num) * row->CostNum) {
     PopupMessageManager::ShowInfo(kNotEnoughTip);
     return;
   }
@@ -335,7 +335,7 @@ void ShoppingMallService::RequestRefreshShopping(int shopType, CallBack<> callBa
     PopupMessageManager::ShowInfo(kNoRefreshTip);
     return;
   }
-  if (OwnedItems::Diamond() < fee) {
+  if (FrameJoins::Get().Diamond() < fee) {
     PopupMessageManager::ShowInfo(kNotEnoughTip);
     return;
   }

@@ -7,7 +7,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/hub/zhixian_view.h"
 #include "game/stages/sweep_response.h"
@@ -18,7 +18,7 @@
 namespace varel::game {
 namespace {
 
-int ProtagonistLevel() { return FrameHooks::Get().PlayerLevel().value_or(1); }
+int ProtagonistLevel() { return FrameJoins::Get().PlayerLevel().value_or(1); }
 
 std::shared_ptr<DailyStageModel> DailyRow(int id) {
   auto table = DailyStageDB::gi();
@@ -95,7 +95,7 @@ void DailyMissionService::InitializeData() {
 
 void DailyMissionService::RefreshLevelUnlock(std::shared_ptr<CharacterInfo> character) {
   // Only the protagonist's level opens stages.
-  auto& isPlayerLevel = FrameHooks::Get().isPlayerLevelChange;
+  auto& isPlayerLevel = FrameJoins::Get().isPlayerLevelChange;
   if (!character || !isPlayerLevel || !isPlayerLevel(*character)) return;
   for (auto& [type, data] : DailyMissionDataDict) data.CheckNextNew();
 }

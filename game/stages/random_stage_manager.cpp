@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/singleton.h"
@@ -89,7 +89,7 @@ void RandomStageManager::ViewClose(engine::GameObject* obj) {
   if (topName != "MainView" && topName != "StageMapView") return;
   engine::Scene* scene = engine::scenes::GetActiveScene();
   if (!scene || !scene->isLoaded() || newTip.empty() || scene->name() != "MainStage") return;
-  if (AccountReach::Get().GuideRunning()) return;
+  if (AccountJoins::Get().GuideRunning()) return;
   inTrigger = true;
   auto* view = ViewMgr::ShowView<ui::RandomStage>();
   inTrigger = false;

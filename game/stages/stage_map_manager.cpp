@@ -16,7 +16,7 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/models/live2_d_capture.h"
@@ -443,7 +443,7 @@ bool StageMapManager::CanEnter(const std::shared_ptr<StageData>& stageData) cons
     return false;
   }
   const int limit = mainRow ? mainRow->LevelLimit : activityRow->LevelLimit;
-  const int level = FrameHooks::Get().PlayerLevel().value_or(1);
+  const int level = FrameJoins::Get().PlayerLevel().value_or(1);
   if (level < limit) {
     MapShowText(203, {std::to_string(limit)});
     return false;

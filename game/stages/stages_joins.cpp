@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "engine/base/join.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/stages/chapter_service.h"
 
 namespace varel::game {
 
 void WireStagesJoins() {
   const engine::joins::WiringStep step("WireStagesJoins");
-  FrameHooks& frame = FrameHooks::Get();
+  FrameJoins& frame = FrameJoins::Get();
   frame.loadStages = [](const std::vector<int>& stageIds, std::function<void()> done) {
     auto chapters = ChapterService::gi();
     if (!chapters) {

@@ -1,4 +1,4 @@
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/workshop/star_up.h"
 
 #include <cmath>
@@ -361,7 +361,7 @@ void StarUpMaterialControl::OneClickGetAllRequiredMats() {
       for (int stage : SourceStages(id)) stages.push_back(stage);
   }
   engine::Ref<StarUpMaterialControl> self(this);
-  auto& load = FrameHooks::Get().loadStages;
+  auto& load = FrameJoins::Get().loadStages;
   if (stages.empty() || !load) {
     SweepStep();
     return;

@@ -1,4 +1,4 @@
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "game/workshop/tailor_recipe.h"
 
 #include <algorithm>
@@ -413,7 +413,7 @@ engine::Routine TailorRecipeControl::SendAfterWait(int outfitId, int tailor) {
     co_return;
   }
   engine::OrderedMap<int, int> success = SelectedSuccessAddItemDic, perfect = SelectedPerfectAddItemDic;
-  const auto& runningGuide = AccountReach::Get().runningGuide;
+  const auto& runningGuide = AccountJoins::Get().runningGuide;
   if (runningGuide && runningGuide() == kTailorGuideSection) {
     success = {};
     success[kGuideSuccessAddOn] = 1;

@@ -68,7 +68,7 @@ class TailorRecipeControl : public SingleMonoBehaviour<TailorRecipeControl> {
   // Tutorial ids never offered as add-ons; the tailoring tutorial crafts with one of each.
   static constexpr int kGuideSuccessAddOn = 106998, kGuidePerfectAddOn = 106999;
 
-  // The tutorial's tailoring section (AccountReach::runningGuide names the one running).
+  // The tutorial's tailoring section (AccountJoins::runningGuide names the one running).
   static constexpr int kTailorGuideSection = 6;
 
   std::shared_ptr<EquipItem> _equipItem;

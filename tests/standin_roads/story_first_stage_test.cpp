@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "config/stage_data_db.h"
 #include "config/story_db.h"
 #include "config/tables/chapter_tables.h"
@@ -63,7 +63,7 @@ class StoryFirstStageTest : public testing::ChapterLoginTest {
 };
 
 TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
-  auto& first = LoginHooks::Get().enterFirstStory;
+  auto& first = AccountJoins::Get().enterFirstStory;
   ASSERT_TRUE(first);
   first();
   auto runner = GameStoryManager::gi();

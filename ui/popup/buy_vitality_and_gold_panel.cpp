@@ -17,7 +17,7 @@
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "ui/popup/vitality_purchase.h"
 #include "frame/items/materials.h"
 #include "ui/popup/popup_message_manager.h"
@@ -33,14 +33,14 @@ void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text(text);
 }
 int Owned(int id) {
-  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
+  return static_cast<int>(std::clamp<int64_t>(FrameJoins::Get().ItemNum(id), INT32_MIN, INT32_MAX));
 }
 int Vitality() {
   auto account = AccountDataService::gi();
   return account ? account->getAccountData().vitality : 0;
 }
 int Diamonds() {
-  return OwnedItems::Diamond();
+  return FrameJoins::Get().Diamond();
 }
 int CanBuyTimes() {
   return VitalityPurchase::CanBuyTimes();

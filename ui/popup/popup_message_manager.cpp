@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "account/account_data_service.h"
-#include "account/account_reach.h"
+#include "account/account_joins.h"
+#include "frame/frame_joins.h"
 #include "frame/function/function_service.h"
-#include "frame/frame_hooks.h"
 #include "frame/view/view_mgr.h"
 #include "config/role_db.h"
 #include "config/text_db.h"
@@ -48,7 +48,7 @@ bool Shown(const char* name) {
 }
 bool PopupViewPresent() { return ViewMgr::GetView<ui::PopupView>("PopupView") != nullptr; }
 bool NoTutorial() {
-  return !AccountReach::Get().GuideRunning();
+  return !AccountJoins::Get().GuideRunning();
 }
 std::string ActiveSceneName() {
   engine::Scene* scene = engine::scenes::GetActiveScene();
@@ -72,7 +72,7 @@ bool RuleD() {
 }
 bool RuleE() {
   if (!PopupViewPresent() || !MainOrMap()) return false;
-  if (auto& locked = FrameHooks::Get().homeLoginLocked; locked && locked()) return false;
+  if (auto& locked = FrameJoins::Get().homeLoginLocked; locked && locked()) return false;
   if (!PopupMessageManager::bulletinDataCollected || !PopupMessageManager::bulletinDataCollected()) return false;
   if (!NoTutorial() || Shown("BulletinSignView") || Shown("WeChatView") || Shown("MissionView")) return false;
   auto functions = FunctionService::gi();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "config/texts.h"
+#include "frame/frame_joins.h"
 #include "frame/prefs/language_setting.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
@@ -30,7 +31,6 @@
 #include "engine/base/random.h"
 #include "engine/render/material.h"
 #include "engine/ui/layout.h"
-#include "frame/items/owned_items.h"
 #include "ui/popup/vitality_purchase.h"
 #include "frame/items/resource.h"
 #include "net/game_tcp_client.h"
@@ -952,7 +952,7 @@ void PopupView::ShowResourcePurchase(const PanelTipInfoPtr& tipInfo) {
   const int amount = tipInfo->Int(1);
   const int price = tipInfo->Int(3);
   const bool affordable = tipInfo->Bool(4);
-  if (RPCurrentHaveText) RPCurrentHaveText->text(std::to_string(OwnedItems::Diamond()));
+  if (RPCurrentHaveText) RPCurrentHaveText->text(std::to_string(FrameJoins::Get().Diamond()));
   if (wanted == static_cast<int>(ResourceType::GOLD) || wanted == static_cast<int>(ResourceType::SP)) {
     if (WTBResourceImage) WTBResourceImage->sprite(PopUpSprite(wanted == 3 ? "拉卡N" : "体力N"));
     auto kinds = ResourceEnumDB::gi();
@@ -1098,7 +1098,7 @@ void PopupView::CloseBuyVitalityAndGold() {
 
 namespace {
 int OwnedCount(int id) {
-  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(id), INT32_MIN, INT32_MAX));
+  return static_cast<int>(std::clamp<int64_t>(FrameJoins::Get().ItemNum(id), INT32_MIN, INT32_MAX));
 }
 int ConstantValue(const char* key, int fallback) {
   auto constants = ConstantDB::gi();
@@ -1173,7 +1173,7 @@ void PopupView::AddVitalityCanBuyTimes() {
 }
 
 void PopupView::AddVitalityDiamond() {
-  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(OwnedItems::Diamond()));
+  if (CurrentHaveDiamondText) CurrentHaveDiamondText->text(std::to_string(FrameJoins::Get().Diamond()));
 }
 
 void PopupView::AddVitalityCurrent() {

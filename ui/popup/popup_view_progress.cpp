@@ -2,7 +2,7 @@
 // experience gained, and the fishing level; the others are in popup_view_favour.cpp.
 #include <string>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "core/audio_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -49,7 +49,7 @@ void PopupView::ShowFirstMeetTip(const PanelTipInfoPtr& tipInfo) {
 }
 
 void PopupView::ClickGotoRoleView() {
-  if (AccountReach::Get().GuideRunning()) return;
+  if (AccountJoins::Get().GuideRunning()) return;
   ViewMgr::CloseView(ViewMap::MainView);
   ViewMgr::CloseView(ViewMap::StageMapView);
   if (SetCharacterRoleID) SetCharacterRoleID(firstMeetroleID);

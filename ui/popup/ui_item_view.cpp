@@ -18,8 +18,8 @@
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
-#include "frame/items/owned_items.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/pop_in.h"
@@ -50,7 +50,7 @@ std::string TagTextById(const ItemModel& item) {
 }
 
 int OwnedCount(int itemId) {
-  return static_cast<int>(std::clamp<int64_t>(OwnedItems::ItemNum(itemId), INT32_MIN, INT32_MAX));
+  return static_cast<int>(std::clamp<int64_t>(FrameJoins::Get().ItemNum(itemId), INT32_MIN, INT32_MAX));
 }
 
 void SetText(engine::Text* label, const std::string& text) {

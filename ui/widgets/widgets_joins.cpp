@@ -4,7 +4,7 @@
 
 #include "engine/base/join.h"
 #include "engine/object/game_object.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "ui/widgets/click_traill.h"
 #include "ui/widgets/ui_image_alpha_effect.h"
 
@@ -13,7 +13,7 @@ namespace varel::game {
 void WireWidgetsJoins() {
   const engine::joins::WiringStep step("WireWidgetsJoins");
   // The widgets the frame drives without naming them (the frame sits below this layer).
-  FrameHooks& hooks = FrameHooks::Get();
+  FrameJoins& hooks = FrameJoins::Get();
   hooks.fitTouchTrail = [](bool battle) {
     auto trail = ClickTraill::gi();
     if (!trail) return;

@@ -14,7 +14,7 @@
 #include "config/tables/text_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -151,16 +151,16 @@ class PublicOpinionTest : public varel::testing::GameTest {
   std::set<int> passed;
   std::vector<std::vector<int>> stageRequests;
   std::vector<std::function<void()>> pendingStages;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::stagePassed)> stageRecord{
-      FrameHooks::Get().stagePassed, [this](int stage) { return std::optional<bool>(passed.contains(stage)); }};
-  varel::testing::ReplaceJoin<decltype(FrameHooks::loadStages)> stageLoad{
-      FrameHooks::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
+  varel::testing::ReplaceJoin<decltype(FrameJoins::stagePassed)> stageRecord{
+      FrameJoins::Get().stagePassed, [this](int stage) { return std::optional<bool>(passed.contains(stage)); }};
+  varel::testing::ReplaceJoin<decltype(FrameJoins::loadStages)> stageLoad{
+      FrameJoins::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
         stageRequests.push_back(ids);
         pendingStages.push_back(std::move(done));
       }};
   int playerLevel = 10;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
-      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return playerLevel; }};
+  varel::testing::ReplaceJoin<decltype(FrameJoins::characterLevel)> levels{
+      FrameJoins::Get().characterLevel, [this](int) -> std::optional<int> { return playerLevel; }};
 };
 
 TEST_F(PublicOpinionTest, LoginRecordsUnlockNamedNationsAndTheWeekPreviewFollowsTheirLevels) {

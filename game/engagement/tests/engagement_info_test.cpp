@@ -8,7 +8,7 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/tests/utils_support.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_info.h"
@@ -126,11 +126,11 @@ TEST_F(EngagementInfoTest, TheFrontDateAndTheStageCheckKeepAPassOnceFound) {
 
   int asked = 0;
   bool passed = false;
-  varel::testing::ReplaceJoin load{FrameHooks::Get().loadStages, [&](const std::vector<int>& stages, std::function<void()> done) {
+  varel::testing::ReplaceJoin load{FrameJoins::Get().loadStages, [&](const std::vector<int>& stages, std::function<void()> done) {
                                       asked += stages == std::vector<int>{1002};
                                       done();
                                     }};
-  varel::testing::ReplaceJoin record{FrameHooks::Get().stagePassed,
+  varel::testing::ReplaceJoin record{FrameJoins::Get().stagePassed,
                                      [&](int stage) { return stage == 1002 ? std::optional<bool>(passed) : std::nullopt; }};
   std::vector<bool> answers;
   date->MainStageIDUnLocked([&](bool ok) { answers.push_back(ok); });

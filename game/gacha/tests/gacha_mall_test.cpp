@@ -13,7 +13,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/gacha/gacha_mall_info.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view_model.h"
@@ -93,7 +93,7 @@ class GachaMallPanelTest : public varel::testing::UiScreen<varel::testing::GameT
                                           {"GoodsType", 3},
                                           {"EndTime", 1},
                                           {"CostType", 9}}}}});
-    joins.Replace(OwnedItems::Get().itemNum, [](int) -> int64_t { return 1; });
+    joins.Replace(FrameJoins::Get().itemNum, [](int) -> int64_t { return 1; });
     GachaService::Create();
     gacha = GachaService::gi();
   }

@@ -12,13 +12,13 @@
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events/event_data.h"
+#include "frame/frame_joins.h"
 #include "game/gacha/gacha_service.h"
 #include "game/gacha/gacha_view_model.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
 
@@ -35,7 +35,7 @@ class GachaPageCouponTest : public varel::testing::UiScreen<varel::testing::Game
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2739}, {"Text", "Coupon x"}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}}}}});
-    joins.Replace(OwnedItems::Get().itemNum, [](int id) -> int64_t { return id == 900 ? 4 : 0; });
+    joins.Replace(FrameJoins::Get().itemNum, [](int id) -> int64_t { return id == 900 ? 4 : 0; });
     root = Rect("Page", canvas);
     for (const char* button : {"GachaBtn_10", "GachaBtn_1"}) {
       auto* item = Rect("item", Rect(button, root));

@@ -17,8 +17,8 @@
 #include "engine/render/render_texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "game/gacha/gacha_service.h"
 #include "game/models/live2_d_capture.h"
@@ -342,8 +342,8 @@ TEST_F(GachaProgressTest, TheSummaryCountersFollowTheirItemsWhileThePanelIsShown
   GachaService::gi()->viewModel->pools[2] = pool;
   std::map<int, int64_t> owned{{900, 3}, {950, 40}};
   int diamonds = 1200;
-  replaced.Replace(OwnedItems::Get().itemNum, [&](int id) -> int64_t { return owned[id]; });
-  replaced.Replace(OwnedItems::Get().diamond, [&] { return diamonds; });
+  replaced.Replace(FrameJoins::Get().itemNum, [&](int id) -> int64_t { return owned[id]; });
+  replaced.Replace(FrameJoins::Get().diamond, [&] { return diamonds; });
   std::optional<int> page = 2;
   GachaService::gi()->shownPool = [&] { return page; };
 

@@ -9,8 +9,8 @@
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
+#include "frame/frame_joins.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
 #include "net/tests/net_fixture.h"
@@ -40,8 +40,8 @@ class GachaTest : public testing::NetTest {
                                        {{"Id", 4}, {"PoolType", 3}, {"ItemId", 901}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 100}}, {{"Id", 901}, {"Parm1", 0}}}}});
-    joins.Replace(OwnedItems::Get().diamond, [this] { return diamonds; });
-    joins.Replace(OwnedItems::Get().itemNum,
+    joins.Replace(FrameJoins::Get().diamond, [this] { return diamonds; });
+    joins.Replace(FrameJoins::Get().itemNum,
                   [this](int id) -> int64_t { return owned.count(id) ? owned[id] : 0; });
     NativeDataManager::Create();
     NativeDataManager::gi()->Data = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());

@@ -12,7 +12,7 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_service.h"
@@ -52,7 +52,7 @@ class GachaViewTest : public varel::testing::UiScreen<testing::NetTest> {
     GachaPoolInfoDB::gi()->Init(json{{"GachaPoolInfo", rows}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}}}});
-    joins.Replace(OwnedItems::Get().diamond, [this] { return diamonds; });
+    joins.Replace(FrameJoins::Get().diamond, [this] { return diamonds; });
     GachaService::Create();
     gacha = GachaService::gi();
   }

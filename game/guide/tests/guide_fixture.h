@@ -9,7 +9,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/object/game_object.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view.h"
 #include "game/guide/player_guide_manager.h"
@@ -106,8 +106,8 @@ class GuideTest : public varel::testing::GameTest {
   engine::Ref<NetworkManager> net;
   engine::Ref<PlayerGuideManager> guide;
   std::map<int, int> levels;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levelJoin{
-      FrameHooks::Get().characterLevel, [this](int id) -> std::optional<int> {
+  varel::testing::ReplaceJoin<decltype(FrameJoins::characterLevel)> levelJoin{
+      FrameJoins::Get().characterLevel, [this](int id) -> std::optional<int> {
         auto it = levels.find(id);
         return it == levels.end() ? std::nullopt : std::optional<int>(it->second);
       }};

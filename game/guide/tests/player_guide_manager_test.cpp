@@ -1,5 +1,5 @@
 // Tutorial progress: merge with the local copy, arming by trigger type, repairs, firing and the start rules.
-#include "account/login_hooks.h"
+#include "account/account_joins.h"
 #include "game/guide/guide_joins.h"
 #include "game/guide/tests/guide_fixture.h"
 #include "tests/support/replace_join.h"
@@ -116,9 +116,9 @@ TEST_F(GuideTest, ArmingFollowsTheTriggerTypeAndTheProgress) {
 
 // The login asks the guide, through the join the guide fills, whether to enter through the stage map.
 TEST_F(GuideTest, TheLoginEntersThroughTheStageMapWhileTheGuideAsksForIt) {
-  const varel::testing::ReplaceJoin unwired(LoginHooks::Get().goToStageMapDirect, nullptr);
+  const varel::testing::ReplaceJoin unwired(AccountJoins::Get().goToStageMapDirect, nullptr);
   WireGuideJoins();
-  auto& direct = LoginHooks::Get().goToStageMapDirect;
+  auto& direct = AccountJoins::Get().goToStageMapDirect;
   ASSERT_TRUE(direct);
   EXPECT_FALSE(direct());
   guide->EnterGameGoToStageMapDirect = true;

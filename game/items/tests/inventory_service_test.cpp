@@ -7,7 +7,7 @@
 #include "config/item_equip_db.h"
 #include "core/logger.h"
 #include "core/messenger.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
@@ -137,8 +137,8 @@ TEST_F(InventoryTest, TheJoinWaitsForBothSnapshotsInAnyOrderAndRunsOnce) {
   EXPECT_EQ(InventoryService::GetItemNum(kGem), 4);
   ASSERT_EQ(InventoryService::Inventory->items.assets.size(), 3u);
   EXPECT_EQ(InventoryService::Inventory->items.assets[1]->resourcetype, 5);
-  EXPECT_EQ(OwnedItems::ItemNum(kGem), 4) << "the lower layers read the same counts";
-  EXPECT_EQ(OwnedItems::Diamond(), 25);
+  EXPECT_EQ(FrameJoins::Get().ItemNum(kGem), 4) << "the lower layers read the same counts";
+  EXPECT_EQ(FrameJoins::Get().Diamond(), 25);
 }
 
 TEST_F(InventoryTest, AFailedSnapshotReturnsToLoginWithAMessage) {

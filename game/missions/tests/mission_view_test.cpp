@@ -18,7 +18,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/function/function_service.h"
 #include "frame/items/resource.h"
 #include "frame/view/view_mgr.h"

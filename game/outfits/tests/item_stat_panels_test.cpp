@@ -73,8 +73,8 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
 
   std::vector<std::shared_ptr<EquipItem>> owned;
   bool battle = false, guide = false;
-  varel::testing::ReplaceJoin<decltype(AccountReach::runningGuide)> tutorial{
-      AccountReach::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
+  varel::testing::ReplaceJoin<decltype(AccountJoins::runningGuide)> tutorial{
+      AccountJoins::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
 };
 
 TEST_F(ItemStatPanelsTest, ListOrdersByModeWornFirstAndInTutorials) {

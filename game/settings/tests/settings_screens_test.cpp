@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
-#include "account/account_reach.h"
+#include "account/open_link.h"
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "config/constant_db.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shop_property.h"
 #include "game/shop/shopping_common_tip.h"
@@ -70,16 +70,16 @@ class ShopWidgetsTest : public varel::testing::UiScreen<varel::testing::GameTest
           Goods(107, {{"GoodsId", 8}})}}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant", json::array()}});
-    OwnedItems::Get().diamond = [this] { return diamonds; };
-    OwnedItems::Get().gold = [this] { return gold; };
-    OwnedItems::Get().itemNum = [this](int id) -> int64_t { return id == 5 ? items : 0; };
+    FrameJoins::Get().diamond = [this] { return diamonds; };
+    FrameJoins::Get().gold = [this] { return gold; };
+    FrameJoins::Get().itemNum = [this](int id) -> int64_t { return id == 5 ? items : 0; };
     ShoppingMallManager::Create(true);
     PopupMessageManager::needShows.clear();
     Messenger::AddEventListener(
         "POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) { shown.push_back(info); }));
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
+    FrameJoins::Get() = {};
     PopupMessageManager::needShows.clear();
     Messenger::Cleanup();
     UiScreen::TearDown();

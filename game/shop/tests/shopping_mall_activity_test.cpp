@@ -9,7 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shop_property.h"
 #include "game/shop/shopping_mall.h"
@@ -45,14 +45,14 @@ class MallActivityTest : public varel::testing::MallScreen {
           {{"Id", 12}, {"Name", 512}, {"ActivityGroup", 7}, {"EndTime", 100}},
           {{"Id", 13}, {"Name", 513}, {"ActivityGroup", 7}, {"EndTime", 300}},
           {{"Id", 20}, {"Name", 511}, {"ActivityPic", "Atlas/none.png"}}}}});
-    OwnedItems::Get().gold = [] { return int64_t{1500}; };
-    OwnedItems::Get().diamond = [] { return 40; };
-    OwnedItems::Get().itemNum = [](int id) -> int64_t { return id == 77 ? 6 : 0; };
+    FrameJoins::Get().gold = [] { return int64_t{1500}; };
+    FrameJoins::Get().diamond = [] { return 40; };
+    FrameJoins::Get().itemNum = [](int id) -> int64_t { return id == 77 ? 6 : 0; };
     MakeManagers();
     mall->InitActivityGroupShop();
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
+    FrameJoins::Get() = {};
     MallScreen::TearDown();
   }
   void Running(std::initializer_list<int> stores) {

@@ -13,7 +13,7 @@
 #include "core/messenger.h"
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/characters/character_service.h"
 #include "game/gacha/gacha_service.h"
@@ -99,9 +99,9 @@ class MallTest : public testing::NetTest {
     RewardGroupDB::gi()->Init(json{{"RewardGroup", {{{"Id", 1}, {"RewardId", "1|9"}}}}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "StorePackageRedPointId"}, {"ValueStr", "112|301"}}}}});
-    OwnedItems::Get().diamond = [this] { return diamonds; };
-    OwnedItems::Get().gold = [this] { return gold; };
-    OwnedItems::Get().itemNum = [this](int id) -> int64_t { return id == 77 ? items : 0; };
+    FrameJoins::Get().diamond = [this] { return diamonds; };
+    FrameJoins::Get().gold = [this] { return gold; };
+    FrameJoins::Get().itemNum = [this](int id) -> int64_t { return id == 77 ? items : 0; };
     AuthProcessor::ID = 4242;
     engine::Prefs::DeleteKey("4242_LiBaoTip");
     ShoppingMallManager::Create(true);
@@ -112,7 +112,7 @@ class MallTest : public testing::NetTest {
     installed = {StoreRouting::reputationStore, StoreRouting::gachaStore, StoreRouting::gachaGoods, StoreRouting::dollGoods};
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
+    FrameJoins::Get() = {};
     StoreRouting::reputationStore = installed.reputationStore;
     StoreRouting::gachaStore = installed.gachaStore;
     StoreRouting::gachaGoods = installed.gachaGoods;

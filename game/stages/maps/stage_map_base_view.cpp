@@ -27,7 +27,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_util.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/view/data.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/activity_stage_map_service.h"
@@ -139,7 +139,7 @@ void StageMapBaseView::PreLoadResource() {
     for (const char* name : {"MainView", "BulletinSignView"})
       resources->LoadViewAsync(name, {}, CallBack<>([name] { engine::console::Log(std::string("preloaded ") + name); }));
   }
-  if (auto& preload = FrameHooks::Get().preloadBattleScene) preload();
+  if (auto& preload = FrameJoins::Get().preloadBattleScene) preload();
   else engine::console::Warning("StageMapBaseView: no battle scene preload installed");
 }
 

@@ -21,7 +21,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
@@ -117,7 +117,7 @@ const char* NodeStateName(StageMapNodeState state) {
   }
 }
 
-int NodePlayerLevel() { return FrameHooks::Get().PlayerLevel().value_or(1); }
+int NodePlayerLevel() { return FrameJoins::Get().PlayerLevel().value_or(1); }
 
 // The titles of stages, joined for the unlock tip.
 template <class Table>

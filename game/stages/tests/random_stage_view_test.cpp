@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "config/stage_data_db.h"
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/text_tables.h"
@@ -91,7 +91,7 @@ TEST_F(RandomStageViewTest, QueuedTipsWaitForTheMapOutsideATutorialAndFollowEach
   EXPECT_EQ(Screen(), nullptr) << "the pushes show nothing";
 
   {
-    ReplaceJoin tutorial{g::AccountReach::Get().runningGuide, [] { return std::optional<int>(1); }};
+    ReplaceJoin tutorial{g::AccountJoins::Get().runningGuide, [] { return std::optional<int>(1); }};
     manager->ViewClose(nullptr);
     EXPECT_EQ(Screen(), nullptr);
     EXPECT_EQ(manager->newTip.size(), 3u) << "the tutorial keeps them queued";

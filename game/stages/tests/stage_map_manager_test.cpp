@@ -15,7 +15,7 @@
 #include "core/time_service.h"
 #include "engine/base/log.h"
 #include "engine/platform/prefs.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
@@ -89,7 +89,7 @@ class StageMapManagerTest : public varel::testing::GameTest {
 TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
   varel::testing::JoinReplacements replaced;
   int level = 4;
-  replaced.Replace(FrameHooks::Get().characterLevel, [&](int) -> std::optional<int> { return level; });
+  replaced.Replace(FrameJoins::Get().characterLevel, [&](int) -> std::optional<int> { return level; });
   auto& vitality = AccountDataService::gi()->getAccountData().vitality;
   auto story = Record(101, StageState::Open);
   vitality = 100;
@@ -219,7 +219,7 @@ TEST_F(StageMapManagerTest, OpeningAChapterRaisesTheMaximaAndReannouncesTheLates
 
 TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughThePreBattleScreen) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(FrameHooks::Get().characterLevel, [](int) -> std::optional<int> { return 10; });
+  replaced.Replace(FrameJoins::Get().characterLevel, [](int) -> std::optional<int> { return 10; });
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
   auto& hooks = StageMapHooks::Get();

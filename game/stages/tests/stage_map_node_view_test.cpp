@@ -14,7 +14,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_hooks.h"
@@ -97,8 +97,8 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
   StageMapNodeView* node = nullptr;
   std::vector<int> entered, unlockTips;
   int level = 20;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
-      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
+  varel::testing::ReplaceJoin<decltype(FrameJoins::characterLevel)> levels{
+      FrameJoins::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
 };
 
 TEST_F(StageMapNodeViewTest, StageLooksFollowStateKindStarsFlagAndCost) {

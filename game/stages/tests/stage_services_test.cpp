@@ -8,7 +8,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/characters/character_info.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_part_unlock_service.h"
@@ -151,7 +151,7 @@ class DailyRuleTest : public StageServicesTest {
     DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}, {"LevelLimit", 10}},
                                                   {{"Id", 102}, {"Type", 1}, {"LevelLimit", 20}, {"FrontId", "101"}},
                                                   {{"Id", 103}, {"Type", 1}, {"LevelLimit", 30}, {"FrontId", "102"}}}}});
-    joins.Replace(FrameHooks::Get().isPlayerLevelChange, [](const CharacterInfo&) { return true; });
+    joins.Replace(FrameJoins::Get().isPlayerLevelChange, [](const CharacterInfo&) { return true; });
     DailyMissionService::gi()->InitializeData();
   }
   void TearDown() override { StageServicesTest::TearDown(); }
@@ -189,8 +189,8 @@ class DailyRuleTest : public StageServicesTest {
     Receive(LOGIC_MSG_L2C_DAILY_UPD, upd);
   }
   int level = 25;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::characterLevel)> levels{
-      FrameHooks::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
+  varel::testing::ReplaceJoin<decltype(FrameJoins::characterLevel)> levels{
+      FrameJoins::Get().characterLevel, [this](int) -> std::optional<int> { return level; }};
 };
 
 TEST_F(DailyRuleTest, StagesOpenInTurnByStarsAndLevelAndTheFinalMarkMoves) {

@@ -7,7 +7,7 @@
 
 #include "config/stage_data_db.h"
 #include "core/main_thread_dispatcher.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stages_joins.h"
 #include "net/network_manager.h"
@@ -42,7 +42,7 @@ class StagesJoinsTest : public varel::testing::GameTest {
     net->Receive(id, msg.SerializeAsString());
     driver.Step();
   }
-  FrameHooks& frame = FrameHooks::Get();
+  FrameJoins& frame = FrameJoins::Get();
   engine::Ref<NetworkManager> net;
 };
 

@@ -12,11 +12,11 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/item_btn.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/decompose.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -40,8 +40,8 @@ class DecomposeViewTest : public varel::testing::PopupTest {
                                    {{"Id", kCoat}, {"RoleId", 3}, {"Position", 3}, {"Quality", 2}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", kHat}}, {{"Id", kVeil}}, {{"Id", kBow}}, {{"Id", kCoat}}}}});
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
-    joins.Replace(OwnedItems::Get().gold, [] { return int64_t{100000}; });
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(FrameJoins::Get().gold, [] { return int64_t{100000}; });
     owned = {Piece(kHat, 3), Piece(kVeil, 1), Piece(kBow, 2), Piece(kCoat, 1)};
     view = ViewMgr::ShowView<DecomposeView>();
     driver.Step();

@@ -12,13 +12,13 @@
 #include "config/tables/workshop_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/replacement_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -72,8 +72,8 @@ class ReplacementViewTest : public varel::testing::PopupTest {
     InventoryService::Create();
     owned = {Piece(kNormal, 3, 1), Piece(kPerfect, 7, 2), Piece(kNoAccident, 4, 1), Piece(kHat, 2, 1)};
     for (const auto& r : owned) InventoryService::EquipItemInventory[r->id] = r;
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
-    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
     view = ViewMgr::ShowView<ReplacementView>();
     driver.Step();
     if (!view)

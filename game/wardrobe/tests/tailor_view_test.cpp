@@ -16,14 +16,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/wardrobe/tailor_panels.h"
 #include "game/workshop/tailor_recipe.h"
 #include "net/network_manager.h"
@@ -80,10 +80,10 @@ class TailorViewTest : public varel::testing::PopupTest {
     InventoryService::MaterialInventory[9003] = 0;
     InventoryService::MaterialInventory[9101] = 5;
     owned = {std::make_shared<EquipItem>(kSR3, 7, 2, 1, 0, 1)};
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
-    joins.Replace(ScreenHooks().roleUnlocked, [](int role) { return role != 4; });
-    joins.Replace(OwnedItems::Get().gold, [] { return int64_t{1000}; });
-    joins.Replace(ScreenHooks().materialCount, [](int id) {
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(OutfitsJoins::Get().roleUnlocked, [](int role) { return role != 4; });
+    joins.Replace(FrameJoins::Get().gold, [] { return int64_t{1000}; });
+    joins.Replace(OutfitsJoins::Get().materialCount, [](int id) {
       const int* n = InventoryService::MaterialInventory.Find(id);
       return n ? *n : 0;
     });

@@ -15,7 +15,7 @@
 #include "core/messenger.h"
 #include "engine/anim/timeline.h"
 #include "engine/ui/canvas.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"

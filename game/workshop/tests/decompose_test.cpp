@@ -16,10 +16,10 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/sent_frames.h"
@@ -55,8 +55,8 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2417}, {"Text", "spare"}}}}});
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
-    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
     owned = {Piece(kRHat, 5), Piece(kSRCoat, 3), Piece(kSSRScarf, 1), Piece(kRSkirt, 2)};
 
     engine::GameObject* screen = Rect("Decompose", canvas);

@@ -15,11 +15,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/star_up.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
@@ -71,9 +71,9 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
-    joins.Replace(ScreenHooks().materialCount, [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; });
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return outfits; });
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
+    joins.Replace(OutfitsJoins::Get().materialCount, [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; });
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return outfits; });
 
     engine::GameObject* panel = Rect("UpgradePanel", canvas);
     panel->AddComponent<engine::CanvasGroup>();

@@ -2,7 +2,7 @@
 // attribute rows, the material cells and their counts, the refill on a required material, and the
 // success presentation.
 #include "core/notif.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "game/workshop/star_up.h"
 
 #include <nlohmann/json.hpp>
@@ -23,8 +23,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_joins.h"
 #include "game/workshop/workshop_panels.h"
@@ -69,9 +68,9 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
-    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
-    joins.Replace(ScreenHooks().materialCount, [this](int id) { return id == kMaterial ? materials : 9; });
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
+    joins.Replace(OutfitsJoins::Get().materialCount, [this](int id) { return id == kMaterial ? materials : 9; });
     Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
                                 CallBack<int>([this](int signal) { signals.push_back(signal); }));
 
@@ -488,8 +487,8 @@ class SweepTest : public StarUpTest {
   }
 
   std::vector<int> loaded, swept;
-  varel::testing::ReplaceJoin<decltype(FrameHooks::loadStages)> load{
-      FrameHooks::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
+  varel::testing::ReplaceJoin<decltype(FrameJoins::loadStages)> load{
+      FrameJoins::Get().loadStages, [this](const std::vector<int>& ids, std::function<void()> done) {
         loaded.insert(loaded.end(), ids.begin(), ids.end());
         done();
       }};

@@ -1,6 +1,6 @@
 // The tailoring recipe panel: the odds and their texts, what a recipe needs against what is held, the add-on
 // choices, and a craft from the tap through the request to each outcome.
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "game/workshop/tailor_recipe.h"
 
 #include <nlohmann/json.hpp>
@@ -18,10 +18,10 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/frame_joins.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
@@ -92,8 +92,8 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     if (auto loaded = TextDB::gi()) loaded->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
-    joins.Replace(ScreenHooks().materialCount, [this](int id) {
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
+    joins.Replace(OutfitsJoins::Get().materialCount, [this](int id) {
       const int* n = held.Find(id);
       return n ? *n : 0;
     });
@@ -366,7 +366,7 @@ TEST_F(TailorRecipeTest, AFailureTipsAtOnceAndPopsTheReturnsLaterAnErrorOnlyTips
 }
 
 TEST_F(TailorRecipeTest, TheTutorialCraftsWithItsOwnAddOnsAndAnUnsentCraftReopensTheRecipe) {
-  varel::testing::ReplaceJoin tailoring{AccountReach::Get().runningGuide, [] {
+  varel::testing::ReplaceJoin tailoring{AccountJoins::Get().runningGuide, [] {
     return std::optional<int>(TailorRecipeControl::kTailorGuideSection);
   }};
   Open(kGown);

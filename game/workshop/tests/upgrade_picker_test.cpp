@@ -60,8 +60,8 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
   std::vector<std::shared_ptr<EquipItem>> owned;
   int unlockedUpTo = 2;
   bool guide = false;
-  varel::testing::ReplaceJoin<decltype(AccountReach::runningGuide)> tutorial{
-      AccountReach::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
+  varel::testing::ReplaceJoin<decltype(AccountJoins::runningGuide)> tutorial{
+      AccountJoins::Get().runningGuide, [this] { return guide ? std::optional<int>(1) : std::nullopt; }};
   UpgradeController* controller = nullptr;
   UpgradeSpawnItemBtn* list = nullptr;
 };

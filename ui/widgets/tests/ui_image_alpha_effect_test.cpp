@@ -9,7 +9,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
-#include "frame/frame_hooks.h"
+#include "frame/frame_joins.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -237,7 +237,7 @@ TEST_F(UIImageAlphaEffectTest, GivenValuesTemplateStartsMaterialValuesAndReset) 
 // The scene wipe reaches the sweep through the frame's joins, as the widgets fill them: it finds the sweep
 // on an object, sets its speed, and opens bottom to top or closes top to bottom, ending once.
 TEST_F(UIImageAlphaEffectTest, TheFramesWipeRunsTheSweepThroughItsJoins) {
-  FrameHooks& hooks = FrameHooks::Get();
+  FrameJoins& hooks = FrameJoins::Get();
   ASSERT_TRUE(hooks.alphaSweepOn && hooks.alphaSweepRate && hooks.runAlphaSweep);
   EXPECT_EQ(hooks.alphaSweepOn(effect->gameObject()), effect);
   EXPECT_EQ(hooks.alphaSweepOn(engine::GameObject::Create("Plain", true)), nullptr);

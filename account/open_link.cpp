@@ -1,16 +1,10 @@
-#include "account/account_reach.h"
+#include "account/open_link.h"
 
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/platform/host.h"
 
 namespace varel::game {
-namespace {
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-AccountReach accountReach;
-}  // namespace
-
-AccountReach& AccountReach::Get() { return accountReach; }
 
 bool IsOpenableLink(const std::string& url) {
   const std::string lower = engine::ToLower(url);
