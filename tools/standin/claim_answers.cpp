@@ -11,8 +11,8 @@
 // unknown is refused with l2c_error and changes nothing. A claim-all pays what is ready among what it names;
 // a mail that goes once taken goes from the list. The login's calendar request signs today in: the day is
 // stamped in the account's "signIn" (the month's stamped days) and its DailySignIn row's reward group paid,
-// with the month card's daily drops while the account's card runs ("monthCard"; a new account's runs for its
-// first kMonthCardDays); a later login that day is answered with today stamped and no grant. The seven-day
+// with the month card's daily drops while the account's card runs ("monthCard", which a purchase of the card
+// starts or extends); a later login that day is answered with today stamped and no grant. The seven-day
 // track's request at the first login of each new day reaches the track's next day and pays that
 // AccumulatingSignReward row's reward group, up to its last row
 // ("sevenLogin": the days reached and the day of the last). A share's reward (the Share row's Reward) is
@@ -98,10 +98,6 @@ bool IsAchievementRequest(int id) {
 bool IsMailRequest(int id) { return id == LOGIC_MSG_C2L_MAIL_INIT || id == LOGIC_MSG_C2L_MAIL_READ; }
 
 int64_t ThisWeek() { return state::Today() / 7; }
-
-// A new account's month card runs this long from its first sign-in, as bought with the account.
-constexpr int64_t kMonthCardDays = 30;
-constexpr int kMonthCard = 1001;  // the card's Recharge row
 
 // The month card's daily grant: the first drop of each drop group the Constant table's MonthCardDailyReward
 // names ("1_1"), at its least count.
@@ -306,24 +302,14 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
         std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
     reply.set_is_punch(fresh);
     l2c_sign_in_upd& today = *reply.mutable_info();
-    today.set_cur_month(month);
-    today.set_cur_day(day);
-    json& card = player["monthCard"];
-    if (!card.is_object()) card = {{"id", kMonthCard}, {"endTime", state::Now() + kMonthCardDays * 86400}};
-    const int64_t cardLeft = card.value("endTime", int64_t{0}) - state::Now();
-    if (cardLeft > 0) {
-      auto* running = today.add_month_cards();
-      running->set_month_card_id(card.value("id", kMonthCard));
-      running->set_month_card_end_time(card.value("endTime", int64_t{0}));
-      running->set_month_card_end_secs(static_cast<int32_t>(std::min<int64_t>(cardLeft, INT32_MAX)));
-    }
+    state::SignInToday(player, today);
     if (fresh) {
       const json* row = nullptr;
       for (const json* r : tables::Rows("DailySignIn"))
         if (tables::Number(r, "Month") == month && tables::Number(r, "Day") == day) row = r;
       for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
         Pay(reward, purse, *today.mutable_eles());
-      if (cardLeft > 0)
+      if (today.month_cards_size() > 0)
         for (const auto& drop : MonthCardGrant()) Pay(drop, purse, *today.mutable_month());
       reply.add_punch_days(day);
       record["days"].push_back(day);

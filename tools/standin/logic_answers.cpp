@@ -165,18 +165,6 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
       return true;
     }
-    case LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK: {
-      // Any product may be bought, under an order index of its own.
-      c2l_recharge_commodity_ask request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_recharge_commodity_rep order;
-      order.set_result(request.commodity_id().empty() ? RECHARGE_ASK_NO_COMMODITY : RECHARGE_ASK_SUCCESS);
-      order.set_commodity_id(request.commodity_id());
-      order.set_qutity(request.qutity());
-      if (order.result() == RECHARGE_ASK_SUCCESS) order.set_order_index("standin-" + std::to_string(++orders_));
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString()}});
-      return true;
-    }
     case LOGIC_MSG_C2L_VERSION_INIT: {
       // The version of the content this server goes with: the content host's (assets/ContentHost).
       static const std::string version = [] {
@@ -233,9 +221,10 @@ void LogicServer::ClearReceipts() {
 }
 
 // A receipt's pages: one page count throughout, each index from 1 to it once, 2000 text units on every page
-// but the last (1 to 2000 there), the transactions on the last page only. The last page ends the set: one
-// push 58120 names the transactions, RECHARGE_RECEIVE for a sound set, RECHARGE_ERROR for a bad one (the
-// client then finishes them at the store and the purchase ends). A page sent again as it was (a resend after
+// but the last (1 to 2000 there), the transactions on the last page only. The last page ends the set: a
+// sound set's transactions settle the orders they name (SettleReceipt), whose deliveries go before the one
+// push 58120; a bad set settles nothing and its push, RECHARGE_ERROR, names no transaction, so that the
+// store keeps them for the client to report again. A page sent again as it was (a resend after
 // a reconnect) changes nothing, but the last page of the set last answered gets its verdict again (the
 // recovery after a login sends the same receipt). A fixture for a page answers in place of the server's own
 // reaction to it. A page count or number outside 1 to kMaxPages is refused with l2c_error and changes nothing:
@@ -250,10 +239,12 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
                  page.package_index() > kMaxPages))
     return AnswerError(connection, envelope);
   std::vector<std::string> verdicts;  // pushes of 58120
+  FrameServer::Replies delivered;     // and the deliveries before them
+  const bool own = !(fixture && fixture->Answers());
   {
     std::lock_guard lock(receiptMutex_);
     auto finish = [&](ReceiptPages& set) {
-      Receipt done{accountId, set.total, "", set.transactionIds, set.faults};
+      Receipt done{accountId, set.total, "", {}, set.faults};
       for (int i = 1; i <= set.total; ++i) {
         auto it = set.tokens.find(i);
         if (it == set.tokens.end()) {
@@ -263,8 +254,9 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
         done.token += it->second;
       }
       l2c_ios_recharge_rep verdict;
-      verdict.set_recharge_result(done.faults.empty() ? RECHARGE_RECEIVE : RECHARGE_ERROR);
-      for (const auto& id : done.transactionIds) verdict.add_transaction_ids(id);
+      verdict.set_recharge_result(RECHARGE_ERROR);
+      if (done.faults.empty() && own) verdict.ParseFromString(SettleReceipt(accountId, envelope.msg, delivered));
+      done.transactionIds.assign(verdict.transaction_ids().begin(), verdict.transaction_ids().end());
       verdicts.push_back(verdict.SerializeAsString());
       for (const auto& fault : done.faults)
         engine::console::Warning("logicStandIn: receipt of account " + std::to_string(accountId) + ": " + fault);
@@ -310,11 +302,6 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
         set.tokens[index] = page.pay_token();
         set.bodies[index] = envelope.msg;
       }
-      for (const auto& t : page.id_closed()) {
-        auto& ids = set.transactionIds;
-        if (!t.transaction_id().empty() && std::find(ids.begin(), ids.end(), t.transaction_id()) == ids.end())
-          ids.push_back(t.transaction_id());
-      }
       if (last) finish(set);
     }
   }
@@ -322,6 +309,7 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
+  for (auto& push : delivered) connection.Send(push.id, std::move(push.body));
   for (auto& verdict : verdicts) connection.Send(LOGIC_MSG_L2C_IOS_RECHARGE_REP, std::move(verdict));
 }
 

@@ -1,6 +1,7 @@
 #include "tools/standin/play_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -88,6 +89,8 @@ std::optional<std::string> ChangeFault(const json& want, const std::vector<const
   const json* was = PartAt(before, path);
   const json* now = PartAt(after, path);
   if (want.contains("equals") && !Holds(now, want["equals"])) return path + " is " + (now ? now->dump() : "absent");
+  if (want.contains("from") && (want["from"].is_null() ? was != nullptr : !Holds(was, want["from"])))
+    return path + " was " + (was ? was->dump() : "absent") + " before";
   if (want.contains("size") && (!now || !now->is_array() || now->size() != want["size"].get<size_t>()))
     return path + " holds " + (now ? now->dump() : "nothing");
   if (want.contains("contains")) {
@@ -102,9 +105,10 @@ std::optional<std::string> ChangeFault(const json& want, const std::vector<const
     std::optional<double> from = Number(was), to = Number(now);
     if (!from && want.contains("default")) from = want["default"].get<double>();
     if (!to && want.contains("default")) to = want["default"].get<double>();  // spent to nothing: left out
-    if (!from || !to || (std::string(way) == "decreased" ? *to >= *from : *to <= *from))
+    if (!from || !to || (std::string(way) == "decreased" ? *to >= *from : *to <= *from) ||
+        (want.contains("by") && std::abs(*to - *from) != want["by"].get<double>()))
       return path + " went from " + (was ? was->dump() : "nothing") + " to " + (now ? now->dump() : "nothing") +
-             ", not " + way;
+             ", not " + way + (want.contains("by") ? " by " + want["by"].dump() : "");
   }
   return std::nullopt;
 }

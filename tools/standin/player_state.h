@@ -6,6 +6,7 @@
 #include <string>
 
 class l2c_initialize;
+class l2c_sign_in_upd;
 class l2c_upd_character;
 
 namespace google::protobuf {
@@ -42,5 +43,14 @@ nlohmann::json* CharacterEntry(nlohmann::json& player, int id);
 l2c_upd_character CharacterRecord(const nlohmann::json& entry);
 // The player push a server sends after a currency or vitality change.
 std::string PlayerPush(const l2c_initialize& state, const std::string& accountName);
+// The month card the player holds ("monthCard": its Recharge row "id" and "endTime", the server's seconds).
+// A purchase runs it kMonthCardDays more from its end, or from now when there is none or it has ended: the
+// tables mark the card's row (RechargeType 2) but give no length, so the server's is a month.
+inline constexpr int64_t kMonthCardDays = 30;
+void ExtendMonthCard(nlohmann::json& player, int rechargeId);
+bool MonthCardRuns(const nlohmann::json& player);
+// Today on the server's calendar (its month and day) with the player's card while it runs: the sign-in
+// answer's state, and the push that tells the client of a card bought.
+void SignInToday(const nlohmann::json& player, l2c_sign_in_upd& info);
 
 }  // namespace varel::standin::state

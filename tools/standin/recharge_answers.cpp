@@ -1,13 +1,18 @@
 // The logic stand-in's recharge in payment test mode, kept in the account ("recharge"): the products whose
 // first-purchase double is spent, the points recharged, the first-recharge award taken, the orders handed
-// out, and the packages on offer with those bought. An order names a Recharge row and is paid at once: its
-// diamonds, the double for a top-up product not doubled yet (its ExtraDiamond after that), its points. The
-// first-recharge award is the reward group of the Constant "FirstRechargeReward", claimable once after a
-// paid order. The packages on offer start, for an account with none, as the fixtures' login answers with
-// their deadlines kept; a package priced in game currency is paid at its TruePrice in its Cost's currency,
-// gives its reward group, and its offer ends with the purchase. What cannot be paid or claimed is refused
-// with l2c_error and changes nothing.
+// out (one counter for every store) with those a store has yet to pay, the App Store transactions settled,
+// and the packages on offer with those bought. Every paid order is delivered alike: its diamonds, the double
+// for a top-up product not doubled yet (its ExtraDiamond after that), its points, and for the month card
+// (RechargeType 2) the card started or extended. The development order is paid at once; a Google Play order
+// once its purchase token is reported; an App Store order once a sound receipt's last page names it in a
+// transaction of its product. A token or receipt for an order not open (unknown, or delivered already) pays
+// nothing. The first-recharge award is the reward group of the Constant "FirstRechargeReward", claimable
+// once after a paid order. The packages on offer start, for an account with none, as the fixtures' login
+// answers with their deadlines kept; a package priced in game currency is paid at its TruePrice in its
+// Cost's currency, gives its reward group, and its offer ends with the purchase. What cannot be paid or
+// claimed is refused with l2c_error and changes nothing.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +21,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
@@ -29,19 +35,51 @@ using nlohmann::json;
 bool Handles(int id) {
   return id == LOGIC_MSG_C2L_RECHARGE_GOODS_INIT || id == LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER ||
          id == LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD || id == LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT ||
-         id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY;
+         id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY ||
+         id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE || id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN ||
+         id == LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK || id == LOGIC_MSG_C2L_IOS_RECHARGE_FAIL;
 }
 
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
   if (!recharge.is_object()) recharge = json::object();
-  for (const char* list : {"doubled", "offers", "bought"})
+  for (const char* list : {"doubled", "offers", "bought", "open", "settled"})
     if (!recharge.contains(list) || !recharge[list].is_array()) recharge[list] = json::array();
   return recharge;
 }
 
 bool Holds(const json& list, int id) {
   return std::any_of(list.begin(), list.end(), [id](const json& v) { return v.is_number_integer() && v.get<int>() == id; });
+}
+
+// The account's next order number, whichever store pays it.
+int NextOrder(json& recharge) {
+  const int no = recharge.value("orders", 0) + 1;
+  recharge["orders"] = no;
+  return no;
+}
+
+// An order a store has yet to pay: {"no", "product", "store"}.
+constexpr const char* kGooglePlay = "google", *kAppStore = "apple";
+
+int OpenOrderFor(json& recharge, int product, const char* store) {
+  const int no = NextOrder(recharge);
+  recharge["open"].push_back({{"no", no}, {"product", product}, {"store", store}});
+  return no;
+}
+
+// The open order of `store` numbered `no` (decimal text); the list's end when there is none.
+json::iterator OpenOrderNamed(json& recharge, const std::string& no, const char* store) {
+  json& open = recharge["open"];
+  return std::find_if(open.begin(), open.end(), [&](const json& o) {
+    return o.is_object() && o.value("store", "") == store && std::to_string(o.value("no", 0)) == no;
+  });
+}
+
+// The Recharge row a decimal text names; null for any other text.
+const json* RowNamed(const std::string& text, int& id) {
+  const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), id);
+  return fault == std::errc() && end == text.data() + text.size() ? tables::Row("Recharge", id) : nullptr;
 }
 
 int64_t Points(const json& recharge) { return recharge.value("points", int64_t{0}); }
@@ -61,6 +99,36 @@ void Fill(const tables::Element& e, PTGameElement* out) {
   out->set_etype(static_cast<GameElementType>(e.type));
   out->set_nid(e.id);
   out->set_ncount(static_cast<int32_t>(e.count));
+}
+
+// A paid order delivered into the account, with the pushes a server sends for it in their order: the order
+// and its goods, the player's diamonds, the goods state, and for the month card today's sign-in state with
+// the card's new end. "<order>|<product>" is the number: the client releases the product's purchase lock by
+// its second part.
+void DeliverPaid(json& player, json& recharge, int product, int orderNo, state::Purse& purse, state::Pushes& out) {
+  const json* row = tables::Row("Recharge", product);
+  // A top-up product's first purchase pays its diamonds again; after that its ExtraDiamond.
+  const bool topUp = tables::Number(row, "RechargeType") == 0;
+  const bool doubled = topUp && !Holds(recharge["doubled"], product);
+  const int64_t diamonds = tables::Number(row, "Diamond") +
+                           (doubled ? tables::Number(row, "Diamond") : std::max<int64_t>(0, tables::Number(row, "ExtraDiamond")));
+  if (doubled) recharge["doubled"].push_back(product);
+  l2c_recharge_order_upd delivered;
+  delivered.set_app_order_no(std::to_string(orderNo) + "|" + std::to_string(product));
+  if (diamonds > 0) {
+    Fill({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds}, delivered.add_eles());
+    purse.Give({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds});
+  }
+  recharge["points"] = Points(recharge) + std::max<int64_t>(0, tables::Number(row, "RechargePoint"));
+  out.emplace_back(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, delivered.SerializeAsString());
+  for (auto& push : purse.TakePushes()) out.push_back(std::move(push));
+  out.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString());
+  if (tables::Number(row, "RechargeType") == 2) {
+    state::ExtendMonthCard(player, product);
+    l2c_sign_in_upd card;
+    state::SignInToday(player, card);
+    out.emplace_back(LOGIC_MSG_L2C_SIGN_IN_UPD, card.SerializeAsString());
+  }
 }
 
 // A package priced in game currency: its Cost names the currency ("type_id"), its TruePrice the count.
@@ -134,8 +202,14 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   };
   state::Purse purse(player, account->name);
   FrameServer::Replies replies;
-  auto paid = [&] {
-    for (auto& [pushId, body] : purse.TakePushes()) replies.emplace_back(pushId, std::move(body), true);
+  auto pushed = [&](state::Pushes pushes) {
+    for (auto& [pushId, body] : pushes) replies.emplace_back(pushId, std::move(body), true);
+  };
+  auto paid = [&] { pushed(purse.TakePushes()); };
+  auto deliver = [&](int product, int orderNo) {
+    state::Pushes delivery;
+    DeliverPaid(player, recharge, product, orderNo, purse, delivery);
+    pushed(std::move(delivery));
   };
   constexpr int kLimit = 1, kChapter = 2;  // the ValuePackage kinds the login asks for
   switch (id) {
@@ -148,34 +222,76 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
     case LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER: {
       c2l_generate_recharge_order request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      const json* row = tables::Row("Recharge", request.commodity_id());
-      if (!row) return refuse("an order for product " + std::to_string(request.commodity_id()) + ", no Recharge row");
       const int product = request.commodity_id();
-      const int orderNo = recharge.value("orders", 0) + 1;
-      recharge["orders"] = orderNo;
-      // "<order>|<product>": the client releases the product's purchase lock by its second part.
-      const std::string number = std::to_string(orderNo) + "|" + std::to_string(product);
+      if (!tables::Row("Recharge", product)) return refuse("an order for product " + std::to_string(product) + ", no Recharge row");
+      const int orderNo = NextOrder(recharge);
       l2c_generate_recharge_order order;
-      order.set_app_order_no(number);
+      order.set_app_order_no(std::to_string(orderNo) + "|" + std::to_string(product));
       order.set_is_test(true);
       order.set_commodity_id(product);
       replies.emplace_back(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order.SerializeAsString());
-      // A top-up product's first purchase pays its diamonds again; after that its ExtraDiamond.
-      const bool topUp = tables::Number(row, "RechargeType") == 0;
-      const bool doubled = topUp && !Holds(recharge["doubled"], product);
-      const int64_t diamonds =
-          tables::Number(row, "Diamond") + (doubled ? tables::Number(row, "Diamond") : std::max<int64_t>(0, tables::Number(row, "ExtraDiamond")));
-      if (doubled) recharge["doubled"].push_back(product);
-      l2c_recharge_order_upd delivered;
-      delivered.set_app_order_no(number);
-      if (diamonds > 0) {
-        Fill({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds}, delivered.add_eles());
-        purse.Give({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds});
+      deliver(product, orderNo);
+      break;
+    }
+    case LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE: {
+      c2l_google_purchase_create request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const int product = request.commodity_id();
+      if (!tables::Row("Recharge", product))
+        return refuse("a Google Play order for product " + std::to_string(product) + ", no Recharge row");
+      l2c_google_purchase_create created;
+      created.set_app_order_no(OpenOrderFor(recharge, product, kGooglePlay));
+      created.set_is_test(true);
+      created.set_commodity_id(product);
+      created.set_result(true);
+      replies.emplace_back(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN: {
+      c2l_google_purchase_token request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      const std::string what = "the purchase token of Google Play order " + std::to_string(request.app_order_no());
+      auto open = OpenOrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
+      if (open == recharge["open"].end()) return refuse(what + ", which is not open (unknown, or delivered)");
+      const int product = open->value("product", 0);
+      const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
+      if (request.token().empty()) return refuse(what + ", without a token");
+      if (request.product_id() != pid) return refuse(what + " for store product \"" + request.product_id() + "\", not " + pid);
+      recharge["open"].erase(open);
+      l2c_google_purchase_token verified;
+      verified.set_app_order_no(request.app_order_no());
+      verified.set_product_id(request.product_id());
+      verified.set_result(true);
+      replies.emplace_back(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN, verified.SerializeAsString());
+      deliver(product, request.app_order_no());
+      break;
+    }
+    case LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK: {
+      // The App Store sells one at a time, under an order of the account's counter.
+      c2l_recharge_commodity_ask request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_recharge_commodity_rep order;
+      order.set_commodity_id(request.commodity_id());
+      order.set_qutity(request.qutity());
+      int product = 0;
+      if (!RowNamed(request.commodity_id(), product)) {
+        order.set_result(RECHARGE_ASK_NO_COMMODITY);
+      } else if (request.qutity() != 1) {
+        order.set_result(RECHARGE_ASK_NOT_ALLOW);
+      } else {
+        order.set_result(RECHARGE_ASK_SUCCESS);
+        order.set_order_index(std::to_string(OpenOrderFor(recharge, product, kAppStore)));
       }
-      recharge["points"] = Points(recharge) + std::max<int64_t>(0, tables::Number(row, "RechargePoint"));
-      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, delivered.SerializeAsString(), true);
-      paid();
-      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString(), true);
+      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_IOS_RECHARGE_FAIL: {
+      // A purchase the store did not complete closes its order; the send awaits nothing.
+      c2l_ios_recharge_fail request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      auto open = OpenOrderNamed(recharge, request.order_index(), kAppStore);
+      if (open != recharge["open"].end()) recharge["open"].erase(open);
+      else engine::console::Warning("logicStandIn: App Store order \"" + request.order_index() + "\" failed, but is not open");
       break;
     }
     case LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD: {
@@ -252,6 +368,47 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& lastPage, Replies& pushes) {
+  l2c_ios_recharge_rep verdict;
+  verdict.set_recharge_result(RECHARGE_ERROR);
+  c2l_ios_recharge page;
+  std::optional<Account> account = accounts_.FindById(accountId);
+  if (!account || !page.ParseFromString(lastPage)) return verdict.SerializeAsString();
+  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  json& recharge = RechargeOf(player);
+  state::Purse purse(player, account->name);
+  bool paid = false;
+  for (const auto& t : page.id_closed()) {
+    json& settled = recharge["settled"];
+    // Settled before (the verdict lost, or the store not told to finish it): closed again, not paid again.
+    if (std::find(settled.begin(), settled.end(), t.transaction_id()) != settled.end()) {
+      verdict.add_transaction_ids(t.transaction_id());
+      continue;
+    }
+    auto open = OpenOrderNamed(recharge, t.order_index(), kAppStore);
+    const int product = open != recharge["open"].end() ? open->value("product", 0) : 0;
+    const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
+    if (!product || t.transaction_id().empty() || t.commodity_id() != pid || t.num() != 1) {
+      // Left open at the store: nothing of it is paid, and the client reports it again.
+      engine::console::Warning("logicStandIn: App Store transaction \"" + t.transaction_id() + "\" of order \"" +
+                               t.order_index() + "\" names no open order of store product \"" + t.commodity_id() +
+                               "\" bought once, not paid");
+      continue;
+    }
+    const int orderNo = open->value("no", 0);
+    recharge["open"].erase(open);
+    settled.push_back(t.transaction_id());
+    state::Pushes delivery;
+    DeliverPaid(player, recharge, product, orderNo, purse, delivery);
+    for (auto& [pushId, body] : delivery) pushes.emplace_back(pushId, std::move(body), true);
+    verdict.add_transaction_ids(t.transaction_id());
+    paid = true;
+  }
+  if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
+  KeepPlayer(account->name, player);
+  return verdict.SerializeAsString();
 }
 
 }  // namespace varel::standin

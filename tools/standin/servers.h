@@ -48,7 +48,7 @@ class AuthServer : public FrameServer {
 // The logic server: the key-seed logon proof against the auth session, the start-up sequence up to
 // l2c_initialize, and an answer to every request. The account's player state answers first, then the
 // fixtures (tests' overrides before the files), then the server's own answers (team and outfit changes
-// answered per character, App Store orders and receipts). A request nothing answers is logged as an error and
+// answered per character, App Store receipts). A request nothing answers is logged as an error and
 // refused with l2c_error, unless a test scripted the bodies of its replies; plain sends get nothing.
 class LogicServer : public FrameServer {
  public:
@@ -204,6 +204,9 @@ class LogicServer : public FrameServer {
   std::once_flag friendBooksOnce_;
   std::shared_ptr<FriendBooks> friendBooks_;
   void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
+  // The orders that a sound App Store receipt's last page (its body) names, each delivered once
+  // (recharge_answers.cpp): the verdict push's body, the delivery's pushes added to `pushes`.
+  std::string SettleReceipt(uint32_t accountId, const std::string& lastPage, Replies& pushes);
   void KeepCharacters(uint32_t accountId, const Replies& records);
   // A fixture's roster, items and outfits become the account's own when it has none, so that what the account
   // later spends or gains is kept with them; its character pushes are kept.
@@ -235,12 +238,10 @@ class LogicServer : public FrameServer {
     std::map<int, std::string> judged;
     int judgedTotal = 0;
     std::string judgedVerdict;
-    std::vector<std::string> transactionIds;
     std::vector<std::string> faults;
   };
   std::mutex messengerMutex_;
   std::map<uint32_t, std::vector<std::pair<int, std::string>>> messengerReports_;  // (request id, body) in order
-  std::atomic<int> orders_{0};  // App Store orders handed out
   mutable std::mutex receiptMutex_;
   std::map<uint32_t, ReceiptPages> receiptPages_;
   std::vector<Receipt> receipts_;

@@ -14,6 +14,7 @@
 
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::standin {
 namespace {
@@ -538,8 +539,8 @@ TEST_F(ClaimsLoopback, AnExplorationSendsWhatTheAccountHoldsAndPaysItsDropsOnce)
 
 // Today's sign-in: the stamps are the month's, today's reward group (by the sample tables 500 gold, with two
 // 10001 on the 7th, 14th, 21st and 28th) is paid at the day's first login only, with the month card's daily
-// drops (two groups of 100 diamonds) while the card runs (a new account's does), and a month's stamps do not
-// carry into the next.
+// drops (two groups of 100 diamonds) while a card bought runs (a new account holds none), and a month's
+// stamps do not carry into the next.
 TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirMonth) {
   const std::chrono::year_month_day date{
       std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -589,8 +590,14 @@ TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirM
     Strings pushed;
     std::string reply;
   };
+  auto buyCard = [&] {
+    nlohmann::json player = Kept();
+    EXPECT_FALSE(player.contains("monthCard")) << "a new account's card";
+    state::ExtendMonthCard(player, 1001);
+    ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
+  };
   const std::vector<Case> cases = {
-      {"the day's first login", [] {}, paid(1, 1, true),
+      {"the day's first login", buyCard, paid(1, 1, true),
        fmt::format("{} / true / {}.{} / {} / {} / 1", day, month, day, rewards, drops)},
       {"a later login that day", [] {}, Strings{},
        fmt::format("{} / false / {}.{} /  /  / 1", day, month, day)},

@@ -10,19 +10,20 @@ namespace {
 
 using nlohmann::json;
 
-// Two walks: the cave's win recorded with its stars and its vitality spent, and a mail taken once.
+// Two walks: the cave's win recorded with its stars and its vitality spent, and a mail taken once (the first
+// of the mails claimed).
 const json kTable = json::parse(R"({"walks": [
   {"walk": "cave-stage", "facts": [
     {"fact": "the cave won is passed with its stars and its vitality spent",
      "request": {"message": "c2l_story_result", "where": {"stageId": 103, "combateResult.win": true}},
      "changes": [{"path": "stages.{stageId}.state", "equals": "STAGE_STATE_FINISH"},
                  {"path": "stages.{stageId}.combateResult.stars", "size": 3},
-                 {"path": "initialize.vitality", "decreased": true, "default": 120}]}]},
+                 {"path": "initialize.vitality", "decreased": true, "by": 6, "default": 120}]}]},
   {"walk": "mail", "facts": [
     {"fact": "the mail's attachment is taken",
      "request": {"message": "c2l_take_mail", "where": {"mailId": "7"}},
      "reply": {"message": "l2c_take_mail"},
-     "changes": [{"path": "claimed.mails", "contains": "7"}]}]}
+     "changes": [{"path": "claimed.mails", "contains": "7"}, {"path": "claimed.mails", "from": null}]}]}
 ]})");
 
 json Request(int id, const char* message, json fields) {
@@ -65,10 +66,13 @@ TEST(PlayCheck, AJournalLackingAFactFails) {
       {"two stars kept", [](auto& j) { j[2]["change"]["stages"]["103"]["combateResult"]["stars"] = {101, 102}; },
        "cave-stage"},
       {"no vitality spent", [](auto& j) { j[2]["change"]["initialize"]["vitality"] = 120; }, "cave-stage"},
+      {"less vitality spent", [](auto& j) { j[2]["change"]["initialize"]["vitality"] = 115; }, "cave-stage"},
       {"the mail refused", [](auto& j) { j[6]["refused"] = true; }, "mail"},
       {"the mail unanswered", [](auto& j) { j.erase(j.begin() + 6); }, "mail"},
       {"another reply", [](auto& j) { j[6]["replies"][0]["message"] = "l2c_error"; }, "mail"},
       {"the mail not marked", [](auto& j) { j[5]["change"]["claimed"]["mails"] = json::array(); }, "mail"},
+      {"the mails listed before", [](auto& j) { j.insert(j.begin() + 4, Change({{"claimed", {{"mails", json::array()}}}}, {{"claimed", nullptr}})); },
+       "mail"},
       {"only an earlier run won it", [](auto& j) { j.insert(j.begin() + 4, json{{"started", 2}}); }, "cave-stage"},
   };
   for (const auto& c : cases) {

@@ -244,9 +244,9 @@ TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
   }
 }
 
-// A receipt in pages of 2000 text units, the transactions on the last: `units` characters of which the
-// first is outside the Basic Multilingual Plane (two units).
-std::vector<c2l_ios_recharge> ReceiptPages(size_t units, const std::vector<std::string>& transactions) {
+// A receipt in pages of 2000 text units, the transactions of product 1 on the last, each of its order:
+// `units` characters of which the first is outside the Basic Multilingual Plane (two units).
+std::vector<c2l_ios_recharge> ReceiptPages(size_t units, const std::vector<std::pair<std::string, std::string>>& transactions) {
   const std::string text = "\xF0\x9F\x98\x80" + std::string(units - 2, 'r');
   const int total = static_cast<int>((units + 1999) / 2000);
   std::vector<c2l_ios_recharge> pages;
@@ -257,38 +257,49 @@ std::vector<c2l_ios_recharge> ReceiptPages(size_t units, const std::vector<std::
     const size_t start = static_cast<size_t>(i - 1) * 2000;
     page.set_pay_token(engine::Utf16Substring(text, start, std::min<size_t>(2000, units - start)));
     if (i == total)
-      for (const auto& id : transactions) {
+      for (const auto& [id, order] : transactions) {
         auto* t = page.add_id_closed();
         t->set_transaction_id(id);
-        t->set_commodity_id("com.varel.diamond6");
+        t->set_commodity_id("bag6");
         t->set_num(1);
-        t->set_order_index("standin-1");
+        t->set_order_index(order);
       }
     pages.push_back(page);
   }
   return pages;
 }
 
-// Every page is read before the one verdict, which comes after the last; a bad set is refused.
+// Every page is read before the one verdict, which comes after the last: a sound set settles the orders its
+// transactions name and names them; a bad set settles none and names none, so that the store keeps them.
 TEST_F(ShopEventsSocialLoopback, ReceiptPagesGetOneVerdictAfterTheLast) {
   std::vector<l2c_ios_recharge_rep> verdicts;
   net->RegisterMsgHandler(LOGIC_MSG_L2C_IOS_RECHARGE_REP, NetworkManager::Handler([&](TcpClientEventArgs a) {
                             verdicts.push_back(Parsed<l2c_ios_recharge_rep>(a));
                           }));
-  auto transactionsOnFirst = ReceiptPages(2001, {"t9"});
+  // An App Store order of product 1.
+  auto order = [&] {
+    c2l_recharge_commodity_ask ask;
+    ask.set_commodity_id("1");
+    ask.set_qutity(1);
+    auto answer = Ask(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, ask, LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP);
+    EXPECT_TRUE(answer && !answer->hasErrors);
+    return answer ? Parsed<l2c_recharge_commodity_rep>(*answer).order_index() : std::string();
+  };
+  const std::string held = order();
+  auto transactionsOnFirst = ReceiptPages(2001, {{"t9", held}});
   *transactionsOnFirst[0].mutable_id_closed() = transactionsOnFirst[1].id_closed();
-  auto shortPage = ReceiptPages(4000, {"t9"});
+  auto shortPage = ReceiptPages(4000, {{"t9", held}});
   shortPage[0].mutable_pay_token()->pop_back();
-  auto lastOnly = ReceiptPages(4000, {"t9"});
+  auto lastOnly = ReceiptPages(4000, {{"t9", held}});
   lastOnly.erase(lastOnly.begin());
   const struct {
     const char* name;
     std::vector<c2l_ios_recharge> pages;
     IOSRechargeResult verdict;
   } cases[] = {
-      {"2000 units: one page", ReceiptPages(2000, {"t1", "t2"}), RECHARGE_RECEIVE},
-      {"2001 units: 2000 and 1", ReceiptPages(2001, {"t3"}), RECHARGE_RECEIVE},
-      {"4000 units: two pages", ReceiptPages(4000, {"t4"}), RECHARGE_RECEIVE},
+      {"2000 units: one page", ReceiptPages(2000, {{"t1", order()}, {"t2", order()}}), RECHARGE_RECEIVE},
+      {"2001 units: 2000 and 1", ReceiptPages(2001, {{"t3", order()}}), RECHARGE_RECEIVE},
+      {"4000 units: two pages", ReceiptPages(4000, {{"t4", order()}}), RECHARGE_RECEIVE},
       {"transactions on a page but the last", transactionsOnFirst, RECHARGE_ERROR},
       {"a page short of 2000 but the last", shortPage, RECHARGE_ERROR},
       {"the last page alone", lastOnly, RECHARGE_ERROR},
@@ -306,16 +317,17 @@ TEST_F(ShopEventsSocialLoopback, ReceiptPagesGetOneVerdictAfterTheLast) {
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].recharge_result(), k.verdict);
     const auto& last = k.pages.back().id_closed();
-    ASSERT_EQ(verdicts[0].transaction_ids_size(), last.size());
-    for (int i = 0; i < last.size(); ++i) EXPECT_EQ(verdicts[0].transaction_ids(i), last[i].transaction_id());
     const auto receipts = standIn->logic.Receipts();
     ASSERT_EQ(receipts.size(), 1u);
     if (k.verdict == RECHARGE_RECEIVE) {
+      ASSERT_EQ(verdicts[0].transaction_ids_size(), last.size());
+      for (int i = 0; i < last.size(); ++i) EXPECT_EQ(verdicts[0].transaction_ids(i), last[i].transaction_id());
       std::string joined;
       for (const auto& page : k.pages) joined += page.pay_token();
       EXPECT_EQ(receipts[0].token, joined);
       EXPECT_TRUE(receipts[0].faults.empty());
     } else {
+      EXPECT_EQ(verdicts[0].transaction_ids_size(), 0);
       EXPECT_FALSE(receipts[0].faults.empty());
     }
   }
@@ -324,8 +336,9 @@ TEST_F(ShopEventsSocialLoopback, ReceiptPagesGetOneVerdictAfterTheLast) {
   // the pages not joined twice.
   verdicts.clear();
   standIn->logic.ClearReceipts();
+  const auto again = ReceiptPages(2001, {{"t5", order()}});
   for (int round = 0; round < 2; ++round)
-    for (const auto& page : ReceiptPages(2001, {"t5"})) {
+    for (const auto& page : again) {
       net->SendPkt(LOGIC_MSG_C2L_IOS_RECHARGE, page);
       ASSERT_TRUE(Settle(LOGIC_MSG_C2L_IOS_RECHARGE, ++sent));
     }

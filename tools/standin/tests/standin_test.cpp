@@ -27,6 +27,7 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_setting.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 
@@ -449,6 +450,180 @@ TEST_F(LogicFixture, RechargeOrdersAndTheFirstAwardAreTheAccounts) {
   EXPECT_EQ(kept.sum_info(0).recharge_point(), 720);
 }
 
+// A store's order is paid once its store reports it: a Google Play order when its token names it with its
+// row's store product, an App Store order when a sound receipt's transaction does. The order numbers are the
+// account's, one counter for every store. A report for an order not open (unknown, another store product, or
+// delivered already) is refused, with the server's error or the receipt's error verdict, and pays nothing.
+TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  c->Expect(LOGIC_MSG_L2C_INITIALIZE);
+  auto player = [&] { return nlohmann::json::parse(s.accounts.Find("hal")->player); };
+  auto paid = [&] { return player()["initialize"].value("diamond", 0); };
+
+  auto create = [&](int product) {
+    c2l_google_purchase_create ask;
+    ask.set_commodity_id(product);
+    c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, ask, "create");
+  };
+  auto token = [&](int order, const std::string& sku, const std::string& proof) {
+    c2l_google_purchase_token report;
+    report.set_app_order_no(order);
+    report.set_product_id(sku);
+    report.set_token(proof);
+    c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, report, "token");
+  };
+  create(77);
+  c->Expect(60000);  // l2c_error: no Recharge row
+  create(1);
+  const auto created = c->ExpectMessage<l2c_google_purchase_create>(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE);
+  EXPECT_TRUE(created.result());
+  EXPECT_TRUE(created.is_test());
+  EXPECT_EQ(created.commodity_id(), 1);
+  EXPECT_EQ(created.app_order_no(), 1) << "the account's first order";
+  EXPECT_FALSE(c->Read(100ms)) << "nothing delivered before the store reports the purchase";
+  const struct {
+    const char* what;
+    int order;
+    std::string sku, proof;
+  } refused[] = {
+      {"an order never made", created.app_order_no() + 1, "bag6", "proof"},
+      {"another store product", created.app_order_no(), "bag30", "proof"},
+      {"no token", created.app_order_no(), "bag6", ""},
+  };
+  for (const auto& k : refused) {
+    SCOPED_TRACE(k.what);
+    token(k.order, k.sku, k.proof);
+    c->Expect(60000);
+  }
+  EXPECT_EQ(paid(), 0);
+  token(created.app_order_no(), "bag6", "proof");
+  const auto verified = c->ExpectMessage<l2c_google_purchase_token>(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN);
+  EXPECT_TRUE(verified.result());
+  EXPECT_EQ(verified.app_order_no(), created.app_order_no());
+  const auto delivered = c->ExpectMessage<l2c_recharge_order_upd>(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+  EXPECT_EQ(delivered.app_order_no(), "1|1");
+  ASSERT_EQ(delivered.eles_size(), 1);
+  EXPECT_EQ(delivered.eles(0).ncount(), 120) << "product 1 doubled on its first purchase";
+  EXPECT_EQ(c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER).diamond(), 120);
+  EXPECT_EQ(c->ExpectMessage<l2c_recharge_goods_upd>(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD).double_goods_size(), 1);
+  token(created.app_order_no(), "bag6", "proof");
+  c->Expect(60000);  // delivered already
+  EXPECT_EQ(paid(), 120);
+
+  auto ask = [&](const std::string& product, int quantity) {
+    c2l_recharge_commodity_ask order;
+    order.set_commodity_id(product);
+    order.set_qutity(quantity);
+    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, "ask");
+    return c->ExpectMessage<l2c_recharge_commodity_rep>(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP);
+  };
+  EXPECT_EQ(ask("77", 1).result(), RECHARGE_ASK_NO_COMMODITY);
+  EXPECT_EQ(ask("1x", 1).result(), RECHARGE_ASK_NO_COMMODITY);
+  EXPECT_EQ(ask("1001", 2).result(), RECHARGE_ASK_NOT_ALLOW);
+  const auto card = ask("1001", 1);
+  ASSERT_EQ(card.result(), RECHARGE_ASK_SUCCESS);
+  EXPECT_EQ(card.commodity_id(), "1001");
+  EXPECT_EQ(card.order_index(), "2") << "the account's next order";
+  // A one-page receipt of one transaction; each receipt's text its own, so that none is a resend.
+  int receipts = 0;
+  auto receipt = [&](const std::string& transaction, const std::string& order, const std::string& product) {
+    c2l_ios_recharge page;
+    page.set_total_package(1);
+    page.set_package_index(1);
+    page.set_pay_token("receipt " + std::to_string(++receipts));
+    auto* t = page.add_id_closed();
+    t->set_transaction_id(transaction);
+    t->set_commodity_id(product);
+    t->set_num(1);
+    t->set_order_index(order);
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE, page);
+  };
+  auto verdict = [&] {
+    const auto v = c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP);
+    std::string said = std::to_string(v.recharge_result()) + ":";
+    for (const auto& id : v.transaction_ids()) said += (said.back() == ':' ? "" : ",") + id;
+    return said;
+  };
+  receipt("t-card", card.order_index(), "monthcard");
+  EXPECT_EQ(c->ExpectMessage<l2c_recharge_order_upd>(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD).app_order_no(), "2|1001");
+  EXPECT_EQ(c->ExpectMessage<l2c_upd_player>(LOGIC_MSG_L2C_UPD_PLAYER).diamond(), 420);
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD);
+  const auto started = c->ExpectMessage<l2c_sign_in_upd>(LOGIC_MSG_L2C_SIGN_IN_UPD);
+  EXPECT_EQ(verdict(), "0:t-card");  // RECHARGE_RECEIVE
+  ASSERT_EQ(started.month_cards_size(), 1) << "the month card started";
+  EXPECT_EQ(started.month_cards(0).month_card_id(), 1001);
+  EXPECT_EQ(started.month_cards(0).month_card_end_time(), player()["monthCard"]["endTime"].get<int64_t>());
+  EXPECT_NEAR(started.month_cards(0).month_card_end_secs(), 30 * 86400, 5);
+
+  const auto other = ask("1", 1);
+  ASSERT_EQ(other.result(), RECHARGE_ASK_SUCCESS);
+  const struct {
+    const char* what;
+    std::string transaction, order, product;
+    std::string verdict;  // the result, and the transactions the client is to finish
+  } unpaid[] = {
+      {"a transaction settled before", "t-card", card.order_index(), "monthcard", "2:t-card"},
+      {"an order never made", "t-x", "999", "bag6", "2:"},
+      {"another store product than the order's", "t-y", other.order_index(), "monthcard", "2:"},
+  };
+  for (const auto& k : unpaid) {
+    SCOPED_TRACE(k.what);
+    receipt(k.transaction, k.order, k.product);
+    EXPECT_EQ(verdict(), k.verdict) << "nothing delivered before it";
+  }
+  // A failed purchase closes its order: its transaction reported later pays nothing.
+  c2l_ios_recharge_fail failed;
+  failed.set_order_index(other.order_index());
+  c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, failed);
+  EXPECT_FALSE(c->Read(100ms)) << "a plain send";
+  receipt("t-y", other.order_index(), "bag6");
+  EXPECT_EQ(verdict(), "2:");
+  EXPECT_EQ(paid(), 420);
+
+  // A card bought while it runs goes on a month past its end.
+  const int64_t end = player()["monthCard"]["endTime"].get<int64_t>();
+  c2l_generate_recharge_order renew;
+  renew.set_commodity_id(1001);
+  c->SendMessage(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, renew, "renew");
+  EXPECT_EQ(c->ExpectMessage<l2c_generate_recharge_order>(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER).app_order_no(), "4|1001");
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD);
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+  c->Expect(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD);
+  const auto renewed = c->ExpectMessage<l2c_sign_in_upd>(LOGIC_MSG_L2C_SIGN_IN_UPD);
+  ASSERT_EQ(renewed.month_cards_size(), 1);
+  EXPECT_EQ(renewed.month_cards(0).month_card_end_time(), end + 30 * 86400);
+  EXPECT_EQ(player()["monthCard"]["endTime"].get<int64_t>(), end + 30 * 86400);
+  EXPECT_EQ(paid(), 720);
+}
+
+// A kind of daily stage has its first row's attempts a day, and the month card's extra one while a card runs:
+// given once on the day, also when the card is bought during it.
+TEST_F(LogicFixture, TheMonthCardGivesTheDailyKindsTheirExtraAttempt) {
+  auto left = [&] {
+    c->Send(LOGIC_MSG_C2L_DAILY_STAGE_INIT, "", "daily");
+    const auto init = c->ExpectMessage<l2c_daily_stage_init>(LOGIC_MSG_L2C_DAILY_STAGE_INIT);
+    for (const auto& kind : init.daily_stage_info())
+      if (kind.type() == 1) return kind.remainchallengecount();
+    return -1;
+  };
+  EXPECT_EQ(left(), 2) << "a new account's list";
+  nlohmann::json player = nlohmann::json::object();
+  state::ExtendMonthCard(player, 1001);
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  EXPECT_EQ(left(), 3) << "a new account's list, with a card";
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"daily": {"stages": {"101": {"state": 1}}, "left": {}}})"));
+  EXPECT_EQ(left(), 2) << "the gold kind's first row, without a card";
+  player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  state::ExtendMonthCard(player, 1001);
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  EXPECT_EQ(left(), 3) << "the card bought today";
+  EXPECT_EQ(left(), 3) << "given once";
+  player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  player["daily"]["day"] = 0;
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  EXPECT_EQ(left(), 3) << "a new day with the card";
+}
+
 // The packages on offer are the account's: a new account's are the fixtures' login answers; a package priced
 // in diamonds is paid at its price, gives its reward group and is offered no more; one priced in money, one not
 // on offer and one of another kind than its row's are refused.
@@ -727,7 +902,10 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
   EXPECT_TRUE(s.logic.Receipts().empty());
 
   c->Send(LOGIC_MSG_C2L_IOS_RECHARGE, page(1, 1), "op");
-  EXPECT_EQ(c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP).recharge_result(), RECHARGE_RECEIVE);
+  // Judged, and refused only because its transaction names no order.
+  EXPECT_EQ(c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP).recharge_result(), RECHARGE_ERROR);
+  ASSERT_EQ(s.logic.Receipts().size(), 1u);
+  EXPECT_TRUE(s.logic.Receipts()[0].faults.empty());
   // Role 2's date with one of its gifts held.
   ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"characters": [{"id": 2}], "items": [{"id": 220001, "count": 1}]})"));
   c->Send(LOGIC_MSG_C2L_START_ENGAGEMENT, start(20101), "op");
