@@ -216,8 +216,8 @@ TEST_F(StoreBuyTest, GooglePlayPaysTheOrderTheTokenIsVerifiedAndThePurchaseConsu
   BuyFirstTopUp();
   ASSERT_TRUE(Pump([&] { return goodsUpdates == 2 && !Consumed().empty(); }));
   ASSERT_EQ(Payments().size(), 1u);
-  EXPECT_EQ(Payments()[0], (nlohmann::json{{"PID", "bag6"}, {"orderNumber", "7"}}));
-  EXPECT_EQ(Consumed(), std::vector<std::string>{"7"}) << "consumed once the server took the token";
+  EXPECT_EQ(Payments()[0], (nlohmann::json{{"PID", "bag6"}, {"orderNumber", "1"}})) << "the account's first order";
+  EXPECT_EQ(Consumed(), std::vector<std::string>{"1"}) << "consumed once the server took the token";
   EXPECT_EQ(Panels(PanelType::RewardPanel), 1u);
   EXPECT_FALSE(hub->IsDoubled(1));
   EXPECT_TRUE(hub->isCost);
@@ -238,7 +238,7 @@ TEST_F(StoreBuyTest, TheAppStorePaysTheReceiptGoesInPagesAndTheTransactionIsFini
   const auto paid = Payments().at(1);
   EXPECT_EQ(paid.at("PayType"), "1");
   EXPECT_EQ(paid.at("GoodID"), "bag6");
-  EXPECT_EQ(paid.at("Extra").get<std::string>().rfind("standin-", 0), 0u) << paid.dump();
+  EXPECT_EQ(paid.at("Extra").get<std::string>().rfind("1&", 0), 0u) << "the account's first order: " << paid.dump();
   // Every store answer reached the proxy: the transaction and the receipt after "purchasing".
   const auto receipts = standIn->logic.Receipts();
   ASSERT_EQ(receipts.size(), 1u);

@@ -862,7 +862,8 @@ int LogicServer::HighestPassed(const json& player) const {
 }
 
 // ---- The daily stages, kept in the account's "daily" ({"stages": {id: {"state", "starnum"}}, "left": {kind:
-// attempts}}) from the daily table's kinds, costs, fronts and pay; a new account's come from the fixtures.
+// attempts}, "day", "carded": the month card's extra given that day}) from the daily table's kinds, costs,
+// fronts and pay; a new account's come from the fixtures.
 
 namespace {
 
@@ -895,16 +896,17 @@ bool DailyPassed(const json& daily, int id) {
   return daily["stages"].contains(key) && daily["stages"][key].value("state", 0) == 1;
 }
 
+// A kind's attempts a day: the daily limit of its first row, the one the daily screen counts against.
+int KindLimit(int kind) {
+  for (const auto& [id, row] : DailyRows())
+    if (row.kind == kind) return row.dailyLimit;
+  return 0;
+}
+
 int KindLeft(json& daily, int kind) {
   json& left = daily["left"];
   const std::string key = std::to_string(kind);
-  if (!left.contains(key)) {
-    // The kind's limit is its stages' daily limit.
-    int limit = 0;
-    for (const auto& [id, row] : DailyRows())
-      if (row.kind == kind) limit = std::max(limit, row.dailyLimit);
-    left[key] = limit;
-  }
+  if (!left.contains(key)) left[key] = KindLimit(kind);
   return left[key].get<int>();
 }
 
@@ -935,6 +937,14 @@ json& LogicServer::DailyOf(json& player) {
     daily["left"] = json::object();
     for (const auto& [id, row] : DailyRows()) KindLeft(daily, row.kind);
     daily["day"] = Today();
+    daily["carded"] = false;
+  }
+  // A month card running gives each kind its extra attempts for the day, once, from the day it is bought.
+  if (state::MonthCardRuns(player) && !daily.value("carded", false)) {
+    for (auto& [kind, left] : daily["left"].items())
+      if (left.is_number_integer() && KindLimit(std::atoi(kind.c_str())) > 0)
+        left = left.get<int>() + static_cast<int>(tables::ConstantValue("MonthCardExtraDailyStageNum"));
+    daily["carded"] = true;
   }
   return daily;
 }
@@ -943,8 +953,12 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
   switch (envelope.id) {
     case LOGIC_MSG_C2L_DAILY_STAGE_INIT: {
       json player = PlayerOf(accounts_, accountId);
-      if (!player.contains("daily")) return false;  // a new account: the fixtures' list
+      // A new account's list is the fixtures' as it stands; a month card running adds to its attempts.
+      if (!player.contains("daily") && !state::MonthCardRuns(player)) return false;
+      const json was = player.value("daily", json());
       json& daily = DailyOf(player);
+      // The day's attempts shown, a new day's or a card's, are the account's from then on.
+      if (daily != was) KeepPlayer(NameOf(accountId), player);
       l2c_daily_stage_init init;
       for (int kind : daily.value("open", std::vector<int>())) init.add_opentypes(kind);
       std::map<int, DailyStageInfo*> kinds;

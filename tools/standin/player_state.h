@@ -48,6 +48,7 @@ std::string PlayerPush(const l2c_initialize& state, const std::string& accountNa
 // tables mark the card's row (RechargeType 2) but give no length, so the server's is a month.
 inline constexpr int64_t kMonthCardDays = 30;
 void ExtendMonthCard(nlohmann::json& player, int rechargeId);
+bool MonthCardRuns(const nlohmann::json& player);
 // Today on the server's calendar (its month and day) with the player's card while it runs: the sign-in
 // answer's state, and the push that tells the client of a card bought.
 void SignInToday(const nlohmann::json& player, l2c_sign_in_upd& info);

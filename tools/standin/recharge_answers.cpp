@@ -52,12 +52,18 @@ bool Holds(const json& list, int id) {
   return std::any_of(list.begin(), list.end(), [id](const json& v) { return v.is_number_integer() && v.get<int>() == id; });
 }
 
+// The account's next order number, whichever store pays it.
+int NextOrder(json& recharge) {
+  const int no = recharge.value("orders", 0) + 1;
+  recharge["orders"] = no;
+  return no;
+}
+
 // An order a store has yet to pay: {"no", "product", "store"}.
 constexpr const char* kGooglePlay = "google", *kAppStore = "apple";
 
 int OpenOrderFor(json& recharge, int product, const char* store) {
-  const int no = recharge.value("orders", 0) + 1;
-  recharge["orders"] = no;
+  const int no = NextOrder(recharge);
   recharge["open"].push_back({{"no", no}, {"product", product}, {"store", store}});
   return no;
 }
@@ -218,8 +224,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
       if (!request.ParseFromString(envelope.msg)) return false;
       const int product = request.commodity_id();
       if (!tables::Row("Recharge", product)) return refuse("an order for product " + std::to_string(product) + ", no Recharge row");
-      const int orderNo = recharge.value("orders", 0) + 1;
-      recharge["orders"] = orderNo;
+      const int orderNo = NextOrder(recharge);
       l2c_generate_recharge_order order;
       order.set_app_order_no(std::to_string(orderNo) + "|" + std::to_string(product));
       order.set_is_test(true);

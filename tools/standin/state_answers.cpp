@@ -133,16 +133,20 @@ void ExtendMonthCard(json& player, int rechargeId) {
   card = {{"id", rechargeId}, {"endTime", std::max(end, Now()) + kMonthCardDays * 86400}};
 }
 
+bool MonthCardRuns(const json& player) {
+  const auto card = player.find("monthCard");
+  return card != player.end() && card->is_object() && card->value("endTime", int64_t{0}) > Now();
+}
+
 void SignInToday(const json& player, l2c_sign_in_upd& info) {
   const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{Today()}}};
   info.set_cur_month(static_cast<int>(static_cast<unsigned>(date.month())));
   info.set_cur_day(static_cast<int>(static_cast<unsigned>(date.day())));
-  const auto card = player.find("monthCard");
-  if (card == player.end() || !card->is_object()) return;
-  const int64_t end = card->value("endTime", int64_t{0});
-  if (end <= Now()) return;
+  if (!MonthCardRuns(player)) return;
+  const json& card = player["monthCard"];
+  const int64_t end = card.value("endTime", int64_t{0});
   auto* running = info.add_month_cards();
-  running->set_month_card_id(card->value("id", 0));
+  running->set_month_card_id(card.value("id", 0));
   running->set_month_card_end_time(end);
   running->set_month_card_end_secs(static_cast<int32_t>(std::min<int64_t>(end - Now(), std::numeric_limits<int32_t>::max())));
 }

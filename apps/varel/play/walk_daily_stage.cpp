@@ -1,5 +1,6 @@
 // daily-stage: the gold raid's next stage from the daily screen, started, fought, its result sent and the
-// day's attempts counted down (from three, or from what a returning player's earlier run left).
+// day's attempts counted down (from the kind's limit, the month card's extra with it while a card runs, or from
+// what a returning player's earlier run left).
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "game/notices/bulletin_sign_service.h"
 #include "game/stages/daily/daily_mission_view.h"
 
 namespace varel::client::play {
@@ -14,6 +16,13 @@ namespace varel::client::play {
 namespace {
 
 constexpr int kStage = 102;  // behind 101, cleared with three stars
+// The gold raid's attempts a day (its first row's DailyLimit), and a running month card's extra ones.
+constexpr int kLimit = 2, kCardExtra = 1;
+
+int Limit() {
+  auto signIn = game::BulletinSignService::gi();
+  return kLimit + (signIn && signIn->HasMonthCard ? kCardExtra : 0);
+}
 
 // The remaining attempts the daily screen shows: "2/3".
 std::string Remaining() {
@@ -30,9 +39,9 @@ Walk DailyStage() {
   auto left = std::make_shared<int>(0);
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/branch"));
   s.push_back(Tap("ZhixianView:Entries/Gold"));
-  s.push_back(WaitFor("attempts left of three on the daily screen", [left] {
-    for (int n = 3; n >= 1; --n)
-      if (Remaining() == std::to_string(n) + "/3") {
+  s.push_back(WaitFor("attempts left of the day's limit on the daily screen", [left] {
+    for (int n = Limit(); n >= 1; --n)
+      if (Remaining() == std::to_string(n) + "/" + std::to_string(Limit())) {
         *left = n;
         return true;
       }
@@ -47,7 +56,7 @@ Walk DailyStage() {
   s.push_back(Tap("UIPreBattle:UIBottom/BtnStart"));
   Then(s, WinTheBattle());
   s.push_back(WaitFor("an attempt fewer on the daily screen",
-                      [left] { return Remaining() == std::to_string(*left - 1) + "/3"; }, 60));
+                      [left] { return Remaining() == std::to_string(*left - 1) + "/" + std::to_string(Limit()); }, 60));
   s.push_back(Tap("DailyMissionView:Top/BtnBack"));
   s.push_back(Tap("ZhixianView:Entries/Exit"));
   return walk;

@@ -27,6 +27,7 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_setting.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 
@@ -593,6 +594,34 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
   EXPECT_EQ(renewed.month_cards(0).month_card_end_time(), end + 30 * 86400);
   EXPECT_EQ(player()["monthCard"]["endTime"].get<int64_t>(), end + 30 * 86400);
   EXPECT_EQ(paid(), 720);
+}
+
+// A kind of daily stage has its first row's attempts a day, and the month card's extra one while a card runs:
+// given once on the day, also when the card is bought during it.
+TEST_F(LogicFixture, TheMonthCardGivesTheDailyKindsTheirExtraAttempt) {
+  auto left = [&] {
+    c->Send(LOGIC_MSG_C2L_DAILY_STAGE_INIT, "", "daily");
+    const auto init = c->ExpectMessage<l2c_daily_stage_init>(LOGIC_MSG_L2C_DAILY_STAGE_INIT);
+    for (const auto& kind : init.daily_stage_info())
+      if (kind.type() == 1) return kind.remainchallengecount();
+    return -1;
+  };
+  EXPECT_EQ(left(), 2) << "a new account's list";
+  nlohmann::json player = nlohmann::json::object();
+  state::ExtendMonthCard(player, 1001);
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  EXPECT_EQ(left(), 3) << "a new account's list, with a card";
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"daily": {"stages": {"101": {"state": 1}}, "left": {}}})"));
+  EXPECT_EQ(left(), 2) << "the gold kind's first row, without a card";
+  player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  state::ExtendMonthCard(player, 1001);
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  EXPECT_EQ(left(), 3) << "the card bought today";
+  EXPECT_EQ(left(), 3) << "given once";
+  player = nlohmann::json::parse(s.accounts.Find("hal")->player);
+  player["daily"]["day"] = 0;
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
+  EXPECT_EQ(left(), 3) << "a new day with the card";
 }
 
 // The packages on offer are the account's: a new account's are the fixtures' login answers; a package priced
