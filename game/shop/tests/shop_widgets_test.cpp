@@ -70,16 +70,15 @@ class ShopWidgetsTest : public varel::testing::UiScreen<varel::testing::GameTest
           Goods(107, {{"GoodsId", 8}})}}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant", json::array()}});
-    OwnedItems::Get().diamond = [this] { return diamonds; };
-    OwnedItems::Get().gold = [this] { return gold; };
-    OwnedItems::Get().itemNum = [this](int id) -> int64_t { return id == 5 ? items : 0; };
+    joins.Replace(OwnedItems::Get().diamond, [this] { return diamonds; });
+    joins.Replace(OwnedItems::Get().gold, [this] { return gold; });
+    joins.Replace(OwnedItems::Get().itemNum, [this](int id) -> int64_t { return id == 5 ? items : 0; });
     ShoppingMallManager::Create(true);
     PopupMessageManager::needShows.clear();
     Messenger::AddEventListener(
         "POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) { shown.push_back(info); }));
   }
   void TearDown() override {
-    OwnedItems::Get() = {};
     PopupMessageManager::needShows.clear();
     Messenger::Cleanup();
     UiScreen::TearDown();

@@ -16,7 +16,7 @@
 #include "frame/items/owned_items.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/item_btn.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/decompose.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -40,7 +40,7 @@ class DecomposeViewTest : public varel::testing::PopupTest {
                                    {{"Id", kCoat}, {"RoleId", 3}, {"Position", 3}, {"Quality", 2}}}}});
     ItemDB::Create();
     ItemDB::gi()->Init(json{{"Item", {{{"Id", kHat}}, {{"Id", kVeil}}, {{"Id", kBow}}, {{"Id", kCoat}}}}});
-    ScreenHooks().ownedOutfits = [this] { return owned; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return owned; };
     OwnedItems::Get().gold = [] { return int64_t{100000}; };
     owned = {Piece(kHat, 3), Piece(kVeil, 1), Piece(kBow, 2), Piece(kCoat, 1)};
     view = ViewMgr::ShowView<DecomposeView>();
@@ -52,7 +52,7 @@ class DecomposeViewTest : public varel::testing::PopupTest {
     ASSERT_NE(list, nullptr);
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     PopupTest::TearDown();
   }

@@ -18,7 +18,7 @@
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/replacement_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -72,7 +72,7 @@ class ReplacementViewTest : public varel::testing::PopupTest {
     InventoryService::Create();
     owned = {Piece(kNormal, 3, 1), Piece(kPerfect, 7, 2), Piece(kNoAccident, 4, 1), Piece(kHat, 2, 1)};
     for (const auto& r : owned) InventoryService::EquipItemInventory[r->id] = r;
-    ScreenHooks().ownedOutfits = [this] { return owned; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return owned; };
     OwnedItems::Get().gold = [this] { return gold; };
     view = ViewMgr::ShowView<ReplacementView>();
     driver.Step();
@@ -82,7 +82,7 @@ class ReplacementViewTest : public varel::testing::PopupTest {
     manager = ReplacementManager::gi().get();
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     InventoryService::EquipItemInventory.Clear();
     PopupTest::TearDown();

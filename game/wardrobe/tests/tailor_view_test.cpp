@@ -23,7 +23,7 @@
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/wardrobe/tailor_panels.h"
 #include "game/workshop/tailor_recipe.h"
 #include "net/network_manager.h"
@@ -80,17 +80,17 @@ class TailorViewTest : public varel::testing::PopupTest {
     InventoryService::MaterialInventory[9003] = 0;
     InventoryService::MaterialInventory[9101] = 5;
     owned = {std::make_shared<EquipItem>(kSR3, 7, 2, 1, 0, 1)};
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    ScreenHooks().roleUnlocked = [](int role) { return role != 4; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return owned; };
+    OutfitsJoins::Get().roleUnlocked = [](int role) { return role != 4; };
     OwnedItems::Get().gold = [] { return int64_t{1000}; };
-    ScreenHooks().materialCount = [](int id) {
+    OutfitsJoins::Get().materialCount = [](int id) {
       const int* n = InventoryService::MaterialInventory.Find(id);
       return n ? *n : 0;
     };
     TmpStaticDataSave::ForceCloseTailor(0);
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     InventoryService::MaterialInventory.Clear();
     TmpStaticDataSave::ForceCloseTailor(0);

@@ -19,7 +19,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/sent_frames.h"
@@ -55,7 +55,7 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2417}, {"Text", "spare"}}}}});
-    ScreenHooks().ownedOutfits = [this] { return owned; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return owned; };
     OwnedItems::Get().gold = [this] { return gold; };
     owned = {Piece(kRHat, 5), Piece(kSRCoat, 3), Piece(kSSRScarf, 1), Piece(kRSkirt, 2)};
 
@@ -77,7 +77,7 @@ class DecomposeTest : public varel::testing::UiScreen<varel::testing::PopupTest>
     driver.Step();
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
   }

@@ -19,7 +19,7 @@
 #include "frame/items/materials.h"
 #include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/star_up.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
@@ -72,8 +72,8 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     OwnedItems::Get().gold = [this] { return gold; };
-    ScreenHooks().materialCount = [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; };
-    ScreenHooks().ownedOutfits = [this] { return outfits; };
+    OutfitsJoins::Get().materialCount = [this](int id) { return id >= 102001 && id <= 102004 ? owned[id - 102001] : 0; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return outfits; };
 
     engine::GameObject* panel = Rect("UpgradePanel", canvas);
     panel->AddComponent<engine::CanvasGroup>();
@@ -115,7 +115,7 @@ class LevelUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     driver.Step();  // first frames: the items' amounts
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
   }

@@ -24,7 +24,7 @@
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/owned_items.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_panels.h"
 #include "tests/support/replace_join.h"
@@ -68,9 +68,9 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
     TextDB::gi()->Reset();
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
-    ScreenHooks().ownedOutfits = [this] { return owned; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return owned; };
     OwnedItems::Get().gold = [this] { return gold; };
-    ScreenHooks().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
+    OutfitsJoins::Get().materialCount = [this](int id) { return id == kMaterial ? materials : 9; };
     Messenger::AddEventListener(Notif::PLAYER_GUIDE_UI_ANIME_FINISH, this,
                                 CallBack<int>([this](int signal) { signals.push_back(signal); }));
 
@@ -112,7 +112,7 @@ class StarUpTest : public varel::testing::UiScreen<varel::testing::PopupTest> {
   }
   void TearDown() override {
     Messenger::ClearListener(this);
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
   }

@@ -21,7 +21,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/items/owned_items.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
@@ -93,7 +93,7 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     OwnedItems::Get().gold = [this] { return gold; };
-    ScreenHooks().materialCount = [this](int id) {
+    OutfitsJoins::Get().materialCount = [this](int id) {
       const int* n = held.Find(id);
       return n ? *n : 0;
     };
@@ -136,7 +136,7 @@ class TailorRecipeTest : public varel::testing::UiScreen<varel::testing::PopupTe
     recipe->InitializeController();
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     OwnedItems::Get().gold = nullptr;
     UiScreen::TearDown();
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/account_reach.h"
 #include "config/role_db.h"
 #include "config/tables/outfit_tables.h"
 #include "engine/assets/resources.h"
@@ -14,7 +15,7 @@
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/models/live2_d_manager.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/upgrade_role_select.h"
 #include "game/workshop/workshop_panels.h"
 #include "tests/support/replace_join.h"
@@ -40,14 +41,14 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
     ItemEquipDB::gi()->Init(json{{"ItemEquip", rows}});
     for (int id : {11, 101, 102, 201, 202, 301, 203, 901, 555})
       owned.push_back(std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1));
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    ScreenHooks().roleUnlocked = [this](int role) { return role <= unlockedUpTo; };
+    OutfitsJoins::Get().ownedOutfits = [this] { return owned; };
+    OutfitsJoins::Get().roleUnlocked = [this](int role) { return role <= unlockedUpTo; };
     ClothEquipping::Create();
     controller = UpgradeController::Create(true).get();
     list = Rect("Content", canvas)->AddComponent<UpgradeSpawnItemBtn>();
   }
   void TearDown() override {
-    ScreenHooks() = {};
+    OutfitsJoins::Get() = {};
     UiScreen::TearDown();
   }
   std::vector<int> Listed(int role, int slot) {
