@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
+#include "game/collection/collection_joins.h"
 #include "game/collection/collection_view.h"
 #include "game/collection/encyclopedia_views.h"
 #include "game/story/game_story_manager.h"
@@ -15,14 +16,14 @@ namespace varel::game {
 
 void top::WireCollection() {
   const engine::joins::WiringStep step("top::WireCollection");
-  EncyclopediaHooks::replayStory = [](const ActivityStageDataModel& stage) {
+  CollectionJoins::Get().replayStory = [](const ActivityStageDataModel& stage) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryFromWiki(stage);
   };
-  CollectionViewHooks::roleIsMeet = [](int role) {
+  CollectionJoins::Get().roleIsMeet = [](int role) {
     auto characters = CharacterService::gi();
     return characters && characters->RoleIsMeet(role);
   };
-  CollectionViewHooks::modelPlace = [](int role, bool far) {
+  CollectionJoins::Get().modelPlace = [](int role, bool far) {
     if (role == 1) return far ? MagicPositions::Role1PositionForClothingFar : MagicPositions::Role1PositionForClothingNear;
     if (role >= 1 && role <= static_cast<int>(MagicPositions::PositionForMainV4.size()))
       return MagicPositions::PositionForMainV4[role - 1];

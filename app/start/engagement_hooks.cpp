@@ -13,6 +13,7 @@
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_view.h"
+#include "game/characters/characters_joins.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/stages/chapter_service.h"
@@ -125,7 +126,7 @@ void top::WireEngagement() {
   EngagementHooks::homeWithDates = [] {
     if (auto* home = ViewMgr::ShowView<ui::MainView>()) home->EnterDate();
   };
-  CharacterView::EnterDates = [](View* origin, int roleID) {
+  CharactersJoins::Get().EnterDates = [](View* origin, int roleID) {
     if (auto dates = EngagementManager::gi()) dates->EnterEngagementView(origin, roleID);
   };
 }

@@ -7,6 +7,7 @@
 #include "game/items/backpack_view.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
+#include "game/items/items_joins.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_service.h"
@@ -19,7 +20,7 @@ namespace varel::game {
 void top::WireItems() {
   const engine::joins::WiringStep step("top::WireItems");
   ui::PopupView::SetCharacterRoleID = [](int roleId) { TmpStaticDataSave::CharacterRoleID(roleId); };
-  auto& outfits = InventoryService::OutfitHooks();
+  auto& outfits = ItemsJoins::Get();
   outfits.roleCanBattle = [](int roleId) {
     auto characters = CharacterService::gi();
     return characters && characters->RoleCanBattle(roleId);
@@ -39,13 +40,13 @@ void top::WireItems() {
   outfits.showFastEquip = [](std::shared_ptr<EquipItem> record) {
     if (auto popups = PopupMessageManager::gi()) popups->ShowFastEquip(std::move(record));
   };
-  ui::BackpackView::RoleButtonStates = [] {
+  ItemsJoins::Get().RoleButtonStates = [] {
     std::vector<std::pair<int, bool>> states;
     auto characters = CharacterService::gi();
     for (int role : MagicPositions::CurrentHaveRoles) states.emplace_back(role, characters && characters->RoleCanBattle(role));
     return states;
   };
-  ItemBtn::UseItem = [](int itemId, int count) {
+  ItemsJoins::Get().UseItem = [](int itemId, int count) {
     if (auto purchases = ResourcePurchaseService::gi()) purchases->UseItem(itemId, count);
   };
 }

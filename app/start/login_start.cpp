@@ -16,7 +16,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/voice_audio_download_view.h"
-#include "game/settings/settings_hooks.h"
+#include "game/settings/settings_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/story_manager.h"
 #include "net/net_joins.h"
@@ -55,7 +55,7 @@ void top::WireLogin() {
   };
 
   // The settings screens' bind and gift-code requests go to the login and the web API.
-  SettingsHooks& settings = SettingsHooks::Get();
+  SettingsJoins& settings = SettingsJoins::Get();
   settings.redeemGiftCode = [](const std::string& code) {
     if (auto api = OpenApiManager::gi()) api->GotGift(code, nullptr);
   };

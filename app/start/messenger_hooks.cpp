@@ -6,6 +6,7 @@
 #include "engine/base/join.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/role_show_at_main.h"
+#include "game/messenger/messenger_joins.h"
 #include "game/messenger/we_chat_manager.h"
 
 namespace varel::game {
@@ -17,14 +18,14 @@ ui::MainView* HomeView() { return ViewMgr::GetView<ui::MainView>(); }
 
 void top::WireMessenger() {
   const engine::joins::WiringStep step("top::WireMessenger");
-  auto& home = WeChatManager::home();
-  home.touchLayer = []() -> engine::GameObject* {
+  auto& home = MessengerJoins::Get();
+  home.homeTouchLayer = []() -> engine::GameObject* {
     ui::MainView* view = HomeView();
     if (!view || !view->targetMove) return nullptr;
     engine::Transform* parent = view->targetMove->transform()->parent();
     return parent ? parent->gameObject() : nullptr;
   };
-  home.initRole = [] {
+  home.initHomeRole = [] {
     ui::MainView* view = HomeView();
     if (view && view->roleShowAtMain) view->roleShowAtMain->InitRoleAtMain(true);
   };

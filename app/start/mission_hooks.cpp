@@ -9,6 +9,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/missions/mission_item_renderer.h"
 #include "game/missions/mission_view.h"
+#include "game/missions/missions_joins.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
@@ -28,7 +29,7 @@ void OpenMainStageMap(bool hard) {
 
 void top::WireMissions() {
   const engine::joins::WiringStep step("top::WireMissions");
-  ui::MissionItemRenderer::openJumpTarget = [](const std::string& target) {
+  MissionsJoins::Get().openJumpTarget = [](const std::string& target) {
     if (target == "1") {
       ViewMgr::ShowView(ViewMap::UpgradeView);
     } else if (target == "2") {
@@ -48,7 +49,7 @@ void top::WireMissions() {
         fishing->SendMessage("LoadTargetFishingSpace", 1);
     }
   };
-  ui::MissionView::openActivityShop = [](int storeId) {
+  MissionsJoins::Get().openActivityShop = [](int storeId) {
     if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(storeId, ViewMap::MainView);
   };
 }

@@ -3,6 +3,7 @@
 // mall's purchase tip, returns to the side-stage hub and draws its nation panel with exploration's prestige cell.
 #include "app/start/top_wiring.h"
 #include "engine/base/join.h"
+#include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/characters/character_service.h"
@@ -20,31 +21,31 @@ namespace varel::game {
 
 void top::WireOpinion() {
   const engine::joins::WiringStep step("top::WireOpinion");
-  PublicOpinionHooks::shopIds = [](int group) {
+  ActivitiesJoins::Get().shopIds = [](int group) {
     auto mall = ShoppingMallManager::gi();
     return mall ? mall->ShopIDs(group) : std::vector<int>{};
   };
-  PublicOpinionHooks::buyLimitTypeDes = [](int storeId) { return ShoppingMallManager::BuyLimitTypeDes(storeId); };
-  PublicOpinionViewHooks::buy = [](const PublicOpinionShoppingInfo& entry, int num) {
+  ActivitiesJoins::Get().buyLimitTypeDes = [](int storeId) { return ShoppingMallManager::BuyLimitTypeDes(storeId); };
+  ActivitiesJoins::Get().opinionBuy = [](const PublicOpinionShoppingInfo& entry, int num) {
     if (auto mall = ShoppingMallService::gi()) mall->C2S_BuyOnePublicOpinion(entry, num);
   };
-  PublicOpinionViewHooks::lockTip = [](engine::GameObject* tip, const PublicOpinionShoppingInfo& entry) {
+  ActivitiesJoins::Get().opinionLockTip = [](engine::GameObject* tip, const PublicOpinionShoppingInfo& entry) {
     // The screen's template carries the tip's parts; the mall's component joins them on first use.
     if (!tip) return;
     auto* panel = tip->GetComponent<ShoppingCommonTip>();
     if (!panel) panel = tip->AddComponent<ShoppingCommonTip>();
     panel->PulblicShopData(entry);
   };
-  PublicOpinionViewHooks::startSpeechTour = [](int storyId) {
+  ActivitiesJoins::Get().startSpeechTour = [](int storyId) {
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyId, false);
   };
-  PublicOpinionViewHooks::openHub = [] {
+  ActivitiesJoins::Get().openHub = [] {
     if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
   };
-  PublicOpinionViewHooks::clearCharacterStage = [] {
+  ActivitiesJoins::Get().clearCharacterStage = [] {
     if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
   };
-  PublicOpinionViewHooks::showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
+  ActivitiesJoins::Get().showPrestige = [](engine::GameObject* item, PublicOpinionInfo& nation) {
     ui::ExplorePrestige::ShowNation(item, nation);
   };
 }

@@ -9,23 +9,23 @@
 #include "game/guide/player_guide_manager.h"
 #include "game/items/inventory_service.h"
 #include "game/items/tmp_static_data_save.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/wardrobe/wardrobe_leaves.h"
 
 namespace varel::game {
 
 void top::WireOutfits() {
   const engine::joins::WiringStep step("top::WireOutfits");
-  auto& grids = AttributeGrids();
-  grids.final = [](int roleId, int attrId) {
+  auto& outfits = OutfitsJoins::Get();
+  outfits.finalAttribute = [](int roleId, int attrId) {
     auto attr = RoleAttr::gi();
     return attr && RoleAttr::InGrid(roleId, attrId) ? attr->roleAttr[roleId][attrId] : 0;
   };
-  grids.base = [](int roleId, int attrId) {
+  outfits.baseAttribute = [](int roleId, int attrId) {
     auto attr = RoleAttr::gi();
     return attr && RoleAttr::InGrid(roleId, attrId) ? attr->roleBaseAttr[roleId][attrId] : 0;
   };
-  grids.addTryOn = [](int roleId, int attrId, int32_t change) {
+  outfits.addTryOn = [](int roleId, int attrId, int32_t change) {
     auto attr = RoleAttr::gi();
     if (!attr || !RoleAttr::InGrid(roleId, attrId)) return;
     // Wrapping as the grids' 32-bit sums do.
@@ -33,46 +33,44 @@ void top::WireOutfits() {
     add(attr->roleAttr[roleId][attrId]);
     add(attr->roleClothBaseAttr[roleId][attrId]);
   };
-  auto& screens = ScreenHooks();
-  screens.ownedOutfits = [] {
+  outfits.ownedOutfits = [] {
     std::vector<std::shared_ptr<EquipItem>> out;
     for (const auto& [id, record] : InventoryService::EquipItemInventory) out.push_back(record);
     return out;
   };
-  screens.battleWardrobe = [] { return TmpStaticDataSave::isBattleClothingView; };
-  screens.takeClothingChangeRoleID = [] {
+  outfits.battleWardrobe = [] { return TmpStaticDataSave::isBattleClothingView; };
+  outfits.takeClothingChangeRoleID = [] {
     const int role = TmpStaticDataSave::ClothingChangeRoleID();
     TmpStaticDataSave::ClothingChangeRoleID(1);
     return role;
   };
-  screens.roleUnlocked = [](int roleId) {
+  outfits.roleUnlocked = [](int roleId) {
     auto characters = CharacterService::gi();
     return characters && characters->GetIsUnlockedById(roleId);
   };
-  screens.materialCount = [](int itemId) {
+  outfits.materialCount = [](int itemId) {
     const int* count = InventoryService::MaterialInventory.Find(itemId);
     return count ? *count : 0;
   };
-  auto& saves = SaveHooks();
-  saves.refillFromRecord = [](int roleId) {
+  outfits.refillFromRecord = [](int roleId) {
     auto characters = CharacterService::gi();
     auto record = characters ? characters->Find(roleId) : nullptr;
     if (record) characters->InitPlayerEquipmentByCharacterInfo(roleId, *record);
   };
-  saves.recomputeAttributes = [](int roleId) { InilRoleAttribute::UpdateRoleAttr(roleId); };
-  saves.takeLeaveArmed = [] {
+  outfits.recomputeAttributes = [](int roleId) { InilRoleAttribute::UpdateRoleAttr(roleId); };
+  outfits.takeLeaveArmed = [] {
     const bool armed = TmpStaticDataSave::ClothingViewBackBtnSingleClickFlag();
     TmpStaticDataSave::ClothingViewBackBtnSingleClickFlag(false);
     return armed;
   };
-  saves.functionOpen = [](int functionId) {
+  outfits.functionOpen = [](int functionId) {
     auto functions = FunctionService::gi();
     return functions && functions->CheckFunctionWithPopupMessage(functionId);
   };
-  saves.leaveBack = [] { WardrobeLeaves::Back(); };
-  saves.leaveToUpgrade = [] { WardrobeLeaves::ToUpgrade(); };
-  saves.leaveToPhoto = [] { WardrobeLeaves::ToPhoto(); };
-  saves.craftHandOver = [](bool toUpgrade) {
+  outfits.leaveBack = [] { WardrobeLeaves::Back(); };
+  outfits.leaveToUpgrade = [] { WardrobeLeaves::ToUpgrade(); };
+  outfits.leaveToPhoto = [] { WardrobeLeaves::ToPhoto(); };
+  outfits.craftHandOver = [](bool toUpgrade) {
     TmpStaticDataSave::ClothCraftFlag(1);
     if (!toUpgrade) return;
     TmpStaticDataSave::FromClothingToUpgrade(0);

@@ -15,6 +15,7 @@
 #include "game/models/live2_d_capture.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/outfits/cloth_changing.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/recharge/recharge_rewards.h"
 #include "game/recharge/total_credits_view_model.h"
 
@@ -49,12 +50,12 @@ void ShowPreview(const OutfitPreview& preview, engine::GameObject* rawImage) {
 
 void top::WireRecharge() {
   const engine::joins::WiringStep step("top::WireRecharge");
-  OutfitPreview::show = ShowPreview;
-  OutfitPreview::restoreHome = [] {
+  RechargeJoins::Get().showOutfitPreview = ShowPreview;
+  RechargeJoins::Get().restoreHomeOutfit = [] {
     auto* home = ViewMgr::GetView<ui::MainView>(ViewMap::MainView);
     if (home && home->roleShowAtMain) home->roleShowAtMain->InitRoleAtMain(true);
   };
-  TotalCreditsView::setProgress = [](engine::GameObject* bar, int64_t current, int64_t total, bool animated) {
+  RechargeJoins::Get().creditsProgress = [](engine::GameObject* bar, int64_t current, int64_t total, bool animated) {
     auto* progress = bar ? bar->GetComponent<ui::TrophyProgressBar>() : nullptr;
     if (progress) progress->SetProgress(static_cast<int>(current), static_cast<int>(total), animated);
   };

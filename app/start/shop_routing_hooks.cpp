@@ -12,7 +12,7 @@
 #include "game/minigames/jia_wawa_service.h"
 #include "game/shop/shopping_gift_bag_tip.h"
 #include "game/shop/shopping_mall.h"
-#include "game/shop/store_routing.h"
+#include "game/shop/shop_joins.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_view.h"
 
@@ -20,17 +20,17 @@ namespace varel::game {
 
 void top::WireShop() {
   const engine::joins::WiringStep step("top::WireShop");
-  StoreRouting::gachaStore = [](const l2c_store_upd& msg) {
+  ShopJoins::Get().gachaStore = [](const l2c_store_upd& msg) {
     if (auto gacha = GachaService::gi()) gacha->OnExchangeStore(msg);
   };
-  StoreRouting::gachaGoods = [](const l2c_store_goods_upd& msg) {
+  ShopJoins::Get().gachaGoods = [](const l2c_store_goods_upd& msg) {
     if (!msg.has_gachas()) return;
     if (auto gacha = GachaService::gi()) gacha->OnExchangeGoods(msg.store_id(), msg.gachas());
   };
-  StoreRouting::reputationStore = [](const l2c_store_upd& msg) {
+  ShopJoins::Get().reputationStore = [](const l2c_store_upd& msg) {
     if (auto reputation = PublicOpinionManager::gi()) reputation->UpdateShop(msg);
   };
-  StoreRouting::dollGoods = [](const l2c_store_goods_upd& msg) {
+  ShopJoins::Get().dollGoods = [](const l2c_store_goods_upd& msg) {
     auto dolls = JiaWawaService::gi();
     if (!dolls) return;
     for (auto& goods : dolls->StoreItems)
@@ -40,7 +40,7 @@ void top::WireShop() {
       }
     Messenger::DispatchEvent("DOLL_STORE_REFRESHED");
   };
-  ShoppingMall::openGachaPool = [](int poolID) {
+  ShopJoins::Get().openGachaPool = [](int poolID) {
     GachaView::ResCheck(CallBack<>([poolID] {
       engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
       if (gacha) gacha->SendMessage("SetEnterPage", poolID);

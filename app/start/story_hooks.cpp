@@ -8,12 +8,14 @@
 #include "game/activities/public_opinion_view.h"
 #include "game/battle/battle_mgr.h"
 #include "game/characters/character_view.h"
+#include "game/characters/characters_joins.h"
 #include "game/fishing/fishing_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/we_chat_view.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
 #include "game/minigames/mini_game_speech_manager.h"
+#include "game/minigames/minigames_joins.h"
 #include "game/story/cg_list_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
@@ -88,10 +90,10 @@ void top::WireStory() {
     if (!BattleMgr::gi()) BattleMgr::Create(true);
     BattleMgr::gi()->EnterFight(stageID, fightType);
   };
-  MiniGameClothChangeView::closing = [](bool byBack) {
+  MinigamesJoins::Get().clothChangeClosing = [](bool byBack) {
     if (auto runner = GameStoryManager::gi()) runner->isMiniGameClothClickClose(byBack);
   };
-  CharacterView::ShowCGList = [](int roleID, CallBack<> onEnter) {
+  CharactersJoins::Get().ShowCGList = [](int roleID, CallBack<> onEnter) {
     if (auto gallery = CGListManager::gi()) gallery->ShowCGLisvView(roleID, std::move(onEnter));
   };
 }

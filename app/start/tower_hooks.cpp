@@ -3,6 +3,7 @@
 #include "app/start/top_wiring.h"
 #include "engine/base/join.h"
 #include "game/characters/character_service.h"
+#include "game/characters/characters_joins.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 
@@ -10,7 +11,7 @@ namespace varel::game {
 
 void top::WireTowers() {
   const engine::joins::WiringStep step("top::WireTowers");
-  CharacterService::MultiTowerAlive = [](int id) {
+  CharactersJoins::Get().MultiTowerAlive = [](int id) {
     auto multi = MultiTowerService::gi();
     if (!multi) return false;
     auto it = multi->RoleInfoDict.find(id);

@@ -12,10 +12,13 @@
 #include "frame/frame_joins.h"
 #include "game/activities/activities_joins.h"
 #include "game/characters/characters_joins.h"
+#include "game/collection/collection_joins.h"
 #include "game/gacha/gacha_joins.h"
 #include "game/guide/guide_joins.h"
 #include "game/items/items_joins.h"
+#include "game/messenger/messenger_joins.h"
 #include "game/minigames/minigames_joins.h"
+#include "game/missions/missions_joins.h"
 #include "game/models/models_joins.h"
 #include "game/notices/notices_joins.h"
 #include "game/outfits/outfits_joins.h"
@@ -54,6 +57,18 @@ void MakeJoins() {
 
   // Outfits, items, mini-games, activities, shop, recharge, collection, characters, missions, settings,
   // messenger, guide.
+  ActivitiesJoins::Get();
+  CharactersJoins::Get();
+  CollectionJoins::Get();
+  GuideJoins::Get();
+  ItemsJoins::Get();
+  MessengerJoins::Get();
+  MinigamesJoins::Get();
+  MissionsJoins::Get();
+  OutfitsJoins::Get();
+  RechargeJoins::Get();
+  SettingsJoins::Get();
+  ShopJoins::Get();
 
 
   // The workshop and the wardrobe.

@@ -33,14 +33,7 @@ namespace fs = std::filesystem;
 // Files whose fills wait for the merge of the joins they fill (those joins' declarations change with it) or
 // belong to the stand-ins' own tests; each is converted with that work and then leaves this list.
 const std::set<std::string> kAwaitingConversion = {
-    "game/activities/tests/public_opinion_test.cpp",
     "game/engagement/tests/engagement_info_test.cpp",
-    "game/missions/tests/mission_view_test.cpp",
-    "game/outfits/tests/item_stat_panels_test.cpp",
-    "game/recharge/tests/recharge_screens_test.cpp",
-    "game/shop/tests/shop_widgets_test.cpp",
-    "game/shop/tests/shopping_mall_activity_test.cpp",
-    "game/shop/tests/shopping_mall_service_test.cpp",
     "game/stages/tests/random_stage_view_test.cpp",
     "resources/tests/content_support.h",
     "resources/tests/hot_update_test.cpp",

@@ -6,6 +6,7 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/explore/explore_info_view.h"
@@ -37,10 +38,10 @@ TEST_F(OpinionHooksTest, ANationItemGetsThePrestigeCellOnceAndShowsItsRecord) {
   nation.exp = 50;
   nation.curLevel = 2;
   nation.unLock = true;
-  ASSERT_TRUE(g::PublicOpinionViewHooks::showPrestige);
-  g::PublicOpinionViewHooks::showPrestige(item, nation);
+  ASSERT_TRUE(g::ActivitiesJoins::Get().showPrestige);
+  g::ActivitiesJoins::Get().showPrestige(item, nation);
   nation.exp = 150;
-  g::PublicOpinionViewHooks::showPrestige(item, nation);
+  g::ActivitiesJoins::Get().showPrestige(item, nation);
   ASSERT_EQ(item->GetComponents<g::ui::ExplorePrestige>().size(), 1u) << "added on first use, then reused";
   auto* cell = item->GetComponent<g::ui::ExplorePrestige>();
   EXPECT_EQ(cell->countryName->text(), "Lowland");

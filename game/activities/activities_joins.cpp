@@ -7,6 +7,11 @@
 
 namespace varel::game {
 
+ActivitiesJoins& ActivitiesJoins::Get() {
+  static ActivitiesJoins joins;
+  return joins;
+}
+
 void WireActivitiesJoins() {
   const engine::joins::WiringStep step("WireActivitiesJoins");
   // The stage rows' cost and attempt bonuses; before the registry's data arrive no activity is open: no bonus.

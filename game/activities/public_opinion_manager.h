@@ -10,7 +10,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "ui/popup/buy_tip_info.h"
 
@@ -46,16 +45,6 @@ inline constexpr PublicOpinionType kPublicOpinionTypes[] = {
     PublicOpinionType::Arthurwalland};
 // Whether `id` names one of the seven nations.
 bool IsPublicOpinionType(int id);
-
-// What the manager needs from the layers above it (chapters, mall, roster); the start-up fills them.
-struct PublicOpinionHooks {
-  // (The stages' records: FrameJoins::loadStages and stagePassed.)
-  // The store ids of a store group, in group order.
-  static inline engine::RequiredJoin<std::vector<int>(int group)> shopIds{"PublicOpinionHooks::shopIds"};
-  // The purchase-limit caption of a store.
-  static inline engine::RequiredJoin<std::string(int storeId)> buyLimitTypeDes{
-      "PublicOpinionHooks::buyLimitTypeDes"};
-};
 
 // Seconds still to run until a moment on the unscaled clock, 0 once past.
 float OpinionSecondsLeft(float moment);

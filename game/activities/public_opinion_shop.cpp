@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "frame/frame_joins.h"
 #include "frame/items/resource.h"
+#include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_rows.h"
 #include "net/frame.h"
@@ -23,7 +24,7 @@ constexpr int kShopTipText = 2479, kStageLockText = 2481, kReputationLockText = 
 
 // A copy: the mall refills one shared list on every call.
 std::vector<int> GroupStores() {
-  return PublicOpinionHooks::shopIds ? PublicOpinionHooks::shopIds(kReputationGroup) : std::vector<int>{};
+  return ActivitiesJoins::Get().shopIds ? ActivitiesJoins::Get().shopIds(kReputationGroup) : std::vector<int>{};
 }
 
 std::shared_ptr<StoreModel> StoreRow(int storeId) {
@@ -68,7 +69,7 @@ std::string PublicOpinionShopGoods::maxBuyTimes() {
 
 std::string PublicOpinionShopGoods::limitBuyDes() {
   auto row = Model();
-  return row && PublicOpinionHooks::buyLimitTypeDes ? PublicOpinionHooks::buyLimitTypeDes(row->StoreId) : std::string();
+  return row && ActivitiesJoins::Get().buyLimitTypeDes ? ActivitiesJoins::Get().buyLimitTypeDes(row->StoreId) : std::string();
 }
 
 // What one purchase gives (`cost` false) or costs, times `times`; null (logged) without a row.

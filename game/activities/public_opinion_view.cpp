@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/items/resource.h"
+#include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_rows.h"
 #include "proto/logic.pb.h"
@@ -409,7 +410,7 @@ void PublicOpinionView::EnterSpeechGame() {
       engine::console::Error("PublicOpinionView: tour " + std::to_string(curInfo->id) + " has no row to play");
       return;
     }
-    Hook(PublicOpinionViewHooks::startSpeechTour, "speech tour", row->LoadFile);
+    Hook(ActivitiesJoins::Get().startSpeechTour, "speech tour", row->LoadFile);
   } else {
     PopupMessageManager::ShowInfo(kNoVitalityText);
   }
@@ -417,7 +418,7 @@ void PublicOpinionView::EnterSpeechGame() {
 
 void PublicOpinionView::ExitMainView() {
   Close();
-  Hook(PublicOpinionViewHooks::openHub, "side-stage hub");
+  Hook(ActivitiesJoins::Get().openHub, "side-stage hub");
 }
 
 // ---- weekly rewards
@@ -601,7 +602,7 @@ void PublicOpinionView::SelectOneShopItem(engine::Transform* item) {
   if (!goods) return;
   if (!goods->unLock()) {
     Show(commonTip.get(), true);
-    Hook(PublicOpinionViewHooks::lockTip, "purchase tip", commonTip ? commonTip->gameObject() : nullptr,
+    Hook(ActivitiesJoins::Get().opinionLockTip, "purchase tip", commonTip ? commonTip->gameObject() : nullptr,
          goods->ToBuyInfo());
     return;
   }
@@ -620,7 +621,7 @@ void PublicOpinionView::SelectOneShopItem(engine::Transform* item) {
   tip->publicShopInfo = goods->ToBuyInfo();
   const PublicOpinionShoppingInfo entry = goods->ToBuyInfo();
   ui::PopupView::BuyTipAction confirm([entry](std::shared_ptr<BuyTipInfo> chosen) {
-    Hook(PublicOpinionViewHooks::buy, "reputation purchase", entry, chosen ? chosen->buyNum : 0);
+    Hook(ActivitiesJoins::Get().opinionBuy, "reputation purchase", entry, chosen ? chosen->buyNum : 0);
   });
   PopupMessageManager::ShowInfoImmediately(PanelType::BuyTip, {std::any(tip), goods->restcount, std::any(confirm)});
 }
@@ -656,7 +657,7 @@ void PublicOpinionView::LeaveShop(bool resetAlphas) {
   auto functions = FunctionService::gi();
   Show(shopButton.get(), functions && functions->IsFunctionOpen(kShopFunction));
   Show(entranceEffect.get(), false);
-  if (PublicOpinionViewHooks::clearCharacterStage) PublicOpinionViewHooks::clearCharacterStage();
+  if (ActivitiesJoins::Get().clearCharacterStage) ActivitiesJoins::Get().clearCharacterStage();
 }
 
 engine::Transform* PublicOpinionView::FirstShownShopTab() const {
@@ -690,8 +691,8 @@ void PublicOpinionView::EnterCountryInfo() {
     auto* item = countryInfos[i++].get();
     Show(item, record && record->unLock);
     // Exploration draws the prestige once it provides one; until then the item shows as the template has it.
-    if (record && record->unLock && PublicOpinionViewHooks::showPrestige)
-      PublicOpinionViewHooks::showPrestige(item->gameObject(), *record);
+    if (record && record->unLock && ActivitiesJoins::Get().showPrestige)
+      ActivitiesJoins::Get().showPrestige(item->gameObject(), *record);
   }
 }
 

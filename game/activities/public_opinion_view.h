@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "frame/view/ui_controller.h"
@@ -28,28 +27,6 @@ class PublicOpinionActivityInfo;
 class PublicOpinionInfo;
 struct PublicOpinionShoppingInfo;
 enum class PublicOpinionType : int32_t;
-
-// What the screen needs of the features above it (mall, story, stage hub, exploration, shop tip); the
-// start-up fills them. An unset hook is logged and does nothing.
-struct PublicOpinionViewHooks {
-  // Buys `num` of a reputation shop's goods.
-  static inline engine::RequiredJoin<void(const PublicOpinionShoppingInfo&, int num)> buy{
-      "PublicOpinionViewHooks::buy"};
-  // Shows the shop's purchase tip (its lock text) on the given template part.
-  static inline engine::RequiredJoin<void(engine::GameObject* tip, const PublicOpinionShoppingInfo&)> lockTip{
-      "PublicOpinionViewHooks::lockTip"};
-  // Plays a tour's story with its speech game.
-  static inline engine::RequiredJoin<void(int storyId)> startSpeechTour{
-      "PublicOpinionViewHooks::startSpeechTour"};
-  // Opens the side-stage hub with the main view closed.
-  static inline engine::RequiredJoin<void()> openHub{"PublicOpinionViewHooks::openHub"};
-  // Draws a nation's prestige on one item of the nation panel.
-  static inline engine::RequiredJoin<void(engine::GameObject* item, PublicOpinionInfo& nation)> showPrestige{
-      "PublicOpinionViewHooks::showPrestige"};
-  // Empties the character stage (no character, empty background, mask 1).
-  static inline engine::RequiredJoin<void()> clearCharacterStage{
-      "PublicOpinionViewHooks::clearCharacterStage"};
-};
 
 class PublicOpinionViewModel : public VModel {};
 

@@ -10,6 +10,7 @@
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "game/characters/characters_joins.h"
 #include "game/characters/magic_positions.h"
 #include "game/characters/role_skill_level_detail_model.h"
 #include "game/items/inventory_service.h"
@@ -139,16 +140,17 @@ std::vector<int> CharacterService::GetOutTeamList() const {
 std::vector<int> CharacterService::GetMultiTowerInTeamList() const {
   std::vector<int> ids;
   for (int id : GetInTeamList())
-    if (MultiTowerAlive && MultiTowerAlive(id)) ids.push_back(id);
+    if (auto& alive = CharactersJoins::Get().MultiTowerAlive; alive && alive(id)) ids.push_back(id);
   return ids;
 }
 
 std::array<int, 6> CharacterService::MultiTowerTeam() const {
   std::array<int, 6> team{};
   if (!CurTeam) return team;
+  auto& alive = CharactersJoins::Get().MultiTowerAlive;
   for (size_t i = 0; i < team.size(); ++i) {
     const int id = (*CurTeam)[i];
-    team[i] = id != 0 && MultiTowerAlive && MultiTowerAlive(id) ? id : 0;
+    team[i] = id != 0 && alive && alive(id) ? id : 0;
   }
   return team;
 }

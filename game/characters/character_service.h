@@ -9,7 +9,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "game/characters/character_info.h"
 
@@ -58,8 +57,6 @@ class CharacterService : public BaseService<CharacterService> {
   // In the team and alive in the multi-character tower; `alive` answers for a character id.
   std::vector<int> GetMultiTowerInTeamList() const;
   std::array<int, 6> MultiTowerTeam() const;
-  // The multi-character tower's answer whether a character is alive there; the tower fills it.
-  static inline engine::RequiredJoin<bool(int id)> MultiTowerAlive{"CharacterService::MultiTowerAlive"};
 
   // ---- team
   void AddCharacterIntoBattleTeam(int id);

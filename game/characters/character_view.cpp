@@ -22,6 +22,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/characters/character_widgets.h"
+#include "game/characters/characters_joins.h"
 #include "game/characters/favour_details.h"
 #include "game/characters/magic_positions.h"
 #include "game/characters/memory_force_view.h"
@@ -244,11 +245,12 @@ void CharacterView::Back() {
 void CharacterView::OpenCGListView() {
   if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
   engine::Ref<CharacterView> self(this);
-  if (!ShowCGList) {
+  auto& showCGList = CharactersJoins::Get().ShowCGList;
+  if (!showCGList) {
     engine::console::Log("OpenCGListView: the CG list of role " + std::to_string(CurRoleID()) + " is not built yet");
     return;
   }
-  ShowCGList(CurRoleID(), CallBack<>([self] {
+  showCGList(CurRoleID(), CallBack<>([self] {
                if (self) self->Close();
              }));
 }
@@ -383,7 +385,7 @@ void MaleCharacterPanelControl::OnDateBtnClicked() {
     PopupMessageManager::ShowInfo(ViewText(kTipCannotView));
     return;
   }
-  if (CharacterView::EnterDates) CharacterView::EnterDates(_characterView.get(), _roleID);
+  if (CharactersJoins::Get().EnterDates) CharactersJoins::Get().EnterDates(_characterView.get(), _roleID);
   if (auto effects = ClothSpecialEffectManager::gi()) effects->HideSPEffect();
 }
 

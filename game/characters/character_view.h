@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -70,13 +69,6 @@ class CharacterView : public View {
   void OpenCGListView();
   void InitSelectPanel();
   void EnterFemaleRoleUI();
-
-  // The CG gallery of a role, opened with `onEnter` run once it shows; the gallery fills it (the story
-  // library reads the roster, so the screen cannot name it).
-  static inline engine::RequiredJoin<void(int roleID, CallBack<> onEnter)> ShowCGList{
-      "CharacterView::ShowCGList"};
-  // The dating screen of a role, opened from `origin`; the dates fill it (they read the roster).
-  static inline engine::RequiredJoin<void(View* origin, int roleID)> EnterDates{"CharacterView::EnterDates"};
 
   void Init() override;
   void OnEnabled() override;

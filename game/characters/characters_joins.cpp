@@ -8,9 +8,15 @@
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/outfits/outfits_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
+
+CharactersJoins& CharactersJoins::Get() {
+  static CharactersJoins joins;
+  return joins;
+}
 
 void WireCharactersJoins() {
   const engine::joins::WiringStep step("WireCharactersJoins");
@@ -27,7 +33,7 @@ void WireCharactersJoins() {
                                                info.CheckIsUpdated(CharacterInfo::PROP_NAME_RELATION)};
   };
   // The outfit sets' skills that come with the character rather than an outfit.
-  ClothEquipping::NoneClothSkills = [](int roleId) {
+  OutfitsJoins::Get().NoneClothSkills = [](int roleId) {
     std::pair<std::vector<int>, std::vector<int>> skills;
     auto service = CharacterService::gi();
     if (!service) return skills;

@@ -31,12 +31,13 @@
 #include "frame/items/resource_type.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "game/collection/collection_joins.h"
 #include "game/collection/collection_service.h"
 #include "game/collection/collection_texts.h"
 #include "game/items/single_item_btn.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -130,9 +131,9 @@ bool Claimable(const CollectionRewards& rewards) {
   return false;
 }
 
-bool RoleMet(int role) { return CollectionViewHooks::roleIsMeet ? CollectionViewHooks::roleIsMeet(role) : true; }
+bool RoleMet(int role) { return CollectionJoins::Get().roleIsMeet ? CollectionJoins::Get().roleIsMeet(role) : true; }
 bool GuideRunning() { return AccountJoins::Get().GuideRunning(); }
-void GuideSignal(int step) { ScreenHooks().AnimationFinished(step); }
+void GuideSignal(int step) { OutfitsJoins::Get().AnimationFinished(step); }
 
 engine::GameObject* Make(const char* path, engine::Transform* parent) {
   auto* prefab = ResourceManager::LoadByResources<engine::GameObject>(path);
@@ -783,7 +784,7 @@ void CollectionView::ShowModel(int role) {
   auto& d = suitDetailPanelOBJECTS;
   auto stage = Live2DCapture::gi();
   if (stage) stage->OpenTheOnlyLive2D(role, Live2DCapture::BGType::empty, 1);
-  const engine::Vector4 place = CollectionViewHooks::modelPlace ? CollectionViewHooks::modelPlace(role, false) : engine::Vector4{};
+  const engine::Vector4 place = CollectionJoins::Get().modelPlace ? CollectionJoins::Get().modelPlace(role, false) : engine::Vector4{};
   Show(d.ZoomBtn.get(), role == 1);
   if (role == 1) ResetZoom();
   if (stage) {
@@ -896,7 +897,7 @@ void CollectionView::OnZoomClicked() {
   auto stage = Live2DCapture::gi();
   engine::GameObject* holder = stage ? stage->GetRoleHolder(1) : nullptr;
   const bool toFar = !ZoomState;
-  const engine::Vector4 place = CollectionViewHooks::modelPlace ? CollectionViewHooks::modelPlace(1, toFar) : engine::Vector4{};
+  const engine::Vector4 place = CollectionJoins::Get().modelPlace ? CollectionJoins::Get().modelPlace(1, toFar) : engine::Vector4{};
   if (holder) engine::DoLocalMove(holder->transform(), {place.x, place.y, place.z}, ZOOMTRANSITIONTIME);
   ZoomState = toFar;
   if (auto* image = d.ZoomBtn ? d.ZoomBtn->gameObject()->GetComponent<engine::Image>() : nullptr)

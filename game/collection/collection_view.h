@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
-#include "engine/base/math.h"
 #include "engine/object/object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -38,14 +36,6 @@ class PanelControlWithActive;
 class TailorScrollRectSnap;
 class BoxShaking;
 class UpgradeBottomBtnHighlight;
-
-// What the book needs of the characters, which sit above it. Filled by the start-up.
-struct CollectionViewHooks {
-  static inline engine::RequiredJoin<bool(int role)> roleIsMeet{"CollectionViewHooks::roleIsMeet"};
-  // Where the detail model stands: x, y, z and scale; role 1 at its near or far framing.
-  static inline engine::RequiredJoin<engine::Vector4(int role, bool far)> modelPlace{
-      "CollectionViewHooks::modelPlace"};
-};
 }  // namespace varel::game
 
 namespace varel::game::ui {

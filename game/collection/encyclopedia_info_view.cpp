@@ -23,6 +23,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/collection/collection_joins.h"
 #include "game/collection/encyclopedia_service.h"
 #include "game/collection/collection_texts.h"
 #include "game/collection/encyclopedia_views.h"
@@ -600,7 +601,7 @@ void EncyclopediaActivityStoryView::RefreshStoryItems(int chapterId) {
         PopupMessageManager::ShowInfo(EncyclopediaManager::GetLimitTips(entry->Limit));
         return;
       }
-      if (stage && EncyclopediaHooks::replayStory) EncyclopediaHooks::replayStory(*stage);
+      if (stage && CollectionJoins::Get().replayStory) CollectionJoins::Get().replayStory(*stage);
       else engine::console::Warning("EncyclopediaActivityStoryView: no story player to replay with");
       if (auto service = EncyclopediaService::gi()) service->AddSeenInfo({entry->Id});
     });

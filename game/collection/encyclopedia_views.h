@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/object/object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -32,13 +31,6 @@ namespace varel::game {
 struct ActivityStageDataModel;
 struct WikiInfoModel;
 struct WikiTitleModel;
-
-// What the screens need of the story player, which sits above the encyclopedia: replaying an activity
-// stage's story. Filled by the start-up.
-struct EncyclopediaHooks {
-  static inline engine::RequiredJoin<void(const ActivityStageDataModel& stage)> replayStory{
-      "EncyclopediaHooks::replayStory"};
-};
 }  // namespace varel::game
 
 namespace varel::game::ui {

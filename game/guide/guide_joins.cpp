@@ -8,6 +8,11 @@
 
 namespace varel::game {
 
+GuideJoins& GuideJoins::Get() {
+  static GuideJoins joins;
+  return joins;
+}
+
 void WireGuideJoins() {
   const engine::joins::WiringStep step("WireGuideJoins");
   // A stage-triggered section the player has not begun brings the login to the stage map, where it starts.

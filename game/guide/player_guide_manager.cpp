@@ -1,4 +1,5 @@
 #include "frame/frame_joins.h"
+#include "game/guide/guide_joins.h"
 #include "game/guide/player_guide_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -648,7 +649,8 @@ void PlayerGuideManager::ReadBattleGuideStages() {
 
 bool PlayerGuideManager::BattleGuideFinished(int section) const {
   if (turnOffPlayerGuide) return true;
-  auto battle = runningBattle ? runningBattle() : std::nullopt;
+  auto& running = GuideJoins::Get().runningBattle;
+  auto battle = running ? running() : std::nullopt;
   if (!battle || !battle->mainStage || battle->over) return true;
   int stage = 0;
   switch (section) {
@@ -699,7 +701,8 @@ void PlayerGuideManager::RemoveBattleHandler(const std::string& name) {
 }
 
 bool PlayerGuideManager::BattleOver() const {
-  auto battle = runningBattle ? runningBattle() : std::nullopt;
+  auto& running = GuideJoins::Get().runningBattle;
+  auto battle = running ? running() : std::nullopt;
   return !battle || battle->over;
 }
 
@@ -754,7 +757,7 @@ void PlayerGuideManager::OnBattleEnded() {
 void PlayerGuideManager::HoldBattle(bool hold) {
   if (battlePauseHeld == hold) return;
   battlePauseHeld = hold;
-  if (holdBattle) holdBattle(hold);
+  if (auto& holdBattle = GuideJoins::Get().holdBattle) holdBattle(hold);
 }
 
 void PlayerGuideManager::BattleStartGuide(std::shared_ptr<WaitRole> role) {

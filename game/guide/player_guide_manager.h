@@ -11,7 +11,6 @@
 #include "core/callback.h"
 #include "core/guide_signal.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 
 namespace engine {
@@ -54,18 +53,6 @@ class PlayerGuideManager : public SingleMonoBehaviour<PlayerGuideManager> {
   static constexpr int GuideClothID = 11;
 
   // (Characters' levels: FrameJoins::characterLevel.)
-
-  // What the guide reads of the running battle, and its one pause of the battle screen (true: hold it,
-  // false: let it go; the battle screen keeps the speed that comes back); filled at start, as the battle
-  // includes the guide. No battle when unset.
-  struct RunningBattle {
-    bool mainStage = false;
-    int stageId = 0;
-    bool over = false;
-  };
-  static inline engine::RequiredJoin<std::optional<RunningBattle>()> runningBattle{
-      "PlayerGuideManager::runningBattle"};
-  static inline engine::RequiredJoin<void(bool)> holdBattle{"PlayerGuideManager::holdBattle"};
 
   static constexpr int BattleStartGuideID = 26;
   static constexpr int BattleAttackGuideID = 27;

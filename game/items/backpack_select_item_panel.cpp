@@ -19,6 +19,7 @@
 #include "frame/items/resource.h"
 #include "frame/items/resource_type.h"
 #include "game/items/inventory_service.h"
+#include "game/items/items_joins.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_canve_group_effect.h"
@@ -189,20 +190,21 @@ void BackpackSelectItemPanel::OnComfirmBtnClick() {
     PopupMessageManager::ShowInfo(TextById(kPickCountTip));
     return;
   }
-  if (!UsePackageItem || !itemModel) {
+  auto& usePackage = ItemsJoins::Get().UsePackageItem;
+  if (!usePackage || !itemModel) {
     engine::console::Error("BackpackSelectItemPanel: no way to open packages");
     return;
   }
   engine::Ref<BackpackSelectItemPanel> self(this);
-  UsePackageItem(itemModel->Id, currentNum, needSelect ? _SelectedItem.get() : nullptr,
-                           CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> got) {
-                             std::vector<std::shared_ptr<Resource>> rewards = Resource::GetResource(got);
-                             PopupMessageManager::ShowInfo(PanelType::RewardPanel, {rewards});
-                             if (self) self->HidePanel();
-                           }),
-                           CallBack<>([self] {
-                             if (self) self->HidePanel();
-                           }));
+  usePackage(itemModel->Id, currentNum, needSelect ? _SelectedItem.get() : nullptr,
+             CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> got) {
+               std::vector<std::shared_ptr<Resource>> rewards = Resource::GetResource(got);
+               PopupMessageManager::ShowInfo(PanelType::RewardPanel, {rewards});
+               if (self) self->HidePanel();
+             }),
+             CallBack<>([self] {
+               if (self) self->HidePanel();
+             }));
 }
 
 }  // namespace ui

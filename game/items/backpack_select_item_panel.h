@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "proto/logic_fwd.h"
 
@@ -58,11 +57,6 @@ class BackpackSelectItemPanel : public engine::Component {
  public:
   static constexpr int kPackageType = 19;
   static constexpr int kChoicePackage = 2;
-  // Opens packages through the server: the resource purchase service's, filled by the shop (which sits
-  // above the items).
-  static inline engine::RequiredJoin<void(int packageId, int count, const PTGameElement* element,
-                                          CallBack<std::vector<PTGameElement>> onSuccess, CallBack<> onError)>
-      UsePackageItem{"BackpackSelectItemPanel::UsePackageItem"};
 
   engine::Ref<UIGameItem> DesUIItem;
   engine::Ref<engine::Text> DesItemName, DesItemDes;

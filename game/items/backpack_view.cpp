@@ -14,6 +14,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/items/backpack_manager.h"
 #include "game/items/backpack_select_item_panel.h"
+#include "game/items/items_joins.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/collection_clothing_tips.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
@@ -55,8 +56,8 @@ void BackpackView::OnEnabled() {
   selectedPosition = 0;
   if (allpositionBtn) allpositionBtn->HighlightThis();
   if (tailorCailiaoBtn) tailorCailiaoBtn->HighlightThis();
-  if (RoleButtonStates) {
-    for (const auto& [role, canBattle] : RoleButtonStates()) {
+  if (auto& roleStates = ItemsJoins::Get().RoleButtonStates) {
+    for (const auto& [role, canBattle] : roleStates()) {
       if (role < 1 || role >= static_cast<int>(RoleBtns.size()) || !RoleBtns[role]) continue;
       RoleBtns[role]->gameObject()->SetActive(canBattle);
     }

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
@@ -37,11 +36,6 @@ class BackpackView : public View {
   ENGINE_REFLECT(BackpackView)
 
  public:
-  // The roster's characters, each with whether it may battle (only those get a filter button); the roster
-  // sits above the items and fills it at start.
-  static inline engine::RequiredJoin<std::vector<std::pair<int, bool>>()> RoleButtonStates{
-      "BackpackView::RoleButtonStates"};
-
   engine::Ref<engine::GameObject> WupinPanel, CailiaoPanel, ClothPanel;
   engine::Ref<LoopScrollList> WupinScrollView, CailiaoScrollView, ClothScrollView;
   engine::Ref<UpgradeBottomBtnHighlight> SwitchWupinBtn, SwitchCailiaoBtn, SwitchClothBtn;

@@ -10,6 +10,7 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "game/items/items_joins.h"
 #include "game/items/items_resets.h"
 #include "net/frame.h"
 #include "net/game_tcp_client.h"
@@ -170,7 +171,7 @@ void InventoryService::OnLogicMsgL2CUpdEquipment(const TcpClientEventArgs& args)
   EquipItemInventory[msg.id()] = record;
   auto equips = ItemEquipDB::gi();
   if (auto row = equips ? equips->GetDataById(msg.id()) : nullptr) {
-    auto& hooks = OutfitHooks();
+    auto& hooks = ItemsJoins::Get();
     const auto& slotFilled = ui::PopupView::outfits.slotFilled;
     if (hooks.roleCanBattle && hooks.roleCanBattle(row->RoleId) && slotFilled &&
         !slotFilled(row->RoleId, row->Position) && hooks.showFastEquip)
@@ -239,7 +240,7 @@ std::vector<std::shared_ptr<ResourceServerData>> InventoryService::GetItemWithTy
 }
 
 void InventoryService::UpdateRoleEquipingItem() {
-  auto& hooks = OutfitHooks();
+  auto& hooks = ItemsJoins::Get();
   if (!hooks.repointWorn) return;
   hooks.repointWorn([](int id) -> std::shared_ptr<EquipItem> {
     auto found = EquipItemInventory.Find(id);

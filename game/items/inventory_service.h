@@ -9,7 +9,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
@@ -51,22 +50,6 @@ class EquipmentSet {
 
 class InventoryService : public BaseService<InventoryService> {
  public:
-  // Facts of the characters and their worn outfits, which sit above the inventory; filled by the top at
-  // start. Unset, no character can battle and nothing is worn. (Whether a slot is worn is the popups' join,
-  // ui::PopupView::outfits.slotFilled.)
-  struct Outfits {
-    engine::RequiredJoin<bool(int roleId)> roleCanBattle{"InventoryService::Outfits::roleCanBattle"};
-    // Every worn record (battle and story outfits) replaced by what `current` gives for its id; a null
-    // answer keeps the slot's record.
-    engine::RequiredJoin<void(const std::function<std::shared_ptr<EquipItem>(int id)>& current)> repointWorn{
-        "InventoryService::Outfits::repointWorn"};
-    // The quick-equip prompt for a newly obtained cloth.
-    engine::RequiredJoin<void(std::shared_ptr<EquipItem>)> showFastEquip{
-        "InventoryService::Outfits::showFastEquip"};
-  };
-  static Outfits& OutfitHooks();
-  static Outfits outfitHooks_;
-
   // The item id of the reputation currency.
   static inline int publicOpinionItemId = 108301;
 
@@ -122,7 +105,5 @@ class InventoryService : public BaseService<InventoryService> {
 };
 
 // Inline, so it is constructed as the program loads and before any other library reads or fills it.
-inline InventoryService::Outfits InventoryService::outfitHooks_;
-inline InventoryService::Outfits& InventoryService::OutfitHooks() { return outfitHooks_; }
 
 }  // namespace varel::game

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
@@ -30,10 +29,6 @@ struct ItemModel;
 
 class ItemBtn : public engine::Component {
  public:
-  // Uses that many of an item through the server (the resource purchase service, above the items,
-  // fills it at start).
-  static inline engine::RequiredJoin<void(int itemId, int count)> UseItem{"ItemBtn::UseItem"};
-
   // ---- the shown entry
   int _itemID = 0;
   int _itemEXP = 0;

@@ -18,6 +18,7 @@
 #include "game/items/backpack_select_item_panel.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
+#include "game/items/items_joins.h"
 #include "proto/logic.pb.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
@@ -171,12 +172,12 @@ void ItemBtn::ClickAtBackpacWupin() {
 }
 
 void ItemBtn::useThisItem(int n) {
-  if (UseItem) UseItem(_BackpackWupinID, n);
+  if (auto& useItem = ItemsJoins::Get().UseItem) useItem(_BackpackWupinID, n);
   else engine::console::Error("ItemBtn: no item use service to use item " + std::to_string(_BackpackWupinID));
 }
 
 void ItemBtn::useRamdomPackage(int n) {
-  auto& usePackage = ui::BackpackSelectItemPanel::UsePackageItem;
+  auto& usePackage = ItemsJoins::Get().UsePackageItem;
   if (!usePackage) {
     engine::console::Error("ItemBtn: no package service to open package " + std::to_string(_BackpackWupinID));
     return;

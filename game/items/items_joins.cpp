@@ -6,6 +6,11 @@
 
 namespace varel::game {
 
+ItemsJoins& ItemsJoins::Get() {
+  static ItemsJoins joins;
+  return joins;
+}
+
 void WireItemsJoins() {
   const engine::joins::WiringStep step("WireItemsJoins");
   // What the layers below read of the player's possessions.

@@ -6,6 +6,7 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/messenger/lookups.h"
+#include "game/messenger/messenger_joins.h"
 #include "game/messenger/msg_detailed_model.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/messenger/we_chat_view.h"
@@ -39,8 +40,8 @@ void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode
 namespace {
 
 void ShowTouchLayer(BaseView* phone) {
-  auto& hooks = WeChatManager::home();
-  engine::Ref<engine::GameObject> layer(hooks.touchLayer ? hooks.touchLayer() : nullptr);
+  auto& touchLayer = MessengerJoins::Get().homeTouchLayer;
+  engine::Ref<engine::GameObject> layer(touchLayer ? touchLayer() : nullptr);
   if (!layer) return;
   layer->SetActive(false);
   phone->allCloseHandler.Add(engine::Delegate<engine::GameObject*>([layer](engine::GameObject*) {
@@ -58,7 +59,7 @@ void OpenCall(int id, WeChatManager::EnterMode mode) {
     call->allCloseHandler.Clear();
     call->allCloseHandler.Add(engine::Delegate<engine::GameObject*>([](engine::GameObject*) {
       if (auto* phone = ViewMgr::ShowView<WeChatView>()) phone->OpenVoiceList();
-      if (auto& init = WeChatManager::home().initRole) init();
+      if (auto& init = MessengerJoins::Get().initHomeRole) init();
     }));
   } else if (mode == EnterMode::Mainview) {
     call->OpenCallback = [] { ViewMgr::CloseView(std::string(ViewMap::MainView)); };

@@ -2,18 +2,12 @@
 // Every way into the phone from outside: a chat or an article opens the phone on it at once; a voice call
 // first has what its script shows (backgrounds, the models of other characters) checked and, where
 // missing, downloaded after the player confirms.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "game/story/graph/wechat_item.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace varel::game {
 
@@ -22,15 +16,6 @@ class StoryActions;
 class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
  public:
   enum class EnterMode { Wechat = 0, Story = 1, Mainview = 2 };
-
-  // The home screen sits above this library; the start-up fills how to reach it: its movable layer
-  // (hidden while the phone shows over it) and the character it shows, set up again after a call.
-  struct Home {
-    engine::RequiredJoin<engine::GameObject*()> touchLayer{"WeChatManager::Home::touchLayer"};
-    engine::RequiredJoin<void()> initRole{"WeChatManager::Home::initRole"};
-  };
-  static Home& home();
-  static Home home_;
 
   void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode);
   void Open(WechatItem itemType, int id, EnterMode mode);
@@ -41,9 +26,5 @@ class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
   // background pictures.
   static std::vector<std::string> FindResInStory(const StoryActions& story, bool needModel);
 };
-
-// Inline, so it is constructed as the program loads and before any other library reads or fills it.
-inline WeChatManager::Home WeChatManager::home_;
-inline WeChatManager::Home& WeChatManager::home() { return home_; }
 
 }  // namespace varel::game

@@ -25,6 +25,7 @@
 #include "game/guide/player_guide_manager.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
+#include "game/minigames/minigames_joins.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
@@ -345,7 +346,7 @@ void MiniGameClothChangeView::OnHintBtnClick() {
 }
 
 void MiniGameClothChangeView::CloseAs(bool byBack) {
-  if (closing) closing(byBack);
+  if (auto& closing = MinigamesJoins::Get().clothChangeClosing) closing(byBack);
   Close();
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
@@ -98,8 +97,6 @@ class MiniGameClothChangeView : public View {
     std::string actorName;
     std::string dialog;
   };
-  // Told as the screen closes: true when left by the back button, false after the result's confirmation.
-  static inline engine::RequiredJoin<void(bool byBack)> closing{"MiniGameClothChangeView::closing"};
 
   engine::Ref<BarSwap> m_barSwap;
   engine::Ref<engine::Text> StoryReviewTitleText, StoryReviewContentText;

@@ -18,6 +18,7 @@
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
 #include "game/missions/mission_view.h"
+#include "game/missions/missions_joins.h"
 #include "game/missions/reward_rows.h"
 #include "game/missions/trophy_effect.h"
 #include "ui/popup/popup_message_manager.h"
@@ -239,7 +240,7 @@ void MissionItemRenderer::Jump() {
   if (target.empty()) return;
   ViewMgr::CloseView(ViewMap::MissionView);
   ViewMgr::CloseView(ViewMap::MainView);
-  if (openJumpTarget) openJumpTarget(target);
+  if (auto& open = MissionsJoins::Get().openJumpTarget) open(target);
 }
 
 }  // namespace varel::game::ui

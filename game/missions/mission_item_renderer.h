@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "ui/widgets/item_renderer.h"
 
@@ -33,11 +32,6 @@ class MissionItemRenderer : public ItemRenderer {
   // Any alpha below this asks for the automatic one.
   static constexpr float kAutoAlpha = -999;
   static constexpr int kRewardListText = 2801;
-
-  // Opens a jump target once the mission and home screens are closed; the top fills it (it reaches
-  // the stage maps, the home screen's entrances and other features' screens).
-  static inline engine::RequiredJoin<void(const std::string& target)> openJumpTarget{
-      "MissionItemRenderer::openJumpTarget"};
 
   engine::Ref<engine::CanvasGroup> canvas;
   engine::Ref<engine::Image> typeIcon;

@@ -36,6 +36,7 @@
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_animator.h"
 #include "game/missions/mission_item_renderer.h"
+#include "game/missions/missions_joins.h"
 #include "game/missions/reward_rows.h"
 #include "game/missions/trophy_effect.h"
 #include "resources/resource_manager.h"
@@ -654,7 +655,7 @@ void MissionView::BackToMain() { ViewMgr::CloseView(ViewMap::MissionView); }
 
 void MissionView::JumpToShop(int id) {
   ViewMgr::CloseView(ViewMap::MissionView);
-  if (openActivityShop) openActivityShop(id);
+  if (auto& open = MissionsJoins::Get().openActivityShop) open(id);
 }
 
 }  // namespace varel::game::ui

@@ -12,7 +12,6 @@
 
 #include "engine/base/color.h"
 #include "engine/base/gradient.h"
-#include "engine/base/join.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "game/missions/mission_service.h"
@@ -74,9 +73,6 @@ class MissionView : public View {
   static constexpr const char* TITLE_IMAGE_PATH = "Atlas/UI/Mission/titleImage_";
   static constexpr int kTimeLeftText = 2418, kActivityEndedText = 2620, kEmptyText = 2662;
   static constexpr int kFunctionMissions = 1700, kFunctionMainStage = 2601, kFunctionActivities = 3501;
-
-  // Opens an activity store that goes back to the home screen; the top fills it (the mall is above).
-  static inline engine::RequiredJoin<void(int storeId)> openActivityShop{"MissionView::openActivityShop"};
 
   // Set in the template.
   engine::Ref<engine::Transform> tapRoot, titleRoot, pageRoot;

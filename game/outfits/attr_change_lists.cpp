@@ -12,7 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
@@ -47,7 +47,7 @@ void FoldPercent(AttrMap& map, int roleId, const std::vector<int>& spAttrs) {
   for (int a : spAttrs) {
     const float* bonus = map.Find(a + 23);
     if (!bonus) continue;
-    const float flat = *bonus / 10000 * static_cast<float>(AttributeGrids().Base(roleId, a));
+    const float flat = *bonus / 10000 * static_cast<float>(OutfitsJoins::Get().Base(roleId, a));
     map[a] = Get(map, a) + flat;
   }
 }
@@ -107,7 +107,7 @@ void SpawnAttrChangeBar::InsChangeBar(int roleId, int attrID, int change) {
   engine::GameObject* row = NewRow(*this, changeBarPrefab.get());
   auto* bar = row ? row->GetComponent<StatsChangingBar>() : nullptr;
   if (!bar) return;
-  const auto& grids = AttributeGrids();
+  const auto& grids = OutfitsJoins::Get();
   bar->inil(SpriteLoader::GetAttrIconWhite(attrID), AttrName(attrID), grids.Final(roleId, attrID), change,
             AttrIsPercent(attrID));
   grids.AddTryOn(roleId, attrID, change);
@@ -146,7 +146,7 @@ void SpawnDetailedStatsChanging::InsChangeBar(int roleId, int nameTextID, int at
   engine::GameObject* row = NewRow(*this, changeBarPrefab.get());
   auto* bar = row ? row->GetComponent<DetailedStatsChangingBar>() : nullptr;
   if (!bar) return;
-  const auto& grids = AttributeGrids();
+  const auto& grids = OutfitsJoins::Get();
   if (attrIDSEC != 0) {
     bar->inil(SpriteLoader::GetAttrIconWhite(attrID), TextOf(nameTextID), grids.Final(roleId, attrID), change,
               grids.Final(roleId, attrIDSEC), changeSEC, AttrIsPercent(attrID), AttrIsPercent(attrIDSEC), true);

@@ -9,9 +9,9 @@
 
 #include "config/item_equip_db.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
+#include "game/outfits/outfits_joins.h"
 
 namespace varel::game {
 
@@ -29,9 +29,6 @@ class ClothEquipping : public SingleClass<ClothEquipping> {
 
   int EquippingTop() const { return equippingTop; }
   void EquippingTop(int value) { equippingTop = value; }
-
-  // The skills a character has without outfits (active ones, then passive ones); the roster fills it.
-  static engine::RequiredJoin<std::pair<std::vector<int>, std::vector<int>>(int roleId)> NoneClothSkills;
 
   static bool InGrid(int roleId, int part) { return roleId >= 0 && roleId < kRoles && part >= 0 && part < kParts; }
 
@@ -57,8 +54,8 @@ class ClothEquipping : public SingleClass<ClothEquipping> {
   // The outfit skills, then the character's own active and passive skills; duplicates kept.
   std::vector<int> getRoleAllSkills(int roleID) {
     std::vector<int> skills = getRoleClothesSkills(roleID);
-    if (NoneClothSkills) {
-      auto [active, passive] = NoneClothSkills(roleID);
+    if (auto& noneClothSkills = OutfitsJoins::Get().NoneClothSkills) {
+      auto [active, passive] = noneClothSkills(roleID);
       skills.insert(skills.end(), active.begin(), active.end());
       skills.insert(skills.end(), passive.begin(), passive.end());
     }

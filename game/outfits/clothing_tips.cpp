@@ -25,6 +25,7 @@
 #include "game/outfits/clothing_tips_view.h"
 #include "game/outfits/collection_clothing_tips.h"
 #include "game/outfits/outfit_numbers.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/skill_desc.h"
 #include "game/outfits/stats_bar.h"
 #include "resources/sprite_loader.h"
@@ -227,8 +228,8 @@ void CollectionClothingTips::Init(int equipID) {
 }
 
 void CollectionClothingTips::Init(const std::shared_ptr<SupplyItemInfo>& offer) {
-  auto& reach = ClothingTipsView::shop();
-  auto goods = offer && reach.goods ? reach.goods(*offer) : nullptr;
+  auto& reach = OutfitsJoins::Get();
+  auto goods = offer && reach.shopGoods ? reach.shopGoods(*offer) : nullptr;
   if (!goods) {
     engine::console::Error("CollectionClothingTips: the offer names no goods");
     return;
@@ -265,12 +266,6 @@ void CollectionClothingTips::Refresh() {
 
 // ---- ClothingTipsView
 
-namespace {
-ClothingTipsView::ShopReach g_shopReach;
-}  // namespace
-
-ClothingTipsView::ShopReach& ClothingTipsView::shop() { return g_shopReach; }
-
 void ClothingTipsView::Init() {
   View::Init();
   engine::Transform* root = transform();
@@ -295,8 +290,8 @@ void ClothingTipsView::OnSetData(std::any value) {
 }
 
 void ClothingTipsView::Init(std::shared_ptr<SupplyItemInfo> offer) {
-  auto& reach = shop();
-  auto goods = offer && reach.goods ? reach.goods(*offer) : nullptr;
+  auto& reach = OutfitsJoins::Get();
+  auto goods = offer && reach.shopGoods ? reach.shopGoods(*offer) : nullptr;
   if (!goods) {
     engine::console::Error("ClothingTipsView: the offer names no goods");
     return;
@@ -372,12 +367,12 @@ void ClothingTipsView::IsTip(std::shared_ptr<SupplyItemInfo> offer) {
 void ClothingTipsView::IsTipWithPaper(const ItemModel& paper) { IsTip(paper.Parm1); }
 
 void ClothingTipsView::Buy() {
-  auto& reach = shop();
-  if (!reach.buyOne || !data) {
+  auto& reach = OutfitsJoins::Get();
+  if (!reach.shopBuyOne || !data) {
     engine::console::Error("ClothingTipsView: no shop offer to buy");
     return;
   }
-  reach.buyOne(data, 1);
+  reach.shopBuyOne(data, 1);
 }
 
 void ClothingTipsView::CloseView() { ViewMgr::CloseView(ViewMap::ClothingTipsView); }
@@ -397,8 +392,8 @@ void ClothingTipsView::Refresh() {
   engine::Sprite* fee = nullptr;
   std::string price;
   if (forShop) {
-    auto& reach = shop();
-    auto cost = data && reach.cost ? reach.cost(*data) : nullptr;
+    auto& reach = OutfitsJoins::Get();
+    auto cost = data && reach.shopCost ? reach.shopCost(*data) : nullptr;
     if (cost) {
       price = std::to_string(cost->Amount);
       fee = cost->IconSprite();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "frame/items/resource.h"
 #include "frame/view/ui_controller.h"
@@ -34,18 +33,6 @@ class ClothingTipsView : public View, public OutfitTipParts {
   ENGINE_REFLECT(ClothingTipsView)
 
  public:
-  // What the view needs of a shop offer, filled by the mall (which sits above the outfits): its goods,
-  // its cost and its purchase of one. Empty, an offer shows nothing and the purchase is refused with a log.
-  struct ShopReach {
-    engine::RequiredJoin<std::shared_ptr<Resource>(const SupplyItemInfo&)> goods{
-        "ClothingTipsView::ShopReach::goods"};
-    engine::RequiredJoin<std::shared_ptr<Resource>(const SupplyItemInfo&)> cost{
-        "ClothingTipsView::ShopReach::cost"};
-    engine::RequiredJoin<void(std::shared_ptr<SupplyItemInfo>, int)> buyOne{
-        "ClothingTipsView::ShopReach::buyOne"};
-  };
-  static ShopReach& shop();
-
   engine::Ref<engine::Transform> content;
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Button> btnConfirm;

@@ -13,7 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/outfits/skill_buttons.h"
 #include "game/outfits/stats_bar.h"
@@ -31,7 +31,7 @@ bool TutorialOutfit(int id) { return id == 11 || id == 12 || id == 27 || id == 3
 
 engine::Routine SignalAfterTwoFrames() {
   co_await engine::WaitFrames(2);
-  ScreenHooks().AnimationFinished(1);
+  OutfitsJoins::Get().AnimationFinished(1);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void SpawnItemBtn::OnEnabled() {
   itemEquipInv = {};
   auto equips = ItemEquipDB::gi();
   if (!equips) return;
-  for (const auto& record : ScreenHooks().OwnedOutfits()) {
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits()) {
     if (!record) continue;
     auto row = equips->GetDataById(record->id);
     if (!row) continue;
@@ -81,7 +81,7 @@ void SpawnItemBtn::instantiateBtns(std::vector<std::shared_ptr<EquipItem>>& item
     auto row = equips ? equips->GetDataById(item->id) : nullptr;
     return row ? row->Quality : 0;
   };
-  const bool battle = ScreenHooks().BattleWardrobe();
+  const bool battle = OutfitsJoins::Get().BattleWardrobe();
   std::stable_sort(itemList.begin(), itemList.end(), [&](const auto& a, const auto& b) {
     if (battle) {
       if (a->level != b->level) return a->level > b->level;
@@ -92,7 +92,7 @@ void SpawnItemBtn::instantiateBtns(std::vector<std::shared_ptr<EquipItem>>& item
   });
   if (itemList.empty()) {
     PopupMessageManager::ShowShortInfoTips(outfit_text::TextOf(kEmptyBucketText));
-  } else if (ScreenHooks().GuideRunning()) {
+  } else if (OutfitsJoins::Get().GuideRunning()) {
     for (const auto& item : itemList)
       if (TutorialOutfit(item->id)) showingList.insert(showingList.begin(), item);
   } else {

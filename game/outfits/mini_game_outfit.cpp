@@ -8,11 +8,14 @@
 #include "engine/reflect/register.h"
 #include "core/utils/cells.h"
 #include "engine/base/text.h"
+#include "game/outfits/outfits_joins.h"
 #include "ui/widgets/loop_scroll_list.h"
 
 namespace varel::game {
 
-engine::OptionalJoin<void()> MiniGameOutfit::changed{"MiniGameOutfit::changed"};
+void MiniGameOutfit::Changed() {
+  if (auto& changed = OutfitsJoins::Get().miniGameOutfitChanged) changed();
+}
 
 engine::OrderedMap<int, int> MiniGameOutfit::ParseTags(const std::string& text) {
   engine::OrderedMap<int, int> tags;

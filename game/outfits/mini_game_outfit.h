@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
@@ -30,12 +29,8 @@ struct MiniGameOutfit {
   static inline Wardrobe wardrobe{};
   // The tags a listed piece must show one of.
   static inline std::set<int> filter{};
-  // Rescores the outfit after a cell changed a slot; the challenge fills it while it exists, and without a
-  // challenge there is nothing to rescore.
-  static engine::OptionalJoin<void()> changed;
-  static void Changed() {
-    if (changed) changed();
-  }
+  // Rescores the outfit after a cell changed a slot (the dress-up challenge's join).
+  static void Changed();
   // A tag text: "3_20|5_10" → {3: 20, 5: 10}; pieces without '_' and tag 0 are skipped, a bad number
   // reads 0, a repeated tag keeps its last value.
   static engine::OrderedMap<int, int> ParseTags(const std::string& text);

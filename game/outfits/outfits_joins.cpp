@@ -2,12 +2,37 @@
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfits_joins.h"
 
+#include "account/account_reach.h"
+#include "core/guide_signal.h"
 #include "engine/base/join.h"
+#include "frame/items/equip_item.h"
+#include "frame/items/owned_items.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
+
+OutfitsJoins& OutfitsJoins::Get() {
+  static OutfitsJoins joins;
+  return joins;
+}
+
+std::vector<std::shared_ptr<EquipItem>> OutfitsJoins::OwnedOutfits() const {
+  return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
+}
+
+bool OutfitsJoins::GuideRunning() const { return AccountReach::Get().GuideRunning(); }
+
+void OutfitsJoins::AnimationFinished(int signal) const { GuideAnimationFinished(signal); }
+
+int64_t OutfitsJoins::Gold() const { return OwnedItems::Gold(); }
+
+std::shared_ptr<EquipItem> OutfitsJoins::OwnedOutfit(int id) const {
+  for (const auto& record : OwnedOutfits())
+    if (record && record->id == id) return record;
+  return nullptr;
+}
 
 void WireOutfitsJoins() {
   const engine::joins::WiringStep step("WireOutfitsJoins");

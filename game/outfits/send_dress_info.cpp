@@ -8,7 +8,7 @@
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 
 namespace varel::game {
 
@@ -94,7 +94,7 @@ void SendDressInfo::SaveClothChangingInfo(CallBack<> success, CallBack<> failure
   service->ClothChange(
       EquipChangeEvent(std::move(dressinfo)),
       CallBack<>([battle, success] {
-        if (const auto& recompute = SaveHooks().recomputeAttributes)
+        if (const auto& recompute = OutfitsJoins::Get().recomputeAttributes)
           for (int role : battle) recompute(role);
         if (success) success();
       }),
@@ -106,8 +106,8 @@ void SendDressInfo::SaveClothChangingInfo(CallBack<> success, CallBack<> failure
           if (live)
             for (int part = 1; part < ClothEquipping::kParts; ++part)
               live->roleEquipping[role][part] = live->AVGRoleEquipping[role][part] = nullptr;
-          if (const auto& refill = SaveHooks().refillFromRecord) refill(role);
-          ClothChanging::UpdateRoleDress(role, ScreenHooks().BattleWardrobe() ? ClothChanging::ClothingMode::Battle : ClothChanging::ClothingMode::AVG, false);
+          if (const auto& refill = OutfitsJoins::Get().refillFromRecord) refill(role);
+          ClothChanging::UpdateRoleDress(role, OutfitsJoins::Get().BattleWardrobe() ? ClothChanging::ClothingMode::Battle : ClothChanging::ClothingMode::AVG, false);
         }
         if (failure) failure();
       }));
@@ -122,23 +122,23 @@ void SendDressInfo::LeaveAfterSave(const std::function<void()>& leave) {
 
 void SendDressInfo::BackToMain() {
   HideModels();
-  const auto& hooks = SaveHooks();
+  const auto& hooks = OutfitsJoins::Get();
   if (hooks.takeLeaveArmed && !hooks.takeLeaveArmed()) return;
-  LeaveAfterSave([] { Run(SaveHooks().leaveBack, "back"); });
+  LeaveAfterSave([] { Run(OutfitsJoins::Get().leaveBack, "back"); });
 }
 
 void SendDressInfo::ToUpgrade() {
-  const auto& hooks = SaveHooks();
+  const auto& hooks = OutfitsJoins::Get();
   if (hooks.functionOpen && !hooks.functionOpen(kWorkshopFunction)) return;
   if (hooks.takeLeaveArmed && !hooks.takeLeaveArmed()) return;
-  LeaveAfterSave([] { Run(SaveHooks().leaveToUpgrade, "to the workshop"); });
+  LeaveAfterSave([] { Run(OutfitsJoins::Get().leaveToUpgrade, "to the workshop"); });
 }
 
 void SendDressInfo::ToPhotoGraph() {
   HideModels();
-  const auto& hooks = SaveHooks();
+  const auto& hooks = OutfitsJoins::Get();
   if (hooks.takeLeaveArmed && !hooks.takeLeaveArmed()) return;
-  LeaveAfterSave([] { Run(SaveHooks().leaveToPhoto, "to the photo mode"); });
+  LeaveAfterSave([] { Run(OutfitsJoins::Get().leaveToPhoto, "to the photo mode"); });
 }
 
 }  // namespace varel::game

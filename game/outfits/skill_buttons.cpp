@@ -19,14 +19,12 @@
 #include "engine/ui/text.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfit_numbers.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/skill_desc.h"
 #include "game/outfits/stats_bar.h"
 #include "resources/sprite_loader.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<std::pair<std::vector<int>, std::vector<int>>(int roleId)>
-    ClothEquipping::NoneClothSkills{"ClothEquipping::NoneClothSkills"};
 
 namespace {
 
@@ -248,8 +246,8 @@ void ClothSkillBtn::OnDestroyed() {
 void RoleSkillBtn::inil(int roleID) {
   UGUITools::ClearCurrentChildren(transform());
   engine::GameObject* prefab = skillBtnPrefab.get();
-  if (!prefab || !ClothEquipping::NoneClothSkills) return;
-  for (int skill : ClothEquipping::NoneClothSkills(roleID).first) {
+  if (!prefab || !OutfitsJoins::Get().NoneClothSkills) return;
+  for (int skill : OutfitsJoins::Get().NoneClothSkills(roleID).first) {
     engine::GameObject* button = engine::Instantiate(prefab, transform());
     button->SetActive(true);
     button->transform()->SetAsLastSibling();
@@ -265,7 +263,7 @@ void SpawnPassiveSkill::InitRolePassiveSkill(int roleID) {
   engine::GameObject* prefab = SkillStatsPrefab.get();
   if (!prefab) return;
   std::vector<int> skills;
-  if (ClothEquipping::NoneClothSkills) skills = ClothEquipping::NoneClothSkills(roleID).second;
+  if (OutfitsJoins::Get().NoneClothSkills) skills = OutfitsJoins::Get().NoneClothSkills(roleID).second;
   for (int skill : WornOutfitSkills(roleID, true)) skills.push_back(skill);
   for (int skill : skills) {
     engine::GameObject* panel = engine::Instantiate(prefab, transform());

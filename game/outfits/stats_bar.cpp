@@ -17,7 +17,7 @@
 #include "engine/tween/fade.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "resources/sprite_loader.h"
 
@@ -72,24 +72,6 @@ bool AttrIsPercent(int id) {
 }
 
 }  // namespace outfit_text
-
-namespace {
-OutfitAttributeGrids g_attributeGrids;
-OutfitScreenHooks g_screenHooks;
-WardrobeSaveHooks g_saveHooks;
-}  // namespace
-
-OutfitAttributeGrids& AttributeGrids() { return g_attributeGrids; }
-OutfitScreenHooks& ScreenHooks() { return g_screenHooks; }
-WardrobeSaveHooks& SaveHooks() { return g_saveHooks; }
-
-void OutfitScreenHooks::AnimationFinished(int signal) const { GuideAnimationFinished(signal); }
-
-std::shared_ptr<EquipItem> OutfitScreenHooks::OwnedOutfit(int id) const {
-  for (const auto& record : OwnedOutfits())
-    if (record && record->id == id) return record;
-  return nullptr;
-}
 
 namespace {
 
@@ -282,7 +264,7 @@ void StatsTrianglePointControl::initConstent() {
 
 void StatsTrianglePointControl::Calculate(int roleID) {
   initConstent();
-  const auto& grids = AttributeGrids();
+  const auto& grids = OutfitsJoins::Get();
   auto a = [&](int id) { return static_cast<float>(grids.Final(roleID, id)); };
   // A missing maximum leaves the corner at the base length instead of dividing by zero.
   auto length = [&](float share, float max) {

@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/skill_buttons.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
@@ -80,7 +80,7 @@ void BarSwap::SlideIn(int signal) {
   ShowBar(overview, false);
   ShowBar(items, true);
   MoveX(overview, HidePositionX, TransTimer);
-  MoveX(items, itemBarOriginX, TransTimer)->OnComplete([signal] { ScreenHooks().AnimationFinished(signal); });
+  MoveX(items, itemBarOriginX, TransTimer)->OnComplete([signal] { OutfitsJoins::Get().AnimationFinished(signal); });
 }
 
 void BarSwap::OverviewToItem(int listNum) {
@@ -107,7 +107,7 @@ void BarSwap::ItemToOverviewBar() {
   ShowBar(items, false);
   ShowBar(overview, true);
   MoveX(items, HidePositionX, TransTimer);
-  MoveX(overview, overviewBarOriginX, TransTimer)->OnComplete([] { ScreenHooks().AnimationFinished(1); });
+  MoveX(overview, overviewBarOriginX, TransTimer)->OnComplete([] { OutfitsJoins::Get().AnimationFinished(1); });
 }
 
 void BarSwap::launchTargetItemList(int listNum) {
@@ -128,7 +128,7 @@ void BarSwap::MiniGamelaunchTargetItemList(int listNum) {
 // ---- ScrollRectSnap_CS
 
 void ScrollRectSnap_CS::Init() {
-  startButton = ScreenHooks().TakeClothingChangeRoleID() - 1;
+  startButton = OutfitsJoins::Get().TakeClothingChangeRoleID() - 1;
   bttnLength = static_cast<int>(bttn.size());
   distance.assign(bttnLength, 0);
   distReposition.assign(bttnLength, 0);
@@ -249,13 +249,13 @@ void GearAndBtnControl::OnEnabled() {
 }
 
 void GearAndBtnControl::TurnThenOpen(int functionId, float angle, bool toUpgrade, const char* view) {
-  const auto& hooks = SaveHooks();
+  const auto& hooks = OutfitsJoins::Get();
   if (hooks.functionOpen && !hooks.functionOpen(functionId)) return;
   engine::Ref<GearAndBtnControl> self(this);
   const std::string name = view;
   auto open = [self, toUpgrade, name] {
     if (toUpgrade || name != "ReplacementView")
-      if (const auto& handOver = SaveHooks().craftHandOver) handOver(toUpgrade);
+      if (const auto& handOver = OutfitsJoins::Get().craftHandOver) handOver(toUpgrade);
     if (!ViewMgr::ShowView(name)) engine::console::Error("GearAndBtnControl: no " + name);
     if (ViewMgr::GetView("MainView")) ViewMgr::CloseView("MainView");
     ViewMgr::CloseView("ClothingCraftView");

@@ -16,6 +16,7 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/recharge/recharge_parts.h"
 #include "game/recharge/recharge_rewards.h"
 #include "proto/logic.pb.h"
@@ -112,7 +113,7 @@ void FirstRechargeView::ShowLive2D() {
     return;
   }
   if (auto constant = recharge::ConstantRow("FirstRechargeDisplayAction")) preview->animation = constant->ValueStr;
-  if (OutfitPreview::show) OutfitPreview::show(*preview, live2dRaw.get());
+  if (RechargeJoins::Get().showOutfitPreview) RechargeJoins::Get().showOutfitPreview(*preview, live2dRaw.get());
 }
 
 void FirstRechargeView::TryCollect() {
@@ -140,7 +141,7 @@ void FirstRechargeView::Close() {
   View::Close();
   ViewMgr::ShowView(ViewMap::MainView);
   // The preview dressed the shared character model: the home screen's character gets its own outfit back.
-  if (OutfitPreview::restoreHome) OutfitPreview::restoreHome();
+  if (RechargeJoins::Get().restoreHomeOutfit) RechargeJoins::Get().restoreHomeOutfit();
 }
 
 }  // namespace varel::game

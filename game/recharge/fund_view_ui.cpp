@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/recharge/recharge_parts.h"
 #include "game/recharge/recharge_rewards.h"
 #include "game/recharge/versions_control.h"
@@ -39,8 +40,6 @@ ENGINE_REGISTER(varel::game::FundItem, engine::Component) {
 }
 
 namespace varel::game {
-
-engine::RequiredJoin<void(bool)> FundViewUI::storeRedDot{"FundViewUI::storeRedDot"};
 
 namespace {
 
@@ -193,7 +192,7 @@ void FundViewUI::Recount() {
   redDot = false;
   for (const auto& t : tiers)
     if (ClaimTypeOf(buy, t.pay, t.free, level >= t.level) != kNothing) redDot = true;
-  if (storeRedDot) storeRedDot(redDot);
+  if (auto& dot = RechargeJoins::Get().fundStoreRedDot) dot(redDot);
   Messenger::DispatchEvent("SHOPPINGMALL_FUNDREDDOT");
 }
 
@@ -333,7 +332,7 @@ void FundViewUI::RefreshRetDot() {
   redDot = false;
   for (const auto& item : CeilScripts)
     if (item && item->FoundationRewardType >= 0) redDot = true;
-  if (storeRedDot) storeRedDot(redDot);
+  if (auto& dot = RechargeJoins::Get().fundStoreRedDot) dot(redDot);
   RefreshGetBtn();
   Messenger::DispatchEvent("SHOPPINGMALL_FUNDREDDOT");
 }

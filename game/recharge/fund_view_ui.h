@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
 #include "proto/logic_fwd.h"
@@ -63,9 +62,6 @@ class FundViewUI : public SingleClass<FundViewUI> {
   int filledAtLevel = -1;
   // The first tier in table order with something to claim, -1 for none.
   int scrollTarget = -1;
-
-  // The mall's red dot, filled by the mall.
-  static engine::RequiredJoin<void(bool)> storeRedDot;
 
   // The page's parts once a panel is attached (the mall's fund panel).
   engine::Ref<engine::Transform> FundViewContent, FundViewItem;

@@ -12,6 +12,11 @@
 
 namespace varel::game {
 
+RechargeJoins& RechargeJoins::Get() {
+  static RechargeJoins joins;
+  return joins;
+}
+
 void WireRechargeJoins() {
   const engine::joins::WiringStep step("WireRechargeJoins");
   // The gift-bag registry's pending tip waits for the tip on show to finish.

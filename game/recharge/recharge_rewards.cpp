@@ -18,10 +18,6 @@
 
 namespace varel::game {
 
-engine::RequiredJoin<void(const OutfitPreview&, engine::GameObject* rawImage)> OutfitPreview::show{
-    "OutfitPreview::show"};
-engine::RequiredJoin<void()> OutfitPreview::restoreHome{"OutfitPreview::restoreHome"};
-
 std::vector<std::shared_ptr<RewardModel>> RewardRowsOf(int rewardGroupId) {
   std::vector<std::shared_ptr<RewardModel>> rows;
   auto groups = RewardGroupDB::gi();

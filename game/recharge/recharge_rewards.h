@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 
 namespace engine {
 class GameObject;
@@ -39,13 +38,6 @@ struct OutfitPreview {
 
   // The preview of `rewards`, its role from the reward at `roleIndex`; none when that reward is no outfit
   // piece or its role is outside 1..8.
-  static std::optional<OutfitPreview> Of(const std::vector<std::shared_ptr<RewardModel>>& rewards, size_t roleIndex = 0);
-
-  // Dresses the shared character model and shows it in `rawImage`; filled by the top, which owns the
-  // models and the outfits. Empty, no preview shows.
-  static engine::RequiredJoin<void(const OutfitPreview&, engine::GameObject* rawImage)> show;
-  // Puts the home screen's character back in its own outfit once a preview screen closed.
-  static engine::RequiredJoin<void()> restoreHome;
-};
+  static std::optional<OutfitPreview> Of(const std::vector<std::shared_ptr<RewardModel>>& rewards, size_t roleIndex = 0);};
 
 }  // namespace varel::game

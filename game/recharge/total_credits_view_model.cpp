@@ -26,6 +26,7 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/recharge/recharge_parts.h"
 #include "game/recharge/recharge_rewards.h"
 #include "proto/logic.pb.h"
@@ -67,9 +68,6 @@ ENGINE_REGISTER(varel::game::TotalCreditsView, varel::game::View) {
 ENGINE_REGISTER(varel::game::TotalCreditsViewController, varel::game::IUIController) {}
 
 namespace varel::game {
-
-engine::RequiredJoin<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)>
-    TotalCreditsView::setProgress{"TotalCreditsView::setProgress"};
 
 namespace {
 
@@ -249,7 +247,8 @@ void TotalCreditsView::Show(int index) {
     }
     recharge::Show(progressBG.get(), !claimed);
     recharge::Show(progress.get(), !claimed);
-    if (!claimed && setProgress) setProgress(progress.get(), points, row->RechargeNum, true);
+    if (auto& fill = RechargeJoins::Get().creditsProgress; !claimed && fill)
+      fill(progress.get(), points, row->RechargeNum, true);
   }
 
   rewards = RewardRowsOf(row->Reward);
@@ -398,7 +397,7 @@ void TotalCreditsView::Preview(size_t roleIndex) {
   for (const auto& reward : rewards)
     if (auto equip = EquipRow(reward->ItemId); equip && equip->RoleId == preview->role && !equip->DressReaction.empty())
       preview->animation = equip->DressReaction;
-  if (OutfitPreview::show) OutfitPreview::show(*preview, live2dRaw.get());
+  if (RechargeJoins::Get().showOutfitPreview) RechargeJoins::Get().showOutfitPreview(*preview, live2dRaw.get());
   if (live2dRaw && live2dRaw->transform()->parent()) live2dRaw->transform()->parent()->gameObject()->SetActive(true);
   BtmMask(1, 41);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/gradient.h"
-#include "engine/base/join.h"
 #include "engine/object/object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -70,10 +69,6 @@ class TotalCreditsView : public View {
   std::vector<std::string> bgPaths;
   int bgIndex = 0;
   int secondSuitIndex = -1;
-
-  // The progress bar's fill, filled by the top (the bar belongs to the missions feature).
-  static engine::RequiredJoin<void(engine::GameObject* bar, int64_t current, int64_t total, bool animated)>
-      setProgress;
 
   void Show(int index);
   void Refresh();

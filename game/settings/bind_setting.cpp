@@ -22,7 +22,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
-#include "game/settings/settings_hooks.h"
+#include "game/settings/settings_joins.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_texts.h"
@@ -213,7 +213,7 @@ void BindAcountSetting::OnClickByAcount(int type) {
       return Tip(2659);
     }
     if (!self) return;
-    auto& rebind = SettingsHooks::Get().repeatGuestLoginToBind;
+    auto& rebind = SettingsJoins::Get().repeatGuestLoginToBind;
     if (!rebind) {
       Logger::LogError("BindAcountSetting: no login service to bind with");
       return Tip(2659);

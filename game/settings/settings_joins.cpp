@@ -8,6 +8,11 @@
 
 namespace varel::game {
 
+SettingsJoins& SettingsJoins::Get() {
+  static SettingsJoins joins;
+  return joins;
+}
+
 void WireSettingsJoins() {
   const engine::joins::WiringStep step("WireSettingsJoins");
   AccountJoins::Get().setMainViewBGName = [](const std::string& name) { Live2DCapture::MainViewBGName = name; };

@@ -16,18 +16,12 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/quality/quality_manager.h"
-#include "game/settings/settings_hooks.h"
+#include "game/settings/settings_joins.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/mesh_gradients.h"
 
 namespace varel::game {
-namespace {
-SettingsHooks g_settingsHooks;
-}  // namespace
-
-SettingsHooks& SettingsHooks::Get() { return g_settingsHooks; }
-
 namespace {
 
 constexpr int kPhoneFunctionId = 3601;
@@ -207,7 +201,7 @@ void GotGitSetting::CheckCode() {
     PopupMessageManager::ShowInfo(2446);
     return;
   }
-  auto& redeem = SettingsHooks::Get().redeemGiftCode;
+  auto& redeem = SettingsJoins::Get().redeemGiftCode;
   if (!redeem) {
     Logger::LogError("GotGitSetting: no web API to redeem the gift code");
     return;

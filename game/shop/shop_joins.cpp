@@ -8,8 +8,10 @@
 
 #include "engine/base/join.h"
 #include "game/items/backpack_select_item_panel.h"
+#include "game/items/items_joins.h"
 #include "game/outfits/clothing_tips_view.h"
-#include "game/recharge/fund_view_ui.h"
+#include "game/outfits/outfits_joins.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/shop/resource_purchase_service.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -18,16 +20,21 @@
 
 namespace varel::game {
 
+ShopJoins& ShopJoins::Get() {
+  static ShopJoins joins;
+  return joins;
+}
+
 void WireShopJoins() {
   const engine::joins::WiringStep step("WireShopJoins");
-  auto& reach = ClothingTipsView::shop();
-  reach.goods = [](const SupplyItemInfo& offer) { return offer.ResData(); };
-  reach.cost = [](const SupplyItemInfo& offer) { return offer.CostData(); };
-  reach.buyOne = [](std::shared_ptr<SupplyItemInfo> offer, int count) {
+  auto& reach = OutfitsJoins::Get();
+  reach.shopGoods = [](const SupplyItemInfo& offer) { return offer.ResData(); };
+  reach.shopCost = [](const SupplyItemInfo& offer) { return offer.CostData(); };
+  reach.shopBuyOne = [](std::shared_ptr<SupplyItemInfo> offer, int count) {
     if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(std::move(offer), count);
   };
 
-  FundViewUI::storeRedDot = [](bool on) {
+  RechargeJoins::Get().fundStoreRedDot = [](bool on) {
     if (auto mall = ShoppingMallManager::gi()) mall->haveFundRedDot = on;
   };
 
@@ -49,7 +56,7 @@ void WireShopJoins() {
   vitality.useBig = [](int count) {
     if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItemsBig(count);
   };
-  ui::BackpackSelectItemPanel::UsePackageItem = [](int packageId, int count, const PTGameElement* element,
+  ItemsJoins::Get().UsePackageItem = [](int packageId, int count, const PTGameElement* element,
                                                    CallBack<std::vector<PTGameElement>> onSuccess,
                                                    CallBack<> onError) {
     if (auto self = ResourcePurchaseService::gi())

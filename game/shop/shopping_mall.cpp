@@ -27,6 +27,7 @@
 #include "game/recharge/fund_view_ui.h"
 #include "game/recharge/month_card.h"
 #include "game/shop/shop_entries.h"
+#include "game/shop/shop_joins.h"
 #include "game/shop/shop_text.h"
 #include "game/shop/shopping_common_tip.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -38,8 +39,6 @@
 #include "ui/widgets/ui_center_on_child.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<void(int)> ShoppingMall::openGachaPool{"ShoppingMall::openGachaPool"};
 
 namespace {
 
@@ -405,7 +404,7 @@ void ShoppingMall::OpenOtherFunction(engine::GameObject* button) {
     auto guide = PlayerGuideManager::gi();
     if (guide && guide->isInGuideProgressing()) pool = 1;
     if (!pool) return;
-    if (openGachaPool) openGachaPool(*pool);
+    if (auto& open = ShopJoins::Get().openGachaPool) open(*pool);
     else engine::console::Error("ShoppingMall: no gacha to open pool " + parameter);
   }
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "frame/view/ui_controller.h"
@@ -107,9 +106,6 @@ class ShoppingMall : public View {
   ActivityParts activityArea;
   int maxPage = 0;
   std::vector<std::shared_ptr<ShopPropertyInfo>> shopPropertyInfo;
-
-  // Opens the gacha screen on a pool; filled by the top, as the gacha lies above the mall.
-  static engine::RequiredJoin<void(int)> openGachaPool;
 
   // Entry points of the mall manager.
   // Records the supply sub-shop and, while the screen is shown, opens the supply page on it, so that a

@@ -9,9 +9,9 @@
 #include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/shop/shop_joins.h"
 #include "game/shop/shop_text.h"
 #include "game/shop/shopping_mall_manager.h"
-#include "game/shop/store_routing.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -19,12 +19,6 @@
 #include "ui/popup/special_item_pop_up_view.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::reputationStore{
-    "StoreRouting::reputationStore"};
-engine::RequiredJoin<void(const l2c_store_upd&)> StoreRouting::gachaStore{"StoreRouting::gachaStore"};
-engine::RequiredJoin<void(const l2c_store_goods_upd&)> StoreRouting::gachaGoods{"StoreRouting::gachaGoods"};
-engine::RequiredJoin<void(const l2c_store_goods_upd&)> StoreRouting::dollGoods{"StoreRouting::dollGoods"};
 
 namespace {
 
@@ -143,13 +137,13 @@ void ShoppingMallService::SetShopServerData(const l2c_store_upd& msg) {
     mall->InitGiftBagDic(msg);
     Messenger::DispatchEvent("SHOPPINGMALL_GIFTBAG_INIT");
   } else if (group == ShoppingMallManager::COUNTRYNATIVESHOP_GROUP) {
-    if (StoreRouting::reputationStore) StoreRouting::reputationStore(msg);
+    if (ShopJoins::Get().reputationStore) ShopJoins::Get().reputationStore(msg);
     else engine::console::Warning("ShoppingMallService: no reputation shop for store " + std::to_string(msg.store_id()));
   } else if (group == ShoppingMallManager::ACTIVITY_GROUP) {
     mall->SetSpplyServerItems(std::make_shared<ShoppingSupplyItemServerDataList>(msg), msg.store_id());
     Messenger::DispatchEvent("SHOPPINGMALL_REQUESTSHOPPINGACTIVITYITEMS");
   } else if (group == ShoppingMallManager::GACHA_GROUP) {
-    if (StoreRouting::gachaStore) StoreRouting::gachaStore(msg);
+    if (ShopJoins::Get().gachaStore) ShopJoins::Get().gachaStore(msg);
     else engine::console::Warning("ShoppingMallService: no gacha mall for store " + std::to_string(msg.store_id()));
     Messenger::DispatchEvent("SHOPPINGMALL_GACHAUPDATE");
   } else if (group == ShoppingMallManager::MULTI_TOWER_GROUP) {
@@ -167,7 +161,7 @@ void ShoppingMallService::OnGoodsUpd(const l2c_store_goods_upd& msg) {
     if (mall) mall->UpdateSpplyServerItems(msg);
     Messenger::DispatchEvent("SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS");
   } else if (msg.store_id() == JiaWawaStoreID) {
-    if (StoreRouting::dollGoods) StoreRouting::dollGoods(msg);
+    if (ShopJoins::Get().dollGoods) ShopJoins::Get().dollGoods(msg);
     else engine::console::Warning("ShoppingMallService: no doll store for a goods push");
   } else if (group == ShoppingMallManager::MULTI_TOWER_GROUP) {
     auto held = MultiTowerStores.find(msg.store_id());
@@ -179,7 +173,7 @@ void ShoppingMallService::OnGoodsUpd(const l2c_store_goods_upd& msg) {
       Messenger::DispatchEvent("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", &msg);
     }
   } else if (group == ShoppingMallManager::GACHA_GROUP) {
-    if (StoreRouting::gachaGoods) StoreRouting::gachaGoods(msg);
+    if (ShopJoins::Get().gachaGoods) ShopJoins::Get().gachaGoods(msg);
     else engine::console::Warning("ShoppingMallService: no gacha mall for a goods push");
     Messenger::DispatchEvent("SHOPPINGMALL_GACHAGOODSUPDATE");
   }

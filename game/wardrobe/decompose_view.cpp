@@ -9,7 +9,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/item_btn.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 
 namespace varel::game {
 
@@ -34,7 +34,7 @@ void DecomposeSpawnItemBtn::SpawnBtn(int part) {
   preListCode = part;
   auto outfits = ItemEquipDB::gi();
   std::vector<std::shared_ptr<EquipItem>> listed;
-  for (const auto& record : ScreenHooks().OwnedOutfits()) {
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits()) {
     auto row = record && outfits ? outfits->GetDataById(record->id) : nullptr;
     if (row && row->Position == part) listed.push_back(record);
   }

@@ -19,7 +19,7 @@
 #include "game/items/item_btn.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/replacement_manager.h"
 #include "game/workshop/star_up.h"
@@ -39,7 +39,7 @@ void RpShow(const engine::Ref<engine::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
 
-std::shared_ptr<EquipItem> RpOwned(int id) { return ScreenHooks().OwnedOutfit(id); }
+std::shared_ptr<EquipItem> RpOwned(int id) { return OutfitsJoins::Get().OwnedOutfit(id); }
 
 // A filter button: alpha and its "Select" child.
 void RpMark(engine::GameObject* button, float alpha, bool selected) {
@@ -196,7 +196,7 @@ void ReplacementView::CalculateCost() {
   currentCost = element->ncount();
   if (CostText) {
     CostText->text(std::to_string(currentCost));
-    CostText->color(ScreenHooks().Gold() < currentCost ? kFeeShort : kFeeColour);
+    CostText->color(OutfitsJoins::Get().Gold() < currentCost ? kFeeShort : kFeeColour);
   }
 }
 
@@ -265,7 +265,7 @@ void ReplacementView::ReplacementBtnClicked() {
     PopupMessageManager::ShowInfo(outfit_text::TextOf(kTextSameLevel));
     return;
   }
-  if (ScreenHooks().Gold() < currentCost) {
+  if (OutfitsJoins::Get().Gold() < currentCost) {
     PopupMessageManager::ShowInfo(outfit_text::TextOf(kTextGoldShort));
     return;
   }

@@ -15,7 +15,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_manager.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -131,7 +131,7 @@ bool UpgradeStarJibanReward::checkClothingStarUnlock(int engagementID) const {
     if (parts.size() != 3 || parts[0] != kClothingStar) continue;
     const int id = Utils::TryParseInt(parts[1]).value_or(0);
     const int star = Utils::TryParseInt(parts[2]).value_or(0);
-    auto owned = ScreenHooks().OwnedOutfit(id);
+    auto owned = OutfitsJoins::Get().OwnedOutfit(id);
     if (owned && owned->star >= star) return true;
   }
   return false;

@@ -20,7 +20,7 @@
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
 #include "game/items/tmp_static_data_save.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/star_up.h"
 #include "game/workshop/tailor_recipe.h"
 #include "game/workshop/upgrade_role_select.h"
@@ -47,7 +47,7 @@ void TailorRoleInit::Init() {
   for (int tailor = 1; tailor <= 8 && tailor <= static_cast<int>(Roles.size()); ++tailor) {
     engine::GameObject* button = Roles[tailor - 1].get();
     if (!button) continue;
-    const bool unlocked = ScreenHooks().RoleUnlocked(tailor);
+    const bool unlocked = OutfitsJoins::Get().RoleUnlocked(tailor);
     button->SetActive(unlocked);
     if (!unlocked) continue;
     if (auto* rect = button->GetComponent<engine::RectTransform>())
@@ -168,7 +168,7 @@ void TailorSpawnItemBtn::SpawnBtnWithRoleID(int ListCode, int roleid) {
       }
       if ((roleid != 0 && row->RoleId != roleid) || row->Position != ListCode) continue;
       if (!InventoryService::MaterialInventory.Find(recipe->FormulaId)) continue;
-      auto record = ScreenHooks().OwnedOutfit(recipe->BaseEquipId);
+      auto record = OutfitsJoins::Get().OwnedOutfit(recipe->BaseEquipId);
       if (!record) record = std::make_shared<EquipItem>(recipe->BaseEquipId, 1, 0, 0, 0, 1);
       listed.push_back({std::move(record), std::move(row)});
     }

@@ -27,7 +27,7 @@
 #include "game/outfits/cloth_requests.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/collection_clothing_tips.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/obtained_materials.h"
 #include "resources/sprite_loader.h"
@@ -93,7 +93,7 @@ void DecomposeController::UpdateTotalSelected() {
 
 void DecomposeController::InitMaxDecomposeCount() {
   int64_t all = 0, r = 0, sr = 0;
-  for (const auto& record : ScreenHooks().OwnedOutfits()) {
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits()) {
     if (!record || record->amount < 2) continue;
     const int spare = Spare(*record);
     all += spare;
@@ -113,7 +113,7 @@ void DecomposeController::UpdateCost() {
     if (count > 0 && items) sum += static_cast<int64_t>(items->GetCostCoin(id)) * count;
   cost = Saturate(sum);
   if (costText) costText->text(std::to_string(cost));
-  if (ScreenHooks().Gold() < cost) SetDecomposeBtnActive(false);
+  if (OutfitsJoins::Get().Gold() < cost) SetDecomposeBtnActive(false);
 }
 
 void DecomposeController::CalculateDecomposeResult(SpawnObtainMaterial* into) {
@@ -171,7 +171,7 @@ void DecomposeController::SelectPanelClose() {
 // Replaces the whole choice, whatever was picked one by one.
 void DecomposeController::SelectAll() {
   ItemSelectedToDecompose.Clear();
-  for (const auto& record : ScreenHooks().OwnedOutfits()) {
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits()) {
     if (!record) continue;
     auto row = OutfitRowOf(record->id);
     if (!row) continue;
@@ -189,7 +189,7 @@ void DecomposeController::OnDecomposeBtnClicked() {
   SetDecomposeBtnActive(false);
   CalculateDecomposeResult(_GotPanelSpawnObtainMaterial.get());
   std::vector<DecomposeItem> list;
-  auto owned = ScreenHooks().OwnedOutfits();
+  auto owned = OutfitsJoins::Get().OwnedOutfits();
   for (const auto& [id, count] : ItemSelectedToDecompose) {
     if (count <= 0 || id == 0) continue;
     // Never more than the spare copies the inventory holds now: a stale choice must not spend the last one.

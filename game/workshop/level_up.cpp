@@ -24,7 +24,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/materials.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_joins.h"
@@ -133,7 +133,7 @@ void ItemStatsControl::InitSuccessPanel() {
   LvSetText(SuccesstargetLevelText, std::to_string(_originLevel));
 }
 
-void ItemStatsControl::ShowGold() { LvSetText(GoldText, std::to_string(ScreenHooks().Gold())); }
+void ItemStatsControl::ShowGold() { LvSetText(GoldText, std::to_string(OutfitsJoins::Get().Gold())); }
 
 void ItemStatsControl::StopTweens() {
   for (auto& tween : tweeners)
@@ -257,7 +257,7 @@ void ItemStatsControl::CalculateFinalLevelAndEXP() {
 
 void ItemStatsControl::ChangeCostText(int64_t exp) {
   goldCost = LvCoinRatio() * static_cast<float>(exp);
-  const double gold = static_cast<double>(ScreenHooks().Gold());
+  const double gold = static_cast<double>(OutfitsJoins::Get().Gold());
   if (goldCost <= gold && goldCost > 0)
     SetUpgradeBtnActive(true, "");
   else
@@ -416,7 +416,7 @@ void ItemStatsControl::JumpToFullEXP() {
   }
   const int64_t need = _EXPToLevelLimitForOneClick;
   const float ratio = LvCoinRatio();
-  const double gold = std::floor(static_cast<double>(static_cast<float>(ScreenHooks().Gold())));
+  const double gold = std::floor(static_cast<double>(static_cast<float>(OutfitsJoins::Get().Gold())));
   const int64_t goldExp = ratio > 0 ? LvFloor64(gold / ratio) : std::numeric_limits<int64_t>::max();
   int64_t c = std::min(need, goldExp);
   for (int k = 4; k >= 1; --k) {
@@ -452,7 +452,7 @@ void ItemStatsControl::UpdateItemToInventory(std::shared_ptr<EquipItem> /*oldRec
   engine::GameObject* button = controller ? controller->EdittingItemBtn.get() : nullptr;
   auto& refresh = WorkshopJoins::Get().refreshEditedButton;
   if (!button || !newRecord || !_equipItem || !refresh) return;
-  if (!refresh(button, newRecord->id, ScreenHooks().OwnedOutfit(_equipItem->id))) return;
+  if (!refresh(button, newRecord->id, OutfitsJoins::Get().OwnedOutfit(_equipItem->id))) return;
   if (controller->m_skillLevelUpRedDotControl) controller->m_skillLevelUpRedDotControl->ReCalculateRedDot();
 }
 
@@ -471,7 +471,7 @@ void ItemStatsControl::OnDisabled() { Messenger::ClearListener(this); }
 
 // ---- the item counters
 
-int UpgradeEXPItemControl::Owned(int itemId) const { return ScreenHooks().MaterialCount(itemId); }
+int UpgradeEXPItemControl::Owned(int itemId) const { return OutfitsJoins::Get().MaterialCount(itemId); }
 
 bool UpgradeEXPItemControl::AddExp(int exp) {
   ItemStatsControl* stats = _itemStatsControl.get();
@@ -486,7 +486,7 @@ void UpgradeEXPItemControl::updateItemAmount(std::shared_ptr<Materials> /*oldRec
                                              std::shared_ptr<Materials> newRecord) {
   if (!newRecord || std::find(std::begin(kItemIds), std::end(kItemIds), newRecord->id) == std::end(kItemIds)) return;
   for (int k = 1; k <= 4; ++k) {
-    TmpCount(k) = ScreenHooks().MaterialCount(kItemIds[k - 1]) - Chosen(k);
+    TmpCount(k) = OutfitsJoins::Get().MaterialCount(kItemIds[k - 1]) - Chosen(k);
     ShowCount(k);
   }
 }

@@ -7,7 +7,7 @@
 #include "config/tables/workshop_tables.h"
 #include "engine/base/log.h"
 #include "frame/items/equip_item.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 
 namespace varel::game {
 
@@ -26,7 +26,7 @@ void ReplacementManager::InitClothLists() {
   for (auto& role : ClothLists)
     for (auto& list : role) list.clear();
   auto outfits = ItemEquipDB::gi();
-  for (const auto& record : ScreenHooks().OwnedOutfits()) {
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits()) {
     if (!record || !CNPARelation.Find(record->id)) continue;
     auto row = outfits ? outfits->GetDataById(record->id) : nullptr;
     if (!row) continue;

@@ -19,7 +19,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/star_up.h"
 #include "game/workshop/upgrade_exp_bar.h"
@@ -113,7 +113,7 @@ void SkillLevelUpMaterialControl::Init(const std::shared_ptr<EquipItem>& item) {
   getRequiredMats();
   if (CoinText) CoinText->text(std::to_string(_goldRequired));
   enoughMats = true;
-  if (ScreenHooks().Gold() < _goldRequired) {
+  if (OutfitsJoins::Get().Gold() < _goldRequired) {
     SetUnSKillUpAble();
     Tip(kSkillTextGold);
     enoughMats = false;

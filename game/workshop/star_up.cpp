@@ -32,7 +32,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/outfits/cloth_requests.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_joins.h"
@@ -264,7 +264,7 @@ void StarUpMaterialControl::SetUnStarUpAble() { GreyOut(StarUpBtn, DisabledStarU
 
 void StarUpMaterialControl::InitGold() {
   if (CoinText) CoinText->text(std::to_string(_goldRequired));
-  if (ScreenHooks().Gold() < _goldRequired) {
+  if (OutfitsJoins::Get().Gold() < _goldRequired) {
     SetUnStarUpAble();
     SetMessage(DisabledStarUpBtn, kTextGoldShort);
   }
@@ -275,12 +275,12 @@ OwnedMaterial CheckMaterial(int id, int required) {
   auto row = items ? items->GetDataById(id) : nullptr;
   OwnedMaterial result;
   if (row && row->Type == kOutfitItem) {
-    auto record = ScreenHooks().OwnedOutfit(id);
+    auto record = OutfitsJoins::Get().OwnedOutfit(id);
     result.outfit = true;
     result.owned = record ? record->amount : 0;
     result.shortOf = static_cast<int64_t>(result.owned) < static_cast<int64_t>(required) + 1;
   } else {
-    result.owned = ScreenHooks().MaterialCount(id);
+    result.owned = OutfitsJoins::Get().MaterialCount(id);
     result.shortOf = result.owned < required;
   }
   return result;
@@ -355,7 +355,7 @@ void StarUpMaterialControl::OneClickGetAllRequiredMats() {
   std::vector<int> stages;
   for (const auto& [id, required] : matRequireDic) {
     if (IsOutfit(id)) continue;
-    const int owned = ScreenHooks().MaterialCount(id);
+    const int owned = OutfitsJoins::Get().MaterialCount(id);
     localMatCount[id] = owned;
     if (owned < required)
       for (int stage : SourceStages(id)) stages.push_back(stage);
@@ -565,7 +565,7 @@ namespace {
 void RefillWorkshop() {
   if (auto controller = UpgradeController::gi()) {
     const int id = controller->m_equipItem ? controller->m_equipItem->id : 0;
-    controller->InitUpgradeItemStats(id ? ScreenHooks().OwnedOutfit(id) : nullptr);
+    controller->InitUpgradeItemStats(id ? OutfitsJoins::Get().OwnedOutfit(id) : nullptr);
   }
 }
 
@@ -594,7 +594,7 @@ void UpgradeBtn::PlaySuccess(const engine::Ref<PanelController>& overlay, int gu
   Celebrate(StarParticleSystem1.get(), group, 0.75f, [shown, guideSignal] {
     RefillWorkshop();
     if (shown) shown->HidePanel();
-    if (guideSignal > 0) ScreenHooks().AnimationFinished(guideSignal);
+    if (guideSignal > 0) OutfitsJoins::Get().AnimationFinished(guideSignal);
   });
 }
 

@@ -32,7 +32,7 @@
 #include "frame/items/synthesis.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/workshop/obtained_materials.h"
 #include "game/workshop/star_up.h"
@@ -219,7 +219,7 @@ void TailorRecipeControl::Init(const std::shared_ptr<EquipItem>& equipItem) {
 
   enoughGold = true;
   Write(CoinText.get(), std::to_string(_goldRequired));
-  if (ScreenHooks().Gold() < static_cast<int64_t>(_goldRequired)) {
+  if (OutfitsJoins::Get().Gold() < static_cast<int64_t>(_goldRequired)) {
     SetUnStarUpAble();
     enoughGold = false;
   }
@@ -251,7 +251,7 @@ void TailorRecipeControl::InitMats() {
   hasFormula = true;
   if (!_equipItem || !_equipSyntheticModel) return;
   for (const auto& [id, required] : matRequireDic) {
-    const int owned = ScreenHooks().MaterialCount(id);
+    const int owned = OutfitsJoins::Get().MaterialCount(id);
     if (owned < required || owned <= 0) {
       SetUnStarUpAble();
       enoughMats = false;
@@ -264,7 +264,7 @@ void TailorRecipeControl::InitMats() {
     if (auto* material = cell->GetComponent<StarUpMaterial>()) material->Init(id, owned, required, fromview.get());
     engine::LayoutRebuilder::ForceRebuildLayoutImmediate(list);
   }
-  if (ScreenHooks().MaterialCount(_equipSyntheticModel->FormulaId) > 0) return;
+  if (OutfitsJoins::Get().MaterialCount(_equipSyntheticModel->FormulaId) > 0) return;
   SetUnStarUpAble();
   hasFormula = false;
 }
@@ -310,7 +310,7 @@ void TailorRecipeControl::LoadPreviewImage(const EquipItem* outfit) {
 void TailorRecipeControl::ShowPreviewPanel() {
   if (PanelController* panel = previewPanel.get()) panel->ShowPanel();
   UGUITools::BgFadeWindowPopUpEffect(previewPerfectCanvasGroup.get(), previewPanelWindow.get(),
-                                     CallBack<>([] { ScreenHooks().AnimationFinished(1); }));
+                                     CallBack<>([] { OutfitsJoins::Get().AnimationFinished(1); }));
 }
 
 void TailorRecipeControl::HidePreviewPanel() {
@@ -509,7 +509,7 @@ void TailorRecipeControl::OnCreated() {
   if (gi().get() != this) Set(this);
 }
 
-void TailorRecipeControl::GuideSignal3(engine::TimelinePlayer*) { ScreenHooks().AnimationFinished(3); }
+void TailorRecipeControl::GuideSignal3(engine::TimelinePlayer*) { OutfitsJoins::Get().AnimationFinished(3); }
 
 void TailorRecipeControl::OnEnabled() {
   if (gi().get() != this) Set(this);
@@ -543,7 +543,7 @@ void TailorAddOnItem::Init(int itemID, int selectedcount, const std::string& eve
   this_selected = selectedcount > 0;
   can_select = false;
   if (::UICanveGroupEffect* fade = Anim.get()) fade->endValue = 0.3f;
-  const int owned = ScreenHooks().MaterialCount(itemID);
+  const int owned = OutfitsJoins::Get().MaterialCount(itemID);
   if (owned > 0) {
     can_select = true;
     if (::UICanveGroupEffect* fade = Anim.get()) fade->endValue = 1;

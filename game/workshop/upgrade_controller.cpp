@@ -12,7 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "frame/function/function_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/workshop_panels.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -193,8 +193,8 @@ bool UpgradeController::ShowSkillLevelRedDot() const {
   return m_skillLevelUpRedDotControl && m_skillLevelUpRedDotControl->NeedShowItemBtnRedDot;
 }
 
-void UpgradeController::GuideSignal1(engine::TimelinePlayer*) { ScreenHooks().AnimationFinished(1); }
-void UpgradeController::GuideSignal3(engine::TimelinePlayer*) { ScreenHooks().AnimationFinished(3); }
+void UpgradeController::GuideSignal1(engine::TimelinePlayer*) { OutfitsJoins::Get().AnimationFinished(1); }
+void UpgradeController::GuideSignal3(engine::TimelinePlayer*) { OutfitsJoins::Get().AnimationFinished(3); }
 
 void UpgradeController::HookGuideSignals(bool on) {
   auto hook = [on](const engine::Ref<engine::TimelinePlayer>& timeline, engine::Delegate<engine::TimelinePlayer*> d) {

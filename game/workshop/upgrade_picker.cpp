@@ -18,7 +18,7 @@
 #include "game/models/live2_d_manager.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/outfits/wardrobe_pickers.h"
 #include "game/workshop/upgrade_role_select.h"
@@ -60,7 +60,7 @@ void UpgradeRoleSelect::Fill(int chosen) {
   const int entries = static_cast<int>(RoleObjs.size());
   int shown = 1;
   for (int c = 1; c < entries; ++c) {
-    const bool unlocked = ScreenHooks().RoleUnlocked(c);
+    const bool unlocked = OutfitsJoins::Get().RoleUnlocked(c);
     if (RoleObjs[c - 1]) RoleObjs[c - 1]->SetActive(unlocked);
     if (unlocked) ++shown;
   }
@@ -154,7 +154,7 @@ void GroupOwnedOutfits(OutfitGrid& grid) {
   for (auto& role : grid)
     for (auto& group : role) group.clear();
   const int roles = static_cast<int>(grid.size()), slots = static_cast<int>(grid[0].size());
-  for (const auto& record : ScreenHooks().OwnedOutfits()) {
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits()) {
     if (!record) continue;
     auto row = OutfitRow(record->id);
     if (!row) continue;
@@ -164,7 +164,7 @@ void GroupOwnedOutfits(OutfitGrid& grid) {
       continue;
     }
     grid[row->RoleId][row->Position].push_back(record);
-    if (ScreenHooks().RoleUnlocked(row->RoleId)) grid[0][row->Position].push_back(record);
+    if (OutfitsJoins::Get().RoleUnlocked(row->RoleId)) grid[0][row->Position].push_back(record);
   }
 }
 
@@ -198,7 +198,7 @@ void UpgradeSpawnItemBtn::instantiateBtns(const std::vector<std::shared_ptr<Equi
   showingList.clear();
   if (itemList.empty()) {
     PopupMessageManager::ShowShortInfoTips(outfit_text::TextOf(kEmptySlotText));
-  } else if (ScreenHooks().GuideRunning()) {
+  } else if (OutfitsJoins::Get().GuideRunning()) {
     for (const auto& record : itemList) {
       if (record->id == kGuideOutfit)
         showingList.insert(showingList.begin(), record);
@@ -296,7 +296,7 @@ void UpgradeLive2DControl::SwitchToRole(int roleID) {
 }
 
 void UpgradeLive2DControl::UpdateItemWeared() {
-  auto record = ScreenHooks().OwnedOutfit(_equipItemID);
+  auto record = OutfitsJoins::Get().OwnedOutfit(_equipItemID);
   if (record && CurrentRoleObj) ClothChanging::changePart(CurrentRoleObj.get(), record.get());
 }
 

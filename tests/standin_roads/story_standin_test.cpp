@@ -10,6 +10,7 @@
 #include "engine/ui/controls/button.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_view.h"
+#include "game/characters/characters_joins.h"
 #include "game/models/voice_review_service.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/cg_list_manager.h"
@@ -56,9 +57,9 @@ class StorySideScreensStandInTest : public testing::ChapterLoginTest {
 
 TEST_F(StorySideScreensStandInTest,
        TheGalleryOpensFromTheCharacterScreenAndAReplayComesBackFullScreenOnItsPage) {
-  ASSERT_TRUE(CharacterView::ShowCGList) << "the top installs the character screen's way in";
+  ASSERT_TRUE(CharactersJoins::Get().ShowCGList) << "the top installs the character screen's way in";
   int entered = 0;
-  CharacterView::ShowCGList(2, CallBack<>([&] { ++entered; }));
+  CharactersJoins::Get().ShowCGList(2, CallBack<>([&] { ++entered; }));
   CGListView* gallery = nullptr;
   ASSERT_TRUE(Pump([&] { return (gallery = ViewMgr::GetView<CGListView>()) != nullptr; }, 5000))
       << "the unlocked set asked of the server, then the gallery";

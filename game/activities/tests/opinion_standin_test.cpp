@@ -8,6 +8,7 @@
 #include "config/tables/reward_tables.h"
 #include "config/tables/store_tables.h"
 #include "config/tables/text_tables.h"
+#include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
@@ -34,7 +35,7 @@ class OpinionStandInTest : public varel::testing::StandInTest {
     Shipped<StoreDB>("Store");
     Shipped<StoreGoodsDB>("StoreGoods");
     manager = PublicOpinionManager::Create(true);
-    joins.Replace(PublicOpinionHooks::shopIds, [](int group) {
+    joins.Replace(ActivitiesJoins::Get().shopIds, [](int group) {
       return group == 4 ? std::vector<int>{41, 42, 43} : std::vector<int>{};
     });
     ASSERT_TRUE(AddAccount("ada"));

@@ -15,6 +15,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "frame/frame_joins.h"
+#include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -84,13 +85,10 @@ class PublicOpinionTest : public varel::testing::GameTest {
     Table<SpeechDB>("Speech", {{{"Id", 1}, {"CountryId", 1}, {"ReputationLevel", 3}, {"StageId", "1002"}},
                                {{"Id", 2}, {"CountryId", 3}, {"ReputationLevel", 1}, {"DropDisplay", "5|6"}},
                                {{"Id", 3}, {"CountryId", 9}}});
-    PublicOpinionHooks::shopIds = [](int group) { return group == 4 ? std::vector<int>{40, 41, 42, 43} : std::vector<int>{}; };
+    joins.Replace(ActivitiesJoins::Get().shopIds,
+                  [](int group) { return group == 4 ? std::vector<int>{40, 41, 42, 43} : std::vector<int>{}; });
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
-  }
-  void TearDown() override {
-    PublicOpinionHooks::shopIds = nullptr;
-    GameTest::TearDown();
   }
   void Receive(int id, const google::protobuf::Message& msg) {
     net->Receive(id, msg.SerializeAsString());
@@ -420,21 +418,17 @@ class PublicOpinionScreenTest : public PublicOpinionTest {
     functions = FunctionService::gi();
     functions->ServerFunctionStatus[PublicOpinionView::kShopFunction] = true;
     AccountDataService::Create();
-    PublicOpinionViewHooks::buy = [this](const PublicOpinionShoppingInfo& e, int n) { bought.push_back({e.id, n}); };
-    PublicOpinionViewHooks::lockTip = [this](engine::GameObject*, const PublicOpinionShoppingInfo& e) {
-      lockTips.push_back(e.id);
-    };
-    PublicOpinionViewHooks::startSpeechTour = [this](int story) { stories.push_back(story); };
-    PublicOpinionViewHooks::showPrestige = [this](engine::GameObject*, PublicOpinionInfo& n) { prestige.push_back(n.id); };
+    auto& opinion = ActivitiesJoins::Get();
+    joins.Replace(opinion.opinionBuy, [this](const PublicOpinionShoppingInfo& e, int n) { bought.push_back({e.id, n}); });
+    joins.Replace(opinion.opinionLockTip,
+                  [this](engine::GameObject*, const PublicOpinionShoppingInfo& e) { lockTips.push_back(e.id); });
+    joins.Replace(opinion.startSpeechTour, [this](int story) { stories.push_back(story); });
+    joins.Replace(opinion.showPrestige, [this](engine::GameObject*, PublicOpinionInfo& n) { prestige.push_back(n.id); });
     Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
                                   immediate.push_back(info);
                                 }));
   }
   void TearDown() override {
-    PublicOpinionViewHooks::buy = nullptr;
-    PublicOpinionViewHooks::lockTip = nullptr;
-    PublicOpinionViewHooks::startSpeechTour = nullptr;
-    PublicOpinionViewHooks::showPrestige = nullptr;
     PopupMessageManager::needShows.clear();
     PublicOpinionTest::TearDown();
   }

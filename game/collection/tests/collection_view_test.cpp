@@ -1,6 +1,7 @@
 // The collection book from its template: the suit carousel and the parts of met characters, the single-role
 // list with claimable suits first and its swipes, the standalone position filter, the reward panel's order
 // and rows, and a claim from the detail panel.
+#include "game/collection/collection_joins.h"
 #include "game/collection/collection_view.h"
 
 #include <nlohmann/json.hpp>
@@ -107,7 +108,7 @@ class CollectionViewTest : public PopupTest {
   engine::Ref<g::NetworkManager> net;
   std::shared_ptr<g::CollectionService> service;
   gu::CollectionView* view = nullptr;
-  ReplaceJoin<decltype(g::CollectionViewHooks::roleIsMeet)> met{g::CollectionViewHooks::roleIsMeet,
+  ReplaceJoin<decltype(g::CollectionJoins::roleIsMeet)> met{g::CollectionJoins::Get().roleIsMeet,
                                                                 [](int role) { return role != 2; }};
 };
 

@@ -9,6 +9,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text.h"
+#include "game/collection/collection_joins.h"
 #include "game/collection/encyclopedia_manager.h"
 #include "game/collection/encyclopedia_service.h"
 #include "game/collection/encyclopedia_views.h"
@@ -97,8 +98,8 @@ class EncyclopediaScreensTest : public PopupTest {
   std::shared_ptr<g::EncyclopediaService> service;
   engine::Ref<g::EncyclopediaManager> wiki;
   std::vector<int> replayed;
-  ReplaceJoin<decltype(g::EncyclopediaHooks::replayStory)> replaying{
-      g::EncyclopediaHooks::replayStory,
+  ReplaceJoin<decltype(g::CollectionJoins::replayStory)> replaying{
+      g::CollectionJoins::Get().replayStory,
       [this](const g::ActivityStageDataModel& stage) { replayed.push_back(stage.Id); }};
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/timer_manager.h"
+#include "game/guide/guide_joins.h"
 #include "game/guide/tests/guide_fixture.h"
 
 namespace varel::game {
@@ -12,9 +13,9 @@ class BattleGuideTest : public GuideTest {
  protected:
   void SetUp() override {
     GuideTest::SetUp();
-    joins.Replace(PlayerGuideManager::runningBattle, [this] { return battle; });
+    joins.Replace(GuideJoins::Get().runningBattle, [this] { return battle; });
     // The battle screen's pause as the guide sees it: the speed goes to 0 and comes back as it was.
-    joins.Replace(PlayerGuideManager::holdBattle, [this](bool hold) {
+    joins.Replace(GuideJoins::Get().holdBattle, [this](bool hold) {
       if (hold)
         saved = std::exchange(speed, 0.f);
       else
@@ -38,7 +39,7 @@ class BattleGuideTest : public GuideTest {
     guide->OnGuideInit({});
   }
 
-  std::optional<PlayerGuideManager::RunningBattle> battle = PlayerGuideManager::RunningBattle{true, 5, false};
+  std::optional<RunningBattle> battle = RunningBattle{true, 5, false};
   float speed = 1.3f, saved = 0;
   std::vector<float> speeds;
   std::vector<std::shared_ptr<WaitRole>> returned;
@@ -49,19 +50,19 @@ TEST_F(BattleGuideTest, APredicateIsFalseOnlyWhileItsSectionsEventIsArmed) {
   EXPECT_EQ(guide->BattleATSystemGuideStageID, 7);  // read from the row
   struct Case {
     const char* name;
-    std::optional<PlayerGuideManager::RunningBattle> battle;
+    std::optional<RunningBattle> battle;
     bool off;
     bool start, attack, combined, at, powerBall;
   };
   const std::vector<Case> cases = {
-      {"stage 5 main story", PlayerGuideManager::RunningBattle{true, 5, false}, false, false, false, true, true, true},
-      {"another stage", PlayerGuideManager::RunningBattle{true, 6, false}, false, true, true, true, true, true},
-      {"stage 15", PlayerGuideManager::RunningBattle{true, 15, false}, false, true, true, false, true, true},
-      {"not a main story stage", PlayerGuideManager::RunningBattle{false, 5, false}, false, true, true, true, true,
+      {"stage 5 main story", RunningBattle{true, 5, false}, false, false, false, true, true, true},
+      {"another stage", RunningBattle{true, 6, false}, false, true, true, true, true, true},
+      {"stage 15", RunningBattle{true, 15, false}, false, true, true, false, true, true},
+      {"not a main story stage", RunningBattle{false, 5, false}, false, true, true, true, true,
        true},
-      {"battle over", PlayerGuideManager::RunningBattle{true, 5, true}, false, true, true, true, true, true},
+      {"battle over", RunningBattle{true, 5, true}, false, true, true, true, true, true},
       {"no battle", std::nullopt, false, true, true, true, true, true},
-      {"switched off", PlayerGuideManager::RunningBattle{true, 5, false}, true, true, true, true, true, true},
+      {"switched off", RunningBattle{true, 5, false}, true, true, true, true, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +77,7 @@ TEST_F(BattleGuideTest, APredicateIsFalseOnlyWhileItsSectionsEventIsArmed) {
   }
   // In progress but left unarmed (no row of its trigger type): never false either.
   guide->turnOffPlayerGuide = false;
-  battle = PlayerGuideManager::RunningBattle{true, 5, false};
+  battle = RunningBattle{true, 5, false};
   guide->BattlePlayerGuideUnStartedList.erase("GUIDE_ATTACK");
   EXPECT_TRUE(guide->isBattleAttackGuideFinished);
 }

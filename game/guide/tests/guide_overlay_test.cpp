@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_map.h"
+#include "game/guide/guide_joins.h"
 #include "game/guide/guide_relays.h"
 #include "game/guide/tests/guide_fixture.h"
 #include "resources/resource_manager.h"
@@ -414,10 +415,10 @@ namespace {
 // the battle gets its speed and its waiting unit back.
 TEST_F(OverlayTest, ABattleSectionIsClickedThroughAndTheBattleGoesOn) {
   varel::testing::JoinReplacements replaced;
-  std::optional<PlayerGuideManager::RunningBattle> battle = PlayerGuideManager::RunningBattle{true, 5, false};
+  std::optional<RunningBattle> battle = RunningBattle{true, 5, false};
   float speed = 1.3f, saved = 0;
-  replaced.Replace(PlayerGuideManager::runningBattle, [&] { return battle; });
-  replaced.Replace(PlayerGuideManager::holdBattle, [&](bool hold) {
+  replaced.Replace(GuideJoins::Get().runningBattle, [&] { return battle; });
+  replaced.Replace(GuideJoins::Get().holdBattle, [&](bool hold) {
     if (hold)
       saved = std::exchange(speed, 0.f);
     else

@@ -10,6 +10,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "game/items/inventory_service.h"
+#include "game/items/items_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
@@ -62,8 +63,8 @@ class SelectPanelTest : public testing::GameTest {
 
   ui::BackpackSelectItemPanel* panel = nullptr;
   std::vector<std::array<int, 3>> opened;  // package, count, chosen item (-1: none)
-  varel::testing::ReplaceJoin<decltype(ui::BackpackSelectItemPanel::UsePackageItem)> packages{
-      ui::BackpackSelectItemPanel::UsePackageItem,
+  varel::testing::ReplaceJoin<decltype(ItemsJoins::UsePackageItem)> packages{
+      ItemsJoins::Get().UsePackageItem,
       [this](int id, int count, const PTGameElement* element, CallBack<std::vector<PTGameElement>> ok,
              CallBack<>) {
         opened.push_back({id, count, element ? element->nid() : -1});

@@ -16,6 +16,7 @@
 #include "game/items/backpack_select_item_panel.h"
 #include "game/items/inventory_service.h"
 #include "game/items/item_btn.h"
+#include "game/items/items_joins.h"
 #include "game/outfits/collection_clothing_tips.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "tests/support/replace_join.h"
@@ -96,8 +97,8 @@ class BackpackViewTest : public PopupTest {
   static void Tap(g::ItemBtn* cell) { cell->GetComponent<engine::Button>()->onClick.Invoke(); }
 
   static constexpr int64_t kNow = 1'700'000'000;
-  ReplaceJoin<decltype(g::ui::BackpackView::RoleButtonStates)> roles{
-      g::ui::BackpackView::RoleButtonStates, [] {
+  ReplaceJoin<decltype(g::ItemsJoins::RoleButtonStates)> roles{
+      g::ItemsJoins::Get().RoleButtonStates, [] {
         return std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, true}, {4, true},
                                                  {5, true}, {6, true},  {8, true}};
       }};

@@ -8,6 +8,7 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "frame/frame_joins.h"
+#include "game/items/items_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
@@ -103,15 +104,14 @@ class InventoryTest : public testing::NetTest {
   std::shared_ptr<InventoryService> inventory;
   int finished = 0, goldEvents = 0;
   // The inventory alone: no character or outfit facts from above it.
-  using Outfits = InventoryService::Outfits;
-  varel::testing::ReplaceJoin<decltype(Outfits::roleCanBattle)> noBattlers{
-      InventoryService::OutfitHooks().roleCanBattle, nullptr};
-  varel::testing::ReplaceJoin<decltype(ui::PopupView::OutfitReach::slotFilled)> noSlots{
-      ui::PopupView::outfits.slotFilled, nullptr};
-  varel::testing::ReplaceJoin<decltype(Outfits::repointWorn)> noWorn{
-      InventoryService::OutfitHooks().repointWorn, nullptr};
-  varel::testing::ReplaceJoin<decltype(Outfits::showFastEquip)> noPrompt{
-      InventoryService::OutfitHooks().showFastEquip, nullptr};
+  varel::testing::ReplaceJoin<decltype(ItemsJoins::roleCanBattle)> noBattlers{
+      ItemsJoins::Get().roleCanBattle, nullptr};
+  varel::testing::ReplaceJoin<decltype(PopupJoins::outfitSlotFilled)> noSlots{
+      PopupJoins::Get().outfitSlotFilled, nullptr};
+  varel::testing::ReplaceJoin<decltype(ItemsJoins::repointWorn)> noWorn{
+      ItemsJoins::Get().repointWorn, nullptr};
+  varel::testing::ReplaceJoin<decltype(ItemsJoins::showFastEquip)> noPrompt{
+      ItemsJoins::Get().showFastEquip, nullptr};
   std::vector<std::pair<std::shared_ptr<EquipItem>, std::shared_ptr<EquipItem>>> equipEvents;
   std::vector<std::pair<std::shared_ptr<Materials>, std::shared_ptr<Materials>>> itemEvents;
 };
@@ -177,9 +177,9 @@ TEST_F(InventoryTest, ANewClothPromptsQuickEquipOnlyForAFreeSlotOfABattleRole) {
   varel::testing::JoinReplacements replaced;
   std::vector<int> prompted;
   bool slotEmpty = true;
-  auto& hooks = InventoryService::OutfitHooks();
+  auto& hooks = ItemsJoins::Get();
   replaced.Replace(hooks.roleCanBattle, [](int role) { return role == 2; });
-  replaced.Replace(ui::PopupView::outfits.slotFilled,
+  replaced.Replace(PopupJoins::Get().outfitSlotFilled,
                    [&](int role, int position) { return !(role == 2 && position == 3 && slotEmpty); });
   replaced.Replace(hooks.showFastEquip,
                    [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); });
@@ -239,7 +239,7 @@ TEST_F(InventoryTest, WornOutfitsArePointedAtTheCurrentRecords) {
   auto current = std::make_shared<EquipItem>(kCloth, 4, 0, 1, 0, 1);
   InventoryService::EquipItemInventory[kCloth] = current;
   std::vector<std::shared_ptr<EquipItem>> worn = {old, std::make_shared<EquipItem>(kCloth2, 1, 0, 1, 0, 1)};
-  varel::testing::ReplaceJoin repoint(InventoryService::OutfitHooks().repointWorn,
+  varel::testing::ReplaceJoin repoint(ItemsJoins::Get().repointWorn,
                                       [&](const auto& currentOf) {
                                         for (auto& slot : worn)
                                           if (auto now = currentOf(slot->id)) slot = now;

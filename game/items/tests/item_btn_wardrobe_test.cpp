@@ -22,6 +22,7 @@
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_special_effect_manager.h"
 #include "game/outfits/mini_game_outfit.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "resources/resource_manager.h"
@@ -306,7 +307,7 @@ TEST_F(WardrobeCellTest, ChallengeCellsMarkPiecesNotOwnedAndFillTheChallengesSlo
   varel::testing::JoinReplacements replaced;
   MiniGameOutfit::worn = {};
   int rescored = 0;
-  replaced.Replace(MiniGameOutfit::changed, [&rescored] { ++rescored; });
+  replaced.Replace(OutfitsJoins::Get().miniGameOutfitChanged, [&rescored] { ++rescored; });
   auto* challenge = list->AddComponent<MiniGameSpawnItemBtn>();
   challenge->showingList = {std::make_shared<EquipItem>(kFace, 1, 0, 0, 0, 1), Piece(kSuit, 3)};
   std::vector<ItemBtn*> cells;

@@ -36,6 +36,7 @@
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_service.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/minigames/minigames_joins.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/mini_game_outfit.h"
 #include "game/stages/stage_map_hooks.h"
@@ -159,7 +160,7 @@ class MiniGamesStandInTest : public testing::StandInTest {
                     }
                     opened(view);
                   });
-    joins.Replace(MiniGameClothChangeView::closing, [](bool byBack) {
+    joins.Replace(MinigamesJoins::Get().clothChangeClosing, [](bool byBack) {
       if (auto story = GameStoryManager::gi()) story->isMiniGameClothClickClose(byBack);
     });
   }

@@ -10,6 +10,7 @@
 #include "game/minigames/jia_wawa_service.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/minigames/minigames_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -184,7 +185,7 @@ TEST_F(MiniGamesTest, TheChallengeScreenShowsTheRecapAndTellsHowItWasLeft) {
 
   std::vector<bool> told;
   {
-    varel::testing::ReplaceJoin telling(MiniGameClothChangeView::closing,
+    varel::testing::ReplaceJoin telling(MinigamesJoins::Get().clothChangeClosing,
                                         [&](bool byBack) { told.push_back(byBack); });
     view->OnResultPanelConfirmBtnClick();
     view->OnBackBtnClick();

@@ -15,6 +15,7 @@
 #include "frame/items/resource.h"
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
+#include "game/missions/missions_joins.h"
 #include "game/missions/trophy_effect.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
@@ -99,8 +100,8 @@ class MissionCellTest : public testing::NetTest {
   engine::Sprite* inactiveSprite = nullptr;
   MissionItemRenderer* cell = nullptr;
   std::vector<std::string> jumps;
-  varel::testing::ReplaceJoin<decltype(MissionItemRenderer::openJumpTarget)> jumping{
-      MissionItemRenderer::openJumpTarget, [this](const std::string& target) { jumps.push_back(target); }};
+  varel::testing::ReplaceJoin<decltype(MissionsJoins::openJumpTarget)> jumping{
+      MissionsJoins::Get().openJumpTarget, [this](const std::string& target) { jumps.push_back(target); }};
 };
 
 TEST_F(MissionCellTest, TaskFacesFollowTheStatus) {

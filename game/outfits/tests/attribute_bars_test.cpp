@@ -15,7 +15,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/outfit_numbers.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
@@ -75,17 +75,13 @@ class AttributeBarsTest : public varel::testing::UiScreen<varel::testing::GameTe
                                                  {"BaseAttrRatio", "1_1|24_1|2_1|10_1"}}}}});
     ClothEquipping::Create();
 
-    auto& grids = AttributeGrids();
-    grids.final = [this](int role, int attr) { return finals[{role, attr}]; };
-    grids.base = [this](int role, int attr) { return bases[{role, attr}]; };
-    grids.addTryOn = [this](int role, int attr, int32_t change) {
+    auto& grids = OutfitsJoins::Get();
+    joins.Replace(grids.finalAttribute, [this](int role, int attr) { return finals[{role, attr}]; });
+    joins.Replace(grids.baseAttribute, [this](int role, int attr) { return bases[{role, attr}]; });
+    joins.Replace(grids.addTryOn, [this](int role, int attr, int32_t change) {
       finals[{role, attr}] += change;
       clothShare[{role, attr}] += change;
-    };
-  }
-  void TearDown() override {
-    AttributeGrids() = {};
-    UiScreen::TearDown();
+    });
   }
 
   // A change row with every part bound; `parent` null puts it on the canvas.

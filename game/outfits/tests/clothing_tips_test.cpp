@@ -22,6 +22,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/outfits/clothing_tips_view.h"
 #include "game/outfits/collection_clothing_tips.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/stats_bar.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
@@ -198,11 +199,11 @@ TEST_F(ClothingTipsTest, TheBuyingVariantsTitleThePurchaseAndRunTheCallersAction
 
   // The shop variant buys one through the mall and stays open.
   std::vector<int> bought;
-  replaced.Replace(ClothingTipsView::shop().goods,
+  replaced.Replace(OutfitsJoins::Get().shopGoods,
                    [](const SupplyItemInfo&) { return std::make_shared<Resource>(501, 1); });
-  replaced.Replace(ClothingTipsView::shop().cost,
+  replaced.Replace(OutfitsJoins::Get().shopCost,
                    [](const SupplyItemInfo&) { return std::make_shared<Resource>(900, 25); });
-  replaced.Replace(ClothingTipsView::shop().buyOne,
+  replaced.Replace(OutfitsJoins::Get().shopBuyOne,
                    [&](std::shared_ptr<SupplyItemInfo>, int count) { bought.push_back(count); });
   view = ViewMgr::ShowView<ClothingTipsView>();
   view->Init(std::shared_ptr<SupplyItemInfo>(reinterpret_cast<SupplyItemInfo*>(&bought), [](SupplyItemInfo*) {}));

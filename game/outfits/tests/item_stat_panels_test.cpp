@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_reach.h"
 #include "config/item_equip_db.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
@@ -13,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "tests/support/game_fixture.h"
@@ -51,13 +52,12 @@ class ItemStatPanelsTest : public varel::testing::UiScreen<varel::testing::GameT
     for (auto [id, level, star] : std::vector<std::tuple<int, int, int>>{
              {11, 5, 0}, {12, 1, 0}, {13, 5, 1}, {14, 5, 1}, {27, 9, 0}, {61, 1, 0}, {69, 1, 0}, {99, 1, 0}, {500, 1, 0}})
       owned.push_back(std::make_shared<EquipItem>(id, level, star, 1, 0, 1));
-    ScreenHooks().ownedOutfits = [this] { return owned; };
-    ScreenHooks().battleWardrobe = [this] { return battle; };
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(OutfitsJoins::Get().battleWardrobe, [this] { return battle; });
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
     Messenger::ClearListener(this);
-    ScreenHooks() = {};
     PopupMessageManager::needShows.clear();
     UiScreen::TearDown();
   }

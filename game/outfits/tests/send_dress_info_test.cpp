@@ -7,7 +7,7 @@
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/send_dress_info.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
@@ -29,21 +29,17 @@ class SendDressInfoTest : public varel::testing::GameTest {
     sets = ClothEquipping::gi();
     sets->roleEquipping[2][1] = Piece(201);
     sets->AVGRoleEquipping[2][1] = Piece(101);
-    auto& hooks = SaveHooks();
-    hooks.recomputeAttributes = [this](int role) { recomputed.push_back(role); };
-    hooks.refillFromRecord = [this](int role) {
+    auto& hooks = OutfitsJoins::Get();
+    joins.Replace(hooks.recomputeAttributes, [this](int role) { recomputed.push_back(role); });
+    joins.Replace(hooks.refillFromRecord, [this](int role) {
       refilled.push_back(role);
       sets->roleEquipping[role][1] = Piece(201);
-    };
-    hooks.takeLeaveArmed = [this] { return std::exchange(armed, false); };
-    hooks.leaveBack = [this] { ++leaves; };
-    hooks.functionOpen = [this](int) { return workshopOpen; };
-    hooks.leaveToUpgrade = [this] { ++leaves; };
+    });
+    joins.Replace(hooks.takeLeaveArmed, [this] { return std::exchange(armed, false); });
+    joins.Replace(hooks.leaveBack, [this] { ++leaves; });
+    joins.Replace(hooks.functionOpen, [this](int) { return workshopOpen; });
+    joins.Replace(hooks.leaveToUpgrade, [this] { ++leaves; });
     save = engine::GameObject::Create("Wardrobe", true)->AddComponent<SendDressInfo>();  // snapshot now
-  }
-  void TearDown() override {
-    SaveHooks() = {};
-    GameTest::TearDown();
   }
   static std::shared_ptr<EquipItem> Piece(int id) { return std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1); }
   int Saves() const { return varel::testing::HeldCount(LOGIC_MSG_C2L_EQUIP_OUTFITS); }

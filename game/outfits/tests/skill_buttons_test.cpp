@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/skill_buttons.h"
 #include "game/outfits/skill_desc.h"
 #include "tests/support/game_fixture.h"
@@ -153,7 +154,7 @@ TEST_F(SkillButtonsTest, TwoTakenOffAndOneNewReplaceTheFirstAndRemoveTheSecond) 
 
 TEST_F(SkillButtonsTest, PassiveSkillsGoToThePassiveListAndASharedSkillGetsOneButton) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(ClothEquipping::NoneClothSkills, [](int) {
+  replaced.Replace(OutfitsJoins::Get().NoneClothSkills, [](int) {
     return std::pair<std::vector<int>, std::vector<int>>{{501}, {504}};
   });
   Wear(2, 303);  // passive

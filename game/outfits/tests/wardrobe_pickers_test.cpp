@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/outfits/cloth_equipping.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "game/outfits/wardrobe_pickers.h"
 #include "tests/support/game_fixture.h"
@@ -29,7 +29,6 @@ class WardrobePickersTest : public varel::testing::UiScreen<varel::testing::Game
   }
   void TearDown() override {
     Messenger::ClearListener(this);
-    ScreenHooks() = {};
     UiScreen::TearDown();
   }
   ScrollRectSnap_CS* Carousel(const std::vector<std::string>& names) {
@@ -110,7 +109,7 @@ TEST_F(WardrobePickersTest, TheBarSlidAwayIsHiddenAndTakesNoTouch) {
 }
 
 TEST_F(WardrobePickersTest, TheCarouselReportsEverySettleButTheFirstAndFollowsPageButtons) {
-  ScreenHooks().takeClothingChangeRoleID = [] { return 3; };
+  joins.Replace(OutfitsJoins::Get().takeClothingChangeRoleID, [] { return 3; });
   ScrollRectSnap_CS* snap = Carousel({"1", "2", "3", "4", "5", "6", "8"});
   snap->Init();
   ASSERT_TRUE(snap->Inited);
@@ -152,8 +151,9 @@ TEST_F(WardrobePickersTest, ACarouselOfOneButtonOrABadNameReportsNothing) {
 TEST_F(WardrobePickersTest, TheDialTurnsToItsScreenOpensItAndStaysForALockedOne) {
   std::vector<bool> handOvers;
   bool open = true;
-  SaveHooks().craftHandOver = [&](bool toUpgrade) { handOvers.push_back(toUpgrade); };
-  SaveHooks().functionOpen = [&](int) { return open; };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(OutfitsJoins::Get().craftHandOver, [&](bool toUpgrade) { handOvers.push_back(toUpgrade); });
+  replaced.Replace(OutfitsJoins::Get().functionOpen, [&](int) { return open; });
   engine::GameObject* go = Rect("Dial", canvas);
   go->SetActive(false);
   auto* dial = go->AddComponent<GearAndBtnControl>();

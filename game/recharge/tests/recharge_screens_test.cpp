@@ -15,6 +15,7 @@
 #include "game/recharge/first_recharge_view.h"
 #include "game/recharge/month_card.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/recharge/recharge_rewards.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "proto/logic.pb.h"
@@ -61,10 +62,6 @@ class RechargeScreensTest : public PopupTest {
     g::QiafanService::Create();
     hub = g::QiafanService::gi();
   }
-  void TearDown() override {
-    g::OutfitPreview::show = {};
-    PopupTest::TearDown();
-  }
   std::shared_ptr<g::QiafanService> hub;
 };
 
@@ -87,7 +84,8 @@ TEST_F(RechargeScreensTest, RewardGroupsSkipBrokenPiecesAndPreviewsNeedAKnownRol
 TEST_F(RechargeScreensTest, TheFirstRechargeViewFillsItsCellsAndLeadsToTheTopUpBeforeAPayment) {
   OpenView();
   int previews = 0;
-  g::OutfitPreview::show = [&](const g::OutfitPreview& p, engine::GameObject*) { previews += p.role == 2; };
+  ReplaceJoin previewing{g::RechargeJoins::Get().showOutfitPreview,
+                         [&](const g::OutfitPreview& p, engine::GameObject*) { previews += p.role == 2; }};
   hub->firstCanCollect = true;
   hub->isCost = false;
   auto* offer = g::ViewMgr::ShowView<g::FirstRechargeView>();

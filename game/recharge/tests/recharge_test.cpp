@@ -8,6 +8,7 @@
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/recharge/fund_view_ui.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/recharge_joins.h"
 #include "game/recharge/tests/recharge_test_support.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "core/messenger.h"
@@ -438,7 +439,7 @@ class FundTest : public RechargeTest {
     FoundationDB::Create();
     FoundationDB::gi()->Init(nlohmann::json{
         {"Foundation", {{{"Id", 1}, {"Level", 1}}, {{"Id", 2}, {"Level", 5}}, {{"Id", 3}, {"Level", 50}}}}});
-    joins.Replace(FundViewUI::storeRedDot, [this](bool on) { mallDots.push_back(on); });
+    joins.Replace(RechargeJoins::Get().fundStoreRedDot, [this](bool on) { mallDots.push_back(on); });
     FundViewUI::Create();
     fund = FundViewUI::gi();
   }

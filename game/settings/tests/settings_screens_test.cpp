@@ -21,7 +21,7 @@
 #include "game/settings/avatar_set_view.h"
 #include "game/settings/bind_setting.h"
 #include "game/settings/common_setting.h"
-#include "game/settings/settings_hooks.h"
+#include "game/settings/settings_joins.h"
 #include "game/settings/settings_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -171,7 +171,7 @@ TEST_F(SettingsScreenTest, OthersOpensOnlyWebLinksAndAnEmptyGiftCodeSendsNothing
   ASSERT_EQ(opened.size(), 1u) << "the file link is refused";
 
   std::vector<std::string> redeemed;
-  varel::testing::ReplaceJoin redeem(g::SettingsHooks::Get().redeemGiftCode,
+  varel::testing::ReplaceJoin redeem(g::SettingsJoins::Get().redeemGiftCode,
                                      [&](const std::string& code) { redeemed.push_back(code); });
   auto* gift = others->gotGiftPanel->GetComponent<g::GotGitSetting>();
   ASSERT_NE(gift, nullptr);
@@ -320,7 +320,7 @@ TEST_F(SettingsScreenTest, BindingAGuestNeedsBothTheIdAndTheTokenAndFollowsTheRe
     int bindType;
   };
   std::vector<Bind> binds;
-  varel::testing::ReplaceJoin rebind(g::SettingsHooks::Get().repeatGuestLoginToBind,
+  varel::testing::ReplaceJoin rebind(g::SettingsJoins::Get().repeatGuestLoginToBind,
                                      [&](const std::string& uid, const std::string& token, int type) {
                                        binds.push_back({uid, token, type});
                                      });

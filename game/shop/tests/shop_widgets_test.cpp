@@ -70,16 +70,15 @@ class ShopWidgetsTest : public varel::testing::UiScreen<varel::testing::GameTest
           Goods(107, {{"GoodsId", 8}})}}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant", json::array()}});
-    FrameJoins::Get().diamond = [this] { return diamonds; };
-    FrameJoins::Get().gold = [this] { return gold; };
-    FrameJoins::Get().itemNum = [this](int id) -> int64_t { return id == 5 ? items : 0; };
+    joins.Replace(FrameJoins::Get().diamond, [this] { return diamonds; });
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
+    joins.Replace(FrameJoins::Get().itemNum, [this](int id) -> int64_t { return id == 5 ? items : 0; });
     ShoppingMallManager::Create(true);
     PopupMessageManager::needShows.clear();
     Messenger::AddEventListener(
         "POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) { shown.push_back(info); }));
   }
   void TearDown() override {
-    FrameJoins::Get() = {};
     PopupMessageManager::needShows.clear();
     Messenger::Cleanup();
     UiScreen::TearDown();

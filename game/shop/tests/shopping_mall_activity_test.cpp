@@ -45,15 +45,11 @@ class MallActivityTest : public varel::testing::MallScreen {
           {{"Id", 12}, {"Name", 512}, {"ActivityGroup", 7}, {"EndTime", 100}},
           {{"Id", 13}, {"Name", 513}, {"ActivityGroup", 7}, {"EndTime", 300}},
           {{"Id", 20}, {"Name", 511}, {"ActivityPic", "Atlas/none.png"}}}}});
-    FrameJoins::Get().gold = [] { return int64_t{1500}; };
-    FrameJoins::Get().diamond = [] { return 40; };
-    FrameJoins::Get().itemNum = [](int id) -> int64_t { return id == 77 ? 6 : 0; };
+    joins.Replace(FrameJoins::Get().gold, [] { return int64_t{1500}; });
+    joins.Replace(FrameJoins::Get().diamond, [] { return 40; });
+    joins.Replace(FrameJoins::Get().itemNum, [](int id) -> int64_t { return id == 77 ? 6 : 0; });
     MakeManagers();
     mall->InitActivityGroupShop();
-  }
-  void TearDown() override {
-    FrameJoins::Get() = {};
-    MallScreen::TearDown();
   }
   void Running(std::initializer_list<int> stores) {
     for (int id : stores) StoreRecord(id);

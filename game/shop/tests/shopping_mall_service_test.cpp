@@ -21,7 +21,7 @@
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/versions_control.h"
 #include "game/shop/shopping_mall_manager.h"
-#include "game/shop/store_routing.h"
+#include "game/shop/shop_joins.h"
 #include "net/auth_processor.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
@@ -99,9 +99,9 @@ class MallTest : public testing::NetTest {
     RewardGroupDB::gi()->Init(json{{"RewardGroup", {{{"Id", 1}, {"RewardId", "1|9"}}}}});
     ConstantDB::Create();
     ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "StorePackageRedPointId"}, {"ValueStr", "112|301"}}}}});
-    FrameJoins::Get().diamond = [this] { return diamonds; };
-    FrameJoins::Get().gold = [this] { return gold; };
-    FrameJoins::Get().itemNum = [this](int id) -> int64_t { return id == 77 ? items : 0; };
+    joins.Replace(FrameJoins::Get().diamond, [this] { return diamonds; });
+    joins.Replace(FrameJoins::Get().gold, [this] { return gold; });
+    joins.Replace(FrameJoins::Get().itemNum, [this](int id) -> int64_t { return id == 77 ? items : 0; });
     AuthProcessor::ID = 4242;
     engine::Prefs::DeleteKey("4242_LiBaoTip");
     ShoppingMallManager::Create(true);
@@ -109,14 +109,8 @@ class MallTest : public testing::NetTest {
     ShoppingMallService::Create();
     service = ShoppingMallService::gi();
     VersionsControl::countryCode = "CN";
-    installed = {StoreRouting::reputationStore, StoreRouting::gachaStore, StoreRouting::gachaGoods, StoreRouting::dollGoods};
   }
   void TearDown() override {
-    FrameJoins::Get() = {};
-    StoreRouting::reputationStore = installed.reputationStore;
-    StoreRouting::gachaStore = installed.gachaStore;
-    StoreRouting::gachaGoods = installed.gachaGoods;
-    StoreRouting::dollGoods = installed.dollGoods;
     engine::Prefs::DeleteKey("4242_LiBaoTip");
     PopupMessageManager::needShows.clear();
     Messenger::Cleanup();
@@ -175,10 +169,6 @@ class MallTest : public testing::NetTest {
     service->SetShopServerData(supply);
   }
 
-  struct Installed {
-    StoreRouting::StoreHandler reputationStore, gachaStore;
-    StoreRouting::GoodsHandler gachaGoods, dollGoods;
-  } installed;
   int diamonds = 100;
   int64_t gold = 0, items = 0;
   std::vector<std::unique_ptr<int>> counters;
@@ -213,8 +203,9 @@ TEST_F(MallTest, AStoreInitReplyRoutesEachStoreByGroupAndRunsTheCallbackLast) {
                                 EXPECT_EQ(held->size(), 1u);
                               }));
   std::vector<int> reputation, gacha;
-  StoreRouting::reputationStore = [&](const l2c_store_upd& m) { reputation.push_back(m.store_id()); };
-  StoreRouting::gachaStore = [&](const l2c_store_upd& m) { gacha.push_back(m.store_id()); };
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(ShopJoins::Get().reputationStore, [&](const l2c_store_upd& m) { reputation.push_back(m.store_id()); });
+  replaced.Replace(ShopJoins::Get().gachaStore, [&](const l2c_store_upd& m) { gacha.push_back(m.store_id()); });
   bool called = false;
   service->RequestStores({1, 30, 31}, CallBack<>([&] {
                            called = true;
@@ -268,7 +259,7 @@ TEST_F(MallTest, GoodsPushesUpdateTheHeldEntryAndAlwaysEndInTheStoreGoodsEvent) 
   Messenger::AddEventListener("SHOPPINGMALL_STOREGOODS_UPDATE", CallBack<Push>([&](Push) { ++all; }));
   Messenger::AddEventListener("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", CallBack<Push>([&](Push) { ++towerGoods; }));
   int dolls = 0;
-  StoreRouting::dollGoods = [&](const l2c_store_goods_upd&) { ++dolls; };
+  varel::testing::ReplaceJoin dollsReplaced(ShopJoins::Get().dollGoods, [&](const l2c_store_goods_upd&) { ++dolls; });
   service->InitializeData();
   auto push = [&](int store, int goods, int count) {
     l2c_store_goods_upd g;

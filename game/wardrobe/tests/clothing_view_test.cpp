@@ -22,7 +22,7 @@
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_service.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/outfits/send_dress_info.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "game/outfits/wardrobe_pickers.h"
@@ -71,13 +71,12 @@ class ClothingViewTest : public varel::testing::PopupTest {
                                      {{"Id", 2}, {"RoleId", 2}, {"SkillPos", "0.5|x|2"}}}}});
     ClothEquipping::Create();
     ClothService::Create();
-    SaveHooks().leaveBack = [this] { ++leaves; };
+    joins.Replace(OutfitsJoins::Get().leaveBack, [this] { ++leaves; });
     TmpStaticDataSave::isBattleClothingView = false;
     TmpStaticDataSave::ClothingChangeRoleID(1);
     engine::Time::timeScale(1);
   }
   void TearDown() override {
-    SaveHooks() = {};
     engine::Time::timeScale(1);
     TmpStaticDataSave::isBattleClothingView = false;
     PopupTest::TearDown();
@@ -164,7 +163,7 @@ TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsO
                                 {{{"Id", 20301}, {"RoleId", 2}, {"Position", 3}, {"Quality", 2}},
                                  {{"Id", 20302}, {"RoleId", 2}, {"Position", 3}, {"Quality", 1}},
                                  {{"Id", 30301}, {"RoleId", 3}, {"Position", 3}, {"Quality", 2}}}}});
-  ScreenHooks().ownedOutfits = [] { return std::vector{Piece(20301), Piece(20302), Piece(30301)}; };
+  joins.Replace(OutfitsJoins::Get().ownedOutfits, [] { return std::vector{Piece(20301), Piece(20302), Piece(30301)}; });
   ASSERT_NE(Open(2, false), nullptr);
   auto* list = ListOfPart(3);
   ASSERT_NE(list, nullptr);
@@ -176,7 +175,6 @@ TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsO
   auto worn = ClothEquipping::gi()->AVGRoleEquipping[2][3];
   ASSERT_NE(worn, nullptr);
   EXPECT_EQ(worn->id, 20301);
-  ScreenHooks() = {};
 }
 
 // The stats panel sits in a hidden holder the cell shows: its list starts the tutorial's routine, which an
@@ -184,7 +182,7 @@ TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsO
 TEST_F(ClothingViewTest, ABattleCellTapShowsTheStatsPanelAndItsListRuns) {
   ItemEquipDB::Create();
   ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 20301}, {"RoleId", 2}, {"Position", 3}, {"Quality", 2}}}}});
-  ScreenHooks().ownedOutfits = [] { return std::vector{Piece(20301)}; };
+  joins.Replace(OutfitsJoins::Get().ownedOutfits, [] { return std::vector{Piece(20301)}; });
   ASSERT_NE(Open(2, true), nullptr);
   auto* list = ListOfPart(3);
   ASSERT_NE(list, nullptr);
@@ -197,7 +195,6 @@ TEST_F(ClothingViewTest, ABattleCellTapShowsTheStatsPanelAndItsListRuns) {
   driver.Step();
   EXPECT_TRUE(list->ItemStats->activeInHierarchy());
   EXPECT_FALSE(Logged("can't start a routine"));
-  ScreenHooks() = {};
 }
 
 TEST_F(ClothingViewTest, BattleModeOnlyForACharacterThatCanBattle) {

@@ -13,7 +13,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "game/engagement/engagement_manager.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -56,7 +56,7 @@ class StarRewardsTest : public varel::testing::UiScreen<varel::testing::PopupTes
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", texts}});
     EngagementManager::Create(true);
-    ScreenHooks().ownedOutfits = [this] { return owned; };
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
 
     engine::GameObject* window = Rect("Window", canvas);
     rewards = window->AddComponent<UpgradeStarJibanReward>();
@@ -70,10 +70,6 @@ class StarRewardsTest : public varel::testing::UiScreen<varel::testing::PopupTes
       *texts_[k] = line->AddComponent<engine::Text>();
       *masks[k] = Rect("Mask", line);
     }
-  }
-  void TearDown() override {
-    ScreenHooks() = {};
-    UiScreen::TearDown();
   }
   std::vector<bool> Masks() const {
     return {rewards->Lock1Mask->activeSelf(), rewards->Lock2Mask->activeSelf(), rewards->Lock3Mask->activeSelf(),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/account_joins.h"
 #include "config/role_db.h"
 #include "config/tables/outfit_tables.h"
 #include "engine/assets/resources.h"
@@ -14,7 +15,7 @@
 #include "frame/items/equip_item.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/models/live2_d_manager.h"
-#include "game/outfits/outfit_hooks.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/upgrade_role_select.h"
 #include "game/workshop/workshop_panels.h"
 #include "tests/support/replace_join.h"
@@ -40,8 +41,8 @@ class UpgradePickerTest : public varel::testing::UiScreen<varel::testing::PopupT
     ItemEquipDB::gi()->Init(json{{"ItemEquip", rows}});
     for (int id : {11, 101, 102, 201, 202, 301, 203, 901, 555})
       owned.push_back(std::make_shared<EquipItem>(id, 1, 0, 1, 0, 1));
-    joins.Replace(ScreenHooks().ownedOutfits, [this] { return owned; });
-    joins.Replace(ScreenHooks().roleUnlocked, [this](int role) { return role <= unlockedUpTo; });
+    joins.Replace(OutfitsJoins::Get().ownedOutfits, [this] { return owned; });
+    joins.Replace(OutfitsJoins::Get().roleUnlocked, [this](int role) { return role <= unlockedUpTo; });
     ClothEquipping::Create();
     controller = UpgradeController::Create(true).get();
     list = Rect("Content", canvas)->AddComponent<UpgradeSpawnItemBtn>();
@@ -179,7 +180,7 @@ TEST_F(UpgradePickerTest, SwitchingToARoleLoadsAFreshModelInItsStoryOutfitInPlac
                                                 {{"Id", 3}, {"Type", 1}, {"RoleId", 0}}})}});
   Live2DManager::Create(true);
   std::vector<std::pair<int, bool>> dressed;
-  joins.Replace(Live2DManager::hooks().updateRoleDress, [&](engine::GameObject*, int role, bool battle) {
+  joins.Replace(ModelsJoins::Get().updateRoleDress, [&](engine::GameObject*, int role, bool battle) {
     dressed.push_back({role, battle});
   });
   auto* preview = engine::GameObject::Create("Preview", true)->AddComponent<UpgradeLive2DControl>();

@@ -19,6 +19,7 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/characters/character_service.h"
+#include "game/characters/characters_joins.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
@@ -151,10 +152,10 @@ TEST_P(BattleResultErrorTest, AnErrorAnswerShowsTheFailScreen) {
   varel::testing::JoinReplacements replaced;
   standIn->logic.fixtures.Override(json{{"request", GetParam().request}, {"error", true}}.dump());
   DailyMissionService::Create();
-  replaced.Replace(CharacterService::MultiTowerAlive, [](int) { return true; });
+  replaced.Replace(CharactersJoins::Get().MultiTowerAlive, [](int) { return true; });
   Enter(GetParam().type, 101);
   ASSERT_TRUE(Fight());
-  replaced.Replace(CharacterService::MultiTowerAlive, nullptr);
+  replaced.Replace(CharactersJoins::Get().MultiTowerAlive, nullptr);
   EXPECT_TRUE(view->failShown);
   EXPECT_FALSE(view->lastWinModel);
   bool sent = false;
@@ -171,7 +172,7 @@ TEST_F(BattleResultTest, TheMultiTowerSendsEveryRoleWithItsHealthShare) {
   varel::testing::JoinReplacements replaced;
   // The account's run stands on stage 101, so that the server answers its result.
   ASSERT_TRUE(standIn->accounts.SetPlayer("kim", R"({"multiTower": {"stageInfo": {"stageId": 101}}})"));
-  replaced.Replace(CharacterService::MultiTowerAlive, [](int) { return true; });
+  replaced.Replace(CharactersJoins::Get().MultiTowerAlive, [](int) { return true; });
   Enter(FightType::MultiTower, 101);
   ASSERT_TRUE(Fight());
   ASSERT_TRUE(view->lastWinModel);

@@ -1,0 +1,21 @@
+#pragma once
+// What the collection book and the encyclopedia need of the characters and the story player, which sit above
+// them; the start-up fills them.
+#include "engine/base/join.h"
+#include "engine/base/math.h"
+
+namespace varel::game {
+
+struct ActivityStageDataModel;
+
+struct CollectionJoins {
+  static CollectionJoins& Get();
+
+  engine::RequiredJoin<bool(int role)> roleIsMeet{"CollectionJoins::roleIsMeet"};
+  // Where the detail model stands: x, y, z and scale; role 1 at its near or far framing.
+  engine::RequiredJoin<engine::Vector4(int role, bool far)> modelPlace{"CollectionJoins::modelPlace"};
+  // Replays an activity stage's story.
+  engine::RequiredJoin<void(const ActivityStageDataModel& stage)> replayStory{"CollectionJoins::replayStory"};
+};
+
+}  // namespace varel::game
