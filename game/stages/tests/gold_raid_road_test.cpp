@@ -32,14 +32,15 @@ class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
     LoginServicesTest::SetUp();
-    // The stand-in's gold chain: 101 cleared with three stars, 102 behind it; three attempts a day.
+    // The stand-in's gold chain: 101 cleared with three stars, 102 behind it; two attempts a day, as the
+    // sample table's first gold row gives them (no month card runs).
     DailyStageDB::Create();
     DailyStageDB::gi()->Init(json{{"DailyStage",
-        {{{"Id", 101}, {"Type", 1}, {"Cost", 0}, {"DailyLimit", 3}, {"StarCondition", "1|2|3"}, {"NpcDisplay", "7"},
+        {{{"Id", 101}, {"Type", 1}, {"Cost", 0}, {"DailyLimit", 2}, {"StarCondition", "1|2|3"}, {"NpcDisplay", "7"},
           {"DropDisplay", "900"}},
-         {{"Id", 102}, {"Type", 1}, {"FrontId", "101"}, {"Cost", 0}, {"DailyLimit", 3}, {"StarCondition", "1|2|3"}},
-         {{"Id", 201}, {"Type", 2}, {"DailyLimit", 3}},
-         {{"Id", 301}, {"Type", 3}, {"DailyLimit", 3}}}}});
+         {{"Id", 102}, {"Type", 1}, {"FrontId", "101"}, {"Cost", 0}, {"DailyLimit", 2}, {"StarCondition", "1|2|3"}},
+         {{"Id", 201}, {"Type", 2}, {"DailyLimit", 2}},
+         {{"Id", 301}, {"Type", 3}, {"DailyLimit", 2}}}}});
     TextDB::Create();
     TextDB::gi()->Init(json{{"Text", {{{"Id", 2107}, {"Text", "<p1>/<p2>"}}, {{"Id", 166}, {"Text", "x<p1>"}}}}});
     ZhixianManager::Create(true);
@@ -75,7 +76,7 @@ TEST_F(GoldRaidRoadTest, TheHubsGoldRaidSweepsItsThreeStarStageAndTheAttemptsPus
   auto* hub = Shown<ZhixianView>("ZhixianView");
   Zhixian* entries = hub->m_Zhixian.get();
   ASSERT_NE(entries, nullptr);
-  EXPECT_EQ(entries->goldStageNum->text(), "2/3") << "the hub's count of the gold raid";
+  EXPECT_EQ(entries->goldStageNum->text(), "2/2") << "the hub's count of the gold raid";
   entries->EnterCoinsRaid();
   const bool raidShown = Pump([] { return Shown<ui::DailyMissionView>("DailyMissionView") != nullptr; });
   if (!raidShown)
@@ -83,9 +84,9 @@ TEST_F(GoldRaidRoadTest, TheHubsGoldRaidSweepsItsThreeStarStageAndTheAttemptsPus
 
   ASSERT_TRUE(raidShown) << "the gold raid";
   EXPECT_FALSE(Showing("ZhixianView")) << "the hub closed";
-  EXPECT_EQ(DailyMissionService::gi()->GetRemainNum(static_cast<int>(DailyStageType::GOLD)), 3);
+  EXPECT_EQ(DailyMissionService::gi()->GetRemainNum(static_cast<int>(DailyStageType::GOLD)), 2);
   auto* raid = Shown<ui::DailyMissionView>("DailyMissionView");
-  EXPECT_EQ(raid->remainNum->text(), "3/3");
+  EXPECT_EQ(raid->remainNum->text(), "2/2");
   ui::DailyMissionItem* card = nullptr;
   for (int i = 0; i < raid->content->childCount(); ++i) {
     auto* item = raid->content->GetChild(i)->gameObject()->GetComponent<ui::DailyMissionItem>();
@@ -101,9 +102,9 @@ TEST_F(GoldRaidRoadTest, TheHubsGoldRaidSweepsItsThreeStarStageAndTheAttemptsPus
   auto model = Shown<UIPreBattle>("UIPreBattle")->Model();
   ASSERT_TRUE(model);
   EXPECT_EQ(model->EnterType, FightType::Daily);
-  EXPECT_EQ(model->MaxCount, 3);
-  EXPECT_EQ(model->RestCount, 3);
-  ASSERT_EQ(model->MaxSweepCount(), 3);
+  EXPECT_EQ(model->MaxCount, 2);
+  EXPECT_EQ(model->RestCount, 2);
+  ASSERT_EQ(model->MaxSweepCount(), 2);
   engine::Transform* many = Shown<UIPreBattle>("UIPreBattle")->transform()->Find("UIBottom/BtnMultiSweep");
   ASSERT_NE(many, nullptr);
   ASSERT_TRUE(many->gameObject()->activeInHierarchy()) << "three stars open the many-sweep";
@@ -118,10 +119,10 @@ TEST_F(GoldRaidRoadTest, TheHubsGoldRaidSweepsItsThreeStarStageAndTheAttemptsPus
     }
   }
   EXPECT_EQ(sent.daily_id(), 101);
-  EXPECT_EQ(sent.times(), 3);
-  // The server's push of the attempts left (three runs of three) came ahead of the sweep's reply.
+  EXPECT_EQ(sent.times(), 2);
+  // The server's push of the attempts left (two runs of two) came ahead of the sweep's reply.
   EXPECT_EQ(DailyMissionService::gi()->GetRemainNum(static_cast<int>(DailyStageType::GOLD)), 0);
-  EXPECT_EQ(raid->remainNum->text(), "0/3");
+  EXPECT_EQ(raid->remainNum->text(), "0/2");
   EXPECT_EQ(model->RestCount, 0) << "the screen's own count lowered by the sweep";
 }
 
