@@ -4,11 +4,11 @@
 //
 // What counts as one, from the program's own list of joins ("Holder::member"):
 // - `<object>.member = `, `<object>->member = ` or `<object>::member = ` where `member` is a join's member
-//   and the object names a holder (`NetHooks::Get().wait`, `Effect::InBattle`,
-//   `Live2DCapture::hooks().putOn`) or is a reference the test folder binds to an expression naming one
+//   and the object names a holder (`NetHooks::Get().wait`, `BattleJoins::Get().effectInBattle`,
+//   `ModelsJoins::Get().putOn`) or is a reference the test folder binds to an expression naming one
 //   (`auto& hooks = NetHooks::Get();`);
 // - a namespace-scope join assigned by its (qualified) name (`ConfigDecipher = `);
-// - a whole set: an accessor call naming a holder (`StageMapHooks::Get() = `,
+// - a whole set: an accessor call naming a holder (`StagesJoins::Get() = `,
 //   `SettingService::setMainViewBGName() = `) or such a reference (`hooks = NetHooks{}`).
 // A test's own callables are not joins: its members are reached through `this` or its own objects, its
 // locals by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
@@ -38,14 +38,12 @@ const std::set<std::string> kAwaitingConversion = {
     "account/tests/periphery_views_test.cpp",
     "account/tests/sdk_manager_test.cpp",
     "game/activities/tests/public_opinion_test.cpp",
-    "game/engagement/tests/engagement_info_test.cpp",
     "game/missions/tests/mission_view_test.cpp",
     "game/outfits/tests/item_stat_panels_test.cpp",
     "game/recharge/tests/recharge_screens_test.cpp",
     "game/shop/tests/shop_widgets_test.cpp",
     "game/shop/tests/shopping_mall_activity_test.cpp",
     "game/shop/tests/shopping_mall_service_test.cpp",
-    "game/stages/tests/random_stage_view_test.cpp",
     "game/wardrobe/tests/decompose_view_test.cpp",
     "game/wardrobe/tests/replacement_view_test.cpp",
     "game/wardrobe/tests/tailor_view_test.cpp",
@@ -296,19 +294,19 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"NetHooks::Get().wait = [] {};", 1},
       {"game::NetHooks::Get().wait = nullptr;", 1},
       {"auto& hooks = NetHooks::Get();\nhooks.wait = f;\nhooks = NetHooks{};", 2},
-      {"Effect::InBattle = [] { return true; };", 1},
-      {"Live2DCapture::hooks().putOn = f;", 1},
+      {"BattleJoins::Get().effectInBattle = [] { return true; };", 1},
+      {"ModelsJoins::Get().putOn = f;", 1},
       {"ResourceManager::Hooks().confirm = f;", 1},
-      {"StageMapHooks::Get() = saved;", 1},
+      {"StagesJoins::Get() = saved;", 1},
       {"SettingService::setMainViewBGName() = f;", 1},
-      {"auto& opening = IndividualTowerManager::Opening().individual;\nopening = f;", 1},
+      {"auto& opening = TowersJoins::Get().openIndividualView;\nopening = f;", 1},
       {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.
       {"struct Fake { std::function<void()> wait; } fake;\nfake.wait = f;\nthis->wait = f;\nwait = f;", 0},
       {"std::function<void()> showTip = nullptr;\nconst NetHooks saved = NetHooks::Get();", 0},
       {"EXPECT_TRUE(NetHooks::Get().wait == nullptr);\nint a = 1, b = 2;", 0},
       {"varel::testing::ReplaceJoin r(NetHooks::Get().wait, [&] { x = 1; });", 0},
-      {"joins.Replace(NetHooks::Get().wait, f);\njoins.Keep(StageMapHooks::Get());", 0},
+      {"joins.Replace(NetHooks::Get().wait, f);\njoins.Keep(StagesJoins::Get());", 0},
       {"// NetHooks::Get().wait = f;\nconst char* s = \"NetHooks::Get().wait = f;\";", 0},
       {"auto* view = ViewMgr::GetView<BattleView>();\nview = nullptr;\nanim->text = label;", 0},
   };

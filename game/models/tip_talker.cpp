@@ -25,6 +25,7 @@
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
+#include "game/models/models_joins.h"
 #include "net/net_hooks.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/panel_controller.h"
@@ -170,7 +171,8 @@ void TipTalker::ShowText(const SayAndAction& line) {
     engine::Tweens::Kill(group);
     group->alpha(1);
   }
-  const std::string text = hooks().replaceName ? hooks().replaceName(line.say) : line.say;
+  auto& replaceName = ModelsJoins::Get().replaceName;
+  const std::string text = replaceName ? replaceName(line.say) : line.say;
   if (_TipsText) _TipsText->text(text);
 }
 

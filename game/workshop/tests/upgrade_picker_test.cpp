@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
+#include "game/models/models_joins.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/models/live2_d_manager.h"
 #include "game/outfits/outfit_hooks.h"
@@ -183,9 +184,8 @@ TEST_F(UpgradePickerTest, SwitchingToARoleLoadsAFreshModelInItsStoryOutfitInPlac
                                                 {{"Id", 3}, {"Type", 1}, {"RoleId", 0}}})}});
   Live2DManager::Create(true);
   std::vector<std::pair<int, bool>> dressed;
-  Live2DManager::hooks().updateRoleDress = [&](engine::GameObject*, int role, bool battle) {
-    dressed.push_back({role, battle});
-  };
+  joins.Replace(ModelsJoins::Get().updateRoleDress,
+                [&](engine::GameObject*, int role, bool battle) { dressed.push_back({role, battle}); });
   auto* preview = engine::GameObject::Create("Preview", true)->AddComponent<UpgradeLive2DControl>();
   driver.Step();
   preview->SwitchToRole(2);
@@ -199,7 +199,6 @@ TEST_F(UpgradePickerTest, SwitchingToARoleLoadsAFreshModelInItsStoryOutfitInPlac
   EXPECT_EQ(preview->CurrentActingRoleID, 3);
   EXPECT_EQ(preview->transform()->childCount(), 1) << "the old model went at once";
   EXPECT_EQ(preview->transform()->GetChild(0)->gameObject(), preview->CurrentRoleObj.get());
-  Live2DManager::hooks() = {};
 }
 
 }  // namespace
