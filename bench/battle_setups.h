@@ -11,10 +11,11 @@
 #include "engine/assets/resources.h"
 #include "engine/loop/loop.h"
 #include "engine/runtime/runtime.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/fixed_damage_skill.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/skill_battle.h"
 #include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
@@ -38,14 +39,14 @@ struct BattleBenchScope {
   }
 };
 
-using FixedCasts = varel::testing::ReplaceJoin<decltype(varel::game::Skill::Factory)>;
+using FixedCasts = varel::testing::ReplaceJoin<decltype(varel::game::BattleJoins::skillFactory)>;
 
 // Every cast deals 400 while `casts` holds the replacement; ours have 4,000 health, theirs 2,000.
 inline void FixedDamageBattle(std::optional<FixedCasts>& casts) {
   using namespace varel::game;
   headless::FiveVersusFiveTables({.ourHp = 4000, .theirHp = 2000, .theirSpeed = 280});
   FixedDamageSkill::Damage = 400;
-  casts.emplace(Skill::Factory, &FixedDamageSkill::Make);
+  casts.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
 }
 
 // The skill system's casts and tables; each battle starts with `testing::GiveStartBuffs`.

@@ -9,6 +9,7 @@
 
 #include "app/start/top_wiring.h"
 #include "engine/base/join.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/effects/effect.h"
@@ -71,13 +72,13 @@ void top::WireBattle() {
   const engine::joins::WiringStep step("top::WireBattle");
   WireBattleStarts();
   // A won story battle goes on in its story; a result screen's way back reopens the stage's pre-battle screen.
-  BattleView::continueStory = [] {
+  BattleJoins::Get().continueStory = [] {
     auto story = GameStoryManager::gi();
     if (!story || !story->CurStoryActions) return false;  // a stage fought from the map, not from its story
     story->EnterStoryFromBattleView();
     return true;
   };
-  BattleView::openPrebattle = [](FightType type, int stageId, bool doSweep) {
+  BattleJoins::Get().openPrebattle = [](FightType type, int stageId, bool doSweep) {
     if (auto preBattle = PreBattleManager::gi()) preBattle->OpenPrebattle(type, stageId, doSweep);
   };
   // A sing effect's particles report their end with the effect's fighter.

@@ -15,6 +15,7 @@
 #include "game/characters/character_view.h"
 #include "game/characters/characters_joins.h"
 #include "game/engagement/engagement_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
@@ -31,18 +32,19 @@ namespace varel::game {
 
 void top::WireEngagement() {
   const engine::joins::WiringStep step("top::WireEngagement");
-  EngagementHooks::unlockTip = [](const std::vector<std::string>& parts) { return StoryUnlockItemTipInfo::UnlockTip(parts); };
+  auto& joins = EngagementJoins::Get();
+  joins.unlockTip = [](const std::vector<std::string>& parts) { return StoryUnlockItemTipInfo::UnlockTip(parts); };
 
-  EngagementHooks::reachedNodes = [](const std::vector<int>& nodes) {
+  joins.reachedNodes = [](const std::vector<int>& nodes) {
     if (auto runner = GameStoryManager::gi()) runner->SetNolyNodeIDList(nodes);
   };
-  EngagementHooks::choiceUnlocked = [](int nodeMark) {
+  joins.choiceUnlocked = [](int nodeMark) {
     if (auto runner = GameStoryManager::gi()) runner->UpdateChoiceUnlockWithNodeId(nodeMark);
   };
-  EngagementHooks::playStory = [](int storyID) {
+  joins.playStory = [](int storyID) {
     if (auto runner = GameStoryManager::gi()) runner->EnterStory(storyID);
   };
-  EngagementHooks::readNodes = [] {
+  joins.readNodes = [] {
     std::vector<PlayedNode> played;
     auto runner = GameStoryManager::gi();
     if (!runner) return played;
@@ -53,7 +55,7 @@ void top::WireEngagement() {
     }
     return played;
   };
-  EngagementHooks::leaveStory = [](std::function<void()> back) {
+  joins.leaveStory = [](std::function<void()> back) {
     if (auto runner = GameStoryManager::gi()) runner->ClearModel();
     auto loaded = [back](engine::Scene*, std::any) {
       if (back) back();
@@ -67,22 +69,22 @@ void top::WireEngagement() {
     else
       loaded(nullptr, {});
   };
-  EngagementHooks::listenStoryExit = [](EngagementManager* manager) {
+  joins.listenStoryExit = [](EngagementManager* manager) {
     Messenger::AddEventListener(GameStoryManager::kExit, manager,
                                 CallBack<std::shared_ptr<StoryActions>>([manager](std::shared_ptr<StoryActions> actions) {
                                   manager->ExitStory(actions != nullptr, actions ? actions->resName : std::string());
                                 }));
   };
-  EngagementHooks::giftsList = [](std::vector<std::shared_ptr<ResourceServerData>> items) {
+  joins.giftsList = [](std::vector<std::shared_ptr<ResourceServerData>> items) {
     auto list = std::make_shared<StorySendGiftsList>();
     list->gifts.push_back(StoryAccountTypeReward{static_cast<int>(ResourceType::TOOL), std::move(items)});
     return list;
   };
-  EngagementHooks::dropGift = [](StorySendGiftsList& list, const std::shared_ptr<Resource>& gift) {
+  joins.dropGift = [](StorySendGiftsList& list, const std::shared_ptr<Resource>& gift) {
     auto& shown = list.GetList();
     shown.erase(std::remove(shown.begin(), shown.end(), gift), shown.end());
   };
-  EngagementHooks::settlement = [](const l2c_ends_engagement* reply, int level, int exp) {
+  joins.settlement = [](const l2c_ends_engagement* reply, int level, int exp) {
     auto settled = std::make_shared<StoryAccountReward>();
     if (reply) {
       settled->Setrewards(*reply);
@@ -92,7 +94,7 @@ void top::WireEngagement() {
     }
     return settled;
   };
-  EngagementHooks::openConstUnlockTip = [](engine::Transform* holder, const EngagementModel& date) {
+  joins.openConstUnlockTip = [](engine::Transform* holder, const EngagementModel& date) {
     if (!holder) return;
     auto* tip = holder->GetComponent<StoryUnlockTip>();
     if (!tip) {
@@ -112,7 +114,7 @@ void top::WireEngagement() {
     }
     tip->OpenView(date);
   };
-  EngagementHooks::loopPictures = [](engine::Transform* holder, const std::vector<engine::Sprite*>* sprites) {
+  joins.loopPictures = [](engine::Transform* holder, const std::vector<engine::Sprite*>* sprites) {
     if (!holder) return;
     auto* loop = holder->GetComponent<CGLoopPlay>();
     if (!loop) {
@@ -122,8 +124,8 @@ void top::WireEngagement() {
     if (sprites) loop->SetSprites(*sprites);
     else loop->ClearSprites();
   };
-  EngagementHooks::actorName = [](int roleID) { return StoryActors::GetActorName(roleID); };
-  EngagementHooks::homeWithDates = [] {
+  joins.actorName = [](int roleID) { return StoryActors::GetActorName(roleID); };
+  joins.homeWithDates = [] {
     if (auto* home = ViewMgr::ShowView<ui::MainView>()) home->EnterDate();
   };
   CharactersJoins::Get().EnterDates = [](View* origin, int roleID) {

@@ -29,7 +29,7 @@
 #include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/stage_data.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/story_manager.h"
 #include "proto/logic.pb.h"
@@ -38,7 +38,7 @@ namespace varel::game {
 
 void WireStageMapHooks() {
   const engine::joins::WiringStep step("WireStageMapHooks");
-  auto& hooks = StageMapHooks::Get();
+  auto& hooks = StagesJoins::Get();
   hooks.battleResourceKey = [](const StageData& stage) { return BattleResAnalysis::GetKey(stage); };
   hooks.enterMainMapStory = [](int stageID) {
     if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false);

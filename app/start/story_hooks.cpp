@@ -19,13 +19,14 @@
 #include "game/story/cg_list_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
+#include "game/story/story_joins.h"
 #include "game/wardrobe/clothing_view.h"
 #include "game/wardrobe/tailor_view.h"
 
 namespace varel::game {
 namespace {
 
-using Opened = GameStoryManager::HandOffs::Opened;
+using Opened = StoryJoins::Opened;
 
 // With the screen wipe, closing with it too; the opened screen (or null) reaches `then`.
 template <class T>
@@ -38,7 +39,7 @@ void WithWipe(bool throughLoading, std::function<void(T*)> then) {
 
 void top::WireStory() {
   const engine::joins::WiringStep step("top::WireStory");
-  auto& hands = GameStoryManager::handOffs();
+  auto& hands = StoryJoins::Get();
   hands.weChat = [](WechatItem type, int id, Opened opened) {
     WithWipe<WeChatView>(false, [type, id, opened](WeChatView* view) {
       opened(view);
@@ -48,7 +49,7 @@ void top::WireStory() {
     });
   };
   hands.clothChange = [](int miniGameID, const std::string& title,
-                         const std::vector<GameStoryManager::StoryReviewLine>& recap, Opened opened) {
+                         const std::vector<StoryReviewLine>& recap, Opened opened) {
     std::vector<MiniGameClothChangeView::HintLine> lines;
     for (const auto& line : recap) lines.push_back({line.actorName, line.dialog});
     WithWipe<MiniGameClothChangeView>(false, [miniGameID, title, lines, opened](MiniGameClothChangeView* view) {

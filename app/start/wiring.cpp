@@ -11,8 +11,10 @@
 #include "engine/base/join.h"
 #include "frame/frame_joins.h"
 #include "game/activities/activities_joins.h"
+#include "game/battle/battle_joins.h"
 #include "game/characters/characters_joins.h"
 #include "game/collection/collection_joins.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/gacha/gacha_joins.h"
 #include "game/guide/guide_joins.h"
 #include "game/items/items_joins.h"
@@ -25,7 +27,7 @@
 #include "game/recharge/recharge_joins.h"
 #include "game/settings/settings_joins.h"
 #include "game/shop/shop_joins.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/stages/stages_joins.h"
 #include "game/story/story_joins.h"
 #include "game/towers/towers_joins.h"
@@ -53,6 +55,13 @@ void MakeJoins() {
 
 
   // The battle, skills, stages, towers, story, dates and models.
+  BattleJoins::Get();
+  SkillsJoins::Get();
+  StagesJoins::Get();
+  EngagementJoins::Get();
+  TowersJoins::Get();
+  StoryJoins::Get();
+  ModelsJoins::Get();
 
 
   // Outfits, items, mini-games, activities, shop, recharge, collection, characters, missions, settings,

@@ -30,9 +30,10 @@
 #include "game/shop/shopping_mall_service.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/daily_mission_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/towers/individual_tower_manager.h"
+#include "game/towers/towers_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
@@ -396,8 +397,8 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
   StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 1005}, {"Type", 0}}}}});
   std::vector<std::shared_ptr<StageData>> preBattles;
   // The pre-battle screen's hook alone: the battle files' check and the stage maps' other ways have their tests.
-  replaced.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
-  replaced.Replace(StageMapHooks::Get().openPreBattle,
+  replaced.Replace(StagesJoins::Get().battleResourceKey, nullptr);
+  replaced.Replace(StagesJoins::Get().openPreBattle,
                    [&](std::shared_ptr<StageData> s) { preBattles.push_back(s); });
   DailyMissionService::Create();
   // A record with its fight row, as the chapter service files them.
@@ -433,7 +434,7 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   // The screen's opening itself is the towers' (their tests); here only what the jump asks for.
   std::vector<int> opens;
   varel::testing::ReplaceJoin opening(
-      IndividualTowerManager::Opening().individual,
+      TowersJoins::Get().openIndividualView,
       [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) { opens.push_back(enterRoloLevel); });
   enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
   EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));

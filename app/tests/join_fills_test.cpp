@@ -9,7 +9,7 @@
 //   (`auto& hooks = NetJoins::Get();`);
 // - a namespace-scope join assigned by its (qualified) name (`ConfigDecipher = `);
 // - a whole set: an accessor call naming a holder (`StagesJoins::Get() = `,
-//   `AccountJoins::Get() = `) or such a reference (`hooks = NetJoins{}`).
+//   `AccountJoins::Get().setMainViewBGName = `) or such a reference (`hooks = NetJoins{}`).
 // A test's own callables are not joins: its members are reached through `this` or its own objects, its
 // locals by a bare name, and declarations (`std::function<void()> wait = ...`) assign nothing.
 #include <gtest/gtest.h>
@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 // Files whose fills wait for the merge of the joins they fill (those joins' declarations change with it) or
 // belong to the stand-ins' own tests; each is converted with that work and then leaves this list.
 const std::set<std::string> kAwaitingConversion = {
-    "game/engagement/tests/engagement_info_test.cpp",
-    "game/stages/tests/random_stage_view_test.cpp",
     "resources/tests/content_support.h",
     "resources/tests/hot_update_test.cpp",
     "resources/tests/resource_downloader_test.cpp",
@@ -279,7 +277,7 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"ModelsJoins::Get().putOn = f;", 1},
       {"ResourcesJoins::Get().confirm = f;", 1},
       {"StagesJoins::Get() = saved;", 1},
-      {"AccountJoins::Get() = {};", 1},
+      {"AccountJoins::Get().setMainViewBGName = f;", 1},
       {"auto& opening = TowersJoins::Get().openIndividualView;\nopening = f;", 1},
       {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.

@@ -18,7 +18,7 @@
 #include "game/fishing/fishing_view.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/maps/stage_map_node_view.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "proto/logic.pb.h"
 
@@ -41,7 +41,7 @@ class StageMapHooksTest : public ViewTest {
     g::PreBattleManager::Create(true);
     g::WireStageMapHooks();
     // The battle files' check has its own tests; here nothing needs downloading.
-    joins.Replace(g::StageMapHooks::Get().battleResourceKey, nullptr);
+    joins.Replace(g::StagesJoins::Get().battleResourceKey, nullptr);
   }
   void TearDown() override { ViewTest::TearDown(); }
   static std::shared_ptr<g::StageData> Record(int id, g::StageState state) {
@@ -84,7 +84,7 @@ TEST_F(StageMapHooksTest, AFishingSpotOpensTheFishingScreenOnItsSpace) {
 TEST_F(StageMapHooksTest, TheHubsPublicOpinionEntryMarksTheScreenAsOpenedFromTheHub) {
   auto opinion = g::PublicOpinionManager::Create(true);
   ASSERT_FALSE(opinion->isFromPublic);
-  g::StageMapHooks::Get().openPublicOpinionFromHub();
+  g::StagesJoins::Get().openPublicOpinionFromHub();
   EXPECT_TRUE(opinion->isFromPublic);
 }
 

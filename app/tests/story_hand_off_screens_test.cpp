@@ -14,6 +14,7 @@
 #include "game/messenger/we_chat_manager.h"
 #include "game/messenger/we_chat_view.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/story/story_joins.h"
 #include "game/wardrobe/tailor_view.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/wechat_item.h"
@@ -27,7 +28,7 @@ class StoryHandOffScreensTest : public ViewTest {
     ViewTest::SetUp();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
   }
-  static game::GameStoryManager::HandOffs& Hands() { return game::GameStoryManager::handOffs(); }
+  static game::StoryJoins& Hands() { return game::StoryJoins::Get(); }
 };
 
 TEST_F(StoryHandOffScreensTest, ThePhoneTheChallengeAndTheCallOpenFromTheirTemplates) {

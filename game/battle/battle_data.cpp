@@ -18,7 +18,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "game/battle/battle_text.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/characters/character_service.h"
 #include "game/stages/chapter_service.h"
 
@@ -178,7 +178,7 @@ void BattleConfigData::SetDailyCfgData(int stageId) {
 void BattleConfigData::SetIndividualCfgData(int stageId) {
   auto row = Row<SingleStageDB>(stageId);
   if (!row) return;
-  std::shared_ptr<const TowerLevelInfo> level = BattleTowers::Get().level(FightType::Individual, stageId);
+  std::shared_ptr<const TowerLevelInfo> level = BattleJoins::Get().towerLevel(FightType::Individual, stageId);
   if (!level || level->StageID != stageId) {
     engine::console::Error("单人副本进入关卡ID错误");
     return;
@@ -197,7 +197,7 @@ void BattleConfigData::SetIndividualCfgData(int stageId) {
 void BattleConfigData::SetMultiTowerCfgData(int stageId) {
   auto row = Row<DeepDreamStageDataDB>(stageId);
   if (!row) return;
-  std::shared_ptr<const TowerLevelInfo> level = BattleTowers::Get().level(FightType::MultiTower, stageId);
+  std::shared_ptr<const TowerLevelInfo> level = BattleJoins::Get().towerLevel(FightType::MultiTower, stageId);
   if (!level || level->StageID != stageId) {
     engine::console::Error("多人副本进入关卡ID错误");
     return;
@@ -205,7 +205,7 @@ void BattleConfigData::SetMultiTowerCfgData(int stageId) {
   MaxRound = level->RoundCount;
   SetWaveATBuffType(level->ATType);
   SetRoundEnemys(level->NpcSet, 1);
-  const TowerStartBuffs buffs = BattleTowers::Get().startBuffs();
+  const TowerStartBuffs buffs = BattleJoins::Get().towerStartBuffs();
   SetMultiTowerRoundStartBuffs(level->SpeBuff, buffs.wishBuffs, buffs.skillClothId);
   SetConditions(level->WinCondition, "", level->FailCondition);
   SetBgm(level->BGMChangeCondition, row->FightMap, row->FightMusic);
@@ -314,7 +314,7 @@ std::vector<RoundStartBuff> BattleConfigData::GetTowerSpeStartBuffs(const std::v
 
 void BattleConfigData::SetIndividualRoundStarBuffs(const std::string& initBuff) {
   RoundStartBuffs = GetTowerSpeStartBuffs(Split(initBuff, ';'));
-  const std::optional<std::pair<int, std::string>> clothes = BattleTowers::Get().startBuffs().clothesBuff;
+  const std::optional<std::pair<int, std::string>> clothes = BattleJoins::Get().towerStartBuffs().clothesBuff;
   if (!clothes) return;
   auto shared = Row<BuffDB>(clothes->first);
   if (!shared) return;

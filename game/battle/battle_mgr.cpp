@@ -18,7 +18,7 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_text.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fight_type.h"
 #include "game/battle/view/pool_manager.h"
@@ -67,7 +67,7 @@ BattleMgr::StageSetup BattleMgr::GetNpcsetAttypeStagebuffs(int stageId, int figh
       break;
     case FightType::Individual:
     case FightType::MultiTower:
-      if (auto level = BattleTowers::Get().level(static_cast<FightType>(fightType), stageId)) {
+      if (auto level = BattleJoins::Get().towerLevel(static_cast<FightType>(fightType), stageId)) {
         setup.npcSet = level->NpcSet;
         setup.waveAtTypes = entry_detail::AtTypes(level->ATType);
       }
@@ -96,7 +96,7 @@ BattleMgr::StageSetup BattleMgr::GetNpcsetAttypeStagebuffs(int stageId, int figh
 
 std::vector<std::string> BattleMgr::GetMultiTowerBuffs() {
   std::vector<std::string> buffs;
-  const TowerStartBuffs start = BattleTowers::Get().startBuffs();
+  const TowerStartBuffs start = BattleJoins::Get().towerStartBuffs();
   for (int wish : start.wishBuffs) {
     if (wish == 0) continue;
     if (auto row = entry_detail::Row<DeepDreamWishBuffDB>(wish))

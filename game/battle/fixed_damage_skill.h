@@ -4,6 +4,7 @@
 // round log, then the round's end after a fixed wait on the scaled game time.
 #include <memory>
 
+#include "game/battle/battle_joins.h"
 #include "game/battle/skill.h"
 
 namespace varel::game {
@@ -13,7 +14,7 @@ class FixedDamageSkill : public Skill {
   static inline int Damage = 400;
   static inline float Duration = 0.5f;  // seconds of scaled game time from the hit to the round's end
 
-  // A fixed-damage cast: what a test or the benchmark puts in Skill::Factory for its scope.
+  // A fixed-damage cast: what a test or the benchmark puts in BattleJoins::Get().skillFactory for its scope.
   static std::shared_ptr<Skill> Make();
 
   void Execute() override;

@@ -18,7 +18,7 @@
 #include "core/utils/cells.h"
 #include "engine/sys/guid.h"
 #include "game/battle/battle_manager.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/wait_role.h"
 #include "game/characters/character_service.h"
@@ -259,7 +259,7 @@ void Role::InitRoleCurHpPower() {
   const int maxHp = attributes[UnitAtt::Hp];
   int hp = maxHp;
   if (BattleManager::CurrentFightType() == FightType::MultiTower) {
-    if (auto kept = BattleTowers::Get().roleState(Id)) {
+    if (auto kept = BattleJoins::Get().towerRoleState(Id)) {
       // The kept share comes from the server: anything outside 0..1 (NaN too) is clamped first.
       float share = kept->hp();
       share = std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);

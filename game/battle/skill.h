@@ -1,12 +1,12 @@
 #pragma once
-// One cast of a skill. The skill system makes the casts (it installs `Skill::Factory` when it starts) and
-// gives them the node graph that does their work; without it a cast has no nodes, nothing to run, and
-// finishes on its first step.
+// One cast of a skill. The skill system makes the casts (it installs `BattleJoins::skillFactory` when it
+// starts) and gives them the node graph that does their work; without it a cast has no nodes, nothing to run,
+// and finishes on its first step.
 #include <any>
 #include <functional>
 #include <memory>
 
-#include "engine/base/join.h"
+#include "game/battle/battle_joins.h"
 
 namespace varel::game {
 
@@ -36,11 +36,11 @@ class Skill {
   // Advances the graph; called once a frame until `isCompleted`.
   virtual void Execute() { isCompleted = true; }
 
-  // The skill system's maker of casts; a maker that returns null falls back to a cast without nodes.
-  static inline engine::RequiredJoin<std::shared_ptr<Skill>()> Factory{"Skill::Factory"};
+  // Made by the skill system's maker (BattleJoins::skillFactory); a maker that returns null falls back to a
+  // cast without nodes.
   static std::shared_ptr<Skill> Create() {
-    if (Factory)
-      if (auto made = Factory()) return made;
+    if (auto& factory = BattleJoins::Get().skillFactory)
+      if (auto made = factory()) return made;
     return std::make_shared<Skill>();
   }
 };

@@ -14,6 +14,7 @@
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_cells.h"
 #include "game/engagement/engagement_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_ui.h"
 #include "game/items/inventory_service.h"
@@ -260,7 +261,7 @@ void EngageRoleItemUI::Bind() {
 
 void EngageRoleItemUI::OnDisabled() {
   ViewComponent::OnDisabled();
-  if (EngagementHooks::loopPictures) EngagementHooks::loopPictures(cgPlayer.get(), nullptr);
+  if (auto& loopPictures = EngagementJoins::Get().loopPictures) loopPictures(cgPlayer.get(), nullptr);
 }
 
 void EngageRoleItemUI::SetData(std::shared_ptr<EngagementInfo> value, int index) {
@@ -271,7 +272,8 @@ void EngageRoleItemUI::SetData(std::shared_ptr<EngagementInfo> value, int index)
   SetText(des.get(), curData->Des());
   if (auto dates = EngagementManager::gi()) {
     dates->InitData();
-    if (EngagementHooks::loopPictures) EngagementHooks::loopPictures(cgPlayer.get(), &dates->GetClothingSprites(key));
+    if (auto& loopPictures = EngagementJoins::Get().loopPictures)
+      loopPictures(cgPlayer.get(), &dates->GetClothingSprites(key));
   }
   if (effect) Show(effect->transform(), false);
   RefreshSceneDataChapter(index);

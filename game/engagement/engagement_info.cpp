@@ -21,6 +21,7 @@
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/items/inventory_service.h"
 #include "net/auth_processor.h"
@@ -355,9 +356,9 @@ bool EngagementInfo::AdvanceConditionUnlock() {
 }
 
 std::string EngagementInfo::constDataLockTip() const {
-  if (!LocalData || LocalData->Limit.empty() || !EngagementHooks::unlockTip) return {};
+  if (!LocalData || LocalData->Limit.empty() || !EngagementJoins::Get().unlockTip) return {};
   const auto groups = engine::Split(LocalData->Limit, '|');
-  return groups.empty() ? std::string() : EngagementHooks::unlockTip(engine::Split(groups[0], '_'));
+  return groups.empty() ? std::string() : EngagementJoins::Get().unlockTip(engine::Split(groups[0], '_'));
 }
 
 namespace {

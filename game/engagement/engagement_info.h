@@ -8,79 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
-
-class l2c_ends_engagement;
-
-namespace engine {
-class Sprite;
-class Transform;
-}  // namespace engine
 
 namespace varel::game {
 
 class Resource;
-class ResourceServerData;
-class StorySendGiftsList;
-class StoryAccountReward;
 struct EngagementModel;
 class EquipItem;
 class EngagementInfo;
-class EngagementManager;
-
-// One played node of a date's run as the story player recorded it, its exclusions already resolved to
-// the dates that hold them (-1 where none was found).
-struct PlayedNode {
-  int mark = 0;
-  struct Excluded {
-    int mark = 0;
-    int dateId = -1;
-  };
-  std::vector<Excluded> excluded;
-};
-
-// What the dates need from above them (the chapters, the story player); the start-up fills them.
-struct EngagementHooks {
-  // (Whether the main stage is passed: FrameJoins::loadStages, then stagePassed.)
-  // The lock text of a fixed date from its first unlock group's parts.
-  static inline engine::RequiredJoin<std::string(const std::vector<std::string>&)> unlockTip{
-      "EngagementHooks::unlockTip"};
-  // The story player: the node marks a date reached before, playing its story, the nodes read in this
-  // play (their exclusions resolved to dates), and leaving it for the dating screen (`back` once there).
-  static inline engine::RequiredJoin<void(const std::vector<int>&)> reachedNodes{
-      "EngagementHooks::reachedNodes"};
-  static inline engine::RequiredJoin<void(int storyID)> playStory{"EngagementHooks::playStory"};
-  static inline engine::RequiredJoin<std::vector<PlayedNode>()> readNodes{"EngagementHooks::readNodes"};
-  static inline engine::RequiredJoin<void(std::function<void()> back)> leaveStory{
-      "EngagementHooks::leaveStory"};
-  // The running story takes a choice node the server has just unlocked, so its choice opens at once.
-  static inline engine::RequiredJoin<void(int nodeMark)> choiceUnlocked{"EngagementHooks::choiceUnlocked"};
-  // "STORY_EXIT" heard by the manager: whether the story came with its actions, and its file name.
-  static inline engine::RequiredJoin<void(EngagementManager*)> listenStoryExit{
-      "EngagementHooks::listenStoryExit"};
-  // The story window's gift list from owned gift items, dropping an entry from it, and the settlement it
-  // shows (from the end report, or with `reply` null the level and exp given and no rewards).
-  static inline engine::RequiredJoin<std::shared_ptr<StorySendGiftsList>(
-      std::vector<std::shared_ptr<ResourceServerData>>)>
-      giftsList{"EngagementHooks::giftsList"};
-  static inline engine::RequiredJoin<void(StorySendGiftsList&, const std::shared_ptr<Resource>&)> dropGift{
-      "EngagementHooks::dropGift"};
-  static inline engine::RequiredJoin<std::shared_ptr<StoryAccountReward>(const l2c_ends_engagement* reply,
-                                                                         int level, int exp)>
-      settlement{"EngagementHooks::settlement"};
-  // The dating screen's pieces that belong to the story player: the choice-unlock panel on `holder` opened
-  // on a fixed date, a chapter card's picture loop on `holder` (null sprites: emptied), a character's
-  // short name.
-  static inline engine::RequiredJoin<void(engine::Transform* holder, const EngagementModel& date)>
-      openConstUnlockTip{"EngagementHooks::openConstUnlockTip"};
-  static inline engine::RequiredJoin<void(engine::Transform* holder,
-                                          const std::vector<engine::Sprite*>* sprites)>
-      loopPictures{"EngagementHooks::loopPictures"};
-  static inline engine::RequiredJoin<std::string(int roleID)> actorName{"EngagementHooks::actorName"};
-  // The home screen, shown with its bond entrance: the way out of a dating screen that has nothing behind it.
-  static inline engine::RequiredJoin<void()> homeWithDates{"EngagementHooks::homeWithDates"};
-};
 
 // A text row with its "<p1>".. parameters filled; empty when the row is missing.
 std::string FilledText(int id, const std::vector<std::string>& parms);

@@ -7,6 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "frame/items/resource.h"
 #include "game/characters/character_service.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_service.h"
 #include "resources/sprite_loader.h"
 
@@ -40,7 +41,7 @@ bool AnyNew(const EngagementManager::InfoList* list) {
 void EngagementManager::OnEnabled() {
   Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", this,
                               CallBack<int>(ENGINE_BIND(this, EngagementManager::CheckSomeEngagementUnlock)));
-  if (EngagementHooks::listenStoryExit) EngagementHooks::listenStoryExit(this);
+  if (auto& listenStoryExit = EngagementJoins::Get().listenStoryExit) listenStoryExit(this);
 }
 
 void EngagementManager::OnDisabled() {

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_fate_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 
@@ -28,12 +29,12 @@ void EngagementManager::EnterStory(int story, int engagementID) {
   }
   storyID = story;
   storyFile = row->StoryFile;
-  if (EngagementHooks::reachedNodes) EngagementHooks::reachedNodes(info->SerData->nodeList);
+  if (auto& reachedNodes = EngagementJoins::Get().reachedNodes) reachedNodes(info->SerData->nodeList);
   if (curSendGiftResource) curSendGiftResource->clear();
   auto service = EngagementService::gi();
   if (!service) return;
   service->StartEngagement(SelectEngagementID, CallBack<>([story] {
-                             if (EngagementHooks::playStory) EngagementHooks::playStory(story);
+                             if (auto& playStory = EngagementJoins::Get().playStory) playStory(story);
                            }));
 }
 
@@ -46,8 +47,8 @@ void EngagementManager::ExitStory(bool hasActions, const std::string& resName) {
     return;
   }
   if (!hasActions) {
-    if (!EngagementHooks::leaveStory) return;
-    EngagementHooks::leaveStory([] {
+    if (!EngagementJoins::Get().leaveStory) return;
+    EngagementJoins::Get().leaveStory([] {
       auto self = EngagementManager::gi();
       if (!self) return;
       self->storyID = 0;
@@ -83,8 +84,8 @@ void EngagementManager::SendGift(std::shared_ptr<Resource> res, int amount) {
   }
   if (!curSendGiftResource) curSendGiftResource = std::make_shared<std::vector<std::shared_ptr<Resource>>>();
   res->Amount -= amount;
-  if (res->Amount < 1 && tempStorySendGiftsList && EngagementHooks::dropGift)
-    EngagementHooks::dropGift(*tempStorySendGiftsList, res);
+  if (res->Amount < 1 && tempStorySendGiftsList && EngagementJoins::Get().dropGift)
+    EngagementJoins::Get().dropGift(*tempStorySendGiftsList, res);
   auto& sent = *curSendGiftResource;
   auto entry = std::find_if(sent.begin(), sent.end(), [&](const auto& r) { return r && r->id == res->id; });
   std::shared_ptr<Resource> record;
@@ -101,12 +102,14 @@ void EngagementManager::SendGift(std::shared_ptr<Resource> res, int amount) {
 void EngagementManager::RequesStoryAccountReward() {
   auto service = EngagementService::gi();
   if (!service) return;
-  std::vector<PlayedNode> read = EngagementHooks::readNodes ? EngagementHooks::readNodes() : std::vector<PlayedNode>{};
+  auto& readNodes = EngagementJoins::Get().readNodes;
+  std::vector<PlayedNode> read = readNodes ? readNodes() : std::vector<PlayedNode>{};
   auto dispatch = [](const l2c_ends_engagement* reply) {
     auto dates = EngagementService::gi();
-    if (!dates || !EngagementHooks::settlement) return;
+    auto& settlement = EngagementJoins::Get().settlement;
+    if (!dates || !settlement) return;
     Messenger::DispatchEvent("ENGAGEMENT_REQUESSTORYACCOUNTREWARD",
-                             EngagementHooks::settlement(reply, dates->oldFavorabilityLevel, dates->oldFavorabilityExp));
+                             settlement(reply, dates->oldFavorabilityLevel, dates->oldFavorabilityExp));
   };
   service->RequesStoryAccountReward(
       SelectEngagementID, static_cast<int>(read.size()), read,

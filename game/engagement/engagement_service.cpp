@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "game/characters/character_service.h"
 #include "game/engagement/engagement_fate_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/items/inventory_service.h"
 #include "net/frame.h"
@@ -261,8 +262,8 @@ void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, co
 }
 
 void EngagementService::RequesSendGiftsList(CallBack<std::shared_ptr<StorySendGiftsList>> data) {
-  if (!curStorySendGiftsList && EngagementHooks::giftsList)
-    curStorySendGiftsList = EngagementHooks::giftsList(InventoryService::GetItemWithType(8));
+  if (!curStorySendGiftsList && EngagementJoins::Get().giftsList)
+    curStorySendGiftsList = EngagementJoins::Get().giftsList(InventoryService::GetItemWithType(8));
   if (data) data(curStorySendGiftsList);
 }
 
@@ -324,7 +325,8 @@ void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<
                                  engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
                                  if (reply.retcode() > 1) return;
                                  if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
-                                 if (EngagementHooks::choiceUnlocked) EngagementHooks::choiceUnlocked(nodeMark);
+                                 if (auto& choiceUnlocked = EngagementJoins::Get().choiceUnlocked)
+                                   choiceUnlocked(nodeMark);
                                  if (onUnlocked) onUnlocked();
                                  Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
                                }));

@@ -9,6 +9,7 @@
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "game/engagement/engagement_info.h"
+#include "game/engagement/engagement_joins.h"
 
 class l2c_engagement_upd;
 class l2c_ends_engagement;

@@ -20,6 +20,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_cells.h"
 #include "game/engagement/engagement_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_ui.h"
 #include "game/engagement/jiban_entrance_view.h"
@@ -542,7 +543,7 @@ void EngagementView::CloseWindow() {
   ResetSceneDataEffect();
   if (auto* dates = Dates()) TmpStaticDataSave::CharacterRoleID(dates->SelectRoleID);
   // Opened with nothing behind it (after a date story), or what was behind it is gone.
-  if (!PrevView() && EngagementHooks::homeWithDates) EngagementHooks::homeWithDates();
+  if (!PrevView() && EngagementJoins::Get().homeWithDates) EngagementJoins::Get().homeWithDates();
 }
 
 }  // namespace varel::game::ui

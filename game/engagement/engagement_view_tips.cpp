@@ -13,6 +13,7 @@
 #include "engine/ui/layout.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "game/engagement/engagement_ui.h"
@@ -196,7 +197,8 @@ int EngagementView::AdvanceTip(int index, EngagementInfo& info, const std::vecto
   index = SetOneAdvanceTip(index, rows, info.MainActorLevel(),
                            FilledText(kActorLevelTip, {std::to_string(info.MainActorLevel())}),
                            info.MainActorLevelIsUnLocked());
-  const std::string actor = EngagementHooks::actorName ? EngagementHooks::actorName(info.FavorabilityRoleID()) : "";
+  auto& actorName = EngagementJoins::Get().actorName;
+  const std::string actor = actorName ? actorName(info.FavorabilityRoleID()) : "";
   index = SetOneAdvanceTip(index, rows, info.FavorabilityLevel(),
                            FilledText(kFavourTip, {actor, std::to_string(info.FavorabilityLevel())}),
                            info.FavorabilityLevelIsUnLocked());
@@ -225,8 +227,8 @@ void EngagementView::CloseUnLockTip() {
 }
 
 void EngagementView::OpenUnlockTip(std::shared_ptr<EngagementInfo> info) {
-  if (!info || !info->LocalData || !EngagementHooks::openConstUnlockTip) return;
-  EngagementHooks::openConstUnlockTip(storyUnlockTip.get(), *info->LocalData);
+  if (!info || !info->LocalData || !EngagementJoins::Get().openConstUnlockTip) return;
+  EngagementJoins::Get().openConstUnlockTip(storyUnlockTip.get(), *info->LocalData);
 }
 
 }  // namespace varel::game::ui

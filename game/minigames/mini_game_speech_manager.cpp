@@ -29,6 +29,7 @@
 #include "game/story/graph/script_walk.h"
 #include "game/story/graph/story_step.h"
 #include "game/story/graph/story_types.h"
+#include "game/story/story_joins.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -125,7 +126,7 @@ bool MiniGameSpeechViewModel::Init(int id) {
 }
 
 void MiniGameSpeechManager::WireStoryFacts() {
-  GameStoryManager::miniGameFacts = [](StoryConditionFacts& facts) {
+  StoryJoins::Get().miniGameFacts = [](StoryConditionFacts& facts) {
     facts.miniGameRank = [] {
       auto dressUp = MiniGameClothChangeManager::gi();
       return dressUp ? dressUp->ResultRank() : 0.f;

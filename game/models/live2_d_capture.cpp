@@ -14,6 +14,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "frame/view/view_mgr.h"
+#include "game/models/models_joins.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 
@@ -106,7 +107,7 @@ void Live2DCapture::Init(std::function<void(float)> progressionCallback) {
     BGSprite->transform()->localScale(engine::Vector3(scale, scale, scale));
   }
   report(0);
-  if (hooks().haveRoles.empty()) {
+  if (ModelsJoins::Get().haveRoles.empty()) {
     report(100);
     return;
   }
@@ -114,13 +115,13 @@ void Live2DCapture::Init(std::function<void(float)> progressionCallback) {
 }
 
 void Live2DCapture::LoadRole(size_t position, std::function<void(float)> progress) {
-  const std::vector<int>& roles = hooks().haveRoles;
+  const std::vector<int>& roles = ModelsJoins::Get().haveRoles;
   const float count = static_cast<float>(roles.size());
   const int role = roles[position];
   const std::string id = std::to_string(role);
   auto finish = [this, position, progress, count] {
     if (progress) progress(static_cast<float>(position + 1) / count * 100);
-    if (position + 1 < hooks().haveRoles.size()) LoadRole(position + 1, progress);
+    if (position + 1 < ModelsJoins::Get().haveRoles.size()) LoadRole(position + 1, progress);
   };
   engine::Transform* holder = transform()->Find("AnchorRole" + id + "/Holder");
   if (!holder) {
@@ -304,7 +305,7 @@ void Live2DCapture::SetBGSprite(BGType bGType) {
     if (bg) bg->gameObject()->SetActive(false);
     return;
   }
-  const Hooks& at = hooks();
+  const ModelsJoins& at = ModelsJoins::Get();
   engine::Vector3 position = at.bgForMain;
   std::string scenePicture;
   engine::Sprite* now = nullptr;
@@ -392,7 +393,7 @@ void Live2DCapture::UpdateSprites(const std::vector<int>* updateList, bool init)
 }
 
 engine::GameObject* Live2DCapture::GetRoleObjctWithRoleID(int roleID) const {
-  const auto& path = hooks().storyActorModelPath;
+  const auto& path = ModelsJoins::Get().storyActorModelPath;
   const std::string modelPath = path ? path(roleID) : std::string();
   if (modelPath.empty()) return nullptr;
   auto resources = ResourceManager::gi();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/object/game_object.h"
 
@@ -47,25 +46,6 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   // Models are seen by the model cameras on this layer.
   static constexpr int kModelLayer = 12;
 
-  // What the feature layer tells the stage at start: the roles that have a model, the background's
-  // position per kind (main, clothing male, clothing female) and a story actor's model path (empty when
-  // there is no such actor).
-  struct Hooks {
-    std::vector<int> haveRoles;
-    engine::Vector3 bgForMain{}, bgForClothingMale{}, bgForClothingFemale{};
-    engine::RequiredJoin<std::string(int roleID)> storyActorModelPath{
-        "Live2DCapture::Hooks::storyActorModelPath"};
-    // The outfits' dressing for a portrait: the battle outfit without the special part, the cut-in's, and
-    // one piece put on a model.
-    engine::RequiredJoin<void(engine::GameObject* model, int roleID)> dressForPortrait{
-        "Live2DCapture::Hooks::dressForPortrait"};
-    engine::RequiredJoin<void(engine::GameObject* cutIn, int roleID)> dressCutInForPortrait{
-        "Live2DCapture::Hooks::dressCutInForPortrait"};
-    engine::RequiredJoin<void(engine::GameObject* model, const EquipItem* item)> putOn{
-        "Live2DCapture::Hooks::putOn"};
-  };
-  static Hooks& hooks();
-  static Hooks hooks_;
 
   static inline std::string MainViewBGName = "UI背景-天文台";
   static inline int PhotographBGID = 1;
@@ -151,9 +131,5 @@ class Live2DCapture : public SingleMonoBehaviour<Live2DCapture> {
   void OnLogOut() { isInitedPhoto = false; }
   engine::Transform* Anchor(const char* prefix, int roleId) const;
 };
-
-// Inline, so it is constructed as the program loads and before any other library reads or fills it.
-inline Live2DCapture::Hooks Live2DCapture::hooks_;
-inline Live2DCapture::Hooks& Live2DCapture::hooks() { return hooks_; }
 
 }  // namespace varel::game

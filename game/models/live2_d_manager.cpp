@@ -17,6 +17,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "game/models/model_drawable_renderer.h"
+#include "game/models/models_joins.h"
 
 namespace varel::game {
 namespace {
@@ -56,7 +57,8 @@ engine::GameObject* Live2DManager::LoadLive2D(int roleID, engine::Transform* par
   engine::GameObject* prefab = Template(live2dMap, missingRoles_, key, "Models/role" + id + "/Role" + id);
   if (!prefab) return nullptr;
   engine::GameObject* model = engine::Instantiate(prefab, parent);
-  if (dressUp && row->Type == 1 && hooks().updateRoleDress) hooks().updateRoleDress(model, roleID, BattleDress);
+  auto& dress = ModelsJoins::Get().updateRoleDress;
+  if (dressUp && row->Type == 1 && dress) dress(model, roleID, BattleDress);
   return model;
 }
 
@@ -103,8 +105,9 @@ engine::Routine Live2DManager::GetLive2DImg(engine::Ref<engine::Image> image, in
     img_live2d[roleID] = model;
   }
   model->SetActive(true);
-  if (hooks().haveBattleOutfits && hooks().haveBattleOutfits() && hooks().updateRoleDress)
-    hooks().updateRoleDress(model.get(), roleID, false);
+  auto& joins = ModelsJoins::Get();
+  if (joins.haveBattleOutfits && joins.haveBattleOutfits() && joins.updateRoleDress)
+    joins.updateRoleDress(model.get(), roleID, false);
   engine::Transform* cameraNode = holder ? holder->Find("Camera") : nullptr;
   engine::Ref<engine::Camera> camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
   // A picture still being taken for this role gives its texture up to this one.
@@ -151,7 +154,7 @@ int Live2DInitClothesByGameObject::RoleIdOf(const std::string& name) {
 void Live2DInitClothesByGameObject::Dress(engine::GameObject* model) {
   if (!model || !model->activeInHierarchy()) return;
   const int id = RoleIdOf(model->name());
-  auto& hooks = Live2DManager::hooks();
+  auto& hooks = ModelsJoins::Get();
   if (id != 0 && hooks.updateRoleDress) hooks.updateRoleDress(model, id, false);
 }
 

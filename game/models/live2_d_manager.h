@@ -8,7 +8,6 @@
 
 #include "core/singleton.h"
 #include "engine/base/color.h"
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
@@ -23,16 +22,6 @@ namespace varel::game {
 class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
  public:
   static constexpr int MAXPOSITION = 6;
-
-  // What dressing a copy needs of the outfits, filled by the top: the role's outfit put on (battle or
-  // story set), and whether any battle outfit is known yet.
-  struct Hooks {
-    engine::RequiredJoin<void(engine::GameObject* model, int roleID, bool battle)> updateRoleDress{
-        "Live2DManager::Hooks::updateRoleDress"};
-    engine::RequiredJoin<bool()> haveBattleOutfits{"Live2DManager::Hooks::haveBattleOutfits"};
-  };
-  static Hooks& hooks();
-  static Hooks hooks_;
 
   // Role templates by base role id and NPC templates by NPC id, kept apart: an NPC whose id is also a role's
   // gets its own model. A template found missing stays recorded as missing.
@@ -58,10 +47,6 @@ class Live2DManager : public SingleMonoBehaviour<Live2DManager> {
   // The picture's render texture and the role it is for; one picture per role at a time.
   std::map<int, engine::Ref<engine::RenderTexture>> pictureTextures_;
 };
-
-// Inline, so it is constructed as the program loads and before any other library reads or fills it.
-inline Live2DManager::Hooks Live2DManager::hooks_;
-inline Live2DManager::Hooks& Live2DManager::hooks() { return hooks_; }
 
 // The battle's record of the models it borrows (`Live2DItem`) is the battle's own
 // (game/battle/view/battle_rt_mgr.h): one definition of that name in the program.

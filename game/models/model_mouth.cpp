@@ -12,6 +12,7 @@
 #include "engine/reflect/register.h"
 #include "game/models/line_mouth.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/models_joins.h"
 
 namespace varel::game {
 namespace {
@@ -84,6 +85,7 @@ void LipSync::SetUp(int roleID, engine::AudioClip* clip, int mouthType) {
   auto* controller = TakeOrAdd<CubismMouthController>(model);
   controller->BlendMode = CubismParameterBlendMode::Additive;
   controller->enabled(true);
+  auto& actorMouth = ModelsJoins::Get().actorMouth;
   const std::optional<ActorMouth> actor = actorMouth ? actorMouth(roleID) : std::nullopt;
   auto audio = AudioManager::gi();
   if (audio && audio->Mute()) {

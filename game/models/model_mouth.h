@@ -3,10 +3,8 @@
 // that drive the controller from a voice's loudness or by themselves, the shape control that holds a
 // parameter at a value per line, and the lip-sync set-up of a voiced line.
 #include <functional>
-#include <optional>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -81,15 +79,7 @@ class MouthParamControl : public engine::Component {
 // The lip-sync set-up the talker runs for each voiced line.
 class LipSync {
  public:
-  // A story actor's mouth facts; none for a role without an actor.
-  struct ActorMouth {
-    float gain = 0;
-    float smoothing = 0.3f;
-    std::vector<float> mouthOpenPara;
-  };
-  // Filled by the story's owner at start.
-  static inline engine::RequiredJoin<std::optional<ActorMouth>(int roleID)> actorMouth{"LipSync::actorMouth"};
-
+  // The actor's mouth facts come from the story's owner (ModelsJoins::actorMouth).
   // `mouthType` is the line's MouthVoiceType (the story data's enum, above this library): 0 Normal,
   // 1 Smile, 2 Sad (shape values by index), 3 None (no movement), 4 NoPara (no shape control).
   static constexpr int kNone = 3;

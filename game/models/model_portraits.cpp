@@ -24,6 +24,7 @@
 #include "game/models/model_drawable_renderer.h"
 #include "game/models/model_mouth.h"
 #include "game/models/model_runtime.h"
+#include "game/models/models_joins.h"
 #include "game/models/particle_follower.h"
 #include "resources/resource_manager.h"
 
@@ -96,7 +97,7 @@ void Live2DPhoto::TakePhoto(int roleId) {
   if (CutInphoto.empty()) CutInphoto.resize(kSlots);
   engine::GameObject* model = stage->GetRoleObject(roleId);
   if (!model) return;  // no model: the portraits stay as they are
-  const auto& hooks = Live2DCapture::hooks();
+  const auto& hooks = ModelsJoins::Get();
   if (hooks.dressForPortrait) hooks.dressForPortrait(model, roleId);
   model->SetActive(true);
   if (l2dHolder) {
@@ -191,7 +192,7 @@ void Live2DCaptureRunner::OnFrame() {
     if (engine::Transform* child = holder->Find(std::to_string(id))) {
       engine::GameObject* copy = child->gameObject();
       copy->SetActive(true);
-      if (Live2DCapture::hooks().dressForPortrait) Live2DCapture::hooks().dressForPortrait(copy, id);
+      if (auto& dressForPortrait = ModelsJoins::Get().dressForPortrait) dressForPortrait(copy, id);
       StillMotion(copy);
       if (auto* animator = copy->GetComponent<engine::Animator>()) animator->enabled(false);
       if (engine::Transform* parameters = child->Find("Parameters"))
@@ -312,7 +313,7 @@ void CustomAvatarTaker::GetPhoto(int roleID, const std::vector<const EquipItem*>
         engine::console::Log("CustomAvatarTaker: an empty outfit slot stays as it is");
         continue;
       }
-      if (Live2DCapture::hooks().putOn) Live2DCapture::hooks().putOn(model, item);
+      if (auto& putOn = ModelsJoins::Get().putOn) putOn(model, item);
     }
   }
   AnchorFace(roleID);

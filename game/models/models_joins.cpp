@@ -7,6 +7,11 @@
 
 namespace varel::game {
 
+ModelsJoins& ModelsJoins::Get() {
+  static ModelsJoins joins;
+  return joins;
+}
+
 void WireModelsJoins() {
   const engine::joins::WiringStep step("WireModelsJoins");
   // The subtree colouring below the model runtime reaches the model drawables through this.

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "engine/anim/animator.h"
@@ -25,6 +25,7 @@
 #include "game/models/custom_animation_player.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_mouth.h"
+#include "game/models/models_joins.h"
 #include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "ui/widgets/panel_controller.h"
@@ -80,7 +81,7 @@ void TipTalker::OnEnabled() {
   inCoolDown = false;
   auto prefs = NativeDataManager::gi();
   roleID = prefs ? prefs->GetInt(NativeDataManager::RoleAtMain, 0) : 0;
-  auto& favorLevel = TableHooks::Get().favorLevel;
+  auto& favorLevel = ConfigJoins::Get().favorLevel;
   const int level = favorLevel ? favorLevel(roleID) : 1;
   int stage = 0;
   bool stageKnown = true;
@@ -170,7 +171,8 @@ void TipTalker::ShowText(const SayAndAction& line) {
     engine::Tweens::Kill(group);
     group->alpha(1);
   }
-  const std::string text = hooks().replaceName ? hooks().replaceName(line.say) : line.say;
+  auto& replaceName = ModelsJoins::Get().replaceName;
+  const std::string text = replaceName ? replaceName(line.say) : line.say;
   if (_TipsText) _TipsText->text(text);
 }
 

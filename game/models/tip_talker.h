@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
@@ -71,14 +70,6 @@ class TipTalker : public engine::Component {
   static constexpr float HidingDuration = 2.0f;
   static inline const std::vector<int> roles = {1, 2, 3, 4, 5, 6, 8};
 
-  // What the talker reads of the features above the models, filled by the top: the story's player-name
-  // replacement (the favour level and the furthest stage are the tables' and the net's joins).
-  struct Hooks {
-    engine::RequiredJoin<std::string(const std::string&)> replaceName{"TipTalker::Hooks::replaceName"};
-  };
-  static Hooks& hooks();
-  static Hooks hooks_;
-
   engine::Ref<engine::Text> _TipsText;
   engine::Ref<engine::RectTransform> rect;
   int roleID = 0;
@@ -120,9 +111,5 @@ class TipTalker : public engine::Component {
   void HoldAndFade(float hold);
   engine::CanvasGroup* Group() const;
 };
-
-// Inline, so it is constructed as the program loads and before any other library reads or fills it.
-inline TipTalker::Hooks TipTalker::hooks_;
-inline TipTalker::Hooks& TipTalker::hooks() { return hooks_; }
 
 }  // namespace varel::game

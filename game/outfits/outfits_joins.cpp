@@ -1,4 +1,5 @@
 // How the model stage's portraits are dressed: the battle outfit, without the special part.
+#include "game/models/models_joins.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfits_joins.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<EquipItem> OutfitsJoins::OwnedOutfit(int id) const {
 
 void WireOutfitsJoins() {
   const engine::joins::WiringStep step("WireOutfitsJoins");
-  auto& hooks = Live2DCapture::hooks();
+  auto& hooks = ModelsJoins::Get();
   hooks.dressForPortrait = [](engine::GameObject* model, int roleID) {
     ClothChanging::UpdateRoleDress(model, roleID, ClothChanging::ClothingMode::Battle, true);
   };

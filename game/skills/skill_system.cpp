@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/battle/action_order.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/wait_role.h"
 #include "game/battle/view/battle_float_text_mgr.h"
@@ -30,52 +31,55 @@
 #include "game/skills/nodes/skill_buff_node.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_cast.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 namespace {
 
 // What casts and buffs ask of the running battle; without a battle manager they act on the fighter alone.
 void WireBattleHooks() {
-  node::SkillInitNode::PublicRound = [] {
+  auto& skills = SkillsJoins::Get();
+  auto& battle = BattleJoins::Get();
+  skills.publicRound = [] {
     auto mgr = BattleManager::gi();
     return mgr && mgr->View && mgr->View->actionOrder ? mgr->View->actionOrder->round : 0;
   };
-  BuffBattle::UpdateHp = [](Role* sender, Role& target, int delta, float animTime) {
+  skills.updateHp = [](Role* sender, Role& target, int delta, float animTime) {
     if (auto mgr = BattleManager::gi()) return mgr->UpdateHp(sender, &target, delta, animTime);
     int next = combat::Saturate(int64_t{target.CurHp()} + delta);
     if (target.isIntervening) next = std::max(next, 1);
     target.CurHp(next);
   };
-  BuffBattle::UpdatePower = [](Role& target, int delta, bool pureAdd) {
+  skills.updatePower = [](Role& target, int delta, bool pureAdd) {
     if (auto mgr = BattleManager::gi()) return mgr->UpdatePower(&target, delta, pureAdd);
     if (!target.InBattle() || target.ActiveSkillId == 0) return;
     target.CurPower(combat::Saturate(int64_t{target.CurPower()} + delta));
   };
-  BuffBattle::CurActionId = [] {
+  skills.curActionId = [] {
     auto mgr = BattleManager::gi();
     return mgr && mgr->CurAction ? mgr->CurAction->id : 0;
   };
-  BuffBattle::Order = []() -> ActionOrder* {
+  skills.actionOrder = []() -> ActionOrder* {
     auto mgr = BattleManager::gi();
     return mgr && mgr->View ? mgr->View->actionOrder.get() : nullptr;
   };
-  BuffBattle::RecordRoundEscapeRole = [](Role& escaping) {
+  skills.recordRoundEscapeRole = [](Role& escaping) {
     if (auto mgr = BattleManager::gi()) return mgr->RecordRoundEscapeRole(&escaping);
     escaping.isEscaped = true;
     escaping.isDied = true;
     if (BattleUnit* card = escaping.BattleUnit.get()) card->StartRoleEscape();
   };
-  BuffBattle::ShowBuffDamage = [](Role& target, int title, int amount) {
+  skills.showBuffDamage = [](Role& target, int title, int amount) {
     if (auto floats = BattleFloatTextMgr::gi()) floats->ShowBuffDamage(&target, title, amount);
   };
-  BuffBattle::ShowCure = [](Role& target, int amount) {
+  skills.showCure = [](Role& target, int amount) {
     if (auto floats = BattleFloatTextMgr::gi()) floats->ShowCure(&target, amount);
   };
-  BuffBattle::ShowDamage = [](Role& target, bool crit, int element, int amount) {
+  skills.showDamage = [](Role& target, bool crit, int element, int amount) {
     if (auto floats = BattleFloatTextMgr::gi()) floats->ShowDamage(&target, crit, element, amount);
   };
   // Each battle screen gets its orb pool; orbs go to the screen, which absorbs them at once without one.
-  BattleView::attachOrbPool = [](BattleView& view) {
+  battle.attachOrbPool = [](BattleView& view) {
     auto* pool = view.GetComponent<EnergyOrbPool>();
     if (!pool) pool = view.gameObject()->AddComponent<EnergyOrbPool>();
     pool->effectHolder = view.effectHolder ? view.effectHolder.get() : view.transform();
@@ -85,23 +89,23 @@ void WireBattleHooks() {
     pool->autoOn = [screen] { return screen && screen->tglAuto && screen->tglAuto->isOn(); };
     pool->InitOrbs();
   };
-  BattleView::dropOrbKinds = [](BattleView& view, Role& at, const std::vector<int>& kinds) {
+  battle.dropOrbKinds = [](BattleView& view, Role& at, const std::vector<int>& kinds) {
     auto* pool = view.GetComponent<EnergyOrbPool>();
     if (pool) pool->GenerateEnergyOrb(at.transform(), kinds);
     return pool != nullptr;
   };
-  BattleView::dropOrbs = [](BattleView& view, Role& at, const std::vector<std::vector<int>>& orbs) {
+  battle.dropOrbs = [](BattleView& view, Role& at, const std::vector<std::vector<int>>& orbs) {
     auto* pool = view.GetComponent<EnergyOrbPool>();
     if (pool) pool->GenerateEnergyOrb(at.transform(), orbs);
     return pool != nullptr;
   };
-  BuffBattle::DropOrbKinds = [](Role& at, const std::vector<int>& kinds) {
+  skills.dropOrbKinds = [](Role& at, const std::vector<int>& kinds) {
     if (auto view = BattleView::gi()) view->GenerateEnergyOrb(&at, kinds);
   };
-  BuffBattle::DropOrbs = [](Role& at, const std::vector<std::vector<int>>& orbs) {
+  skills.dropOrbs = [](Role& at, const std::vector<std::vector<int>>& orbs) {
     if (auto view = BattleView::gi()) view->GenerateEnergyOrb(&at, orbs);
   };
-  Effect::InBattle = [] {
+  battle.effectInBattle = [] {
     auto mgr = BattleManager::gi();
     return mgr && mgr->battleModel != nullptr;
   };
@@ -140,11 +144,12 @@ void WireSkillsJoins() {
   WireBattleHooks();
   WireBuffSystem();
   WireSkillNodes();
-  Skill::Factory = [] { return std::make_shared<NodeSkill>(); };
-  SkillHelper::CondEvaluator = [](const Role& sender, const std::string& conds) {
+  auto& battle = BattleJoins::Get();
+  battle.skillFactory = [] { return std::make_shared<NodeSkill>(); };
+  battle.condEvaluator = [](const Role& sender, const std::string& conds) {
     return SkillTargeting::IsSkillCondMeet(sender, conds);
   };
-  SkillHelper::TargetSelector = [](Role& self, int targetType, const std::string& targetParam, Role* fireTarget) {
+  battle.targetSelector = [](Role& self, int targetType, const std::string& targetParam, Role* fireTarget) {
     return SkillTargeting::GetTargets(self, targetType, targetParam, fireTarget);
   };
 }

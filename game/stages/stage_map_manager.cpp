@@ -23,7 +23,7 @@
 #include "game/stages/maps/new_stage_intro.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "resources/resource_downloader_manager.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
@@ -348,7 +348,7 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
     engine::console::Error("StageMapManager: no stage to enter");
     return;
   }
-  auto& key = StageMapHooks::Get().battleResourceKey;
+  auto& key = StagesJoins::Get().battleResourceKey;
   if (!key) {
     // Nobody names the stage's battle files: there is nothing to check.
     EnterNodeAfterGetRes(stage);
@@ -366,7 +366,7 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
 }
 
 void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage) {
-  auto& hooks = StageMapHooks::Get();
+  auto& hooks = StagesJoins::Get();
   const bool activity = stage->MapType == StageMapType::Activity;
   int type = 0;
   if (activity) {
@@ -402,7 +402,7 @@ void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage) {
 
 void StageMapManager::EnterFishSpace(int fishSpaceID) {
   engine::console::Log("进钓鱼");
-  auto& open = StageMapHooks::Get().openFishSpace;
+  auto& open = StagesJoins::Get().openFishSpace;
   if (!open) {
     engine::console::Error("StageMapManager: no fishing screen for space " + std::to_string(fishSpaceID));
     return;
@@ -413,7 +413,7 @@ void StageMapManager::EnterFishSpace(int fishSpaceID) {
     return;
   }
   transition->ToView("FishingView", CallBack<>([fishSpaceID] {
-                       if (auto& later = StageMapHooks::Get().openFishSpace) later(fishSpaceID);
+                       if (auto& later = StagesJoins::Get().openFishSpace) later(fishSpaceID);
                      }),
                      CallBack<>());
 }
@@ -426,7 +426,7 @@ void StageMapManager::EnterSpeechGame(int storyID, int cost) {
     MapShowText(91);
     return;
   }
-  auto& enter = StageMapHooks::Get().enterSpeechGame;
+  auto& enter = StagesJoins::Get().enterSpeechGame;
   if (enter) enter(storyID);
   else engine::console::Error("StageMapManager: no story player for speech story " + std::to_string(storyID));
 }

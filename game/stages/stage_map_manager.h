@@ -1,7 +1,7 @@
 #pragma once
 // The single entry to the stage maps: which chapter, difficulty and role map opens (after the chapter's
 // records are in), entering a stage node as a story or through the pre-battle screen, and the chapter
-// questions the map views ask. The features above it answer through StageMapHooks.
+// questions the map views ask. The features above it answer through StagesJoins.
 #include <memory>
 #include <string>
 #include <vector>

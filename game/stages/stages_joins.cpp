@@ -11,6 +11,11 @@
 
 namespace varel::game {
 
+StagesJoins& StagesJoins::Get() {
+  static StagesJoins joins;
+  return joins;
+}
+
 void WireStagesJoins() {
   const engine::joins::WiringStep step("WireStagesJoins");
   FrameJoins& frame = FrameJoins::Get();

@@ -303,9 +303,6 @@ void GameStoryManager::ClearStoreCache() {
   vcr.reset();
 }
 
-engine::RequiredJoin<void(StoryConditionFacts&)> GameStoryManager::miniGameFacts{
-    "GameStoryManager::miniGameFacts"};
-
 namespace {
 
 StoryConditionFacts RunnerFacts(GameStoryManager& runner) {
@@ -315,7 +312,7 @@ StoryConditionFacts RunnerFacts(GameStoryManager& runner) {
     return characters ? characters->GetFavorabilityLevelByCharacterId(roleID) : 1;
   };
   facts.nodeFinished = [&runner](int onlyID) { return runner.StoryNodeIsFinish(onlyID); };
-  if (GameStoryManager::miniGameFacts) GameStoryManager::miniGameFacts(facts);
+  if (auto& miniGames = StoryJoins::Get().miniGameFacts) miniGames(facts);
   return facts;
 }
 

@@ -12,11 +12,11 @@
 #include "config/story_db.h"
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "engine/object/object.h"
 #include "frame/items/resource.h"
 #include "game/stages/chapter_service.h"
+#include "game/story/story_joins.h"
 
 namespace engine {
 class GameObject;
@@ -137,10 +137,6 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   // The read nodes without Event and Condition nodes; in a replay only the story's own nodes not passed
   // over on the way to its first node.
   std::vector<StoryActionData> historyActionData() const;
-  struct StoryReviewLine {
-    std::string actorName;
-    std::string dialog;
-  };
   // The last three history lines, oldest first.
   std::vector<StoryReviewLine> StoryReview() const;
   std::string StoryReviewName() const;
@@ -178,31 +174,7 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   std::vector<Resource> GetReward(int rewardGroup);
   Resource GetResource(int rewardID);
 
-  // ---- Hand-offs to other screens
-  // The screens a node sends the player into belong to features above the story, so each opens through a
-  // join the top fills; each calls `opened` with the screen once it is open (null: none could be).
-  struct HandOffs {
-    using Opened = std::function<void(BaseView*)>;
-    engine::RequiredJoin<void(WechatItem type, int id, Opened)> weChat{"GameStoryManager::HandOffs::weChat"};
-    // The dress-up challenge with its hint panel filled (the story's title and recap).
-    engine::RequiredJoin<void(int miniGameID, const std::string& title,
-                              const std::vector<StoryReviewLine>& recap, Opened)>
-        clothChange{"GameStoryManager::HandOffs::clothChange"};
-    engine::RequiredJoin<void(Opened)> tailor{"GameStoryManager::HandOffs::tailor"};
-    engine::RequiredJoin<void(int roleID, Opened)> clothing{"GameStoryManager::HandOffs::clothing"};
-    // Opened at once in the top holder, on the story's auto-play choice.
-    engine::RequiredJoin<BaseView*(int roleID, const std::string& soundCallName, int mainRoleID,
-                                   bool autoPlay)>
-        soundCall{"GameStoryManager::HandOffs::soundCall"};
-    engine::RequiredJoin<void(Opened)> fishing{"GameStoryManager::HandOffs::fishing"};
-    engine::RequiredJoin<void(int miniGameID, Opened)> speech{"GameStoryManager::HandOffs::speech"};
-    engine::RequiredJoin<void()> publicOpinion{"GameStoryManager::HandOffs::publicOpinion"};
-    engine::RequiredJoin<void(int stageID, int fightType)> fight{"GameStoryManager::HandOffs::fight"};
-  };
-  static HandOffs& handOffs();
-  // The mini-games' results the condition tests read (dress-up rank and bounds, speech outcomes); the
-  // mini-games sit above the story and fill them in.
-  static engine::RequiredJoin<void(StoryConditionFacts&)> miniGameFacts;
+  // ---- Hand-offs to other screens (StoryJoins)
   // The screen the current hand-off opened; its close brings the story back.
   engine::Ref<BaseView> view;
   // Each does nothing while a hand-off is open; a screen that cannot be opened acts as one closed at once.

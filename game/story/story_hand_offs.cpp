@@ -28,12 +28,6 @@ GameStoryWindow* HandOffWindow(const GameStoryManager& runner) {
 
 }  // namespace
 
-namespace {
-GameStoryManager::HandOffs g_handOffs;
-}  // namespace
-
-GameStoryManager::HandOffs& GameStoryManager::handOffs() { return g_handOffs; }
-
 void GameStoryManager::isMiniGameClothClickClose(bool value) {
   isMiniGameClothClickCloseTemp_ =
       value && CurStoryModel && CurStoryModel->Type == static_cast<int>(StoryType::Speech);
@@ -69,7 +63,7 @@ void GameStoryManager::HandedOff(BaseView* opened, const char* what) {
 void GameStoryManager::EnterWeChat(int id, WechatItem type) {
   if (isJumping) return;
   isJumping = true;
-  auto& open = handOffs().weChat;
+  auto& open = StoryJoins::Get().weChat;
   if (!open) return HandedOff(nullptr, "messenger");
   open(type, id, [this](BaseView* opened) { HandedOff(opened, "messenger"); });
 }
@@ -77,7 +71,7 @@ void GameStoryManager::EnterWeChat(int id, WechatItem type) {
 void GameStoryManager::EnterMiniGameClothChangeView(int miniGameID) {
   if (isJumping) return;
   isJumping = true;
-  auto& open = handOffs().clothChange;
+  auto& open = StoryJoins::Get().clothChange;
   if (!open) return HandedOff(nullptr, "dress-up challenge");
   open(miniGameID, StoryReviewName(), StoryReview(), [this](BaseView* opened) {
     // Seen through, not hidden: the challenge plays over the story's scene.
@@ -91,7 +85,7 @@ void GameStoryManager::EnterTailorView() {
   if (isJumping) return;
   isJumping = true;
   TmpStaticDataSave::ForceCloseTailor(1);
-  auto& open = handOffs().tailor;
+  auto& open = StoryJoins::Get().tailor;
   if (!open) return HandedOff(nullptr, "tailor");
   open([this](BaseView* opened) { HandedOff(opened, "tailor"); });
 }
@@ -104,7 +98,7 @@ void GameStoryManager::EnterClothingView(int roleID) {
   TmpStaticDataSave::CharacterRoleID(roleID);
   TmpStaticDataSave::isBattleClothingView = false;
   SetStoryWindowCanvasGroup(false);
-  auto& open = handOffs().clothing;
+  auto& open = StoryJoins::Get().clothing;
   if (!open) return HandedOff(nullptr, "wardrobe");
   open(roleID, [this](BaseView* opened) { HandedOff(opened, "wardrobe"); });
 }
@@ -112,14 +106,14 @@ void GameStoryManager::EnterClothingView(int roleID) {
 void GameStoryManager::EnterSoundCall(int roleID, const std::string& soundCallName, int mainRoleID) {
   if (isJumping) return;
   isJumping = true;
-  auto& open = handOffs().soundCall;
+  auto& open = StoryJoins::Get().soundCall;
   HandedOff(open ? open(roleID, soundCallName, mainRoleID, StoryIsAuto()) : nullptr, "voice call");
 }
 
 void GameStoryManager::EnterFishView() {
   if (isJumping) return;
   isJumping = true;
-  auto& open = handOffs().fishing;
+  auto& open = StoryJoins::Get().fishing;
   if (!open) return HandedOff(nullptr, "fishing");
   open([this](BaseView* opened) { HandedOff(opened, "fishing"); });
 }
@@ -133,7 +127,7 @@ void GameStoryManager::EnterBattleView() {
 void GameStoryManager::EnterMiniGameSpeech(int miniGameID) {
   if (isJumping) return;
   isJumping = true;
-  auto& open = handOffs().speech;
+  auto& open = StoryJoins::Get().speech;
   if (!open) return HandedOff(nullptr, "speech game");
   open(miniGameID, [this](BaseView* opened) { HandedOff(opened, "speech game"); });
 }
@@ -168,7 +162,7 @@ void GameStoryManager::BackToStory() {
 
 void GameStoryManager::BackToPublicOpinionView() {
   auto loaded = [](engine::Scene*, std::any) {
-    if (auto& open = handOffs().publicOpinion)
+    if (auto& open = StoryJoins::Get().publicOpinion)
       open();
     else
       engine::console::Warning("GameStoryManager: no public-opinion screen to go back to");
@@ -185,7 +179,7 @@ void GameStoryManager::BackToPublicOpinionView() {
 }
 
 int GameStoryManager::StoryFightType() const {
-  if (!handOffs().fight) return -1;
+  if (!StoryJoins::Get().fight) return -1;
   if (MapType == StageMapType::Main) return kStoryFight;
   if (MapType == StageMapType::Activity) return kActivityStoryFight;
   return -1;
@@ -194,7 +188,7 @@ int GameStoryManager::StoryFightType() const {
 void GameStoryManager::EnterBattleViewWithoutJuge() {
   if (isNeedTempSave) SaveLocalReadedNodeID();
   const int fightType = StoryFightType();
-  auto& fight = handOffs().fight;
+  auto& fight = StoryJoins::Get().fight;
   if (fightType < 0) {
     engine::console::Warning("GameStoryManager: no battle for stage " + std::to_string(StageID) + "; the story goes on");
     if (isJumping) HandedOff(nullptr, "battle");

@@ -8,6 +8,11 @@
 
 namespace varel::game {
 
+StoryJoins& StoryJoins::Get() {
+  static StoryJoins joins;
+  return joins;
+}
+
 void WireStoryJoins() {
   const engine::joins::WiringStep step("WireStoryJoins");
   PopupMessageManager::playingDateStory = [] {

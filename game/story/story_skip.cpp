@@ -32,7 +32,7 @@ std::vector<StoryActionData> GameStoryManager::historyActionData() const {
   return out;
 }
 
-std::vector<GameStoryManager::StoryReviewLine> GameStoryManager::StoryReview() const {
+std::vector<StoryReviewLine> GameStoryManager::StoryReview() const {
   const std::vector<StoryActionData> history = historyActionData();
   std::vector<StoryReviewLine> out;
   const size_t from = history.size() > 3 ? history.size() - 3 : 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The way into both towers: the level about to be fought and the start buff the role's enhanced clothes give,
-// which the battle reads through its tower joins (game/battle/battle_towers.h), and the opening of the tower
-// screen.
+// which the battle reads through its tower joins (game/battle/battle_joins.h), and the opening of the tower
+// screen (TowersJoins).
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +10,9 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "game/battle/tower_level_info.h"
+#include "game/towers/towers_joins.h"
 
 namespace varel::game {
 
@@ -24,16 +24,6 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   std::shared_ptr<TowerLevelInfo> CurLevelInfo;
   // The individual tower's enhancement: (buff id, attribute text), set when a level is entered.
   std::optional<std::pair<int, std::string>> CurBuffInfo;
-
-  // The tower screen's opening, which the towers' wiring fills (WireTowersJoins); the openers below go
-  // through it, so a test of a screen that opens the towers can stand in for the screen.
-  struct Openers {
-    engine::RequiredJoin<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen)>
-        individual{"IndividualTowerManager::Openers::individual"};
-    engine::RequiredJoin<void(IndividualTowerManager& manager, CallBack<> onOpen)> multiDirectly{
-        "IndividualTowerManager::Openers::multiDirectly"};
-  };
-  static Openers& Opening();
 
   // An individual level chosen on the ladder: remembers its role; an open level goes to the pre-battle screen
   // with the role's clothes buff.
@@ -48,12 +38,13 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   // Both towers' data, then the screen; nonzero `enterRoloLevel` opens it on `CurRoleID`'s ladder. A failed
   // request opens nothing and skips `onOpen`.
   void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {}) {
-    if (auto& open = Opening().individual) open(*this, enterRoloLevel != 0, std::move(onOpen));
+    if (auto& open = TowersJoins::Get().openIndividualView)
+      open(*this, enterRoloLevel != 0, std::move(onOpen));
     else engine::console::Error("IndividualTowerManager: no tower screen");
   }
   // The multi tower's data, then the screen on its current level.
   void OpenMultiTowerDirectly(CallBack<> onOpen = {}) {
-    if (auto& open = Opening().multiDirectly) open(*this, std::move(onOpen));
+    if (auto& open = TowersJoins::Get().openMultiTowerDirectly) open(*this, std::move(onOpen));
     else engine::console::Error("IndividualTowerManager: no tower screen");
   }
 };

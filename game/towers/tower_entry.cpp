@@ -116,12 +116,6 @@ void ShowTowerPreBattle(const TowerLevelInfo& level) {
 }
 }  // namespace
 
-namespace {
-IndividualTowerManager::Openers g_towerOpeners;
-}  // namespace
-
-IndividualTowerManager::Openers& IndividualTowerManager::Opening() { return g_towerOpeners; }
-
 void IndividualTowerManager::EnterTowerLevel(const TowerLevelInfo& levelInfo) {
   CurRoleID = levelInfo.RoleID;
   if (levelInfo.State != TowerLevelState::Open) return;

@@ -6,8 +6,8 @@
 #include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle/battle_towers.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/battle/battle_joins.h"
+#include "game/stages/stages_joins.h"
 #include "game/towers/individual_tower_manager.h"
 #include "game/towers/individual_tower_service.h"
 #include "game/towers/individual_tower_view.h"
@@ -15,6 +15,12 @@
 #include "proto/logic.pb.h"
 
 namespace varel::game {
+
+TowersJoins& TowersJoins::Get() {
+  static TowersJoins joins;
+  return joins;
+}
+
 namespace {
 
 ui::IndividualTowerView* ShowTowerScreen() {
@@ -25,8 +31,8 @@ ui::IndividualTowerView* ShowTowerScreen() {
 
 // Both towers' data, then the screen; on `CurRoleID`'s ladder when asked.
 void WireTowerScreen() {
-  auto& opening = IndividualTowerManager::Opening();
-  opening.individual = [](IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen) {
+  auto& towers = TowersJoins::Get();
+  towers.openIndividualView = [](IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen) {
     IndividualTowerService::Create();
     MultiTowerService::Create();
     engine::Ref<IndividualTowerManager> self(&manager);
@@ -39,7 +45,7 @@ void WireTowerScreen() {
       }));
     }));
   };
-  opening.multiDirectly = [](IndividualTowerManager&, CallBack<> onOpen) {
+  towers.openMultiTowerDirectly = [](IndividualTowerManager&, CallBack<> onOpen) {
     MultiTowerService::Create();
     MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([onOpen] {
       auto* view = ShowTowerScreen();
@@ -48,7 +54,7 @@ void WireTowerScreen() {
       if (onOpen) onOpen();
     }));
   };
-  StageMapHooks::Get().openIndividualTower = [](CallBack<> onOpen) {
+  StagesJoins::Get().openIndividualTower = [](CallBack<> onOpen) {
     auto tower = IndividualTowerManager::gi();
     if (!tower) return false;
     tower->OpenIndividualView(0, std::move(onOpen));
@@ -58,8 +64,8 @@ void WireTowerScreen() {
 
 // A tower fight is set up from the level the towers keep and reports its win to the tower it was fought in.
 void WireTowerBattles() {
-  auto& battles = BattleTowers::Get();
-  battles.level = [](FightType type, int stageId) -> std::shared_ptr<const TowerLevelInfo> {
+  auto& battles = BattleJoins::Get();
+  battles.towerLevel = [](FightType type, int stageId) -> std::shared_ptr<const TowerLevelInfo> {
     if (type == FightType::Individual) {
       auto stages = SingleStageDB::gi();
       auto row = stages ? stages->GetDataById(stageId) : nullptr;
@@ -71,7 +77,7 @@ void WireTowerBattles() {
     auto manager = IndividualTowerManager::gi();
     return manager ? manager->CurLevelInfo : nullptr;
   };
-  battles.startBuffs = [] {
+  battles.towerStartBuffs = [] {
     TowerStartBuffs buffs;
     if (auto manager = IndividualTowerManager::gi()) buffs.clothesBuff = manager->CurBuffInfo;
     if (auto multi = MultiTowerService::gi()) {
@@ -81,22 +87,22 @@ void WireTowerBattles() {
     }
     return buffs;
   };
-  battles.roleState = [](int roleId) -> std::shared_ptr<const MultiTowerRoleInfo> {
+  battles.towerRoleState = [](int roleId) -> std::shared_ptr<const MultiTowerRoleInfo> {
     auto multi = MultiTowerService::gi();
     if (!multi) return nullptr;
     auto it = multi->RoleInfoDict.find(roleId);
     return it == multi->RoleInfoDict.end() ? nullptr : it->second;
   };
-  battles.individualResult = [](int stageId, BattleTowers::IndividualResult callback) {
+  battles.individualTowerResult = [](int stageId, BattleJoins::IndividualResult callback) {
     IndividualTowerService::Create();
     IndividualTowerService::gi()->GotBattleResult(stageId, true, std::move(callback));
   };
-  battles.multiResult = [](int stageId, const std::vector<MultiTowerRoleInfo>& roles,
-                           BattleTowers::MultiResult callback) {
+  battles.multiTowerResult = [](int stageId, const std::vector<MultiTowerRoleInfo>& roles,
+                           BattleJoins::MultiResult callback) {
     MultiTowerService::Create();
     MultiTowerService::gi()->GotBattleResult(stageId, true, roles, std::move(callback));
   };
-  battles.reopen = [](FightType type) {
+  battles.reopenTower = [](FightType type) {
     IndividualTowerManager::Create(false);
     if (type == FightType::MultiTower) IndividualTowerManager::gi()->OpenMultiTowerDirectly();
     else IndividualTowerManager::gi()->OpenIndividualView(1);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/battle/battle_joins.h"
 #include "tests/standin_roads/bulletin_standin_support.h"
 #include "config/tables/guide_tables.h"
 #include "core/messenger.h"
@@ -68,10 +69,10 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
                                 }));
     Messenger::AddEventListener(Notif::MOVE_COMPLETED, this,
                                 CallBack<std::shared_ptr<WaitRole>>([this](std::shared_ptr<WaitRole> w) { moved.push_back(w); }));
-    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
+    fixedCasts_.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
   }
   // Every cast a fixed-damage one while the test runs.
-  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
+  std::optional<varel::testing::ReplaceJoin<decltype(BattleJoins::skillFactory)>> fixedCasts_;
   void TearDown() override {
     fixedCasts_.reset();
     BattleViewModel::DropPauses();

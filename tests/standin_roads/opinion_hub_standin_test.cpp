@@ -22,7 +22,7 @@
 #include "game/shop/shopping_mall_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/hub/zhixian_view.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/story/game_story_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/login_services_support.h"
@@ -68,7 +68,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
     GameStoryManager::Create();
-    joins.Keep(StageMapHooks::Get());
+    joins.Keep(StagesJoins::Get());
     WireStageMapHooks();
     Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
                                   immediate.push_back(info);

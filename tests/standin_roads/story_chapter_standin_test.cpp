@@ -16,12 +16,14 @@
 #include "engine/ui/canvas.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/battle_view.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_service.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
+#include "game/story/story_joins.h"
 #include "game/story/story_manager.h"
 #include "game/wardrobe/clothing_view.h"
 #include "game/wardrobe/wardrobe_leaves.h"
@@ -62,7 +64,7 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
                                   announced.push_back(node ? node->actionID : -1);
                                 }));
     // The battle itself is the battle's own road test; here the fight asked for is only recorded.
-    joins.Replace(GameStoryManager::handOffs().fight, [this](int stage, int type) {
+    joins.Replace(StoryJoins::Get().fight, [this](int stage, int type) {
       fights.push_back({stage, type});
     });
     ASSERT_TRUE(AddAccount("wanderer"));
@@ -139,8 +141,8 @@ TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
   ASSERT_TRUE(Pump([&] { return !fights.empty(); }, 2000));
   EXPECT_EQ(fights, (std::vector<std::pair<int, int>>{{2, 0}}));
   SceneTransition::sceneName("Battle");
-  ASSERT_TRUE(BattleView::continueStory);
-  ASSERT_TRUE(BattleView::continueStory());
+  ASSERT_TRUE(BattleJoins::Get().continueStory);
+  ASSERT_TRUE(BattleJoins::Get().continueStory());
   ASSERT_TRUE(Pump([&] { return Playing() == 14; }, 5000)) << "the story resumed";
   EXPECT_EQ(SceneTransition::sceneName(), "Story");
   ASSERT_NE(Window(), nullptr);

@@ -11,6 +11,7 @@
 #include "core/notif.h"
 #include "engine/object/transform.h"
 #include "game/battle/action_order.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit.h"
@@ -42,12 +43,12 @@ class BattleFlowTest : public testing::GameTest {
     BattleManager::Create(manager);
     manager->Initialize(headless::TwoWaveStage(FightType::NONE, 0));
     view = headless::HeadlessView();
-    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
+    fixedCasts_.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
     Messenger::AddEventListener(Notif::BATTLE_ISOVER, CallBack<>([this] { ++overs; }));
     Messenger::AddEventListener(Notif::BATTLE_ROUND_CHANGED, CallBack<int>([this](int w) { waves.push_back(w); }));
   }
   // Every cast a fixed-damage one while the test runs.
-  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
+  std::optional<varel::testing::ReplaceJoin<decltype(BattleJoins::skillFactory)>> fixedCasts_;
   void TearDown() override {
     fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;

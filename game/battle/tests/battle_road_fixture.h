@@ -16,6 +16,7 @@
 #include "core/notif.h"
 #include "config/config_manager.h"
 #include "core/timer_manager.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/battle_service.h"
@@ -91,12 +92,14 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
   }
 
   // What plays the casts, after the stage's tables are in (a test may replace rows of its own there too).
-  virtual void InstallCasts() { fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make); }
+  virtual void InstallCasts() {
+    fixedCasts_.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
+  }
   virtual void UninstallCasts() {
     fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;
   }
-  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
+  std::optional<varel::testing::ReplaceJoin<decltype(BattleJoins::skillFactory)>> fixedCasts_;
 
   BattleView* View() const {
     // The template's own view, once the battle is built from it.

@@ -11,6 +11,7 @@
 #include "config/tables/text_tables.h"
 #include "engine/object/transform.h"
 #include "game/battle/action_order.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
@@ -41,10 +42,10 @@ class BattleStandInTest : public headless::LoggedInBattleTest {
     BattleManager::Create(manager);
     manager->Initialize(headless::TwoWaveStage(FightType::Story, 101));
     view = headless::HeadlessView();
-    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
+    fixedCasts_.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
   }
   // Every cast a fixed-damage one while the test runs.
-  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
+  std::optional<varel::testing::ReplaceJoin<decltype(BattleJoins::skillFactory)>> fixedCasts_;
   void TearDown() override {
     fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;

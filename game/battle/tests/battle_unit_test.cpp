@@ -1,4 +1,5 @@
 // A fighter's card: its bars, the full-power signal, buff icons, the relation icon, death and escape.
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_unit.h"
 
 #include <nlohmann/json.hpp>
@@ -263,7 +264,7 @@ TEST_F(BattleUnitTest, BuffIconsShowTheHeaviestFirst) {
 TEST_F(BattleUnitTest, AFallenEnemyDropsItsOrbsAndIsCountedForDrops) {
   varel::testing::JoinReplacements replaced;
   // The view's own orbs, not the skills' pool that the client wires.
-  replaced.Replace(BattleView::attachOrbPool, nullptr);
+  replaced.Replace(BattleJoins::Get().attachOrbPool, nullptr);
   Logger::Enable = true;
   ConstantDB::Create();
   ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "HugeEnergy"}, {"Value", 40}}, {{"Id", "TinyEnergy"}, {"Value", 10}}}}});

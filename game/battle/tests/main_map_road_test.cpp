@@ -27,7 +27,7 @@
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "ui/popup/popup_message_manager.h"
 #include "engine/render/sprite.h"
 #include "engine/templates/template.h"
@@ -89,9 +89,9 @@ class MainMapRoadTest : public testing::BattleRoadFixture {
     KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
     engine::DontDestroyOnLoad(StageMapManager::Create(true)->gameObject());
-    joins.Keep(StageMapHooks::Get());
+    joins.Keep(StagesJoins::Get());
     WireStageMapHooks();
-    joins.Replace(StageMapHooks::Get().battleResourceKey,
+    joins.Replace(StagesJoins::Get().battleResourceKey,
                   nullptr);  // the battle files are all here: nothing to check
     ChapterService::Create();
     ChapterService::gi()->InitializeData();

@@ -1,4 +1,5 @@
 // A fighter's set-up from the tables, its attribute rules, HP and power limits, cooldowns and skills.
+#include "game/battle/battle_joins.h"
 #include "game/battle/role.h"
 
 #include <nlohmann/json.hpp>
@@ -75,7 +76,8 @@ class RoleTest : public testing::GameTest {
     GameTest::TearDown();
   }
   // No skill system: a skill's conditions cannot be read until a test gives them a reader.
-  testing::ReplaceJoin<decltype(SkillHelper::CondEvaluator)> conditions_{SkillHelper::CondEvaluator, nullptr};
+  testing::ReplaceJoin<decltype(BattleJoins::condEvaluator)> conditions_{BattleJoins::Get().condEvaluator,
+                                                                         nullptr};
   Role* Make(int id, int camp = 0, int pos = 1) {
     auto* role = engine::GameObject::Create("Unit", true)->AddComponent<Role>();
     role->InitRole(id, camp, pos);
@@ -210,7 +212,7 @@ TEST_F(RoleTest, CooldownsFollowTheirKind) {
   r->UpdateCD(*trigger);
   EXPECT_EQ(r->skill_cd[502], 1) << "its conditions can't be read yet, so its kind waits";
   EXPECT_EQ(r->skill_cd[501], 1);
-  replaced.Replace(SkillHelper::CondEvaluator,
+  replaced.Replace(BattleJoins::Get().condEvaluator,
                    [](const Role&, const std::string& conds) { return conds == "hp<50"; });
   r->UpdateCD(*trigger);
   EXPECT_EQ(r->skill_cd[502], 1) << "an interval of 1 stays 1 after its own action";

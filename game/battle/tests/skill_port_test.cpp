@@ -7,6 +7,7 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/buff_handler.h"
 #include "game/battle/buff_manager.h"
 #include "game/battle/role.h"
@@ -37,7 +38,8 @@ class SkillPortTest : public testing::GameTest {
     GameTest::TearDown();
   }
   // The seam as the battle has it without the skill system; each test's own makers go with the fixture.
-  testing::ReplaceJoin<decltype(Skill::Factory)> factory_{Skill::Factory, nullptr};
+  testing::ReplaceJoin<decltype(BattleJoins::skillFactory)> factory_{BattleJoins::Get().skillFactory,
+                                                                     nullptr};
   engine::ScopedSeam<decltype(SkillAnimeHelper::Player)> player_{SkillAnimeHelper::Player, nullptr};
 };
 
@@ -57,10 +59,10 @@ TEST_F(SkillPortTest, CastsComeFromTheInstalledFactory) {
   role->InitRole(10001, 0, 1);
 
   EXPECT_EQ(typeid(*Skill::Create()), typeid(Skill)) << "nothing installed: a cast without nodes";
-  replaced.Replace(Skill::Factory, [] { return std::shared_ptr<Skill>(); });
+  replaced.Replace(BattleJoins::Get().skillFactory, [] { return std::shared_ptr<Skill>(); });
   EXPECT_EQ(typeid(*Skill::Create()), typeid(Skill)) << "a maker that gives nothing falls back";
 
-  replaced.Replace(Skill::Factory, [] { return std::make_shared<CountedSkill>(); });
+  replaced.Replace(BattleJoins::Get().skillFactory, [] { return std::make_shared<CountedSkill>(); });
   role->SendSkill(std::make_shared<WaitRole>(), 500, 1);
   ASSERT_EQ(role->doingSkills.size(), 1u);
   auto cast = std::dynamic_pointer_cast<CountedSkill>(role->doingSkills[0]);

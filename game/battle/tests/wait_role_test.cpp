@@ -1,4 +1,5 @@
 // A queued action's times, its skill choice from predicted cooldowns, and the shared lock table.
+#include "game/battle/battle_joins.h"
 #include "game/battle/wait_role.h"
 
 #include <nlohmann/json.hpp>
@@ -55,7 +56,8 @@ class WaitRoleTest : public testing::GameTest {
     GameTest::TearDown();
   }
   // No skill system: a skill's conditions cannot be read until a test gives them a reader.
-  testing::ReplaceJoin<decltype(SkillHelper::CondEvaluator)> conditions_{SkillHelper::CondEvaluator, nullptr};
+  testing::ReplaceJoin<decltype(BattleJoins::condEvaluator)> conditions_{BattleJoins::Get().condEvaluator,
+                                                                         nullptr};
   Role* Make(int id) {
     auto* role = engine::GameObject::Create("Unit", true)->AddComponent<Role>();
     role->InitRole(id, 0, 1);
@@ -126,7 +128,7 @@ TEST_F(WaitRoleTest, WhatMakesATriggerUnplayable) {
   EXPECT_TRUE(a->IsCanPlay(1300));
   a->skill_cd[1500] = 0;
   EXPECT_FALSE(a->IsCanPlay(1500)) << "its conditions can't be read";
-  replaced.Replace(SkillHelper::CondEvaluator,
+  replaced.Replace(BattleJoins::Get().condEvaluator,
                    [](const Role&, const std::string& c) { return c == "hp<50"; });
   EXPECT_TRUE(a->IsCanPlay(1500));
   EXPECT_FALSE(a->IsCanPlay(4242)) << "no row";

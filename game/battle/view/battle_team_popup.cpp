@@ -18,7 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/pre_battle_model.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_service.h"
@@ -175,7 +175,7 @@ void PreBattlePopupActorSlot::UpdateAvatar(int roleId) {
 
 void PreBattlePopupActorSlot::SetNoHpTips(FightType enterType, int roleId) {
   if (enterType != FightType::MultiTower) return;
-  auto kept = BattleTowers::Get().roleState(roleId);
+  auto kept = BattleJoins::Get().towerRoleState(roleId);
   const bool dead = kept && !kept->is_alive();
   PopupShow(noHpMask, dead);
   PopupShow(noHpTips, dead);

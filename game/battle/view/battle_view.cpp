@@ -26,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/action_order.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_resets.h"
 #include "game/battle/battle_unit_mgr.h"
@@ -459,6 +460,7 @@ engine::Transform* BattleView::GetRoleHolderByIndex(int index, int camp) {
 
 // Made once, when the screen's parts are in place (its first frame, or a start before it).
 void BattleView::AttachOrbPool() {
+  auto& attachOrbPool = BattleJoins::Get().attachOrbPool;
   if (orbPoolAttached_ || !attachOrbPool) return;
   orbPoolAttached_ = true;
   attachOrbPool(*this);
@@ -466,7 +468,9 @@ void BattleView::AttachOrbPool() {
 
 void BattleView::GenerateEnergyOrb(Role* target, const std::vector<int>& kinds) {
   if (!target) return;
-  if (dropOrbKinds && dropOrbKinds(*this, *target, kinds)) return;
+  if (auto& dropOrbKinds = BattleJoins::Get().dropOrbKinds;
+      dropOrbKinds && dropOrbKinds(*this, *target, kinds))
+    return;
   auto constants = ConstantDB::gi();
   for (int kind : kinds) {
     const char* key = kind == 1 ? "HugeEnergy" : kind == 2 ? "TinyEnergy" : kind == 3 ? "GuideEnergy" : nullptr;
@@ -481,7 +485,7 @@ void BattleView::GenerateEnergyOrb(Role* target, const std::vector<int>& kinds) 
 
 void BattleView::GenerateEnergyOrb(Role* target, const std::vector<std::vector<int>>& orbs) {
   if (!target) return;
-  if (dropOrbs && dropOrbs(*this, *target, orbs)) return;
+  if (auto& dropOrbs = BattleJoins::Get().dropOrbs; dropOrbs && dropOrbs(*this, *target, orbs)) return;
   for (const auto& orb : orbs)
     if (orb.size() >= 2) Messenger::DispatchEvent(Notif::ORB_ABSORB, orb[1]);
 }

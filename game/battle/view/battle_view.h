@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -94,20 +93,6 @@ class BattleView : public View {
   bool initError = false;
   std::vector<int> nextIsStart;  // the action rounds whose next wave was started
 
-  // The seams to the screens of other features, installed by them (the defaults go straight on): the
-  // story's continuation after a won story battle, and the pre-battle screen for a stage (with its sweep).
-  // `continueStory` is false when there is no story to go on in.
-  static inline engine::RequiredJoin<bool()> continueStory{"BattleView::continueStory"};
-  static inline engine::RequiredJoin<void(FightType type, int stageId, bool doSweep)> openPrebattle{
-      "BattleView::openPrebattle"};
-  // The energy orbs' pool lives with the battle's effects, which the skill system builds: it installs these,
-  // so each screen gets its own pool once and hands its orbs to it (false: this screen has none). Unset, an
-  // orb is absorbed as soon as it is made.
-  static inline engine::RequiredJoin<void(BattleView&)> attachOrbPool{"BattleView::attachOrbPool"};
-  static inline engine::RequiredJoin<bool(BattleView&, Role& at, const std::vector<int>& kinds)> dropOrbKinds{
-      "BattleView::dropOrbKinds"};
-  static inline engine::RequiredJoin<bool(BattleView&, Role& at, const std::vector<std::vector<int>>& orbs)>
-      dropOrbs{"BattleView::dropOrbs"};
   engine::Ref<engine::Transform> effectHolder;  // where the orbs fly; the screen's own node when unset
   engine::Ref<engine::Camera> EffCamera;        // turns a touch into an effect-layer point
 

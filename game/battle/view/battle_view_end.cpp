@@ -21,7 +21,7 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/battle_state_mgr.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/view/battle_result_views.h"
@@ -117,7 +117,7 @@ void LoadMainStage(std::function<void()> then) {
 }
 
 void OpenPrebattle(FightType type, int stageId, bool doSweep) {
-  if (BattleView::openPrebattle) BattleView::openPrebattle(type, stageId, doSweep);
+  if (auto& openPrebattle = BattleJoins::Get().openPrebattle) openPrebattle(type, stageId, doSweep);
   else engine::console::Warning("BattleView: no pre-battle screen to open");
 }
 
@@ -279,15 +279,16 @@ void BattleView::IndividualOver(bool verifyResult) {
     return;
   }
   engine::Ref<BattleView> self(this);
-  BattleTowers::Get().individualResult(
+  BattleJoins::Get().individualTowerResult(
       mgr->BattleData->CfgData.StageId,
-      BattleTowers::IndividualResult([self](bool error, std::shared_ptr<const l2c_single_combat_result> reply) {
-        if (!self) return;
-        BattleResultReply result;
-        result.error = error || !reply;
-        if (reply) result.drops.emplace_back(0, CopyElements(reply->reward()));
-        self->OnResult(true, std::nullopt, result);
-      }));
+      BattleJoins::IndividualResult(
+          [self](bool error, std::shared_ptr<const l2c_single_combat_result> reply) {
+            if (!self) return;
+            BattleResultReply result;
+            result.error = error || !reply;
+            if (reply) result.drops.emplace_back(0, CopyElements(reply->reward()));
+            self->OnResult(true, std::nullopt, result);
+          }));
 }
 
 void BattleView::MultiTowerOver(bool verifyResult) {
@@ -309,9 +310,9 @@ void BattleView::MultiTowerOver(bool verifyResult) {
       info.set_is_alive(!r->isDie());
     }
   engine::Ref<BattleView> self(this);
-  BattleTowers::Get().multiResult(
+  BattleJoins::Get().multiTowerResult(
       mgr->BattleData->CfgData.StageId, roles,
-      BattleTowers::MultiResult([self](bool error, std::shared_ptr<const l2c_multi_tower_result> reply) {
+      BattleJoins::MultiResult([self](bool error, std::shared_ptr<const l2c_multi_tower_result> reply) {
         if (!self) return;
         BattleResultReply result;
         result.error = error || !reply;
@@ -369,6 +370,7 @@ void BattleView::CloseBattleResultViewHandler(bool doSweep) {
     case FightType::Story:
     case FightType::ActivityStory:
       if (won) {
+        auto& continueStory = BattleJoins::Get().continueStory;
         if (!continueStory || !continueStory()) LoadMainStage(EnterLastStageMap);
         return;
       }
@@ -394,7 +396,7 @@ void BattleView::CloseBattleResultViewHandler(bool doSweep) {
     }
     case FightType::Individual:
     case FightType::MultiTower:
-      LoadMainStage([type] { BattleTowers::Get().reopen(type); });
+      LoadMainStage([type] { BattleJoins::Get().reopenTower(type); });
       return;
     default:
       LoadMainStage([type, stageId, doSweep, jump] {

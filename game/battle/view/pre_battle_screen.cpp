@@ -31,7 +31,7 @@
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/battle_menu.h"
 #include "game/battle/view/battle_team_popup.h"
 #include "game/battle/view/battle_team_slots.h"
@@ -627,7 +627,7 @@ void UIPreBattle::UpdateActorSlots() {
       PreBattleMultiTowerActor* slot = multiTowerSlots[i].get();
       if (!slot) continue;
       std::shared_ptr<const MultiTowerRoleInfo> state;
-      if (team[i] != 0) state = BattleTowers::Get().roleState(team[i]);
+      if (team[i] != 0) state = BattleJoins::Get().towerRoleState(team[i]);
       // A role the tower holds no state for: the slot is reset, not shown half-filled.
       if (!state) slot->ResetUI();
       else slot->SetData(state);

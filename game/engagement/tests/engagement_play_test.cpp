@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_fate_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "net/network_manager.h"
@@ -61,12 +62,13 @@ class EngagementPlayTest : public EngagementNetTest {
     EngagementService::Create();
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
-    joins.Replace(EngagementHooks::reachedNodes, [this](const std::vector<int>& nodes) { reached = nodes; });
-    joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
-    joins.Replace(EngagementHooks::readNodes, [] { return std::vector<PlayedNode>{{5, {}}, {0, {}}}; });
-    joins.Replace(EngagementHooks::leaveStory,
+    auto& dateJoins = EngagementJoins::Get();
+    joins.Replace(dateJoins.reachedNodes, [this](const std::vector<int>& nodes) { reached = nodes; });
+    joins.Replace(dateJoins.playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(dateJoins.readNodes, [] { return std::vector<PlayedNode>{{5, {}}, {0, {}}}; });
+    joins.Replace(dateJoins.leaveStory,
                   [this](std::function<void()> back) { leave = std::move(back); });
-    joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
+    joins.Replace(dateJoins.settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
       settlements.push_back(reply ? std::tuple{true, reply->favor_level(), reply->favor_exp()} : std::tuple{false, level, exp});
       return std::shared_ptr<StoryAccountReward>();
     });
@@ -185,11 +187,11 @@ TEST_F(EngagementPlayTest, GivingTheLastUnitDropsTheItemFromTheGiftListAndBadAmo
   varel::testing::JoinReplacements replaced;
   std::vector<int> dropped;
   replaced.Replace(
-      EngagementHooks::dropGift,
+      EngagementJoins::Get().dropGift,
       [&](StorySendGiftsList&, const std::shared_ptr<Resource>& gift) { dropped.push_back(gift->id); });
   // An opaque list: the story window's own type is not linked into these tests.
   static int token = 0;
-  replaced.Replace(EngagementHooks::giftsList, [](auto) {
+  replaced.Replace(EngagementJoins::Get().giftsList, [](auto) {
     return std::shared_ptr<StorySendGiftsList>(std::shared_ptr<int>(), reinterpret_cast<StorySendGiftsList*>(&token));
   });
   service->InitializeData();

@@ -8,6 +8,7 @@
 #include "core/messenger.h"
 #include "frame/items/resource.h"
 #include "game/engagement/engagement_fate_info.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "config/tables/item_tables.h"
@@ -54,11 +55,12 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     EngagementService::Create();
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
-    joins.Replace(EngagementHooks::playStory, [this](int story) { played.push_back(story); });
-    joins.Replace(EngagementHooks::readNodes, [] {
+    joins.Replace(EngagementJoins::Get().playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(EngagementJoins::Get().readNodes, [] {
       return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}};
     });
-    joins.Replace(EngagementHooks::settlement, [this](const l2c_ends_engagement* reply, int level, int exp) {
+    joins.Replace(EngagementJoins::Get().settlement, [this](const l2c_ends_engagement* reply, int level,
+                                                            int exp) {
       settlements.push_back(reply ? std::pair{reply->favor_level(), reply->favor_exp()} : std::pair{-level, -exp});
       return std::shared_ptr<StoryAccountReward>();
     });
@@ -175,7 +177,7 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   InventoryService::MaterialInventory.Set(108301, 2);
   // During the tutorial the screen opens without the picture check, which needs the content host.
   PlayerGuideManager::Create(true)->inGuideProgressing = true;
-  replaced.Replace(EngagementHooks::leaveStory, [](std::function<void()> back) { back(); });
+  replaced.Replace(EngagementJoins::Get().leaveStory, [](std::function<void()> back) { back(); });
   service->InitializeData();
   ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
 
@@ -220,7 +222,7 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   view->gameObject()->SetActive(false);
   manager->ExitStory(false, "date_scene");
   ASSERT_TRUE(Pump([&] { return view->isActiveAndEnabled(); }, 3000)) << "the way back shows the dates again";
-  replaced.Replace(EngagementHooks::leaveStory, nullptr);
+  replaced.Replace(EngagementJoins::Get().leaveStory, nullptr);
   InventoryService::MaterialInventory = {};
 }
 

@@ -8,6 +8,7 @@
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "frame/items/resource.h"
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "game/engagement/tests/engagement_test_support.h"
@@ -204,7 +205,7 @@ TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
 
   std::vector<int> storyTold;
   {
-    varel::testing::ReplaceJoin telling(EngagementHooks::choiceUnlocked,
+    varel::testing::ReplaceJoin telling(EngagementJoins::Get().choiceUnlocked,
                                         [&](int node) { storyTold.push_back(node); });
     for (int retcode : {2, 1, 0}) {
       service->AskUnlockStoryChoice(301, 40 + retcode, CallBack<>([&] { ++unlocked; }));

@@ -1,5 +1,6 @@
 // The dating screen over its shipped template: the fixed-date pages and sub-lists, the chapter carousel and
 // its slots, the unlock tip, the fate timeline and the ways out.
+#include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_view.h"
 
 #include <nlohmann/json.hpp>
@@ -123,8 +124,8 @@ class EngagementViewTest : public varel::testing::GameTest {
   }
 
   engine::Ref<EngagementManager> dates;
-  varel::testing::ReplaceJoin<decltype(EngagementHooks::actorName)> names{
-      EngagementHooks::actorName, [](int role) { return "R" + std::to_string(role); }};
+  varel::testing::ReplaceJoin<decltype(EngagementJoins::actorName)> names{
+      EngagementJoins::Get().actorName, [](int role) { return "R" + std::to_string(role); }};
 };
 
 TEST_F(EngagementViewTest, FixedDatesFillPagesOfFiveAndRefuseAnEmptyList) {
@@ -336,7 +337,7 @@ TEST_F(EngagementViewTest, TheUnlockItemCountFollowsOnlyItsOwnItem) {
 TEST_F(EngagementViewTest, HidingClosesTheFastEnterPanelAndClosingWithNothingBehindGoesHome) {
   Dates(0);
   int home = 0;
-  varel::testing::ReplaceJoin homing(EngagementHooks::homeWithDates, [&] { ++home; });
+  varel::testing::ReplaceJoin homing(EngagementJoins::Get().homeWithDates, [&] { ++home; });
   auto* view = Open();
   ASSERT_NE(view, nullptr);
   view->ClickFastBtn();

@@ -39,12 +39,13 @@
 #include "game/minigames/minigames_joins.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/mini_game_outfit.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "config/story_db.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
 #include "core/notif.h"
+#include "game/story/story_joins.h"
 #include "net/logic_processor.h"
 #include "net/net_joins.h"
 #include "proto/logic.pb.h"
@@ -146,10 +147,10 @@ class MiniGamesStandInTest : public testing::StandInTest {
 
   // The story's hand-off as the top installs it: the screen from its template with the story's recap.
   void InstallChallengeHandOff() {
-    joins.Replace(GameStoryManager::handOffs().clothChange,
+    joins.Replace(StoryJoins::Get().clothChange,
                   [](int miniGameID, const std::string& title,
-                     const std::vector<GameStoryManager::StoryReviewLine>& recap,
-                     GameStoryManager::HandOffs::Opened opened) {
+                     const std::vector<StoryReviewLine>& recap,
+                     StoryJoins::Opened opened) {
                     auto model = VModel::New<MiniGameClothChangeViewModel>();
                     model->miniGameID = miniGameID;
                     auto* view = ViewMgr::ShowView<MiniGameClothChangeView>(std::any(model));
@@ -285,7 +286,7 @@ class ChapterStandInTest : public testing::UiScreen<MiniGamesStandInTest> {
     GameStoryManager::Create();
     InstallChallengeHandOff();
     // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
-    joins.Replace(GameStoryManager::handOffs().speech, [](int id, GameStoryManager::HandOffs::Opened opened) {
+    joins.Replace(StoryJoins::Get().speech, [](int id, StoryJoins::Opened opened) {
       MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
         auto self = MiniGameSpeechManager::gi();
         opened(self ? self->view.get() : nullptr);
@@ -379,12 +380,12 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
     "replies": [{"message": "l2c_store_init", "json": {"infos": [{"storeId": 2, "remaintimes": 90000, "goods": [
       {"goodId": 201, "count": 1}, {"goodId": 202, "count": 3}, {"goodId": 203, "count": 0}]}]}}]})");
   // The hub's way in, as the top installs it.
-  replaced.Replace(StageMapHooks::Get().openClawMachine, [](int machineId) {
+  replaced.Replace(StagesJoins::Get().openClawMachine, [](int machineId) {
     if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
   });
   auto row = ConstantDB::gi()->GetDataById("ClawMachineId");
   ASSERT_NE(row, nullptr);
-  StageMapHooks::Get().openClawMachine(row->Value);
+  StagesJoins::Get().openClawMachine(row->Value);
   auto* view = ViewMgr::GetView<ui::JiaWawaView>();
   ASSERT_NE(view, nullptr);
   engine::Transform* screen = view->transform();

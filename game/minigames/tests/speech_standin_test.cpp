@@ -26,6 +26,7 @@
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/story_types.h"
+#include "game/story/story_joins.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
@@ -110,8 +111,8 @@ TEST_F(SpeechStandInTest, ASpeechStoryOpensTheSpeechBranchesOnItsGradeAndLeavesF
   GameStoryManager::Create();
   auto runner = GameStoryManager::gi();
   // The app's hand-off: the speech opens over the story, which goes on when its screen closes.
-  replaced.Replace(GameStoryManager::handOffs().speech, [](int id,
-                                                           GameStoryManager::HandOffs::Opened opened) {
+  replaced.Replace(StoryJoins::Get().speech, [](int id,
+                                                           StoryJoins::Opened opened) {
     MiniGameSpeechManager::gi()->StartGameWithResCheck(id, CallBack<>([opened] {
       auto self = MiniGameSpeechManager::gi();
       opened(self ? self->view.get() : nullptr);

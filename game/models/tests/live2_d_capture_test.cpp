@@ -13,6 +13,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "frame/view/view_mgr.h"
+#include "game/models/models_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
@@ -27,9 +28,9 @@ class Live2DCaptureTest : public varel::testing::GameTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/models/tests/fixtures/Resources");
     ResourceManager::Create(true);
     // The stage's start facts and joins go back as they were when the test ends.
-    joins.Keep(Live2DCapture::hooks());
-    Live2DCapture::hooks().haveRoles = {1, 2, 3};
-    Live2DCapture::hooks().bgForMain = {0, 0, 139.4f};
+    joins.Keep(ModelsJoins::Get());
+    ModelsJoins::Get().haveRoles = {1, 2, 3};
+    ModelsJoins::Get().bgForMain = {0, 0, 139.4f};
     root = engine::GameObject::Create("Live2DCapture");
     for (int role : {1, 2, 3}) {
       for (const char* kind : {"AnchorRole", "AnchorCutInRole"}) {
@@ -261,7 +262,7 @@ TEST_F(Live2DCaptureTest, ThePhotoCameraIsReplacedOnceAndPortraitsRunOncePerLogi
 }
 
 TEST_F(Live2DCaptureTest, AStoryActorCopyIsFreshOrNone) {
-  varel::testing::ReplaceJoin paths(Live2DCapture::hooks().storyActorModelPath, [](int roleID) {
+  varel::testing::ReplaceJoin paths(ModelsJoins::Get().storyActorModelPath, [](int roleID) {
     if (roleID == 5) return std::string("Models/story/Actor5");
     if (roleID == 6) return std::string("Models/story/Missing");
     return std::string();

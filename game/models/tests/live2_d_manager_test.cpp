@@ -16,6 +16,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "game/models/model_drawable_renderer.h"
+#include "game/models/models_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 
@@ -43,12 +44,12 @@ class Live2DManagerTest : public varel::testing::GameTest {
     manager = engine::GameObject::Create("Live2DManager")->AddComponent<Live2DManager>();
     parent = engine::GameObject::Create("Parent");
   }
-  varel::testing::ReplaceJoin<decltype(Live2DManager::Hooks::updateRoleDress)> dress{
-      Live2DManager::hooks().updateRoleDress, [this](engine::GameObject*, int role, bool battle) {
+  varel::testing::ReplaceJoin<decltype(ModelsJoins::updateRoleDress)> dress{
+      ModelsJoins::Get().updateRoleDress, [this](engine::GameObject*, int role, bool battle) {
         dressed.push_back({role, battle});
       }};
-  varel::testing::ReplaceJoin<decltype(Live2DManager::Hooks::haveBattleOutfits)> outfitsKnown{
-      Live2DManager::hooks().haveBattleOutfits, [] { return true; }};
+  varel::testing::ReplaceJoin<decltype(ModelsJoins::haveBattleOutfits)> outfitsKnown{
+      ModelsJoins::Get().haveBattleOutfits, [] { return true; }};
 };
 
 TEST_F(Live2DManagerTest, CopiesComeFromOneCachedTemplatePerIdAndOnlyPlayableRolesAreDressed) {

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/models_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 
@@ -36,10 +37,10 @@ class ModelMouthTest : public varel::testing::GameTest {
 
   engine::GameObject* model = nullptr;
   engine::AudioClip* clip = nullptr;
-  varel::testing::ReplaceJoin<decltype(LipSync::actorMouth)> mouths{
-      LipSync::actorMouth, [](int roleID) -> std::optional<LipSync::ActorMouth> {
+  varel::testing::ReplaceJoin<decltype(ModelsJoins::actorMouth)> mouths{
+      ModelsJoins::Get().actorMouth, [](int roleID) -> std::optional<ActorMouth> {
         if (roleID != 3) return std::nullopt;
-        return LipSync::ActorMouth{1.5f, 0.25f, {0.2f, 0.6f}};
+        return ActorMouth{1.5f, 0.25f, {0.2f, 0.6f}};
       }};
 };
 
@@ -87,7 +88,7 @@ TEST_F(ModelMouthTest, EachMouthTypeSetsTheMovementAndTheShape) {
 
   // No model for the role: nothing happens; an actor-less role keeps the input's values.
   LipSync::SetUp(5, clip, 0);
-  varel::testing::ReplaceJoin noActors(LipSync::actorMouth, nullptr);
+  varel::testing::ReplaceJoin noActors(ModelsJoins::Get().actorMouth, nullptr);
   Part<CubismAudioMouthInput>()->Gain = 2;
   LipSync::SetUp(3, clip, 1);
   EXPECT_FLOAT_EQ(Part<CubismAudioMouthInput>()->Gain, 2);

@@ -14,6 +14,7 @@
 #include "engine/render/sprite.h"
 #include "frame/items/equip_item.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/models_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
@@ -28,8 +29,8 @@ class ModelPortraitsTest : public varel::testing::GameTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/models/tests/fixtures/Resources");
     ResourceManager::Create(true);
     // The stage's start facts and joins go back as they were when the test ends.
-    joins.Keep(Live2DCapture::hooks());
-    Live2DCapture::hooks().haveRoles = {1, 2, 3};
+    joins.Keep(ModelsJoins::Get());
+    ModelsJoins::Get().haveRoles = {1, 2, 3};
     root = engine::GameObject::Create("Live2DCapture");
     for (int role : {1, 2, 3})
       for (const char* kind : {"AnchorRole", "AnchorCutInRole"}) Child(Child(root, kind + std::to_string(role)), "Holder");
@@ -59,8 +60,8 @@ class ModelPortraitsTest : public varel::testing::GameTest {
   Live2DCapture* stage = nullptr;
   Live2DPhoto* taker = nullptr;
   std::vector<int> dressed;
-  varel::testing::ReplaceJoin<decltype(Live2DCapture::Hooks::dressForPortrait)> dressing{
-      Live2DCapture::hooks().dressForPortrait,
+  varel::testing::ReplaceJoin<decltype(ModelsJoins::dressForPortrait)> dressing{
+      ModelsJoins::Get().dressForPortrait,
       [this](engine::GameObject*, int role) { dressed.push_back(role); }};
 };
 

@@ -13,12 +13,13 @@
 #include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_cast.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
 namespace {
 
-int PublicRound() { return node::SkillInitNode::PublicRound ? node::SkillInitNode::PublicRound() : 0; }
+int PublicRound() { return SkillsJoins::Get().publicRound ? SkillsJoins::Get().publicRound() : 0; }
 
 // A skill of physical or blended hurt with at least one physical pair in its coefficient.
 bool HurtsPhysically(const SkillModel& model) {

@@ -12,36 +12,19 @@
 #include "game/skills/buffs/buff.h"
 #include "game/skills/combat/damage_model.h"
 #include "game/skills/nodes/skill_init_node.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
-engine::RequiredJoin<void(Role* sender, Role& target, int delta, float animTime)> BuffBattle::UpdateHp{
-    "BuffBattle::UpdateHp"};
-engine::RequiredJoin<void(Role& target, int delta, bool pureAdd)> BuffBattle::UpdatePower{
-    "BuffBattle::UpdatePower"};
-engine::RequiredJoin<int()> BuffBattle::CurActionId{"BuffBattle::CurActionId"};
-engine::RequiredJoin<ActionOrder*()> BuffBattle::Order{"BuffBattle::Order"};
-engine::RequiredJoin<void(Role& escaping)> BuffBattle::RecordRoundEscapeRole{
-    "BuffBattle::RecordRoundEscapeRole"};
-engine::RequiredJoin<void(Role& target, int title, int amount)> BuffBattle::ShowBuffDamage{
-    "BuffBattle::ShowBuffDamage"};
-engine::RequiredJoin<void(Role& target, int amount)> BuffBattle::ShowCure{"BuffBattle::ShowCure"};
-engine::RequiredJoin<void(Role& target, bool crit, int element, int amount)> BuffBattle::ShowDamage{
-    "BuffBattle::ShowDamage"};
-engine::RequiredJoin<void(Role& at, const std::vector<int>& kinds)> BuffBattle::DropOrbKinds{
-    "BuffBattle::DropOrbKinds"};
-engine::RequiredJoin<void(Role& at, const std::vector<std::vector<int>>& orbs)> BuffBattle::DropOrbs{
-    "BuffBattle::DropOrbs"};
-
 void BuffBattle::ChangeHp(Role* sender, Role& target, int delta, float animTime) {
-  if (UpdateHp) return UpdateHp(sender, target, delta, animTime);
+  if (auto& updateHp = SkillsJoins::Get().updateHp) return updateHp(sender, target, delta, animTime);
   int next = combat::Saturate(int64_t{target.CurHp()} + delta);
   if (target.isIntervening) next = std::max(next, 1);
   target.CurHp(next);
 }
 
 void BuffBattle::ChangePower(Role& target, int delta) {
-  if (UpdatePower) return UpdatePower(target, delta, true);
+  if (auto& updatePower = SkillsJoins::Get().updatePower) return updatePower(target, delta, true);
   if (!target.InBattle() || target.ActiveSkillId == 0) return;
   target.CurPower(combat::Saturate(int64_t{target.CurPower()} + delta));
 }
@@ -51,19 +34,21 @@ void BuffBattle::Record(const Buff& buff, int deltaHp) {
   const Role* bearer = buff.Bearer();
   if (!runtime || !bearer) return;
   const Role* giver = buff.senderRole.get();
-  runtime->RecordRoundTargetBuffRet(PublicRound(), CurActionId ? CurActionId() : 0, bearer->Id,
+  auto& curActionId = SkillsJoins::Get().curActionId;
+  runtime->RecordRoundTargetBuffRet(PublicRound(), curActionId ? curActionId() : 0, bearer->Id,
                                     giver ? giver->Id : 0, buff.buffModel ? buff.buffModel->Id : 0, deltaHp);
 }
 
 void BuffBattle::Escape(Role& escaping) {
-  if (RecordRoundEscapeRole) return RecordRoundEscapeRole(escaping);
+  if (auto& record = SkillsJoins::Get().recordRoundEscapeRole) return record(escaping);
   escaping.isEscaped = true;
   escaping.isDied = true;
   if (BattleUnit* card = escaping.BattleUnit.get()) card->StartRoleEscape();
 }
 
 int BuffBattle::PublicRound() {
-  return node::SkillInitNode::PublicRound ? node::SkillInitNode::PublicRound() : 0;
+  auto& publicRound = SkillsJoins::Get().publicRound;
+  return publicRound ? publicRound() : 0;
 }
 
 int BuffBattle::ControlST(const std::string& parm) {

@@ -16,6 +16,7 @@
 #include "game/skills/combat/targeting.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_cast.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
@@ -57,7 +58,8 @@ engine::Task<void> SelfHitBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRound, s
   if (total == totalDamage) co_return;
   const int32_t amount = combat::Saturate(int64_t{total} - totalDamage);
   totalDamage = total;
-  if (BuffBattle::ShowBuffDamage) BuffBattle::ShowBuffDamage(*bearer, buffModel->Title, amount);
+  if (auto& showBuffDamage = SkillsJoins::Get().showBuffDamage)
+    showBuffDamage(*bearer, buffModel->Title, amount);
   BuffBattle::ChangeHp(senderRole.get(), *bearer, combat::Saturate(-int64_t{amount}), 1.0f);
   BuffBattle::Record(*this, combat::Saturate(-int64_t{amount}));
 }

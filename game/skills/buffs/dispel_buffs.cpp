@@ -8,6 +8,7 @@
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
 #include "game/skills/buffs/buff_battle.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
@@ -84,7 +85,8 @@ engine::Task<void> CreateOrb::OnCreate() {
   Role* holder = Bearer();
   const auto mode = buffModel ? BuffParmInt(*this, buffModel->Parm1) : std::nullopt;
   if (holder && mode && *mode == 1) {
-    if (BuffBattle::DropOrbKinds) BuffBattle::DropOrbKinds(*holder, Ints(*this, buffModel->Parm2));
+    if (auto& dropOrbKinds = SkillsJoins::Get().dropOrbKinds)
+      dropOrbKinds(*holder, Ints(*this, buffModel->Parm2));
   } else if (holder && mode && *mode == 2) {
     std::vector<std::vector<int>> orbs;
     for (const std::string& entry : engine::Split(buffModel->Parm2, '|')) {
@@ -97,7 +99,7 @@ engine::Task<void> CreateOrb::OnCreate() {
       }
       if (readable) orbs.push_back(std::move(numbers));
     }
-    if (BuffBattle::DropOrbs) BuffBattle::DropOrbs(*holder, orbs);
+    if (auto& dropOrbs = SkillsJoins::Get().dropOrbs) dropOrbs(*holder, orbs);
   }
   return Buff::OnCreate();
 }

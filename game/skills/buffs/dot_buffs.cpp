@@ -15,6 +15,7 @@
 #include "game/skills/combat/targeting.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_cast.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
@@ -44,8 +45,8 @@ engine::Task<void> DotDone() { co_return; }
 // and the record under the holder.
 void DotHit(Buff& buff, Role& unit, int32_t damage) {
   BuffBattle::ChangeHp(buff.senderRole.get(), unit, DotMinus(damage), 1.0f);
-  if (Role* holder = buff.Bearer(); holder && BuffBattle::ShowBuffDamage)
-    BuffBattle::ShowBuffDamage(*holder, buff.buffModel ? buff.buffModel->Title : 0, damage);
+  if (Role* holder = buff.Bearer(); holder && SkillsJoins::Get().showBuffDamage)
+    SkillsJoins::Get().showBuffDamage(*holder, buff.buffModel ? buff.buffModel->Title : 0, damage);
   buff.didEffect = true;
   BuffBattle::Record(buff, DotMinus(damage));
 }
@@ -156,15 +157,15 @@ engine::Task<void> SporeInvokeBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRoun
     sum += damage;
     BuffBattle::ChangeHp(holder, *victim, DotMinus(damage), 1.0f);
     BuffBattle::Record(*this, DotMinus(damage));
-    if (markRow && markRow->Title != 0 && BuffBattle::ShowBuffDamage)
-      BuffBattle::ShowBuffDamage(*victim, markRow->Title, damage);
+    if (markRow && markRow->Title != 0 && SkillsJoins::Get().showBuffDamage)
+      SkillsJoins::Get().showBuffDamage(*victim, markRow->Title, damage);
   }
   const auto allies = SkillHelper::GetTargets(*holder, TargetType::FRIEND_ALL, "", nullptr);
   // Without an ally there is nobody to share the sum with.
   if (!allies.empty()) {
     const int32_t heal = DotFloor(static_cast<float>(combat::Saturate(sum)) / static_cast<float>(allies.size()));
     for (Role* ally : allies) {
-      if (BuffBattle::ShowCure) BuffBattle::ShowCure(*ally, heal);
+      if (auto& showCure = SkillsJoins::Get().showCure) showCure(*ally, heal);
       BuffBattle::ChangeHp(senderRole.get(), *ally, heal, 1.0f);
       BuffBattle::Record(*this, heal);
     }

@@ -14,6 +14,7 @@
 #include "game/battle/role.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/combat/skill_damage.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
@@ -79,7 +80,7 @@ void AddHpHandler::DoAction() {
                          " Parm2:" + HealNum(GetParm2()));
   }
   addHp = std::max(0, addHp);
-  if (BuffBattle::ShowCure) BuffBattle::ShowCure(*holder, addHp);
+  if (auto& showCure = SkillsJoins::Get().showCure) showCure(*holder, addHp);
   BuffBattle::ChangeHp(senderRole.get(), *holder, addHp);
   didEffect = true;
   BuffBattle::Record(*this, addHp);
@@ -116,7 +117,7 @@ void VampireBuff::DoExcute(Role*, const combat::DamageModel* damage) {
   if (!damage || !holder || !buffModel) return;
   const int64_t share = BuffParmInt(*this, buffModel->Parm1).value_or(0);
   const int32_t heal = combat::Saturate(int64_t{damage->TotalDamage()} * share / 10000);
-  if (BuffBattle::ShowCure) BuffBattle::ShowCure(*holder, heal);
+  if (auto& showCure = SkillsJoins::Get().showCure) showCure(*holder, heal);
   BuffBattle::ChangeHp(senderRole.get(), *holder, heal);
   BuffBattle::Record(*this, heal);
   if (!buffModel->Parm2.empty())
@@ -157,7 +158,7 @@ engine::Task<void> CutHpBuff::OnCreate() {
       engine::console::Error("Buff " + std::to_string(buffModel->Id) + ": unknown HP cut mode \"" + buffModel->Parm1 +
                              "\"");
   }
-  if (BuffBattle::ShowDamage) BuffBattle::ShowDamage(*holder, false, element, cut);
+  if (auto& showDamage = SkillsJoins::Get().showDamage) showDamage(*holder, false, element, cut);
   BuffBattle::ChangeHp(senderRole.get(), *holder, combat::Saturate(-int64_t{cut}));
   if (!buffModel->Parm3.empty())
     if (BattleUnit* card = holder->BattleUnit.get()) card->StartShock(0.35f, 40);
@@ -172,8 +173,8 @@ engine::Task<void> SacrificeBuff::OnCreate() {
   engine::Ref<Role> sender = senderRole;
   co_await Buff::OnCreate();
   if (!self || !holder || !buffModel) co_return;
-  if (buffModel->Title != 0 && BuffBattle::ShowBuffDamage)
-    BuffBattle::ShowBuffDamage(*holder, buffModel->Title, holder->CurHp());
+  if (buffModel->Title != 0 && SkillsJoins::Get().showBuffDamage)
+    SkillsJoins::Get().showBuffDamage(*holder, buffModel->Title, holder->CurHp());
   const int32_t hp = holder->CurHp();
   BuffBattle::ChangeHp(sender.get(), *holder, combat::Saturate(-int64_t{hp}), 0.1f);
   BuffBattle::Record(*this, combat::Saturate(-int64_t{hp}));

@@ -13,12 +13,13 @@
 #include "game/battle/view/effects/effect_helper.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/combat/targeting.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
 namespace {
 
-ActionOrder* Queue() { return BuffBattle::Order ? BuffBattle::Order() : nullptr; }
+ActionOrder* Queue() { return SkillsJoins::Get().actionOrder ? SkillsJoins::Get().actionOrder() : nullptr; }
 
 bool Acts(const std::shared_ptr<WaitRole>& action, const Role* unit) {
   return unit && action && action->role() && action->role()->Uid() == unit->Uid();

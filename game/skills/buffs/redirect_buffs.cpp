@@ -19,6 +19,7 @@
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/nodes/skill_init_node.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
@@ -110,7 +111,8 @@ engine::Task<void> ReturnDamageBuff::DoReturnDamage(engine::Ref<Role> target) {
   const float flat = static_cast<float>(BuffParmInt(*this, buffModel->Parm1).value_or(0));
   const float share = static_cast<float>(BuffParmInt(*this, buffModel->Parm2).value_or(0)) / 10000;
   const int32_t damage = combat::SaturateFloat(std::floor(share * static_cast<float>(totalSufferDamage) + flat));
-  if (BuffBattle::ShowBuffDamage) BuffBattle::ShowBuffDamage(*target, buffModel->Title, damage);
+  if (auto& showBuffDamage = SkillsJoins::Get().showBuffDamage)
+    showBuffDamage(*target, buffModel->Title, damage);
   BuffBattle::ChangeHp(holder, *target, combat::Saturate(-int64_t{damage}), 1.0f);
   BuffBattle::Record(*this, combat::Saturate(-int64_t{damage}));
 }

@@ -19,6 +19,7 @@
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/buffs/taunt_buffs.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 namespace {
@@ -169,7 +170,8 @@ void CrystalState::CheckCrystalStateHandler(Role* target) {
   const int32_t damage = combat::SaturateFloat(std::trunc(m * (parm->first * attack)));
   BuffBattle::ChangeHp(senderRole.get(), *target, combat::Saturate(-int64_t{damage}), 1.0f);
   Messenger::DispatchEvent(Notif::BUFF_REMOVE_CRYSTAL_STATE, buffTarget);
-  if (BuffBattle::ShowBuffDamage && buffModel) BuffBattle::ShowBuffDamage(*target, buffModel->Title, damage);
+  if (SkillsJoins::Get().showBuffDamage && buffModel)
+    SkillsJoins::Get().showBuffDamage(*target, buffModel->Title, damage);
   BuffBattle::Record(*this, combat::Saturate(-int64_t{damage}));
   Destroy();
 }

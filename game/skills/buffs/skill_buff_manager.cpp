@@ -24,6 +24,7 @@
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
 
@@ -346,10 +347,11 @@ void WireBuffSystem() {
   SkillBuffManager::SetBuffKind<SniperBuff>(46);
   SkillBuffManager::SetBuffKind<ChangeBuffRoundBuff>(55);
   BuffManager::Install(std::make_unique<SkillBuffManager>());
-  SkillTargeting::OnBeforeSeletRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
+  auto& skills = SkillsJoins::Get();
+  skills.beforeSelectRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnBeforeSeletRoles(roles, self, type, param, fire);
   };
-  SkillTargeting::OnAfterSeletRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
+  skills.afterSelectRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnAfterSeletRoles(roles, self, type, param, fire);
   };
 }

@@ -14,13 +14,9 @@
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/buff_handler.h"
 #include "game/battle/role.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game {
-
-engine::RequiredJoin<SkillTargeting::SelectHook> SkillTargeting::OnBeforeSeletRoles{
-    "SkillTargeting::OnBeforeSeletRoles"};
-engine::RequiredJoin<SkillTargeting::SelectHook> SkillTargeting::OnAfterSeletRoles{
-    "SkillTargeting::OnAfterSeletRoles"};
 
 namespace {
 
@@ -71,9 +67,11 @@ int NpcType(const Role& role) {
 Roles SkillTargeting::GetTargets(Role& selfRole, int targetType, const std::string& targetParam, Role* fireTarget) {
   auto units = BattleUnitMgr::gi();
   Roles candidates = units ? units->GetAllRole(true, static_cast<int>(RoleCamp::FRIENDLY)) : Roles{};
-  if (OnBeforeSeletRoles) OnBeforeSeletRoles(candidates, selfRole, targetType, targetParam, fireTarget);
+  auto& joins = SkillsJoins::Get();
+  if (joins.beforeSelectRoles)
+    joins.beforeSelectRoles(candidates, selfRole, targetType, targetParam, fireTarget);
   Roles selected = Select(candidates, false, selfRole, targetType, targetParam, fireTarget);
-  if (OnAfterSeletRoles) OnAfterSeletRoles(selected, selfRole, targetType, targetParam, fireTarget);
+  if (joins.afterSelectRoles) joins.afterSelectRoles(selected, selfRole, targetType, targetParam, fireTarget);
   return selected;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 
 namespace engine {
 class Transform;
@@ -42,12 +41,8 @@ struct SkillCondType {
 class SkillTargeting {
  public:
   using Roles = std::vector<Role*>;
-  using SelectHook = void(Roles& roles, Role& selfRole, int targetType, const std::string& targetParam,
-                          Role* fireTarget);
-  // The buff system's say in a selection: the first may take candidates out, the second add to the result.
-  static engine::RequiredJoin<SelectHook> OnBeforeSeletRoles, OnAfterSeletRoles;
-
-  // Every unit of the battle (fallen and escaped ones too, friendly first), filtered and adjusted by buffs.
+  // Every unit of the battle (fallen and escaped ones too, friendly first), filtered and adjusted by buffs
+  // (SkillsJoins::beforeSelectRoles, afterSelectRoles).
   static Roles GetTargets(Role& selfRole, int targetType, const std::string& targetParam, Role* fireTarget);
   // The same without the buffs' hooks.
   static Roles GetTargetsInAll(Role& selfRole, int targetType, const std::string& targetParam, Role* fireTarget);

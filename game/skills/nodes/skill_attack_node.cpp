@@ -28,6 +28,7 @@
 #include "game/skills/combat/skill_damage.h"
 #include "game/skills/nodes/skill_buff_node.h"
 #include "game/skills/nodes/skill_effect_node.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game::node {
 namespace {
@@ -38,7 +39,7 @@ Intervene* AttackIntervene(Role& unit) {
   return nullptr;
 }
 
-int AttackPublicRound() { return SkillInitNode::PublicRound ? SkillInitNode::PublicRound() : 0; }
+int AttackPublicRound() { return SkillsJoins::Get().publicRound ? SkillsJoins::Get().publicRound() : 0; }
 
 RoundAction AttackActionOf(const SkillNode& node) {
   const auto& w = node.curSenderWaitRole;

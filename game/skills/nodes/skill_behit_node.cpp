@@ -17,6 +17,7 @@
 #include "game/skills/nodes/skill_attack_node.h"
 #include "game/skills/nodes/skill_buff_node.h"
 #include "game/skills/nodes/skill_effect_node.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game::node {
 namespace {
@@ -208,7 +209,8 @@ void SkillBeHitNode::CompletedHandler() {
     const auto& w = curSenderWaitRole;
     const RoundAction action{w ? w->id : 0, caster ? caster->Id : 0,
                              w && (w->Type & varel::game::ActionType::Stable) != 0};
-    log->RecordRoundTargetRets(SkillInitNode::PublicRound ? SkillInitNode::PublicRound() : 0, action, records);
+    auto& publicRound = SkillsJoins::Get().publicRound;
+    log->RecordRoundTargetRets(publicRound ? publicRound() : 0, action, records);
   }
   std::weak_ptr<SkillBeHitNode> weak = std::static_pointer_cast<SkillBeHitNode>(shared_from_this());
   if (auto buffNode = GetNode<SkillBuffNode>())

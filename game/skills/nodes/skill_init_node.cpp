@@ -15,10 +15,10 @@
 #include "game/skills/buffs/taunt_buffs.h"
 #include "game/skills/combat/targeting.h"
 #include "game/skills/nodes/skill_effect_node.h"
+#include "game/skills/skills_joins.h"
 
 namespace varel::game::node {
 
-engine::RequiredJoin<int()> SkillInitNode::PublicRound{"SkillInitNode::PublicRound"};
 namespace {
 
 // Asked at every cast: the battle's own helper when the screen bound one, and a search of the scenes only
@@ -56,7 +56,8 @@ void SkillInitNode::Init(std::shared_ptr<WaitRole> sender, std::shared_ptr<Skill
   if (auto log = BattleRuntimeMgr::gi(); log && curSenderWaitRole && senderRole) {
     const RoundAction action{curSenderWaitRole->id, senderRole->Id,
                              (curSenderWaitRole->Type & varel::game::ActionType::Stable) != 0};
-    log->InitRecordRoundRet(PublicRound ? PublicRound() : 0, action, skillModel ? skillModel->Id : 0);
+    auto& publicRound = SkillsJoins::Get().publicRound;
+    log->InitRecordRoundRet(publicRound ? publicRound() : 0, action, skillModel ? skillModel->Id : 0);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "game/skills/combat/damage_model.h"
 #include "game/skills/nodes/node.h"
@@ -53,9 +52,6 @@ class SkillInitNode : public Node {
   bool isMiss = false;
   int beHitTargetCount = 0;
   std::vector<BeHiter> beHiters;  // insertion order
-
-  // The battle's public action count for the round log; the skill system fills it (0 while empty).
-  static engine::RequiredJoin<int()> PublicRound;
 
   void Init(std::shared_ptr<WaitRole> sender, std::shared_ptr<Skill> cast);
   void Execute() override;

@@ -15,7 +15,7 @@
 #include "game/skills/buffs/buff.h"
 #include "game/skills/buffs/skill_buff_manager.h"
 #include "game/skills/nodes/skill_init_node.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "tests/support/replace_join.h"
 
@@ -50,7 +50,7 @@ class BuffFixture : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     WireSkillsJoins();
-    round.emplace(node::SkillInitNode::PublicRound, [this] { return publicRound; });
+    round.emplace(SkillsJoins::Get().publicRound, [this] { return publicRound; });
     for (Role* r : friends) Queue(r);
     for (Role* r : enemies) Queue(r);
     BuffDB::Create();
@@ -106,7 +106,7 @@ class BuffFixture : public BattleFixture {
   }
 
   int publicRound = 1;
-  Replaced<decltype(node::SkillInitNode::PublicRound)> round;
+  Replaced<decltype(SkillsJoins::publicRound)> round;
 };
 
 }  // namespace varel::game::testing

@@ -9,6 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/battle/battle_joins.h"
 #include "game/skills/combat/targeting.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/wait_role.h"
@@ -27,7 +28,7 @@
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skill_cast.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/battle_fixture.h"
 
 namespace varel::game {
@@ -68,7 +69,7 @@ class CastFlowTest : public testing::BattleFixture {
     EffectHelper::Create(false);
     BattleFloatTextMgr::Create(false);
     WireSkillsJoins();
-    joins.Replace(Effect::InBattle, [] { return true; });
+    joins.Replace(BattleJoins::Get().effectInBattle, [] { return true; });
     for (Role* r : friends) r->attributes[UnitAtt::HitProbability] = 10000;
   }
   void TearDown() override { BattleFixture::TearDown(); }

@@ -3,6 +3,7 @@
 
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/dispel_buffs.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/buff_fixture.h"
 
 namespace varel::game {
@@ -106,11 +107,12 @@ TEST_F(DispelBuffTest, LifeShiftMovesTheCountersOfTheOtherBuffsOfTheKind) {
 
 TEST_F(DispelBuffTest, OrbsByKindOrByBigFlagAndPower) {
   std::vector<std::vector<int>> kinds, orbs;
-  varel::testing::ReplaceJoin byKind(BuffBattle::DropOrbKinds, [&](Role& at, const std::vector<int>& k) {
-    EXPECT_EQ(&at, friends[3]);
-    kinds.push_back(k);
-  });
-  varel::testing::ReplaceJoin byPower(BuffBattle::DropOrbs,
+  varel::testing::ReplaceJoin byKind(SkillsJoins::Get().dropOrbKinds,
+                                     [&](Role& at, const std::vector<int>& k) {
+                                       EXPECT_EQ(&at, friends[3]);
+                                       kinds.push_back(k);
+                                     });
+  varel::testing::ReplaceJoin byPower(SkillsJoins::Get().dropOrbs,
                                       [&](Role&, const std::vector<std::vector<int>>& o) { orbs = o; });
   Give(enemies[0], friends[3], Row(95, 39, {{"Parm1", "1"}, {"Parm2", "1|2|x"}}));
   Give(enemies[0], friends[3], Row(96, 39, {{"Parm1", "2"}, {"Parm2", "1_30|0_10|5|1_y"}}));

@@ -6,6 +6,7 @@
 #include "game/skills/buffs/dot_buffs.h"
 #include "game/skills/combat/skill_damage.h"
 #include "game/skills/skill_cast.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/buff_fixture.h"
 
 namespace varel::game {
@@ -17,19 +18,21 @@ class DotBuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
     BuffFixture::SetUp();
-    hp.emplace(BuffBattle::UpdateHp, [this](Role* sender, Role& target, int delta, float) {
+    hp.emplace(SkillsJoins::Get().updateHp, [this](Role* sender, Role& target, int delta, float) {
       changes.push_back({sender ? sender->Id : 0, target.Id, delta});
       target.CurHp(target.CurHp() + delta);
     });
-    cure.emplace(BuffBattle::ShowCure, [this](Role& r, int amount) { cures.push_back({r.Id, amount}); });
+    cure.emplace(SkillsJoins::Get().showCure, [this](Role& r, int amount) {
+      cures.push_back({r.Id, amount});
+    });
   }
   void TearDown() override {
     hp.reset();
     cure.reset();
     BuffFixture::TearDown();
   }
-  Replaced<decltype(BuffBattle::UpdateHp)> hp;
-  Replaced<decltype(BuffBattle::ShowCure)> cure;
+  Replaced<decltype(SkillsJoins::updateHp)> hp;
+  Replaced<decltype(SkillsJoins::showCure)> cure;
   template <class F>
   void Await(F&& start) {
     auto task = start();

@@ -1,5 +1,6 @@
 // Effects as state: the pool's registration, preload, hand-out and release by key, the effect's moments
 // and placement, the delay behaviour, and the fallbacks for names that can't be loaded.
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/pool_manager.h"
 
 #include <vector>
@@ -26,7 +27,7 @@ class EffectPoolTest : public testing::BattleFixture {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/game/skills/tests/data/Resources");
     pools = PoolManager::Create(false);
     helper = EffectHelper::Create(false);
-    joins.Replace(Effect::InBattle, [] { return true; });
+    joins.Replace(BattleJoins::Get().effectInBattle, [] { return true; });
   }
   void TearDown() override {
     Messenger::RemoveEventListener(Notif::BATTLE_TIME_SWITCH, clock);
@@ -190,12 +191,12 @@ TEST_F(EffectPoolTest, PlacementOrdersAndLoopParts) {
   // A sender effect stands at the caster; outside a battle nothing is placed.
   friends[0]->transform()->position({2, 3, 0});
   EXPECT_EQ(Show("Cast01")->transform()->position(), engine::Vector3(200, 300, 0));
-  replaced.Replace(Effect::InBattle, [] { return false; });
+  replaced.Replace(BattleJoins::Get().effectInBattle, [] { return false; });
   EXPECT_EQ(Show("Cast01")->transform()->localPosition(), engine::Vector3{});
 
   // A looping effect follows its anchor unscattered and switches its parts; the crossing keeps the loop
   // part a while.
-  replaced.Replace(Effect::InBattle, [] { return true; });
+  replaced.Replace(BattleJoins::Get().effectInBattle, [] { return true; });
   Effect* shield = Show("Buff/Shield01", point);
   EXPECT_EQ(shield->transform()->position(), engine::Vector3(150, -200, 0));
   ASSERT_TRUE(shield->startAndLoopGo && shield->endLoopGo);

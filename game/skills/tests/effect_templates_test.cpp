@@ -9,6 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/object/transform.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/effects/effect.h"
 #include "game/battle/view/effects/effect_behaviours.h"
 #include "game/battle/view/effects/effect_helper.h"
@@ -207,7 +208,7 @@ TEST_F(EffectTemplatesTest, EveryTemplateIsHandedOutFromASenderToAHitUnitAndRele
   varel::testing::JoinReplacements replaced;
   auto pools = PoolManager::Create(false);
   auto helper = EffectHelper::Create(false);
-  replaced.Replace(Effect::InBattle, [] { return true; });
+  replaced.Replace(BattleJoins::Get().effectInBattle, [] { return true; });
   // Preloaded as a battle's set-up does for the effects its skills name.
   for (const Shipped& s : Templates()) pools->EffectPool.Add2Pool(Template(s.name), 1);
   pools->EffectPool.Init(nullptr);

@@ -6,6 +6,7 @@
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/heal_buffs.h"
 #include "game/skills/combat/skill_damage.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/buff_fixture.h"
 
 namespace varel::game {
@@ -17,8 +18,10 @@ class HealBuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
     BuffFixture::SetUp();
-    cure.emplace(BuffBattle::ShowCure, [this](Role& r, int amount) { shown.push_back({r.Id, amount}); });
-    damage.emplace(BuffBattle::ShowDamage,
+    cure.emplace(SkillsJoins::Get().showCure, [this](Role& r, int amount) {
+      shown.push_back({r.Id, amount});
+    });
+    damage.emplace(SkillsJoins::Get().showDamage,
                    [this](Role& r, bool, int, int amount) { shown.push_back({r.Id, -amount}); });
   }
   void TearDown() override {
@@ -30,8 +33,8 @@ class HealBuffTest : public testing::BuffFixture {
     EXPECT_TRUE(manager().OnRoundStartTogether(actor->GetWaitRole()).IsCompleted());
   }
   std::vector<std::pair<int, int>> shown;
-  Replaced<decltype(BuffBattle::ShowCure)> cure;
-  Replaced<decltype(BuffBattle::ShowDamage)> damage;
+  Replaced<decltype(SkillsJoins::showCure)> cure;
+  Replaced<decltype(SkillsJoins::showDamage)> damage;
 };
 
 TEST_F(HealBuffTest, HealsByMode) {

@@ -5,6 +5,7 @@
 #include "game/battle/action_order.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/order_buffs.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/buff_fixture.h"
 
 namespace varel::game {
@@ -21,7 +22,7 @@ class OrderBuffTest : public testing::BuffFixture {
     for (int id : {500, 701, 702, 703}) skills.push_back({{"Id", id}, {"SkillType", 1}, {"ST", 100}, {"TemplateId", 1}});
     SkillDB::gi()->Init(nlohmann::json{{"Skill", skills}}.dump());
     order = engine::GameObject::Create("Order", true)->AddComponent<ActionOrder>();
-    queue.emplace(BuffBattle::Order, [this] { return order; });
+    queue.emplace(SkillsJoins::Get().actionOrder, [this] { return order; });
     SniperBuff::aimRoleCount = 0;
   }
   void TearDown() override {
@@ -54,7 +55,7 @@ class OrderBuffTest : public testing::BuffFixture {
   }
 
   ActionOrder* order = nullptr;
-  Replaced<decltype(BuffBattle::Order)> queue;
+  Replaced<decltype(SkillsJoins::actionOrder)> queue;
 };
 
 TEST_F(OrderBuffTest, PursuitAfterTheActionsItsTriggerNamesButNotAfterAPursuit) {

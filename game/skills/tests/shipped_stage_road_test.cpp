@@ -19,7 +19,7 @@
 #include "game/battle/view/pre_battle_model.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
 #include "proto/logic.pb.h"

@@ -9,7 +9,7 @@
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/skill_battle.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"

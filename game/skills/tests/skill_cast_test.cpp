@@ -24,7 +24,7 @@
 #include "game/skills/nodes/skill_completed_node.h"
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "tests/support/replace_join.h"
 

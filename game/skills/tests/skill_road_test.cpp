@@ -12,7 +12,7 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/skills/skill_action_manager.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/real_graph_tables.h"
 
 namespace varel::game {

@@ -15,6 +15,7 @@
 #include "game/skills/combat/skill_damage.h"
 #include "game/skills/combat/targeting.h"
 #include "game/skills/skill_cast.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/buff_fixture.h"
 
 namespace varel::game {
@@ -26,7 +27,7 @@ class StatusBuffTest : public testing::BuffFixture {
  protected:
   void SetUp() override {
     BuffFixture::SetUp();
-    hp.emplace(BuffBattle::UpdateHp, [this](Role* sender, Role& target, int delta, float) {
+    hp.emplace(SkillsJoins::Get().updateHp, [this](Role* sender, Role& target, int delta, float) {
       hpChanges.push_back({sender ? sender->Id : 0, target.Id, delta});
       target.CurHp(target.CurHp() + delta);
     });
@@ -39,7 +40,7 @@ class StatusBuffTest : public testing::BuffFixture {
     hp.reset();
     BuffFixture::TearDown();
   }
-  Replaced<decltype(BuffBattle::UpdateHp)> hp;
+  Replaced<decltype(SkillsJoins::updateHp)> hp;
 
   static std::shared_ptr<Skill> Hit(Role* caster, Role* target, int info, std::string coefficient) {
     auto cast = std::make_shared<NodeSkill>();
@@ -344,7 +345,8 @@ TEST_F(StatusBuffTest, ConcealHidesFromSingleTargetsOfTheOtherSide) {
 TEST_F(StatusBuffTest, EscapeByCountOrHp) {
   Role* runner = enemies[1];
   std::vector<Role*> escaped;
-  varel::testing::ReplaceJoin escape(BuffBattle::RecordRoundEscapeRole, [&](Role& r) { escaped.push_back(&r); });
+  varel::testing::ReplaceJoin escape(SkillsJoins::Get().recordRoundEscapeRole,
+                                     [&](Role& r) { escaped.push_back(&r); });
   Give(friends[0], runner, Row(1, 30, {{"Parm1", "2"}}));
   auto start = [&](Role* actor) { EXPECT_TRUE(manager().OnRoundStart(actor->GetWaitRole()).IsCompleted()); };
   start(runner);

@@ -7,7 +7,7 @@
 
 #include "engine/object/transform.h"
 #include "game/battle/skill_helper.h"
-#include "game/skills/skill_system.h"
+#include "game/skills/skills_joins.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "tests/support/replace_join.h"
 
@@ -132,11 +132,11 @@ TEST_F(TargetingTest, BadParametersSelectNobodyAndAreLogged) {
 }
 
 TEST_F(TargetingTest, BuffHooksFilterAndAdd) {
-  varel::testing::ReplaceJoin before(SkillTargeting::OnBeforeSeletRoles,
+  varel::testing::ReplaceJoin before(SkillsJoins::Get().beforeSelectRoles,
                                      [&](SkillTargeting::Roles& roles, Role&, int, const std::string&, Role*) {
                                        std::erase(roles, enemies[0]);
                                      });
-  varel::testing::ReplaceJoin after(SkillTargeting::OnAfterSeletRoles,
+  varel::testing::ReplaceJoin after(SkillsJoins::Get().afterSelectRoles,
                                     [&](SkillTargeting::Roles& roles, Role&, int, const std::string&, Role*) {
                                       roles.push_back(friends[0]);
                                     });

@@ -31,7 +31,7 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/maps/stage_buff_panel.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/zhixian_manager.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
@@ -245,7 +245,7 @@ void DailyMissionItem::OpenCurEff(bool open) {
 
 void DailyMissionItem::CheckResEnter() {
   if (!model) return;
-  auto& key = StageMapHooks::Get().dailyBattleResourceKey;
+  auto& key = StagesJoins::Get().dailyBattleResourceKey;
   auto downloader = ResourceDownloaderManager::gi();
   if (!key || !downloader) {
     // Nobody names or checks the stage's battle files: there is nothing to wait for.
@@ -274,7 +274,7 @@ void DailyMissionItem::ShowPreBattle() {
     PopupMessageManager::ShowInfo(ReturnTextById(kNoAttemptsText));
     return;
   }
-  auto& open = StageMapHooks::Get().openDailyPreBattle;
+  auto& open = StagesJoins::Get().openDailyPreBattle;
   if (!open) {
     engine::console::Error("DailyMissionItem: no pre-battle screen for daily stage " + std::to_string(row->Id));
     return;

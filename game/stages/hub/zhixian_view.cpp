@@ -29,7 +29,7 @@
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/maps/map_parts.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -205,7 +205,7 @@ void Zhixian::EnterHechengRaid() { EnterRaid(kFavor); }
 void Zhixian::EnterIndividualTower() {
   Tap();
   if (!FunctionsOpen({kTowerFunction})) return;
-  auto& open = StageMapHooks::Get().openIndividualTower;
+  auto& open = StagesJoins::Get().openIndividualTower;
   if (!open || !open(CallBack<>([] { ViewMgr::CloseView("ZhixianView"); })))
     engine::console::Error("Zhixian: no tower to open");
 }
@@ -214,7 +214,7 @@ void Zhixian::EnterYuLun() {
   Tap();
   if (!FunctionsOpen({kOpinionFunction})) return;
   ViewMgr::CloseView("ZhixianView");
-  if (auto& open = StageMapHooks::Get().openPublicOpinionFromHub) open();
+  if (auto& open = StagesJoins::Get().openPublicOpinionFromHub) open();
   else engine::console::Error("Zhixian: no public-opinion screen");
 }
 
@@ -227,7 +227,7 @@ void Zhixian::EnterClaw() {
     engine::console::Error("Zhixian: no constant ClawMachineId");
     return;
   }
-  if (auto& open = StageMapHooks::Get().openClawMachine) open(row->Value);
+  if (auto& open = StagesJoins::Get().openClawMachine) open(row->Value);
   else engine::console::Error("Zhixian: no claw machine screen for " + std::to_string(row->Value));
 }
 
@@ -300,7 +300,7 @@ void ZhixianView::ShowHomeRole() {
     engine::console::Error("ZhixianView: RoleAtMain " + std::to_string(role) + " names no character, role 1 shown");
     role = 1;
   }
-  if (auto& show = StageMapHooks::Get().showHubRole) show(role);
+  if (auto& show = StagesJoins::Get().showHubRole) show(role);
   else engine::console::Warning("ZhixianView: no character model hook installed");
 }
 
@@ -447,7 +447,7 @@ void ZhixianView::OnClickActivity(std::shared_ptr<ActivitySummaryModel> row, std
       if (auto maps = StageMapManager::gi()) maps->EnterActivityStage(true);
     }));
   } else if (row->ActivityType == static_cast<int>(ActivityType::ThemeFishing)) {
-    if (auto& enter = StageMapHooks::Get().enterFishActivity)
+    if (auto& enter = StagesJoins::Get().enterFishActivity)
       enter(info->Id, CallBack<>([] { ViewMgr::CloseView("ZhixianView"); }));
     else engine::console::Error("ZhixianView: no fishing activity to enter " + std::to_string(info->Id));
   }

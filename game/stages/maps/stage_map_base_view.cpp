@@ -35,7 +35,7 @@
 #include "game/stages/maps/map_parts.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -426,7 +426,7 @@ void StageMapBaseView::ShowRoleWords() {
   auto row = ChapterRoleDisplayDB::gi()->GetDataById(pick);
   if (!row) return;
   if (!row->Expression.empty()) {
-    auto& play = StageMapHooks::Get().playMapRoleExpression;
+    auto& play = StagesJoins::Get().playMapRoleExpression;
     if (!SafeResourcePath(row->Expression))
       engine::console::Error("StageMapBaseView: the animation name \"" + row->Expression + "\" is refused");
     else if (play)
@@ -477,7 +477,7 @@ void StageMapBaseView::SetMapShowType() {
       image->sprite(SpriteLoader::LoadSpriteWithFullPath("Atlas/UI/StageMap/StageRoleMap/男" +
                                                          std::to_string(baseModel->RoleId) + ".png"));
   }
-  if (auto& show = StageMapHooks::Get().showMapRole) show(baseModel->RoleId);
+  if (auto& show = StagesJoins::Get().showMapRole) show(baseModel->RoleId);
   else engine::console::Warning("StageMapBaseView: no character model hook installed");
   ShowRoleWords();
 }

@@ -29,7 +29,7 @@
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/random_stage_manager.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/auth_processor.h"
 #include "ui/popup/popup_message_manager.h"
@@ -158,7 +158,7 @@ StageMapNodeViewModel::StageMapNodeViewModel(std::shared_ptr<StageData> stage, c
 std::shared_ptr<StageMapNodeViewModel> StageMapNodeViewModel::Make(std::shared_ptr<StageData> stage,
                                                                    const engine::Vector3& position) {
   auto model = std::make_shared<StageMapNodeViewModel>(stage, position);
-  auto& ask = StageMapHooks::Get().hasClothingGame;
+  auto& ask = StagesJoins::Get().hasClothingGame;
   if (!model->data || model->nodeFlag != StageMapNodeFlag::None || !ask) return model;
   // The answer may come after the look was set: the flag shows from the node's next showing.
   std::weak_ptr<StageMapNodeViewModel> asked = model;
@@ -327,7 +327,7 @@ void StageMapNodeView::ShowMiniGame() {
     }));
   } else if (model->state == StageMapNodeState::ClawMachine) {
     OnTap(CallBack<>([funcId] {
-      if (auto& open = StageMapHooks::Get().openClawMachine) open(funcId);
+      if (auto& open = StagesJoins::Get().openClawMachine) open(funcId);
       else engine::console::Error("StageMapNodeView: no claw machine screen for " + std::to_string(funcId));
     }));
   } else {
@@ -372,7 +372,7 @@ void StageMapNodeView::OnDisabled() {
 
 void StageMapNodeView::ShowUnlockTips() {
   if (!model || !model->data) return;
-  if (auto& tips = StageMapHooks::Get().showUnlockTips) tips(model->data);
+  if (auto& tips = StagesJoins::Get().showUnlockTips) tips(model->data);
   else engine::console::Error("StageMapNodeView: nothing to show why stage " + std::to_string(model->data->StageID) +
                               " is locked");
 }

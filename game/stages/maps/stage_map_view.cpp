@@ -35,7 +35,7 @@
 #include "game/stages/maps/stage_treasure.h"
 #include "game/stages/random/random_stage_view.h"
 #include "game/stages/random_stage_manager.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/count_time_ui.h"
@@ -481,13 +481,13 @@ void StageMapView::ShowStageBuffPanel() {
 }
 
 void StageMapView::RefreshChapterGiftBagBtn(int chapter) {
-  const auto& onSale = StageMapHooks::Get().chapterGiftBagOnSale;
+  const auto& onSale = StagesJoins::Get().chapterGiftBagOnSale;
   if (!onSale) engine::console::Error("StageMapView: no chapter gift bags to ask about chapter " + std::to_string(chapter));
   Show(chapterGiftBagBtn, onSale && onSale(chapter));
 }
 
 void StageMapView::EnterChapterGiftBagView() {
-  if (auto& open = StageMapHooks::Get().openGiftBagList) open();
+  if (auto& open = StagesJoins::Get().openGiftBagList) open();
   else engine::console::Error("StageMapView: no chapter gift-bag list to open");
 }
 

@@ -11,7 +11,7 @@
 #include "game/stages/random/random_stage_view.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/stage_data.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 
@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kPreBattleReturn = "ON_CLICK_PREBATTLE_RETURN";
 
 void Open(const std::shared_ptr<RandomStageClientInfo>& self) {
-  auto& hooks = StageMapHooks::Get();
+  auto& hooks = StagesJoins::Get();
   switch (static_cast<RandomStageClientInfo::StageType>(self->stageType())) {
     case RandomStageClientInfo::StageType::Fight:
       if (!hooks.openRandomPreBattle) {
@@ -36,7 +36,7 @@ void Open(const std::shared_ptr<RandomStageClientInfo>& self) {
       auto space = self->FishIndex();
       if (!space) return;
       auto later = [self, space = *space] {
-        if (auto& open = StageMapHooks::Get().openRandomFishSpace) open(space, self);
+        if (auto& open = StagesJoins::Get().openRandomFishSpace) open(space, self);
         else engine::console::Error("RandomStage: no fishing screen for random stage " + std::to_string(self->id()));
       };
       if (auto transition = SceneTransition::gi()) transition->ToView("FishingView", CallBack<>(later), CallBack<>());
@@ -58,7 +58,7 @@ void RandomStageClientInfo::ListenPreBattleReturn() {
                                 if (!self || self->stageType() != static_cast<int>(StageType::Fight)) return;
                                 engine::GameObject* home = ViewMgr::GetView("MainView");
                                 if (!home || !home->activeInHierarchy()) return;
-                                if (auto& reset = StageMapHooks::Get().resetHomeRole) reset();
+                                if (auto& reset = StagesJoins::Get().resetHomeRole) reset();
                                 else engine::console::Error("RandomStage: nobody sets the home character up again");
                               }));
 }
@@ -84,7 +84,7 @@ void RandomStageClientInfo::Go() {
     engine::console::Error("RandomStage: random stage " + std::to_string(id()) + " is not on the list");
     return;
   }
-  auto& key = StageMapHooks::Get().battleResourceKey;
+  auto& key = StagesJoins::Get().battleResourceKey;
   auto downloader = ResourceDownloaderManager::gi();
   if (!key || !downloader) {
     // Nobody names or checks the stage's battle files: there is nothing to wait for.

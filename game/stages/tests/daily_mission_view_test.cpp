@@ -19,7 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/activities/activity_state_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/ui_position_effect.h"
 
@@ -62,7 +62,7 @@ class DailyMissionViewTest : public PopupTest {
                      R(3, DailyMissionState::NeverFight, {}, false), R(4, DailyMissionState::XState, {}, false)});
     kinds[3] = Kind(g::DailyStageType::FAVOR, 0,
                     {R(11, DailyMissionState::New, {}, true), R(12, DailyMissionState::Passed, {11}, false)});
-    auto& hooks = g::StageMapHooks::Get();
+    auto& hooks = g::StagesJoins::Get();
     joins.Replace(hooks.dailyBattleResourceKey, nullptr);
     joins.Replace(hooks.openDailyPreBattle, [this](int id, std::vector<bool> stars, int max, int rest) {
       opened.push_back({id, stars, max, rest});

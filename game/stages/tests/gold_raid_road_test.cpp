@@ -17,7 +17,7 @@
 #include "game/stages/daily_mission_manager.h"
 #include "game/stages/daily_mission_service.h"
 #include "game/stages/hub/zhixian_view.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/sweep_view.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "game/stages/zhixian_manager.h"
@@ -46,7 +46,7 @@ class GoldRaidRoadTest : public varel::testing::LoginServicesTest {
     ZhixianManager::Create(true);
     DailyMissionManager::Create(true);
     DailyMissionService::Create();
-    joins.Keep(StageMapHooks::Get());
+    joins.Keep(StagesJoins::Get());
     WireStageMapHooks();  // no resource downloader: the battle files need no check
     PopupMessageManager::needShows.clear();
     ASSERT_TRUE(AddAccount("ada"));

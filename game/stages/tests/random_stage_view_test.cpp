@@ -12,7 +12,7 @@
 #include "engine/scene/scene_registry.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/random_stage_manager.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
@@ -25,8 +25,6 @@ using nlohmann::json;
 
 class RandomStageViewTest : public PopupTest {
  protected:
-  // The map's joins as the test found them, put back when it ends.
-  const g::StageMapHooks savedHooks_ = g::StageMapHooks::Get();
   void SetUp() override {
     PopupTest::SetUp();
     engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
@@ -46,11 +44,12 @@ class RandomStageViewTest : public PopupTest {
          {{"Id", 2}, {"StageType", 2}, {"StageParm", "1"}, {"StageParm2", "60_5_3"}, {"StageParm3", "7"}, {"Name", 502}},
          {{"Id", 3}, {"StageType", 3}, {"StageParm", "101"}}}}});
     manager = g::RandomStageManager::Create(true);
-    auto& hooks = g::StageMapHooks::Get();
-    hooks.openRandomPreBattle = [this](std::shared_ptr<g::RandomStageClientInfo> s) { fights.push_back(s->id()); };
-    hooks.openRandomFishSpace = [this](int space, std::shared_ptr<g::RandomStageClientInfo> s) {
+    auto& hooks = g::StagesJoins::Get();
+    joins.Replace(hooks.openRandomPreBattle,
+                  [this](std::shared_ptr<g::RandomStageClientInfo> s) { fights.push_back(s->id()); });
+    joins.Replace(hooks.openRandomFishSpace, [this](int space, std::shared_ptr<g::RandomStageClientInfo> s) {
       fishing.push_back({space, s->id()});
-    };
+    });
     OpenView();
     auto* map = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/StageMapView");
     ASSERT_NE(map, nullptr);
@@ -58,7 +57,6 @@ class RandomStageViewTest : public PopupTest {
     PopupMessageManager::needShows.clear();
   }
   void TearDown() override {
-    g::StageMapHooks::Get() = savedHooks_;
     PopupMessageManager::needShows.clear();
     PopupTest::TearDown();
   }
@@ -144,7 +142,7 @@ TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
 
 TEST_F(RandomStageViewTest, LeavingAFightsPreBattleScreenSetsTheHomeCharacterUpAgain) {
   int resets = 0;
-  g::StageMapHooks::Get().resetHomeRole = [&] { ++resets; };
+  joins.Replace(g::StagesJoins::Get().resetHomeRole, [&] { ++resets; });
   Push(RANDOM_STAGE_OPT_T_ADD, 1, 60, 1, true);
   Push(RANDOM_STAGE_OPT_T_ADD, 2, 60, 1, true);
   manager->newTip.clear();

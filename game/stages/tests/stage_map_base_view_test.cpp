@@ -25,7 +25,7 @@
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
@@ -259,7 +259,7 @@ TEST_F(StageMapBaseViewTest, AnActivityCharacterMapWithoutACurrentActivityStores
 
 TEST_F(StageMapBaseViewTest, TheSpeechLinesAnimationPlaysUnlessItsNameLeavesTheAnimations) {
   std::vector<std::string> played;
-  varel::testing::ReplaceJoin expression(StageMapHooks::Get().playMapRoleExpression,
+  varel::testing::ReplaceJoin expression(StagesJoins::Get().playMapRoleExpression,
                                          [&](int role, const std::string& name) {
                                            played.push_back(std::to_string(role) + " " + name);
                                          });

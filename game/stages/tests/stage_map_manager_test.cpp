@@ -19,7 +19,7 @@
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
@@ -222,7 +222,7 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
   replaced.Replace(FrameJoins::Get().characterLevel, [](int) -> std::optional<int> { return 10; });
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
-  auto& hooks = StageMapHooks::Get();
+  auto& hooks = StagesJoins::Get();
   replaced.Replace(hooks.enterMainMapStory,
                    [&](int id) { entered.push_back("story " + std::to_string(id)); });
   replaced.Replace(hooks.openPreBattle, [&](std::shared_ptr<StageData> s) {
@@ -278,7 +278,7 @@ TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
 TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {
   varel::testing::JoinReplacements replaced;
   std::vector<int> played;
-  replaced.Replace(StageMapHooks::Get().enterSpeechGame, [&](int id) { played.push_back(id); });
+  replaced.Replace(StagesJoins::Get().enterSpeechGame, [&](int id) { played.push_back(id); });
   AccountDataService::gi()->getAccountData().vitality = 5;
   maps->EnterSpeechGame(77, 10);
   EXPECT_EQ(Tip(), "体力不足");

@@ -17,7 +17,7 @@
 #include "frame/frame_joins.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
@@ -56,11 +56,11 @@ class StageMapNodeViewTest : public varel::testing::GameTest {
     ChapterService::Create();
     ActivityStageMapService::Create();
     maps = StageMapManager::Create(true);
-    auto& hooks = StageMapHooks::Get();
+    auto& hooks = StagesJoins::Get();
     joins.Replace(hooks.openPreBattle,
                   [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
-    joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
+    joins.Replace(StagesJoins::Get().battleResourceKey, nullptr);
     joins.Replace(hooks.showUnlockTips,
                   [this](std::shared_ptr<StageData> s) { unlockTips.push_back(s->StageID); });
     PopupMessageManager::needShows.clear();

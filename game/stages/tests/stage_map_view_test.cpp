@@ -27,7 +27,7 @@
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -303,11 +303,11 @@ TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
   varel::testing::JoinReplacements replaced;
   std::vector<int> asked;
   int opened = 0;
-  replaced.Replace(StageMapHooks::Get().chapterGiftBagOnSale, [&](int chapter) {
+  replaced.Replace(StagesJoins::Get().chapterGiftBagOnSale, [&](int chapter) {
     asked.push_back(chapter);
     return chapter == 2;
   });
-  replaced.Replace(StageMapHooks::Get().openGiftBagList, [&] { ++opened; });
+  replaced.Replace(StagesJoins::Get().openGiftBagList, [&] { ++opened; });
   Record(101, StageState::Open);
   Open(1);
   EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());
@@ -318,8 +318,8 @@ TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
   view->EnterChapterGiftBagView();
   EXPECT_EQ(opened, 1);
   // Without the packages' feature: hidden, logged.
-  replaced.Replace(StageMapHooks::Get().chapterGiftBagOnSale, nullptr);
-  replaced.Replace(StageMapHooks::Get().openGiftBagList, nullptr);
+  replaced.Replace(StagesJoins::Get().chapterGiftBagOnSale, nullptr);
+  replaced.Replace(StagesJoins::Get().openGiftBagList, nullptr);
   engine::LogCapture log;
   Messenger::DispatchEvent(Notif::CHAPTERGIFTBAG_UPDATE, 2);
   EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());

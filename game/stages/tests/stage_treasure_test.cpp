@@ -14,7 +14,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "game/stages/chapter_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -55,11 +55,11 @@ class StageTreasureTest : public varel::testing::GameTest {
     ChapterService::Create();
     chapters = ChapterService::gi();
     maps = StageMapManager::Create(true);
-    joins.Replace(StageMapHooks::Get().openPreBattle,
+    joins.Replace(StagesJoins::Get().openPreBattle,
                   [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
-    joins.Replace(StageMapHooks::Get().battleResourceKey, nullptr);
-    joins.Replace(StageMapHooks::Get().enterMainMapStory, [this](int id) { entered.push_back(id); });
+    joins.Replace(StagesJoins::Get().battleResourceKey, nullptr);
+    joins.Replace(StagesJoins::Get().enterMainMapStory, [this](int id) { entered.push_back(id); });
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/StageMap/StageTreasure");

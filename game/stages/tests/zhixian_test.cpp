@@ -20,7 +20,7 @@
 #include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/daily_mission_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/zhixian_manager.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -260,7 +260,7 @@ TEST_F(ZhixianTest, AHomeCharacterOutsideTheRosterShowsCharacterOne) {
   g::NativeDataManager::Create();
   g::NativeDataManager::gi()->InitializeData();
   std::vector<int> shown;
-  ReplaceJoin hubRole(g::StageMapHooks::Get().showHubRole, [&](int role) { shown.push_back(role); });
+  ReplaceJoin hubRole(g::StagesJoins::Get().showHubRole, [&](int role) { shown.push_back(role); });
   g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 9);
   Show(l2c_stage_branchmodel());
   g::NativeDataManager::gi()->SetInt(g::NativeDataManager::RoleAtMain, 4);

@@ -18,6 +18,7 @@
 #include "game/story/camera_filter.h"
 #include "game/story/graph/story_types.h"
 #include "game/story/graph/wechat_item.h"
+#include "game/story/story_joins.h"
 #include "game/story/story_records.h"
 #include "game/story/tests/story_test_support.h"
 #include "game/story/word_screen.h"
@@ -50,13 +51,13 @@ class StoryChapterTest : public story_testing::StoryTest {
     AudioManager::Create(true);
     AudioManager::gi()->Mute(false);
     probe = engine::GameObject::Create("Probe")->AddComponent<ChapterScreenProbe>();
-    auto& hands = GameStoryManager::handOffs();
-    using Opened = GameStoryManager::HandOffs::Opened;
+    auto& hands = StoryJoins::Get();
+    using Opened = StoryJoins::Opened;
     joins.Replace(hands.weChat, [this](WechatItem type, int id, Opened done) {
       Open("phone " + std::to_string(static_cast<int>(type)) + " " + std::to_string(id), done);
     });
     joins.Replace(hands.clothChange,
-                  [this](int id, const std::string&, const std::vector<GameStoryManager::StoryReviewLine>&,
+                  [this](int id, const std::string&, const std::vector<StoryReviewLine>&,
                          Opened done) { Open("dress-up " + std::to_string(id), done); });
     joins.Replace(hands.tailor, [this](Opened done) { Open("tailor", done); });
     joins.Replace(hands.clothing,
@@ -73,7 +74,7 @@ class StoryChapterTest : public story_testing::StoryTest {
     });
   }
   void TearDown() override { StoryTest::TearDown(); }
-  void Open(const std::string& what, const GameStoryManager::HandOffs::Opened& done) {
+  void Open(const std::string& what, const StoryJoins::Opened& done) {
     opened.push_back(what);
     done(probe);
   }

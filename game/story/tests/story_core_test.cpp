@@ -22,6 +22,7 @@
 #include "game/models/model_mouth.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/model_runtime.h"
+#include "game/models/models_joins.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
 #include "game/story/graph/game_story.h"
@@ -426,7 +427,7 @@ TEST_F(StoryCoreTest, HistoryListsTheLinesReadWithoutEventsAndOpensAtTheBottom) 
 TEST_F(StoryCoreTest, SpeakersArePlacedOnceAndAnActorWithoutAModelPlaysWithoutOne) {
   varel::testing::JoinReplacements replaced;
   Live2DCapture::Create(true);
-  replaced.Replace(Live2DCapture::hooks().storyActorModelPath, [](int roleID) {
+  replaced.Replace(ModelsJoins::Get().storyActorModelPath, [](int roleID) {
     const Actor* actor = StoryActors::GetActor(roleID);
     return actor ? actor->modelPath : std::string();
   });
@@ -470,7 +471,7 @@ TEST_F(StoryCoreTest, AVoicedLineSpeaksAndTheMissingClipLeavesItsLineSilent) {
   AudioManager::gi()->CurLanguage = AudioLanguage::ZH;
   AudioManager::gi()->Mute(false);
   Live2DCapture::Create(true);
-  replaced.Replace(Live2DCapture::hooks().storyActorModelPath, [](int roleID) {
+  replaced.Replace(ModelsJoins::Get().storyActorModelPath, [](int roleID) {
     const Actor* actor = StoryActors::GetActor(roleID);
     return actor ? actor->modelPath : std::string();
   });

@@ -11,6 +11,7 @@
 #include "frame/view/view.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/story/game_story_window.h"
+#include "game/story/story_joins.h"
 #include "game/story/tests/story_test_support.h"
 #include "tests/support/replace_join.h"
 
@@ -63,8 +64,8 @@ class StoryHandOffsTest : public story_testing::StoryTest {
 
 TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpenedIt) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().clothing,
-                   [this](int roleID, GameStoryManager::HandOffs::Opened done) {
+  replaced.Replace(StoryJoins::Get().clothing,
+                   [this](int roleID, StoryJoins::Opened done) {
                      opened.push_back("wardrobe " + std::to_string(roleID));
                      done(probe);
                    });
@@ -96,8 +97,8 @@ TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpene
 // screen's own close raises the manager's close and then its handler. Either way the story goes on once.
 TEST_F(StoryHandOffsTest, AScreenClosedThroughTheViewManagerAloneStillLetsTheStoryGoOnOnce) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().clothing,
-                   [this](int, GameStoryManager::HandOffs::Opened done) { done(probe); });
+  replaced.Replace(StoryJoins::Get().clothing,
+                   [this](int, StoryJoins::Opened done) { done(probe); });
   for (bool alsoHandler : {false, true}) {
     SCOPED_TRACE(alsoHandler);
     Play(Jump(WindowViewType::ClothingView));
@@ -123,8 +124,8 @@ TEST_F(StoryHandOffsTest, ThePhoneGetsTheChatsMessageIdAndOtherwiseTheArticlesId
   for (const Case& c : {Case{WechatItem::Message, 11}, Case{WechatItem::OfficialAccount, 22}, Case{WechatItem::Voice, 22}}) {
     SCOPED_TRACE(static_cast<int>(c.item));
     int got = -1;
-    replaced.Replace(GameStoryManager::handOffs().weChat,
-                     [&](WechatItem, int id, GameStoryManager::HandOffs::Opened done) {
+    replaced.Replace(StoryJoins::Get().weChat,
+                     [&](WechatItem, int id, StoryJoins::Opened done) {
                        got = id;
                        done(probe);
                      });
@@ -157,7 +158,7 @@ TEST_F(StoryHandOffsTest, AJumpThatOpensNothingComesBackAtTheEndOfTheFrame) {
 TEST_F(StoryHandOffsTest, BattlesFollowTheMapKindAndAreSkippedWhenTheStoryPassesThemOver) {
   varel::testing::JoinReplacements replaced;
   std::vector<std::pair<int, int>> fights;
-  replaced.Replace(GameStoryManager::handOffs().fight,
+  replaced.Replace(StoryJoins::Get().fight,
                    [&](int stage, int type) { fights.emplace_back(stage, type); });
   Play(Jump(WindowViewType::BattleView));
   EXPECT_EQ(fights, (std::vector<std::pair<int, int>>{{3, 0}}));
@@ -185,7 +186,7 @@ TEST_F(StoryHandOffsTest, BattlesFollowTheMapKindAndAreSkippedWhenTheStoryPasses
 
 TEST_F(StoryHandOffsTest, AWonBattleOnTheLastNodeEndsTheStoryAndElsewhereComesBackToIt) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().fight, [](int, int) {});
+  replaced.Replace(StoryJoins::Get().fight, [](int, int) {});
   Play(Jump(WindowViewType::BattleView));
   runner->EnterStoryFromBattleView();  // back on node 1: the story goes on there
   EXPECT_FALSE(runner->isJumping);
@@ -198,8 +199,8 @@ TEST_F(StoryHandOffsTest, AWonBattleOnTheLastNodeEndsTheStoryAndElsewhereComesBa
 
 TEST_F(StoryHandOffsTest, TheDressUpChallengeLeftByItsBackButtonCountsOnlyInASpeechGameStory) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(GameStoryManager::handOffs().clothChange,
-                   [this](int id, const std::string&, const auto&, GameStoryManager::HandOffs::Opened done) {
+  replaced.Replace(StoryJoins::Get().clothChange,
+                   [this](int id, const std::string&, const auto&, StoryJoins::Opened done) {
                      opened.push_back("challenge " + std::to_string(id));
                      done(probe);
                    });
@@ -212,7 +213,7 @@ TEST_F(StoryHandOffsTest, TheDressUpChallengeLeftByItsBackButtonCountsOnlyInASpe
   EXPECT_FALSE(runner->isMiniGameClothClickClose()) << "not a speech-game story";
 
   bool publicOpinion = false;
-  replaced.Replace(GameStoryManager::handOffs().publicOpinion, [&] { publicOpinion = true; });
+  replaced.Replace(StoryJoins::Get().publicOpinion, [&] { publicOpinion = true; });
   Play(jump, 105);
   EXPECT_FALSE(runner->isMiniGameClothClickClose()) << "cleared at the first node";
   runner->isMiniGameClothClickClose(true);

@@ -24,12 +24,12 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
-#include "game/battle/battle_towers.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
-#include "game/stages/stage_map_hooks.h"
+#include "game/stages/stages_joins.h"
 #include "config/tables/character_tables.h"
 #include "game/towers/individual_awards_view.h"
 #include "game/towers/individual_tower_manager.h"
@@ -964,25 +964,26 @@ TEST_F(TowerScreensTest, OpeningWaitsForBothTowersAndEntersTheLadderOnRequest) {
 // ---- wiring
 
 TEST_F(TowerScreensTest, TheWiringFillsWhatTheBattleAndTheHubAskOfTheTowers) {
-  auto& battles = g::BattleTowers::Get();
-  auto& opening = g::IndividualTowerManager::Opening();
-  ReplaceJoin level(battles.level, nullptr);
-  ReplaceJoin buffs(battles.startBuffs, nullptr);
-  ReplaceJoin state(battles.roleState, nullptr);
-  ReplaceJoin single(battles.individualResult, nullptr);
-  ReplaceJoin multi(battles.multiResult, nullptr);
-  ReplaceJoin back(battles.reopen, nullptr);
-  ReplaceJoin hub(g::StageMapHooks::Get().openIndividualTower, nullptr);
-  ReplaceJoin individual(opening.individual, nullptr);
-  ReplaceJoin direct(opening.multiDirectly, nullptr);
+  auto& battles = g::BattleJoins::Get();
+  auto& towerJoins = g::TowersJoins::Get();
+  ReplaceJoin level(battles.towerLevel, nullptr);
+  ReplaceJoin buffs(battles.towerStartBuffs, nullptr);
+  ReplaceJoin state(battles.towerRoleState, nullptr);
+  ReplaceJoin single(battles.individualTowerResult, nullptr);
+  ReplaceJoin multi(battles.multiTowerResult, nullptr);
+  ReplaceJoin back(battles.reopenTower, nullptr);
+  ReplaceJoin hub(g::StagesJoins::Get().openIndividualTower, nullptr);
+  ReplaceJoin individual(towerJoins.openIndividualView, nullptr);
+  ReplaceJoin direct(towerJoins.openMultiTowerDirectly, nullptr);
   g::WireTowersJoins();
-  for (const engine::JoinBase* join :
-       std::initializer_list<const engine::JoinBase*>{&battles.level, &battles.startBuffs, &battles.roleState,
-                                                      &battles.individualResult, &battles.multiResult, &battles.reopen,
-                                                      &g::StageMapHooks::Get().openIndividualTower,
-                                                      &opening.individual, &opening.multiDirectly})
+  for (const engine::JoinBase* join : std::initializer_list<const engine::JoinBase*>{
+           &battles.towerLevel, &battles.towerStartBuffs, &battles.towerRoleState,
+           &battles.individualTowerResult, &battles.multiTowerResult, &battles.reopenTower,
+           &g::StagesJoins::Get().openIndividualTower, &towerJoins.openIndividualView,
+           &towerJoins.openMultiTowerDirectly})
     EXPECT_TRUE(join->filled()) << join->name();
-  EXPECT_TRUE(g::StageMapHooks::Get().openIndividualTower(g::CallBack<>())) << "the hub's entry finds the manager";
+  EXPECT_TRUE(g::StagesJoins::Get().openIndividualTower(g::CallBack<>()))
+      << "the hub's entry finds the manager";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "frame/function/function_service.h"
 #include "frame/items/equip_item.h"
+#include "game/models/models_joins.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/models/live2_d_manager.h"
 #include "game/outfits/outfits_joins.h"

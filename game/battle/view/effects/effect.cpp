@@ -13,6 +13,7 @@
 #include "engine/reflect/register.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/view/effects/effect_behaviours.h"
 #include "game/battle/view/effects/effect_helper.h"
 #include "game/battle/view/pool_manager.h"
@@ -102,7 +103,9 @@ void Effect::SwitchLoopShowState(bool toEnd) {
 }
 
 void Effect::SetPos() {
-  if (!InBattle || !InBattle()) return;
+  // Effects place themselves only while a battle runs.
+  auto& inBattle = BattleJoins::Get().effectInBattle;
+  if (!inBattle || !inBattle()) return;
   engine::Transform* anchor = posType == PosType::SENDER ? senderNode.get() : targetPoint.get();
   if (!anchor) return;
   transform()->position(EffPosOf(anchor));

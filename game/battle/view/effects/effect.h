@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/object/game_object.h"
 #include "game/battle/view/effects/pool_object.h"
@@ -60,9 +59,6 @@ class Effect : public PoolObject {
   float curDuration = 0;
   std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, int32_t>> rendersDeltaOrder;
 
-  // Whether a battle runs (the battle manager has its screen model): effects place themselves only then.
-  // The skill system installs it; unset, no effect places itself.
-  static inline engine::RequiredJoin<bool()> InBattle{"Effect::InBattle"};
   // Preview mode: the effect runs in a scene that was not started through the game (no table manager).
   static bool IsDebugMode();
 

@@ -8,6 +8,7 @@
 
 #include "config/tables/daily_stage_tables.h"
 #include "game/battle/action_order.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/battle_service.h"
@@ -38,10 +39,10 @@ class BattleResultTest : public headless::LoggedInBattleTest {
     LoggedInBattleTest::SetUp();
     ResourceManager::Create(true);
     headless::FiveVersusFiveTables({}, headless::StarConditions());
-    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
+    fixedCasts_.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
   }
   // Every cast a fixed-damage one while the test runs.
-  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
+  std::optional<varel::testing::ReplaceJoin<decltype(BattleJoins::skillFactory)>> fixedCasts_;
   void TearDown() override {
     fixedCasts_.reset();
     FixedDamageSkill::Damage = 400;

@@ -22,6 +22,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/render_texture.h"
 #include "frame/view/facade.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/fixed_damage_skill.h"
@@ -118,10 +119,10 @@ class BattleScreenBattleTest : public BattleScreenTest {
     ResourceManager::Create(true);
     manager = engine::GameObject::Create("Manager", true)->AddComponent<BattleManager>();
     BattleManager::Create(manager);
-    fixedCasts_.emplace(Skill::Factory, &FixedDamageSkill::Make);
+    fixedCasts_.emplace(BattleJoins::Get().skillFactory, &FixedDamageSkill::Make);
   }
   // Every cast a fixed-damage one while the test runs.
-  std::optional<varel::testing::ReplaceJoin<decltype(Skill::Factory)>> fixedCasts_;
+  std::optional<varel::testing::ReplaceJoin<decltype(BattleJoins::skillFactory)>> fixedCasts_;
   void TearDown() override {
     fixedCasts_.reset();
     BattleScreenTest::TearDown();
@@ -202,10 +203,11 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   auto daily = DailyMissionManager::Create(false);
   daily->CurType = 2;
   std::vector<std::pair<int, bool>> reopened;
-  testing::ReplaceJoin prebattle(BattleView::openPrebattle, [&](FightType type, int stage, bool sweep) {
-    EXPECT_EQ(type, FightType::Daily);
-    reopened.emplace_back(stage, sweep);
-  });
+  testing::ReplaceJoin prebattle(BattleJoins::Get().openPrebattle,
+                                 [&](FightType type, int stage, bool sweep) {
+                                   EXPECT_EQ(type, FightType::Daily);
+                                   reopened.emplace_back(stage, sweep);
+                                 });
   Enter(FightType::Daily, 101);
   view->StartBattle();
   Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, true);
