@@ -53,7 +53,7 @@ class InventoryService : public BaseService<InventoryService> {
  public:
   // Facts of the characters and their worn outfits, which sit above the inventory; filled by the top at
   // start. Unset, no character can battle and nothing is worn. (Whether a slot is worn is the popups' join,
-  // ui::PopupView::outfits.slotFilled.)
+  // PopupJoins::Get().outfitSlotFilled.)
   struct Outfits {
     engine::RequiredJoin<bool(int roleId)> roleCanBattle{"InventoryService::Outfits::roleCanBattle"};
     // Every worn record (battle and story outfits) replaced by what `current` gives for its id; a null

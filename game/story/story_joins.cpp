@@ -4,13 +4,14 @@
 #include "engine/base/join.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
 void WireStoryJoins() {
   const engine::joins::WiringStep step("WireStoryJoins");
-  PopupMessageManager::playingDateStory = [] {
+  PopupJoins::Get().playingDateStory = [] {
     auto stories = GameStoryManager::gi();
     return stories && stories->CurStoryModel &&
            stories->CurStoryModel->Type == static_cast<int>(StoryType::Data);

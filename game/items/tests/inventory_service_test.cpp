@@ -11,6 +11,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -106,8 +107,8 @@ class InventoryTest : public testing::NetTest {
   using Outfits = InventoryService::Outfits;
   varel::testing::ReplaceJoin<decltype(Outfits::roleCanBattle)> noBattlers{
       InventoryService::OutfitHooks().roleCanBattle, nullptr};
-  varel::testing::ReplaceJoin<decltype(ui::PopupView::OutfitReach::slotFilled)> noSlots{
-      ui::PopupView::outfits.slotFilled, nullptr};
+  varel::testing::ReplaceJoin<decltype(PopupJoins::outfitSlotFilled)> noSlots{
+      PopupJoins::Get().outfitSlotFilled, nullptr};
   varel::testing::ReplaceJoin<decltype(Outfits::repointWorn)> noWorn{
       InventoryService::OutfitHooks().repointWorn, nullptr};
   varel::testing::ReplaceJoin<decltype(Outfits::showFastEquip)> noPrompt{
@@ -179,7 +180,7 @@ TEST_F(InventoryTest, ANewClothPromptsQuickEquipOnlyForAFreeSlotOfABattleRole) {
   bool slotEmpty = true;
   auto& hooks = InventoryService::OutfitHooks();
   replaced.Replace(hooks.roleCanBattle, [](int role) { return role == 2; });
-  replaced.Replace(ui::PopupView::outfits.slotFilled,
+  replaced.Replace(PopupJoins::Get().outfitSlotFilled,
                    [&](int role, int position) { return !(role == 2 && position == 3 && slotEmpty); });
   replaced.Replace(hooks.showFastEquip,
                    [&](std::shared_ptr<EquipItem> record) { prompted.push_back(record->id); });
