@@ -22,6 +22,7 @@
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "ui/widgets/ps_helper.h"
+#include "ui/widgets/widgets_joins.h"
 
 namespace varel::game {
 
@@ -82,7 +83,7 @@ void top::WireBattle() {
     if (auto preBattle = PreBattleManager::gi()) preBattle->OpenPrebattle(type, stageId, doSweep);
   };
   // A sing effect's particles report their end with the effect's fighter.
-  PSHelper::EffectRoleOf = [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
+  WidgetsJoins::Get().effectRoleOf = [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
     const Effect* effect = go.GetComponentInParent<Effect>(true);
     if (!effect) return std::nullopt;
     return effect->role;

@@ -12,6 +12,7 @@
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/cloth_service.h"
 #include "game/shop/resource_purchase_service.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
 
@@ -19,7 +20,7 @@ namespace varel::game {
 
 void top::WireItems() {
   const engine::joins::WiringStep step("top::WireItems");
-  ui::PopupView::SetCharacterRoleID = [](int roleId) { TmpStaticDataSave::CharacterRoleID(roleId); };
+  PopupJoins::Get().setCharacterRoleID = [](int roleId) { TmpStaticDataSave::CharacterRoleID(roleId); };
   auto& outfits = ItemsJoins::Get();
   outfits.roleCanBattle = [](int roleId) {
     auto characters = CharacterService::gi();
@@ -34,7 +35,7 @@ void top::WireItems() {
           if (auto& cell = (*grid)[role][part])
             if (auto record = current(cell->id)) cell = record;
   };
-  ui::PopupView::outfits.equip = [](std::shared_ptr<EquipItem> piece, CallBack<> onSuccess, CallBack<> onError) {
+  PopupJoins::Get().equipOutfit = [](std::shared_ptr<EquipItem> piece, CallBack<> onSuccess, CallBack<> onError) {
     if (auto service = ClothService::gi()) service->ClothChangeOneEquip(std::move(piece), std::move(onSuccess), std::move(onError));
   };
   outfits.showFastEquip = [](std::shared_ptr<EquipItem> record) {

@@ -38,6 +38,7 @@
 #include "resources/resource_manager.h"
 #include "net/net_joins.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
 #include "ui/popup/special_item_pop_up_view.h"
@@ -238,21 +239,21 @@ void WireAccount() {
 
 void WirePopup() {
   // The item view's source jumps and the unlock costs' icons are the feature entry's.
-  ui::ItemReferenceRenderer::Jump = [](const ItemReferenceRendererModel& source) {
+  PopupJoins::Get().itemReferenceJump = [](const ItemReferenceRendererModel& source) {
     EnterManager::gi()->ChangeViewByFunID(source.functionId, source.levelId, 0);
   };
-  ui::UnLockingTip::IconOf = [](int type, int id) { return EnterManager::gi()->GetIconSpriteByTypeAndID(type, id); };
+  PopupJoins::Get().unlockIconOf = [](int type, int id) { return EnterManager::gi()->GetIconSpriteByTypeAndID(type, id); };
   // The messenger banner's tap opens the chat or the article.
-  ui::PopupView::openMessenger = [](int itemType, int id) {
+  PopupJoins::Get().openMessenger = [](int itemType, int id) {
     if (auto messenger = WeChatManager::gi())
       messenger->OpenWithResCheck(static_cast<WechatItem>(itemType), id, WeChatManager::EnterMode::Wechat);
   };
   // A story picture just unlocked is shared from its tip; the share's end raises "ENDSHARE", which closes it.
-  ui::PopupView::sharePicture = [] {
+  PopupJoins::Get().sharePicture = [] {
     if (auto share = ShareService::gi()) share->Share(ShareService::ShareSource::CGUNLOCK, {});
   };
   // The special item card shows its drops only outside a random stage's fishing space.
-  ui::SpecialItemPopUpView::fishingNormalMode = [] {
+  PopupJoins::Get().fishingNormalMode = [] {
     auto fishing = FishingManager::gi();
     return !fishing || fishing->IsNormalMode();
   };

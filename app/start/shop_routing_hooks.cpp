@@ -14,6 +14,7 @@
 #include "game/shop/shopping_mall.h"
 #include "game/shop/shop_joins.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -47,7 +48,7 @@ void top::WireShop() {
     }));
   };
   // The popup owns the gift-bag panel, the shop its tip.
-  ui::PopupView::fillGiftBag = &ShoppingGiftBagTip::FillOffer;
+  PopupJoins::Get().fillGiftBag = &ShoppingGiftBagTip::FillOffer;
 }
 
 }  // namespace varel::game

@@ -52,6 +52,8 @@ void MakeJoins() {
   // The frame, the account and the shared UI.
   FrameJoins::Get();
   AccountJoins::Get();
+  PopupJoins::Get();
+  WidgetsJoins::Get();
 
 
   // The battle, skills, stages, towers, story, dates and models.

@@ -9,6 +9,7 @@
 #include "game/characters/character_service.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfits_joins.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -28,8 +29,8 @@ void WireCharactersJoins() {
     return characters->GetLevelById(roleId);
   };
   // The popup queue's first-meet facts of a record.
-  PopupMessageManager::FactsOf = [](const CharacterInfo& info) {
-    return PopupMessageManager::CharacterFacts{info.Id(), static_cast<int>(info.Ralation()),
+  PopupJoins::Get().characterFacts = [](const CharacterInfo& info) {
+    return CharacterFacts{info.Id(), static_cast<int>(info.Ralation()),
                                                info.CheckIsUpdated(CharacterInfo::PROP_NAME_RELATION)};
   };
   // The outfit sets' skills that come with the character rather than an outfit.

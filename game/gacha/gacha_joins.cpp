@@ -4,6 +4,7 @@
 
 #include "engine/base/join.h"
 #include "game/gacha/gacha_view.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -11,7 +12,7 @@ namespace varel::game {
 void WireGachaJoins() {
   const engine::joins::WiringStep step("WireGachaJoins");
   // The popups open the gacha screen through its resource check.
-  ui::PopupView::gachaResCheck = [](CallBack<> open) { GachaView::ResCheck(std::move(open)); };
+  PopupJoins::Get().gachaResCheck = [](CallBack<> open) { GachaView::ResCheck(std::move(open)); };
 }
 
 }  // namespace varel::game

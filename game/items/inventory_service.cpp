@@ -17,6 +17,7 @@
 #include "net/initial_inventory.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -172,7 +173,7 @@ void InventoryService::OnLogicMsgL2CUpdEquipment(const TcpClientEventArgs& args)
   auto equips = ItemEquipDB::gi();
   if (auto row = equips ? equips->GetDataById(msg.id()) : nullptr) {
     auto& hooks = ItemsJoins::Get();
-    const auto& slotFilled = ui::PopupView::outfits.slotFilled;
+    const auto& slotFilled = PopupJoins::Get().outfitSlotFilled;
     if (hooks.roleCanBattle && hooks.roleCanBattle(row->RoleId) && slotFilled &&
         !slotFilled(row->RoleId, row->Position) && hooks.showFastEquip)
       hooks.showFastEquip(record);

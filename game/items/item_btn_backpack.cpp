@@ -23,7 +23,7 @@
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/ui_item_view.h"
-#include "ui/popup/vitality_purchase.h"
+#include "ui/popup/popup_joins.h"
 
 namespace varel::game {
 namespace {
@@ -157,9 +157,9 @@ void ItemBtn::ClickAtBackpacWupin() {
                                               std::move(confirm), {});
   };
   if (id == small) {
-    select(kVitalityTitle, CallBack<int>([](int n) { VitalityPurchase::UseSmall(n); }));
+    select(kVitalityTitle, CallBack<int>([](int n) { PopupJoins::Get().UseSmallVitality(n); }));
   } else if (id == big) {
-    select(kVitalityTitle, CallBack<int>([](int n) { VitalityPurchase::UseBig(n); }));
+    select(kVitalityTitle, CallBack<int>([](int n) { PopupJoins::Get().UseBigVitality(n); }));
   } else if (tmpItemModel->Type == kPackageType) {
     if (tmpItemModel->Kind == kRandomPackage) select(kVitalityTitle, ENGINE_BIND(this, ItemBtn::useRamdomPackage));
     else if (tmpItemModel->Kind == kChoicePackage || tmpItemModel->Kind == kFixedChoicePackage)

@@ -4,13 +4,14 @@
 #include "config/table_hooks.h"
 #include "engine/base/join.h"
 #include "game/notices/bulletin_sign_service.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 
 void WireNoticesJoins() {
   const engine::joins::WiringStep step("WireNoticesJoins");
-  PopupMessageManager::bulletinDataCollected = [] {
+  PopupJoins::Get().bulletinDataCollected = [] {
     auto bulletin = BulletinSignService::gi();
     return bulletin && bulletin->HasDataCollected();
   };

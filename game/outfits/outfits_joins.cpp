@@ -10,6 +10,7 @@
 #include "frame/items/owned_items.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
@@ -48,7 +49,7 @@ void WireOutfitsJoins() {
     ClothChanging::changePart(model, item);
   };
   // Whether a character's battle outfit slot is worn: the popups' quick-equip offer and the inventory's prompt.
-  ui::PopupView::outfits.slotFilled = [](int roleId, int position) {
+  PopupJoins::Get().outfitSlotFilled = [](int roleId, int position) {
     auto equipping = ClothEquipping::gi();
     return equipping && ClothEquipping::InGrid(roleId, position) && equipping->roleEquipping[roleId][position];
   };

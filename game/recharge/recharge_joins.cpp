@@ -8,6 +8,7 @@
 #include "engine/base/join.h"
 #include "game/recharge/apple_purchase_proxy.h"
 #include "game/recharge/gift_bag_collection_manager.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -20,7 +21,7 @@ RechargeJoins& RechargeJoins::Get() {
 void WireRechargeJoins() {
   const engine::joins::WiringStep step("WireRechargeJoins");
   // The gift-bag registry's pending tip waits for the tip on show to finish.
-  PopupMessageManager::afterTipFinished = [] {
+  PopupJoins::Get().afterTipFinished = [] {
     if (auto gifts = GiftBagCollectionManager::gi()) gifts->OpenView();
   };
   AccountJoins::Get().storeAnswers = [](const std::map<std::string, std::string>& answer) {

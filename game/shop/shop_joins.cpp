@@ -16,7 +16,7 @@
 #include "game/shop/shop_entries.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "proto/logic.pb.h"
-#include "ui/popup/vitality_purchase.h"
+#include "ui/popup/popup_joins.h"
 
 namespace varel::game {
 
@@ -38,22 +38,22 @@ void WireShopJoins() {
     if (auto mall = ShoppingMallManager::gi()) mall->haveFundRedDot = on;
   };
 
-  auto& vitality = VitalityPurchase::Get();
-  vitality.price = [] {
+  auto& vitality = PopupJoins::Get();
+  vitality.vitalityPrice = [] {
     auto self = ResourcePurchaseService::gi();
     return self ? self->GetCurVitalityPrice() : 0;
   };
-  vitality.canBuyTimes = [] {
+  vitality.vitalityCanBuyTimes = [] {
     auto self = ResourcePurchaseService::gi();
     return self ? self->GetCurVitalityCanBuyTimes() : 0;
   };
   vitality.buyVitality = [] {
     if (auto self = ResourcePurchaseService::gi()) self->WTBVitality();
   };
-  vitality.useSmall = [](int count) {
+  vitality.useSmallVitality = [](int count) {
     if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItems(count);
   };
-  vitality.useBig = [](int count) {
+  vitality.useBigVitality = [](int count) {
     if (auto self = ResourcePurchaseService::gi()) self->UseVitalityItemsBig(count);
   };
   ItemsJoins::Get().UsePackageItem = [](int packageId, int count, const PTGameElement* element,

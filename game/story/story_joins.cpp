@@ -4,6 +4,7 @@
 #include "engine/base/join.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/graph/game_story.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -15,7 +16,7 @@ StoryJoins& StoryJoins::Get() {
 
 void WireStoryJoins() {
   const engine::joins::WiringStep step("WireStoryJoins");
-  PopupMessageManager::playingDateStory = [] {
+  PopupJoins::Get().playingDateStory = [] {
     auto stories = GameStoryManager::gi();
     return stories && stories->CurStoryModel &&
            stories->CurStoryModel->Type == static_cast<int>(StoryType::Data);

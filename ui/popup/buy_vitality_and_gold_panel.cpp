@@ -18,7 +18,7 @@
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
-#include "ui/popup/vitality_purchase.h"
+#include "ui/popup/popup_joins.h"
 #include "frame/items/materials.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -43,10 +43,10 @@ int Diamonds() {
   return FrameJoins::Get().Diamond();
 }
 int CanBuyTimes() {
-  return VitalityPurchase::CanBuyTimes();
+  return PopupJoins::Get().VitalityCanBuyTimes();
 }
 int Price() {
-  return VitalityPurchase::Price();
+  return PopupJoins::Get().VitalityPrice();
 }
 
 constexpr engine::Color kDiamondColour{140 / 255.0f, 159 / 255.0f, 236 / 255.0f, 1};
@@ -217,8 +217,8 @@ void BuyVitalityAndGoldPanel::SetVitComfirmGray() {
 void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
   if (showingUseItemPanel) {
     if (cookie1usecache > 0 || cookie2usecache > 0) {
-      VitalityPurchase::UseSmall(cookie1usecache);
-      VitalityPurchase::UseBig(cookie2usecache);
+      PopupJoins::Get().UseSmallVitality(cookie1usecache);
+      PopupJoins::Get().UseBigVitality(cookie2usecache);
     } else {
       PopupMessageManager::ShowInfo(TextById(2639));
     }
@@ -226,9 +226,9 @@ void BuyVitalityAndGoldPanel::VitalityComfirmbtn() {
     PopupMessageManager::ShowInfo(TextById(2064));
   } else if (Diamonds() < Price()) {
     PopupMessageManager::ShowInfo(TextById(2354));
-  } else if (VitalityPurchase::Get().buyVitality && !awaitingOffer_) {
+  } else if (PopupJoins::Get().buyVitality && !awaitingOffer_) {
     awaitingOffer_ = true;
-    VitalityPurchase::BuyVitality();
+    PopupJoins::Get().BuyVitality();
   }
   resetVitalityPanel();
 }

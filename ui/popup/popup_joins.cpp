@@ -8,6 +8,11 @@
 
 namespace varel::game {
 
+PopupJoins& PopupJoins::Get() {
+  static PopupJoins joins;
+  return joins;
+}
+
 void WirePopupJoins() {
   const engine::joins::WiringStep step("WirePopupJoins");
   // The utilities' loads behind the loading overlay show this queue's overlay.

@@ -21,19 +21,11 @@
 #include "frame/items/resource.h"
 #include "net/auth_processor.h"
 #include "ui/popup/buy_tip_info.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_resets.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {
-
-// Built before the ordinary static initialisers whatever the link order, so that none finds them unbuilt.
-engine::RequiredJoin<bool()> PopupMessageManager::playingDateStory{
-    "PopupMessageManager::playingDateStory"};
-engine::RequiredJoin<void()> PopupMessageManager::afterTipFinished{
-    "PopupMessageManager::afterTipFinished"};
-engine::RequiredJoin<bool()> PopupMessageManager::bulletinDataCollected{
-    "PopupMessageManager::bulletinDataCollected"};
-engine::RequiredJoin<PopupMessageManager::CharacterFacts(const CharacterInfo&)> PopupMessageManager::FactsOf{"PopupMessageManager::FactsOf"};
 
 namespace {
 
@@ -73,7 +65,7 @@ bool RuleD() {
 bool RuleE() {
   if (!PopupViewPresent() || !MainOrMap()) return false;
   if (auto& locked = FrameJoins::Get().homeLoginLocked; locked && locked()) return false;
-  if (!PopupMessageManager::bulletinDataCollected || !PopupMessageManager::bulletinDataCollected()) return false;
+  if (!PopupJoins::Get().bulletinDataCollected || !PopupJoins::Get().bulletinDataCollected()) return false;
   if (!NoTutorial() || Shown("BulletinSignView") || Shown("WeChatView") || Shown("MissionView")) return false;
   auto functions = FunctionService::gi();
   return functions && functions->IsFunctionAllOpen(900);
@@ -259,7 +251,7 @@ void PopupMessageManager::OneTipIsFinish(const PanelTipInfoPtr& info) {
   std::erase(needShows, info);
   isShowing = false;
   showType.reset();
-  if (afterTipFinished) afterTipFinished();
+  if (auto& after = PopupJoins::Get().afterTipFinished) after();
 }
 
 void PopupMessageManager::SetOneTipIsFinish() {
@@ -430,8 +422,9 @@ void PopupMessageManager::ShowFastEquip(std::shared_ptr<EquipItem> equipItem) {
 }
 
 void PopupMessageManager::SetFirstMeetTip(const std::shared_ptr<CharacterInfo>& characterInfo) {
-  if (!characterInfo || !FactsOf) return;
-  const auto facts = FactsOf(*characterInfo);
+  const auto& factsOf = PopupJoins::Get().characterFacts;
+  if (!characterInfo || !factsOf) return;
+  const auto facts = factsOf(*characterInfo);
   const int id = facts.id;
   if (facts.relation == 1) {
     ShowInfoDelay(PanelType::FirstMeet, {id});
@@ -454,7 +447,8 @@ void PopupMessageManager::SetFirstMeetTip(const std::shared_ptr<CharacterInfo>& 
 
 void PopupMessageManager::OnFavorLevelUpdateRecalculateAttr(int roleid, int curFavorLevel, int favorLevel) {
   if (curFavorLevel == 0 || curFavorLevel == favorLevel) return;
-  if (ActiveSceneName() == "Story" && playingDateStory && playingDateStory()) return;
+  const auto& dateStory = PopupJoins::Get().playingDateStory;
+  if (ActiveSceneName() == "Story" && dateStory && dateStory()) return;
   ShowInfoDelay(PanelType::GoodFeeling, {roleid, curFavorLevel, favorLevel});
 }
 
@@ -467,7 +461,8 @@ void PopupMessageManager::FirstMeet() {
                                   [](std::shared_ptr<CharacterInfo> info) { SetFirstMeetTip(info); }));
   Messenger::AddEventListener("CHARACTERINFO_UPDATED",
                               CallBack<std::shared_ptr<CharacterInfo>>([](std::shared_ptr<CharacterInfo> info) {
-                                if (info && FactsOf && FactsOf(*info).relationChanged) SetFirstMeetTip(info);
+                                const auto& factsOf = PopupJoins::Get().characterFacts;
+                                if (info && factsOf && factsOf(*info).relationChanged) SetFirstMeetTip(info);
                               }));
 }
 

@@ -14,7 +14,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -133,13 +132,6 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   static inline int waitPriority = -1;
   static inline std::vector<LoadingType> loadingTypes;
   static inline PanelTipInfoPtr reConnectTipInfo;
-  // Whether a date's story is playing (its favour changes show in the date's own settlement); filled by
-  // the story library.
-  static engine::RequiredJoin<bool()> playingDateStory;
-  // Runs after each tip is done (the gift-bag feature shows a waiting new-bag tip); filled by its owner.
-  static engine::RequiredJoin<void()> afterTipFinished;
-  // Whether the bulletin and sign-in data are in; filled by the notices library.
-  static engine::RequiredJoin<bool()> bulletinDataCollected;
 
   static inline float powerBeforFigureValue = 0;
   static inline float powerBeforServerValue = 0;
@@ -222,14 +214,6 @@ class PopupMessageManager : public SingleMonoBehaviour<PopupMessageManager> {
   // Queues on the next frame.
   void ShowFastEquip(std::shared_ptr<EquipItem> equipItem);
   static void SetFirstMeetTip(const std::shared_ptr<CharacterInfo>& characterInfo);
-  // What the first-meet tips read of a roster record: (id, relation, relation changed in the last update).
-  // The roster fills it.
-  struct CharacterFacts {
-    int id = 0;
-    int relation = 0;
-    bool relationChanged = false;
-  };
-  static engine::RequiredJoin<CharacterFacts(const CharacterInfo&)> FactsOf;
   static void OnFavorLevelUpdateRecalculateAttr(int roleid, int curFavorLevel, int favorLevel);
   // Subscribes the first-meet handlers for the run.
   void FirstMeet();

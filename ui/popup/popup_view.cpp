@@ -31,7 +31,7 @@
 #include "engine/base/random.h"
 #include "engine/render/material.h"
 #include "engine/ui/layout.h"
-#include "ui/popup/vitality_purchase.h"
+#include "ui/popup/popup_joins.h"
 #include "frame/items/resource.h"
 #include "net/game_tcp_client.h"
 #include "resources/sprite_loader.h"
@@ -55,18 +55,6 @@
 #include "ui/widgets/ui_position_effect.h"
 
 namespace varel::game::ui {
-
-// Built before the ordinary static initialisers whatever the link order, so that none finds them unbuilt.
-engine::RequiredJoin<void(int)> PopupView::SetCharacterRoleID{
-    "PopupView::SetCharacterRoleID"};
-engine::RequiredJoin<void(CallBack<>)> PopupView::gachaResCheck{
-    "PopupView::gachaResCheck"};
-engine::RequiredJoin<void(int, int)> PopupView::openMessenger{
-    "PopupView::openMessenger"};
-engine::RequiredJoin<void()> PopupView::sharePicture{"PopupView::sharePicture"};
-engine::RequiredJoin<engine::ScrollRect*(engine::GameObject*, const std::any&, CallBack<>, CallBack<>)>
-    PopupView::fillGiftBag{"PopupView::fillGiftBag"};
-PopupView::OutfitReach PopupView::outfits;
 
 namespace {
 
@@ -1166,9 +1154,9 @@ void PopupView::SetUsable(engine::Button* button, engine::GameObject* cover, boo
 }
 
 void PopupView::AddVitalityCanBuyTimes() {
-  const int left = VitalityPurchase::CanBuyTimes();
+  const int left = PopupJoins::Get().VitalityCanBuyTimes();
   if (DiamondCanBuyText) DiamondCanBuyText->text("(" + std::to_string(left) + "/10)");
-  if (DiamondCostText) DiamondCostText->text(std::to_string(VitalityPurchase::Price()));
+  if (DiamondCostText) DiamondCostText->text(std::to_string(PopupJoins::Get().VitalityPrice()));
   SetUsable(UseDiamondBtn.get(), UseDiamondBlock.get(), left != 0);
 }
 
@@ -1211,8 +1199,8 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
       PlayCancel();
       PopupMessageManager::ShowMultiItemsSelect(
           TextById(2045), static_cast<int>(ResourceType::TOOL), id, 1, owned, CallBack<int>([bigItem](int n) {
-            if (bigItem) VitalityPurchase::UseBig(n);
-            else VitalityPurchase::UseSmall(n);
+            if (bigItem) PopupJoins::Get().UseBigVitality(n);
+            else PopupJoins::Get().UseSmallVitality(n);
           }),
           {});
     });
@@ -1221,10 +1209,10 @@ void PopupView::ShowAddVitality(const PanelTipInfoPtr&) {
   Wire(UseItemBtnBig.get(), ownedBig >= 1 ? useItems(big, ownedBig, true) : CallBack<>());
   SetUsable(UseItemBtn.get(), UseItemBlock.get(), ownedSmall >= 1);
   SetUsable(UseItemBtnBig.get(), UseItemBlockBig.get(), ownedBig >= 1);
-  const bool canBuy = VitalityPurchase::Get().buyVitality && VitalityPurchase::CanBuyTimes() != 0;
+  const bool canBuy = PopupJoins::Get().buyVitality && PopupJoins::Get().VitalityCanBuyTimes() != 0;
   Wire(UseDiamondBtn.get(), canBuy ? CallBack<>([] {
     PlayCancel();
-    VitalityPurchase::BuyVitality();
+    PopupJoins::Get().BuyVitality();
   })
                                    : CallBack<>());
   SetEffect(AddVitalityTrans.get(), AddVitalityHolder.get(), false, true);

@@ -13,7 +13,6 @@
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "engine/tween/tween.h"
@@ -57,11 +56,6 @@ class PopupView : public View {
 
  public:
   using Transform = engine::Transform;
-
-  // Hands the character screen the role it opens on (the screens' hand-over state, filled above).
-  static engine::RequiredJoin<void(int roleId)> SetCharacterRoleID;
-  // The gacha screen's resource check before it opens; filled by the gacha.
-  static engine::RequiredJoin<void(CallBack<>)> gachaResCheck;
 
   // Per panel root: its scale tween, its fade tween and its auto-hide routine, and the record it shows.
   struct PanelEffect {
@@ -242,8 +236,6 @@ class PopupView : public View {
   engine::Ref<UnLockingTip> unLockingTip;
 
   // ---- messenger banner
-  // Opens the messenger on an item (1 an official-account article, 2 a chat list); filled by the top.
-  static engine::RequiredJoin<void(int itemType, int id)> openMessenger;
   engine::Ref<Transform> unlockWeChatTrans;
   engine::Ref<engine::RectTransform> unlockWeChatBanner;
   engine::Ref<engine::Text> unlockWeChatName;
@@ -255,8 +247,6 @@ class PopupView : public View {
   bool isCancelled = false;
 
   // ---- story pictures
-  // Shares the picture on screen; the sharing raises "ENDSHARE" when it is over. Filled by its owner.
-  static engine::RequiredJoin<void()> sharePicture;
   engine::Ref<Transform> cgUnlockTrans, cgUnlockHolder, cgCard, cgCloseBtn, cgShareBtn;
   engine::Ref<engine::Image> cgPicture, cgFullPicture;
   engine::Ref<engine::Text> cgTitle;
@@ -264,25 +254,10 @@ class PopupView : public View {
   int cgIndex = 0;
 
   // ---- gift bag offer
-  // Fills the gift bag tip object with an offer (a store gift bag or a package, as the caller queued it),
-  // wiring its buy button to run `buy` and then `click`; returns the tip's scroll list, or null when it
-  // cannot show the offer. Filled by the shop, which owns the tip component.
-  static engine::RequiredJoin<engine::ScrollRect*(engine::GameObject* tip, const std::any& offer,
-                                                  CallBack<> buy, CallBack<> click)>
-      fillGiftBag;
   engine::Ref<Transform> giftBagTrans, giftBagHolder, giftBagFeeMoneyRoot, giftBagFeeItemRoot;
   engine::Ref<engine::GameObject> giftBagTip;
 
   // ---- quick equip
-  // What the offer needs of the outfits: whether a character's battle slot is worn (the inventory's
-  // quick-equip prompt asks it too; filled by the outfits), and the request that puts a piece on (success,
-  // error; filled by the top).
-  struct OutfitReach {
-    engine::RequiredJoin<bool(int roleId, int position)> slotFilled{"PopupView::OutfitReach::slotFilled"};
-    engine::RequiredJoin<void(std::shared_ptr<EquipItem>, CallBack<>, CallBack<>)> equip{
-        "PopupView::OutfitReach::equip"};
-  };
-  static OutfitReach outfits;
   PanelTipInfoPtr FastEquipTipInfo;
   std::shared_ptr<EquipItem> FastEquipEquipItem;
   std::shared_ptr<ItemEquipModel> tmpItemmodel;

@@ -22,6 +22,7 @@
 #include "frame/view/view_mgr.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
 #include "ui/popup/wechat_popup_helper.h"
@@ -113,7 +114,7 @@ void PopupView::ShowUnlockWeChat(const PanelTipInfoPtr& tipInfo) {
   };
   auto open = [](int itemType, int id) {
     return CallBack<>([itemType, id] {
-      if (openMessenger) openMessenger(itemType, id);
+      if (auto& openMessenger = PopupJoins::Get().openMessenger) openMessenger(itemType, id);
       else engine::console::Warning("PopupView: nothing opens the messenger");
     });
   };
@@ -219,7 +220,7 @@ void PopupView::ShowCGUnlock(const PanelTipInfoPtr& tipInfo) {
          NewsActive(self->cgFullPicture.get(), true);
          NewsActive(self->cgCard.get(), false);
          NewsActive(self->cgShareBtn.get(), false);
-         if (sharePicture) sharePicture();
+         if (auto& share = PopupJoins::Get().sharePicture) share();
          else engine::console::Warning("PopupView: nothing shares the picture");
        }));
 }
@@ -280,6 +281,7 @@ void PopupView::InitGiftBag() {
 
 void PopupView::ShowGiftBag(const PanelTipInfoPtr& tipInfo) {
   const auto* offer = tipInfo->Get<std::any>(0);
+  auto& fillGiftBag = PopupJoins::Get().fillGiftBag;
   if (!giftBagTrans || !giftBagHolder || !giftBagTip || !offer || !fillGiftBag) {
     engine::console::Error("PopupView: a gift bag offer that nothing can show");
     PopupMessageManager::OneTipIsFinish(tipInfo);
@@ -354,7 +356,8 @@ void PopupView::ShowFastEquip(const PanelTipInfoPtr& tipInfo) {
   if (NewsViewActive("DecomposeView")) return endNow("正在分解界面, 不弹");
   if (NewsViewActive("BattleView")) return endNow("正在战斗界面, 不弹");
   if (NewsViewActive("StoryView")) return endNow("正在剧情界面, 不弹");
-  if (outfits.slotFilled && outfits.slotFilled(row->RoleId, row->Position))
+  const auto& slotFilled = PopupJoins::Get().outfitSlotFilled;
+  if (slotFilled && slotFilled(row->RoleId, row->Position))
     return endNow("装备id" + std::to_string(id) + "角色" + std::to_string(row->RoleId) + "部位 " +
                   std::to_string(row->Position) + "该部位已穿着装备");
   FastEquipTipInfo = tipInfo;
@@ -372,20 +375,21 @@ void PopupView::ShowFastEquip(const PanelTipInfoPtr& tipInfo) {
          CallBack<> close([self, tipInfo] {
            if (self && self->FastEquipTipInfo == tipInfo) self->ClickCloseFastEquip();
          });
-         if (!outfits.equip) {
+         auto& equip = PopupJoins::Get().equipOutfit;
+         if (!equip) {
            engine::console::Error("PopupView: nothing puts the piece on");
            close();
            return;
          }
          if (self->fastEquipMiddle) self->fastEquipMiddle->interactable(false);
          const int pieceId = equipItem->id;
-         outfits.equip(equipItem,
-                       CallBack<>([close, pieceId] {
-                         if (auto downloads = ResourceDownloaderManager::gi())
-                           downloads->ResourceCheck_Cloth({pieceId}, CallBack<bool>());
-                         close();
-                       }),
-                       close);
+         equip(equipItem,
+               CallBack<>([close, pieceId] {
+                 if (auto downloads = ResourceDownloaderManager::gi())
+                   downloads->ResourceCheck_Cloth({pieceId}, CallBack<bool>());
+                 close();
+               }),
+               close);
        }));
   if (fastEquipMiddle) fastEquipMiddle->interactable(true);
   SetEffect(fastEquipTrans.get(), fastEquipHolder.get(), false, true);

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game::ui {
@@ -52,7 +53,7 @@ void PopupView::ClickGotoRoleView() {
   if (AccountJoins::Get().GuideRunning()) return;
   ViewMgr::CloseView(ViewMap::MainView);
   ViewMgr::CloseView(ViewMap::StageMapView);
-  if (SetCharacterRoleID) SetCharacterRoleID(firstMeetroleID);
+  if (auto& setRole = PopupJoins::Get().setCharacterRoleID) setRole(firstMeetroleID);
   ViewMgr::ShowView(ViewMap::CharacterView);
 }
 

@@ -12,6 +12,7 @@
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/popup/popup_view.h"
 #include "ui/popup/unlocking_tip.h"
@@ -174,7 +175,7 @@ void PopupView::JumpToGacha() {
     engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
     if (gacha && pool != 0) gacha->SendMessage("SetEnterPage", pool);
   });
-  if (gachaResCheck) gachaResCheck(std::move(open));
+  if (auto& resCheck = PopupJoins::Get().gachaResCheck) resCheck(std::move(open));
   else open();
   EndEffect(newGaChaTrans.get());
 }

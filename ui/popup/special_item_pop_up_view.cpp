@@ -15,6 +15,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/ui_game_item.h"
 
@@ -39,10 +40,6 @@ engine::TweenRef Fade(engine::CanvasGroup* group, float to, float duration) {
 }
 
 }  // namespace
-
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<bool()> SpecialItemPopUpView::fishingNormalMode{
-    "SpecialItemPopUpView::fishingNormalMode"};
 
 void SpecialItemPopUpView::OnSetData(std::any value) {
   View::OnSetData(value);
@@ -185,7 +182,7 @@ void SpecialItemPopUpView::OpenAnimation(CallBack<> landed) {
 }
 
 void SpecialItemPopUpView::ShowFishDrop() {
-  if (fishingNormalMode && !fishingNormalMode()) {
+  if (auto& normalMode = PopupJoins::Get().fishingNormalMode; normalMode && !normalMode()) {
     OnHidePopUpBtnClicked();
     return;
   }

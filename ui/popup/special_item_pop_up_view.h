@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
@@ -64,8 +63,6 @@ class SpecialItemPopUpView : public View {
   // The show-drop button: the caught items in place of the card; outside the normal fishing mode the view
   // closes instead.
   void ShowFishDrop();
-  // Whether the fishing runs in its normal mode (not a special space); filled by the fishing.
-  static engine::RequiredJoin<bool()> fishingNormalMode;
   void OnHidePopUpBtnClicked();
   void SetAutoClose(float time);
 

@@ -23,6 +23,7 @@
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
 #include "ui/widgets/pop_in.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_texts.h"
 #include "ui/widgets/ui_game_item.h"
 #include "ui/widgets/ui_scroll_view.h"
@@ -90,9 +91,6 @@ KindTexts NationExpTexts(int nationId) {
 
 }  // namespace
 
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<void(const ItemReferenceRendererModel&)> ItemReferenceRenderer::Jump{"ItemReferenceRenderer::Jump"};
-
 // ---- source entry
 
 void ItemReferenceRenderer::SetData(std::any value) {
@@ -112,7 +110,7 @@ void ItemReferenceRenderer::SetData(std::any value) {
 }
 
 void ItemReferenceRenderer::OnClick() {
-  if (Jump) Jump(data);
+  if (auto& jump = PopupJoins::Get().itemReferenceJump) jump(data);
   else engine::console::Warning("ItemReferenceRenderer: no jump installed");
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
@@ -31,9 +30,6 @@ class ItemReferenceRenderer : public ItemRenderer {
   ENGINE_REFLECT(ItemReferenceRenderer)
 
  public:
-  // The jump to a source; filled by the feature entry, which owns the jumps.
-  static engine::RequiredJoin<void(const ItemReferenceRendererModel&)> Jump;
-
   engine::Ref<engine::Text> txtTitle, txtDetail;
   engine::Ref<engine::Image> imageIcon;
   ItemReferenceRendererModel data;

@@ -10,11 +10,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_joins.h"
 
 namespace varel::game::ui {
-
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<engine::Sprite*(int, int)> UnLockingTip::IconOf{"UnLockingTip::IconOf"};
 
 namespace {
 constexpr int kLinesText = 2701;
@@ -38,12 +36,13 @@ void UnLockingTip::SetData(const PanelTipInfoPtr& tipInfo) {
   const auto* costs = held ? std::any_cast<std::vector<PTGameElement>>(held) : nullptr;
   if (held && !costs) engine::console::Error("UnLockingTip: the costs are not a list of game elements");
   if (costs && Viewitem && viewRoot) {
+    const auto& iconOf = PopupJoins::Get().unlockIconOf;
     for (size_t i = 0; i < costs->size(); ++i) {
       const PTGameElement& cost = (*costs)[i];
       engine::GameObject* entry = engine::Instantiate(Viewitem.get(), viewRoot.get());
       if (auto* icon = ExtensionTransform::FindChildWithName(entry->transform(), "Icon")) {
         if (auto* image = icon->gameObject()->GetComponent<engine::Image>())
-          image->sprite(IconOf ? IconOf(static_cast<int>(cost.etype()), cost.nid()) : nullptr);
+          image->sprite(iconOf ? iconOf(static_cast<int>(cost.etype()), cost.nid()) : nullptr);
       }
       if (auto* number = ExtensionTransform::FindChildWithName(entry->transform(), "Number")) {
         if (auto* label = number->gameObject()->GetComponent<engine::Text>())

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/callback.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -22,9 +21,6 @@ class UnLockingTip : public engine::Component {
   ENGINE_REFLECT(UnLockingTip)
 
  public:
-  // The icon of a cost element (element type, id); filled by the feature entry, which owns that lookup.
-  static engine::RequiredJoin<engine::Sprite*(int, int)> IconOf;
-
   CallBack<> confirmCb;
   CallBack<> cancelCb;
   engine::Ref<engine::Transform> viewRoot;

@@ -4,15 +4,14 @@
 #include "core/notif.h"
 #include "engine/anim/particle_system.h"
 #include "engine/reflect/register.h"
+#include "ui/widgets/widgets_joins.h"
 
 namespace varel::game {
 
-// Built before the ordinary static initialisers whatever the link order, so that none finds it unbuilt.
-engine::RequiredJoin<std::optional<engine::Ref<Role>>(engine::GameObject&)> PSHelper::EffectRoleOf{"PSHelper::EffectRoleOf"};
-
 void PSHelper::OnParticleSystemStopped() {
-  if (!EffectRoleOf) return;
-  const std::optional<engine::Ref<Role>> role = EffectRoleOf(*gameObject());
+  const auto& effectRoleOf = WidgetsJoins::Get().effectRoleOf;
+  if (!effectRoleOf) return;
+  const std::optional<engine::Ref<Role>> role = effectRoleOf(*gameObject());
   if (!role) return;
   Messenger::DispatchEvent<engine::Ref<Role>, engine::ParticleSystem*>(
       Notif::PS_ACTION_STOP, *role, gameObject()->GetComponent<engine::ParticleSystem>());

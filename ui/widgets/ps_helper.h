@@ -2,22 +2,14 @@
 // Relays the end of the particle system on its object to the event bus: "PS_ACTION_STOP" with the fighter
 // of the nearest battle effect on the object or a parent (an engine::Ref<Role>) and the particle system
 // (engine::ParticleSystem*), so a skill waiting for its sing effect can go on. The system reports its end
-// by message when its stop action is Callback; without an effect above it nothing is raised.
-#include <optional>
-
-#include "engine/base/join.h"
+// by message when its stop action is Callback; without an effect above it nothing is raised (the effect's
+// fighter comes through WidgetsJoins::effectRoleOf).
 #include "engine/object/game_object.h"
 
 namespace varel::game {
 
-class Role;
-
 class PSHelper : public engine::Component {
  public:
-  // Filled by the battle presentation, which owns the effects: the fighter of the nearest effect on the
-  // object or a parent, nullopt when there is none.
-  static engine::RequiredJoin<std::optional<engine::Ref<Role>>(engine::GameObject&)> EffectRoleOf;
-
   void OnParticleSystemStopped();
 };
 

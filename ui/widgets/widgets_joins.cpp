@@ -10,6 +10,11 @@
 
 namespace varel::game {
 
+WidgetsJoins& WidgetsJoins::Get() {
+  static WidgetsJoins joins;
+  return joins;
+}
+
 void WireWidgetsJoins() {
   const engine::joins::WiringStep step("WireWidgetsJoins");
   // The widgets the frame drives without naming them (the frame sits below this layer).

@@ -12,6 +12,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 
 namespace varel::game {

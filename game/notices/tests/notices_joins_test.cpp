@@ -6,6 +6,7 @@
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/notices_joins.h"
 #include "tests/support/game_fixture.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -22,10 +23,10 @@ class NoticesJoinsTest : public varel::testing::GameTest {
 TEST_F(NoticesJoinsTest, TheSignInServiceAnswersForTheMonthCardAndItsCollectedData) {
   auto& card = TableHooks::Get().monthCard;
   ASSERT_TRUE(card);
-  ASSERT_TRUE(PopupMessageManager::bulletinDataCollected);
+  ASSERT_TRUE(PopupJoins::Get().bulletinDataCollected);
   EXPECT_FALSE(card().has) << "no service";
   EXPECT_EQ(card().endDate, -1);
-  EXPECT_FALSE(PopupMessageManager::bulletinDataCollected()) << "no service";
+  EXPECT_FALSE(PopupJoins::Get().bulletinDataCollected()) << "no service";
 
   BulletinSignService::Create();
   auto bulletin = BulletinSignService::gi();
@@ -35,9 +36,9 @@ TEST_F(NoticesJoinsTest, TheSignInServiceAnswersForTheMonthCardAndItsCollectedDa
   EXPECT_TRUE(card().has);
   EXPECT_EQ(card().endDate, 1700000000) << "the mall's panel shows this end";
   bulletin->dataCounter = 2;
-  EXPECT_FALSE(PopupMessageManager::bulletinDataCollected()) << "a login-time reply still awaited";
+  EXPECT_FALSE(PopupJoins::Get().bulletinDataCollected()) << "a login-time reply still awaited";
   bulletin->dataCounter = 3;
-  EXPECT_TRUE(PopupMessageManager::bulletinDataCollected());
+  EXPECT_TRUE(PopupJoins::Get().bulletinDataCollected());
 }
 
 }  // namespace

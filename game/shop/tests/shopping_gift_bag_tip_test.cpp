@@ -9,6 +9,7 @@
 #include "frame/items/resource.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/versions_control.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/count_time_ui.h"
 
@@ -68,7 +69,7 @@ class GiftBagTipTest : public PopupTest {
 };
 
 TEST_F(GiftBagTipTest, FreeBagShowsOnlyTheFreeMarkerWhateverItsDiscount) {
-  ASSERT_TRUE(game::ui::PopupView::fillGiftBag) << "the shop installs the panel's filler";
+  ASSERT_TRUE(game::PopupJoins::Get().fillGiftBag) << "the shop installs the panel's filler";
   auto bag = std::make_shared<GiftBagInfo>(1);
   ASSERT_TRUE(bag->IsFree());
   ASSERT_TRUE(bag->isDiscount());

@@ -5,6 +5,7 @@
 
 #include "game/story/game_story_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -19,15 +20,15 @@ class StoryJoinsTest : public varel::testing::GameTest {
 };
 
 TEST_F(StoryJoinsTest, ThePopupQueueLearnsWhetherADateStoryPlays) {
-  ASSERT_TRUE(PopupMessageManager::playingDateStory);
-  EXPECT_FALSE(PopupMessageManager::playingDateStory());  // no runner
+  ASSERT_TRUE(PopupJoins::Get().playingDateStory);
+  EXPECT_FALSE(PopupJoins::Get().playingDateStory());  // no runner
   GameStoryManager::Create();
-  EXPECT_FALSE(PopupMessageManager::playingDateStory());  // no story
+  EXPECT_FALSE(PopupJoins::Get().playingDateStory());  // no story
   auto row = std::make_shared<StoryModel>();
   GameStoryManager::gi()->CurStoryModel = row;
   for (auto [type, date] : {std::pair{1, false}, std::pair{2, true}, std::pair{5, false}}) {
     row->Type = type;
-    EXPECT_EQ(PopupMessageManager::playingDateStory(), date) << type;
+    EXPECT_EQ(PopupJoins::Get().playingDateStory(), date) << type;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "frame/items/fishing_result.h"
 #include "game/items/inventory_service.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/special_item_pop_up_view.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/popup/ui_item_view.h"
@@ -154,7 +155,7 @@ TEST_F(ItemViewsTest, DetailPanelListsTheSourcesInCellOrder) {
 
   // The entries show their function's name; a tap goes to the installed jump.
   std::vector<int> jumped;
-  const ReplaceJoin jump(game::ui::ItemReferenceRenderer::Jump,
+  const ReplaceJoin jump(game::PopupJoins::Get().itemReferenceJump,
                          [&](const game::ItemReferenceRendererModel& m) { jumped.push_back(m.functionId); });
   std::vector<game::ui::ItemReferenceRenderer*> entries;
   for (auto& r : *v->uIScrollView->items) entries.push_back(dynamic_cast<game::ui::ItemReferenceRenderer*>(r.get()));
@@ -292,7 +293,7 @@ TEST_F(SpecialItemTest, ShowDropSwapsTheCardForTheCatchesOnlyInTheNormalMode) {
   EXPECT_FALSE(Active(v->ShowFishDropBtn.get()));
 
   // A special space: the button closes the card instead.
-  const ReplaceJoin specialSpace(SpecialItemPopUpView::fishingNormalMode, [] { return false; });
+  const ReplaceJoin specialSpace(game::PopupJoins::Get().fishingNormalMode, [] { return false; });
   v->LoadFish(1, "大", true, true, false, 57, catchResult);
   driver.Step(5);
   v->ShowFishDrop();

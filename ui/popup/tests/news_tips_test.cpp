@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/popup/wechat_popup_helper.h"
 
@@ -14,7 +15,7 @@ namespace varel::testing {
 namespace {
 
 using game::CallBack;
-using game::ui::PopupView;
+using game::PopupJoins;
 
 // Lists: 1 a single chat with character 3, 2 a group of two, 5 a group of five, 9 an official account.
 class NewsTipsTest : public PopupTest {
@@ -77,8 +78,8 @@ class NewsTipsTest : public PopupTest {
   }
 
   std::vector<std::pair<int, int>> opened;
-  ReplaceJoin<decltype(PopupView::openMessenger)> openMessenger{
-      PopupView::openMessenger, [this](int type, int id) { opened.emplace_back(type, id); }};
+  ReplaceJoin<decltype(PopupJoins::Get().openMessenger)> openMessenger{
+      PopupJoins::Get().openMessenger, [this](int type, int id) { opened.emplace_back(type, id); }};
 };
 
 TEST_F(NewsTipsTest, MessengerBannerShowsItsKindAndOpensWhatItAnnounces) {
@@ -139,7 +140,7 @@ TEST_F(NewsTipsTest, MessengerBannerLeftAloneLeavesAfterFourSecondsAndASwipeOpen
 
 TEST_F(NewsTipsTest, StoryPicturesShowOneAfterAnotherAndAShareMovesOn) {
   int shares = 0;
-  const ReplaceJoin share(PopupView::sharePicture, [&] { ++shares; });
+  const ReplaceJoin share(PopupJoins::Get().sharePicture, [&] { ++shares; });
   Queue(PanelType::CGUnlock, {std::vector<int>{1, 2, 3}});
   ASSERT_TRUE(Active(view->cgUnlockTrans.get()));
   EXPECT_EQ(view->cgTitle->text(), "初见");
@@ -187,7 +188,7 @@ TEST_F(NewsTipsTest, QuickEquipIsOfferedOnlyForAnEmptySlotAwayFromBusyScreens) {
       busy = engine::GameObject::Create(c.busyView, true);
       busy->AddComponent<game::View>();
     }
-    const ReplaceJoin slotFilled(PopupView::outfits.slotFilled, [&c](int role, int position) {
+    const ReplaceJoin slotFilled(PopupJoins::Get().outfitSlotFilled, [&c](int role, int position) {
       return c.filled && role == 3 && position == 2;
     });
     PopupMessageManager::ShowInfoImmediately(PanelType::FastEquip, {std::make_shared<game::EquipItem>(c.piece, 1, 1, 1, 0, 1)});
@@ -200,7 +201,7 @@ TEST_F(NewsTipsTest, QuickEquipIsOfferedOnlyForAnEmptySlotAwayFromBusyScreens) {
 TEST_F(NewsTipsTest, QuickEquipPutsThePieceOnOnceAndEndsItsTurn) {
   std::vector<int> requests;
   CallBack<> answer;
-  const ReplaceJoin equip(PopupView::outfits.equip,
+  const ReplaceJoin equip(PopupJoins::Get().equipOutfit,
                           [&](std::shared_ptr<game::EquipItem> piece, CallBack<> ok, CallBack<>) {
                             requests.push_back(piece->id);
                             answer = ok;
@@ -221,7 +222,7 @@ TEST_F(NewsTipsTest, QuickEquipPutsThePieceOnOnceAndEndsItsTurn) {
   // Without the outfits' request the offer only closes.
   PopupMessageManager::needShows.clear();
   PopupMessageManager::isShowing = false;
-  const ReplaceJoin noEquip(PopupView::outfits.equip, nullptr);
+  const ReplaceJoin noEquip(PopupJoins::Get().equipOutfit, nullptr);
   Queue(PanelType::FastEquip, {std::make_shared<game::EquipItem>(500, 1, 1, 1, 0, 1)});
   Click(view->fastEquipMiddle.get());
   EXPECT_FALSE(Active(view->fastEquipTrans.get()));
@@ -231,7 +232,7 @@ TEST_F(NewsTipsTest, QuickEquipPutsThePieceOnOnceAndEndsItsTurn) {
 TEST_F(NewsTipsTest, GiftBagOfferEndsOnceByPurchaseOrClose) {
   {
     // Nothing to fill the tip: the offer's turn ends at once.
-    const ReplaceJoin noFiller(PopupView::fillGiftBag, nullptr);
+    const ReplaceJoin noFiller(PopupJoins::Get().fillGiftBag, nullptr);
     Queue(PanelType::GiftBag, {std::any(42), CallBack<>()});
     EXPECT_TRUE(PopupMessageManager::needShows.empty());
   }
@@ -239,7 +240,7 @@ TEST_F(NewsTipsTest, GiftBagOfferEndsOnceByPurchaseOrClose) {
   auto* scroll = view->giftBagTip->transform()->Find("Content/Scroll View")->gameObject()->GetComponent<engine::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
   CallBack<> buyThenClick;
-  const ReplaceJoin filler(PopupView::fillGiftBag,
+  const ReplaceJoin filler(PopupJoins::Get().fillGiftBag,
                            [&](engine::GameObject*, const std::any& offer, CallBack<> buy, CallBack<> click) {
                              EXPECT_EQ(std::any_cast<int>(offer), 42);
                              buyThenClick = [buy, click] {

@@ -5,6 +5,7 @@
 #include "frame/items/resource.h"
 #include "game/items/tmp_static_data_save.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/popup/unlocking_tip.h"
 #include "ui/widgets/ui_game_item.h"
@@ -188,7 +189,7 @@ TEST_F(RewardTipsTest, ItemUnlockedShowsInTheCommonTipAndHidesByItself) {
 }
 
 TEST_F(RewardTipsTest, UnlockConfirmationListsCostsAndRunsOneActionOnce) {
-  const ReplaceJoin noIcons(game::ui::UnLockingTip::IconOf,
+  const ReplaceJoin noIcons(game::PopupJoins::Get().unlockIconOf,
                             [](int, int) -> engine::Sprite* { return nullptr; });
   std::vector<PTGameElement> costs(3);
   for (int i = 0; i < 3; ++i) {

@@ -4,7 +4,7 @@
 #include "engine/ui/image.h"
 #include "game/items/inventory_service.h"
 #include "frame/items/materials.h"
-#include "ui/popup/vitality_purchase.h"
+#include "ui/popup/popup_joins.h"
 #include "ui/popup/buy_vitality_and_gold_panel.h"
 #include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/tests/popup_support.h"
@@ -47,14 +47,14 @@ class VitalityTest : public PopupTest {
     InventoryService::Create();
     inventory = InventoryService::gi();
     purchase = std::make_shared<FakePurchase>();
-    auto& hooks = game::VitalityPurchase::Get();
-    joins.Replace(hooks.price, [p = purchase] { return p->curVitalityPrice; });
-    joins.Replace(hooks.canBuyTimes, [p = purchase] { return p->curVitalityCanBuyTimes; });
+    auto& hooks = game::PopupJoins::Get();
+    joins.Replace(hooks.vitalityPrice, [p = purchase] { return p->curVitalityPrice; });
+    joins.Replace(hooks.vitalityCanBuyTimes, [p = purchase] { return p->curVitalityCanBuyTimes; });
     joins.Replace(hooks.buyVitality, [p = purchase] { ++p->vitalityBuyRequests; });
-    joins.Replace(hooks.useSmall, [p = purchase](int n) {
+    joins.Replace(hooks.useSmallVitality, [p = purchase](int n) {
       if (n > 0) p->usedSmall.push_back(n);
     });
-    joins.Replace(hooks.useBig, [p = purchase](int n) {
+    joins.Replace(hooks.useBigVitality, [p = purchase](int n) {
       if (n > 0) p->usedBig.push_back(n);
     });
     account->MaxVitality = 120;

@@ -12,6 +12,7 @@
 #include "tests/support/replace_join.h"
 #include "ui/widgets/panel_controller.h"
 #include "ui/widgets/ps_helper.h"
+#include "ui/widgets/widgets_joins.h"
 
 namespace varel::game {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(PanelControllerTest, AStoppedParticleSystemIsRelayedWithItsEffectsFighter
   };
   // The battle presentation's lookup, stood in for by a name: an object called "Effect" is an effect.
   const varel::testing::ReplaceJoin effectRoleOf(
-      PSHelper::EffectRoleOf, [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
+      WidgetsJoins::Get().effectRoleOf, [](engine::GameObject& go) -> std::optional<engine::Ref<Role>> {
         for (engine::Transform* t = go.transform(); t; t = t->parent())
           if (t->gameObject()->name() == "Effect") return engine::Ref<Role>();
         return std::nullopt;
