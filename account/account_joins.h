@@ -34,7 +34,7 @@ struct AccountJoins {
   engine::RequiredJoin<void(const std::string& text, CallBack<> confirm)> confirmNow{
       "AccountJoins::confirmNow"};
   // The Default loading overlay, without a time-out; it ends through core's Utils::WaitingOverlayStopWait.
-  // (Confirmations and notices are the resource code's: ResourceHooks::confirm and notice.)
+  // (Confirmations and notices are the resource code's: ResourcesJoins::confirm and notice.)
   engine::RequiredJoin<void(int priority, bool countDown)> wait{"AccountJoins::wait"};
   // The popup frame component of a panel: stand its opening at time 0; replace its close action.
   engine::RequiredJoin<void(engine::Component* frame)> rewindPopupFrame{"AccountJoins::rewindPopupFrame"};

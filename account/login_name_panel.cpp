@@ -35,7 +35,7 @@ namespace varel::game {
 namespace {
 
 void PanelTip(int textId) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(textId);
 }
 void PanelTip(const std::string& text) {
   if (auto& tip = NetJoins::Get().showTip) tip(text);

@@ -44,7 +44,7 @@ std::string ApiTextOf(int id) {
 }
 
 void ApiShowTipById(int id) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(id);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(id);
 }
 
 void ApiShowTip(const std::string& text) {

@@ -24,7 +24,7 @@ constexpr const char* kLoggablePhoneKeys[] = {"papp_id", "app_id", "cch_id", "so
                                               "awards"};
 
 void ShowTip(int textId) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(textId);
 }
 
 std::shared_ptr<std::vector<int>> CopyIds(const google::protobuf::RepeatedField<int32_t>& ids) {

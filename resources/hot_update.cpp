@@ -137,7 +137,7 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
     engine::console::Warning("下载链接为空");
     return store;
   }
-  const ResourceHooks::Sdk sdk = Hooks().sdk ? Hooks().sdk() : ResourceHooks::Sdk{};
+  const ResourcesJoins::Sdk sdk = Hooks().sdk ? Hooks().sdk() : ResourcesJoins::Sdk{};
   if (sdk.sdkType == 4 || sdk.cchId == 222) return text;
   const auto parts = engine::Split(text, '|');
   std::string link;
@@ -493,7 +493,7 @@ void ResourceManager::UpdateVersionInfo() {
   const std::string res = localHotUpdateConfig ? localHotUpdateConfig->version : engine::app::Version();
   const std::string line = "App v" + engine::app::Version() + "  Res v" + res;
   MainThreadDispatcher::Enqueue(CallBack<>([line] {
-    if (ResourceManager::Hooks().versionLine) ResourceManager::Hooks().versionLine(line);
+    if (ResourcesJoins::Get().versionLine) ResourcesJoins::Get().versionLine(line);
     engine::console::Log("App version info: " + line);
   }));
 }

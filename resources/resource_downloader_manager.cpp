@@ -184,7 +184,7 @@ namespace {
 engine::RequiredJoin<std::vector<int>()> g_ownedOutfitIds{"ResourceDownloaderManager::OwnedOutfitIds"};
 }  // namespace
 
-engine::RequiredJoin<std::vector<int>()>& ResourceDownloaderManager::OwnedOutfitIds() { return g_ownedOutfitIds; }
+engine::RequiredJoin<std::vector<int>()>& ResourcesJoins::Get().ownedOutfitIds { return g_ownedOutfitIds; }
 
 void ResourceDownloaderManager::Init() {
   clothData.clear();
@@ -427,7 +427,7 @@ void ResourceDownloaderManager::HandleFinish(const std::shared_ptr<DownloadReque
   request->startDownloadCallback = {};
   if (view_ && view_->currentRequest == request) CloseView();
   if (request->finishCallback) request->finishCallback(true);
-  if (!info.empty() && ResourceManager::Hooks().tip) ResourceManager::Hooks().tip(2751);
+  if (!info.empty() && ResourcesJoins::Get().tip) ResourcesJoins::Get().tip(2751);
 }
 
 void ResourceDownloaderManager::Cancel(const std::shared_ptr<DownloadRequest>& request) {
@@ -436,7 +436,7 @@ void ResourceDownloaderManager::Cancel(const std::shared_ptr<DownloadRequest>& r
   request->startDownloadCallback = {};
   CloseView();
   if (request->finishCallback) request->finishCallback(false);
-  if (ResourceManager::Hooks().tip) ResourceManager::Hooks().tip(2737);
+  if (ResourcesJoins::Get().tip) ResourcesJoins::Get().tip(2737);
   if (auto resources = ResourceManager::gi()) resources->StopLoadNetRes();
 }
 

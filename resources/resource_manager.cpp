@@ -33,22 +33,22 @@ engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request, std::
   co_await std::shared_ptr<engine::AsyncOperation>(request);
   engine::console::Log("Load <" + viewName + "> View Completed.");
   auto* prefab = request->Get<engine::GameObject>();
-  if (!prefab || !ResourceManager::ViewTemplateSink) {
+  if (!prefab || !ResourcesJoins::Get().viewTemplateSink) {
     engine::console::Error("LoadViewAsync: " + viewName + (prefab ? " has nowhere to go" : " has no template"));
     if (failed) failed();
     co_return;
   }
-  ResourceManager::ViewTemplateSink(prefab);
+  ResourcesJoins::Get().viewTemplateSink(prefab);
   if (callBack) callBack();
 }
 
 }  // namespace
 
-engine::RequiredJoin<void(engine::GameObject* prefab)> ResourceManager::ViewTemplateSink{
-    "ResourceManager::ViewTemplateSink"};
-engine::RequiredJoin<void(const std::string& sceneName)> ResourceManager::SceneNameSink{
-    "ResourceManager::SceneNameSink"};
-engine::RequiredJoin<void()> ResourceManager::ClearViewsSink{"ResourceManager::ClearViewsSink"};
+engine::RequiredJoin<void(engine::GameObject* prefab)> ResourcesJoins::Get().viewTemplateSink{
+    "ResourcesJoins::Get().viewTemplateSink"};
+engine::RequiredJoin<void(const std::string& sceneName)> ResourcesJoins::Get().sceneNameSink{
+    "ResourcesJoins::Get().sceneNameSink"};
+engine::RequiredJoin<void()> ResourcesJoins::Get().clearViewsSink{"ResourcesJoins::Get().clearViewsSink"};
 
 void ResourceManager::SetSceneNameSink(std::function<void(const std::string& sceneName)> sink) {
   SceneNameSink = std::move(sink);
@@ -145,10 +145,10 @@ void ResourceManager::OnDestroyed() {
 }
 
 namespace {
-ResourceHooks g_hooks;
+ResourcesJoins g_hooks;
 }  // namespace
 
-ResourceHooks& ResourceManager::Hooks() { return g_hooks; }
+ResourcesJoins& ResourcesJoins::Get() { return g_hooks; }
 
 std::string ResourceManager::LanguageText(const std::string& key, const std::vector<std::string>& values) {
   auto& hook = Hooks().text;

@@ -115,36 +115,36 @@ class AssetBundleDB {
 
 // What the resource code needs from the layers above (the popup queue, the language texts, the SDK
 // parameters, the login screen), which fill these joins. Empty ones log and do nothing.
-struct ResourceHooks {
+struct ResourcesJoins {
   // The language-settings text of a key with its values.
   engine::RequiredJoin<std::string(const std::string& key, const std::vector<std::string>& values)> text{
-      "ResourceHooks::text"};
+      "ResourcesJoins::text"};
   // A two-button confirmation, the only one of its kind: confirm runs `ok`, cancel `cancel`.
   engine::RequiredJoin<void(const std::string& tips, CallBack<> ok, CallBack<> cancel)> confirm{
-      "ResourceHooks::confirm"};
+      "ResourcesJoins::confirm"};
   // A one-button notice, the only one of its kind.
-  engine::RequiredJoin<void(const std::string& tips, CallBack<> ok)> notice{"ResourceHooks::notice"};
+  engine::RequiredJoin<void(const std::string& tips, CallBack<> ok)> notice{"ResourcesJoins::notice"};
   struct Sdk {
     int sdkType = 0;
     int cchId = 0;
     std::string appId;
     std::string mdId;
   };
-  engine::RequiredJoin<Sdk()> sdk{"ResourceHooks::sdk"};
-  engine::RequiredJoin<void(const std::string& mdId)> setMdId{"ResourceHooks::setMdId"};
+  engine::RequiredJoin<Sdk()> sdk{"ResourcesJoins::sdk"};
+  engine::RequiredJoin<void(const std::string& mdId)> setMdId{"ResourcesJoins::setMdId"};
   // The login screen's bar: hidden and set to 0 when the update list has arrived.
-  engine::RequiredJoin<void()> resetLoginBar{"ResourceHooks::resetLoginBar"};
+  engine::RequiredJoin<void()> resetLoginBar{"ResourcesJoins::resetLoginBar"};
   // The login background's version line.
-  engine::RequiredJoin<void(const std::string& line)> versionLine{"ResourceHooks::versionLine"};
+  engine::RequiredJoin<void(const std::string& line)> versionLine{"ResourcesJoins::versionLine"};
   // The downloader view's error panel, when that view is open; false when it is not. The downloader fills
   // it while it exists; without one there is no panel to show.
-  engine::OptionalJoin<bool(CallBack<> retry)> showDownloadError{"ResourceHooks::showDownloadError"};
+  engine::OptionalJoin<bool(CallBack<> retry)> showDownloadError{"ResourcesJoins::showDownloadError"};
   // Opens a link in the system (only http(s) and market links reach it).
-  engine::RequiredJoin<void(const std::string& url)> openUrl{"ResourceHooks::openUrl"};
+  engine::RequiredJoin<void(const std::string& url)> openUrl{"ResourcesJoins::openUrl"};
   // Leaves the app.
-  engine::RequiredJoin<void()> quit{"ResourceHooks::quit"};
+  engine::RequiredJoin<void()> quit{"ResourcesJoins::quit"};
   // An information tip with a text of the text table, for every layer (a tip by text: NetJoins::showTip).
-  engine::RequiredJoin<void(int textId)> tip{"ResourceHooks::tip"};
+  engine::RequiredJoin<void(int textId)> tip{"ResourcesJoins::tip"};
   // Set, no player is there to ask (a headless run): confirmations and notices are taken as given and
   // reported through it, one line each, and a failing fetch is retried only after a wait that grows with each
   // failure in a row (RetryDelay), so a host that keeps failing is asked a few times a minute.
@@ -172,7 +172,7 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   };
   enum class CheckResResult { NEED_LOAD = 1, PACKAGE_HAS = 2, LOADED_HAS = 3 };
 
-  static ResourceHooks& Hooks();
+  static ResourcesJoins& Hooks();
   // The language-settings text of a key (the key itself while no text hook is installed).
   static std::string LanguageText(const std::string& key, const std::vector<std::string>& values = {});
 

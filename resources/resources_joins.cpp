@@ -21,7 +21,7 @@ void WireResourcesJoins() {
     return manager ? manager->LoadResources(url, type) : nullptr;
   };
   // A failed file is retried through the downloader view's error panel while the view is up.
-  ResourceManager::Hooks().showDownloadError = [](CallBack<> retry) {
+  ResourcesJoins::Get().showDownloadError = [](CallBack<> retry) {
     auto manager = ResourceDownloaderManager::gi();
     ResourceDownloader* view = manager ? manager->view() : nullptr;
     if (!view || !view->gameObject()->activeInHierarchy() || !view->currentRequest) return false;

@@ -72,7 +72,7 @@ namespace {
 engine::RequiredJoin<Sprite*()> g_playerAvatar{"SpriteLoader::PlayerAvatar"};
 }  // namespace
 
-engine::RequiredJoin<Sprite*()>& SpriteLoader::PlayerAvatar() { return g_playerAvatar; }
+engine::RequiredJoin<Sprite*()>& ResourcesJoins::Get().playerAvatar { return g_playerAvatar; }
 
 // ---- By name or number ----
 

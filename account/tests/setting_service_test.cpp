@@ -78,7 +78,7 @@ class SettingServiceTest : public varel::testing::NetTest {
   std::vector<std::string> events;
   std::vector<std::string> bgNames;
   std::vector<int> tips;
-  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tip{ResourceManager::Hooks().tip,
+  varel::testing::ReplaceJoin<decltype(ResourcesJoins::tip)> tip{ResourcesJoins::Get().tip,
                                                                 [this](int id) { tips.push_back(id); }};
 };
 

@@ -43,7 +43,7 @@ void top::WireLogin() {
     if (auto* view = LoginView::Current()) view->loginLock = false;
   };
 
-  ResourceHooks& resources = ResourceManager::Hooks();
+  ResourcesJoins& resources = ResourcesJoins::Get();
   resources.resetLoginBar = [] {
     if (auto bar = LoginView::login) {
       bar->SetBarVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
 // What public opinion needs of the features above it (chapters, mall, story, stage hub, exploration, the shop
 // tip, the character stage); the start-up fills them. The reputation screen logs an empty join and does
-// nothing. (The stages' records are FrameHooks::loadStages and stagePassed.)
+// nothing. (The stages' records are FrameJoins::loadStages and stagePassed.)
 #include <string>
 #include <vector>
 

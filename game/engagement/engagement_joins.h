@@ -35,7 +35,7 @@ struct PlayedNode {
 
 // What the dates need from above them (the chapters, the story player); the start-up fills them.
 struct EngagementJoins {
-  // (Whether the main stage is passed: FrameHooks::loadStages, then stagePassed.)
+  // (Whether the main stage is passed: FrameJoins::loadStages, then stagePassed.)
   // The lock text of a fixed date from its first unlock group's parts.
   engine::RequiredJoin<std::string(const std::vector<std::string>&)> unlockTip{"EngagementJoins::unlockTip"};
   // The story player: the node marks a date reached before, playing its story, the nodes read in this

@@ -27,7 +27,7 @@ struct ItemsJoins {
   engine::RequiredJoin<std::vector<std::pair<int, bool>>()> RoleButtonStates{"ItemsJoins::RoleButtonStates"};
 
   // Facts of the characters and their worn outfits; unset, no character can battle and nothing is worn.
-  // (Whether a slot is worn is the popups' join, ui::PopupView::outfits.slotFilled.)
+  // (Whether a slot is worn is the popups' join, PopupJoins::Get().outfitSlotFilled.)
   engine::RequiredJoin<bool(int roleId)> roleCanBattle{"ItemsJoins::roleCanBattle"};
   // Every worn record (battle and story outfits) replaced by what `current` gives for its id; a null answer
   // keeps the slot's record.

@@ -3,11 +3,11 @@
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/outfits_joins.h"
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "core/guide_signal.h"
 #include "engine/base/join.h"
 #include "frame/items/equip_item.h"
-#include "frame/items/owned_items.h"
+#include "frame/frame_joins.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "ui/popup/popup_joins.h"
@@ -24,11 +24,11 @@ std::vector<std::shared_ptr<EquipItem>> OutfitsJoins::OwnedOutfits() const {
   return ownedOutfits ? ownedOutfits() : std::vector<std::shared_ptr<EquipItem>>{};
 }
 
-bool OutfitsJoins::GuideRunning() const { return AccountReach::Get().GuideRunning(); }
+bool OutfitsJoins::GuideRunning() const { return AccountJoins::Get().GuideRunning(); }
 
 void OutfitsJoins::AnimationFinished(int signal) const { GuideAnimationFinished(signal); }
 
-int64_t OutfitsJoins::Gold() const { return OwnedItems::Gold(); }
+int64_t OutfitsJoins::Gold() const { return FrameJoins::Get().Gold(); }
 
 std::shared_ptr<EquipItem> OutfitsJoins::OwnedOutfit(int id) const {
   for (const auto& record : OwnedOutfits())

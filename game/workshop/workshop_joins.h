@@ -30,7 +30,7 @@ struct WorkshopJoins {
   // none for other screens (the hand-over state is above the workshop).
   engine::RequiredJoin<CallBack<>(const std::string& viewType)> returnActionFor{"WorkshopJoins::returnActionFor"};
   // The one-click sweep's chapters service; empty, nothing can be swept. (The stages' records load through
-  // FrameHooks::loadStages.)
+  // FrameJoins::loadStages.)
   engine::RequiredJoin<bool(int stageId)> canSweep{"WorkshopJoins::canSweep"};
   // One sweep of the stage. `done` gets each result's (item id, amount) drops and the results themselves,
   // kept for the result view; `failed` when the sweep was refused or its reply unreadable.

@@ -52,8 +52,8 @@ class ContentTest : public varel::testing::GameTest {
     app.assetsPath = DataPath() + "/assets";
     fs::create_directories(app.assetsPath);
     engine::app::Configure(app);
-    ResourceManager::Hooks() = {};
-    ResourceManager::Hooks().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
+    ResourcesJoins::Get() = {};
+    ResourcesJoins::Get().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
       confirms.push_back(tips);
       if (autoConfirm) ok();
       else pendingOk = ok;
@@ -62,13 +62,13 @@ class ContentTest : public varel::testing::GameTest {
     manager->Init();
   }
   void TearDown() override {
-    ResourceManager::Hooks() = savedResourceHooks;
+    ResourcesJoins::Get() = savedResourceHooks;
     host->Stop();
     GameTest::TearDown();
   }
 
   // The joins as the test found them, put back when it ends.
-  const ResourceHooks savedResourceHooks = ResourceManager::Hooks();
+  const ResourcesJoins savedResourceHooks = ResourcesJoins::Get();
   // Transfers finish on the host's thread: frames go on until the condition holds, within real seconds.
   bool StepUntil(const std::function<bool()>& condition, double seconds = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -440,11 +440,11 @@ class FullDiskTest : public HotUpdateTest {
     }
     std::vector<std::string> notices;
     int quits = 0;
-    ResourceManager::Hooks().notice = [&](const std::string& tips, CallBack<> ok) {
+    ResourcesJoins::Get().notice = [&](const std::string& tips, CallBack<> ok) {
       notices.push_back(tips);
       ok();
     };
-    ResourceManager::Hooks().quit = [&] { ++quits; };
+    ResourcesJoins::Get().quit = [&] { ++quits; };
     auto run = Start();
     ASSERT_TRUE(StepUntil([&] { return !notices.empty(); }));
     for (int i = 0; i < 100; ++i) driver.Step();  // time for any retry the lanes would ask
@@ -472,9 +472,9 @@ TEST_F(FullDiskTest, AFileTheDiskRefusesAsksNoNetworkRetryEither) { ExpectTheDis
 
 TEST_F(HotUpdateTest, TheNewAppLinkOpensOnlyWebAndStoreAddresses) {
   std::vector<std::string> opened;
-  ResourceManager::Hooks().notice = [](const std::string&, CallBack<> ok) { ok(); };
-  ResourceManager::Hooks().openUrl = [&](const std::string& url) { opened.push_back(url); };
-  ResourceManager::Hooks().quit = [] {};
+  ResourcesJoins::Get().notice = [](const std::string&, CallBack<> ok) { ok(); };
+  ResourcesJoins::Get().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  ResourcesJoins::Get().quit = [] {};
   for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://store.example/varel"}) {
     // The app (1.x) is too old for resources 2.0.0: the store popup.
     WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",

@@ -35,9 +35,9 @@ class ResourceDownloaderTest : public testing::ContentTest {
                                         {{"Id", 2736}, {"Text", "wifi"}},
                                         {{"Id", 2737}, {"Text", "Cancel"}},
                                         {{"Id", 2751}, {"Text", "Downloaded"}}}}});
-    ResourceManager::Hooks().tip = [this](int id) { tips.push_back(id); };
+    ResourcesJoins::Get().tip = [this](int id) { tips.push_back(id); };
     // The view's error panel as the library wires it.
-    ResourceManager::Hooks().showDownloadError = savedResourceHooks.showDownloadError;
+    ResourcesJoins::Get().showDownloadError = savedResourceHooks.showDownloadError;
     manager->localResLoadedInfo = std::make_shared<ResList>();
     WriteFile(builtIn + "/ResourceTable/BattleRes.json", R"({"4294967297": ["B/a.json", "B/b.json"]})");
     WriteFile(builtIn + "/ResourceTable/ClothRes.json", R"({"100": ["C/a.json"]})");

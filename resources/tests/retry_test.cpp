@@ -25,7 +25,7 @@ class RetryTest : public testing::ContentTest {
     ContentTest::SetUp();
     engine::WallClockSource() = [this] { return wall; };
     // Answered at once, as a headless run does.
-    ResourceManager::Hooks().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
+    ResourcesJoins::Get().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
       EXPECT_FALSE(answering) << "asked again inside the answer to the last question";
       asked.push_back({wall, engine::Time::frameCount()});
       lastTips = tips;
@@ -103,7 +103,7 @@ TEST_F(RetryTest, AStepThatKeepsFailingIsAskedAFewTimesAMinuteOnTheWallClock) {
     asked.clear();
     log.Clear();
     wall = 0;
-    ResourceManager::Hooks().unattended = [](const std::string&) {};
+    ResourceManager::unattended = [](const std::string&) {};
     bool done = false;
     if (c.step == Step::Settings)
       manager->LoadGameSetting(CallBack<>([&] { done = true; }));

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_reach.h"
+#include "account/account_joins.h"
 #include "config/item_equip_db.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"

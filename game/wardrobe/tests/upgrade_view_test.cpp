@@ -110,7 +110,7 @@ class UpgradeViewTest : public varel::testing::PopupTest {
   int tips = 0;
   varel::testing::ReplaceJoin<decltype(NetJoins::showTip)> tipByText{NetJoins::Get().showTip,
                                                                      [this](const std::string&) { ++tips; }};
-  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{ResourceManager::Hooks().tip,
+  varel::testing::ReplaceJoin<decltype(ResourcesJoins::tip)> tipById{ResourcesJoins::Get().tip,
                                                                     [this](int) { ++tips; }};
 };
 

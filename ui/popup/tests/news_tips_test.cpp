@@ -78,7 +78,7 @@ class NewsTipsTest : public PopupTest {
   }
 
   std::vector<std::pair<int, int>> opened;
-  ReplaceJoin<decltype(PopupJoins::Get().openMessenger)> openMessenger{
+  ReplaceJoin<decltype(PopupJoins::openMessenger)> openMessenger{
       PopupJoins::Get().openMessenger, [this](int type, int id) { opened.emplace_back(type, id); }};
 };
 
