@@ -13,7 +13,7 @@ namespace varel::game {
 struct LoginHooks {
   // ---- the popup queue
   // The Default loading overlay, without a time-out; it ends through core's Utils::WaitingOverlayStopWait.
-  // (Confirmations and notices are the resource code's: ResourceHooks::confirm and notice.)
+  // (Confirmations and notices are the resource code's: ResourcesJoins::confirm and notice.)
   engine::RequiredJoin<void(int priority, bool countDown)> wait{"LoginHooks::wait"};
 
   // ---- the loading chain's last stage and what follows it

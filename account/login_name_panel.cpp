@@ -29,13 +29,14 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
 namespace {
 
 void PanelTip(int textId) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(textId);
 }
 void PanelTip(const std::string& text) {
   if (auto& tip = NetJoins::Get().showTip) tip(text);

@@ -49,6 +49,7 @@
 #include "resources/game_setting.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -368,7 +369,7 @@ void LoginView::ConfigFailed(const std::string& reason) {
   CallBack<> retry([self] {
     if (self) self->LoadLocalConfig();
   });
-  if (auto& confirm = ResourceManager::Hooks().confirm)
+  if (auto& confirm = ResourcesJoins::Get().confirm)
     confirm(kConfigFailed, retry, CallBack<>());
   else
     Tip(kConfigFailed);
@@ -493,7 +494,7 @@ void LoginView::ShowCustomInfo(int type) {
 void LoginView::CloseChoosePanel() { Show(ChoosePanel, false); }
 
 void LoginView::Repair() {
-  auto& hooks = ResourceManager::Hooks();
+  auto& hooks = ResourcesJoins::Get();
   if (!hooks.confirm) return;
   hooks.confirm(Localised("修复"), CallBack<>([] {
                   FileHelper::DelectDir(ResourceManager::PERSISTENT_HEADER);
@@ -501,17 +502,17 @@ void LoginView::Repair() {
                   engine::Prefs::SetInt(ResourceManager::ALL_JP_AUDIO_LOADED, 0);
                   engine::Prefs::SetInt(ResourceManager::ALL_ZH_AUDIO_LOADED, 0);
                   engine::Prefs::Save();
-                  if (auto& notice = ResourceManager::Hooks().notice)
+                  if (auto& notice = ResourcesJoins::Get().notice)
                     notice(Localised("修复完毕"), CallBack<>([] {
                              engine::console::Log("quit game");
-                             if (auto& quit = ResourceManager::Hooks().quit) quit();
+                             if (auto& quit = ResourcesJoins::Get().quit) quit();
                            }));
                 }),
                 CallBack<>());
 }
 
 void LoginView::ChangeAccount() {
-  auto& hooks = ResourceManager::Hooks();
+  auto& hooks = ResourcesJoins::Get();
   if (!hooks.confirm) return;
   engine::Ref<LoginView> self(this);
   hooks.confirm(TextOf(2601), CallBack<>([self] {

@@ -19,7 +19,7 @@
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "resources/game_setting.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 namespace {
@@ -44,7 +44,7 @@ std::string ApiTextOf(int id) {
 }
 
 void ApiShowTipById(int id) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(id);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(id);
 }
 
 void ApiShowTip(const std::string& text) {

@@ -13,7 +13,7 @@
 #include "net/http_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 namespace {
@@ -27,7 +27,7 @@ engine::RequiredJoin<void(const std::string&)> mainViewBGName{
     "SettingService::setMainViewBGName"};
 
 void ShowTip(int textId) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(textId);
 }
 
 std::shared_ptr<std::vector<int>> CopyIds(const google::protobuf::RepeatedField<int32_t>& ids) {

@@ -41,7 +41,7 @@ struct NetJoins {
                             bool middleOnly)>
       showReconnectWindow{"NetJoins::showReconnectWindow"};
   engine::RequiredJoin<void()> closeReconnectTip{"NetJoins::closeReconnectTip"};
-  // An information tip by text, for every layer from here up (by text id: ResourceHooks::tip).
+  // An information tip by text, for every layer from here up (by text id: ResourcesJoins::tip).
   engine::RequiredJoin<void(const std::string& text)> showTip{"NetJoins::showTip"};
 
   // ---- scenes and the login screen, main thread only

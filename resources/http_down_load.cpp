@@ -15,6 +15,7 @@
 #include "engine/reflect/register.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -219,7 +220,7 @@ void HttpDownLoad::FailOnDisk(const std::string& downPath, const std::string& re
   if (std::exchange(diskNoticeShown, true)) return;
   const std::string tips = full ? "存储空间不足，无法保存游戏资源。请清理存储空间后重新启动游戏。"
                                 : "无法保存游戏资源，请检查存储后重新启动游戏。";
-  auto& hooks = ResourceManager::Hooks();
+  auto& hooks = ResourcesJoins::Get();
   if (!hooks.notice) {
     engine::console::Error("No notice can be shown: " + tips);
     return;

@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -180,12 +181,6 @@ void ResourceDownloader::ErrorConfirm() {
 
 // ---- The manager ----
 
-namespace {
-engine::RequiredJoin<std::vector<int>()> g_ownedOutfitIds{"ResourceDownloaderManager::OwnedOutfitIds"};
-}  // namespace
-
-engine::RequiredJoin<std::vector<int>()>& ResourceDownloaderManager::OwnedOutfitIds() { return g_ownedOutfitIds; }
-
 void ResourceDownloaderManager::Init() {
   clothData.clear();
   storyData.clear();
@@ -288,7 +283,8 @@ void ResourceDownloaderManager::DownloadAllResource(CallBack<bool> finishCallbac
 }
 
 void ResourceDownloaderManager::GetAllCloth(CallBack<> action) {
-  std::vector<int> owned = OwnedOutfitIds() ? OwnedOutfitIds()() : std::vector<int>{};
+  auto& ownedOutfitIds = ResourcesJoins::Get().ownedOutfitIds;
+  std::vector<int> owned = ownedOutfitIds ? ownedOutfitIds() : std::vector<int>{};
   ResourceCheck_Cloth(owned, CallBack<bool>([action = std::move(action)](bool) {
                         if (action) action();
                       }));
@@ -427,7 +423,7 @@ void ResourceDownloaderManager::HandleFinish(const std::shared_ptr<DownloadReque
   request->startDownloadCallback = {};
   if (view_ && view_->currentRequest == request) CloseView();
   if (request->finishCallback) request->finishCallback(true);
-  if (!info.empty() && ResourceManager::Hooks().tip) ResourceManager::Hooks().tip(2751);
+  if (!info.empty() && ResourcesJoins::Get().tip) ResourcesJoins::Get().tip(2751);
 }
 
 void ResourceDownloaderManager::Cancel(const std::shared_ptr<DownloadRequest>& request) {
@@ -436,7 +432,7 @@ void ResourceDownloaderManager::Cancel(const std::shared_ptr<DownloadRequest>& r
   request->startDownloadCallback = {};
   CloseView();
   if (request->finishCallback) request->finishCallback(false);
-  if (ResourceManager::Hooks().tip) ResourceManager::Hooks().tip(2737);
+  if (ResourcesJoins::Get().tip) ResourcesJoins::Get().tip(2737);
   if (auto resources = ResourceManager::gi()) resources->StopLoadNetRes();
 }
 

@@ -11,6 +11,11 @@
 
 namespace varel::game {
 
+ResourcesJoins& ResourcesJoins::Get() {
+  static ResourcesJoins joins;
+  return joins;
+}
+
 void WireResourcesJoins() {
   const engine::joins::WiringStep step("WireResourcesJoins");
   // Core's audio manager and utilities load their assets through this library's manager.
@@ -21,7 +26,7 @@ void WireResourcesJoins() {
     return manager ? manager->LoadResources(url, type) : nullptr;
   };
   // A failed file is retried through the downloader view's error panel while the view is up.
-  ResourceManager::Hooks().showDownloadError = [](CallBack<> retry) {
+  ResourcesJoins::Get().showDownloadError = [](CallBack<> retry) {
     auto manager = ResourceDownloaderManager::gi();
     ResourceDownloader* view = manager ? manager->view() : nullptr;
     if (!view || !view->gameObject()->activeInHierarchy() || !view->currentRequest) return false;

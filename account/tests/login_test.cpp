@@ -13,6 +13,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "config/constant_db.h"
+#include "resources/resources_joins.h"
 #include <nlohmann/json.hpp>
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
@@ -21,7 +22,6 @@
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 
@@ -33,10 +33,10 @@ namespace {
 struct Tips {
   std::vector<int> ids;
   std::vector<std::string> texts;
-  std::optional<testing::ReplaceJoin<decltype(ResourceHooks::tip)>> byId;
+  std::optional<testing::ReplaceJoin<decltype(ResourcesJoins::tip)>> byId;
   std::optional<testing::ReplaceJoin<decltype(NetJoins::showTip)>> byText;
   void Install() {
-    byId.emplace(ResourceManager::Hooks().tip, [this](int id) { ids.push_back(id); });
+    byId.emplace(ResourcesJoins::Get().tip, [this](int id) { ids.push_back(id); });
     byText.emplace(NetJoins::Get().showTip, [this](const std::string& text) { texts.push_back(text); });
   }
   void Remove() {
@@ -231,8 +231,8 @@ class LoginChainTest : public testing::GameTest {
   Tips tips;
   std::vector<std::string> confirms;
   CallBack<> retryAction;
-  testing::ReplaceJoin<decltype(ResourceHooks::confirm)> confirm{
-      ResourceManager::Hooks().confirm, [this](const std::string& text, CallBack<> retry, CallBack<>) {
+  testing::ReplaceJoin<decltype(ResourcesJoins::confirm)> confirm{
+      ResourcesJoins::Get().confirm, [this](const std::string& text, CallBack<> retry, CallBack<>) {
         confirms.push_back(text);
         retryAction = retry;
       }};

@@ -15,7 +15,7 @@
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "resources/game_setting.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 #include "tools/content_host.h"
@@ -95,8 +95,8 @@ class OpenApiTest : public varel::testing::GameTest {
       FrameHooks::Get().characterLevel, [](int) { return std::optional<int>(17); }};
   varel::testing::ReplaceJoin<decltype(NetJoins::showTip)> tipByText{
       NetJoins::Get().showTip, [this](const std::string& text) { tips.push_back(text); }};
-  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tipById{
-      ResourceManager::Hooks().tip, [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); }};
+  varel::testing::ReplaceJoin<decltype(ResourcesJoins::tip)> tipById{
+      ResourcesJoins::Get().tip, [this](int id) { tips.push_back(TextDB::gi()->GetDataById(id)->Text); }};
 };
 
 TEST(OpenApiSign, SignatureAndEscapingOfFixedInputs) {

@@ -10,7 +10,7 @@
 #include "frame/frame_hooks.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/replace_join.h"
 
 namespace varel::game {
@@ -77,7 +77,7 @@ class SettingServiceTest : public varel::testing::NetTest {
   std::vector<std::string> events;
   std::vector<std::string> bgNames;
   std::vector<int> tips;
-  varel::testing::ReplaceJoin<decltype(ResourceHooks::tip)> tip{ResourceManager::Hooks().tip,
+  varel::testing::ReplaceJoin<decltype(ResourcesJoins::tip)> tip{ResourcesJoins::Get().tip,
                                                                 [this](int id) { tips.push_back(id); }};
 };
 

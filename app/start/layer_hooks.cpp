@@ -35,8 +35,8 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
-#include "resources/resource_manager.h"
 #include "net/net_joins.h"
+#include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"
@@ -65,13 +65,13 @@ void WireConfig() {
 }
 
 void WireResources() {
-  ResourceHooks& resources = ResourceManager::Hooks();
+  ResourcesJoins& resources = ResourcesJoins::Get();
   resources.text = [](const std::string& key, const std::vector<std::string>& values) {
     auto language = LanguageSetting::gi();
     return language ? language->GetText(key, values) : key;
   };
   resources.sdk = [] {
-    ResourceHooks::Sdk facts;
+    ResourcesJoins::Sdk facts;
     if (auto sdk = SDKManager::gi()) {
       facts.sdkType = static_cast<int>(sdk->SDKParams.SDKType);
       facts.cchId = sdk->SDKParams.CchId;
@@ -85,12 +85,12 @@ void WireResources() {
     int value = 0;
     if (sdk && std::from_chars(mdId.data(), mdId.data() + mdId.size(), value).ec == std::errc()) sdk->SDKParams.MdId = value;
   };
-  ResourceDownloaderManager::OwnedOutfitIds() = [] { return InventoryService::EquipItemInventory.Keys(); };
+  ResourcesJoins::Get().ownedOutfitIds = [] { return InventoryService::EquipItemInventory.Keys(); };
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
   };
   resources.quit = [] { Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); }); };
-  SpriteLoader::PlayerAvatar() = [] {
+  ResourcesJoins::Get().playerAvatar = [] {
     auto settings = SettingService::gi();
     return settings ? settings->CustomAvatar.get() : nullptr;
   };

@@ -55,10 +55,6 @@ const std::set<std::string> kAwaitingConversion = {
     "game/workshop/tests/star_up_test.cpp",
     "game/workshop/tests/tailor_recipe_test.cpp",
     "game/workshop/tests/upgrade_picker_test.cpp",
-    "resources/tests/content_support.h",
-    "resources/tests/hot_update_test.cpp",
-    "resources/tests/resource_downloader_test.cpp",
-    "resources/tests/retry_test.cpp",
 };
 
 struct Token {
@@ -297,7 +293,7 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"auto& hooks = NetJoins::Get();\nhooks.wait = f;\nhooks = NetJoins{};", 2},
       {"Effect::InBattle = [] { return true; };", 1},
       {"Live2DCapture::hooks().putOn = f;", 1},
-      {"ResourceManager::Hooks().confirm = f;", 1},
+      {"ResourcesJoins::Get().confirm = f;", 1},
       {"StageMapHooks::Get() = saved;", 1},
       {"SettingService::setMainViewBGName() = f;", 1},
       {"auto& opening = IndividualTowerManager::Opening().individual;\nopening = f;", 1},

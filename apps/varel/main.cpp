@@ -151,7 +151,7 @@ void Walk(const std::string& line) {
 
 // Nobody answers the download confirmation of the hot update in a headless run, so it is taken as given, and
 // its notices as read; retries of a failing fetch then wait longer after each failure.
-void AcceptDownloads() { varel::game::ResourceManager::Hooks().unattended = &Walk; }
+void AcceptDownloads() { varel::game::ResourceManager::unattended = &Walk; }
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 #include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -38,7 +38,7 @@ void ShowInfo(const std::string& text) {
 }
 
 void ShowInfo(int textId) {
-  if (auto& tip = ResourceManager::Hooks().tip) tip(textId);
+  if (auto& tip = ResourcesJoins::Get().tip) tip(textId);
 }
 
 std::shared_ptr<FunctionOpenModel> OpenRow(int id) {

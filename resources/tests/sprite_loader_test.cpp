@@ -11,6 +11,7 @@
 #include "config/tables/profile_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/skill_tables.h"
+#include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "resources/tests/content_support.h"
 #include "tests/support/replace_join.h"
@@ -169,12 +170,12 @@ TEST_F(SpriteLoaderTest, SpecialIdsAndTypes) {
   Picture("Icons/Avatar/205.png");
   engine::Sprite* own = SpriteLoader::loadHeadImagePic(std::string("205"));
   {
-    varel::testing::ReplaceJoin avatar(SpriteLoader::PlayerAvatar(), [own] { return own; });
+    varel::testing::ReplaceJoin avatar(ResourcesJoins::Get().playerAvatar, [own] { return own; });
     EXPECT_EQ(SpriteLoader::loadHeadImagePic(0), own);
     EXPECT_EQ(SpriteLoader::loadHeadImagePic(9999), own);
   }
   {
-    varel::testing::ReplaceJoin noAvatar(SpriteLoader::PlayerAvatar(), nullptr);
+    varel::testing::ReplaceJoin noAvatar(ResourcesJoins::Get().playerAvatar, nullptr);
     EXPECT_EQ(SpriteLoader::loadHeadImagePic(0), nullptr);
   }
   Picture("Icons/HeadFrames/301.png");

@@ -4,6 +4,7 @@
 #include "engine/base/join.h"
 #include "net/net_joins.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -16,19 +17,19 @@ void WirePopupJoins() {
        [](int priority) { PopupMessageManager::StopWait(priority); }});
   // A tip by text or by text id, asked by every layer below (the frame and the account read these too).
   NetJoins::Get().showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
-  ResourceManager::Hooks().tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
+  ResourcesJoins::Get().tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
   // The one two-button confirmation and the one-button notice of every layer below (the resource code's and
   // the login screen's), at the head of the queue; a headless run takes them as given and reports them.
-  ResourceManager::Hooks().confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
-    if (const auto& unattended = ResourceManager::Hooks().unattended) {
+  ResourcesJoins::Get().confirm = [](const std::string& tips, CallBack<> ok, CallBack<> cancel) {
+    if (const auto& unattended = ResourceManager::unattended) {
       unattended("confirm: " + tips);
       if (ok) ok();
       return;
     }
     PopupMessageManager::ShowInfoDelayAtFirst(PanelType::SmallTip, true, {tips, std::move(cancel), std::move(ok)});
   };
-  ResourceManager::Hooks().notice = [](const std::string& tips, CallBack<> ok) {
-    if (const auto& unattended = ResourceManager::Hooks().unattended) {
+  ResourcesJoins::Get().notice = [](const std::string& tips, CallBack<> ok) {
+    if (const auto& unattended = ResourceManager::unattended) {
       unattended("notice: " + tips);
       if (ok) ok();
       return;

@@ -30,7 +30,7 @@
 #include "net/net_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -167,7 +167,7 @@ TEST_F(MissionViewTest, ASwitchIgnoresTapsWhileRunningAndAClosedFunctionChangesN
 
   int tips = 0;
   varel::testing::ReplaceJoin byText{NetJoins::Get().showTip, [&tips](const std::string&) { ++tips; }};
-  varel::testing::ReplaceJoin byId{ResourceManager::Hooks().tip, [&tips](int) { ++tips; }};
+  varel::testing::ReplaceJoin byId{ResourcesJoins::Get().tip, [&tips](int) { ++tips; }};
   FunctionOpenDB::Create();
   FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 1700}, {"Level", 99}}}}});
   view->SetTap(1, true);

@@ -30,6 +30,7 @@
 #include "game/notices/share_service.h"
 #include "net/auth_processor.h"
 #include "net/network_manager.h"
+#include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
@@ -230,7 +231,7 @@ TEST_F(ShareTest, TheCardShowsTheAccountsNameIdAvatarAndFrame) {
   SettingService::Create();
   SettingService::gi()->curHeadImageID = 0;  // the player's own picture
   auto* own = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4), engine::Vector2(0, 0));
-  joins.Replace(SpriteLoader::PlayerAvatar(), [own] { return own; });
+  joins.Replace(ResourcesJoins::Get().playerAvatar, [own] { return own; });
   AuthProcessor::ID = 4294967295u;
   SharePanel* panel = share->Share(Source::GACHA, {});
   ASSERT_NE(panel, nullptr);
@@ -240,7 +241,7 @@ TEST_F(ShareTest, TheCardShowsTheAccountsNameIdAvatarAndFrame) {
   share->EndShare();
 
   AuthProcessor::ID = 17;
-  joins.Replace(SpriteLoader::PlayerAvatar(), [] { return static_cast<engine::Sprite*>(nullptr); });
+  joins.Replace(ResourcesJoins::Get().playerAvatar, [] { return static_cast<engine::Sprite*>(nullptr); });
   panel = share->Share(Source::GACHA, {});
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->userId->text(), "17");
