@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "engine/anim/animator.h"
@@ -80,7 +80,7 @@ void TipTalker::OnEnabled() {
   inCoolDown = false;
   auto prefs = NativeDataManager::gi();
   roleID = prefs ? prefs->GetInt(NativeDataManager::RoleAtMain, 0) : 0;
-  auto& favorLevel = TableHooks::Get().favorLevel;
+  auto& favorLevel = ConfigJoins::Get().favorLevel;
   const int level = favorLevel ? favorLevel(roleID) : 1;
   int stage = 0;
   bool stageKnown = true;
