@@ -29,6 +29,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 

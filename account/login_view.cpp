@@ -49,6 +49,7 @@
 #include "resources/game_setting.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 

@@ -19,7 +19,7 @@
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "resources/game_setting.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 namespace {

@@ -14,7 +14,7 @@
 #include "net/http_service.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 namespace {

@@ -10,6 +10,12 @@
 #include "engine/base/join.h"
 
 namespace varel::game {
+
+ConfigJoins& ConfigJoins::Get() {
+  static ConfigJoins joins;
+  return joins;
+}
+
 namespace {
 
 template <class DB>

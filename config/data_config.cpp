@@ -16,6 +16,7 @@
 
 #include "config/base_db.h"
 #include "config/config_cipher.h"
+#include "config/config_joins.h"
 #include "config/config_manager.h"
 #include "config/config_resets.h"
 #include "core/asset_source.h"
@@ -192,9 +193,7 @@ float ParseProgress::GetProgress() const {
 }
 
 engine::TestSeam<void(const std::string& url, DataConfig::FetchDone done)> DataConfig::TextFetch;
-engine::RequiredJoin<std::string()> DataConfig::LoadingText{"DataConfig::LoadingText"};
 
-void DataConfig::SetLoadingText(std::function<std::string()> text) { LoadingText = std::move(text); }
 bool DataConfig::IsParseCompleted() { return isParseCompleted; }
 void DataConfig::JoinWorker() {
   WorkerSlot& slot = Worker();
@@ -207,7 +206,8 @@ void DataConfig::Parse(const std::string& json, ProgressHandler progressHandler,
   auto run = std::make_shared<Run>();
   run->progressHandler = std::move(progressHandler);
   run->loadCount = static_cast<int>(entries.size());
-  run->info = LoadingText ? LoadingText() : "加载配置文件";
+  const auto& loadingText = ConfigJoins::Get().loadingText;
+  run->info = loadingText ? loadingText() : "加载配置文件";
   run->manager = ConfigManager::gi();
   if (run->progressHandler) run->progressHandler(fmt::format("{}(0/{})", run->info, run->loadCount), 0.0f);
 

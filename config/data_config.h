@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/base/test_seam.h"
 
 namespace varel::game {
@@ -51,9 +50,6 @@ class DataConfig {
   // Empty, the fetch goes through the resource manager (core's asset source) and answers at once; tests and
   // benchmarks that feed the tables themselves set it for their scope.
   static engine::TestSeam<void(const std::string& url, FetchDone done)> TextFetch;
-  // The text shown before the counts: "加载配置文件" in the selected language; empty, the key itself.
-  static engine::RequiredJoin<std::string()> LoadingText;
-  static void SetLoadingText(std::function<std::string()> text);
 
   // Fetches the boot file and the index it names, then starts a load run through ConfigManager::JsonParse.
   // `failed` (may be empty) gets the reason when the boot file or the index cannot be fetched or read; no

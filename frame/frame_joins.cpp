@@ -5,7 +5,7 @@
 #include "engine/base/join.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -18,9 +18,10 @@ void WireFrameJoins() {
   const engine::joins::WiringStep step("WireFrameJoins");
   // Templates the resource manager loads in the background come to the view cache; scenes it loads become
   // the current scene name, and a scene clear forgets the views.
-  ResourceManager::SetViewTemplateSink(&ViewMgr::Add2Prefabs);
-  ResourceManager::SetSceneNameSink([](const std::string& name) { SceneTransition::sceneName(name); });
-  ResourceManager::SetClearViewsSink(&ViewMgr::AllClear);
+  auto& resources = ResourcesJoins::Get();
+  resources.viewTemplateSink = &ViewMgr::Add2Prefabs;
+  resources.sceneNameSink = [](const std::string& name) { SceneTransition::sceneName(name); };
+  resources.clearViewsSink = &ViewMgr::AllClear;
 }
 
 }  // namespace varel::game

@@ -15,6 +15,7 @@
 #include "engine/platform/app.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -44,7 +45,7 @@ std::string TextOf(const nlohmann::json& json, const char* key) {
 }  // namespace
 
 void ResourceManager::NetConfim(const std::string& tips, CallBack<> okCallBack, CallBack<> cancelCallBack) {
-  auto& hooks = Hooks();
+  auto& hooks = ResourcesJoins::Get();
   CallBack<> cancel([cancelCallBack] {
     if (cancelCallBack) {
       engine::console::Log("quit game");
@@ -65,8 +66,8 @@ void ResourceManager::NetConfim(const std::string& tips, CallBack<> okCallBack, 
 
 void ResourceManager::QuitGame() {
   engine::console::Log("quit game");
-  if (Hooks().quit)
-    Hooks().quit();
+  if (ResourcesJoins::Get().quit)
+    ResourcesJoins::Get().quit();
   else
     engine::app::RequestQuit();
 }
@@ -77,7 +78,7 @@ double ResourceManager::RetryDelay(int failures) {
 
 void ResourceManager::AskRetry(int& failures, const std::string& textKey, CallBack<> retry) {
   ++failures;
-  const double wait = Hooks().unattended ? RetryDelay(failures) : 0;
+  const double wait = unattended ? RetryDelay(failures) : 0;
   engine::Ref<ResourceManager> self(this);
   NetConfim(LanguageText(textKey), CallBack<>([self, wait, retry] {
               if (self) self->RetryLater(wait, retry);
@@ -116,7 +117,7 @@ void ResourceManager::LoadGameSetting(CallBack<> callBack) {
       ApplyGameSetting(text, true, callBack);
       return;
     }
-    const int cchId = Hooks().sdk ? Hooks().sdk().cchId : 0;
+    const int cchId = ResourcesJoins::Get().sdk ? ResourcesJoins::Get().sdk().cchId : 0;
     engine::console::Log("cchid:" + std::to_string(cchId));
     const std::string url = engine::Trim(settings->CDN_ADDRESS) + "/" + NET_ASSETS + "/Settings/" +
                             engine::app::Version() + "/GameSetting.cch_" + std::to_string(cchId) + ".json";

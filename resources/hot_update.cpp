@@ -16,6 +16,7 @@
 #include "resources/file_helper.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -137,7 +138,8 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
     engine::console::Warning("下载链接为空");
     return store;
   }
-  const ResourcesJoins::Sdk sdk = Hooks().sdk ? Hooks().sdk() : ResourcesJoins::Sdk{};
+  const auto& sdkJoin = ResourcesJoins::Get().sdk;
+  const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
   if (sdk.sdkType == 4 || sdk.cchId == 222) return text;
   const auto parts = engine::Split(text, '|');
   std::string link;
@@ -156,7 +158,7 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
     std::string mdId = sdk.mdId;
     if (!mdId.empty() && link.find(mdId) != std::string::npos) {
       mdId = "200000";
-      if (Hooks().setMdId) Hooks().setMdId(mdId);
+      if (ResourcesJoins::Get().setMdId) ResourcesJoins::Get().setMdId(mdId);
     }
     auto settings = GameSetting::gi();
     const std::string host = settings ? settings->packageDownloadHost : "";
@@ -303,16 +305,16 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
         if (!link.empty()) {
           if (!OpenableLink(link))
             engine::console::Error("Not opened, not a web or store link: " + link);
-          else if (Hooks().openUrl)
-            Hooks().openUrl(link);
+          else if (ResourcesJoins::Get().openUrl)
+            ResourcesJoins::Get().openUrl(link);
         }
-        if (Hooks().quit)
-          Hooks().quit();
+        if (ResourcesJoins::Get().quit)
+          ResourcesJoins::Get().quit();
         else
           engine::app::RequestQuit();
       });
-      if (Hooks().notice)
-        Hooks().notice(ResourceManager::LanguageText("发现新版本"), open);
+      if (ResourcesJoins::Get().notice)
+        ResourcesJoins::Get().notice(ResourceManager::LanguageText("发现新版本"), open);
       else
         engine::console::Error("No notice can be shown: " + ResourceManager::LanguageText("发现新版本"));
       return;
@@ -370,7 +372,7 @@ void ResourceManager::RetryUpdateList(std::string listName, HotProgressHandler p
 
 void ResourceManager::OnUpdateListArrived(const std::string& listName, HotProgressHandler progressHandler,
                                           HotCompletedHandler completedHandler, const std::string& localVersion) {
-  if (Hooks().resetLoginBar) Hooks().resetLoginBar();
+  if (ResourcesJoins::Get().resetLoginBar) ResourcesJoins::Get().resetLoginBar();
   try {
     localResUpdateInfo = ResList::Parse(engine::files::ReadAllText(PERSISTENT_HEADER + listName));
   } catch (const std::exception& e) {

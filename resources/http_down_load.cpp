@@ -15,6 +15,7 @@
 #include "engine/reflect/register.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 

@@ -9,6 +9,7 @@
 #include "engine/base/text.h"
 #include "resources/file_helper.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -207,10 +208,10 @@ engine::Routine ResourceManager::LoadFailed(LoadResourcePtr r, ResPair pair,
     if (!self) return;
     auto waiting = std::move(self->waitingActionMap);
     self->waitingActionMap.clear();
-    const double wait = Hooks().unattended ? RetryDelay(++self->laneFailures) : 0;
+    const double wait = unattended ? RetryDelay(++self->laneFailures) : 0;
     for (auto& [key, action] : waiting) self->RetryLater(wait, action);
   });
-  if (Hooks().showDownloadError && Hooks().showDownloadError(retryAll)) co_return;
+  if (auto& showError = ResourcesJoins::Get().showDownloadError; showError && showError(retryAll)) co_return;
   NetConfim(ResourceManager::LanguageText("网络异常,是否重试"), retryAll);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -180,12 +181,6 @@ void ResourceDownloader::ErrorConfirm() {
 
 // ---- The manager ----
 
-namespace {
-engine::RequiredJoin<std::vector<int>()> g_ownedOutfitIds{"ResourceDownloaderManager::OwnedOutfitIds"};
-}  // namespace
-
-engine::RequiredJoin<std::vector<int>()>& ResourcesJoins::Get().ownedOutfitIds { return g_ownedOutfitIds; }
-
 void ResourceDownloaderManager::Init() {
   clothData.clear();
   storyData.clear();
@@ -288,7 +283,8 @@ void ResourceDownloaderManager::DownloadAllResource(CallBack<bool> finishCallbac
 }
 
 void ResourceDownloaderManager::GetAllCloth(CallBack<> action) {
-  std::vector<int> owned = OwnedOutfitIds() ? OwnedOutfitIds()() : std::vector<int>{};
+  auto& ownedOutfitIds = ResourcesJoins::Get().ownedOutfitIds;
+  std::vector<int> owned = ownedOutfitIds ? ownedOutfitIds() : std::vector<int>{};
   ResourceCheck_Cloth(owned, CallBack<bool>([action = std::move(action)](bool) {
                         if (action) action();
                       }));

@@ -12,7 +12,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "resources/language_type.h"
 #include "resources/res_info.h"
@@ -102,10 +101,9 @@ class ResourceDownloaderManager : public SingleMonoBehaviour<ResourceDownloaderM
   void ResourceCheck_Audio(LanguageType languageType, CallBack<bool> callback);
   // Cancellable; on success ALL_RES_LOADED is set (saved with the other preferences).
   void DownloadAllResource(CallBack<bool> finishCallback);
-  // The player's owned outfits (the inventory's, above this library, fills the join); `action` runs whatever
+  // The clothing of the player's owned outfits (ResourcesJoins::ownedOutfitIds); `action` runs whatever
   // the outcome.
   void GetAllCloth(CallBack<> action);
-  static engine::RequiredJoin<std::vector<int>()>& OwnedOutfitIds();
 
   const std::vector<std::string>& GetAudioRes(LanguageType languageType);
   float GetAudioSize(LanguageType languageType);

@@ -21,6 +21,7 @@
 #include "engine/object/game_object.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/register.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 namespace {
@@ -33,34 +34,24 @@ engine::Routine LoadView(std::shared_ptr<engine::ResourceRequest> request, std::
   co_await std::shared_ptr<engine::AsyncOperation>(request);
   engine::console::Log("Load <" + viewName + "> View Completed.");
   auto* prefab = request->Get<engine::GameObject>();
-  if (!prefab || !ResourcesJoins::Get().viewTemplateSink) {
+  auto& sink = ResourcesJoins::Get().viewTemplateSink;
+  if (!prefab || !sink) {
     engine::console::Error("LoadViewAsync: " + viewName + (prefab ? " has nowhere to go" : " has no template"));
     if (failed) failed();
     co_return;
   }
-  ResourcesJoins::Get().viewTemplateSink(prefab);
+  sink(prefab);
   if (callBack) callBack();
 }
 
 }  // namespace
-
-engine::RequiredJoin<void(engine::GameObject* prefab)> ResourcesJoins::Get().viewTemplateSink{
-    "ResourcesJoins::Get().viewTemplateSink"};
-engine::RequiredJoin<void(const std::string& sceneName)> ResourcesJoins::Get().sceneNameSink{
-    "ResourcesJoins::Get().sceneNameSink"};
-engine::RequiredJoin<void()> ResourcesJoins::Get().clearViewsSink{"ResourcesJoins::Get().clearViewsSink"};
-
-void ResourceManager::SetSceneNameSink(std::function<void(const std::string& sceneName)> sink) {
-  SceneNameSink = std::move(sink);
-}
-void ResourceManager::SetClearViewsSink(std::function<void()> sink) { ClearViewsSink = std::move(sink); }
 
 void ResourceManager::ClearScene() {
   if (engine::Scene* active = engine::scenes::GetActiveScene()) {
     std::vector<engine::GameObject*> roots = active->GetRootGameObjects();
     for (engine::GameObject* root : roots) engine::Object::DestroyImmediate(root);
   }
-  if (ClearViewsSink) ClearViewsSink();
+  if (auto& clearViews = ResourcesJoins::Get().clearViewsSink) clearViews();
   ClearResource();
   Messenger::Clear();
   engine::Tweens::KillAll();
@@ -102,15 +93,11 @@ void ResourceManager::StartNextSceneLoad() {
       me->sceneLoading.reset();
       me->sceneLoadOp.reset();
       engine::console::Log("Load <" + record->sceneName + "> Scene Completed.");
-      if (SceneNameSink) SceneNameSink(record->sceneName);
+      if (auto& sceneName = ResourcesJoins::Get().sceneNameSink) sceneName(record->sceneName);
       if (record->callBack) record->callBack(engine::scenes::GetSceneByName(record->sceneName), std::any(record));
       me->StartNextSceneLoad();
     });
   }
-}
-
-void ResourceManager::SetViewTemplateSink(std::function<void(engine::GameObject* prefab)> sink) {
-  ViewTemplateSink = std::move(sink);
 }
 
 void ResourceManager::LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler, CallBack<> callBack,
@@ -144,14 +131,8 @@ void ResourceManager::OnDestroyed() {
   prepLoad.clear();
 }
 
-namespace {
-ResourcesJoins g_hooks;
-}  // namespace
-
-ResourcesJoins& ResourcesJoins::Get() { return g_hooks; }
-
 std::string ResourceManager::LanguageText(const std::string& key, const std::vector<std::string>& values) {
-  auto& hook = Hooks().text;
+  auto& hook = ResourcesJoins::Get().text;
   return hook ? hook(key, values) : key;
 }
 

@@ -8,6 +8,7 @@
 // from "AudioClip_ZH" while the voice language is ZH.
 #include <any>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,7 +19,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 #include "engine/loop/routine.h"
 #include "resources/http_down_load.h"
 #include "resources/res_info.h"
@@ -113,44 +113,6 @@ class AssetBundleDB {
   static engine::AssetBundle* GetAssetBundle(const std::string& name);
 };
 
-// What the resource code needs from the layers above (the popup queue, the language texts, the SDK
-// parameters, the login screen), which fill these joins. Empty ones log and do nothing.
-struct ResourcesJoins {
-  // The language-settings text of a key with its values.
-  engine::RequiredJoin<std::string(const std::string& key, const std::vector<std::string>& values)> text{
-      "ResourcesJoins::text"};
-  // A two-button confirmation, the only one of its kind: confirm runs `ok`, cancel `cancel`.
-  engine::RequiredJoin<void(const std::string& tips, CallBack<> ok, CallBack<> cancel)> confirm{
-      "ResourcesJoins::confirm"};
-  // A one-button notice, the only one of its kind.
-  engine::RequiredJoin<void(const std::string& tips, CallBack<> ok)> notice{"ResourcesJoins::notice"};
-  struct Sdk {
-    int sdkType = 0;
-    int cchId = 0;
-    std::string appId;
-    std::string mdId;
-  };
-  engine::RequiredJoin<Sdk()> sdk{"ResourcesJoins::sdk"};
-  engine::RequiredJoin<void(const std::string& mdId)> setMdId{"ResourcesJoins::setMdId"};
-  // The login screen's bar: hidden and set to 0 when the update list has arrived.
-  engine::RequiredJoin<void()> resetLoginBar{"ResourcesJoins::resetLoginBar"};
-  // The login background's version line.
-  engine::RequiredJoin<void(const std::string& line)> versionLine{"ResourcesJoins::versionLine"};
-  // The downloader view's error panel, when that view is open; false when it is not. The downloader fills
-  // it while it exists; without one there is no panel to show.
-  engine::OptionalJoin<bool(CallBack<> retry)> showDownloadError{"ResourcesJoins::showDownloadError"};
-  // Opens a link in the system (only http(s) and market links reach it).
-  engine::RequiredJoin<void(const std::string& url)> openUrl{"ResourcesJoins::openUrl"};
-  // Leaves the app.
-  engine::RequiredJoin<void()> quit{"ResourcesJoins::quit"};
-  // An information tip with a text of the text table, for every layer (a tip by text: NetJoins::showTip).
-  engine::RequiredJoin<void(int textId)> tip{"ResourcesJoins::tip"};
-  // Set, no player is there to ask (a headless run): confirmations and notices are taken as given and
-  // reported through it, one line each, and a failing fetch is retried only after a wait that grows with each
-  // failure in a row (RetryDelay), so a host that keeps failing is asked a few times a minute.
-  std::function<void(const std::string& line)> unattended;
-};
-
 class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
  public:
   using CompleteHandler = game::LoadResource::CompleteHandler;
@@ -172,7 +134,10 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   };
   enum class CheckResResult { NEED_LOAD = 1, PACKAGE_HAS = 2, LOADED_HAS = 3 };
 
-  static ResourcesJoins& Hooks();
+  // Set, no player is there to ask (a headless run): confirmations and notices are taken as given and
+  // reported through it, one line each, and a failing fetch is retried only after a wait that grows with each
+  // failure in a row (RetryDelay), so a host that keeps failing is asked a few times a minute.
+  static inline std::function<void(const std::string& line)> unattended;
   // The language-settings text of a key (the key itself while no text hook is installed).
   static std::string LanguageText(const std::string& key, const std::vector<std::string>& values = {});
 
@@ -372,20 +337,11 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   // ---- Scenes and views ----
   void LoadViewAsync(const std::string& viewName, CallBack<float> progressHandler = {}, CallBack<> callBack = {},
                      CallBack<> failed = {});
-  // Where a loaded screen template goes (the view manager, above this library).
-  static engine::RequiredJoin<void(engine::GameObject* prefab)> ViewTemplateSink;
-  static void SetViewTemplateSink(std::function<void(engine::GameObject* prefab)> sink);
   void ClearScene();
   std::shared_ptr<ToSceneData> LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode loadMode,
                                               std::any data, CallBack<float> progressHandler,
                                               CallBack<engine::Scene*, std::any> callBack,
                                               CallBack<std::string> failHandler = {});
-  // The scene transition's current scene name, told each scene this manager loads; the view manager's
-  // clear, run by ClearScene.
-  static engine::RequiredJoin<void(const std::string& sceneName)> SceneNameSink;
-  static void SetSceneNameSink(std::function<void(const std::string& sceneName)> sink);
-  static engine::RequiredJoin<void()> ClearViewsSink;
-  static void SetClearViewsSink(std::function<void()> sink);
 
   void OnFrame() override;
   void OnDestroyed() override;

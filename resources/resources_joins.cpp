@@ -11,6 +11,11 @@
 
 namespace varel::game {
 
+ResourcesJoins& ResourcesJoins::Get() {
+  static ResourcesJoins joins;
+  return joins;
+}
+
 void WireResourcesJoins() {
   const engine::joins::WiringStep step("WireResourcesJoins");
   // Core's audio manager and utilities load their assets through this library's manager.

@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -67,12 +68,6 @@ int MaxSkillLevel(int id) {
 }
 
 }  // namespace
-
-namespace {
-engine::RequiredJoin<Sprite*()> g_playerAvatar{"SpriteLoader::PlayerAvatar"};
-}  // namespace
-
-engine::RequiredJoin<Sprite*()>& ResourcesJoins::Get().playerAvatar { return g_playerAvatar; }
 
 // ---- By name or number ----
 
@@ -281,7 +276,7 @@ Sprite* SpriteLoader::LoadArticleAccountIcon(int accountId) {
 }
 Sprite* SpriteLoader::loadHeadImagePic(int HeadImageID) {
   if (HeadImageID == 0 || HeadImageID == 9999) {
-    auto& avatar = PlayerAvatar();
+    auto& avatar = ResourcesJoins::Get().playerAvatar;
     return avatar ? avatar() : nullptr;
   }
   auto row = RowOf<HeadImagePicDB>(HeadImageID, "找不到头像ID：", true);

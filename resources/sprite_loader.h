@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/join.h"
 #include "engine/render/sprite.h"
 
 namespace varel::game {
@@ -92,7 +91,7 @@ class SpriteLoader {
   static engine::Sprite* loadNpcCutIn(int roleID, bool isAsstant);
   static engine::Sprite* LoadArticleIcon(int articleId);
   static engine::Sprite* LoadArticleAccountIcon(int accountId);
-  // Ids 0 and 9999 are the player's own picture (PlayerAvatar), without a load.
+  // Ids 0 and 9999 are the player's own picture (ResourcesJoins::playerAvatar), without a load.
   static engine::Sprite* loadHeadImagePic(int HeadImageID);
   // Frame 0 is frame 1.
   static engine::Sprite* loadHeadFramePic(int frameid);
@@ -113,9 +112,6 @@ class SpriteLoader {
   // ---- Asynchronous: the callback gets the sprite, or null when the load failed ----
   static void LoadIconAsync(const std::string& path, SpriteCallback callback);
   static void LoadUIBGSpriteAsync(const std::string& ImageName, SpriteCallback callback);
-
-  // The player's own picture lives in the settings above this layer, which fill this join; null while empty.
-  static engine::RequiredJoin<engine::Sprite*()>& PlayerAvatar();
 
  private:
   static engine::Texture2D* OutfitItemIcon(int id, int skilllevel);

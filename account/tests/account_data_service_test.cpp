@@ -4,7 +4,7 @@
 
 #include "config/constant_db.h"
 #include "config/level_info_db.h"
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/loop/time.h"
@@ -101,8 +101,8 @@ TEST_F(AccountDataTest, TheCapIsTheLevelsWithTheMonthCardExtra) {
   const varel::testing::ReplaceJoin level(FrameJoins::Get().characterLevel,
                                           [](int) { return std::optional<int>(12); });
   bool monthCard = false;
-  const varel::testing::ReplaceJoin card(TableHooks::Get().monthCard,
-                                         [&] { return TableHooks::MonthCardState{monthCard, monthCard ? 0 : -1}; });
+  const varel::testing::ReplaceJoin card(ConfigJoins::Get().monthCard,
+                                         [&] { return ConfigJoins::MonthCardState{monthCard, monthCard ? 0 : -1}; });
   EXPECT_EQ(service->GetMaxVitality(), 134);
   EXPECT_EQ(service->GetMaxVitalityWithLevel(1), 100);
   monthCard = true;

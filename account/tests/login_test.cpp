@@ -13,6 +13,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "config/constant_db.h"
+#include "resources/resources_joins.h"
 #include <nlohmann/json.hpp>
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
@@ -21,7 +22,6 @@
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 

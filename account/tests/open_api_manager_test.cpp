@@ -15,7 +15,7 @@
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
 #include "resources/game_setting.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 #include "tools/content_host.h"

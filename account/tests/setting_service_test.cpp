@@ -11,7 +11,7 @@
 #include "frame/frame_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/replace_join.h"
 
 namespace varel::game {

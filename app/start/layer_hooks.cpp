@@ -11,8 +11,7 @@
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "app/start/top_wiring.h"
-#include "config/data_config.h"
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "engine/anim/timeline.h"
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
@@ -35,8 +34,8 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/messenger/we_chat_manager.h"
 #include "resources/resource_downloader_manager.h"
-#include "resources/resource_manager.h"
 #include "net/net_joins.h"
+#include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_message_manager.h"
@@ -50,11 +49,11 @@ namespace varel::game {
 namespace {
 
 void WireConfig() {
-  DataConfig::SetLoadingText([] {
+  ConfigJoins& tables = ConfigJoins::Get();
+  tables.loadingText = [] {
     auto language = LanguageSetting::gi();
     return language ? language->GetText("加载配置文件") : std::string("加载配置文件");
-  });
-  TableHooks& tables = TableHooks::Get();
+  };
   tables.favorLevel = [](int roleId) {
     auto characters = CharacterService::gi();
     return characters ? characters->GetFavorabilityLevelByCharacterId(roleId) : 1;

@@ -20,8 +20,8 @@
 #include "game/stages/stage_map_manager.h"
 #include "game/story/story_manager.h"
 #include "net/net_joins.h"
-#include "resources/resource_manager.h"
 #include "frame/scene/scene_transition.h"
+#include "resources/resources_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

@@ -46,6 +46,8 @@ namespace {
 // check after the wiring sees only the joins that exist, so one that no wiring function touches would escape it.
 void MakeJoins() {
   // The lower layers: core, config, resources, net.
+  ConfigJoins::Get();
+  ResourcesJoins::Get();
   NetJoins::Get();
 
 

@@ -33,10 +33,6 @@ namespace fs = std::filesystem;
 // Files whose fills wait for the merge of the joins they fill (those joins' declarations change with it) or
 // belong to the stand-ins' own tests; each is converted with that work and then leaves this list.
 const std::set<std::string> kAwaitingConversion = {
-    "resources/tests/content_support.h",
-    "resources/tests/hot_update_test.cpp",
-    "resources/tests/resource_downloader_test.cpp",
-    "resources/tests/retry_test.cpp",
 };
 
 struct Token {
@@ -273,12 +269,12 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"NetJoins::Get().wait = [] {};", 1},
       {"game::NetJoins::Get().wait = nullptr;", 1},
       {"auto& hooks = NetJoins::Get();\nhooks.wait = f;\nhooks = NetJoins{};", 2},
-      {"BattleJoins::Get().effectInBattle = [] { return true; };", 1},
-      {"ModelsJoins::Get().putOn = f;", 1},
+      {"Effect::InBattle = [] { return true; };", 1},
+      {"Live2DCapture::hooks().putOn = f;", 1},
       {"ResourcesJoins::Get().confirm = f;", 1},
-      {"StagesJoins::Get() = saved;", 1},
-      {"AccountJoins::Get().setMainViewBGName = f;", 1},
-      {"auto& opening = TowersJoins::Get().openIndividualView;\nopening = f;", 1},
+      {"StageMapHooks::Get() = saved;", 1},
+      {"SettingService::setMainViewBGName() = f;", 1},
+      {"auto& opening = IndividualTowerManager::Opening().individual;\nopening = f;", 1},
       {"game::Utils::Decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.
       {"struct Fake { std::function<void()> wait; } fake;\nfake.wait = f;\nthis->wait = f;\nwait = f;", 0},

@@ -2,7 +2,7 @@
 
 #include "config/config_manager.h"
 #include "config/table_info.h"
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/character_tables.h"
 #include "engine/base/random.h"
 
@@ -21,7 +21,7 @@ std::shared_ptr<M> Pick(const std::vector<std::shared_ptr<M>>& rows) {
 }
 
 int FavorLevel(int roleId) {
-  auto& hook = TableHooks::Get().favorLevel;
+  auto& hook = ConfigJoins::Get().favorLevel;
   return hook ? hook(roleId) : 1;
 }
 
@@ -36,7 +36,7 @@ int FavorStage(int roleId, bool byKey) {
 }
 
 bool MainStoryBattle() {
-  auto& hook = TableHooks::Get().mainStoryBattle;
+  auto& hook = ConfigJoins::Get().mainStoryBattle;
   return hook && hook();
 }
 }  // namespace

@@ -59,7 +59,7 @@
 namespace varel::game {
 
 VAREL_TABLE_PARTS(DailyStage)
-// The computed members read the row, the month card and the stage bonuses on every call (config/table_hooks.h).
+// The computed members read the row, the month card and the stage bonuses on every call (config/config_joins.h).
 struct DailyStageModel {
   VAREL_COLUMNS(DailyStage)
 

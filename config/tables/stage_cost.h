@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/text_tables.h"
 #include "engine/base/log.h"
 

@@ -34,12 +34,12 @@ int StageDataModel::StageBuffSweepReduceCost() const {
 namespace detail {
 
 int StageBuffTotal(int stageKind, int bonusKind, int chapter, int dailyStageType) {
-  auto& hook = TableHooks::Get().stageBuffTotal;
+  auto& hook = ConfigJoins::Get().stageBuffTotal;
   return hook ? hook(stageKind, bonusKind, chapter, dailyStageType) : 0;
 }
 
 bool HasMonthCard() {
-  auto& hook = TableHooks::Get().monthCard;
+  auto& hook = ConfigJoins::Get().monthCard;
   return hook && hook().has;
 }
 

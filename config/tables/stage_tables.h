@@ -74,7 +74,7 @@
 namespace varel::game {
 
 VAREL_TABLE_PARTS(StageData)
-// The computed members read the row, the month card and the stage bonuses on every call (config/table_hooks.h).
+// The computed members read the row, the month card and the stage bonuses on every call (config/config_joins.h).
 struct StageDataModel {
   VAREL_COLUMNS(StageData)
 

@@ -1,7 +1,7 @@
 // The operations tables add to the generic accessor.
 #include <nlohmann/json.hpp>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/character_tables.h"
@@ -163,7 +163,7 @@ TEST_F(TableOpsTest, BattleLinesFollowTheirRules) {
 
   const std::vector<FightTalkUnit> units{{3, 100, 50}, {3, 100, 51}};
   EXPECT_TRUE(talk->GetRoleHpLowDialogs(50, units, FightTalkType::HP_LOW).empty()) << "not a main-story battle";
-  ReplaceJoin mainStory(TableHooks::Get().mainStoryBattle, [] { return true; });
+  ReplaceJoin mainStory(ConfigJoins::Get().mainStoryBattle, [] { return true; });
   EXPECT_EQ(talk->GetRoleHpLowDialogs(50, units, FightTalkType::HP_LOW).size(), 1u) << "at the threshold, not above";
 
   Load<BattleFailTipsDB>({{{"Id", 1}, {"MinLevel", 1}, {"MaxLevel", 10}}, {{"Id", 2}, {"MinLevel", 5}, {"MaxLevel", 20}}});
@@ -183,8 +183,8 @@ TEST_F(TableOpsTest, StageLimitsAndCostsTakeTheMonthCardAndTheBonuses) {
   EXPECT_EQ(stages->GetDataById(1)->FirstReduceCost(), 0);
 
   std::vector<std::tuple<int, int, int, int>> asked;
-  ReplaceJoin monthCard(TableHooks::Get().monthCard, [] { return TableHooks::MonthCardState{true, 0}; });
-  ReplaceJoin bonuses(TableHooks::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int daily) {
+  ReplaceJoin monthCard(ConfigJoins::Get().monthCard, [] { return ConfigJoins::MonthCardState{true, 0}; });
+  ReplaceJoin bonuses(ConfigJoins::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int daily) {
     asked.emplace_back(kind, bonus, chapter, daily);
     return bonus == 5 ? 1 : bonus == 4 ? 2500 : 1;
   });
@@ -203,7 +203,7 @@ TEST_F(TableOpsTest, StageLimitsAndCostsTakeTheMonthCardAndTheBonuses) {
     int reduce;
   };
   for (const Case& c : {Case{0, 0}, Case{5000, -3}, Case{10000, -6}, Case{15000, -6}}) {
-    ReplaceJoin total(TableHooks::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int type) {
+    ReplaceJoin total(ConfigJoins::Get().stageBuffTotal, [&](int kind, int bonus, int chapter, int type) {
       asked.emplace_back(kind, bonus, chapter, type);
       return bonus == 6 ? c.total : 0;
     });

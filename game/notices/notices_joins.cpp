@@ -1,7 +1,7 @@
 // What the layers below ask of the notices.
 #include "game/notices/notices_joins.h"
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "engine/base/join.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "ui/popup/popup_joins.h"
@@ -16,10 +16,10 @@ void WireNoticesJoins() {
     return bulletin && bulletin->HasDataCollected();
   };
   // The month card's state lives with the sign-in calendar.
-  TableHooks::Get().monthCard = [] {
+  ConfigJoins::Get().monthCard = [] {
     auto bulletin = BulletinSignService::gi();
-    return bulletin ? TableHooks::MonthCardState{bulletin->HasMonthCard, bulletin->monthcardEndDate}
-                    : TableHooks::MonthCardState{};
+    return bulletin ? ConfigJoins::MonthCardState{bulletin->HasMonthCard, bulletin->monthcardEndDate}
+                    : ConfigJoins::MonthCardState{};
   };
 }
 

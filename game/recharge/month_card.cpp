@@ -1,4 +1,4 @@
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "game/recharge/month_card.h"
 
 #include <charconv>
@@ -28,9 +28,9 @@ using recharge::Part;
 using recharge::Write;
 
 // The sign-in's card, as the stage rows and the gift bags read it.
-TableHooks::MonthCardState Card() {
-  const auto& card = TableHooks::Get().monthCard;
-  return card ? card() : TableHooks::MonthCardState{};
+ConfigJoins::MonthCardState Card() {
+  const auto& card = ConfigJoins::Get().monthCard;
+  return card ? card() : ConfigJoins::MonthCardState{};
 }
 
 // The daily diamonds: constant "MonthCardDailyReward" names a drop group (before any "_"), whose DropId

@@ -13,6 +13,7 @@
 #include "engine/platform/app.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tools/content_host.h"
 
@@ -52,23 +53,25 @@ class ContentTest : public varel::testing::GameTest {
     app.assetsPath = DataPath() + "/assets";
     fs::create_directories(app.assetsPath);
     engine::app::Configure(app);
-    ResourcesJoins::Get() = {};
-    ResourcesJoins::Get().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
+    // Nothing above this library answers but the confirmation: a test gives the rest it asks for.
+    auto& resourceJoins = ResourcesJoins::Get();
+    auto empty = [this](auto&... join) { (joins.Replace(join, nullptr), ...); };
+    empty(resourceJoins.text, resourceJoins.notice, resourceJoins.sdk, resourceJoins.setMdId,
+          resourceJoins.resetLoginBar, resourceJoins.versionLine, resourceJoins.showDownloadError,
+          resourceJoins.openUrl, resourceJoins.quit, resourceJoins.tip);
+    joins.Replace(resourceJoins.confirm, [this](const std::string& tips, CallBack<> ok, CallBack<>) {
       confirms.push_back(tips);
       if (autoConfirm) ok();
       else pendingOk = ok;
-    };
+    });
     manager = ResourceManager::Create(true).get();
     manager->Init();
   }
   void TearDown() override {
-    ResourcesJoins::Get() = savedResourceHooks;
     host->Stop();
     GameTest::TearDown();
   }
 
-  // The joins as the test found them, put back when it ends.
-  const ResourcesJoins savedResourceHooks = ResourcesJoins::Get();
   // Transfers finish on the host's thread: frames go on until the condition holds, within real seconds.
   bool StepUntil(const std::function<bool()>& condition, double seconds = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -18,6 +18,7 @@
 #include "engine/crypto/crypto.h"
 #include "engine/platform/hot_patch.h"
 #include "engine/platform/prefs.h"
+#include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
 
 namespace varel::game {
@@ -440,11 +441,12 @@ class FullDiskTest : public HotUpdateTest {
     }
     std::vector<std::string> notices;
     int quits = 0;
-    ResourcesJoins::Get().notice = [&](const std::string& tips, CallBack<> ok) {
+    varel::testing::JoinReplacements replaced;
+    replaced.Replace(ResourcesJoins::Get().notice, [&](const std::string& tips, CallBack<> ok) {
       notices.push_back(tips);
       ok();
-    };
-    ResourcesJoins::Get().quit = [&] { ++quits; };
+    });
+    replaced.Replace(ResourcesJoins::Get().quit, [&] { ++quits; });
     auto run = Start();
     ASSERT_TRUE(StepUntil([&] { return !notices.empty(); }));
     for (int i = 0; i < 100; ++i) driver.Step();  // time for any retry the lanes would ask
@@ -472,9 +474,10 @@ TEST_F(FullDiskTest, AFileTheDiskRefusesAsksNoNetworkRetryEither) { ExpectTheDis
 
 TEST_F(HotUpdateTest, TheNewAppLinkOpensOnlyWebAndStoreAddresses) {
   std::vector<std::string> opened;
-  ResourcesJoins::Get().notice = [](const std::string&, CallBack<> ok) { ok(); };
-  ResourcesJoins::Get().openUrl = [&](const std::string& url) { opened.push_back(url); };
-  ResourcesJoins::Get().quit = [] {};
+  varel::testing::JoinReplacements replaced;
+  replaced.Replace(ResourcesJoins::Get().notice, [](const std::string&, CallBack<> ok) { ok(); });
+  replaced.Replace(ResourcesJoins::Get().openUrl, [&](const std::string& url) { opened.push_back(url); });
+  replaced.Replace(ResourcesJoins::Get().quit, [] {});
   for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://store.example/varel"}) {
     // The app (1.x) is too old for resources 2.0.0: the store popup.
     WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",

@@ -12,6 +12,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "resources/resource_downloader_manager.h"
+#include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
 
 namespace varel::game {
@@ -35,9 +36,8 @@ class ResourceDownloaderTest : public testing::ContentTest {
                                         {{"Id", 2736}, {"Text", "wifi"}},
                                         {{"Id", 2737}, {"Text", "Cancel"}},
                                         {{"Id", 2751}, {"Text", "Downloaded"}}}}});
-    ResourcesJoins::Get().tip = [this](int id) { tips.push_back(id); };
-    // The view's error panel as the library wires it.
-    ResourcesJoins::Get().showDownloadError = savedResourceHooks.showDownloadError;
+    joins.Replace(ResourcesJoins::Get().tip, [this](int id) { tips.push_back(id); });
+    joins.Replace(ResourcesJoins::Get().showDownloadError, wiredErrorPanel);
     manager->localResLoadedInfo = std::make_shared<ResList>();
     WriteFile(builtIn + "/ResourceTable/BattleRes.json", R"({"4294967297": ["B/a.json", "B/b.json"]})");
     WriteFile(builtIn + "/ResourceTable/ClothRes.json", R"({"100": ["C/a.json"]})");
@@ -63,6 +63,9 @@ class ResourceDownloaderTest : public testing::ContentTest {
     return CallBack<bool>([this, who](bool ok) { results.push_back(who + (ok ? " ok" : " no")); });
   }
 
+  // The view's error panel as the library wires it, taken before the content fixture empties it.
+  const decltype(ResourcesJoins::showDownloadError)::Callable wiredErrorPanel =
+      ResourcesJoins::Get().showDownloadError.callable();
   ResourceDownloaderManager* downloader = nullptr;
   std::vector<int> tips;
   std::vector<std::string> results;

@@ -7,6 +7,7 @@
 
 #include "engine/loop/time.h"
 #include "engine/loop/wall_clock.h"
+#include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
 
 namespace varel::game {
@@ -25,18 +26,19 @@ class RetryTest : public testing::ContentTest {
     ContentTest::SetUp();
     engine::WallClockSource() = [this] { return wall; };
     // Answered at once, as a headless run does.
-    ResourcesJoins::Get().confirm = [this](const std::string& tips, CallBack<> ok, CallBack<>) {
+    joins.Replace(ResourcesJoins::Get().confirm, [this](const std::string& tips, CallBack<> ok, CallBack<>) {
       EXPECT_FALSE(answering) << "asked again inside the answer to the last question";
       asked.push_back({wall, engine::Time::frameCount()});
       lastTips = tips;
       answering = true;
       if (ok) ok();
       answering = false;
-    };
+    });
   }
   void TearDown() override {
     DumpLogIfFailed();
     engine::WallClockSource() = nullptr;
+    ResourceManager::unattended = nullptr;
     ContentTest::TearDown();
   }
 

@@ -11,6 +11,7 @@
 #include "config/tables/profile_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/skill_tables.h"
+#include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "resources/tests/content_support.h"
 #include "tests/support/replace_join.h"

@@ -4,6 +4,7 @@
 #include "engine/base/join.h"
 #include "net/net_joins.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

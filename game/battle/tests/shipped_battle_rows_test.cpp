@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/daily_stage_tables.h"
@@ -178,12 +178,12 @@ TEST_F(ShippedBattleRowsTest, TheBattleScreensFindTheShippedLinesCutInsAndTips) 
   }
   EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "a line of every kind";
   // The wave and low-health lines are a main-story battle's.
-  const auto hook = TableHooks::Get().mainStoryBattle;
-  replaced.Replace(TableHooks::Get().mainStoryBattle, [] { return true; });
+  const auto hook = ConfigJoins::Get().mainStoryBattle;
+  replaced.Replace(ConfigJoins::Get().mainStoryBattle, [] { return true; });
   EXPECT_EQ(FightTalkDB::gi()->GetCurRoundDialog(104, 1, FightTalkType::START).size(), 2u);
   const std::vector<FightTalkUnit> boss{{10006, 3000, 800}};
   EXPECT_EQ(FightTalkDB::gi()->GetRoleHpLowDialogs(104, boss, FightTalkType::HP_LOW).size(), 1u);
-  replaced.Replace(TableHooks::Get().mainStoryBattle, hook);
+  replaced.Replace(ConfigJoins::Get().mainStoryBattle, hook);
   ASSERT_TRUE(FightTalkDB::gi()->GetModel(104, 1, 10006, FightTalkType::DIE));
   ASSERT_TRUE(FightTalkDB::gi()->GetActionTalk(104, 10006, 501));
   EXPECT_EQ(FightTalkDB::gi()->GetBattleCompleteTalk(104, true).size(), 1u);

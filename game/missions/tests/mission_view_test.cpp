@@ -30,7 +30,7 @@
 #include "net/net_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 

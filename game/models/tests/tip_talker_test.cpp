@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "engine/assets/resources.h"
@@ -37,7 +37,7 @@ class TipTalkerTest : public varel::testing::GameTest {
   int level = 3;     // favour level 3 is stage 1
   int progress = 0;  // the furthest normal stage
   std::shared_ptr<engine::TestHost> host;
-  varel::testing::ReplaceJoin<decltype(TableHooks::favorLevel)> favour{TableHooks::Get().favorLevel,
+  varel::testing::ReplaceJoin<decltype(ConfigJoins::favorLevel)> favour{ConfigJoins::Get().favorLevel,
                                                                      [this](int) { return level; }};
   varel::testing::ReplaceJoin<decltype(NetJoins::maxNormalStage)> furthest{NetJoins::Get().maxNormalStage,
                                                                           [this] { return progress; }};

@@ -2,7 +2,7 @@
 // month card, both read from the sign-in service as it stands.
 #include <gtest/gtest.h>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/notices_joins.h"
 #include "tests/support/game_fixture.h"
@@ -21,7 +21,7 @@ class NoticesJoinsTest : public varel::testing::GameTest {
 };
 
 TEST_F(NoticesJoinsTest, TheSignInServiceAnswersForTheMonthCardAndItsCollectedData) {
-  auto& card = TableHooks::Get().monthCard;
+  auto& card = ConfigJoins::Get().monthCard;
   ASSERT_TRUE(card);
   ASSERT_TRUE(PopupJoins::Get().bulletinDataCollected);
   EXPECT_FALSE(card().has) << "no service";

@@ -30,6 +30,7 @@
 #include "game/notices/share_service.h"
 #include "net/auth_processor.h"
 #include "net/network_manager.h"
+#include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"

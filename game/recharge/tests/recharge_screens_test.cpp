@@ -2,7 +2,7 @@
 // reward helpers they share.
 #include <nlohmann/json.hpp>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/recharge_tables.h"
@@ -186,8 +186,8 @@ TEST_F(RechargeScreensTest, TheMonthCardShowsItsEndOnlyWithACardEntryAndLogsABro
   EXPECT_FALSE(content->transform()->Find("endLine")->gameObject()->activeSelf()) << "no card entry";
   EXPECT_EQ(content->transform()->Find("monthlyDiamond")->gameObject()->GetComponent<engine::Text>()->text(), "");
 
-  ReplaceJoin entry{g::TableHooks::Get().monthCard,
-                    [] { return g::TableHooks::MonthCardState{false, 0}; }};
+  ReplaceJoin entry{g::ConfigJoins::Get().monthCard,
+                    [] { return g::ConfigJoins::MonthCardState{false, 0}; }};
   card->Refresh();
   EXPECT_TRUE(content->transform()->Find("endLine")->gameObject()->activeSelf()) << "an entry of 0 still shows";
   const int64_t end = static_cast<int64_t>(g::Utils::ConvertDateTimeInt(g::DateTime::FromParts(2026, 3, 4, 5)));

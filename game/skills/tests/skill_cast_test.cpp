@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/skill_tables.h"
 #include "core/messenger.h"
@@ -322,7 +322,7 @@ TEST_F(SkillCastTest, CutInObjectsPlayForTheirCountAndSideAndEndAfterTheirTime) 
 // The end of a cast (its completed step) asks the battle's lines for every unit it hit: one low enough says its HP-low line once.
 TEST_F(SkillCastTest, TheCompletedCastRaisesTheLowHealthLinesOfTheUnitsHit) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(TableHooks::Get().mainStoryBattle, [] { return true; });
+  replaced.Replace(ConfigJoins::Get().mainStoryBattle, [] { return true; });
   FightTalkDB::Create();
   FightTalkDB::gi()->Init(nlohmann::json{
       {"FightTalk", {{{"Id", 5}, {"StageId", 0}, {"TargetId", 10003}, {"RoleId", 10003}, {"Content", "1"},

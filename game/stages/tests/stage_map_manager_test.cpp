@@ -5,7 +5,7 @@
 
 #include "account/account_data_service.h"
 #include "config/activity_stage_data_db.h"
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/chapter_tables.h"
 #include "config/tables/stage_tables.h"
@@ -103,7 +103,7 @@ TEST_F(StageMapManagerTest, AStoryStageNeedsTheLevelThenVitalityUnlessPassed) {
   EXPECT_TRUE(maps->CanEnter(story)) << "a passed stage needs no vitality";
 
   // A won stage pays the sweep reduction, a never-won one the first-clear one (kinds 6 and 4).
-  replaced.Replace(TableHooks::Get().stageBuffTotal,
+  replaced.Replace(ConfigJoins::Get().stageBuffTotal,
                    [](int, int kind, int, int) { return kind == 4 ? 5000 : 2500; });
   auto fight = Record(102, StageState::Open);
   vitality = 3;

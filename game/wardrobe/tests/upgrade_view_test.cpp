@@ -24,7 +24,7 @@
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "game/workshop/workshop_panels.h"
 #include "net/net_joins.h"
-#include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"

@@ -6,7 +6,7 @@
 
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/character_tables.h"
-#include "config/table_hooks.h"
+#include "config/config_joins.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -197,7 +197,7 @@ TEST_F(BattleDialogTest, AWavesLinesDropAPendingLineButNotItsContinuation) {
 // Falling below one threshold, then below both: each low-health line is said once for the unit.
 TEST_F(BattleDialogTest, EachLowHealthLineIsSaidOncePerUnit) {
   varel::testing::JoinReplacements replaced;
-  replaced.Replace(TableHooks::Get().mainStoryBattle, [] { return true; });
+  replaced.Replace(ConfigJoins::Get().mainStoryBattle, [] { return true; });
   FightTalkDB::Create();
   FightTalkDB::gi()->Init(json{{"FightTalk",
                                 {{{"Id", 11}, {"StageId", 0}, {"RoleId", 3}, {"TargetId", 3}, {"TalkType", 7},
