@@ -30,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files whose fills wait for the merge of the joins they fill (those joins' declarations change with it) or
-// belong to the stand-ins' own tests; each is converted with that work and then leaves this list.
-const std::set<std::string> kAwaitingConversion = {
-};
-
 struct Token {
   std::string text;
   int line;
@@ -245,7 +240,6 @@ TEST(JoinFills, TestFilesReplaceJoinsOnlyForTheirScope) {
     for (const fs::path& rel : paths) reader.Bind(Read(root / rel));
     for (const fs::path& rel : paths) {
       ++files;
-      if (kAwaitingConversion.count(rel.string())) continue;
       for (const Finding& f : reader.Assignments(Read(root / rel)))
         found.push_back(rel.string() + ":" + std::to_string(f.line) + ": " + f.what);
     }

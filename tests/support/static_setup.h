@@ -2,6 +2,8 @@
 // What the program's registries held when main began, before the engine started or the wiring ran: a
 // program whose static set-up registers nothing reads zero in each (tests/support/wired_main.cpp records it).
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace varel::testing {
 
@@ -11,6 +13,7 @@ struct StaticSetup {
   int resetHandlers = -1;    // the engine loop's reset handlers
   int singletonResets = -1;  // the clears ResetSingletons runs
   std::size_t skillNodeMakers = 0;
+  std::vector<std::string> joinsDeclaredIn;  // the file of each join that exists already
 };
 
 const StaticSetup& StaticSetupAtMain();
