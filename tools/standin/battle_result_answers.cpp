@@ -406,7 +406,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
               Add(*opened.mutable_eles(), static_cast<GameElementType>(reward.type), reward.id,
                   static_cast<int>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
         }
-        for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+        AddPushes(replies, purse.TakePushes());
         replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_UPD, ChapterPush(player, chapter, difficulty), true);
         return true;
       });

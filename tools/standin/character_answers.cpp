@@ -113,7 +113,7 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
   if (reply.result() == R::MEMORY_POWER_CG_UPLEVEL_SUCCEED) {
     held->set_sum_exp(static_cast<int32_t>(std::min(top, int64_t{held->sum_exp()} + gained)));
     player["memory"] = state::WriteMessage(memory, true);
-    for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+    AddPushes(replies, purse.TakePushes());
     l2c_unlock_memory_power_cg card;
     *card.add_cg_infos() = *held;
     replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_CG, card.SerializeAsString(), true);
@@ -173,7 +173,7 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
   (*entry)["level"] = level;
   (*entry)["levelExp"] = exp;
   entry->erase("level_exp");
-  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  AddPushes(replies, purse.TakePushes());
   replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString(), true);
   replies.emplace_back(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
   KeepPlayer(account->name, player);

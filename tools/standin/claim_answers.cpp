@@ -157,7 +157,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   state::Purse purse(player, account->name);
   FrameServer::Replies replies;
   auto paid = [&] {
-    for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+    AddPushes(replies, purse.TakePushes());
   };
 
   if (daily) {

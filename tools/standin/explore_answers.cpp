@@ -222,7 +222,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
         task->set_character_id(0);
         task->clear_skill_cards();
         *reply.mutable_mission() = *task;
-        for (auto& [id, body] : wallet.TakePushes()) replies.emplace_back(id, std::move(body), true);
+        AddPushes(replies, wallet.TakePushes());
         replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
       }
       player["exploration"] = state::WriteMessage(tasks);

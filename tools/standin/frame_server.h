@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sys/socket.h"
@@ -178,6 +179,10 @@ class FrameServer {
   // may delay, drop, double or break them, or send l2c_error instead.
   using Replies = std::vector<Reply>;
   void Answer(Connection& connection, const Envelope& request, Replies replies);
+  // Appends (message id, body) pushes, in their order, each marked a push.
+  static void AddPushes(Replies& replies, std::vector<std::pair<int, std::string>> pushes) {
+    for (auto& [id, body] : pushes) replies.emplace_back(id, std::move(body), true);
+  }
   static constexpr int kErrorId = 60000;  // l2c_error
   // The l2c_error body naming `requestId`.
   virtual std::string ErrorBody(int requestId) const = 0;

@@ -111,7 +111,7 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
     paid->set_ncount(reward.count);
   }
   FrameServer::Replies replies;
-  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  AddPushes(replies, purse.TakePushes());
   replies.emplace_back(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply.SerializeAsString());
   player["dressUp"] = {{"id", request.id()}, {"star", reply.star()}};
   KeepPlayer(account->name, player);
@@ -255,7 +255,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   kept["playsToday"] = playedToday + 1;
   kept["plays"] = kept.value("plays", 0) + 1;
   FrameServer::Replies replies;
-  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  AddPushes(replies, purse.TakePushes());
   replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
   KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));

@@ -105,7 +105,8 @@ void Fill(const tables::Element& e, PTGameElement* out) {
 // and its goods, the player's diamonds, the goods state, and for the month card today's sign-in state with
 // the card's new end. "<order>|<product>" is the number: the client releases the product's purchase lock by
 // its second part.
-void DeliverPaid(json& player, json& recharge, int product, int orderNo, state::Purse& purse, state::Pushes& out) {
+state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo, state::Purse& purse) {
+  state::Pushes out;
   const json* row = tables::Row("Recharge", product);
   // A top-up product's first purchase pays its diamonds again; after that its ExtraDiamond.
   const bool topUp = tables::Number(row, "RechargeType") == 0;
@@ -129,6 +130,7 @@ void DeliverPaid(json& player, json& recharge, int product, int orderNo, state::
     state::SignInToday(player, card);
     out.emplace_back(LOGIC_MSG_L2C_SIGN_IN_UPD, card.SerializeAsString());
   }
+  return out;
 }
 
 // A package priced in game currency: its Cost names the currency ("type_id"), its TruePrice the count.
@@ -202,14 +204,9 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   };
   state::Purse purse(player, account->name);
   FrameServer::Replies replies;
-  auto pushed = [&](state::Pushes pushes) {
-    for (auto& [pushId, body] : pushes) replies.emplace_back(pushId, std::move(body), true);
-  };
-  auto paid = [&] { pushed(purse.TakePushes()); };
+  auto paid = [&] { AddPushes(replies, purse.TakePushes()); };
   auto deliver = [&](int product, int orderNo) {
-    state::Pushes delivery;
-    DeliverPaid(player, recharge, product, orderNo, purse, delivery);
-    pushed(std::move(delivery));
+    AddPushes(replies, DeliverPaid(player, recharge, product, orderNo, purse));
   };
   constexpr int kLimit = 1, kChapter = 2;  // the ValuePackage kinds the login asks for
   switch (id) {
@@ -400,9 +397,7 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
     const int orderNo = open->value("no", 0);
     recharge["open"].erase(open);
     settled.push_back(t.transaction_id());
-    state::Pushes delivery;
-    DeliverPaid(player, recharge, product, orderNo, purse, delivery);
-    for (auto& [pushId, body] : delivery) pushes.emplace_back(pushId, std::move(body), true);
+    AddPushes(pushes, DeliverPaid(player, recharge, product, orderNo, purse));
     verdict.add_transaction_ids(t.transaction_id());
     paid = true;
   }

@@ -55,7 +55,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   state::Purse purse(player, account->name);
   FrameServer::Replies replies;
   auto paid = [&] {
-    for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+    AddPushes(replies, purse.TakePushes());
   };
 
   // The claw machine.

@@ -242,7 +242,7 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
     engine::console::Warning(period.type == ONTIME_VIT_TYPE_END ? "logicStandIn: timed vitality outside its periods, refused"
                                                                 : "logicStandIn: the period's timed vitality collected before, refused");
   }
-  for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  AddPushes(replies, purse.TakePushes());
   replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_RECV, reply.SerializeAsString());
   replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_UPD, VitalityState<l2c_ontime_vit_upd>(period, Collectable(player, period)), true);
   Answer(connection, envelope, std::move(replies));
@@ -324,7 +324,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CONSUMABLES_DEFICIENCY);
       }
       FrameServer::Replies replies;
-      for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+      AddPushes(replies, purse.TakePushes());
       if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED) {
         // A card sits in one slot at a time: set elsewhere, it leaves the slot it held.
         l2c_unlock_memory_power_pos changed;
@@ -396,7 +396,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
       player["suits"] = state::WriteMessage(suits, true)["suits"];
       keep();
       FrameServer::Replies replies;
-      for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+      AddPushes(replies, purse.TakePushes());
       l2c_suit_upd update;
       *update.mutable_suit() = *suit;
       replies.emplace_back(LOGIC_MSG_L2C_SUIT_UPD, update.SerializeAsString(), true);

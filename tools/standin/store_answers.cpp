@@ -146,7 +146,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
   state::Purse purse(player, account->name);
   FrameServer::Replies replies;
   auto paid = [&] {
-    for (auto& [pushId, body] : purse.TakePushes()) replies.emplace_back(pushId, std::move(body), true);
+    AddPushes(replies, purse.TakePushes());
   };
   switch (id) {
     case LOGIC_MSG_C2L_STORE_INIT: {

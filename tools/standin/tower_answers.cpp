@@ -177,7 +177,7 @@ bool LogicServer::AnswerTower(Connection& connection, const Envelope& envelope, 
           return false;
         }
         player["singleTower"] = state::WriteMessage(ladders, true);
-        for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+        AddPushes(replies, purse.TakePushes());
         return true;
       });
       if (!fault.empty()) return refused("the tower's weekly reward");
