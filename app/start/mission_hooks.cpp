@@ -1,5 +1,4 @@
-// A mission cell's jump opens the feature where its task is done, and an activity page's shop button opens its
-// store in the mall; both live above the missions.
+// A mission cell's jump opens the feature where its task is done; it lives above the missions.
 #include <string>
 
 #include "app/home/main_view.h"
@@ -10,7 +9,6 @@
 #include "game/missions/mission_item_renderer.h"
 #include "game/missions/mission_view.h"
 #include "game/missions/missions_joins.h"
-#include "game/shop/shopping_mall_manager.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
 
@@ -48,9 +46,6 @@ void top::WireMissions() {
       if (engine::GameObject* fishing = ViewMgr::ShowView(ViewMap::FishingView))
         fishing->SendMessage("LoadTargetFishingSpace", 1);
     }
-  };
-  MissionsJoins::Get().openActivityShop = [](int storeId) {
-    if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(storeId, ViewMap::MainView);
   };
 }
 

@@ -26,7 +26,6 @@
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/recharge/chapter_gift_bag_manager.h"
-#include "game/shop/shopping_mall_manager.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/stages/stage_data.h"
 #include "game/stages/stages_joins.h"
@@ -131,10 +130,6 @@ void WireStageMapHooks() {
     engine::GameObject* home = ViewMgr::GetView("MainView");
     auto* view = home ? home->GetComponent<ui::MainView>() : nullptr;
     if (view && view->roleShowAtMain) view->roleShowAtMain->InitRoleAtMain(true);
-  };
-  hooks.openActivityShop = [](int storeId, const std::string& view) {
-    if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(storeId, view);
-    else engine::console::Error("activity map: no shop to open store " + std::to_string(storeId));
   };
   hooks.playMapRoleExpression = [](int roleId, const std::string& expression) {
     auto capture = Live2DCapture::gi();

@@ -30,6 +30,10 @@ struct ActivitiesJoins {
       "ActivitiesJoins::opinionLockTip"};
   // Plays a tour's story with its speech game.
   engine::RequiredJoin<void(int storyId)> startSpeechTour{"ActivitiesJoins::startSpeechTour"};
+  // Opens an activity store, the calling screen named for the way back (the activity maps and the missions'
+  // jumps both open one).
+  engine::RequiredJoin<void(int storeId, const std::string& returnView)> openActivityShop{
+      "ActivitiesJoins::openActivityShop"};
   // Opens the side-stage hub with the main view closed.
   engine::RequiredJoin<void()> openHub{"ActivitiesJoins::openHub"};
   // Draws a nation's prestige on one item of the nation panel.

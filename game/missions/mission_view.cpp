@@ -36,6 +36,7 @@
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_animator.h"
 #include "game/missions/mission_item_renderer.h"
+#include "game/activities/activities_joins.h"
 #include "game/missions/missions_joins.h"
 #include "game/missions/reward_rows.h"
 #include "game/missions/trophy_effect.h"
@@ -655,7 +656,7 @@ void MissionView::BackToMain() { ViewMgr::CloseView(ViewMap::MissionView); }
 
 void MissionView::JumpToShop(int id) {
   ViewMgr::CloseView(ViewMap::MissionView);
-  if (auto& open = MissionsJoins::Get().openActivityShop) open(id);
+  if (auto& open = ActivitiesJoins::Get().openActivityShop) open(id, ViewMap::MainView);
 }
 
 }  // namespace varel::game::ui

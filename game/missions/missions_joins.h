@@ -12,8 +12,6 @@ struct MissionsJoins {
 
   // Opens a jump target once the mission and home screens are closed.
   engine::RequiredJoin<void(const std::string& target)> openJumpTarget{"MissionsJoins::openJumpTarget"};
-  // Opens an activity store that goes back to the home screen.
-  engine::RequiredJoin<void(int storeId)> openActivityShop{"MissionsJoins::openActivityShop"};
 };
 
 }  // namespace varel::game

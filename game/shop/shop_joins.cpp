@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/base/join.h"
+#include "engine/base/log.h"
+#include "game/activities/activities_joins.h"
 #include "game/items/backpack_select_item_panel.h"
 #include "game/items/items_joins.h"
 #include "game/outfits/clothing_tips_view.h"
@@ -32,6 +34,11 @@ void WireShopJoins() {
   reach.shopCost = [](const SupplyItemInfo& offer) { return offer.CostData(); };
   reach.shopBuyOne = [](std::shared_ptr<SupplyItemInfo> offer, int count) {
     if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(std::move(offer), count);
+  };
+
+  ActivitiesJoins::Get().openActivityShop = [](int storeId, const std::string& returnView) {
+    if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(storeId, returnView);
+    else engine::console::Error("no mall to open activity store " + std::to_string(storeId));
   };
 
   RechargeJoins::Get().fundStoreRedDot = [](bool on) {

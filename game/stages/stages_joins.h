@@ -50,9 +50,6 @@ struct StagesJoins {
   engine::RequiredJoin<void()> openPublicOpinionFromHub{"StagesJoins::openPublicOpinionFromHub"};
   engine::RequiredJoin<void(int activityId, CallBack<> onEntered)> enterFishActivity{
       "StagesJoins::enterFishActivity"};
-  // Opens the activity store, the calling screen named for the way back.
-  engine::RequiredJoin<void(int storeId, const std::string& view)> openActivityShop{
-      "StagesJoins::openActivityShop"};
   // Whether a chapter package of that chapter is still on sale; the gift-bag list of the running packages.
   engine::RequiredJoin<bool(int chapter)> chapterGiftBagOnSale{"StagesJoins::chapterGiftBagOnSale"};
   engine::RequiredJoin<void()> openGiftBagList{"StagesJoins::openGiftBagList"};

@@ -26,6 +26,7 @@
 #include "game/stages/chapter_part_unlock_service.h"
 #include "game/stages/maps/map_parts.h"
 #include "game/stages/maps/stage_map_node_view.h"
+#include "game/activities/activities_joins.h"
 #include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/zhixian_manager.h"
@@ -339,7 +340,7 @@ void ActivityMapView::OnClickShopBtn() {
     engine::console::Error("ActivityMapView: activity " + Id(ActivityId()) + " names no store: \"" + row->Param3 + "\"");
     return;
   }
-  auto& open = StagesJoins::Get().openActivityShop;
+  auto& open = ActivitiesJoins::Get().openActivityShop;
   if (open) open(static_cast<int>(store), kViewName);
   else engine::console::Error("ActivityMapView: no store to open " + Id(store));
 }

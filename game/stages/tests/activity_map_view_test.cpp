@@ -19,6 +19,7 @@
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/maps/stage_map_node_view.h"
+#include "game/activities/activities_joins.h"
 #include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
@@ -144,7 +145,7 @@ TEST_F(ActivityMapViewTest, TheEndNodeWaitsForTheNextChapterToBeLoaded) {
 TEST_F(ActivityMapViewTest, TheShopButtonOpensTheActivitysStore) {
   varel::testing::JoinReplacements replaced;
   std::vector<std::pair<int, std::string>> opened;
-  replaced.Replace(StagesJoins::Get().openActivityShop,
+  replaced.Replace(ActivitiesJoins::Get().openActivityShop,
                    [&](int store, const std::string& from) { opened.emplace_back(store, from); });
   Open(1);
   ASSERT_TRUE(view->shopBtn->gameObject()->activeSelf());
