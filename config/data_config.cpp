@@ -24,6 +24,7 @@
 #include "core/messenger.h"
 #include "engine/assets/assets.h"
 #include "engine/base/log.h"
+#include "engine/loop/loop.h"
 
 namespace varel::game {
 
@@ -278,9 +279,9 @@ void DataConfig::Start(ProgressHandler progressHandler, std::function<void(const
 }  // namespace varel::game
 
 namespace varel::game::resets {
-// Tests start clean: the run state goes with the program singletons.
+// Tests start clean: the run state goes with the engine's reset.
 void DataConfigRun() {
-  detail::RegisterSingletonReset([] {
+  engine::loop::AddResetHandler([] {
     Worker().Finish();
     isParseCompleted = false;
   });

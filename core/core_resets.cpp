@@ -21,6 +21,7 @@ void AddCoreResetHandlers() {
   resets::MainThreadQueue();
   resets::TestClock();
   resets::Bus();
+  resets::Singletons();
 }
 
 }  // namespace varel::game

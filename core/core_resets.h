@@ -1,6 +1,7 @@
 #pragma once
 // What a reset puts back to a run's start in the core library: the logger's switches, the shared helper
-// values, the kept textures, the main thread's queue, a test's device clock and the event bus's listeners.
+// values, the kept textures, the main thread's queue, a test's device clock, the event bus's listeners and
+// the singletons' instances.
 // AddCoreResetHandlers registers them; AddAppResetHandlers calls it in the wiring, and the environments of
 // the test executables that link the core library before their tests, each through AddResetHandlersOnce
 // (below), so it runs once.
@@ -15,8 +16,8 @@ using ResetAdder = void (*)();
 void AddResetHandlersOnce(std::initializer_list<ResetAdder> adders);
 
 void AddCoreResetHandlers();
-// How many clears ResetSingletons (core/singleton.h) runs: 0 until the wiring registers them.
-int SingletonResetCount();
+// How many singleton types have made an instance (core/singleton.h): none while the program loads.
+int SingletonTypesMade();
 
 namespace resets {
 // Each registers one file's handler; only AddCoreResetHandlers calls them.
@@ -26,6 +27,7 @@ void SharedUtils();
 void MainThreadQueue();
 void TestClock();
 void Bus();
+void Singletons();
 }  // namespace resets
 
 }  // namespace varel::game

@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "core/core_resets.h"
-#include "core/singleton.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
+#include "engine/loop/loop.h"
 
 namespace varel::game {
 
@@ -362,6 +362,6 @@ void MessengerHelper::OnDisabled() { Messenger::Cleanup(); }
 }  // namespace varel::game
 
 namespace varel::game::resets {
-// The listeners go with the program singletons, so a test's listeners never hear the next test.
-void Bus() { detail::RegisterSingletonReset(&ResetBus); }
+// The listeners go with the engine's reset, so a test's listeners never hear the next test.
+void Bus() { engine::loop::AddResetHandler(&ResetBus); }
 }  // namespace varel::game::resets

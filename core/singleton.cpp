@@ -1,6 +1,7 @@
 #include "core/singleton.h"
 
 #include "core/core_resets.h"
+#include "engine/loop/loop.h"
 
 #include <cxxabi.h>
 
@@ -27,14 +28,16 @@ std::string SimpleTypeName(const std::type_info& type) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-void RegisterSingletonReset(void (*clear)()) { Resets().push_back(clear); }
+void TrackSingleton(void (*clear)()) { Resets().push_back(clear); }
 
 }  // namespace detail
 
-int SingletonResetCount() { return static_cast<int>(Resets().size()); }
+int SingletonTypesMade() { return static_cast<int>(Resets().size()); }
 
 void ResetSingletons() {
   for (auto* clear : Resets()) clear();
 }
+
+void resets::Singletons() { engine::loop::AddResetHandler(&ResetSingletons); }
 
 }  // namespace varel::game

@@ -21,11 +21,13 @@ class InvalidCastException : public std::runtime_error {
 namespace detail {
 // T's simple class name, without namespaces (the name its singleton object is given).
 std::string SimpleTypeName(const std::type_info& type);
-// Every singleton instantiation records how to forget its instance, so tests can start clean.
-void RegisterSingletonReset(void (*clear)());
+// Each singleton type records how to forget its instance when its first instance is set: the list of the
+// types made so far, which ResetSingletons walks.
+void TrackSingleton(void (*clear)());
 }  // namespace detail
 
-// Forgets every singleton instance (test fixtures; nothing in the game calls it).
+// Forgets every singleton instance. Core's reset handler runs it on every engine reset (a test's clean start,
+// the engine's stop), so the instances go with the engine's objects.
 void ResetSingletons();
 
 template <class T>
@@ -71,7 +73,7 @@ class SingleClass {
 
  private:
   static void Track() {
-    static const bool tracked = (detail::RegisterSingletonReset(&SingleClass::Clear), true);
+    static const bool tracked = (detail::TrackSingleton(&SingleClass::Clear), true);
     (void)tracked;
   }
 };
@@ -142,7 +144,7 @@ class SingleMonoBehaviour : public engine::Component {
 
  private:
   static void Track() {
-    static const bool tracked = (detail::RegisterSingletonReset(&SingleMonoBehaviour::Clear), true);
+    static const bool tracked = (detail::TrackSingleton(&SingleMonoBehaviour::Clear), true);
     (void)tracked;
   }
 };

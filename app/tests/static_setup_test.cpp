@@ -18,7 +18,7 @@ TEST(StaticSetup, TheRegistriesAreEmptyUntilTheStartAndTheWiringFillThem) {
   EXPECT_EQ(atMain.phaseHandlers, 0);
   EXPECT_EQ(atMain.resourceKinds, 0);
   EXPECT_EQ(atMain.resetHandlers, 0);
-  EXPECT_EQ(atMain.singletonResets, 0);
+  EXPECT_EQ(atMain.singletonTypes, 0);
   EXPECT_EQ(atMain.skillNodeMakers, 0u);
   // Each library's joins struct is made on first use; core's joins alone are still objects made at load.
   for (const std::string& file : atMain.joinsDeclaredIn)
@@ -29,12 +29,10 @@ TEST(StaticSetup, TheRegistriesAreEmptyUntilTheStartAndTheWiringFillThem) {
   const int handlers = engine::modules::PhaseHandlerCount();
   const int kinds = engine::modules::ResourceKindCount();
   const int resets = engine::modules::ResetHandlerCount();
-  const int singletonResets = SingletonResetCount();
   const size_t makers = SKillActionManager::NodeMakerCount();
   EXPECT_GT(handlers, 0);
   EXPECT_GT(kinds, 0);
   EXPECT_GT(resets, 0);
-  EXPECT_GT(singletonResets, 0);
   EXPECT_GT(makers, 0u);
 
   engine::InstallModules();
@@ -44,7 +42,6 @@ TEST(StaticSetup, TheRegistriesAreEmptyUntilTheStartAndTheWiringFillThem) {
   EXPECT_EQ(engine::modules::PhaseHandlerCount(), handlers);
   EXPECT_EQ(engine::modules::ResourceKindCount(), kinds);
   EXPECT_EQ(engine::modules::ResetHandlerCount(), resets);
-  EXPECT_EQ(SingletonResetCount(), singletonResets);
   EXPECT_EQ(SKillActionManager::NodeMakerCount(), makers);
 }
 

@@ -1,4 +1,5 @@
 #include "core/singleton.h"
+#include "engine/loop/loop.h"
 #include "engine/scene/scene.h"
 
 #include "tests/support/game_fixture.h"
@@ -41,6 +42,16 @@ TEST_F(SingletonTest, ComponentSingletonMadeOnItsOwnKeptObject) {
   Manager::Clear();
   auto n = Manager::Create(false);
   EXPECT_EQ(n, m) << "a cleared instance is found again by type and adopted";
+}
+
+TEST_F(SingletonTest, AnEngineResetForgetsEveryKind) {
+  Plain::Create();
+  Manager::Create(true);
+  Service::Create();
+  engine::ResetEngine();
+  EXPECT_EQ(Plain::gi(), nullptr);
+  EXPECT_FALSE(Manager::gi());
+  EXPECT_EQ(Service::gi(), nullptr);
 }
 
 TEST_F(SingletonTest, CreateFalseIsNotKept) {

@@ -1,20 +1,10 @@
 #pragma once
-// A clean engine and no program singletons, for tests of the game's own code.
-#include "core/singleton.h"
+// A clean engine and no program singletons, for tests of the game's own code: the engine's reset forgets the
+// singletons' instances too (core's reset handler), which the executable's environment or wiring registers.
 #include "tests/support/engine_fixture.h"
 
 namespace varel::testing {
 
-class GameTest : public EngineTest {
- protected:
-  void SetUp() override {
-    varel::game::ResetSingletons();
-    EngineTest::SetUp();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    varel::game::ResetSingletons();
-  }
-};
+class GameTest : public EngineTest {};
 
 }  // namespace varel::testing

@@ -11,7 +11,7 @@ struct StaticSetup {
   int phaseHandlers = -1;    // the engine loop's phase and fixed-step handlers
   int resourceKinds = -1;    // the resource loaders
   int resetHandlers = -1;    // the engine loop's reset handlers
-  int singletonResets = -1;  // the clears ResetSingletons runs
+  int singletonTypes = -1;   // the singleton types that made an instance
   std::size_t skillNodeMakers = 0;
   std::vector<std::string> joinsDeclaredIn;  // the file of each join that exists already
 };

@@ -30,7 +30,7 @@ const StaticSetup& StaticSetupAtMain() { return g_atMain; }
 
 int main(int argc, char** argv) {
   varel::testing::g_atMain = {engine::modules::PhaseHandlerCount(), engine::modules::ResourceKindCount(),
-                              engine::modules::ResetHandlerCount(), varel::game::SingletonResetCount(),
+                              engine::modules::ResetHandlerCount(), varel::game::SingletonTypesMade(),
                               varel::game::SKillActionManager::NodeMakerCount(), {}};
   for (const engine::JoinBase* join : engine::joins::All())
     varel::testing::g_atMain.joinsDeclaredIn.push_back(join->declaredIn());

@@ -15,6 +15,7 @@
 #include "core/notif.h"
 #include "core/singleton.h"
 #include "engine/anim/animator.h"
+#include "engine/loop/loop.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/post_processing.h"
@@ -542,6 +543,6 @@ ENGINE_REGISTER(varel::game::BattleView, varel::game::View) {
 ENGINE_REGISTER(varel::game::BattleViewController, varel::game::IUIController) {}
 
 namespace varel::game::resets {
-// The open battle screen goes with the singletons, so that tests start clean.
-void OpenBattleView() { detail::RegisterSingletonReset([] { varel::game::OpenBattleView().reset(); }); }
+// The open battle screen goes with the engine's reset, so that tests start clean.
+void OpenBattleView() { engine::loop::AddResetHandler([] { varel::game::OpenBattleView().reset(); }); }
 }  // namespace varel::game::resets
