@@ -21,10 +21,6 @@ namespace varel::game {
 class CharacterInfo;
 
 struct FrameJoins {
-  // The SDK: whether it is the overseas one (the server's switch alone then opens a function), and the
-  // channel id.
-  engine::RequiredJoin<bool()> overseasSdk{"FrameJoins::overseasSdk"};
-  engine::RequiredJoin<int()> sdkChannel{"FrameJoins::sdkChannel"};
 
   // A character's level; nullopt without the roster holding it. The player is character kPlayerCharacterId.
   static constexpr int kPlayerCharacterId = 1;

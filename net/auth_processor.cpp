@@ -6,6 +6,7 @@
 #include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
+#include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
 #include "net/game_tcp_client.h"
 #include "net/net_joins.h"
@@ -64,7 +65,7 @@ void AuthProcessor::Login(const std::string& sdkType, const std::string& token, 
   req.set_app_id(std::to_string(appID));
   req.set_app_key(appKey);
   req.set_cch_id(std::to_string(cchID));
-  const bool ios = NetJoins::Get().sdk && NetJoins::Get().sdk().runsOnIos;
+  const bool ios = engine::app::Platform() == "iOS";
   req.set_os_type(ios ? c2a_logon_sdk::OS_TYPE_APPLE : c2a_logon_sdk::OS_TYPE_ANDROID);
   Send(AUTH_MSG_C2A_LOGON_SDK, req);
   Report(NET_STATE_AUTH_PROOF);

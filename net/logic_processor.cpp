@@ -19,6 +19,7 @@
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -45,17 +46,17 @@ uint32_t ClientSeed() {
 }
 
 void FillDevice(c2l_logon_proof::operation_data& d) {
-  auto& hooks = NetJoins::Get();
-  const NetSdkValues sdk = hooks.sdk ? hooks.sdk() : NetSdkValues{};
+  const auto& sdkJoin = ResourcesJoins::Get().sdk;
+  const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
   auto network = NetworkManager::gi();
   d.set_open_id(network ? network->openId : "");
   d.set_cchid(std::to_string(sdk.cchId));
-  d.set_pf(std::to_string(sdk.isNativeSdk ? sdk.pf : sdk.cchId));
+  d.set_pf(std::to_string(sdk.Native() ? sdk.pf : sdk.cchId));
   d.set_device(sdk.deviceId);
   d.set_devicename(engine::device::Name());
   d.set_appid(static_cast<uint32_t>(sdk.appId));
   d.set_mdid(static_cast<uint32_t>(sdk.mdId));
-  d.set_sdk_id(sdk.isOversea ? 1 : 0);
+  d.set_sdk_id(sdk.Oversea() ? 1 : 0);
   const std::string model = UrlEscape(engine::device::Model());
   d.set_device_brand(model);
   d.set_device_model(model);

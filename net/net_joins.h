@@ -2,7 +2,6 @@
 // What the network client asks of the layers above it: the popup queue, the scenes, the login screen, the
 // SDK bridge and the services that the login starts, which fill these joins. An empty one reads as that
 // layer being absent (nothing shown, nothing reset, the value empty).
-#include <cstdint>
 #include <string>
 
 #include "core/callback.h"
@@ -12,21 +11,6 @@ namespace varel::game {
 
 // The popup queue's loading kinds the client uses (the same numbers as the queue's).
 enum class NetLoading { MSG = 1, TCP = 2 };
-
-// The SDK bridge's values a login reads.
-struct NetSdkValues {
-  bool isOversea = false;
-  bool isNativeSdk = false;
-  std::string appKey;
-  int appId = 0;
-  int cchId = 0;
-  int mdId = 0;
-  int pf = 0;
-  std::string deviceId;
-  std::string adId;
-  std::string imei;
-  bool runsOnIos = false;
-};
 
 struct NetJoins {
   // ---- the popup queue, main thread only
@@ -55,8 +39,7 @@ struct NetJoins {
   engine::RequiredJoin<bool()> nameCreationOpen{"NetJoins::nameCreationOpen"};
   engine::RequiredJoin<void()> unlockLogin{"NetJoins::unlockLogin"};
 
-  // ---- the SDK bridge
-  engine::RequiredJoin<NetSdkValues()> sdk{"NetJoins::sdk"};
+  // ---- the SDK bridge (its parameters are ResourcesJoins::sdk)
   // The SDK told that the player is no longer online (on the way back to the login screen).
   engine::RequiredJoin<void()> sdkOffline{"NetJoins::sdkOffline"};
   // A platform binding is pending (the settings screen's bind panel sets it); cleared by the logic login.

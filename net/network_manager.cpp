@@ -20,6 +20,7 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
+#include "resources/resources_joins.h"
 
 namespace varel::game {
 
@@ -689,11 +690,12 @@ void NetworkManager::Gi_connect_callback() {
   StartRepeatedlyPing();
   auto auth = AuthProcessor::gi();
   if (!auth) return;
-  const NetSdkValues sdk = NetJoins::Get().sdk ? NetJoins::Get().sdk() : NetSdkValues{};
+  const auto& sdkJoin = ResourcesJoins::Get().sdk;
+  const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
   switch (loginType) {
     case LoginType::Account: auth->Login(account, password); break;
     case LoginType::SDKToken:
-      auth->Login(sdk.isOversea ? "oversea" : "chinese", token, openId, sdk.appKey, sdk.appId, sdk.cchId);
+      auth->Login(sdk.Oversea() ? "oversea" : "chinese", token, openId, sdk.appKey, sdk.appId, sdk.cchId);
       break;
     case LoginType::Super: auth->Login(account); break;
     case LoginType::Google: auth->LoginGoogle(account, token); break;

@@ -140,7 +140,7 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
   }
   const auto& sdkJoin = ResourcesJoins::Get().sdk;
   const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
-  if (sdk.sdkType == 4 || sdk.cchId == 222) return text;
+  if (sdk.sdkType == ResourcesJoins::Sdk::kVarelOversea || sdk.cchId == 222) return text;
   const auto parts = engine::Split(text, '|');
   std::string link;
   bool found = false;
@@ -155,7 +155,7 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
     return store;
   }
   if (sdk.cchId == 185) {
-    std::string mdId = sdk.mdId;
+    std::string mdId = std::to_string(sdk.mdId);
     if (!mdId.empty() && link.find(mdId) != std::string::npos) {
       mdId = "200000";
       if (ResourcesJoins::Get().setMdId) ResourcesJoins::Get().setMdId(mdId);
@@ -163,7 +163,8 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
     auto settings = GameSetting::gi();
     const std::string host = settings ? settings->packageDownloadHost : "";
     const std::string cch = std::to_string(sdk.cchId);
-    link = host + "/varel/sf/" + cch + "_" + sdk.appId + "/" + cch + "_" + sdk.appId + "_" + mdId + ".apk";
+    const std::string app = std::to_string(sdk.appId);
+    link = host + "/varel/sf/" + cch + "_" + app + "/" + cch + "_" + app + "_" + mdId + ".apk";
   }
   return link;
 }

@@ -24,11 +24,26 @@ struct ResourcesJoins {
       "ResourcesJoins::confirm"};
   // A one-button notice, the only one of its kind.
   engine::RequiredJoin<void(const std::string& tips, CallBack<> ok)> notice{"ResourcesJoins::notice"};
+  // The SDK bridge's parameters, which the downloads, the function gates and the logins all read: zero and
+  // empty without the bridge.
   struct Sdk {
+    // The SDK type's numbers (the bridge's SDKType).
+    static constexpr int kNative = 1;
+    static constexpr int kOversea = 3;
+    static constexpr int kVarelOversea = 4;
+
     int sdkType = 0;
-    int cchId = 0;
-    std::string appId;
-    std::string mdId;
+    std::string appKey;  // sent with the SDK token login
+    int appId = 0;
+    int cchId = 0;  // the distribution channel
+    int mdId = 0;   // the media id
+    int pf = 0;     // the native SDK's platform number
+    std::string deviceId;
+    std::string adId;
+    std::string imei;
+
+    bool Native() const { return sdkType == kNative; }
+    bool Oversea() const { return sdkType == kOversea || sdkType == kVarelOversea; }
   };
   engine::RequiredJoin<Sdk()> sdk{"ResourcesJoins::sdk"};
   engine::RequiredJoin<void(const std::string& mdId)> setMdId{"ResourcesJoins::setMdId"};

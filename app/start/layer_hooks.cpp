@@ -70,14 +70,23 @@ void WireResources() {
     auto language = LanguageSetting::gi();
     return language ? language->GetText(key, values) : key;
   };
+  static_assert(static_cast<int>(SDKType::Native) == ResourcesJoins::Sdk::kNative &&
+                static_cast<int>(SDKType::Oversea) == ResourcesJoins::Sdk::kOversea &&
+                static_cast<int>(SDKType::VarelOversea) == ResourcesJoins::Sdk::kVarelOversea);
   resources.sdk = [] {
     ResourcesJoins::Sdk facts;
-    if (auto sdk = SDKManager::gi()) {
-      facts.sdkType = static_cast<int>(sdk->SDKParams.SDKType);
-      facts.cchId = sdk->SDKParams.CchId;
-      facts.appId = std::to_string(sdk->SDKParams.AppId);
-      facts.mdId = std::to_string(sdk->SDKParams.MdId);
-    }
+    auto sdk = SDKManager::gi();
+    if (!sdk) return facts;
+    const auto& p = sdk->SDKParams;
+    facts.sdkType = static_cast<int>(p.SDKType);
+    facts.appKey = p.AppKey;
+    facts.appId = p.AppId;
+    facts.cchId = p.CchId;
+    facts.mdId = p.MdId;
+    facts.pf = sdk->Pf();
+    facts.deviceId = p.DeviceID;
+    facts.adId = p.AdId;
+    facts.imei = p.Imei;
     return facts;
   };
   resources.setMdId = [](const std::string& mdId) {
@@ -120,21 +129,6 @@ void WireNet() {
     }
     transition->ToScene("Login", engine::LoadSceneMode::Single, {},
                         SceneTransition::SceneCallBack([loaded](engine::Scene*, std::any) { loaded(); }));
-  };
-  net.sdk = [] {
-    NetSdkValues values;
-    auto sdk = SDKManager::gi();
-    if (!sdk) return values;
-    const auto& p = sdk->SDKParams;
-    values.isOversea = p.SDKType == SDKType::Oversea || p.SDKType == SDKType::VarelOversea;
-    values.isNativeSdk = p.SDKType == SDKType::Native;
-    values.cchId = p.CchId;
-    values.appId = p.AppId;
-    values.mdId = p.MdId;
-    values.deviceId = p.DeviceID;
-    values.adId = p.AdId;
-    values.imei = p.Imei;
-    return values;
   };
   net.appleUserIdentifier = [] { return SDKManager::gi() ? SDKManager::gi()->AppleUserIdentifier : std::string(); };
   net.setAppleUserIdentifier = [](const std::string& v) {
@@ -186,14 +180,6 @@ void WireNet() {
 
 void WireFrame() {
   FrameJoins& hooks = FrameJoins::Get();
-  hooks.overseasSdk = [] {
-    auto sdk = SDKManager::gi();
-    return sdk && sdk->SDKParams.SDKType == SDKType::VarelOversea;
-  };
-  hooks.sdkChannel = [] {
-    auto sdk = SDKManager::gi();
-    return sdk ? sdk->SDKParams.CchId : 0;
-  };
   hooks.isPlayerLevelChange = [](const CharacterInfo& character) {
     return character.CheckIsUpdated(CharacterInfo::PROP_NAME_LEVEL) &&
            character.Id() == CharacterService::kPlayerCharacterId;

@@ -23,15 +23,15 @@ namespace varel::game {
 
 namespace {
 
-bool OverseasSdk() {
-  auto& hook = FrameJoins::Get().overseasSdk;
-  return hook && hook();
+ResourcesJoins::Sdk SdkFacts() {
+  const auto& sdk = ResourcesJoins::Get().sdk;
+  return sdk ? sdk() : ResourcesJoins::Sdk{};
 }
 
-int CurrentChannel() {
-  auto& hook = FrameJoins::Get().sdkChannel;
-  return hook ? hook() : 0;
-}
+// The overseas publisher's own SDK: the server's switch alone then opens a function.
+bool OverseasSdk() { return SdkFacts().sdkType == ResourcesJoins::Sdk::kVarelOversea; }
+
+int CurrentChannel() { return SdkFacts().cchId; }
 
 void ShowInfo(const std::string& text) {
   if (auto& tip = NetJoins::Get().showTip) tip(text);

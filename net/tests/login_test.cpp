@@ -13,6 +13,7 @@
 #include "proto/logic.pb.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
+#include "resources/resources_joins.h"
 #include "tests/support/game_setting.h"
 
 namespace varel::game {
@@ -132,6 +133,51 @@ TEST_F(LoginTest, AccountLogonWithSrp6ThenTheLogicProofAndReady) {
   EXPECT_EQ(Next(logic).env.id, 53900);
   EXPECT_EQ(Next(logic).env.id, 59922);
   EXPECT_FALSE(log.Contains("secret"));
+}
+
+TEST_F(LoginTest, TheSdkTokenLoginAndTheLogicProofCarryTheBridgesParameters) {
+  ResourcesJoins::Sdk bridge;
+  bridge.sdkType = ResourcesJoins::Sdk::kNative;
+  bridge.appKey = "key-7";
+  bridge.appId = 101356;
+  bridge.cchId = 213;
+  bridge.mdId = 20000;
+  bridge.pf = 1356020000;
+  bridge.deviceId = "device-1";
+  joins.Replace(ResourcesJoins::Get().sdk, [bridge] { return bridge; });
+
+  net->ConnectAuth_TokenLogin("token-1", "open-1");
+  ASSERT_TRUE(auth.Accept());
+  auto logon = As<c2a_logon_sdk>(Next(auth), 62006);
+  EXPECT_EQ(logon.open_id(), "open-1");
+  EXPECT_EQ(logon.access_token(), "token-1");
+  EXPECT_EQ(logon.sdk_type(), "chinese");
+  EXPECT_EQ(logon.app_key(), "key-7");
+  EXPECT_EQ(logon.app_id(), "101356");
+  EXPECT_EQ(logon.cch_id(), "213");
+  EXPECT_EQ(logon.os_type(), c2a_logon_sdk::OS_TYPE_ANDROID) << "every platform but the iPhone";
+
+  a2c_logon_rep rep;
+  rep.set_result(AOR_OK);
+  rep.set_account_id(4242);
+  auth.Send(62004, rep);
+  a2c_logon_region region;
+  region.set_ip("127.0.0.1");
+  region.set_port(logic.Port());
+  auth.Send(62005, region);
+  ASSERT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_CONNECTING; }));
+  ASSERT_TRUE(logic.Accept());
+  l2c_logon_ask seed;
+  seed.set_key_seed(7);
+  logic.Send(59901, seed);
+  auto proof = As<c2l_logon_proof>(Next(logic), 59902);
+  const auto& device = proof._operation_data();
+  EXPECT_EQ(device.pf(), "1356020000") << "the native SDK's platform number, not the channel";
+  EXPECT_EQ(device.cchid(), "213");
+  EXPECT_EQ(device.appid(), 101356u);
+  EXPECT_EQ(device.mdid(), 20000u);
+  EXPECT_EQ(device.device(), "device-1");
+  EXPECT_EQ(device.sdk_id(), 0);
 }
 
 TEST_F(LoginTest, TheWaitForTheServerLastsItsWallSecondsHoweverFastTheGameClockRuns) {
