@@ -33,7 +33,8 @@ struct AccountJoins {
   // The two-button confirmation at once, outside the queue; cancel does nothing.
   engine::RequiredJoin<void(const std::string& text, CallBack<> confirm)> confirmNow{
       "AccountJoins::confirmNow"};
-  // The Default loading overlay, without a time-out; it ends through core's Utils::WaitingOverlayStopWait.
+  // The Default loading overlay, without a time-out; it ends through core's
+  // CoreJoins::waitingOverlayStopWait.
   // (Confirmations and notices are the resource code's: ResourcesJoins::confirm and notice.)
   engine::RequiredJoin<void(int priority, bool countDown)> wait{"AccountJoins::wait"};
   // The popup frame component of a panel: stand its opening at time 0; replace its close action.

@@ -10,6 +10,7 @@
 #include "account/stage_tracking_manager.h"
 #include "config/constant_db.h"
 #include "core/audio_manager.h"
+#include "core/core_joins.h"
 #include "core/logger.h"
 #include "core/utils/helpers.h"
 #include "engine/assets/assets.h"
@@ -288,7 +289,7 @@ void ChangeNamePanel::OnConfirm() {
 }
 
 void ChangeNamePanel::Succeeded(const std::string& name, const std::string& createTime) {
-  if (auto& stop = Utils::WaitingOverlayStopWait) stop(0);
+  if (auto& stop = CoreJoins::Get().waitingOverlayStopWait) stop(0);
   if (auto sdk = SDKManager::gi()) {
     sdk->UploadInfo(SDKUploadType::RoleCreate, name, createTime);
     sdk->UploadDeviceInfo(DeviceUpload::RoleSucc);
@@ -298,7 +299,7 @@ void ChangeNamePanel::Succeeded(const std::string& name, const std::string& crea
 }
 
 void ChangeNamePanel::NameFail() {
-  if (auto& stop = Utils::WaitingOverlayStopWait) stop(0);
+  if (auto& stop = CoreJoins::Get().waitingOverlayStopWait) stop(0);
   NameFailCount += 1;
   if (btnConfirm) btnConfirm->interactable(true);
   if (inputName) inputName->text("");

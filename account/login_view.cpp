@@ -18,6 +18,7 @@
 #include "config/constant_db.h"
 #include "config/text_db.h"
 #include "core/audio_manager.h"
+#include "core/core_joins.h"
 #include "core/logger.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
@@ -152,7 +153,7 @@ void LoginView::Init() {
   }
   Show(publicAnouncement, false);
   Show(ChoosePanel, false);
-  if (auto& stop = Utils::WaitingOverlayStopWait) stop(1000);
+  if (auto& stop = CoreJoins::Get().waitingOverlayStopWait) stop(1000);
   Show(goStart, false);
   if (login) {
     login->infoText.clear();

@@ -21,10 +21,9 @@ bool IsEncrypted(std::string_view text) {
 std::string DecryptString(std::string text) {
   if (!IsEncrypted(text)) return text;
   try {
-    // Core's helper reads the join under its lock (tables load on a worker thread); whatever this reads as
-    // enciphered, it does too.
+    // Core's helper, also on the tables' worker thread; whatever this reads as enciphered, it does too.
     return Utils::DecryptString(text);
-  } catch (const Utils::DecipherError&) {
+  } catch (const Utils::NoDecipherError&) {
     throw ConfigError("an enciphered config text, and no decipher is installed");
   } catch (const std::exception& e) {
     throw ConfigError(std::string("an enciphered config text does not decipher: ") + e.what());

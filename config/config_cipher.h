@@ -1,6 +1,6 @@
 #pragma once
 // Config texts come plain or enciphered as a whole (Base64 of DES-CBC bytes). The decipher is core's join
-// (Utils::Decipher), which the network code fills with its cipher.
+// (CoreJoins::decipher), which the network code fills with its cipher.
 #include <string>
 #include <string_view>
 

@@ -6,7 +6,7 @@
 #include "config/reward_db.h"
 #include "config/reward_group_db.h"
 #include "config/text_db.h"
-#include "core/table_source.h"
+#include "core/core_joins.h"
 #include "engine/base/join.h"
 
 namespace varel::game {
@@ -28,8 +28,8 @@ auto Row(int id) -> decltype(DB::gi()->GetDataById(id)) {
 
 void WireConfigJoins() {
   const engine::joins::WiringStep step("WireConfigJoins");
-  TableSource& tables = TableSource::Get();
-  tables.text = [](int id) -> std::optional<std::string> {
+  CoreJoins& tables = CoreJoins::Get();
+  tables.tableText = [](int id) -> std::optional<std::string> {
     auto row = Row<TextDB>(id);
     if (!row) return std::nullopt;
     return row->Text;
@@ -47,10 +47,10 @@ void WireConfigJoins() {
     if (!row) return std::nullopt;
     return row->RewardId;
   };
-  tables.reward = [](int rewardId) -> std::optional<TableSource::Reward> {
+  tables.reward = [](int rewardId) -> std::optional<CoreJoins::Reward> {
     auto row = Row<RewardDB>(rewardId);
     if (!row) return std::nullopt;
-    return TableSource::Reward{row->Type, row->ItemId, row->Num};
+    return CoreJoins::Reward{row->Type, row->ItemId, row->Num};
   };
 }
 

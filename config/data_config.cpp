@@ -19,8 +19,8 @@
 #include "config/config_joins.h"
 #include "config/config_manager.h"
 #include "config/config_resets.h"
-#include "core/asset_source.h"
 #include "core/main_thread_dispatcher.h"
+#include "core/managed_assets.h"
 #include "core/messenger.h"
 #include "engine/assets/assets.h"
 #include "engine/base/log.h"
@@ -81,7 +81,7 @@ void FetchText(const std::string& url, DataConfig::FetchDone done) {
     DataConfig::TextFetch(url, std::move(done));
     return;
   }
-  auto* asset = dynamic_cast<engine::TextAsset*>(LoadThroughAssetSource(url, typeid(engine::TextAsset)));
+  auto* asset = dynamic_cast<engine::TextAsset*>(LoadManagedAsset(url, typeid(engine::TextAsset)));
   if (!asset) return done(std::nullopt);
   // With room for the parser's read-ahead, so the table keeps this copy as it is.
   std::string text;

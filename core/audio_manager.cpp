@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/asset_source.h"
+#include "core/managed_assets.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_tween.h"
 #include "engine/base/log.h"
@@ -44,7 +44,7 @@ std::string MixerGroupName(MixerGroup group) {
 }
 
 engine::Object* AudioManager::LoadAsset(const std::string& url, std::type_index type) {
-  return LoadThroughAssetSource(url, type);
+  return LoadManagedAsset(url, type);
 }
 
 // ---- set-up
@@ -297,7 +297,7 @@ int AudioManager::PlayUISound(const std::string& clipNameWithSuffix, bool isLoop
 
 int AudioManager::PlayWordSound(int index, CallBack<> endCallBack) {
   int n = index == -1 ? engine::SharedRandom().Range(1, 9) : std::clamp(index, 1, 8);
-  const bool managed = AssetSourceAvailable();
+  const bool managed = ManagedAssetsAvailable();
   engine::AudioClip* clip = nullptr;
   if (managed)
     clip = Load<engine::AudioClip>(fmt::format("{0}word{1}.ogg", WordSoundFolder, n));

@@ -154,7 +154,7 @@ class AudioManager : public SingleMonoBehaviour<AudioManager> {
   static constexpr const char* BgmFolder = "AudioClip/Bgm/";
   static constexpr const char* WordSoundFolder = "AudioClip/Word/";
 
-  // Assets reach the resource manager through core/asset_source.h. Without it nothing loads but the word
+  // Assets reach the resource manager through core/managed_assets.h. Without it nothing loads but the word
   // sounds, which fall back to the built-in resources.
 
   // The voice language; other parts read it directly.

@@ -1,5 +1,6 @@
 #include "core/extension_transform.h"
 
+#include "core/core_joins.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/ui/graphic.h"
@@ -22,17 +23,10 @@ void WithPaths(engine::Transform* root, L& list, const std::string& rootPath, F&
 
 }  // namespace
 
-engine::RequiredJoin<void(engine::GameObject& object, const engine::Color& color)>
-    ExtensionTransform::PersonModelTint{"ExtensionTransform::PersonModelTint"};
-
-void ExtensionTransform::SetPersonModelTint(
-    std::function<void(engine::GameObject& object, const engine::Color& color)> tint) {
-  PersonModelTint = std::move(tint);
-}
-
 void ExtensionTransform::SetAllPersonModelOpacity(engine::Transform* root, const engine::Color& color) {
-  if (!root || !PersonModelTint) return;
-  ForSubtree(root, [&](engine::Transform* t) { PersonModelTint(*t->gameObject(), color); });
+  const auto& tint = varel::game::CoreJoins::Get().personModelTint;
+  if (!root || !tint) return;
+  ForSubtree(root, [&](engine::Transform* t) { tint(*t->gameObject(), color); });
 }
 
 void ExtensionTransform::SetLayContainChlids(engine::Transform* root, int layer) {

@@ -3,13 +3,11 @@
 // each child's subtree in child order): layers, search by name, collecting descendants with their paths or
 // texts, hiding or destroying children, and the transparency or colour of every UI graphic or character
 // model drawable below a root.
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/color.h"
-#include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 
@@ -45,11 +43,7 @@ class ExtensionTransform {
   // Logs "alpha:name" of the root's UI graphic, when it has one.
   static void DebugAllChildAlpha(engine::Transform* root);
 
-  // The layered character runtime lives above this library and plugs in how one object's drawable renderer
-  // takes a colour: set it, then swap the meshes so that it shows at once. Objects without a drawable
-  // renderer are left alone. Empty (no runtime), it leaves every object alone.
-  static engine::RequiredJoin<void(engine::GameObject& object, const engine::Color& color)> PersonModelTint;
-  static void SetPersonModelTint(std::function<void(engine::GameObject& object, const engine::Color& color)> tint);
-  // The colour of every character model drawable of the subtree.
+  // The colour of every character model drawable of the subtree, through the layered character runtime
+  // above this library (CoreJoins::personModelTint); without it, nothing changes.
   static void SetAllPersonModelOpacity(engine::Transform* root, const engine::Color& color);
 };

@@ -1,6 +1,6 @@
 #include "core/text_localization.h"
 
-#include "core/table_source.h"
+#include "core/core_joins.h"
 #include "core/utils/string_extensions.h"
 #include "engine/reflect/register.h"
 
@@ -16,7 +16,7 @@ namespace varel::game {
 void TextLocalization::OnCreated() { RefreshText(); }
 
 void TextLocalization::RefreshText() {
-  auto& lookup = TableSource::Get().text;
+  auto& lookup = CoreJoins::Get().tableText;
   txtRow = lookup ? lookup(id) : std::nullopt;
   text = txtRow ? StringExtensions::ReturnText(*txtRow) : std::string();
   if (engine::Text* label = target.get()) label->text(text);

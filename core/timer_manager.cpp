@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/core_joins.h"
 #include "engine/base/wrap.h"
 #include "engine/loop/time.h"
 // Only the client's time-scale field is touched, which needs nothing from the net library at link time.
@@ -107,14 +108,10 @@ void TimerManager::RemoveAll() {
   RemoveAllIntervalTimer();
 }
 
-engine::RequiredJoin<void(float timeScale)> TimerManager::NetworkTimeScaleSink{"TimerManager::NetworkTimeScaleSink"};
-
-void TimerManager::SetNetworkTimeScaleSink(std::function<void(float)> sink) { NetworkTimeScaleSink = std::move(sink); }
-
 void TimerManager::TimeScale(float value) {
   timeScale = value;
   engine::Time::timeScale(value);
-  if (NetworkTimeScaleSink) NetworkTimeScaleSink(value);
+  if (const auto& networkTimeScale = CoreJoins::Get().networkTimeScale) networkTimeScale(value);
 }
 
 void TimerManager::CheckCompleted(BaseTimer& timer) {

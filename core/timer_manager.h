@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 // Frame-driven timers and the game's time-scale switch.
 //
 // A Timer calls up to three actions, one in each of the per-frame, fixed-step and late passes; an
@@ -14,7 +13,6 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
-#include "engine/base/join.h"
 
 namespace varel::game {
 
@@ -85,12 +83,9 @@ class TimerManager : public SingleMonoBehaviour<TimerManager> {
   void RemoveAll();
 
   float TimeScale() const { return timeScale; }
-  // Sets the manager's value, the engine's time scale and the network client's copy together.
+  // Sets the manager's value, the engine's time scale and the network client's copy together (the client
+  // sits above this layer: CoreJoins::networkTimeScale writes its copy).
   void TimeScale(float value);
-  // The network client keeps a copy of the time scale; it fills how that copy is written (the client sits
-  // above this layer, so the manager cannot name it).
-  static engine::RequiredJoin<void(float timeScale)> NetworkTimeScaleSink;
-  static void SetNetworkTimeScaleSink(std::function<void(float)> sink);
 
   // Counts one execution; calls the completion action when that completes the timer.
   void CheckCompleted(BaseTimer& timer);

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "core/timer_manager.h"
-#include "core/utils/helpers.h"
+#include "core/core_joins.h"
 #include "engine/base/join.h"
 #include "net/des_encrypt.h"
 #include "net/game_tcp_client.h"
@@ -18,11 +17,12 @@ NetJoins& NetJoins::Get() {
 void WireNetJoins() {
   const engine::joins::WiringStep step("WireNetJoins");
   // Config texts read through core are deciphered with this library's cipher and its default key pair.
-  Utils::SetDecipher([](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); });
+  CoreJoins& core = CoreJoins::Get();
+  core.decipher = [](const std::string& text) { return DESEncrypt::Decrypt(text, "", ""); };
   // The time manager writes the client's copy of the time scale whenever the client exists.
-  TimerManager::SetNetworkTimeScaleSink([](float value) {
+  core.networkTimeScale = [](float value) {
     if (auto client = GameTcpClient::gi()) client->timeScale = value;
-  });
+  };
 }
 
 }  // namespace varel::game

@@ -3,7 +3,7 @@
 #include <string>
 #include <typeindex>
 
-#include "core/asset_source.h"
+#include "core/core_joins.h"
 #include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "resources/resource_downloader_manager.h"
@@ -19,9 +19,9 @@ ResourcesJoins& ResourcesJoins::Get() {
 void WireResourcesJoins() {
   const engine::joins::WiringStep step("WireResourcesJoins");
   // Core's audio manager and utilities load their assets through this library's manager.
-  AssetSource& assets = AssetSource::Get();
-  assets.available = [] { return static_cast<bool>(ResourceManager::gi()); };
-  assets.load = [](const std::string& url, std::type_index type) -> engine::Object* {
+  CoreJoins& core = CoreJoins::Get();
+  core.assetsAvailable = [] { return static_cast<bool>(ResourceManager::gi()); };
+  core.loadAsset = [](const std::string& url, std::type_index type) -> engine::Object* {
     auto manager = ResourceManager::gi();
     return manager ? manager->LoadResources(url, type) : nullptr;
   };

@@ -8,6 +8,7 @@
 #include "app/start/stage_map_hooks.h"
 #include "app/start/top_wiring.h"
 #include "config/config_joins.h"
+#include "core/core_joins.h"
 #include "engine/base/join.h"
 #include "frame/frame_joins.h"
 #include "game/activities/activities_joins.h"
@@ -45,7 +46,9 @@ namespace {
 // Every library's joins struct, made before any join is filled: a struct is made on its first use, and the
 // check after the wiring sees only the joins that exist, so one that no wiring function touches would escape it.
 void MakeJoins() {
-  // The lower layers: core, config, resources, net.
+  // The lower layers: core, config, resources, net. Core's first: the table-loading threads read its decipher
+  // join without a lock, so it is made here and filled (WireNetJoins) before any of them starts.
+  CoreJoins::Get();
   ConfigJoins::Get();
   ResourcesJoins::Get();
   NetJoins::Get();

@@ -269,7 +269,7 @@ TEST(JoinFills, TheReaderTellsAJoinFromATestsOwnCallables) {
       {"StagesJoins::Get() = saved;", 1},
       {"AccountJoins::Get().setMainViewBGName = f;", 1},
       {"auto& opening = TowersJoins::Get().openIndividualView;\nopening = f;", 1},
-      {"game::Utils::Decipher = f;", 1},
+      {"game::CoreJoins::Get().decipher = f;", 1},
       // A test's own callables, comparisons, declarations and the scoped replacement itself.
       {"struct Fake { std::function<void()> wait; } fake;\nfake.wait = f;\nthis->wait = f;\nwait = f;", 0},
       {"std::function<void()> showTip = nullptr;\nconst NetJoins saved = NetJoins::Get();", 0},

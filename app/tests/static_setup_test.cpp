@@ -20,9 +20,9 @@ TEST(StaticSetup, TheRegistriesAreEmptyUntilTheStartAndTheWiringFillThem) {
   EXPECT_EQ(atMain.resetHandlers, 0);
   EXPECT_EQ(atMain.singletonTypes, 0);
   EXPECT_EQ(atMain.skillNodeMakers, 0u);
-  // Each library's joins struct is made on first use; core's joins alone are still objects made at load.
+  // Every library's joins struct is made on first use, so no join exists before the wiring.
   for (const std::string& file : atMain.joinsDeclaredIn)
-    EXPECT_EQ(file.rfind("core/", 0), 0u) << "a join made while the program loads, declared in " << file;
+    ADD_FAILURE() << "a join made while the program loads, declared in " << file;
 
   // The engine hooks add the host's handler on their first call, which a test run alone has not made yet.
   engine::InstallEngineHooks();

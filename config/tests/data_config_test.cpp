@@ -10,7 +10,7 @@
 #include "config/constant_db.h"
 #include "config/item_db.h"
 #include "config/text_db.h"
-#include "core/asset_source.h"
+#include "core/core_joins.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/utils/helpers.h"
@@ -48,9 +48,10 @@ class DataConfigTest : public varel::testing::GameTest {
     GameTest::TearDown();
   }
 
-  varel::testing::ReplaceJoin<decltype(Utils::Decipher)> decipher{Utils::Decipher, [](const std::string& text) {
-    return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
-  }};
+  varel::testing::ReplaceJoin<decltype(CoreJoins::decipher)> decipher{
+      CoreJoins::Get().decipher, [](const std::string& text) {
+        return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
+      }};
   engine::ScopedSeam<decltype(DataConfig::TextFetch)> fetch{
       DataConfig::TextFetch, [this](const std::string& url, DataConfig::FetchDone done) {
         fetched.push_back(url);
@@ -221,8 +222,8 @@ TEST_F(DataConfigTest, TheSampleTablesLoadWholeAndAgree) {
   engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
   std::vector<std::string> failures;
   {
-    varel::testing::ReplaceJoin available(AssetSource::Get().available, [] { return true; });
-    varel::testing::ReplaceJoin load(AssetSource::Get().load, [](const std::string& url, std::type_index) {
+    varel::testing::ReplaceJoin available(CoreJoins::Get().assetsAvailable, [] { return true; });
+    varel::testing::ReplaceJoin load(CoreJoins::Get().loadAsset, [](const std::string& url, std::type_index) {
       return engine::resources::LoadByTypeName(url, "TextAsset");
     });
     DataConfig::Start({}, [&](const std::string& why) { failures.push_back(why); });

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/audio_manager.h"
-#include "core/asset_source.h"
+#include "core/core_joins.h"
 #include "core/tests/audio_support.h"
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
@@ -534,7 +534,7 @@ TEST_F(AudioManagerTest, WordSoundsClampTheirIndexAndLoadWithoutAResourceManager
   EXPECT_TRUE(words.count("word1") && words.count("word8"));
 
   // Before the resource manager exists the word sounds come from the built-in resources.
-  varel::testing::ReplaceJoin noManager(AssetSource::Get().load, nullptr);
+  varel::testing::ReplaceJoin noManager(CoreJoins::Get().loadAsset, nullptr);
   am->StopAllSounds();
   EXPECT_NE(am->PlayWordSound(3), -1);
   EXPECT_EQ(PlayingEffects(am), std::vector<std::string>{"word3"});

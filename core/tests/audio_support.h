@@ -4,8 +4,8 @@
 // extension.
 #include <string>
 
-#include "core/asset_source.h"
 #include "core/audio_manager.h"
+#include "core/core_joins.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/reflect/reflect.h"
@@ -25,10 +25,10 @@ class AudioTest : public GameTest {
     engine::resources::SetRoot(AudioFixtures());
   }
 
-  ReplaceJoin<decltype(game::AssetSource::available)> available{game::AssetSource::Get().available,
-                                                                 [] { return true; }};
-  ReplaceJoin<decltype(game::AssetSource::load)> load{
-      game::AssetSource::Get().load, [](const std::string& url, std::type_index type) -> engine::Object* {
+  ReplaceJoin<decltype(game::CoreJoins::assetsAvailable)> available{game::CoreJoins::Get().assetsAvailable,
+                                                                    [] { return true; }};
+  ReplaceJoin<decltype(game::CoreJoins::loadAsset)> load{
+      game::CoreJoins::Get().loadAsset, [](const std::string& url, std::type_index type) -> engine::Object* {
         const engine::TypeInfo* info = engine::registry::Find(type);
         return info ? engine::resources::LoadByTypeName(url, info->name()) : nullptr;
       }};

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_joins.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
@@ -152,7 +153,7 @@ TEST_F(ExtensionTransformTest, PersonModelOpacityReachesEveryObjectOfTheSubtreeT
   ExtensionTransform::SetAllPersonModelOpacity(root, tint);  // no model runtime: nothing to do, no failure
 
   std::vector<std::string> visited;
-  varel::testing::ReplaceJoin runtime(ExtensionTransform::PersonModelTint,
+  varel::testing::ReplaceJoin runtime(CoreJoins::Get().personModelTint,
                                       [&](GameObject& object, const engine::Color& color) {
                                         EXPECT_EQ(color, tint);
                                         visited.push_back(object.name());

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/asset_source.h"
+#include "core/core_joins.h"
 #include "core/utils/string_extensions.h"
 #include "engine/assets/assets.h"
 #include "engine/loop/time.h"
@@ -78,16 +78,18 @@ TEST_F(HelpersTest, DecryptStringPassesPlainTextAndDeciphersTheRest) {
   EXPECT_EQ(Utils::DecryptString(""), "");
 
   {
-    varel::testing::ReplaceJoin none(Utils::Decipher, nullptr);
-    EXPECT_THROW(Utils::DecryptString("ENCIPHERED"), Utils::DecipherError);
+    varel::testing::ReplaceJoin none(CoreJoins::Get().decipher, nullptr);
+    EXPECT_THROW(Utils::DecryptString("ENCIPHERED"), Utils::NoDecipherError);
   }
   {
-    varel::testing::ReplaceJoin step(Utils::Decipher, [](const std::string& s) { return "plain:" + s; });
+    varel::testing::ReplaceJoin step(CoreJoins::Get().decipher,
+                                     [](const std::string& s) { return "plain:" + s; });
     EXPECT_EQ(Utils::DecryptString("ENCIPHERED"), "plain:ENCIPHERED");
     EXPECT_EQ(Utils::DecryptString(json), json) << "plain JSON never reaches the step";
   }
-  varel::testing::ReplaceJoin failing(Utils::Decipher,
-                               [](const std::string&) -> std::string { throw std::invalid_argument("bad padding"); });
+  varel::testing::ReplaceJoin failing(CoreJoins::Get().decipher, [](const std::string&) -> std::string {
+    throw std::invalid_argument("bad padding");
+  });
   EXPECT_THROW(Utils::DecryptString("ENCIPHERED"), std::invalid_argument);
 }
 
@@ -165,26 +167,27 @@ TEST_F(HelpersTest, EngineWaitTaskCompletesAfterScaledGameTime) {
 TEST_F(HelpersTest, LoadWithWaitingAnimationLoadsThenShowsAndHidesTheOverlay) {
   std::vector<std::string> calls;
   auto* asset = engine::Object::New<engine::TextAsset>("text");
-  varel::testing::ReplaceJoin available(AssetSource::Get().available, [] { return true; });
-  varel::testing::ReplaceJoin load(AssetSource::Get().load,
+  varel::testing::ReplaceJoin available(CoreJoins::Get().assetsAvailable, [] { return true; });
+  varel::testing::ReplaceJoin load(CoreJoins::Get().loadAsset,
                                    [&](const std::string& url, std::type_index type) -> engine::Object* {
                                      calls.push_back("load " + url);
                                      return type == typeid(engine::TextAsset) && url == "Texts/a.txt" ? asset
                                                                                                      : nullptr;
                                    });
-  varel::testing::ReplaceJoin wait(Utils::WaitingOverlayWait, [&](float waitTime, int priority) {
+  varel::testing::ReplaceJoin wait(CoreJoins::Get().waitingOverlayWait, [&](float waitTime, int priority) {
     EXPECT_TRUE(std::isinf(waitTime));
     calls.push_back("wait " + std::to_string(priority));
   });
-  varel::testing::ReplaceJoin stopWait(Utils::WaitingOverlayStopWait,
-                                [&](int priority) { calls.push_back("stop " + std::to_string(priority)); });
+  varel::testing::ReplaceJoin stopWait(CoreJoins::Get().waitingOverlayStopWait, [&](int priority) {
+    calls.push_back("stop " + std::to_string(priority));
+  });
 
   EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/a.txt"), asset);
   EXPECT_EQ(calls, (std::vector<std::string>{"load Texts/a.txt", "wait 0", "stop 0"}));
   EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/none.txt"), nullptr);
 
   // Without a resource manager: reported, the overlay still flashes, nothing returned.
-  varel::testing::ReplaceJoin noManager(AssetSource::Get().load, nullptr);
+  varel::testing::ReplaceJoin noManager(CoreJoins::Get().loadAsset, nullptr);
   calls.clear();
   EXPECT_EQ(Utils::LoadResourceWithWaitingAnimation<engine::TextAsset>("Texts/a.txt"), nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"wait 0", "stop 0"}));

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/table_source.h"
+#include "core/core_joins.h"
 #include "core/utils/table_text.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -278,7 +278,7 @@ std::vector<PTGameElement> ParseEncodedPTGameElementArray(const std::string& enc
 }
 
 std::string ConvertPTGameElementToString(const PTGameElement& pTGameElement) {
-  const TableSource& tables = TableSource::Get();
+  const CoreJoins& tables = CoreJoins::Get();
   int nameId = 0;
   if (pTGameElement.etype() == GAME_ELE_T_ITEM) {
     if (tables.itemNameId) nameId = tables.itemNameId(pTGameElement.nid());

@@ -10,16 +10,13 @@
 #include <mutex>
 #include <thread>
 
-#include "core/asset_source.h"
+#include "core/core_joins.h"
 #include "core/core_resets.h"
+#include "core/managed_assets.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 
 namespace varel::game::Utils {
-
-engine::RequiredJoin<std::string(const std::string& cipherText)> Decipher{"Utils::Decipher"};
-engine::RequiredJoin<void(float waitTime, int waitPriority)> WaitingOverlayWait{"Utils::WaitingOverlayWait"};
-engine::RequiredJoin<void(int waitPriority)> WaitingOverlayStopWait{"Utils::WaitingOverlayStopWait"};
 
 namespace {
 
@@ -29,11 +26,6 @@ const auto kResetShared = [] {
   scaleValue = 100;
   FlushAndroidUiThread();  // no action of one test runs into the next
 };
-
-std::mutex& DecipherLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // The Android UI thread: one worker that runs the posted actions in order.
 class UiThread {
@@ -109,19 +101,11 @@ bool IsEncrypted(const std::string& json) {
   return !(json.front() == '{' && json.back() == '}');
 }
 
-void SetDecipher(std::function<std::string(const std::string& cipherText)> decipher) {
-  std::lock_guard hold(DecipherLock());
-  Decipher = std::move(decipher);
-}
-
 std::string DecryptString(const std::string& str) {
   if (!IsEncrypted(str)) return str;
-  std::function<std::string(const std::string&)> decipher;
-  {
-    std::lock_guard hold(DecipherLock());
-    decipher = Decipher.callable();
-  }
-  if (!decipher) throw DecipherError("DecryptString: no decipher step is installed");
+  // Read without a lock from the loading threads: the wiring fills the join before any of them starts.
+  const auto& decipher = CoreJoins::Get().decipher;
+  if (!decipher) throw NoDecipherError("DecryptString: no decipher step is installed");
   return decipher(str);
 }
 
@@ -141,19 +125,15 @@ void FlushAndroidUiThread() { AndroidUi().Flush(); }
 
 engine::Task<void> StartEngineWaitTask(float delayTime) { return engine::Delay(delayTime); }
 
-void SetWaitingOverlay(WaitingOverlay overlay) {
-  WaitingOverlayWait = std::move(overlay.wait);
-  WaitingOverlayStopWait = std::move(overlay.stopWait);
-}
-
 engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::type_index type) {
   engine::Object* asset = nullptr;
-  if (AssetSourceAvailable())
-    asset = LoadThroughAssetSource(path, type);
+  if (ManagedAssetsAvailable())
+    asset = LoadManagedAsset(path, type);
   else
     engine::console::Error("LoadResourceWithWaitingAnimation: no resource manager to load " + path);
-  if (WaitingOverlayWait) WaitingOverlayWait(std::numeric_limits<float>::infinity(), 0);
-  if (WaitingOverlayStopWait) WaitingOverlayStopWait(0);
+  const CoreJoins& joins = CoreJoins::Get();
+  if (joins.waitingOverlayWait) joins.waitingOverlayWait(std::numeric_limits<float>::infinity(), 0);
+  if (joins.waitingOverlayStopWait) joins.waitingOverlayStopWait(0);
   return asset;
 }
 

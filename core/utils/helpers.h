@@ -8,7 +8,6 @@
 #include <typeindex>
 
 #include "engine/base/color.h"
-#include "engine/base/join.h"
 #include "engine/base/math.h"
 #include "engine/loop/task.h"
 #include "engine/object/object.h"
@@ -33,19 +32,16 @@ engine::Color GetColorByHex(const std::string& hexColr);
 // Whether a config text is enciphered: false for the empty text and for one that starts with "{" and ends
 // with "}" (plain JSON), true for every other text.
 bool IsEncrypted(const std::string& json);
-// The text deciphered with the default key when it is enciphered, else the text itself. Throws
-// DecipherError when no decipher step is installed, and whatever the decipher step throws for bad input.
+// The text deciphered with the default key (CoreJoins::decipher, the network library's) when it is
+// enciphered, else the text itself; any thread. Throws NoDecipherError when no decipher step is installed,
+// and whatever the decipher step throws for bad input.
 std::string DecryptString(const std::string& str);
 
-// No decipher step is installed (the network library installs it).
-class DecipherError : public std::runtime_error {
+// No decipher step is installed.
+class NoDecipherError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-// The decipher step DecryptString uses (the network library's). DecryptString runs on any thread, so the
-// step is set through SetDecipher, under the lock DecryptString reads it with; an empty function removes it.
-extern engine::RequiredJoin<std::string(const std::string& cipherText)> Decipher;
-void SetDecipher(std::function<std::string(const std::string& cipherText)> decipher);
 
 // The host app's Android helper object, as handed to the actions below.
 class AndroidHelper {
@@ -73,21 +69,9 @@ void FlushAndroidUiThread();
 // Completes once `delayTime` seconds of game time (scaled) have passed.
 engine::Task<void> StartEngineWaitTask(float delayTime);
 
-// The popup queue's loading overlay, which lives above this library and plugs itself in. `wait` shows it
-// with the default loading kind, no callback, time counting on and no text; `stopWait` hides it with the
-// default kind and no callback.
-struct WaitingOverlay {
-  std::function<void(float waitTime, int waitPriority)> wait;
-  std::function<void(int waitPriority)> stopWait;
-};
-// Fills the two joins below; an empty overlay means no popup queue: nothing is shown.
-void SetWaitingOverlay(WaitingOverlay overlay);
-extern engine::RequiredJoin<void(float waitTime, int waitPriority)> WaitingOverlayWait;
-extern engine::RequiredJoin<void(int waitPriority)> WaitingOverlayStopWait;
-
-// The asset at `path` through the resource manager (cached, no completion handler), then the loading
-// overlay shown without end and hidden at once. Null when the asset is missing or there is no resource
-// manager (logged).
+// The asset at `path` through the resource manager (cached, no completion handler), then the popup queue's
+// loading overlay (CoreJoins::waitingOverlayWait) shown without end and hidden at once. Null when the asset
+// is missing or there is no resource manager (logged).
 engine::Object* LoadResourceWithWaitingAnimation(const std::string& path, std::type_index type);
 template <class T>
 T* LoadResourceWithWaitingAnimation(const std::string& path) {

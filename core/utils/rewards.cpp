@@ -1,6 +1,6 @@
 #include "core/utils/rewards.h"
 
-#include "core/table_source.h"
+#include "core/core_joins.h"
 #include "core/utils/cells.h"
 #include "engine/base/text.h"
 #include "engine/base/wrap.h"
@@ -10,7 +10,7 @@ namespace varel::game::Utils {
 
 std::vector<PTGameElement> DecodeRewardGroupID(int32_t rewardGroupID) {
   std::vector<PTGameElement> out;
-  const TableSource& tables = TableSource::Get();
+  const CoreJoins& tables = CoreJoins::Get();
   std::optional<std::string> group = tables.rewardGroup ? tables.rewardGroup(rewardGroupID) : std::nullopt;
   if (!group) return out;
   for (const std::string& part : engine::Split(*group, '|')) {

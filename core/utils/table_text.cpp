@@ -1,11 +1,11 @@
 #include "core/utils/table_text.h"
 
-#include "core/table_source.h"
+#include "core/core_joins.h"
 
 namespace varel::game::Utils::detail {
 
 std::string TableText(int id) {
-  auto& text = TableSource::Get().text;
+  auto& text = CoreJoins::Get().tableText;
   return text ? text(id).value_or(std::string()) : std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "game/models/models_joins.h"
 
-#include "core/extension_transform.h"
+#include "core/core_joins.h"
+#include "engine/base/color.h"
 #include "engine/base/join.h"
 #include "engine/object/game_object.h"
 #include "game/models/model_drawable_renderer.h"
@@ -15,12 +16,12 @@ ModelsJoins& ModelsJoins::Get() {
 void WireModelsJoins() {
   const engine::joins::WiringStep step("WireModelsJoins");
   // The subtree colouring below the model runtime reaches the model drawables through this.
-  ExtensionTransform::SetPersonModelTint([](engine::GameObject& object, const engine::Color& color) {
+  CoreJoins::Get().personModelTint = [](engine::GameObject& object, const engine::Color& color) {
     for (ModelDrawableRenderer* renderer : object.GetComponents<ModelDrawableRenderer>()) {
       renderer->Color(color);
       renderer->SwapMeshes();
     }
-  });
+  };
 }
 
 }  // namespace varel::game

@@ -2,8 +2,8 @@
 // resources and the network leaves none of them for the top, whatever the top does.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
-#include <vector>
 
 #include "engine/base/join.h"
 
@@ -11,17 +11,17 @@ namespace varel::game {
 namespace {
 
 TEST(LowerJoinsTest, TheLowerLibrariesFillEveryJoinCoreDeclaresForThem) {
-  const std::vector<std::string> answered{"TableSource::",      "AssetSource::", "Utils::Decipher",
-                                          "TimerManager::NetworkTimeScaleSink"};
+  const std::set<std::string> answered{
+      "CoreJoins::tableText",   "CoreJoins::itemNameId", "CoreJoins::resourceNameId",
+      "CoreJoins::rewardGroup", "CoreJoins::reward",     "CoreJoins::assetsAvailable",
+      "CoreJoins::loadAsset",   "CoreJoins::decipher",   "CoreJoins::networkTimeScale"};
   size_t seen = 0;
   for (const engine::JoinBase* join : engine::joins::All()) {
-    for (const std::string& prefix : answered) {
-      if (join->name().rfind(prefix, 0) != 0) continue;
-      ++seen;
-      EXPECT_TRUE(join->filled()) << join->name();
-    }
+    if (!answered.count(join->name())) continue;
+    ++seen;
+    EXPECT_TRUE(join->filled()) << join->name();
   }
-  EXPECT_EQ(seen, 9u) << "the five table joins, the two of the asset source, the decipher and the time scale";
+  EXPECT_EQ(seen, answered.size()) << "every one of them is declared";
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 
 #include "config/config_cipher.h"
 #include "config/config_manager.h"
-#include "core/utils/helpers.h"
+#include "core/core_joins.h"
 #include "engine/crypto/crypto.h"
 #include "tests/fuzz/harness.h"
+#include "tests/support/replace_join.h"
 
 namespace varel::fuzz {
 namespace {
@@ -25,7 +26,8 @@ game::ConfigManager& Manager() {
     Setup();
     game::ConfigManager::Create();
     game::ConfigManager::gi()->Init();
-    game::Utils::SetDecipher([](const std::string& text) {
+    // Kept for the process's life, as the table manager above is.
+    static varel::testing::ReplaceJoin decipher(game::CoreJoins::Get().decipher, [](const std::string& text) {
       return engine::crypto::DesCbcDecrypt(engine::crypto::Base64Decode(text), kKey, kIv);
     });
     return game::ConfigManager::gi().get();

@@ -1,6 +1,6 @@
 #include "ui/popup/popup_joins.h"
 
-#include "core/utils/helpers.h"
+#include "core/core_joins.h"
 #include "engine/base/join.h"
 #include "net/net_joins.h"
 #include "resources/resource_manager.h"
@@ -17,9 +17,11 @@ PopupJoins& PopupJoins::Get() {
 void WirePopupJoins() {
   const engine::joins::WiringStep step("WirePopupJoins");
   // The utilities' loads behind the loading overlay show this queue's overlay.
-  Utils::SetWaitingOverlay(
-      {[](float waitTime, int priority) { PopupMessageManager::Wait(waitTime, priority); },
-       [](int priority) { PopupMessageManager::StopWait(priority); }});
+  CoreJoins& core = CoreJoins::Get();
+  core.waitingOverlayWait = [](float waitTime, int priority) {
+    PopupMessageManager::Wait(waitTime, priority);
+  };
+  core.waitingOverlayStopWait = [](int priority) { PopupMessageManager::StopWait(priority); };
   // A tip by text or by text id, asked by every layer below (the frame and the account read these too).
   NetJoins::Get().showTip = [](const std::string& text) { PopupMessageManager::ShowInfo(text); };
   ResourcesJoins::Get().tip = [](int textId) { PopupMessageManager::ShowInfo(textId); };
