@@ -1,12 +1,14 @@
 // The logic stand-in's recharge in payment test mode, kept in the account ("recharge"): the products whose
 // first-purchase double is spent, the points recharged, the first-recharge award taken, the orders handed
-// out (one counter for every store) with those a store has yet to pay, the App Store transactions settled,
-// and the packages on offer with those bought. Every paid order is delivered alike: its diamonds, the double
+// out (one counter for every store) with those a store has yet to pay and the App Store's reported failed,
+// the App Store transactions settled and those of them finished at the store, and the packages on offer
+// with those bought. Every paid order is delivered alike: its diamonds, the double
 // for a top-up product not doubled yet (its ExtraDiamond after that), its points, and for the month card
 // (RechargeType 2) the card started or extended. The development order is paid at once; a Google Play order
 // once its purchase token is reported; an App Store order once a sound receipt's last page names it in a
-// transaction of its product. A token or receipt for an order not open (unknown, or delivered already) pays
-// nothing. The first-recharge award is the reward group of the Constant "FirstRechargeReward", claimable
+// transaction of its product, also after its purchase was reported failed. A token or receipt for an order
+// not open (unknown, or delivered already) pays nothing. The App Store recovery after login names the
+// transactions settled but not finished and the orders still open. The first-recharge award is the reward group of the Constant "FirstRechargeReward", claimable
 // once after a paid order. The packages on offer start, for an account with none, as the fixtures' login
 // answers with their deadlines kept; a package priced in game currency is paid at its TruePrice in its
 // Cost's currency, gives its reward group, and its offer ends with the purchase. What cannot be paid or
@@ -37,13 +39,14 @@ bool Handles(int id) {
          id == LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD || id == LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT ||
          id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY ||
          id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE || id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN ||
-         id == LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK || id == LOGIC_MSG_C2L_IOS_RECHARGE_FAIL;
+         id == LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK || id == LOGIC_MSG_C2L_IOS_RECHARGE_FAIL ||
+         id == LOGIC_MSG_C2L_IOS_RECHARGE_INIT || id == LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED;
 }
 
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
   if (!recharge.is_object()) recharge = json::object();
-  for (const char* list : {"doubled", "offers", "bought", "open", "settled"})
+  for (const char* list : {"doubled", "offers", "bought", "open", "failed", "settled", "finished"})
     if (!recharge.contains(list) || !recharge[list].is_array()) recharge[list] = json::array();
   return recharge;
 }
@@ -68,13 +71,15 @@ int OpenOrderFor(json& recharge, int product, const char* store) {
   return no;
 }
 
-// The open order of `store` numbered `no` (decimal text); the list's end when there is none.
-json::iterator OpenOrderNamed(json& recharge, const std::string& no, const char* store) {
-  json& open = recharge["open"];
-  return std::find_if(open.begin(), open.end(), [&](const json& o) {
+// The order of `store` numbered `no` (decimal text) in `list` ("open" or "failed"); the list's end when there is none.
+json::iterator OrderNamed(json& recharge, const std::string& no, const char* store, const char* list = "open") {
+  json& orders = recharge[list];
+  return std::find_if(orders.begin(), orders.end(), [&](const json& o) {
     return o.is_object() && o.value("store", "") == store && std::to_string(o.value("no", 0)) == no;
   });
 }
+
+bool HoldsText(const json& list, const std::string& text) { return std::find(list.begin(), list.end(), text) != list.end(); }
 
 // The Recharge row a decimal text names; null for any other text.
 const json* RowNamed(const std::string& text, int& id) {
@@ -125,9 +130,10 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
   for (auto& push : purse.TakePushes()) out.push_back(std::move(push));
   out.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString());
   if (tables::Number(row, "RechargeType") == 2) {
-    state::ExtendMonthCard(player, product);
+    const int64_t now = state::Now();
+    state::ExtendMonthCard(player, product, now);
     l2c_sign_in_upd card;
-    state::SignInToday(player, card);
+    state::SignInToday(player, card, now);
     out.emplace_back(LOGIC_MSG_L2C_SIGN_IN_UPD, card.SerializeAsString());
   }
   return out;
@@ -248,7 +254,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
       c2l_google_purchase_token request;
       if (!request.ParseFromString(envelope.msg)) return false;
       const std::string what = "the purchase token of Google Play order " + std::to_string(request.app_order_no());
-      auto open = OpenOrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
+      auto open = OrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
       if (open == recharge["open"].end()) return refuse(what + ", which is not open (unknown, or delivered)");
       const int product = open->value("product", 0);
       const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
@@ -283,12 +289,41 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
       break;
     }
     case LOGIC_MSG_C2L_IOS_RECHARGE_FAIL: {
-      // A purchase the store did not complete closes its order; the send awaits nothing.
+      // A purchase reported failed is no longer open (the recovery names it no more); the send awaits nothing.
       c2l_ios_recharge_fail request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      auto open = OpenOrderNamed(recharge, request.order_index(), kAppStore);
-      if (open != recharge["open"].end()) recharge["open"].erase(open);
-      else engine::console::Warning("logicStandIn: App Store order \"" + request.order_index() + "\" failed, but is not open");
+      auto open = OrderNamed(recharge, request.order_index(), kAppStore);
+      if (open != recharge["open"].end()) {
+        recharge["failed"].push_back(*open);
+        recharge["open"].erase(open);
+      } else {
+        engine::console::Warning("logicStandIn: App Store order \"" + request.order_index() + "\" failed, but is not open");
+      }
+      break;
+    }
+    case LOGIC_MSG_C2L_IOS_RECHARGE_INIT: {
+      // The recovery after login: the transactions settled that the store has not been told to finish yet, and
+      // the orders still open, which the client reports failed.
+      c2l_ios_recharge_init request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      l2c_ios_recharge_init recovery;
+      for (const auto& t : recharge["settled"])
+        if (t.is_string() && !HoldsText(recharge["finished"], t.get<std::string>())) recovery.add_id_to_close(t.get<std::string>());
+      for (const auto& o : recharge["open"])
+        if (o.is_object() && o.value("store", "") == kAppStore) recovery.add_order_index(std::to_string(o.value("no", 0)));
+      replies.emplace_back(LOGIC_MSG_L2C_IOS_RECHARGE_INIT, recovery.SerializeAsString());
+      break;
+    }
+    case LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED: {
+      // Transactions finished at the store: the recovery names them no more; the send awaits nothing.
+      c2l_ios_recharge_closed request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      for (const std::string& t : request.order_deleted()) {
+        if (!HoldsText(recharge["settled"], t))
+          engine::console::Warning("logicStandIn: App Store transaction \"" + t + "\" finished, but was never settled");
+        else if (!HoldsText(recharge["finished"], t))
+          recharge["finished"].push_back(t);
+      }
       break;
     }
     case LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD: {
@@ -384,8 +419,12 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
       verdict.add_transaction_ids(t.transaction_id());
       continue;
     }
-    auto open = OpenOrderNamed(recharge, t.order_index(), kAppStore);
-    const int product = open != recharge["open"].end() ? open->value("product", 0) : 0;
+    // An order reported failed is still paid by a sound receipt's transaction of it: the store took the money
+    // (a purchase the app lost before its receipt went out, failed by the recovery, comes back this way).
+    const char* list = "open";
+    auto open = OrderNamed(recharge, t.order_index(), kAppStore, list);
+    if (open == recharge[list].end()) open = OrderNamed(recharge, t.order_index(), kAppStore, list = "failed");
+    const int product = open != recharge[list].end() ? open->value("product", 0) : 0;
     const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
     if (!product || t.transaction_id().empty() || t.commodity_id() != pid || t.num() != 1) {
       // Left open at the store: nothing of it is paid, and the client reports it again.
@@ -395,7 +434,7 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
       continue;
     }
     const int orderNo = open->value("no", 0);
-    recharge["open"].erase(open);
+    recharge[list].erase(open);
     settled.push_back(t.transaction_id());
     AddPushes(pushes, DeliverPaid(player, recharge, product, orderNo, purse));
     verdict.add_transaction_ids(t.transaction_id());
