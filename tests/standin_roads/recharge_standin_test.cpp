@@ -252,5 +252,30 @@ TEST_F(StoreBuyTest, TheAppStorePaysTheReceiptGoesInPagesAndTheTransactionIsFini
   EXPECT_FALSE(hub->IsDoubled(1));
 }
 
+// The recovery after login, over what the account left: the transaction the server settled is finished at the
+// store and reported finished, and the order still open is reported failed.
+TEST_F(StoreBuyTest, TheAppStoreRecoveryFinishesWhatWasSettledAndFailsWhatIsOpen) {
+  StartOn("iOS", varel::testing::FakeStore::Kind::Apple);
+  ASSERT_FALSE(HasFatalFailure());
+  auto apple = ApplePurchaseProxy::gi();
+  ASSERT_TRUE(apple);
+  EXPECT_TRUE(store->finished().empty()) << "a new account's recovery names nothing";
+  auto recharge = [&] { return nlohmann::json::parse(standIn->accounts.Find("ria")->player).value("recharge", nlohmann::json()); };
+  auto player = nlohmann::json::parse(standIn->accounts.Find("ria")->player);
+  player["recharge"]["orders"] = 2;
+  player["recharge"]["open"] = {{{"no", 2}, {"product", 1}, {"store", "apple"}}};
+  player["recharge"]["settled"] = {"apple-t0"};
+  ASSERT_TRUE(standIn->accounts.SetPlayer("ria", player.dump()));
+
+  apple->GetServerPayInfo();
+  ASSERT_TRUE(Pump([&] {
+    const auto now = recharge();
+    return now.value("finished", nlohmann::json::array()).size() == 1 && now.value("open", nlohmann::json::array()).empty();
+  }));
+  EXPECT_EQ(store->finished(), std::vector<std::string>{"apple-t0"});
+  EXPECT_EQ(recharge()["failed"], nlohmann::json::array({{{"no", 2}, {"product", 1}, {"store", "apple"}}}));
+  EXPECT_EQ(Panels(PanelType::RewardPanel), 0u) << "nothing paid";
+}
+
 }  // namespace
 }  // namespace varel::game
